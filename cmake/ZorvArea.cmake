@@ -1,0 +1,51 @@
+# One static library per area (src/<area>) and, when it has tests,
+# one GoogleTest executable (tests/<area>). Sources are globbed so that
+# adding a unit needs no build-file edit.
+
+# Every target shares one precompiled header built from this library.
+add_library(zorv_qt INTERFACE)
+target_link_libraries(zorv_qt INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Svg Qt6::Charts)
+target_compile_definitions(zorv_qt INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+target_compile_options(zorv_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+add_library(zorv_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+target_link_libraries(zorv_pch PUBLIC zorv_qt)
+target_precompile_headers(zorv_pch PUBLIC ${CMAKE_CURRENT_LIST_DIR}/zorv_pch.h)
+set_target_properties(zorv_pch PROPERTIES AUTOMOC OFF)
+
+set(ZORV_AREAS "" CACHE INTERNAL "")
+
+function(zorv_area name)
+  set(deps ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp
+    ${PROJECT_SOURCE_DIR}/src/${name}/*.h
+    ${PROJECT_SOURCE_DIR}/src/${name}/*.qrc)
+  set(lib zorv_${name})
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src/${name})
+  set(linkdeps)
+  foreach(d ${deps})
+    list(APPEND linkdeps zorv_${d})
+  endforeach()
+  target_link_libraries(${lib} PUBLIC zorv_qt ${linkdeps} ${ZORV_EXTRA_LIBS_${name}})
+  target_precompile_headers(${lib} REUSE_FROM zorv_pch)
+  set(ZORV_AREAS ${ZORV_AREAS} ${name} CACHE INTERNAL "")
+
+  if(ZORV_BUILD_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/tests/${name})
+    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
+      ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
+    if(tsrcs)
+      set(exe test_${name})
+      add_executable(${exe} ${tsrcs})
+      target_link_libraries(${exe} PRIVATE ${lib} zorv_testsupport)
+      target_precompile_headers(${exe} REUSE_FROM zorv_pch)
+      add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,34 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# Sourced, not run.
+
+ZORV_PACKAGES=(
+  g++ cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libgl-dev
+  libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
+  libgtest-dev libbenchmark-dev
+  libsodium-dev libzip-dev libxlsxwriter-dev
+  mariadb-server poppler-utils
+  fonts-liberation fonts-dejavu-core
+)
+
+zorv_install_packages() {
+  local missing=()
+  local p
+  for p in "${ZORV_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+zorv_build() {
+  local builddir="$1"; shift
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
+  cmake --build "$builddir" -j"$(nproc)"
+}

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QLocale>
+
+#include "programlocale.h"
+#include "testsupport.h"
+
+namespace zorvtest { void SetSandboxDir(const QString &dir); }
+
+int main(int argc, char **argv)
+{
+  // Before QApplication: keep every test off the user's folders and screen.
+  QTemporaryDir sandbox;
+  qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (sandbox.path() + "/data").toUtf8());
+  qputenv("XDG_CACHE_HOME", (sandbox.path() + "/cache").toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  zorvtest::SetSandboxDir(sandbox.path());
+
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("ZORV"));
+  QApplication::setApplicationName(QStringLiteral("ZORV"));
+  // Tests never depend on the machine's locale.
+  QLocale::setDefault(QLocale::c());
+  SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
