@@ -18,6 +18,9 @@ set(ZORV_AREAS "" CACHE INTERNAL "")
 
 function(zorv_area name)
   set(deps ${ARGN})
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/${name})
+    return()
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp
     ${PROJECT_SOURCE_DIR}/src/${name}/*.h
@@ -27,7 +30,9 @@ function(zorv_area name)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src/${name})
   set(linkdeps)
   foreach(d ${deps})
-    list(APPEND linkdeps zorv_${d})
+    if(TARGET zorv_${d})
+      list(APPEND linkdeps zorv_${d})
+    endif()
   endforeach()
   target_link_libraries(${lib} PUBLIC zorv_qt ${linkdeps} ${ZORV_EXTRA_LIBS_${name}})
   target_precompile_headers(${lib} REUSE_FROM zorv_pch)
