@@ -2,6 +2,7 @@
 // The general helper unit. Its free functions are split by topic into the
 // headers below; callers include this one.
 #include "zodov_constants.h"
+#include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_convert.h"

@@ -27,6 +27,12 @@ int main(int argc, char **argv)
   QLocale::setDefault(QLocale::c());
   SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
+  // No test may block on a modal box: record every box and answer Yes.
+  SetMsgAnswerer([](const MsgRequest &r) {
+    zorvtest::MessageLog().append(r);
+    return r.kind == MsgKind::YesNo ? 1 : 0;
+  });
+
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

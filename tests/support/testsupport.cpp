@@ -20,3 +20,24 @@ QString MakeTempDir(const QString &prefix)
 }
 
 }  // namespace zorvtest
+
+namespace zorvtest {
+
+QList<MsgRequest> &MessageLog()
+{
+  static QList<MsgRequest> log;
+  return log;
+}
+
+ScopedMsgAnswers::ScopedMsgAnswers(std::function<int(const MsgRequest &)> answer)
+    : previous_(CurrentMsgAnswerer())
+{
+  SetMsgAnswerer([answer](const MsgRequest &r) {
+    MessageLog().append(r);
+    return answer(r);
+  });
+}
+
+ScopedMsgAnswers::~ScopedMsgAnswers() { SetMsgAnswerer(previous_); }
+
+}  // namespace zorvtest

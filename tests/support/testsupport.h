@@ -12,3 +12,23 @@ const QString &SandboxDir();
 QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 
 }  // namespace zorvtest
+
+#include <QList>
+#include "messageseam.h"
+
+namespace zorvtest {
+
+// Every box shown during a test is recorded here; the test main installs an
+// answerer that records and answers Yes. ScopedMsgAnswers replaces the
+// answers for one test.
+QList<MsgRequest> &MessageLog();
+
+class ScopedMsgAnswers {
+ public:
+  explicit ScopedMsgAnswers(std::function<int(const MsgRequest &)> answer);
+  ~ScopedMsgAnswers();
+ private:
+  MsgAnswerer previous_;
+};
+
+}  // namespace zorvtest
