@@ -41,3 +41,59 @@ ScopedMsgAnswers::ScopedMsgAnswers(std::function<int(const MsgRequest &)> answer
 ScopedMsgAnswers::~ScopedMsgAnswers() { SetMsgAnswerer(previous_); }
 
 }  // namespace zorvtest
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zorvtest {
+
+std::optional<MariaDbServer> TestMariaDb()
+{
+  const QString host = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
+  if (host.isEmpty())
+    return std::nullopt;
+  return MariaDbServer{host, qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT"),
+                       qEnvironmentVariable("ZORV_TEST_MYSQL_USER"),
+                       qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD")};
+}
+
+QSqlDatabase OpenFreshMariaDbSchema(const QString &connectionName, const QString &schema)
+{
+  const auto server = TestMariaDb();
+  if (!server)
+    return {};
+  QSqlDatabase::removeDatabase(connectionName);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+  db.setHostName(server->host);
+  db.setPort(server->port);
+  db.setUserName(server->user);
+  db.setPassword(server->password);
+  db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1"));
+  if (!db.open())
+    return db;
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema));
+  q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(schema));
+  db.close();
+  db.setDatabaseName(schema);
+  if (db.open()) {
+    QSqlQuery s(db);
+    s.exec(QStringLiteral("SET NAMES utf8mb4"));
+    s.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+  }
+  return db;
+}
+
+QSqlDatabase OpenFreshSqliteFile(const QString &connectionName, QString *path)
+{
+  const QString file = MakeTempDir(QStringLiteral("db")) + QStringLiteral("/repo.sqlite");
+  if (path)
+    *path = file;
+  QSqlDatabase::removeDatabase(connectionName);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+  db.setDatabaseName(file);
+  db.open();
+  return db;
+}
+
+}  // namespace zorvtest

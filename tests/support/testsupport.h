@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <QTemporaryDir>
 
 namespace zorvtest {
@@ -30,5 +31,27 @@ class ScopedMsgAnswers {
  private:
   MsgAnswerer previous_;
 };
+
+}  // namespace zorvtest
+
+#include <QSqlDatabase>
+
+namespace zorvtest {
+
+// The private MariaDB server that test.sh starts (ZORV_TEST_MYSQL_* variables).
+struct MariaDbServer {
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+};
+std::optional<MariaDbServer> TestMariaDb();
+
+// A fresh, empty schema on the test server, opened under the connection
+// name given (dropped first when it exists). Invalid when there is no server.
+QSqlDatabase OpenFreshMariaDbSchema(const QString &connectionName, const QString &schema);
+
+// A fresh SQLite file under the sandbox, opened under the connection name.
+QSqlDatabase OpenFreshSqliteFile(const QString &connectionName, QString *path = nullptr);
 
 }  // namespace zorvtest
