@@ -637,3 +637,59 @@ TEST(SeedData, ConnectorRulesSpotChecks)
                             last.ComboPosition),
             std::make_tuple(240, 80, 36, 153, 1));
 }
+
+TEST(SeedData, PlainEpcIsTheProcessFlowOfTheExtendedEpc)
+{
+  // Palette: the extended chain's rows at positions 1 to 18 and 200 to 241, renumbered.
+  const std::map<int, int> renumbered = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}, {6, 60}, {7, 70},
+                                         {8, 71}, {9, 72}, {10, 73}, {11, 74}, {14, 80}, {15, 90}, {16, 100},
+                                         {18, 110}, {200, 120}};
+  std::vector<std::tuple<int, int, int>> fromExtended, plain;
+  for (const kSeedModelObject &r : SeedModelObjectRows()) {
+    if (r.ModelType == 20 && (r.ListPosition <= 18 || r.ListPosition >= 200)) {
+      const auto it = renumbered.find(r.ListPosition);
+      fromExtended.push_back({it == renumbered.end() ? int(r.ListPosition) : it->second, r.ObjectType, r.ObjOccType});
+    }
+    if (r.ModelType == 233)
+      plain.push_back({r.ListPosition, r.ObjectType, r.ObjOccType});
+  }
+  EXPECT_EQ(plain, fromExtended);
+
+  // Rules: the extended chain's rules among the flow objects, without those from 5.
+  const std::set<int> origins = {7, 10, 11, 13, 14, 15, 16, 17, 80, 90, 91, 92};
+  const std::set<int> destinies = {5, 7, 10, 11, 13, 14, 15, 16, 17, 90, 91, 92};
+  std::set<std::tuple<int, int, int, int>> extendedFlow, plainRules;
+  for (const kSeedModelConnector &r : SeedModelConnectorRows()) {
+    if (r.ModelType == 20 && origins.count(r.ObjectTypeOrigin) && destinies.count(r.ObjectTypeDestiny))
+      extendedFlow.insert({r.ObjectTypeOrigin, r.ObjectTypeDestiny, r.ConnectorType, r.ComboPosition});
+    if (r.ModelType == 233)
+      plainRules.insert({r.ObjectTypeOrigin, r.ObjectTypeDestiny, r.ConnectorType, r.ComboPosition});
+  }
+  EXPECT_EQ(plainRules.size(), 123u);
+  EXPECT_EQ(plainRules, extendedFlow);
+}
+
+TEST(SeedData, AllocationRulesFromActivitiesAndOrganisationMatchTheExtendedEpc)
+{
+  std::map<std::pair<int, int>, std::vector<Offer>> fad, epc;
+  for (const auto &[triple, offers] : RulesByTriple()) {
+    const auto [modelType, origin, destiny] = triple;
+    if (modelType == 21 && origin <= 33)
+      fad[{origin, destiny}] = SortedByPosition(offers);
+    if (modelType == 20)
+      epc[{origin, destiny}] = SortedByPosition(offers);
+  }
+  int shared = 0;
+  std::vector<std::pair<int, int>> differ;
+  for (const auto &[pair, offers] : fad) {
+    const auto it = epc.find(pair);
+    if (it == epc.end())
+      continue;
+    ++shared;
+    if (it->second != offers)
+      differ.push_back(pair);
+  }
+  EXPECT_EQ(shared, 97);
+  EXPECT_EQ(differ, (std::vector<std::pair<int, int>>{{11, 144}, {16, 144}, {17, 144}, {32, 16}, {32, 17}, {33, 16},
+                                                       {33, 17}}));
+}
