@@ -260,7 +260,8 @@ std::vector<kSchemaTable> BuildTables()
         .c("BreakY", R::SmallInt, NN);
     for (int p = 1; p <= 6; ++p) {
       const std::string base = "Point" + std::to_string(p);
-      c.c(PooledName(base + "X"), R::SmallInt, p <= 2).c(PooledName(base + "Y"), R::SmallInt, p <= 2);
+      const bool always = p <= 2;  // the first two points are always stored
+      c.c(PooledName(base + "X"), R::SmallInt, always).c(PooledName(base + "Y"), R::SmallInt, always);
     }
     c.c("FlagOpen", R::SmallInt, NN);
     t.push_back({"dbConnectorOcc", c.v, {"ConnectorOccID"},
@@ -384,8 +385,10 @@ QList<kSchemaAddedColumn> FreeColumnStatements(const QString &family, int first,
       // On MySQL eighty more varchar(250) columns exceed the 65535-byte row
       // limit in utf8mb4, so there the columns get the sizes new tables have.
       int size = 250;
-      if (dialect == DialectMySql)
-        size = suffix == QLatin1String("Label") ? 40 : family == QLatin1String("FreeText") ? 250 : 150;
+      if (dialect == DialectMySql && suffix == QLatin1String("Label"))
+        size = 40;
+      else if (dialect == DialectMySql && family == QLatin1String("FreeValue"))
+        size = 150;
       out.append({QStringLiteral("dbObjectType"), base + suffix,
                   QStringLiteral("ALTER TABLE dbObjectType ADD ") + base + suffix +
                       QLatin1Char(' ') + w->WordVarchar + QLatin1Char('(') +

@@ -278,7 +278,7 @@ class SchemaOnDatabase : public ::testing::TestWithParam<unsigned char> {
     } else {
       if (!zorvtest::TestMariaDb())
         GTEST_SKIP() << "no test MariaDB server";
-      db = zorvtest::OpenFreshMariaDbSchema(conn, QStringLiteral("zorv_test_schema"));
+      db = zorvtest::OpenFreshMariaDbSchema(conn, QStringLiteral("zorv_reposchema_build"));
     }
     ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
   }
@@ -495,7 +495,7 @@ TEST(SchemaOnMariaDb, StrictModeIsRestoredAfterTheCreate)
 {
   if (!zorvtest::TestMariaDb())
     GTEST_SKIP() << "no test MariaDB server";
-  QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema("schema-strict", "zorv_test_schema_strict");
+  QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema("schema-strict", "zorv_reposchema_strict");
   ASSERT_TRUE(db.isOpen());
   QSqlQuery q(db);
   ASSERT_TRUE(q.exec("SET SESSION innodb_strict_mode=ON"));
