@@ -38,6 +38,7 @@ struct ZPen {
   bool operator==(const ZPen &o) const = default;
 };
 
+// Set the colour through SetColor, so the clear-brush rule holds.
 struct ZBrush {
   int Style = bsSolid;
   int Color = 0xFFFFFF;

@@ -1,5 +1,6 @@
 #include "zprinter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -29,6 +30,12 @@ void ZPrinter::EnsureDevice()
 {
   if (device_)
     return;
+  // The printer must go before the application's platform plugins do.
+  static const bool cleanup = [] {
+    qAddPostRoutine([] { ZPrinter::Instance().SetDevice(nullptr); });
+    return true;
+  }();
+  Q_UNUSED(cleanup);
   own_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (QPrinterInfo::availablePrinterNames().isEmpty() || own_->outputFormat() == QPrinter::PdfFormat) {
     own_->setOutputFormat(QPrinter::PdfFormat);

@@ -308,3 +308,31 @@ TEST(CanvasBitmaps, ReplaceColour)
   EXPECT_TRUE(BitmapReplaceColor(&rgb888, clBlue, clWhite));
   EXPECT_EQ(rgb888.pixel(1, 1), qRgb(255, 255, 255));
 }
+
+TEST(CanvasShapes, ArcRunsCounterClockwiseFromStartToEnd)
+{
+  ZImageCanvas c(101, 101);
+  CanvasSetPlainPen(&c, 1, pmCopy, psSolid, clBlack);
+  c.Arc(0, 0, 101, 101, 100, 50, 50, 0);  // from the right radial up to the top one
+  c.End();
+  const QRect drawn = DrawnBounds(c.Image());
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_GE(drawn.left(), 48);
+  EXPECT_LE(drawn.bottom(), 52);
+}
+
+TEST(CanvasShapes, HatchedBrushKeepsItsColour)
+{
+  ZImageCanvas c(40, 40);
+  CanvasSetPenAndBrush(&c, 1, pmCopy, psClear, clBlack, bsCross, clRed);
+  EXPECT_EQ(c.Brush.ToQBrush().color(), QColor(255, 0, 0));
+  c.Rectangle(0, 0, 40, 40);
+  c.End();
+  bool red = false, white = false;
+  for (int x = 0; x < 39; ++x) {
+    red = red || c.Image().pixel(x, 10) == qRgb(255, 0, 0);
+    white = white || c.Image().pixel(x, 10) == qRgb(255, 255, 255);
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(white);
+}

@@ -13,6 +13,7 @@
 
 #include "clock.h"
 #include "testsupport.h"
+#include "zodov_functions_canvas.h"
 #include "zodov_functions_printer.h"
 #include "zprinter.h"
 
@@ -94,6 +95,16 @@ TEST_F(PrinterTest, WithoutPrintersTheTwoBoxesAppear)
   EXPECT_EQ(second.title, QStringLiteral("PROCEDIMENTO PARA RESOLUÇÃO DO PROBLEMA"));
   EXPECT_TRUE(second.text.startsWith(QStringLiteral("1) Fechar o aplicativo ZORV antes de continuar.\r\n2) Instalar")));
   EXPECT_TRUE(second.text.endsWith(QStringLiteral("CutePDF Writer.\r\n3) Abrir o aplicativo ZORV e trabalhar normalmente.")));
+}
+
+TEST_F(PrinterTest, PrinterCanvasFontsFollowThePrinterResolution)
+{
+  ZCanvas *c = Printer().Canvas();
+  EXPECT_EQ(c->Font.PixelsPerInch, 1200);
+  CanvasSetFont(c, QStringLiteral("Times New Roman"), 11, 0, false);
+  EXPECT_EQ(c->Font.Height, -183);
+  FontSetZoomedHeight(&c->Font, 10, 50);
+  EXPECT_EQ(c->Font.Height, -83);
 }
 
 TEST_F(PrinterTest, CentredTextUsesThePrinterFont)
