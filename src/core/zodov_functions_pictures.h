@@ -1,2 +1,21 @@
 #pragma once
+#include <QByteArray>
+#include <QImage>
 #include <QString>
+
+#include "zmetafile.h"
+
+// Model pictures as BMP and JPEG files, rasterised on white one pixel larger
+// than the drawing each way. Pixel formats: 24, 16, 8, 4 and 1 bits.
+
+bool MetafileSaveAsBitmap(ZMetafile *metafile, const QString &path);
+bool MetafileSaveAsJpeg(ZMetafile *metafile, const QString &path);
+// On failure at full size the metafile is halved and tried once more; it
+// keeps the halved size.
+bool MetafileRenderToBitmap(ZMetafile *metafile, QImage *bitmap, int pixelFormat);
+// The rendered bitmap compressed as JPEG with the encoder's defaults.
+bool MetafileRenderToJpeg(ZMetafile *metafile, QByteArray *jpeg, int pixelFormat);
+
+// Bitmaps larger than this many bytes count as out of memory (0: no limit).
+void MetafileSetRenderMemoryLimit(qint64 bytes);
+qint64 MetafileRenderMemoryLimit();

@@ -1,0 +1,35 @@
+#pragma once
+#include <QPaintDevice>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class EmfPaintEngine;
+
+// A paint device that writes an enhanced metafile (EMF): paths and shapes
+// become polygon and polyline records with their pens and brushes, text
+// stays text (EXTTEXTOUTW with its font), images become DIB records.
+// The file is written when the painter ends, through a temporary file, so a
+// failed write never leaves a partial file nor replaces an existing one.
+class EmfWriter : public QPaintDevice {
+ public:
+  EmfWriter(const QString &path, const QSize &size, int dpi = 96);
+  ~EmfWriter() override;
+
+  QPaintEngine *paintEngine() const override;
+  // After the painter ended: whether the file was written.
+  bool IsWritten() const { return written_; }
+  QString ErrorText() const { return error_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override;
+
+ private:
+  friend class EmfPaintEngine;
+  QString path_;
+  QSize size_;
+  int dpi_;
+  bool written_ = false;
+  QString error_;
+  std::unique_ptr<EmfPaintEngine> engine_;
+};

@@ -1,0 +1,43 @@
+#include "zmetafile.h"
+
+#include <QPainter>
+
+#include "emfwriter.h"
+#include "zcanvas.h"
+
+ZMetafile::ZMetafile(int width, int height) : recorded_(width, height), width_(width), height_(height) {}
+
+std::unique_ptr<ZPainterCanvas> ZMetafile::CreateCanvas()
+{
+  picture_ = QPicture();
+  recorded_ = QSize(width_, height_);
+  auto canvas = std::make_unique<ZPainterCanvas>(&picture_);
+  canvas->Font.PixelsPerInch = 96;
+  canvas->Begin();
+  return canvas;
+}
+
+void ZMetafile::Draw(QPainter &painter, const QRect &target) const
+{
+  if (recorded_.width() <= 0 || recorded_.height() <= 0 || target.isEmpty())
+    return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(static_cast<qreal>(target.width()) / recorded_.width(),
+                static_cast<qreal>(target.height()) / recorded_.height());
+  painter.drawPicture(0, 0, picture_);
+  painter.restore();
+}
+
+bool ZMetafile::SaveToEmfFile(const QString &path) const
+{
+  if (width_ <= 0 || height_ <= 0)
+    return false;
+  EmfWriter emf(path, QSize(width_, height_));
+  QPainter painter;
+  if (!painter.begin(&emf))
+    return false;
+  Draw(painter, QRect(0, 0, width_, height_));
+  painter.end();
+  return emf.IsWritten();
+}

@@ -1,0 +1,173 @@
+#include "zodov_functions_printer.h"
+
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <cmath>
+
+#include "programlocale.h"
+#include "zodov_constants.h"
+#include "zodov_functions_canvas.h"
+#include "zodov_functions_colors.h"
+#include "zodov_functions_messages.h"
+#include "zprinter.h"
+
+namespace {
+
+int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+
+QChar SeparatorIn(const QString &pattern, const QString &letters, QChar fallback)
+{
+  for (const QChar c : pattern)
+    if (!letters.contains(c) && !c.isSpace() && c != QLatin1Char('\''))
+      return c;
+  return fallback;
+}
+
+// The header's date: day/month/year hours:minutes with the locale's separators.
+QString HeaderDateText(const QDateTime &dt)
+{
+  const QLocale &loc = ProgramLocale();
+  const QChar ds = SeparatorIn(loc.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QLatin1Char('/'));
+  const QChar ts = SeparatorIn(loc.timeFormat(QLocale::ShortFormat), QStringLiteral("hHmsaAtp"), QLatin1Char(':'));
+  QString pattern = FmtDmy + QStringLiteral(" hh:nn");  // program letters
+  pattern.replace(QStringLiteral("mm"), QStringLiteral("MM"))
+      .replace(QStringLiteral("hh"), QStringLiteral("HH"))
+      .replace(QStringLiteral("nn"), QStringLiteral("mm"))
+      .replace(QLatin1Char('/'), ds)
+      .replace(QLatin1Char(':'), ts);
+  return loc.toString(dt, pattern);
+}
+
+}  // namespace
+
+bool MsgShowPrinterRequired()
+{
+  const bool a = MsgShowTitled(QStringLiteral("REQUISITO DE AMBIENTE NÃO ATENDIDO"),
+                               QStringLiteral("Para utilizar esta funcionalidade é\r\n"
+                                              "necessário que exista pelo menos uma\r\n"
+                                              "impressora instalada em seu ambiente Windows."),
+                               false, 2);
+  const bool b = MsgShowTitled(
+      QStringLiteral("PROCEDIMENTO PARA RESOLUÇÃO DO PROBLEMA"),
+      QStringLiteral("1) Fechar o aplicativo ZORV antes de continuar.\r\n"
+                     "2) Instalar uma impressora em seu ambiente Windows. Se não for possível instalar uma "
+                     "impressora, instale um gerador de PDF gratuito, como por exemplo CutePDF Writer.\r\n"
+                     "3) Abrir o aplicativo ZORV e trabalhar normalmente."),
+      true, 0);
+  return a && b;
+}
+
+bool PrinterIsInstalled(bool showMessages)
+{
+  bool installed = false;
+  try {
+    if (!Printer().Printers().isEmpty()) {
+      QPrinter *p = Printer().Device();
+      installed = p && p->isValid() && p->pageLayout().isValid();
+    }
+  } catch (...) {
+    installed = false;
+  }
+  if (!installed && showMessages)
+    MsgShowPrinterRequired();
+  return installed;
+}
+
+bool PrinterSetOrientation(int orientation)
+{
+  if (orientation != 0 && orientation != 1)
+    return false;
+  if (!PrinterIsInstalled(false))
+    return false;
+  return Printer().Device()->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QPoint PrinterGetDpi()
+{
+  if (!PrinterIsInstalled(false))
+    return QPoint(1, 1);
+  QPrinter *p = Printer().Device();
+  const int x = p->logicalDpiX(), y = p->logicalDpiY();
+  if (x <= 0 || y <= 0)
+    return QPoint(1, 1);
+  return QPoint(x, y);
+}
+
+int PrinterGetCenteredX(const QString &text)
+{
+  if (!PrinterIsInstalled(false))
+    return 1;
+  return (Printer().PageWidth() - Printer().Canvas()->TextWidth(text)) / 2;
+}
+
+void PrinterDrawPageHeader(const QString &title, const QString &subtitle, const QDateTime &dateTime,
+                           int pageNumber, int pageCount)
+{
+  if (!Printer().Printing())
+    return;
+  ZCanvas *c = Printer().Canvas();
+  const int W = Printer().PageWidth();
+  const int H = Printer().PageHeight();
+  const QString times = QStringLiteral("Times New Roman");
+
+  const int y0 = Trunc(0.015 * H);
+  CanvasSetFont(c, times, 17, clBlue, true);
+  c->Font.Style = fsBold | fsUnderline;
+  c->TextOut(PrinterGetCenteredX(title), y0, title);
+  const int y1 = Trunc(c->TextHeight(title) + 1.4 * y0);
+
+  CanvasSetFont(c, times, 11, clBlue, false);
+  c->TextOut(PrinterGetCenteredX(subtitle), y1, subtitle);
+
+  const QString date = HeaderDateText(dateTime);
+  CanvasSetFont(c, times, 11, clWhite, true);
+  const int tw = c->TextWidth(date);
+  const int th = c->TextHeight(date);
+  const int left = Trunc(W - 1.4 * tw), right = Trunc(W - 0.2 * tw);
+  const int top = y1, bottom = y1 + th;
+  CanvasSetPenAndBrush(c, 1, pmCopy, psSolid, clRed, bsSolid, clRed);
+  c->Rectangle(left, top, right, bottom);
+  c->TextOut(Trunc(W - 1.3 * tw), y1, date);
+
+  const QString page = QStringLiteral("Página ") + QString::number(pageNumber) + QStringLiteral(" / ") +
+                       QString::number(pageCount);
+  CanvasSetFont(c, times, 11, clBlack, false);
+  CanvasSetBrush(c, bsSolid, clWhite);
+  CanvasSetPlainPen(c, 1, pmCopy, psSolid, clBlack);
+  const int pw = c->TextWidth(page);
+  c->TextOut(left + (right - left - pw) / 2, bottom + Trunc(0.1 * c->TextHeight(page)), page);
+}
+
+void PrinterPrintChartPage(QChartView *chart, const QString &title, const QString &subtitle,
+                           const QDateTime &dateTime)
+{
+  if (!chart || !PrinterSetOrientation(0))
+    return;
+  const int W = Printer().PageWidth();
+  const int H = Printer().PageHeight();
+  const QRect target(QPoint(Trunc(0.12 * W), Trunc(0.12 * H)), QPoint(Trunc(0.88 * W), Trunc(0.52 * H)));
+  if (!Printer().BeginDoc())
+    return;
+  PrinterDrawPageHeader(title, subtitle, dateTime, 1, 1);
+  // The chart is laid out for the rectangle at screen resolution, so its
+  // fonts and margins keep their proportions on paper, then put back.
+  QChart *c = chart->chart();
+  if (c && c->scene()) {
+    const int dpi = std::max(Printer().Device()->logicalDpiY(), 1);
+    const QSizeF logical(target.width() * 96.0 / dpi, target.height() * 96.0 / dpi);
+    const QRectF saved = c->geometry();
+    c->setGeometry(QRectF(saved.topLeft(), logical));
+    if (c->layout())
+      c->layout()->activate();
+    QPainter *painter = Printer().Canvas()->Painter();
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    c->scene()->render(painter, QRectF(target), QRectF(saved.topLeft(), logical), Qt::IgnoreAspectRatio);
+    painter->restore();
+    c->setGeometry(saved);
+  }
+  Printer().EndDoc();
+}
