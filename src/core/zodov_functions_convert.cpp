@@ -95,15 +95,26 @@ QString RegionalTimeSeparator()
 }
 
 // Qt patterns that read one or two digits where the regional one writes two.
-QString LenientPattern(QString p)
+QString LenientPattern(const QString &pattern)
 {
-  p.replace(QStringLiteral("dd"), QStringLiteral("d"));
-  p.replace(QStringLiteral("MM"), QStringLiteral("M"));
-  p.replace(QStringLiteral("HH"), QStringLiteral("H"));
-  p.replace(QStringLiteral("hh"), QStringLiteral("h"));
-  p.replace(QStringLiteral("mm"), QStringLiteral("m"));
-  p.replace(QStringLiteral("ss"), QStringLiteral("s"));
-  return p;
+  QString out;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+      out += c;
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < pattern.size() && pattern[j] == c)
+      ++j;
+    const bool twoDigits = !quoted && j - i == 2 && QStringLiteral("dMHhms").contains(c);
+    out += twoDigits ? QString(c) : pattern.mid(i, j - i);
+    i = j;
+  }
+  return out;
 }
 
 const QDate &SerialEpoch()
