@@ -47,6 +47,19 @@ TEST(DatePatterns, ProgramLettersBecomeQtLetters)
     EXPECT_EQ(DelphiToQtDateFormat(QString::fromUtf8(c.program)), QString::fromUtf8(c.qt)) << c.program;
 }
 
+TEST(DatePatterns, SeparatorsFollowTheProgramLocale)
+{
+  {
+    ScopedProgramLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+  }
+  {
+    ScopedProgramLocale locale(QLocale::c());
+    EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  }
+  EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("c")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
 TEST(DatePatterns, FormattingUsesTheTwentyFourHourClockAndMinutes)
 {
   const QDateTime t = At(2024, 3, 15, 14, 5, 9);
