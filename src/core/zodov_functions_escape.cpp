@@ -1,6 +1,7 @@
 #include "zodov_functions_escape.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "programlocale.h"
 #include "zodov_constants.h"

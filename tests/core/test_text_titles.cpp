@@ -138,6 +138,8 @@ TEST(TextTitles, GroupedFloatTexts)
       {0.25, 1, 2, "0,25", "0.25"},
       {-0.4, 7, 0, "0", "0"},
       {3, 0, -1, "3", "3"},
+      {2.5, 7, 0, "3", "3"},                             // halves round away from zero
+      {0.125, 1, 2, "0,13", "0.13"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(StrFormatGroupedFloat(c.value, c.digits, c.decimals), U(c.ptBR)) << c.value;
