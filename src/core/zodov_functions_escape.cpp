@@ -327,7 +327,13 @@ QString StrGetParenSuffixLine(const QString &text)
   const QString t = trimmed(text);
   if (!t.contains(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')')))
     return QString();
-  return kCrLf + t.right(3);
+  qsizetype from = t.size();
+  for (int taken = 0; taken < 3 && from > 0; ++taken) {
+    --from;
+    if (from > 0 && t.at(from).isLowSurrogate() && t.at(from - 1).isHighSurrogate())
+      --from;  // a pair counts as one character
+  }
+  return kCrLf + t.mid(from);
 }
 
 QString StrFormatThousands(qint64 value)

@@ -105,7 +105,8 @@ TEST(TextTitles, FinalPeriodAndParenthesisMark)
 
   struct Paren { const char *text; const char *out; };
   const Paren parens[] = {{"Tarefa (T)", "\r\n(T)"}, {"  Evento (E)  ", "\r\n(E)"}, {"(ab", ""},
-                          {"sem parênteses)", ""}, {"()", "\r\n()"}, {"", ""}, {"Nada", ""}};
+                          {"sem parênteses)", ""}, {"()", "\r\n()"}, {"", ""}, {"Nada", ""},
+                          {"Tarefa (\xF0\x9F\x98\x80)", "\r\n(\xF0\x9F\x98\x80)"}};
   for (const Paren &c : parens)
     EXPECT_EQ(StrGetParenSuffixLine(U(c.text)), U(c.out)) << c.text;
 }
