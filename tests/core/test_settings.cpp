@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include "settingslocation.h"
 #include "testsupport.h"
 #include "zodov_functions_settings.h"
@@ -49,6 +51,9 @@ TEST_F(SettingsFile, MissingFileReadsEmptyAndFirstWriteCreatesItForTheOwnerOnly)
   EXPECT_EQ(QFile::permissions(SettingsFilePath()),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                 QFileDevice::WriteUser);
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(SettingsFilePath()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(IniReadString("Repository", "TypeCode"), QStringLiteral("51"));
   EXPECT_TRUE(IniTryReadString("Repository", "TypeCode", out));
   EXPECT_EQ(out, QStringLiteral("51"));
