@@ -23,17 +23,28 @@ constexpr std::array<signed char, 128> kNibbles = MakeNibbles();
 
 inline int Nibble(char16_t c) { return c < 128 ? kNibbles[c] : -1; }
 
+// The two digits of every byte value, ready to copy.
+struct DigitPair {
+  char16_t hi, lo;
+};
+constexpr std::array<DigitPair, 256> MakePairs()
+{
+  std::array<DigitPair, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[b] = {static_cast<char16_t>(kDigits[b >> 4]), static_cast<char16_t>(kDigits[b & 15])};
+  return t;
+}
+constexpr std::array<DigitPair, 256> kPairs = MakePairs();
+
 }  // namespace
 
 QString kClassStream::BytesToHex(const QByteArray &bytes)
 {
   QString out(bytes.size() * 2, Qt::Uninitialized);
-  QChar *dst = out.data();
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    *dst++ = QLatin1Char(kDigits[b >> 4]);
-    *dst++ = QLatin1Char(kDigits[b & 15]);
-  }
+  auto *dst = reinterpret_cast<DigitPair *>(out.data());
+  const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
+  for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+    dst[i] = kPairs[src[i]];
   return out;
 }
 
