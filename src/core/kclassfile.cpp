@@ -1,0 +1,361 @@
+#include "kclassfile.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cstring>
+
+#include "textcodec1252.h"
+
+namespace {
+
+constexpr qsizetype kReadBlock = 1 << 16;
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(QByteArrayView bytes)
+{
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+  const auto *end = p + bytes.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    int more;
+    unsigned int cp;
+    if (*p >= 0xC2 && *p <= 0xDF) {
+      more = 1;
+      cp = *p & 0x1F;
+    } else if (*p >= 0xE0 && *p <= 0xEF) {
+      more = 2;
+      cp = *p & 0x0F;
+    } else if (*p >= 0xF0 && *p <= 0xF4) {
+      more = 3;
+      cp = *p & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p <= more)
+      return false;
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0) != 0x80)
+        return false;
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+kClassFile::kClassFile() = default;
+
+kClassFile::~kClassFile() { Close(); }
+
+bool kClassFile::FileExists(const QString &path) { return QFileInfo(path).isFile(); }
+
+bool kClassFile::IsOpen() const { return Stream && Stream->isOpen() && Opened; }
+
+void kClassFile::DropReadAhead()
+{
+  readBuf_.clear();
+  readPos_ = 0;
+  spill_.clear();
+}
+
+bool kClassFile::OpenStream(const QString &path, OpenMode mode)
+{
+  auto f = std::make_unique<QFile>(path);
+  // Append mode: every write goes to the end, whatever was read before.
+  bool ok;
+  if (mode == OpenMode::CreateAppend) {
+    ok = f->open(QIODevice::ReadWrite | QIODevice::Append);
+  } else {
+    ok = f->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly) ||
+         f->open(QIODevice::ReadOnly | QIODevice::ExistingOnly);
+  }
+  if (!ok)
+    return false;
+  Stream = std::move(f);
+  return true;
+}
+
+bool kClassFile::Close()
+{
+  DropReadAhead();
+  Opened = Reading = Writing = false;
+  Encoding = 255;
+  if (!Stream)
+    return false;
+  const bool wasOpen = Stream->isOpen();
+  const bool flushed = !wasOpen || !Stream->isWritable() || Stream->flush();
+  Stream->close();
+  Stream.reset();
+  return wasOpen && flushed;
+}
+
+bool kClassFile::CreateWithBom(const QString &path, int encoding)
+{
+  if (FileExists(path) && !QFile::remove(path))
+    return false;
+  if (!OpenStream(path, OpenMode::CreateAppend))
+    return false;
+  QByteArray mark;
+  if (encoding == 1)
+    mark = QByteArrayLiteral("\xEF\xBB\xBF");
+  else if (encoding == 2)
+    mark = QByteArrayLiteral("\xFF\xFE");
+  const bool ok = mark.isEmpty() || Stream->write(mark) == mark.size();
+  return Close() && ok;
+}
+
+bool kClassFile::Open(const QString &path, OpenMode mode)
+{
+  Close();
+  if (!FileExists(path) || !OpenStream(path, mode))
+    return false;
+  Opened = true;
+  if (!DetectEncoding()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool kClassFile::DetectEncoding()
+{
+  if (!Stream || !Stream->isOpen()) {
+    Encoding = 255;
+    return false;
+  }
+  DropReadAhead();
+  if (!Stream->seek(0))
+    return false;
+  const QByteArray head = Stream->read(3);
+  if (head.size() >= 2 && head.startsWith("\xFF\xFE")) {
+    Encoding = 2;
+    CharSize = 2;
+    BomLength = 2;
+  } else if (head == QByteArrayLiteral("\xEF\xBB\xBF")) {
+    Encoding = 1;
+    CharSize = 1;
+    BomLength = 3;
+  } else {
+    Encoding = 0;
+    CharSize = 1;
+    BomLength = 0;
+  }
+  return SeekEnd();
+}
+
+bool kClassFile::SkipBom()
+{
+  DropReadAhead();
+  return Stream && Stream->seek(BomLength);
+}
+
+bool kClassFile::SeekEnd()
+{
+  DropReadAhead();
+  return Stream && Stream->seek(Stream->size());
+}
+
+bool kClassFile::SwitchToWriting()
+{
+  if (!IsOpen()) {
+    Writing = false;
+    return false;
+  }
+  if (!Stream->isWritable()) {
+    // Opened for reading alone: ask for write access only now.
+    const QString path = Stream->fileName();
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly)) {
+      Writing = false;
+      return false;
+    }
+    Stream = std::move(f);
+  }
+  if (!SeekEnd()) {
+    Writing = false;
+    return false;
+  }
+  Writing = true;
+  Reading = false;
+  return true;
+}
+
+bool kClassFile::CreateForWriting(const QString &path, int encoding)
+{
+  Close();
+  if (CreateWithBom(path, encoding) && FileExists(path) && Open(path, OpenMode::CreateAppend) &&
+      SwitchToWriting())
+    return true;
+  Close();
+  return false;
+}
+
+bool kClassFile::OpenForReading(const QString &path)
+{
+  Close();
+  return Open(path, OpenMode::Update) && RewindForReading();
+}
+
+bool kClassFile::RewindForReading()
+{
+  if (!IsOpen() || !SkipBom()) {
+    Reading = false;
+    return false;
+  }
+  Writing = false;
+  Reading = true;
+  return true;
+}
+
+bool kClassFile::Refill()
+{
+  // Keep what is left unread (at most one byte of a UTF-16 unit).
+  const qsizetype left = readBuf_.size() - readPos_;
+  if (left > 0 && readPos_ > 0)
+    std::memmove(readBuf_.data(), readBuf_.constData() + readPos_, left);
+  readBuf_.resize(left + kReadBlock);
+  readPos_ = 0;
+  const qint64 n = Stream->read(readBuf_.data() + left, kReadBlock);
+  readBuf_.resize(left + (n > 0 ? n : 0));
+  return n > 0;
+}
+
+// A line ends after its line feed. (Reading in fixed pieces would join a
+// line to the next when a piece ended in a lone line feed; reading whole
+// blocks cannot.) NUL bytes are kept.
+bool kClassFile::ReadLineNarrow(QByteArrayView &raw)
+{
+  spill_.clear();
+  for (;;) {
+    if (readPos_ >= readBuf_.size() && !Refill())
+      break;
+    const char *begin = readBuf_.constData() + readPos_;
+    const qsizetype avail = readBuf_.size() - readPos_;
+    const void *lf = std::memchr(begin, '\n', avail);
+    if (lf) {
+      const qsizetype len = static_cast<const char *>(lf) - begin + 1;
+      readPos_ += len;
+      if (spill_.isEmpty()) {
+        raw = QByteArrayView(begin, len);
+      } else {
+        spill_.append(begin, len);
+        raw = spill_;
+      }
+      return true;
+    }
+    spill_.append(begin, avail);
+    readPos_ += avail;
+  }
+  raw = spill_;
+  return !spill_.isEmpty();
+}
+
+// The same on 2-byte units: a line ends after the unit 000A.
+bool kClassFile::ReadLineWide(QByteArrayView &raw)
+{
+  spill_.clear();
+  for (;;) {
+    if (readBuf_.size() - readPos_ < 2 && !Refill())
+      break;
+    const char *begin = readBuf_.constData() + readPos_;
+    const qsizetype units = (readBuf_.size() - readPos_) / 2;
+    qsizetype i = 0;
+    while (i < units && !(begin[2 * i] == '\n' && begin[2 * i + 1] == '\0'))
+      ++i;
+    if (i < units) {
+      const qsizetype len = 2 * (i + 1);
+      readPos_ += len;
+      if (spill_.isEmpty()) {
+        raw = QByteArrayView(begin, len);
+      } else {
+        spill_.append(begin, len);
+        raw = spill_;
+      }
+      return true;
+    }
+    spill_.append(begin, 2 * units);
+    readPos_ += 2 * units;
+  }
+  // A lone last byte cannot be a unit: a truncated file loses it.
+  readPos_ = readBuf_.size();
+  raw = spill_;
+  return !spill_.isEmpty();
+}
+
+QString kClassFile::WidePieceToText(QByteArrayView raw)
+{
+  const qsizetype n = raw.size() / 2;
+  QString out(n, Qt::Uninitialized);
+  char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+  for (qsizetype i = 0; i < n; ++i)
+    dst[i] = qFromLittleEndian<quint16>(raw.data() + 2 * i);
+  return out;
+}
+
+QString kClassFile::Utf8ToAnsi(QByteArrayView raw)
+{
+  if (IsValidUtf8(raw))
+    return QString::fromUtf8(raw);
+  return Cp1252ToUnicode(raw);
+}
+
+bool kClassFile::ReadLine(QString &line)
+{
+  if (!IsOpen())
+    return false;
+  QByteArrayView raw;
+  if (Encoding == 2) {
+    if (!ReadLineWide(raw))
+      return false;
+    line = WidePieceToText(raw);
+  } else {
+    if (!ReadLineNarrow(raw))
+      return false;
+    line = Encoding == 1 ? Utf8ToAnsi(raw) : Cp1252ToUnicode(raw);
+  }
+  return true;
+}
+
+bool kClassFile::WriteBytes(const QByteArray &bytes)
+{
+  return Stream->write(bytes) == bytes.size();
+}
+
+bool kClassFile::WriteAnsi(const QString &text) { return WriteBytes(UnicodeToCp1252(text)); }
+
+bool kClassFile::WriteUtf8(const QString &text) { return WriteBytes(text.toUtf8()); }
+
+bool kClassFile::WriteUtf16(const QString &text)
+{
+  QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i)
+    qToLittleEndian<quint16>(text[i].unicode(), bytes.data() + 2 * i);
+  return WriteBytes(bytes);
+}
+
+bool kClassFile::Write(const QString &text)
+{
+  if (!Writing && !SwitchToWriting())
+    return false;
+  if (text.isEmpty())
+    return true;
+  switch (Encoding) {
+    case 1:
+      return WriteUtf8(text);
+    case 2:
+      return WriteUtf16(text);
+    default:
+      return WriteAnsi(text);
+  }
+}
+
+bool kClassFile::WriteLine(const QString &text) { return Write(text + QStringLiteral("\r\n")); }
