@@ -1,4 +1,5 @@
 #include "zodov_functions_convert.h"
+#include "zodov_functions_text.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,45 +15,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Small text helpers (the shared text unit has the same rules)
-
-bool IsTrimmable(QChar c) { return c.unicode() <= 32; }
-
-QString TrimControls(const QString &text)
-{
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && IsTrimmable(text[begin]))
-    ++begin;
-  while (end > begin && IsTrimmable(text[end - 1]))
-    --end;
-  return text.mid(begin, end - begin);
-}
-
-// The part before the first separator; "" when it is missing or first.
-QString CopyBefore(const QString &text, const QString &separator)
-{
-  const qsizetype at = text.indexOf(separator);
-  return at <= 0 ? QString() : text.left(at);
-}
-
-// The part after the first separator; the whole text when it is missing.
-QString CopyAfterOrAll(const QString &text, const QString &separator)
-{
-  const qsizetype at = text.indexOf(separator);
-  return at < 0 ? text : text.mid(at + separator.size());
-}
-
-// How typed names are cleaned before they are quoted into SQL.
-QString RemoveQuotes(const QString &text)
-{
-  QString out = TrimControls(text);
-  for (int run = 9; run >= 2; --run)
-    out.replace(QString(run, u' '), QStringLiteral(" "));
-  out.remove(u'\'');
-  out.remove(u'"');
-  out.replace(u'\t', u' ');
-  return out;
-}
 
 // ---------------------------------------------------------------------------
 // Regional patterns
@@ -802,7 +764,7 @@ QString SqlQuoteTextOrNull(const QString &text)
 {
   if (text.isEmpty() || text.contains(QChar(u'\0')))
     return QStringLiteral("NULL");
-  return QuoteLiteral(RemoveQuotes(text));
+  return QuoteLiteral(StrRemoveQuotes(text));
 }
 
 QString SqlFormatInteger(int value) { return QString::number(value); }
@@ -816,7 +778,7 @@ bool SqlAppendChangedField(QString &setList, const QString &fieldName, const QSt
     throw std::invalid_argument("not a plain SQL column name");
   if (newText.contains(QChar(u'\0')))
     throw ConversionError("a value with a NUL character cannot be stored");
-  const QString cleaned = RemoveQuotes(newText);
+  const QString cleaned = StrRemoveQuotes(newText);
 
   std::optional<Currency> newAmount;
   bool changed = false;
@@ -868,22 +830,22 @@ bool StrParseDateTimeDmy(const QString &input, QDateTime &value)
   text.remove(u'"');
 
   QString sep = QStringLiteral("/");
-  QString day = CopyBefore(text, sep);
+  QString day = StrCopyBefore(text, sep);
   if (day.isEmpty()) {
     sep = QStringLiteral(".");
-    day = CopyBefore(text, sep);
+    day = StrCopyBefore(text, sep);
   }
   if (day.isEmpty()) {
     sep = QStringLiteral("-");
-    day = CopyBefore(text, sep);
+    day = StrCopyBefore(text, sep);
   }
   if (day.isEmpty())
     return refuse();
-  QString rest = CopyAfterOrAll(text, sep);
-  const QString month = CopyBefore(rest, sep);
+  QString rest = StrCopyAfterOrAll(text, sep);
+  const QString month = StrCopyBefore(rest, sep);
   if (month.isEmpty())
     return refuse();
-  rest = CopyAfterOrAll(rest, sep);
+  rest = StrCopyAfterOrAll(rest, sep);
 
   QString year;
   QString time;
@@ -891,19 +853,19 @@ bool StrParseDateTimeDmy(const QString &input, QDateTime &value)
     year = rest;
     time = QStringLiteral("00:00:00");
   } else {
-    year = CopyBefore(rest, QStringLiteral(" "));
+    year = StrCopyBefore(rest, QStringLiteral(" "));
     if (year.isEmpty())
       return refuse();
-    time = TrimControls(CopyAfterOrAll(rest, QStringLiteral(" ")));
+    time = StrTrim(StrCopyAfterOrAll(rest, QStringLiteral(" ")));
   }
-  const QString hour = CopyBefore(time, QStringLiteral(":"));
+  const QString hour = StrCopyBefore(time, QStringLiteral(":"));
   if (hour.isEmpty())
     return refuse();
-  time = CopyAfterOrAll(time, QStringLiteral(":"));
-  const QString minute = CopyBefore(time, QStringLiteral(":"));
+  time = StrCopyAfterOrAll(time, QStringLiteral(":"));
+  const QString minute = StrCopyBefore(time, QStringLiteral(":"));
   if (minute.isEmpty())
     return refuse();
-  time = CopyAfterOrAll(time, QStringLiteral(":"));
+  time = StrCopyAfterOrAll(time, QStringLiteral(":"));
   if (time.size() < 2)
     return refuse();
   const QString second = time.left(2);

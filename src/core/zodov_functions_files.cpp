@@ -1,4 +1,5 @@
 #include "zodov_functions_files.h"
+#include "zodov_functions_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,17 +7,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Blanks and control characters, as the program trims everywhere.
-QString TrimControls(const QString &s)
-{
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20)
-    ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20)
-    --e;
-  return s.mid(b, e - b);
-}
 
 QString HomeFolder() { return QDir::homePath() + u'/'; }
 
@@ -64,7 +54,7 @@ bool DirSetCurrentToExe()
 
 QString FileNameSanitize(const QString &text)
 {
-  QString out = TrimControls(text);
+  QString out = StrTrim(text);
   for (QChar &c : out) {
     switch (c.unicode()) {
       case u'/': case u'\\': case u':': case u'*': case u'?':

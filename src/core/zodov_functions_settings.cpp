@@ -1,4 +1,5 @@
 #include "zodov_functions_settings.h"
+#include "zodov_functions_text.h"
 
 #include <QDir>
 
@@ -12,16 +13,6 @@ namespace {
 
 // As the platform's profile reader: 2048 characters with the terminator.
 constexpr qsizetype kIniValueMax = 2047;
-
-QString TrimControls(const QString &s)
-{
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20)
-    ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20)
-    --e;
-  return s.mid(b, e - b);
-}
 
 }  // namespace
 
@@ -96,7 +87,7 @@ bool RegTryReadString(const QString &keyPath, const QString &valueName, QString 
   if (RegistryReadValue(keyPath, valueName, &value) != RegistryRead::Found || value.isEmpty())
     return false;
   // Emptiness is tested before trimming: blanks alone give true and "".
-  text = TrimControls(value);
+  text = StrTrim(value);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -11,16 +12,6 @@
 #include "zodov_functions_messages.h"
 
 namespace {
-
-QString TrimControls(const QString &s)
-{
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20)
-    ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20)
-    --e;
-  return s.mid(b, e - b);
-}
 
 // Upper case of a-z only.
 QString AsciiUpper(QStringView s)
@@ -107,7 +98,7 @@ std::optional<LinkFailure> OpenLocalDocument(const QString &path)
 
 std::optional<LinkFailure> OpenLink(const QString &link)
 {
-  const QString target = TrimControls(link);
+  const QString target = StrTrim(link);
   if (target.isEmpty())
     return LinkFailure::FileNotFound;
   const QString scheme = SchemeOf(target);
@@ -164,7 +155,7 @@ bool ShellOpenLink(const QString &link, const QString &parameters)
 
 QString UrlAddHttpPrefix(const QString &link)
 {
-  const QString trimmed = TrimControls(link);
+  const QString trimmed = StrTrim(link);
   const QString head = AsciiUpper(QStringView(trimmed).left(4));
   if (head == u"WWW." || head == u"WWW3")
     return QStringLiteral("http://") + trimmed;
@@ -173,7 +164,7 @@ QString UrlAddHttpPrefix(const QString &link)
 
 bool UrlIsWebAddress(const QString &link)
 {
-  const QString trimmed = TrimControls(link);
+  const QString trimmed = StrTrim(link);
   return AsciiUpper(QStringView(trimmed).left(4)) == u"WWW." ||
          AsciiUpper(QStringView(trimmed).left(7)) == u"HTTP://";
 }

@@ -351,6 +351,8 @@ QString StrMakeSearchKey(const QString &text)
   return key;
 }
 
+QString StrTrim(const QString &text) { return trimmed(text); }
+
 QString StrRemoveQuotes(const QString &text)
 {
   QString out = reduceRuns(trimmed(text), QLatin1Char(' '), {9, 8, 7, 6, 5, 4, 3, 2});

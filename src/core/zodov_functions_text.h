@@ -60,6 +60,8 @@ QByteArray StrToCharPtr(const QString &text);
 
 // --- Normalisation --------------------------------------------------------------
 
+// Without leading and trailing characters up to U+0020 (blanks and controls).
+QString StrTrim(const QString &text);
 // CR LF, LF CR, CR and LF each become one blank; tabs and vertical tabs go.
 QString StrReplaceLineBreaks(const QString &text);
 // Trimmed, line breaks as blanks, tabs removed, blank runs reduced to one.
