@@ -1,4 +1,5 @@
 #include "zodov_functions_printer.h"
+#include "zodov_functions_convert.h"
 
 #include <QChartView>
 #include <QGraphicsLayout>
@@ -16,29 +17,6 @@
 namespace {
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
-
-QChar SeparatorIn(const QString &pattern, const QString &letters, QChar fallback)
-{
-  for (const QChar c : pattern)
-    if (!letters.contains(c) && !c.isSpace() && c != QLatin1Char('\''))
-      return c;
-  return fallback;
-}
-
-// The header's date: day/month/year hours:minutes with the locale's separators.
-QString HeaderDateText(const QDateTime &dt)
-{
-  const QLocale &loc = ProgramLocale();
-  const QChar ds = SeparatorIn(loc.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QLatin1Char('/'));
-  const QChar ts = SeparatorIn(loc.timeFormat(QLocale::ShortFormat), QStringLiteral("hHmsaAtp"), QLatin1Char(':'));
-  QString pattern = FmtDmy + QStringLiteral(" hh:nn");  // program letters
-  pattern.replace(QStringLiteral("mm"), QStringLiteral("MM"))
-      .replace(QStringLiteral("hh"), QStringLiteral("HH"))
-      .replace(QStringLiteral("nn"), QStringLiteral("mm"))
-      .replace(QLatin1Char('/'), ds)
-      .replace(QLatin1Char(':'), ts);
-  return loc.toString(dt, pattern);
-}
 
 }  // namespace
 
@@ -121,7 +99,7 @@ void PrinterDrawPageHeader(const QString &title, const QString &subtitle, const 
   CanvasSetFont(c, times, 11, clBlue, false);
   c->TextOut(PrinterGetCenteredX(subtitle), y1, subtitle);
 
-  const QString date = HeaderDateText(dateTime);
+  const QString date = FormatDateTime(FmtDmy + QStringLiteral(" hh:nn"), dateTime);
   CanvasSetFont(c, times, 11, clWhite, true);
   const int tw = c->TextWidth(date);
   const int th = c->TextHeight(date);
