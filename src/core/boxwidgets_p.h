@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 // Building blocks shared by the two box forms.
@@ -39,6 +40,15 @@ inline QFont SegoeUi(int pixels, bool bold)
   f.setPixelSize(pixels);
   f.setBold(bold);
   return f;
+}
+
+// The boxes open in the middle of their screen.
+inline void CentreOnScreen(QWidget *w)
+{
+  if (const QScreen *s = w->screen()) {
+    const QRect area = s->availableGeometry();
+    w->move(area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+  }
 }
 
 }  // namespace boxwidgets

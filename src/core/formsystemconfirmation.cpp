@@ -249,3 +249,9 @@ bool TfrmSystemConfirmation::eventFilter(QObject *watched, QEvent *event)
   }
   return QDialog::eventFilter(watched, event);
 }
+
+void TfrmSystemConfirmation::showEvent(QShowEvent *event)
+{
+  boxwidgets::CentreOnScreen(this);
+  QDialog::showEvent(event);
+}

@@ -45,6 +45,7 @@ class TfrmSystemConfirmation : public QDialog {
   QAction *actCancel = nullptr;
 
  protected:
+  void showEvent(QShowEvent *event) override;
   bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -206,3 +206,9 @@ bool TfrmSystemMessage::eventFilter(QObject *watched, QEvent *event)
   }
   return QDialog::eventFilter(watched, event);
 }
+
+void TfrmSystemMessage::showEvent(QShowEvent *event)
+{
+  boxwidgets::CentreOnScreen(this);
+  QDialog::showEvent(event);
+}

@@ -39,6 +39,7 @@ class TfrmSystemMessage : public QDialog {
   kClassSysMessage Layout;
 
  protected:
+  void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace {
@@ -55,7 +56,17 @@ void BringApplicationToFront()
 {
   if (!HaveWidgets())
     return;
-  if (QWidget *w = QApplication::activeWindow()) {
+  QWidget *w = QApplication::activeWindow();
+  if (!w) {
+    // The program's main window, when the program is not the active one.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && qobject_cast<QMainWindow *>(top)) {
+        w = top;
+        break;
+      }
+    }
+  }
+  if (w) {
     w->raise();
     w->activateWindow();
   }

@@ -44,6 +44,6 @@ int ExecModal(QDialog &dialog);
 // answerer when one is installed, else a QMessageBox run by ExecModal.
 void ShowPlainMessage(const QString &text);
 
-// Brings the application's active window to the front (no effect when the
-// application has none, as offscreen).
+// Brings the application to the front: its active window, else its main
+// window (no effect when it has neither).
 void BringApplicationToFront();

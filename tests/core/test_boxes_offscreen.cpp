@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "formsystemconfirmation.h"
 #include "formsystemmessage.h"
@@ -280,8 +281,9 @@ TEST_F(RealBoxes, ButtonPositionsFollowTheOrder)
       EXPECT_EQ(box.btnYes->geometry(), QRect(c.yes, 15, 120, 42)) << c.order;
       EXPECT_EQ(box.btnNo->geometry(), QRect(c.no, 15, 120, 42)) << c.order;
       EXPECT_EQ(box.btnCancel->isVisibleTo(&box), c.cancel);
-      if (c.cancel)
+      if (c.cancel) {
         EXPECT_EQ(box.btnCancel->geometry(), QRect(c.cancelLeft, 15, 120, 42));
+      }
       EXPECT_EQ(box.txtMessage->text(), QStringLiteral("Linha um\nLinha dois"));
       return int(QDialog::Rejected);
     });
@@ -364,4 +366,38 @@ TEST(BoxFallbacks, UnhandledModalDialogsAreRejectedUnseen)
   EXPECT_FALSE(dialog.isVisible());
   ASSERT_EQ(ModalLog().size(), before + 1);
   EXPECT_EQ(ModalLog().last(), QStringLiteral("QDialog"));
+}
+
+TEST_F(RealBoxes, BoxesOpenCentredOnTheScreenAndDragByTheirTitleBar)
+{
+  struct Case { const char *name; std::function<QDialog *()> box; std::function<QWidget *()> titleBar; };
+  const Case cases[] = {
+      {"message box", [] { return frmSystemMessage; }, [] { return frmSystemMessage->pnlTop; }},
+      {"message title", [] { return frmSystemMessage; }, [] { return frmSystemMessage->lblTitle; }},
+      {"question box", [] { return frmSystemConfirmation; }, [] { return frmSystemConfirmation->pnlTop; }},
+  };
+  for (const Case &c : cases) {
+    QDialog &box = *c.box();
+    box.move(0, 0);
+    ShowForTest(box);
+    const QRect area = box.screen()->availableGeometry();
+    EXPECT_EQ(box.geometry().center(), area.center()) << c.name;
+
+    QWidget *bar = c.titleBar();
+    const QPoint grab = bar->mapToGlobal(QPoint(5, 5));
+    QCursor::setPos(grab);
+    const QPoint before = box.pos();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 25), QPointF(grab + QPoint(40, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(box.pos(), before + QPoint(40, 20)) << c.name;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(45, 25), QPointF(grab + QPoint(40, 20)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    EXPECT_TRUE(box.isVisible()) << c.name;  // dragging does not close
+    box.done(QDialog::Rejected);
+  }
 }

@@ -86,8 +86,9 @@ TEST(ControlHelpers, KeyFilters)
     for (QChar k : c.keys)
       Type(edit, k, c.filter);
     EXPECT_EQ(edit.text(), c.after) << c.name;
-    if (c.caretAfter >= 0)
+    if (c.caretAfter >= 0) {
       EXPECT_EQ(edit.cursorPosition(), c.caretAfter) << c.name;
+    }
   }
 }
 

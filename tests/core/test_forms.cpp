@@ -185,8 +185,9 @@ TEST(FormHelpers, Fonts)
   const QString some = installed.first();
   EXPECT_TRUE(FontIsInstalled(some));
   EXPECT_FALSE(FontIsInstalled(QString()));
-  if (some.toLower() != some)
+  if (some.toLower() != some) {
     EXPECT_FALSE(FontIsInstalled(some.toLower()));
+  }
   EXPECT_FALSE(FontIsInstalled(QStringLiteral("No Such Font Family 123")));
 
   struct Case { QStringList families; QString pick; };
