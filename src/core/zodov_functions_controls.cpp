@@ -63,6 +63,8 @@ const int NodeIdRole = Qt::UserRole;
 
 void EditFilterKeyInt(QLineEdit *edit, QChar &key)
 {
+  if (!edit)
+    return;
   switch (key.unicode()) {
     case KeyBackspace:
     case KeyCtrlL:
@@ -83,6 +85,8 @@ void EditFilterKeyInt(QLineEdit *edit, QChar &key)
 
 void EditFilterKeyIntMax(QLineEdit *edit, QChar &key, int maximum)
 {
+  if (!edit)
+    return;
   switch (key.unicode()) {
     case KeyBackspace:
     case KeyCtrlL:
@@ -124,6 +128,8 @@ void EditFilterKeyIntMax(QLineEdit *edit, QChar &key, int maximum)
 
 void EditFilterKeyCurrency(QLineEdit *edit, QChar &key)
 {
+  if (!edit)
+    return;
   const QString text = edit->text();
   const qsizetype point = text.indexOf(QLatin1Char('.')) + 1;
   const qsizetype comma = text.indexOf(QLatin1Char(',')) + 1;
@@ -162,6 +168,8 @@ void EditFilterKeyCurrency(QLineEdit *edit, QChar &key)
 
 int ComboFillFromList(QComboBox *combo, const QString &list)
 {
+  if (!combo)
+    return 0;
   combo->clear();
   if (!combo->isEditable())
     combo->addItem(QString());
@@ -226,6 +234,8 @@ int ComboDrawImageItem(QComboBox *combo, QPainter &painter, const QList<QPixmap>
 
 int ListBoxSelectText(QListWidget *list, const QString &text)
 {
+  if (!list)
+    return 0;
   for (int i = 0; i < list->count(); ++i) {
     if (list->item(i)->text() == text) {
       list->setCurrentRow(i);
