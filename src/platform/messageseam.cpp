@@ -47,7 +47,7 @@ void ShowPlainMessage(const QString &text)
   }
   if (!HaveWidgets())
     return;
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   ExecModal(box);
 }
