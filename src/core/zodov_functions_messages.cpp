@@ -1,36 +1,35 @@
 #include "zodov_functions_messages.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
+#include "formsystemconfirmation.h"
+#include "formsystemmessage.h"
 #include "messageseam.h"
 
 namespace {
 
-int Ask(const MsgRequest &r, int fallback)
+void Show(MsgKind kind, unsigned char level, const QString &text)
 {
-  if (const auto &a = CurrentMsgAnswerer())
-    return a(r);
-  return fallback;
-}
-
-void Plain(const QString &text)
-{
-  if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-    QMessageBox::information(nullptr, QString(), text);
-}
-
-void Show(MsgKind kind, int level, const QString &text)
-{
-  MsgRequest r;
-  r.kind = kind;
-  r.level = level;
-  r.text = text;
-  if (const auto &a = CurrentMsgAnswerer()) {
-    a(r);
-    return;
+  try {
+    BringApplicationToFront();
+    MsgRequest r;
+    r.kind = kind;
+    r.level = level;
+    r.text = text;
+    if (const auto &a = CurrentMsgAnswerer()) {
+      a(r);
+      return;
+    }
+    if (frmSystemMessage) {
+      BringApplicationToFront();
+      frmSystemMessage->SetMessage(text, level);
+      ExecModal(*frmSystemMessage);
+      return;
+    }
+    ShowPlainMessage(text);
+  } catch (...) {
+    // The caller learns nothing of a box that failed.
   }
-  Plain(text);
 }
 
 }  // namespace
@@ -41,24 +40,80 @@ void MsgShowError(const QString &text) { Show(MsgKind::Error, 2, text); }
 
 bool MsgShowTitled(const QString &title, const QString &text, bool indent, unsigned char level)
 {
-  MsgRequest r{MsgKind::Titled, title, text, indent, level, 0};
-  if (const auto &a = CurrentMsgAnswerer()) {
-    a(r);
+  try {
+    BringApplicationToFront();
+    MsgRequest r{MsgKind::Titled, title, text, indent, level, 0};
+    if (const auto &a = CurrentMsgAnswerer()) {
+      a(r);
+      return true;
+    }
+    if (frmSystemMessage) {
+      BringApplicationToFront();
+      frmSystemMessage->SetTitledMessage(title, text, indent, level);
+      ExecModal(*frmSystemMessage);
+      return true;
+    }
+    ShowPlainMessage(title + QStringLiteral("\r\n\r\n") + text);
     return true;
+  } catch (...) {
+    return false;
   }
-  Plain(title + QStringLiteral("\r\n\r\n") + text);
-  return true;
 }
 
 bool MsgAskYesNo(const QString &text, int buttonOrder)
 {
-  MsgRequest r{MsgKind::YesNo, QString(), text, false, 0, buttonOrder};
-  return Ask(r, 1) == 1;
+  try {
+    BringApplicationToFront();
+    MsgRequest r{MsgKind::YesNo, QString(), text, false, 0, buttonOrder};
+    if (const auto &a = CurrentMsgAnswerer())
+      return a(r) == 1;
+    if (!frmSystemConfirmation)
+      return true;
+    frmSystemConfirmation->SetMessage(text);
+    BringApplicationToFront();
+    frmSystemConfirmation->ArrangeYesNo(buttonOrder != 1);
+    ExecModal(*frmSystemConfirmation);
+    return frmSystemConfirmation->YesChosen;
+  } catch (...) {
+    return false;
+  }
 }
 
 int MsgAskYesNoCancel(const QString &text, int buttonOrder)
 {
-  MsgRequest r{MsgKind::YesNoCancel, QString(), text, false, 0, buttonOrder};
-  const int answer = Ask(r, 0);
-  return (answer >= 0 && answer <= 2) ? answer : 1;
+  try {
+    BringApplicationToFront();
+    MsgRequest r{MsgKind::YesNoCancel, QString(), text, false, 0, buttonOrder};
+    if (const auto &a = CurrentMsgAnswerer()) {
+      const int answer = a(r);
+      return (answer >= 0 && answer <= 2) ? answer : 1;
+    }
+    if (!frmSystemConfirmation)
+      return 0;
+    frmSystemConfirmation->SetMessage(text);
+    BringApplicationToFront();
+    frmSystemConfirmation->ArrangeYesNoCancel(buttonOrder != 1);
+    ExecModal(*frmSystemConfirmation);
+    if (frmSystemConfirmation->YesChosen)
+      return 0;
+    return frmSystemConfirmation->CancelChosen ? 2 : 1;
+  } catch (...) {
+    return 1;
+  }
+}
+
+void CreateSystemBoxForms()
+{
+  if (!frmSystemMessage)
+    frmSystemMessage = new TfrmSystemMessage();
+  if (!frmSystemConfirmation)
+    frmSystemConfirmation = new TfrmSystemConfirmation();
+}
+
+void DestroySystemBoxForms()
+{
+  delete frmSystemMessage;
+  frmSystemMessage = nullptr;
+  delete frmSystemConfirmation;
+  frmSystemConfirmation = nullptr;
 }

@@ -2,7 +2,10 @@
 #include <QString>
 
 // The program's message and question boxes. Each brings the application to
-// the front and never throws.
+// the front and never throws. A test answerer (messageseam.h) answers every
+// box; otherwise the box forms are shown modally, and until the start-up has
+// created them messages fall back to the plain dialog and questions answer
+// Yes without asking.
 void MsgShowInfo(const QString &text);
 void MsgShowWarning(const QString &text);
 void MsgShowError(const QString &text);
@@ -11,3 +14,8 @@ bool MsgShowTitled(const QString &title, const QString &text, bool indent, unsig
 bool MsgAskYesNo(const QString &text, int buttonOrder = 0);
 // 0 Yes, 1 No, 2 Cancel; 1 on failure.
 int MsgAskYesNoCancel(const QString &text, int buttonOrder = 0);
+
+// The start-up creates the message box and the question box right after the
+// main window; they live until DestroySystemBoxForms (or the program's end).
+void CreateSystemBoxForms();
+void DestroySystemBoxForms();

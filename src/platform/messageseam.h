@@ -2,12 +2,17 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+
 // Every message and question box of the program passes through here first,
 // so that tests can answer boxes without a modal event loop. When no
 // answerer is installed, the program's own boxes (or their start-up
-// fall-backs) are shown.
+// fall-backs) are shown. Whether the box forms exist is a separate matter
+// (see the message functions): an answerer answers in either case.
 
-enum class MsgKind { Info, Warning, Error, Titled, YesNo, YesNoCancel };
+// Plain: the platform's plain message dialog (the boxes' start-up fall-back
+// and the few places that want it on purpose).
+enum class MsgKind { Info, Warning, Error, Titled, YesNo, YesNoCancel, Plain };
 
 struct MsgRequest {
   MsgKind kind = MsgKind::Info;
@@ -24,3 +29,21 @@ using MsgAnswerer = std::function<int(const MsgRequest &)>;
 
 void SetMsgAnswerer(MsgAnswerer answerer);
 const MsgAnswerer &CurrentMsgAnswerer();
+
+// Every modal dialog of the program runs through ExecModal. Without a
+// runner it is QDialog::exec(); a runner installed by a test gets the dialog
+// instead and returns its result code, for example after showing it
+// non-modally and sending it keys, so that no modal event loop is entered.
+using ModalRunner = std::function<int(QDialog &)>;
+
+void SetModalRunner(ModalRunner runner);
+const ModalRunner &CurrentModalRunner();
+int ExecModal(QDialog &dialog);
+
+// The platform's plain message dialog with the text as it is: through the
+// answerer when one is installed, else a QMessageBox run by ExecModal.
+void ShowPlainMessage(const QString &text);
+
+// Brings the application to the front: its active window, else its main
+// window (no effect when it has neither).
+void BringApplicationToFront();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QLocale>
+#include <QDialog>
 
 #include "programlocale.h"
 #include "testsupport.h"
@@ -31,6 +32,12 @@ int main(int argc, char **argv)
   SetMsgAnswerer([](const MsgRequest &r) {
     zorvtest::MessageLog().append(r);
     return r.kind == MsgKind::YesNo ? 1 : 0;
+  });
+
+  // Nor on a modal dialog: record it and reject it unseen.
+  SetModalRunner([](QDialog &dialog) {
+    zorvtest::ModalLog().append(QString::fromLatin1(dialog.metaObject()->className()));
+    return int(QDialog::Rejected);
   });
 
   ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QUuid>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 
 namespace zorvtest {
 
@@ -39,6 +42,49 @@ ScopedMsgAnswers::ScopedMsgAnswers(std::function<int(const MsgRequest &)> answer
 }
 
 ScopedMsgAnswers::~ScopedMsgAnswers() { SetMsgAnswerer(previous_); }
+
+ScopedNoMsgAnswerer::ScopedNoMsgAnswerer() : previous_(CurrentMsgAnswerer()) { SetMsgAnswerer({}); }
+
+ScopedNoMsgAnswerer::~ScopedNoMsgAnswerer() { SetMsgAnswerer(previous_); }
+
+QStringList &ModalLog()
+{
+  static QStringList log;
+  return log;
+}
+
+ScopedModalRunner::ScopedModalRunner(ModalRunner runner) : previous_(CurrentModalRunner())
+{
+  SetModalRunner(std::move(runner));
+}
+
+ScopedModalRunner::~ScopedModalRunner() { SetModalRunner(previous_); }
+
+void ShowForTest(QWidget &window)
+{
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(&window);
+}
+
+void SendKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+  QWidget *target = window.focusWidget() ? window.focusWidget() : &window;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+bool WaitUntilHidden(QWidget &window, int milliseconds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (window.isVisible() && timer.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return !window.isVisible();
+}
 
 }  // namespace zorvtest
 

@@ -15,6 +15,8 @@ QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 }  // namespace zorvtest
 
 #include <QList>
+#include <QStringList>
+#include <QWidget>
 #include "messageseam.h"
 
 namespace zorvtest {
@@ -31,6 +33,41 @@ class ScopedMsgAnswers {
  private:
   MsgAnswerer previous_;
 };
+
+// No answerer for one test: boxes go to the real box forms or, before
+// they exist, to their start-up fall-backs.
+class ScopedNoMsgAnswerer {
+ public:
+  ScopedNoMsgAnswerer();
+  ~ScopedNoMsgAnswerer();
+ private:
+  MsgAnswerer previous_;
+};
+
+// Modal dialogs: the test main installs a runner that records the dialog's
+// class name in ModalLog() and rejects it without showing it.
+// ScopedModalRunner lets one test drive the dialogs itself, for example
+// with ShowForTest and SendKey.
+QStringList &ModalLog();
+
+class ScopedModalRunner {
+ public:
+  explicit ScopedModalRunner(ModalRunner runner);
+  ~ScopedModalRunner();
+ private:
+  ModalRunner previous_;
+};
+
+// Shows a window non-modally and makes it the active window, so that it
+// gets keys and shortcuts as a shown dialog would.
+void ShowForTest(QWidget &window);
+// Sends a key press and release to the window's focus widget (or the
+// window), as typed: shortcuts and accelerators see it first.
+void SendKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString &text = QString());
+// Runs the event loop until the window is hidden or the time is up;
+// true when it was hidden.
+bool WaitUntilHidden(QWidget &window, int milliseconds = 2000);
 
 }  // namespace zorvtest
 

@@ -1,0 +1,214 @@
+#include "formsystemmessage.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "boxwidgets_p.h"
+#include "zodov_functions_forms.h"
+
+TfrmSystemMessage *frmSystemMessage = nullptr;
+
+namespace {
+
+using boxwidgets::MakePanel;
+using boxwidgets::SegoeUi;
+
+// The three level pictures: information, warning, error.
+QPixmap LevelPicture(int level)
+{
+  QImage img(44, 44, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont f = SegoeUi(26, true);
+  p.setFont(f);
+  QString mark;
+  if (level == 1) {
+    QPainterPath tri;
+    tri.moveTo(22, 4);
+    tri.lineTo(41, 39);
+    tri.lineTo(3, 39);
+    tri.closeSubpath();
+    p.setPen(QPen(QColor(120, 90, 0), 2));
+    p.setBrush(QColor(250, 200, 40));
+    p.drawPath(tri);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 10, 44, 30), Qt::AlignCenter, QStringLiteral("!"));
+    return QPixmap::fromImage(img);
+  }
+  const QColor fill = level == 2 ? QColor(200, 40, 40) : QColor(40, 100, 190);
+  p.setPen(QPen(fill.darker(140), 2));
+  p.setBrush(fill);
+  p.drawEllipse(QRectF(4, 4, 36, 36));
+  p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+  if (level == 2) {
+    p.drawLine(15, 15, 29, 29);
+    p.drawLine(29, 15, 15, 29);
+  } else {
+    p.drawPoint(22, 13);
+    p.drawLine(22, 20, 22, 32);
+  }
+  return QPixmap::fromImage(img);
+}
+
+QLabel *MakeIcon(QWidget *parent, int level, const char *name)
+{
+  auto *l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setGeometry(425, 0, 44, 44);
+  l->setPixmap(LevelPicture(level));
+  l->setScaledContents(true);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  return l;
+}
+
+}  // namespace
+
+TfrmSystemMessage::TfrmSystemMessage(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+  setObjectName(QStringLiteral("frmSystemMessage"));
+  setFixedSize(482, 322);
+  boxwidgets::SetBackground(this, QColor(117, 130, 142));
+  setFocusPolicy(Qt::StrongFocus);
+
+  pnlForm = MakePanel(this, QRect(4, 4, 474, 312), QColor(202, 215, 227), QFrame::Raised);
+  pnlForm->setObjectName(QStringLiteral("pnlForm"));
+  pnlForm->setFont(SegoeUi(11, false));
+
+  pnlTop = MakePanel(pnlForm, QRect(2, 2, 470, 45), QColor(147, 160, 172));
+  pnlTop->setObjectName(QStringLiteral("pnlTop"));
+  lblTitle = new QLabel(pnlTop);
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setGeometry(48, 13, 377, 17);
+  lblTitle->setAlignment(Qt::AlignCenter);
+  lblTitle->setTextFormat(Qt::PlainText);
+  lblTitle->setFont(SegoeUi(13, true));
+  imgInfo = MakeIcon(pnlTop, 0, "imgInfo");
+  imgWarning = MakeIcon(pnlTop, 1, "imgWarning");
+  imgError = MakeIcon(pnlTop, 2, "imgError");
+
+  pnlBottom = MakePanel(pnlForm, QRect(2, 312 - 2 - 68, 470, 68), QColor(172, 185, 197));
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  btnOK = new QPushButton(pnlBottom);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setGeometry(159, 17, 150, 36);
+  btnOK->setFlat(true);
+  btnOK->setFocusPolicy(Qt::NoFocus);
+  btnOK->setFont(SegoeUi(11, true));
+
+  pnlMessage = MakePanel(pnlForm, QRect(20, 64, 433, 160), Qt::white, QFrame::Sunken);
+  pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
+  lblBody = new QLabel(pnlMessage);
+  lblBody->setObjectName(QStringLiteral("lblBody"));
+  lblBody->setGeometry(pnlMessage->contentsRect());
+  lblBody->setAlignment(Qt::AlignCenter);
+  lblBody->setTextFormat(Qt::PlainText);
+  lblBody->setWordWrap(false);
+  lblBody->setFont(SegoeUi(12, true));
+
+  connect(btnOK, &QPushButton::clicked, this, &TfrmSystemMessage::btnOKClick);
+  pnlTop->installEventFilter(this);
+  lblTitle->installEventFilter(this);
+  for (QLabel *icon : {imgInfo, imgWarning, imgError})
+    icon->installEventFilter(this);
+
+  FormCreate();
+}
+
+TfrmSystemMessage::~TfrmSystemMessage() = default;
+
+void TfrmSystemMessage::FormCreate()
+{
+  // Logical pixels already keep the designed sizes at any resolution.
+  imgWarning->move(imgInfo->pos());
+  imgError->move(imgInfo->pos());
+  Layout.Bind(lblTitle, lblBody);
+  SetCaptions();
+  ShowLevelIcon(0);
+}
+
+void TfrmSystemMessage::SetMessage(const QString &text, unsigned char level)
+{
+  ShowLevelIcon(level);
+  Layout.ShowText(text, level);
+}
+
+void TfrmSystemMessage::SetTitledMessage(const QString &title, const QString &text, bool indent,
+                                         unsigned char level)
+{
+  ShowLevelIcon(level);
+  Layout.ShowTitledText(title, text, indent, level);
+}
+
+void TfrmSystemMessage::ShowLevelIcon(unsigned char level)
+{
+  imgWarning->setVisible(level == 1);
+  imgError->setVisible(level == 2);
+  imgInfo->setVisible(level != 1 && level != 2);
+}
+
+void TfrmSystemMessage::SetCaptions() { btnOK->setText(QStringLiteral("O K")); }
+
+void TfrmSystemMessage::ApplySkinColors(const SkinDialogColors &colors)
+{
+  boxwidgets::SetBackground(this, colors[0]);
+  boxwidgets::SetBackground(pnlForm, colors[1]);
+  boxwidgets::SetBackground(pnlBottom, colors[2]);
+  boxwidgets::SetBackground(pnlTop, colors[5]);
+  boxwidgets::SetBackground(pnlMessage, colors[8]);
+}
+
+void TfrmSystemMessage::btnOKClick() { done(QDialog::Accepted); }
+
+void TfrmSystemMessage::pnlTopMouseDown(Qt::MouseButton button) { FormStartDrag(this, button); }
+
+void TfrmSystemMessage::keyPressEvent(QKeyEvent *event)
+{
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+      btnOKClick();
+      break;
+    default:
+      break;
+  }
+  event->accept();
+}
+
+void TfrmSystemMessage::mouseReleaseEvent(QMouseEvent *event)
+{
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    btnOKClick();
+}
+
+bool TfrmSystemMessage::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::MouseButtonPress && (watched == pnlTop || watched == lblTitle)) {
+    pnlTopMouseDown(static_cast<QMouseEvent *>(event)->button());
+    return true;
+  }
+  const bool onIcon = watched == imgInfo || watched == imgWarning || watched == imgError;
+  if (event->type() == QEvent::MouseButtonPress && onIcon)
+    return true;  // a click on the icon closes; it does not drag
+  if (event->type() == QEvent::MouseButtonRelease && onIcon) {
+    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+      btnOKClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSystemMessage::showEvent(QShowEvent *event)
+{
+  boxwidgets::CentreOnScreen(this);
+  QDialog::showEvent(event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <QDialog>
+
+#include "kclasssysmessage.h"
+#include "skindialogcolors.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The program's message box: a borderless, always-on-top box of fixed size
+// with a title bar, the level's icon, the laid-out body and one button.
+class TfrmSystemMessage : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmSystemMessage(QWidget *parent = nullptr);
+  ~TfrmSystemMessage() override;
+
+  void SetMessage(const QString &text, unsigned char level);
+  void SetTitledMessage(const QString &title, const QString &text, bool indent, unsigned char level);
+  void ShowLevelIcon(unsigned char level);
+  void SetCaptions();
+  void ApplySkinColors(const SkinDialogColors &colors);
+
+  void btnOKClick();
+  void pnlTopMouseDown(Qt::MouseButton button);
+
+  QFrame *pnlForm = nullptr;
+  QFrame *pnlTop = nullptr;
+  QLabel *lblTitle = nullptr;
+  QLabel *imgInfo = nullptr;
+  QLabel *imgWarning = nullptr;
+  QLabel *imgError = nullptr;
+  QFrame *pnlBottom = nullptr;
+  QPushButton *btnOK = nullptr;
+  QFrame *pnlMessage = nullptr;
+  QLabel *lblBody = nullptr;
+
+  kClassSysMessage Layout;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void FormCreate();
+};
+
+// The program's one message box; null until the start-up creates it.
+extern TfrmSystemMessage *frmSystemMessage;

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "formsystemconfirmation.h"
+#include "formsystemmessage.h"
+#include "testsupport.h"
+#include "zodov_functions_messages.h"
+
+using namespace zorvtest;
+
+namespace {
+
+struct Key {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+};
+
+// The boxes exist and no answerer stands in front of them.
+class RealBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateSystemBoxForms(); }
+  void TearDown() override { DestroySystemBoxForms(); }
+  ScopedNoMsgAnswerer noAnswerer_;
+};
+
+// Runs each modal box shown: shows it, lets the check look at it, types
+// the key, and reports whether the key closed it.
+ModalRunner TypeInto(const Key &key, bool *closed, std::function<void(QDialog &)> check = {},
+                     int waitMs = 1000)
+{
+  return [key, closed, check, waitMs](QDialog &d) {
+    ShowForTest(d);
+    if (check)
+      check(d);
+    SendKey(d, key.key, key.modifiers, key.text);
+    *closed = WaitUntilHidden(d, waitMs);
+    if (!*closed)
+      d.done(QDialog::Rejected);
+    return d.result();
+  };
+}
+
+QString Name(const Key &k) { return QKeySequence(k.key | k.modifiers.toInt()).toString(); }
+
+}  // namespace
+
+TEST_F(RealBoxes, MessageBoxShowsTheLevelIconAndTheLaidOutText)
+{
+  struct Case { unsigned char level; bool info, warning, error; };
+  const Case cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true},
+                        {7, true, false, false}};
+  for (const Case &c : cases) {
+    bool closed = false;
+    ScopedModalRunner run(TypeInto({Qt::Key_Return, {}, QStringLiteral("\r")}, &closed, [&](QDialog &d) {
+      auto &box = static_cast<TfrmSystemMessage &>(d);
+      EXPECT_EQ(box.imgInfo->isVisibleTo(&box), c.info) << int(c.level);
+      EXPECT_EQ(box.imgWarning->isVisibleTo(&box), c.warning) << int(c.level);
+      EXPECT_EQ(box.imgError->isVisibleTo(&box), c.error) << int(c.level);
+      EXPECT_EQ(box.imgWarning->pos(), box.imgInfo->pos());
+      EXPECT_EQ(box.imgError->pos(), box.imgInfo->pos());
+    }));
+    const QString text = QStringLiteral("AVISO IMPORTANTE\r\nO arquivo foi salvo.");
+    if (c.level == 0)
+      MsgShowInfo(text);
+    else if (c.level == 1)
+      MsgShowWarning(text);
+    else if (c.level == 2)
+      MsgShowError(text);
+    else
+      MsgShowTitled(QString(), text, false, c.level);
+    EXPECT_TRUE(closed) << int(c.level);
+  }
+  // The three pictures differ.
+  const auto key = [](QLabel *l) { return l->pixmap().toImage(); };
+  EXPECT_NE(key(frmSystemMessage->imgInfo), key(frmSystemMessage->imgWarning));
+  EXPECT_NE(key(frmSystemMessage->imgInfo), key(frmSystemMessage->imgError));
+  EXPECT_NE(key(frmSystemMessage->imgWarning), key(frmSystemMessage->imgError));
+}
+
+TEST_F(RealBoxes, MessageBoxTitleBodyAndButton)
+{
+  EXPECT_EQ(frmSystemMessage->size(), QSize(482, 322));
+  EXPECT_TRUE(frmSystemMessage->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(frmSystemMessage->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(frmSystemMessage->btnOK->text(), QStringLiteral("O K"));
+  EXPECT_EQ(frmSystemMessage->btnOK->geometry(), QRect(159, 17, 150, 36));
+
+  bool closed = false;
+  {
+    ScopedModalRunner run(TypeInto({Qt::Key_Space, {}, QStringLiteral(" ")}, &closed));
+    EXPECT_TRUE(MsgShowTitled(QStringLiteral("Falha de gravação"), QStringLiteral("um\r\ndois"), false, 2));
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(frmSystemMessage->imgError->isVisibleTo(frmSystemMessage));
+  EXPECT_EQ(frmSystemMessage->lblTitle->text(), QStringLiteral("FALHA DE GRAVAÇÃO"));
+  EXPECT_EQ(frmSystemMessage->lblBody->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(frmSystemMessage->lblBody->text(), QStringLiteral("um\n\n\ndois"));
+
+  {
+    ScopedModalRunner run(TypeInto({Qt::Key_Escape, {}, QString()}, &closed));
+    EXPECT_TRUE(MsgShowTitled(QStringLiteral("Relatório"), QStringLiteral("um\r\ndois"), true, 0));
+  }
+  EXPECT_TRUE(frmSystemMessage->imgInfo->isVisibleTo(frmSystemMessage));
+  EXPECT_EQ(frmSystemMessage->lblBody->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_EQ(frmSystemMessage->lblBody->text(), QStringLiteral("      um\n\n\n      dois"));
+}
+
+TEST_F(RealBoxes, MessageBoxClosingKeys)
+{
+  struct Case { Key key; bool closes; };
+  const Case cases[] = {
+      {{Qt::Key_Backspace, {}, QStringLiteral("\b")}, true}, {{Qt::Key_Return, {}, QStringLiteral("\r")}, true},
+      {{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")}, true},
+      {{Qt::Key_Escape, {}, QStringLiteral("\x1b")}, true},  {{Qt::Key_Space, {}, QStringLiteral(" ")}, true},
+      {{Qt::Key_F2, {}, QString()}, true},                   {{Qt::Key_A, {}, QStringLiteral("a")}, false},
+      {{Qt::Key_F1, {}, QString()}, false},
+  };
+  for (const Case &c : cases) {
+    bool closed = false;
+    ScopedModalRunner run(TypeInto(c.key, &closed, {}, c.closes ? 1000 : 200));
+    MsgShowInfo(QStringLiteral("Texto"));
+    EXPECT_EQ(closed, c.closes) << Name(c.key).toStdString();
+  }
+}
+
+TEST_F(RealBoxes, MessageBoxClosesOnAClickOfButtonIconOrForm)
+{
+  struct Case { const char *name; std::function<void(TfrmSystemMessage &)> click; };
+  const auto release = [](QWidget *w, QPoint at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+  };
+  const Case cases[] = {
+      {"button", [](TfrmSystemMessage &b) { b.btnOK->click(); }},
+      {"icon", [&](TfrmSystemMessage &b) { release(b.imgInfo, QPoint(10, 10)); }},
+      {"form border", [&](TfrmSystemMessage &b) { release(&b, QPoint(1, 1)); }},
+  };
+  for (const Case &c : cases) {
+    bool closed = false;
+    ScopedModalRunner run([&](QDialog &d) {
+      ShowForTest(d);
+      c.click(static_cast<TfrmSystemMessage &>(d));
+      closed = WaitUntilHidden(d, 500);
+      if (!closed)
+        d.done(QDialog::Rejected);
+      return d.result();
+    });
+    MsgShowInfo(QStringLiteral("Texto"));
+    EXPECT_TRUE(closed) << c.name;
+  }
+  // A click inside the message panel does not close the box.
+  bool closed = true;
+  ScopedModalRunner run([&](QDialog &d) {
+    ShowForTest(d);
+    release(static_cast<TfrmSystemMessage &>(d).lblBody, QPoint(5, 5));
+    closed = WaitUntilHidden(d, 200);
+    d.done(QDialog::Rejected);
+    return d.result();
+  });
+  MsgShowInfo(QStringLiteral("Texto"));
+  EXPECT_FALSE(closed);
+}
+
+TEST_F(RealBoxes, QuestionBoxCaptionsAndAccelerators)
+{
+  TfrmSystemConfirmation &box = *frmSystemConfirmation;
+  EXPECT_EQ(box.size(), QSize(473, 354));
+  EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(box.btnYes->text(), QStringLiteral("&SIM"));
+  EXPECT_EQ(box.btnNo->text(), QStringLiteral("&NÃO"));
+  EXPECT_EQ(box.btnCancel->text(), QStringLiteral("&CANCELAR"));
+  EXPECT_EQ(box.actYes->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(box.actNo->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_TRUE(box.actCancel->shortcut().isEmpty());
+  EXPECT_EQ(box.pnlTopCaption->text(),
+            QStringLiteral(" A Ç Ã O   R E Q U E R   C O N F I R M A Ç Ã O"));
+  EXPECT_EQ(box.btnYes->iconSize(), QSize(32, 32));
+  EXPECT_NE(box.btnYes->icon().pixmap(32).toImage(), box.btnNo->icon().pixmap(32).toImage());
+}
+
+TEST_F(RealBoxes, YesNoAnswersByKey)
+{
+  struct Case { Key key; bool answer; };
+  const Case cases[] = {
+      {{Qt::Key_Return, {}, QStringLiteral("\r")}, true},
+      {{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")}, true},
+      {{Qt::Key_Escape, {}, QStringLiteral("\x1b")}, false},
+      {{Qt::Key_F2, {}, QString()}, true},
+      {{Qt::Key_S, Qt::AltModifier, QStringLiteral("s")}, true},
+      {{Qt::Key_N, Qt::AltModifier, QStringLiteral("n")}, false},
+      {{Qt::Key_S, {}, QStringLiteral("s")}, true},
+      {{Qt::Key_N, {}, QStringLiteral("n")}, false},
+  };
+  for (const Case &c : cases) {
+    for (int order : {0, 1}) {
+      bool closed = false;
+      ScopedModalRunner run(TypeInto(c.key, &closed));
+      EXPECT_EQ(MsgAskYesNo(QStringLiteral("Deseja salvar?"), order), c.answer) << Name(c.key).toStdString();
+      EXPECT_TRUE(closed) << Name(c.key).toStdString();
+    }
+  }
+  // Cancel is not there to be pressed in the two-button box.
+  bool closed = false;
+  ScopedModalRunner run(TypeInto({Qt::Key_C, Qt::AltModifier, QStringLiteral("c")}, &closed, {}, 200));
+  EXPECT_FALSE(MsgAskYesNo(QStringLiteral("Deseja salvar?")));
+  EXPECT_FALSE(closed);
+}
+
+TEST_F(RealBoxes, YesNoCancelAnswersByKeyAndButton)
+{
+  struct Case { Key key; int answer; };
+  const Case cases[] = {
+      {{Qt::Key_Return, {}, QStringLiteral("\r")}, 0},
+      {{Qt::Key_Escape, {}, QStringLiteral("\x1b")}, 1},
+      {{Qt::Key_F2, {}, QString()}, 0},
+      {{Qt::Key_C, Qt::AltModifier, QStringLiteral("c")}, 2},
+      {{Qt::Key_C, {}, QStringLiteral("c")}, 2},
+      {{Qt::Key_N, Qt::AltModifier, QStringLiteral("n")}, 1},
+      {{Qt::Key_S, Qt::AltModifier, QStringLiteral("s")}, 0},
+  };
+  for (const Case &c : cases) {
+    bool closed = false;
+    ScopedModalRunner run(TypeInto(c.key, &closed));
+    EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Salvar antes de sair?"), 1), c.answer)
+        << Name(c.key).toStdString();
+    EXPECT_TRUE(closed) << Name(c.key).toStdString();
+  }
+  struct Click { QPushButton *TfrmSystemConfirmation::*button; int answer; };
+  const Click clicks[] = {{&TfrmSystemConfirmation::btnYes, 0},
+                          {&TfrmSystemConfirmation::btnNo, 1},
+                          {&TfrmSystemConfirmation::btnCancel, 2}};
+  for (const Click &c : clicks) {
+    ScopedModalRunner run([&](QDialog &d) {
+      ShowForTest(d);
+      (static_cast<TfrmSystemConfirmation &>(d).*c.button)->click();
+      return d.result();
+    });
+    EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Salvar?")), c.answer);
+  }
+}
+
+TEST_F(RealBoxes, AQuestionBoxClosedWithoutAButtonAnswersNo)
+{
+  ScopedModalRunner run([](QDialog &d) {
+    ShowForTest(d);
+    // A Yes left over from before the box became active does not count.
+    static_cast<TfrmSystemConfirmation &>(d).YesChosen = true;
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&d);
+    d.close();
+    return d.result();
+  });
+  EXPECT_FALSE(MsgAskYesNo(QStringLiteral("Continuar?")));
+  EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Continuar?")), 1);
+}
+
+TEST_F(RealBoxes, ButtonPositionsFollowTheOrder)
+{
+  struct Case { bool cancel; int order; int yes, no, cancelLeft; };
+  const Case cases[] = {
+      {false, 0, 73, 270, -1}, {false, 1, 270, 73, -1}, {false, 2, 73, 270, -1}, {false, 7, 73, 270, -1},
+      {true, 0, 20, 320, 170}, {true, 1, 320, 20, 170}, {true, 2, 20, 320, 170},
+  };
+  for (const Case &c : cases) {
+    ScopedModalRunner run([&](QDialog &d) {
+      auto &box = static_cast<TfrmSystemConfirmation &>(d);
+      EXPECT_EQ(box.btnYes->geometry(), QRect(c.yes, 15, 120, 42)) << c.order;
+      EXPECT_EQ(box.btnNo->geometry(), QRect(c.no, 15, 120, 42)) << c.order;
+      EXPECT_EQ(box.btnCancel->isVisibleTo(&box), c.cancel);
+      if (c.cancel) {
+        EXPECT_EQ(box.btnCancel->geometry(), QRect(c.cancelLeft, 15, 120, 42));
+      }
+      EXPECT_EQ(box.txtMessage->text(), QStringLiteral("Linha um\nLinha dois"));
+      return int(QDialog::Rejected);
+    });
+    if (c.cancel)
+      MsgAskYesNoCancel(QStringLiteral("Linha um\r\nLinha dois"), c.order);
+    else
+      MsgAskYesNo(QStringLiteral("Linha um\r\nLinha dois"), c.order);
+  }
+}
+
+TEST_F(RealBoxes, SkinColoursGoToTheirPanels)
+{
+  SkinDialogColors colors;
+  for (int i = 0; i < 10; ++i)
+    colors[i] = QColor(10 * i + 1, 20, 30);
+  frmSystemMessage->ApplySkinColors(colors);
+  frmSystemConfirmation->ApplySkinColors(colors);
+  const auto bg = [](QWidget *w) { return w->palette().color(QPalette::Window); };
+  EXPECT_EQ(bg(frmSystemMessage), colors[0]);
+  EXPECT_EQ(bg(frmSystemMessage->pnlForm), colors[1]);
+  EXPECT_EQ(bg(frmSystemMessage->pnlBottom), colors[2]);
+  EXPECT_EQ(bg(frmSystemMessage->pnlTop), colors[5]);
+  EXPECT_EQ(bg(frmSystemMessage->pnlMessage), colors[8]);
+  EXPECT_EQ(bg(frmSystemConfirmation), colors[0]);
+  EXPECT_EQ(bg(frmSystemConfirmation->pnlForm), colors[1]);
+  EXPECT_EQ(bg(frmSystemConfirmation->pnlBottom), colors[2]);
+  EXPECT_EQ(bg(frmSystemConfirmation->pnlTop), colors[5]);
+  EXPECT_EQ(bg(frmSystemConfirmation->txtMessage), colors[8]);
+  EXPECT_NE(bg(frmSystemConfirmation->pnlMessage), colors[8]);
+}
+
+TEST_F(RealBoxes, AnAnswererAnswersEvenWhenTheBoxesExist)
+{
+  ScopedMsgAnswers answers([](const MsgRequest &r) { return r.kind == MsgKind::YesNoCancel ? 2 : 0; });
+  const qsizetype before = ModalLog().size();
+  EXPECT_FALSE(MsgAskYesNo(QStringLiteral("Apagar?")));
+  EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Apagar?")), 2);
+  MsgShowError(QStringLiteral("Falhou"));
+  EXPECT_EQ(ModalLog().size(), before);
+  ASSERT_GE(MessageLog().size(), 3);
+  EXPECT_EQ(MessageLog().last().kind, MsgKind::Error);
+}
+
+TEST(BoxFallbacks, BeforeTheBoxesExistQuestionsAnswerYesAndMessagesUseThePlainDialog)
+{
+  ASSERT_EQ(frmSystemMessage, nullptr);
+  ASSERT_EQ(frmSystemConfirmation, nullptr);
+  ScopedNoMsgAnswerer noAnswerer;
+  QStringList shown;
+  ScopedModalRunner run([&](QDialog &d) {
+    auto *plain = qobject_cast<QMessageBox *>(&d);
+    shown << (plain ? plain->text() : QStringLiteral("<not a plain dialog>"));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(MsgAskYesNo(QStringLiteral("Continuar?"), 1));
+  EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Continuar?"), 0), 0);
+  EXPECT_TRUE(shown.isEmpty());
+  MsgShowInfo(QStringLiteral("ERRO\r\nTexto"));
+  MsgShowWarning(QStringLiteral("Aviso"));
+  EXPECT_TRUE(MsgShowTitled(QStringLiteral("Título"), QStringLiteral("Texto"), true, 2));
+  EXPECT_EQ(shown, QStringList({QStringLiteral("ERRO\r\nTexto"), QStringLiteral("Aviso"),
+                                QStringLiteral("Título\r\n\r\nTexto")}));
+}
+
+TEST(BoxFallbacks, TheTestAnswererRecordsBoxesWithoutShowingThem)
+{
+  const qsizetype before = MessageLog().size();
+  EXPECT_TRUE(MsgAskYesNo(QStringLiteral("Pergunta")));
+  EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Pergunta"), 1), 0);
+  ASSERT_EQ(MessageLog().size(), before + 2);
+  EXPECT_EQ(MessageLog().last().kind, MsgKind::YesNoCancel);
+  EXPECT_EQ(MessageLog().last().buttonOrder, 1);
+}
+
+TEST(BoxFallbacks, UnhandledModalDialogsAreRejectedUnseen)
+{
+  QDialog dialog;
+  const qsizetype before = ModalLog().size();
+  EXPECT_EQ(ExecModal(dialog), int(QDialog::Rejected));
+  EXPECT_FALSE(dialog.isVisible());
+  ASSERT_EQ(ModalLog().size(), before + 1);
+  EXPECT_EQ(ModalLog().last(), QStringLiteral("QDialog"));
+}
+
+TEST_F(RealBoxes, BoxesOpenCentredOnTheScreenAndDragByTheirTitleBar)
+{
+  struct Case { const char *name; std::function<QDialog *()> box; std::function<QWidget *()> titleBar; };
+  const Case cases[] = {
+      {"message box", [] { return frmSystemMessage; }, [] { return frmSystemMessage->pnlTop; }},
+      {"message title", [] { return frmSystemMessage; }, [] { return frmSystemMessage->lblTitle; }},
+      {"question box", [] { return frmSystemConfirmation; }, [] { return frmSystemConfirmation->pnlTop; }},
+  };
+  for (const Case &c : cases) {
+    QDialog &box = *c.box();
+    box.move(0, 0);
+    ShowForTest(box);
+    const QRect area = box.screen()->availableGeometry();
+    EXPECT_EQ(box.geometry().center(), area.center()) << c.name;
+
+    QWidget *bar = c.titleBar();
+    const QPoint grab = bar->mapToGlobal(QPoint(5, 5));
+    QCursor::setPos(grab);
+    const QPoint before = box.pos();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 25), QPointF(grab + QPoint(40, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(box.pos(), before + QPoint(40, 20)) << c.name;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(45, 25), QPointF(grab + QPoint(40, 20)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    EXPECT_TRUE(box.isVisible()) << c.name;  // dragging does not close
+    box.done(QDialog::Rejected);
+  }
+}
