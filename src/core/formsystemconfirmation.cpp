@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "boxtext_p.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_text.h"
 #include "boxwidgets_p.h"
 #include "zodov_functions_forms.h"
 
@@ -161,10 +162,10 @@ void TfrmSystemConfirmation::ArrangeYesNoCancel(bool yesFirst)
 
 void TfrmSystemConfirmation::SetCaptions()
 {
-  pnlTopCaption->setText(boxtext::LetterSpaceTitle(QStringLiteral("Ação requer confirmação"), false));
-  actYes->setText(boxtext::ToUpper(QStringLiteral("&Sim")));
-  actNo->setText(boxtext::ToUpper(QStringLiteral("&Não")));
-  actCancel->setText(boxtext::ToUpper(QStringLiteral("&Cancelar")));
+  pnlTopCaption->setText(StrLetterSpaceTitle(QStringLiteral("Ação requer confirmação"), false));
+  actYes->setText(StrToUpper(QStringLiteral("&Sim")));
+  actNo->setText(StrToUpper(QStringLiteral("&Não")));
+  actCancel->setText(StrToUpper(QStringLiteral("&Cancelar")));
   btnYes->setText(actYes->text());
   btnNo->setText(actNo->text());
   btnCancel->setText(actCancel->text());

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-#include "boxtext_p.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_text.h"
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -24,9 +25,9 @@ bool kClassSysMessage::ShowText(const QString &text, unsigned char level)
   QString body = text;
   const qsizetype cut = text.indexOf(CrLf);
   if (cut >= 0) {
-    const QString first = boxtext::Trim(text.left(cut));
+    const QString first = StrTrim(text.left(cut));
     // A first line without lower-case letters is the title.
-    if (boxtext::ToUpper(first) == first) {
+    if (StrToUpper(first) == first) {
       title = first;
       body = text.mid(cut + 2);
     }
@@ -70,7 +71,7 @@ bool kClassSysMessage::SetTitle(const QString &title)
   QString cut = title;
   if (cut.size() > TitleWidth)
     cut = cut.left(TitleWidth) + QStringLiteral("...");
-  Title = boxtext::ToUpper(cut);
+  Title = StrToUpper(cut);
   return true;
 }
 
@@ -94,7 +95,7 @@ bool kClassSysMessage::SplitLines()
       AddWrappedLine(rest);
       break;
     }
-    AddWrappedLine(boxtext::Trim(rest.left(cut)));
+    AddWrappedLine(StrTrim(rest.left(cut)));
     rest = rest.mid(cut + 2);
     if (LineCount >= MaxSourceLines)
       break;

@@ -1,4 +1,5 @@
 #include "zodov_functions_controls.h"
+#include "zodov_functions_convert.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -22,15 +23,10 @@ constexpr char16_t KeyEsc = 27;
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// The digits of the text, in their order (stands in for StrKeepDigits).
-QString DigitsOf(const QString &text)
+// The digits of the text, in their order; "" when it has none.
+QString DigitsOf(QString text)
 {
-  QString out;
-  for (QChar c : text) {
-    if (IsDigit(c))
-      out += c;
-  }
-  return out;
+  return StrKeepDigits(text) ? text : QString();
 }
 
 void Swallow(QChar &key) { key = QChar(0); }
