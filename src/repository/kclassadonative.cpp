@@ -145,7 +145,7 @@ QString kClassAdoNative::BuildOracleDescriptor() const
 
 bool kClassAdoNative::BuildConnectionString()
 {
-  const auto part = [](const char *name, const QString &value) {
+  const auto part = [](const char *name, const QString &value) -> QString {
     return QLatin1String(name) + QLatin1Char('=') + QuoteConnectionValue(value) + QLatin1Char(';');
   };
   QString s;
