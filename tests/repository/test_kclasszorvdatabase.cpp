@@ -288,6 +288,9 @@ TEST_F(ZorvDatabaseConnect, DialogConnectionIsSavedAndReused)
   QString status;
   ASSERT_TRUE(db.Connect(21, status));
   EXPECT_EQ(status, QStringLiteral("Connected using dialog"));
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Info);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.startsWith(QStringLiteral("CONEXÃO COM BANCO DE DADOS CONFIGURADA\r\n")));
   EXPECT_EQ(db.Dialect, 5);
   EXPECT_EQ(db.DatabaseKind, 20);
   EXPECT_EQ(db.DataSource, QStringLiteral("ZORV-Database-Local.sqlite"));
