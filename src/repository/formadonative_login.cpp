@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -121,8 +122,10 @@ TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
   edtPassword->setStyle(style);
   edtPassword->setEchoMode(QLineEdit::Password);
   edtPassword->setContextMenuPolicy(Qt::NoContextMenu);
+  edtPassword->installEventFilter(this);
   addRow(pnlPassword, edtPassword);
   edtServerAddress = new QLineEdit(contents);
+  edtServerAddress->installEventFilter(this);
   btnServerAddress = new QPushButton(QStringLiteral("..."), contents);
   addRow(pnlServerAddress, edtServerAddress, btnServerAddress);
   edtDatabaseName = new QLineEdit(contents);
@@ -505,6 +508,25 @@ void TfrmAdoNative_Login::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
   FocusEdit(edtServerAddress);
+}
+
+bool TfrmAdoNative_Login::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() != QEvent::KeyPress)
+    return QDialog::eventFilter(watched, event);
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (watched == edtPassword && key->modifiers() == Qt::NoModifier &&
+      (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Clear || key->key() == Qt::Key_Left)) {
+    // Any correction starts the password again.
+    actResetPasswordExecute();
+    return true;
+  }
+  if (watched == edtServerAddress && kind_ == 10 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+    // The local file is chosen in the open dialog, not typed.
+    btnServerAddressClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAdoNative_Login::mousePressEvent(QMouseEvent *event)

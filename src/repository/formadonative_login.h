@@ -78,6 +78,7 @@ class TfrmAdoNative_Login : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
 
  private:

@@ -218,6 +218,8 @@ bool kClassAdoNative::BuildConnectionParams(kAdoConnectionParams *params, QStrin
     }
     p.Driver = QStringLiteral("QODBC");
     p.DatabaseName = ConnectionString;
+    // Date literals are written 'yyyy-mm-dd hh:nn:ss'.
+    p.SessionStatements = {QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'")};
     break;
   case 50:
     if (Port < 1 || Port > 65535) {

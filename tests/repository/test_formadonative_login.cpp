@@ -228,8 +228,11 @@ TEST_F(LoginDialogTest, PasswordEditIsMaskedAndLeavesTheClipboardAlone)
   Key(dialog.edtPassword, Qt::Key_C, QString(), Qt::ControlModifier);
   EXPECT_EQ(clipboard->text(), QStringLiteral("antes"));
 
-  dialog.actResetPasswordExecute();
+  // Backspace starts the password again.
+  dialog.edtPassword->setText(QStringLiteral("abcd"));
+  Key(dialog.edtPassword, Qt::Key_Backspace);
   EXPECT_TRUE(dialog.EnteredPassword().isEmpty());
+  EXPECT_EQ(dialog.focusWidget(), dialog.edtPassword);
 }
 
 TEST_F(LoginDialogTest, ChosenFilesAreStoredRelativeToTheDataFolder)
