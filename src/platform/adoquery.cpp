@@ -1,0 +1,250 @@
+#include "adoquery.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+kAdoConnection::kAdoConnection(const QString &name)
+    : name_(name.isEmpty() ? QStringLiteral("zorv-") + QUuid::createUuid().toString(QUuid::Id128) : name)
+{
+}
+
+kAdoConnection::~kAdoConnection()
+{
+  Close();
+  if (QSqlDatabase::contains(name_))
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool kAdoConnection::Open(const kAdoConnectionParams &params, QString *error)
+{
+  Close();
+  if (QSqlDatabase::contains(name_))
+    QSqlDatabase::removeDatabase(name_);
+  QString message;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(params.Driver, name_);
+    if (!db.isValid()) {
+      message = QStringLiteral("Driver not available: ") + params.Driver;
+    } else {
+      db.setDatabaseName(params.DatabaseName);
+      if (!params.HostName.isEmpty())
+        db.setHostName(params.HostName);
+      if (params.Port > 0)
+        db.setPort(params.Port);
+      db.setUserName(params.UserName);
+      db.setPassword(params.Password);
+      db.setConnectOptions(params.ConnectOptions);
+      if (!db.open()) {
+        message = db.lastError().text();
+      } else {
+        QSqlQuery q(db);
+        for (const QString &statement : params.SessionStatements) {
+          if (!q.exec(statement)) {
+            message = q.lastError().text();
+            break;
+          }
+          q.finish();
+        }
+      }
+    }
+    if (message.isEmpty())
+      return true;
+    if (db.isOpen())
+      db.close();
+  }
+  QSqlDatabase::removeDatabase(name_);
+  if (error)
+    *error = message.trimmed().isEmpty() ? QStringLiteral("Connection error") : message.trimmed();
+  return false;
+}
+
+void kAdoConnection::Close()
+{
+  if (!QSqlDatabase::contains(name_))
+    return;
+  QSqlDatabase db = QSqlDatabase::database(name_, false);
+  if (db.isOpen())
+    db.close();
+}
+
+bool kAdoConnection::Connected() const
+{
+  return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QString kAdoConnection::DriverName() const
+{
+  return QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false).driverName() : QString();
+}
+
+QString kAdoConnection::DatabaseName() const
+{
+  return QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false).databaseName() : QString();
+}
+
+QSqlDatabase kAdoConnection::Database() const
+{
+  return QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false) : QSqlDatabase();
+}
+
+kAdoQuery::kAdoQuery(kAdoConnection *connection) : connection_(connection) {}
+
+void kAdoQuery::SetConnection(kAdoConnection *connection)
+{
+  Close();
+  connection_ = connection;
+}
+
+void kAdoQuery::Reset()
+{
+  Close();
+  positional_.clear();
+  named_.clear();
+}
+
+void kAdoQuery::SetSql(const QString &text)
+{
+  Reset();
+  sql_ = QStringList{text};
+}
+
+void kAdoQuery::ClearSql()
+{
+  Reset();
+  sql_.clear();
+}
+
+void kAdoQuery::AddSql(const QString &line)
+{
+  Reset();
+  sql_.append(line);
+}
+
+void kAdoQuery::BindValue(const QString &placeholder, const QVariant &value)
+{
+  Close();
+  named_.append({placeholder, value});
+}
+
+void kAdoQuery::AddBindValue(const QVariant &value)
+{
+  Close();
+  positional_.append(value);
+}
+
+void kAdoQuery::SetBindValues(const QVariantList &values)
+{
+  Close();
+  positional_ = values;
+}
+
+void kAdoQuery::Close()
+{
+  active_ = false;
+  columns_ = QSqlRecord();
+  rows_.clear();
+  current_ = 0;
+}
+
+bool kAdoQuery::Run(bool wantRows)
+{
+  Close();
+  rowsAffected_ = -1;
+  lastError_.clear();
+  if (!connection_ || !connection_->Connected()) {
+    lastError_ = QStringLiteral("Connection is closed");
+    return false;
+  }
+  const QString text = SqlText();
+  if (text.trimmed().isEmpty()) {
+    lastError_ = QStringLiteral("Empty SQL text");
+    return false;
+  }
+  QSqlQuery q(connection_->Database());
+  q.setForwardOnly(true);
+  bool ran = false;
+  if (positional_.isEmpty() && named_.isEmpty()) {
+    // Some statements (schema and session ones on MariaDB) cannot be prepared.
+    ran = q.exec(text);
+  } else if (q.prepare(text)) {
+    for (const QVariant &v : positional_)
+      q.addBindValue(v);
+    for (const auto &nv : named_)
+      q.bindValue(nv.first, nv.second);
+    ran = q.exec();
+  }
+  if (!ran) {
+    lastError_ = q.lastError().text();
+    if (lastError_.trimmed().isEmpty())
+      lastError_ = QStringLiteral("Statement failed");
+    return false;
+  }
+  if (wantRows) {
+    if (!q.isSelect()) {
+      lastError_ = QStringLiteral("The statement returns no rows");
+      return false;
+    }
+    columns_ = q.record();
+    const int n = columns_.count();
+    while (q.next()) {
+      QVariantList row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i)
+        row.append(q.value(i));
+      rows_.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+      lastError_ = q.lastError().text();
+      Close();
+      return false;
+    }
+    active_ = true;
+    current_ = 0;
+  } else {
+    rowsAffected_ = q.numRowsAffected();
+  }
+  return true;
+}
+
+bool kAdoQuery::Open() { return Run(true); }
+
+bool kAdoQuery::ExecSQL() { return Run(false); }
+
+bool kAdoQuery::First()
+{
+  if (!active_)
+    return false;
+  current_ = 0;
+  return !rows_.isEmpty();
+}
+
+bool kAdoQuery::Next()
+{
+  if (Eof())
+    return false;
+  ++current_;
+  return !Eof();
+}
+
+QString kAdoQuery::FieldName(int index) const
+{
+  return active_ ? columns_.fieldName(index) : QString();
+}
+
+bool kAdoQuery::HasField(const QString &name) const
+{
+  return active_ && columns_.indexOf(name) >= 0;
+}
+
+QVariant kAdoQuery::Field(int index) const
+{
+  if (Eof() || index < 0 || index >= columns_.count())
+    return {};
+  return rows_.at(current_).at(index);
+}
+
+QVariant kAdoQuery::FieldByName(const QString &name) const
+{
+  return active_ ? Field(columns_.indexOf(name)) : QVariant();
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "adoquery.h"
+#include "kdbmidas_functions.h"
+#include "repotestutil.h"
+
+using repotest::Backend;
+
+class AdoQueryTest : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override
+  {
+    if (!repotest::OpenFresh(GetParam(), connection, QStringLiteral("adoquery")))
+      GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
+    query.SetConnection(&connection);
+    ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT 1")));
+    ASSERT_GE(SqlExecute(query, QStringLiteral("CREATE TABLE tabela (id INTEGER, nome VARCHAR(40), valor INTEGER)")), 0);
+    ASSERT_EQ(SqlExecute(query, QStringLiteral("INSERT INTO tabela (id, nome, valor) VALUES (1, 'um', 10), (2, 'dois', 20), (3, NULL, 30)")), 3);
+  }
+  kAdoConnection connection;
+  kAdoQuery query;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, AdoQueryTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
+TEST_P(AdoQueryTest, OpenBuffersRowsWithTheFirstRowCurrent)
+{
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT id, nome FROM tabela ORDER BY id")));
+  EXPECT_TRUE(query.Active());
+  EXPECT_EQ(query.RecordCount(), 3);
+  EXPECT_FALSE(query.Eof());
+  EXPECT_EQ(query.FieldByName(QStringLiteral("id")).toInt(), 1);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("nome")).toString(), QStringLiteral("um"));
+  EXPECT_TRUE(query.Next());
+  EXPECT_EQ(query.Field(1).toString(), QStringLiteral("dois"));
+  EXPECT_TRUE(query.Next());
+  EXPECT_TRUE(query.FieldByName(QStringLiteral("nome")).isNull());
+  EXPECT_FALSE(query.Next());
+  EXPECT_TRUE(query.Eof());
+  EXPECT_FALSE(query.Field(0).isValid());
+  EXPECT_TRUE(query.First());
+  EXPECT_EQ(query.Field(0).toInt(), 1);
+}
+
+TEST_P(AdoQueryTest, FailureValues)
+{
+  // A missing field and a closed query give nothing, never a crash.
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT id FROM tabela WHERE id = 99")));
+  EXPECT_EQ(query.RecordCount(), 0);
+  EXPECT_TRUE(query.Eof());
+  EXPECT_FALSE(query.FieldByName(QStringLiteral("id")).isValid());
+
+  EXPECT_FALSE(SqlOpenQuery(query, QStringLiteral("SELECT id FROM sem_tabela")));
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(query.RecordCount(), -1);
+  EXPECT_TRUE(query.Eof());
+  EXPECT_FALSE(query.Next());
+  EXPECT_FALSE(query.FieldByName(QStringLiteral("id")).isValid());
+  EXPECT_FALSE(query.LastError().isEmpty());
+  EXPECT_EQ(query.SqlText(), QStringLiteral("SELECT id FROM sem_tabela"));  // keeps the failed text
+  EXPECT_EQ(query.RowsAffected(), -1);
+
+  kAdoQuery unbound;
+  EXPECT_FALSE(SqlOpenQuery(unbound, QStringLiteral("SELECT 1")));
+  EXPECT_EQ(SqlExecute(unbound, QStringLiteral("DELETE FROM tabela")), -1);
+}
+
+TEST_P(AdoQueryTest, ReplacingTheTextClosesTheResultEvenWhenEqual)
+{
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT id FROM tabela")));
+  query.SetSql(QStringLiteral("SELECT id FROM tabela"));
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(query.RecordCount(), -1);
+  // Opening the same text twice runs it twice and gives a fresh result.
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela")));
+  EXPECT_EQ(query.Field(0).toInt(), 3);
+  SqlExecute(query, QStringLiteral("DELETE FROM tabela WHERE id = 3"));
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela")));
+  EXPECT_EQ(query.Field(0).toInt(), 2);
+}
+
+TEST_P(AdoQueryTest, RowsAffectedCountsMatchedRows)
+{
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = 5 WHERE id = 99")), 0);
+  // Writing a row with its own value still counts it (the one-row checks depend on it).
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = 10 WHERE id = 1")), 1);
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = 7")), 3);
+}
+
+TEST_P(AdoQueryTest, BoundTextsAreStoredExactly)
+{
+  const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("fim\\"), QStringLiteral("a; DROP TABLE tabela; --"),
+                             QStringLiteral("50% ação\nlinha"), QStringLiteral("x\\', (SELECT 1)) -- ")};
+  int id = 100;
+  for (const QString &name : names) {
+    EXPECT_EQ(SqlExecute(query, QStringLiteral("INSERT INTO tabela (id, nome) VALUES (?, ?)"), {id, name}), 1);
+    ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = ?"), {id}));
+    EXPECT_EQ(query.Field(0).toString(), name);
+    ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT id FROM tabela WHERE nome = ?"), {name}));
+    EXPECT_EQ(query.RecordCount(), 1);
+    ++id;
+  }
+  EXPECT_TRUE(SqlTableExists(query, QStringLiteral("tabela")));
+}
+
+TEST_P(AdoQueryTest, ExecuteRetriesOnceWithoutAccents)
+{
+  // The accented name fails; the plain one names the table.
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = 'ação' WHERE id = 1")), 1);
+  EXPECT_EQ(query.SqlText(), QStringLiteral("UPDATE tabela SET nome = 'acao' WHERE id = 1"));
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 1")));
+  EXPECT_EQ(query.Field(0).toString(), QStringLiteral("acao"));
+  // Bound texts are made plain as well on the second try.
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = ? WHERE id = 2"), {QStringLiteral("Conceição")}), 1);
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 2")));
+  EXPECT_EQ(query.Field(0).toString(), QStringLiteral("Conceicao"));
+  // A statement that fails both times gives -1.
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE sem_tabela SET nome = 'x'")), -1);
+  // A successful statement with accents is not touched.
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET nome = 'ação' WHERE id = 3")), 1);
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 3")));
+  EXPECT_EQ(query.Field(0).toString(), QStringLiteral("ação"));
+}
+
+TEST_P(AdoQueryTest, TableExistsProbe)
+{
+  EXPECT_TRUE(SqlTableExists(query, QStringLiteral("tabela")));
+  EXPECT_FALSE(SqlTableExists(query, QStringLiteral("sem_tabela")));
+  EXPECT_FALSE(query.Active());
+  // Names that are not plain identifiers never reach SQL.
+  for (const QString &bad : {QString(), QStringLiteral("tabela; DROP TABLE tabela"), QStringLiteral("tabela --"),
+                             QStringLiteral("1tabela"), QStringLiteral("tab'ela")})
+    EXPECT_FALSE(SqlTableExists(query, bad)) << bad.toStdString();
+  EXPECT_TRUE(SqlTableExists(query, QStringLiteral("tabela")));
+}
+
+TEST_P(AdoQueryTest, ConnectionReopenedWithAnotherDriverIsFollowed)
+{
+  QString path;
+  kAdoConnection other;
+  ASSERT_TRUE(repotest::OpenFresh(Backend::Sqlite, other, QStringLiteral("reopen"), &path));
+  kAdoQuery q(&other);
+  ASSERT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT 1")));
+  other.Close();
+  EXPECT_FALSE(other.Connected());
+  EXPECT_FALSE(SqlOpenQuery(q, QStringLiteral("SELECT 1")));
+  kAdoConnectionParams p;
+  p.Driver = QStringLiteral("QSQLITE");
+  p.DatabaseName = path;
+  ASSERT_TRUE(other.Open(p));
+  EXPECT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT 1")));
+}
