@@ -19,7 +19,7 @@
 #include <QWindow>
 
 #include "adoquery.h"
-#include "plainmessage.h"
+#include "messageseam.h"
 #include "repositorysettings.h"
 #include "zodov_functions_messages.h"
 

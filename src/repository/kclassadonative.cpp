@@ -7,7 +7,7 @@
 
 #include "adoquery.h"
 #include "formadonative_login.h"
-#include "plainmessage.h"
+#include "messageseam.h"
 #include "repositorysettings.h"
 #include "zodov_functions_messages.h"
 

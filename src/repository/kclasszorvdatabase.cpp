@@ -3,7 +3,7 @@
 #include "adoquery.h"
 #include "dialectwords.h"
 #include "kdbmidas_functions.h"
-#include "plainmessage.h"
+#include "messageseam.h"
 
 kClassZorvDatabase::kClassZorvDatabase()
     : TextInvalidDialect(QStringLiteral("Tipo de database inválido")),
