@@ -2,6 +2,8 @@
 #include <QString>
 #include <optional>
 
+#include "settingslocation.h"
+
 // Where the repository connection keeps what it must remember between runs:
 // the connection sections of the settings file, the start-up connection type,
 // the local file's preset passwords and the start counter of the registry
@@ -17,8 +19,6 @@ struct kStoredConnection {
   QString Port;
 };
 
-QString SettingsFilePath();      // zorvstudio.ini in the configuration folder
-QString RegistryFilePath();      // registry.ini beside it
 QString RepositoryDataFolder();  // the program's data folder (created when missing)
 QString LocalRepositoryFile();   // ZORV-Database-Local.sqlite in the data folder
 

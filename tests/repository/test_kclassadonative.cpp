@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kclassencryptation.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -211,10 +213,24 @@ TEST_F(AdoNativeTest, WrittenSectionIsExact)
                                       QStringLiteral("p;w=1"), QStringLiteral("ZORV-Database-Local.sqlite"),
                                       QStringLiteral("Vask 2022"), 1234));
   EXPECT_EQ(ado.Status, QStringLiteral("None"));
-  EXPECT_EQ(repotest::ReadFileBytes(SettingsFilePath()),
-            QByteArray("[MS-Access Vuvorezu]\r\n<<<Provider..>>=Microsoft.Jet.OLEDB.4.0\r\n<<<Username..>>=p;w=1\r\n"
-                       "<<<Password..>>=Admin\r\n<<<Server....>>=ZORV-Database-Local.sqlite\r\n"
-                       "<<<Database..>>=Vask 2022\r\n<<<PortNumber>>=1234\r\n"));
+  // Six keys in their fixed order, every value enciphered with its kind;
+  // "<<<Username..>>" holds the password and "<<<Password..>>" the user ID.
+  const QList<QByteArray> lines = repotest::ReadFileBytes(SettingsFilePath()).trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines[0].trimmed(), QByteArray("[MS-Access Vuvorezu]"));
+  struct Expected { const char *key; int kind; const char *plain; };
+  const Expected expected[] = {{"<<<Provider..>>", 1, "Microsoft.Jet.OLEDB.4.0"}, {"<<<Username..>>", 3, "p;w=1"},
+                               {"<<<Password..>>", 2, "Admin"}, {"<<<Server....>>", 1, "ZORV-Database-Local.sqlite"},
+                               {"<<<Database..>>", 1, "Vask 2022"}, {"<<<PortNumber>>", 1, "1234"}};
+  for (int i = 0; i < 6; ++i) {
+    const QString line = QString::fromUtf8(lines[i + 1].trimmed());
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    ASSERT_GT(eq, 0) << line.toStdString();
+    EXPECT_EQ(line.left(eq), QLatin1String(expected[i].key));
+    const QString stored = line.mid(eq + 1);
+    EXPECT_TRUE(kClassEncryptation::IsEnciphered(stored)) << line.toStdString();
+    EXPECT_EQ(kClassEncryptation::Decipher(stored, expected[i].kind), QLatin1String(expected[i].plain));
+  }
   kClassAdoNative reader;
   reader.SetConnectionType(&connection, 11);
   ASSERT_TRUE(reader.ReadSettings());

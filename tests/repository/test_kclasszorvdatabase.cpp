@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "repositorysettings.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -296,8 +298,13 @@ TEST_F(ZorvDatabaseConnect, DialogConnectionIsSavedAndReused)
   EXPECT_EQ(db.DataSource, QStringLiteral("ZORV-Database-Local.sqlite"));
   const QByteArray saved = repotest::ReadFileBytes(SettingsFilePath());
   EXPECT_TRUE(saved.contains("[MS-Access Local]"));
-  EXPECT_TRUE(saved.contains("<<<Username..>>=k8m2z9q#415nuv"));
-  EXPECT_TRUE(saved.contains("<<<Password..>>=Admin"));
+  // Stored enciphered: neither the preset password nor the user ID in clear.
+  EXPECT_FALSE(saved.contains("k8m2z9q#415nuv"));
+  EXPECT_FALSE(saved.contains("=Admin"));
+  kStoredConnection stored;
+  ASSERT_TRUE(ReadStoredConnection(QStringLiteral("MS-Access Local"), &stored));
+  EXPECT_EQ(stored.Password, QStringLiteral("k8m2z9q#415nuv"));
+  EXPECT_EQ(stored.UserId, QStringLiteral("Admin"));
   // Owner-only: nobody else reads the stored credentials.
   EXPECT_EQ(QFileInfo(SettingsFilePath()).permissions() & 0x00FF, 0);
   ASSERT_EQ(dialog.shown, 1);
