@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QtGlobal>
 #include <cstdlib>
+#include <vector>
 
 #include "diagramtestdata.h"
 #include "kzorv_methodology.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QRect>
+#include <algorithm>
+#include <ostream>
 #include <limits>
 #include <map>
 #include <set>
