@@ -1,0 +1,55 @@
+#pragma once
+#include <QPoint>
+#include <array>
+#include <cstdint>
+
+// An object's outline: up to 20 points in unscaled units from the shape's
+// top-left corner, the number of points set, and the last index of the
+// closed polygon (0: a box given by points 0 and 1). Points after the polygon
+// or box carry a symbol's inner strokes.
+using NotationOutlinePoints = std::array<QPoint, 20>;
+
+// The outline of an object shape of the occurrence type at width W and height
+// H. False for a type without a shape outline, and then nothing is written.
+bool NotationShapeOutline(std::uint8_t occType, int width, int height, NotationOutlinePoints &points,
+                          int &pointCount, int &lastPolygonIndex);
+
+// The outline of a pool or lane: (0,0), the head band's far corner, the far
+// corner of the lane, the body's other corner and the head's fourth corner.
+// The count (5), the index (0) and point 0 are written before the type is
+// looked at; false for a type that is not a pool or lane.
+bool NotationLaneOutline(std::uint8_t occType, int width, int height, int headSize,
+                         NotationOutlinePoints &points, int &pointCount, int &lastPolygonIndex);
+
+// Geometry of the sub-level marks drawn at an object's bottom corners. Each
+// box is drawn as a rectangle (right and bottom exclusive) with a solid pen of
+// the given colour and width and a solid brush of the given colour, in order.
+struct NotationMarkBox {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int PenWidth = 1;
+  std::int32_t PenColor = 0;
+  std::int32_t BrushColor = 0;
+};
+
+struct NotationMarkLayout {
+  std::array<NotationMarkBox, 3> Boxes{};
+  int BoxCount = 0;
+  // The mark's rectangle, which the drawing returns to the caller.
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// The child-model mark: a square of side 2e (e = 0.09 of the object's smaller
+// side, at least 4) at the bottom-right corner, less the offset, with a plus.
+NotationMarkLayout NotationChildMarkLayout(int left, int top, int right, int bottom, int penWidth,
+                                           std::int32_t penColor, std::int32_t fillColor, int offset);
+
+// The allocation-model mark: the same square at the bottom-left corner, plus
+// the offset, with a second square inset by a quarter of its side.
+NotationMarkLayout NotationAllocMarkLayout(int left, int top, int right, int bottom, int penWidth,
+                                           std::int32_t penColor, std::int32_t fillColor, int offset);
