@@ -1,4 +1,6 @@
 #include "formadonative_login.h"
+#include "zodov_functions_text.h"
+#include "zodov_functions_escape.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,19 +33,6 @@ kLoginDialogRunner &Runner()
   return runner;
 }
 
-// Every letter behind one blank, a blank between words as three.
-QString LetterSpaceTitle(const QString &text, bool lead)
-{
-  QString result = lead ? QStringLiteral("  ") : QString();
-  for (const QChar c : text.simplified()) {
-    if (c == QLatin1Char(' '))
-      result += QStringLiteral("  ");
-    else
-      result += QLatin1Char(' ') + c.toUpper();
-  }
-  return result;
-}
-
 // The password edit never lets the last typed character show.
 class NoMaskDelayStyle : public QProxyStyle {
  public:
@@ -62,16 +51,6 @@ struct CursorGuard {
   CursorGuard() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
   ~CursorGuard() { QGuiApplication::restoreOverrideCursor(); }
 };
-
-bool IsNumberNotZero(const QString &text)
-{
-  if (text.isEmpty() || text == QLatin1String("0"))
-    return false;
-  for (const QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -177,7 +156,7 @@ TfrmAdoNative_Login::~TfrmAdoNative_Login() = default;
 
 void TfrmAdoNative_Login::SetTexts()
 {
-  pnlTop->setText(LetterSpaceTitle(QStringLiteral("Configurar conexão com banco de dados ZORV"), true));
+  pnlTop->setText(StrLetterSpaceTitle(QStringLiteral("Configurar conexão com banco de dados ZORV"), true));
   pnlDatabaseDesc->setText(kLead + QStringLiteral("Tipo de banco de dados"));
   pnlProvider->setText(kLead + QStringLiteral("Nome do provedor OLE DB"));
   pnlUsername->setText(kLead + QStringLiteral("Nome do usuário"));
@@ -445,7 +424,7 @@ bool TfrmAdoNative_Login::cConnectToZorv()
     return false;
   }
   if ((kind_ == 40 || kind_ == 50) && !portText.isEmpty()) {
-    if (!IsNumberNotZero(portText)) {
+    if (!StrIsNumberNotZero(portText)) {
       ShowPlainMessage(pnlPortNumber->text() + notNumber);
       FocusEdit(edtPortNumber);
       return false;
@@ -458,7 +437,7 @@ bool TfrmAdoNative_Login::cConnectToZorv()
     }
   }
 
-  int port = IsNumberNotZero(portText) ? portText.toInt() : 0;
+  int port = StrIsNumberNotZero(portText) ? portText.toInt() : 0;
   if (port == 0)
     port = kind_ == 50 ? 3306 : kind_ == 30 ? 1433 : 1521;
 

@@ -1,4 +1,5 @@
 #include "kclassadonative.h"
+#include "zodov_functions_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,17 +25,6 @@ QStringList MariaDbSessionStatements()
 }
 
 namespace {
-
-// Digits only, not empty, not exactly "0".
-bool IsNumberNotZero(const QString &text)
-{
-  if (text.isEmpty() || text == QLatin1String("0"))
-    return false;
-  for (const QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-      return false;
-  return true;
-}
 
 bool IsSqliteFile(const QString &path, QString *reason)
 {
@@ -254,7 +244,7 @@ bool kClassAdoNative::ReadSettings()
   kStoredConnection stored;
   if (!ReadStoredConnection(RdbmsName, &stored))
     return false;
-  if (!IsNumberNotZero(stored.Port))
+  if (!StrIsNumberNotZero(stored.Port))
     return false;
   if (Kind == 10 && !QFileInfo(ResolveLocalFile(stored.Server)).isFile())
     return false;

@@ -1,27 +1,7 @@
 #include "kdbmidas_functions.h"
+#include "zodov_functions_text.h"
 
 #include "adoquery.h"
-
-namespace {
-
-// The 44-letter accent folding of the text rules.
-QString RemoveAccents(QString text)
-{
-  static const struct {
-    const char16_t *from;
-    char16_t to;
-  } table[] = {
-      {u"ÃÂÁÀÄ", u'A'}, {u"ÊÉÈË", u'E'}, {u"ÍÌÏ", u'I'}, {u"ÕÔÓÒÖ", u'O'}, {u"ÚÙÜ", u'U'},
-      {u"Ç", u'C'},     {u"Ñ", u'N'},    {u"ãâáàä", u'a'}, {u"êéèë", u'e'}, {u"íìï", u'i'},
-      {u"õôóòö", u'o'}, {u"úùü", u'u'},  {u"ç", u'c'},     {u"ñ", u'n'},
-  };
-  for (const auto &entry : table)
-    for (const char16_t *p = entry.from; *p; ++p)
-      text.replace(QChar(*p), QChar(entry.to));
-  return text;
-}
-
-}  // namespace
 
 bool SqlIsPlainIdentifier(const QString &name)
 {
@@ -54,8 +34,8 @@ int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values)
   QVariantList plainValues;
   plainValues.reserve(values.size());
   for (const QVariant &v : values)
-    plainValues.append(v.typeId() == QMetaType::QString ? QVariant(RemoveAccents(v.toString())) : v);
-  query.SetSql(RemoveAccents(sql));
+    plainValues.append(v.typeId() == QMetaType::QString ? QVariant(StrRemoveAccents(v.toString())) : v);
+  query.SetSql(StrRemoveAccents(sql));
   query.SetBindValues(plainValues);
   if (query.ExecSQL())
     return query.RowsAffected();
