@@ -435,6 +435,10 @@ TEST_P(ColorThemeTest, SyncWritesEachTypesOwnStyleOntoItsOccurrences)
        {Rgb(10, 20, 30), Rgb(40, 50, 60), Rgb(70, 80, 90)});
   Exec(QStringLiteral("UPDATE dbObjectType SET ColorLaneHead = ? WHERE ObjectType = 147"), {clNone});
   Exec(QStringLiteral("UPDATE dbObjectType SET ColorLaneHead = ? WHERE ObjectType = 11"), {Rgb(1, 1, 1)});
+  Exec(QStringLiteral("UPDATE dbObjectType SET ColorR = 7, ColorG = 8, ColorB = 9, Color = ?, "
+                      "BorderColor = ?, Draw3D = 0, DrawShadow = 0 WHERE ObjectType = 12"),
+       {clNone, clNone});
+  AddOccurrence(12, QStringLiteral("goal"));
   AddOccurrence(10, QStringLiteral("p"));
   AddOccurrence(145, QStringLiteral("pool"));
   AddOccurrence(147, QStringLiteral("pool2"));
@@ -456,6 +460,9 @@ TEST_P(ColorThemeTest, SyncWritesEachTypesOwnStyleOntoItsOccurrences)
   EXPECT_EQ(*ReadOcc(QStringLiteral("pool")), (OccRow{Rgb(10, 20, 30), Rgb(70, 80, 90), Rgb(40, 50, 60), 1}));
   EXPECT_EQ(ReadType(147)->laneHead, clNone);
   EXPECT_EQ(ReadOcc(QStringLiteral("pool2"))->laneHead, 4343);
+  // "No colour" is never written: the columns keep what they held.
+  EXPECT_EQ(*ReadType(12), (TypeRow{7, 8, 9, clNone, clNone, std::nullopt, 0, 0}));
+  EXPECT_EQ(*ReadOcc(QStringLiteral("goal")), (OccRow{4242, 4343, 4444, 4}));
   // Lane heads belong to pools and lanes only.
   EXPECT_EQ(ReadOcc(QStringLiteral("task"))->laneHead, 4343);
   EXPECT_EQ(*ReadOcc(QStringLiteral("title")), (OccRow{4242, 4343, 4444, 9}));
