@@ -483,8 +483,10 @@ bool kClassColorTheme::WriteEntries()
     return false;
   }
   QSqlDatabase db = query_->Connection()->Database();
+  // Inside a transaction the caller already holds, nothing could be undone
+  // on a failure: that is refused too.
   if (!db.transaction()) {
-    lastError_ = QStringLiteral("Could not start a transaction");
+    lastError_ = QStringLiteral("Could not start a transaction: ") + db.lastError().text();
     return false;
   }
   bool ok = true;
