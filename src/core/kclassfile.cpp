@@ -5,7 +5,15 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "adoquery.h"
+#include "kclassstream.h"
 #include "textcodec1252.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
 
 namespace {
 
@@ -359,3 +367,158 @@ bool kClassFile::Write(const QString &text)
 }
 
 bool kClassFile::WriteLine(const QString &text) { return Write(text + QStringLiteral("\r\n")); }
+
+// --- Table dumps ------------------------------------------------------------
+
+const QChar kClassFile::DumpSeparator = QChar(0x00A4);
+
+namespace {
+
+kDumpRole RoleOfValue(const QVariant &value)
+{
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+      return kDumpRole::Text;
+    case QMetaType::QByteArray:
+      return kDumpRole::Blob;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+      return kDumpRole::Date;
+    default:
+      return kDumpRole::Number;
+  }
+}
+
+// A date-time value as the databases give it: a date-time (MariaDB) or the
+// stored text 'yyyy-mm-dd hh:nn:ss' (SQLite).
+std::optional<QDateTime> DateOfValue(const QVariant &value)
+{
+  switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+      return value.toDateTime().isValid() ? std::optional(value.toDateTime()) : std::nullopt;
+    case QMetaType::QDate:
+      return value.toDate().isValid() ? std::optional(value.toDate().startOfDay()) : std::nullopt;
+    default:
+      break;
+  }
+  const QString text = value.toString().trimmed();
+  static const char *const forms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                      "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz",
+                                      "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss"};
+  for (const char *form : forms) {
+    const QDateTime dt = QDateTime::fromString(text, QLatin1String(form));
+    if (dt.isValid())
+      return dt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString kClassFile::BlobFieldToHex(const QVariant &value)
+{
+  if (!value.isValid() || value.isNull())
+    return QStringLiteral("0");
+  return kClassStream::BytesToHex(value.toByteArray());
+}
+
+bool kClassFile::FieldToDumpText(const kAdoQuery &query, int field, kDumpRole role, QString &out)
+{
+  if (field < 0 || field >= query.FieldCount()) {
+    out += DumpSeparator;
+    return true;
+  }
+  const QVariant value = query.Field(field);
+  if (role == kDumpRole::Auto)
+    role = RoleOfValue(value);
+  const bool isNull = !value.isValid() || value.isNull();
+  switch (role) {
+    case kDumpRole::Text:
+      if (isNull)
+        out += QLatin1String("''");
+      else
+        out += QLatin1Char('\'') + StrEncodeLineMarkers(VariantToText(value)) + QLatin1Char('\'');
+      break;
+    case kDumpRole::Date:
+      if (isNull) {
+        out += QLatin1String("''");
+      } else {
+        // Always the same form, so that a dump reads back the same under any locale.
+        const std::optional<QDateTime> dt = DateOfValue(value);
+        if (!dt)
+          return false;
+        out += QLatin1Char('\'') + dt->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+               QLatin1Char('\'');
+      }
+      break;
+    case kDumpRole::Blob:
+      out += BlobFieldToHex(value);
+      break;
+    case kDumpRole::Number:
+    case kDumpRole::Auto:
+      if (!isNull)
+        out += VariantToText(value);
+      break;
+  }
+  out += DumpSeparator;
+  return true;
+}
+
+bool kClassFile::WriteDataSetHeader(const kAdoQuery &query)
+{
+  QString line;
+  for (int i = 0; i < query.FieldCount(); ++i)
+    line += query.FieldName(i) + DumpSeparator;
+  return WriteLine(line);
+}
+
+bool kClassFile::WriteDataSetRecord(const kAdoQuery &query, const kDumpRoles &roles)
+{
+  QString line;
+  line.reserve(256);
+  const int n = query.FieldCount();
+  for (int i = 0; i < n; ++i) {
+    const kDumpRole role = i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto;
+    if (!FieldToDumpText(query, i, role, line))
+      return false;
+  }
+  return WriteLine(line);
+}
+
+int kClassFile::WriteDataSet(kAdoQuery &query, QLabel *counter, int counterOffset,
+                             const kDumpRoles &roles)
+{
+  if (!query.Active() || !WriteDataSetHeader(query))
+    return -1;
+  int written = 0;
+  int pump = 0;
+  QElapsedTimer sincePaint;
+  sincePaint.start();
+  query.First();
+  for (int i = 0; i < query.RecordCount(); ++i) {
+    if (!WriteDataSetRecord(query, roles))
+      return -1;
+    ++written;
+    if (counter) {
+      counter->setText(StrFormatThousands(qint64(counterOffset) + i + 1));
+      // The text is always current; painting it for every row would cost
+      // more than writing the row.
+      if (sincePaint.elapsed() >= 40 || i + 1 == query.RecordCount()) {
+        counter->repaint();
+        sincePaint.restart();
+      }
+    }
+    if (pump++ > 50) {
+      QCoreApplication::processEvents();
+      pump = 0;
+    }
+    query.Next();
+  }
+  if (!WriteLine(QStringLiteral(" ")))
+    return -1;
+  if (!Stream || !Stream->flush())
+    return -1;
+  return written;
+}
