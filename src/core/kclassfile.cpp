@@ -391,28 +391,112 @@ kDumpRole RoleOfValue(const QVariant &value)
   }
 }
 
-// A date-time value as the databases give it: a date-time (MariaDB) or the
-// stored text 'yyyy-mm-dd hh:nn:ss' (SQLite).
-std::optional<QDateTime> DateOfValue(const QVariant &value)
+int Digits(QStringView text, qsizetype at, int count)
 {
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = text[at + i].unicode();
+    if (c < u'0' || c > u'9')
+      return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
+// The stored text 'yyyy-mm-dd hh:nn:ss' (SQLite), also with "T", a fraction
+// of seconds, or the date alone. Read by hand: building a local QDateTime
+// for every value would ask the time-zone files each time.
+bool ReadStoredDate(QStringView text, QDate &date, QTime &time)
+{
+  if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    return false;
+  const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+  if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+    return false;
+  date = QDate(y, m, d);
+  if (text.size() == 10) {
+    time = QTime(0, 0, 0);
+    return true;
+  }
+  if (text.size() < 19 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':' ||
+      text[16] != u':')
+    return false;
+  const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), sec = Digits(text, 17, 2);
+  if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec))
+    return false;
+  if (text.size() > 19 && (text[19] != u'.' || Digits(text, 20, int(text.size() - 20)) < 0))
+    return false;
+  time = QTime(h, mi, sec);
+  return true;
+}
+
+// A date-time value as the databases give it: a date-time (MariaDB) or the
+// stored text (SQLite); written "dd/mm/yyyy hh:nn:ss" with these separators
+// whatever the locale.
+bool AppendDumpDate(const QVariant &value, QString &out)
+{
+  QDate date;
+  QTime time(0, 0, 0);
   switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-      return value.toDateTime().isValid() ? std::optional(value.toDateTime()) : std::nullopt;
-    case QMetaType::QDate:
-      return value.toDate().isValid() ? std::optional(value.toDate().startOfDay()) : std::nullopt;
-    default:
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      if (!dt.isValid())
+        return false;
+      date = dt.date();
+      time = dt.time();
       break;
+    }
+    case QMetaType::QDate:
+      date = value.toDate();
+      if (!date.isValid())
+        return false;
+      break;
+    default: {
+      const QString text = value.toString().trimmed();
+      if (!ReadStoredDate(text, date, time)) {
+        const QDateTime dt =
+            QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!dt.isValid())
+          return false;
+        date = dt.date();
+        time = dt.time();
+      }
+    }
   }
-  const QString text = value.toString().trimmed();
-  static const char *const forms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                      "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz",
-                                      "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss"};
-  for (const char *form : forms) {
-    const QDateTime dt = QDateTime::fromString(text, QLatin1String(form));
-    if (dt.isValid())
-      return dt;
+  if (date.year() < 1 || date.year() > 9999)
+    return false;
+  const auto two = [&out](int v) {
+    out += QChar(u'0' + v / 10);
+    out += QChar(u'0' + v % 10);
+  };
+  out += QLatin1Char('\'');
+  two(date.day());
+  out += QLatin1Char('/');
+  two(date.month());
+  out += QLatin1Char('/');
+  two(date.year() / 100);
+  two(date.year() % 100);
+  out += QLatin1Char(' ');
+  two(time.hour());
+  out += QLatin1Char(':');
+  two(time.minute());
+  out += QLatin1Char(':');
+  two(time.second());
+  out += QLatin1Char('\'');
+  return true;
+}
+
+// True when the text needs the line-marker encoding at all.
+bool NeedsEncoding(const QString &text)
+{
+  char16_t previous = 0;
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (c < 32 || c == u'"' || c == 0x00A4 || (c == u' ' && previous == u' '))
+      return true;
+    previous = c;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
@@ -438,19 +522,20 @@ bool kClassFile::FieldToDumpText(const kAdoQuery &query, int field, kDumpRole ro
     case kDumpRole::Text:
       if (isNull)
         out += QLatin1String("''");
-      else
-        out += QLatin1Char('\'') + StrEncodeLineMarkers(VariantToText(value)) + QLatin1Char('\'');
+      else {
+        const QString text = VariantToText(value);
+        out += QLatin1Char('\'');
+        out += NeedsEncoding(text) ? StrEncodeLineMarkers(text) : text;
+        out += QLatin1Char('\'');
+      }
       break;
     case kDumpRole::Date:
       if (isNull) {
         out += QLatin1String("''");
       } else {
         // Always the same form, so that a dump reads back the same under any locale.
-        const std::optional<QDateTime> dt = DateOfValue(value);
-        if (!dt)
+        if (!AppendDumpDate(value, out))
           return false;
-        out += QLatin1Char('\'') + dt->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-               QLatin1Char('\'');
       }
       break;
     case kDumpRole::Blob:
