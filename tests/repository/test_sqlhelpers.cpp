@@ -39,6 +39,7 @@ TEST_P(SqlHelpersTest, FailingSelectsGiveTheFailureValues)
       {"empty condition", {QString(), {}}},
       {"blank condition", {QStringLiteral("   "), {}}},
   };
+  const qsizetype boxes = zorvtest::MessageLog().size();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(SqlRowExists(query, kDim, c.where));
@@ -48,6 +49,8 @@ TEST_P(SqlHelpersTest, FailingSelectsGiveTheFailureValues)
   EXPECT_FALSE(SqlOpenQuery(query, QStringLiteral("SELECT Nothing FROM dbDimensionType")));
   EXPECT_FALSE(query.Active());
   EXPECT_FALSE(SqlOpenQuery(query, QStringLiteral("SELECT * FROM dbMissing")));
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("DELETE FROM dbMissing")), -1);
+  EXPECT_EQ(zorvtest::MessageLog().size(), boxes);  // failures are silent
 }
 
 TEST_P(SqlHelpersTest, NoMatchIsZeroNotFailure)
