@@ -5,7 +5,15 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "adoquery.h"
+#include "kclassstream.h"
 #include "textcodec1252.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
 
 namespace {
 
@@ -359,3 +367,243 @@ bool kClassFile::Write(const QString &text)
 }
 
 bool kClassFile::WriteLine(const QString &text) { return Write(text + QStringLiteral("\r\n")); }
+
+// --- Table dumps ------------------------------------------------------------
+
+const QChar kClassFile::DumpSeparator = QChar(0x00A4);
+
+namespace {
+
+kDumpRole RoleOfValue(const QVariant &value)
+{
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+      return kDumpRole::Text;
+    case QMetaType::QByteArray:
+      return kDumpRole::Blob;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+      return kDumpRole::Date;
+    default:
+      return kDumpRole::Number;
+  }
+}
+
+int Digits(QStringView text, qsizetype at, int count)
+{
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = text[at + i].unicode();
+    if (c < u'0' || c > u'9')
+      return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
+// The stored text 'yyyy-mm-dd hh:nn:ss' (SQLite), also with "T", a fraction
+// of seconds, or the date alone. Read by hand: building a local QDateTime
+// for every value would ask the time-zone files each time.
+bool ReadStoredDate(QStringView text, QDate &date, QTime &time)
+{
+  if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    return false;
+  const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+  if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+    return false;
+  date = QDate(y, m, d);
+  if (text.size() == 10) {
+    time = QTime(0, 0, 0);
+    return true;
+  }
+  if (text.size() < 19 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':' ||
+      text[16] != u':')
+    return false;
+  const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), sec = Digits(text, 17, 2);
+  if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec))
+    return false;
+  if (text.size() > 19 && (text[19] != u'.' || Digits(text, 20, int(text.size() - 20)) < 0))
+    return false;
+  time = QTime(h, mi, sec);
+  return true;
+}
+
+// A date-time value as the databases give it: a date-time (MariaDB) or the
+// stored text (SQLite); written "dd/mm/yyyy hh:nn:ss" with these separators
+// whatever the locale.
+bool AppendDumpDate(const QVariant &value, QString &out)
+{
+  QDate date;
+  QTime time(0, 0, 0);
+  switch (value.metaType().id()) {
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      if (!dt.isValid())
+        return false;
+      date = dt.date();
+      time = dt.time();
+      break;
+    }
+    case QMetaType::QDate:
+      date = value.toDate();
+      if (!date.isValid())
+        return false;
+      break;
+    default: {
+      const QString text = value.toString().trimmed();
+      if (!ReadStoredDate(text, date, time)) {
+        const QDateTime dt =
+            QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!dt.isValid())
+          return false;
+        date = dt.date();
+        time = dt.time();
+      }
+    }
+  }
+  if (date.year() < 1 || date.year() > 9999)
+    return false;
+  const auto two = [&out](int v) {
+    out += QChar(u'0' + v / 10);
+    out += QChar(u'0' + v % 10);
+  };
+  out += QLatin1Char('\'');
+  two(date.day());
+  out += QLatin1Char('/');
+  two(date.month());
+  out += QLatin1Char('/');
+  two(date.year() / 100);
+  two(date.year() % 100);
+  out += QLatin1Char(' ');
+  two(time.hour());
+  out += QLatin1Char(':');
+  two(time.minute());
+  out += QLatin1Char(':');
+  two(time.second());
+  out += QLatin1Char('\'');
+  return true;
+}
+
+// True when the text needs the line-marker encoding at all.
+bool NeedsEncoding(const QString &text)
+{
+  char16_t previous = 0;
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (c < 32 || c == u'"' || c == 0x00A4 || (c == u' ' && previous == u' '))
+      return true;
+    previous = c;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString kClassFile::BlobFieldToHex(const QVariant &value)
+{
+  if (!value.isValid() || value.isNull())
+    return QStringLiteral("0");
+  return kClassStream::BytesToHex(value.toByteArray());
+}
+
+bool kClassFile::FieldToDumpText(const kAdoQuery &query, int field, kDumpRole role, QString &out)
+{
+  if (field < 0 || field >= query.FieldCount()) {
+    out += DumpSeparator;
+    return true;
+  }
+  const QVariant value = query.Field(field);
+  if (role == kDumpRole::Auto)
+    role = RoleOfValue(value);
+  const bool isNull = !value.isValid() || value.isNull();
+  switch (role) {
+    case kDumpRole::Text:
+      if (isNull)
+        out += QLatin1String("''");
+      else {
+        const QString text = VariantToText(value);
+        out += QLatin1Char('\'');
+        out += NeedsEncoding(text) ? StrEncodeLineMarkers(text) : text;
+        out += QLatin1Char('\'');
+      }
+      break;
+    case kDumpRole::Date:
+      if (isNull) {
+        out += QLatin1String("''");
+      } else {
+        // Always the same form, so that a dump reads back the same under any locale.
+        if (!AppendDumpDate(value, out))
+          return false;
+      }
+      break;
+    case kDumpRole::Blob:
+      out += BlobFieldToHex(value);
+      break;
+    case kDumpRole::Number:
+    case kDumpRole::Auto:
+      if (!isNull)
+        out += VariantToText(value);
+      break;
+  }
+  out += DumpSeparator;
+  return true;
+}
+
+bool kClassFile::WriteDataSetHeader(const kAdoQuery &query)
+{
+  QString line;
+  for (int i = 0; i < query.FieldCount(); ++i)
+    line += query.FieldName(i) + DumpSeparator;
+  return WriteLine(line);
+}
+
+bool kClassFile::WriteDataSetRecord(const kAdoQuery &query, const kDumpRoles &roles)
+{
+  QString line;
+  line.reserve(256);
+  const int n = query.FieldCount();
+  for (int i = 0; i < n; ++i) {
+    const kDumpRole role = i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto;
+    if (!FieldToDumpText(query, i, role, line))
+      return false;
+  }
+  return WriteLine(line);
+}
+
+int kClassFile::WriteDataSet(kAdoQuery &query, QLabel *counter, int counterOffset,
+                             const kDumpRoles &roles)
+{
+  if (!query.Active() || !WriteDataSetHeader(query))
+    return -1;
+  int written = 0;
+  int pump = 0;
+  QElapsedTimer sincePaint;
+  sincePaint.start();
+  query.First();
+  for (int i = 0; i < query.RecordCount(); ++i) {
+    if (!WriteDataSetRecord(query, roles))
+      return -1;
+    ++written;
+    if (counter) {
+      counter->setText(StrFormatThousands(qint64(counterOffset) + i + 1));
+      // The text is always current; painting it for every row would cost
+      // more than writing the row.
+      if (sincePaint.elapsed() >= 40 || i + 1 == query.RecordCount()) {
+        counter->repaint();
+        sincePaint.restart();
+      }
+    }
+    if (pump++ > 50) {
+      QCoreApplication::processEvents();
+      pump = 0;
+    }
+    query.Next();
+  }
+  if (!WriteLine(QStringLiteral(" ")))
+    return -1;
+  if (!Stream || !Stream->flush())
+    return -1;
+  return written;
+}

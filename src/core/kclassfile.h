@@ -4,6 +4,16 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <vector>
+
+class kAdoQuery;
+class QLabel;
+
+// How a table dump writes a column's values. The roles come from the
+// repository schema's column types (the driver's own types are not reliable:
+// SQLite knows only affinities). Auto takes the role from the value's type.
+enum class kDumpRole : unsigned char { Auto, Text, Number, Date, Blob };
+using kDumpRoles = std::vector<kDumpRole>;
 
 // The program's own text files: created with the byte-order mark of their
 // encoding, recognised by that mark when opened, read line by line with the
@@ -35,6 +45,27 @@ class kClassFile {
   bool Write(const QString &text);
   bool WriteLine(const QString &text);
 
+  // Table dump of every row of an open query: a header line of the column
+  // names, one line per row, then a line of one blank. Every value ends
+  // with the separator "¤". Texts go between single quotes with their
+  // line breaks as "<<CL>>", "<<CR>>", "<<LF>>" (NULL: ''); date-times
+  // between single quotes as "dd/mm/yyyy hh:nn:ss" whatever the locale
+  // (NULL: ''); blobs as upper-case hexadecimal (NULL: "0"); numbers and
+  // flags as their own text, "True"/"False" for booleans (NULL: nothing).
+  // roles[i] gives column i's role; missing entries count as Auto. The
+  // counter, when given, shows counterOffset + rows written; pending window
+  // messages run after every 52 rows. Returns the number of rows written, or
+  // -1 when anything could not be written (the dump is then incomplete and
+  // has no closing line).
+  int WriteDataSet(kAdoQuery &query, QLabel *counter, int counterOffset,
+                   const kDumpRoles &roles = {});
+  // The value text of the current row's field followed by the separator;
+  // false when the value cannot be written in its role.
+  static bool FieldToDumpText(const kAdoQuery &query, int field, kDumpRole role, QString &out);
+  // Upper-case hexadecimal of a blob value; "0" for NULL; "" for an empty blob.
+  static QString BlobFieldToHex(const QVariant &value);
+  static const QChar DumpSeparator;
+
   // State, for reading by callers.
   std::unique_ptr<QFile> Stream;
   bool Opened = false;
@@ -64,6 +95,8 @@ class kClassFile {
   bool WriteUtf8(const QString &text);
   bool WriteUtf16(const QString &text);
   bool WriteBytes(const QByteArray &bytes);
+  bool WriteDataSetHeader(const kAdoQuery &query);
+  bool WriteDataSetRecord(const kAdoQuery &query, const kDumpRoles &roles);
 
   // Read-ahead: lines are taken from a large block rather than read in
   // small pieces.

@@ -1,6 +1,12 @@
 #include "kclassstream.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <array>
+
+#include "adoquery.h"
 
 namespace {
 
@@ -138,4 +144,111 @@ bool kClassStream::DecodeStreamFromHex(QBuffer &stream)
   bool ok = false;
   const QByteArray bytes = HexToBytes(QString::fromLatin1(text), &ok);
   return ok && TextToStream(stream, bytes);
+}
+
+bool kClassStream::FieldToStream(const kAdoQuery &dataset, int field, QBuffer &stream) const
+{
+  if (field < 0 || field >= dataset.FieldCount() || dataset.Eof())
+    return false;
+  const QVariant value = dataset.Field(field);
+  // A NULL carries no reliable type (SQLite gives every NULL the same one):
+  // it counts as an empty blob.
+  if (value.isNull() || !value.isValid())
+    return true;
+  if (value.metaType().id() != QMetaType::QByteArray)
+    return false;
+  QByteArray bytes = value.toByteArray();
+  if (bytes.isEmpty())
+    return true;
+  if (StoreBlobsAsHex) {
+    bool ok = false;
+    bytes = HexToBytes(QString::fromLatin1(bytes), &ok);
+    if (!ok)
+      return false;
+  }
+  return TextToStream(stream, bytes);
+}
+
+bool kClassStream::FieldToText(const kAdoQuery &dataset, int field, QByteArray &bytes) const
+{
+  QBuffer stream;
+  QByteArray read;
+  if (!FieldToStream(dataset, field, stream))
+    return false;
+  if (stream.isOpen() && !StreamToText(stream, read))
+    return false;
+  bytes = read;
+  return true;
+}
+
+bool kClassStream::StreamToImage(QBuffer &stream, QLabel *picture) const
+{
+  if (!picture)
+    return false;
+  QByteArray bytes;
+  if (stream.isOpen() || !stream.data().isEmpty()) {
+    if (!StreamToText(stream, bytes))
+      return false;
+  }
+  if (bytes.isEmpty()) {
+    picture->setPixmap(QPixmap());
+    return true;
+  }
+  QImage image;
+  if (!image.loadFromData(bytes, "BMP"))
+    return false;
+  picture->setPixmap(QPixmap::fromImage(image));
+  return true;
+}
+
+bool kClassStream::FieldToImage(const kAdoQuery &dataset, int field, QLabel *picture) const
+{
+  if (!picture)
+    return false;
+  picture->setPixmap(QPixmap());
+  QBuffer stream;
+  if (!FieldToStream(dataset, field, stream))
+    return false;
+  return StreamToImage(stream, picture);
+}
+
+bool kClassStream::LoadImageFromField(const kAdoQuery &dataset, const QString &fieldName,
+                                      QLabel *picture) const
+{
+  if (!dataset.HasField(fieldName))
+    return false;
+  int field = 0;
+  while (field < dataset.FieldCount() && dataset.FieldName(field) != fieldName)
+    ++field;
+  if (field >= dataset.FieldCount()) {
+    field = 0;
+    while (field < dataset.FieldCount() &&
+           dataset.FieldName(field).compare(fieldName, Qt::CaseInsensitive) != 0)
+      ++field;
+  }
+  const QVariant value = dataset.Field(field);
+  if (!value.isValid() || value.isNull())
+    return false;
+  return FieldToImage(dataset, field, picture);
+}
+
+bool kClassStream::SetBlobParameter(kAdoQuery &query, const QString &name, QBuffer &stream) const
+{
+  const QString bare = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+  if (bare.isEmpty())
+    return false;
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!identifier.match(bare).hasMatch())
+    return false;
+  const QRegularExpression placeholder(QStringLiteral(":") + bare +
+                                       QStringLiteral("(?![A-Za-z0-9_])"));
+  if (!placeholder.match(query.SqlText()).hasMatch())
+    return false;
+  QByteArray bytes;
+  if (!StreamToText(stream, bytes))
+    return false;
+  if (bytes.isNull())
+    bytes = QByteArray("", 0);  // an empty blob, not NULL
+  query.BindValue(QLatin1Char(':') + bare, QVariant(bytes));
+  return true;
 }
