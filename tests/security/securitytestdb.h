@@ -56,9 +56,6 @@ class RepositoryTest : public testing::TestWithParam<Backend> {
 
   bool Open()
   {
-    const QString tag = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())
-                            .section(u'/', 0, 0)
-                            .toLower();
     const QString setupName = QStringLiteral("sec-setup");
     kAdoConnectionParams p;
     if (GetParam() == Backend::Sqlite) {
@@ -77,15 +74,20 @@ class RepositoryTest : public testing::TestWithParam<Backend> {
       const auto server = zorvtest::TestMariaDb();
       if (!server)
         return false;
-      const QString schema = QStringLiteral("zorv_security_") + QString::number(qHash(tag), 16);
-      {
-        QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema(setupName, schema);
-        if (!db.isOpen())
-          return false;
-        EXPECT_TRUE(CreateRepositorySchema(db, DialectMySql));
-        db.close();
+      // One schema for the whole program; each test gets the users' tables new.
+      const QString schema = QStringLiteral("zorv_security_tests");
+      static bool created = false;
+      if (!created) {
+        {
+          QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema(setupName, schema);
+          if (!db.isOpen())
+            return false;
+          created = CreateRepositorySchema(db, DialectMySql);
+          EXPECT_TRUE(created);
+          db.close();
+        }
+        QSqlDatabase::removeDatabase(setupName);
       }
-      QSqlDatabase::removeDatabase(setupName);
       p.Driver = QStringLiteral("QMYSQL");
       p.HostName = server->host;
       p.Port = server->port;
@@ -99,7 +101,25 @@ class RepositoryTest : public testing::TestWithParam<Backend> {
     QString error;
     const bool ok = connection.Open(p, &error);
     EXPECT_TRUE(ok) << error.toStdString();
+    if (ok && dialect == DialectMySql)
+      RenewUserTables();
     return ok;
+  }
+
+  void RenewUserTables()
+  {
+    for (const char *name : {"dbUserProfile", "dbUser", "dbUserDatabase", "dbUserWorking", "dbActionLog"}) {
+      const QString table = QLatin1String(name);
+      const kSchemaTable *t = SchemaTableOf(table);
+      ASSERT_TRUE(t);
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+      Exec(*SchemaCreateTableStatement(table, dialect, t->primaryKey));
+      const QString key = *SchemaPrimaryKeyStatement(table, dialect, t->primaryKey);
+      if (!key.isEmpty())
+        Exec(key);
+      for (const QString &index : SchemaIndexStatements(table, dialect))
+        Exec(index);
+    }
   }
 
   // Runs a statement on a query of its own; the test fails when it does not run.
