@@ -4,10 +4,10 @@
 #include <QString>
 
 // Slows repeated login failures down, per user ID as typed (letter case
-// ignored, so an unknown ID and a known one behave alike). The first
-// kLoginFreeFailures failures cost nothing; every further one doubles the
-// pause, up to kLoginMaxDelayMs. A success clears the count; a count older
-// than kLoginFailureMemorySecs is forgotten.
+// ignored, so an unknown ID and a known one behave alike). After
+// kLoginFreeFailures failures the next check waits kLoginFirstDelayMs, and
+// every further failure doubles the pause, up to kLoginMaxDelayMs. A success
+// clears the count; failures older than kLoginFailureMemorySecs are forgotten.
 inline constexpr int kLoginFreeFailures = 3;
 inline constexpr int kLoginFirstDelayMs = 1000;
 inline constexpr int kLoginMaxDelayMs = 30000;
