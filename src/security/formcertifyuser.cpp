@@ -234,10 +234,13 @@ void TfrmCertifyUser::actValidateExecute()
     validating_ = false;
     return;
   }
-  const QString password = TypedPassword;
-  WipeTypedPassword();
+  // Taken over, so that the one buffer holding it is wiped after the check.
+  QString password = std::move(TypedPassword);
+  TypedPassword = QString();
   edtPassword->clear();
   bool ok = CertifyUser.Login(edtUsername->text(), password);
+  password.fill(QChar(0));
+  password.clear();
   if (ok && CertifyUser.PasswordChangeRequested)
     ok = RunRequestedPasswordChange();
   validating_ = false;
