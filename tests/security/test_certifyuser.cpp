@@ -382,4 +382,32 @@ TEST_P(CertifyUserTest, ListingAndEditingFollowRightsAndViews)
   EXPECT_FALSE(u.ContentEditFlags(QStringLiteral("P1"), QString(), QString()).project);
 }
 
+TEST_P(CertifyUserTest, FailedReloadTakesFullAccessToo)
+{
+  kClassCertifyUser u(&query);
+  ASSERT_TRUE(u.Login(QStringLiteral("duruv"), QStringLiteral("Adm!n-2026")));
+  ASSERT_TRUE(u.ReloadRights());
+  EXPECT_TRUE(u.HasFullAccess());
+  Exec(QStringLiteral("DELETE FROM dbUser WHERE UserID = 'duruv'"));
+  EXPECT_FALSE(u.ReloadRights());
+  EXPECT_FALSE(u.HasFullAccess());
+  EXPECT_FALSE(u.CanListAllProjects());
+  EXPECT_EQ(OnCount(u), 0);
+}
+
+TEST_P(CertifyUserTest, EveryViewValidTodayIsKept)
+{
+  {
+    QSqlDatabase db = connection.Database();
+    ASSERT_TRUE(db.transaction());
+    for (int i = 0; i < 250; ++i)
+      AddView(i, QStringLiteral("maria"), QStringLiteral("P%1").arg(i), kNull, kNull, now.date(), now.date());
+    ASSERT_TRUE(db.commit());
+  }
+  kClassCertifyUser u(&query);
+  ASSERT_TRUE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
+  EXPECT_EQ(u.ViewCount, 250);
+  EXPECT_TRUE(u.HasProjectView(QStringLiteral("P249")));
+}
+
 SECURITY_BACKENDS(CertifyUserTest);
