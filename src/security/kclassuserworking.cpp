@@ -1,0 +1,123 @@
+#include "kclassuserworking.h"
+
+#include "adoquery.h"
+#include "clock.h"
+#include "kclassuserrights.h"
+#include "kdbmidas_functions.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_system.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+
+bool kClassUserWorking::IsStale(const QDateTime &lastPing, const QDateTime &now)
+{
+  if (!lastPing.isValid() || !now.isValid())
+    return false;
+  // (now - last) in days x 1450 > 2, in whole milliseconds.
+  const qint64 ageMs = lastPing.msecsTo(now);
+  return ageMs * 1450 > qint64(2) * 86400000;
+}
+
+bool kClassUserWorking::StartSession(kAdoQuery &query, const QString &userId, QString computerName,
+                                     QString hardwareId)
+{
+  if (userId.isEmpty())
+    return false;
+  if (computerName.isEmpty())
+    computerName = QStringLiteral("ND");
+  if (hardwareId.isEmpty())
+    hardwareId = QStringLiteral("ND");
+  const QString now = SqlFormatDateTime(ClockNow());
+  const int rows = SqlExecute(query,
+                              QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, "
+                                             "ClientHID) VALUES (?,") +
+                                  now + u',' + now + QStringLiteral(",?,?)"),
+                              {userId, computerName, hardwareId});
+  if (rows != 1)
+    return false;
+  LogAction(query, userId, QLatin1String(kActionUserLogin), QStringLiteral("Computer Name: ") + computerName);
+  return true;
+}
+
+bool kClassUserWorking::IsUserConnected(kAdoQuery &query, const QString &userId, bool show)
+{
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT UserID FROM dbUserWorking WHERE UserID = ?"), {userId})) {
+    // Counted as connected: no second session on a doubt. Said plainly, so
+    // the program does not end without a word.
+    if (show)
+      MsgShowError(QStringLiteral("SEGURANÇA DO SISTEMA\r\n\r\n\r\n") +
+                   QStringLiteral("Não foi possível verificar as sessões de usuário do sistema ZORV.\r\n\r\n") +
+                   QStringLiteral("Por este motivo um login não é possível agora."));
+    return true;
+  }
+  if (query.Eof())
+    return false;
+  if (show)
+    MsgShowInfo(QStringLiteral("O usuário ") + userId + QStringLiteral(" já está conectado ao sistema ZORV.\r\n\r\n\r\n") +
+                QStringLiteral("Por este motivo um login com este usuário não é possível agora.\r\n\r\n\r\n") +
+                QStringLiteral("Por favor utilize um outro usuário ou tente novamente mais tarde."));
+  return true;
+}
+
+bool kClassUserWorking::KeepAlive(kAdoQuery &query, const QString &userId)
+{
+  return SqlExecute(query, QStringLiteral("UPDATE dbUserWorking SET DateLast = ") + SqlFormatDateTime(ClockNow()) +
+                               QStringLiteral(" WHERE UserID = ?"),
+                    {userId}) == 1;
+}
+
+bool kClassUserWorking::DeleteSessionRow(kAdoQuery &query, const QString &userId)
+{
+  return SqlExecute(query, QStringLiteral("DELETE FROM dbUserWorking WHERE UserID = ?"), {userId}) == 1;
+}
+
+bool kClassUserWorking::EndSession(kAdoQuery &query, const QString &userId)
+{
+  if (!DeleteSessionRow(query, userId))
+    return false;
+  LogAction(query, userId, QLatin1String(kActionUserLogout), QStringLiteral("-"));
+  return true;
+}
+
+bool kClassUserWorking::RemoveStaleSessions(kAdoQuery &query)
+{
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT DateLast, UserID FROM dbUserWorking")))
+    return false;
+  const QDateTime now = ClockNow();
+  // Collected first: the writes below rerun the same query.
+  QList<QPair<QString, QDateTime>> stale;
+  for (int examined = 0; !query.Eof() && examined < kSweepLimit; ++examined, query.Next()) {
+    const QDateTime last = StoredDateTime(query.Field(0));
+    if (IsStale(last, now))
+      stale.append({VariantToText(query.Field(1)), last});
+  }
+  bool ok = true;
+  // One transaction for the sweep's writes; what was handled before an
+  // error is committed all the same.
+  QSqlDatabase db = query.Connection() ? query.Connection()->Database() : QSqlDatabase();
+  const bool inTransaction = !stale.isEmpty() && db.isOpen() && db.transaction();
+  for (const auto &row : stale) {
+    LogAction(query, row.first, QLatin1String(kActionUserTimeout),
+              QStringLiteral("Last ping before timeout: ") + FormatDateTime(DateTimeGetDisplayFormat(), row.second));
+    if (SqlExecute(query, QStringLiteral("DELETE FROM dbUserWorking WHERE UserID = ?"), {row.first}) < 0)
+      ok = false;
+  }
+  if (inTransaction && !db.commit())
+    ok = false;
+  return ok;
+}
+
+bool kClassUserWorking::LogAction(kAdoQuery &query, const QString &userId, const QString &title,
+                                  const QString &description)
+{
+  if (userId.isEmpty() || title.isEmpty())
+    return false;
+  return SqlExecute(query,
+                    QStringLiteral("INSERT INTO dbActionLog (ActionID, ActionDate, ActionUser, ActionTitle, "
+                                   "Description) VALUES (?,") +
+                        SqlFormatDateTime(ClockNow()) + QStringLiteral(",?,?,?)"),
+                    {QString(QStringLiteral("A") + GuidCreateText()), userId.left(40), title.left(250), description}) == 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// Stored passwords are Argon2id hashes in the PHC text form
+// ("$argon2id$v=19$m=...,t=...,p=1$salt$hash"), made and checked by libsodium.
+// Nothing here keeps, logs or returns a password.
+
+// Cost of new hashes. The default is libsodium's interactive level; tests
+// lower it so that a hash takes microseconds.
+struct kPasswordHashCost {
+  unsigned long long opsLimit;
+  size_t memLimit;
+};
+kPasswordHashCost PasswordHashDefaultCost();
+void SetPasswordHashCost(const kPasswordHashCost &cost);
+kPasswordHashCost PasswordHashCurrentCost();
+
+// The hash of the password; empty when it cannot be made (out of memory).
+QString PasswordHashCreate(const QString &password);
+// True when the text is an Argon2id hash of ours.
+bool PasswordIsHash(const QString &stored);
+// True when the password matches the hash; false for anything that is not
+// a hash, and for an empty password.
+bool PasswordHashVerify(const QString &stored, const QString &password);
+// True when the hash was made with other costs than the current ones.
+bool PasswordHashNeedsRehash(const QString &stored);

@@ -1,0 +1,58 @@
+#include "securityhooks.h"
+
+#include <QThread>
+
+namespace {
+std::function<void(const QString &)> &StatusHook()
+{
+  static std::function<void(const QString &)> hook;
+  return hook;
+}
+std::function<void()> &TerminatingHook()
+{
+  static std::function<void()> hook;
+  return hook;
+}
+std::function<void(int)> &HelpHook()
+{
+  static std::function<void(int)> hook;
+  return hook;
+}
+std::function<void(int)> &DelayHook()
+{
+  static std::function<void(int)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetStatusMessageHook(std::function<void(const QString &)> hook) { StatusHook() = std::move(hook); }
+void ShowSecurityStatusMessage(const QString &text)
+{
+  if (StatusHook())
+    StatusHook()(text);
+}
+
+void SetTerminatingHook(std::function<void()> hook) { TerminatingHook() = std::move(hook); }
+void RequestProgramTermination()
+{
+  if (TerminatingHook())
+    TerminatingHook()();
+}
+
+void SetHelpTopicHook(std::function<void(int)> hook) { HelpHook() = std::move(hook); }
+void OpenSecurityHelpTopic(int topic)
+{
+  if (HelpHook())
+    HelpHook()(topic);
+}
+
+void SetLoginDelayHook(std::function<void(int)> hook) { DelayHook() = std::move(hook); }
+void LoginDelay(int milliseconds)
+{
+  if (milliseconds <= 0)
+    return;
+  if (DelayHook())
+    DelayHook()(milliseconds);
+  else
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
