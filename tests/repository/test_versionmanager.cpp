@@ -45,6 +45,7 @@ class VersionRows : public testing::TestWithParam<Backend> {
                         q.Field(1).isNull() ? QStringLiteral("NULL") : q.Field(1).toString(),
                         q.Field(2).isNull() ? QStringLiteral("NULL") : q.Field(2).toString(),
                         q.Field(3).isNull() ? QStringLiteral("NULL") : q.Field(3).toString());
+    out.sort();  // the collations order differently
     return out;
   }
   static inline int counter = 0;
