@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "adoquery.h"
+#include "zodov_functions_settings.h"
 #include "dialectwords.h"
 #include "kclasszorvdatabase.h"
 #include "repositoryschema.h"
@@ -273,6 +274,36 @@ TEST_P(SchemaUpgrade, RegistrationFollowsTheSchemaButIsNeverLowered)
   EXPECT_EQ(zorvtest::MessageLog().first().text,
             QStringLiteral("Please contact your ZORV administrator \r\n\r\nto update your ZORV Database"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM dbSoftware")), QStringList{QStringLiteral("ZORV|4|95|1")});
+  // Whom to contact is a setting.
+  ASSERT_TRUE(IniWriteString(QStringLiteral("Repository"), QStringLiteral("SupportContact"),
+                             QStringLiteral("suporte@empresa.example")));
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(db.UpgradeSchema());
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().first().text,
+            QStringLiteral("Please contact suporte@empresa.example \r\n\r\nto update your ZORV Database"));
+  IniWriteString(QStringLiteral("Repository"), QStringLiteral("SupportContact"), QString());
+}
+
+TEST_P(SchemaUpgrade, CustomPropertyColumnsAreAddedOneByOne)
+{
+  Make47x();
+  // One column of the range is there already, with a value of its own.
+  Exec(QStringLiteral("ALTER TABLE dbObjectType ADD FreeText35Combo ") + DialectWordsFor(dialect)->WordVarchar +
+       QStringLiteral("(250) NULL"));
+  Exec(QStringLiteral("UPDATE dbObjectType SET FreeText35Combo = 'a;b'"));
+  EXPECT_TRUE(db.AddFreeTextColumns(40, 21));  // an empty range adds nothing
+  EXPECT_FALSE(Columns(QStringLiteral("dbObjectType")).contains(QStringLiteral("FreeText21Label")));
+  ASSERT_TRUE(db.AddFreeTextColumns(21, 40));
+  ASSERT_TRUE(db.AddFreeValueColumns(21, 40));
+  for (int n = 21; n <= 40; ++n)
+    for (const QString &family : {QStringLiteral("FreeText"), QStringLiteral("FreeValue")}) {
+      EXPECT_TRUE(Columns(QStringLiteral("dbObjectType")).contains(family + QString::number(n) + QStringLiteral("Label")));
+      EXPECT_TRUE(Columns(QStringLiteral("dbObjectType")).contains(family + QString::number(n) + QStringLiteral("Combo")));
+      EXPECT_TRUE(Columns(QStringLiteral("dbObject")).contains(family + QString::number(n)));
+    }
+  EXPECT_EQ(Value(QStringLiteral("SELECT FreeText35Combo FROM dbObjectType WHERE ObjectType = 5")).toString(),
+            QStringLiteral("a;b"));
 }
 
 TEST_P(SchemaUpgrade, PartlyUpgradedRepositoryGetsTheRest)
@@ -390,6 +421,23 @@ TEST(SchemaUpgradeFile, ReadOnlyFileIsRefusedAndLeftAsItWas)
       << zorvtest::MessageLog().last().text.toStdString();
   connection.Close();
   EXPECT_EQ(repotest::ReadFileBytes(path), before);
+}
+
+TEST(SchemaVersionCodes, CodesOfVersionTexts)
+{
+  struct Case {
+    const char *text;
+    int code;
+  };
+  for (const Case c : {Case{"4.92", 10}, Case{"4.90", 20}, Case{"4.80", 30}, Case{"4.7x", 40}, Case{"5.00", 99},
+                       Case{"4.93", 255}, Case{"5.0", 255}, Case{"", 255}, Case{"4.92 ", 255}})
+    EXPECT_EQ(kClassZorvDatabase::VersionCodeOf(QLatin1String(c.text)), c.code) << c.text;
+  kClassZorvDatabase db;
+  EXPECT_TRUE(db.LoadProgramVersion());
+  EXPECT_EQ(db.ProgramVersion, QStringLiteral("4.93"));
+  EXPECT_EQ(db.ProgramVersionCode, 255);
+  EXPECT_EQ(db.UpgradeLevel, 0);
+  EXPECT_TRUE(db.DetectedVersion.isEmpty());
 }
 
 // Statements of the dialects without a test server.
