@@ -193,6 +193,7 @@ bool kClassZorvDatabase::AttachConnection(kAdoConnection *connection, kAdoQuery 
   if (!query)
     return false;
   query->SetConnection(connection);
+  VersionManager.SetProgramVersion(query, QStringLiteral("ZORV"), 4, 93, 0);
   if (QueryAttachedHook && !QueryAttachedHook(*this, query))
     return false;
   return true;
@@ -214,8 +215,8 @@ bool kClassZorvDatabase::Connect(unsigned char code, QString &status)
   DatabaseKind = DatabaseKindOfCode(code);
   SetDatabaseKind(DatabaseKind);
   SetConnectionMode();
-  if (CheckUsersPresent() && SchemaVersionCheckHook)
-    SchemaVersionCheckHook(*this);
+  if (CheckUsersPresent())
+    CheckSchemaVersion();
   DataSource = AdoNative.Server;
   return true;
 }

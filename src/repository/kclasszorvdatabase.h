@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
 #include "kclassadonative.h"
 #include "kclassodbc.h"
+#include "kclassversionmanager.h"
 
 class kAdoConnection;
 class kAdoQuery;
@@ -43,6 +45,36 @@ class kClassZorvDatabase {
   bool Connect(unsigned char code, QString &status);
   bool CheckUsersPresent();
 
+  // Schema builder: the CREATE statement of one of the 23 tables in the
+  // connected dialect; the release column's name for that dialect.
+  bool CreateSchemaTable(const QString &table);
+  QString ReleaseColumnName() const;
+  // Creates the table with its primary key (comma-separated key columns)
+  // when it does not exist; true when it exists afterwards with its key.
+  bool CreateTableIfMissing(const QString &table, const QString &keyColumns);
+
+  // Schema versions.
+  static unsigned char VersionCodeOf(const QString &version);
+  bool LoadProgramVersion();
+  bool DetectSchemaVersion();
+  bool LoadRegisteredVersion();
+  bool CheckSchemaVersion();
+
+  // Probes and renames; all quiet, failures leave their text in LastError.
+  bool TrySelect(const QString &sql);
+  bool ColumnExists(const QString &table, const QString &column);
+  bool RenameColumn(const QString &table, const QString &oldName, const QString &newName,
+                    const QString &typeWord, bool notNull);
+  bool DropModelObjectKey();
+  bool AddFreeTextColumns(int first, int last);
+  bool AddFreeValueColumns(int first, int last);
+
+  // Upgrade steps and their driver.
+  bool UpgradeTo480();
+  bool UpgradeTo490();
+  bool UpgradeTo492();
+  bool UpgradeSchema();
+
   const QString TextInvalidDialect;
   const QString TextQueryError;
   const QString TextCreateTableError;
@@ -77,15 +109,47 @@ class kClassZorvDatabase {
   QProgressBar *SeedProgressBar = nullptr;
   unsigned char SeedLanguage = 0;
 
+  // Version members: what this program expects, what the schema shows and
+  // what dbSoftware registers; 255 where a text has no code.
+  QString ProgramVersion;
+  unsigned char ProgramVersionCode = 0;
+  QString DetectedVersion;
+  unsigned char DetectedVersionCode = 0;
+  QString RegisteredVersion;
+  unsigned char RegisteredVersionCode = 0;
+  unsigned char UpgradeLevel = 0;
+  // False when the last detection found no repository tables at all.
+  bool SchemaRecognised = true;
+  // The database's error text of the first statement an upgrade step could
+  // not run; empty when every step succeeded.
+  QString UpgradeError;
+  kClassVersionManager VersionManager;
+
   bool UsersPresent = false;
   QString DataSource;
   kClassODBC Odbc;
   kClassAdoNative AdoNative;
 
-  // Hooks for the parts that join this object later. QueryAttachedHook runs
-  // at the end of AttachConnection (the colour theme and the version manager
-  // take the query there); SchemaVersionCheckHook runs inside Connect when
-  // the repository has users (the schema version check).
+  // Runs at the end of AttachConnection, after the version manager took the
+  // query (the colour theme takes it there).
   std::function<bool(kClassZorvDatabase &, kAdoQuery *)> QueryAttachedHook;
-  std::function<bool(kClassZorvDatabase &)> SchemaVersionCheckHook;
+
+ private:
+  bool upgradeTransaction_ = false;  // the driver's own transaction holds every step
+  bool InTransaction(const std::function<bool()> &step);
+  bool TableExists(const QString &table);
+  bool HasColumns(const QString &table, const QStringList &columns);
+  int RegisteredNumber();
+  bool RegisterNotLower(int version, int release, int build);
+  bool Step480Complete();
+  bool Step490Complete();
+  bool Step492Complete();
+  bool AddColumnFilled(const QString &table, const QString &column, const QString &typeText,
+                       const QStringList &fillStatements);
+  QString RenameStatementFor(const QString &table, const QString &oldName, const QString &newName) const;
+  int MySqlColumnLength(const QString &table, const QString &column, QString *dataType = nullptr);
 };
+
+// Whom the refusal of an unknown or later schema asks the user to contact:
+// the setting "SupportContact" of section "Repository", with a neutral default.
+QString RepositorySupportContact();

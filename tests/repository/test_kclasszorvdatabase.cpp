@@ -210,15 +210,10 @@ class ZorvDatabaseConnect : public testing::Test {
     repotest::ForgetStoredSettings();
     zorvtest::MessageLog().clear();
     db.AttachConnection(&connection, &query);
-    db.SchemaVersionCheckHook = [this](kClassZorvDatabase &) {
-      ++versionChecks;
-      return true;
-    };
   }
   kAdoConnection connection;
   kAdoQuery query;
   kClassZorvDatabase db;
-  int versionChecks = 0;
 };
 
 TEST_F(ZorvDatabaseConnect, UsableStoredSettingsConnectWithoutTheDialog)
@@ -240,14 +235,17 @@ TEST_F(ZorvDatabaseConnect, UsableStoredSettingsConnectWithoutTheDialog)
   EXPECT_EQ(connection.DriverName(), QStringLiteral("QSQLITE"));
   // dbUser is empty: no version check.
   EXPECT_FALSE(db.UsersPresent);
-  EXPECT_EQ(versionChecks, 0);
+  EXPECT_TRUE(db.DetectedVersion.isEmpty());
   // A connection from the settings file never rewrites it.
   EXPECT_EQ(repotest::ReadFileBytes(SettingsFilePath()), before);
 
   ASSERT_TRUE(db.RunStatement(query, QStringLiteral("INSERT INTO dbUser (UserID) VALUES ('ana')"), false));
   ASSERT_TRUE(db.Connect(11, status));
   EXPECT_TRUE(db.UsersPresent);
-  EXPECT_EQ(versionChecks, 1);
+  // The version check ran: a file with dbUser alone is no repository.
+  EXPECT_EQ(db.DetectedVersion, QStringLiteral("D:ND"));
+  EXPECT_FALSE(db.SchemaRecognised);
+  EXPECT_EQ(db.UpgradeLevel, 255);
 }
 
 TEST_F(ZorvDatabaseConnect, InvalidCodeIsRefusedWithoutDialog)
