@@ -10,6 +10,7 @@
 #include "kzorv_methodology_fonts.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_convert.h"
+#include "zodov_functions_geometry.h"
 #include "zodov_functions_text.h"
 
 namespace {
@@ -976,10 +977,7 @@ bool kClassMethodology::GetObjectTypeAlternatives(std::uint8_t objectType,
 // ---------------------------------------------------------------------------
 // Pools, lanes and captions
 
-bool kClassMethodology::IsSwimlaneType(std::uint8_t t)
-{
-  return In(t, 145, 148) || t == 200 || t == 201 || In(t, 239, 246);
-}
+bool kClassMethodology::IsSwimlaneType(std::uint8_t t) { return ObjectTypeIsPoolOrLane(t); }
 
 bool kClassMethodology::IsPoolType(std::uint8_t t)
 {

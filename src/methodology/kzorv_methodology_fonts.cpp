@@ -1,13 +1,6 @@
 #include "kzorv_methodology_fonts.h"
 
-namespace {
-
-bool IsPoolOrLane(std::uint8_t t)
-{
-  return (t >= 145 && t <= 148) || t == 200 || t == 201 || (t >= 239 && t <= 246);
-}
-
-}  // namespace
+#include "zodov_functions_geometry.h"
 
 int NotationDefaultFontSize(std::uint8_t occType)
 {
@@ -15,7 +8,7 @@ int NotationDefaultFontSize(std::uint8_t occType)
     return 19;
   if (occType == 83 || occType == 85)
     return 14;
-  if (IsPoolOrLane(occType))
+  if (ObjectTypeIsPoolOrLane(occType))
     return 14;
   return 11;
 }

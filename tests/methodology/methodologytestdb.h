@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
+#include <memory>
 
 #include "../repository/repotestutil.h"
 #include "adoquery.h"
@@ -23,6 +25,11 @@ inline const QVariant kNull = QVariant(QMetaType(QMetaType::Int));
 // and plain inserts for filling the methodology tables.
 class MethodologyDb {
  public:
+  explicit MethodologyDb(const QString &connectionName = QStringLiteral("methodology-test"))
+      : connection(connectionName)
+  {
+  }
+
   // False when the backend is not available; failures to build the schema
   // are reported through gtest.
   bool Open(Backend backend, const QString &tag)
@@ -155,12 +162,31 @@ class MethodologyDb {
 
   Backend backend() const { return backend_; }
 
-  kAdoConnection connection{QStringLiteral("methodology-test")};
+  kAdoConnection connection;
   kAdoQuery query;
 
  private:
   Backend backend_ = Backend::Sqlite;
 };
+
+// One filled database per backend, shared by the tests of a suite that only
+// read it; building a repository on the server takes seconds. Null when the
+// backend is not available.
+template <typename Fill>
+MethodologyDb *SharedDb(std::map<Backend, std::unique_ptr<MethodologyDb>> &store, Backend backend,
+                        const QString &tag, Fill fill)
+{
+  std::unique_ptr<MethodologyDb> &slot = store[backend];
+  if (!slot) {
+    auto fresh = std::make_unique<MethodologyDb>(
+        tag + (backend == Backend::Sqlite ? QStringLiteral("-sqlite") : QStringLiteral("-mariadb")));
+    if (!fresh->Open(backend, tag))
+      return nullptr;
+    fill(*fresh);
+    slot = std::move(fresh);
+  }
+  return slot.get();
+}
 
 inline std::vector<int> Bytes(const std::vector<std::uint8_t> &v) { return {v.begin(), v.end()}; }
 

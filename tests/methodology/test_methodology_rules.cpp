@@ -4,11 +4,32 @@ using namespace methtest;
 
 namespace {
 
+// The questions on one shared, unchanged database per backend.
 class MethodologyRules : public testing::TestWithParam<Backend> {
+ protected:
+  static std::map<Backend, std::unique_ptr<MethodologyDb>> &Store()
+  {
+    static std::map<Backend, std::unique_ptr<MethodologyDb>> store;
+    return store;
+  }
+  static void TearDownTestSuite() { Store().clear(); }
+  void SetUp() override
+  {
+    shared = SharedDb(Store(), GetParam(), QStringLiteral("meth_rules"), FillSmallMethodology);
+    if (!shared)
+      GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
+    ASSERT_EQ(shared->LoadAll(m), std::vector<int>(7, 1));
+  }
+  MethodologyDb *shared = nullptr;
+  kClassMethodology m;
+};
+
+// Questions after the rules were changed: a database of their own.
+class MethodologyRulesChanged : public testing::TestWithParam<Backend> {
  protected:
   void SetUp() override
   {
-    if (!db.Open(GetParam(), QStringLiteral("meth_rules")))
+    if (!db.Open(GetParam(), QStringLiteral("meth_rules_changed")))
       GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
     FillSmallMethodology(db);
     ASSERT_EQ(db.LoadAll(m), std::vector<int>(7, 1));
@@ -87,7 +108,10 @@ TEST_P(MethodologyRules, ConnectorQuestionsTable)
     // Connector type before origin and destiny.
     EXPECT_EQ(m.IsConnectorRuleDefined(c.model, c.connector, c.origin, c.destiny), c.defined);
   }
-  // The base-type question reduces in every model type.
+}
+
+TEST_P(MethodologyRulesChanged, BaseTypeQuestionReducesInEveryModelType)
+{
   db.Begin();
   db.ModelObject(20, 9, 160, kNull, 1, 1);
   db.ModelObject(20, 10, 205, kNull, 1, 1);
@@ -157,7 +181,7 @@ TEST_P(MethodologyRules, PaletteInListPositionOrder)
   EXPECT_EQ(Bytes(occ), (std::vector<int>{10}));
 }
 
-TEST_P(MethodologyRules, EmptyPaletteGetsTheFreeTextObject)
+TEST_P(MethodologyRulesChanged, EmptyPaletteGetsTheFreeTextObject)
 {
   std::vector<std::uint8_t> obj{1, 2, 3}, occ;
   EXPECT_FALSE(m.GetModelObjectTypes(30, obj, occ, false, false));
@@ -202,6 +226,9 @@ TEST_P(MethodologyRules, SubLevelsComeFromTheFirstRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MethodologyRules,
+                         testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, MethodologyRulesChanged,
                          testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 

@@ -15,14 +15,22 @@ namespace {
 // what its rows say when the loaders' filters are applied by hand.
 class DefaultMethodology : public testing::TestWithParam<Backend> {
  protected:
+  static std::map<Backend, std::unique_ptr<MethodologyDb>> &Store()
+  {
+    static std::map<Backend, std::unique_ptr<MethodologyDb>> store;
+    return store;
+  }
+  static void TearDownTestSuite() { Store().clear(); }
   void SetUp() override
   {
-    if (!db.Open(GetParam(), QStringLiteral("meth_seed")))
+    MethodologyDb *db = SharedDb(Store(), GetParam(), QStringLiteral("meth_seed"), [](MethodologyDb &fresh) {
+      QString error;
+      EXPECT_TRUE(seedfill::FillDefaultMethodology(fresh.connection.Database(), &error))
+          << error.toStdString();
+    });
+    if (!db)
       GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
-    QString error;
-    ASSERT_TRUE(seedfill::FillDefaultMethodology(db.connection.Database(), &error))
-        << error.toStdString();
-    ASSERT_EQ(db.LoadAll(m), std::vector<int>(7, 1));
+    ASSERT_EQ(db->LoadAll(m), std::vector<int>(7, 1));
     for (const auto &r : SeedModelObjectRows()) {
       usedModels.insert(r.ModelType);
       usedObjects.insert(r.ObjectType);
@@ -30,7 +38,6 @@ class DefaultMethodology : public testing::TestWithParam<Backend> {
         usedOcc.insert(r.ObjOccType);
     }
   }
-  MethodologyDb db;
   kClassMethodology m;
   std::set<int> usedModels, usedObjects, usedOcc;
 };
