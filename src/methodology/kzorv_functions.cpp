@@ -57,7 +57,7 @@ int IsActivityType(std::uint8_t t, int countNonBpmn)
   if (In(t, 130, 135) || In(t, 190, 197))
     return 1;
   if (t == 11 || t == 16 || t == 17 || In(t, 234, 236))
-    return countNonBpmn;
+    return countNonBpmn != 0 ? 1 : 0;
   return 0;
 }
 

@@ -12,8 +12,8 @@
 bool IsProcessType(std::uint8_t objectType);
 // Processes and process interfaces of the default notation only (5, 7, 10, 14).
 bool IsProcessOrInterfaceType(std::uint8_t objectType);
-// 1 for BPMN activities and tasks; countNonBpmn (0 or 1) for the other
-// activities (11, 16, 17, 234-236); 0 otherwise.
+// 1 for BPMN activities and tasks; for the other activities (11, 16, 17,
+// 234-236) 1 when countNonBpmn is set (not 0); 0 otherwise.
 int IsActivityType(std::uint8_t objectType, int countNonBpmn);
 bool IsLogicalRuleType(std::uint8_t objectType);
 bool IsEventType(std::uint8_t objectType);

@@ -96,6 +96,9 @@ TEST(ObjectTypeFamilies, ActivitiesWithAndWithoutTheNonBpmnFlag)
     EXPECT_EQ(IsActivityType(t, 0), without) << t;
     EXPECT_EQ(IsActivityType(t, 1), with) << t;
   }
+  // Any other flag value counts as set: the answer stays 0 or 1.
+  EXPECT_EQ(IsActivityType(16, 7), 1);
+  EXPECT_EQ(IsActivityType(10, 7), 0);
 }
 
 TEST(ObjectTypeFamilies, TaskIcons)
