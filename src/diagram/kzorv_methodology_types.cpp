@@ -29,24 +29,6 @@ bool HasNoImage(std::uint8_t t)
 
 }  // namespace
 
-int NotationDefaultFontSize(std::uint8_t occType)
-{
-  if (occType == 82 || occType == 84)
-    return 19;
-  if (occType == 83 || occType == 85)
-    return 14;
-  if (NotationIsPoolOrLaneType(occType))
-    return 14;
-  return 11;
-}
-
-std::int32_t NotationDefaultFontColor(std::uint8_t occType)
-{
-  if (InRange(occType, 82, 85))
-    return 0xFFFFFF;
-  return 0;
-}
-
 bool NotationTypeCanHaveImage(std::uint8_t objType, std::uint8_t occType)
 {
   return !HasNoImage(objType) && !HasNoImage(occType);

@@ -5,10 +5,8 @@
 // commands and the printing ask about without the methodology's tables.
 // Codes are bytes; every function is pure.
 
-// Default caption font of an occurrence type: size in points and a colour
-// (0x00BBGGRR).
-int NotationDefaultFontSize(std::uint8_t occType);
-std::int32_t NotationDefaultFontColor(std::uint8_t occType);
+// The default caption fonts live with the methodology, which needs them too.
+#include "kzorv_methodology_fonts.h"
 
 // False when either code is no type, a text, a title or a pool or lane.
 bool NotationTypeCanHaveImage(std::uint8_t objType, std::uint8_t occType);
