@@ -93,6 +93,16 @@ void comTObj::FCaptionPrepare(bool wrap)
     add(StrTrim(text.mid(from, at - from)));
     from = at + 2;
   }
+  // The loop stops at 199 lines; the next line, unwrapped, is the 200th.
+  while (lineCount_ < kCaptionLineCapacity && from < text.size()) {
+    qsizetype at = text.indexOf(kCrLf, from);
+    if (at < 0)
+      at = text.size();
+    const QString line = StrTrim(text.mid(from, at - from));
+    from = at + 2;
+    if (!line.isEmpty())
+      lines_[lineCount_++] = line;
+  }
 }
 
 void comTObj::FLineWrap(const QString &text, int &count)
