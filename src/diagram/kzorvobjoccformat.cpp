@@ -19,10 +19,13 @@ namespace {
 const char *const kColumns[] = {"Color",    "ColorLaneHead", "BorderLine", "BorderSize", "BorderColor",
                                 "BorderStyle", "FontName",   "FontSize",   "FontColor",  "FontStyle"};
 
-// The literal of a text in SQL: quotes doubled.
+// The exact literal of a text in SQL: quotes doubled, nothing else changed
+// (the shared literal helper cleans names, which would alter a face such as
+// "O'Hara Sans"). A NUL never reaches the statement.
 QString QuotedText(const QString &text)
 {
   QString t = text;
+  t.remove(QChar(u'\0'));
   t.replace(QLatin1Char('\''), QStringLiteral("''"));
   return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
