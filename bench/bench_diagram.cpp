@@ -67,6 +67,8 @@ void BM_ModelPaint6000(benchmark::State &state)
     o->FSetcObjectType(mix[i % 10]);
     o->cName = (i % 3 == 0) ? QStringLiteral("Aprovar o pedido de compra do cliente com urgência")
                             : QStringLiteral("Registrar pedido %1").arg(i);
+    if (qEnvironmentVariableIsSet("ZORV_BENCH_NOCAPTION"))
+      o->cDisplayName = false;
     o->cLink1 = (i % 7 == 0) ? QStringLiteral("x") : QString();
     // 100 columns by 60 rows at 160 x 112 units.
     o->Left = (i % 100) * 160 * zoomPercent / 100;

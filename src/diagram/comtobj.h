@@ -196,6 +196,18 @@ class comTObj {
   int keptBottom_ = 0;
   std::array<QString, kCaptionLineCapacity> lines_;
   int lineCount_ = 0;
+  struct CaptionKey {
+    QString text;
+    bool wrap = false;
+    int width = 0, height = 0;
+    std::uint8_t occType = 0;
+    const ZCanvas *canvas = nullptr;
+    QString fontName;
+    int fontHeight = 0, fontStyle = 0;
+    bool operator==(const CaptionKey &) const = default;
+  };
+  CaptionKey captionKey_;
+  bool captionKeyValid_ = false;
 };
 
 // The platform's word wrap of tooltips: lines of at most maxCol characters,

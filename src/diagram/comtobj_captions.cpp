@@ -69,6 +69,14 @@ void comTObj::FCaptionPrepare(bool wrap)
     text = CaptionJoinWithLineBreak(cName, cDescription);
   else
     text = cName;
+  // The lines of the last preparation stay valid while nothing they depend
+  // on has changed; measuring text is the dear part of a paint.
+  CaptionKey key{text, wrap, Width, Height, cObjOccType, cCanvas, cCanvas->Font.Name, cCanvas->Font.Height,
+                 cCanvas->Font.Style};
+  if (captionKeyValid_ && key == captionKey_)
+    return;
+  captionKey_ = std::move(key);
+  captionKeyValid_ = true;
   lineCount_ = 0;
   const bool vertical = m.IsHorizontalSwimlaneType(cObjOccType) || cObjOccType == 84 || cObjOccType == 85;
   auto add = [&](const QString &line) {
