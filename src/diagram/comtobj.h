@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -73,6 +74,9 @@ class comTObj {
   int cSubtype = eObjSubtypeNone;
   QImage cImageBack, cImageIcon, cImageStatus;
   int cIndexIconStatus = -1;
+  // The main window's image lists, lent.
+  const QList<QImage> *cImageListIcon = nullptr;
+  const QList<QImage> *cImageListStatus = nullptr;
   bool cHasImageBack = false, cHasImageIcon = false, cHasImageStatus = false;
   bool cCanHaveImageBack = false;
   bool cDisplayName = true;
