@@ -212,6 +212,13 @@ class comTObj {
   };
   CaptionKey captionKey_;
   bool captionKeyValid_ = false;
+  // Widths and heights of the prepared lines in the font they were prepared
+  // in (-1: not measured yet).
+  std::array<int, kCaptionLineCapacity> lineWidths_{};
+  std::array<int, kCaptionLineCapacity> lineHeights_{};
+  bool CaptionMetricsCurrent() const;
+  int LineWidth(int i);
+  int LineHeight(int i);
 };
 
 // The platform's word wrap of tooltips: lines of at most maxCol characters,

@@ -77,6 +77,8 @@ void comTObj::FCaptionPrepare(bool wrap)
     return;
   captionKey_ = std::move(key);
   captionKeyValid_ = true;
+  lineWidths_.fill(-1);
+  lineHeights_.fill(-1);
   lineCount_ = 0;
   const bool vertical = m.IsHorizontalSwimlaneType(cObjOccType) || cObjOccType == 84 || cObjOccType == 85;
   auto add = [&](const QString &line) {
@@ -171,18 +173,18 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
   } else {
     int sum = 0;
     for (int i = 0; i < lineCount_; ++i)
-      sum += cCanvas->TextHeight(lines_[i]);
+      sum += LineHeight(i);
     top = std::max(Top, Top + (Height - sum) / 2);
   }
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
-    const int w = cCanvas->TextWidth(line);
+    const int w = LineWidth(i);
     int x = Left + (Width - w) / 2;
     if (alignment == taLeftJustify)
       x = Left + mX;
     else if (alignment == taRightJustify)
       x = Left + Width - mX - w;
-    cCanvas->TextOut(x, top + i * cCanvas->TextHeight(line), line);
+    cCanvas->TextOut(x, top + i * LineHeight(i), line);
   }
 }
 
@@ -195,8 +197,8 @@ void comTObj::FDrawOutsideCaption(int position, bool prepare)
   }
   int sum = 0, widest = 0;
   for (int i = 0; i < lineCount_; ++i) {
-    sum += cCanvas->TextHeight(lines_[i]);
-    widest = std::max(widest, cCanvas->TextWidth(lines_[i]));
+    sum += LineHeight(i);
+    widest = std::max(widest, LineWidth(i));
   }
   cCanvas->Brush.Style = bsClear;
   int top = Top + (Height - sum) / 2;
@@ -216,9 +218,9 @@ void comTObj::FDrawOutsideCaption(int position, bool prepare)
   }
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
-    const int w = cCanvas->TextWidth(line);
+    const int w = LineWidth(i);
     const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
-    cCanvas->TextOut(x, top + i * cCanvas->TextHeight(line), line);
+    cCanvas->TextOut(x, top + i * LineHeight(i), line);
   }
 }
 
@@ -229,14 +231,14 @@ void comTObj::FDrawHorzLaneCaption()
   FCaptionPrepare(true);
   int sum = 0;
   for (int i = 0; i < lineCount_; ++i)
-    sum += cCanvas->TextHeight(lines_[i]);
+    sum += LineHeight(i);
   cCanvas->Brush.Style = bsClear;
   const int b = std::max(0, (Width - sum) / 2);
   const int x = virtualHeadDrawn_ ? b : Left + b;
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
-    const int y = Top + (cCanvas->TextWidth(line) + Height) / 2;
-    TextOutTurned(cCanvas, x + i * cCanvas->TextHeight(line), y, line);
+    const int y = Top + (LineWidth(i) + Height) / 2;
+    TextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
   }
   cCanvas->Font = saved;
 }
@@ -248,13 +250,13 @@ void comTObj::FDrawVertLaneCaption()
   FCaptionPrepare(true);
   int sum = 0;
   for (int i = 0; i < lineCount_; ++i)
-    sum += cCanvas->TextHeight(lines_[i]);
+    sum += LineHeight(i);
   cCanvas->Brush.Style = bsClear;
   const int b = std::max(0, (Height - sum) / 2);
   const int y = virtualHeadDrawn_ ? b : Top + b;
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
-    cCanvas->TextOut(Left + (Width - cCanvas->TextWidth(line)) / 2, y + i * cCanvas->TextHeight(line), line);
+    cCanvas->TextOut(Left + (Width - LineWidth(i)) / 2, y + i * LineHeight(i), line);
   }
   cCanvas->Font = saved;
 }
@@ -435,4 +437,29 @@ void comTObj::cDrawBullet(std::int32_t color)
   const int x = NotationClampCoord(NotationFracTruncPlus(0.25, d, static_cast<std::int64_t>(Left) + Width));
   const int y = NotationClampCoord(NotationFracTruncPlus(-0.5, d, Top));
   cCanvas->Ellipse(x, y, x + d, y + d);
+}
+
+bool comTObj::CaptionMetricsCurrent() const
+{
+  const ZFont &f = cCanvas->Font;
+  return captionKeyValid_ && captionKey_.canvas == cCanvas && captionKey_.fontName == f.Name &&
+         captionKey_.fontHeight == f.Height && captionKey_.fontStyle == f.Style;
+}
+
+int comTObj::LineWidth(int i)
+{
+  if (!CaptionMetricsCurrent())
+    return cCanvas->TextWidth(lines_[i]);
+  if (lineWidths_[i] < 0)
+    lineWidths_[i] = cCanvas->TextWidth(lines_[i]);
+  return lineWidths_[i];
+}
+
+int comTObj::LineHeight(int i)
+{
+  if (!CaptionMetricsCurrent())
+    return cCanvas->TextHeight(lines_[i]);
+  if (lineHeights_[i] < 0)
+    lineHeights_[i] = cCanvas->TextHeight(lines_[i]);
+  return lineHeights_[i];
 }
