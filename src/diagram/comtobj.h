@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <functional>
 #include <cstdint>
 
 #include "kzorv_methodology.h"
@@ -42,6 +43,14 @@ class comTObj {
   int Height = 80;
   bool Visible = false;
   QString Hint;
+
+  // The model window's mouse handlers; it hit-tests the elements in z-order
+  // and calls the one under the pointer (coordinates relative to it).
+  using MouseHandler = std::function<void(comTObj &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
+  MouseHandler OnMouseDown, OnMouseMove, OnMouseUp;
+  // True when (x, y) of the canvas lies on the element's bounds (for a pool
+  // or lane: its head band only).
+  bool ContainsPoint(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
 
   // ---- Published state ----
   bool cPositionChanged = false;

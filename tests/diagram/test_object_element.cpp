@@ -322,3 +322,20 @@ TEST(ObjectElement, OutlinePointAtZeroIsOnePixelInside)
   e.obj.cDraw();
   EXPECT_EQ(e.canvas.Calls[0].Args.mid(0, 2), QList<int>({11, 11}));
 }
+
+TEST(ObjectElement, ALaneBodyDoesNotReachTheElement)
+{
+  Element h(145);
+  h.obj.FDefineFrame(1024, 256, 112);
+  h.obj.Left = 100;
+  h.obj.Top = 100;
+  EXPECT_TRUE(h.obj.ContainsPoint(150, 200));
+  EXPECT_FALSE(h.obj.ContainsPoint(400, 200));  // in the body
+  int calls = 0;
+  h.obj.OnMouseDown = [&calls](comTObj &, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+    calls += (b == Qt::LeftButton && x == 50 && y == 100);
+  };
+  if (h.obj.ContainsPoint(150, 200) && h.obj.OnMouseDown)
+    h.obj.OnMouseDown(h.obj, Qt::LeftButton, Qt::NoModifier, 150 - h.obj.Left, 200 - h.obj.Top);
+  EXPECT_EQ(calls, 1);
+}
