@@ -6,3 +6,5 @@
 #include "kzorv_methodology_types.h"
 #include "kzorv_methodology_docks.h"
 #include "kzorv_methodology_outlines.h"
+#include "kzorv_methodology_marks.h"
+#include "kzorv_methodology_frames.h"

@@ -6,6 +6,8 @@
 
 #include "kzorv_methodology_fraction.h"
 #include "kzorv_methodology_types.h"
+#include "zcanvas.h"
+#include "zodov_functions_canvas.h"
 
 namespace {
 
@@ -502,4 +504,42 @@ NotationMarkLayout NotationAllocMarkLayout(int left, int top, int right, int bot
   mark.Right = NotationClampCoord(x2);
   mark.Bottom = NotationClampCoord(y2);
   return mark;
+}
+
+namespace {
+
+NotationRect DrawMarkLayout(ZCanvas *canvas, const NotationMarkLayout &mark, int left, int top, int right,
+                            int bottom)
+{
+  const NotationRect whole{left, top, right, bottom};
+  if (!canvas)
+    return whole;
+  try {
+    for (int i = 0; i < mark.BoxCount; ++i) {
+      const NotationMarkBox &b = mark.Boxes[i];
+      CanvasSetPenAndBrush(canvas, b.PenWidth, pmCopy, psSolid, b.PenColor, bsSolid, b.BrushColor);
+      canvas->Rectangle(b.Left, b.Top, b.Right, b.Bottom);
+    }
+  } catch (...) {
+    return whole;
+  }
+  return NotationRect{mark.Left, mark.Top, mark.Right, mark.Bottom};
+}
+
+}  // namespace
+
+NotationRect NotationDrawChildMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
+                                   std::int32_t penColor, std::int32_t fillColor, int offset)
+{
+  return DrawMarkLayout(canvas,
+                        NotationChildMarkLayout(left, top, right, bottom, penWidth, penColor, fillColor, offset),
+                        left, top, right, bottom);
+}
+
+NotationRect NotationDrawAllocMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
+                                   std::int32_t penColor, std::int32_t fillColor, int offset)
+{
+  return DrawMarkLayout(canvas,
+                        NotationAllocMarkLayout(left, top, right, bottom, penWidth, penColor, fillColor, offset),
+                        left, top, right, bottom);
 }

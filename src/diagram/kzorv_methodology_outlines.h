@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+class ZCanvas;
+
 // An object's outline: up to 20 points in unscaled units from the shape's
 // top-left corner, the number of points set, and the last index of the
 // closed polygon (0: a box given by points 0 and 1). Points after the polygon
@@ -53,3 +55,21 @@ NotationMarkLayout NotationChildMarkLayout(int left, int top, int right, int bot
 // the offset, with a second square inset by a quarter of its side.
 NotationMarkLayout NotationAllocMarkLayout(int left, int top, int right, int bottom, int penWidth,
                                            std::int32_t penColor, std::int32_t fillColor, int offset);
+
+// A rectangle as left, top, right and bottom (right and bottom exclusive).
+struct NotationRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const NotationRect &o) const = default;
+};
+
+// Draw the marks of the layouts above on the canvas, box by box with a solid
+// pen and brush, and return the mark's rectangle; the pen and brush stay as
+// the last box set them. When the canvas fails (or there is none) the whole
+// object rectangle is returned.
+NotationRect NotationDrawChildMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
+                                   std::int32_t penColor, std::int32_t fillColor, int offset);
+NotationRect NotationDrawAllocMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
+                                   std::int32_t penColor, std::int32_t fillColor, int offset);

@@ -10,6 +10,7 @@
 
 #include "diagramtestdata.h"
 #include "kzorv_methodology.h"
+#include "zodov_functions_colors.h"
 
 // Every outline, the lanes and the sub-level marks drawn with plain QPainter
 // on one picture, kept as a reference image. Set ZORV_REGENERATE_TEST_IMAGES=1
@@ -20,8 +21,6 @@ namespace {
 constexpr int kCellW = 112;
 constexpr int kCellH = 84;
 constexpr int kColumns = 15;
-
-QColor FromBgr(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Right and bottom exclusive, as the drawing's rectangles are.
 QRect BoxRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
@@ -66,8 +65,8 @@ void DrawMark(QPainter &p, const NotationMarkLayout &m)
 {
   for (int i = 0; i < m.BoxCount; ++i) {
     const NotationMarkBox &b = m.Boxes[i];
-    p.setPen(QPen(FromBgr(b.PenColor), b.PenWidth));
-    p.setBrush(FromBgr(b.BrushColor));
+    p.setPen(QPen(ColorToQColor(b.PenColor), b.PenWidth));
+    p.setBrush(ColorToQColor(b.BrushColor));
     p.drawRect(BoxRect(b.Left, b.Top, b.Right, b.Bottom));
   }
 }

@@ -1,0 +1,465 @@
+// The texts an object element draws with its shape.
+#include <QPainter>
+#include <algorithm>
+
+#include "comtobj.h"
+#include "kobjecttypestylesource.h"
+#include "zcanvas.h"
+#include "zodov_functions_canvas.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_geometry.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+int F(double fraction, int length) { return NotationClampCoord(NotationFracTrunc(fraction, length)); }
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+class UnloadedNames : public kObjectTypeStyleSource {
+ public:
+  QString GetObjectTypeName(std::uint8_t, bool) const override { return QStringLiteral("Objeto"); }
+  QPoint GetObjectTypeSize(std::uint8_t) const override { return QPoint(128, 80); }
+  std::int32_t GetObjectTypeColor(std::uint8_t) const override { return 0xFFFFFF; }
+  std::int32_t GetObjectTypeColorLaneHead(std::uint8_t) const override { return 0xFFFFFF; }
+  std::int32_t GetObjectTypeBorderColor(std::uint8_t) const override { return 0x0000FF; }
+  std::int32_t GetObjectLineColor(std::uint8_t) const override { return 0x404040; }
+  bool GetObjectTypeNameAutobreak(std::uint8_t) const override { return false; }
+  bool GetObjectTypeDrawShadow(std::uint8_t) const override { return true; }
+  bool GetObjectTypeDraw3D(std::uint8_t) const override { return true; }
+};
+
+// Text turned by 90 degrees (running upward) with its cell's top-left corner
+// at (x, y) in the turned frame. A painter canvas turns its painter; other
+// canvases take the text at the point.
+void TextOutTurned(ZCanvas *canvas, int x, int y, const QString &text)
+{
+  auto *pc = dynamic_cast<ZPainterCanvas *>(canvas);
+  if (!pc || !pc->IsActive()) {
+    canvas->TextOut(x, y, text);
+    return;
+  }
+  QPainter *p = pc->Painter();
+  p->save();
+  p->translate(x, y);
+  p->rotate(-90);
+  canvas->TextOut(0, 0, text);
+  p->restore();
+}
+
+}  // namespace
+
+void comTObj::FCaptionFontPrepare()
+{
+  ZFont &f = cCanvas->Font;
+  f.Name = cFontName;
+  f.Color = SelectionOr(cFontColor);
+  FontSetBoldItalic(&f, cFontBold, cFontItalic);
+  FontSetZoomedHeight(&f, cFontSize, FGetcScale());
+}
+
+void comTObj::FCaptionPrepare(bool wrap)
+{
+  static const UnloadedNames unloaded;
+  const kObjectTypeStyleSource &m = methodology_ ? *methodology_ : unloaded;
+  QString text;
+  if (cObjOccType == 80)
+    text = CaptionJoinWithColon(m.GetObjectTypeName(cObjectType, false), cName, cDescription);
+  else if (cObjOccType == 81)
+    text = CaptionJoinWithLineBreak(cName, cDescription);
+  else
+    text = cName;
+  // The lines of the last preparation stay valid while nothing they depend
+  // on has changed; measuring text is the dear part of a paint.
+  CaptionKey key{text, wrap, Width, Height, cObjOccType, cCanvas, cCanvas->Font.Name, cCanvas->Font.Height,
+                 cCanvas->Font.Style};
+  if (captionKeyValid_ && key == captionKey_)
+    return;
+  captionKey_ = std::move(key);
+  captionKeyValid_ = true;
+  lineWidths_.fill(-1);
+  lineHeights_.fill(-1);
+  lineCount_ = 0;
+  const bool vertical = m.IsHorizontalSwimlaneType(cObjOccType) || cObjOccType == 84 || cObjOccType == 85;
+  auto add = [&](const QString &line) {
+    if (line.isEmpty())
+      return;
+    if (!wrap) {
+      if (lineCount_ < kCaptionLineCapacity)
+        lines_[lineCount_++] = line;
+    } else if (vertical) {
+      FLineWrapVert(line, lineCount_);
+    } else {
+      FLineWrap(line, lineCount_);
+    }
+  };
+  qsizetype from = 0;
+  while (lineCount_ < kCaptionLineCapacity - 1) {
+    const qsizetype at = text.indexOf(kCrLf, from);
+    if (at < 0) {
+      add(StrTrim(text.mid(from)));
+      return;
+    }
+    add(StrTrim(text.mid(from, at - from)));
+    from = at + 2;
+  }
+  // The loop stops at 199 lines; the next line, unwrapped, is the 200th.
+  while (lineCount_ < kCaptionLineCapacity && from < text.size()) {
+    qsizetype at = text.indexOf(kCrLf, from);
+    if (at < 0)
+      at = text.size();
+    const QString line = StrTrim(text.mid(from, at - from));
+    from = at + 2;
+    if (!line.isEmpty())
+      lines_[lineCount_++] = line;
+  }
+}
+
+void comTObj::FLineWrap(const QString &text, int &count)
+{
+  const int mXX = cCanvas->TextWidth(QStringLiteral("xx"));
+  int limit = Width - mXX;
+  if (cObjOccType == 5 || cObjOccType == 7 || cObjOccType == 10)
+    limit = NotationClampCoord(NotationFracTruncPlus(0.8, Width, -mXX));
+  WrapInto(text, count, limit);
+}
+
+void comTObj::FLineWrapVert(const QString &text, int &count)
+{
+  WrapInto(text, count, Height - cCanvas->TextWidth(QStringLiteral("xx")));
+}
+
+void comTObj::WrapInto(const QString &text, int &count, int limit)
+{
+  auto add = [&](const QString &line) {
+    if (count < kCaptionLineCapacity)
+      lines_[count++] = line;
+  };
+  if (cCanvas->TextWidth(text) <= limit) {
+    add(text);
+    return;
+  }
+  QString rest = text;
+  QString candidate, fitted;
+  while (count < kCaptionLineCapacity - 1 && !rest.isEmpty() && cCanvas->TextWidth(rest) != 0) {
+    const QString word = StrTakeWord(rest, true);
+    if (!candidate.isEmpty())
+      candidate += QLatin1Char(' ');
+    candidate += word;
+    if (cCanvas->TextWidth(candidate) < limit) {
+      fitted = candidate;
+    } else {
+      if (!fitted.isEmpty())
+        add(fitted);
+      candidate = word;
+      fitted = word;
+    }
+  }
+  add(fitted);
+}
+
+void comTObj::FDrawObjCaption(int alignment, bool prepare)
+{
+  if (prepare) {
+    FCaptionFontPrepare();
+    FCaptionPrepare(true);
+  }
+  cCanvas->Brush.Style = bsClear;
+  const int mX = cCanvas->TextWidth(QStringLiteral("X"));
+  int top;
+  if (cObjOccType == 142) {
+    alignment = taLeftJustify;
+    top = Top + F(0.05, Height);
+  } else {
+    int sum = 0;
+    for (int i = 0; i < lineCount_; ++i)
+      sum += LineHeight(i);
+    top = std::max(Top, Top + (Height - sum) / 2);
+  }
+  for (int i = 0; i < lineCount_; ++i) {
+    const QString &line = lines_[i];
+    const int w = LineWidth(i);
+    int x = Left + (Width - w) / 2;
+    if (alignment == taLeftJustify)
+      x = Left + mX;
+    else if (alignment == taRightJustify)
+      x = Left + Width - mX - w;
+    cCanvas->TextOut(x, top + i * LineHeight(i), line);
+  }
+}
+
+void comTObj::FDrawOutsideCaption(int position, bool prepare)
+{
+  if (prepare) {
+    FCaptionFontPrepare();
+    const bool wrap = methodology_ && methodology_->GetObjectTypeNameAutobreak(cObjOccType);
+    FCaptionPrepare(wrap);
+  }
+  int sum = 0, widest = 0;
+  for (int i = 0; i < lineCount_; ++i) {
+    sum += LineHeight(i);
+    widest = std::max(widest, LineWidth(i));
+  }
+  cCanvas->Brush.Style = bsClear;
+  int top = Top + (Height - sum) / 2;
+  int blockLeft = 0;
+  bool centredInBlock = true;
+  switch (position) {
+    case eLeft: blockLeft = Left - widest - F(0.1, Width); break;
+    case eRight: blockLeft = Left + F(1.1, Width); break;
+    case eTop:
+      top = Top - sum - F(0.05, Height);
+      centredInBlock = false;
+      break;
+    default:
+      top = Top + F(1.05, Height);
+      centredInBlock = false;
+      break;
+  }
+  for (int i = 0; i < lineCount_; ++i) {
+    const QString &line = lines_[i];
+    const int w = LineWidth(i);
+    const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
+    cCanvas->TextOut(x, top + i * LineHeight(i), line);
+  }
+}
+
+void comTObj::FDrawHorzLaneCaption()
+{
+  const ZFont saved = cCanvas->Font;
+  FCaptionFontPrepare();
+  FCaptionPrepare(true);
+  int sum = 0;
+  for (int i = 0; i < lineCount_; ++i)
+    sum += LineHeight(i);
+  cCanvas->Brush.Style = bsClear;
+  const int b = std::max(0, (Width - sum) / 2);
+  const int x = virtualHeadDrawn_ ? b : Left + b;
+  for (int i = 0; i < lineCount_; ++i) {
+    const QString &line = lines_[i];
+    const int y = Top + (LineWidth(i) + Height) / 2;
+    TextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
+  }
+  cCanvas->Font = saved;
+}
+
+void comTObj::FDrawVertLaneCaption()
+{
+  const ZFont saved = cCanvas->Font;
+  FCaptionFontPrepare();
+  FCaptionPrepare(true);
+  int sum = 0;
+  for (int i = 0; i < lineCount_; ++i)
+    sum += LineHeight(i);
+  cCanvas->Brush.Style = bsClear;
+  const int b = std::max(0, (Height - sum) / 2);
+  const int y = virtualHeadDrawn_ ? b : Top + b;
+  for (int i = 0; i < lineCount_; ++i) {
+    const QString &line = lines_[i];
+    cCanvas->TextOut(Left + (Width - LineWidth(i)) / 2, y + i * LineHeight(i), line);
+  }
+  cCanvas->Font = saved;
+}
+
+void comTObj::FSubdrawCaption()
+{
+  const std::uint8_t t = cObjOccType;
+  const bool horizontal = methodology_ ? methodology_->IsHorizontalSwimlaneType(t)
+                                       : (t == 145 || t == 146 || t == 200 || (t >= 239 && t <= 242));
+  const bool vertical = methodology_ ? methodology_->IsVerticalSwimlaneType(t)
+                                     : (t == 147 || t == 148 || t == 201 || (t >= 243 && t <= 246));
+  const bool outside = methodology_ ? methodology_->IsOutsideCaptionType(t)
+                                    : ((t >= 90 && t <= 92) || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
+                                       (t >= 170 && t <= 189) || (t >= 205 && t <= 216));
+  if (outside) {
+    if (StrToUpper(StrNormalizeBlanks(cName)) != StrToUpper(StrNormalizeBlanks(cDefaultName)))
+      FDrawOutsideCaption(cNamePosition, true);
+    return;
+  }
+  if (horizontal || t == 84 || t == 85)
+    FDrawHorzLaneCaption();
+  else if (vertical || t == 82 || t == 83)
+    FDrawVertLaneCaption();
+  else
+    FDrawObjCaption(taCenter, true);
+}
+
+void comTObj::FSubdrawIdentifier()
+{
+  if (StrIsUnset(cIdentifier) || NotationIsPoolOrLaneType(cObjOccType))
+    return;
+  FDrawObjIdentifier();
+}
+
+void comTObj::FDrawObjIdentifier()
+{
+  ZFont &f = cCanvas->Font;
+  f.Name = QStringLiteral("Verdana");
+  FontSetBoldItalic(&f, true, false);
+  f.Color = SelectionOr(0x000000);
+  NotationSetFontSize10Scaled(&f, FGetcScale());
+  cCanvas->Brush.Style = bsClear;
+  cCanvas->TextOut(Left, Top - cCanvas->TextHeight(cIdentifier), cIdentifier);
+}
+
+void comTObj::FDrawObjText()
+{
+  FCaptionFontPrepare();
+  FCaptionPrepare(false);
+  if (cFlagResizeObjText) {
+    cFlagResizeObjText = false;
+    const int savedHeight = cCanvas->Font.Height;
+    cCanvas->Font.SetSize(cFontSize);
+    int widest = 0, rest = 0, first = 0;
+    for (int i = 0; i < lineCount_; ++i) {
+      widest = std::max(widest, cCanvas->TextWidth(lines_[i]));
+      if (i == 0)
+        first = cCanvas->TextHeight(lines_[i]);
+      else
+        rest += cCanvas->TextHeight(lines_[i]);
+    }
+    const int mX = cCanvas->TextWidth(QStringLiteral("X"));
+    const int w = std::max(128, MathSnapToStep(F(1.2, widest + mX), 16));
+    const int h = std::max(64, MathSnapToStep(F(3.8, first) + rest, 16));
+    if (w != Width || h != Height)
+      FDefineFrame(w, h, 112);
+    cCanvas->Font.Height = savedHeight;
+  }
+  FSubdrawShadow();
+  CanvasSetScaledPen(cCanvas, FCalcPenWidth_Border(), pmCopy, cBorderLine, SelectionOr(cBorderColor), FGetcScale());
+  CanvasSetBrush(cCanvas, bsSolid, cSelected ? 0xE6E6E6 : cColor);
+  FDrawFrameOnCanvas2018(Left, Top, cBorderFuzzy ? eShapeDrawFuzzy : eShapeDrawFrame);
+  if (!StrIsUnset(cIdentifier))
+    FDrawObjIdentifier();
+  FDrawObjCaption(taLeftJustify, true);
+}
+
+void comTObj::FDrawObjTitle()
+{
+  const int b = FCalcBorderSize();
+  const int zoom = FGetcScale();
+  FCaptionFontPrepare();
+  FCaptionPrepare(false);
+  int widest = cModObjMaxRight;
+  int height = 0;
+  if (lineCount_ > 0) {
+    NotationSetScaledFontSize(cCanvas, 21, zoom);
+    widest = std::max(widest, cCanvas->TextWidth(lines_[0] + QStringLiteral("XXXX")));
+    height += cCanvas->TextHeight(lines_[0]);
+    NotationSetScaledFontSize(cCanvas, 16, zoom);
+    for (int i = 0; i < lineCount_; ++i) {
+      if (i > 0)
+        widest = std::max(widest, cCanvas->TextWidth(lines_[i] + QStringLiteral("XXXX")));
+      height += cCanvas->TextHeight(lines_[i]);
+    }
+  }
+  const int w = widest * 100 / zoom;
+  const int h = height * 100 / zoom;
+  if (w != Width || h != Height)
+    FDefineFrame(w, h, 112);
+  CanvasSetScaledPen(cCanvas, b, pmCopy, psSolid, 0x404040, zoom);
+  CanvasSetBrush(cCanvas, bsSolid, cColor);
+  FDrawFrameOnCanvas2018(Left, Top, eShapeDrawFuzzy);
+  FDrawTextTitle(taLeftJustify);
+}
+
+void comTObj::FDrawTextTitle(int alignment)
+{
+  const int zoom = FGetcScale();
+  if (lineCount_ == 0)
+    return;
+  NotationSetScaledFontSize(cCanvas, 21, zoom);
+  const int h0 = cCanvas->TextHeight(lines_[0]);
+  const int mX = cCanvas->TextWidth(QStringLiteral("X"));
+  NotationSetScaledFontSize(cCanvas, 16, zoom);
+  int sum = h0;
+  for (int i = 1; i < lineCount_; ++i)
+    sum += cCanvas->TextHeight(lines_[i]);
+  int y = std::max(Top, Top + (Height - sum) / 2);
+  cCanvas->Brush.Style = bsClear;
+  for (int i = 0; i < lineCount_; ++i) {
+    NotationSetScaledFontSize(cCanvas, i == 0 ? 21 : 16, zoom);
+    const QString &line = lines_[i];
+    const int w = cCanvas->TextWidth(line);
+    int x = Left + (Width - w) / 2;
+    if (alignment == taLeftJustify)
+      x = Left + mX;
+    else if (alignment == taRightJustify)
+      x = Left + Width - mX - w;
+    cCanvas->TextOut(x, y, line);
+    y += cCanvas->TextHeight(line);
+  }
+}
+
+void comTObj::cNameAutoBreak()
+{
+  if (!cCanvas)
+    return;
+  ZFont &f = cCanvas->Font;
+  f.Name = cFontName;
+  f.Color = SelectionOr(cFontColor);
+  FontSetZoomedHeight(&f, cFontSize, FGetcScale());
+  const std::uint8_t t = cObjOccType;
+  FCaptionPrepare(!(t == 80 || t == 140 || t == 142 || t == 143 || t == 144));
+  QStringList parts;
+  for (int i = 0; i < lineCount_; ++i)
+    parts << lines_[i];
+  cName = parts.join(kCrLf);
+}
+
+QString comTObj::cGetCaptionPrintedRows() const
+{
+  QString out;
+  for (int i = 0; i < lineCount_; ++i)
+    out += lines_[i] + kCrLf;
+  return out;
+}
+
+void comTObj::cDrawTextOnRight(const QString &text, std::int32_t color)
+{
+  if (!cCanvas)
+    return;
+  ZFont &f = cCanvas->Font;
+  f.Name = cFontName;
+  f.Color = color;
+  FontSetBoldItalic(&f, cFontBold, cFontItalic);
+  NotationSetFontSize10Scaled(&f, FGetcScale());
+  cCanvas->Brush.Style = bsClear;
+  cCanvas->TextOut(Left + Width - cCanvas->TextWidth(text), Top - cCanvas->TextHeight(text), text);
+}
+
+void comTObj::cDrawBullet(std::int32_t color)
+{
+  if (!cCanvas)
+    return;
+  const int d = std::max(6, F(0.25, FScaleValue(80)));
+  CanvasSetPenAndBrush(cCanvas, 1, pmCopy, psSolid, 0x000000, bsSolid, color);
+  const int x = NotationClampCoord(NotationFracTruncPlus(0.25, d, static_cast<std::int64_t>(Left) + Width));
+  const int y = NotationClampCoord(NotationFracTruncPlus(-0.5, d, Top));
+  cCanvas->Ellipse(x, y, x + d, y + d);
+}
+
+bool comTObj::CaptionMetricsCurrent() const
+{
+  const ZFont &f = cCanvas->Font;
+  return captionKeyValid_ && captionKey_.canvas == cCanvas && captionKey_.fontName == f.Name &&
+         captionKey_.fontHeight == f.Height && captionKey_.fontStyle == f.Style;
+}
+
+int comTObj::LineWidth(int i)
+{
+  if (!CaptionMetricsCurrent())
+    return cCanvas->TextWidth(lines_[i]);
+  if (lineWidths_[i] < 0)
+    lineWidths_[i] = cCanvas->TextWidth(lines_[i]);
+  return lineWidths_[i];
+}
+
+int comTObj::LineHeight(int i)
+{
+  if (!CaptionMetricsCurrent())
+    return cCanvas->TextHeight(lines_[i]);
+  if (lineHeights_[i] < 0)
+    lineHeights_[i] = cCanvas->TextHeight(lines_[i]);
+  return lineHeights_[i];
+}

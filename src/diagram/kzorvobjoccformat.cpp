@@ -1,0 +1,215 @@
+#include "kzorvobjoccformat.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "adoquery.h"
+#include "comtobj.h"
+#include "kdbmidas_functions.h"
+#include "kobjecttypestylesource.h"
+#include "repositoryschema.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_forms.h"
+
+namespace {
+
+const char *const kColumns[] = {"Color",    "ColorLaneHead", "BorderLine", "BorderSize", "BorderColor",
+                                "BorderStyle", "FontName",   "FontSize",   "FontColor",  "FontStyle"};
+
+// The exact literal of a text in SQL: quotes doubled, nothing else changed
+// (the shared literal helper cleans names, which would alter a face such as
+// "O'Hara Sans"). A NUL never reaches the statement.
+QString QuotedText(const QString &text)
+{
+  QString t = text;
+  t.remove(QChar(u'\0'));
+  t.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+std::optional<Currency> CurrencyOf(const QVariant &value)
+{
+  if (!value.isValid() || value.isNull())
+    return std::nullopt;
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return Currency::FromRaw(value.toLongLong() * Currency::Scale);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      if (!std::isfinite(d))
+        return std::nullopt;
+      return Currency::Parse(QString::number(d, 'f', 4), u".");
+    }
+    default:
+      return Currency::Parse(value.toString().trimmed(), u".");
+  }
+}
+
+}  // namespace
+
+int EncodeBorderStyle(bool shadow, bool fuzzy)
+{
+  if (shadow)
+    return fuzzy ? 1 : 2;
+  return fuzzy ? 3 : 4;
+}
+
+bool DecodeBorderStyle(int code, bool &shadow, bool &fuzzy)
+{
+  switch (code) {
+    case 1: shadow = true; fuzzy = true; return true;
+    case 2: shadow = true; fuzzy = false; return true;
+    case 3: shadow = false; fuzzy = true; return true;
+    case 4: shadow = false; fuzzy = false; return true;
+    default: shadow = true; fuzzy = true; return false;
+  }
+}
+
+int EncodeFontStyle(bool bold, bool italic)
+{
+  if (bold)
+    return italic ? 2 : 1;
+  return italic ? 4 : 3;
+}
+
+bool DecodeFontStyle(int code, bool &bold, bool &italic)
+{
+  switch (code) {
+    case 1: bold = true; italic = false; return true;
+    case 2: bold = true; italic = true; return true;
+    case 3: bold = false; italic = false; return true;
+    case 4: bold = false; italic = true; return true;
+    default: bold = true; italic = false; return false;
+  }
+}
+
+QString NotationOccFormatColumns(const QString &prefix)
+{
+  QStringList names;
+  for (const char *c : kColumns)
+    names << prefix + QLatin1String(c);
+  return names.join(QLatin1Char(','));
+}
+
+QString NotationOccFormatUpdateSet(const comTObj &o)
+{
+  const QString n = QStringLiteral("%1=%2");
+  QStringList items;
+  items << n.arg(QLatin1String("Color")).arg(o.cColor)
+        << n.arg(QLatin1String("ColorLaneHead")).arg(o.cHeadColor)
+        << n.arg(QLatin1String("BorderLine")).arg(static_cast<int>(static_cast<std::int8_t>(o.cBorderLine)))
+        << n.arg(QLatin1String("BorderSize")).arg(o.cBorderSize)
+        << n.arg(QLatin1String("BorderColor")).arg(o.cBorderColor)
+        << n.arg(QLatin1String("BorderStyle")).arg(EncodeBorderStyle(o.cBorderShadow, o.cBorderFuzzy))
+        << QStringLiteral("FontName=") + QuotedText(o.cFontName)
+        << n.arg(QLatin1String("FontSize")).arg(o.cFontSize)
+        << n.arg(QLatin1String("FontColor")).arg(o.cFontColor)
+        << n.arg(QLatin1String("FontStyle")).arg(EncodeFontStyle(o.cFontBold, o.cFontItalic));
+  return items.join(QLatin1Char(','));
+}
+
+bool NotationReadOccFormat(kZorvObjOccFormat &f, const kAdoQuery &q)
+{
+  try {
+    auto field = [&q](const char *name) {
+      const QString column = QLatin1String(name);
+      if (!q.HasField(column))
+        throw std::runtime_error("missing column");
+      return q.FieldByName(column);
+    };
+    f.Color = VariantToIntOrMinus1(field("Color"));
+    f.ColorLaneHead = VariantToIntOrMinus1(field("ColorLaneHead"));
+    f.BorderLine = static_cast<std::uint8_t>(VariantToIntOrMinus1(field("BorderLine")) & 0xFF);
+    f.BorderSize = VariantToInt(field("BorderSize"));
+    f.BorderColor = VariantToIntOrMinus1(field("BorderColor"));
+    f.BorderStyle = VariantToIntOrMinus1(field("BorderStyle"));
+    f.FontName = VariantToText(field("FontName"));
+    f.FontSize = VariantToInt(field("FontSize"));
+    f.FontColor = VariantToIntOrMinus1(field("FontColor"));
+    f.FontStyle = VariantToIntOrMinus1(field("FontStyle"));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool NotationCompleteOccFormat(kZorvObjOccFormat &f, const kObjectTypeStyleSource &m, std::uint8_t objType,
+                               std::uint8_t occType)
+{
+  try {
+    if (f.Color < 0)
+      f.Color = m.GetObjectTypeColor(objType);
+    if (f.ColorLaneHead <= 0)
+      f.ColorLaneHead = m.GetObjectTypeColor(20);
+    if (static_cast<std::int8_t>(f.BorderLine) < 0)
+      f.BorderLine = 0;
+    if (f.BorderSize <= 0)
+      f.BorderSize = 2;
+    if (f.BorderColor < 0)
+      f.BorderColor = m.GetObjectLineColor(objType);
+    if (!DecodeBorderStyle(f.BorderStyle, f.Shadow, f.Fuzzy)) {
+      f.Shadow = m.GetObjectTypeDrawShadow(occType);
+      f.Fuzzy = m.GetObjectTypeDraw3D(occType);
+    }
+    // Only a missing name gets the default face: a stored face stays even
+    // where it is not installed, and the drawing substitutes.
+    if (f.FontName.trimmed().isEmpty())
+      f.FontName = FontPickInstalled();
+    if (f.FontSize <= 0)
+      f.FontSize = NotationDefaultFontSize(occType);
+    if (f.FontColor < 0)
+      f.FontColor = NotationDefaultFontColor(occType);
+    DecodeFontStyle(f.FontStyle, f.Bold, f.Italic);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool NotationApplyOccFormat(const kZorvObjOccFormat &f, comTObj &o)
+{
+  try {
+    o.cColor = f.Color;
+    o.cHeadColor = f.ColorLaneHead;
+    o.cBorderLine = f.BorderLine;
+    o.cBorderSize = f.BorderSize;
+    o.FSetcBorderColor(f.BorderColor);
+    o.cBorderShadow = f.Shadow;
+    o.cBorderFuzzy = f.Fuzzy;
+    o.FSetcFontName(f.FontName);
+    o.cFontSize = f.FontSize;
+    o.cFontColor = f.FontColor;
+    o.cFontBold = f.Bold;
+    o.cFontItalic = f.Italic;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+Currency ReadObjectCurrency(kAdoQuery &query, const QString &objectId, const QString &column)
+{
+  // The column name reaches SQL only in the schema's own spelling.
+  std::optional<QString> name;
+  for (unsigned char dialect : {5, 4, 0, 1, 2, 3}) {
+    if (auto c = SchemaFindColumn(QStringLiteral("dbObject"), column, dialect)) {
+      name = QString::fromLatin1(c->name);
+      break;
+    }
+  }
+  if (!name)
+    return Currency();
+  const QString sql = QStringLiteral("SELECT ") + *name + QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
+  if (!SqlOpenQuery(query, sql, {objectId}))
+    return Currency();
+  if (query.RecordCount() != 1)
+    return Currency();
+  return CurrencyOf(query.Field(0)).value_or(Currency());
+}

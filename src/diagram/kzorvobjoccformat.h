@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+#include "currency.h"
+
+class comTObj;
+class kAdoQuery;
+class kObjectTypeStyleSource;
+
+// The style of one object occurrence as its dbObjectOcc row stores it.
+// Missing values read as -1 (colours, line, codes) and 0 (sizes), which the
+// completion replaces by the type's defaults.
+struct kZorvObjOccFormat {
+  std::int32_t Color = -1;
+  std::int32_t ColorLaneHead = -1;
+  std::uint8_t BorderLine = 255;
+  std::int32_t BorderSize = 0;
+  std::int32_t BorderColor = -1;
+  std::int32_t BorderStyle = -1;
+  bool Shadow = true;
+  bool Fuzzy = true;
+  QString FontName;
+  std::int32_t FontSize = 0;
+  std::int32_t FontColor = -1;
+  std::int32_t FontStyle = -1;
+  bool Bold = true;
+  bool Italic = false;
+};
+
+// Stored style codes: border style 1 shadow and fuzzy, 2 shadow, 3 fuzzy,
+// 4 neither; font style 1 bold, 2 bold italic, 3 regular, 4 italic. A code
+// outside 1-4 decodes to (yes, yes) / (bold, not italic) and false.
+int EncodeBorderStyle(bool shadow, bool fuzzy);
+bool DecodeBorderStyle(int code, bool &shadow, bool &fuzzy);
+int EncodeFontStyle(bool bold, bool italic);
+bool DecodeFontStyle(int code, bool &bold, bool &italic);
+
+// The ten style columns, each with the prefix, joined by "," without blanks.
+QString NotationOccFormatColumns(const QString &prefix);
+// The SET list of the element's style. The font name is a quoted SQL
+// literal (an apostrophe doubled).
+QString NotationOccFormatUpdateSet(const comTObj &object);
+// Reads the ten columns of the query's current row.
+bool NotationReadOccFormat(kZorvObjOccFormat &format, const kAdoQuery &query);
+// Replaces missing values by the type's defaults; a stored font name is kept
+// even when that face is not installed here.
+bool NotationCompleteOccFormat(kZorvObjOccFormat &format, const kObjectTypeStyleSource &methodology,
+                               std::uint8_t objType, std::uint8_t occType);
+bool NotationApplyOccFormat(const kZorvObjOccFormat &format, comTObj &object);
+
+// One numeric column of an object definition; 0 unless exactly one row
+// matches, the column is not a dbObject column, or the query fails.
+Currency ReadObjectCurrency(kAdoQuery &query, const QString &objectId, const QString &column);

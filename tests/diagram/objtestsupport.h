@@ -1,0 +1,86 @@
+#pragma once
+#include <QHash>
+
+#include "comtobj.h"
+#include "kobjecttypestylesource.h"
+#include "zcanvas.h"
+#include "zodov_functions_canvas.h"
+
+// A methodology stand-in with a few loaded types; every other type answers
+// as not loaded.
+class FakeTypeStyles : public kObjectTypeStyleSource {
+ public:
+  struct Row {
+    QString name;
+    QPoint size;
+    std::int32_t color;
+    std::int32_t laneHead;
+    std::int32_t border;
+    bool autobreak;
+    bool shadow;
+    bool draw3d;
+    int dimension;
+  };
+  QHash<int, Row> rows;
+
+  FakeTypeStyles()
+  {
+    rows[10] = {QStringLiteral("Processo"), QPoint(128, 80), 0x00FF00, 0xFFFFFF, 0x000000, true, true, true, 10};
+    rows[20] = {QStringLiteral("Unidade\r\norganizacional"), QPoint(144, 64), 0x99FFFF, 0xFFFFFF, 0x000000, false,
+                true, false, 2};
+    rows[82] = {QStringLiteral("Título horizontal"), QPoint(320, 48), 0x808080, 0xFFFFFF, 0x000000, false, false,
+                false, 1};
+    rows[145] = {QStringLiteral("Pool"), QPoint(1024, 256), 0xF0F0F0, 0xCCCCCC, 0x000000, false, false, false, 11};
+    rows[151] = {QStringLiteral("Gateway AND"), QPoint(64, 64), 0xFFFFFF, 0xFFFFFF, 0x333333, false, true, false, 11};
+    rows[201] = {QStringLiteral("Raia vertical"), QPoint(256, 1024), 0xF0F0F0, 0xCCCCCC, 0, false, false, false, 11};
+    rows[231] = {QStringLiteral("Processo 1"), QPoint(128, 80), 0x00FF00, 0xFFFFFF, 0, true, true, true, 10};
+  }
+  const Row *Of(std::uint8_t t) const
+  {
+    auto it = rows.constFind(t);
+    return it == rows.constEnd() ? nullptr : &*it;
+  }
+  QString GetObjectTypeName(std::uint8_t t, bool) const override
+  {
+    return Of(t) ? Of(t)->name : QStringLiteral("Objeto");
+  }
+  QPoint GetObjectTypeSize(std::uint8_t t) const override { return Of(t) ? Of(t)->size : QPoint(128, 80); }
+  std::int32_t GetObjectTypeColor(std::uint8_t t) const override { return Of(t) ? Of(t)->color : 0xFFFFFF; }
+  std::int32_t GetObjectTypeColorLaneHead(std::uint8_t t) const override
+  {
+    return Of(t) ? Of(t)->laneHead : 0xFFFFFF;
+  }
+  std::int32_t GetObjectTypeBorderColor(std::uint8_t t) const override { return Of(t) ? Of(t)->border : 0x0000FF; }
+  std::int32_t GetObjectLineColor(std::uint8_t t) const override
+  {
+    return Of(t) && (Of(t)->dimension == 10 || Of(t)->dimension == 11) ? 0x000000 : 0x404040;
+  }
+  bool GetObjectTypeNameAutobreak(std::uint8_t t) const override { return Of(t) && Of(t)->autobreak; }
+  bool GetObjectTypeDrawShadow(std::uint8_t t) const override { return !Of(t) || Of(t)->shadow; }
+  bool GetObjectTypeDraw3D(std::uint8_t t) const override { return !Of(t) || Of(t)->draw3d; }
+};
+
+class FixedZoom : public kZoomSource {
+ public:
+  int tag = 100;
+  int ZoomTag() const override { return tag; }
+};
+
+// Text metrics that do not depend on fonts: every character is 10 pixels
+// wide, every line 20 high.
+class MetricCanvas : public ZRecordingCanvas {
+ public:
+  int charWidth = 10;
+  int lineHeight = 20;
+  int TextWidth(const QString &text) override { return static_cast<int>(text.size()) * charWidth; }
+  int TextHeight(const QString &) override { return lineHeight; }
+};
+
+inline std::vector<const ZRecordingCanvas::Call *> CallsOf(const ZRecordingCanvas &c, const QString &op)
+{
+  std::vector<const ZRecordingCanvas::Call *> out;
+  for (const auto &call : c.Calls)
+    if (call.Op == op)
+      out.push_back(&call);
+  return out;
+}

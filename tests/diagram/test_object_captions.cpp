@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "comtobj.h"
+#include "objtestsupport.h"
+
+// Captions with injected text metrics (10 pixels a character, 20 a line),
+// so wrapping does not depend on installed fonts.
+
+namespace {
+
+struct Captioned {
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  MetricCanvas canvas;
+  comTObj obj;
+  Captioned(std::uint8_t type, int w = 0, int h = 0)
+  {
+    obj.cSetMethodology(&styles);
+    obj.SetParent(&zoom);
+    obj.cCanvas = &canvas;
+    obj.FSetcObjectType(type);
+    if (w > 0)
+      obj.FDefineFrame(w, h, 112);
+  }
+  QStringList Lines(const QString &name, bool wrap = true)
+  {
+    obj.cName = name;
+    obj.FCaptionPrepare(wrap);
+    QStringList out;
+    for (int i = 0; i < obj.CaptionLineCount(); ++i)
+      out << obj.CaptionLine(i);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(ObjectCaptions, WrapRules)
+{
+  struct Case {
+    int type;
+    int width;
+    QString name;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      // Limit 144 - 20 = 124.
+      {20, 144, QStringLiteral("Compras"), {QStringLiteral("Compras")}},
+      {20, 144, QStringLiteral("  Linha um \r\n\r\nLinha dois"), {QStringLiteral("Linha um"), QStringLiteral("Linha dois")}},
+      {20, 144, QStringLiteral("Supercalifragilistico"), {QStringLiteral("Supercalifragilistico")}},
+      // Limit 120: a whole text of exactly 120 fits; a candidate of 120 inside a longer one does not.
+      {20, 140, QStringLiteral("abcde fghijk"), {QStringLiteral("abcde fghijk")}},
+      {20, 140, QStringLiteral("abcde fghijk lm"), {QStringLiteral("abcde"), QStringLiteral("fghijk lm")}},
+      // A process wraps at trunc(0.8 x 128 - 20) = 82, a custom process at 108.
+      {10, 128, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa"), QStringLiteral("bbbb"), QStringLiteral("cccc")}},
+      {231, 128, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa bbbb"), QStringLiteral("cccc")}},
+      {20, 144, QStringLiteral("\r\n\r\n"), {}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name.toStdString());
+    Captioned c(k.type, k.width, 80);
+    EXPECT_EQ(c.Lines(k.name), k.lines);
+  }
+}
+
+TEST(ObjectCaptions, HorizontalLanesWrapAlongTheHeight)
+{
+  Captioned c(145, 1024, 100);  // limit 100 - 20 = 80
+  EXPECT_EQ(c.Lines(QStringLiteral("aaaa bbbb")), QStringList({QStringLiteral("aaaa"), QStringLiteral("bbbb")}));
+}
+
+TEST(ObjectCaptions, AtMostTwoHundredLines)
+{
+  QStringList many;
+  for (int i = 1; i <= 250; ++i)
+    many << QStringLiteral("L%1").arg(i);
+  Captioned c(20, 144, 64);
+  const QStringList lines = c.Lines(many.join(QStringLiteral("\r\n")));
+  ASSERT_EQ(lines.size(), 200);
+  EXPECT_EQ(lines.first(), QStringLiteral("L1"));
+  EXPECT_EQ(lines.last(), QStringLiteral("L200"));
+  EXPECT_EQ(c.obj.cGetCaptionPrintedRows().count(QStringLiteral("\r\n")), 200);
+}
+
+TEST(ObjectCaptions, CaptionInsideIsCentred)
+{
+  Captioned c(20, 144, 64);
+  c.obj.Left = 10;
+  c.obj.Top = 100;
+  c.obj.cName = QStringLiteral("Compras");
+  c.obj.FDrawObjCaption(taCenter, true);
+  const auto texts = CallsOf(c.canvas, QStringLiteral("TextOut"));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Args, QList<int>({10 + 37, 100 + 22}));
+  EXPECT_EQ(texts[0]->Brush.Style, bsClear);
+  EXPECT_EQ(texts[0]->Font.Name, QStringLiteral("Verdana"));
+  EXPECT_EQ(texts[0]->Font.Height, -15);  // 11 points at 96 ppi
+  c.canvas.Calls.clear();
+  c.obj.FDrawObjCaption(taLeftJustify, false);
+  EXPECT_EQ(c.canvas.Calls[0].Args[0], 20);  // Left + width of "X"
+  c.obj.FSetcSelected(true);
+  c.obj.cFirstSelected = true;
+  c.canvas.Calls.clear();
+  c.obj.FDrawObjCaption(taRightJustify, true);
+  EXPECT_EQ(c.canvas.Calls[0].Font.Color, 0x0000FF);
+  EXPECT_EQ(c.canvas.Calls[0].Args[0], 10 + 144 - 10 - 70);
+}
+
+TEST(ObjectCaptions, OutsideCaptionOnlyWhenTheNameDiffersFromTheType)
+{
+  Captioned c(151, 64, 64);
+  c.obj.Left = 200;
+  c.obj.Top = 100;
+  c.obj.cName = QStringLiteral(" gateway   AND ");
+  c.obj.FSubdrawCaption();
+  EXPECT_TRUE(c.canvas.Calls.empty());
+  struct Case {
+    int position;
+    QList<int> at;
+  };
+  // "Sim": 30 wide, 20 high.
+  const Case cases[] = {
+      {eLeft, {200 - 30 - 6, 122}},
+      {eRight, {200 + 70, 122}},
+      {eTop, {200 + 17, 100 - 20 - 3}},
+      {eBottom, {200 + 17, 100 + 67}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.position);
+    c.canvas.Calls.clear();
+    c.obj.cName = QStringLiteral("Sim");
+    c.obj.FSetcNamePosition(k.position);
+    c.obj.FSubdrawCaption();
+    ASSERT_EQ(c.canvas.Calls.size(), 1u);
+    EXPECT_EQ(c.canvas.Calls[0].Args, k.at);
+  }
+}
+
+TEST(ObjectCaptions, GroupCaptionStartsNearTheTop)
+{
+  Captioned c(142, 320, 200);
+  c.obj.cName = QStringLiteral("Grupo");
+  c.obj.FDrawObjCaption(taCenter, true);
+  EXPECT_EQ(c.canvas.Calls[0].Args, QList<int>({10, 10}));
+}
+
+TEST(ObjectCaptions, LaneCaptionFromTheWindowEdgeWhenTheHeadRepeats)
+{
+  Captioned c(145);
+  c.obj.FDefineFrame(1024, 256, 112);
+  c.obj.Left = -500;
+  c.obj.Top = 40;
+  c.obj.cShowVirtualHeaders = true;
+  c.obj.cName = QStringLiteral("Vendas");
+  c.obj.cDraw();
+  ASSERT_TRUE(c.obj.VirtualHeadDrawn());
+  const auto texts = CallsOf(c.canvas, QStringLiteral("TextOut"));
+  ASSERT_EQ(texts.size(), 1u);
+  // b = (112 - 20) / 2 = 46 from the window edge; y = Top + (60 + 256) / 2.
+  EXPECT_EQ(texts[0]->Args, QList<int>({46, 40 + 158}));
+  c.obj.Left = 10;
+  c.canvas.Calls.clear();
+  c.obj.cDraw();
+  EXPECT_FALSE(c.obj.VirtualHeadDrawn());
+  EXPECT_EQ(CallsOf(c.canvas, QStringLiteral("TextOut"))[0]->Args[0], 56);
+}
+
+TEST(ObjectCaptions, FreeTextFitsItsFrame)
+{
+  Captioned c(80);
+  c.canvas.lineHeight = 15;
+  c.obj.cName = QStringLiteral("Oi");
+  c.obj.cFlagResizeObjText = true;
+  c.obj.cDraw();
+  EXPECT_FALSE(c.obj.cFlagResizeObjText);
+  EXPECT_EQ(c.obj.Width, 128);
+  EXPECT_EQ(c.obj.Height, 64);
+}
+
+TEST(ObjectCaptions, ModelTitleFitsItsText)
+{
+  Captioned c(81);
+  c.obj.cObjOccType = 81;
+  c.obj.cModObjMaxRight = 300;
+  c.obj.cName = QStringLiteral("Mapa");
+  c.obj.cDraw();
+  EXPECT_EQ(c.obj.Width, 300);
+  EXPECT_EQ(c.obj.Height, 40);  // one 16-point line taller than the text
+  c.obj.cName = QStringLiteral("Mapa de processos de compras e contratos");
+  c.obj.cDraw();
+  EXPECT_EQ(c.obj.Width, 440);
+  const auto texts = CallsOf(c.canvas, QStringLiteral("TextOut"));
+  EXPECT_EQ(texts.back()->Font.Size(), 21);
+}
+
+TEST(ObjectCaptions, NameAutoBreakAndSideTexts)
+{
+  Captioned c(10, 128, 80);
+  c.obj.cName = QStringLiteral("aaaa bbbb cccc");
+  c.obj.cNameAutoBreak();
+  EXPECT_EQ(c.obj.cName, QStringLiteral("aaaa\r\nbbbb\r\ncccc"));
+
+  c.obj.Left = 100;
+  c.obj.Top = 50;
+  c.obj.cDrawTextOnRight(QStringLiteral("12 h"), 0x0000FF);
+  EXPECT_EQ(c.canvas.Calls.back().Args, QList<int>({100 + 128 - 40, 30}));
+  EXPECT_EQ(c.canvas.Calls.back().Font.Size(), 10);
+  c.obj.cDrawBullet(0x00FF00);
+  // d = trunc(0.25 x 80) = 20.
+  EXPECT_EQ(c.canvas.Calls.back().Args, QList<int>({233, 40, 253, 60}));
+  EXPECT_EQ(c.canvas.Calls.back().Brush.Color, 0x00FF00);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+
+#include "comtobj.h"
+#include "diagramtestdata.h"
+#include "objtestsupport.h"
+#include "zcanvas.h"
+
+// Every figure in frame, fuzzy and selected ghost-free form, drawn by the
+// object element on an image canvas (no captions, so no fonts), kept as a
+// reference image. Set ZORV_REGENERATE_TEST_IMAGES=1 to write a new
+// reference after an intended change.
+
+namespace {
+
+constexpr int kCellW = 150;
+constexpr int kCellH = 110;
+constexpr int kColumns = 14;
+
+QImage FrameSheet()
+{
+  std::vector<int> types;
+  for (int t = 1; t <= 255; ++t) {
+    NotationOutlinePoints p{};
+    int count = 0, last = 0;
+    if (t == 81 || NotationShapeOutline(t, 10, 10, p, count, last))
+      types.push_back(t);
+  }
+  const int cells = static_cast<int>(types.size()) * 2;
+  const int rows = (cells + kColumns - 1) / kColumns;
+  ZImageCanvas canvas(kColumns * kCellW, rows * kCellH);
+  EXPECT_TRUE(canvas.Begin());
+  canvas.Painter()->setRenderHint(QPainter::Antialiasing, false);
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  int cell = 0;
+  for (int t : types) {
+    for (int variant = 0; variant < 2; ++variant) {
+      comTObj o;
+      o.cSetMethodology(&styles);
+      o.SetParent(&zoom);
+      o.cCanvas = &canvas;
+      o.FSetcObjectType(t);
+      o.cResize(112, 80, 0);
+      o.Left = (cell % kColumns) * kCellW + 10;
+      o.Top = (cell / kColumns) * kCellH + 10;
+      o.cDisplayName = false;
+      o.cColor = 0x99CCFF;
+      o.cBorderFuzzy = variant == 1;
+      o.cBorderShadow = variant == 1;
+      o.cSubtype = variant == 1 ? eObjSubtypeBpmnLoop : eObjSubtypeBpmnMultiVert;
+      o.cChildModelID = variant == 1 ? QStringLiteral("M2") : QStringLiteral("xxZORVxx");
+      if (t == 80)
+        o.FDrawFrameOnCanvas2018(o.Left, o.Top, variant == 1 ? eShapeDrawFuzzy : eShapeDrawFrame);
+      else if (t != 81)
+        o.cDraw();
+      ++cell;
+    }
+  }
+  canvas.End();
+  return canvas.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+double DifferingShare(const QImage &a, const QImage &b)
+{
+  long long differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+      if (std::abs(qRed(pa) - qRed(pb)) > 24 || std::abs(qGreen(pa) - qGreen(pb)) > 24 ||
+          std::abs(qBlue(pa) - qBlue(pb)) > 24)
+        ++differing;
+    }
+  return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+}  // namespace
+
+TEST(ObjectFrameSheet, AllFiguresMatchTheReferenceImage)
+{
+  const QImage sheet = FrameSheet();
+  const QString reference = DiagramTestDataDir() + QStringLiteral("/object_frames.png");
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
+    ASSERT_TRUE(sheet.save(reference, "PNG")) << qPrintable(reference);
+    GTEST_SKIP() << "reference image written";
+  }
+  QImage expected(reference);
+  ASSERT_FALSE(expected.isNull()) << "missing reference " << qPrintable(reference);
+  expected = expected.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(expected.size(), sheet.size());
+  const double share = DifferingShare(sheet, expected);
+  if (share > 0.002)
+    sheet.save(QStringLiteral("object_frames_actual.png"), "PNG");
+  EXPECT_LE(share, 0.002) << "see object_frames_actual.png in the test's working folder";
+}
+
+TEST(ObjectFrameSheet, SidewaysLaneCaptionRunsUpward)
+{
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  ZImageCanvas canvas(400, 400);
+  ASSERT_TRUE(canvas.Begin());
+  comTObj o;
+  o.cSetMethodology(&styles);
+  o.SetParent(&zoom);
+  o.cCanvas = &canvas;
+  o.FSetcObjectType(145);
+  o.FDefineFrame(300, 360, 60);
+  o.Left = 10;
+  o.Top = 10;
+  o.cHeadColor = 0xFFFFFF;
+  o.cColor = 0xFFFFFF;
+  o.cFontColor = 0x000000;
+  o.cName = QStringLiteral("WWWWWWWWWW");
+  o.cBorderLine = psClear;
+  o.cBorderShadow = false;
+  o.cDraw();
+  canvas.End();
+  // The dark text pixels inside the head band form a tall, narrow block.
+  int minX = 400, maxX = -1, minY = 400, maxY = -1;
+  const QImage &img = canvas.Image();
+  for (int y = 15; y < 365; ++y)
+    for (int x = 15; x < 65; ++x)
+      if (qGray(img.pixel(x, y)) < 100) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, 0);
+  EXPECT_GT(maxY - minY, 3 * (maxX - minX));
+}
