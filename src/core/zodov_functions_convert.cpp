@@ -767,6 +767,13 @@ QString SqlQuoteTextOrNull(const QString &text)
   return QuoteLiteral(StrRemoveQuotes(text));
 }
 
+QString SqlQuoteTextExact(const QString &text)
+{
+  if (text.contains(QChar(u'\0')))
+    return QStringLiteral("NULL");
+  return QuoteLiteral(text);
+}
+
 QString SqlFormatInteger(int value) { return QString::number(value); }
 
 QString SqlFormatCurrency(Currency value) { return value.ToText(u"."); }

@@ -148,6 +148,10 @@ QString SqlFormatDate(const QDateTime &value);
 // CVDATE('2024-03-15 00:00:00'); NULL for an invalid date-time.
 QString SqlFormatAccessDate(const QDateTime &value);
 QString SqlQuoteTextOrNull(const QString &text);
+// The exact literal of a text that must be stored as given (ids, seed texts,
+// font names): in single quotes with every quote doubled and nothing else
+// changed; '' for the empty text; NULL for a text holding NUL.
+QString SqlQuoteTextExact(const QString &text);
 QString SqlFormatInteger(int value);
 // The shortest decimal text with "." as the decimal point: 1234.5, -0.25, 7.
 QString SqlFormatCurrency(Currency value);

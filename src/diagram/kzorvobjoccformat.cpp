@@ -19,17 +19,6 @@ namespace {
 const char *const kColumns[] = {"Color",    "ColorLaneHead", "BorderLine", "BorderSize", "BorderColor",
                                 "BorderStyle", "FontName",   "FontSize",   "FontColor",  "FontStyle"};
 
-// The exact literal of a text in SQL: quotes doubled, nothing else changed
-// (the shared literal helper cleans names, which would alter a face such as
-// "O'Hara Sans"). A NUL never reaches the statement.
-QString QuotedText(const QString &text)
-{
-  QString t = text;
-  t.remove(QChar(u'\0'));
-  t.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 std::optional<Currency> CurrencyOf(const QVariant &value)
 {
   if (!value.isValid() || value.isNull())
@@ -54,42 +43,6 @@ std::optional<Currency> CurrencyOf(const QVariant &value)
 
 }  // namespace
 
-int EncodeBorderStyle(bool shadow, bool fuzzy)
-{
-  if (shadow)
-    return fuzzy ? 1 : 2;
-  return fuzzy ? 3 : 4;
-}
-
-bool DecodeBorderStyle(int code, bool &shadow, bool &fuzzy)
-{
-  switch (code) {
-    case 1: shadow = true; fuzzy = true; return true;
-    case 2: shadow = true; fuzzy = false; return true;
-    case 3: shadow = false; fuzzy = true; return true;
-    case 4: shadow = false; fuzzy = false; return true;
-    default: shadow = true; fuzzy = true; return false;
-  }
-}
-
-int EncodeFontStyle(bool bold, bool italic)
-{
-  if (bold)
-    return italic ? 2 : 1;
-  return italic ? 4 : 3;
-}
-
-bool DecodeFontStyle(int code, bool &bold, bool &italic)
-{
-  switch (code) {
-    case 1: bold = true; italic = false; return true;
-    case 2: bold = true; italic = true; return true;
-    case 3: bold = false; italic = false; return true;
-    case 4: bold = false; italic = true; return true;
-    default: bold = true; italic = false; return false;
-  }
-}
-
 QString NotationOccFormatColumns(const QString &prefix)
 {
   QStringList names;
@@ -108,7 +61,7 @@ QString NotationOccFormatUpdateSet(const comTObj &o)
         << n.arg(QLatin1String("BorderSize")).arg(o.cBorderSize)
         << n.arg(QLatin1String("BorderColor")).arg(o.cBorderColor)
         << n.arg(QLatin1String("BorderStyle")).arg(EncodeBorderStyle(o.cBorderShadow, o.cBorderFuzzy))
-        << QStringLiteral("FontName=") + QuotedText(o.cFontName)
+        << QStringLiteral("FontName=") + SqlQuoteTextExact(o.cFontName)
         << n.arg(QLatin1String("FontSize")).arg(o.cFontSize)
         << n.arg(QLatin1String("FontColor")).arg(o.cFontColor)
         << n.arg(QLatin1String("FontStyle")).arg(EncodeFontStyle(o.cFontBold, o.cFontItalic));

@@ -1,4 +1,5 @@
 #pragma once
+#include "kzorv_functions.h"
 #include <QString>
 #include <cstdint>
 
@@ -28,13 +29,8 @@ struct kZorvObjOccFormat {
   bool Italic = false;
 };
 
-// Stored style codes: border style 1 shadow and fuzzy, 2 shadow, 3 fuzzy,
-// 4 neither; font style 1 bold, 2 bold italic, 3 regular, 4 italic. A code
-// outside 1-4 decodes to (yes, yes) / (bold, not italic) and false.
-int EncodeBorderStyle(bool shadow, bool fuzzy);
-bool DecodeBorderStyle(int code, bool &shadow, bool &fuzzy);
-int EncodeFontStyle(bool bold, bool italic);
-bool DecodeFontStyle(int code, bool &bold, bool &italic);
+// The stored style codes are EncodeBorderStyle/DecodeBorderStyle and
+// EncodeFontStyle/DecodeFontStyle of the methodology unit.
 
 // The ten style columns, each with the prefix, joined by "," without blanks.
 QString NotationOccFormatColumns(const QString &prefix);

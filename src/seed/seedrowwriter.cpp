@@ -1,4 +1,5 @@
 #include "seedrowwriter.h"
+#include "zodov_functions_convert.h"
 
 #include <exception>
 
@@ -8,14 +9,12 @@
 
 QString SeedTextLiteral(const char *utf8)
 {
-  // The shared literal helper tidies typed names (trims, folds blank runs);
-  // the seed texts must reach the table exactly as written.
+  // Seed texts reach the table exactly as written (the typed-name literal
+  // would trim them and fold blank runs).
   const QString text = utf8 ? QString::fromUtf8(utf8) : QString();
   if (text.isEmpty())
     return QStringLiteral("NULL");
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+  return SqlQuoteTextExact(text);
 }
 
 void SeedPumpWhenDue(kSeedRunner &runner, int &counter)

@@ -171,8 +171,35 @@ class SqlLiteralRoundTrip : public ::testing::Test {
       EXPECT_EQ(q.value(3).toString(), QStringLiteral("2024-03-15 14:05:09"));
     }
     EXPECT_EQ(id, 6);
+
+    // The exact literal keeps quotes, backslashes and blank runs as given.
+    const QString exact[] = {QStringLiteral("O'Hara"), QStringLiteral("a\\'b\\"), QStringLiteral("  two  blanks "),
+                             QStringLiteral("''"), QStringLiteral("it's -- ; %")};
+    for (const QString &t : exact) {
+      ++id;
+      const QString sql = QStringLiteral("INSERT INTO lit (id, txt) VALUES (") + SqlFormatInteger(id) + u',' +
+                          SqlQuoteTextExact(t) + u')';
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(QStringLiteral("SELECT txt FROM lit WHERE id = ") + SqlFormatInteger(id)));
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(0).toString(), t);
+    }
   }
 };
+
+TEST(SqlTextLiterals, ExactLiteralDoublesQuotesOnly)
+{
+  struct Case { QString text; QString literal; };
+  const Case cases[] = {
+      {QStringLiteral("O'Hara"), QStringLiteral("'O''Hara'")},
+      {QStringLiteral("a\\b"), QStringLiteral("'a\\b'")},
+      {QString(), QStringLiteral("''")},
+      {QStringLiteral(" x  y "), QStringLiteral("' x  y '")},
+      {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("NULL")},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SqlQuoteTextExact(c.text), c.literal) << c.text.toStdString();
+}
 
 TEST_F(SqlLiteralRoundTrip, OnSqlite)
 {
