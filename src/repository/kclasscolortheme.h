@@ -46,6 +46,7 @@ class kClassColorTheme {
 
   // The query every statement runs on; not owned.
   bool SetQuery(kAdoQuery *query);
+  kAdoQuery *Query() const { return query_; }
 
   // Reads every object type's colours and effects and writes them back onto
   // the type row (channels recomputed, flags as 0/1) and onto all its

@@ -194,9 +194,39 @@ bool kClassZorvDatabase::AttachConnection(kAdoConnection *connection, kAdoQuery 
     return false;
   query->SetConnection(connection);
   VersionManager.SetProgramVersion(query, QStringLiteral("ZORV"), 4, 93, 0);
-  if (QueryAttachedHook && !QueryAttachedHook(*this, query))
-    return false;
-  return true;
+  return ColorTheme.SetQuery(query);
+}
+
+bool kClassZorvDatabase::SyncModelColors(QProgressBar *bar)
+{
+  return ColorTheme.SyncOccurrencesWithMethodology(bar, false);
+}
+
+bool kClassZorvDatabase::ApplyThemeZorvLegacy(QProgressBar *bar, bool firstFlag, bool secondFlag)
+{
+  return ColorTheme.ApplyThemeLegacy(bar, firstFlag, secondFlag);
+}
+
+bool kClassZorvDatabase::ApplyThemeZorvNeo(QProgressBar *bar, bool firstFlag, bool secondFlag)
+{
+  return ColorTheme.ApplyThemeNeo(bar, firstFlag, secondFlag);
+}
+
+bool kClassZorvDatabase::ApplyThemeBizagi(QProgressBar *bar, bool firstFlag, bool secondFlag)
+{
+  return ColorTheme.ApplyThemeBizagi(bar, firstFlag, secondFlag);
+}
+
+bool kClassZorvDatabase::ApplyThemeArisExpress(QProgressBar *bar, bool firstFlag, bool secondFlag)
+{
+  return ColorTheme.ApplyThemeArisExpress(bar, firstFlag, secondFlag);
+}
+
+bool kClassZorvDatabase::ApplyThemeTwoColors(QProgressBar *bar, bool firstFlag, bool secondFlag,
+                                              kColorThemeStyle processStyle, kColorThemeStyle dimensionStyle)
+{
+  // The repository object keeps its callers' argument order; the theme takes the styles first.
+  return ColorTheme.ApplyThemeTwoColors(bar, firstFlag, processStyle, dimensionStyle, secondFlag);
 }
 
 bool kClassZorvDatabase::Connect(unsigned char code, QString &status)

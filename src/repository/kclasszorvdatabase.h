@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "kclassadonative.h"
+#include "kclasscolortheme.h"
 #include "kclassodbc.h"
 #include "kclassversionmanager.h"
 
@@ -130,9 +131,17 @@ class kClassZorvDatabase {
   kClassODBC Odbc;
   kClassAdoNative AdoNative;
 
-  // Runs at the end of AttachConnection, after the version manager took the
-  // query (the colour theme takes it there).
-  std::function<bool(kClassZorvDatabase &, kAdoQuery *)> QueryAttachedHook;
+  // Shares the repository query, like the version manager.
+  kClassColorTheme ColorTheme;
+
+  // Colour themes of the methodology editor, run on the repository query.
+  bool SyncModelColors(QProgressBar *progressBar);
+  bool ApplyThemeZorvLegacy(QProgressBar *progressBar, bool firstFlag, bool secondFlag);
+  bool ApplyThemeZorvNeo(QProgressBar *progressBar, bool firstFlag, bool secondFlag);
+  bool ApplyThemeBizagi(QProgressBar *progressBar, bool firstFlag, bool secondFlag);
+  bool ApplyThemeArisExpress(QProgressBar *progressBar, bool firstFlag, bool secondFlag);
+  bool ApplyThemeTwoColors(QProgressBar *progressBar, bool firstFlag, bool secondFlag,
+                           kColorThemeStyle processStyle, kColorThemeStyle dimensionStyle);
 
  private:
   bool upgradeTransaction_ = false;  // the driver's own transaction holds every step

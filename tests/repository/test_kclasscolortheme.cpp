@@ -12,6 +12,7 @@
 #include "adoquery.h"
 #include "dialectwords.h"
 #include "kclasscolortheme.h"
+#include "kclasszorvdatabase.h"
 #include "repositoryschema.h"
 #include "repotestutil.h"
 #include "seeddata.h"
@@ -359,6 +360,20 @@ TEST_P(ColorThemeTest, WithoutTheSecondFlagOnlyTheTypesChange)
   EXPECT_EQ(theme.StatementText(),
             QStringLiteral("UPDATE dbObjectOcc  SET Color=16425160, BorderColor=11171990, BorderStyle=1 "
                            "WHERE ObjectOccType = 70"));
+}
+
+TEST_P(ColorThemeTest, TheRepositoryObjectAppliesThemesOnItsOwnQuery)
+{
+  kAdoQuery repositoryQuery;
+  kClassZorvDatabase repository;
+  ASSERT_TRUE(repository.AttachConnection(&connection, &repositoryQuery));
+  ASSERT_TRUE(repository.ApplyThemeZorvNeo(nullptr, false, false));
+  const auto neo = ReadType(70);
+  ASSERT_TRUE(neo);
+  EXPECT_EQ(neo->color, 16425160);
+  ASSERT_TRUE(repository.ApplyThemeZorvLegacy(nullptr, false, false));
+  EXPECT_NE(ReadType(70)->color, 16425160);
+  EXPECT_EQ(repository.ColorTheme.ThemeNumber(), 1);
 }
 
 TEST_P(ColorThemeTest, TypesOutsideTheFamiliesAreLeftAlone)

@@ -190,16 +190,13 @@ TEST(ZorvDatabaseAttach, AttachingAgainRebindsTheQuery)
   ASSERT_TRUE(repotest::OpenFresh(Backend::Sqlite, connection, QStringLiteral("attach")));
   kAdoQuery first, second;
   kClassZorvDatabase db;
-  QList<kAdoQuery *> handedOn;
-  db.QueryAttachedHook = [&](kClassZorvDatabase &, kAdoQuery *q) {
-    handedOn.append(q);
-    return true;
-  };
   ASSERT_TRUE(db.AttachConnection(&connection, &first));
+  EXPECT_EQ(db.ColorTheme.Query(), &first);
   ASSERT_TRUE(db.AttachConnection(&connection, &second));
   EXPECT_EQ(db.Query, &second);
   EXPECT_EQ(second.Connection(), &connection);
-  EXPECT_EQ(handedOn, (QList<kAdoQuery *>{&first, &second}));
+  // The colour theme works on the same query as the object itself.
+  EXPECT_EQ(db.ColorTheme.Query(), &second);
   EXPECT_EQ(db.CountRows(QStringLiteral("sqlite_master")), 0);
 }
 
