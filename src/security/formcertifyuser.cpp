@@ -1,4 +1,5 @@
 #include "formcertifyuser.h"
+#include "kzorv_functions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -265,7 +266,7 @@ bool TfrmCertifyUser::RunRequestedPasswordChange()
   return true;
 }
 
-void TfrmCertifyUser::actHelpExecute() { OpenSecurityHelpTopic(100); }
+void TfrmCertifyUser::actHelpExecute() { OpenHelpTopic(100); }
 
 void TfrmCertifyUser::actCloseExecute()
 {

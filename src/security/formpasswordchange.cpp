@@ -1,4 +1,5 @@
 #include "formpasswordchange.h"
+#include "kzorv_functions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,7 +281,7 @@ void TfrmPasswordChange::actSaveExecute()
   accept();
 }
 
-void TfrmPasswordChange::actHelpExecute() { OpenSecurityHelpTopic(108); }
+void TfrmPasswordChange::actHelpExecute() { OpenHelpTopic(108); }
 
 void TfrmPasswordChange::actCloseExecute()
 {

@@ -13,11 +13,6 @@ std::function<void()> &TerminatingHook()
   static std::function<void()> hook;
   return hook;
 }
-std::function<void(int)> &HelpHook()
-{
-  static std::function<void(int)> hook;
-  return hook;
-}
 std::function<void(int)> &DelayHook()
 {
   static std::function<void(int)> hook;
@@ -37,13 +32,6 @@ void RequestProgramTermination()
 {
   if (TerminatingHook())
     TerminatingHook()();
-}
-
-void SetHelpTopicHook(std::function<void(int)> hook) { HelpHook() = std::move(hook); }
-void OpenSecurityHelpTopic(int topic)
-{
-  if (HelpHook())
-    HelpHook()(topic);
 }
 
 void SetLoginDelayHook(std::function<void(int)> hook) { DelayHook() = std::move(hook); }

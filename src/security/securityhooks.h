@@ -14,10 +14,6 @@ void ShowSecurityStatusMessage(const QString &text);
 void SetTerminatingHook(std::function<void()> hook);
 void RequestProgramTermination();
 
-// Opens the help on a topic number.
-void SetHelpTopicHook(std::function<void(int)> hook);
-void OpenSecurityHelpTopic(int topic);
-
 // The pause that slows repeated login failures down; the default sleeps.
 void SetLoginDelayHook(std::function<void(int milliseconds)> hook);
 void LoginDelay(int milliseconds);

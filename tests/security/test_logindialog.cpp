@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
 
+#include "kzorv_functions.h"
+#include "linkopener.h"
 #include "formcertifyuser.h"
 #include "formpasswordchange.h"
 #include "securitydialogs.h"
@@ -25,7 +28,10 @@ class LoginDialogTest : public sectest::RepositoryTest {
     AddProfile(QStringLiteral("Analista"), {{41, 1}, {3, 1}});
     AddUser(QStringLiteral("maria"), QStringLiteral("segredo-maria"), QStringLiteral("Analista"));
     SetTerminatingHook([this] { ++terminations; });
-    SetHelpTopicHook([this](int topic) { helpTopics.append(topic); });
+    links = std::make_unique<ScopedLinkOpener>([this](const QUrl &url) {
+      openedLinks.append(url);
+      return true;
+    });
     dialog = std::make_unique<TfrmCertifyUser>(&query);
     zorvtest::ShowForTest(*dialog);
     zorvtest::MessageLog().clear();
@@ -34,7 +40,7 @@ class LoginDialogTest : public sectest::RepositoryTest {
   {
     dialog.reset();
     SetTerminatingHook({});
-    SetHelpTopicHook({});
+    links.reset();
     sectest::RepositoryTest::TearDown();
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
@@ -48,7 +54,8 @@ class LoginDialogTest : public sectest::RepositoryTest {
   }
   std::unique_ptr<TfrmCertifyUser> dialog;
   int terminations = 0;
-  QList<int> helpTopics;
+  std::unique_ptr<ScopedLinkOpener> links;
+  QList<QUrl> openedLinks;
 };
 
 }  // namespace
@@ -67,7 +74,8 @@ TEST_P(LoginDialogTest, TextsAndStartingState)
   EXPECT_EQ(dialog->edtPassword->maxLength(), 20);
   EXPECT_EQ(dialog->focusWidget(), dialog->edtUsername);
   Key(Qt::Key_F1);
-  EXPECT_EQ(helpTopics, QList<int>{100});
+  // The help opens the dialog's own topic page in the browser.
+  EXPECT_EQ(openedLinks, QList<QUrl>{QUrl(HelpTopicAddress(100))});
 }
 
 TEST_P(LoginDialogTest, EnterValidatesFromTheFourthCharacter)

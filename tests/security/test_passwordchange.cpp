@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
 
+#include "kzorv_functions.h"
+#include "linkopener.h"
 #include "formpasswordchange.h"
 #include "passwordpolicy.h"
 #include "securitydialogs.h"
@@ -21,14 +24,17 @@ class PasswordChangeTest : public sectest::RepositoryTest {
     if (IsSkipped())
       return;
     AddUser(QStringLiteral("maria"), QStringLiteral("Atual-2026"), QStringLiteral("Analista"));
-    SetHelpTopicHook([this](int topic) { helpTopics.append(topic); });
+    links = std::make_unique<ScopedLinkOpener>([this](const QUrl &url) {
+      openedLinks.append(url);
+      return true;
+    });
     dialog = std::make_unique<TfrmPasswordChange>(&query);
     Open(QStringLiteral("maria"), true);
   }
   void TearDown() override
   {
     dialog.reset();
-    SetHelpTopicHook({});
+    links.reset();
     sectest::RepositoryTest::TearDown();
   }
   void Open(const QString &user, bool currentRequired)
@@ -52,7 +58,8 @@ class PasswordChangeTest : public sectest::RepositoryTest {
     return zorvtest::MessageLog().isEmpty() ? QString() : zorvtest::MessageLog().last().text;
   }
   std::unique_ptr<TfrmPasswordChange> dialog;
-  QList<int> helpTopics;
+  std::unique_ptr<ScopedLinkOpener> links;
+  QList<QUrl> openedLinks;
 };
 
 }  // namespace
@@ -69,7 +76,8 @@ TEST_P(PasswordChangeTest, CaptionsAndStart)
   dialog->SetColors({0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0, 0x00FFFF, 0xFFFFFF, 0, 0, 0});
   EXPECT_TRUE(dialog->pnlTop->styleSheet().contains(QStringLiteral("#ffff00")));
   zorvtest::SendKey(*dialog, Qt::Key_F1);
-  EXPECT_EQ(helpTopics, QList<int>{108});
+  // The help opens the dialog's own topic page in the browser.
+  EXPECT_EQ(openedLinks, QList<QUrl>{QUrl(HelpTopicAddress(108))});
 }
 
 TEST_P(PasswordChangeTest, EachRefusalSaysWhyAndKeepsTheDialogOpen)
