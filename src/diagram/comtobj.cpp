@@ -1,3 +1,4 @@
+#include "diagramdraw_p.h"
 #include "comtobj.h"
 
 #include <QPainter>
@@ -15,30 +16,12 @@
 
 namespace {
 
-int F(double fraction, int length) { return NotationClampCoord(NotationFracTrunc(fraction, length)); }
+using diagramdraw::F;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Answers for a type the methodology does not hold (and for an element
-// without a methodology).
-class UnloadedTypes : public kObjectTypeStyleSource {
- public:
-  QString GetObjectTypeName(std::uint8_t, bool) const override { return QStringLiteral("Objeto"); }
-  QPoint GetObjectTypeSize(std::uint8_t) const override { return QPoint(128, 80); }
-  std::int32_t GetObjectTypeColor(std::uint8_t) const override { return 0xFFFFFF; }
-  std::int32_t GetObjectTypeColorLaneHead(std::uint8_t) const override { return 0xFFFFFF; }
-  std::int32_t GetObjectTypeBorderColor(std::uint8_t) const override { return 0x0000FF; }
-  std::int32_t GetObjectLineColor(std::uint8_t) const override { return 0x404040; }
-  bool GetObjectTypeNameAutobreak(std::uint8_t) const override { return false; }
-  bool GetObjectTypeDrawShadow(std::uint8_t) const override { return true; }
-  bool GetObjectTypeDraw3D(std::uint8_t) const override { return true; }
-};
 
-const kObjectTypeStyleSource &Types(const kObjectTypeStyleSource *m)
-{
-  static const UnloadedTypes unloaded;
-  return m ? *m : unloaded;
-}
+const kObjectTypeStyleSource &Types(const kObjectTypeStyleSource *m) { return diagramdraw::TypesOrUnloaded(m); }
 
 QImage TransparentCopy(const QImage &image)
 {

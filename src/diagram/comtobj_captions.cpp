@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "diagramdraw_p.h"
 #include "comtobj.h"
 #include "kobjecttypestylesource.h"
 #include "zcanvas.h"
@@ -12,22 +13,10 @@
 
 namespace {
 
-int F(double fraction, int length) { return NotationClampCoord(NotationFracTrunc(fraction, length)); }
+using diagramdraw::F;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-class UnloadedNames : public kObjectTypeStyleSource {
- public:
-  QString GetObjectTypeName(std::uint8_t, bool) const override { return QStringLiteral("Objeto"); }
-  QPoint GetObjectTypeSize(std::uint8_t) const override { return QPoint(128, 80); }
-  std::int32_t GetObjectTypeColor(std::uint8_t) const override { return 0xFFFFFF; }
-  std::int32_t GetObjectTypeColorLaneHead(std::uint8_t) const override { return 0xFFFFFF; }
-  std::int32_t GetObjectTypeBorderColor(std::uint8_t) const override { return 0x0000FF; }
-  std::int32_t GetObjectLineColor(std::uint8_t) const override { return 0x404040; }
-  bool GetObjectTypeNameAutobreak(std::uint8_t) const override { return false; }
-  bool GetObjectTypeDrawShadow(std::uint8_t) const override { return true; }
-  bool GetObjectTypeDraw3D(std::uint8_t) const override { return true; }
-};
 
 // Text turned by 90 degrees (running upward) with its cell's top-left corner
 // at (x, y) in the turned frame. A painter canvas turns its painter; other
@@ -60,8 +49,7 @@ void comTObj::FCaptionFontPrepare()
 
 void comTObj::FCaptionPrepare(bool wrap)
 {
-  static const UnloadedNames unloaded;
-  const kObjectTypeStyleSource &m = methodology_ ? *methodology_ : unloaded;
+  const kObjectTypeStyleSource &m = diagramdraw::TypesOrUnloaded(methodology_);
   QString text;
   if (cObjOccType == 80)
     text = CaptionJoinWithColon(m.GetObjectTypeName(cObjectType, false), cName, cDescription);

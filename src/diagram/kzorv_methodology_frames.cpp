@@ -1,3 +1,4 @@
+#include "diagramdraw_p.h"
 #include "kzorv_methodology_frames.h"
 
 #include <QList>
@@ -18,27 +19,11 @@ namespace {
 
 using LD = long double;
 
-int F(double fraction, int length) { return NotationClampCoord(NotationFracTrunc(fraction, length)); }
+using diagramdraw::F;
+using diagramdraw::PenBrushKeeper;
 int Half(int v) { return v / 2; }
 int PackColor(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
 
-// Saves pen and brush and puts them back when it goes.
-class PenBrushKeeper {
- public:
-  explicit PenBrushKeeper(ZCanvas *c) : c_(c), pen_(c->Pen), brush_(c->Brush) {}
-  ~PenBrushKeeper()
-  {
-    c_->Pen = pen_;
-    c_->Brush = brush_;
-  }
-  PenBrushKeeper(const PenBrushKeeper &) = delete;
-  PenBrushKeeper &operator=(const PenBrushKeeper &) = delete;
-
- private:
-  ZCanvas *c_;
-  ZPen pen_;
-  ZBrush brush_;
-};
 
 void ClearPenToSolid(ZCanvas *c)
 {

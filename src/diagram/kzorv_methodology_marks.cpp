@@ -1,3 +1,4 @@
+#include "diagramdraw_p.h"
 #include "kzorv_methodology_marks.h"
 
 #include <QList>
@@ -19,23 +20,8 @@ int Tr(LD value) { return NotationClampCoord(static_cast<std::int64_t>(truncl(va
 int F(double fraction, int length) { return Tr(Fr(fraction, length)); }
 int Half(int v) { return v / 2; }
 
-// Saves pen and brush and puts them back when it goes.
-class PenBrushKeeper {
- public:
-  explicit PenBrushKeeper(ZCanvas *c) : c_(c), pen_(c->Pen), brush_(c->Brush) {}
-  ~PenBrushKeeper()
-  {
-    c_->Pen = pen_;
-    c_->Brush = brush_;
-  }
-  PenBrushKeeper(const PenBrushKeeper &) = delete;
-  PenBrushKeeper &operator=(const PenBrushKeeper &) = delete;
+using diagramdraw::PenBrushKeeper;
 
- private:
-  ZCanvas *c_;
-  ZPen pen_;
-  ZBrush brush_;
-};
 
 void SetFilled(ZCanvas *c)
 {
