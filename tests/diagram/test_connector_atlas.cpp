@@ -120,9 +120,8 @@ TEST(ConnectorAtlas, EveryRouteCaseMatchesTheReferencePicture)
   g.translate((cell % kColumns) * kCellW, (cell / kColumns) * kCellH);
   DrawCell(g, &zoom, Found{{120, 100, 160, 124}, eDockTopCenter, eDockBottomCenter});
   g.end();
-  // Rows that need one exact coincidence (an equality of a dock and a bound)
-  // may stay without a picture; all others are drawn.
-  EXPECT_LE(missing.size(), 8) << qPrintable(missing.join(QLatin1Char(' ')));
+  // Every row of every table gets a picture.
+  EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char(' ')));
 
   const QString reference = DiagramTestDataDir() + QStringLiteral("/route_atlas.png");
   if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
