@@ -308,6 +308,26 @@ TEST_F(ConnectorTest, GhostIsDrawnTwiceToEraseWithNotXor)
   EXPECT_EQ(pts[count - 1], Pt(410, 340));
 }
 
+TEST_F(ConnectorTest, ChangeFinishReattachesReroutesAndDraws)
+{
+  comTCxn cxn;
+  Attach(cxn, 12);
+  auto other = MakeObj(&zoom, 400, 500, 528, 580, 10);
+  canvas.Calls.clear();
+  cxn.cChangeConnectorFinish(origin.get(), eDockBottomCenter, other.get(), eDockTopCenter);
+  EXPECT_EQ(cxn.cDestiny(), other.get());
+  EXPECT_EQ(cxn.cOriginDock, eDockBottomCenter);
+  EXPECT_EQ(cxn.cOriginPointX(), 164);
+  EXPECT_EQ(cxn.cOriginPointY(), 180);
+  EXPECT_EQ(cxn.cDestinyPointX(), 464);
+  EXPECT_EQ(cxn.cDestinyPointY(), 500);
+  // bottom dock to a top dock below right: normal, percent 50 after the change
+  EXPECT_EQ(cxn.cPathType, ePathTypeNormal);
+  EXPECT_EQ(cxn.cHotSpotPercent(), 50);
+  ASSERT_EQ(CallsOf(canvas, "Polyline").size(), 1u);
+  EXPECT_EQ(CallsOf(canvas, "Polyline")[0]->Args, (QList<int>{164, 180, 164, 340, 464, 340, 464, 500}));
+}
+
 TEST_F(ConnectorTest, TypeSetsArrowsAndEndFlags)
 {
   origin->cObjectType = 20;  // organisational unit

@@ -494,7 +494,8 @@ TEST(RouteInvariants, EveryCaseGivesAnOrthogonalRouteBetweenTheDocks)
 {
   FixedZoom zoom;
   const eDock originDocks[] = {eDockTopLeft, eDockTopCenter, eDockBottomRight, eDockBottomCenter,
-                               eDockLeftTop, eDockLeftMiddle, eDockRightBottom, eDockRightMiddle};
+                               eDockLeftTop, eDockLeftMiddle, eDockRightBottom, eDockRightMiddle,
+                               eDockCenter};
   const eDock destDocks[] = {eDockTopCenter, eDockTopRight, eDockBottomCenter, eDockBottomLeft, eDockLeftMiddle,
                              eDockLeftBottom, eDockRightMiddle, eDockRightTop, eDockCenter};
   const QSize sizes[] = {{128, 80}, {60, 200}, {300, 40}};
