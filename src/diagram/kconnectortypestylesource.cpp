@@ -1,0 +1,3 @@
+#include "kconnectortypestylesource.h"
+
+kConnectorTypeStyleSource::~kConnectorTypeStyleSource() = default;
