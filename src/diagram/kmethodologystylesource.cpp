@@ -67,3 +67,18 @@ bool kMethodologyStyleSource::IsOutsideCaptionType(std::uint8_t type) const
 {
   return kClassMethodology::IsOutsideCaptionType(type);
 }
+
+bool kMethodologyStyleSource::GetConnectorTypeArrowOrigin(std::uint8_t connectorType) const
+{
+  return methodology_.GetConnectorTypeArrowOrigin(connectorType);
+}
+
+bool kMethodologyStyleSource::GetConnectorTypeArrowDestiny(std::uint8_t connectorType) const
+{
+  return methodology_.GetConnectorTypeArrowDestiny(connectorType);
+}
+
+std::int32_t kMethodologyStyleSource::GetConnectorLineColor(std::uint8_t originType, std::uint8_t destinyType) const
+{
+  return methodology_.GetConnectorLineColor(originType, destinyType);
+}

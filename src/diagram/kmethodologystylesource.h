@@ -1,10 +1,12 @@
 #pragma once
+#include "kconnectortypestylesource.h"
 #include "kobjecttypestylesource.h"
 
 class kClassMethodology;
 
-// The object drawing's questions answered by the methodology in memory.
-class kMethodologyStyleSource : public kObjectTypeStyleSource {
+// The object and connector drawing's questions answered by the methodology
+// in memory.
+class kMethodologyStyleSource : public kObjectTypeStyleSource, public kConnectorTypeStyleSource {
  public:
   explicit kMethodologyStyleSource(const kClassMethodology &methodology) : methodology_(methodology) {}
 
@@ -21,6 +23,10 @@ class kMethodologyStyleSource : public kObjectTypeStyleSource {
   bool IsHorizontalSwimlaneType(std::uint8_t type) const override;
   bool IsVerticalSwimlaneType(std::uint8_t type) const override;
   bool IsOutsideCaptionType(std::uint8_t type) const override;
+
+  bool GetConnectorTypeArrowOrigin(std::uint8_t connectorType) const override;
+  bool GetConnectorTypeArrowDestiny(std::uint8_t connectorType) const override;
+  std::int32_t GetConnectorLineColor(std::uint8_t originType, std::uint8_t destinyType) const override;
 
  private:
   const kClassMethodology &methodology_;

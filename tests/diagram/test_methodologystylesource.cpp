@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../methodology/methodologytestdb.h"
 #include "../seed/methodologyseedfill.h"
 #include "kmethodologystylesource.h"
@@ -41,6 +43,14 @@ TEST(MethodologyStyleSource, DrawingSeesTheLoadedDefaultMethodology)
     EXPECT_EQ(source.GetObjectTypeBorderColor(t), m.GetObjectTypeBorderColor(t));
     EXPECT_EQ(source.GetObjectTypeDraw3D(t), m.GetObjectTypeDraw3D(t));
   }
+  for (const auto &row : SeedConnectorTypeRows()) {
+    EXPECT_EQ(source.GetConnectorTypeArrowOrigin(row.ConnectorType), m.GetConnectorTypeArrowOrigin(row.ConnectorType));
+    EXPECT_EQ(source.GetConnectorTypeArrowDestiny(row.ConnectorType), m.GetConnectorTypeArrowDestiny(row.ConnectorType));
+  }
+  // At least one loaded connector type draws a head at its destiny.
+  EXPECT_TRUE(std::any_of(SeedConnectorTypeRows().begin(), SeedConnectorTypeRows().end(),
+                          [&](const auto &row) { return source.GetConnectorTypeArrowDestiny(row.ConnectorType); }));
+  EXPECT_EQ(source.GetConnectorLineColor(5, 6), m.GetConnectorLineColor(5, 6));
   // A loaded type answers from its row, not from the fall-backs.
   EXPECT_EQ(source.GetObjectTypeSize(SeedObjectTypeRows().front().ObjectType),
             QPoint(SeedObjectTypeRows().front().SizeX, SeedObjectTypeRows().front().SizeY));
