@@ -1,6 +1,10 @@
 #include "kdbmidas_rowsupport.h"
 
+#include <QSqlQuery>
+
 #include "clock.h"
+#include "dialectwords.h"
+#include "kdbmidas_functions.h"
 
 namespace kdbrows {
 
@@ -31,6 +35,13 @@ Transaction::Transaction(kAdoQuery &query) : query_(query)
   if (!query.Connection() || !query.Connection()->Connected())
     return;
   db_ = query.Connection()->Database();
+  // On MariaDB a second START TRANSACTION would quietly commit the caller's
+  // open one; ask the server first.
+  if (SqlDialectOf(query) == DialectMySql) {
+    QSqlQuery probe(db_);
+    if (probe.exec(QStringLiteral("SELECT @@in_transaction")) && probe.next() && probe.value(0).toInt() != 0)
+      return;
+  }
   open_ = db_.transaction();
 }
 
