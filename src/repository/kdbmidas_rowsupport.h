@@ -5,7 +5,7 @@
 
 #include "adoquery.h"
 
-// Small pieces shared by the row creators and finders; not for other units.
+// Helpers shared by the row creators and finders; not for other units.
 namespace kdbrows {
 
 // The not-found marker of the name finders.
