@@ -184,3 +184,9 @@ QString StrNormalizeWholeNumberText(const QString &text);
 // table the rows come from (columns the table lacks: kDumpRole::Auto), for
 // kClassFile::WriteDataSet.
 kDumpRoles SqlDumpRolesOf(const kAdoQuery &query, const QString &table);
+
+#include "kdbmidas_functions_projects.h"
+#include "kdbmidas_functions_lookups.h"
+#include "kdbmidas_functions_objects.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_names.h"

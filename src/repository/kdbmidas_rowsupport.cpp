@@ -1,0 +1,68 @@
+#include "kdbmidas_rowsupport.h"
+
+#include <QSqlQuery>
+
+#include "clock.h"
+#include "dialectwords.h"
+#include "kdbmidas_functions.h"
+
+namespace kdbrows {
+
+QString AuditStamp()
+{
+  return ClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString FirstText(const kAdoQuery &query)
+{
+  if (!query.Active() || query.Eof() || query.FieldCount() < 1)
+    return QString();
+  const QVariant v = query.Field(0);
+  return v.isNull() ? QString() : v.toString();
+}
+
+int FirstInt(const kAdoQuery &query)
+{
+  if (!query.Active() || query.Eof() || query.FieldCount() < 1)
+    return 0;
+  bool ok = false;
+  const int value = query.Field(0).toInt(&ok);
+  return ok ? value : 0;
+}
+
+Transaction::Transaction(kAdoQuery &query) : query_(query)
+{
+  if (!query.Connection() || !query.Connection()->Connected())
+    return;
+  db_ = query.Connection()->Database();
+  // On MariaDB a second START TRANSACTION would quietly commit the caller's
+  // open one; ask the server first.
+  if (SqlDialectOf(query) == DialectMySql) {
+    QSqlQuery probe(db_);
+    if (probe.exec(QStringLiteral("SELECT @@in_transaction")) && probe.next() && probe.value(0).toInt() != 0)
+      return;
+  }
+  open_ = db_.transaction();
+}
+
+Transaction::~Transaction()
+{
+  if (open_) {
+    query_.Close();
+    db_.rollback();
+  }
+}
+
+bool Transaction::Commit()
+{
+  if (!open_)
+    return false;
+  query_.Close();
+  open_ = false;
+  if (db_.commit())
+    return true;
+  db_.rollback();
+  return false;
+}
+
+}  // namespace kdbrows

@@ -1,0 +1,52 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include "adoquery.h"
+
+// Helpers shared by the row creators and finders; not for other units.
+namespace kdbrows {
+
+// The not-found marker of the name finders.
+inline constexpr const char *kNotFoundMarker = "ZORV EMPTY STRRING";
+
+// One stamp for both audit dates of a row: local time, to the second.
+QString AuditStamp();
+
+// A text bound as a text: a null QString would store NULL, an empty text ''.
+inline QVariant BoundText(const QString &text)
+{
+  return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// NULL for an empty text, else the text.
+inline QVariant BoundTextOrNull(const QString &text)
+{
+  return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The first column of the open query's current row, "" / 0 without one.
+QString FirstText(const kAdoQuery &query);
+int FirstInt(const kAdoQuery &query);
+
+// A transaction on the query's connection, rolled back unless committed.
+// It does not start inside a transaction the caller already holds; the
+// statements then must not run, since nothing could be undone.
+class Transaction {
+ public:
+  explicit Transaction(kAdoQuery &query);
+  ~Transaction();
+  Transaction(const Transaction &) = delete;
+  Transaction &operator=(const Transaction &) = delete;
+
+  bool Started() const { return open_; }
+  bool Commit();
+
+ private:
+  kAdoQuery &query_;
+  QSqlDatabase db_;
+  bool open_ = false;
+};
+
+}  // namespace kdbrows
