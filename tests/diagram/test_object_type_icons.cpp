@@ -78,6 +78,24 @@ TEST_F(TypeIcons, StatesChangeFillAndPenAndShiftTheLastCellOnePixelLeft)
   EXPECT_EQ(Px(img, 45 + 143, 16), kClassMiniObjects::kLatchedColor);
 }
 
+TEST_F(TypeIcons, BoxesLeaveOutTheirRightAndBottomEdges)
+{
+  // Text: the rectangle 7,6-42,26 with a thin pen, the bracket at x 6.
+  ASSERT_TRUE(painter.DrawTypeIcon(80));
+  const QImage &img = painter.Picture();
+  const int pen = 0x0000FF;  // not loaded: red pen
+  const int clear = kClassMiniObjects::kTransparentColor;
+  EXPECT_EQ(Px(img, 41, 15), pen);
+  EXPECT_EQ(Px(img, 42, 15), clear);
+  EXPECT_EQ(Px(img, 30, 25), pen);
+  EXPECT_EQ(Px(img, 30, 26), clear);
+  EXPECT_EQ(Px(img, 30, 15), 0xFFFFFF);
+  // The latched frame's right edge is x 189.
+  ASSERT_TRUE(painter.DrawButtonGlyph(6, 0));
+  EXPECT_EQ(Px(painter.Picture(), 189, 16), 0x000000);
+  EXPECT_EQ(Px(painter.Picture(), 190, 16), clear);
+}
+
 TEST_F(TypeIcons, MarkerGlyphTakesThePenColourRedAndBlackPerState)
 {
   ASSERT_TRUE(painter.DrawButtonGlyph(151, 0));  // AND gateway: the plus
