@@ -8,6 +8,8 @@
 #include "../seed/methodologyseedfill.h"
 #include "comtobj.h"
 #include "kclassobjfloating.h"
+#include "kmethodologytypestyles.h"
+#include "zodov_functions_colors.h"
 
 // The quick palette on the default methodology: its candidates are what the
 // model type's palette offers (the main window fills its object palette from
@@ -154,6 +156,27 @@ TEST_F(DefaultMethodologyPalette, EntriesFollowTheRulesAndThePaletteOrder)
     }
   }
   EXPECT_EQ(prepared, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefaultMethodologyPalette, ButtonsShowTheMethodologysColoursAndNames)
+{
+  kMethodologyTypeStyles styles(*methodology);
+  palette.SetTypeStyles(&styles);
+  ASSERT_TRUE(PrepareFor(20, 11));
+  ASSERT_FALSE(palette.Successors().empty());
+  const auto &first = palette.Successors().front();
+  QToolButton *button = panel->findChildren<QToolButton *>().at(1);  // the first column button
+  EXPECT_EQ(button->property(kClassMiniObjects::kTagProperty).toInt(), first.ObjectType);
+  EXPECT_EQ(button->toolTip(), methodology->GetObjectTypeName(first.OccurrenceType, false));
+
+  kClassMiniObjects painter;
+  painter.SetMethodology(&styles);
+  ASSERT_TRUE(painter.DrawTypeIcon(10));
+  EXPECT_EQ(ColorFromQColor(QColor::fromRgb(painter.Picture().pixel(24, 16))), methodology->GetObjectTypeColor(10));
 }
 
 }  // namespace
