@@ -8,7 +8,7 @@
 #include "../seed/methodologyseedfill.h"
 #include "comtobj.h"
 #include "kclassobjfloating.h"
-#include "kmethodologytypestyles.h"
+#include "kmethodologystylesource.h"
 #include "zodov_functions_colors.h"
 
 // The quick palette on the default methodology: its candidates are what the
@@ -164,7 +164,7 @@ namespace {
 
 TEST_F(DefaultMethodologyPalette, ButtonsShowTheMethodologysColoursAndNames)
 {
-  kMethodologyTypeStyles styles(*methodology);
+  kMethodologyStyleSource styles(*methodology);
   palette.SetTypeStyles(&styles);
   ASSERT_TRUE(PrepareFor(20, 11));
   ASSERT_FALSE(palette.Successors().empty());
