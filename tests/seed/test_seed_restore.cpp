@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <set>
+#include <stdexcept>
+
+#include "defaultrepositoryfixture.h"
+#include "kclassmethodology.h"
+#include "restoredefaultmethodology.h"
+#include "seeddata.h"
+#include "seedtestutil.h"
+#include "seedtexts.h"
+
+// Restoring the whole default methodology: the order of the steps, the
+// answer, the progress bar, re-entry, and what a repository holds afterwards.
+
+using seedtest::Backend;
+using seedtest::RecordingRunner;
+using seedtest::Repository;
+
+namespace {
+
+// The table each step works on, from the first statement after its "<begin>".
+QStringList StepTables(const QStringList &log)
+{
+  static const QRegularExpression table(QStringLiteral("(?:FROM|INTO|UPDATE) (db\\w+)"));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < log.size(); ++i)
+    if (log.at(i) == "<begin>")
+      out << table.match(log.at(i + 1)).captured(1);
+  return out;
+}
+
+TEST(RestoreDefaultMethodology, RunsTheElevenStepsInOrderAndAnswersTrueWhenNothingFailed)
+{
+  RecordingRunner runner;
+  kClassZorvDatabase db;
+  EXPECT_TRUE(RestoreDefaultMethodology(db, 2, nullptr, runner));
+  EXPECT_EQ(db.SeedLanguage, 2);
+  EXPECT_EQ(StepTables(runner.Log),
+            QStringList({"dbDimensionType", "dbModelType", "dbConnectorType", "dbObjectType",
+                         "dbObjectTypeAlternative", "dbModelObject", "dbModelConnector", "dbDimensionType",
+                         "dbModelType", "dbConnectorType", "dbObjectType"}));
+  EXPECT_EQ(runner.Count("<commit>"), 11);
+  EXPECT_FALSE(IsRestoringDefaultMethodology());
+}
+
+struct FailureCase {
+  const char *Name;
+  std::function<bool(const QString &)> Fails;  // which statement fails
+  int FailLookup;                              // 1-based lookup that fails, 0 none
+};
+
+class RestoreFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(RestoreFailures, AnyFailingStepMakesTheAnswerFalseAndTheOthersStillRun)
+{
+  RecordingRunner recorder;
+  recorder.ExecuteAnswer = [&](const QString &sql) { return !GetParam().Fails(sql); };
+  seedtest::FailingLookupRunner runner(recorder, GetParam().FailLookup);
+  kClassZorvDatabase db;
+  EXPECT_FALSE(RestoreDefaultMethodology(db, 0, nullptr, runner));
+  EXPECT_EQ(recorder.Count("<begin>"), 11);
+}
+
+const FailureCase kFailures[] = {
+    {"FailedInsert", [](const QString &s) { return s.startsWith("INSERT INTO dbDimensionType") && s.contains("(10,"); },
+     0},
+    {"FailedDeleteOfThePalettes", [](const QString &s) { return s == "DELETE FROM dbModelObject"; }, 0},
+    {"FailedDeleteOfTheAlternatives", [](const QString &s) { return s == "DELETE FROM dbObjectTypeAlternative"; },
+     0},
+    {"FailedLookup", [](const QString &) { return false; }, 500},
+    {"FailedUpdateInTheLastTextStepAlone",
+     [](const QString &s) { return s.startsWith("UPDATE dbObjectType SET Description") && s.contains("= 10"); }, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreFailures, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.Name); });
+
+// Starts a second restore from the message pump, as a second click would.
+class ReenteringRunner : public RecordingRunner {
+ public:
+  kClassZorvDatabase *Other = nullptr;
+  std::vector<bool> Answers;
+  RecordingRunner Inner;
+  void ProcessMessages() override
+  {
+    RecordingRunner::ProcessMessages();
+    if (Answers.empty()) {
+      EXPECT_TRUE(IsRestoringDefaultMethodology());
+      Answers.push_back(RestoreDefaultMethodology(*Other, 1, nullptr, Inner));
+    }
+  }
+};
+
+TEST(RestoreDefaultMethodology, ASecondRestoreWhileOneRunsIsRefusedAndTouchesNothing)
+{
+  kClassZorvDatabase db, other;
+  ReenteringRunner runner;
+  runner.Other = &other;
+  EXPECT_TRUE(RestoreDefaultMethodology(db, 0, nullptr, runner));
+  ASSERT_EQ(runner.Answers.size(), 1u);
+  EXPECT_FALSE(runner.Answers.front());
+  EXPECT_TRUE(runner.Inner.Log.isEmpty());
+  EXPECT_EQ(other.SeedLanguage, 0);
+  EXPECT_FALSE(other.LastError.isEmpty());
+  EXPECT_FALSE(IsRestoringDefaultMethodology());
+
+  RecordingRunner again;  // and once it is over, a restore runs again
+  EXPECT_TRUE(RestoreDefaultMethodology(other, 1, nullptr, again));
+}
+
+// Reads the bar at every pump.
+class BarWatchingRunner : public RecordingRunner {
+ public:
+  QProgressBar *Bar = nullptr;
+  int HighestMaximum = 0, HighestValue = 0, PumpsAtFull = 0;
+  void ProcessMessages() override
+  {
+    HighestMaximum = std::max(HighestMaximum, Bar->maximum());
+    HighestValue = std::max(HighestValue, Bar->value());
+    PumpsAtFull += Bar->value() == Bar->maximum();
+  }
+};
+
+TEST(RestoreDefaultMethodology, TheBarKeepsItsFixedMaximumAndStopsAtFull)
+{
+  QProgressBar bar;
+  bar.setRange(0, 10);
+  bar.setValue(7);
+  BarWatchingRunner runner;
+  runner.Bar = &bar;
+  kClassZorvDatabase db;
+  EXPECT_TRUE(RestoreDefaultMethodology(db, 0, &bar, runner));
+  EXPECT_EQ(runner.HighestMaximum, kSeedProgressMaximum);
+  EXPECT_EQ(runner.HighestValue, kSeedProgressMaximum);
+  // The steps add up to more than the maximum: the bar is full before the end.
+  EXPECT_GT(runner.PumpsAtFull, 1);
+  EXPECT_EQ(bar.minimum(), 0);
+  EXPECT_EQ(bar.maximum(), 6920);
+  EXPECT_EQ(bar.value(), 6920);
+  EXPECT_EQ(db.SeedProgressBar, nullptr);
+}
+
+TEST(RestoreDefaultMethodology, AFailedRestoreStillFinishesTheBar)
+{
+  QProgressBar bar;
+  RecordingRunner runner;
+  runner.BeginAnswer = false;
+  kClassZorvDatabase db;
+  EXPECT_FALSE(RestoreDefaultMethodology(db, 0, &bar, runner));
+  EXPECT_EQ(bar.value(), 6920);
+  EXPECT_EQ(db.SeedProgressBar, nullptr);
+}
+
+// Every methodology table's rows as texts, in a fixed order.
+QStringList Snapshot(Repository &repo)
+{
+  static const char *const tables[] = {"dbDimensionType", "dbModelType", "dbConnectorType", "dbObjectType",
+                                       "dbObjectTypeAlternative", "dbModelObject", "dbModelConnector"};
+  QStringList out;
+  for (const char *table : tables) {
+    QStringList rows;
+    for (const QVariantList &row : repo.Rows(QStringLiteral("SELECT * FROM ") + table)) {
+      QStringList values;
+      for (const QVariant &v : row)
+        values << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
+      rows << values.join('|');
+    }
+    rows.sort();
+    out << QString::fromLatin1(table) + QStringLiteral(": ") + QString::number(rows.size());
+    out << rows;
+  }
+  return out;
+}
+
+class RestoreOnDatabase : public testing::TestWithParam<Backend> {};
+
+TEST_P(RestoreOnDatabase, EmptyRepositoryGetsTheWholeMethodologyAndASecondRestoreChangesNothing)
+{
+  Repository repo(QStringLiteral("restore_full"));
+  SEEDTEST_OPEN(repo, GetParam());
+  QProgressBar bar;
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, &bar)) << repo.db.LastError.toStdString();
+  EXPECT_EQ(bar.value(), 6920);
+  const struct {
+    const char *Table;
+    int Rows;
+  } counts[] = {{"dbDimensionType", 20}, {"dbModelType", 42},           {"dbConnectorType", 226},
+                {"dbObjectType", 178},   {"dbObjectTypeAlternative", 796}, {"dbModelObject", 808},
+                {"dbModelConnector", 4286}};
+  for (const auto &c : counts)
+    EXPECT_EQ(repo.Count(c.Table), c.Rows) << c.Table;
+  const QStringList first = Snapshot(repo);
+
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+  const QStringList second = Snapshot(repo);
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(first == second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RestoreOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         seedtest::BackendName);
+
+class RestoreLanguages : public testing::TestWithParam<int> {};
+
+TEST_P(RestoreLanguages, DescriptionsComeInTheLanguageAsked)
+{
+  defaultrepo::DefaultRepository repo(QStringLiteral("lang"));
+  DEFAULTREPO_OPEN(repo, defaultrepo::Backend::Sqlite);
+  const int language = GetParam();
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, std::uint8_t(language), nullptr));
+
+  QSqlDatabase d = repo.connection.Database();
+  const struct {
+    const char *Table, *Key;
+    std::span<const kSeedTypeText> (*Texts)(int);
+  } tables[] = {{"dbDimensionType", "DimensionType", SeedDimensionTypeTextRows},
+                {"dbModelType", "ModelType", SeedModelTypeTextRows},
+                {"dbConnectorType", "ConnectorType", SeedConnectorTypeTextRows},
+                {"dbObjectType", "ObjectType", SeedObjectTypeTextRows}};
+  for (const auto &t : tables) {
+    std::map<int, QString> stored;
+    QSqlQuery q(d);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, Description FROM %2").arg(t.Key, t.Table)));
+    while (q.next())
+      stored[q.value(0).toInt()] = q.value(1).toString();
+    for (const kSeedTypeText &text : t.Texts(language))
+      EXPECT_EQ(stored[text.Code], QString::fromUtf8(text.Description)) << t.Table << " " << int(text.Code);
+  }
+  const QString profile = language == 0 ? "Perfil de usuário" : language == 2 ? "Perfil de usuario" : "User profile";
+  QSqlQuery q(d);
+  ASSERT_TRUE(q.exec("SELECT Description FROM dbObjectType WHERE ObjectType = 36") && q.next());
+  EXPECT_EQ(q.value(0).toString(), profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RestoreLanguages, testing::Values(0, 1, 2, 3));
+
+TEST(DefaultRepositoryFixture, HoldsTheLoadedMethodologyWithTheModelTypesInRuleOrder)
+{
+  defaultrepo::DefaultRepository repo(QStringLiteral("loaded"));
+  DEFAULTREPO_OPEN(repo, defaultrepo::Backend::Sqlite);
+  kClassMethodology m;
+  kAdoQuery &q = repo.query;
+  ASSERT_EQ(m.LoadDimensionTypes(q), 1);
+  ASSERT_EQ(m.LoadModelTypes(q), 1);
+  ASSERT_EQ(m.LoadObjectTypes(q), 1);
+  ASSERT_EQ(m.LoadObjectTypeAlternatives(q), 1);
+  ASSERT_EQ(m.LoadConnectorTypes(q), 1);
+  ASSERT_EQ(m.LoadModelObjectRules(q), 1);
+  ASSERT_EQ(m.LoadModelConnectorRules(q), 1);
+  EXPECT_EQ(m.ModelObjectRuleCount(), 808);
+
+  std::vector<std::uint8_t> types;
+  ASSERT_TRUE(m.GetModelTypes(types));
+  // Exactly the 24 model types that have rules, in the model-type table's
+  // list order (list position, then code).
+  const std::set<int> ruled = {10,  20,  21,  30,  40,  41,  42,  50,  60,  70,  80,  90,
+                               100, 110, 111, 112, 120, 150, 160, 170, 231, 233, 238, 240};
+  std::vector<std::pair<int, int>> listed;
+  for (const kSeedModelType &r : SeedModelTypeRows())
+    if (ruled.count(r.ModelType))
+      listed.emplace_back(r.ListPosition, r.ModelType);
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::uint8_t> expected;
+  for (const auto &[position, code] : listed)
+    expected.push_back(std::uint8_t(code));
+  EXPECT_EQ(types, expected);
+
+  // A palette comes in list position order, as seeded.
+  std::vector<std::uint8_t> objects, occurrences, seeded;
+  ASSERT_TRUE(m.GetModelObjectTypes(10, objects, occurrences, false, false));
+  for (const kSeedModelObject &r : SeedModelObjectRows())
+    if (r.ModelType == 10)
+      seeded.push_back(r.ObjectType);
+  EXPECT_EQ(objects, seeded);
+  // List H: the first connector type is taken without a choice.
+  EXPECT_EQ(m.GetDefaultConnectorType(10, 10, 10), 35);
+}
+
+TEST(DefaultRepositoryFixture, EveryTestGetsItsOwnCopyWithThemeColours)
+{
+  for (int round = 0; round < 2; ++round) {
+    defaultrepo::DefaultRepository repo(QStringLiteral("copy"));
+    DEFAULTREPO_OPEN(repo, defaultrepo::Backend::Sqlite);
+    QSqlQuery q(repo.connection.Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM dbObjectType WHERE Color IS NULL") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM dbModelConnector") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4286) << "round " << round;
+    ASSERT_TRUE(q.exec("DELETE FROM dbModelConnector"));
+  }
+}
+
+TEST(DefaultRepositoryFixture, MariaDbSchemaIsSeededOnceAndHasThemeColours)
+{
+  for (int round = 0; round < 2; ++round) {
+    defaultrepo::DefaultRepository repo(QStringLiteral("seedtests"));
+    DEFAULTREPO_OPEN(repo, defaultrepo::Backend::MariaDb);
+    QSqlQuery q(repo.connection.Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM dbObjectType WHERE Color IS NULL") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM dbModelObject") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 808);
+  }
+}
+
+}  // namespace
