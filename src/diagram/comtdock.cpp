@@ -104,8 +104,7 @@ void comTDock::FEnd()
       o->cDockingStatic = false;
     }
   }
-  if (!skipErase_)
-    FDrawBand();
+  bandCount_ = 0;
   FRepaint();
 }
 
@@ -166,18 +165,14 @@ bool comTDock::FCxnAlreadyExists(comTObj *, comTObj *, comTCxn *) const { return
 void comTDock::cDrawPathUndocked(QPoint point)
 {
   try {
-    if (skipErase_)
-      skipErase_ = false;
-    else
-      FDrawBand();
+    skipErase_ = false;
     if (destinyObj_) {
       destinyObj_->cDocking = false;
       destinyObj_ = nullptr;
-      FRepaint();
     }
     destinyPoint_ = point;
     FCalcUndocked();
-    FDrawBand();
+    FRepaint();
   } catch (...) {
   }
 }
@@ -255,10 +250,7 @@ void comTDock::cDrawPathDocked(QPoint point, comTObj *object)
 {
   if (!object)
     return;
-  if (skipErase_)
-    skipErase_ = false;
-  else
-    FDrawBand();
+  skipErase_ = false;
   if (object != destinyObj_) {
     if (destinyObj_)
       destinyObj_->cDocking = false;
@@ -267,7 +259,6 @@ void comTDock::cDrawPathDocked(QPoint point, comTObj *object)
     destinyDock_ = path_.DestinyDock;
     destinyPoint_ = path_.DestinyPoint;
     object->cDocking = true;
-    FRepaint();
   } else {
     path_.DockDestinyAtPoint(object, point.x(), point.y());
     destinyDock_ = path_.DestinyDock;
@@ -287,9 +278,12 @@ void comTDock::cDrawPathDocked(QPoint point, comTObj *object)
   for (int i = 0; i < 6; ++i)
     band_[static_cast<size_t>(i)] = p[i];
   hotSpotPercent_ = path_.HotSpotPercent;
-  FDrawBand();
+  FRepaint();
 }
 
+// Called from the model window's paint handler, the only place Qt lets a
+// widget paint: every paint starts from the rendered diagram, so the band is
+// drawn once per paint and never erased by drawing it again.
 void comTDock::cDrawCurrent() { FDrawBand(); }
 
 void comTDock::FDrawBand()

@@ -13,9 +13,9 @@ class kClassMethodology;
 
 enum eAction : int { eActUndefined = 1, eActStandby = 2, eActCreate = 3, eActChange = 4, eActDelete = 5 };
 
-// What the controller needs of the model window: a repaint when the dock
-// marks to show change (the window then calls cDrawCurrent from its paint
-// handler, the only place the band is drawn).
+// What the controller needs of the model window: a repaint whenever the band
+// or the dock marks to show change (the window then calls cDrawCurrent from
+// its paint handler, the only place the band is drawn).
 class kDockHost {
  public:
   virtual ~kDockHost() = default;
@@ -24,8 +24,8 @@ class kDockHost {
 
 // The model window's connector create/change controller: keeps the state of
 // drawing a new connector or moving one of its ends, decides where the end
-// may attach, and draws the rubber band (NotXor, so drawing it twice erases
-// it) on the lent canvas.
+// may attach, and draws the rubber band (NotXor pen) on the lent canvas when
+// the window paints.
 class comTDock {
  public:
   comTDock();
@@ -88,6 +88,7 @@ class comTDock {
 
   std::array<QPoint, 6> band_{};
   int bandCount_ = 0;
+  // No band until the first pointer move of an operation.
   bool skipErase_ = false;
   bool hotSpotExists_ = false, hotSpotVertical_ = false;
   QPoint hotSpotPoint_;

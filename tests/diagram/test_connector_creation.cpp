@@ -222,31 +222,37 @@ TEST_F(ConnectorCreation, FreeEndBandFollowsThePointerAroundTheGrownOrigin)
   }
 }
 
-TEST_F(ConnectorCreation, BandIsDrawnWithNotXorAndErasedByDrawingItAgain)
+TEST_F(ConnectorCreation, BandIsDrawnOnlyWhenTheWindowPaints)
 {
   auto origin = Obj(100, 100, 220, 190, forward.first, QStringLiteral("A"));
   comTDock dock;
   dock.cCanvas = &canvas;
   dock.SetHost(&host);
   dock.FCxnCreateStart(kModel, origin.get(), eDockTopCenter);
+  dock.cDrawCurrent();
   dock.cCxnCreateEnd();
-  EXPECT_EQ(Polylines(canvas), 0) << "a band never drawn is not erased";
+  dock.cDrawCurrent();
+  EXPECT_EQ(Polylines(canvas), 0) << "no band before the first move";
 
   dock.FCxnCreateStart(kModel, origin.get(), eDockTopCenter);
+  const int before = host.repaints;
   dock.cDrawPathUndocked(Pt(150, 20));
-  ASSERT_EQ(Polylines(canvas), 1);
-  const auto &pen = canvas.Calls.back().Pen;
-  EXPECT_EQ(pen.Mode, pmNotXor);
-  EXPECT_EQ(pen.Width, 2);
-  EXPECT_EQ(pen.Color, 0x808080);
   dock.cDrawPathUndocked(Pt(150, 10));
-  EXPECT_EQ(Polylines(canvas), 3) << "the old band erased, the new one drawn";
+  EXPECT_EQ(Polylines(canvas), 0) << "moves only ask for a repaint";
+  EXPECT_EQ(host.repaints, before + 2);
+  dock.cDrawCurrent();
+  ASSERT_EQ(Polylines(canvas), 1);
+  const auto &call = canvas.Calls.back();
+  EXPECT_EQ(call.Pen.Mode, pmNotXor);
+  EXPECT_EQ(call.Pen.Width, 2);
+  EXPECT_EQ(call.Pen.Color, 0x808080);
+  EXPECT_EQ(call.Args, (QList<int>{160, 100, 160, 40, 150, 40, 150, 10}));
   dock.cCxnCreateEnd();
-  EXPECT_EQ(Polylines(canvas), 4);
+  EXPECT_EQ(host.repaints, before + 3);
   EXPECT_FALSE(dock.cDrawing());
   EXPECT_EQ(dock.cOriginObj(), nullptr);
   dock.cDrawCurrent();
-  EXPECT_EQ(Polylines(canvas), 4) << "nothing drawn when idle";
+  EXPECT_EQ(Polylines(canvas), 1) << "nothing drawn when idle";
 }
 
 TEST_F(ConnectorCreation, DockingShowsTheTargetsDocksAndUndockingHidesThem)
@@ -267,8 +273,11 @@ TEST_F(ConnectorCreation, DockingShowsTheTargetsDocksAndUndockingHidesThem)
   EXPECT_GE(dock.BandCount(), 2);
   EXPECT_EQ(dock.Band()[0], QPoint(220, 145));
   EXPECT_EQ(host.repaints, 1);
-  dock.cDrawPathDocked(Pt(402, 346), target.get());
-  EXPECT_EQ(host.repaints, 1) << "same object: no repaint";
+  dock.cDrawCurrent();
+  int dockMarks = 0;
+  for (const auto &call : canvas.Calls)
+    dockMarks += call.Op == QStringLiteral("Ellipse");
+  EXPECT_EQ(dockMarks, 12) << "the target's twelve dock points";
   dock.cDrawPathUndocked(Pt(300, 500));
   EXPECT_FALSE(target->cDocking);
   EXPECT_EQ(dock.cDestinyObj(), nullptr);
