@@ -20,6 +20,7 @@
 #include "kzorv_functions.h"
 #include "messageseam.h"
 #include "zodov_functions_convert.h"
+#include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 
 namespace {
@@ -226,6 +227,8 @@ void TfrmEditProfile::ShowProfile()
 void TfrmEditProfile::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
+  if (parentWidget())
+    FormCenterOver(this, parentWidget());
   if (CreateMode) {
     setWindowTitle(TitleCreate);
     SetDefaults();
@@ -387,6 +390,8 @@ void TfrmUserProfiles::SetPortugueseTexts() { setWindowTitle(QStringLiteral(" P 
 void TfrmUserProfiles::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
+  if (parentWidget())
+    FormCenterOver(this, parentWidget());
   LoadGrid(QStringLiteral("0"));
 }
 
