@@ -193,3 +193,4 @@ kDumpRoles SqlDumpRolesOf(const kAdoQuery &query, const QString &table);
 #include "kdbmidas_functions_merge.h"
 #include "kdbmidas_functions_trees.h"
 #include "kdbmidas_functions_views.h"
+#include "kdbmidas_functions_cleanup.h"
