@@ -190,3 +190,7 @@ kDumpRoles SqlDumpRolesOf(const kAdoQuery &query, const QString &table);
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_names.h"
+#include "kdbmidas_functions_merge.h"
+#include "kdbmidas_functions_trees.h"
+#include "kdbmidas_functions_views.h"
+#include "kdbmidas_functions_cleanup.h"

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class kAdoQuery;
+
+// Views that make a new project visible to the user who made it.
+
+// The profile the user should get on a new project: the user's own profile,
+// else that of the user's current whole-project view of the given project
+// (may be empty), else the first by name of the profiles that may create
+// projects among the user's current whole-project views, else "Guest". The
+// master profile is never handed out this way. "" when none fits or on
+// failure.
+QString SqlGetUserProfileForProject(kAdoQuery &query, const QString &userId, const QString &projectId);
+// Inserts a whole-project view from the day before today to 1096 days after
+// it (both at 00:00:00) under the next RightID, read and written in one
+// transaction (the id is the table's key: a grant racing another one tries
+// again with a fresh id). True when the row was written. Refuses "Master"
+// and an empty user, profile or project.
+bool SqlGrantProjectView(kAdoQuery &query, const QString &userId, const QString &profile, const QString &projectId);
