@@ -13,18 +13,6 @@ const QString kDbDatabase = QStringLiteral("dbDatabase");
 const QString kDbGroup = QStringLiteral("dbGroup");
 const QString kDbModel = QStringLiteral("dbModel");
 
-void AppendAudit(SqlColumnValues &row, const QString &id, const QString &user, const QString &machine)
-{
-  const QString stamp = AuditStamp();
-  row.append({QStringLiteral("CreationGUID"), BoundText(id)});
-  row.append({QStringLiteral("CreationUser"), BoundText(user)});
-  row.append({QStringLiteral("LastChangeUser"), BoundText(user)});
-  row.append({QStringLiteral("CreationMachine"), BoundText(machine)});
-  row.append({QStringLiteral("LastChangeMachine"), BoundText(machine)});
-  row.append({QStringLiteral("CreationDate"), stamp});
-  row.append({QStringLiteral("LastChangeDate"), stamp});
-}
-
 }  // namespace
 
 bool DbCreateDatabaseRow(kAdoQuery &query, const QString &databaseId, const QString &name,

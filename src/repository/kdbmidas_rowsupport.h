@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "adoquery.h"
+#include "kdbmidas_functions.h"
 
 // Helpers shared by the row creators and finders; not for other units.
 namespace kdbrows {
@@ -19,6 +20,10 @@ inline QVariant BoundText(const QString &text)
 {
   return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
+
+// The creation and last-change columns of a new row: id, user and machine,
+// both dates from one stamp.
+void AppendAudit(SqlColumnValues &row, const QString &id, const QString &user, const QString &machine);
 
 // NULL for an empty text, else the text.
 inline QVariant BoundTextOrNull(const QString &text)
