@@ -123,22 +123,7 @@ TEST(ConnectorAtlas, EveryRouteCaseMatchesTheReferencePicture)
   // Every row of every table gets a picture.
   EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char(' ')));
 
-  const QString reference = DiagramTestDataDir() + QStringLiteral("/route_atlas.png");
-  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
-    ASSERT_TRUE(sheet.save(reference, "PNG")) << qPrintable(reference);
-    return;
-  }
-  const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(expected.isNull()) << "missing reference " << qPrintable(reference);
-  ASSERT_EQ(expected.size(), sheet.size());
-  qint64 differ = 0;
-  for (int y = 0; y < sheet.height(); ++y)
-    for (int x = 0; x < sheet.width(); ++x)
-      differ += expected.pixel(x, y) != sheet.pixel(x, y);
-  const double share = static_cast<double>(differ) / (static_cast<double>(sheet.width()) * sheet.height());
-  if (share > 0.0)
-    sheet.save(QStringLiteral("route_atlas_actual.png"), "PNG");
-  EXPECT_LE(share, 0.001) << "see route_atlas_actual.png in the test's working folder";
+  ExpectMatchesReferenceImage(sheet, QStringLiteral("route_atlas"), 0.001, 0);
 }
 
 }  // namespace

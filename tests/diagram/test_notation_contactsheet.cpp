@@ -120,36 +120,10 @@ QImage ContactSheet()
   return image;
 }
 
-// Share of pixels whose colour differs by more than a small amount.
-double DifferingShare(const QImage &a, const QImage &b)
-{
-  long long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-      if (std::abs(qRed(pa) - qRed(pb)) > 24 || std::abs(qGreen(pa) - qGreen(pb)) > 24 ||
-          std::abs(qBlue(pa) - qBlue(pb)) > 24)
-        ++differing;
-    }
-  return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
-
 TEST(NotationContactSheet, AllOutlinesMatchTheReferenceImage)
 {
   const QImage sheet = ContactSheet();
-  const QString reference = DiagramTestDataDir() + QStringLiteral("/notation_outlines.png");
-  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
-    ASSERT_TRUE(sheet.save(reference, "PNG")) << qPrintable(reference);
-    GTEST_SKIP() << "reference image written";
-  }
-  QImage expected(reference);
-  ASSERT_FALSE(expected.isNull()) << "missing reference " << qPrintable(reference);
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), sheet.size());
-  const double share = DifferingShare(sheet, expected);
-  if (share > 0.002)
-    sheet.save(QStringLiteral("notation_outlines_actual.png"), "PNG");
-  EXPECT_LE(share, 0.002) << "see notation_outlines_actual.png in the test's working folder";
+  ExpectMatchesReferenceImage(sheet, QStringLiteral("notation_outlines"), 0.002, 24);
 }
 
 }  // namespace

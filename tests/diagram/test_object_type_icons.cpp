@@ -295,35 +295,10 @@ QImage IconSheet(kClassMiniObjects &painter)
   return sheet;
 }
 
-double DifferingShare(const QImage &a, const QImage &b)
-{
-  long long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-      if (std::abs(qRed(pa) - qRed(pb)) > 24 || std::abs(qGreen(pa) - qGreen(pb)) > 24 ||
-          std::abs(qBlue(pa) - qBlue(pb)) > 24)
-        ++differing;
-    }
-  return double(differing) / (double(a.width()) * a.height());
-}
-
 TEST_F(TypeIcons, AllIconsMatchTheReferenceImage)
 {
   const QImage sheet = IconSheet(painter);
-  const QString reference = DiagramTestDataDir() + QStringLiteral("/object_type_icons.png");
-  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
-    ASSERT_TRUE(sheet.save(reference, "PNG")) << qPrintable(reference);
-    GTEST_SKIP() << "reference image written";
-  }
-  QImage expected(reference);
-  ASSERT_FALSE(expected.isNull()) << "missing reference " << qPrintable(reference);
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), sheet.size());
-  const double share = DifferingShare(sheet, expected);
-  if (share > 0.002)
-    sheet.save(QStringLiteral("object_type_icons_actual.png"), "PNG");
-  EXPECT_LE(share, 0.002) << "see object_type_icons_actual.png in the test's working folder";
+  ExpectMatchesReferenceImage(sheet, QStringLiteral("object_type_icons"), 0.002, 24);
 }
 
 }  // namespace
