@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "adoquery.h"
+#include "benchrepository.h"
 #include "dialectwords.h"
 #include "kclassadonative.h"
 #include "kclasszorvdatabase.h"
@@ -19,60 +19,7 @@
 
 namespace {
 
-enum class Target { Sqlite, MariaDb };
-
-struct Repo {
-  kAdoConnection connection{QStringLiteral("bench-restore")};
-  kAdoQuery query;
-  kClassZorvDatabase db;
-};
-
-QString OpenRepo(Repo &repo, Target target, const QString &file)
-{
-  kAdoConnectionParams p;
-  unsigned char dialect = DialectSqlite;
-  if (target == Target::Sqlite) {
-    p.Driver = QStringLiteral("QSQLITE");
-    p.DatabaseName = file;
-  } else {
-    const QString host = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
-    if (host.isEmpty())
-      return QStringLiteral("no MariaDB server (ZORV_TEST_MYSQL_HOST)");
-    {
-      QSqlDatabase admin =
-          QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-restore-admin"));
-      admin.setHostName(host);
-      admin.setPort(qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT"));
-      admin.setUserName(qEnvironmentVariable("ZORV_TEST_MYSQL_USER"));
-      admin.setPassword(qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD"));
-      if (!admin.open())
-        return QStringLiteral("MariaDB server does not answer");
-      QSqlQuery q(admin);
-      q.exec(QStringLiteral("DROP DATABASE IF EXISTS zorv_bench_restore"));
-      q.exec(QStringLiteral("CREATE DATABASE zorv_bench_restore CHARACTER SET utf8mb4"));
-      admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-restore-admin"));
-    p.Driver = QStringLiteral("QMYSQL");
-    p.HostName = host;
-    p.Port = qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT");
-    p.UserName = qEnvironmentVariable("ZORV_TEST_MYSQL_USER");
-    p.Password = qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD");
-    p.DatabaseName = QStringLiteral("zorv_bench_restore");
-    p.ConnectOptions = QLatin1String(kMariaDbConnectOptions);
-    p.SessionStatements = MariaDbSessionStatements();
-    dialect = DialectMySql;
-  }
-  QString error;
-  if (!repo.connection.Open(p, &error))
-    return error;
-  QSqlDatabase d = repo.connection.Database();
-  if (!CreateRepositorySchema(d, dialect, nullptr, &error))
-    return error;
-  repo.db.SetDialectWords(dialect);
-  repo.db.AttachConnection(&repo.connection, &repo.query);
-  return QString();
-}
+using benchrepo::Target;
 
 // Counts what goes to the database.
 class CountingRunner : public kSeedDatabaseRunner {
@@ -99,8 +46,8 @@ void RunRestore(benchmark::State &state, Target target, bool overRestored)
   long long statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Repo repo;
-    QString error = OpenRepo(repo, target, dir.filePath(QStringLiteral("restore%1.sqlite").arg(++n)));
+    benchrepo::Repo repo(QStringLiteral("restore"));
+    QString error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("restore%1.sqlite").arg(++n)), QStringLiteral("restore"));
     if (error.isEmpty() && overRestored && !RestoreDefaultMethodology(repo.db, 0, nullptr))
       error = QStringLiteral("first restore failed: ") + repo.db.LastError;
     if (!error.isEmpty()) {

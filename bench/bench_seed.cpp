@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "adoquery.h"
+#include "benchrepository.h"
 #include "dialectwords.h"
 #include "kclassadonative.h"
 #include "kclasszorvdatabase.h"
@@ -20,60 +20,7 @@ namespace {
 
 using Writer = bool (*)(kClassZorvDatabase &);
 
-enum class Target { Sqlite, MariaDb };
-
-struct Repo {
-  kAdoConnection connection{QStringLiteral("bench-seed")};
-  kAdoQuery query;
-  kClassZorvDatabase db;
-};
-
-// Opens a new empty repository; the error when there is none.
-QString OpenRepo(Repo &repo, Target target, const QString &file)
-{
-  kAdoConnectionParams p;
-  unsigned char dialect = DialectSqlite;
-  if (target == Target::Sqlite) {
-    p.Driver = QStringLiteral("QSQLITE");
-    p.DatabaseName = file;
-  } else {
-    const QString host = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
-    if (host.isEmpty())
-      return QStringLiteral("no MariaDB server (ZORV_TEST_MYSQL_HOST)");
-    {
-      QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-seed-admin"));
-      admin.setHostName(host);
-      admin.setPort(qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT"));
-      admin.setUserName(qEnvironmentVariable("ZORV_TEST_MYSQL_USER"));
-      admin.setPassword(qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD"));
-      if (!admin.open())
-        return QStringLiteral("MariaDB server does not answer");
-      QSqlQuery q(admin);
-      q.exec(QStringLiteral("DROP DATABASE IF EXISTS zorv_bench_seed"));
-      q.exec(QStringLiteral("CREATE DATABASE zorv_bench_seed CHARACTER SET utf8mb4"));
-      admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-seed-admin"));
-    p.Driver = QStringLiteral("QMYSQL");
-    p.HostName = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
-    p.Port = qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT");
-    p.UserName = qEnvironmentVariable("ZORV_TEST_MYSQL_USER");
-    p.Password = qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD");
-    p.DatabaseName = QStringLiteral("zorv_bench_seed");
-    p.ConnectOptions = QLatin1String(kMariaDbConnectOptions);
-    p.SessionStatements = MariaDbSessionStatements();
-    dialect = DialectMySql;
-  }
-  QString error;
-  if (!repo.connection.Open(p, &error))
-    return error;
-  QSqlDatabase d = repo.connection.Database();
-  if (!CreateRepositorySchema(d, dialect, nullptr, &error))
-    return error;
-  repo.db.SetDialectWords(dialect);
-  repo.db.AttachConnection(&repo.connection, &repo.query);
-  return QString();
-}
+using benchrepo::Target;
 
 void Fail(benchmark::State &state, const QString &why)
 {
@@ -91,8 +38,8 @@ void RunWriter(benchmark::State &state, Target target, Writer writer, std::initi
   for (auto _ : state) {
     state.PauseTiming();
     {
-      Repo repo;
-      const QString error = OpenRepo(repo, target, dir.filePath(QStringLiteral("seed%1.sqlite").arg(++n)));
+      benchrepo::Repo repo(QStringLiteral("seed"));
+      const QString error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("seed%1.sqlite").arg(++n)), QStringLiteral("seed"));
       if (!error.isEmpty()) {
         Fail(state, error);
         break;

@@ -1,0 +1,74 @@
+#pragma once
+// Benchmarks: a new empty repository on a SQLite file, or on a fresh MariaDB
+// schema of the test server when its ZORV_TEST_MYSQL_* variables are set.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "adoquery.h"
+#include "dialectwords.h"
+#include "kclassadonative.h"
+#include "kclasszorvdatabase.h"
+#include "repositoryschema.h"
+
+namespace benchrepo {
+
+enum class Target { Sqlite, MariaDb };
+
+struct Repo {
+  explicit Repo(const QString &tag) : connection(QStringLiteral("bench-") + tag) {}
+  kAdoConnection connection;
+  kAdoQuery query;
+  kClassZorvDatabase db;
+};
+
+// Opens a new empty repository (schema zorv_bench_<tag> on MariaDB); the
+// error when there is none.
+inline QString OpenRepo(Repo &repo, Target target, const QString &file, const QString &tag)
+{
+  kAdoConnectionParams p;
+  unsigned char dialect = DialectSqlite;
+  if (target == Target::Sqlite) {
+    p.Driver = QStringLiteral("QSQLITE");
+    p.DatabaseName = file;
+  } else {
+    const QString host = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
+    if (host.isEmpty())
+      return QStringLiteral("no MariaDB server (ZORV_TEST_MYSQL_HOST)");
+    const QString schema = QStringLiteral("zorv_bench_") + tag;
+    const QString adminName = QStringLiteral("bench-") + tag + QStringLiteral("-admin");
+    {
+      QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), adminName);
+      admin.setHostName(host);
+      admin.setPort(qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT"));
+      admin.setUserName(qEnvironmentVariable("ZORV_TEST_MYSQL_USER"));
+      admin.setPassword(qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD"));
+      if (!admin.open())
+        return QStringLiteral("MariaDB server does not answer");
+      QSqlQuery q(admin);
+      q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + schema);
+      q.exec(QStringLiteral("CREATE DATABASE ") + schema + QStringLiteral(" CHARACTER SET utf8mb4"));
+      admin.close();
+    }
+    QSqlDatabase::removeDatabase(adminName);
+    p.Driver = QStringLiteral("QMYSQL");
+    p.HostName = host;
+    p.Port = qEnvironmentVariableIntValue("ZORV_TEST_MYSQL_PORT");
+    p.UserName = qEnvironmentVariable("ZORV_TEST_MYSQL_USER");
+    p.Password = qEnvironmentVariable("ZORV_TEST_MYSQL_PASSWORD");
+    p.DatabaseName = schema;
+    p.ConnectOptions = QLatin1String(kMariaDbConnectOptions);
+    p.SessionStatements = MariaDbSessionStatements();
+    dialect = DialectMySql;
+  }
+  QString error;
+  if (!repo.connection.Open(p, &error))
+    return error;
+  QSqlDatabase d = repo.connection.Database();
+  if (!CreateRepositorySchema(d, dialect, nullptr, &error))
+    return error;
+  repo.db.SetDialectWords(dialect);
+  repo.db.AttachConnection(&repo.connection, &repo.query);
+  return QString();
+}
+
+}  // namespace benchrepo
