@@ -10,6 +10,7 @@
 #include "adoquery.h"
 #include "dialectwords.h"
 #include "kclassadonative.h"
+#include "kdbmidas_rowsupport.h"
 #include "repositoryschema.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_text.h"
@@ -239,6 +240,24 @@ bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &valu
   return query.Open();
 }
 
+namespace {
+int exactTextScopes = 0;
+}  // namespace
+
+SqlExactTexts::SqlExactTexts() { ++exactTextScopes; }
+SqlExactTexts::~SqlExactTexts() { --exactTextScopes; }
+bool SqlExactTexts::Active() { return exactTextScopes > 0; }
+
+bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work)
+{
+  kdbrows::Transaction tx(query);
+  if (!tx.Started())
+    return false;
+  if (!work())
+    return false;
+  return tx.Commit();
+}
+
 int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values)
 {
   const QVariantList prepared = PrepareValues(values);
@@ -246,6 +265,8 @@ int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values)
   query.SetBindValues(prepared);
   if (query.ExecSQL())
     return query.RowsAffected();
+  if (SqlExactTexts::Active())
+    return -1;
 
   QVariantList plainValues;
   plainValues.reserve(prepared.size());

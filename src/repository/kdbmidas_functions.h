@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "kclassfile.h"
@@ -85,6 +86,25 @@ bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &valu
 // accented letters made plain, in the text and in the bound texts; -1 when
 // that fails too. After the call the query holds the text that ran last.
 int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
+
+// While one of these lives, a failed statement is not run again with plain
+// letters: for writes of keys, account names and other texts that must be
+// stored as typed or not at all (a retry could write or delete "Jose" for
+// "José"). Scopes nest.
+class SqlExactTexts {
+ public:
+  SqlExactTexts();
+  ~SqlExactTexts();
+  SqlExactTexts(const SqlExactTexts &) = delete;
+  SqlExactTexts &operator=(const SqlExactTexts &) = delete;
+  static bool Active();
+};
+
+// Runs work inside one transaction on the query's connection: committed
+// when work returns true, rolled back otherwise. False without running work
+// when no transaction can start, also inside one the caller already holds
+// (nothing could be undone there).
+bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work);
 
 // Builders. Each checks its names (rule 3), builds the statement and runs it
 // through SqlExecute or SqlOpenQuery.

@@ -58,6 +58,32 @@ QString SqlGetUserProfileForProject(kAdoQuery &query, const QString &userId, con
   return profile == kMaster ? QString() : profile;
 }
 
+qint64 SqlInsertUserView(kAdoQuery &query, const SqlColumnValues &columns)
+{
+  for (const auto &c : columns)
+    if (c.first.compare(QLatin1String("RightID"), Qt::CaseInsensitive) == 0)
+      return -1;
+  const bool mariaDb = SqlDialectOf(query) == DialectMySql;
+  SqlExactTexts exact;
+  // RightID is the key: when another client took the id between our read
+  // and insert, the insert fails and a fresh id is read.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Transaction tx(query);
+    if (!tx.Started())
+      return -1;
+    if (!SqlOpenQuery(query,
+                      QStringLiteral("SELECT RightID FROM dbUserDatabase ORDER BY RightID DESC") +
+                          (mariaDb ? QStringLiteral(" LIMIT 1 FOR UPDATE") : QString())))
+      return -1;
+    const qint64 rightId = query.Eof() ? 0 : query.Field(0).toLongLong() + 1;
+    SqlColumnValues row{{QStringLiteral("RightID"), rightId}};
+    row.append(columns);
+    if (SqlInsertRow(query, QStringLiteral("dbUserDatabase"), row) == 1)
+      return tx.Commit() ? rightId : -1;
+  }
+  return -1;
+}
+
 bool SqlGrantProjectView(kAdoQuery &query, const QString &userId, const QString &profile, const QString &projectId)
 {
   if (userId.isEmpty() || profile.isEmpty() || projectId.isEmpty() || profile == kMaster)
@@ -65,28 +91,11 @@ bool SqlGrantProjectView(kAdoQuery &query, const QString &userId, const QString 
   const QDate today = ClockNow().date();
   const QDateTime since(today.addDays(-1), QTime(0, 0));
   const QDateTime until(today.addDays(1096), QTime(0, 0));
-  const bool mariaDb = SqlDialectOf(query) == DialectMySql;
-  // RightID is the key: when another client took the id between our read
-  // and insert, the insert fails and a fresh id is read.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    Transaction tx(query);
-    if (!tx.Started())
-      return false;
-    if (!SqlOpenQuery(query,
-                      QStringLiteral("SELECT RightID FROM dbUserDatabase ORDER BY RightID DESC") +
-                          (mariaDb ? QStringLiteral(" LIMIT 1 FOR UPDATE") : QString())))
-      return false;
-    const qint64 rightId = query.Eof() ? 0 : query.Field(0).toLongLong() + 1;
-    if (SqlInsertRow(query, QStringLiteral("dbUserDatabase"),
-                     {{QStringLiteral("RightID"), rightId},
-                      {QStringLiteral("UserID"), userId},
-                      {QStringLiteral("UserProfile"), profile},
-                      {QStringLiteral("DatabaseID"), projectId},
-                      {QStringLiteral("DateSince"), since},
-                      {QStringLiteral("DateUntil"), until},
-                      {QStringLiteral("GroupID"), QVariant(QMetaType::fromType<QString>())},
-                      {QStringLiteral("ModelID"), QVariant(QMetaType::fromType<QString>())}}) == 1)
-      return tx.Commit();
-  }
-  return false;
+  return SqlInsertUserView(query, {{QStringLiteral("UserID"), userId},
+                                   {QStringLiteral("UserProfile"), profile},
+                                   {QStringLiteral("DatabaseID"), projectId},
+                                   {QStringLiteral("DateSince"), since},
+                                   {QStringLiteral("DateUntil"), until},
+                                   {QStringLiteral("GroupID"), QVariant(QMetaType::fromType<QString>())},
+                                   {QStringLiteral("ModelID"), QVariant(QMetaType::fromType<QString>())}}) >= 0;
 }

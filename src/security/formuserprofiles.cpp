@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlDatabase>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,22 +101,6 @@ QAction *MakeAction(QWidget *owner, const QString &caption, const QString &hint,
   a->setShortcutContext(Qt::WindowShortcut);
   owner->addAction(a);
   return a;
-}
-
-// Runs fn inside one transaction on the query's connection.
-template <typename Fn>
-bool InTransaction(kAdoQuery &query, Fn fn)
-{
-  if (!query.Connection())
-    return false;
-  QSqlDatabase db = query.Connection()->Database();
-  if (!db.transaction())
-    return false;
-  if (!fn()) {
-    db.rollback();
-    return false;
-  }
-  return db.commit();
 }
 
 }  // namespace
@@ -333,7 +316,8 @@ void TfrmEditProfile::actSaveExecute()
     return;
   if (CreateMode && !CheckNewProfileName())
     return;
-  if (!query_ || !InTransaction(*query_, [this] { return WriteProfile(); })) {
+  SqlExactTexts exact;
+  if (!query_ || !SqlInTransaction(*query_, [this] { return WriteProfile(); })) {
     // The editor stays open with what was typed.
     MsgShowWarning(CreateMode ? TextInsertFailed : TextUpdateFailed);
     return;
@@ -432,7 +416,8 @@ bool TfrmUserProfiles::CountProfileUsersAndViews(const QString &profile, int &us
 
 bool TfrmUserProfiles::DeleteProfile(const QString &profile, bool cascade)
 {
-  return InTransaction(*query_, [&] {
+  SqlExactTexts exact;
+  return SqlInTransaction(*query_, [&] {
     if (cascade) {
       if (SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"),
                         {QStringLiteral("UserID IN (SELECT UserID FROM dbUser WHERE Email = ?)"), {profile}}) < 0)

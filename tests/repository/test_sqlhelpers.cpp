@@ -107,6 +107,14 @@ TEST_P(SqlHelpersTest, FailedStatementRunsAgainWithPlainLetters)
             QStringLiteral("Gestao"));
   // A statement that fails both times.
   EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbMissing SET Description = 'x'")), -1);
+  // Writes that must keep their texts exactly are not run a second time.
+  {
+    SqlExactTexts exact;
+    EXPECT_EQ(SqlExecute(query, sql, {QStringLiteral("Mudou"), 10}), -1);
+  }
+  EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim,
+                           {QStringLiteral("DimensionType = ?"), {10}}),
+            QStringLiteral("Acao e Conceicao"));
 }
 
 TEST_P(SqlHelpersTest, NamesAreStoredAndFoundExactly)

@@ -155,6 +155,28 @@ TEST_P(ViewsTest, TwoClientsGrantingInTurnNeverShareAnId)
   other.Close();
 }
 
+TEST_P(ViewsTest, InsertedViewsTakeTheNextFreeId)
+{
+  const SqlColumnValues groupView{{"UserID", QStringLiteral("José")},
+                                  {"DatabaseID", "P1"},
+                                  {"GroupID", "G1"},
+                                  {"DateSince", kGrantDay},
+                                  {"DateUntil", kGrantDay.addDays(10)}};
+  EXPECT_EQ(SqlInsertUserView(query, groupView), 0);
+  EXPECT_EQ(SqlInsertUserView(query, groupView), 1);
+  EXPECT_EQ(Row("dbUserDatabase", "RightID", "1").value("GroupID").toString(), "G1");
+  EXPECT_TRUE(Row("dbUserDatabase", "RightID", "1").value("UserProfile").isNull());
+  // The id is never the caller's; a row that cannot be written takes none.
+  SqlColumnValues withId = groupView;
+  withId.append({"RightID", 7});
+  EXPECT_EQ(SqlInsertUserView(query, withId), -1);
+  EXPECT_EQ(SqlInsertUserView(query, {{"UserID", "ana"}}), -1);
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
+  // Nothing is written inside a transaction the caller holds.
+  EXPECT_FALSE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, groupView) >= 0; }));
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
+}
+
 TEST_P(ViewsTest, BadInputGrantsNothing)
 {
   EXPECT_FALSE(SqlGrantProjectView(query, "", "Editor", "P1"));
