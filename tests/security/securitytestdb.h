@@ -108,7 +108,7 @@ class RepositoryTest : public testing::TestWithParam<Backend> {
 
   void RenewUserTables()
   {
-    for (const char *name : {"dbUserProfile", "dbUser", "dbUserDatabase", "dbUserWorking", "dbActionLog"}) {
+    for (const char *name : {"dbUserProfile", "dbUser", "dbUserDatabase", "dbUserWorking", "dbActionLog", "dbDatabase", "dbGroup", "dbModel"}) {
       const QString table = QLatin1String(name);
       const kSchemaTable *t = SchemaTableOf(table);
       ASSERT_TRUE(t);
