@@ -2,6 +2,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "kzorv_functions.h"
+#include "linkopener.h"
 #include "userrolestestdb.h"
 
 using sectest::Backend;
@@ -146,6 +148,21 @@ TEST_P(UserRolesListTest, DeleteRemovesTheCurrentViewAtOnceAndNothingOnAnEmptyLi
   EXPECT_EQ(Views(), 2);
 }
 
+TEST_P(UserRolesListTest, AViewCreatedFromTheListIsListedAtOnce)
+{
+  list->show();
+  EXPECT_FALSE(list->actChange->isEnabled());
+  OnEditor([this](TfrmEditRole &e) {
+    EXPECT_EQ(e.windowTitle(), QStringLiteral(" C R I A R   V I S Ã O"));
+    ChooseUser(QStringLiteral("bia"));
+    ChooseProject(QStringLiteral("P2"));
+    e.actSaveExecute();
+  });
+  list->actCreateExecute();
+  EXPECT_EQ(Listed(), QList<int>{0});
+  EXPECT_TRUE(list->actChange->isEnabled());
+}
+
 TEST_P(UserRolesListTest, ChangeRewritesTheViewAndLeavesItsProfile)
 {
   AddView(7, "ana", "P1", QString(), QString(), QStringLiteral("Analista"));
@@ -192,6 +209,23 @@ TEST_P(UserRolesListTest, TheMasterUsersViewIsListedButItsChangeAsksForAUser)
   list->actChangeExecute();
   EXPECT_EQ(Texts(), QStringList{QStringLiteral("Favor selecionar um usuário")});
   EXPECT_EQ(ViewRow(4).value("DateUntil"), QStringLiteral("2026-12-31 00:00:00"));
+}
+
+TEST_P(UserRolesListTest, F1OpensEachFormsOwnHelpTopic)
+{
+  QList<QUrl> opened;
+  ScopedLinkOpener links([&](const QUrl &url) {
+    opened.append(url);
+    return true;
+  });
+  zorvtest::ShowForTest(*list);
+  zorvtest::SendKey(*list, Qt::Key_F1);
+  list->hide();
+  editor->CreateMode = true;
+  zorvtest::ShowForTest(*editor);
+  zorvtest::SendKey(*editor, Qt::Key_F1);
+  editor->hide();
+  EXPECT_EQ(opened, (QList<QUrl>{QUrl(HelpTopicAddress(106)), QUrl(HelpTopicAddress(107))}));
 }
 
 }  // namespace
