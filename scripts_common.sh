@@ -30,5 +30,6 @@ zorv_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
   cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
-  cmake --build "$builddir" -j"$(nproc)"
+  # ZORV_BUILD_TARGET limits the build to one target (run.sh: the program).
+  cmake --build "$builddir" -j"$(nproc)" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
 }
