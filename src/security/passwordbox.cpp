@@ -33,7 +33,10 @@ PasswordBoxResult PasswordBoxKeyPress(QLineEdit *edit, QString &hidden, QKeyEven
     return PasswordBoxResult::Handled;
   if (edit->text().size() < maxLength) {
     hidden += c;
-    hidden = hidden.right(edit->text().size() + 1);
+    // Trimmed in place, so no copy of the password is left behind.
+    const qsizetype excess = hidden.size() - (edit->text().size() + 1);
+    if (excess > 0)
+      hidden.remove(0, excess);
   } else {
     PasswordWipe(hidden);
     hidden = QString(c);

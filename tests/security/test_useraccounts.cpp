@@ -207,23 +207,64 @@ TEST_P(UserAccountsTest, DeleteRemovesTheAccountAndOnlyItsViews)
   AddView(3, QStringLiteral("bia"));
   OpenList(kAdmin);
 
-  zorvtest::ScopedMsgAnswers no([](const MsgRequest &) { return 0; });
-  Select(QStringLiteral("ana"));
-  list->actDeleteExecute();
+  {
+    zorvtest::ScopedMsgAnswers no([](const MsgRequest &) { return 0; });
+    Select(QStringLiteral("ana"));
+    list->actDeleteExecute();
+  }
   EXPECT_EQ(Users(QStringLiteral("ana")), 1);
   EXPECT_EQ(ViewsOf(QStringLiteral("ana")), 2);
   zorvtest::MessageLog().clear();
-  {
-    zorvtest::ScopedMsgAnswers yes([](const MsgRequest &) { return 1; });
-    list->actDeleteExecute();
-  }
+  list->actDeleteExecute();
   EXPECT_EQ(Texts(), QStringList{QStringLiteral(" CONFIRMAÇÃO DO SISTEMA \r\n \r\n Você realmente deseja APAGAR \r\n "
                                                 "\r\n a conta do usuário \r\n \r\n ana ?")});
   EXPECT_EQ(Users(QStringLiteral("ana")), 0);
   EXPECT_EQ(ViewsOf(QStringLiteral("ana")), 0);
   EXPECT_EQ(ViewsOf(QStringLiteral("bia")), 1);
   EXPECT_EQ(list->dbGrid->currentRow(), 0);
+
+  // The filter keeps its choice through a delete.
+  list->cboProfile->setCurrentIndex(list->cboProfile->findText(QStringLiteral("Gestor")));
+  Select(QStringLiteral("bia"));
+  list->actDeleteExecute();
+  EXPECT_EQ(list->cboProfile->currentText(), QStringLiteral("Gestor"));
+  EXPECT_EQ(GridIds(), QStringList{QStringLiteral("gil")});
   list->hide();
+}
+
+TEST_P(UserAccountsTest, ShortcutsReachTheActionsFirst)
+{
+  AddStandardAccounts();
+  EXPECT_EQ(list->actCreate->toolTip(), QStringLiteral("Criar usuário"));
+  EXPECT_EQ(list->actChange->toolTip(), QStringLiteral("Alterar usuário"));
+  EXPECT_EQ(list->actDelete->toolTip(), QStringLiteral("Apagar usuário"));
+  list->SignedInUserID = QStringLiteral("gil");
+  zorvtest::ShowForTest(*list);
+  OnEditor([](TfrmEditAccount &e) { EXPECT_TRUE(e.CreateMode); });
+  zorvtest::SendKey(*list, Qt::Key_Insert);
+  EXPECT_EQ(editorOpenings, 1);
+  OnEditor([](TfrmEditAccount &e) { EXPECT_EQ(e.EditUserID, QStringLiteral("ana")); });
+  // The closed editor hands the keys back to the list.
+  zorvtest::ShowForTest(*list);
+  list->dbGrid->setFocus();
+  zorvtest::SendKey(*list, Qt::Key_Return);
+  EXPECT_EQ(editorOpenings, 2);
+  zorvtest::ScopedMsgAnswers no([](const MsgRequest &) { return 0; });
+  zorvtest::ShowForTest(*list);
+  zorvtest::SendKey(*list, Qt::Key_Delete);
+  EXPECT_EQ(Texts().size(), 1);
+  EXPECT_EQ(Users(QStringLiteral("ana")), 1);
+
+  // F2 in the password box saves rather than typing.
+  OpenEditor(QStringLiteral("gil"), QStringLiteral("ana"));
+  editor->edtFullName->setText(QStringLiteral("Ana Atalho"));
+  editor->edtPassword->setFocus();
+  zorvtest::SendKey(*editor, Qt::Key_F2);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(Column(QStringLiteral("ana"), QStringLiteral("FullName")).toString(), QStringLiteral("Ana Atalho"));
+  zorvtest::ShowForTest(*list);
+  zorvtest::SendKey(*list, Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
 }
 
 TEST_P(UserAccountsTest, DeleteRefusesTheAdministratorTheOwnAccountAndMasterAccountsOfOthers)
@@ -356,6 +397,31 @@ TEST_P(UserAccountsTest, CreateChecksEachFieldAndKeepsTheEditorOpen)
     EXPECT_EQ(AllUsers(), c.message.isEmpty() ? 5 : 4);
   }
   editor->hide();
+}
+
+TEST_P(UserAccountsTest, AFailedInsertKeepsTheEditorOpenWithWhatWasTyped)
+{
+  AddStandardAccounts();
+  OpenEditor(QStringLiteral("gil"));
+  FillNewAccount(QStringLiteral("caio"), QStringLiteral("Caio-senha-1"), QStringLiteral("Caio Prado"),
+                 QStringLiteral("Analista"));
+  // Without its table the count passes and the insert itself fails.
+  Exec(dialect == DialectMySql ? QStringLiteral("RENAME TABLE dbUser TO dbUserAway")
+                               : QStringLiteral("ALTER TABLE dbUser RENAME TO dbUserAway"));
+  editor->actSaveExecute();
+  Exec(dialect == DialectMySql ? QStringLiteral("RENAME TABLE dbUserAway TO dbUser")
+                               : QStringLiteral("ALTER TABLE dbUserAway RENAME TO dbUser"));
+  EXPECT_EQ(Texts(), QStringList{editor->TextInsertFailed});
+  EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->edtUserID->text(), QStringLiteral("caio"));
+  EXPECT_EQ(editor->TypedPassword, QStringLiteral("Caio-senha-1"));
+  EXPECT_EQ(Users(QStringLiteral("caio")), 0);
+  // Saved once the table is back.
+  zorvtest::MessageLog().clear();
+  editor->actSaveExecute();
+  EXPECT_TRUE(Texts().isEmpty());
+  EXPECT_EQ(Users(QStringLiteral("caio")), 1);
 }
 
 TEST_P(UserAccountsTest, ASingleProfileIsPreselectedAndMasterIsOfferedToTheAdministratorOnly)
