@@ -14,6 +14,7 @@
 #include "kclasscertifyuser.h"
 #include "kclassencryptation.h"
 #include "kdbmidas_functions.h"
+#include "passwordbox.h"
 #include "passwordhash.h"
 #include "passwordpolicy.h"
 #include "securityhooks.h"
@@ -160,10 +161,8 @@ void TfrmPasswordChange::SetCurrentPasswordRequired(bool required)
 
 void TfrmPasswordChange::WipeAll()
 {
-  for (QString *s : {&passCurrent_, &passTyped_, &passRetyped_}) {
-    s->fill(QChar(0));
-    s->clear();
-  }
+  for (QString *s : {&passCurrent_, &passTyped_, &passRetyped_})
+    PasswordWipe(*s);
   for (QLineEdit *e : {edtPassCurrent, edtPassTyped, edtPassRetyped})
     e->clear();
 }
@@ -204,10 +203,8 @@ QString *TfrmPasswordChange::HiddenOf(QLineEdit *edit)
 
 void TfrmPasswordChange::ClearEdit(QLineEdit *edit)
 {
-  if (QString *hidden = HiddenOf(edit)) {
-    hidden->fill(QChar(0));
-    hidden->clear();
-  }
+  if (QString *hidden = HiddenOf(edit))
+    PasswordWipe(*hidden);
   edit->clear();
 }
 
@@ -289,37 +286,6 @@ void TfrmPasswordChange::actCloseExecute()
   reject();
 }
 
-bool TfrmPasswordChange::FilterPasswordKey(QLineEdit *edit, QString &hidden, QKeyEvent *key)
-{
-  const QString text = key->text();
-  const QChar c = text.isEmpty() ? QChar() : text.at(0);
-  if (c == u'\'')
-    return true;
-  if (key->key() == Qt::Key_Backspace || c == QChar(8) || c == QChar(12) || c == u'.' ||
-      (key->key() == Qt::Key_L && (key->modifiers() & Qt::ControlModifier)) || key->matches(QKeySequence::Paste) ||
-      c == QChar(22)) {
-    ClearEdit(edit);
-    return true;
-  }
-  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-    focusNextChild();
-    return true;
-  }
-  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-    return false;
-  if (text.isEmpty() || !c.isPrint())
-    return true;
-  if (edit->text().size() < kEditMaxLength) {
-    hidden += c;
-    hidden = hidden.right(edit->text().size() + 1);
-  } else {
-    hidden.fill(QChar(0));
-    hidden = QString(c);
-  }
-  edit->setText(QString(hidden.size(), QLatin1Char('*')));
-  return true;
-}
-
 bool TfrmPasswordChange::eventFilter(QObject *watched, QEvent *event)
 {
   auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -332,7 +298,16 @@ bool TfrmPasswordChange::eventFilter(QObject *watched, QEvent *event)
         action->trigger();
         return true;
       }
-    return FilterPasswordKey(edit, *hidden, key);
+    switch (PasswordBoxKeyPress(edit, *hidden, key, kEditMaxLength, true)) {
+      case PasswordBoxResult::FocusNext:
+        focusNextChild();
+        return true;
+      case PasswordBoxResult::PassOn:
+        return false;
+      case PasswordBoxResult::Handled:
+        return true;
+    }
+    return true;
   }
   if (event->type() == QEvent::FocusOut && watched == edtPassRetyped && !saving_ && isVisible() &&
       !passTyped_.isEmpty() && !passRetyped_.isEmpty())

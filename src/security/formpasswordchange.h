@@ -4,7 +4,6 @@
 
 class QAction;
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -70,7 +69,6 @@ class TfrmPasswordChange : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  bool FilterPasswordKey(QLineEdit *edit, QString &hidden, QKeyEvent *key);
   void ClearEdit(QLineEdit *edit);
   QString *HiddenOf(QLineEdit *edit);
   void Refuse(const QString &message, QLineEdit *focus, std::initializer_list<QLineEdit *> cleared);
