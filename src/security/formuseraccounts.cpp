@@ -228,7 +228,7 @@ void TfrmUserAccounts::actDeleteExecute()
   if (id.isEmpty() || !query_)
     return;
   if (IsMasterUserId(id)) {
-    MsgShowWarning(TextDeleteMaster);
+    MsgShowInfo(TextDeleteMaster);
     return;
   }
   if (id == SignedInUserID) {

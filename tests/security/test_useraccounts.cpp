@@ -274,10 +274,11 @@ TEST_P(UserAccountsTest, DeleteRefusesTheAdministratorTheOwnAccountAndMasterAcco
   OpenList(kAdmin);
   struct Case {
     QString signedIn, target, message;
+    MsgKind kind;
   } cases[] = {
-      {kAdmin, kAdmin, list->TextDeleteMaster},
-      {QStringLiteral("gil"), QStringLiteral("gil"), list->TextDeleteOwn},
-      {QStringLiteral("gil"), QStringLiteral("adm2"), editor->TextMasterAccount},
+      {kAdmin, kAdmin, list->TextDeleteMaster, MsgKind::Info},
+      {QStringLiteral("gil"), QStringLiteral("gil"), list->TextDeleteOwn, MsgKind::Warning},
+      {QStringLiteral("gil"), QStringLiteral("adm2"), editor->TextMasterAccount, MsgKind::Warning},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.target.toStdString());
@@ -288,7 +289,7 @@ TEST_P(UserAccountsTest, DeleteRefusesTheAdministratorTheOwnAccountAndMasterAcco
     list->SignedInUserID = c.signedIn;
     list->actDeleteExecute();
     EXPECT_EQ(Texts(), QStringList{c.message});
-    EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Warning);
+    EXPECT_EQ(zorvtest::MessageLog()[0].kind, c.kind);
     EXPECT_EQ(Users(c.target), 1);
   }
   list->hide();
