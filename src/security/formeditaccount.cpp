@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "adminformparts.h"
 #include "adoquery.h"
 #include "kclassprofilerights.h"
 #include "kdbmidas_functions.h"
@@ -26,25 +27,6 @@
 namespace {
 
 constexpr int kPasswordMaxLength = 20;
-
-QAction *MakeAction(QWidget *owner, const QString &caption, const QString &hint, QList<QKeySequence> keys)
-{
-  auto *a = new QAction(caption, owner);
-  a->setToolTip(hint);
-  a->setShortcuts(keys);
-  a->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(a);
-  return a;
-}
-
-QToolButton *ActionButton(QAction *action, QWidget *parent)
-{
-  auto *b = new QToolButton(parent);
-  b->setDefaultAction(action);
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setFixedSize(50, 40);
-  return b;
-}
 
 // An empty box gives an empty text, never NULL.
 QVariant BoundText(const QString &text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
@@ -68,12 +50,12 @@ TfrmEditAccount::TfrmEditAccount(kAdoQuery *query, QWidget *parent) : QDialog(pa
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actSave = MakeAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
+  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
+  actSave = MakeFormAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
                        {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actClose = MakeAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
+  actClose = MakeFormAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
   for (QAction *a : {actHelp, actSave, actClose})
-    top->addWidget(ActionButton(a, this));
+    top->addWidget(MakeActionButton(a, this));
   root->addLayout(top);
   connect(actSave, &QAction::triggered, this, &TfrmEditAccount::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmEditAccount::actHelpExecute);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "adminformparts.h"
 #include "adoquery.h"
 #include "formeditaccount.h"
 #include "kclassprofilerights.h"
@@ -23,25 +24,6 @@
 namespace {
 
 enum Column { ColUserID, ColFullName, ColEmail, ColDenyWinLogin, ColStrongPassword, ColumnCount };
-
-QAction *MakeAction(QWidget *owner, const QString &caption, const QString &hint, QList<QKeySequence> keys)
-{
-  auto *a = new QAction(caption, owner);
-  a->setToolTip(hint);
-  a->setShortcuts(keys);
-  a->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(a);
-  return a;
-}
-
-QToolButton *ActionButton(QAction *action, QWidget *parent)
-{
-  auto *b = new QToolButton(parent);
-  b->setDefaultAction(action);
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setFixedSize(50, 40);
-  return b;
-}
 
 }  // namespace
 
@@ -62,15 +44,15 @@ TfrmUserAccounts::TfrmUserAccounts(kAdoQuery *query, TfrmEditAccount *editor, QW
   top->addWidget(lblProfile);
   top->addWidget(cboProfile);
   top->addStretch();
-  actHelp = MakeAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeAction(this, QStringLiteral("Create"), QStringLiteral("Criar usuário"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar usuário"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeAction(this, QStringLiteral("Change"), QStringLiteral("Alterar usuário"),
+  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
+  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar usuário"), {QKeySequence(Qt::Key_Insert)});
+  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar usuário"), {QKeySequence(Qt::Key_Delete)});
+  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar usuário"),
                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
+  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
                         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
   for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(ActionButton(a, this));
+    top->addWidget(MakeActionButton(a, this));
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserAccounts::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserAccounts::actChangeExecute);
@@ -79,13 +61,7 @@ TfrmUserAccounts::TfrmUserAccounts(kAdoQuery *query, TfrmEditAccount *editor, QW
   connect(actClose, &QAction::triggered, this, &TfrmUserAccounts::actCloseExecute);
   connect(cboProfile, &QComboBox::currentIndexChanged, this, &TfrmUserAccounts::cboProfileChange);
 
-  dbGrid = new QTableWidget(0, ColumnCount, this);
-  dbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  QFont f = dbGrid->horizontalHeader()->font();
-  f.setBold(true);
-  dbGrid->horizontalHeader()->setFont(f);
+  dbGrid = MakeListGrid(ColumnCount, this);
   connect(dbGrid, &QTableWidget::cellDoubleClicked, this, &TfrmUserAccounts::dbGridDblClick);
   root->addWidget(dbGrid);
   SetPortugueseTexts();

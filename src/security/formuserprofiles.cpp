@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "adminformparts.h"
 #include "adoquery.h"
 #include "kclassprofilerights.h"
 #include "kdbmidas_functions.h"
@@ -84,25 +85,6 @@ const int kClickRights[21] = {3, 5, 4, 41, 31, 21, 22, 6, 8, 7, 9, 11, 10, 12, 2
 
 QString RightColumn(int n) { return QStringLiteral("Right%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-QToolButton *ActionButton(QAction *action, QWidget *parent)
-{
-  auto *b = new QToolButton(parent);
-  b->setDefaultAction(action);
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setFixedSize(50, 40);
-  return b;
-}
-
-QAction *MakeAction(QWidget *owner, const QString &caption, const QString &hint, QList<QKeySequence> keys)
-{
-  auto *a = new QAction(caption, owner);
-  a->setToolTip(hint);
-  a->setShortcuts(keys);
-  a->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(a);
-  return a;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- editor
@@ -114,12 +96,12 @@ TfrmEditProfile::TfrmEditProfile(kAdoQuery *query, QWidget *parent) : QDialog(pa
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actSave = MakeAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
+  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
+  actSave = MakeFormAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
                        {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actClose = MakeAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
+  actClose = MakeFormAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
   for (QAction *a : {actHelp, actSave, actClose})
-    top->addWidget(ActionButton(a, this));
+    top->addWidget(MakeActionButton(a, this));
   root->addLayout(top);
   connect(actSave, &QAction::triggered, this, &TfrmEditProfile::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmEditProfile::actHelpExecute);
@@ -338,15 +320,15 @@ TfrmUserProfiles::TfrmUserProfiles(kAdoQuery *query, TfrmEditProfile *editor, QW
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeAction(this, QStringLiteral("Create"), QStringLiteral("Criar perfil"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar perfil"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeAction(this, QStringLiteral("Change"), QStringLiteral("Alterar perfil"),
+  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
+  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar perfil"), {QKeySequence(Qt::Key_Insert)});
+  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar perfil"), {QKeySequence(Qt::Key_Delete)});
+  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar perfil"),
                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
+  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
                         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
   for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(ActionButton(a, this));
+    top->addWidget(MakeActionButton(a, this));
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserProfiles::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserProfiles::actChangeExecute);
@@ -354,16 +336,10 @@ TfrmUserProfiles::TfrmUserProfiles(kAdoQuery *query, TfrmEditProfile *editor, QW
   connect(actHelp, &QAction::triggered, this, &TfrmUserProfiles::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmUserProfiles::actCloseExecute);
 
-  dbGrid = new QTableWidget(0, 2, this);
+  dbGrid = MakeListGrid(2, this);
   dbGrid->setHorizontalHeaderLabels({QStringLiteral("Perfil"), QStringLiteral("Descrição")});
-  dbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   dbGrid->setColumnWidth(0, 150);
   dbGrid->setColumnWidth(1, 264);
-  QFont f = dbGrid->horizontalHeader()->font();
-  f.setBold(true);
-  dbGrid->horizontalHeader()->setFont(f);
   connect(dbGrid, &QTableWidget::cellDoubleClicked, this, [this] { actChangeExecute(); });
   root->addWidget(dbGrid);
   SetPortugueseTexts();

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "adminformparts.h"
 #include "adoquery.h"
 #include "formeditrole.h"
 #include "kclassuserrights.h"
@@ -21,25 +22,6 @@
 #include "zodov_functions_forms.h"
 
 namespace {
-
-QToolButton *ActionButton(QAction *action, QWidget *parent)
-{
-  auto *b = new QToolButton(parent);
-  b->setDefaultAction(action);
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setFixedSize(50, 40);
-  return b;
-}
-
-QAction *MakeAction(QWidget *owner, const QString &caption, const QString &hint, QList<QKeySequence> keys)
-{
-  auto *a = new QAction(caption, owner);
-  a->setToolTip(hint);
-  a->setShortcuts(keys);
-  a->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(a);
-  return a;
-}
 
 enum Field { fUser, fProfile, fProject, fGroup, fModel, fSince, fUntil, fRightID, fDatabaseID, fGroupID, fModelID };
 const int kShownFields = 7;
@@ -83,15 +65,15 @@ TfrmUserRoles::TfrmUserRoles(kAdoQuery *query, TfrmEditRole *editor, QWidget *pa
   connect(rdbModel, &QRadioButton::clicked, this, &TfrmUserRoles::rdbModelClick);
 
   top->addStretch();
-  actHelp = MakeAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeAction(this, QStringLiteral("Create"), QStringLiteral("Criar visão"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar visão"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeAction(this, QStringLiteral("Change"), QStringLiteral("Alterar visão"),
+  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
+  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar visão"), {QKeySequence(Qt::Key_Insert)});
+  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar visão"), {QKeySequence(Qt::Key_Delete)});
+  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar visão"),
                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
+  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
                         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
   for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(ActionButton(a, this));
+    top->addWidget(MakeActionButton(a, this));
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserRoles::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserRoles::actChangeExecute);
@@ -99,13 +81,7 @@ TfrmUserRoles::TfrmUserRoles(kAdoQuery *query, TfrmEditRole *editor, QWidget *pa
   connect(actHelp, &QAction::triggered, this, &TfrmUserRoles::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmUserRoles::actCloseExecute);
 
-  dbGrid = new QTableWidget(0, kShownFields, this);
-  dbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  QFont f = dbGrid->horizontalHeader()->font();
-  f.setBold(true);
-  dbGrid->horizontalHeader()->setFont(f);
+  dbGrid = MakeListGrid(kShownFields, this);
   connect(dbGrid, &QTableWidget::cellDoubleClicked, this, &TfrmUserRoles::dbGridDblClick);
   root->addWidget(dbGrid);
   SetPortugueseTexts();
