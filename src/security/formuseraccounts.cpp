@@ -120,10 +120,6 @@ void TfrmUserAccounts::LoadGrid(const QString &target)
   const QString filter = GetProfileFilter();
   QStringList conditions;
   QVariantList values;
-  if (!IsMasterUserId(SignedInUserID)) {
-    conditions << QStringLiteral("UserID <> ?") << QStringLiteral("UserID <> ?");
-    values << QString::fromLatin1(kMasterUserId) << SignedInUserID;
-  }
   if (!filter.isEmpty()) {
     conditions << QStringLiteral("Email = ?");
     values << filter;
@@ -135,8 +131,14 @@ void TfrmUserAccounts::LoadGrid(const QString &target)
   sql += QStringLiteral(" ORDER BY UserID ASC");
   if (!SqlOpenQuery(*query_, sql, values))
     return;
+  // Others never see the administrator's account or their own. Compared
+  // here, exactly: MariaDB's "<>" would also hide "Duruv".
+  const bool hideOwn = !IsMasterUserId(SignedInUserID);
   int current = -1;
-  for (int row = 0; !query_->Eof(); query_->Next(), ++row) {
+  for (int row = 0; !query_->Eof(); query_->Next()) {
+    const QString id = VariantToText(query_->Field(ColUserID));
+    if (hideOwn && (IsMasterUserId(id) || id == SignedInUserID))
+      continue;
     dbGrid->insertRow(row);
     for (int col = 0; col < ColumnCount; ++col) {
       auto *item = new QTableWidgetItem(VariantToText(query_->Field(col)));
@@ -144,8 +146,9 @@ void TfrmUserAccounts::LoadGrid(const QString &target)
         item->setTextAlignment(Qt::AlignCenter);
       dbGrid->setItem(row, col, item);
     }
-    if (target != QStringLiteral("0") && current < 0 && dbGrid->item(row, ColUserID)->text() == target)
+    if (target != QStringLiteral("0") && current < 0 && id == target)
       current = row;
+    ++row;
   }
   if (dbGrid->rowCount() > 0)
     dbGrid->selectRow(current < 0 ? 0 : current);
