@@ -12,6 +12,7 @@
 
 #include "formpasswordchange.h"
 #include "messageseam.h"
+#include "passwordbox.h"
 #include "securityhooks.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
@@ -44,18 +45,6 @@ bool IsCtrlL(const QKeyEvent *key)
 {
   return (key->key() == Qt::Key_L && (key->modifiers() & Qt::ControlModifier)) ||
          key->text() == QString(QChar(12));
-}
-
-// The form's shortcuts come before the edits' own key handling.
-bool TriggerFormShortcut(QWidget *form, const QKeyEvent *key)
-{
-  const QKeySequence pressed(key->keyCombination());
-  for (QAction *action : form->actions())
-    if (action->isEnabled() && action->shortcuts().contains(pressed)) {
-      action->trigger();
-      return true;
-    }
-  return false;
 }
 
 bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -182,8 +171,7 @@ void TfrmCertifyUser::SetPortugueseTexts()
 
 void TfrmCertifyUser::WipeTypedPassword()
 {
-  TypedPassword.fill(QChar(0));
-  TypedPassword.clear();
+  PasswordWipe(TypedPassword);
 }
 
 void TfrmCertifyUser::showEvent(QShowEvent *event)

@@ -50,12 +50,7 @@ TfrmEditAccount::TfrmEditAccount(kAdoQuery *query, QWidget *parent) : QDialog(pa
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actSave = MakeFormAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
-                       {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actClose = MakeFormAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
-  for (QAction *a : {actHelp, actSave, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddEditorActions(this, top, actHelp, actSave, actClose);
   root->addLayout(top);
   connect(actSave, &QAction::triggered, this, &TfrmEditAccount::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmEditAccount::actHelpExecute);
@@ -274,12 +269,8 @@ bool TfrmEditAccount::eventFilter(QObject *watched, QEvent *event)
   auto *key = static_cast<QKeyEvent *>(event);
   if (watched == edtPassword) {
     // The form's shortcuts come before the box's own handling of the key.
-    const QKeySequence pressed(key->keyCombination());
-    for (QAction *action : actions())
-      if (action->shortcuts().contains(pressed)) {
-        action->trigger();
-        return true;
-      }
+    if (TriggerFormShortcut(this, key))
+      return true;
     switch (PasswordBoxKeyPress(edtPassword, TypedPassword, key, kPasswordMaxLength, false)) {
       case PasswordBoxResult::FocusNext:
         focusNextChild();

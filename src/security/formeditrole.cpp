@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "adminformparts.h"
@@ -65,12 +64,7 @@ TfrmEditRole::TfrmEditRole(kAdoQuery *query, const kClassMethodology *methodolog
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actSave = MakeFormAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
-                       {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actClose = MakeFormAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
-  for (QAction *a : {actHelp, actSave, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddEditorActions(this, top, actHelp, actSave, actClose);
   root->addLayout(top);
   connect(actSave, &QAction::triggered, this, &TfrmEditRole::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmEditRole::actHelpExecute);

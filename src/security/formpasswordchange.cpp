@@ -292,12 +292,9 @@ bool TfrmPasswordChange::eventFilter(QObject *watched, QEvent *event)
   QString *hidden = edit ? HiddenOf(edit) : nullptr;
   if (event->type() == QEvent::KeyPress && hidden) {
     auto *key = static_cast<QKeyEvent *>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (QAction *action : actions())
-      if (action->shortcuts().contains(pressed)) {
-        action->trigger();
-        return true;
-      }
+    // The form's shortcuts come before the box's own handling of the key.
+    if (TriggerFormShortcut(this, key))
+      return true;
     switch (PasswordBoxKeyPress(edit, *hidden, key, kEditMaxLength, true)) {
       case PasswordBoxResult::FocusNext:
         focusNextChild();

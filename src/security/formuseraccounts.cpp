@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "adminformparts.h"
@@ -44,15 +43,7 @@ TfrmUserAccounts::TfrmUserAccounts(kAdoQuery *query, TfrmEditAccount *editor, QW
   top->addWidget(lblProfile);
   top->addWidget(cboProfile);
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar usuário"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar usuário"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar usuário"),
-                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
-                        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddListActions(this, top, QStringLiteral("usuário"), actHelp, actCreate, actDelete, actChange, actClose);
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserAccounts::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserAccounts::actChangeExecute);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "adminformparts.h"
@@ -96,12 +95,7 @@ TfrmEditProfile::TfrmEditProfile(kAdoQuery *query, QWidget *parent) : QDialog(pa
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actSave = MakeFormAction(this, QStringLiteral("&Save"), QStringLiteral("Salvar"),
-                       {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actClose = MakeFormAction(this, QStringLiteral("&Close"), QStringLiteral("Fechar"), {QKeySequence(Qt::Key_Escape)});
-  for (QAction *a : {actHelp, actSave, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddEditorActions(this, top, actHelp, actSave, actClose);
   root->addLayout(top);
   connect(actSave, &QAction::triggered, this, &TfrmEditProfile::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmEditProfile::actHelpExecute);
@@ -320,15 +314,7 @@ TfrmUserProfiles::TfrmUserProfiles(kAdoQuery *query, TfrmEditProfile *editor, QW
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar perfil"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar perfil"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar perfil"),
-                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
-                        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddListActions(this, top, QStringLiteral("perfil"), actHelp, actCreate, actDelete, actChange, actClose);
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserProfiles::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserProfiles::actChangeExecute);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "adminformparts.h"
@@ -65,15 +64,7 @@ TfrmUserRoles::TfrmUserRoles(kAdoQuery *query, TfrmEditRole *editor, QWidget *pa
   connect(rdbModel, &QRadioButton::clicked, this, &TfrmUserRoles::rdbModelClick);
 
   top->addStretch();
-  actHelp = MakeFormAction(this, QStringLiteral("Help"), QStringLiteral("Ajuda"), {QKeySequence(Qt::Key_F1)});
-  actCreate = MakeFormAction(this, QStringLiteral("Create"), QStringLiteral("Criar visão"), {QKeySequence(Qt::Key_Insert)});
-  actDelete = MakeFormAction(this, QStringLiteral("Delete"), QStringLiteral("Apagar visão"), {QKeySequence(Qt::Key_Delete)});
-  actChange = MakeFormAction(this, QStringLiteral("Change"), QStringLiteral("Alterar visão"),
-                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  actClose = MakeFormAction(this, QStringLiteral("Close"), QStringLiteral("Fechar"),
-                        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  for (QAction *a : {actHelp, actCreate, actDelete, actChange, actClose})
-    top->addWidget(MakeActionButton(a, this));
+  AddListActions(this, top, QStringLiteral("visão"), actHelp, actCreate, actDelete, actChange, actClose);
   root->addLayout(top);
   connect(actCreate, &QAction::triggered, this, &TfrmUserRoles::actCreateExecute);
   connect(actChange, &QAction::triggered, this, &TfrmUserRoles::actChangeExecute);

@@ -1,5 +1,6 @@
 #include "passwordbox.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -43,4 +44,15 @@ PasswordBoxResult PasswordBoxKeyPress(QLineEdit *edit, QString &hidden, QKeyEven
   }
   edit->setText(QString(hidden.size(), QLatin1Char('*')));
   return PasswordBoxResult::Handled;
+}
+
+bool TriggerFormShortcut(QWidget *form, const QKeyEvent *key)
+{
+  const QKeySequence pressed(key->keyCombination());
+  for (QAction *action : form->actions())
+    if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+      action->trigger();
+      return true;
+    }
+  return false;
 }

@@ -3,6 +3,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QWidget;
 
 // What a key typed into a password box leaves for its form to do.
 enum class PasswordBoxResult {
@@ -21,3 +22,7 @@ void PasswordWipe(QString &hidden);
 // password again with it. The apostrophe is dropped where the caller asks.
 PasswordBoxResult PasswordBoxKeyPress(QLineEdit *edit, QString &hidden, QKeyEvent *key, int maxLength,
                                       bool dropApostrophe);
+
+// Runs the form's enabled action whose shortcut the key is; true when one
+// ran. Password boxes ask this first, so the form's keys win over typing.
+bool TriggerFormShortcut(QWidget *form, const QKeyEvent *key);
