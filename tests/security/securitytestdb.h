@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -139,6 +140,29 @@ class RepositoryTest : public testing::TestWithParam<Backend> {
     return q.Field(0);
   }
   int Count(const QString &sql, const QVariantList &values = {}) { return Value(sql, values).toInt(); }
+
+  // The texts of the boxes shown so far.
+  QStringList Texts() const
+  {
+    QStringList t;
+    for (const MsgRequest &m : zorvtest::MessageLog())
+      t.append(m.text);
+    return t;
+  }
+  static QStringList ComboItems(const QComboBox *box)
+  {
+    QStringList t;
+    for (int i = 0; i < box->count(); ++i)
+      t.append(box->itemText(i));
+    return t;
+  }
+  // A whole-project view of project P1 through 2026.
+  void AddView(int id, const QString &user)
+  {
+    Exec(QStringLiteral("INSERT INTO dbUserDatabase (RightID, UserID, DatabaseID, DateSince, DateUntil) "
+                        "VALUES (?, ?, 'P1', ?, ?)"),
+         {id, user, QDate(2026, 1, 1), QDate(2026, 12, 31)});
+  }
 
   // A profile row; rights not listed are 0.
   void AddProfile(const QString &name, const QMap<int, QVariant> &rights)

@@ -20,9 +20,9 @@ TEST_P(EditRoleTest, ANewViewIsTheWholeProjectFromYesterdayTo2050WithNothingChos
   editor->CreateMode = true;
   editor->show();
   EXPECT_EQ(editor->windowTitle(), QStringLiteral(" C R I A R   V I S Ã O"));
-  EXPECT_EQ(Items(editor->cboUserID), (QStringList{"ana", "bia"}));
+  EXPECT_EQ(ComboItems(editor->cboUserID), (QStringList{"ana", "bia"}));
   EXPECT_EQ(editor->cboUserName->itemText(0), QStringLiteral("ana   |    Nome ana"));
-  EXPECT_EQ(Items(editor->cboProjectName), (QStringList{"Alfa", "Beta"}));
+  EXPECT_EQ(ComboItems(editor->cboProjectName), (QStringList{"Alfa", "Beta"}));
   for (QComboBox *c : {editor->cboUserName, editor->cboProjectName, editor->cboGroupName, editor->cboModelName})
     EXPECT_EQ(c->currentIndex(), -1);
   EXPECT_TRUE(editor->cboUserName->isEnabled());
@@ -64,13 +64,13 @@ TEST_P(EditRoleTest, GroupAndModelBoxesOfferTheChosenProjectsEntriesButNeverItsO
   EXPECT_TRUE(editor->GroupsLoaded);
   EXPECT_TRUE(editor->cboGroupName->isEnabled());
   EXPECT_FALSE(editor->cboModelName->isEnabled());
-  EXPECT_EQ(Items(editor->cboGroupName), (QStringList{"Sub-vendas", "Vendas"}));
-  EXPECT_EQ(Items(editor->cboGroupID), (QStringList{"G2", "G1"}));
+  EXPECT_EQ(ComboItems(editor->cboGroupName), (QStringList{"Sub-vendas", "Vendas"}));
+  EXPECT_EQ(ComboItems(editor->cboGroupID), (QStringList{"G2", "G1"}));
 
   editor->rdbModel->click();
   EXPECT_TRUE(editor->cboModelName->isEnabled());
   EXPECT_FALSE(editor->cboGroupName->isEnabled());
-  EXPECT_EQ(Items(editor->cboModelID), (QStringList{"M1", "M0"}));
+  EXPECT_EQ(ComboItems(editor->cboModelID), (QStringList{"M1", "M0"}));
   ChooseModel(QStringLiteral("M1"));
   EXPECT_TRUE(editor->lblModelType->isVisible());
   EXPECT_EQ(editor->lblModelType->text(), kClassMethodology::GetBuiltInModelTypeName(20));
@@ -81,7 +81,7 @@ TEST_P(EditRoleTest, GroupAndModelBoxesOfferTheChosenProjectsEntriesButNeverItsO
   EXPECT_FALSE(editor->GroupsLoaded);
   EXPECT_FALSE(editor->lblModelType->isVisible());
   editor->rdbGroup->click();
-  EXPECT_EQ(Items(editor->cboGroupID), QStringList{"G3"});
+  EXPECT_EQ(ComboItems(editor->cboGroupID), QStringList{"G3"});
   editor->hide();
 
   // Without a methodology the type stays unnamed.

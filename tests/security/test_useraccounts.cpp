@@ -84,19 +84,6 @@ class UserAccountsTest : public sectest::RepositoryTest {
       ids.append(list->dbGrid->item(r, 0)->text());
     return ids;
   }
-  QStringList ComboItems(const QComboBox *c) const
-  {
-    QStringList items;
-    for (int i = 0; i < c->count(); ++i)
-      items.append(c->itemText(i));
-    return items;
-  }
-  void AddView(int id, const QString &user)
-  {
-    Exec(QStringLiteral("INSERT INTO dbUserDatabase (RightID, UserID, DatabaseID, DateSince, DateUntil) "
-                        "VALUES (?, ?, 'P1', ?, ?)"),
-         {id, user, QDate(2026, 1, 1), QDate(2026, 12, 31)});
-  }
   int Users(const QString &id) { return Count(QStringLiteral("SELECT COUNT(*) FROM dbUser WHERE UserID = ?"), {id}); }
   int AllUsers() { return Count(QStringLiteral("SELECT COUNT(*) FROM dbUser")); }
   QVariant Column(const QString &id, const QString &column)
@@ -106,13 +93,6 @@ class UserAccountsTest : public sectest::RepositoryTest {
   int ViewsOf(const QString &id)
   {
     return Count(QStringLiteral("SELECT COUNT(*) FROM dbUserDatabase WHERE UserID = ?"), {id});
-  }
-  QStringList Texts() const
-  {
-    QStringList t;
-    for (const MsgRequest &m : zorvtest::MessageLog())
-      t.append(m.text);
-    return t;
   }
   // The usual repository: the administrator, two profiles and three accounts.
   void AddStandardAccounts()

@@ -59,19 +59,6 @@ class UserProfilesTest : public sectest::RepositoryTest {
   {
     return Count(QStringLiteral("SELECT COUNT(*) FROM dbUserProfile WHERE UserProfile = ?"), {name});
   }
-  void AddView(int id, const QString &user)
-  {
-    Exec(QStringLiteral("INSERT INTO dbUserDatabase (RightID, UserID, DatabaseID, DateSince, DateUntil) "
-                        "VALUES (?, ?, 'P1', ?, ?)"),
-         {id, user, QDate(2026, 1, 1), QDate(2026, 12, 31)});
-  }
-  QStringList Texts() const
-  {
-    QStringList t;
-    for (const MsgRequest &m : zorvtest::MessageLog())
-      t.append(m.text);
-    return t;
-  }
 
   kAdoQuery query2{&connection};
   std::unique_ptr<TfrmEditProfile> editor;

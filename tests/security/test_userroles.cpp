@@ -22,12 +22,12 @@ class UserRolesListTest : public sectest::UserRolesTest {
   }
   void FilterUser(const QString &id)
   {
-    list->cboUsername->setCurrentIndex(id.isEmpty() ? 0 : Items(list->cboUserID).indexOf(id));
+    list->cboUsername->setCurrentIndex(id.isEmpty() ? 0 : ComboItems(list->cboUserID).indexOf(id));
     list->cboUsernameChange();
   }
   void FilterProfile(const QString &profile)
   {
-    list->cboProfile->setCurrentIndex(profile.isEmpty() ? 0 : Items(list->cboProfile).indexOf(profile));
+    list->cboProfile->setCurrentIndex(profile.isEmpty() ? 0 : ComboItems(list->cboProfile).indexOf(profile));
     list->cboUsernameChange();
   }
   void Scope(char scope)
@@ -52,9 +52,9 @@ TEST_P(UserRolesListTest, EachScopeListsItsViewsThroughBothFiltersWithTheMasterU
   AddView(5, "ana", "P2", QString(), "M2");
   list->show();
   // The filters never offer the master user; the list shows its views.
-  EXPECT_EQ(Items(list->cboUserID), (QStringList{"Todos os usuários", "ana", "bia"}));
+  EXPECT_EQ(ComboItems(list->cboUserID), (QStringList{"Todos os usuários", "ana", "bia"}));
   EXPECT_EQ(list->cboUsername->itemText(1), QStringLiteral("ana   |    Nome ana"));
-  EXPECT_EQ(Items(list->cboProfile), (QStringList{"Todos os perfis", "Analista", "Gestor", "Master"}));
+  EXPECT_EQ(ComboItems(list->cboProfile), (QStringList{"Todos os perfis", "Analista", "Gestor", "Master"}));
   EXPECT_EQ(list->cboUsername->currentIndex(), 0);
   EXPECT_EQ(list->cboProfile->currentIndex(), 0);
 
@@ -200,7 +200,7 @@ TEST_P(UserRolesListTest, TheMasterUsersViewIsListedButItsChangeAsksForAUser)
   list->show();
   ASSERT_EQ(Listed(), QList<int>{4});
   OnEditor([this](TfrmEditRole &e) {
-    EXPECT_FALSE(Items(e.cboUserID).contains(QLatin1String(kMasterUserId)));
+    EXPECT_FALSE(ComboItems(e.cboUserID).contains(QLatin1String(kMasterUserId)));
     EXPECT_EQ(e.cboUserName->currentIndex(), -1);
     e.dtpUntil->setDate(QDate(2027, 1, 1));
     e.actSaveExecute();

@@ -104,23 +104,9 @@ class UserRolesTest : public RepositoryTest {
     return row;
   }
 
-  QStringList Texts() const
-  {
-    QStringList t;
-    for (const MsgRequest &m : zorvtest::MessageLog())
-      t.append(m.text);
-    return t;
-  }
-  static QStringList Items(const QComboBox *box)
-  {
-    QStringList t;
-    for (int i = 0; i < box->count(); ++i)
-      t.append(box->itemText(i));
-    return t;
-  }
   static void Choose(QComboBox *names, const QComboBox *ids, const QString &id)
   {
-    const int i = Items(ids).indexOf(id);
+    const int i = ComboItems(ids).indexOf(id);
     ASSERT_GE(i, 0) << id.toStdString();
     names->setCurrentIndex(i);
   }
