@@ -3,7 +3,7 @@
 
 ZORV_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-svg-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgtest-dev libbenchmark-dev
   libsodium-dev libzip-dev libxlsxwriter-dev
@@ -29,7 +29,9 @@ zorv_build() {
   local builddir="$1"; shift
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # Paths relative to the checkout, so that other checkouts share the cache.
+  export CCACHE_BASEDIR="$ZORV_ROOT"
   cmake -S "$ZORV_ROOT" -B "$builddir" -G Ninja "$@"
   # ZORV_BUILD_TARGET limits the build to one target (run.sh: the program).
-  cmake --build "$builddir" -j"$(nproc)" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
+  cmake --build "$builddir" -j"${ZORV_JOBS:-$(nproc)}" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
 }

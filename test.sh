@@ -12,4 +12,4 @@ source "$ZORV_ROOT/tests/mariadb_server.sh"
 zorv_mariadb_start
 trap zorv_mariadb_stop EXIT
 
-ctest --test-dir "$ZORV_ROOT/build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$ZORV_ROOT/build" --output-on-failure -j"${ZORV_JOBS:-$(nproc)}"
