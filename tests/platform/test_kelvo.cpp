@@ -361,7 +361,8 @@ TEST_F(Kelvo, DeviceListIsTwentyFivePatternsOfTheFixedForms)
       return false;
     for (std::size_t i = 0; i < form.size(); ++i) {
       const char16_t c = text[i];
-      const bool ok = form[i] == 'h' ? ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) : c == char16_t(form[i]);
+      const bool hex = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+      const bool ok = form[i] == 'h' ? hex : c == char16_t(form[i]);
       if (!ok)
         return false;
     }
@@ -372,7 +373,8 @@ TEST_F(Kelvo, DeviceListIsTwentyFivePatternsOfTheFixedForms)
     const std::string_view form = n <= 2    ? "VID_hhhh&PID_hhhh"sv
                                   : n == 20 ? "SUBSYS_hhhhhhhh"sv
                                             : "VEN_10EC&DEV_hhhh&SUBSYS_hhhhhhhh"sv;
-    EXPECT_TRUE(matches(patterns[i], form)) << "pattern " << n << ": " << QString::fromStdU16String(patterns[i]).toStdString();
+    EXPECT_TRUE(matches(patterns[i], form))
+        << "pattern " << n << ": " << QString::fromStdU16String(patterns[i]).toStdString();
   }
   EXPECT_EQ(std::set<std::u16string>(patterns.begin(), patterns.end()).size(), 25u);
 }
