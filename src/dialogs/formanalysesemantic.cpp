@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,6 +74,18 @@ QLabel *MakeRowPanel(QWidget *parent, const QString &name, const QRect &geometry
   l->setFont(SegoeUi(fontPixels, true));
   l->setAutoFillBackground(true);
   return l;
+}
+
+// The designed fonts are often missing here and the substitutes run wider:
+// the text's font shrinks from its designed size until the text fits.
+void FitText(QLabel *label, int designPixels, int minimumPixels)
+{
+  QFont f = label->font();
+  f.setPixelSize(designPixels);
+  const int room = label->contentsRect().width() - 4;
+  while (f.pixelSize() > minimumPixels && QFontMetrics(f).horizontalAdvance(label->text()) > room)
+    f.setPixelSize(f.pixelSize() - 1);
+  label->setFont(f);
 }
 
 }  // namespace
@@ -167,6 +180,7 @@ void TfrmAnalyseSemantic::FormCreate()
 void TfrmAnalyseSemantic::LoadTexts()
 {
   lblFormTitle->setText(StrLetterSpaceTitle(QStringLiteral("Regras de semântica para o modelo"), true));
+  FitText(lblFormTitle, 13, 9);
   actClose->setToolTip(QStringLiteral("Fechar"));
   txtPrefix = QStringLiteral("R");
   txtNotApplicable = QStringLiteral("Não aplicável");
@@ -306,12 +320,14 @@ bool TfrmAnalyseSemantic::PrepareRules(const kSemanticFlags &flags)
       SetTextColor(r.NumberPanel, Qt::white);
       SetTextColor(r.DescriptionPanel, Qt::black);
       r.DescriptionPanel->setText(QStringLiteral("   ") + descriptions_[size_t(i)]);
+      FitText(r.DescriptionPanel, 12, 9);
       r.ResultPanel->setText(txtNotVerified);
       r.ResultPanel->setToolTip(QString());
       SetResultState(r.ResultPanel, StateNotVerified);
       y += r.NumberPanel->height() - 2;
     } else {
       r.DescriptionPanel->setText(txtNotApplicable);
+      FitText(r.DescriptionPanel, 12, 9);
       SetTextColor(r.DescriptionPanel, Qt::gray);
       states_[size_t(i)] = StateNotVerified;
     }

@@ -552,7 +552,7 @@ TEST_P(FindDialog, ScreenshotOfResults)
 {
   ASSERT_TRUE(dialog->SetScope(P1, G1, M1, 0));
   SkinDialogColors colors;
-  const QColor base(70, 110, 150);
+  const QColor base(170, 190, 215);
   const int shifts[8] = {-100, -15, -45, -30, -10, -70, -35, 10};
   for (int i = 0; i < 8; ++i)
     colors[size_t(i)] = QColor(std::clamp(base.red() + shifts[i], 5, 250), std::clamp(base.green() + shifts[i], 5, 250),

@@ -85,9 +85,11 @@ TEST_F(SemanticDialog, RowsAreNumberedWithoutGapsAndTheBlockKeepsItsMinimumHeigh
     EXPECT_EQ(dialog.pnlBlock_1->height(), c.blockHeight) << c.type;
     EXPECT_EQ(dialog.pnlBlock_1->y(), 56);
     EXPECT_EQ(dialog.height(), 56 + c.blockHeight + 11 + 28 + 2 * 6 + 1) << c.type;
-    for (int i = 0; i < kSemanticRuleCount; ++i)
-      if (!c.rules.contains(i))
+    for (int i = 0; i < kSemanticRuleCount; ++i) {
+      if (!c.rules.contains(i)) {
         EXPECT_EQ(dialog.Rule(i).DescriptionPanel->text(), QStringLiteral("Não aplicável"));
+      }
+    }
   }
 }
 
@@ -235,7 +237,7 @@ TEST_F(SemanticDialog, ScreenshotOfAnEpcModelWithErrors)
   model.Cxn(b, model.Obj(13, QStringLiteral("Recusado")));
   host.model = &model;
   SkinDialogColors colors;
-  const QColor base(70, 110, 150);
+  const QColor base(170, 190, 215);
   const int shifts[8] = {-100, -15, -45, -30, -10, -70, -35, 10};
   for (int i = 0; i < 8; ++i)
     colors[size_t(i)] = QColor(std::clamp(base.red() + shifts[i], 5, 250), std::clamp(base.green() + shifts[i], 5, 250),
