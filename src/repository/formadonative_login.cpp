@@ -92,6 +92,8 @@ TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
   cboProvider = new QComboBox(contents);
   cboProvider->setEditable(true);
   cboProvider->setMaxVisibleItems(20);
+  // A typed name is used as typed; Enter does not add it to the list.
+  cboProvider->setInsertPolicy(QComboBox::NoInsert);
   addRow(pnlProvider, cboProvider);
   edtUsername = new QLineEdit(contents);
   addRow(pnlUsername, edtUsername);

@@ -275,6 +275,7 @@ TEST_F(LoginDialogTest, EnterNeverOpensTheFileChooser)
       zorvtest::SendKey(dialog, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
     }
     EXPECT_EQ(zorvtest::ModalLog().size(), before);
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
     for (const QPushButton *b : {dialog.btnServerAddress, dialog.btnHelp, dialog.btnConnect, dialog.btnClose})
       EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString();
     EXPECT_TRUE(dialog.isVisible());
