@@ -104,6 +104,14 @@ bool kClassAdoNative::SetTypeProperties()
   }
 }
 
+QString kClassAdoNative::RdbmsDisplayName() const
+{
+  const QString access = QStringLiteral("MS-Access ");
+  if (RdbmsName.startsWith(access))
+    return QStringLiteral("SQLite ") + RdbmsName.mid(access.size());
+  return RdbmsName;
+}
+
 bool kClassAdoNative::SetDefaults()
 {
   UserId.clear();

@@ -46,6 +46,9 @@ class kClassAdoNative {
   unsigned char TypeCode = 0;
   unsigned char Kind = 0;
   QString RdbmsName;
+  // The kind as users read it here: the local kinds are SQLite files
+  // ("SQLite Local"), whatever their stored section is called.
+  QString RdbmsDisplayName() const;
   QString Provider;
   QString Server;
   QString UserId;

@@ -121,8 +121,8 @@ void TfrmEditAccount::SetPortugueseTexts()
   lblOptionsLogin->setText(QStringLiteral("Opções de login"));
   ckbStrongPassword->setText(QStringLiteral("Aplicar política de senha forte para este usuário"));
   ckbChangePassword->setText(QStringLiteral("Solicitar mudança de senha após o próximo login"));
-  ckbDenyWinLogin->setText(QStringLiteral("Manual: Desativar integração com usuário do Windows"));
-  btnWindowsUser->setToolTip(QStringLiteral("Nome do usuário do Windows"));
+  ckbDenyWinLogin->setText(QStringLiteral("Manual: Desativar integração com usuário do sistema"));
+  btnWindowsUser->setToolTip(QStringLiteral("Nome do usuário do sistema"));
   TitleCreate = QStringLiteral(" C R I A R   U S U Á R I O");
   TitleChange = QStringLiteral(" A L T E R A R   U S U Á R I O");
   TextUserIDLength = QStringLiteral("VALIDAÇÃO DE ENTRADA DE DADOS\r\n\r\n\r\nO tamanho mínimo do campo Usuário é 3");
@@ -202,6 +202,9 @@ void TfrmEditAccount::ShowUser()
   edtUserID->setText(EditUserID);
   WipePassword();
   edtFullName->setText(LoadedFullName);
+  // A long text shows from its start, as it is read.
+  edtUserID->setCursorPosition(0);
+  edtFullName->setCursorPosition(0);
   ckbChangePassword->setChecked(LoadedChangeRequested == 1);
   const int index = cboProfile->findText(LoadedProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
   cboProfile->setCurrentIndex(index);

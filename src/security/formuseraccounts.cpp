@@ -96,6 +96,8 @@ void TfrmUserAccounts::showEvent(QShowEvent *event)
       cboProfile->setCurrentIndex(-1);
   }
   LoadGrid(QStringLiteral("0"));
+  // The list opens on its rows, where Enter, Insert and Delete act.
+  dbGrid->setFocus();
 }
 
 QString TfrmUserAccounts::GetProfileFilter() const

@@ -107,6 +107,8 @@ void TfrmUserRoles::showEvent(QShowEvent *event)
   cboUsername->setCurrentIndex(cboUsername->count() > 0 ? 0 : -1);
   cboProfile->setCurrentIndex(cboProfile->count() > 0 ? 0 : -1);
   RefreshList();
+  // The list opens on its rows, where Enter, Insert and Delete act.
+  dbGrid->setFocus();
 }
 
 QString TfrmUserRoles::GetFilterUserID() const
