@@ -44,6 +44,23 @@ class kClassSmartModel {
   bool ResetSelectedFont(kModelWindowAccess &window);
   bool ResetSelectedFormat(kModelWindowAccess &window);
 
+  // ---- Layouts. Moved elements are marked changed and the window
+  // modified; the window's save writes them.
+  bool FlipAroundObjects(kModelWindowAccess &window, std::uint8_t pivotType, bool horizontal, bool vertical);
+  bool CenterSelectedConnectorDocks(kModelWindowAccess &window);
+  bool PlaceAttachedObjects(kModelWindowAccess &window, comTObj &object, int spacingLevel, bool vertical);
+  // Depth first along the outgoing connectors; Visited holds the
+  // successors already placed (clear it before and after a command).
+  bool LayoutFlowFromObject(kModelWindowAccess &window, comTObj &start, int spacingLevel, bool vertical);
+  bool LayoutFlowRightward(kModelWindowAccess &window, comTObj &start, int spacingLevel, bool centreRows);
+  bool ShiftObjectsIntoView(kModelWindowAccess &window);
+  bool IsPlaceFree(const kModelWindowAccess &window, const comTObj &object, int distance) const;
+  int CountConnections(const kModelWindowAccess &window, const comTObj &object) const;
+  int CountOutgoingConnections(const kModelWindowAccess &window, const comTObj &object) const;
+  bool MoveToFreePlace(kModelWindowAccess &window, comTObj &object);
+  void SpreadOverlappingObjects(kModelWindowAccess &window, int mostConnections);
+  bool TransposeModel(kModelWindowAccess &window);
+
   // ---- Connection lists (connector type and the other end's object type
   // of each connector leaving / reaching the object, in control order).
   void ListOutgoingConnections(const kModelWindowAccess &window, const comTObj &object,
@@ -80,6 +97,9 @@ class kClassSmartModel {
   void InitMessageTexts();
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
   bool ArrangeLanes(kModelWindowAccess *window, bool vertical);
+  // One flow layout; rightward is LayoutFlowRightward's placement.
+  bool LayoutFlow(kModelWindowAccess &window, comTObj &start, int spacingLevel, bool vertical, bool rightward,
+                  bool centreRows);
   // Ends a format reset: repaint when something changed, text 2 otherwise.
   bool FinishReset(kModelWindowAccess &window, bool changed) const;
   void ReportWriteFailure(kModelWindowAccess *window) const;
