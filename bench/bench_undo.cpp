@@ -5,7 +5,9 @@
 
 #include "../tests/editing/testmodelwindow.h"
 #include "benchrepository.h"
+#include "kclasssmartmodel.h"
 #include "kclassundo.h"
+#include "messageseam.h"
 #include "kdbmidas_rowsupport.h"
 
 // Undo snapshots: the capture of a large model (6000 objects, 5000
@@ -22,7 +24,7 @@ struct UndoModel {
   QString error;
 };
 
-std::unique_ptr<UndoModel> BuildModel(int objects, int connectors, const QString &file)
+std::unique_ptr<UndoModel> BuildModel(int objects, int connectors, const QString &file, std::uint8_t type = 10)
 {
   auto m = std::make_unique<UndoModel>();
   m->error = benchrepo::OpenRepo(m->repo, benchrepo::Target::Sqlite, m->dir.filePath(file), QStringLiteral("undo"));
@@ -42,7 +44,7 @@ std::unique_ptr<UndoModel> BuildModel(int objects, int connectors, const QString
   std::vector<comTObj *> objs;
   objs.reserve(std::size_t(objects));
   for (int i = 0; i < objects; ++i) {
-    comTObj *o = m->window->AddObject(10, 40 + (i % 80) * 160, 40 + (i / 80) * 112, QStringLiteral("Objeto %1").arg(i));
+    comTObj *o = m->window->AddObject(type, 40 + (i % 80) * 160, 40 + (i / 80) * 112, QStringLiteral("Objeto %1").arg(i));
     if (!o) {
       m->error = QStringLiteral("object rows");
       return m;
@@ -57,7 +59,11 @@ std::unique_ptr<UndoModel> BuildModel(int objects, int connectors, const QString
       return m;
     }
   }
-  if (!tx.Commit())
+  // Every object carries a cost and a time.
+  if (SqlUpdateAllRows(q, QStringLiteral("dbObject"),
+                       {{QStringLiteral("CostTotal"), QStringLiteral("12.5")},
+                        {QStringLiteral("TimeThroughput"), QStringLiteral("3")}}) < 0 ||
+      !tx.Commit())
     m->error = QStringLiteral("commit");
   return m;
 }
@@ -99,7 +105,59 @@ void BM_UndoRestore1000x1000Sqlite(benchmark::State &state)
   }
 }
 
+// A vertical flow layout along a chain of 6000 steps (5000 connectors).
+void BM_SmartFlowLayout6000x5000(benchmark::State &state)
+{
+  static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("flow.sqlite"), 11);
+  if (!model->error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  kClassSmartModel engine;
+  comTObj *start = model->window->Objects().front();
+  for (auto _ : state) {
+    engine.Visited.clear();
+    engine.LayoutFlowFromObject(*model->window, *start, 3, true);
+  }
+  state.counters["placed"] = double(engine.Visited.size());
+}
+
+// The cost analysis of a 6000/5000 model (the first 1000 values, as the
+// limit says) and the cost and time simulation of its chain.
+void BM_SmartAnalysis6000x5000(benchmark::State &state)
+{
+  static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("analysis.sqlite"), 11);
+  if (!model->error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  SetMsgAnswerer([](const MsgRequest &) { return 1; });
+  kClassSmartModel engine;
+  for (auto _ : state)
+    engine.AnalyseObjectValues(model->repo.query, model->window.get(), QStringLiteral("CostTotal"),
+                               QStringLiteral("COST"), 0, false);
+  SetMsgAnswerer({});
+}
+
+void BM_SmartSimulation6000x5000(benchmark::State &state)
+{
+  static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("simulation.sqlite"), 11);
+  if (!model->error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  SetMsgAnswerer([](const MsgRequest &) { return 1; });
+  kClassSmartModel engine;
+  for (auto _ : state)
+    engine.SimulateProcessPaths(model->repo.query, model->window.get(), false, true, true, true);
+  SetMsgAnswerer({});
+  state.counters["path"] = double(engine.Path.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_SmartFlowLayout6000x5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmartAnalysis6000x5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmartSimulation6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoCapture6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRestore1000x1000Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <array>
@@ -6,10 +7,12 @@
 #include <vector>
 
 #include "comtobj.h"
+#include "currency.h"
 #include "kzorv_methodology_docks.h"
 
 class comTCxn;
 class kAdoQuery;
+class kAnalysisOverlay;
 class kModelWindowAccess;
 
 // The smart-model engine: one-shot actions on the elements of an open model
@@ -61,6 +64,26 @@ class kClassSmartModel {
   void SpreadOverlappingObjects(kModelWindowAccess &window, int mostConnections);
   bool TransposeModel(kModelWindowAccess &window);
 
+  // ---- Cost and time analysis (read only: the values go to the window's
+  // overlay). Column is a dbObject column; kind "COST" or "TIME" picks the
+  // title; object type 0 means the valued types.
+  int AnalyseObjectValues(kAdoQuery &query, kModelWindowAccess *window, const QString &column, const QString &kind,
+                          std::uint8_t objectType, bool selectedOnly);
+  static std::int32_t DeviationColor(double deviation, double difference);
+  int SimulateProcessPaths(kAdoQuery &query, kModelWindowAccess *window, bool selectedOnly, bool costs, bool times,
+                           bool drawValues);
+  static bool IsPathObjectType(std::uint8_t type);
+  static bool IsValuedObjectType(std::uint8_t type);
+  // The limits that end a run with a message.
+  static constexpr int kAnalysisLimit = 1000;
+  static constexpr int kSimulationStartLimit = 200;
+
+  // The walk of the last simulated start object: the objects reached and
+  // the sums of their values.
+  std::vector<comTObj *> Path;
+  Currency PathCostTotal;
+  Currency PathTimeTotal;
+
   // ---- Connection lists (connector type and the other end's object type
   // of each connector leaving / reaching the object, in control order).
   void ListOutgoingConnections(const kModelWindowAccess &window, const comTObj &object,
@@ -95,6 +118,13 @@ class kClassSmartModel {
 
  private:
   void InitMessageTexts();
+  void AddToPath(kAdoQuery &query, comTObj &object, bool costs, bool times, bool drawValues,
+                 kAnalysisOverlay &overlay);
+  void WalkPathFrom(kAdoQuery &query, const kModelWindowAccess &window, comTObj &from, bool selectedOnly, bool costs,
+                    bool times, bool drawValues, kAnalysisOverlay &overlay);
+  QString FormatAmount(Currency value) const;
+  // Values read once per run, by object id.
+  QHash<QString, Currency> costCache_, timeCache_;
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
   bool ArrangeLanes(kModelWindowAccess *window, bool vertical);
   // One flow layout; rightward is LayoutFlowRightward's placement.

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kzorv_methodology_docks.h"
@@ -8,6 +9,7 @@
 class comTCxn;
 class comTObj;
 class kAdoQuery;
+class kAnalysisOverlay;
 class kClassMethodology;
 
 // One child control of a model window: an object or a connector.
@@ -72,6 +74,10 @@ class kModelWindowAccess {
   virtual void Repaint() = 0;
   // Clears the flag that a mouse press on an object sets.
   virtual void ClearObjectPress() = 0;
+  // Values to draw over the model (null: none). The window paints them
+  // from its paint handler after the elements (kAnalysisOverlay::Paint)
+  // and drops them at the next change of the model.
+  virtual void SetAnalysisOverlay(std::shared_ptr<const kAnalysisOverlay> overlay) = 0;
 
   // ---- Elements with their rows. A null result or false means that a
   // row could not be written; the control is then not in the window.

@@ -10,6 +10,7 @@
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "elementrows.h"
+#include "kanalysisoverlay.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kmodelwindowaccess.h"
@@ -127,7 +128,24 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
   }
   bool Modified() const override { return modified; }
   void SetModified() override { modified = true; }
-  void Repaint() override { ++repaints; }
+  // Paints the overlay as the window's paint handler does, onto a
+  // recording canvas, and logs what was drawn.
+  void Repaint() override
+  {
+    ++repaints;
+    canvas.Calls.clear();
+    if (overlay)
+      overlay->Paint(*this);
+    QStringList drawn;
+    for (const auto &call : canvas.Calls) {
+      if (call.Op == QLatin1String("TextOut"))
+        drawn.append(call.Text + QLatin1Char('@') + QString::number(call.Font.Color, 16));
+      else if (call.Op == QLatin1String("Ellipse"))
+        drawn.append(QStringLiteral("bullet@") + QString::number(call.Brush.Color, 16));
+    }
+    events.append(QStringLiteral("paint[") + drawn.join(QLatin1Char(' ')) + QLatin1Char(']'));
+  }
+  void SetAnalysisOverlay(std::shared_ptr<const kAnalysisOverlay> o) override { overlay = std::move(o); }
   void ClearObjectPress() override { objectPressed = false; }
 
   comTObj *RestoreObjectOccurrence(const kObjectOccurrenceRestore &r) override
@@ -294,6 +312,9 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
   bool modified = false;
   bool objectPressed = false;
   int repaints = 0;
+  QStringList events;
+  std::shared_ptr<const kAnalysisOverlay> overlay;
+  MetricCanvas canvas;
   int reloads = 0;
   bool failRestoreObject = false;
   bool failSaveConnector = false;
@@ -315,6 +336,7 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
     o->SetParent(this);
     o->cModelID = modelId_;
     o->cGroupID = groupId_;
+    o->cCanvas = &canvas;
     return o;
   }
   std::unique_ptr<comTCxn> NewConnector(std::uint8_t type, comTObj &origin, eDock od, comTObj &destiny, eDock dd)
