@@ -120,8 +120,12 @@ class kClassSmartModel {
   void InitMessageTexts();
   void AddToPath(kAdoQuery &query, comTObj &object, bool costs, bool times, bool drawValues,
                  kAnalysisOverlay &overlay);
-  void WalkPathFrom(kAdoQuery &query, const kModelWindowAccess &window, comTObj &from, bool selectedOnly, bool costs,
+  using ConnectorIndex = QHash<const comTObj *, std::vector<comTCxn *>>;
+  void WalkPathFrom(kAdoQuery &query, const ConnectorIndex &outgoing, comTObj &from, bool selectedOnly, bool costs,
                     bool times, bool drawValues, kAnalysisOverlay &overlay);
+  bool PlaceAttached(kModelWindowAccess &window, comTObj &object, int spacingLevel, bool vertical,
+                     const std::vector<comTCxn *> &connectorsAtObject);
+  static bool ShiftIntoView(const std::vector<comTObj *> &objects);
   QString FormatAmount(Currency value) const;
   // Values read once per run, by object id.
   QHash<QString, Currency> costCache_, timeCache_;

@@ -147,12 +147,12 @@ void kClassSmartModel::AddToPath(kAdoQuery &query, comTObj &object, bool costs, 
     overlay.AddText(object, text, kRed);
 }
 
-void kClassSmartModel::WalkPathFrom(kAdoQuery &query, const kModelWindowAccess &window, comTObj &from,
+void kClassSmartModel::WalkPathFrom(kAdoQuery &query, const ConnectorIndex &outgoing, comTObj &from,
                                     bool selectedOnly, bool costs, bool times, bool drawValues,
                                     kAnalysisOverlay &overlay)
 {
   // Depth first along the outgoing connectors, on a stack of its own.
-  const std::vector<comTCxn *> connectors = window.Connectors();
+  static const std::vector<comTCxn *> none;
   QSet<const comTObj *> reached(Path.begin(), Path.end());
   struct Frame {
     comTObj *object;
@@ -161,9 +161,9 @@ void kClassSmartModel::WalkPathFrom(kAdoQuery &query, const kModelWindowAccess &
   std::vector<Frame> stack{{&from, 0}};
   while (!stack.empty()) {
     Frame &f = stack.back();
-    std::size_t i = f.next;
-    while (i < connectors.size() && connectors[i]->cOrigin() != f.object)
-      ++i;
+    auto it = outgoing.constFind(f.object);
+    const std::vector<comTCxn *> &connectors = it == outgoing.constEnd() ? none : *it;
+    const std::size_t i = f.next;
     if (i >= connectors.size()) {
       stack.pop_back();
       continue;
@@ -183,20 +183,22 @@ int kClassSmartModel::SimulateProcessPaths(kAdoQuery &query, kModelWindowAccess 
 {
   if (!window)
     return 0;
-  const std::vector<comTCxn *> connectors = window->Connectors();
+  ConnectorIndex outgoing;
+  QHash<const comTObj *, int> toPathObjects;
+  QSet<const comTObj *> fed;
+  for (comTCxn *c : window->Connectors()) {
+    if (c->cOrigin())
+      outgoing[c->cOrigin()].push_back(c);
+    if (c->cOrigin() && c->cDestiny() && IsPathObjectType(c->cDestiny()->cObjectType))
+      ++toPathObjects[c->cOrigin()];
+    if (c->cDestiny() && c->cOrigin() && IsPathObjectType(c->cOrigin()->cObjectType))
+      fed.insert(c->cDestiny());
+  }
   std::vector<comTObj *> starts;
   for (comTObj *o : window->Objects()) {
     if (!IsPathObjectType(o->cObjectType) || (selectedOnly && !o->cSelected))
       continue;
-    int out = 0;
-    bool fed = false;
-    for (const comTCxn *c : connectors) {
-      if (c->cOrigin() == o && c->cDestiny() && IsPathObjectType(c->cDestiny()->cObjectType))
-        ++out;
-      if (c->cDestiny() == o && c->cOrigin() && IsPathObjectType(c->cOrigin()->cObjectType))
-        fed = true;
-    }
-    if (out != 1 || fed)
+    if (toPathObjects.value(o) != 1 || fed.contains(o))
       continue;
     starts.push_back(o);
     if (int(starts.size()) == kSimulationStartLimit) {
@@ -215,7 +217,7 @@ int kClassSmartModel::SimulateProcessPaths(kAdoQuery &query, kModelWindowAccess 
     Path.clear();
     PathCostTotal = PathTimeTotal = Currency();
     AddToPath(query, start, costs, times, drawValues, *overlay);
-    WalkPathFrom(query, *window, start, selectedOnly, costs, times, drawValues, *overlay);
+    WalkPathFrom(query, outgoing, start, selectedOnly, costs, times, drawValues, *overlay);
     return overlay;
   };
   const int count = int(starts.size());

@@ -131,9 +131,19 @@ bool kClassSmartModel::CenterSelectedConnectorDocks(kModelWindowAccess &window)
 
 bool kClassSmartModel::PlaceAttachedObjects(kModelWindowAccess &window, comTObj &p, int spacingLevel, bool vertical)
 {
+  std::vector<comTCxn *> atP;
+  for (comTCxn *c : window.Connectors())
+    if (c->cOrigin() == &p || c->cDestiny() == &p)
+      atP.push_back(c);
+  return PlaceAttached(window, p, spacingLevel, vertical, atP);
+}
+
+bool kClassSmartModel::PlaceAttached(kModelWindowAccess &window, comTObj &p, int spacingLevel, bool vertical,
+                                     const std::vector<comTCxn *> &connectorsAtP)
+{
   const int s = Spacing(p, spacingLevel);
   bool placed = false;
-  for (comTCxn *c : window.Connectors()) {
+  for (comTCxn *c : connectorsAtP) {
     comTObj *n = c->cOrigin() == &p ? c->cDestiny() : c->cDestiny() == &p ? c->cOrigin() : nullptr;
     if (!n || n == &p)
       continue;
@@ -202,18 +212,33 @@ bool kClassSmartModel::LayoutFlow(kModelWindowAccess &window, comTObj &start, in
     comTObj *object;
     std::size_t next;
   };
-  const std::vector<comTCxn *> connectors = window.Connectors();
+  // The connectors at each object, in control order.
+  ConnectorIndex atObject;
+  for (comTCxn *c : window.Connectors()) {
+    if (c->cOrigin())
+      atObject[c->cOrigin()].push_back(c);
+    if (c->cDestiny() && c->cDestiny() != c->cOrigin())
+      atObject[c->cDestiny()].push_back(c);
+  }
+  const std::vector<comTObj *> objects = window.Objects();
+  static const std::vector<comTCxn *> none;
+  const auto at = [&](const comTObj *o) -> const std::vector<comTCxn *> & {
+    auto it = atObject.constFind(o);
+    return it == atObject.constEnd() ? none : *it;
+  };
   std::vector<Frame> stack;
-  PlaceAttachedObjects(window, start, spacingLevel, vertical);
+  PlaceAttached(window, start, spacingLevel, vertical, at(&start));
   stack.push_back({&start, 0});
   while (!stack.empty()) {
     comTObj *p = stack.back().object;
+    const std::vector<comTCxn *> &connectors = at(p);
     std::size_t i = stack.back().next;
     while (i < connectors.size() && connectors[i]->cOrigin() != p)
       ++i;
     if (i >= connectors.size()) {
       stack.pop_back();
-      ShiftObjectsIntoView(window);
+      if (ShiftIntoView(objects))
+        window.SetModified();
       continue;
     }
     stack.back().next = i + 1;
@@ -278,7 +303,7 @@ bool kClassSmartModel::LayoutFlow(kModelWindowAccess &window, comTObj &start, in
     window.SetModified();
     const bool attachVertical = rightward ? false : vertical;
     // (The successor's own walk would place them again, to the same places.)
-    PlaceAttachedObjects(window, *n, spacingLevel, attachVertical);
+    PlaceAttached(window, *n, spacingLevel, attachVertical, at(n));
     stack.push_back({n, 0});
   }
   return true;
@@ -286,7 +311,14 @@ bool kClassSmartModel::LayoutFlow(kModelWindowAccess &window, comTObj &start, in
 
 bool kClassSmartModel::ShiftObjectsIntoView(kModelWindowAccess &window)
 {
-  const std::vector<comTObj *> objects = window.Objects();
+  if (!ShiftIntoView(window.Objects()))
+    return false;
+  window.SetModified();
+  return true;
+}
+
+bool kClassSmartModel::ShiftIntoView(const std::vector<comTObj *> &objects)
+{
   int minLeft = 99999, minTop = 99999;
   for (const comTObj *o : objects) {
     minLeft = std::min(minLeft, o->Left);
