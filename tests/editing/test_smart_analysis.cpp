@@ -94,6 +94,37 @@ TEST_P(SmartAnalysis, NoValueAboveZeroShowsTextThree)
             0);
 }
 
+TEST_P(SmartAnalysis, AnEmptyModelOrATextForANumberGivesNoValues)
+{
+  EXPECT_EQ(engine.AnalyseObjectValues(query, window.get(), QStringLiteral("CostTotal"), QStringLiteral("COST"), 0,
+                                       false),
+            0);
+  EXPECT_EQ(engine.SimulateProcessPaths(query, window.get(), false, true, true, true), 0);
+  EXPECT_EQ(TakeMessages(), QStringList{engine.MessageText(3)});
+  if (GetParam() == repotest::Backend::Sqlite) {
+    // Only SQLite keeps a text in a money column.
+    ASSERT_TRUE(Valued(10, 100, QStringLiteral("doze reais")));
+    EXPECT_EQ(engine.AnalyseObjectValues(query, window.get(), QStringLiteral("CostTotal"), QStringLiteral("COST"), 0,
+                                         false),
+              0);
+    EXPECT_EQ(TakeMessages(), QStringList{engine.MessageText(3)});
+  }
+}
+
+TEST_P(SmartAnalysis, OverlayMarksOfRemovedObjectsAreNotDrawn)
+{
+  comTObj *a = Valued(10, 100, QStringLiteral("4"));
+  comTObj *b = Valued(10, 300, QStringLiteral("8"));
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(engine.AnalyseObjectValues(query, window.get(), QStringLiteral("CostTotal"), QStringLiteral("COST"), 0,
+                                       false),
+            1);
+  ASSERT_TRUE(window->Remove(*b));
+  window->events.clear();
+  window->Repaint();
+  EXPECT_EQ(window->events, QStringList{QStringLiteral("paint[4,00@8000 bullet@8000]")});
+}
+
 TEST_P(SmartAnalysis, SelectedOnlyAndAnOwnKindTitle)
 {
   comTObj *a = Valued(10, 100, QString(), QStringLiteral("1.5"));
