@@ -154,8 +154,31 @@ void BM_SmartSimulation6000x5000(benchmark::State &state)
   state.counters["path"] = double(engine.Path.size());
 }
 
+// Spreading 6000 objects piled on ten places (their chain's connectors
+// give most of them two).
+void BM_SmartSpread6000x5000(benchmark::State &state)
+{
+  static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("spread.sqlite"));
+  if (!model->error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  kClassSmartModel engine;
+  const std::vector<comTObj *> objects = model->window->Objects();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      objects[i]->Left = 400 + int(i % 10) * 20;
+      objects[i]->Top = 400;
+    }
+    state.ResumeTiming();
+    engine.SpreadOverlappingObjects(*model->window, 2);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SmartSpread6000x5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SmartFlowLayout6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmartAnalysis6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmartSimulation6000x5000)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,87 @@ bool FollowsRightward(std::uint8_t t)
   return t == 5 || t == 11 || t == 13 || t == 14 || t == 16 || t == 17 || InRange(t, 90, 92);
 }
 
+// Object centres by grid cell, so that a free-place test looks at the
+// objects nearby only.
+class CentreGrid {
+ public:
+  explicit CentreGrid(const std::vector<comTObj *> &objects)
+  {
+    for (comTObj *o : objects)
+      Insert(o);
+  }
+  // True when no other object's centre lies closer than distance on both axes.
+  bool Free(const comTObj &object, int distance) const
+  {
+    const int cx = CentreX(object), cy = CentreY(object);
+    const int d = std::max(distance, 0);
+    for (qint64 gx = Cell(cx - d); gx <= Cell(cx + d); ++gx)
+      for (qint64 gy = Cell(cy - d); gy <= Cell(cy + d); ++gy) {
+        auto it = cells_.constFind(Key(gx, gy));
+        if (it == cells_.constEnd())
+          continue;
+        for (const comTObj *o : *it)
+          if (o != &object && std::abs(CentreX(*o) - cx) < distance && std::abs(CentreY(*o) - cy) < distance)
+            return false;
+      }
+    return true;
+  }
+  // After the object moved.
+  void Update(comTObj *object)
+  {
+    auto was = at_.constFind(object);
+    if (was != at_.constEnd()) {
+      std::vector<comTObj *> &v = cells_[*was];
+      v.erase(std::remove(v.begin(), v.end(), object), v.end());
+    }
+    Insert(object);
+  }
+
+ private:
+  static constexpr int kCell = 128;
+  static qint64 Cell(int v) { return v >= 0 ? v / kCell : -((-qint64(v) + kCell - 1) / kCell); }
+  static quint64 Key(qint64 gx, qint64 gy) { return (quint64(gx) << 32) ^ quint64(quint32(gy)); }
+  void Insert(comTObj *o)
+  {
+    const quint64 key = Key(Cell(CentreX(*o)), Cell(CentreY(*o)));
+    cells_[key].push_back(o);
+    at_.insert(o, key);
+  }
+  QHash<quint64, std::vector<comTObj *>> cells_;
+  QHash<const comTObj *, quint64> at_;
+};
+
+// The free-place search of MoveToFreePlace over a test of choice.
+template <typename IsFree>
+bool SearchFreePlace(comTObj &object, IsFree isFree)
+{
+  const int d = object.Width * 9 / 10;
+  if (isFree(d))
+    return true;
+  const int dx = object.Width * 12 / 10;
+  const int dy = object.Height * 3 / 2;
+  const int x0 = object.Left, y0 = object.Top;
+  object.cPositionChanged = true;
+  for (int k = 1; k <= 10; ++k) {
+    object.Left = x0 + k * dx;
+    if (isFree(d))
+      return true;
+  }
+  object.Left = x0;
+  for (int k = 1; k <= 10; ++k) {
+    object.Top = y0 + k * dy;
+    if (isFree(d))
+      return true;
+  }
+  for (int k = 1; k <= 10; ++k) {
+    object.Left = x0 + k * dx;
+    object.Top = y0 + k * dy;
+    if (isFree(d))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool kClassSmartModel::FlipAroundObjects(kModelWindowAccess &window, std::uint8_t pivotType, bool horizontal,
@@ -366,32 +447,11 @@ int kClassSmartModel::CountOutgoingConnections(const kModelWindowAccess &window,
 
 bool kClassSmartModel::MoveToFreePlace(kModelWindowAccess &window, comTObj &object)
 {
-  const int d = object.Width * 9 / 10;
-  if (IsPlaceFree(window, object, d))
-    return true;
-  const int dx = object.Width * 12 / 10;
-  const int dy = object.Height * 3 / 2;
   const int x0 = object.Left, y0 = object.Top;
-  object.cPositionChanged = true;
-  window.SetModified();
-  for (int k = 1; k <= 10; ++k) {
-    object.Left = x0 + k * dx;
-    if (IsPlaceFree(window, object, d))
-      return true;
-  }
-  object.Left = x0;
-  for (int k = 1; k <= 10; ++k) {
-    object.Top = y0 + k * dy;
-    if (IsPlaceFree(window, object, d))
-      return true;
-  }
-  for (int k = 1; k <= 10; ++k) {
-    object.Left = x0 + k * dx;
-    object.Top = y0 + k * dy;
-    if (IsPlaceFree(window, object, d))
-      return true;
-  }
-  return false;
+  const bool found = SearchFreePlace(object, [&](int d) { return IsPlaceFree(window, object, d); });
+  if (object.Left != x0 || object.Top != y0)
+    window.SetModified();
+  return found;
 }
 
 void kClassSmartModel::SpreadOverlappingObjects(kModelWindowAccess &window, int mostConnections)
@@ -404,11 +464,22 @@ void kClassSmartModel::SpreadOverlappingObjects(kModelWindowAccess &window, int 
     if (c->cDestiny() && c->cDestiny() != c->cOrigin())
       ++connections[c->cDestiny()];
   }
+  CentreGrid grid(objects);
+  bool moved = false;
   // The least connected objects move first; the well connected stay.
   for (int count = 0; count <= std::max(mostConnections, 0); ++count)
-    for (comTObj *o : objects)
-      if (connections.value(o) == count)
-        MoveToFreePlace(window, *o);
+    for (comTObj *o : objects) {
+      if (connections.value(o) != count)
+        continue;
+      const int x0 = o->Left, y0 = o->Top;
+      SearchFreePlace(*o, [&](int d) { return grid.Free(*o, d); });
+      if (o->Left != x0 || o->Top != y0) {
+        grid.Update(o);
+        moved = true;
+      }
+    }
+  if (moved)
+    window.SetModified();
   window.Repaint();
 }
 
