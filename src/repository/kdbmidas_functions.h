@@ -56,7 +56,8 @@ class QComboBox;
 //    query sits on its first row; a caller that still walks the rows of a
 //    query passes a second query to nested lookups.
 // 7. Statements that must succeed or fail together run inside one
-//    transaction opened by the caller on the connection.
+//    transaction on the connection (SqlInTransaction, kdbrows::Transaction);
+//    these nest as savepoints inside a transaction the caller holds.
 //
 // Example:
 //   SqlUpdateRows(q, "dbObject", {{"Name", name}, {"Description", text}},
@@ -101,9 +102,10 @@ class SqlExactTexts {
 };
 
 // Runs work inside one transaction on the query's connection: committed
-// when work returns true, rolled back otherwise. False without running work
-// when no transaction can start, also inside one the caller already holds
-// (nothing could be undone there).
+// when work returns true, rolled back otherwise. Inside a transaction the
+// caller already holds it is a savepoint: a failure rolls back only work's
+// writes and answers false, and the caller's own commit or rollback decides
+// about the rest. False without running work when no transaction can start.
 bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work);
 
 // Builders. Each checks its names (rule 3), builds the statement and runs it
