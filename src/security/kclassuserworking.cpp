@@ -122,5 +122,6 @@ bool kClassUserWorking::LogAction(kAdoQuery &query, const QString &userId, const
                     QStringLiteral("INSERT INTO dbActionLog (ActionID, ActionDate, ActionUser, ActionTitle, "
                                    "Description) VALUES (?,") +
                         SqlFormatDateTime(ClockNow()) + QStringLiteral(",?,?,?)"),
-                    {QString(QStringLiteral("A") + GuidCreateText()), userId.left(40), title.left(250), description}) == 1;
+                    {QString(QStringLiteral("A") + GuidCreateText()), SqlLeftCharacters(userId, 40),
+                     SqlLeftCharacters(title, 250), description}) == 1;
 }
