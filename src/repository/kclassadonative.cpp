@@ -29,9 +29,9 @@ QStringList MariaDbSessionStatements()
           QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES')"),
           QStringLiteral("SET SESSION innodb_strict_mode = OFF"),
           QStringLiteral("BEGIN NOT ATOMIC "
-                         "IF @@character_set_database <> 'utf8mb4' OR EXISTS (SELECT 1 FROM information_schema.COLUMNS "
+                         "IF DATABASE() IS NOT NULL AND (@@character_set_database <> 'utf8mb4' OR EXISTS (SELECT 1 FROM information_schema.COLUMNS "
                          "WHERE TABLE_SCHEMA = DATABASE() AND CHARACTER_SET_NAME IS NOT NULL "
-                         "AND CHARACTER_SET_NAME <> 'utf8mb4') THEN "
+                         "AND CHARACTER_SET_NAME <> 'utf8mb4')) THEN "
                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") +
               QString::fromUtf8(kMariaDbNarrowCharsetMessage) + QStringLiteral("'; END IF; END")};
 }
