@@ -126,6 +126,11 @@ class ObjectDialog : public dlgtest::FindRepository {
                           {occ ? QStringLiteral("ObjectOccID = ?") : QStringLiteral("ObjectID = ?"),
                            {occ ? o->cObjectOccID : o->cObjectID}});
   }
+  // Numbers come back as text in the program locale.
+  double StoredNumber(const comTObj *o, const QString &column)
+  {
+    return Stored(o, column).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  }
   template <class T> T *W(const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
   QStringList Messages()
   {
@@ -156,7 +161,7 @@ TEST(ObjectDialogCaptions, ExistRightAfterConstructionForTheSpreadsheetImport)
   EXPECT_EQ(dialog.ControlHint(QStringLiteral("edtBench1Value")), QStringLiteral("Valor do indicador 1"));
   EXPECT_EQ(dialog.ControlHint(QStringLiteral("edtLink1String")), QStringLiteral("Especificação do link 1"));
   EXPECT_EQ(dialog.ControlHint(QStringLiteral("edtWidth")), QStringLiteral("Comprimento"));
-  EXPECT_TRUE(dialog.ControlCaption(QStringLiteral("lblFormTitle")).startsWith(QStringLiteral("  P")));
+  EXPECT_TRUE(dialog.ControlCaption(QStringLiteral("lblFormTitle")).contains(QStringLiteral("P R O P R I E D A D E S")));
 }
 
 TEST(ObjectDialogVisibility, FieldsFollowTheTypeFamilies)
@@ -300,26 +305,29 @@ TEST_P(ObjectDialog, CustomPropertiesShowLabelsListsAndRedMismatches)
   // Saving the combo's choice writes the item.
   W<QComboBox>("cboFreeValue05")->setCurrentIndex(1);
   dialog->actSaveExecute();
-  EXPECT_EQ(Stored(p, QStringLiteral("FreeValue05")).toDouble(), 2.0);
+  EXPECT_EQ(StoredNumber(p, QStringLiteral("FreeValue05")), 2.0);
 }
 
 TEST_P(ObjectDialog, SaveWritesTextsExactlyNumbersAndFormatAndReadsBack)
 {
   comTObj *o = Place(QStringLiteral("s"), 11, QStringLiteral("Atividade A"));
+  // Out of the lists: no item is selected, and the save writes the defaults.
+  o->cBorderSize = 25;
+  o->cFontSize = 250;
   ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  EXPECT_EQ(W<QComboBox>("cboBorderWidth")->currentIndex(), -1);
+  EXPECT_EQ(W<QComboBox>("cboFontSize")->currentIndex(), -1);
   W<QLineEdit>("edtIdentifier")->setText(QStringLiteral("x\\"));
   W<QPlainTextEdit>("edtDescription")->setPlainText(QStringLiteral(",Status=1 -- 'a' \"b\" \\n"));
   W<QLineEdit>("edtCostMaterial")->setText(QStringLiteral("10,25"));
   W<QLineEdit>("edtCostEnergy")->setText(QStringLiteral("2.5"));
   W<QLineEdit>("edtLink1String")->setText(QStringLiteral("www.exemplo.org"));
   W<QComboBox>("cboStatus")->setCurrentIndex(4);
-  W<QComboBox>("cboBorderWidth")->setCurrentIndex(-1);
-  W<QComboBox>("cboFontSize")->setCurrentIndex(-1);
   dialog->actSaveExecute();
   EXPECT_EQ(Stored(o, QStringLiteral("Identifier")), QStringLiteral("x\\"));
   EXPECT_EQ(Stored(o, QStringLiteral("Description")), QStringLiteral(",Status=1 -- 'a' \"b\" \\n"));
-  EXPECT_DOUBLE_EQ(Stored(o, QStringLiteral("CostMaterial")).toDouble(), 10.25);
-  EXPECT_DOUBLE_EQ(Stored(o, QStringLiteral("CostTotal")).toDouble(), 12.75);
+  EXPECT_DOUBLE_EQ(StoredNumber(o, QStringLiteral("CostMaterial")), 10.25);
+  EXPECT_DOUBLE_EQ(StoredNumber(o, QStringLiteral("CostTotal")), 12.75);
   EXPECT_EQ(Stored(o, QStringLiteral("Link1")), QStringLiteral("http://www.exemplo.org"));
   EXPECT_EQ(Stored(o, QStringLiteral("Status")), QStringLiteral("4"));
   EXPECT_EQ(Stored(o, QStringLiteral("LastChangeUser")), QStringLiteral("ana"));
