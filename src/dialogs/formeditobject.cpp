@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -227,19 +228,19 @@ void TfrmEditObject::BuildMainPage(QWidget *p)
   edtName = Memo(aux, QStringLiteral("edtName"), QRect(10, 26, 500, 46));
   columnControls_.insert(QStringLiteral("Name"), edtName);
   lblObjType = Label(aux, QStringLiteral("lblObjType"), QRect(10, 78, 120, 18));
-  cboType = List(aux, QStringLiteral("cboType"), QRect(10, 96, 330, 34));
+  cboType = List(aux, QStringLiteral("cboType"), QRect(10, 96, 290, 34));
   cboType->setIconSize(QSize(48, 32));
   connect(cboType, &QComboBox::currentIndexChanged, this, &TfrmEditObject::cboTypeChange);
-  lblObjStatus = Label(aux, QStringLiteral("lblObjStatus"), QRect(350, 78, 120, 18));
-  cboStatus = List(aux, QStringLiteral("cboStatus"), QRect(350, 96, 160, 34));
+  lblObjStatus = Label(aux, QStringLiteral("lblObjStatus"), QRect(310, 78, 120, 18));
+  cboStatus = List(aux, QStringLiteral("cboStatus"), QRect(310, 96, 200, 34));
   cboStatus->setIconSize(QSize(24, 24));
-  cboSubtype = List(aux, QStringLiteral("cboSubtype"), QRect(350, 154, 160, 34));
+  cboSubtype = List(aux, QStringLiteral("cboSubtype"), QRect(310, 154, 200, 34));
   cboSubtype->setIconSize(QSize(24, 24));
-  lblSubtype = Label(aux, QStringLiteral("lblSubtype"), QRect(350, 136, 160, 18));
+  lblSubtype = Label(aux, QStringLiteral("lblSubtype"), QRect(310, 136, 160, 18));
   for (QComboBox *c : {cboType, cboStatus, cboSubtype})
     c->installEventFilter(this);
   lblIdentifier = Label(aux, QStringLiteral("lblIdentifier"), QRect(10, 136, 120, 18));
-  edtIdentifier = Edit(aux, QStringLiteral("edtIdentifier"), QRect(10, 154, 330, 24), 30);
+  edtIdentifier = Edit(aux, QStringLiteral("edtIdentifier"), QRect(10, 154, 290, 24), 30);
   columnControls_.insert(QStringLiteral("Identifier"), edtIdentifier);
   lblDescription = Label(aux, QStringLiteral("lblDescription"), QRect(10, 194, 120, 18));
   edtDescription = Memo(aux, QStringLiteral("edtDescription"), QRect(10, 212, 500, 150));
@@ -266,9 +267,9 @@ void TfrmEditObject::BuildMainPage(QWidget *p)
   imgBlob->setScaledContents(true);
   txtImgWidth = Label(aux, QStringLiteral("txtImgWidth"), QRect(530, 240, 70, 18));
   txtImgHeight = Label(aux, QStringLiteral("txtImgHeight"), QRect(604, 240, 70, 18));
-  actImageChange = new QAction(QStringLiteral("..."), this);
+  actImageChange = new QAction(QStringLiteral("Imagem..."), this);
   actImageChange->setObjectName(QStringLiteral("actImageChange"));
-  actImageClear = new QAction(QStringLiteral("X"), this);
+  actImageClear = new QAction(QStringLiteral("Apagar"), this);
   actImageClear->setObjectName(QStringLiteral("actImageClear"));
   connect(actImageChange, &QAction::triggered, this, &TfrmEditObject::actImageChangeExecute);
   connect(actImageClear, &QAction::triggered, this, &TfrmEditObject::actImageClearExecute);
@@ -298,6 +299,17 @@ void TfrmEditObject::BuildFormatPage(QWidget *p)
   action(actChangeColorFont, "actChangeColorFont", &TfrmEditObject::actChangeColorFontExecute);
   for (QAction *a : {actDefaultSize, actDefaultColor, actDefaultBorder, actDefaultFont})
     a->setText(QStringLiteral("P"));
+  // The change buttons show a small palette.
+  QPixmap palette(18, 18);
+  palette.fill(Qt::transparent);
+  {
+    QPainter g(&palette);
+    const QColor c[4] = {QColor(220, 40, 40), QColor(30, 160, 60), QColor(30, 90, 220), QColor(235, 200, 20)};
+    for (int i = 0; i < 4; ++i)
+      g.fillRect(1 + (i % 2) * 8, 1 + (i / 2) * 8, 7, 7, c[i]);
+  }
+  for (QAction *a : {actChangeColorObject, actChangeColorHead, actChangeColorBorder, actChangeColorFont})
+    a->setIcon(QIcon(palette));
 
   auto swatch = [aux](QFrame *&s, const char *name, const QRect &r) {
     s = Panel(aux, name, r);
@@ -451,6 +463,7 @@ void TfrmEditObject::BuildLinksPage(QWidget *p)
     Label(top, QStringLiteral("lblLink") + n, QRect(10, y, 80, 22));
     auto *a = new QAction(QStringLiteral("..."), this);
     a->setObjectName(QStringLiteral("actLink") + n);
+    a->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     btnLink[i] = Button(top, QStringLiteral("btnLink") + n, QRect(650, y, 30, 24), a);
     edtLinkString[i] = Edit(top, QStringLiteral("edtLink%1String").arg(n), QRect(90, y, 554, 24), 250);
     edtLinkTitle[i] = Edit(top, QStringLiteral("edtLink%1Title").arg(n), QRect(90, y + 28, 554, 24), 100);

@@ -31,7 +31,7 @@ class FakeEditHost : public kEditObjectHost {
   QString ChangeUserName() const override { return QStringLiteral("ana"); }
   QString MachineName() const override { return QStringLiteral("pc1"); }
   std::vector<comTObj *> WindowObjects() const override { return objects; }
-  std::vector<comTCxn *> WindowConnectors() const override { return {}; }
+  std::vector<comTCxn *> WindowConnectors() const override { return connectors; }
   void MarkModified() override { ++modified; }
   void AssignTypeIcon(comTObj &) override {}
   void AssignStatusIcon(comTObj &o, int status) override { o.cIndexIconStatus = status; }
@@ -59,6 +59,7 @@ class FakeEditHost : public kEditObjectHost {
   QString project, group, model;
   int zoom = 100;
   std::vector<comTObj *> objects;
+  std::vector<comTCxn *> connectors;
   int modified = 0;
   QStringList renamed;
 };
@@ -511,19 +512,144 @@ TEST_P(ObjectDialog, OtherOccurrencesFollowWithTheirOwnLaneHead)
 
 TEST_P(ObjectDialog, ScreenshotsOfThreeTypeFamilies)
 {
-  const int types[3] = {10, 11, 146};
-  const char *names[3] = {"objectdialog_process", "objectdialog_activity_format", "objectdialog_lane_format"};
-  for (int i = 0; i < 3; ++i) {
+  SetTypeColumn(11, QStringLiteral("FreeValue21Label"), QStringLiteral("Peso"));
+  SetTypeColumn(11, QStringLiteral("FreeValue21Combo"), QStringLiteral("1;2;3"));
+  SetTypeColumn(11, QStringLiteral("FreeValue22Label"), QStringLiteral("Prazo em dias"));
+  const int types[5] = {10, 11, 146, 160, 11};
+  const int pages[5] = {0, 1, 1, 0, 7};
+  const char *names[5] = {"objectdialog_process", "objectdialog_activity_format", "objectdialog_lane_format",
+                          "objectdialog_event", "objectdialog_activity_numbers"};
+  for (int i = 0; i < 5; ++i) {
     comTObj *o = Place(QStringLiteral("shot%1").arg(i), types[i], QStringLiteral("Objeto de exemplo %1").arg(i));
+    o->cCanHaveImageBack = i == 0;
     ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+    if (i == 0) {
+      QImage img(320, 200, QImage::Format_RGB32);
+      img.fill(QColor(40, 120, 200));
+      const QString file = zorvtest::MakeTempDir() + QStringLiteral("/p.bmp");
+      img.save(file, "BMP");
+      dialog->LoadImageFile(file);
+    }
     dialog->show();
-    if (i > 0)
-      W<QTabWidget>("pagEdition")->setCurrentIndex(1);
+    W<QTabWidget>("pagEdition")->setCurrentIndex(pages[i]);
+    if (i == 4)
+      W<QTabWidget>("pagFreeValue")->setCurrentIndex(1);
     QCoreApplication::processEvents();
     if (GetParam() == Backend::Sqlite)
       EXPECT_FALSE(dlgtest::SaveScreenshot(*dialog, QLatin1String(names[i])).isEmpty());
     dialog->hide();
   }
+}
+
+TEST_P(ObjectDialog, ANameTakenInTheProjectIsNumberedOrReusedAsTheUserAnswers)
+{
+  comTObj *old = Place(QStringLiteral("u1"), 10, QStringLiteral("Vendas"));
+  comTObj *o = Place(QStringLiteral("u2"), 10, QStringLiteral("Compras"));
+  const QString own = o->cObjectID;
+  // No: the stored name with the first free number.
+  {
+    zorvtest::ScopedMsgAnswers no([](const MsgRequest &r) { return r.kind == MsgKind::YesNoCancel ? 1 : 1; });
+    ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+    W<QPlainTextEdit>("edtName")->setPlainText(QStringLiteral("vendas"));
+    dialog->actSaveExecute();
+  }
+  EXPECT_EQ(Stored(o, QStringLiteral("Name")), QStringLiteral("Vendas #01"));
+  // Yes: the occurrence moves to the existing object; the old one, left
+  // without occurrences, is deleted.
+  {
+    zorvtest::ScopedMsgAnswers yes([](const MsgRequest &r) { return r.kind == MsgKind::YesNoCancel ? 0 : 1; });
+    ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+    W<QPlainTextEdit>("edtName")->setPlainText(QStringLiteral("Vendas"));
+    dialog->actSaveExecute();
+  }
+  EXPECT_EQ(o->cObjectID, old->cObjectID);
+  EXPECT_EQ(SqlSelectValue(repo.query, QStringLiteral("ObjectID"), QStringLiteral("dbObjectOcc"),
+                           {QStringLiteral("ObjectOccID = ?"), {o->cObjectOccID}}),
+            old->cObjectID);
+  EXPECT_EQ(SqlCountRows(repo.query, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {own}}), 0);
+}
+
+TEST_P(ObjectDialog, ANewNameRenamesTheDetailModelButNotAnUnsetOne)
+{
+  comTObj *o = Place(QStringLiteral("r"), 11, QStringLiteral("Atividade R"));
+  o->cChildModelID = Id(QStringLiteral("M"), QStringLiteral("child"));
+  o->cAllocModelID = QStringLiteral("xxZORVxx");
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  W<QPlainTextEdit>("edtName")->setPlainText(QStringLiteral("Atividade \\'S'"));
+  dialog->actSaveExecute();
+  // Names lose their quotes, as typed names always do.
+  EXPECT_EQ(Stored(o, QStringLiteral("Name")), QStringLiteral("Atividade \\S"));
+  EXPECT_EQ(host->renamed, QStringList{o->cChildModelID + QStringLiteral("=Atividade \\S")});
+}
+
+TEST_P(ObjectDialog, WithoutTheEditRightNothingCanBeChanged)
+{
+  comTObj *o = Place(QStringLiteral("ro"), 11, QStringLiteral("Atividade RO"));
+  ASSERT_TRUE(dialog->PrepareForObject(o, false, host.get()));
+  auto *pages = W<QTabWidget>("pagEdition");
+  EXPECT_FALSE(pages->isTabEnabled(0));
+  EXPECT_FALSE(pages->isTabEnabled(1));
+  EXPECT_FALSE(W<QComboBox>("cboType")->isEnabled());
+  W<QLineEdit>("edtIdentifier")->setText(QStringLiteral("no"));
+  dialog->actSaveExecute();
+  EXPECT_EQ(Stored(o, QStringLiteral("Identifier")), QString());
+}
+
+TEST_P(ObjectDialog, TypeCandidatesKeepTheModelAndConnectorRules)
+{
+  comTObj *o = Place(QStringLiteral("k"), 11, QStringLiteral("Atividade K"));
+  comTObj *event = Place(QStringLiteral("k2"), 13, QStringLiteral("Evento K"));
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  const auto free = dialog->TypeCandidates();
+  auto &rules = const_cast<kClassMethodology &>(dlgtest::DefaultMethodology());
+  const int cxnType = rules.GetDefaultConnectorType(20, 11, 13);
+  if (cxnType == 0)
+    GTEST_SKIP() << "no connector from 11 to 13 in model type 20";
+  comTCxn cxn;
+  cxn.cConnectorType = std::uint8_t(cxnType);
+  cxn.cSetConnector(o, eDockCenter, event, eDockCenter);
+  host->connectors.push_back(&cxn);
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  const auto bound = dialog->TypeCandidates();
+  EXPECT_LE(bound.size(), free.size());
+  for (std::uint8_t c : bound) {
+    EXPECT_TRUE(rules.IsObjectAllowedInModel(20, c)) << int(c);
+    EXPECT_TRUE(rules.IsConnectorAllowedForBaseTypes(20, c, 13, std::uint8_t(cxnType))) << int(c);
+  }
+  EXPECT_EQ(W<QComboBox>("cboType")->count(), int(bound.size()) + 1);
+  host->connectors.clear();
+}
+
+TEST_P(ObjectDialog, AProcessKeepsItsObjectTypeWhenItsShapeChanges)
+{
+  comTObj *o = Place(QStringLiteral("p10"), 10, QStringLiteral("Processo"), 5);
+  host->modelType = 10;
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  auto *type = W<QComboBox>("cboType");
+  if (type->count() < 2)
+    GTEST_SKIP() << "no alternative for occurrence type 5";
+  type->setCurrentIndex(1);
+  EXPECT_EQ(dialog->ChosenObjectType(), 10);
+  EXPECT_EQ(dialog->ChosenOccType(), dialog->TypeCandidates().front());
+  type->setCurrentIndex(0);
+  EXPECT_EQ(dialog->ChosenOccType(), 5);
+}
+
+TEST_P(ObjectDialog, LinkFilesBecomeRelativeAndOverlongOnesAreRefused)
+{
+  comTObj *o = Place(QStringLiteral("lk"), 10, QStringLiteral("Processo L"));
+  const QString folder = zorvtest::MakeTempDir();
+  dialog->SetLinkFolder(folder);
+  QString answer = folder + QStringLiteral("/docs/manual.pdf");
+  dialog->SetFileChooser([&](const QString &, const QString &, const QString &) { return answer; });
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  auto *link = W<QLineEdit>("edtLink1String");
+  dialog->btnLink1Click();
+  EXPECT_EQ(link->text(), QStringLiteral(".\\docs\\manual.pdf"));
+  answer = QStringLiteral("/outro/") + QString(256, QLatin1Char('a'));
+  dialog->btnLink1Click();
+  EXPECT_EQ(link->text(), QString());
+  EXPECT_TRUE(Messages().join(QLatin1Char('|')).contains(QStringLiteral("no máximo 250 caracteres")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectDialog, testing::Values(Backend::Sqlite, Backend::MariaDb),
