@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -212,6 +213,8 @@ void TfrmEditObject::FormCreate()
   for (QLineEdit *e : edtCosts)
     connect(e, &QLineEdit::editingFinished, this, &TfrmEditObject::actCalcTotalCostExecute);
 
+  // Relative links are relative to the data folder's Link subfolder.
+  linkFolder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Link");
   pagEdition->setCurrentIndex(0);
   edtZOrder->hide();
   SetCaptions();
@@ -265,8 +268,8 @@ void TfrmEditObject::BuildMainPage(QWidget *p)
   pnlImage->setFrameShape(QFrame::Box);
   imgBlob = Label(pnlImage, QStringLiteral("imgBlob"), QRect(0, 0, 140, 100));
   imgBlob->setScaledContents(true);
-  txtImgWidth = Label(aux, QStringLiteral("txtImgWidth"), QRect(530, 240, 70, 18));
-  txtImgHeight = Label(aux, QStringLiteral("txtImgHeight"), QRect(604, 240, 70, 18));
+  txtImgWidth = Label(aux, QStringLiteral("txtImgWidth"), QRect(530, 292, 70, 18));
+  txtImgHeight = Label(aux, QStringLiteral("txtImgHeight"), QRect(604, 292, 70, 18));
   actImageChange = new QAction(QStringLiteral("Imagem..."), this);
   actImageChange->setObjectName(QStringLiteral("actImageChange"));
   actImageClear = new QAction(QStringLiteral("Apagar"), this);

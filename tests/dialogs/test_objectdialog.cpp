@@ -522,6 +522,7 @@ TEST_P(ObjectDialog, ScreenshotsOfThreeTypeFamilies)
   for (int i = 0; i < 5; ++i) {
     comTObj *o = Place(QStringLiteral("shot%1").arg(i), types[i], QStringLiteral("Objeto de exemplo %1").arg(i));
     o->cCanHaveImageBack = i == 0;
+    host->modelType = types[i] == 160 ? 150 : (types[i] == 10 ? 10 : 20);
     ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
     if (i == 0) {
       QImage img(320, 200, QImage::Format_RGB32);
