@@ -653,5 +653,71 @@ TEST_P(ObjectDialog, LinkFilesBecomeRelativeAndOverlongOnesAreRefused)
   EXPECT_TRUE(Messages().join(QLatin1Char('|')).contains(QStringLiteral("no máximo 250 caracteres")));
 }
 
+TEST_P(ObjectDialog, StoredLookValuesSelectTheirListItems)
+{
+  struct Case {
+    int borderSize, fontSize, borderLine;
+    int widthItem, sizeItem, lineItem;
+  };
+  const Case cases[] = {
+      {0, 21, 7, 0, 14, 0},     // width "1", size "22", line "Sólida"
+      {20, 7, 3, 19, 0, 3},
+      {21, 200, 5, -1, 35, 5},
+  };
+  comTObj *o = Place(QStringLiteral("fmt"), 11, QStringLiteral("Atividade F"));
+  for (const Case &c : cases) {
+    o->cBorderSize = c.borderSize;
+    o->cFontSize = c.fontSize;
+    o->cBorderLine = c.borderLine;
+    ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+    EXPECT_EQ(W<QComboBox>("cboBorderWidth")->currentIndex(), c.widthItem) << c.borderSize;
+    EXPECT_EQ(W<QComboBox>("cboFontSize")->currentIndex(), c.sizeItem) << c.fontSize;
+    EXPECT_EQ(W<QComboBox>("cboBorderLine")->currentIndex(), c.lineItem) << c.borderLine;
+  }
+  EXPECT_EQ(W<QComboBox>("cboBorderLine")->itemText(4), QStringLiteral("Traço Ponto Ponto"));
+}
+
+TEST_P(ObjectDialog, AHugePictureIsRefusedFromItsHeaderAlone)
+{
+  comTObj *o = Place(QStringLiteral("huge"), 11, QStringLiteral("Atividade H"));
+  o->cCanHaveImageBack = true;
+  // A bitmap header that claims 4000 x 3000 pixels, without the pixels.
+  QByteArray bmp(54, '\0');
+  auto put32 = [&](int at, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+      bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 54);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 4000);
+  put32(22, 3000);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  const QString file = zorvtest::MakeTempDir() + QStringLiteral("/huge.bmp");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bmp);
+  f.close();
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  EXPECT_FALSE(dialog->LoadImageFile(file));
+  EXPECT_TRUE(Messages().contains(dialog->MsgImageTooBig));
+  EXPECT_FALSE(dialog->ImageChanged());
+}
+
+TEST_P(ObjectDialog, TheSizeHintForLanesShowsOncePerRun)
+{
+  comTObj *lane = Place(QStringLiteral("hint"), 146, QStringLiteral("Raia H"));
+  for (int i = 0; i < 2; ++i) {
+    lane->cResize(400, 160, 112);
+    ASSERT_TRUE(dialog->PrepareForObject(lane, true, host.get()));
+    W<QLineEdit>("edtHeight")->setText(QString::number(192 + 16 * i));
+    dialog->actSaveExecute();
+  }
+  EXPECT_EQ(Messages().filter(QStringLiteral("SUGESTÃO DE MELHOR PRÁTICA")).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectDialog, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          defaultrepo::BackendName);
