@@ -1,6 +1,7 @@
 #include "formeditobject.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include "adoquery.h"
 #include "kclassmethodology.h"
 #include "kzorv_functions.h"
+#include "messageseam.h"
 #include "zodov_functions_controls.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
@@ -213,6 +215,14 @@ void TfrmEditObject::FormCreate()
   for (QLineEdit *e : edtCosts)
     connect(e, &QLineEdit::editingFinished, this, &TfrmEditObject::actCalcTotalCostExecute);
 
+  // Without a chooser of the caller's, the platform's file dialog.
+  chooseFile_ = [this](const QString &title, const QString &filter, const QString &start) {
+    QFileDialog dialog(this, title, start, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().front()
+               : QString();
+  };
   // Relative links are relative to the data folder's Link subfolder.
   linkFolder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Link");
   pagEdition->setCurrentIndex(0);

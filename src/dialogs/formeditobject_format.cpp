@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QToolButton>
 
 #include "adoquery.h"
@@ -234,9 +235,10 @@ void TfrmEditObject::actImageChangeExecute()
 {
   if (!actImageChange->isEnabled())
     return;
-  const QString file = chooseFile_ ? chooseFile_(QStringLiteral(" D E F I N I R   I M A G E M"),
-                                                 QStringLiteral("Arquivos Bitmap (*.bmp)"), QString())
-                                   : QString();
+  const QString file = chooseFile_(QStringLiteral(" D E F I N I R   I M A G E M"),
+                                   QStringLiteral("Arquivos Bitmap (*.bmp)"),
+                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                       QStringLiteral("/Image"));
   if (file.isEmpty())
     return;
   LoadImageFile(file);

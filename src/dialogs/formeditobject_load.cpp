@@ -62,9 +62,13 @@ void TfrmEditObject::SetControlText(const QString &column, const QString &text)
   QWidget *w = columnControls_.value(column);
   if (auto *m = qobject_cast<QPlainTextEdit *>(w))
     m->setPlainText(text);
-  else if (auto *e = qobject_cast<QLineEdit *>(w))
+  else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    // A stored value longer than the typing limit is shown whole, so that
+    // an untouched field is not saved cut.
+    if (text.size() > e->maxLength())
+      e->setMaxLength(int(text.size()));
     e->setText(text);
-  else if (auto *l = qobject_cast<QLabel *>(w))
+  } else if (auto *l = qobject_cast<QLabel *>(w))
     l->setText(text);
 }
 

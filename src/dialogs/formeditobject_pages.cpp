@@ -193,6 +193,7 @@ void TfrmEditObject::LoadCustomPropertyLabels(std::uint8_t objectType)
 void TfrmEditObject::ShowCustomTextValue(const QString &value, QLineEdit *memo, QComboBox *combo)
 {
   SetTextColor(memo, false);
+  memo->setMaxLength(std::max(245, int(value.size())));
   if (!memo->isHidden()) {
     memo->setText(value);
     return;
@@ -217,6 +218,7 @@ void TfrmEditObject::ShowCustomTextValue(const QString &value, QLineEdit *memo, 
 void TfrmEditObject::ShowCustomNumberValue(const QString &value, QLineEdit *edit, QComboBox *combo)
 {
   SetTextColor(edit, false);
+  edit->setMaxLength(std::max(9, int(value.size())));
   if (!edit->isHidden()) {
     edit->setText(value);
     return;
@@ -253,9 +255,8 @@ void TfrmEditObject::ChooseLinkFile(QLineEdit *link)
   if (!btnLink[0]->isEnabled())
     return;
   const QString start = UrlIsWebAddress(link->text()) ? QString() : link->text();
-  const QString chosen = chooseFile_ ? chooseFile_(QStringLiteral(" D E F I N I R   L I N K"),
-                                                   QStringLiteral("Todos os arquivos (*)"), start)
-                                     : QString();
+  const QString chosen = chooseFile_(QStringLiteral(" D E F I N I R   L I N K"),
+                                     QStringLiteral("Todos os arquivos (*)"), start.isEmpty() ? linkFolder_ : start);
   QString result = link->text();
   if (chosen.size() > 2)
     EditObjectMakeLinkRelative(linkFolder_, chosen, result);

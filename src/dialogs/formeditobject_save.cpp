@@ -401,7 +401,9 @@ void TfrmEditObject::actSaveExecute()
     return;
   occurrenceChanged_ = false;
   const QString snapshotName = snapshot_.Value(QStringLiteral("Name"));
-  const QString name = StrCopyLeftOf(edtName->toPlainText().trimmed(), 221);
+  // An untouched stored name stays whole; a typed one is cut to 220.
+  const QString typedName = edtName->toPlainText().trimmed();
+  const QString name = typedName == snapshotName ? snapshotName : StrCopyLeftOf(typedName, 221);
   // A lost connection keeps the dialog open with the user's changes.
   if (!host_->CheckConnection(true)) {
     MsgShowWarning(MsgConnectionLost);
