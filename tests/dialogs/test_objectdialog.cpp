@@ -404,8 +404,9 @@ TEST_P(ObjectDialog, LaneHeadIsMeasuredAgainstThreeQuartersOfTheLane)
     W<QLineEdit>("edtLaneHead")->setText(typed);
     dialog->actSaveExecute();
     EXPECT_EQ(Messages().contains(QStringLiteral("Cabeçalho da Lane inválida")), !ok) << typed.toStdString();
-    if (ok)
+    if (ok) {
       EXPECT_EQ(lane->cMetaLane, 288);
+    }
   }
 }
 
@@ -510,7 +511,7 @@ TEST_P(ObjectDialog, OtherOccurrencesFollowWithTheirOwnLaneHead)
   EXPECT_TRUE(twin->cPositionChanged);
 }
 
-TEST_P(ObjectDialog, ScreenshotsOfThreeTypeFamilies)
+TEST_P(ObjectDialog, ScreenshotsOfSeveralTypeFamilies)
 {
   SetTypeColumn(11, QStringLiteral("FreeValue21Label"), QStringLiteral("Peso"));
   SetTypeColumn(11, QStringLiteral("FreeValue21Combo"), QStringLiteral("1;2;3"));
@@ -536,8 +537,9 @@ TEST_P(ObjectDialog, ScreenshotsOfThreeTypeFamilies)
     if (i == 4)
       W<QTabWidget>("pagFreeValue")->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    if (GetParam() == Backend::Sqlite)
+    if (GetParam() == Backend::Sqlite) {
       EXPECT_FALSE(dlgtest::SaveScreenshot(*dialog, QLatin1String(names[i])).isEmpty());
+    }
     dialog->hide();
   }
 }
