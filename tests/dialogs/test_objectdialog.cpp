@@ -721,5 +721,30 @@ TEST_P(ObjectDialog, TheSizeHintForLanesShowsOncePerRun)
   EXPECT_EQ(Messages().filter(QStringLiteral("SUGESTÃO DE MELHOR PRÁTICA")).size(), 1);
 }
 
+TEST_P(ObjectDialog, NumberFieldsFilterTheirKeysAndF2Saves)
+{
+  comTObj *o = Place(QStringLiteral("keys"), 11, QStringLiteral("Atividade K"));
+  ASSERT_TRUE(dialog->PrepareForObject(o, true, host.get()));
+  zorvtest::ShowForTest(*dialog);
+  auto type = [&](QLineEdit *edit, const QString &keys) {
+    edit->setFocus();
+    edit->clear();
+    for (QChar c : keys)
+      zorvtest::SendKey(*dialog, 0, Qt::NoModifier, QString(c));
+  };
+  W<QTabWidget>("pagEdition")->setCurrentIndex(4);
+  auto *cost = W<QLineEdit>("edtCostEnergy");
+  type(cost, QStringLiteral("1a2,5x"));
+  EXPECT_EQ(cost->text(), QStringLiteral("12.5"));
+  W<QTabWidget>("pagEdition")->setCurrentIndex(1);
+  auto *width = W<QLineEdit>("edtWidth");
+  type(width, QStringLiteral("2-0x8"));
+  EXPECT_EQ(width->text(), QStringLiteral("208"));
+  zorvtest::SendKey(*dialog, Qt::Key_F2);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_DOUBLE_EQ(StoredNumber(o, QStringLiteral("CostEnergy")), 12.5);
+  EXPECT_EQ(o->cMetaWidth, 208);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectDialog, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          defaultrepo::BackendName);
