@@ -61,7 +61,7 @@ TEST_F(RibbonTest, EveryCommandIsCreatedOnceWithItsList)
   EXPECT_TRUE(M().actMenuSecurity.contains(M().actSecurityViews));
   // The customer documents are hidden, so their export panel is too.
   EXPECT_FALSE(M().actExportCustomWord_PDD->isVisible());
-  EXPECT_FALSE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+  EXPECT_TRUE(M().pnlMenuExport_Custom->isHidden());
 }
 
 TEST_F(RibbonTest, ShortcutsReachTheirCommands)
@@ -150,7 +150,7 @@ TEST_F(RibbonTest, CustomExportPanelTitleFollowsTheVisibleButtons)
 {
   M().actExportCustomWord_GAP->setVisible(true);
   M().ArrangeCustomExportButtons();
-  EXPECT_TRUE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+  EXPECT_FALSE(M().pnlMenuExport_Custom->isHidden());
   EXPECT_EQ(M().lblMenuExport_Custom->text(), QStringLiteral("Relatório"));
   M().actExportCustomWord_Kvarn->setVisible(true);
   M().ArrangeCustomExportButtons();

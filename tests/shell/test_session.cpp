@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QFile>
 
+#include <QLabel>
+
 #include "autosavestep.h"
+#include "formabout.h"
 #include "formuserprofiles.h"
 #include "shelltestsupport.h"
 #include "zodov_functions_settings.h"
@@ -271,6 +274,9 @@ TEST_F(SessionTest, SecurityCommandsCheckTheUsersRights)
   M().actPasswordChangeExecute();
   EXPECT_EQ(script.passwordDialogs, 1);
   // The about form tells the repository in use.
+  script.screenshotPrefix = QStringLiteral("session");
   M().actSupportHelpAboutExecute();
   EXPECT_EQ(script.others, QStringList{QStringLiteral("TfrmAbout")});
+  EXPECT_EQ(frmAbout->pnlData_ValueA->text(), QStringLiteral("   SQLite (arquivo local)"));
+  EXPECT_EQ(frmAbout->pnlData_ValueB->text(), QStringLiteral("   ZORV-Database-Local.sqlite"));
 }

@@ -134,8 +134,9 @@ TEST_F(StartupTest, AStaleSessionOfACrashedRunDoesNotBlockTheLogin)
   const Folders f = StartedFolders();
   const QString file = RepositoryFileOf(f);
   // A session row whose program stopped an hour ago.
-  ASSERT_TRUE(ExecSql(file, QStringLiteral("INSERT INTO dbUserWorking (UserID, DateFirst, DateLast, ComputerName) "
-                                           "VALUES ('duruv', '2020-01-01 10:00:00', '2020-01-01 10:00:00', 'x')")));
+  ASSERT_TRUE(ExecSql(file, QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, "
+                                           "ClientHID) VALUES ('duruv', '2020-01-01 10:00:00', "
+                                           "'2020-01-01 10:00:00', 'x', 'y')")));
   DialogScript script;
   Program p(f, script);
   EXPECT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
@@ -158,6 +159,7 @@ TEST_F(StartupTest, AFileThatIsNoRepositoryEndsTheStartAndStaysAsItWas)
   Program p(f, script);
   EXPECT_FALSE(p.Start());
   EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(script.connectionDialogs, 1);
   QFile r(file);
   ASSERT_TRUE(r.open(QIODevice::ReadOnly));
   EXPECT_EQ(r.readAll(), before);
