@@ -77,6 +77,9 @@ void TfrmMDI::CreateComponents()
   BuildFavourites();
   BuildWorkArea();
   BuildSidebars();
+  // The option sidebars need no methodology: their grids are ready at once.
+  ArrangeSidebarButtons(pnlSidebar_Spacing.outer, pnlSidebar_Spacing.inner, false, 1, pnlSidebar_Spacing.buttons);
+  ArrangeSidebarButtons(pnlSidebar_Paste.outer, pnlSidebar_Paste.inner, false, 1, pnlSidebar_Paste.buttons);
   BuildStatusBar();
   BindOptionBoxes();
   LayoutWorkArea();

@@ -357,7 +357,7 @@ void TfrmMDI::LoadMenuTexts()
       if (b->property("action").value<QObject *>() == f.action) {
         b->setText(QString::fromUtf8(f.label));
         b->setToolTip(f.action->toolTip());
-        b->setMinimumWidth(qMax(26, b->sizeHint().width() + 6));
+        b->setMinimumWidth(qMax(26, b->fontMetrics().horizontalAdvance(b->text()) + 16));
       }
   SelectMenuTab(MenuTitlePanels.value(MenuTabIndex));
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "formabout.h"
+#include "instanceguard.h"
 #include "kclassappskin.h"
 #include "ribbonwidgets.h"
 #include "shellsettings.h"
@@ -264,4 +265,39 @@ TEST(NameNumbers, StrippedWithAndWithoutTheFirstNumber)
   EXPECT_EQ(position, 6);
   EXPECT_TRUE(TfrmMDI::FindNameNumber(QStringLiteral("Venda"), position));
   EXPECT_EQ(position, 0);
+}
+
+TEST(InstanceGuard, ASecondProgramIsRefusedUntilTheFirstEnds)
+{
+  const QString path = zorvtest::MakeTempDir(QStringLiteral("lock")) + QStringLiteral("/zorv.lock");
+  {
+    kInstanceGuard first(path);
+    ASSERT_TRUE(first.Acquire());
+    kInstanceGuard second(path);
+    EXPECT_FALSE(second.Acquire());
+  }
+  kInstanceGuard third(path);
+  EXPECT_TRUE(third.Acquire());
+}
+
+TEST_F(RibbonTest, PasteOptionsOpenUnderTheirButtonAndSpacingClosesThem)
+{
+  zorvtest::ShowForTest(M());
+  M().setWindowState(Qt::WindowNoState);
+  M().resize(1440, 860);
+  Q_EMIT M().MenuTitlePanels[1]->clicked();
+  M().actPaste_Image->trigger();
+  EXPECT_TRUE(M().pnlSidebar_Paste.outer->isVisible());
+  SaveScreenshot(M(), QStringLiteral("ribbon_edit_paste_options"));
+  // The spacing options close the paste options; the current level is the
+  // one choice not offered.
+  M().btnSpacing_Image->setProperty("Tag", 3);
+  M().actSpacing_Image->trigger();
+  EXPECT_FALSE(M().pnlSidebar_Paste.outer->isVisible());
+  EXPECT_TRUE(M().pnlSidebar_Spacing.outer->isVisible());
+  EXPECT_FALSE(M().actSpacing_Three->isEnabled());
+  EXPECT_TRUE(M().actSpacing_One->isEnabled());
+  Q_EMIT M().MenuTitlePanels[3]->clicked();
+  M().pnlSidebar_Spacing.outer->hide();
+  SaveScreenshot(M(), QStringLiteral("ribbon_view_page"));
 }

@@ -228,3 +228,21 @@ TEST_F(StartupTest, AnEmptyMariaDbSchemaBecomesARepositoryOnceTheUserAgrees)
   EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("duruv"));
   EXPECT_EQ(p.Main().ZorvDatabase.Dialect, DialectMySql);
 }
+
+TEST_F(StartupTest, ARepositoryThatCannotBeReadShowsTheRequirementBox)
+{
+  const Folders f = StartedFolders();
+  ASSERT_TRUE(ExecSql(RepositoryFileOf(f), QStringLiteral("DELETE FROM dbDimensionType WHERE DimensionType = 10")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(script.loginDialogs, 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Plain);
+  EXPECT_EQ(zorvtest::MessageLog().last().text,
+            QStringLiteral("REQUISITO DO SISTEMA NÃO ATENDIDO\r\n\r\nDESCRIÇÃO DO PROBLEMA\r\nO sistema falhou ao tentar "
+                           "ler um registro da base de dados.\r\n\r\nSOLUÇÃO SUGERIDA\r\nAlterar os direitos de acesso "
+                           "do usuário do ZORV na base de\r\ndados de modo a permitir a execução do comando SELECT.\r\n"
+                           "Requisite o suporte do seu DBA para alterar o direito de acesso."));
+}
