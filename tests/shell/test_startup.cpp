@@ -42,6 +42,7 @@ TEST_F(StartupTest, FirstStartCreatesTheRepositoryAndALaterStartOpensIt)
     ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(script.passwordDialogs, 1);
     EXPECT_EQ(script.loginDialogs, 1);
+    EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("PRIMEIRO USO DO ZORV")));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".creating")));
     TfrmMDI &m = p.Main();
