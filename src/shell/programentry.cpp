@@ -21,7 +21,8 @@ int RunZorvProgram(int argc, char **argv)
     return 0;
   }
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("ZORV"));
+  // No organisation level: the folders are $XDG_CONFIG_HOME/ZORV and
+  // $XDG_DATA_HOME/ZORV.
   QApplication::setApplicationName(QStringLiteral("ZORV"));
   QApplication::setApplicationVersion(QStringLiteral("4.93"));
 
