@@ -247,3 +247,21 @@ TEST_F(StartupTest, ARepositoryThatCannotBeReadShowsTheRequirementBox)
                            "do usuário do ZORV na base de\r\ndados de modo a permitir a execução do comando SELECT.\r\n"
                            "Requisite o suporte do seu DBA para alterar o direito de acesso."));
 }
+
+TEST_F(StartupTest, AUserSignedInElsewhereCannotStartASecondSession)
+{
+  const Folders f = StartedFolders();
+  ASSERT_TRUE(ExecSql(RepositoryFileOf(f),
+                      QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, ClientHID) "
+                                     "VALUES ('duruv', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+                                     "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 'outro', 'x')")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_TRUE(MessageTexts().join(QString()).contains(QStringLiteral("já está conectado")));
+  // The other program's session is left as it was.
+  EXPECT_EQ(CountRows(RepositoryFileOf(f),
+                      QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE ClientComputer = 'outro'")),
+            1);
+}
