@@ -1,0 +1,48 @@
+// The program entry: one instance per user, the application's settings, the
+// forms of the creation table and the message loop.
+#include "programforms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include "formmdi.h"
+#include "instanceguard.h"
+#include "messageseam.h"
+
+int RunZorvProgram(int argc, char **argv)
+{
+  // Without a display there is nothing to show: say so plainly.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    QTextStream(stderr) << "ZORV BPMN++ Rararad: nenhuma tela gráfica disponível (DISPLAY ou WAYLAND_DISPLAY não "
+                           "definidos). Inicie o ZORV numa sessão gráfica.\n";
+    return 0;
+  }
+  QApplication app(argc, argv);
+  // No organisation level: the folders are $XDG_CONFIG_HOME/ZORV and
+  // $XDG_DATA_HOME/ZORV.
+  QApplication::setApplicationName(QStringLiteral("ZORV"));
+  QApplication::setApplicationVersion(QStringLiteral("4.93"));
+
+  kInstanceGuard instance;
+  if (!instance.Acquire()) {
+    ShowPlainMessage(QStringLiteral("ZORV Rararad for ACCESS already loaded"));
+    return 0;
+  }
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("ZORV BPMN++ Rararad"));
+  app.setProperty("HelpFile", QStringLiteral("ZORV BPMN++ Help.HTML"));
+  QStringList words = QCoreApplication::arguments();
+  if (!words.isEmpty())
+    words.removeFirst();
+  app.setProperty("Hint", words.join(QLatin1Char(' ')).trimmed());
+  try {
+    kProgramForms forms{kShellServices{}};
+    forms.Main().show();
+    app.exec();
+  } catch (const std::exception &e) {
+    ShowPlainMessage(QString::fromLocal8Bit(e.what()));
+  }
+  return 0;
+}
