@@ -41,6 +41,7 @@ class kExplorerItemDelegate : public QStyledItemDelegate {
     QColor back, text;
     if (opt.state & QStyle::State_Selected) {
       opt.font.setBold(true);
+      opt.icon = ExplorerImage(kExplorerImageSelected);
       back = panel_->BackgroundColor;
       text = Qt::black;
     } else if (panel_->DragTargetNode.isValid() && panel_->DragTargetNode == index) {
@@ -165,6 +166,7 @@ kExplorerPanel::kExplorerPanel(kExplorerHost &host, QWidget *parent) : QFrame(pa
   pnlTitleProcessExplorer->setFont(title);
   treProcessExplorer = new kExplorerTree(this);
   treProcessExplorer->setItemDelegate(new kExplorerItemDelegate(this));
+  SetBackgroundColor(BackgroundColor);
 
   popExplorer = new QMenu(this);
   popExplorer->setObjectName(QStringLiteral("popExplorer"));
@@ -216,6 +218,17 @@ kExplorerPanel::kExplorerPanel(kExplorerHost &host, QWidget *parent) : QFrame(pa
 }
 
 kExplorerPanel::~kExplorerPanel() = default;
+
+void kExplorerPanel::SetBackgroundColor(const QColor &color)
+{
+  BackgroundColor = color;
+  // The selected row's indentation takes the colour of the selected node.
+  QPalette pal = treProcessExplorer->palette();
+  pal.setColor(QPalette::Highlight, color);
+  pal.setColor(QPalette::HighlightedText, Qt::black);
+  treProcessExplorer->setPalette(pal);
+  treProcessExplorer->viewport()->update();
+}
 
 void kExplorerPanel::resizeEvent(QResizeEvent *event)
 {

@@ -152,7 +152,9 @@ class kExplorerPanel : public QFrame {
   // Drag and drop marks read by the drawing of nodes.
   QPersistentModelIndex DragTargetNode;
   int DragMergeMode = 0;
-  QColor BackgroundColor = QColor(0xF0, 0xF0, 0xF0);
+  QColor BackgroundColor = QColor(0xE4, 0xEC, 0xF4);
+  // The colour of the working area (pnlBackground), behind selected nodes.
+  void SetBackgroundColor(const QColor &color);
 
   QLabel *pnlTitleProcessExplorer = nullptr;
   kExplorerTree *treProcessExplorer = nullptr;

@@ -126,6 +126,7 @@ class ExplorerRepositoryTest : public testing::TestWithParam<Backend> {
   void TearDown() override
   {
     panel.reset();
+    window.reset();
     host.reset();
     SetClockSource({});
     connection.Close();
@@ -234,7 +235,11 @@ class ExplorerRepositoryTest : public testing::TestWithParam<Backend> {
   kExplorerPanel &Panel()
   {
     if (!panel) {
-      panel = std::make_unique<kExplorerPanel>(*host);
+      // Inside a window, as in the main window.
+      window = std::make_unique<QWidget>();
+      window->resize(1200, 800);
+      window->show();
+      panel = std::make_unique<kExplorerPanel>(*host, window.get());
       host->panel = panel.get();
       panel->resize(343, 600);
       host->user.SetViewTree(&panel->Explorer());
@@ -270,6 +275,7 @@ class ExplorerRepositoryTest : public testing::TestWithParam<Backend> {
 
   kAdoConnection connection{QStringLiteral("explorer-test")};
   std::unique_ptr<FakeHost> host;
+  std::unique_ptr<QWidget> window;
   std::unique_ptr<kExplorerPanel> panel;
   QDateTime now;
 };
