@@ -278,6 +278,22 @@ TEST_P(ExplorerBuilder, UserViewsLimitProjectsGroupsAndModels)
   EXPECT_EQ(flags("P2", "G22", "M22s"), QStringLiteral("001"));
   EXPECT_EQ(flags("P2", "G22", ""), QStringLiteral("000"));
 
+  // The action states of the explorer follow the same rule.
+  Panel().show();
+  host->user.Right08 = true;
+  kActionContext context;
+  Panel().ActivateExplorerNode(Node(QStringLiteral("G21")), true);
+  Panel().PrepareActionStates(context);
+  EXPECT_EQ(context.level, 1);
+  EXPECT_FALSE(context.mayEditProject);
+  EXPECT_TRUE(context.mayEditGroup);
+  EXPECT_TRUE(ComputeActionStates(context).value(QStringLiteral("actGroupRename")));
+  Panel().ActivateExplorerNode(Node(QStringLiteral("G22")), true);
+  Panel().PrepareActionStates(context);
+  EXPECT_FALSE(context.mayEditGroup);
+  EXPECT_FALSE(context.mayEditModel);
+  EXPECT_FALSE(ComputeActionStates(context).value(QStringLiteral("actGroupRename")));
+
   // The right to see every project shows everything again.
   u.Right40 = true;
   Panel().BuildExplorerTree();
