@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QTextStream>
+#include "programforms.h"
 
-int main(int argc, char **argv)
-{
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("ZORV"));
-  QApplication::setApplicationName(QStringLiteral("ZORV"));
-  QApplication::setApplicationVersion(QStringLiteral("4.93"));
-  QTextStream(stdout) << "ZORV BPMN++ Rararad " << QApplication::applicationVersion() << '\n';
-  return 0;
-}
+int main(int argc, char **argv) { return RunZorvProgram(argc, argv); }

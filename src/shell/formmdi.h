@@ -1,0 +1,314 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+
+#include "adoquery.h"
+#include "formmdi_actionlist.h"
+#include "kclassappskin.h"
+#include "kclassmethodology.h"
+#include "kclasszorvdatabase.h"
+#include "kclassuserworking.h"
+#include "shellservices.h"
+#include "skindialogcolors.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QStackedWidget;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TfrmModel;
+class kRibbonTitle;
+
+// The program's main window: the ribbon, the process explorer, the palette,
+// the status bar and the open model window, and by value the long-lived
+// objects of the program (repository, methodology, session, skin). Its
+// topics live in their own files: start-up and close (formmdi_startup.cpp),
+// timers and connection watch (formmdi_timers.cpp), ribbon and skin
+// (formmdi_ribbon.cpp), commands (formmdi_actions.cpp), status bar and log
+// (formmdi_status.cpp), options and start-up checks (formmdi_options.cpp).
+// Steps that belong to the explorer and the model window are members that
+// do nothing until those are built (formmdi_pending.cpp).
+class TfrmMDI : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmMDI(const kShellServices &services = {}, QWidget *parent = nullptr);
+  ~TfrmMDI() override;
+
+  // ---- Start-up, login and close ----
+  void FormCreate();
+  void FormShow();
+  void tmrLoginTimer();
+  bool SignInUser();          // the login dialog in place of the built-in sign-in
+  bool StartUserSession();
+  void CreateHiddenModelWindow();
+  void FreeHiddenModelWindow();
+  void TerminateProgram();
+  void SetTerminating();
+  bool FormCloseQuery();      // true: the window may close
+  bool FormClose();           // false: the close was refused (a model could not be saved)
+
+  // ---- Connection watch, keep-alive and autosave ----
+  bool CreateRuntimeConnection();
+  bool RebindQueries();
+  bool Reconnect();
+  bool HandleConnectionLoss();
+  static bool ServerPingEnabled() { return false; }
+  bool PingServer(kAdoQuery &query);
+  void tmrServerPingTimer();
+  void tmrAutosaveTimer();
+  bool AutosaveModel();
+  bool CheckConnection(bool reconnect);
+  bool ConnectRepository();
+
+  // ---- Status bar and action log ----
+  void ShowStatus(const QString &text, bool log = false);
+  void ShowStatusMessage(const QString &text) { ShowStatus(text, false); }
+  void ShowStatusInfo(const QString &text) { ShowStatus(text, false); }
+  void ShowActionHint(QAction *action, bool log = false);
+  void ClearStatus();
+  void WriteActionLog(const QString &text);
+  QString StatusPanelText(int panel) const;
+
+  // ---- User options and start-up checks ----
+  bool SaveUserOptions();
+  bool LoadUserOptions();
+  bool CheckDatabaseRights();
+  bool CheckReadRight();
+  bool CheckWriteRight();
+
+  // ---- Interface texts ----
+  void LoadMessageTexts();
+  void LoadExplorerTexts();
+  void LoadMenuTexts();
+  bool SetActionTexts(QAction *action, const QString &caption, const QString &hint);
+  bool SetActionTwoLineTexts(QAction *action, const QString &first, const QString &second, const QString &hint);
+
+  // ---- Ribbon, sidebars and skin ----
+  void ArrangeMenuTitles();
+  void SelectMenuTab(QWidget *title);
+  void ExpandMenu();
+  void ToggleMenu();
+  bool ArrangeCustomExportButtons();
+  bool ArrangeSidebarButtons(QFrame *sidebar, QFrame *inner, bool enabledOnly, int columns,
+                             const QList<QToolButton *> &buttons);
+  bool ArrangeToolSidebars();
+  bool ArrangeBpmnSidebars();
+  bool ShowSidebarUnderButton(QToolButton *button, QFrame *sidebar);
+  void ApplySkinColors(bool dialogs);
+  const SkinDialogColors &DialogColors() const { return SkinDialogColors_; }
+  std::array<int, 10> DialogColorValues() const;
+  bool LoadMethodology(kAdoQuery &query);
+
+  // ---- Services for other subsystems ----
+  void PlaceDialogBesidePalette(QWidget *form, bool centreHorizontally, bool centreVertically);
+  void PlaceDialogOverClient(QWidget *form);
+  static bool FindNameNumber(const QString &name, int &position);
+  static void StripNameNumber(const QString &name, bool keepFirst, QString &result);
+
+  // ---- Steps of the explorer and the model window (filled in later) ----
+  void AssignActionCodes();
+  void UpdateActionStates();
+  void UpdateEditRights();
+  void BuildExplorerTree();
+  void SetDefaultExplorerWidth();
+  bool OpenModel(const QString &modelId, bool keepIfOpen);
+  bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId);
+  bool SaveAndCloseModel(TfrmModel *window, bool close);
+  void FitModelWindow();
+  void CreatePaletteButtons();
+  bool TintTaskIcons();
+  bool SetBpmnSidebarGlyphs(bool arrange);
+  void SelectNextObject(bool forward);
+  void ReturnToEditMode();
+  void HideFloatingPalette();
+  void RenameCurrentNode();                       // F2 and F3 by the explorer level
+  bool ModelWindowTakesKey(QKeyEvent *event);     // keys of a model shown at level 2 or deeper
+  void SendKeyToModelWindow(QKeyEvent *event);    // any other key, when a model is open
+  QString CurrentExplorerModelID() const;  // the explorer state's ModelID
+  QString OpenModelName() const;           // the open model window's model name
+
+  // ---- Keyboard, wheel, resize ----
+  bool ApplicationMessageHook(QKeyEvent *event);
+  void FormKeyDown(QKeyEvent *event);
+  void FormResize();
+
+  // ---- Members held by value (the program's long-lived objects) ----
+  TfrmModel *CurrentModelWindow = nullptr;
+  // The open model as the autosave and the close path see it; set by
+  // whoever opens the model window, cleared when it closes.
+  kMdiOpenModel *OpenModelSession = nullptr;
+  unsigned char EditMode = 0;
+  bool ShowAdherence = false, ShowFTE = false;
+  QString CurrentUserID = QStringLiteral("0");
+  unsigned char CreateObjectType = 0, CreateOccurrenceType = 0;
+  unsigned char LastProcessType = 0, LastTaskType = 0, LastActivityType = 0;
+  QString CreateExistingObjectID;
+  bool CreateFromFloatingPalette = false;
+  int PastedObjectCounter = 0;
+  TfrmModel *HiddenModelWindow = nullptr;
+  bool LoginPending = true;
+  QStringList LoadedProjects;
+  QStringList NavigationHistory;
+  int NavigationIndex = -1;
+  bool RecordNavigation = true;
+  unsigned char DragMergeMode = 0;
+  bool CurrentModelEditable = false;
+  bool Terminating = false;
+  bool StartupOk = false;
+  bool Busy = false;
+  int ActionLogCounter = 1;
+  std::array<QString, 9> JumpSlots;
+  int ExplorerWidth = 0;
+  bool MayEditProject = false, MayEditGroup = false, MayEditModel = false;
+  kClassUserWorking UserWorking;
+  QDateTime LastCollapseTime, LastExpandTime, ExplorerLastClick;
+  bool ExplorerMouseSelecting = false, ExplorerClicksEnabled = true, ExplorerChangeAllowed = true,
+       ExplorerKeyAllowed = true;
+  // The ribbon's title panels, the current tab and title.
+  QList<kRibbonTitle *> MenuTitlePanels;
+  int MenuTabIndex = 0;
+  kRibbonTitle *MenuCurrentTitle = nullptr;
+  QColor HighlightColor1, HighlightColor2;
+  kClassAppSkin AppSkin;
+  kAdoConnection RepositoryConnection;
+  kClassMethodology Methodology;
+  QString ChangeUserName, ComputerName;
+  kClassZorvDatabase ZorvDatabase;
+
+  // The nine shared queries, all on RepositoryConnection.
+  kAdoQuery qryMain, qryAux1, qryAux2, qryExclusive, qryPrintMain, qryPrintAux, qryLog, qryMethod,
+      qryServerPing;
+
+  // ---- Message texts ----
+  QString TextCreateObject, TextTypeBarred, TextExistingObjectHint, TextShortcutUsage, TextDeleteModel,
+      TextDeleteModelSublevels, TextConfirmTitle, TextCloseQuestion, TextLevelProject, TextLevelGroup,
+      TextLevelModel, TextLogin, TextLogout, TextProjectCreatedEmpty, TextProjectCreatedGroups,
+      TextProjectCreatedDimensions, TextNewEmptyProjectHelp, TextNewTemplateProjectHelp, TextProjectRenamed,
+      TextProjectDeleted, TextProjectReorganized, TextProjectDefragmented, TextProjectConsulted, TextGroupCreated,
+      TextGroupRenamed, TextGroupDeleted, TextModelCreated, TextModelRenamed, TextModelDeleted, TextModelLoading,
+      TextNoObjects, TextOneObject, TextObjects, TextExplorerVisible, TextExplorerHidden, TextBadModelId,
+      TextZoomMissing, TextNothingSelected, TextOneSelected, TextSelected, TextNoObjectOfType,
+      TextInfrastructureError, TextReportOne, TextReportCustom, TextReportWordCustom;
+
+  // ---- Actions (one member per command) and their lists ----
+#define ZORV_DECLARE_ACTION(name, list) QAction *name = nullptr;
+  ZORV_MDI_ACTIONS(ZORV_DECLARE_ACTION)
+#undef ZORV_DECLARE_ACTION
+  QList<QAction *> actMDI, actMenuFile, actMenuEdit, actMenuAdjust, actMenuView, actMenuAnalyse, actMenuImport,
+      actMenuExport, actMenuSecurity, actMenuSupport;
+  // All actions, in the order of the lists above.
+  QList<QAction *> AllActions() const;
+  QAction *ActionByName(const QString &name) const;
+
+  // ---- Components ----
+  QTimer *tmrLogin = nullptr;
+  QTimer *tmrAutosave = nullptr;
+  QTimer *tmrServerPing = nullptr;
+  QWidget *pnlClient = nullptr;         // the central widget, laid out by hand
+  QFrame *pnlMenu_Full = nullptr;
+  QFrame *pnlMenu_Title = nullptr;
+  QFrame *pnlMenu_SubShow = nullptr;
+  QFrame *shpMenuSelector = nullptr;
+  QToolButton *pnlMenu_SubHide = nullptr;
+  QLabel *imgMenuShow = nullptr;
+  QLabel *imgMenuHide = nullptr;
+  QStackedWidget *pagSubmenu = nullptr;
+  QFrame *pnlMenu_FavToolbar = nullptr;
+  QList<QToolButton *> FavouriteButtons;
+  QFrame *pnlMenuExport_Custom = nullptr;
+  QLabel *lblMenuExport_Custom = nullptr;
+  QList<QToolButton *> CustomExportButtons;  // PDD, GAP, Marivel, Oxbel, Kvarn
+  QFrame *pnlMenuSecurity_30 = nullptr;
+  QLabel *pnlMethodWait = nullptr;
+  std::array<QFrame *, 16> pnlSkinColor{};
+  QFrame *pnlProcessExplorer = nullptr;
+  QTreeWidget *treProcessExplorer = nullptr;
+  QFrame *pnlBackground = nullptr;
+  QFrame *pnlObjects = nullptr;
+  QToolButton *btnModeEdit = nullptr;
+  QToolButton *btnModeConnector = nullptr;
+  QToolButton *btnModeObject = nullptr;
+  QToolButton *btnSpacing_Image = nullptr;
+  QToolButton *btnPaste_Image = nullptr;
+  QComboBox *cboZoom = nullptr;
+  QStatusBar *staMessage = nullptr;
+  std::array<QLabel *, 5> StatusPanels{};
+  QCheckBox *ckbOptionsSuggestCxn = nullptr, *ckbOptionsSnapConnect = nullptr, *ckbOptionsSnapChange = nullptr,
+            *ckbUseTemplates = nullptr, *ckbViewPageBreaks = nullptr, *ckbViewFreezedLanes = nullptr,
+            *ckbOptionsFTE = nullptr, *ckbViewFavToolbar = nullptr;
+  // Sidebars: the paste and spacing options, the palette's shapes, titles and
+  // BPMN families; each a frame with an inner frame of buttons.
+  struct Sidebar {
+    QFrame *outer = nullptr;
+    QFrame *inner = nullptr;
+    QList<QToolButton *> buttons;
+    int columns = 1;
+    bool enabledOnly = false;
+  };
+  Sidebar pnlSidebar_Spacing, pnlSidebar_Paste, pnlSidebar_Shapes, pnlSidebar_Titles, pnlSidebar_Tasks,
+      pnlSidebar_Gateways, pnlSidebar_EventsStart, pnlSidebar_EventsInter, pnlSidebar_EventsEnd;
+
+  const kShellServices &Services() const { return services_; }
+
+ public Q_SLOTS:
+  // Commands built here; the others are added by their own files.
+  void actFileExitExecute();
+  void actModelSaveExecute();
+  void actMzorvUnlockModelExecute();
+  void actPasswordChangeExecute();
+  void actSecurityProfilesExecute();
+  void actSecurityUsersExecute();
+  void actSecurityViewsExecute();
+  void actSupportHelpAboutExecute();
+  void actSupportHelpIndexExecute();
+  void actSupportTrainingExecute();
+  void actSupportFeedbackExecute();
+  void actSupportSupportExecute();
+  void actSupportReleaseNotesExecute();
+  void actPaste_ImageExecute();
+  void actPaste_SubmenuExecute();
+  void actSpacing_ImageExecute();
+  void actSpacing_SubmenuExecute();
+  void ckbViewFavToolbarClick();
+  void pnlMenu_SubHideClick();
+  void pnlSkinColorClick(int number);
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void CreateActions();
+  void CreateTimers();
+  void CreateComponents();
+  void BuildRibbon();
+  void BuildFavourites();
+  void BuildSidebars();
+  void BuildStatusBar();
+  void BuildWorkArea();
+  void LayoutWorkArea();
+  void BindOptionBoxes();
+
+  kShellServices services_;
+  SkinDialogColors SkinDialogColors_{};
+  bool closing_ = false;
+  bool shown_ = false;
+};
+
+// The program's main window while it exists.
+extern TfrmMDI *frmMDI;

@@ -1,0 +1,32 @@
+// Steps of the main window that belong to the process explorer and the
+// model window. They do nothing until those are built; each is replaced by
+// its own topic file then (and removed from here).
+#include "formmdi.h"
+
+void TfrmMDI::AssignActionCodes() {}
+void TfrmMDI::UpdateActionStates() {}
+void TfrmMDI::UpdateEditRights() {}
+void TfrmMDI::BuildExplorerTree() {}
+void TfrmMDI::SetDefaultExplorerWidth() {}
+bool TfrmMDI::OpenModel(const QString &, bool) { return false; }
+bool TfrmMDI::OpenModelAtOccurrence(const QString &, const QString &) { return false; }
+bool TfrmMDI::SaveAndCloseModel(TfrmModel *, bool) { return true; }
+void TfrmMDI::FitModelWindow() {}
+void TfrmMDI::CreatePaletteButtons() {}
+bool TfrmMDI::TintTaskIcons() { return true; }
+bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
+{
+  if (arrange)
+    ArrangeBpmnSidebars();
+  return true;
+}
+void TfrmMDI::SelectNextObject(bool) {}
+void TfrmMDI::ReturnToEditMode() {}
+void TfrmMDI::HideFloatingPalette() {}
+void TfrmMDI::CreateHiddenModelWindow() {}
+void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
+QString TfrmMDI::CurrentExplorerModelID() const { return QString(); }
+QString TfrmMDI::OpenModelName() const { return QString(); }
+void TfrmMDI::RenameCurrentNode() {}
+bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *) { return false; }
+void TfrmMDI::SendKeyToModelWindow(QKeyEvent *) {}

@@ -1,0 +1,97 @@
+#include "programforms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include "formabout.h"
+#include "formadonative_login.h"
+#include "formcertifyuser.h"
+#include "formeditaccount.h"
+#include "formeditrole.h"
+#include "formmdi.h"
+#include "formpasswordchange.h"
+#include "formsystemconfirmation.h"
+#include "formsystemmessage.h"
+#include "formuseraccounts.h"
+#include "formuserprofiles.h"
+#include "formuserroles.h"
+#include "formwelcome.h"
+#include "messageseam.h"
+#include "zodov_functions_messages.h"
+
+TfrmAbout *frmAbout = nullptr;
+TfrmWelcome *frmWelcome = nullptr;
+TfrmUserAccounts *frmUserAccounts = nullptr;
+TfrmUserProfiles *frmUserProfiles = nullptr;
+TfrmUserRoles *frmUserRoles = nullptr;
+TfrmEditAccount *frmEditAccount = nullptr;
+TfrmEditProfile *frmEditProfile = nullptr;
+TfrmEditRole *frmEditRole = nullptr;
+TfrmAdoNative_Login *frmAdoNative_Login = nullptr;
+
+namespace {
+
+template <typename Form>
+Form *Keep(std::vector<std::unique_ptr<QWidget>> &forms, std::vector<const char *> &order, const char *name,
+           Form *form, Form *&pointer)
+{
+  forms.emplace_back(form);
+  order.push_back(name);
+  pointer = form;
+  return form;
+}
+
+}  // namespace
+
+kProgramForms::kProgramForms(const kShellServices &services)
+{
+  main_ = std::make_unique<TfrmMDI>(services);
+  order_.push_back("TfrmMDI");
+  TfrmMDI &m = *main_;
+  // The security forms work on the main window's second auxiliary query.
+  kAdoQuery *q = &m.qryAux2;
+  Keep(forms_, order_, "TfrmCertifyUser", new TfrmCertifyUser(q), frmCertifyUser);
+  frmEditAccount = new TfrmEditAccount(q);
+  Keep(forms_, order_, "TfrmUserAccounts", new TfrmUserAccounts(q, frmEditAccount), frmUserAccounts);
+  Keep(forms_, order_, "TfrmSystemConfirmation", new TfrmSystemConfirmation(), frmSystemConfirmation);
+  Keep(forms_, order_, "TfrmSystemMessage", new TfrmSystemMessage(), frmSystemMessage);
+  // The account editor exists from here in the table; it was made above
+  // because the accounts list holds it.
+  forms_.emplace_back(frmEditAccount);
+  order_.push_back("TfrmEditAccount");
+  frmEditProfile = new TfrmEditProfile(q);
+  forms_.emplace_back(frmEditProfile);
+  order_.push_back("TfrmEditProfile");
+  Keep(forms_, order_, "TfrmUserProfiles", new TfrmUserProfiles(q, frmEditProfile), frmUserProfiles);
+  frmEditRole = new TfrmEditRole(q, &m.Methodology);
+  forms_.emplace_back(frmEditRole);
+  order_.push_back("TfrmEditRole");
+  Keep(forms_, order_, "TfrmUserRoles", new TfrmUserRoles(q, frmEditRole), frmUserRoles);
+  Keep(forms_, order_, "TfrmAbout", new TfrmAbout(), frmAbout);
+  Keep(forms_, order_, "TfrmWelcome", new TfrmWelcome(), frmWelcome);
+  Keep(forms_, order_, "TfrmPasswordChange", new TfrmPasswordChange(q), frmPasswordChange);
+  Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
+}
+
+kProgramForms::~kProgramForms()
+{
+  // Reverse order; the lists hold their editors, so those go after them.
+  while (!forms_.empty())
+    forms_.pop_back();
+  frmAbout = nullptr;
+  frmWelcome = nullptr;
+  frmUserAccounts = nullptr;
+  frmUserProfiles = nullptr;
+  frmUserRoles = nullptr;
+  frmEditAccount = nullptr;
+  frmEditProfile = nullptr;
+  frmEditRole = nullptr;
+  frmAdoNative_Login = nullptr;
+  frmCertifyUser = nullptr;
+  frmPasswordChange = nullptr;
+  frmSystemMessage = nullptr;
+  frmSystemConfirmation = nullptr;
+  main_.reset();
+}

@@ -1,0 +1,17 @@
+#include "shellservices.h"
+
+#include <QDir>
+#include <QFile>
+
+void ApplyShellFolders(const kShellServices &services)
+{
+  // Every settings and repository path of the program derives from these.
+  if (!services.ConfigFolder.isEmpty()) {
+    QDir().mkpath(services.ConfigFolder);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(services.ConfigFolder));
+  }
+  if (!services.DataFolder.isEmpty()) {
+    QDir().mkpath(services.DataFolder);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(services.DataFolder));
+  }
+}

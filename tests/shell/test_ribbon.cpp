@@ -1,0 +1,267 @@
+// The main window's frame without a repository: actions, ribbon, sidebars,
+// status bar, skin and the about form.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "formabout.h"
+#include "kclassappskin.h"
+#include "ribbonwidgets.h"
+#include "shellsettings.h"
+#include "shelltestsupport.h"
+#include "zodov_functions_colors.h"
+#include "zodov_functions_settings.h"
+
+using namespace shelltest;
+
+namespace {
+
+class RibbonTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    folders = NewFolders();
+    window = std::make_unique<TfrmMDI>(ServicesFor(folders));
+    window->resize(1440, 860);
+  }
+  void TearDown() override { window.reset(); }
+  TfrmMDI &M() { return *window; }
+  Folders folders;
+  std::unique_ptr<TfrmMDI> window;
+};
+
+// How often an action ran.
+struct Triggers {
+  explicit Triggers(QAction *action)
+  {
+    QObject::connect(action, &QAction::triggered, &guard, [this] { ++n; });
+  }
+  int count() const { return n; }
+  QObject guard;
+  int n = 0;
+};
+
+QList<int> Rgb(int color) { return {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}; }
+
+}  // namespace
+
+TEST_F(RibbonTest, EveryCommandIsCreatedOnceWithItsList)
+{
+  const QList<QAction *> all = M().AllActions();
+  EXPECT_EQ(all.size(), 151);
+  QSet<QString> names;
+  for (QAction *a : all) {
+    EXPECT_FALSE(a->objectName().isEmpty());
+    names.insert(a->objectName());
+  }
+  EXPECT_EQ(names.size(), 151);
+  EXPECT_EQ(M().ActionByName(QStringLiteral("actProjectCreate_Empty")), M().actProjectCreate_Empty);
+  EXPECT_TRUE(M().actMenuSecurity.contains(M().actSecurityViews));
+  // The customer documents are hidden, so their export panel is too.
+  EXPECT_FALSE(M().actExportCustomWord_PDD->isVisible());
+  EXPECT_FALSE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+}
+
+TEST_F(RibbonTest, ShortcutsReachTheirCommands)
+{
+  zorvtest::ShowForTest(M());
+  const struct {
+    QAction *action;
+    int key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {{M().actEditSelectAll, Qt::Key_A, Qt::ControlModifier},
+               {M().actEditUndo, Qt::Key_Z, Qt::ControlModifier},
+               {M().actEditRedo, Qt::Key_X, Qt::ControlModifier},
+               {M().actEditFind, Qt::Key_F, Qt::ControlModifier},
+               {M().actEditPasteStructure, Qt::Key_V, Qt::ControlModifier},
+               {M().actEditPasteConvert, Qt::Key_H, Qt::ControlModifier},
+               {M().actObjConsolidate, Qt::Key_M, Qt::ControlModifier},
+               {M().actInsertSpaceHorizontal, Qt::Key_H, Qt::ShiftModifier},
+               {M().actEditClear, Qt::Key_Delete, Qt::NoModifier},
+               {M().actViewZoomIn, Qt::Key_F8, Qt::NoModifier},
+               {M().actViewZoomOut, Qt::Key_F6, Qt::NoModifier},
+               {M().actViewZoomReset, Qt::Key_F7, Qt::NoModifier}};
+  for (const auto &c : cases) {
+    Triggers spy(c.action);
+    zorvtest::SendKey(M(), c.key, c.mods);
+    EXPECT_EQ(spy.count(), 1) << c.action->objectName().toStdString();
+    // A disabled command stays disabled for its key.
+    c.action->setEnabled(false);
+    zorvtest::SendKey(M(), c.key, c.mods);
+    EXPECT_EQ(spy.count(), 1) << c.action->objectName().toStdString();
+    c.action->setEnabled(true);
+  }
+}
+
+TEST_F(RibbonTest, TitlesFollowEachOtherAndTheBandCollapses)
+{
+  const auto &titles = M().MenuTitlePanels;
+  ASSERT_EQ(titles.size(), 9);
+  EXPECT_EQ(titles[0]->text(), QStringLiteral("Arquivo"));
+  EXPECT_EQ(titles[8]->text(), QStringLiteral("Suporte"));
+  EXPECT_EQ(titles[0]->x(), 4);
+  for (int i = 1; i < 9; ++i)
+    EXPECT_EQ(titles[i]->x(), titles[i - 1]->x() + titles[i - 1]->width());
+  EXPECT_EQ(M().pnlMenu_Full->height(), 128);
+  M().ToggleMenu();
+  EXPECT_EQ(M().pnlMenu_Full->height(), 28);
+  // Clicking a title while collapsed opens its page and expands the band.
+  Q_EMIT titles[7]->clicked();
+  EXPECT_EQ(M().pnlMenu_Full->height(), 128);
+  EXPECT_EQ(M().pagSubmenu->currentIndex(), 7);
+  EXPECT_EQ(M().pagSubmenu->currentWidget()->objectName(), QStringLiteral("tabMenuSecurity"));
+  SaveScreenshot(M(), QStringLiteral("ribbon_security_page"));
+}
+
+TEST_F(RibbonTest, TextsOfCommandsAndStatusPanels)
+{
+  EXPECT_EQ(M().actProjectCreate_Empty->text(), QStringLiteral("Projeto\nvazio"));
+  EXPECT_EQ(M().actProjectCreate_Empty->toolTip(), QStringLiteral("Criar projeto vazio"));
+  EXPECT_EQ(M().actFileExit->toolTip(), QStringLiteral("Encerrar ZORV"));
+  EXPECT_EQ(M().actGroupCreate->toolTip(), QStringLiteral("Criar grupo no projeto"));
+  EXPECT_EQ(M().actProjectReorganize->toolTip(), QStringLiteral("Apagar objetos sem ocorrência no projeto"));
+  EXPECT_EQ(M().StatusPanelText(1), QStringLiteral("Versão 4.93"));
+  EXPECT_EQ(M().StatusPanelText(3), QString());
+  for (QAction *a : M().AllActions())
+    EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+}
+
+TEST_F(RibbonTest, SidebarGridsTakeOnlyTheirEnabledButtons)
+{
+  auto &shapes = M().pnlSidebar_Shapes;
+  const struct {
+    int enabled, cols, rows;
+  } cases[] = {{5, 3, 2}, {2, 2, 1}, {0, 1, 1}, {12, 3, 4}};
+  const QToolButton *anchor = shapes.buttons.first();
+  for (const auto &c : cases) {
+    for (int i = 0; i < shapes.buttons.size(); ++i)
+      shapes.buttons[i]->setEnabled(i < c.enabled);
+    ASSERT_TRUE(M().ArrangeSidebarButtons(shapes.outer, shapes.inner, true, 3, shapes.buttons));
+    const int ax = anchor->property("anchorLeft").toInt(), ay = anchor->property("anchorTop").toInt();
+    EXPECT_EQ(shapes.inner->width(), 2 * ax + c.cols * (anchor->width() + 1)) << c.enabled;
+    EXPECT_EQ(shapes.inner->height(), c.rows * (anchor->height() + 1) + 2 * ay) << c.enabled;
+    EXPECT_EQ(shapes.outer->width(), shapes.inner->width() + 2 * shapes.inner->x());
+  }
+}
+
+TEST_F(RibbonTest, CustomExportPanelTitleFollowsTheVisibleButtons)
+{
+  M().actExportCustomWord_GAP->setVisible(true);
+  M().ArrangeCustomExportButtons();
+  EXPECT_TRUE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+  EXPECT_EQ(M().lblMenuExport_Custom->text(), QStringLiteral("Relatório"));
+  M().actExportCustomWord_Kvarn->setVisible(true);
+  M().ArrangeCustomExportButtons();
+  EXPECT_EQ(M().lblMenuExport_Custom->text(), QStringLiteral("Relatórios customizados"));
+  M().actExportCustomWord_PDD->setVisible(true);
+  M().ArrangeCustomExportButtons();
+  EXPECT_EQ(M().lblMenuExport_Custom->text(), QStringLiteral("Relatórios Word customizados"));
+}
+
+TEST(AppSkin, DerivedColoursFollowTheTable)
+{
+  kClassAppSkin skin;
+  EXPECT_EQ(skin.CurrentSkin, 2);
+  skin.SelectSkin(15);
+  EXPECT_EQ(Rgb(skin.D[16]), (QList<int>{248, 248, 248}));
+  skin.SelectSkin(1);
+  EXPECT_EQ(Rgb(skin.D[16]), (QList<int>{240, 250, 250}));
+  skin.SelectSkin(9);
+  EXPECT_EQ(Rgb(skin.D[9]), (QList<int>{79, 117, 155}));
+  EXPECT_EQ(Rgb(skin.D[5]), (QList<int>{255, 255, 255}));
+  EXPECT_EQ(Rgb(skin.D[18]), (QList<int>{230, 230, 230}));
+  for (int bad : {0, 17, -3}) {
+    skin.SelectSkin(bad);
+    EXPECT_EQ(skin.CurrentSkin, 2);
+  }
+}
+
+TEST_F(RibbonTest, BadStoredSkinsStartWithSkinTwoAndAClickIsStoredTwice)
+{
+  for (const char *value : {"0", "17", "azul", ""}) {
+    IniWriteString(QStringLiteral("Application"), QStringLiteral("SkinColor_Last"), QLatin1String(value));
+    EXPECT_TRUE(M().AppSkin.LoadLastSkin());
+    EXPECT_EQ(M().AppSkin.CurrentSkin, 2) << value;
+  }
+  M().CurrentUserID = QStringLiteral("duruv");
+  M().pnlSkinColorClick(5);
+  EXPECT_EQ(IniReadString(QStringLiteral("Application"), QStringLiteral("SkinColor_Last")), QStringLiteral("5"));
+  EXPECT_EQ(IniReadString(QStringLiteral("Application"), QStringLiteral("SkinColor_duruv")), QStringLiteral("5"));
+  EXPECT_EQ(M().DialogColors()[0], ColorToQColor(M().AppSkin.D[9]));
+  // A user without a stored skin gets skin 2.
+  EXPECT_TRUE(M().AppSkin.LoadUserSkin(QStringLiteral("maria")));
+  EXPECT_EQ(M().AppSkin.CurrentSkin, 2);
+  EXPECT_FALSE(M().AppSkin.LoadUserSkin(QString()));
+}
+
+TEST_F(RibbonTest, UserOptionsSkipNobodyAndReadOnlyOnes)
+{
+  M().CurrentUserID = QStringLiteral("0");
+  EXPECT_FALSE(M().SaveUserOptions());
+  EXPECT_EQ(IniReadString(QStringLiteral("Options for user 0"), QStringLiteral("Edit_Option_01")), QString());
+  M().CurrentUserID = QStringLiteral("maria");
+  IniWriteString(QStringLiteral("Options for user maria"), QStringLiteral("Edit_Option_02"), QStringLiteral("yes"));
+  IniWriteString(QStringLiteral("Options for user maria"), QStringLiteral("View_Option_01"), QStringLiteral("1"));
+  M().ckbOptionsSnapConnect->setChecked(true);
+  M().ckbOptionsSnapChange->setChecked(true);
+  Triggers pageBreaks(M().actViewPageBreaks);
+  EXPECT_TRUE(M().LoadUserOptions());
+  EXPECT_FALSE(M().ckbOptionsSnapConnect->isChecked());  // "yes" unchecks
+  EXPECT_TRUE(M().ckbOptionsSnapChange->isChecked());    // absent: unchanged
+  EXPECT_TRUE(M().ckbViewPageBreaks->isChecked());
+  EXPECT_EQ(pageBreaks.count(), 1);  // a changed box runs its command once
+  EXPECT_TRUE(M().actViewPageBreaks->isChecked());
+}
+
+TEST(AboutForm, RepositoryNameIsCutAfterTwentySixCharacters)
+{
+  TfrmAbout about;
+  about.RepositoryName = QString(26, u'a');
+  about.ShowRepositoryFile();
+  EXPECT_EQ(about.pnlData_ValueB->text(), QStringLiteral("   ") + QString(26, u'a'));
+  EXPECT_TRUE(about.pnlData_ValueB->toolTip().isEmpty());
+  about.RepositoryName = QString(27, u'b');
+  about.ShowRepositoryFile();
+  EXPECT_EQ(about.pnlData_ValueB->text(), QStringLiteral("   ") + QString(23, u'b') + QStringLiteral("..."));
+  EXPECT_EQ(about.pnlData_ValueB->toolTip(), QString(27, u'b'));
+  EXPECT_EQ(about.pnlAppl_ValueA->text(), QStringLiteral("   4.93"));
+  about.RepositoryName = QStringLiteral(" ND");
+  about.ShowRepositoryFile();
+  EXPECT_EQ(about.pnlData_ValueB->text(), QStringLiteral("    ND"));
+  kClassAppSkin skin;
+  skin.SelectSkin(2);
+  SkinDialogColors colors;
+  for (int i = 0; i < 10; ++i)
+    colors[i] = ColorToQColor(skin.D[9 + i]);
+  about.ApplySkinColors(colors);
+  zorvtest::ShowForTest(about);
+  SaveScreenshot(about, QStringLiteral("about_form"));
+}
+
+TEST(SupportMail, FeedbackLinkHasNoRawBlanksNorLineEnds)
+{
+  const QString link = SupportMailLink(true);
+  EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:")));
+  EXPECT_TRUE(link.contains(QStringLiteral("?Subject=Feedback%20ZORV&Body=1.%20Por%20favor")));
+  EXPECT_FALSE(link.contains(u' '));
+  EXPECT_FALSE(link.contains(QStringLiteral("\r\n")));
+  EXPECT_TRUE(SupportMailLink(false).contains(QStringLiteral("Suporte%20ZORV")));
+}
+
+TEST(NameNumbers, StrippedWithAndWithoutTheFirstNumber)
+{
+  QString result;
+  TfrmMDI::StripNameNumber(QStringLiteral("Venda #01 #02"), false, result);
+  EXPECT_EQ(result, QStringLiteral("Venda"));
+  TfrmMDI::StripNameNumber(QStringLiteral("Venda #01 #02"), true, result);
+  EXPECT_EQ(result, QStringLiteral("Venda #01"));
+  TfrmMDI::StripNameNumber(QStringLiteral("Venda"), true, result);
+  EXPECT_EQ(result, QStringLiteral("Venda"));
+  int position = -1;
+  EXPECT_FALSE(TfrmMDI::FindNameNumber(QStringLiteral("Venda #01"), position));
+  EXPECT_EQ(position, 6);
+  EXPECT_TRUE(TfrmMDI::FindNameNumber(QStringLiteral("Venda"), position));
+  EXPECT_EQ(position, 0);
+}

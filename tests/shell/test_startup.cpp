@@ -1,0 +1,228 @@
+// The program's start-up as a user meets it: first start, login, the main
+// window, a second start, and the ways a start can fail.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "shelltestsupport.h"
+#include "dialectwords.h"
+#include "repositorysettings.h"
+#include "zodov_functions_settings.h"
+
+using namespace shelltest;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { zorvtest::MessageLog().clear(); }
+};
+
+QStringList MessageTexts()
+{
+  QStringList texts;
+  for (const MsgRequest &r : zorvtest::MessageLog())
+    texts.append(r.text);
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(StartupTest, FirstStartCreatesTheRepositoryAndALaterStartOpensIt)
+{
+  const Folders f = NewFolders();
+  const QString file = RepositoryFileOf(f);
+  ASSERT_FALSE(QFileInfo::exists(file));
+  {
+    DialogScript script;
+    script.screenshotPrefix = QStringLiteral("startup_first");
+    Program p(f, script);
+    ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(script.passwordDialogs, 1);
+    EXPECT_EQ(script.loginDialogs, 1);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".creating")));
+    TfrmMDI &m = p.Main();
+    EXPECT_EQ(m.CurrentUserID, QStringLiteral("duruv"));
+    EXPECT_EQ(m.ChangeUserName, QStringLiteral("duruv"));
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("  Z O R V   B P M N ++   M O D E L E R   /   duruv"));
+    EXPECT_EQ(m.StatusPanelText(4), QStringLiteral("  Login no sistema: usuário duruv"));
+    EXPECT_EQ(m.StatusPanelText(2), QStringLiteral("Português BR"));
+    // The session row exists while the program runs.
+    EXPECT_EQ(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE UserID = 'duruv'")), 1);
+    // The default methodology and the administrator are there.
+    EXPECT_GT(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbObjectType")), 100);
+    EXPECT_EQ(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbUserProfile WHERE UserProfile = 'Master'")), 1);
+    m.resize(1440, 860);
+    SaveScreenshot(m, QStringLiteral("startup_main_window"));
+    // Closing asks, ends the session and saves the options.
+    m.close();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(MessageTexts().contains(m.TextCloseQuestion));
+    EXPECT_EQ(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbUserWorking")), 0);
+  }
+  // The second start opens the same file: no password to set, only the login.
+  const QDateTime created = QFileInfo(file).birthTime();
+  DialogScript script;
+  Program p(f, script);
+  ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(script.passwordDialogs, 0);
+  EXPECT_EQ(script.loginDialogs, 1);
+  EXPECT_EQ(QFileInfo(file).birthTime(), created);
+  EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("duruv"));
+}
+
+TEST_F(StartupTest, ACancelledFirstStartLeavesNothingAndCanRunAgain)
+{
+  const Folders f = NewFolders();
+  const QString file = RepositoryFileOf(f);
+  {
+    DialogScript script;
+    script.cancelPassword = true;
+    Program p(f, script);
+    EXPECT_FALSE(p.Start());
+    EXPECT_TRUE(p.Main().Terminating);
+    EXPECT_EQ(script.loginDialogs, 0);
+  }
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".creating")));
+  EXPECT_TRUE(MessageTexts().join(QString()).contains(QStringLiteral("O repositório local não pôde ser criado")));
+  DialogScript again;
+  Program p(f, again);
+  EXPECT_TRUE(p.Start());
+  EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+TEST_F(StartupTest, TheLoginSequenceRunsOnceWhenItsTimerFiresTwice)
+{
+  const Folders f = StartedFolders();
+  DialogScript script;
+  Program p(f, script);
+  ASSERT_TRUE(p.Start());
+  p.Main().tmrLoginTimer();
+  EXPECT_EQ(script.loginDialogs, 1);
+  EXPECT_FALSE(p.Main().LoginPending);
+}
+
+TEST_F(StartupTest, ClosingTheLoginDialogEndsTheProgram)
+{
+  const Folders f = StartedFolders();
+  DialogScript script;
+  script.closeLogin = true;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("0"));
+  EXPECT_EQ(CountRows(RepositoryFileOf(f), QStringLiteral("SELECT COUNT(*) FROM dbUserWorking")), 0);
+}
+
+TEST_F(StartupTest, AWrongPasswordSignsNobodyIn)
+{
+  const Folders f = StartedFolders();
+  DialogScript script;
+  script.password = QStringLiteral("errada-1234");
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("0"));
+}
+
+TEST_F(StartupTest, AStaleSessionOfACrashedRunDoesNotBlockTheLogin)
+{
+  const Folders f = StartedFolders();
+  const QString file = RepositoryFileOf(f);
+  // A session row whose program stopped an hour ago.
+  ASSERT_TRUE(ExecSql(file, QStringLiteral("INSERT INTO dbUserWorking (UserID, DateFirst, DateLast, ComputerName) "
+                                           "VALUES ('duruv', '2020-01-01 10:00:00', '2020-01-01 10:00:00', 'x')")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(StartupTest, AFileThatIsNoRepositoryEndsTheStartAndStaysAsItWas)
+{
+  const Folders f = StartedFolders();
+  const QString file = RepositoryFileOf(f);
+  QFile garbage(file);
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  garbage.write("this is not a database, just text that must stay as it is");
+  garbage.close();
+  const QByteArray before = [&] {
+    QFile r(file);
+    r.open(QIODevice::ReadOnly);
+    return r.readAll();
+  }();
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  QFile r(file);
+  ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+  EXPECT_EQ(r.readAll(), before);
+}
+
+TEST_F(StartupTest, ASettingsFileWithGarbageStillStarts)
+{
+  const Folders f = StartedFolders();
+  const QString ini = SettingsFileOf(f);
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("\n[Application]\nSkinColor_Last=banana\n\x01\x02 garbage without equals\n[Options for user duruv]\n"
+             "Edit_Option_01=yes\n");
+  file.close();
+  DialogScript script;
+  Program p(f, script);
+  ASSERT_TRUE(p.Start());
+  EXPECT_EQ(p.Main().AppSkin.CurrentSkin, 2);
+  EXPECT_FALSE(p.Main().ckbOptionsSuggestCxn->isChecked());
+}
+
+TEST_F(StartupTest, ARepositoryOfALaterSchemaIsRefusedUntouched)
+{
+  const Folders f = StartedFolders();
+  const QString file = RepositoryFileOf(f);
+  ASSERT_TRUE(ExecSql(file, QStringLiteral("UPDATE dbSoftware SET SoftwareVersion = 9, SoftwareRelease = 99")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(script.loginDialogs, 0);
+  EXPECT_EQ(CountRows(file, QStringLiteral("SELECT SoftwareVersion FROM dbSoftware")), 9);
+}
+
+TEST_F(StartupTest, AnEmptyMariaDbSchemaBecomesARepositoryOnceTheUserAgrees)
+{
+  const auto server = zorvtest::TestMariaDb();
+  if (!server)
+    GTEST_SKIP() << "no MariaDB test server";
+  const QString schema = QStringLiteral("zorv_shell_empty");
+  zorvtest::OpenFreshMariaDbSchema(QStringLiteral("shell-empty-setup"), schema).close();
+  QSqlDatabase::removeDatabase(QStringLiteral("shell-empty-setup"));
+  const Folders f = NewFolders();
+  SettingsFileOf(f);  // the folders become current for the writes below
+  ASSERT_TRUE(IniWriteString(QStringLiteral("Repository"), QStringLiteral("TypeCode"), QStringLiteral("51")));
+  ASSERT_TRUE(WriteStoredConnection(QStringLiteral("MySQL"),
+                                    kStoredConnection{QStringLiteral("MSDASQL"), server->user, server->password,
+                                                      server->host, schema, QString::number(server->port)}));
+  {
+    // Declined: nothing is created and the program ends.
+    zorvtest::ScopedMsgAnswers no([](const MsgRequest &r) {
+      zorvtest::MessageLog().append(r);
+      return 0;
+    });
+    DialogScript script;
+    Program p(f, script);
+    EXPECT_FALSE(p.Start());
+    EXPECT_EQ(script.passwordDialogs, 0);
+  }
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.startsWith(QStringLiteral("REPOSITÓRIO ZORV NÃO ENCONTRADO")));
+  DialogScript script;
+  Program p(f, script);
+  ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(script.passwordDialogs, 1);
+  EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("duruv"));
+  EXPECT_EQ(p.Main().ZorvDatabase.Dialect, DialectMySql);
+}
