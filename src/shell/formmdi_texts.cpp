@@ -77,7 +77,7 @@ void TfrmMDI::LoadMessageTexts()
 
 void TfrmMDI::LoadExplorerTexts()
 {
-  const auto two = [](const char *a, const char *b) { return QString::fromUtf8(a) + QLatin1Char('\n') + QString::fromUtf8(b); };
+  const auto two = [](const char *a, const char *b) -> QString { return QString::fromUtf8(a) + QLatin1Char('\n') + QString::fromUtf8(b); };
   btnModeEdit->setText(two("Editor", "(1)"));
   btnModeConnector->setText(two("Relacionamento", "(2)"));
   const struct {
