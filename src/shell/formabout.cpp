@@ -103,7 +103,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
   pnlAppl_TitleD->setText(lead + QStringLiteral("Uso colaborativo"));
   pnlAppl_ValueD->setText(lead + GetCollaborativeWork());
   pnlData_TitleA->setText(lead + QStringLiteral("Tipo de base de dados"));
-  pnlData_ValueA->setText(lead + QStringLiteral("MS-Access"));
+  pnlData_ValueA->setText(lead + DatabaseTypeName);
   pnlData_TitleB->setText(lead + QStringLiteral("Arquivo com repositório"));
   pnlData_ValueB->clear();
   pnlInfo_TitleA->setText(lead + QStringLiteral("Website da empresa"));
@@ -145,6 +145,7 @@ void TfrmAbout::ShowRepositoryFile()
 
 void TfrmAbout::showEvent(QShowEvent *event)
 {
+  pnlData_ValueA->setText(QStringLiteral("   ") + DatabaseTypeName);
   ShowRepositoryFile();
   if (parentWidget() || QApplication::activeWindow())
     FormCenterOver(this, parentWidget() ? parentWidget() : QApplication::activeWindow());

@@ -23,6 +23,8 @@ class TfrmAbout : public QDialog {
 
   // The database name of the current connection; the opener sets it.
   QString RepositoryName = QStringLiteral(" ND");
+  // The kind of database behind the repository; the opener sets it.
+  QString DatabaseTypeName = QStringLiteral("SQLite");
 
   QFrame *pnlForm = nullptr;
   QLabel *pnlTop = nullptr;

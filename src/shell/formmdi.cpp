@@ -16,6 +16,7 @@
 
 #include "clock.h"
 #include "ribbonwidgets.h"
+#include "securityhooks.h"
 #include "zodov_functions_system.h"
 
 TfrmMDI *frmMDI = nullptr;
@@ -41,6 +42,8 @@ TfrmMDI::TfrmMDI(const kShellServices &services, QWidget *parent)
 TfrmMDI::~TfrmMDI()
 {
   qApp->removeEventFilter(this);
+  SetTerminatingHook({});
+  SetStatusMessageHook({});
   for (kAdoQuery *q : {&qryMain, &qryAux1, &qryAux2, &qryExclusive, &qryPrintMain, &qryPrintAux, &qryLog,
                        &qryMethod, &qryServerPing})
     q->Close();

@@ -83,7 +83,24 @@ void TfrmMDI::actSupportHelpAboutExecute()
   if (!frmAbout)
     return;
   frmAbout->ApplySkinColors(DialogColors());
-  frmAbout->RepositoryName = ZorvDatabase.DataSource;
+  frmAbout->RepositoryName = ZorvDatabase.DataSource.isEmpty() ? QStringLiteral(" ND") : ZorvDatabase.DataSource;
+  // The kind actually connected, named as this system has it.
+  switch (ZorvDatabase.ConnectionKind) {
+  case 10:
+    frmAbout->DatabaseTypeName = QStringLiteral("SQLite (arquivo local)");
+    break;
+  case 30:
+    frmAbout->DatabaseTypeName = QStringLiteral("SQL Server");
+    break;
+  case 40:
+    frmAbout->DatabaseTypeName = QStringLiteral("Oracle");
+    break;
+  case 50:
+    frmAbout->DatabaseTypeName = QStringLiteral("MariaDB");
+    break;
+  default:
+    frmAbout->DatabaseTypeName = QStringLiteral(" ND");
+  }
   ExecModal(*frmAbout);
 }
 

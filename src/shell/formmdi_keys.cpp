@@ -27,7 +27,8 @@ bool TfrmMDI::ApplicationMessageHook(QKeyEvent *event)
     action = actViewZoomIn;
   else if (key == Qt::Key_Minus || key == Qt::Key_Underscore || key == Qt::Key_Insert)
     action = actViewZoomOut;
-  else if (key == Qt::Key_0)
+  else if (key == Qt::Key_0 || key == Qt::Key_BracketLeft || key == Qt::Key_Backslash ||
+           key == Qt::Key_BracketRight)
     action = actViewZoomReset;
   if (!action || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
     return false;

@@ -78,6 +78,9 @@ void TfrmMDI::CreateComponents()
   BuildFavourites();
   BuildWorkArea();
   BuildSidebars();
+  // The option sidebars need no methodology: their grids are ready at once.
+  ArrangeSidebarButtons(pnlSidebar_Spacing.outer, pnlSidebar_Spacing.inner, false, 1, pnlSidebar_Spacing.buttons);
+  ArrangeSidebarButtons(pnlSidebar_Paste.outer, pnlSidebar_Paste.inner, false, 1, pnlSidebar_Paste.buttons);
   BuildStatusBar();
   BindOptionBoxes();
   LayoutWorkArea();
@@ -336,7 +339,13 @@ void TfrmMDI::BuildFavourites()
     b->setObjectName(QStringLiteral("btnFav_") + (a->objectName().startsWith(QStringLiteral("actEditPaste"))
                                                       ? shortName
                                                       : a->objectName().mid(3)));
-    b->setDefaultAction(a);
+    // Bound by hand, so the short label stays when the command changes.
+    b->setProperty("action", QVariant::fromValue(static_cast<QObject *>(a)));
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, b, [a, b] {
+      b->setEnabled(a->isEnabled());
+      b->setVisible(a->isVisible());
+    });
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -144,6 +144,9 @@ void TfrmMDI::tmrLoginTimer()
   const int typeCode = RepositoryStartTypeCode();
   if (NeedsFirstStart(typeCode)) {
     SetHourglass(false);
+    MsgShowInfo(QStringLiteral("PRIMEIRO USO DO ZORV\r\n\r\nO repositório local do ZORV será criado agora.\r\n\r\n") +
+                QStringLiteral("Em seguida defina a senha do administrador \"duruv\": com este usuário e esta senha ") +
+                QStringLiteral("você fará o login."));
     QString reason;
     if (!CreateLocalRepository(typeCode, this, &reason)) {
       MsgShowError(QStringLiteral("PRIMEIRO USO DO ZORV\r\n\r\nO repositório local não pôde ser criado.\r\n\r\n") +
@@ -270,7 +273,18 @@ bool TfrmMDI::FormCloseQuery()
 bool TfrmMDI::FormClose()
 {
   try {
-    const bool connected = CheckConnection(false);
+    bool connected = CheckConnection(false);
+    // Unsaved edits are not dropped while the repository can still be
+    // reached; when it cannot, the user decides.
+    if (!connected && OpenModelSession && OpenModelSession->Modified()) {
+      connected = Reconnect();
+      if (!connected &&
+          !MsgAskYesNo(QStringLiteral("CONFIRMAÇÃO DO SISTEMA\r\n\r\n\r\n") +
+                       QStringLiteral("A conexão com a base de dados do ZORV foi interrompida e as alterações do "
+                                      "modelo aberto não podem ser salvas.\r\n\r\n") +
+                       QStringLiteral("Deseja fechar o aplicativo ZORV e descartar estas alterações?")))
+        return false;
+    }
     if (connected && CurrentUserID != QStringLiteral("0"))
       ShowStatusMessage(TextLogout + QStringLiteral(" ") + CurrentUserID);
     if (OpenModelSession) {

@@ -291,6 +291,33 @@ void TfrmMDI::LoadMenuTexts()
       {actViewPageBreaks, "Quebras de página", "Exibir quebras de página"},
       {actViewFreezedLanes, "Lanes congeladas", "Exibir lanes congeladas"},
       {actOptionsFTE, "Dados de FTE", "Exibir dados de FTE"},
+      // Commands reached from menus and popups rather than the ribbon.
+      {actEditSelectAllObj, "Selecionar objetos", "Selecionar todos os objetos"},
+      {actEditSelectNone, "Limpar seleção", "Desfazer a seleção do modelo"},
+      {actAdjustObjectOverlap, "Desfazer sobreposição", "Afastar objetos sobrepostos"},
+      {actAdjustFlipHorizontal, "Espelhar horizontal", "Espelhar a seleção horizontalmente"},
+      {actAdjustFlipVertical, "Espelhar vertical", "Espelhar a seleção verticalmente"},
+      {actAdjustFlipAll, "Espelhar tudo", "Espelhar a seleção nos dois sentidos"},
+      {actAdjustCxnTemplate, "Relacionamentos padrão", "Ajustar relacionamentos ao padrão"},
+      {actSuggestHorizontal, "Sugerir horizontal", "Sugerir continuação horizontal"},
+      {actSuggestVertical, "Sugerir vertical", "Sugerir continuação vertical"},
+      {actAnalyseCostsAll, "Custos do modelo", "Analisar custos do modelo"},
+      {actAnalyseCostsSelected, "Custos da seleção", "Analisar custos da seleção"},
+      {actAnalyseTimesAll, "Tempos do modelo", "Analisar tempos do modelo"},
+      {actAnalyseTimesSelected, "Tempos da seleção", "Analisar tempos da seleção"},
+      {actSimulateCostsAll, "Simular custos", "Simular custos do modelo"},
+      {actSimulateCostsSelected, "Simular custos da seleção", "Simular custos da seleção"},
+      {actSimulateTimesAll, "Simular tempos", "Simular tempos do modelo"},
+      {actSimulateTimesSelected, "Simular tempos da seleção", "Simular tempos da seleção"},
+      {actSimulateAllAll, "Simular tudo", "Simular custos e tempos do modelo"},
+      {actSimulateAllSelected, "Simular tudo da seleção", "Simular custos e tempos da seleção"},
+      {actImportAris, "Importar ARIS", "Importar modelo do ARIS"},
+      {actExportAris_OLD, "Exportar ARIS (anterior)", "Exportar para ARIS no formato anterior"},
+      {actOptionsAdherence, "Aderência", "Exibir aderência"},
+      {actMergeOptionOccurrence, "Unir como ocorrência", "Ao unir, criar ocorrências"},
+      {actMergeOptionRename, "Unir renomeando", "Ao unir, renomear"},
+      {actSupportReleaseNotes, "Notas da versão", "Abrir as notas da versão"},
+      {actViewZoomCombo, "Zoom", "Escolher o zoom"},
   };
   for (const auto &t : oneLine)
     SetActionTexts(t.action, QString::fromUtf8(t.caption), QString::fromUtf8(t.hint));
@@ -309,8 +336,28 @@ void TfrmMDI::LoadMenuTexts()
   ckbViewFavToolbar->setText(QStringLiteral("Mostrar favoritos"));
   ckbViewFavToolbar->setToolTip(QStringLiteral("Mostrar toolbar com funcionalidades mais utilizadas"));
   ArrangeMenuTitles();
-  // Favourites show the captions on one line.
+  // Favourites are small: a sign or a short word each, the hint as tip.
+  const struct {
+    QAction *action;
+    const char *label;
+  } favourites[] = {
+      {actExplorerShowHide, "☰"}, {actExplorerLevelPrevious, "◀"}, {actExplorerLevelNext, "▶"},
+      {actExplorerLevelMacro, "⇑"}, {actExplorerLevelUp, "↑"}, {actExplorerLevelDown, "↓"},
+      {actModelSave, "Salvar"}, {actExportPrinter, "Imprimir"}, {actViewZoomOut, "−"}, {actViewZoomReset, "◎"},
+      {actViewZoomIn, "+"}, {actEditUndo, "↶"}, {actEditRedo, "↷"}, {actObjFormatCopy, "Formato"},
+      {actFormatCopy_Standard, "Padrão"}, {actFormatPaste_All, "Aplicar"}, {actEditPasteDefinition, "Def."},
+      {actEditPasteOccurrence, "Ocor."}, {actEditPasteVask, "Vask"}, {actReportSemantic, "Semântica"},
+      {actEditFind, "Localizar"}, {actReportProcess, "Relatório"}, {actEditSelectAll, "Tudo"},
+      {actEditSelectAllCxn, "Relações"}, {actEditSelectInvert, "Inverter"}, {actToolsAlignLeft, "⇤"},
+      {actToolsAlignCenter, "⇹"}, {actToolsAlignRight, "⇥"}, {actToolsAlignTop, "⤒"}, {actToolsAlignMiddle, "⇕"},
+      {actToolsAlignBottom, "⤓"}, {actToolsSpaceHorizontally, "↔"}, {actToolsSpaceVertically, "↕"},
+      {actToolsDistributeVertically, "⇳"}, {actToolsDistributeHorizontally, "⬌"}};
   for (QToolButton *b : FavouriteButtons)
-    b->setText(b->defaultAction()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    for (const auto &f : favourites)
+      if (b->property("action").value<QObject *>() == f.action) {
+        b->setText(QString::fromUtf8(f.label));
+        b->setToolTip(f.action->toolTip());
+        b->setMinimumWidth(qMax(26, b->fontMetrics().horizontalAdvance(b->text()) + 16));
+      }
   SelectMenuTab(MenuTitlePanels.value(MenuTabIndex));
 }

@@ -5,25 +5,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLockFile>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include "formmdi.h"
+#include "instanceguard.h"
 #include "messageseam.h"
-
-namespace {
-
-// The lock's name never changes between builds.
-QString InstanceLockPath()
-{
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty())
-    dir = QDir::tempPath();
-  return dir + QStringLiteral("/ZORV BPMN 4932061.lock");
-}
-
-}  // namespace
 
 int RunZorvProgram(int argc, char **argv)
 {
@@ -35,13 +21,13 @@ int RunZorvProgram(int argc, char **argv)
     return 0;
   }
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("ZORV"));
+  // No organisation level: the folders are $XDG_CONFIG_HOME/ZORV and
+  // $XDG_DATA_HOME/ZORV.
   QApplication::setApplicationName(QStringLiteral("ZORV"));
   QApplication::setApplicationVersion(QStringLiteral("4.93"));
 
-  QLockFile instance(InstanceLockPath());
-  instance.setStaleLockTime(0);
-  if (!instance.tryLock(0)) {
+  kInstanceGuard instance;
+  if (!instance.Acquire()) {
     ShowPlainMessage(QStringLiteral("ZORV Rararad for ACCESS already loaded"));
     return 0;
   }
@@ -58,6 +44,5 @@ int RunZorvProgram(int argc, char **argv)
   } catch (const std::exception &e) {
     ShowPlainMessage(QString::fromLocal8Bit(e.what()));
   }
-  instance.unlock();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../security/securitydialogs.h"
+#include "formadonative_login.h"
 #include "formcertifyuser.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
@@ -91,6 +92,7 @@ struct DialogScript {
   QString screenshotPrefix;  // non-empty: pictures of the dialogs
   int passwordDialogs = 0;
   int loginDialogs = 0;
+  int connectionDialogs = 0;
   QStringList others;
 
   int Run(QDialog &d)
@@ -145,13 +147,22 @@ class Program {
   Program(const Folders &f, DialogScript &script, int *waits = nullptr)
       : runner_([&script](QDialog &d) { return script.Run(d); })
   {
+    // The connection dialog asks for settings a test never gives.
+    SetLoginDialogRunner([&script](TfrmAdoNative_Login &) {
+      ++script.connectionDialogs;
+      return int(QDialog::Rejected);
+    });
     forms_ = std::make_unique<kProgramForms>(ServicesFor(f, waits));
   }
   ~Program()
   {
-    Main().Terminating = true;  // no question when the test ends
+    // Ends the session as a confirmed close does, without the question.
+    if (Main().isVisible() && !Main().Terminating)
+      Main().FormClose();
+    Main().Terminating = true;
     Main().close();
     forms_.reset();
+    SetLoginDialogRunner({});
     QSqlDatabase::removeDatabase(QStringLiteral("zorv-repository"));
   }
   TfrmMDI &Main() { return forms_->Main(); }

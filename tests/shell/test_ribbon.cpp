@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "formabout.h"
+#include "instanceguard.h"
 #include "kclassappskin.h"
 #include "ribbonwidgets.h"
 #include "shellsettings.h"
@@ -61,7 +62,7 @@ TEST_F(RibbonTest, EveryCommandIsCreatedOnceWithItsList)
   EXPECT_TRUE(M().actMenuSecurity.contains(M().actSecurityViews));
   // The customer documents are hidden, so their export panel is too.
   EXPECT_FALSE(M().actExportCustomWord_PDD->isVisible());
-  EXPECT_FALSE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+  EXPECT_TRUE(M().pnlMenuExport_Custom->isHidden());
 }
 
 TEST_F(RibbonTest, ShortcutsReachTheirCommands)
@@ -150,7 +151,7 @@ TEST_F(RibbonTest, CustomExportPanelTitleFollowsTheVisibleButtons)
 {
   M().actExportCustomWord_GAP->setVisible(true);
   M().ArrangeCustomExportButtons();
-  EXPECT_TRUE(M().pnlMenuExport_Custom->isVisibleTo(&M()));
+  EXPECT_FALSE(M().pnlMenuExport_Custom->isHidden());
   EXPECT_EQ(M().lblMenuExport_Custom->text(), QStringLiteral("Relatório"));
   M().actExportCustomWord_Kvarn->setVisible(true);
   M().ArrangeCustomExportButtons();
@@ -264,4 +265,39 @@ TEST(NameNumbers, StrippedWithAndWithoutTheFirstNumber)
   EXPECT_EQ(position, 6);
   EXPECT_TRUE(TfrmMDI::FindNameNumber(QStringLiteral("Venda"), position));
   EXPECT_EQ(position, 0);
+}
+
+TEST(InstanceGuard, ASecondProgramIsRefusedUntilTheFirstEnds)
+{
+  const QString path = zorvtest::MakeTempDir(QStringLiteral("lock")) + QStringLiteral("/zorv.lock");
+  {
+    kInstanceGuard first(path);
+    ASSERT_TRUE(first.Acquire());
+    kInstanceGuard second(path);
+    EXPECT_FALSE(second.Acquire());
+  }
+  kInstanceGuard third(path);
+  EXPECT_TRUE(third.Acquire());
+}
+
+TEST_F(RibbonTest, PasteOptionsOpenUnderTheirButtonAndSpacingClosesThem)
+{
+  zorvtest::ShowForTest(M());
+  M().setWindowState(Qt::WindowNoState);
+  M().resize(1440, 860);
+  Q_EMIT M().MenuTitlePanels[1]->clicked();
+  M().actPaste_Image->trigger();
+  EXPECT_TRUE(M().pnlSidebar_Paste.outer->isVisible());
+  SaveScreenshot(M(), QStringLiteral("ribbon_edit_paste_options"));
+  // The spacing options close the paste options; the current level is the
+  // one choice not offered.
+  M().btnSpacing_Image->setProperty("Tag", 3);
+  M().actSpacing_Image->trigger();
+  EXPECT_FALSE(M().pnlSidebar_Paste.outer->isVisible());
+  EXPECT_TRUE(M().pnlSidebar_Spacing.outer->isVisible());
+  EXPECT_FALSE(M().actSpacing_Three->isEnabled());
+  EXPECT_TRUE(M().actSpacing_One->isEnabled());
+  Q_EMIT M().MenuTitlePanels[3]->clicked();
+  M().pnlSidebar_Spacing.outer->hide();
+  SaveScreenshot(M(), QStringLiteral("ribbon_view_page"));
 }

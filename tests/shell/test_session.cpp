@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QFile>
 
+#include <QLabel>
+
 #include "autosavestep.h"
+#include "formabout.h"
 #include "formuserprofiles.h"
 #include "shelltestsupport.h"
 #include "zodov_functions_settings.h"
@@ -271,6 +274,37 @@ TEST_F(SessionTest, SecurityCommandsCheckTheUsersRights)
   M().actPasswordChangeExecute();
   EXPECT_EQ(script.passwordDialogs, 1);
   // The about form tells the repository in use.
+  script.screenshotPrefix = QStringLiteral("session");
   M().actSupportHelpAboutExecute();
   EXPECT_EQ(script.others, QStringList{QStringLiteral("TfrmAbout")});
+  EXPECT_EQ(frmAbout->pnlData_ValueA->text(), QStringLiteral("   SQLite (arquivo local)"));
+  EXPECT_EQ(frmAbout->pnlData_ValueB->text(), QStringLiteral("   ZORV-Database-Local.sqlite"));
+}
+
+TEST_F(SessionTest, ClosingWithoutAConnectionAsksBeforeDroppingEdits)
+{
+  FakeModel model;
+  model.modified = true;
+  M().OpenModelSession = &model;
+  M().RepositoryConnection.Close();
+  ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+  int asked = 0;
+  {
+    // First the close itself (Yes), then keeping the edits (No).
+    zorvtest::ScopedMsgAnswers answers([&](const MsgRequest &r) {
+      ++asked;
+      return r.text.contains(QStringLiteral("descartar")) ? 0 : 1;
+    });
+    M().close();
+  }
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(M().isVisible());
+  EXPECT_EQ(model.discards, 0);
+  // Back in reach: the close reconnects and saves.
+  ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));
+  M().RepositoryConnection.Close();
+  M().close();
+  EXPECT_FALSE(M().isVisible());
+  EXPECT_EQ(model.closes, 1);
+  EXPECT_EQ(model.discards, 0);
 }

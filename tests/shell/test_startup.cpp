@@ -42,6 +42,7 @@ TEST_F(StartupTest, FirstStartCreatesTheRepositoryAndALaterStartOpensIt)
     ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(script.passwordDialogs, 1);
     EXPECT_EQ(script.loginDialogs, 1);
+    EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("PRIMEIRO USO DO ZORV")));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".creating")));
     TfrmMDI &m = p.Main();
@@ -134,8 +135,9 @@ TEST_F(StartupTest, AStaleSessionOfACrashedRunDoesNotBlockTheLogin)
   const Folders f = StartedFolders();
   const QString file = RepositoryFileOf(f);
   // A session row whose program stopped an hour ago.
-  ASSERT_TRUE(ExecSql(file, QStringLiteral("INSERT INTO dbUserWorking (UserID, DateFirst, DateLast, ComputerName) "
-                                           "VALUES ('duruv', '2020-01-01 10:00:00', '2020-01-01 10:00:00', 'x')")));
+  ASSERT_TRUE(ExecSql(file, QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, "
+                                           "ClientHID) VALUES ('duruv', '2020-01-01 10:00:00', "
+                                           "'2020-01-01 10:00:00', 'x', 'y')")));
   DialogScript script;
   Program p(f, script);
   EXPECT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
@@ -158,6 +160,7 @@ TEST_F(StartupTest, AFileThatIsNoRepositoryEndsTheStartAndStaysAsItWas)
   Program p(f, script);
   EXPECT_FALSE(p.Start());
   EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(script.connectionDialogs, 1);
   QFile r(file);
   ASSERT_TRUE(r.open(QIODevice::ReadOnly));
   EXPECT_EQ(r.readAll(), before);
@@ -225,4 +228,40 @@ TEST_F(StartupTest, AnEmptyMariaDbSchemaBecomesARepositoryOnceTheUserAgrees)
   EXPECT_EQ(script.passwordDialogs, 1);
   EXPECT_EQ(p.Main().CurrentUserID, QStringLiteral("duruv"));
   EXPECT_EQ(p.Main().ZorvDatabase.Dialect, DialectMySql);
+}
+
+TEST_F(StartupTest, ARepositoryThatCannotBeReadShowsTheRequirementBox)
+{
+  const Folders f = StartedFolders();
+  ASSERT_TRUE(ExecSql(RepositoryFileOf(f), QStringLiteral("DELETE FROM dbDimensionType WHERE DimensionType = 10")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_EQ(script.loginDialogs, 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Plain);
+  EXPECT_EQ(zorvtest::MessageLog().last().text,
+            QStringLiteral("REQUISITO DO SISTEMA NÃO ATENDIDO\r\n\r\nDESCRIÇÃO DO PROBLEMA\r\nO sistema falhou ao tentar "
+                           "ler um registro da base de dados.\r\n\r\nSOLUÇÃO SUGERIDA\r\nAlterar os direitos de acesso "
+                           "do usuário do ZORV na base de\r\ndados de modo a permitir a execução do comando SELECT.\r\n"
+                           "Requisite o suporte do seu DBA para alterar o direito de acesso."));
+}
+
+TEST_F(StartupTest, AUserSignedInElsewhereCannotStartASecondSession)
+{
+  const Folders f = StartedFolders();
+  ASSERT_TRUE(ExecSql(RepositoryFileOf(f),
+                      QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, ClientHID) "
+                                     "VALUES ('duruv', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+                                     "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 'outro', 'x')")));
+  DialogScript script;
+  Program p(f, script);
+  EXPECT_FALSE(p.Start());
+  EXPECT_TRUE(p.Main().Terminating);
+  EXPECT_TRUE(MessageTexts().join(QString()).contains(QStringLiteral("já está conectado")));
+  // The other program's session is left as it was.
+  EXPECT_EQ(CountRows(RepositoryFileOf(f),
+                      QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE ClientComputer = 'outro'")),
+            1);
 }
