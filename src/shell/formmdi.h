@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "adoquery.h"
 #include "formmdi_actionlist.h"
@@ -29,6 +30,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TfrmModel;
+class kExplorerHost;
+class kExplorerPanel;
 class kRibbonTitle;
 
 // The program's main window: the ribbon, the process explorer, the palette,
@@ -127,6 +130,8 @@ class TfrmMDI : public QMainWindow {
   bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId);
   bool SaveAndCloseModel(TfrmModel *window, bool close);
   void FitModelWindow();
+  bool SelectAndShowOccurrence(const QString &occurrenceId);  // in the open model window
+  QString OpenModelID() const;             // the open model window's model id
   void CreatePaletteButtons();
   bool TintTaskIcons();
   bool SetBpmnSidebarGlyphs(bool arrange);
@@ -262,6 +267,10 @@ class TfrmMDI : public QMainWindow {
 
   const kShellServices &Services() const { return services_; }
 
+  // The process explorer: its panel (pnlProcessExplorer) holds the tree, the
+  // explorer state, the builder and the navigation (formmdi_explorer.cpp).
+  kExplorerPanel *ProcessExplorer = nullptr;
+
  public Q_SLOTS:
   // Commands built here; the others are added by their own files.
   void actFileExitExecute();
@@ -303,6 +312,9 @@ class TfrmMDI : public QMainWindow {
   void BuildWorkArea();
   void LayoutWorkArea();
   void BindOptionBoxes();
+  kExplorerPanel *CreateExplorerPanel(QWidget *parent);
+  friend class kMdiExplorerHost;
+  std::shared_ptr<kExplorerHost> ExplorerHost_;
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

@@ -3,15 +3,11 @@
 // its own topic file then (and removed from here).
 #include "formmdi.h"
 
-void TfrmMDI::AssignActionCodes() {}
-void TfrmMDI::UpdateActionStates() {}
-void TfrmMDI::UpdateEditRights() {}
-void TfrmMDI::BuildExplorerTree() {}
-void TfrmMDI::SetDefaultExplorerWidth() {}
 bool TfrmMDI::OpenModel(const QString &, bool) { return false; }
-bool TfrmMDI::OpenModelAtOccurrence(const QString &, const QString &) { return false; }
 bool TfrmMDI::SaveAndCloseModel(TfrmModel *, bool) { return true; }
 void TfrmMDI::FitModelWindow() {}
+bool TfrmMDI::SelectAndShowOccurrence(const QString &) { return false; }
+QString TfrmMDI::OpenModelID() const { return QString(); }
 void TfrmMDI::CreatePaletteButtons() {}
 bool TfrmMDI::TintTaskIcons() { return true; }
 bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
@@ -25,8 +21,6 @@ void TfrmMDI::ReturnToEditMode() {}
 void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}
 void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
-QString TfrmMDI::CurrentExplorerModelID() const { return QString(); }
 QString TfrmMDI::OpenModelName() const { return QString(); }
-void TfrmMDI::RenameCurrentNode() {}
 bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *) { return false; }
 void TfrmMDI::SendKeyToModelWindow(QKeyEvent *) {}

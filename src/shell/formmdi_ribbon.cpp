@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "explorerpanel.h"
 #include "formsystemconfirmation.h"
 #include "formsystemmessage.h"
 #include "ribbonwidgets.h"
@@ -357,15 +358,9 @@ void TfrmMDI::BuildFavourites()
 
 void TfrmMDI::BuildWorkArea()
 {
-  pnlProcessExplorer = MakeFrame(QStringLiteral("pnlProcessExplorer"), pnlClient);
-  auto *col = new QVBoxLayout(pnlProcessExplorer);
-  col->setContentsMargins(4, 4, 4, 4);
-  treProcessExplorer = new QTreeWidget(pnlProcessExplorer);
-  treProcessExplorer->setObjectName(QStringLiteral("treProcessExplorer"));
-  treProcessExplorer->setHeaderHidden(true);
-  col->addWidget(treProcessExplorer);
-  pnlProcessExplorer->resize(280, 400);
-  ExplorerWidth = 280;
+  pnlProcessExplorer = CreateExplorerPanel(pnlClient);
+  treProcessExplorer = ProcessExplorer->Tree();
+  ExplorerWidth = pnlProcessExplorer->width();
 
   pnlObjects = MakeFrame(QStringLiteral("pnlObjects"), pnlClient);
   pnlObjects->resize(76, 400);
@@ -500,7 +495,7 @@ void TfrmMDI::LayoutWorkArea()
   const int rest = qMax(0, h - top);
   int left = 0;
   if (pnlProcessExplorer->isVisibleTo(pnlClient)) {
-    pnlProcessExplorer->setGeometry(0, top, ExplorerWidth > 0 ? ExplorerWidth : 280, rest);
+    pnlProcessExplorer->setGeometry(0, top, pnlProcessExplorer->width(), rest);
     left = pnlProcessExplorer->width();
   }
   if (pnlObjects->isVisibleTo(pnlClient)) {
@@ -752,6 +747,8 @@ void TfrmMDI::ApplySkinColors(bool dialogs)
     Fill(staMessage, D[3]);
     Fill(pnlProcessExplorer, D[4]);
     Fill(treProcessExplorer, D[5]);
+    if (ProcessExplorer)
+      ProcessExplorer->SetBackgroundColor(ColorToQColor(D[2]));
     Fill(pnlObjects, D[6]);
     Fill(pnlMethodWait, D[6]);
     for (Sidebar *bar : {&pnlSidebar_Spacing, &pnlSidebar_Paste, &pnlSidebar_Shapes, &pnlSidebar_Titles,

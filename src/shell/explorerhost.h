@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+
+class kAdoQuery;
+class kClassCertifyUser;
+class QKeyEvent;
+
+// What the process explorer needs of the main window. TfrmMDI implements
+// it; tests pass a double, so the explorer runs without the whole window.
+class kExplorerHost {
+ public:
+  virtual ~kExplorerHost() = default;
+
+  // The shared query the explorer state reads with (qryAux1) and the one
+  // the builder and navigation read with (qryExclusive).
+  virtual kAdoQuery &ExplorerQuery() = 0;
+  virtual kAdoQuery &ExclusiveQuery() = 0;
+  // The signed-in user: rights, views and the edit rule of the contents.
+  virtual kClassCertifyUser &CurrentUser() = 0;
+  virtual QString CurrentUserID() const = 0;
+
+  // The model window: at most one model is open.
+  virtual bool IsModelWindowOpen() const = 0;
+  virtual QString OpenModelId() const = 0;
+  virtual bool OpenModel(const QString &modelId, bool keepIfOpen) = 0;
+  // Saves the open model, closing its window when asked; true when there
+  // was nothing to save or the save succeeded.
+  virtual bool SaveAndCloseModel(bool close) = 0;
+  virtual void FitModelWindow() = 0;
+  virtual bool SelectAndShowOccurrence(const QString &occurrenceId) = 0;
+
+  // Status line without logging, and clearing its message panel.
+  virtual void ShowStatusMessage(const QString &text) = 0;
+  virtual void ClearStatus() = 0;
+  virtual void UpdateActionStates() = 0;
+  // A main-window action by name: whether it is enabled, and running it
+  // (a disabled action does nothing).
+  virtual bool IsActionEnabled(const QString &actionName) const = 0;
+  virtual void TriggerAction(const QString &actionName) = 0;
+
+  // The explorer panel changed its width: the palette and the working area
+  // follow it.
+  virtual void ExplorerLayoutChanged() = 0;
+  // A repository read failed: the connection watch decides what to do.
+  virtual void RepositoryReadFailed() = 0;
+  // Hides the palette sidebars that are visible (pnlSidebar_Shapes ...).
+  virtual void HidePaletteSidebars() = 0;
+  // A key the explorer tree does not handle itself (TfrmMDI::FormKeyDown).
+  virtual void ExplorerKeyDown(QKeyEvent *event) = 0;
+  // The hint of an action in the status line (TfrmMDI::ShowActionHint).
+  virtual void ShowActionHint(const QString &actionName) = 0;
+  // Width of the main window, for the explorer's default width.
+  virtual int MainWindowWidth() const = 0;
+};

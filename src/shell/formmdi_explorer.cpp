@@ -1,0 +1,160 @@
+// The main window's process explorer: the panel with its tree, the action
+// states by context and rights, and the main window's services the explorer
+// uses (kExplorerHost).
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+
+#include "actionstates.h"
+#include "explorerhost.h"
+#include "explorerpanel.h"
+#include "formcertifyuser.h"
+#include "formmdi.h"
+#include "messageseam.h"
+
+// The main window as the explorer sees it.
+class kMdiExplorerHost : public kExplorerHost {
+ public:
+  explicit kMdiExplorerHost(TfrmMDI &mdi) : mdi_(mdi) {}
+
+  kAdoQuery &ExplorerQuery() override { return mdi_.qryAux1; }
+  kAdoQuery &ExclusiveQuery() override { return mdi_.qryExclusive; }
+  kClassCertifyUser &CurrentUser() override
+  {
+    // Nobody signed in has no rights and no views.
+    static kClassCertifyUser nobody;
+    return frmCertifyUser ? frmCertifyUser->CertifyUser : nobody;
+  }
+  QString CurrentUserID() const override { return mdi_.CurrentUserID; }
+  bool IsModelWindowOpen() const override { return mdi_.CurrentModelWindow != nullptr; }
+  QString OpenModelId() const override { return mdi_.OpenModelID(); }
+  bool OpenModel(const QString &modelId, bool keepIfOpen) override { return mdi_.OpenModel(modelId, keepIfOpen); }
+  bool SaveAndCloseModel(bool close) override { return mdi_.SaveAndCloseModel(mdi_.CurrentModelWindow, close); }
+  void FitModelWindow() override { mdi_.FitModelWindow(); }
+  bool SelectAndShowOccurrence(const QString &occurrenceId) override
+  {
+    return mdi_.SelectAndShowOccurrence(occurrenceId);
+  }
+  void ShowStatusMessage(const QString &text) override { mdi_.ShowStatusMessage(text); }
+  void ClearStatus() override { mdi_.ClearStatus(); }
+  void UpdateActionStates() override { mdi_.UpdateActionStates(); }
+  bool IsActionEnabled(const QString &actionName) const override
+  {
+    const QAction *action = mdi_.ActionByName(actionName);
+    return action && action->isEnabled();
+  }
+  void TriggerAction(const QString &actionName) override
+  {
+    // A disabled action does nothing when triggered.
+    if (QAction *action = mdi_.ActionByName(actionName))
+      action->trigger();
+  }
+  void ExplorerLayoutChanged() override
+  {
+    mdi_.ExplorerWidth = mdi_.pnlProcessExplorer ? mdi_.pnlProcessExplorer->width() : 0;
+    mdi_.LayoutWorkArea();
+  }
+  void RepositoryReadFailed() override { mdi_.CheckConnection(true); }
+  void HidePaletteSidebars() override
+  {
+    for (TfrmMDI::Sidebar *bar : {&mdi_.pnlSidebar_Shapes, &mdi_.pnlSidebar_Titles, &mdi_.pnlSidebar_Tasks,
+                                  &mdi_.pnlSidebar_Gateways, &mdi_.pnlSidebar_EventsStart,
+                                  &mdi_.pnlSidebar_EventsInter, &mdi_.pnlSidebar_EventsEnd})
+      if (bar->outer && bar->outer->isVisible())
+        bar->outer->hide();
+  }
+  void ExplorerKeyDown(QKeyEvent *event) override { mdi_.FormKeyDown(event); }
+  void ShowActionHint(const QString &actionName) override
+  {
+    if (QAction *action = mdi_.ActionByName(actionName))
+      mdi_.ShowActionHint(action);
+  }
+  int MainWindowWidth() const override { return mdi_.width(); }
+
+ private:
+  TfrmMDI &mdi_;
+};
+
+kExplorerPanel *TfrmMDI::CreateExplorerPanel(QWidget *parent)
+{
+  auto host = std::make_shared<kMdiExplorerHost>(*this);
+  ExplorerHost_ = host;
+  ProcessExplorer = new kExplorerPanel(*host, parent);
+  return ProcessExplorer;
+}
+
+void TfrmMDI::AssignActionCodes()
+{
+  for (QAction *action : AllActions())
+    action->setProperty("stateCode", ActionStateCode(action->objectName()));
+}
+
+void TfrmMDI::UpdateActionStates()
+{
+  if (Busy || !ProcessExplorer || ProcessExplorer->Busy)
+    return;
+  kActionContext context;
+  ProcessExplorer->PrepareActionStates(context);
+  // The model window's part: counted from its elements once it exists.
+  context.modelOpen = CurrentModelWindow != nullptr;
+  context.editable = context.modelOpen && CurrentModelEditable;
+  const QHash<QString, bool> states = ComputeActionStates(context);
+  // An action the table does not know stays disabled.
+  for (QAction *action : AllActions())
+    action->setEnabled(states.value(action->objectName(), false));
+  if (cboZoom)
+    cboZoom->setEnabled(context.modelOpen && context.objects >= 1 && context.level >= 2);
+  if (context.selectedObjects != 1)
+    HideFloatingPalette();
+}
+
+void TfrmMDI::UpdateEditRights()
+{
+  if (!ProcessExplorer)
+    return;
+  ProcessExplorer->UpdateEditRights();
+  MayEditProject = ProcessExplorer->MayEditProject;
+  MayEditGroup = ProcessExplorer->MayEditGroup;
+  MayEditModel = ProcessExplorer->MayEditModel;
+}
+
+void TfrmMDI::BuildExplorerTree()
+{
+  if (!ProcessExplorer)
+    return;
+  ExplorerHost_->CurrentUser().SetViewTree(&ProcessExplorer->Explorer());
+  ProcessExplorer->Explorer().PalettePanel = pnlObjects;
+  ProcessExplorer->Explorer().BackgroundPanel = pnlBackground;
+  ProcessExplorer->BuildExplorerTree();
+  BringApplicationToFront();
+  update();
+}
+
+void TfrmMDI::SetDefaultExplorerWidth()
+{
+  if (ProcessExplorer)
+    ProcessExplorer->SetDefaultExplorerWidth();
+}
+
+bool TfrmMDI::OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId)
+{
+  return ProcessExplorer && ProcessExplorer->OpenModelAtOccurrence(modelId, occurrenceId);
+}
+
+QString TfrmMDI::CurrentExplorerModelID() const
+{
+  return ProcessExplorer ? ProcessExplorer->Explorer().ModelID : QString();
+}
+
+void TfrmMDI::RenameCurrentNode()
+{
+  // Through the level's rename command: disabled by context or rights, the
+  // key does nothing either.
+  if (!ProcessExplorer || !ProcessExplorer->Explorer().CurrentNode)
+    return;
+  const int level = kClassProcessExplorer::GetNodeLevel(ProcessExplorer->Explorer().CurrentNode);
+  if (QAction *action = ActionByName(ExplorerRenameActionForLevel(level))) {
+    action->trigger();
+    UpdateActionStates();
+  }
+}
