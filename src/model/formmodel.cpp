@@ -1,4 +1,5 @@
 #include "formmodel.h"
+#include "formmodel_canvas_p.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -31,7 +32,8 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  canvas_ = std::make_unique<ZPainterCanvas>(viewport());
+  buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
+  canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
   UpdateScrollRanges();
 }
 
@@ -389,10 +391,30 @@ void TfrmModel::wheelEvent(QWheelEvent *event)
     return;
   const int delta = event->angleDelta().y();
   const int direction = delta > 0 ? 1 : (delta < 0 ? -1 : 0);
-  if (event->modifiers() & Qt::AltModifier)
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Three notches in a row only count; the fourth zooms.
+    if (direction > 0) {
+      wheelDownNotches_ = 0;
+      if (wheelUpNotches_ < 3) {
+        ++wheelUpNotches_;
+      } else {
+        wheelUpNotches_ = 0;
+        host_.ZoomIn();
+      }
+    } else if (direction < 0) {
+      wheelUpNotches_ = 0;
+      if (wheelDownNotches_ < 3) {
+        ++wheelDownNotches_;
+      } else {
+        wheelDownNotches_ = 0;
+        host_.ZoomOut();
+      }
+    }
+  } else if (event->modifiers() & Qt::AltModifier) {
     ScrollTo(hpos_ - direction * horizontalScrollBar()->singleStep(), vpos_);
-  else if (!(event->modifiers() & Qt::ControlModifier))
+  } else {
     ScrollTo(hpos_, vpos_ - direction * verticalScrollBar()->singleStep());
+  }
 }
 
 bool TfrmModel::FitToClientArea()

@@ -18,7 +18,7 @@
 class kAdoConnection;
 class kAdoQuery;
 class kModelHost;
-class ZPainterCanvas;
+class ModelBufferCanvas;
 
 // The diagram window of one open model. It owns the model's object and
 // connector elements, keeps their places in model units (so zoom and scroll
@@ -278,11 +278,16 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   kModelHost &host_;
   kAdoConnection *connection_;
   kMethodologyStyleSource styles_;
-  std::unique_ptr<ZPainterCanvas> canvas_;
+  // The window draws into an image of its client size and copies it: the
+  // pen's raster modes work there, and the canvas (lent to every element)
+  // stays the same object for the window's life.
+  QImage buffer_;
+  std::unique_ptr<ModelBufferCanvas> canvas_;
   QString modelId_;
   int zoom_ = 100;
   int hpos_ = 0, vpos_ = 0;
   bool syncingBars_ = false;
+  int wheelUpNotches_ = 0, wheelDownNotches_ = 0;
   bool paintNothing_ = false;
   bool closed_ = false;
   std::vector<std::unique_ptr<comTObj>> objects_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formmodel.h"
+#include "formmodel_canvas_p.h"
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
 #include "zcanvas.h"
@@ -16,13 +17,20 @@
 
 void TfrmModel::paintEvent(QPaintEvent *event)
 {
+  const QSize size = viewport()->size();
+  if (buffer_.size() != size && !size.isEmpty()) {
+    buffer_ = QImage(size, QImage::Format_RGB32);
+    canvas_->SetDevice(&buffer_);
+  }
   if (!canvas_->Begin())
     return;
-  QPainter *p = canvas_->Painter();
-  p->fillRect(event->rect(), Qt::white);
+  canvas_->Painter()->setClipRect(event->rect());
+  canvas_->Painter()->fillRect(event->rect(), Qt::white);
   if (!paintNothing_)
     PaintModel(*canvas_, event->rect());
   canvas_->End();
+  QPainter screen(viewport());
+  screen.drawImage(event->rect().topLeft(), buffer_, event->rect());
 }
 
 QImage TfrmModel::Render()

@@ -66,6 +66,9 @@ class kModelHost {
   virtual void RecordModelNavigation(const QString &modelId) {}
   // Selects the zoom combo's entry; false when the value is not an entry.
   virtual bool SelectZoomEntry(int percent) { return true; }
+  // The main window's zoom commands (the fourth Ctrl + wheel notch in a row).
+  virtual void ZoomIn() {}
+  virtual void ZoomOut() {}
   // Where a new window goes (its parent widget) and how it fills the client area.
   virtual void PlaceModelWindow(TfrmModel &window) {}
   // Ten skin colours for the please-wait form; empty: the form's own.
