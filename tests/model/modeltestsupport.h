@@ -23,6 +23,9 @@
 #include "kmodelopener.h"
 #include "testsupport.h"
 
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QPoint &p, std::ostream *os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+
 namespace modeltest {
 
 // The main window as the model window sees it.
@@ -40,6 +43,7 @@ class FakeHost : public kModelHost {
   bool showFte = true;
   QStringList statuses;
   int undoClears = 0;
+  int zoomIns = 0, zoomOuts = 0;
   QStringList undoSteps;
   QList<int> zoomEntries{25, 50, 75, 100, 125, 150, 175, 200};
 
@@ -57,6 +61,8 @@ class FakeHost : public kModelHost {
   void PushBeforeEdit(const QString &d) override { undoSteps << d; }
   void ClearUndoStack() override { ++undoClears; }
   bool SelectZoomEntry(int percent) override { return zoomEntries.contains(percent); }
+  void ZoomIn() override { ++zoomIns; }
+  void ZoomOut() override { ++zoomOuts; }
   void PlaceModelWindow(TfrmModel &window) override { window.resize(900, 600); }
   bool Said(const QString &part) const
   {
@@ -107,15 +113,18 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
                                  host.user, host.machine));
     return id;
   }
-  // An object with one occurrence; returns the occurrence id.
+  // An object with one occurrence; returns the occurrence id. The
+  // occurrence type is the object type unless given (0 is stored as 0).
   QString AddObject(const QString &model, unsigned char type, int x, int y, int w, int h, int z = 0,
-                    const QString &name = QString(), unsigned char occType = 0, int lane = 0)
+                    const QString &name = QString(), int occType = -1, int lane = 0)
   {
+    if (occType < 0)
+      occType = type;
     const QString obj = NewId("O"), occ = NewId("S");
     kAdoQuery &q = repo->query;
-    EXPECT_TRUE(DbCreateObjectRow(q, obj, host.group, name.isEmpty() ? QStringLiteral("Obj") : name, type,
+    EXPECT_TRUE(DbCreateObjectRow(q, obj, host.group, name.isEmpty() ? QStringLiteral("") : name, type,
                                   QString(), QString(), host.user, host.machine, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(q, occ, occType, obj, model, x, y, w, h, lane, -1, -1, -1, host.user,
+    EXPECT_TRUE(DbCreateObjectOccRow(q, occ, static_cast<unsigned char>(occType), obj, model, x, y, w, h, lane, -1, -1, -1, host.user,
                                      host.machine, z, 0));
     return occ;
   }
@@ -124,12 +133,16 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
     return SqlSelectValue(repo->query, QStringLiteral("ObjectID"), QStringLiteral("dbObjectOcc"),
                           {QStringLiteral("ObjectOccID = ?"), {occ}});
   }
+  // The ends are given by side (3 top, 4 bottom, 5 left, 6 right) and
+  // stored as that side's middle dock.
+  static int MiddleDock(int side) { return side == 3 ? 4 : side == 4 ? 7 : side == 5 ? 10 : side == 6 ? 13 : 2; }
   QString AddConnector(const QString &model, const QString &fromOcc, const QString &toOcc, unsigned char type,
-                       int dockFrom = 6, int dockTo = 5, const QString &name = QString())
+                       int sideFrom = 6, int sideTo = 5, const QString &name = QString())
   {
+    const int dockFrom = MiddleDock(sideFrom), dockTo = MiddleDock(sideTo);
     const QString cxn = NewId("C"), occ = NewId("D");
     kAdoQuery &q = repo->query;
-    EXPECT_TRUE(DbCreateConnectorRow(q, cxn, host.group, name.isEmpty() ? QStringLiteral("---") : name, type,
+    EXPECT_TRUE(DbCreateConnectorRow(q, cxn, host.group, name.isEmpty() ? QStringLiteral("") : name, type,
                                      ObjectIdOf(fromOcc), ObjectIdOf(toOcc), host.user, host.machine));
     EXPECT_TRUE(DbCreateConnectorOccRow(q, occ, cxn, model, fromOcc, toOcc, 50, static_cast<signed char>(dockFrom),
                                         static_cast<signed char>(dockTo)));

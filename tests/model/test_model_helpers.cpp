@@ -1,5 +1,8 @@
 // Names, hints, caption sides, hit tests, alignment, spacing and snap.
+#include <QWheelEvent>
+
 #include "modelnames.h"
+#include "modelzoom.h"
 #include "modeltestsupport.h"
 
 using namespace modeltest;
@@ -44,13 +47,13 @@ TEST_P(ModelNames, ClashesAreNumberedAfterTheStoredSpelling)
   comTObj *o = w.LoadObjectOccurrence(RowOf(11));
   o->cObjectID = QStringLiteral("O-new");
   EXPECT_EQ(Unique(QStringLiteral("  Aprovar pedido "), false, *o), QStringLiteral("Aprovar pedido"));
-  AddObject(modelId, 11, 100, 100, 128, 80, 0, QString::fromUtf8("Aprovar  Pedido!"));
-  EXPECT_EQ(Unique(QString::fromUtf8("aprovar pédido"), false, *o), QString::fromUtf8("Aprovar  Pedido! #01"));
+  AddObject(modelId, 11, 100, 100, 128, 80, 0, QString::fromUtf8("Aprovar  Pedido."));
+  EXPECT_EQ(Unique(QString::fromUtf8("aprovar pédido"), false, *o), QString::fromUtf8("Aprovar  Pedido. #01"));
   AddObject(modelId, 11, 300, 100, 128, 80, 0, QStringLiteral("aprovar pedido #01"));
-  EXPECT_EQ(Unique(QStringLiteral("Aprovar pedido"), false, *o), QString::fromUtf8("Aprovar  Pedido! #02"));
+  EXPECT_EQ(Unique(QStringLiteral("Aprovar pedido"), false, *o), QString::fromUtf8("Aprovar  Pedido. #02"));
   for (int i = 2; i <= 9; ++i)
     AddObject(modelId, 11, 300, 100, 128, 80, 0, QStringLiteral("Aprovar pedido #0%1").arg(i));
-  EXPECT_EQ(Unique(QStringLiteral("Aprovar pedido"), false, *o), QString::fromUtf8("Aprovar  Pedido! #10"));
+  EXPECT_EQ(Unique(QStringLiteral("Aprovar pedido"), false, *o), QString::fromUtf8("Aprovar  Pedido. #10"));
   // Other types keep their duplicates.
   comTObj *e = w.LoadObjectOccurrence(RowOf(13));
   AddObject(modelId, 13, 100, 100, 64, 48, 0, QStringLiteral("Fim"));
@@ -139,12 +142,15 @@ class ModelGeometry : public testing::Test {
 
 TEST_F(ModelGeometry, HitPrefersSelectedThenHigherZOrder)
 {
-  comTObj *low = Obj(100, 100, 128, 80, 11, 3001);
+  // Walking in list order, a later object wins when it is selected and the
+  // kept one is not, or when the kept one lies lower.
   comTObj *high = Obj(150, 120, 128, 80, 11, 3002);
+  comTObj *low = Obj(100, 100, 128, 80, 11, 3001);
   EXPECT_EQ(window->FindObjectAt(nullptr, 160, 130), high);
   low->FSetcSelected(true);
   EXPECT_EQ(window->FindObjectAt(nullptr, 160, 130), low);
   EXPECT_EQ(window->FindObjectAt(low, 160, 130), high);
+  EXPECT_EQ(window->FindObjectAt(nullptr, 110, 110), low);
   EXPECT_EQ(window->FindSelectedObjectAt(nullptr, 500, 500), nullptr);
   EXPECT_EQ(window->FindSelectedObjectAt(high, 500, 500), high);
 }
@@ -224,6 +230,46 @@ TEST_F(ModelGeometry, PageBreaksScaleWithZoomAndPrintScale)
   EXPECT_EQ(xs[1] - xs[0], 1400);
   EXPECT_EQ(TfrmModel::GetPrinterScreenRatio(600, 96), 6.25);
   EXPECT_EQ(TfrmModel::GetPrinterScreenRatio(0, 96), 1.0);
+}
+
+TEST_F(ModelGeometry, ZoomStepsStopAtTheEnds)
+{
+  EXPECT_EQ(ZoomTargetIndex(ZoomEntryIndex(200), 1), ZoomEntryIndex(200));
+  EXPECT_EQ(ZoomTargetIndex(ZoomEntryIndex(25), -1), 0);
+  EXPECT_EQ(kZoomEntries[ZoomTargetIndex(ZoomEntryIndex(100), 1)], 125);
+  EXPECT_EQ(kZoomEntries[ZoomTargetIndex(ZoomEntryIndex(150), 0)], 75);
+  EXPECT_EQ(ZoomEntryIndex(80), -1);
+  bool in = false, out = false;
+  ZoomActionStates(0, in, out);
+  EXPECT_TRUE(in);
+  EXPECT_FALSE(out);
+  ZoomActionStates(7, in, out);
+  EXPECT_FALSE(in);
+  EXPECT_TRUE(out);
+}
+
+TEST_F(ModelGeometry, FourthCtrlWheelNotchZooms)
+{
+  auto notch = [&](int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window->viewport(), &e);
+  };
+  for (int i = 0; i < 3; ++i)
+    notch(120, Qt::ControlModifier);
+  EXPECT_EQ(host.zoomIns, 0);
+  notch(-120, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i)
+    notch(120, Qt::ControlModifier);
+  EXPECT_EQ(host.zoomIns, 0);
+  notch(120, Qt::ControlModifier);
+  EXPECT_EQ(host.zoomIns, 1);
+  EXPECT_EQ(host.zoomOuts, 0);
+  // Plain notches scroll by one line.
+  Obj(100, 100);
+  window->ScrollTo(0, 80);
+  notch(120, Qt::NoModifier);
+  EXPECT_EQ(window->VertPosition(), 72);
 }
 
 }  // namespace

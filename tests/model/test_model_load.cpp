@@ -121,8 +121,8 @@ TEST_P(ModelLoad, ConnectorValuesFollowTheTypeFlags)
   ASSERT_TRUE(c);
   EXPECT_EQ(c->cOrigin(), w->FindObjectByOccId(a));
   EXPECT_EQ(c->cDestiny(), w->FindObjectByOccId(b));
-  EXPECT_EQ(c->cOriginDock, eDock(6));
-  EXPECT_EQ(c->cDestinyDock, eDock(5));
+  EXPECT_EQ(c->cOriginDock, eDockRightMiddle);
+  EXPECT_EQ(c->cDestinyDock, eDockLeftMiddle);
   EXPECT_FALSE(c->cShowIT);
   EXPECT_EQ(c->cValueIT, int(eProjAdherNotDefined));
   EXPECT_FALSE(c->cPositionChanged);
@@ -231,9 +231,9 @@ TEST(PleaseWaitForm, StartsWithTheDefaultTitleWhenNoneIsGiven)
   TfrmExecuting form;
   EXPECT_EQ(form.windowTitle(), QStringLiteral("P L E A S E   W A I T"));
   form.Start(10, QString());
-  EXPECT_TRUE(form.Title().startsWith(QStringLiteral("  P o r   f a v o r")));
+  EXPECT_TRUE(form.Title().startsWith(QStringLiteral("   P O R   F A V O R")));
   form.Start(7, QStringLiteral("Lendo dados"));
-  EXPECT_EQ(form.Title(), QStringLiteral("  L e n d o   d a d o s"));
+  EXPECT_EQ(form.Title(), QStringLiteral("   L E N D O   D A D O S"));
   EXPECT_EQ(form.Maximum(), 7);
   EXPECT_EQ(form.Position(), 0);
 }

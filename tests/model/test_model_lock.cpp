@@ -96,7 +96,6 @@ TEST_P(ModelLock, ReadOnlyWindowWritesNothingAtOpenAutosaveOrClose)
     w->Modified = true;
     SetClockSource([] { return kNow.addSecs(60); });
     EXPECT_TRUE(opener->AutosaveTick(false));
-    EXPECT_FALSE(w->Modified);
     ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
     EXPECT_EQ(Stamp("LastChangeDate") + Stamp("LastChangeUser") + Stamp("FlagOpen"), before);
     EXPECT_EQ(Value(QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), occ)

@@ -74,9 +74,9 @@ class ModelPaint : public ModelRepoTest {
       return m;
     }
     const QString m = AddModel(QStringLiteral("BPMN - Atendimento"), 150);
-    const QString pool = AddObject(m, 145, 40, 40, 1100, 480, 0, QStringLiteral("Empresa"), 0, 48);
-    const QString lane1 = AddObject(m, 146, 88, 40, 1052, 240, 0, QStringLiteral("Atendimento"), 0, 48);
-    const QString lane2 = AddObject(m, 146, 88, 280, 1052, 240, 0, QStringLiteral("Financeiro"), 0, 48);
+    const QString pool = AddObject(m, 145, 40, 40, 1100, 480, 0, QStringLiteral("Empresa"), -1, 48);
+    const QString lane1 = AddObject(m, 146, 88, 40, 1052, 240, 0, QStringLiteral("Atendimento"), -1, 48);
+    const QString lane2 = AddObject(m, 146, 88, 280, 1052, 240, 0, QStringLiteral("Financeiro"), -1, 48);
     const QString s = AddObject(m, 160, 200, 128, 64, 64);
     const QString t1 = AddObject(m, 191, 340, 104, 192, 112, 0, QStringLiteral("Registrar chamado"));
     const QString g = AddObject(m, 154, 620, 120, 80, 80);

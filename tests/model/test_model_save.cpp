@@ -12,10 +12,16 @@ namespace {
 
 class ModelSave : public ModelRepoTest {
  protected:
+  // Open at zoom 100, scrolled to the canvas' origin.
   TfrmModel *Open()
   {
     EXPECT_TRUE(opener->OpenModel(modelId, false));
-    return opener->CurrentModelWindow();
+    TfrmModel *w = opener->CurrentModelWindow();
+    if (w) {
+      w->ApplyZoom(100);
+      w->ScrollTo(0, 0);
+    }
+    return w;
   }
   int Int(const QString &column, const QString &table, const QString &idColumn, const QString &id)
   {
@@ -82,7 +88,7 @@ TEST_P(ModelSave, ConnectorPointsBeyondTheRouteAreNull)
       }
     }
     EXPECT_EQ(Int(QStringLiteral("DockOrigin"), QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), id),
-              6);
+              int(eDockRightMiddle));
   }
 }
 
@@ -105,8 +111,10 @@ TEST_P(ModelSave, HeaderIsWrittenAsTheWindowShowsIt)
   EXPECT_EQ(Int(QStringLiteral("FlagOpen"), t, k, modelId), 0);
   // Read back as it was written.
   ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
-  TfrmModel *again = Open();
+  ASSERT_TRUE(opener->OpenModel(modelId, false));
+  TfrmModel *again = opener->CurrentModelWindow();
   EXPECT_EQ(again->Zoom(), 125);
+  EXPECT_EQ(again->HorzPosition(), 400);
   EXPECT_FALSE(again->PrintLandscape);
 }
 
@@ -192,14 +200,14 @@ TEST_P(ModelSave, ZoomNeverDrifts)
     occs.push_back(AddObject(modelId, 11, 101 + i * 173, 37 + i * 97, 128, 80));
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
+  ASSERT_EQ(w->Zoom(), 100);
+  w->ScrollTo(40, 24);
   std::vector<QPoint> before;
   for (const QString &id : occs)
     before.push_back(QPoint(w->FindObjectByOccId(id)->Left, w->FindObjectByOccId(id)->Top));
-  const int h = w->HorzPosition(), v = w->VertPosition();
-  for (int zoom : {25, 200, 75, 150})
+  for (int zoom : {25, 200, 75, 150, 100})
     ASSERT_TRUE(w->ApplyZoom(zoom));
-  w->ApplyZoom(100);
-  w->ScrollTo(h, v);
+  w->ScrollTo(40, 24);
   for (std::size_t i = 0; i < occs.size(); ++i) {
     comTObj *o = w->FindObjectByOccId(occs[i]);
     EXPECT_EQ(QPoint(o->Left, o->Top), before[i]) << i;
