@@ -380,7 +380,16 @@ void TfrmModel::resizeEvent(QResizeEvent *event)
 void TfrmModel::showEvent(QShowEvent *event)
 {
   QAbstractScrollArea::showEvent(event);
+  if (!modelId_.isEmpty())
+    host_.ModelWindowActivated(modelId_);
   SetEditMode(0);
+}
+
+void TfrmModel::changeEvent(QEvent *event)
+{
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !modelId_.isEmpty())
+    host_.ModelWindowActivated(modelId_);
 }
 
 void TfrmModel::wheelEvent(QWheelEvent *event)

@@ -260,6 +260,7 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
   std::unique_ptr<comTObj> MakeObjectControl();

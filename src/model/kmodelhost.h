@@ -64,6 +64,9 @@ class kModelHost {
   virtual void ShowBackground(bool visible) {}
   virtual void RefreshExplorer() {}
   virtual void RecordModelNavigation(const QString &modelId) {}
+  // A model window was shown or activated: the explorer selects its model
+  // (without opening it again) when it shows another one.
+  virtual void ModelWindowActivated(const QString &modelId) {}
   // Selects the zoom combo's entry; false when the value is not an entry.
   virtual bool SelectZoomEntry(int percent) { return true; }
   // The main window's zoom commands (the fourth Ctrl + wheel notch in a row).

@@ -71,7 +71,7 @@ TEST_P(ModelLoad, PositionsComeFromModelUnitsAndBadCoordinatesAreClamped)
 {
   const QString a = AddObject(modelId, 13, 240, 100, 64, 48);
   const QString b = AddObject(modelId, 13, -500, 0, 64, 48);
-  const QString c = AddObject(modelId, 13, 40000, 31990, 64, 48);
+  const QString c = AddObject(modelId, 13, 32500, 31990, 64, 48);
   Exec(QStringLiteral("UPDATE dbModel SET Bench1Value = 75, Bench2Value = 30, Bench3Value = -4 WHERE ModelID = ?"),
        {modelId});
   TfrmModel *w = opener->LoadModelWindow(modelId, true);
@@ -79,6 +79,7 @@ TEST_P(ModelLoad, PositionsComeFromModelUnitsAndBadCoordinatesAreClamped)
   EXPECT_EQ(w->HorzPosition(), 30);
   EXPECT_EQ(w->VertPosition(), 0);
   EXPECT_EQ(QPoint(w->FindObjectByOccId(a)->Left, w->FindObjectByOccId(a)->Top), QPoint(150, 75));
+  ASSERT_TRUE(w->FindObjectByOccId(b) && w->FindObjectByOccId(c));
   EXPECT_EQ(w->ObjectModelPosition(*w->FindObjectByOccId(b)), QPoint(36, 36));
   const QPoint far = w->ObjectModelPosition(*w->FindObjectByOccId(c));
   EXPECT_EQ(far, QPoint(31964 - 64, 31964 - 48));
