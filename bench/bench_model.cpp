@@ -11,6 +11,9 @@
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_objects.h"
+#include "kdbmidas_functions_projects.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
 #include "modeltransaction.h"
@@ -71,46 +74,29 @@ QString Fill(Fixture &f)
   f.host.methodology.LoadConnectorTypes(q);
   const unsigned char types[] = {11, 13, 20, 191, 30, 52};
   std::vector<QString> occs;
+  const QString user = QStringLiteral("bench"), machine = QStringLiteral("bench-pc");
   const bool ok = RunModelTransaction(q, [&] {
-    if (SqlInsertRow(q, QStringLiteral("dbModel"),
-                     {{QStringLiteral("ModelID"), f.modelId}, {QStringLiteral("GroupID"), QStringLiteral("G-bench")},
-                      {QStringLiteral("Name"), QStringLiteral("Grande")}, {QStringLiteral("ModelType"), 233},
-                      {QStringLiteral("ModelLevel"), 1}, {QStringLiteral("Bench1Value"), 100},
-                      {QStringLiteral("FlagOpen"), 0}}) != 1)
+    if (!DbCreateModelRow(q, f.modelId, QStringLiteral("G-bench"), QStringLiteral("0"), QStringLiteral("Grande"), 233,
+                          1, QString(), user, machine) ||
+        SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Bench1Value"), 100}},
+                      {QStringLiteral("ModelID = ?"), {f.modelId}}) != 1)
       return false;
     for (int i = 0; i < 6000; ++i) {
       const QString obj = Id("O"), occ = Id("S");
       const unsigned char t = types[i % 6];
-      if (SqlInsertRow(q, QStringLiteral("dbObject"),
-                       {{QStringLiteral("ObjectID"), obj}, {QStringLiteral("GroupID"), QStringLiteral("G-bench")},
-                        {QStringLiteral("Name"), QStringLiteral("Atividade %1\r\nde teste").arg(i)},
-                        {QStringLiteral("ObjectType"), int(t)}, {QStringLiteral("FlagOpen"), 0}}) != 1)
-        return false;
-      if (SqlInsertRow(q, QStringLiteral("dbObjectOcc"),
-                       {{QStringLiteral("ObjectOccID"), occ}, {QStringLiteral("ObjectID"), obj},
-                        {QStringLiteral("ModelID"), f.modelId}, {QStringLiteral("ObjectOccType"), int(t)},
-                        {QStringLiteral("PositionX"), 100 + (i % 100) * 256},
-                        {QStringLiteral("PositionY"), 100 + (i / 100) * 192}, {QStringLiteral("SizeX"), 192},
-                        {QStringLiteral("SizeY"), 112}, {QStringLiteral("ZOrder"), 0},
-                        {QStringLiteral("FlagOpen"), 0}}) != 1)
+      if (!DbCreateObjectRow(q, obj, QStringLiteral("G-bench"), QStringLiteral("Atividade %1\r\nde teste").arg(i), t,
+                             QString(), QString(), user, machine, 0) ||
+          !DbCreateObjectOccRow(q, occ, t, obj, f.modelId, 100 + (i % 100) * 256, 100 + (i / 100) * 192, 192, 112, 0,
+                                -1, -1, -1, user, machine, 0, 0))
         return false;
       occs.push_back(occ);
     }
     for (int i = 0; i < 5000; ++i) {
       const QString cxn = Id("C"), occ = Id("D");
       const int a = i + i / 99, b = a + 1;
-      if (SqlInsertRow(q, QStringLiteral("dbConnector"),
-                       {{QStringLiteral("ConnectorID"), cxn}, {QStringLiteral("GroupID"), QStringLiteral("G-bench")},
-                        {QStringLiteral("ConnectorType"), 51}, {QStringLiteral("Name"), QStringLiteral("leva a")}}) !=
-          1)
-        return false;
-      if (SqlInsertRow(q, QStringLiteral("dbConnectorOcc"),
-                       {{QStringLiteral("ConnectorOccID"), occ}, {QStringLiteral("ConnectorID"), cxn},
-                        {QStringLiteral("ModelID"), f.modelId}, {QStringLiteral("ObjectOccIDOrigin"), occs[a]},
-                        {QStringLiteral("ObjectOccIDDestiny"), occs[b]}, {QStringLiteral("DockOrigin"), 6},
-                        {QStringLiteral("DockDestiny"), 5}, {QStringLiteral("BreakX"), 50},
-                        {QStringLiteral("BreakY"), 50}, {QStringLiteral("QuantPoints"), 2},
-                        {QStringLiteral("FlagOpen"), 0}}) != 1)
+      if (!DbCreateConnectorRow(q, cxn, QStringLiteral("G-bench"), QString(), 51, QString(), QString(), user,
+                                machine) ||
+          !DbCreateConnectorOccRow(q, occ, cxn, f.modelId, occs[a], occs[b], 50, 13, 10))
         return false;
     }
     return true;
@@ -202,6 +188,13 @@ void BM_ModelSave(benchmark::State &state, Target target)
       break;
     }
     w->Modified = true;
+    w->MarkConnectorsOfMovedObjects();
+    int marked = 0;
+    for (comTObj *o : w->Objects())
+      marked += o->cPositionChanged ? 1 : 0;
+    for (comTCxn *c : w->Connectors())
+      marked += c->cPositionChanged ? 1 : 0;
+    state.counters["rows_written"] = marked;
     state.ResumeTiming();
     const bool ok = w->SaveLayout();
     state.PauseTiming();
