@@ -180,8 +180,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool ApplyZoom(int percent, const QPoint *cursorClient = nullptr);
   bool FitToClientArea();
 
-  // ---- Painting (from the paint handler only).
-  void PaintModel(ZCanvas &canvas, const QRect &clip);
+  // ---- Painting (from the paint handler only): the elements draw on the
+  // window's canvas, culled to the clip rectangle (client pixels).
+  void PaintModel(const QRect &clip);
   void SetPaintNothing(bool nothing) { paintNothing_ = nothing; viewport()->update(); }
   QRect GetPrintablePageRect() const;
   static double GetPrinterScreenRatio(int printerDpi, int screenDpi);
@@ -300,7 +301,6 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   QHash<const comTObj *, Place> places_;
   // Connectors by end object, rebuilt for each paint.
   QHash<const comTObj *, std::vector<comTCxn *>> byEnd_;
-  ZCanvas *paintCanvas_ = nullptr;
   QRect paintClip_;
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;

@@ -27,7 +27,7 @@ void TfrmModel::paintEvent(QPaintEvent *event)
   canvas_->Painter()->setClipRect(event->rect());
   canvas_->Painter()->fillRect(event->rect(), Qt::white);
   if (!paintNothing_)
-    PaintModel(*canvas_, event->rect());
+    PaintModel(event->rect());
   canvas_->End();
   QPainter screen(viewport());
   screen.drawImage(event->rect().topLeft(), buffer_, event->rect());
@@ -74,9 +74,9 @@ void TfrmModel::PaintConnectorsOfObject(const comTObj &object)
   }
 }
 
-void TfrmModel::PaintModel(ZCanvas &canvas, const QRect &clip)
+void TfrmModel::PaintModel(const QRect &clip)
 {
-  paintCanvas_ = &canvas;
+  ZCanvas &canvas = *canvas_;
   paintClip_ = clip;
   if (drawLog_)
     drawLog_->clear();
@@ -136,7 +136,6 @@ void TfrmModel::PaintModel(ZCanvas &canvas, const QRect &clip)
     }
   }
   byEnd_.clear();
-  paintCanvas_ = nullptr;
 }
 
 double TfrmModel::GetPrinterScreenRatio(int printerDpi, int screenDpi)
