@@ -289,6 +289,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   int zoom_ = 100;
   int hpos_ = 0, vpos_ = 0;
   bool syncingBars_ = false;
+  // While a scroll bar's thumb is dragged, lanes are drawn without their
+  // frozen headers.
+  bool ScrollInProgress = false;
   int wheelUpNotches_ = 0, wheelDownNotches_ = 0;
   bool paintNothing_ = false;
   bool closed_ = false;

@@ -95,7 +95,7 @@ void TfrmModel::PaintModel(const QRect &clip)
       drawLog_->push_back(o.cObjectOccID);
   };
   // Swimlanes: pools under lanes.
-  const bool frozen = host_.FrozenLanes();
+  const bool frozen = host_.FrozenLanes() && !ScrollInProgress;
   for (const auto &o : objects_)
     if (kClassMethodology::IsPoolType(o->cObjOccType)) {
       o->cShowVirtualHeaders = frozen;
