@@ -174,6 +174,21 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void ShowFTEValues(bool flag);
   QSize ClientSize() const;
 
+  // ---- Cursor bookkeeping and auto-scroll. The cursor is given in client
+  // pixels (the caller reads it through the cursor seam); targets come back
+  // in client pixels too.
+  QPoint CursorClient;
+  QPoint MousePos100, PrevMousePos100;
+  QPoint ScrollTarget, CursorTarget, ScrollStep;
+  bool CreationLeftScrollArmed = false;
+  // First step of every mouse handler: nothing changes for the same point.
+  void UpdateMousePosition(QPoint cursorClient);
+  // While dragging a rectangle grabbed at grab: true when the caller is to
+  // scroll to ScrollTarget and move the cursor to CursorTarget.
+  bool AutoScrollForDrag(QPoint cursorClient, QPoint grab, QSize rect);
+  // While the creation ghost follows the cursor (sizes in model units).
+  bool AutoScrollForCreation(QPoint cursorClient, int width, int height, int headWidth, int headHeight);
+
   // ---- Zoom: rescales every element from its model units and centres the
   // target (the selection, else the cursor square, else the whole model).
   // cursorClient: the cursor's client position, or none.
