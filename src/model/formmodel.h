@@ -126,6 +126,14 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTObj *LoadObjectOccurrence(const ObjectRow &row);
   comTObj *CreateModelTitle(const QString &name, const QString &description);
   bool LoadObjectDefinition(const QString &objectId, comTObj &object);
+  bool LoadOccurrenceFormat(const QString &objectOccId, comTObj &object);
+  // The display-name flag for a new occurrence: that of the object's most
+  // recently changed other occurrence (true when there is none).
+  bool GetDisplayNameOfOtherOccurrences(const QString &objectId, const QString &objectOccId);
+  // The aggressive drop (mode 2) of an occurrence onto another occurrence of
+  // the same type without a detail model: the dropped one takes its place.
+  bool ReplaceByDroppedOccurrence(comTObj *dropped, comTObj *target, int mode);
+  bool ReplaceOccurrence(comTObj *oldOccurrence, comTObj *newOccurrence);
   bool IsObjectInDatabase(const comTObj &object);
 
   // ---- Type and status icons.
