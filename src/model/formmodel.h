@@ -262,13 +262,20 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool HasConnectors(const comTObj *object) const;
   bool CheckNewOrigin(const comTCxn *connector, const comTObj *object);
   bool CheckNewDestiny(const comTCxn *connector, const comTObj *object);
-  // The next z-order of a new element: the top of its layer plus one (the
-  // layer bases 100, 400, 700, 1000, 3000 when the layer is empty).
+  // The top z-order of a layer (its base 100, 400, 700, 1000 or 3000 when
+  // the layer is empty); a new element takes it plus one.
   int GetTopZOrder(std::uint8_t occurrenceType) const;
   int GetTopZOrderOfLayer(std::uint8_t occurrenceType) const;
-  // Stable sort of the objects by z-order; objects whose z-order is 0 take
-  // the next of their layer first.
+  // The stacking follows cZOrder (objects whose z-order is 0 take the next
+  // of their layer first); every restacked object is marked changed.
   void RestackObjects();
+  // Moves the object to the top of the stacking (the end of the order).
+  void RaiseObject(comTObj &object);
+  // Drops every element (no SQL), as before a reload.
+  void ClearElements();
+  // Painted from the paint handler after the elements (analysis values and
+  // other overlays of the areas above); empty: none.
+  std::function<void(ZCanvas &)> OverlayPainter;
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 

@@ -214,7 +214,7 @@ TEST_F(ModelGeometry, ZOrderTablesStayApart)
   EXPECT_EQ(window->GetTopZOrderOfLayer(142), 1001);
   Obj(100, 100, 128, 80, 82, 705);
   EXPECT_EQ(window->GetTopZOrderOfLayer(83), 705);
-  EXPECT_EQ(window->GetTopZOrder(83), 1000);
+  EXPECT_EQ(window->GetTopZOrder(83), 705);
 }
 
 TEST_F(ModelGeometry, PageBreaksScaleWithZoomAndPrintScale)
