@@ -15,6 +15,12 @@
 #include <QTreeWidget>
 
 #include "clock.h"
+#include "formanalysesemantic.h"
+#include "formeditfind.h"
+#include "kuserviewfindfilter.h"
+#include "kmodelhost.h"
+#include "kmodelopener.h"
+#include "kmodelwindowaccess.h"
 #include "ribbonwidgets.h"
 #include "securityhooks.h"
 #include "zodov_functions_system.h"
@@ -42,6 +48,13 @@ TfrmMDI::TfrmMDI(const kShellServices &services, QWidget *parent)
 TfrmMDI::~TfrmMDI()
 {
   qApp->removeEventFilter(this);
+  // The dialogs and the model window go first: they refer to their hosts.
+  delete frmEditFind;
+  delete frmAnalyseSemantic;
+  frmEditFind = nullptr;
+  frmAnalyseSemantic = nullptr;
+  ModelAccess_.reset();
+  ModelOpener_.reset();
   SetTerminatingHook({});
   SetStatusMessageHook({});
   for (kAdoQuery *q : {&qryMain, &qryAux1, &qryAux2, &qryExclusive, &qryPrintMain, &qryPrintAux, &qryLog,

@@ -11,6 +11,8 @@
 #include "formmdi_actionlist.h"
 #include "kclassappskin.h"
 #include "kclassmethodology.h"
+#include "kclasssmartmodel.h"
+#include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
 #include "kclassuserworking.h"
 #include "shellservices.h"
@@ -31,6 +33,13 @@ class QTreeWidgetItem;
 class QWidget;
 class TfrmModel;
 class kExplorerHost;
+class kMdiDialogHost;
+class kUserViewFindFilter;
+class TfrmAnalyseSemantic;
+class TfrmEditFind;
+class kModelHost;
+class kModelOpener;
+class kModelWindowAccess;
 class kExplorerPanel;
 class kRibbonTitle;
 
@@ -143,6 +152,24 @@ class TfrmMDI : public QMainWindow {
   void SendKeyToModelWindow(QKeyEvent *event);    // any other key, when a model is open
   QString CurrentExplorerModelID() const;  // the explorer state's ModelID
   QString OpenModelName() const;           // the open model window's model name
+  // The main window as the model window sees it, and the one model opener.
+  kModelHost &ModelHost();
+  kModelOpener &ModelOpener();
+  // Copies the opener's window into CurrentModelWindow, OpenModelSession
+  // and CurrentModelEditable after every open and close.
+  void SyncModelWindow();
+  // The open model window as the undo stack and the smart model see it;
+  // null without one.
+  kModelWindowAccess *ModelWindowAccess() const { return ModelAccess_.get(); }
+  // The find and semantic analysis dialogs, made on first use.
+  TfrmAnalyseSemantic *frmAnalyseSemantic = nullptr;
+  TfrmEditFind *frmEditFind = nullptr;
+  TfrmAnalyseSemantic &AnalyseSemanticForm();
+  TfrmEditFind &EditFindForm();
+  // The undo stack of the open model (cleared when a model opens).
+  kClassUndoStack UndoStack;
+  // The cost and time analysis and the path simulation of the open model.
+  kClassSmartModel SmartModel;
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -274,6 +301,20 @@ class TfrmMDI : public QMainWindow {
  public Q_SLOTS:
   // Commands built here; the others are added by their own files.
   void actFileExitExecute();
+  void actEditUndoExecute();
+  void actEditRedoExecute();
+  void actEditFindExecute();
+  void actReportSemanticExecute();
+  void actAnalyseCostsAllExecute();
+  void actAnalyseCostsSelectedExecute();
+  void actAnalyseTimesAllExecute();
+  void actAnalyseTimesSelectedExecute();
+  void actSimulateCostsAllExecute();
+  void actSimulateCostsSelectedExecute();
+  void actSimulateTimesAllExecute();
+  void actSimulateTimesSelectedExecute();
+  void actSimulateAllAllExecute();
+  void actSimulateAllSelectedExecute();
   void actModelSaveExecute();
   void actMzorvUnlockModelExecute();
   void actPasswordChangeExecute();
@@ -314,7 +355,21 @@ class TfrmMDI : public QMainWindow {
   void BindOptionBoxes();
   kExplorerPanel *CreateExplorerPanel(QWidget *parent);
   friend class kMdiExplorerHost;
+  friend class kMdiModelHost;
+  friend class kMdiOpenModelAdapter;
   std::shared_ptr<kExplorerHost> ExplorerHost_;
+  // Declared in this order: the opener's window refers to the host.
+  std::unique_ptr<kModelHost> ModelHost_;
+  std::unique_ptr<kMdiOpenModel> OpenModelAdapter_;
+  std::unique_ptr<kModelOpener> ModelOpener_;
+  std::unique_ptr<kModelWindowAccess> ModelAccess_;
+  void ModelWindowChanged(TfrmModel *window);
+  void UndoStep(bool redo);
+  void AnalyseValues(const QString &column, const QString &kind, bool selectedOnly);
+  void SimulatePaths(bool selectedOnly, bool costs, bool times);
+  kMdiDialogHost &DialogHost();
+  std::shared_ptr<kMdiDialogHost> DialogHost_;  // shared: the type is complete only in its file
+  std::unique_ptr<kUserViewFindFilter> FindFilter_;
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

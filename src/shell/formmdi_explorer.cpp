@@ -8,7 +8,10 @@
 #include "actionstates.h"
 #include "explorerhost.h"
 #include "explorerpanel.h"
+#include "comtcxn.h"
+#include "comtobj.h"
 #include "formcertifyuser.h"
+#include "formmodel.h"
 #include "formmdi.h"
 #include "messageseam.h"
 
@@ -95,9 +98,30 @@ void TfrmMDI::UpdateActionStates()
     return;
   kActionContext context;
   ProcessExplorer->PrepareActionStates(context);
-  // The model window's part: counted from its elements once it exists.
+  // The model window's part, counted from its elements.
   context.modelOpen = CurrentModelWindow != nullptr;
   context.editable = context.modelOpen && CurrentModelEditable;
+  if (CurrentModelWindow) {
+    context.modelType = CurrentModelWindow->ModelType;
+    context.modified = CurrentModelWindow->Modified;
+    for (const comTObj *o : CurrentModelWindow->Objects()) {
+      if (o->cObjOccType == 81)
+        continue;
+      ++context.objects;
+      if (o->cSelected) {
+        ++context.selectedObjects;
+        context.lastSelectedObjectType = o->cObjOccType;
+      }
+    }
+    for (const comTCxn *c : CurrentModelWindow->Connectors()) {
+      ++context.connectors;
+      if (c->cSelected)
+        ++context.selectedConnectors;
+    }
+    context.undoCount = UndoStack.GetCount();
+    context.canUndo = UndoStack.CanUndo();
+    context.canRedo = UndoStack.CanRedo();
+  }
   const QHash<QString, bool> states = ComputeActionStates(context);
   // An action the table does not know stays disabled.
   for (QAction *action : AllActions())

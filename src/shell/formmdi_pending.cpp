@@ -3,11 +3,6 @@
 // its own topic file then (and removed from here).
 #include "formmdi.h"
 
-bool TfrmMDI::OpenModel(const QString &, bool) { return false; }
-bool TfrmMDI::SaveAndCloseModel(TfrmModel *, bool) { return true; }
-void TfrmMDI::FitModelWindow() {}
-bool TfrmMDI::SelectAndShowOccurrence(const QString &) { return false; }
-QString TfrmMDI::OpenModelID() const { return QString(); }
 void TfrmMDI::CreatePaletteButtons() {}
 bool TfrmMDI::TintTaskIcons() { return true; }
 bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
@@ -21,6 +16,5 @@ void TfrmMDI::ReturnToEditMode() {}
 void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}
 void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
-QString TfrmMDI::OpenModelName() const { return QString(); }
 bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *) { return false; }
 void TfrmMDI::SendKeyToModelWindow(QKeyEvent *) {}
