@@ -252,4 +252,20 @@ TEST_F(MdiModelTest, FindOpensOnTheExplorersScopeAndJumpsToAnOccurrence)
   EXPECT_TRUE(ObjectOf(firstOcc)->cSelected);
 }
 
+TEST_F(MdiModelTest, TheCostAnalysisCommandDrawsOverTheOpenModel)
+{
+  OpenThroughExplorer();
+  ASSERT_TRUE(M().CurrentModelWindow);
+  // Every function of the model costs 25.
+  ASSERT_GE(SqlExecute(M().qryMain, QStringLiteral("UPDATE dbObject SET CostTotal = ? WHERE ObjectType = 11 AND GroupID = ?"),
+                       {25, group}),
+            1);
+  M().actAnalyseCostsAllExecute();
+  EXPECT_TRUE(M().CurrentModelWindow->OverlayPainter);
+  SaveScreenshot(M(), QStringLiteral("mdi_cost_analysis"));
+  // Undo and redo stay off: the analysis writes nothing.
+  M().UpdateActionStates();
+  EXPECT_FALSE(M().actEditUndo->isEnabled());
+}
+
 }  // namespace
