@@ -414,6 +414,8 @@ bool kExplorerPanel::LoadProjectContents(QTreeWidgetItem *projectNode)
   ExplorerSetNodeImage(projectNode, kExplorerImageProjectLoaded);
   frmProjectTree_->Prepare(&host_.ExclusiveQuery(), treProcessExplorer, host_.CurrentUserID(), projectNode);
   frmProjectTree_->Builder().SetUser(&host_.CurrentUser());
+  if (DialogColors)
+    frmProjectTree_->ApplySkinColors(DialogColors());
   frmProjectTree_->RunLoadProjectNode();
   ExplorerMouseSelecting = false;
   projectNode->setExpanded(true);

@@ -11,6 +11,7 @@
 #include "explorerhost.h"
 #include "kclassprocessexplorer.h"
 #include "navigationhistory.h"
+#include "skindialogcolors.h"
 
 class QLabel;
 class QMenu;
@@ -132,6 +133,8 @@ class kExplorerPanel : public QFrame {
   int ScreenWidthOverride = 0;
   // Where the popup is shown; tests replace it.
   std::function<void(const QPoint &)> ShowPopupAt;
+  // The skin's dialog colours for the please-wait form; unset: its own.
+  std::function<SkinDialogColors()> DialogColors;
 
   // Members of the main window the explorer keeps.
   QStringList LoadedProjects;

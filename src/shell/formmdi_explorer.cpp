@@ -83,6 +83,7 @@ kExplorerPanel *TfrmMDI::CreateExplorerPanel(QWidget *parent)
   auto host = std::make_shared<kMdiExplorerHost>(*this);
   ExplorerHost_ = host;
   ProcessExplorer = new kExplorerPanel(*host, parent);
+  ProcessExplorer->DialogColors = [this] { return DialogColors(); };
   return ProcessExplorer;
 }
 

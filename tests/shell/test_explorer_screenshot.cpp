@@ -2,6 +2,7 @@
 #include <QImage>
 
 #include "explorertestdb.h"
+#include "formprojecttree.h"
 
 using namespace explorertest;
 
@@ -38,6 +39,9 @@ TEST_P(ExplorerPicture, PanelWithASeededRepository)
   const QImage picture = panel.grab().toImage();
   ASSERT_FALSE(picture.isNull());
   EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("explorer_panel.png")), "PNG"));
+  // The please-wait form as the last load left it.
+  EXPECT_TRUE(panel.ProjectTreeForm().grab().toImage().save(ScreenshotPath(QStringLiteral("explorer_please_wait.png")),
+                                                           "PNG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExplorerPicture, testing::Values(Backend::Sqlite), BackendName);
