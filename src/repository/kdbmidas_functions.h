@@ -101,9 +101,9 @@ class SqlExactTexts {
 };
 
 // Runs work inside one transaction on the query's connection: committed
-// when work returns true, rolled back otherwise. False without running work
-// when no transaction can start, also inside one the caller already holds
-// (nothing could be undone there).
+// when work returns true, rolled back otherwise. Inside a transaction the
+// caller already holds it is a savepoint of it. False without running work
+// when no transaction can start.
 bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work);
 
 // Builders. Each checks its names (rule 3), builds the statement and runs it

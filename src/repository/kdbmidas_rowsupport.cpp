@@ -39,17 +39,43 @@ Transaction::Transaction(kAdoQuery &query) : query_(query)
   // open one; ask the server first.
   if (SqlDialectOf(query) == DialectMySql) {
     QSqlQuery probe(db_);
-    if (probe.exec(QStringLiteral("SELECT @@in_transaction")) && probe.next() && probe.value(0).toInt() != 0)
+    if (probe.exec(QStringLiteral("SELECT @@in_transaction")) && probe.next() && probe.value(0).toInt() != 0) {
+      open_ = Savepoint();
       return;
+    }
+    open_ = db_.transaction();
+    return;
   }
-  open_ = db_.transaction();
+  // SQLite refuses BEGIN inside a transaction.
+  open_ = db_.transaction() || Savepoint();
+}
+
+bool Transaction::Savepoint()
+{
+  static int sequence = 0;
+  const QString name = QStringLiteral("zorv_sp%1").arg(++sequence);
+  QSqlQuery q(db_);
+  if (!q.exec(QStringLiteral("SAVEPOINT ") + name))
+    return false;
+  savepoint_ = name;
+  return true;
+}
+
+void Transaction::RollbackToSavepoint()
+{
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+  q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
 }
 
 Transaction::~Transaction()
 {
   if (open_) {
     query_.Close();
-    db_.rollback();
+    if (Nested())
+      RollbackToSavepoint();
+    else
+      db_.rollback();
   }
 }
 
@@ -59,6 +85,13 @@ bool Transaction::Commit()
     return false;
   query_.Close();
   open_ = false;
+  if (Nested()) {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_))
+      return true;
+    RollbackToSavepoint();
+    return false;
+  }
   if (db_.commit())
     return true;
   db_.rollback();

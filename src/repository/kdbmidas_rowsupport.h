@@ -36,8 +36,9 @@ QString FirstText(const kAdoQuery &query);
 int FirstInt(const kAdoQuery &query);
 
 // A transaction on the query's connection, rolled back unless committed.
-// It does not start inside a transaction the caller already holds; the
-// statements then must not run, since nothing could be undone.
+// Inside a transaction the caller already holds it is a savepoint of that
+// transaction: its commit releases the savepoint, a failure rolls back to
+// it, and the caller's own commit or rollback decides.
 class Transaction {
  public:
   explicit Transaction(kAdoQuery &query);
@@ -46,12 +47,17 @@ class Transaction {
   Transaction &operator=(const Transaction &) = delete;
 
   bool Started() const { return open_; }
+  bool Nested() const { return !savepoint_.isEmpty(); }
   bool Commit();
 
  private:
+  bool Savepoint();
+  void RollbackToSavepoint();
+
   kAdoQuery &query_;
   QSqlDatabase db_;
   bool open_ = false;
+  QString savepoint_;
 };
 
 }  // namespace kdbrows

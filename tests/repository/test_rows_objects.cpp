@@ -225,12 +225,12 @@ TEST_P(MoveOccTest, AMissingOccurrenceChangesNothing)
   EXPECT_FALSE(SqlMoveOccToObject(closed, "N", "S", "O"));
 }
 
-TEST_P(MoveOccTest, InsideACallersTransactionTheMoveRefusesAndWritesNothing)
+TEST_P(MoveOccTest, InsideACallersTransactionTheMoveJoinsItAndTheCallersRollbackUndoesIt)
 {
-  // Its own steps could not be undone as one there.
   QSqlDatabase db = connection.Database();
   ASSERT_TRUE(db.transaction());
-  EXPECT_FALSE(SqlMoveOccToObject(query, "N", "S", "O"));
+  EXPECT_TRUE(SqlMoveOccToObject(query, "N", "S", "O"));
+  EXPECT_EQ(Row("dbObjectOcc", "ObjectOccID", "S").value("ObjectID").toString(), "N");
   db.rollback();
   EXPECT_EQ(Row("dbObjectOcc", "ObjectOccID", "S").value("ObjectID").toString(), "O");
   EXPECT_EQ(Ends("C2"), "Y->O");

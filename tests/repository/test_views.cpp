@@ -172,9 +172,12 @@ TEST_P(ViewsTest, InsertedViewsTakeTheNextFreeId)
   EXPECT_EQ(SqlInsertUserView(query, withId), -1);
   EXPECT_EQ(SqlInsertUserView(query, {{"UserID", "ana"}}), -1);
   EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
-  // Nothing is written inside a transaction the caller holds.
-  EXPECT_FALSE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, groupView) >= 0; }));
+  // Inside a transaction the caller holds the insert joins it: the
+  // caller's rollback takes it back, its commit keeps it.
+  EXPECT_FALSE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, groupView) >= 0 && false; }));
   EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
+  EXPECT_TRUE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, groupView) >= 0; }));
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 3);
 }
 
 TEST_P(ViewsTest, BadInputGrantsNothing)
