@@ -54,7 +54,6 @@ bool RunTemplateLeaf(const kTemplateLeaf &leaf, kTemplateBuilder &builder, const
 // first level what to create, second the orientation (or the kind of
 // activity group), third how many. A click on a leaf calls OnLeaf.
 class kTemplatePopups : public QObject {
-  Q_OBJECT
  public:
   explicit kTemplatePopups(QWidget *parent = nullptr);
   ~kTemplatePopups() override;
