@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "comtcxn.h"
+#include "comtobj.h"
 #include "kclassmethodology.h"
+#include "kmodelwindowaccess.h"
 #include "ktemplatebuilder.h"
 #include "ktemplatehost.h"
 
@@ -136,6 +139,18 @@ std::uint8_t Resolve(int type, const kTemplateHost &host, std::uint8_t modelType
 }
 
 }  // namespace
+
+void PrepareTemplatePopup(kModelWindowAccess &window, kTemplateBuilder &builder, QPoint clientPoint)
+{
+  for (const kWindowElement &e : window.Elements()) {
+    if (e.Object)
+      e.Object->FSetcSelected(false);
+    else if (e.Connector)
+      e.Connector->SetcSelected(false);
+  }
+  builder.TemplatePoint = clientPoint;
+  window.Repaint();
+}
 
 const std::vector<kTemplateLeaf> &TemplateLeaves()
 {

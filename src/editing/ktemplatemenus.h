@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class kClassMethodology;
+class kModelWindowAccess;
 class kTemplateBuilder;
 class kTemplateHost;
 
@@ -42,6 +44,11 @@ struct kTemplateLeaf {
   int Type1 = 0, Type2 = 0, Type3 = 0;  // fixed codes or kTplDefault*
   bool Connected = false;
 };
+
+// The context-popup step of the model window: no selection left, and the
+// point where the menu was asked for (client pixels, after scrolling; not
+// the screen cursor) kept as the builders' template point.
+void PrepareTemplatePopup(kModelWindowAccess &window, kTemplateBuilder &builder, QPoint clientPoint);
 
 // Every leaf of the five popups, in menu order.
 const std::vector<kTemplateLeaf> &TemplateLeaves();

@@ -433,6 +433,33 @@ TEST_P(TemplateTest, APopupOpensOnlyWhereItsItemsCanBuild)
   EXPECT_EQ(popups.PopupFor(m, 240, true, 0, 11), nullptr);
 }
 
+TEST_P(TemplateTest, TheContextPopupKeepsItsClientPointAndClearsTheSelection)
+{
+  comTObj *a = window->AddObject(11, 40, 40, QStringLiteral("A"));
+  ASSERT_TRUE(a);
+  a->FSetcSelected(true);
+  window->SetView(100, 300, 200);
+  PrepareTemplatePopup(*window, *builder, QPoint(120, 90));
+  EXPECT_FALSE(a->cSelected);
+  EXPECT_EQ(builder->TemplatePoint, QPoint(120, 90));
+  // Closing without a choice and asking again elsewhere: the second point.
+  PrepareTemplatePopup(*window, *builder, QPoint(500, 400));
+  ASSERT_TRUE(builder->BuildObjectChain(1, true, 11, true));
+  const comTObj *o = window->Objects().back();
+  EXPECT_EQ(QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2), QPoint(500, 400));
+}
+
+TEST(TemplatePopups, TheEpcPopupAsItShows)
+{
+  kTemplatePopups popups;
+  QMenu *activity = popups.Item(QStringLiteral("mnuActivity"))->menu();
+  ASSERT_TRUE(activity);
+  popups.popEPC->adjustSize();
+  activity->adjustSize();
+  EXPECT_TRUE(zorvtest::SaveScreenshot(*popups.popEPC, QStringLiteral("template_popup_epc")));
+  EXPECT_TRUE(zorvtest::SaveScreenshot(*activity, QStringLiteral("template_popup_epc_activity")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TemplateTest, testing::Values(repotest::Backend::Sqlite), repotest::BackendName);
 
 }  // namespace
