@@ -42,8 +42,10 @@ class WaitCursor {
  public:
   WaitCursor()
   {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor), on_ = true;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      on_ = true;
+    }
   }
   ~WaitCursor()
   {
@@ -125,8 +127,11 @@ QString CreateSubLevelModel(kModelWindowAccess &window, kTemplateHost &host, com
           !SqlGroupNameEquals(query, window.GroupId(), kTemplatesGroup) &&
           SqlCountRows(query, QStringLiteral("dbObjectOcc"), {QStringLiteral("ModelID = ?"), {templateId}}) > 0;
       if (useTemplate) {
-        done = CopyTemplateModelContents(query, m, host.ProjectId(), host.ExplorerGroupId(), modelId, templateId,
-                                         host.UserName(), host.MachineName()) == 1;
+        // The copied objects go to the explorer's group; with a project
+        // selected there (no group) to the window's, never to none.
+        const QString group = host.ExplorerGroupId().isEmpty() ? window.GroupId() : host.ExplorerGroupId();
+        done = CopyTemplateModelContents(query, m, host.ProjectId(), group, modelId, templateId, host.UserName(),
+                                         host.MachineName()) == 1;
         // The copied occurrences that stand for the object are made its own;
         // none qualifying leaves the copy as it is.
         if (done && allocation)

@@ -222,6 +222,15 @@ TEST_P(SubLevelTest, TheTemplateCopyKeepsFormatsRoutesAndTexts)
                          query.Field(7).toString()}),
             QStringList({"13", "10", "50", "60", "3", "11", "12"}));
   query.Close();
+  // With a project selected in the explorer (no group), the window's group.
+  host->explorerGroup.clear();
+  comTObj *second = AddTheObject();
+  ASSERT_TRUE(second && CreateSubLevelForObject(*window, *host, *second, 20));
+  EXPECT_EQ(SqlCountRows(query, QStringLiteral("dbObject"),
+                         {QStringLiteral("GroupID = ? AND ObjectID IN (SELECT ObjectID FROM dbObjectOcc WHERE "
+                                         "ModelID = ?)"),
+                          {kGroup, second->cChildModelID}}),
+            5);
 }
 
 TEST_P(SubLevelTest, NoTemplateIsUsedFromATemplatesGroupAnEmptyTemplateOrAnotherType)
