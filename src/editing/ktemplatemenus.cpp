@@ -1,6 +1,7 @@
 #include "ktemplatemenus.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QWidget>
 
@@ -381,4 +382,49 @@ QMenu *kTemplatePopups::PopupFor(const kClassMethodology &m, std::uint8_t modelT
     case 236: return UpdateBpmnTemplateMenu(m, modelType) ? popBPMN : nullptr;
     default: return nullptr;
   }
+}
+
+std::vector<std::uint8_t> kTemplatePopups::PopupImageTypes(std::uint8_t modelType, std::uint8_t defaultProcessType,
+                                                           std::uint8_t defaultActivityType,
+                                                           std::uint8_t defaultTaskType)
+{
+  switch (modelType) {
+    case 10:
+    case 231:
+    case 232: return {defaultProcessType};
+    case 20:
+    case 233:
+    case 234: return {defaultActivityType, 90, 92, 15};
+    case 40:
+    case 239: return {20, 21, 22};
+    case 50:
+    case 240: return {30, 31, 32};
+    case 150:
+    case 235:
+    case 236: return {defaultTaskType, 151, 154};
+    default: return {};
+  }
+}
+
+bool kTemplatePopups::SetPopupImages(QMenu *popup, const std::vector<QIcon> &pictures)
+{
+  if (!popup)
+    return false;
+  bool all = true;
+  for (QAction *a : popup->findChildren<QAction *>()) {
+    if (!a->menu() || !a->data().isValid() || a->menu()->parent() == nullptr)
+      continue;
+    // First-level items carry their picture index; the activity groups
+    // under "Atividade" show the level-two pictures of the form instead.
+    QMenu *owner = qobject_cast<QMenu *>(a->menu()->parent());
+    if (owner != popup)
+      continue;
+    const int index = a->data().toInt();
+    if (index < 0 || std::size_t(index) >= pictures.size()) {
+      all = false;
+      continue;
+    }
+    a->setIcon(pictures[std::size_t(index)]);
+  }
+  return all;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QWidget;
 class kClassMethodology;
@@ -86,6 +87,14 @@ class kTemplatePopups : public QObject {
   // mode (0), by model type, only when its update reports a visible item.
   QMenu *PopupFor(const kClassMethodology &m, std::uint8_t modelType, bool editable, int mode,
                   std::uint8_t defaultActivityType);
+
+  // The object types whose pictures the popup's first-level items show, in
+  // picture order, for the model type's family (empty for other types).
+  static std::vector<std::uint8_t> PopupImageTypes(std::uint8_t modelType, std::uint8_t defaultProcessType,
+                                                   std::uint8_t defaultActivityType, std::uint8_t defaultTaskType);
+  // Gives each first-level item of the popup the picture of its index;
+  // false when the popup is none or a picture is missing.
+  bool SetPopupImages(QMenu *popup, const std::vector<QIcon> &pictures);
 
   std::function<void(const kTemplateLeaf &)> OnLeaf;
 

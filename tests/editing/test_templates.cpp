@@ -2,6 +2,7 @@
 // snap), the anchor search, the limits, the undo step, and the popup items.
 #include <QAction>
 #include <QMenu>
+#include <QPixmap>
 
 #include "editingfixture.h"
 #include "ktemplatebuilder.h"
@@ -447,6 +448,33 @@ TEST_P(TemplateTest, TheContextPopupKeepsItsClientPointAndClearsTheSelection)
   ASSERT_TRUE(builder->BuildObjectChain(1, true, 11, true));
   const comTObj *o = window->Objects().back();
   EXPECT_EQ(QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2), QPoint(500, 400));
+}
+
+TEST(TemplatePopups, FirstLevelPicturesFollowTheFamilyAndTheDefaultTypes)
+{
+  using T = std::vector<std::uint8_t>;
+  EXPECT_EQ(kTemplatePopups::PopupImageTypes(231, 5, 11, 190), T{5});
+  EXPECT_EQ(kTemplatePopups::PopupImageTypes(234, 5, 16, 190), T({16, 90, 92, 15}));
+  EXPECT_EQ(kTemplatePopups::PopupImageTypes(239, 5, 11, 190), T({20, 21, 22}));
+  EXPECT_EQ(kTemplatePopups::PopupImageTypes(50, 5, 11, 190), T({30, 31, 32}));
+  EXPECT_EQ(kTemplatePopups::PopupImageTypes(150, 5, 11, 131), T({131, 151, 154}));
+  EXPECT_TRUE(kTemplatePopups::PopupImageTypes(30, 5, 11, 190).empty());
+  kTemplatePopups popups;
+  QPixmap red(48, 32), blue(48, 32), green(48, 32), grey(48, 32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  green.fill(Qt::green);
+  grey.fill(Qt::gray);
+  ASSERT_TRUE(popups.SetPopupImages(popups.popBPMN, {QIcon(red), QIcon(blue), QIcon(green)}));
+  EXPECT_EQ(popups.Item(QStringLiteral("mnuBpmnActivity"))->icon().pixmap(48, 32).toImage().pixelColor(1, 1),
+            QColor(Qt::red));
+  EXPECT_EQ(popups.Item(QStringLiteral("mnuBpmnXorEvent"))->icon().pixmap(48, 32).toImage().pixelColor(1, 1),
+            QColor(Qt::green));
+  EXPECT_FALSE(popups.SetPopupImages(popups.popEPC, {QIcon(red)}));
+  EXPECT_TRUE(popups.SetPopupImages(popups.popEPC, {QIcon(red), QIcon(blue), QIcon(green), QIcon(grey)}));
+  EXPECT_EQ(popups.Item(QStringLiteral("mnuDecision"))->icon().pixmap(48, 32).toImage().pixelColor(1, 1),
+            QColor(Qt::gray));
+  EXPECT_TRUE(popups.Item(QStringLiteral("mnuActivityOrg"))->icon().isNull());
 }
 
 TEST(TemplatePopups, TheEpcPopupAsItShows)
