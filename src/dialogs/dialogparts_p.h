@@ -44,8 +44,13 @@ inline QToolButton *Button(QWidget *parent, const char *name, QAction *action, c
 {
   auto *b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setDefaultAction(action);
   b->setText(glyph);
+  // The glyph stays; state and hint follow the action.
+  QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
+  QObject::connect(action, &QAction::changed, b, [b, action] {
+    b->setEnabled(action->isEnabled());
+    b->setToolTip(action->toolTip());
+  });
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return b;
@@ -79,6 +84,15 @@ inline void LimitMemo(QPlainTextEdit *memo, int limit)
     memo->setPlainText(text.left(cut));
     memo->moveCursor(QTextCursor::End);
   });
+}
+
+// A memo's text with the program's line breaks (CR LF): the memo itself
+// holds plain line feeds.
+inline QString MemoText(const QPlainTextEdit *memo)
+{
+  QString text = memo->toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
 }
 
 }  // namespace dlgparts

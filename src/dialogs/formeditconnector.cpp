@@ -196,6 +196,7 @@ void TfrmEditConnector::FormCreate()
   lblNamePosition = new QLabel(pnlInput);
   cboNamePosition = new QComboBox(pnlInput);
   cboNamePosition->setObjectName(QStringLiteral("cboNamePosition"));
+  cboNamePosition->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   lblBreakPath = new QLabel(pnlInput);
   edtBreakPath = new QLineEdit(pnlInput);
   edtBreakPath->setObjectName(QStringLiteral("edtBreakPath"));
@@ -396,7 +397,7 @@ void TfrmEditConnector::showEvent(QShowEvent *event)
 
 QString TfrmEditConnector::CleanedName() const
 {
-  return StrRemoveQuotes(StrCopyLeftOf(edtName->toPlainText(), 221));
+  return StrRemoveQuotes(StrCopyLeftOf(dlgparts::MemoText(edtName), 221));
 }
 
 bool TfrmEditConnector::ReadAdditionalValue(std::array<Currency, 3> &values)
@@ -458,7 +459,7 @@ void TfrmEditConnector::actSaveExecute()
     return cleaned;
   };
   text("Identifier", edtIdentifier->text(), loaded_.Identifier);
-  const QString description = text("Description", edtDescription->toPlainText(), loaded_.Description);
+  const QString description = text("Description", dlgparts::MemoText(edtDescription), loaded_.Description);
   for (int i = 0; i < 3; ++i) {
     const QString typed = edtFreeValue[size_t(i)]->text().trimmed();
     const QString old = loaded_.Values[size_t(i)];

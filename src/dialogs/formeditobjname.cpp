@@ -238,7 +238,7 @@ void TfrmEditObjName::actSaveExecute()
   if (!object_ || !prepared_ || !editable_ || saving_)
     return;
   saving_ = true;
-  const QString typed = StrCopyLeftOf(StrTrim(edtName->toPlainText()), 221);
+  const QString typed = StrCopyLeftOf(StrTrim(dlgparts::MemoText(edtName)), 221);
   // Nothing can be written without the connection: the control keeps what
   // the row holds and the user may try again.
   if (!host_.CheckConnection(true)) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFormWidth = 480;
+constexpr int kFormWidth = 510;
 constexpr int kListTop = 41;
 constexpr int kNamePanelHeight = 25;
 constexpr int kRepeatHeight = 30;
@@ -110,12 +110,12 @@ void TfrmInsertConnection::FormCreate()
   btnClose->setGeometry(formInner - 34, 3, 26, 24);
   pnlMain->setGeometry(6, 36, formInner - 12, 200);
   pnlType->setGeometry(6, 6, formInner - 24, 120);
-  lblOrigin->setGeometry(8, 12, 110, 17);
-  pnlNameOrigin->setGeometry(118, 8, 330, kNamePanelHeight);
-  lblType->setGeometry(8, kListTop + 4, 110, 17);
-  lboCxnType->setGeometry(118, kListTop, 330, ListHeightFor(0));
-  lblDestiny->setGeometry(8, 80, 110, 17);
-  pnlNameDestiny->setGeometry(118, 76, 330, kNamePanelHeight);
+  lblOrigin->setGeometry(8, 12, 140, 17);
+  pnlNameOrigin->setGeometry(148, 8, 318, kNamePanelHeight);
+  lblType->setGeometry(8, kListTop + 4, 140, 17);
+  lboCxnType->setGeometry(148, kListTop, 318, ListHeightFor(0));
+  lblDestiny->setGeometry(8, 80, 140, 17);
+  pnlNameDestiny->setGeometry(148, 76, 318, kNamePanelHeight);
   pnlRepeat->setGeometry(6, 130, formInner - 24, kRepeatHeight);
   lblRepeat->setGeometry(8, 6, 170, 18);
   ckbRepeat->setGeometry(180, 6, 20, 18);
