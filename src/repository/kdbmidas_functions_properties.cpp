@@ -145,12 +145,15 @@ bool SqlListObjectsForPicker(kAdoQuery &query, const QString &projectId, int obj
   out.clear();
   if (!SqlOpenQuery(query,
                     QStringLiteral("SELECT Name, ObjectID, GroupID FROM dbObject WHERE ObjectType = ? AND GroupID IN "
-                                   "(SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?) AND Name <> ?"),
-                    {objectType, projectId, excludedName}))
+                                   "(SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?)"),
+                    {objectType, projectId}))
     return false;
   QHash<QString, size_t> index;
   for (; !query.Eof(); query.Next()) {
     SqlObjectChoice c{query.Field(0).toString(), query.Field(1).toString(), query.Field(2).toString(), {}};
+    // Compared here, exactly, whatever the server's collation says.
+    if (c.Name == excludedName)
+      continue;
     index.insert(c.ObjectID, out.size());
     out.push_back(std::move(c));
   }

@@ -54,6 +54,7 @@ struct SqlObjectChoice {
   QStringList ModelIDs;  // filled only when asked for
 };
 // The project's objects of the type whose name is not exactly excludedName
+// (case and accents count on every repository kind)
 // (objects still named after their type), in no particular order. With
 // withModels, each object's models (those holding an occurrence of it).
 bool SqlListObjectsForPicker(kAdoQuery &query, const QString &projectId, int objectType,
