@@ -236,19 +236,15 @@ void TfrmEditConnector::FormCreate()
   nameRow->addWidget(btnPasteType, 0, Qt::AlignTop);
   in->addLayout(nameRow, 0, 1);
   in->addWidget(lblNamePosition, 1, 0);
-  auto *posRow = new QHBoxLayout;
-  posRow->addWidget(cboNamePosition);
-  posRow->addSpacing(16);
-  posRow->addWidget(lblBreakPath);
-  posRow->addWidget(edtBreakPath);
-  posRow->addStretch(1);
-  in->addLayout(posRow, 1, 1);
-  in->addWidget(lblIdentifier, 2, 0);
-  in->addWidget(edtIdentifier, 2, 1);
-  in->addWidget(lblDescription, 3, 0, Qt::AlignTop);
-  in->addWidget(edtDescription, 3, 1);
-  in->addWidget(lblAdditional, 4, 0);
-  in->addLayout(values, 4, 1);
+  in->addWidget(cboNamePosition, 1, 1, Qt::AlignLeft);
+  in->addWidget(lblBreakPath, 2, 0);
+  in->addWidget(edtBreakPath, 2, 1, Qt::AlignLeft);
+  in->addWidget(lblIdentifier, 3, 0);
+  in->addWidget(edtIdentifier, 3, 1);
+  in->addWidget(lblDescription, 4, 0, Qt::AlignTop);
+  in->addWidget(edtDescription, 4, 1);
+  in->addWidget(lblAdditional, 5, 0);
+  in->addLayout(values, 5, 1);
   main->addWidget(pnlInput);
 
   SetCaptions();

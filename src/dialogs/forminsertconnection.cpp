@@ -157,12 +157,12 @@ std::uint8_t TfrmInsertConnection::GetRepeatedConnectorType(const comTObj &origi
 
 void TfrmInsertConnection::ColorNamePanel(QLabel *panel, const comTObj &object)
 {
-  const int text = ColorPickContrastText(object.cColor);
-  if (object.cColor < 0 && text < 0) {
+  // A system colour or "the type's colour" cannot be shown: silver.
+  if (object.cColor < 0 || object.cColor == 0x1FFFFFFF) {
     dlgparts::PaintText(panel, ColorToQColor(0xC0C0C0), Qt::black);
     return;
   }
-  dlgparts::PaintText(panel, ColorToQColor(object.cColor), ColorToQColor(text));
+  dlgparts::PaintText(panel, ColorToQColor(object.cColor), ColorToQColor(ColorPickContrastText(object.cColor)));
 }
 
 bool TfrmInsertConnection::PrepareForObjects(const comTObj &origin, const comTObj &destiny, std::uint8_t modelType)

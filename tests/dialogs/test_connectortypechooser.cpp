@@ -14,11 +14,13 @@ namespace {
 
 RelDlgDb &SharedDb()
 {
-  static std::unique_ptr<RelDlgDb> db;
-  if (!db) {
-    db = std::make_unique<RelDlgDb>(QStringLiteral("reldlg-chooser"));
-    EXPECT_TRUE(db->Build(Backend::Sqlite, QStringLiteral("reldlg_chooser")));
-  }
+  // Kept to the end of the process: a connection closed after the
+  // application object is gone would crash the exit.
+  static RelDlgDb *db = [] {
+    auto *made = new RelDlgDb(QStringLiteral("reldlg-chooser"));
+    EXPECT_TRUE(made->Build(Backend::Sqlite, QStringLiteral("reldlg_chooser")));
+    return made;
+  }();
   return *db;
 }
 
