@@ -71,7 +71,7 @@ TfrmSystemConfirmation::TfrmSystemConfirmation(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
   setObjectName(QStringLiteral("frmSystemConfirmation"));
-  setFixedSize(473, 354);
+  setFixedSize(DesignWidth, DesignHeight);
   boxwidgets::SetBackground(this, QColor(117, 130, 142));
   setFont(SegoeUi(11, false));
   setFocusPolicy(Qt::StrongFocus);
@@ -139,12 +139,47 @@ void TfrmSystemConfirmation::SetMessage(const QString &text)
   QString display = text;
   display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   txtMessage->setText(display);
+  FitToText();
+}
+
+void TfrmSystemConfirmation::Arrange(int extraWidth, int extraHeight)
+{
+  const int w = DesignWidth + extraWidth;
+  const int h = DesignHeight + extraHeight;
+  setFixedSize(w, h);
+  pnlForm->setGeometry(4, 4, w - 9, h - 9);
+  pnlTop->setGeometry(2, 2, w - 13, 42);
+  pnlTopCaption->setGeometry(0, 0, w - 13, 42);
+  pnlBottom->setGeometry(2, h - 9 - 2 - 68, w - 13, 68);
+  // The buttons keep their places relative to the middle of the bar.
+  const int shift = extraWidth / 2 - extraWidth_ / 2;
+  for (QPushButton *b : {btnYes, btnNo, btnCancel})
+    b->move(b->x() + shift, ButtonTop);
+  extraWidth_ = extraWidth;
+  pnlMessage->setGeometry(20, 64, 422 + extraWidth, 190 + extraHeight);
+  txtMessage->setGeometry(pnlMessage->contentsRect());
+}
+
+void TfrmSystemConfirmation::FitToText()
+{
+  Arrange(0, 0);
+  const QSize room = boxwidgets::ScreenRoom(this);
+  const QSize design = txtMessage->size();
+  const QSize most(room.width() - (DesignWidth - design.width()), room.height() - (DesignHeight - design.height()));
+  // A word wider than the box is broken where it reaches the edge.
+  const QString text = boxwidgets::BreakToWidth(txtMessage->text(), QFontMetrics(txtMessage->font()), most.width() - 4);
+  if (text != txtMessage->text())
+    txtMessage->setText(text);
+  const QSize need = boxwidgets::FitWrappedText(txtMessage->font(), text, design - QSize(4, 4), most - QSize(4, 4),
+                                                int(txtMessage->alignment()));
+  Arrange(need.width() + 4 - design.width(), need.height() + 4 - design.height());
 }
 
 void TfrmSystemConfirmation::ArrangeYesNo(bool yesFirst)
 {
-  btnYes->move(yesFirst ? 73 : 270, ButtonTop);
-  btnNo->move(yesFirst ? 270 : 73, ButtonTop);
+  const int shift = extraWidth_ / 2;
+  btnYes->move((yesFirst ? 73 : 270) + shift, ButtonTop);
+  btnNo->move((yesFirst ? 270 : 73) + shift, ButtonTop);
   btnCancel->hide();
   YesChosen = false;
   CancelChosen = false;
@@ -152,9 +187,10 @@ void TfrmSystemConfirmation::ArrangeYesNo(bool yesFirst)
 
 void TfrmSystemConfirmation::ArrangeYesNoCancel(bool yesFirst)
 {
-  btnYes->move(yesFirst ? 20 : 320, ButtonTop);
-  btnNo->move(yesFirst ? 320 : 20, ButtonTop);
-  btnCancel->move(170, ButtonTop);
+  const int shift = extraWidth_ / 2;
+  btnYes->move((yesFirst ? 20 : 320) + shift, ButtonTop);
+  btnNo->move((yesFirst ? 320 : 20) + shift, ButtonTop);
+  btnCancel->move(170 + shift, ButtonTop);
   btnCancel->show();
   YesChosen = false;
   CancelChosen = false;

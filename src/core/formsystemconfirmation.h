@@ -13,6 +13,9 @@ class QPushButton;
 class TfrmSystemConfirmation : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int DesignWidth = 473;
+  static constexpr int DesignHeight = 354;
+
   explicit TfrmSystemConfirmation(QWidget *parent = nullptr);
   ~TfrmSystemConfirmation() override;
 
@@ -52,6 +55,11 @@ class TfrmSystemConfirmation : public QDialog {
 
  private:
   void FormCreate();
+  // Grows the box from its designed size until the wrapped question, as
+  // measured in the font actually used, fits, within the screen.
+  void FitToText();
+  void Arrange(int extraWidth, int extraHeight);
+  int extraWidth_ = 0;
 };
 
 // The program's one question box; null until the start-up creates it.

@@ -72,7 +72,7 @@ TfrmSystemMessage::TfrmSystemMessage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
   setObjectName(QStringLiteral("frmSystemMessage"));
-  setFixedSize(482, 322);
+  setFixedSize(DesignWidth, DesignHeight);
   boxwidgets::SetBackground(this, QColor(117, 130, 142));
   setFocusPolicy(Qt::StrongFocus);
 
@@ -136,6 +136,7 @@ void TfrmSystemMessage::SetMessage(const QString &text, unsigned char level)
 {
   ShowLevelIcon(level);
   Layout.ShowText(text, level);
+  FitToText();
 }
 
 void TfrmSystemMessage::SetTitledMessage(const QString &title, const QString &text, bool indent,
@@ -143,6 +144,50 @@ void TfrmSystemMessage::SetTitledMessage(const QString &title, const QString &te
 {
   ShowLevelIcon(level);
   Layout.ShowTitledText(title, text, indent, level);
+  FitToText();
+}
+
+void TfrmSystemMessage::Arrange(int extraWidth, int extraHeight)
+{
+  const int w = DesignWidth + extraWidth;
+  const int h = DesignHeight + extraHeight;
+  setFixedSize(w, h);
+  pnlForm->setGeometry(4, 4, w - 8, h - 10);
+  pnlTop->setGeometry(2, 2, w - 12, 45);
+  lblTitle->setGeometry(48, 13, 377 + extraWidth, lblTitle->height());
+  for (QLabel *icon : {imgInfo, imgWarning, imgError})
+    icon->move(425 + extraWidth, 0);
+  pnlBottom->setGeometry(2, h - 10 - 2 - 68, w - 12, 68);
+  btnOK->move(159 + extraWidth / 2, 17);
+  pnlMessage->setGeometry(20, 64, 433 + extraWidth, 160 + extraHeight);
+  lblBody->setGeometry(pnlMessage->contentsRect());
+}
+
+void TfrmSystemMessage::FitToText()
+{
+  // The designed label sizes hold the text in the designed fonts; where
+  // another font stands in, the box grows around what it needs.
+  Arrange(0, 0);
+  const QSize room = boxwidgets::ScreenRoom(this);
+  const QSize bodyDesign = lblBody->size();
+  const QSize bodyMax(room.width() - (DesignWidth - bodyDesign.width()),
+                      room.height() - (DesignHeight - bodyDesign.height()));
+  const QString body = boxwidgets::BreakToWidth(lblBody->text(), QFontMetrics(lblBody->font()), bodyMax.width() - 8);
+  if (body != lblBody->text())
+    lblBody->setText(body);
+  const QSize bodyNeed = boxwidgets::FitPlainText(lblBody->font(), body, bodyDesign, bodyMax);
+  // A title wider than the screen allows is drawn smaller rather than cut.
+  const int titleRoom = lblTitle->width() + qMax(0, bodyMax.width() - bodyDesign.width());
+  QFont titleFont = SegoeUi(13, true);
+  while (titleFont.pixelSize() > 8 && QFontMetrics(titleFont).horizontalAdvance(lblTitle->text()) + 4 > titleRoom)
+    titleFont.setPixelSize(titleFont.pixelSize() - 1);
+  lblTitle->setFont(titleFont);
+  const QFontMetrics titleMetrics(titleFont);
+  const int titleNeed = titleMetrics.horizontalAdvance(lblTitle->text()) + 4;
+  const int titleExtra = qBound(0, titleNeed - lblTitle->width(), qMax(0, bodyMax.width() - bodyDesign.width()));
+  if (lblTitle->height() < titleMetrics.height())
+    lblTitle->setFixedHeight(titleMetrics.height());
+  Arrange(qMax(bodyNeed.width() - bodyDesign.width(), titleExtra), bodyNeed.height() - bodyDesign.height());
 }
 
 void TfrmSystemMessage::ShowLevelIcon(unsigned char level)

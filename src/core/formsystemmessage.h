@@ -13,6 +13,9 @@ class QPushButton;
 class TfrmSystemMessage : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int DesignWidth = 482;
+  static constexpr int DesignHeight = 322;
+
   explicit TfrmSystemMessage(QWidget *parent = nullptr);
   ~TfrmSystemMessage() override;
 
@@ -46,6 +49,10 @@ class TfrmSystemMessage : public QDialog {
 
  private:
   void FormCreate();
+  // Grows the box from its designed size until the title and the body as
+  // measured in the font actually used fit, within the screen.
+  void FitToText();
+  void Arrange(int extraWidth, int extraHeight);
 };
 
 // The program's one message box; null until the start-up creates it.

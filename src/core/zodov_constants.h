@@ -7,7 +7,7 @@
 inline const QString UnsetText = QStringLiteral("xxZORVxx");
 
 // Date-time patterns in the program's own letters (dd, mm, yyyy, hh 00-23,
-// nn minutes, ss); DelphiToQtDateFormat turns them into Qt patterns.
+// nn minutes, ss); ProgramDateFormatToQt turns them into Qt patterns.
 inline const QString FmtDmyHms = QStringLiteral("dd/mm/yyyy hh:nn:ss");
 inline const QString FmtDmHmsPadded = QStringLiteral("dd/mm    hh:nn:ss");
 inline const QString FmtDmHm = QStringLiteral("dd/mm hh:nn");

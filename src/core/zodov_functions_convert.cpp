@@ -394,7 +394,7 @@ QDateTime DateTimeFromSerial(double serial)
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
 }
 
-QString DelphiToQtDateFormat(const QString &pattern)
+QString ProgramDateFormatToQt(const QString &pattern)
 {
   enum Kind { Literal, Year, Month, Day, Hour, Minute, Second, Milli, Regional };
   struct Token { Kind kind; int count; QString text; };
@@ -495,7 +495,7 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value)
 {
   if (!value.isValid())
     return QString();
-  return ProgramLocale().toString(value, DelphiToQtDateFormat(pattern));
+  return ProgramLocale().toString(value, ProgramDateFormatToQt(pattern));
 }
 
 // ---------------------------------------------------------------------------

@@ -41,7 +41,7 @@ QDateTime DateTimeFromSerial(double serial);
 // into a Qt pattern: "hh" is the 24-hour clock, "/" becomes the regional date
 // separator and ":" the regional time separator, other letters are literal.
 // "dd/mm/yyyy hh:nn:ss" gives "dd/MM/yyyy HH:mm:ss" under pt_BR.
-QString DelphiToQtDateFormat(const QString &pattern);
+QString ProgramDateFormatToQt(const QString &pattern);
 // The date-time written with one of those patterns under the program locale;
 // the empty text for an invalid date-time.
 QString FormatDateTime(const QString &pattern, const QDateTime &value);

@@ -67,8 +67,9 @@ bool MsgAskYesNo(const QString &text, int buttonOrder)
     MsgRequest r{MsgKind::YesNo, QString(), text, false, 0, buttonOrder};
     if (const auto &a = CurrentMsgAnswerer())
       return a(r) == 1;
+    // Before the question box exists the platform's dialog asks instead.
     if (!frmSystemConfirmation)
-      return true;
+      return AskPlainQuestion(text, false) == 0;
     frmSystemConfirmation->SetMessage(text);
     BringApplicationToFront();
     frmSystemConfirmation->ArrangeYesNo(buttonOrder != 1);
@@ -89,7 +90,7 @@ int MsgAskYesNoCancel(const QString &text, int buttonOrder)
       return (answer >= 0 && answer <= 2) ? answer : 1;
     }
     if (!frmSystemConfirmation)
-      return 0;
+      return AskPlainQuestion(text, true);
     frmSystemConfirmation->SetMessage(text);
     BringApplicationToFront();
     frmSystemConfirmation->ArrangeYesNoCancel(buttonOrder != 1);

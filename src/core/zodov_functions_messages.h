@@ -4,8 +4,8 @@
 // The program's message and question boxes. Each brings the application to
 // the front and never throws. A test answerer (messageseam.h) answers every
 // box; otherwise the box forms are shown modally, and until the start-up has
-// created them messages fall back to the plain dialog and questions answer
-// Yes without asking.
+// created them messages and questions fall back to the platform's plain
+// dialogs. No question is answered Yes without the user.
 void MsgShowInfo(const QString &text);
 void MsgShowWarning(const QString &text);
 void MsgShowError(const QString &text);

@@ -25,13 +25,13 @@ bool MsgShowPrinterRequired()
   const bool a = MsgShowTitled(QStringLiteral("REQUISITO DE AMBIENTE NÃO ATENDIDO"),
                                QStringLiteral("Para utilizar esta funcionalidade é\r\n"
                                               "necessário que exista pelo menos uma\r\n"
-                                              "impressora instalada em seu ambiente Windows."),
+                                              "impressora instalada em seu sistema."),
                                false, 2);
   const bool b = MsgShowTitled(
       QStringLiteral("PROCEDIMENTO PARA RESOLUÇÃO DO PROBLEMA"),
       QStringLiteral("1) Fechar o aplicativo ZORV antes de continuar.\r\n"
-                     "2) Instalar uma impressora em seu ambiente Windows. Se não for possível instalar uma "
-                     "impressora, instale um gerador de PDF gratuito, como por exemplo CutePDF Writer.\r\n"
+                     "2) Instalar uma impressora em seu sistema (CUPS). Se não for possível instalar uma "
+                     "impressora, instale uma impressora PDF, como por exemplo o pacote printer-driver-cups-pdf.\r\n"
                      "3) Abrir o aplicativo ZORV e trabalhar normalmente."),
       true, 0);
   return a && b;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -50,6 +51,25 @@ void ShowPlainMessage(const QString &text)
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   ExecModal(box);
+}
+
+int AskPlainQuestion(const QString &text, bool withCancel)
+{
+  if (!HaveWidgets())
+    return 1;
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                  withCancel ? (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                             : (QMessageBox::Yes | QMessageBox::No));
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+  ExecModal(box);
+  const QAbstractButton *clicked = box.clickedButton();
+  if (clicked && clicked == box.button(QMessageBox::Yes))
+    return 0;
+  if (withCancel && clicked && clicked == box.button(QMessageBox::Cancel))
+    return 2;
+  return 1;
 }
 
 void BringApplicationToFront()

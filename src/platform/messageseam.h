@@ -44,6 +44,12 @@ int ExecModal(QDialog &dialog);
 // answerer when one is installed, else a QMessageBox run by ExecModal.
 void ShowPlainMessage(const QString &text);
 
+// A question in the platform's plain question dialog (the question boxes'
+// start-up fall-back): 0 Yes, 1 No, 2 Cancel (offered only withCancel).
+// Closing it without a button, or having no window system, answers No:
+// no question is ever answered Yes without the user.
+int AskPlainQuestion(const QString &text, bool withCancel);
+
 // Brings the application to the front: its active window, else its main
 // window (no effect when it has neither).
 void BringApplicationToFront();

@@ -60,7 +60,7 @@ int RunLoginDialog(TfrmAdoNative_Login &dialog)
 {
   if (Runner())
     return Runner()(dialog);
-  return dialog.exec();
+  return ExecModal(dialog);
 }
 
 TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
@@ -92,6 +92,8 @@ TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
   cboProvider = new QComboBox(contents);
   cboProvider->setEditable(true);
   cboProvider->setMaxVisibleItems(20);
+  // A typed name is used as typed; Enter does not add it to the list.
+  cboProvider->setInsertPolicy(QComboBox::NoInsert);
   addRow(pnlProvider, cboProvider);
   edtUsername = new QLineEdit(contents);
   addRow(pnlUsername, edtUsername);
@@ -124,6 +126,12 @@ TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
   bottom->addWidget(btnClose);
   outer->addLayout(bottom);
   outer->setSizeConstraint(QLayout::SetFixedSize);
+  // Enter in a field never presses a button: no button is the default one,
+  // so it neither opens the file chooser nor connects.
+  for (QPushButton *b : {btnServerAddress, btnHelp, btnConnect, btnClose}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 
   actConnect = new QAction(this);
   actConnect->setShortcut(Qt::Key_F2);
@@ -185,7 +193,7 @@ void TfrmAdoNative_Login::SetTexts()
     databaseHint = QStringLiteral("Nome do Schema MySQL");
     break;
   default:
-    server = QStringLiteral("Database Server");
+    server = QStringLiteral("Servidor de banco de dados");
     break;
   }
   pnlServerAddress->setText(kLead + server);
@@ -200,11 +208,11 @@ void TfrmAdoNative_Login::SetTexts()
   const QString onServer = QStringLiteral("\r\nno servidor de banco de dados");
   edtDatabaseDesc->setToolTip(QStringLiteral("Tipo de banco de dados\r\nutilizado pelo sistema"));
   cboProvider->setToolTip(QStringLiteral(
-      "Nome do provedor OLE DB\r\nutilizado pelo Windows para\r\nse conectar ao banco de dados"));
+      "Nome do provedor OLE DB\r\nutilizado pelo sistema para\r\nse conectar ao banco de dados"));
   edtUsername->setToolTip(QStringLiteral("Nome  do usuário do ZORV") + onServer);
   edtPassword->setToolTip(QStringLiteral("Senha do usuário do ZORV") + onServer);
   edtServerAddress->setToolTip(
-      (kind_ == 10 ? QStringLiteral("Nome do arquivo Access no qual") : QStringLiteral("Nome do servidor no qual")) +
+      (kind_ == 10 ? QStringLiteral("Nome do arquivo SQLite no qual") : QStringLiteral("Nome do servidor no qual")) +
       QStringLiteral("\r\no banco de dados ZORV foi instalado"));
   btnServerAddress->setToolTip(QStringLiteral("Alterar arquivo de banco de dados"));
   edtPortNumber->setToolTip(QStringLiteral("Número da porta utilizada\r\npara se conectar ao servidor"));
@@ -240,7 +248,7 @@ bool TfrmAdoNative_Login::LoadSettings(kAdoConnection *connection, unsigned char
   SetRowVisible(pnlDatabaseName, edtDatabaseName, kind_ == 30 || kind_ == 40 || kind_ == 50);
   SetRowVisible(pnlPortNumber, edtPortNumber, kind_ == 40 || kind_ == 50);
 
-  edtDatabaseDesc->setText(adoNative_.RdbmsName);
+  edtDatabaseDesc->setText(adoNative_.RdbmsDisplayName());
   edtUsername->clear();
   edtPassword->clear();
   edtServerAddress->clear();
@@ -302,13 +310,38 @@ void TfrmAdoNative_Login::FillProviderList()
   cboProvider->clear();
   for (const QString &name : installed)
     if (IsProviderOffered(name))
-      cboProvider->addItem(name);
+      cboProvider->addItem(ProviderDisplayName(name), name);
+}
+
+QString TfrmAdoNative_Login::ProviderDisplayName(const QString &provider)
+{
+  // The local file is SQLite here; the stored provider name stays.
+  if (provider.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("SQLite (arquivo local)");
+  return provider;
+}
+
+QString TfrmAdoNative_Login::ProviderName() const
+{
+  const int index = cboProvider->currentIndex();
+  if (index >= 0 && cboProvider->currentText() == cboProvider->itemText(index)) {
+    const QString stored = cboProvider->itemData(index).toString();
+    if (!stored.isEmpty())
+      return stored;
+  }
+  return cboProvider->currentText();
+}
+
+const QString &TfrmAdoNative_Login::TextLocalFileNotFound()
+{
+  static const QString text = QStringLiteral("Arquivo de banco de dados SQLite não encontrado");
+  return text;
 }
 
 bool TfrmAdoNative_Login::SelectProvider(const QString &name)
 {
   for (int i = 0; i < cboProvider->count(); ++i)
-    if (cboProvider->itemText(i) == name) {
+    if (cboProvider->itemData(i).toString() == name) {
       cboProvider->setCurrentIndex(i);
       return true;
     }
@@ -375,7 +408,7 @@ bool TfrmAdoNative_Login::FocusCombo(QComboBox *combo)
 
 bool TfrmAdoNative_Login::cConnectToZorv()
 {
-  const QString provider = cboProvider->currentText().trimmed();
+  const QString provider = ProviderName().trimmed();
   const QString user = edtUsername->text().trimmed();
   const QString password = EnteredPassword().trimmed();
   const QString server = edtServerAddress->text().trimmed();
@@ -405,11 +438,12 @@ bool TfrmAdoNative_Login::cConnectToZorv()
     return false;
   }
   if (kind_ == 40 && provider.contains(QLatin1String("MSDAORA"), Qt::CaseInsensitive)) {
-    MsgShowWarning(QStringLiteral("MSDAORA is not fully compatible with Oracle.\r\n\r\nPlease install the native Oracle driver"));
+    MsgShowWarning(QStringLiteral(
+        "MSDAORA não é totalmente compatível com o Oracle.\r\n\r\nFavor instalar o driver nativo do Oracle"));
     return false;
   }
   if (kind_ == 10 && !AccessFileExists(server)) {
-    ShowPlainMessage(QStringLiteral("Arquivo MS-Access não encontrado") + QStringLiteral(": ") + server);
+    ShowPlainMessage(TextLocalFileNotFound() + QStringLiteral(": ") + server);
     FocusEdit(edtServerAddress);
     return false;
   }
@@ -477,7 +511,7 @@ void TfrmAdoNative_Login::actPasswordCompletedExecute() { FocusEdit(edtServerAdd
 void TfrmAdoNative_Login::btnServerAddressClick()
 {
   dlgChangeAccess->setDirectory(RepositoryDataFolder());
-  if (dlgChangeAccess->exec() != QDialog::Accepted || dlgChangeAccess->selectedFiles().isEmpty())
+  if (ExecModal(*dlgChangeAccess) != QDialog::Accepted || dlgChangeAccess->selectedFiles().isEmpty())
     return;
   edtServerAddress->setText(RelativeDatabasePath(dlgChangeAccess->selectedFiles().constFirst()));
   edtServerAddress->setCursorPosition(edtServerAddress->text().size());

@@ -29,6 +29,11 @@ class TfrmAdoNative_Login : public QDialog {
   void SetTexts();
   void FillProviderList();
   bool SelectProvider(const QString &name);
+  // The provider as listed; the provider itself is the item's data.
+  static QString ProviderDisplayName(const QString &provider);
+  // The chosen provider's name (what is typed when it is no listed one).
+  QString ProviderName() const;
+  static const QString &TextLocalFileNotFound();
   bool IsProviderOffered(const QString &name) const;
   static bool IsProviderOfferedForKind(const QString &name, unsigned char kind);
   bool ApplyAccessPreset(int preset);

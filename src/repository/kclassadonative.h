@@ -46,6 +46,9 @@ class kClassAdoNative {
   unsigned char TypeCode = 0;
   unsigned char Kind = 0;
   QString RdbmsName;
+  // The kind as users read it here: the local kinds are SQLite files
+  // ("SQLite Local"), whatever their stored section is called.
+  QString RdbmsDisplayName() const;
   QString Provider;
   QString Server;
   QString UserId;
@@ -61,3 +64,5 @@ class kClassAdoNative {
 // opens with.
 extern const char *const kMariaDbConnectOptions;
 QStringList MariaDbSessionStatements();
+// Why a MariaDB repository whose character set is not utf8mb4 is refused.
+extern const char *const kMariaDbNarrowCharsetMessage;

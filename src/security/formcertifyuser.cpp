@@ -8,12 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+
+#include "clock.h"
+#include "loginthrottle.h"
+#include "passwordhash.h"
 
 #include "formpasswordchange.h"
 #include "messageseam.h"
 #include "passwordbox.h"
 #include "securityhooks.h"
+#include "toolglyphs.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
@@ -30,11 +36,13 @@ QString ColorSheet(const char *widget, const char *color)
   return QStringLiteral("%1 { background-color: %2; }").arg(QLatin1String(widget), QLatin1String(color));
 }
 
-QToolButton *MakeButton(QWidget *parent, QAction *action, int x)
+QToolButton *MakeButton(QWidget *parent, QAction *action, ToolGlyph glyph, int x)
 {
+  action->setIcon(ToolGlyphIcon(glyph));
   auto *b = new QToolButton(parent);
   b->setDefaultAction(action);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setIconSize(QSize(32, 32));
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setGeometry(x, 5, 80, 60);
@@ -140,9 +148,19 @@ TfrmCertifyUser::TfrmCertifyUser(kAdoQuery *query, QWidget *parent) : QDialog(pa
   connect(actValidate, &QAction::triggered, this, &TfrmCertifyUser::actValidateExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmCertifyUser::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmCertifyUser::actCloseExecute);
-  btnHelp = MakeButton(pnlBottom, actHelp, 149);
-  btnValidate = MakeButton(pnlBottom, actValidate, 230);
-  btnClose = MakeButton(pnlBottom, actClose, 311);
+  btnHelp = MakeButton(pnlBottom, actHelp, ToolGlyph::Help, 149);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnValidate = MakeButton(pnlBottom, actValidate, ToolGlyph::User, 230);
+  btnValidate->setObjectName(QStringLiteral("btnValidate"));
+  btnClose = MakeButton(pnlBottom, actClose, ToolGlyph::Close, 311);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+
+  pauseTimer_ = new QTimer(this);
+  pauseTimer_->setSingleShot(true);
+  connect(pauseTimer_, &QTimer::timeout, this, &TfrmCertifyUser::EndLoginPause);
+  // Made now, so that the first attempt with an unknown ID takes as long
+  // as one with a wrong password.
+  PasswordDecoyHash();
 
   SetPortugueseTexts();
 }
@@ -218,6 +236,11 @@ void TfrmCertifyUser::actValidateExecute()
 {
   if (validating_)
     return;
+  if (LoginPaused()) {
+    // The window stays usable; attempts wait for the pause to end.
+    MsgShowWarning(kClassCertifyUser::TextLoginPaused());
+    return;
+  }
   validating_ = true;
   if (!CheckEntries()) {
     validating_ = false;
@@ -227,7 +250,8 @@ void TfrmCertifyUser::actValidateExecute()
   QString password = std::move(TypedPassword);
   TypedPassword = QString();
   edtPassword->clear();
-  bool ok = CertifyUser.Login(edtUsername->text(), password);
+  const QString userId = edtUsername->text();
+  bool ok = CertifyUser.Login(userId, password);
   password.fill(QChar(0));
   password.clear();
   if (ok && CertifyUser.PasswordChangeRequested)
@@ -238,8 +262,25 @@ void TfrmCertifyUser::actValidateExecute()
     return;
   }
   CertifyUser.Clear();
+  StartLoginPause(LoginThrottle().PauseRemaining(userId, ClockNow()));
   actResetAllExecute();
 }
+
+void TfrmCertifyUser::StartLoginPause(int milliseconds)
+{
+  if (milliseconds <= 0)
+    return;
+  actValidate->setEnabled(false);
+  pauseTimer_->start(milliseconds);
+}
+
+void TfrmCertifyUser::EndLoginPause()
+{
+  pauseTimer_->stop();
+  actValidate->setEnabled(true);
+}
+
+bool TfrmCertifyUser::LoginPaused() const { return pauseTimer_->isActive(); }
 
 // An account marked for a new password works only once it has one; the
 // password just checked stands for the current one.
@@ -324,6 +365,12 @@ bool TfrmCertifyUser::edtPasswordKeyPress(QKeyEvent *key)
     return true;
   TypedPassword += text;
   if (TypedPassword.size() >= kPasswordMaxLength) {
+    if (LoginPaused()) {
+      // Kept whole until the pause ends; Validate then checks it.
+      TypedPassword.truncate(kPasswordMaxLength);
+      MsgShowWarning(kClassCertifyUser::TextLoginPaused());
+      return true;
+    }
     actValidateExecute();
     return true;
   }

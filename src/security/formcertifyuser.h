@@ -7,6 +7,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 class kAdoQuery;
 
@@ -23,6 +24,8 @@ class TfrmCertifyUser : public QDialog {
   void SetPortugueseTexts();
   // What has been typed into the password edit and not yet checked.
   int TypedPasswordLength() const { return int(TypedPassword.size()); }
+  // After repeated failures Validate waits, the window staying usable.
+  bool LoginPaused() const;
 
   kClassCertifyUser CertifyUser;
 
@@ -51,6 +54,7 @@ class TfrmCertifyUser : public QDialog {
   void actResetUserExecute();
   void actResetPasswordExecute();
   void actResetAllExecute();
+  void EndLoginPause();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -66,7 +70,10 @@ class TfrmCertifyUser : public QDialog {
   void WipeTypedPassword();
   bool RunRequestedPasswordChange();
 
+  void StartLoginPause(int milliseconds);
+
   QString TypedPassword;
+  QTimer *pauseTimer_ = nullptr;
   bool validating_ = false;
 };
 

@@ -121,8 +121,8 @@ void TfrmEditAccount::SetPortugueseTexts()
   lblOptionsLogin->setText(QStringLiteral("Opções de login"));
   ckbStrongPassword->setText(QStringLiteral("Aplicar política de senha forte para este usuário"));
   ckbChangePassword->setText(QStringLiteral("Solicitar mudança de senha após o próximo login"));
-  ckbDenyWinLogin->setText(QStringLiteral("Manual: Desativar integração com usuário do Windows"));
-  btnWindowsUser->setToolTip(QStringLiteral("Nome do usuário do Windows"));
+  ckbDenyWinLogin->setText(QStringLiteral("Manual: Desativar integração com usuário do sistema"));
+  btnWindowsUser->setToolTip(QStringLiteral("Nome do usuário do sistema"));
   TitleCreate = QStringLiteral(" C R I A R   U S U Á R I O");
   TitleChange = QStringLiteral(" A L T E R A R   U S U Á R I O");
   TextUserIDLength = QStringLiteral("VALIDAÇÃO DE ENTRADA DE DADOS\r\n\r\n\r\nO tamanho mínimo do campo Usuário é 3");
@@ -202,6 +202,9 @@ void TfrmEditAccount::ShowUser()
   edtUserID->setText(EditUserID);
   WipePassword();
   edtFullName->setText(LoadedFullName);
+  // A long text shows from its start, as it is read.
+  edtUserID->setCursorPosition(0);
+  edtFullName->setCursorPosition(0);
   ckbChangePassword->setChecked(LoadedChangeRequested == 1);
   const int index = cboProfile->findText(LoadedProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
   cboProfile->setCurrentIndex(index);
@@ -370,7 +373,6 @@ bool TfrmEditAccount::InsertUser()
   const QString hash = PasswordHashCreate(TypedPassword);
   int rows = -1;
   if (!hash.isEmpty() && query_) {
-    SqlExactTexts exact;
     rows = SqlInsertRow(*query_, QStringLiteral("dbUser"),
                         {{QStringLiteral("UserID"), id},
                          {QStringLiteral("UserPassword"), hash},
@@ -430,7 +432,6 @@ bool TfrmEditAccount::UpdateUser()
   values.append({QStringLiteral("OptionStrongPassword"), ckbStrongPassword->isChecked() ? 1 : 0});
   values.append({QStringLiteral("OptionDenyWinLogin"), 1});
   values.append({QLatin1String(kPasswordChangeRequestedColumn), ckbChangePassword->isChecked() ? 1 : 0});
-  SqlExactTexts exact;
   const bool ok = SqlInTransaction(*query_, [&] {
     // Views written meanwhile keep the user ID where it is.
     if (renames && id != LoadedUserID && UserHasViews(LoadedUserID))

@@ -18,6 +18,7 @@
 #include "passwordhash.h"
 #include "passwordpolicy.h"
 #include "securityhooks.h"
+#include "toolglyphs.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
@@ -30,11 +31,13 @@ namespace {
 
 constexpr int kEditMaxLength = 20;
 
-void Paint(QWidget *w, int color)
+void Paint(QWidget *w, QPalette::ColorRole role, const QColor &color)
 {
-  w->setStyleSheet(QStringLiteral("%1#%2 { background-color: %3; }")
-                       .arg(QLatin1String(w->metaObject()->className()), w->objectName(),
-                            ColorToQColor(color).name()));
+  QPalette pal = w->palette();
+  pal.setColor(role, color);
+  w->setPalette(pal);
+  if (role == QPalette::Window)
+    w->setAutoFillBackground(true);
 }
 
 }  // namespace
@@ -98,18 +101,23 @@ TfrmPasswordChange::TfrmPasswordChange(kAdoQuery *query, QWidget *parent) : QDia
   connect(actSave, &QAction::triggered, this, &TfrmPasswordChange::actSaveExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmPasswordChange::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmPasswordChange::actCloseExecute);
-  const auto button = [&](QAction *a, int x) {
+  const auto button = [&](QAction *a, ToolGlyph glyph, int x) {
+    a->setIcon(ToolGlyphIcon(glyph));
     auto *b = new QToolButton(pnlBottom);
     b->setDefaultAction(a);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(x, 5, 80, 60);
     return b;
   };
-  btnHelp = button(actHelp, 149);
-  btnSave = button(actSave, 230);
-  btnClose = button(actClose, 311);
+  btnHelp = button(actHelp, ToolGlyph::Help, 149);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnSave = button(actSave, ToolGlyph::Password, 230);
+  btnSave->setObjectName(QStringLiteral("btnSave"));
+  btnClose = button(actClose, ToolGlyph::Close, 311);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
 
   SetCaptions();
 }
@@ -141,16 +149,25 @@ void TfrmPasswordChange::SetCaptions()
 
 void TfrmPasswordChange::SetColors(const std::array<int, 10> &colors)
 {
-  setStyleSheet(QStringLiteral("QDialog#frmPasswordChange { background-color: %1; }")
-                    .arg(ColorToQColor(colors[0]).name()));
+  SkinDialogColors skin;
+  for (size_t i = 0; i < colors.size(); ++i)
+    skin[i] = ColorToQColor(colors[i]);
+  ApplyColors(skin);
+  colorsGiven_ = true;
+}
+
+void TfrmPasswordChange::ApplyColors(const SkinDialogColors &colors)
+{
+  // Palettes, not style sheets, so that the panels keep their bevels.
+  Paint(this, QPalette::Window, colors[0]);
   for (QLineEdit *e : {edtUsername, edtPassCurrent, edtPassTyped, edtPassRetyped})
-    e->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(ColorToQColor(colors[1]).name()));
-  Paint(pnlBottom, colors[2]);
-  Paint(pnlContents, colors[2]);
+    Paint(e, QPalette::Base, colors[1]);
+  Paint(pnlBottom, QPalette::Window, colors[2]);
+  Paint(pnlContents, QPalette::Window, colors[2]);
   for (QLabel *l : {pnlUsername, pnlPassCurrent, pnlPassTyped, pnlPassRetyped})
-    Paint(l, colors[3]);
-  Paint(pnlTop, colors[5]);
-  Paint(pnlForm, colors[6]);
+    Paint(l, QPalette::Window, colors[3]);
+  Paint(pnlTop, QPalette::Window, colors[5]);
+  Paint(pnlForm, QPalette::Window, colors[6]);
 }
 
 void TfrmPasswordChange::SetCurrentPasswordRequired(bool required)
@@ -169,6 +186,11 @@ void TfrmPasswordChange::WipeAll()
 
 void TfrmPasswordChange::showEvent(QShowEvent *event)
 {
+  // Colours handed over by the opener hold for this opening; otherwise
+  // the current skin's.
+  if (!colorsGiven_)
+    ApplyColors(CurrentSkinDialogColors());
+  colorsGiven_ = false;
   QDialog::showEvent(event);
   saved_ = false;
   edtUsername->setText(UserID);

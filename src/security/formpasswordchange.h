@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <array>
 
+#include "skindialogcolors.h"
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -73,6 +75,7 @@ class TfrmPasswordChange : public QDialog {
   QString *HiddenOf(QLineEdit *edit);
   void Refuse(const QString &message, QLineEdit *focus, std::initializer_list<QLineEdit *> cleared);
   void WipeAll();
+  void ApplyColors(const SkinDialogColors &colors);
   QString Box(const QString &message) const;
 
   kAdoQuery *query_ = nullptr;
@@ -80,6 +83,7 @@ class TfrmPasswordChange : public QDialog {
   bool currentRequired_ = true;
   bool saved_ = false;
   bool saving_ = false;
+  bool colorsGiven_ = false;
 };
 
 extern TfrmPasswordChange *frmPasswordChange;

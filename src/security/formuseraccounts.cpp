@@ -96,6 +96,8 @@ void TfrmUserAccounts::showEvent(QShowEvent *event)
       cboProfile->setCurrentIndex(-1);
   }
   LoadGrid(QStringLiteral("0"));
+  // The list opens on its rows, where Enter, Insert and Delete act.
+  dbGrid->setFocus();
 }
 
 QString TfrmUserAccounts::GetProfileFilter() const
@@ -185,7 +187,6 @@ void TfrmUserAccounts::dbGridDblClick() { actChangeExecute(); }
 
 bool TfrmUserAccounts::DeleteAccount(const QString &userId)
 {
-  SqlExactTexts exact;
   return SqlInTransaction(*query_, [&] {
     return SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("UserID = ?"), {userId}}) >= 0 &&
            SqlDeleteRows(*query_, QStringLiteral("dbUser"), {QStringLiteral("UserID = ?"), {userId}}) == 1;

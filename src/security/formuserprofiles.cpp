@@ -82,6 +82,9 @@ const RightBox kBoxes[42] = {
 const int kContentRights[18] = {3, 5, 4, 41, 31, 21, 22, 6, 8, 7, 9, 11, 10, 12, 27, 29, 32, 33};
 const int kClickRights[21] = {3, 5, 4, 41, 31, 21, 22, 6, 8, 7, 9, 11, 10, 12, 27, 29, 32, 33, 20, 28, 42};
 
+// How far the boxes of rights 23 to 25 stand in under that of right 16.
+constexpr int kReportIndent = 16;
+
 QString RightColumn(int n) { return QStringLiteral("Right%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
@@ -91,8 +94,20 @@ QString RightColumn(int n) { return QStringLiteral("Right%1").arg(n, 2, 10, QLat
 TfrmEditProfile::TfrmEditProfile(kAdoQuery *query, QWidget *parent) : QDialog(parent), query_(query)
 {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
-  resize(741, 556);
+  setObjectName(QStringLiteral("frmEditProfile"));
+  // The designed client size: it fits a 1024 x 768 screen.
+  setFixedSize(741, 556);
+  // Where the designed font is missing, a face of its width stands in
+  // before a wider one, so the captions keep to their columns.
+  QFont formFont;
+  formFont.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  formFont.setPixelSize(11);
+  // Set outright, so that the boxes and fields do not take their group's bold.
+  formFont.setBold(false);
+  setFont(formFont);
   auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(8, 4, 8, 8);
+  root->setSpacing(4);
   auto *top = new QHBoxLayout;
   top->addStretch();
   AddEditorActions(this, top, actHelp, actSave, actClose);
@@ -101,43 +116,92 @@ TfrmEditProfile::TfrmEditProfile(kAdoQuery *query, QWidget *parent) : QDialog(pa
   connect(actHelp, &QAction::triggered, this, &TfrmEditProfile::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmEditProfile::actCloseExecute);
 
+  QFont bold = formFont;
+  bold.setBold(true);
   auto *header = new QGroupBox(QStringLiteral(" PERFIL "), this);
-  auto *hl = new QGridLayout(header);
+  header->setObjectName(QStringLiteral("grpHeader"));
+  header->setFont(bold);
+  auto *hl = new QHBoxLayout(header);
+  hl->setContentsMargins(8, 4, 8, 6);
   edtProfile = new QLineEdit(header);
+  edtProfile->setObjectName(QStringLiteral("edtProfile"));
   edtDescription = new QLineEdit(header);
+  edtDescription->setObjectName(QStringLiteral("edtDescription"));
+  const auto fieldLabel = [&](const QString &text) {
+    auto *l = new QLabel(text, header);
+    l->setFont(formFont);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+  };
   for (QLineEdit *e : {edtProfile, edtDescription}) {
+    e->setFont(formFont);
     e->setMaxLength(40);
     e->installEventFilter(this);
   }
-  hl->addWidget(new QLabel(QStringLiteral("Nome"), header), 0, 0, Qt::AlignRight);
-  hl->addWidget(edtProfile, 0, 1);
-  hl->addWidget(new QLabel(QStringLiteral("Descrição"), header), 1, 0, Qt::AlignRight);
-  hl->addWidget(edtDescription, 1, 1);
+  hl->addWidget(fieldLabel(QStringLiteral("Nome")));
+  hl->addWidget(edtProfile, 2);
+  hl->addSpacing(12);
+  hl->addWidget(fieldLabel(QStringLiteral("Descrição")));
+  hl->addWidget(edtDescription, 3);
   root->addWidget(header);
 
-  auto *grid = new QGridLayout;
+  // Nine groups in three columns; within a group the boxes stand 20
+  // pixels apart.
+  auto *columns = new QHBoxLayout;
+  columns->setSpacing(6);
+  QVBoxLayout *columnLayouts[3];
+  for (QVBoxLayout *&c : columnLayouts) {
+    c = new QVBoxLayout;
+    c->setSpacing(4);
+    columns->addLayout(c, 1);
+  }
   QGroupBox *groups[9];
   QVBoxLayout *groupLayouts[9];
+  const char *const groupNames[9] = {"grpProjects", "grpGroups", "grpModels", "grpBackup", "grpImport",
+                                     "grpExport",   "grpReports", "grpSecurity", "grpMzorv"};
   for (int g = 0; g < 9; ++g) {
     groups[g] = new QGroupBox(u' ' + QString::fromUtf8(kGroupWords[g]) + u' ', this);
-    QFont f = groups[g]->font();
-    f.setBold(true);
-    groups[g]->setFont(f);
+    groups[g]->setObjectName(QLatin1String(groupNames[g]));
+    groups[g]->setFont(bold);
     groupLayouts[g] = new QVBoxLayout(groups[g]);
-    grid->addWidget(groups[g], g % 3, g / 3);
+    groupLayouts[g]->setContentsMargins(6, 2, 2, 4);
+    groupLayouts[g]->setSpacing(0);
+    columnLayouts[g / 3]->addWidget(groups[g]);
   }
+  for (QVBoxLayout *c : columnLayouts)
+    c->addStretch();
+  int inGroup = 0;
+  int lastGroup = -1;
   for (const RightBox &b : kBoxes) {
+    inGroup = b.group == lastGroup ? inGroup + 1 : 0;
+    lastGroup = b.group;
+    if (b.group == 5 && inGroup == 4) {
+      // The bevel between the first four and the last four exports.
+      auto *bevel = new QFrame(groups[b.group]);
+      bevel->setObjectName(QStringLiteral("bvlExport"));
+      bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+      bevel->setFixedHeight(6);
+      groupLayouts[b.group]->addWidget(bevel);
+    }
     auto *box = new QCheckBox(QString::fromUtf8(b.caption), groups[b.group]);
-    QFont f = box->font();
-    f.setBold(false);
-    box->setFont(f);
+    box->setFont(formFont);
+    box->setFixedHeight(20);
     box->setObjectName(QStringLiteral("ckb") + RightColumn(b.right));
-    groupLayouts[b.group]->addWidget(box);
+    if (b.right == 23 || b.right == 24 || b.right == 25) {
+      // Printing, the spreadsheet and custom queries belong to the process reports.
+      auto *indented = new QHBoxLayout;
+      indented->setContentsMargins(0, 0, 0, 0);
+      indented->addSpacing(kReportIndent);
+      indented->addWidget(box);
+      groupLayouts[b.group]->addLayout(indented);
+    } else {
+      groupLayouts[b.group]->addWidget(box);
+    }
     ckbRight[b.right - 1] = box;
   }
   for (int n : kClickRights)
     connect(Box(n), &QCheckBox::clicked, this, &TfrmEditProfile::FUpdateSelection);
-  root->addLayout(grid);
+  root->addLayout(columns, 1);
   SetPortugueseTexts();
 }
 
@@ -154,6 +218,8 @@ void TfrmEditProfile::SetPortugueseTexts()
 
 void TfrmEditProfile::SetDefaults()
 {
+  edtProfile->setMaxLength(40);
+  edtDescription->setMaxLength(40);
   edtProfile->clear();
   edtDescription->clear();
   for (const RightBox &b : kBoxes)
@@ -178,6 +244,10 @@ bool TfrmEditProfile::LoadProfile()
 void TfrmEditProfile::ShowProfile()
 {
   edtProfile->setText(EditProfileName);
+  // A name or description stored longer than the field's limit is shown
+  // and kept whole.
+  edtProfile->setMaxLength(qMax(40, int(EditProfileName.size())));
+  edtDescription->setMaxLength(qMax(40, int(LoadedDescription.size())));
   edtDescription->setText(LoadedDescription);
   for (int n = 1; n <= 42; ++n)
     Box(n)->setChecked(LoadedRights[n - 1]);
@@ -215,7 +285,10 @@ void TfrmEditProfile::FUpdateSelection()
     else if (!authorised)
       b->setChecked(false);
     const bool grey = !all && !authorised && n != 41;
-    b->setStyleSheet(grey ? QStringLiteral("color: rgb(128,128,128)") : QStringLiteral("color: black"));
+    // A palette colour: a style sheet would change how wide the box lays out.
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::WindowText, grey ? QColor(128, 128, 128) : QColor(Qt::black));
+    b->setPalette(pal);
   }
 }
 
@@ -292,7 +365,6 @@ void TfrmEditProfile::actSaveExecute()
     return;
   if (CreateMode && !CheckNewProfileName())
     return;
-  SqlExactTexts exact;
   if (!query_ || !SqlInTransaction(*query_, [this] { return WriteProfile(); })) {
     // The editor stays open with what was typed.
     MsgShowWarning(CreateMode ? TextInsertFailed : TextUpdateFailed);
@@ -339,6 +411,8 @@ void TfrmUserProfiles::showEvent(QShowEvent *event)
   if (parentWidget())
     FormCenterOver(this, parentWidget());
   LoadGrid(QStringLiteral("0"));
+  // The list opens on its rows, where Enter, Insert and Delete act.
+  dbGrid->setFocus();
 }
 
 void TfrmUserProfiles::LoadGrid(const QString &target)
@@ -378,7 +452,6 @@ bool TfrmUserProfiles::CountProfileUsersAndViews(const QString &profile, int &us
 
 bool TfrmUserProfiles::DeleteProfile(const QString &profile, bool cascade)
 {
-  SqlExactTexts exact;
   return SqlInTransaction(*query_, [&] {
     if (cascade) {
       if (SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"),

@@ -107,6 +107,8 @@ void TfrmUserRoles::showEvent(QShowEvent *event)
   cboUsername->setCurrentIndex(cboUsername->count() > 0 ? 0 : -1);
   cboProfile->setCurrentIndex(cboProfile->count() > 0 ? 0 : -1);
   RefreshList();
+  // The list opens on its rows, where Enter, Insert and Delete act.
+  dbGrid->setFocus();
 }
 
 QString TfrmUserRoles::GetFilterUserID() const
@@ -221,10 +223,7 @@ void TfrmUserRoles::actDeleteExecute()
   if (!query_ || !row)
     return;
   const int rightId = row->at(fRightID).toInt();
-  {
-    SqlExactTexts exact;
-    SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("RightID = ?"), {rightId}});
-  }
+  SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("RightID = ?"), {rightId}});
   RefreshList();
 }
 

@@ -28,8 +28,7 @@ bool LegacyPasswordMatches(const QString &stored, const QString &typed)
 // faster than a wrong password.
 void VerifyAgainstDummy(const QString &typed)
 {
-  static const QString dummy = PasswordHashCreate(QStringLiteral("no such account"));
-  PasswordHashVerify(dummy, typed);
+  PasswordHashVerify(PasswordDecoyHash(), typed);
 }
 
 void LogLoginFailure(kAdoQuery &query, const QString &userId)
@@ -45,6 +44,14 @@ void LogLoginFailure(kAdoQuery &query, const QString &userId)
 const QString &kClassCertifyUser::TextLoginInvalid()
 {
   static const QString text = QStringLiteral(" SEGURANÇA DO SISTEMA \r\n \r\n Usuário ou Senha \r\n \r\n inválido ");
+  return text;
+}
+
+const QString &kClassCertifyUser::TextLoginPaused()
+{
+  static const QString text = QStringLiteral(
+      " SEGURANÇA DO SISTEMA \r\n \r\n Muitas tentativas inválidas \r\n \r\n Aguarde alguns segundos e tente "
+      "novamente ");
   return text;
 }
 
@@ -86,6 +93,7 @@ bool kClassCertifyUser::Refuse(const QString &userId)
 {
   Clear();
   LoginThrottle().RecordFailure(userId, ClockNow());
+  LoginDelay(LoginThrottle().PauseRemaining(userId, ClockNow()));
   if (Query)
     LogLoginFailure(*Query, userId);
   ShowSecurityStatusMessage(QStringLiteral("Login failed: Invalid username or password (") + userId + u')');
@@ -97,7 +105,12 @@ bool kClassCertifyUser::Login(const QString &userId, const QString &password)
 {
   // Whatever held before, a login starts from nothing.
   Clear();
-  LoginDelay(LoginThrottle().DelayFor(userId, ClockNow()));
+  if (LoginThrottle().PauseRemaining(userId, ClockNow()) > 0) {
+    // Refused unchecked while the ID pauses after repeated failures.
+    MsgShowWarning(TextLoginPaused());
+    return false;
+  }
+  PasswordDecoyHash();
   if (!Query) {
     MsgShowError(TextLoginDatabaseError());
     return false;

@@ -75,6 +75,7 @@ class kClassCertifyUser : public kClassProfileRights {
   bool PasswordChangeRequested = false;
 
   static const QString &TextLoginInvalid();
+  static const QString &TextLoginPaused();
   static const QString &TextLoginNoProfile();
   static const QString &TextLoginDatabaseError();
 

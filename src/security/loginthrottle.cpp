@@ -23,6 +23,16 @@ int kLoginThrottle::DelayFor(const QString &userId, const QDateTime &now) const
   return int(std::min<long long>(delay, kLoginMaxDelayMs));
 }
 
+int kLoginThrottle::PauseRemaining(const QString &userId, const QDateTime &now) const
+{
+  const int delay = DelayFor(userId, now);
+  if (delay <= 0)
+    return 0;
+  const QDateTime last = entries_.value(Key(userId)).last;
+  const qint64 left = delay - last.msecsTo(now);
+  return left > 0 ? int(std::min<qint64>(left, delay)) : 0;
+}
+
 void kLoginThrottle::RecordFailure(const QString &userId, const QDateTime &now)
 {
   Entry &e = entries_[Key(userId)];

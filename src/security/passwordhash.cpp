@@ -82,3 +82,31 @@ bool PasswordHashNeedsRehash(const QString &stored)
   const QByteArray hash = stored.toLatin1();
   return crypto_pwhash_str_needs_rehash(hash.constData(), Cost().opsLimit, Cost().memLimit) != 0;
 }
+
+namespace {
+struct Decoy {
+  kPasswordHashCost cost{0, 0};
+  QString hash;
+};
+Decoy &DecoyHolder()
+{
+  static Decoy decoy;
+  return decoy;
+}
+}  // namespace
+
+bool PasswordDecoyReady()
+{
+  const Decoy &d = DecoyHolder();
+  return !d.hash.isEmpty() && d.cost.opsLimit == Cost().opsLimit && d.cost.memLimit == Cost().memLimit;
+}
+
+const QString &PasswordDecoyHash()
+{
+  if (!PasswordDecoyReady()) {
+    Decoy &d = DecoyHolder();
+    d.hash = PasswordHashCreate(QStringLiteral("no such account"));
+    d.cost = Cost();
+  }
+  return DecoyHolder().hash;
+}

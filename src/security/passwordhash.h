@@ -24,3 +24,10 @@ bool PasswordIsHash(const QString &stored);
 bool PasswordHashVerify(const QString &stored, const QString &password);
 // True when the hash was made with other costs than the current ones.
 bool PasswordHashNeedsRehash(const QString &stored);
+
+// The hash an unknown user's password is checked against, so that an
+// unknown user ID takes as long as a wrong password. Made at the current
+// cost the first time it is asked for (and again after the cost changes);
+// the login dialog prepares it when it is built, before the first attempt.
+const QString &PasswordDecoyHash();
+bool PasswordDecoyReady();

@@ -1,6 +1,5 @@
 #include "securityhooks.h"
 
-#include <QThread>
 
 namespace {
 std::function<void(const QString &)> &StatusHook()
@@ -41,6 +40,4 @@ void LoginDelay(int milliseconds)
     return;
   if (DelayHook())
     DelayHook()(milliseconds);
-  else
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
 }

@@ -14,6 +14,7 @@ void ShowSecurityStatusMessage(const QString &text);
 void SetTerminatingHook(std::function<void()> hook);
 void RequestProgramTermination();
 
-// The pause that slows repeated login failures down; the default sleeps.
+// Told of each pause that repeated login failures begin (the login refuses
+// attempts until it ends); nothing ever sleeps. Tests record the pauses.
 void SetLoginDelayHook(std::function<void(int milliseconds)> hook);
 void LoginDelay(int milliseconds);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -327,7 +328,7 @@ TEST_F(RealBoxes, AnAnswererAnswersEvenWhenTheBoxesExist)
   EXPECT_EQ(MessageLog().last().kind, MsgKind::Error);
 }
 
-TEST(BoxFallbacks, BeforeTheBoxesExistQuestionsAnswerYesAndMessagesUseThePlainDialog)
+TEST(BoxFallbacks, BeforeTheBoxesExistQuestionsAndMessagesUseThePlainDialogs)
 {
   ASSERT_EQ(frmSystemMessage, nullptr);
   ASSERT_EQ(frmSystemConfirmation, nullptr);
@@ -338,14 +339,42 @@ TEST(BoxFallbacks, BeforeTheBoxesExistQuestionsAnswerYesAndMessagesUseThePlainDi
     shown << (plain ? plain->text() : QStringLiteral("<not a plain dialog>"));
     return int(QDialog::Accepted);
   });
-  EXPECT_TRUE(MsgAskYesNo(QStringLiteral("Continuar?"), 1));
-  EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Continuar?"), 0), 0);
-  EXPECT_TRUE(shown.isEmpty());
   MsgShowInfo(QStringLiteral("ERRO\r\nTexto"));
   MsgShowWarning(QStringLiteral("Aviso"));
   EXPECT_TRUE(MsgShowTitled(QStringLiteral("Título"), QStringLiteral("Texto"), true, 2));
   EXPECT_EQ(shown, QStringList({QStringLiteral("ERRO\r\nTexto"), QStringLiteral("Aviso"),
                                 QStringLiteral("Título\r\n\r\nTexto")}));
+}
+
+// No question is answered Yes without the user: before the question box
+// exists the plain question dialog asks, and closing it answers No.
+TEST(BoxFallbacks, BeforeTheQuestionBoxExistsThePlainQuestionDialogAsks)
+{
+  ASSERT_EQ(frmSystemConfirmation, nullptr);
+  ScopedNoMsgAnswerer noAnswerer;
+  struct Case { QMessageBox::StandardButton press; bool yesNo; int yesNoCancel; };
+  const Case cases[] = {{QMessageBox::Yes, true, 0},
+                        {QMessageBox::No, false, 1},
+                        {QMessageBox::Cancel, false, 2},
+                        {QMessageBox::NoButton, false, 1}};  // closed without a button
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.press));
+    QStringList asked;
+    ScopedModalRunner run([&](QDialog &d) {
+      auto *plain = qobject_cast<QMessageBox *>(&d);
+      if (!plain)
+        return int(QDialog::Rejected);
+      asked << plain->text();
+      if (QAbstractButton *b = plain->button(c.press))
+        b->click();
+      return plain->result();
+    });
+    if (c.press != QMessageBox::Cancel)
+      EXPECT_EQ(MsgAskYesNo(QStringLiteral("Apagar o modelo?"), 1), c.yesNo);
+    EXPECT_EQ(MsgAskYesNoCancel(QStringLiteral("Salvar antes de sair?"), 0), c.yesNoCancel);
+    EXPECT_EQ(asked.size(), c.press == QMessageBox::Cancel ? 1 : 2);
+    EXPECT_EQ(asked.last(), QStringLiteral("Salvar antes de sair?"));
+  }
 }
 
 TEST(BoxFallbacks, TheTestAnswererRecordsBoxesWithoutShowingThem)
@@ -399,5 +428,112 @@ TEST_F(RealBoxes, BoxesOpenCentredOnTheScreenAndDragByTheirTitleBar)
     QApplication::sendEvent(bar, &release);
     EXPECT_TRUE(box.isVisible()) << c.name;  // dragging does not close
     box.done(QDialog::Rejected);
+  }
+}
+
+namespace {
+
+// Shows each box as it is asked for, writes its picture, records what of its
+// text does not fit, and closes it.
+ModalRunner Inspect(const QString &shot, QStringList *cut, QSize *size)
+{
+  return [shot, cut, size](QDialog &d) {
+    ShowForTest(d);
+    *cut = TextsThatDoNotFit(d);
+    *size = d.size();
+    EXPECT_TRUE(SaveScreenshot(d, shot));
+    d.done(QDialog::Rejected);
+    return d.result();
+  };
+}
+
+QString Repeat(const QString &piece, int times)
+{
+  QStringList parts;
+  for (int i = 0; i < times; ++i)
+    parts << piece;
+  return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// The boxes are laid out from the measured text of the font actually used
+// (here the fonts the scripts install stand in for the designed one).
+TEST_F(RealBoxes, MessageBoxesGrowToShowTheirWholeText)
+{
+  const QString wide = Repeat(QStringLiteral("WWWWWWWWW"), 7);  // 69 wide letters, one line
+  const QString longName = QString(300, QChar(u'M'));
+  struct Case { const char *shot; QString text; unsigned char level; bool grows; };
+  const Case cases[] = {
+      {"message-box-short", QStringLiteral("AVISO\r\nO arquivo foi salvo."), 0, false},
+      {"message-box-wide-lines",
+       QStringLiteral("ATENÇÃO\r\n") + wide + QStringLiteral("\r\n") + wide + QStringLiteral("\r\nMMMMMMMMMM ") +
+           Repeat(QStringLiteral("MMMMMMMMMMMMMMMMMM"), 4),
+       1, true},
+      {"message-box-ten-lines",
+       Repeat(QStringLiteral("Linha com texto comprido para o corpo da mensagem de erro do sistema\r\n"), 12), 2,
+       true},
+      {"message-box-long-name", QStringLiteral("Usuário ") + longName + QStringLiteral(" não encontrado"), 0, true},
+      {"message-box-long-title", QString(60, QChar(u'W')) + QStringLiteral("\r\nTexto"), 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shot);
+    QStringList cut;
+    QSize size;
+    ScopedModalRunner run(Inspect(QString::fromLatin1(c.shot), &cut, &size));
+    if (c.level == 0)
+      MsgShowInfo(c.text);
+    else if (c.level == 1)
+      MsgShowWarning(c.text);
+    else
+      MsgShowError(c.text);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    const QSize design(TfrmSystemMessage::DesignWidth, TfrmSystemMessage::DesignHeight);
+    if (c.grows)
+      EXPECT_TRUE(size.width() > design.width() || size.height() > design.height());
+    else
+      EXPECT_EQ(size, design);
+    const QSize room = frmSystemMessage->screen()->availableGeometry().size();
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_LE(size.height(), room.height());
+  }
+  // A short message after a long one takes the designed size again.
+  QStringList cut;
+  QSize size;
+  ScopedModalRunner run(Inspect(QStringLiteral("message-box-after-long"), &cut, &size));
+  MsgShowInfo(QStringLiteral("Pronto."));
+  EXPECT_EQ(size, QSize(TfrmSystemMessage::DesignWidth, TfrmSystemMessage::DesignHeight));
+}
+
+TEST_F(RealBoxes, QuestionBoxesGrowToShowTheirWholeQuestion)
+{
+  QStringList twelve;
+  for (int i = 1; i <= 12; ++i)
+    twelve << QStringLiteral("Linha %1 da pergunta, comprida o bastante para quebrar na caixa").arg(i);
+  struct Case { const char *shot; QString text; bool withCancel; };
+  const Case cases[] = {
+      {"question-box-short", QStringLiteral("Deseja continuar?"), false},
+      {"question-box-twelve-lines", twelve.join(QStringLiteral("\r\n")), false},
+      {"question-box-twelve-short-lines", Repeat(QStringLiteral("Sim?\r\n"), 12), true},
+      {"question-box-long-word", QStringLiteral("Apagar ") + QString(200, QChar(u'W')) + QStringLiteral(" ?"), true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shot);
+    QStringList cut;
+    QSize size;
+    ScopedModalRunner run(Inspect(QString::fromLatin1(c.shot), &cut, &size));
+    if (c.withCancel)
+      MsgAskYesNoCancel(c.text, 1);
+    else
+      MsgAskYesNo(c.text, 0);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    const QSize room = frmSystemConfirmation->screen()->availableGeometry().size();
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_LE(size.height(), room.height());
+    // The buttons stay inside their bar and apart.
+    const TfrmSystemConfirmation &box = *frmSystemConfirmation;
+    for (const QPushButton *b : {box.btnYes, box.btnNo, box.btnCancel})
+      if (b->isVisibleTo(&box))
+        EXPECT_TRUE(box.pnlBottom->rect().contains(b->geometry())) << b->objectName().toStdString();
   }
 }

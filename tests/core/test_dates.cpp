@@ -44,20 +44,20 @@ TEST(DatePatterns, ProgramLettersBecomeQtLetters)
       {"yyyy T hh", "yyyy 'T' HH"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(DelphiToQtDateFormat(QString::fromUtf8(c.program)), QString::fromUtf8(c.qt)) << c.program;
+    EXPECT_EQ(ProgramDateFormatToQt(QString::fromUtf8(c.program)), QString::fromUtf8(c.qt)) << c.program;
 }
 
 TEST(DatePatterns, SeparatorsFollowTheProgramLocale)
 {
   {
     ScopedProgramLocale locale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    EXPECT_EQ(ProgramDateFormatToQt(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
   }
   {
     ScopedProgramLocale locale(QLocale::c());
-    EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_EQ(ProgramDateFormatToQt(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
   }
-  EXPECT_EQ(DelphiToQtDateFormat(QStringLiteral("c")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  EXPECT_EQ(ProgramDateFormatToQt(QStringLiteral("c")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 TEST(DatePatterns, FormattingUsesTheTwentyFourHourClockAndMinutes)

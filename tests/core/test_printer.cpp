@@ -88,13 +88,17 @@ TEST_F(PrinterTest, WithoutPrintersTheTwoBoxesAppear)
   EXPECT_FALSE(first.indent);
   EXPECT_EQ(first.title, QStringLiteral("REQUISITO DE AMBIENTE NÃO ATENDIDO"));
   EXPECT_EQ(first.text, QStringLiteral("Para utilizar esta funcionalidade é\r\nnecessário que exista pelo menos uma\r\n"
-                                       "impressora instalada em seu ambiente Windows."));
+                                       "impressora instalada em seu sistema."));
   const MsgRequest &second = zorvtest::MessageLog()[1];
   EXPECT_EQ(second.level, 0);
   EXPECT_TRUE(second.indent);
   EXPECT_EQ(second.title, QStringLiteral("PROCEDIMENTO PARA RESOLUÇÃO DO PROBLEMA"));
   EXPECT_TRUE(second.text.startsWith(QStringLiteral("1) Fechar o aplicativo ZORV antes de continuar.\r\n2) Instalar")));
-  EXPECT_TRUE(second.text.endsWith(QStringLiteral("CutePDF Writer.\r\n3) Abrir o aplicativo ZORV e trabalhar normalmente.")));
+  EXPECT_TRUE(second.text.contains(QStringLiteral("2) Instalar uma impressora em seu sistema (CUPS).")));
+  EXPECT_TRUE(second.text.endsWith(
+      QStringLiteral("printer-driver-cups-pdf.\r\n3) Abrir o aplicativo ZORV e trabalhar normalmente.")));
+  for (const MsgRequest &r : zorvtest::MessageLog())
+    EXPECT_FALSE(r.text.contains(QStringLiteral("Windows"))) << r.text.toStdString();
 }
 
 TEST_F(PrinterTest, PrinterCanvasFontsFollowThePrinterResolution)

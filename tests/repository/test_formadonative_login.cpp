@@ -83,8 +83,14 @@ TEST_F(LoginDialogTest, RowsPerKind)
 TEST_F(LoginDialogTest, LocalFilePresetFillsTheServerField)
 {
   Prepare(21);
-  EXPECT_EQ(dialog.edtDatabaseDesc->text(), QStringLiteral("MS-Access Local"));
-  EXPECT_EQ(dialog.cboProvider->currentText(), QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+  // Worded for this system; the stored provider name stays.
+  EXPECT_EQ(dialog.edtDatabaseDesc->text(), QStringLiteral("SQLite Local"));
+  EXPECT_EQ(dialog.cboProvider->currentText(), QStringLiteral("SQLite (arquivo local)"));
+  EXPECT_EQ(dialog.ProviderName(), QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+  EXPECT_EQ(dialog.edtServerAddress->toolTip(),
+            QStringLiteral("Nome do arquivo SQLite no qual\r\no banco de dados ZORV foi instalado"));
+  EXPECT_EQ(dialog.cboProvider->toolTip(),
+            QStringLiteral("Nome do provedor OLE DB\r\nutilizado pelo sistema para\r\nse conectar ao banco de dados"));
   EXPECT_EQ(dialog.edtServerAddress->text(), QStringLiteral("ZORV-Database-Local.sqlite"));
   EXPECT_TRUE(dialog.edtServerAddress->isReadOnly());  // chosen in the open dialog only
   EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("Admin"));
@@ -159,7 +165,8 @@ TEST_F(LoginDialogTest, ChecksInOrderWithMessageAndFocus)
   dialog.cboProvider->setEditText(QStringLiteral("msdaora"));
   EXPECT_FALSE(dialog.cConnectToZorv());
   EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Warning);
-  EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("MSDAORA is not fully compatible with Oracle.")));
+  EXPECT_EQ(LastMessage(), QStringLiteral("MSDAORA não é totalmente compatível com o Oracle.\r\n\r\n"
+                                         "Favor instalar o driver nativo do Oracle"));
   EXPECT_TRUE(dialog.LastConnectionError().isEmpty());
   EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }
@@ -169,7 +176,8 @@ TEST_F(LoginDialogTest, MissingLocalFileAndRefusedConnections)
   Prepare(11);
   ASSERT_FALSE(QFile::exists(LocalRepositoryFile()));
   EXPECT_FALSE(dialog.cConnectToZorv());
-  EXPECT_EQ(LastMessage(), QStringLiteral("Arquivo MS-Access não encontrado: ZORV-Database-Local.sqlite"));
+  EXPECT_EQ(LastMessage(),
+            QStringLiteral("Arquivo de banco de dados SQLite não encontrado: ZORV-Database-Local.sqlite"));
 
   // SQL Server needs its database name.
   Prepare(31);
@@ -246,4 +254,55 @@ TEST_F(LoginDialogTest, ChosenFilesAreStoredRelativeToTheDataFolder)
   EXPECT_EQ(TfrmAdoNative_Login::RelativeDatabasePath(base + QStringLiteral("x/repo.sqlite")),
             base + QStringLiteral("x/repo.sqlite"));
   EXPECT_EQ(kClassAdoNative::ResolveLocalFile(QStringLiteral("./Data/repo.sqlite")), base + QStringLiteral("/Data/repo.sqlite"));
+}
+
+// Enter in the provider box or a server field presses no button: it never
+// opens the file chooser; the "..." button opens it through the
+// modal-dialog seam, like every other dialog.
+TEST_F(LoginDialogTest, EnterNeverOpensTheFileChooser)
+{
+  for (unsigned char code : {21, 51}) {
+    SCOPED_TRACE(int(code));
+    Prepare(code);
+    zorvtest::ShowForTest(dialog);
+    const qsizetype before = zorvtest::ModalLog().size();
+    for (QWidget *field : {static_cast<QWidget *>(dialog.cboProvider), static_cast<QWidget *>(dialog.edtServerAddress),
+                           static_cast<QWidget *>(dialog.edtDatabaseName)}) {
+      if (!field->isVisible())
+        continue;
+      field->setFocus();
+      zorvtest::SendKey(dialog, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      zorvtest::SendKey(dialog, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    }
+    EXPECT_EQ(zorvtest::ModalLog().size(), before);
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+    for (const QPushButton *b : {dialog.btnServerAddress, dialog.btnHelp, dialog.btnConnect, dialog.btnClose})
+      EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  Prepare(21);
+  const qsizetype before = zorvtest::ModalLog().size();
+  dialog.btnServerAddress->click();
+  ASSERT_EQ(zorvtest::ModalLog().size(), before + 1);
+  EXPECT_EQ(zorvtest::ModalLog().last(), QStringLiteral("QFileDialog"));
+}
+
+TEST_F(LoginDialogTest, FallBackTextsArePortuguese)
+{
+  TfrmAdoNative_Login unprepared;
+  EXPECT_EQ(unprepared.pnlServerAddress->text(), QStringLiteral("   Servidor de banco de dados"));
+}
+
+// Every kind's dialog shows its whole texts; the pictures go to
+// build/screenshots for people to look at.
+TEST_F(LoginDialogTest, EveryKindShowsItsTextsWhole)
+{
+  for (unsigned char code : {11, 21, 31, 41, 51}) {
+    SCOPED_TRACE(int(code));
+    Prepare(code);
+    zorvtest::ShowForTest(dialog);
+    const QStringList cut = zorvtest::TextsThatDoNotFit(dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(zorvtest::SaveScreenshot(dialog, QStringLiteral("connection-dialog-%1").arg(int(code))));
+  }
 }

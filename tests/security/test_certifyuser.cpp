@@ -1,7 +1,10 @@
+#include <QElapsedTimer>
 #include "kclasscertifyuser.h"
 #include "kclassencryptation.h"
 #include "kclassuserworking.h"
 #include "securitytestdb.h"
+#include "securitytexts.h"
+#include "formcertifyuser.h"
 
 #include <QHash>
 
@@ -134,7 +137,7 @@ TEST_P(CertifyUserTest, UnknownUserAndWrongPasswordLookAlike)
     ExpectNothingHeld(u);
     ASSERT_EQ(zorvtest::MessageLog().size(), 1);
     EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Warning);
-    EXPECT_EQ(LastText(), kClassCertifyUser::TextLoginInvalid());
+    EXPECT_EQ(LastText(), sectest::texts::LoginInvalid);
     ASSERT_EQ(statusTexts.size(), 1);
     EXPECT_EQ(statusTexts.first(),
               QStringLiteral("Login failed: Invalid username or password (") + QString::fromUtf8(c.user) + u')');
@@ -157,30 +160,65 @@ TEST_P(CertifyUserTest, FailuresAreLoggedWithoutThePassword)
       EXPECT_FALSE(q.Field(i).toString().contains(QStringLiteral("Secreta"))) << q.Field(i).toString().toStdString();
 }
 
-TEST_P(CertifyUserTest, RepeatedFailuresSlowDown)
+// Repeated failures pause the ID; nothing sleeps, attempts during the
+// pause are refused unchecked.
+TEST_P(CertifyUserTest, RepeatedFailuresPauseTheIdWithoutSleeping)
 {
   kClassCertifyUser u(&query);
-  for (int i = 0; i < 6; ++i)
+  QElapsedTimer elapsed;
+  elapsed.start();
+  for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
-  // Three free tries, then 1 s, 2 s, 4 s before the next checks.
+  // Three free tries; the third failure begins a pause of 1 s.
+  EXPECT_EQ(delays, (QList<int>{1000}));
+  EXPECT_EQ(LoginThrottle().PauseRemaining(QStringLiteral("maria"), now), 1000);
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
+  EXPECT_EQ(LastText(), sectest::texts::LoginPaused);
+  ExpectNothingHeld(u);
+  EXPECT_EQ(LogCount(QLatin1String(kActionUserLoginFailed)), 3);
+  now = now.addMSecs(999);
+  EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
+  // Each further failure, once the pause is over, doubles it.
+  now = now.addMSecs(1);
+  EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
+  now = now.addMSecs(2000);
+  EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
   EXPECT_EQ(delays, (QList<int>{1000, 2000, 4000}));
-  // An unknown ID is slowed down alike, whatever its letter case.
+  // An unknown ID is paused alike, whatever its letter case.
   delays.clear();
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 3; ++i)
     u.Login(i % 2 ? QStringLiteral("Fulano") : QStringLiteral("fulano"), QStringLiteral("errada"));
   EXPECT_EQ(delays, (QList<int>{1000}));
-  // A success clears the count; old failures are forgotten.
+  // A success after the pause clears the count; old failures are forgotten.
   delays.clear();
+  now = now.addMSecs(4000);
   ASSERT_TRUE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
-  EXPECT_EQ(delays, (QList<int>{8000}));
-  delays.clear();
+  EXPECT_EQ(LoginThrottle().PauseRemaining(QStringLiteral("maria"), now), 0);
   EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
   EXPECT_TRUE(delays.isEmpty());
   kLoginThrottle t;
   for (int i = 0; i < 20; ++i)
     t.RecordFailure(QStringLiteral("x"), now);
-  EXPECT_EQ(t.DelayFor(QStringLiteral("x"), now), kLoginMaxDelayMs);
-  EXPECT_EQ(t.DelayFor(QStringLiteral("x"), now.addSecs(kLoginFailureMemorySecs + 1)), 0);
+  EXPECT_EQ(t.PauseRemaining(QStringLiteral("x"), now), kLoginMaxDelayMs);
+  EXPECT_EQ(t.PauseRemaining(QStringLiteral("x"), now.addSecs(kLoginFailureMemorySecs + 1)), 0);
+  // The default hook never sleeps: all of the above took far less than one pause.
+  EXPECT_LT(elapsed.elapsed(), kLoginFirstDelayMs);
+}
+
+// The decoy an unknown ID is checked against is made before the first
+// attempt, at the cost in force, and kept.
+TEST_P(CertifyUserTest, TheDecoyHashIsReadyBeforeTheFirstAttempt)
+{
+  PasswordDecoyHash();
+  SetPasswordHashCost({2, 8192});
+  EXPECT_FALSE(PasswordDecoyReady());
+  TfrmCertifyUser dialog(&query);
+  ASSERT_TRUE(PasswordDecoyReady());
+  const QString decoy = PasswordDecoyHash();
+  EXPECT_FALSE(PasswordHashNeedsRehash(decoy));
+  EXPECT_FALSE(dialog.CertifyUser.Login(QStringLiteral("ninguem"), QStringLiteral("qualquer")));
+  EXPECT_EQ(PasswordDecoyHash(), decoy);
 }
 
 TEST_P(CertifyUserTest, LegacyPasswordsWorkOnceAndAreRehashed)
@@ -204,6 +242,31 @@ TEST_P(CertifyUserTest, LegacyPasswordsWorkOnceAndAreRehashed)
     EXPECT_EQ(StoredPassword(user), stored);  // already a hash: kept
   }
   EXPECT_FALSE(u.Login(QStringLiteral("velho"), QStringLiteral("antiga")));
+}
+
+TEST_P(CertifyUserTest, AFailedRehashWritesNoOtherAccount)
+{
+  // Two accounts whose IDs differ only by an accent, with legacy values.
+  AddUserStored(QStringLiteral("José"), QStringLiteral("antiga-jose"), QStringLiteral("Analista"));
+  AddUserStored(QStringLiteral("Jose"), QStringLiteral("antiga-jose"), QStringLiteral("Analista"));
+  // The rehash of "José" fails; nothing may then be written for "Jose".
+  if (dialect == DialectSqlite)
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE UPDATE ON dbUser WHEN OLD.UserID = 'José' "
+                        "BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
+  else
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE UPDATE ON dbUser FOR EACH ROW BEGIN "
+                        "IF OLD.UserID = 'José' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'blocked'; "
+                        "END IF; END"));
+  kClassCertifyUser u(&query);
+  EXPECT_FALSE(u.Login(QStringLiteral("José"), QStringLiteral("antiga-jose")));
+  ExpectNothingHeld(u);
+  EXPECT_EQ(StoredPassword(QStringLiteral("José")), QStringLiteral("antiga-jose"));
+  EXPECT_EQ(StoredPassword(QStringLiteral("Jose")), QStringLiteral("antiga-jose"));
+  Exec(QStringLiteral("DROP TRIGGER block_jose"));
+  // Once the write works, only the account signed in gets its hash.
+  ASSERT_TRUE(u.Login(QStringLiteral("José"), QStringLiteral("antiga-jose")));
+  EXPECT_TRUE(PasswordIsHash(StoredPassword(QStringLiteral("José"))));
+  EXPECT_EQ(StoredPassword(QStringLiteral("Jose")), QStringLiteral("antiga-jose"));
 }
 
 TEST_P(CertifyUserTest, AccountWithoutPasswordCannotSignIn)
@@ -243,7 +306,7 @@ TEST_P(CertifyUserTest, NoProfileMeansNoSignIn)
     zorvtest::MessageLog().clear();
     EXPECT_FALSE(u.Login(QString::fromLatin1(user), QStringLiteral("segredo-") + QString::fromLatin1(user)));
     ExpectNothingHeld(u);
-    EXPECT_EQ(LastText(), kClassCertifyUser::TextLoginNoProfile());
+    EXPECT_EQ(LastText(), sectest::texts::LoginNoProfile);
   }
   // A profile row that vanishes while signed in: the reload takes everything.
   ASSERT_TRUE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
@@ -265,12 +328,12 @@ TEST_P(CertifyUserTest, BrokenTablesGiveAClearMessageAndNoRights)
   zorvtest::MessageLog().clear();
   EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
   ExpectNothingHeld(u);
-  EXPECT_EQ(LastText(), kClassCertifyUser::TextLoginDatabaseError());
+  EXPECT_EQ(LastText(), sectest::texts::LoginDatabaseError);
   Exec(QStringLiteral("DROP TABLE dbUser"));
   zorvtest::MessageLog().clear();
   EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
   ExpectNothingHeld(u);
-  EXPECT_EQ(LastText(), kClassCertifyUser::TextLoginDatabaseError());
+  EXPECT_EQ(LastText(), sectest::texts::LoginDatabaseError);
   kClassCertifyUser noQuery(nullptr);
   EXPECT_FALSE(noQuery.Login(QStringLiteral("maria"), QStringLiteral("segredo-maria")));
 }

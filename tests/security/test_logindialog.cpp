@@ -11,6 +11,7 @@
 #include "formpasswordchange.h"
 #include "securitydialogs.h"
 #include "securitytestdb.h"
+#include "securitytexts.h"
 #include "zodov_functions_escape.h"
 
 using sectest::Backend;
@@ -161,16 +162,16 @@ TEST_P(LoginDialogTest, ShortEntriesAreRefusedWhereTheyAre)
 {
   TypeText(*dialog, QStringLiteral("mar"));
   Key(Qt::Key_F2);
-  EXPECT_EQ(LastText(), TfrmCertifyUser::TextInvalidUser());
+  EXPECT_EQ(LastText(), sectest::texts::LoginTypeUser);
   EXPECT_EQ(dialog->focusWidget(), dialog->edtUsername);
   zorvtest::MessageLog().clear();
   Key(Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
-  EXPECT_EQ(LastText(), TfrmCertifyUser::TextInvalidUser());
+  EXPECT_EQ(LastText(), sectest::texts::LoginTypeUser);
   EXPECT_EQ(dialog->edtUsername->text(), QStringLiteral("mar"));
   // Moving on with a short user name is refused; coming back from an empty password is not.
   zorvtest::MessageLog().clear();
   dialog->edtPassword->setFocus();
-  EXPECT_EQ(LastText(), TfrmCertifyUser::TextInvalidUser());
+  EXPECT_EQ(LastText(), sectest::texts::LoginTypeUser);
   EXPECT_EQ(dialog->focusWidget(), dialog->edtUsername);
   TypeText(*dialog, QStringLiteral("ia"));
   dialog->edtPassword->setFocus();
@@ -180,7 +181,7 @@ TEST_P(LoginDialogTest, ShortEntriesAreRefusedWhereTheyAre)
   dialog->edtPassword->setFocus();
   TypeText(*dialog, QStringLiteral("abc"));
   Key(Qt::Key_F2);
-  EXPECT_EQ(LastText(), TfrmCertifyUser::TextInvalidPassword());
+  EXPECT_EQ(LastText(), sectest::texts::LoginTypePassword);
   EXPECT_EQ(dialog->focusWidget(), dialog->edtPassword);
 }
 
@@ -191,7 +192,7 @@ TEST_P(LoginDialogTest, WrongPasswordClearsForANewAttempt)
   TypeText(*dialog, QStringLiteral("errada'\\"));
   Enter();
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(LastText(), kClassCertifyUser::TextLoginInvalid());
+  EXPECT_EQ(LastText(), sectest::texts::LoginInvalid);
   ASSERT_EQ(statusTexts.size(), 1);
   EXPECT_TRUE(dialog->edtUsername->text().isEmpty());
   EXPECT_TRUE(dialog->edtPassword->text().isEmpty());

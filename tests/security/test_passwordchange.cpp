@@ -74,7 +74,7 @@ TEST_P(PasswordChangeTest, CaptionsAndStart)
   EXPECT_FALSE(dialog->edtUsername->isEnabled());
   EXPECT_EQ(dialog->focusWidget(), dialog->edtPassCurrent);
   dialog->SetColors({0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0, 0x00FFFF, 0xFFFFFF, 0, 0, 0});
-  EXPECT_TRUE(dialog->pnlTop->styleSheet().contains(QStringLiteral("#ffff00")));
+  EXPECT_EQ(dialog->pnlTop->palette().color(QPalette::Window), QColor(255, 255, 0));
   zorvtest::SendKey(*dialog, Qt::Key_F1);
   // The help opens the dialog's own topic page in the browser.
   EXPECT_EQ(openedLinks, QList<QUrl>{QUrl(HelpTopicAddress(108))});

@@ -16,6 +16,7 @@
 #include "passwordpolicy.h"
 #include "securitydialogs.h"
 #include "securitytestdb.h"
+#include "securitytexts.h"
 
 using sectest::Backend;
 
@@ -258,7 +259,7 @@ TEST_P(UserAccountsTest, DeleteRefusesTheAdministratorTheOwnAccountAndMasterAcco
   } cases[] = {
       {kAdmin, kAdmin, list->TextDeleteMaster, MsgKind::Info},
       {QStringLiteral("gil"), QStringLiteral("gil"), list->TextDeleteOwn, MsgKind::Warning},
-      {QStringLiteral("gil"), QStringLiteral("adm2"), editor->TextMasterAccount, MsgKind::Warning},
+      {QStringLiteral("gil"), QStringLiteral("adm2"), sectest::texts::MasterAccount, MsgKind::Warning},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.target.toStdString());
@@ -357,13 +358,13 @@ TEST_P(UserAccountsTest, CreateChecksEachFieldAndKeepsTheEditorOpen)
     QString message;  // empty: saved
   };
   const Case cases[] = {
-      {"ab", "Senha-boa-1", "Nome Certo", "Analista", false, editor->TextUserIDLength},
-      {"bia", "Senha-boa-1", "Nome Certo", "Analista", false, editor->TextUserExists},
-      {"abc", "", "Nome Certo", "Analista", false, kClassPasswordPolicy::TextMinLength()},
-      {"abc", "1234567", "Nome Certo", "Analista", false, kClassPasswordPolicy::TextMinLength()},
-      {"abc", "abcdefgh", "Nome Certo", "Analista", true, kClassPasswordPolicy::TextNotStrong()},
-      {"abc", "Senha-boa-1", "Jo", "Analista", false, editor->TextFullNameLength},
-      {"abc", "Senha-boa-1", "Nome Certo", "", false, editor->TextProfileMissing},
+      {"ab", "Senha-boa-1", "Nome Certo", "Analista", false, sectest::texts::UserIDLength},
+      {"bia", "Senha-boa-1", "Nome Certo", "Analista", false, sectest::texts::UserExists},
+      {"abc", "", "Nome Certo", "Analista", false, sectest::texts::PasswordMinLength},
+      {"abc", "1234567", "Nome Certo", "Analista", false, sectest::texts::PasswordMinLength},
+      {"abc", "abcdefgh", "Nome Certo", "Analista", true, sectest::texts::PasswordNotStrong},
+      {"abc", "Senha-boa-1", "Jo", "Analista", false, sectest::texts::FullNameLength},
+      {"abc", "Senha-boa-1", "Nome Certo", "", false, sectest::texts::ProfileMissing},
       {"abc", "12345678", "Joa", "Gestor", false, QString()},
   };
   for (const Case &c : cases) {
@@ -392,7 +393,7 @@ TEST_P(UserAccountsTest, AFailedInsertKeepsTheEditorOpenWithWhatWasTyped)
   editor->actSaveExecute();
   Exec(dialect == DialectMySql ? QStringLiteral("RENAME TABLE dbUserAway TO dbUser")
                                : QStringLiteral("ALTER TABLE dbUserAway RENAME TO dbUser"));
-  EXPECT_EQ(Texts(), QStringList{editor->TextInsertFailed});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::InsertFailed});
   EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->edtUserID->text(), QStringLiteral("caio"));
@@ -430,7 +431,7 @@ TEST_P(UserAccountsTest, OnlyTheAdministratorWritesTheProfileMaster)
   editor->cboProfile->addItem(kMaster);
   FillNewAccount(QStringLiteral("caio"), QStringLiteral("Caio-senha-1"), QStringLiteral("Caio Prado"), kMaster);
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextMasterGrant});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::MasterGrant});
   EXPECT_EQ(Users(QStringLiteral("caio")), 0);
   EXPECT_TRUE(editor->isVisible());
 
@@ -438,32 +439,26 @@ TEST_P(UserAccountsTest, OnlyTheAdministratorWritesTheProfileMaster)
   editor->cboProfile->addItem(kMaster);
   editor->cboProfile->setCurrentIndex(editor->cboProfile->findText(kMaster));
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextMasterGrant});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::MasterGrant});
   EXPECT_EQ(Column(QStringLiteral("ana"), QStringLiteral("Email")).toString(), QStringLiteral("Analista"));
   editor->hide();
 }
 
-TEST_P(UserAccountsTest, IdsDifferingInCaseOrAccentsFollowTheDatabase)
+TEST_P(UserAccountsTest, IdsDifferingInCaseOrAccentsAreOtherAccounts)
 {
   AddProfile(QStringLiteral("Analista"), {});
   AddUser(QStringLiteral("jose"), QStringLiteral("Jose-senha-1"), QStringLiteral("Analista"));
-  // MariaDB compares ids without case and accents, SQLite exactly.
+  // Ids compare exactly on every database.
   for (const QString &id : {QStringLiteral("JOSE"), QStringLiteral("José")}) {
     SCOPED_TRACE(id.toStdString());
     OpenEditor(QStringLiteral("gil"));
     FillNewAccount(id, QStringLiteral("Outra-senha"), QStringLiteral("Outro José"), QStringLiteral("Analista"));
     editor->actSaveExecute();
-    if (dialect == DialectMySql) {
-      EXPECT_EQ(Texts(), QStringList{editor->TextUserExists});
-      EXPECT_TRUE(editor->isVisible());
-      EXPECT_EQ(AllUsers(), 1);
-    } else {
-      EXPECT_TRUE(Texts().isEmpty());
-      EXPECT_EQ(Value(QStringLiteral("SELECT FullName FROM dbUser WHERE UserID = ?"), {id}).toString(),
-                QStringLiteral("Outro José"));
-    }
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT FullName FROM dbUser WHERE UserID = ?"), {id}).toString(),
+              QStringLiteral("Outro José"));
   }
-  EXPECT_EQ(AllUsers(), dialect == DialectMySql ? 1 : 3);
+  EXPECT_EQ(AllUsers(), 3);
   editor->hide();
 }
 
@@ -545,7 +540,7 @@ TEST_P(UserAccountsTest, ChangeKeepsThePasswordUnlessANewOneIsTyped)
     EXPECT_TRUE(e.ckbChangePassword->isChecked());
     sectest::TypeInto(e, e.edtPassword, QStringLiteral("curta-demais"));
     e.actSaveExecute();
-    EXPECT_EQ(Texts(), QStringList{kClassPasswordPolicy::TextNotStrong()});
+    EXPECT_EQ(Texts(), QStringList{sectest::texts::PasswordNotStrong});
     sectest::TypeInto(e, e.edtPassword, QStringLiteral("."));
     sectest::TypeInto(e, e.edtPassword, QStringLiteral("Nova'Senha#2026"));
     e.ckbChangePassword->setChecked(false);
@@ -579,7 +574,7 @@ TEST_P(UserAccountsTest, TheUserIdIsLockedWhileTheAccountHasViews)
   EXPECT_TRUE(editor->edtUserID->isEnabled());
   editor->edtUserID->setText(QStringLiteral("ana"));
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextUpdateFailed});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::UpdateFailed});
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->edtUserID->text(), QStringLiteral("ana"));
   EXPECT_EQ(Users(QStringLiteral("bia")), 1);
@@ -596,7 +591,7 @@ TEST_P(UserAccountsTest, AnAccountGoneMeanwhileIsNotWrittenAgain)
   OpenEditor(QStringLiteral("gil"), QStringLiteral("ana"));
   Exec(QStringLiteral("DELETE FROM dbUser WHERE UserID = 'ana'"));
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextUpdateFailed});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::UpdateFailed});
   EXPECT_EQ(Users(QStringLiteral("ana")), 0);
 
   OpenEditor(QStringLiteral("gil"), QStringLiteral("ninguem"));
@@ -604,7 +599,7 @@ TEST_P(UserAccountsTest, AnAccountGoneMeanwhileIsNotWrittenAgain)
   editor->edtFullName->setText(QStringLiteral("Ninguém"));
   editor->cboProfile->setCurrentIndex(0);
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextUpdateFailed});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::UpdateFailed});
   EXPECT_EQ(Users(QStringLiteral("ninguem")), 0);
   editor->hide();
 }
@@ -619,14 +614,14 @@ TEST_P(UserAccountsTest, OnlyTheAdministratorChangesMasterAccounts)
   OnEditor([](TfrmEditAccount &) {});
   list->actChangeExecute();
   EXPECT_EQ(editorOpenings, 0);
-  EXPECT_EQ(Texts(), QStringList{editor->TextMasterAccount});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::MasterAccount});
 
   // The editor refuses it too, so its password cannot be reset.
   OpenEditor(QStringLiteral("gil"), QStringLiteral("adm2"));
   sectest::TypeInto(*editor, editor->edtPassword, QStringLiteral("Tomada-2026"));
   editor->cboProfile->setCurrentIndex(0);
   editor->actSaveExecute();
-  EXPECT_EQ(Texts(), QStringList{editor->TextMasterAccount});
+  EXPECT_EQ(Texts(), QStringList{sectest::texts::MasterAccount});
   EXPECT_EQ(StoredPassword(QStringLiteral("adm2")), before);
   EXPECT_EQ(Column(QStringLiteral("adm2"), QStringLiteral("Email")).toString(), kMaster);
 

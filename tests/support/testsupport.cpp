@@ -125,7 +125,8 @@ QSqlDatabase OpenFreshMariaDbSchema(const QString &connectionName, const QString
   if (db.open()) {
     QSqlQuery s(db);
     s.exec(QStringLiteral("SET NAMES utf8mb4"));
-    s.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+    // As the program's sessions: strict, so a fixture's bad row fails at once.
+    s.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES')"));
   }
   return db;
 }
@@ -140,6 +141,104 @@ QSqlDatabase OpenFreshSqliteFile(const QString &connectionName, QString *path)
   db.setDatabaseName(file);
   db.open();
   return db;
+}
+
+}  // namespace zorvtest
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace zorvtest {
+
+bool SaveScreenshot(QWidget &window, const QString &name)
+{
+  const QString folder = QStringLiteral(ZORV_SCREENSHOT_DIR);
+  if (!QDir().mkpath(folder))
+    return false;
+  QCoreApplication::processEvents();
+  return window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+namespace {
+
+QString Describe(const QWidget *w, const QString &text, const QSize &need, const QSize &has)
+{
+  const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+  return QStringLiteral("%1: \"%2\" (needs %3 x %4, has %5 x %6)")
+      .arg(name, text)
+      .arg(need.width())
+      .arg(need.height())
+      .arg(has.width())
+      .arg(has.height());
+}
+
+QString WithoutMnemonic(QString text)
+{
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x1"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QStringLiteral("\x1"), QStringLiteral("&"));
+  return text;
+}
+
+}  // namespace
+
+QStringList TextsThatDoNotFit(QWidget &window)
+{
+  QStringList out;
+  for (QWidget *w : window.findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(&window))
+      continue;
+    const QFontMetrics fm(w->font());
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+      if (label->text().isEmpty())
+        continue;
+      const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                        -label->margin());
+      const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+      const QSize need = label->wordWrap()
+                             ? fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, label->text()).size()
+                             : fm.size(0, label->text());
+      if (need.width() > room.width() || need.height() > room.height())
+        out << Describe(label, label->text(), need, room.size());
+    } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+      auto *b = static_cast<QAbstractButton *>(w);
+      const QSize need = b->sizeHint();
+      if (need.width() > b->width() || fm.height() > b->height())
+        out << Describe(b, b->text(), need, b->size());
+    } else if (auto *tb = qobject_cast<QToolButton *>(w)) {
+      const QString text = WithoutMnemonic(tb->text());
+      if (text.isEmpty())
+        continue;
+      QSize need(fm.horizontalAdvance(text) + 2, fm.height());
+      if (tb->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !tb->icon().isNull())
+        need = QSize(qMax(need.width(), tb->iconSize().width()), need.height() + tb->iconSize().height());
+      if (need.width() > tb->width() || need.height() > tb->height())
+        out << Describe(tb, text, need, tb->size());
+    } else if (auto *pb = qobject_cast<QPushButton *>(w)) {
+      const QString text = WithoutMnemonic(pb->text());
+      if (text.isEmpty())
+        continue;
+      QSize need(fm.horizontalAdvance(text) + 4, fm.height());
+      if (!pb->icon().isNull())
+        need = QSize(need.width() + pb->iconSize().width() + 4, qMax(need.height(), pb->iconSize().height()));
+      if (need.width() > pb->width() || need.height() > pb->height())
+        out << Describe(pb, text, need, pb->size());
+    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+      if (g->title().isEmpty())
+        continue;
+      const QSize need(fm.horizontalAdvance(g->title()) + 16, fm.height());
+      if (need.width() > g->width())
+        out << Describe(g, g->title(), need, g->size());
+    }
+  }
+  return out;
 }
 
 }  // namespace zorvtest

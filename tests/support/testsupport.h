@@ -69,6 +69,17 @@ void SendKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // true when it was hidden.
 bool WaitUntilHidden(QWidget &window, int milliseconds = 2000);
 
+// Writes a picture of the window as it shows now to
+// build/screenshots/<name>.png, for people to look at; false when it could
+// not be written.
+bool SaveScreenshot(QWidget &window, const QString &name);
+
+// The visible texts of the window (labels, check boxes, buttons, group
+// titles) that need more room in their widget's font than the widget
+// gives them, each as "name: text (needs W x H, has W x H)". Empty when
+// every text fits.
+QStringList TextsThatDoNotFit(QWidget &window);
+
 }  // namespace zorvtest
 
 #include <QSqlDatabase>

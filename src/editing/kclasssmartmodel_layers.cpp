@@ -1,0 +1,330 @@
+#include "kclasssmartmodel.h"
+
+#include <algorithm>
+
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "kmodelwindowaccess.h"
+#include "zorder.h"
+
+namespace {
+
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+bool IsVerticalLaneType(std::uint8_t t) { return t == 147 || t == 148 || InRange(t, 243, 246); }
+bool IsHorizontalLaneType(std::uint8_t t) { return t == 145 || t == 146 || InRange(t, 239, 242); }
+// Titles and drawn shapes stay out of the lanes' content.
+bool IsPassedOver(std::uint8_t t) { return InRange(t, 81, 89) || InRange(t, 93, 99) || t == 109; }
+
+}  // namespace
+
+// ---- Lanes ----
+
+bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window) { return ArrangeLanes(window, true); }
+bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window) { return ArrangeLanes(window, false); }
+
+// Written for vertical lanes; horizontal lanes are the same turned by a
+// quarter: "along" is the axis the lanes follow one another on (x for
+// vertical lanes), "across" the other one.
+bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical)
+{
+  if (!window)
+    return false;
+  const std::vector<kWindowElement> elements = window->Elements();
+  for (const kWindowElement &e : elements) {
+    if (e.Object)
+      e.Object->cPositionChanged = true;
+    else if (e.Connector)
+      e.Connector->cPositionChanged = true;
+  }
+
+  struct Lane {
+    comTObj *object;
+    int index;
+  };
+  std::vector<Lane> lanes;
+  std::vector<comTObj *> content;
+  int index = 0;
+  for (const kWindowElement &e : elements) {
+    comTObj *o = e.Object;
+    if (!o)
+      continue;
+    ++index;
+    const std::uint8_t t = o->cObjOccType;
+    if (vertical ? IsVerticalLaneType(t) : IsHorizontalLaneType(t)) {
+      lanes.push_back({o, index});
+      continue;
+    }
+    o->FSetcSelected(false);
+    if (IsPassedOver(t) || (t == 80 && !window->HasConnectors(*o)))
+      continue;
+    content.push_back(o);
+  }
+  if (lanes.empty())
+    return false;
+
+  const int hx = window->HorzScroll();
+  const int hy = window->VertScroll();
+  const auto along = [&](const comTObj *o) { return vertical ? o->Left : o->Top; };
+  // Smallest canvas position first; of equal ones, the later in control order.
+  std::stable_sort(lanes.begin(), lanes.end(), [&](const Lane &a, const Lane &b) {
+    if (along(a.object) != along(b.object))
+      return along(a.object) < along(b.object);
+    return a.index > b.index;
+  });
+  for (const Lane &l : lanes)
+    l.object->FSetcSelected(false);
+
+  int head = 0;
+  for (const Lane &l : lanes)
+    head = std::max(head, l.object->cMetaLane);
+
+  int minX = 99999, minY = 99999, maxX = -10000, maxY = -10000;
+  for (const comTObj *o : content) {
+    minX = std::min(minX, o->Left + hx);
+    minY = std::min(minY, o->Top + hy);
+    maxX = std::max(maxX, o->Left + o->Width + hx);
+    maxY = std::max(maxY, o->Top + o->Height + hy);
+  }
+  for (const kWindowElement &e : elements) {
+    if (!e.Connector)
+      continue;
+    int count = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> points{};
+    e.Connector->cReadPoints(count, points);
+    for (int i = 0; i < count && i < comTCxn::kRoutePoints; ++i) {
+      const int x = points[std::size_t(i)].x() + hx;
+      const int y = points[std::size_t(i)].y() + hy;
+      if (x < minX)
+        minX = x;
+      else if (x > maxX)
+        maxX = x;
+      if (y < minY)
+        minY = y;
+      else if (y > maxY)
+        maxY = y;
+    }
+  }
+  if (maxX < 0 || maxY < 0)
+    return false;
+
+  // f = 100 / zoom turns screen lengths into lengths at 100 %.
+  const double zoom = window->Zoom() > 0 ? window->Zoom() : 100;
+  const double f = 100.0 / zoom;
+  const double marginLeft = vertical ? 64 : head + 64;
+  const double marginTop = vertical ? head + 48 : 48;
+  double x0 = minX - marginLeft / f;
+  double y0 = minY - marginTop / f;
+  const double x1 = maxX + 64 / f;
+  const double y1 = maxY + 48 / f;
+  const double edge = 35 / f;
+  x0 = std::max(x0, edge);
+  y0 = std::max(y0, edge);
+
+  comTObj *first = lanes.front().object;
+  const double alongStart = vertical ? x0 - hx : y0 - hy;
+  const double acrossStart = vertical ? std::max(y0 - hy, edge - hy) : std::max(x0 - hx, edge - hx);
+  const int contentAlongEdge = vertical ? minX - hx : minY - hy;
+  if (lanes.size() == 1 || along(lanes[1].object) > contentAlongEdge) {
+    if (vertical)
+      first->Left = int(alongStart);
+    else
+      first->Top = int(alongStart);
+  }
+  if (vertical)
+    first->Top = int(acrossStart);
+  else
+    first->Left = int(acrossStart);
+
+  const double acrossLength = vertical ? (y1 - y0) * f : (x1 - x0) * f;
+  const int shared = std::max(int(acrossLength), vertical ? 600 : 768);
+  const double farEdge = vertical ? x1 - hx : y1 - hy;
+  std::vector<int> lengths(lanes.size());
+  if (lanes.size() == 1) {
+    const double single = vertical ? (x1 - x0) * f : (y1 - y0) * f;
+    lengths[0] = std::max(int(single), vertical ? 544 : 368);
+  } else {
+    for (std::size_t i = 0; i + 1 < lanes.size(); ++i) {
+      // Each lane reaches the next one and overlaps it by 12.
+      const int len = int((along(lanes[i + 1].object) - along(lanes[i].object)) * f) + 12;
+      lengths[i] = len <= 0 ? -96 : len;  // -96: the type's default size
+    }
+    const std::size_t last = lanes.size() - 1;
+    lengths[last] = std::max(int((farEdge - along(lanes[last].object)) * f), vertical ? 320 : 256);
+  }
+
+  int z = 0;
+  for (std::size_t i = 0; i < lanes.size(); ++i) {
+    comTObj *o = lanes[i].object;
+    if (vertical) {
+      o->Top = first->Top;
+      o->cResize(lengths[i], shared, o->cMetaLane);
+    } else {
+      o->Left = first->Left;
+      o->cResize(shared, lengths[i], o->cMetaLane);
+      o->cZOrder = z--;
+    }
+    o->cPositionChanged = true;
+  }
+  window->SetModified();
+  window->Repaint();
+  return true;
+}
+
+// ---- Z-order layers ----
+
+int kClassSmartModel::GetTopZOrder(const kModelWindowAccess &window, std::uint8_t occurrenceType) const
+{
+  return ZOrderTopOfLayer(window.Objects(), occurrenceType);
+}
+
+int kClassSmartModel::GetBottomZOrder(const kModelWindowAccess &window, std::uint8_t occurrenceType) const
+{
+  return ZOrderBottomOfLayer(window.Objects(), occurrenceType);
+}
+
+int kClassSmartModel::BringObjectToFront(kModelWindowAccess &window, comTObj &object, bool restack)
+{
+  if (ZOrderBringToFront(window.Objects(), object)) {
+    window.SetModified();
+    if (restack)
+      RestackByZOrder(window);
+  }
+  return 1;
+}
+
+int kClassSmartModel::SendObjectToBack(kModelWindowAccess &window, comTObj &object, bool restack)
+{
+  if (ZOrderSendToBack(window.Objects(), object)) {
+    window.SetModified();
+    if (restack)
+      RestackByZOrder(window);
+  }
+  return 1;
+}
+
+bool kClassSmartModel::RestackByZOrder(kModelWindowAccess &window)
+{
+  const std::vector<comTObj *> sequence = ZOrderRestackSequence(window.Objects());
+  for (comTObj *o : sequence)
+    window.RaiseObject(*o);
+  if (!sequence.empty()) {
+    window.SetModified();
+    window.Repaint();
+  }
+  return true;
+}
+
+// ---- Import adjustments ----
+
+bool kClassSmartModel::IsBpmnGatewayType(std::uint8_t t) { return InRange(t, 150, 156); }
+bool kClassSmartModel::IsBpmnStartEventType(std::uint8_t t) { return InRange(t, 160, 168) || InRange(t, 205, 207); }
+bool kClassSmartModel::IsBpmnIntermediateEventType(std::uint8_t t)
+{
+  return InRange(t, 170, 179) || InRange(t, 208, 210) || InRange(t, 214, 216);
+}
+bool kClassSmartModel::IsBpmnEndEventType(std::uint8_t t) { return InRange(t, 180, 189) || InRange(t, 211, 213); }
+
+bool kClassSmartModel::PlaceBpmnNamePositions(kModelWindowAccess &window)
+{
+  if (window.ModelType() != 150)
+    return false;
+  for (comTObj *o : window.Objects()) {
+    const std::uint8_t t = o->cObjectType;
+    if (IsBpmnGatewayType(t))
+      PlaceBpmnNamePosition(window, *o, 150);
+    else if (IsBpmnStartEventType(t))
+      PlaceBpmnNamePosition(window, *o, 160);
+    else if (IsBpmnIntermediateEventType(t))
+      PlaceBpmnNamePosition(window, *o, 170);
+    else if (IsBpmnEndEventType(t))
+      PlaceBpmnNamePosition(window, *o, 180);
+  }
+  return true;
+}
+
+bool kClassSmartModel::GetDockSide(eDock dock, enuAlignType &side)
+{
+  if (InRange(dock, eDockTopLeft, eDockTopRight))
+    side = eTop;
+  else if (InRange(dock, eDockBottomLeft, eDockBottomRight))
+    side = eBottom;
+  else if (InRange(dock, eDockLeftTop, eDockLeftBottom))
+    side = eLeft;
+  else if (InRange(dock, eDockRightTop, eDockRightBottom))
+    side = eRight;
+  else
+    return false;
+  return true;
+}
+
+bool kClassSmartModel::PlaceBpmnNamePosition(const kModelWindowAccess &window, comTObj &object, int family)
+{
+  bool taken[4] = {false, false, false, false};  // indexed by enuAlignType
+  const auto take = [&](eDock dock) {
+    enuAlignType side = eLeft;
+    if (GetDockSide(dock, side))
+      taken[side] = true;
+  };
+  for (const comTCxn *c : window.Connectors()) {
+    if (c->cOrigin() == &object)
+      take(c->cOriginDock);
+    if (c->cDestiny() == &object)
+      take(c->cDestinyDock);
+  }
+  object.FSetcNamePosition(ChooseNamePosition(family, !taken[eLeft], !taken[eRight], !taken[eTop], !taken[eBottom]));
+  object.cPositionChanged = true;
+  return true;
+}
+
+enuAlignType kClassSmartModel::ChooseNamePosition(int family, bool leftFree, bool rightFree, bool topFree,
+                                                  bool bottomFree)
+{
+  const auto isFree = [&](enuAlignType s) {
+    switch (s) {
+      case eLeft: return leftFree;
+      case eRight: return rightFree;
+      case eTop: return topFree;
+      default: return bottomFree;
+    }
+  };
+  std::array<enuAlignType, 4> order{};
+  enuAlignType fallback = eTop;
+  switch (family) {
+    case 150:
+    case 170:
+      order = {eBottom, eRight, eTop, eLeft};
+      fallback = eBottom;
+      break;
+    case 160:
+      order = {eTop, eBottom, eLeft, eRight};
+      break;
+    case 180:
+      order = {eTop, eBottom, eRight, eLeft};
+      break;
+    default:
+      return eTop;
+  }
+  for (enuAlignType s : order)
+    if (isFree(s))
+      return s;
+  return fallback;
+}
+
+bool kClassSmartModel::DockTextObjectConnectors(kModelWindowAccess *window)
+{
+  if (!window)
+    return false;
+  bool changed = false;
+  for (comTCxn *c : window->Connectors()) {
+    if (c->cOrigin() && c->cOrigin()->cObjectType == 80) {
+      c->cOriginDock = eDockLeftMiddle;
+      changed = true;
+    }
+    if (c->cDestiny() && c->cDestiny()->cObjectType == 80) {
+      c->cDestinyDock = eDockLeftMiddle;
+      changed = true;
+    }
+  }
+  return changed;
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kzorv_methodology_docks.h"
+
+class comTCxn;
+class comTObj;
+class kAdoQuery;
+class kAnalysisOverlay;
+class kClassMethodology;
+
+// One child control of a model window: an object or a connector.
+struct kWindowElement {
+  comTObj *Object = nullptr;
+  comTCxn *Connector = nullptr;
+};
+
+// What an object occurrence needs to come back from a snapshot. Left and
+// top are window pixels at the captured zoom and scroll positions; sizes
+// are at 100 %; a colour of 0x1FFFFFFF means the type's default.
+struct kObjectOccurrenceRestore {
+  QString ObjectID;
+  QString ObjectOccID;
+  QString Name;
+  std::uint8_t ObjectType = 0;
+  std::uint8_t OccurrenceType = 0;
+  int Left = 0;
+  int Top = 0;
+  int MetaWidth = 0;
+  int MetaHeight = 0;
+  int LaneSize = 0;
+  std::int32_t Color = 0;
+  int CapturedHorzScroll = 0;
+  int CapturedVertScroll = 0;
+  int CapturedZoom = 100;
+};
+
+// What the undo stack and the smart-model engine need of an open model
+// window. The model window (above this area's callers, below this area in
+// the build) gets an adapter; tests implement it over real elements and
+// rows. Every operation runs on the GUI thread; those that write rows use
+// Query() and run inside the caller's transaction when one is open.
+class kModelWindowAccess {
+ public:
+  virtual ~kModelWindowAccess();
+
+  // ---- The model shown.
+  virtual QString ModelId() const = 0;
+  virtual QString GroupId() const = 0;
+  virtual int ModelLevel() const = 0;
+  virtual std::uint8_t ModelType() const = 0;
+  // Zoom percent (25 to 200) and the scroll bars' positions: a control's
+  // left plus the horizontal position is its canvas x.
+  virtual int Zoom() const = 0;
+  virtual int HorzScroll() const = 0;
+  virtual int VertScroll() const = 0;
+  // The window's own query on the repository connection.
+  virtual kAdoQuery &Query() = 0;
+  virtual const kClassMethodology &Methodology() const = 0;
+
+  // ---- Elements. The child controls in control order (bottom of the
+  // stacking first), objects and connectors interleaved as they are.
+  virtual std::vector<kWindowElement> Elements() const = 0;
+  // Moves the object to the top of the stacking (the end of the order).
+  virtual void RaiseObject(comTObj &object) = 0;
+
+  // ---- State.
+  virtual bool Modified() const = 0;
+  virtual void SetModified() = 0;
+  // Asks for a repaint (drawing happens only in the paint handler).
+  virtual void Repaint() = 0;
+  // Clears the flag that a mouse press on an object sets.
+  virtual void ClearObjectPress() = 0;
+  // Values to draw over the model (null: none). The window paints them
+  // from its paint handler after the elements (kAnalysisOverlay::Paint)
+  // and drops them at the next change of the model.
+  virtual void SetAnalysisOverlay(std::shared_ptr<const kAnalysisOverlay> overlay) = 0;
+
+  // ---- Elements with their rows. A null result or false means that a
+  // row could not be written; the control is then not in the window.
+  //
+  // A new object control with the occurrence id and type, the definition
+  // loaded from dbObject (inserted with that id, name and type in the
+  // window's group when missing), sized (the type's default when a size is
+  // 0 or less), coloured unless 0x1FFFFFFF, placed at
+  // (captured scroll + left) x zoom / captured zoom - scroll, kept inside
+  // the canvas, its dbObjectOcc row inserted, marked changed, the window
+  // modified.
+  virtual comTObj *RestoreObjectOccurrence(const kObjectOccurrenceRestore &occurrence) = 0;
+  // A new connector control of the type between the two objects with the
+  // given ids; its rows as DbRestoreConnectorRows writes them (a definition
+  // that still exists is kept and read into the control: definitionKept).
+  virtual comTCxn *RestoreConnector(const QString &connectorId, const QString &connectorOccId, comTObj &origin,
+                                    eDock originDock, comTObj &destiny, eDock destinyDock,
+                                    std::uint8_t connectorType, bool &definitionKept) = 0;
+  // Deletes the connector's occurrence row and its definition when no other
+  // occurrence is left (SqlDeleteConnectorOccurrence), then frees it.
+  virtual bool DeleteConnector(comTCxn &connector) = 0;
+  // Deletes the object's occurrence row and the connectors attached to it
+  // (as DeleteConnector), then frees it. The dbObject row stays.
+  virtual bool DeleteObjectOccurrence(comTObj &object) = 0;
+  // SqlSaveConnectorDefinition: 1 written, 0 a row missing, -1 failed.
+  virtual int SaveConnectorDefinition(comTCxn &connector) = 0;
+  // Throws the controls away and loads the model from the repository again
+  // (after a rolled-back transaction); false when it could not be read.
+  virtual bool ReloadModel() = 0;
+  // The main window's name uniqueness rule for the object's type (may ask
+  // when ask is true); false when the user cancelled.
+  virtual bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) = 0;
+
+  // ---- Conveniences over Elements().
+  std::vector<comTObj *> Objects() const;
+  std::vector<comTCxn *> Connectors() const;
+  // The objects whose cSelected is set, in control order.
+  std::vector<comTObj *> SelectedObjects() const;
+  // True when a connector starts or ends at the object.
+  bool HasConnectors(const comTObj &object) const;
+};

@@ -1,0 +1,384 @@
+#include "editingfixture.h"
+#include "kclasssmartmodel.h"
+
+// The smart-model engine on a window over real rows: format resets, type
+// conversions, model moves, identifier into name, lanes, z-order layers and
+// the import adjustments.
+
+namespace {
+
+using editingtest::EditingTest;
+
+class SmartModel : public EditingTest {
+ protected:
+  kClassSmartModel engine;
+  QString ModelValue(const QString &column, const QString &id)
+  {
+    return Value(column, QStringLiteral("dbModel"), QStringLiteral("ModelID = ?"), {id});
+  }
+  QString ObjectValue(const QString &column, const QString &id)
+  {
+    return Value(column, QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"), {id});
+  }
+};
+
+TEST_P(SmartModel, MessageTextsKeepTheirSpacing)
+{
+  EXPECT_EQ(engine.MessageText(2), QStringLiteral("M E N S A G E M   D O   S I S T E M A\r\n\r\n"
+                                                  "Favor selecionar pelo menos um objeto para utilizar esta "
+                                                  "funcionalidade.\r\n"));
+  EXPECT_EQ(engine.MessageText(7), QStringLiteral("A N Á L I S E   D O   P R O C E S S O  -  "));
+  EXPECT_EQ(engine.MessageText(15),
+            QStringLiteral("S I M U L A Ç Ã O   D O   P R O C E S S O  -  C U S T O S  E  T E M P O S"));
+}
+
+// ---- Type conversions and model moves
+
+TEST_P(SmartModel, ObjectTypeChangeReachesEveryOccurrenceInEveryModel)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("Aprovar"));
+  comTObj *other = window->AddObject(10, 300, 100, QStringLiteral("Outro"));
+  ASSERT_TRUE(a && other);
+  for (const char *m : {"M{TWO}", "M{THREE}"}) {
+    ASSERT_TRUE(AddModel(QLatin1String(m), QStringLiteral("0"), 20, 1));
+    ASSERT_TRUE(DbCreateObjectOccRow(query, QStringLiteral("S") + QLatin1String(m), 10, a->cObjectID,
+                                     QLatin1String(m), 10, 10, 128, 80, 0, 0, 0, 0, QStringLiteral("u"),
+                                     QStringLiteral("m"), 0, 0));
+  }
+  a->FSetcSelected(true);
+  ASSERT_TRUE(engine.ChangeSelectedObjectAndOccType(query, window.get(), 20, 20));
+  EXPECT_EQ(a->cObjectType, 20);
+  EXPECT_EQ(a->cName, QStringLiteral("Aprovar"));
+  EXPECT_EQ(a->cMetaWidth, 144);
+  EXPECT_TRUE(a->cPositionChanged);
+  EXPECT_EQ(window->uniqueNameCalls, QList<int>{10});  // asked while still of the old type
+  EXPECT_EQ(ObjectValue(QStringLiteral("ObjectType"), a->cObjectID), QStringLiteral("20"));
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectID = ? AND ObjectOccType = 20 AND SizeX = 144"),
+                  {a->cObjectID}),
+            3);
+  EXPECT_EQ(other->cObjectType, 10);
+  EXPECT_TRUE(window->modified);
+}
+
+TEST_P(SmartModel, ObjectTypeChangeWithoutSelectionShowsTextTwo)
+{
+  ASSERT_TRUE(window->AddObject(10, 100, 100, QStringLiteral("A")));
+  EXPECT_FALSE(engine.ChangeSelectedObjectType(query, window.get(), 20));
+  EXPECT_EQ(TakeMessages(), QStringList{engine.MessageText(2)});
+  EXPECT_FALSE(engine.ChangeSelectedObjectType(query, nullptr, 20));
+  EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+TEST_P(SmartModel, ModelTypeTwentyOneTurnsDetailLinksIntoAllocationLinks)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  ASSERT_TRUE(a && AddModel(QStringLiteral("M{SUB}"), kModel, 20, 2));
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDChild"), QStringLiteral("M{SUB}")}},
+                          {QStringLiteral("ObjectID = ?"), {a->cObjectID}}),
+            1);
+  EXPECT_TRUE(engine.ChangeModelType(query, QStringLiteral("M{SUB}"), 30));
+  EXPECT_EQ(ObjectValue(QStringLiteral("ModelIDChild"), a->cObjectID), QStringLiteral("M{SUB}"));
+  EXPECT_TRUE(engine.ChangeModelType(query, QStringLiteral("M{SUB}"), 21));
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelType"), QStringLiteral("M{SUB}")), QStringLiteral("21"));
+  EXPECT_EQ(ObjectValue(QStringLiteral("ModelIDChild"), a->cObjectID), QString());
+  EXPECT_EQ(ObjectValue(QStringLiteral("ModelIDAlloc"), a->cObjectID), QStringLiteral("M{SUB}"));
+  EXPECT_FALSE(engine.ChangeModelType(query, QStringLiteral("M{NONE}"), 21));
+}
+
+TEST_P(SmartModel, ModelMoveUnderParentNeedsExactlyOneParent)
+{
+  ASSERT_TRUE(AddModel(QStringLiteral("M{CHILD}"), QStringLiteral("0"), 20, 1));
+  EXPECT_FALSE(engine.MoveModelUnderParent(query, QStringLiteral("M{CHILD}"), QStringLiteral("M{NONE}")));
+  EXPECT_FALSE(engine.MoveModelUnderParent(query, QStringLiteral("M{CHILD}"), QStringLiteral("M1")));
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelLevel"), QStringLiteral("M{CHILD}")), QStringLiteral("1"));
+  EXPECT_TRUE(engine.MoveModelUnderParent(query, QStringLiteral("M{CHILD}"), kModel));
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelIDParent"), QStringLiteral("M{CHILD}")), kModel);
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelLevel"), QStringLiteral("M{CHILD}")), QStringLiteral("2"));
+}
+
+TEST_P(SmartModel, SelectedAllocationModelsMoveUnderTheModelButNotTheModelItself)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  comTObj *self = window->AddObject(10, 300, 100, QStringLiteral("Self"));
+  ASSERT_TRUE(a && self);
+  ASSERT_TRUE(AddModel(QStringLiteral("M{ALLOC}"), QStringLiteral("0"), 21, 1));
+  SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDAlloc"), QStringLiteral("M{ALLOC}")}},
+                {QStringLiteral("ObjectID = ?"), {a->cObjectID}});
+  SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDAlloc"), kModel}},
+                {QStringLiteral("ObjectID = ?"), {self->cObjectID}});
+  a->FSetcSelected(true);
+  self->FSetcSelected(true);
+  EXPECT_EQ(engine.MoveSelectedAllocModels(query, window.get()), 1);
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelIDParent"), QStringLiteral("M{ALLOC}")), kModel);
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelType"), QStringLiteral("M{ALLOC}")), QStringLiteral("238"));
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelLevel"), QStringLiteral("M{ALLOC}")), QStringLiteral("2"));
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelIDParent"), kModel), QString());
+  EXPECT_EQ(engine.MoveSelectedAllocModels(query, nullptr), 0);
+}
+
+TEST_P(SmartModel, FailedModelMoveIsReportedAndCountsNothing)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  ASSERT_TRUE(a && AddModel(QStringLiteral("M{SUB}"), QStringLiteral("0"), 20, 1));
+  SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDChild"), QStringLiteral("M{SUB}")}},
+                {QStringLiteral("ObjectID = ?"), {a->cObjectID}});
+  a->FSetcSelected(true);
+  TestModelWindow broken(connection, kModel, QString());  // a group id the rows refuse (NULL)
+  comTObj *same = broken.AddOccurrence(*a, 0, 0);
+  ASSERT_TRUE(same);
+  same->FSetcSelected(true);
+  EXPECT_EQ(engine.MoveSelectedChildModels(query, &broken, false), 0);
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelIDParent"), QStringLiteral("M{SUB}")), QString());
+  const QStringList messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains(QStringLiteral("Nenhuma alteração foi gravada")));
+  // The same move on a sound window; with only-without-parent it stops there.
+  EXPECT_EQ(engine.MoveSelectedChildModels(query, window.get(), true), 1);
+  EXPECT_EQ(ModelValue(QStringLiteral("ModelIDParent"), QStringLiteral("M{SUB}")), kModel);
+  EXPECT_EQ(engine.MoveSelectedChildModels(query, window.get(), true), 0);
+}
+
+TEST_P(SmartModel, ObjectFormatGoesToTheOccurrencesInModelsOfTheType)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(AddModel(QStringLiteral("M{FAD}"), QStringLiteral("0"), 21, 1));
+  ASSERT_TRUE(AddModel(QStringLiteral("M{EPC}"), QStringLiteral("0"), 20, 1));
+  for (const char *m : {"M{FAD}", "M{EPC}"})
+    ASSERT_TRUE(DbCreateObjectOccRow(query, QStringLiteral("S") + QLatin1String(m), 10, a->cObjectID, QLatin1String(m),
+                                     10, 10, 64, 48, 0, 0, 0, 0, QStringLiteral("u"), QStringLiteral("m"), 0, 0));
+  a->cResize(256, 96, 0);
+  a->cColor = 0x00FFCC;
+  EXPECT_EQ(engine.ApplyObjectFormatToModelType(query, *a, 21), 1);
+  EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("FADs alterados = 1 e restando 1 modelos")});
+  EXPECT_EQ(Value(QStringLiteral("SizeX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID = ?"),
+                  {QStringLiteral("SM{FAD}")}),
+            QStringLiteral("256"));
+  EXPECT_EQ(Value(QStringLiteral("SizeX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID = ?"),
+                  {QStringLiteral("SM{EPC}")}),
+            QStringLiteral("64"));
+}
+
+TEST_P(SmartModel, IdentifierMovesInFrontOfTheName)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("Aprovar"));
+  comTObj *none = window->AddObject(10, 300, 100, QStringLiteral("Sem"));
+  ASSERT_TRUE(a && none);
+  SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("Identifier"), QStringLiteral(" 1.2 ")}},
+                {QStringLiteral("ObjectID = ?"), {a->cObjectID}});
+  a->FSetcSelected(true);
+  none->FSetcSelected(true);
+  EXPECT_TRUE(engine.MoveIdentifierIntoName(query, window.get()));
+  EXPECT_EQ(a->cName, QStringLiteral("1.2 Aprovar"));
+  EXPECT_EQ(ObjectValue(QStringLiteral("Name"), a->cObjectID), QStringLiteral("1.2 Aprovar"));
+  EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ? AND Identifier IS NULL"), {a->cObjectID}), 1);
+  EXPECT_EQ(none->cName, QStringLiteral("Sem"));
+  EXPECT_FALSE(none->cPositionChanged);
+  EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// ---- Format resets
+
+TEST_P(SmartModel, FormatResetWithoutSelectionShowsTextTwoPerReset)
+{
+  ASSERT_TRUE(window->AddObject(10, 100, 100, QStringLiteral("A")));
+  EXPECT_TRUE(engine.ResetSelectedFormat(*window));
+  EXPECT_EQ(TakeMessages(), QStringList(4, engine.MessageText(2)));
+}
+
+TEST_P(SmartModel, PoolsKeepTheirSizeButTakeTheirColours)
+{
+  comTObj *pool = window->AddObject(145, 100, 100, QStringLiteral("Pool"));
+  ASSERT_TRUE(pool);
+  pool->cResize(800, 320, 64);
+  pool->cColor = 0x123456;
+  pool->cHeadColor = 0x654321;
+  pool->FSetcSelected(true);
+  EXPECT_FALSE(engine.ResetSelectedSize(*window));
+  EXPECT_EQ(pool->cMetaWidth, 800);
+  EXPECT_EQ(TakeMessages(), QStringList{engine.MessageText(2)});
+  EXPECT_TRUE(engine.ResetSelectedColor(*window));
+  EXPECT_EQ(pool->cColor, 0xF0F0F0);
+  EXPECT_EQ(pool->cHeadColor, window->methodology.GetObjectTypeColorLaneHead(145));
+  EXPECT_TRUE(pool->cPositionChanged);
+}
+
+TEST_P(SmartModel, SizeBorderAndFontResetsTakeTheDefaults)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  ASSERT_TRUE(a);
+  a->cResize(400, 400, 0);
+  a->cBorderSize = 7;
+  a->cFontName = QStringLiteral("Arial");
+  a->cFontItalic = true;
+  a->FSetcSelected(true);
+  EXPECT_TRUE(engine.ResetSelectedFormat(*window));
+  EXPECT_EQ(a->cMetaWidth, 128);
+  EXPECT_EQ(a->cMetaHeight, 80);
+  EXPECT_EQ(a->cBorderSize, 2);
+  EXPECT_EQ(a->cFontName, QStringLiteral("Verdana"));
+  EXPECT_FALSE(a->cFontItalic);
+  EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// ---- Connection lists
+
+TEST_P(SmartModel, ConnectionListsFollowControlOrder)
+{
+  comTObj *a = window->AddObject(10, 100, 100, QStringLiteral("A"));
+  comTObj *b = window->AddObject(20, 300, 100, QStringLiteral("B"));
+  comTObj *c = window->AddObject(145, 500, 100, QStringLiteral("C"));
+  ASSERT_TRUE(a && b && c);
+  ASSERT_TRUE(window->AddConnector(*a, *b, 51, QString()));
+  ASSERT_TRUE(window->AddConnector(*c, *a, 54, QString()));
+  ASSERT_TRUE(window->AddConnector(*a, *c, 12, QString()));
+  std::vector<std::uint8_t> cxnTypes, objTypes;
+  engine.ListOutgoingConnections(*window, *a, cxnTypes, objTypes);
+  EXPECT_EQ(cxnTypes, (std::vector<std::uint8_t>{51, 12}));
+  EXPECT_EQ(objTypes, (std::vector<std::uint8_t>{20, 145}));
+  engine.ListIncomingConnections(*window, *a, cxnTypes, objTypes);
+  EXPECT_EQ(cxnTypes, (std::vector<std::uint8_t>{54}));
+  EXPECT_EQ(objTypes, (std::vector<std::uint8_t>{145}));
+}
+
+// ---- Lanes
+
+TEST_P(SmartModel, SingleVerticalLaneEnclosesTheContent)
+{
+  comTObj *lane = window->AddObject(147, 600, 600, QStringLiteral("Raia"));
+  comTObj *a = window->AddObject(10, 200, 150, QStringLiteral("A"));
+  comTObj *b = window->AddObject(10, 572, 370, QStringLiteral("B"));
+  ASSERT_TRUE(lane && a && b);
+  lane->cResize(256, 1024, 0);
+  a->cResize(128, 80, 0);
+  b->cResize(128, 80, 0);  // content from (200, 150) to (700, 450)
+  a->FSetcSelected(true);
+  ASSERT_TRUE(engine.ArrangeVerticalLanes(window.get()));
+  EXPECT_EQ(lane->Left, 136);
+  EXPECT_EQ(lane->Top, 102);
+  EXPECT_EQ(lane->cMetaWidth, 624);   // 628 on the 16 grid
+  EXPECT_EQ(lane->cMetaHeight, 608);  // 600 on the 16 grid
+  EXPECT_FALSE(a->cSelected);
+  EXPECT_TRUE(window->modified);
+}
+
+TEST_P(SmartModel, LaneArrangementWithoutLanesOrContentFails)
+{
+  comTObj *a = window->AddObject(10, 200, 150, QStringLiteral("A"));
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(engine.ArrangeVerticalLanes(window.get()));
+  EXPECT_TRUE(a->cPositionChanged);
+  EXPECT_FALSE(engine.ArrangeVerticalLanes(nullptr));
+
+  TestModelWindow lanesOnly(connection, kModel, kGroup);
+  ASSERT_TRUE(lanesOnly.AddObject(147, 100, 100, QStringLiteral("Raia")));
+  EXPECT_FALSE(engine.ArrangeVerticalLanes(&lanesOnly));
+}
+
+TEST_P(SmartModel, HorizontalLanesStackInZOrderAndStayOffTheCanvasEdge)
+{
+  comTObj *lower = window->AddObject(145, 0, 500, QStringLiteral("Baixo"));
+  comTObj *upper = window->AddObject(145, 0, 0, QStringLiteral("Cima"));
+  comTObj *a = window->AddObject(10, 0, 0, QStringLiteral("A"));
+  ASSERT_TRUE(lower && upper && a);
+  a->cResize(128, 80, 0);
+  ASSERT_TRUE(engine.ArrangeHorizontalLanes(window.get()));
+  EXPECT_EQ(upper->cZOrder, 0);
+  EXPECT_EQ(lower->cZOrder, -1);
+  EXPECT_GE(upper->Left, 35);
+  EXPECT_GE(upper->Top, 35);
+  EXPECT_EQ(lower->Left, upper->Left);
+}
+
+// ---- Z-order layers
+
+TEST_P(SmartModel, FrontAndBackStayInTheLayerAndRestackFollowsZOrder)
+{
+  comTObj *a = window->AddObject(10, 0, 0, QStringLiteral("A"));
+  comTObj *b = window->AddObject(10, 0, 0, QStringLiteral("B"));
+  comTObj *pool = window->AddObject(145, 0, 0, QStringLiteral("Pool"));
+  ASSERT_TRUE(a && b && pool);
+  EXPECT_EQ(engine.GetTopZOrder(*window, 10), 3002);
+  EXPECT_EQ(engine.GetBottomZOrder(*window, 10), 3001);
+  EXPECT_EQ(engine.GetTopZOrder(*window, 147), 101);  // pools share the layer
+  // B already holds the top: nothing changes.
+  window->modified = false;
+  EXPECT_EQ(engine.BringObjectToFront(*window, *b, true), 1);
+  EXPECT_EQ(b->cZOrder, 3002);
+  EXPECT_FALSE(window->modified);
+  // A to the front, restacked: it ends last of the order.
+  EXPECT_EQ(engine.BringObjectToFront(*window, *a, true), 1);
+  EXPECT_EQ(a->cZOrder, 3003);
+  std::vector<comTObj *> order = window->Objects();
+  EXPECT_EQ(order, (std::vector<comTObj *>{pool, b, a}));
+  EXPECT_EQ(engine.SendObjectToBack(*window, *a, false), 1);
+  EXPECT_EQ(a->cZOrder, 3001);
+  // Values beyond the restack range stay below, in place.
+  pool->cZOrder = 99999;
+  EXPECT_TRUE(engine.RestackByZOrder(*window));
+  order = window->Objects();
+  EXPECT_EQ(order, (std::vector<comTObj *>{pool, a, b}));
+}
+
+// ---- Import adjustments
+
+TEST_P(SmartModel, BpmnNamesGoWhereNoConnectorDocks)
+{
+  window->modelType = 150;
+  comTObj *start = window->AddObject(160, 300, 300, QStringLiteral("Início"));
+  comTObj *up = window->AddObject(10, 300, 100, QStringLiteral("Acima"));
+  comTObj *down = window->AddObject(10, 300, 500, QStringLiteral("Abaixo"));
+  ASSERT_TRUE(start && up && down);
+  comTCxn *c1 = window->AddConnector(*start, *up, 51, QString());
+  comTCxn *c2 = window->AddConnector(*down, *start, 51, QString());
+  ASSERT_TRUE(c1 && c2);
+  c1->cOriginDock = eDockTopCenter;
+  c2->cDestinyDock = eDockBottomLeft;
+  ASSERT_TRUE(engine.PlaceBpmnNamePositions(*window));
+  EXPECT_EQ(start->cNamePosition, eLeft);
+  EXPECT_TRUE(start->cPositionChanged);
+
+  window->modelType = 20;
+  start->FSetcNamePosition(eRight);
+  EXPECT_FALSE(engine.PlaceBpmnNamePositions(*window));
+  EXPECT_EQ(start->cNamePosition, eRight);
+}
+
+TEST(SmartModelNames, ChooseNamePositionByFamily)
+{
+  struct Case {
+    int family;
+    bool l, r, t, b;
+    enuAlignType expected;
+  };
+  const Case cases[] = {
+      {150, true, true, true, true, eBottom},   {150, true, true, true, false, eRight},
+      {150, false, false, false, false, eBottom}, {160, true, true, false, false, eLeft},
+      {160, false, false, false, false, eTop},  {170, true, false, true, false, eTop},
+      {180, false, true, false, false, eRight}, {180, true, false, false, false, eLeft},
+      {180, false, false, false, false, eTop},  {99, true, true, true, true, eTop},
+  };
+  for (const Case &k : cases)
+    EXPECT_EQ(kClassSmartModel::ChooseNamePosition(k.family, k.l, k.r, k.t, k.b), k.expected) << k.family;
+  enuAlignType side = eLeft;
+  EXPECT_FALSE(kClassSmartModel::GetDockSide(eDockCenter, side));
+  EXPECT_TRUE(kClassSmartModel::GetDockSide(eDockRightBottom, side));
+  EXPECT_EQ(side, eRight);
+}
+
+TEST_P(SmartModel, TextConnectorsDockOnTheTextsLeftSide)
+{
+  comTObj *text = window->AddObject(80, 100, 100, QStringLiteral("Texto"));
+  comTObj *a = window->AddObject(10, 300, 100, QStringLiteral("A"));
+  ASSERT_TRUE(text && a);
+  comTCxn *in = window->AddConnector(*a, *text, 51, QString());
+  ASSERT_TRUE(in);
+  EXPECT_TRUE(engine.DockTextObjectConnectors(window.get()));
+  EXPECT_EQ(in->cDestinyDock, eDockLeftMiddle);
+  EXPECT_EQ(in->cOriginDock, eDockRightMiddle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SmartModel, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
+                         repotest::BackendName);
+
+}  // namespace
