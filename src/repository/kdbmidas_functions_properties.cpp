@@ -82,7 +82,6 @@ SqlPropertiesSave SqlSaveConnectorProperties(kAdoQuery &query, const QString &co
   if (definition.isEmpty() && occurrence.isEmpty())
     return SqlPropertiesSave::NothingToSave;
   SqlPropertiesSave result = SqlPropertiesSave::Failed;
-  SqlExactTexts exact;
   const bool committed = SqlInTransaction(query, [&] {
     if (!definition.isEmpty()) {
       const int n = SqlUpdateRows(query, QStringLiteral("dbConnector"), definition,
@@ -113,7 +112,6 @@ SqlPropertiesSave SqlRenameObjectAndModels(kAdoQuery &query, const QString &obje
                                            const QStringList &modelIds)
 {
   SqlPropertiesSave result = SqlPropertiesSave::Failed;
-  SqlExactTexts exact;
   const QString stamp = ClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   const bool committed = SqlInTransaction(query, [&] {
     const int n = SqlUpdateRows(query, QStringLiteral("dbObject"),
