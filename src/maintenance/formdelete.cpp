@@ -324,6 +324,7 @@ void TfrmDelete::DeleteGroup()
   DeleteMarkedRows(QStringLiteral("dbModel"), QStringLiteral("ModelID"), GuidMark(), {MarkerGuid}, TblModel);
   if (DeleteRows(QStringLiteral("dbGroup"), GuidMark(), {MarkerGuid}) != 1)
     throw Failure{QString::fromUtf8("O grupo não existe mais no repositório (apagado por outro usuário?).")};
+  barExecution->setValue(barExecution->value() + 1);
   ShowStep(QString::fromUtf8("Apagamento concluído"));
 }
 
