@@ -37,3 +37,27 @@ QString CreateModelRow(kAdoQuery &query, const QString &databaseId, const QStrin
 QString ProjectNameScope();  // one value: the project's own id
 QString GroupNameScope();    // one value: the project
 QString ModelNameScope();    // values: project, model type, the model's own id
+
+class kClassMethodology;
+class kClassProjTemplate;
+
+// A sub-level model below an owner object: its name with line breaks as
+// blanks and no tabs (not made unique), an occurrence of the owner when
+// the methodology asks for one, and the owner's link to it; one
+// transaction. "0" on failure.
+QString CreateSubLevelModelRow(kAdoQuery &query, const kClassMethodology &methodology, const QString &groupId,
+                               unsigned char parentModelType, const QString &parentModelId,
+                               const QString &ownerObjectId, unsigned char ownerObjectType,
+                               unsigned char occurrenceType, const QString &name, unsigned char subLevelModelType,
+                               int level, const kNewRowStamp &stamp);
+
+// A whole project from a template plan, in one transaction: the project
+// with its repository group and the creator's view, the plan's groups and
+// first-level models, their objects laid out objectsPerRow to a row from
+// (80, 60) with gaps of 16 x spacingLevel, and sub-level models. Never
+// more than the plan's 16 object slots of a model are read. The project
+// name is made unique and written back; "0" when anything failed.
+QString CreateTemplateProjectRows(kAdoQuery &query, const kClassMethodology &methodology,
+                                  const kClassProjTemplate &plan, int objectsPerRow, int spacingLevel,
+                                  const kNewRowStamp &stamp, const QString &userId, const QString &currentProjectId,
+                                  QString &projectName);

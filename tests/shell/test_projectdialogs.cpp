@@ -12,6 +12,8 @@
 #include "formeditmodel.h"
 #include "formeditproject.h"
 #include "kclassmethodology.h"
+#include "kclassprojtemplate.h"
+#include "kdbmidas_functions_names.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_projects.h"
 #include "newrows.h"
@@ -317,7 +319,7 @@ TEST_P(ProjectDialogsTest, TheModelDialogOffersTypesByGroupAndOpensTheNewModel)
 TEST_P(ProjectDialogsTest, Screenshots)
 {
   if (GetParam() != Backend::Sqlite)
-    GTEST_SKIP() << "pictures from one backend";
+    return;  // pictures from one backend
   const QString project = Project("Projeto " + tag);
   TfrmEditDatabase pdlg(host.get());
   ASSERT_TRUE(pdlg.PrepareForNode({project, "P", "", "", ""}, true, false));
@@ -340,6 +342,66 @@ TEST_P(ProjectDialogsTest, Screenshots)
   EXPECT_TRUE(zorvtest::SaveScreenshot(mdlg, "frmEditModel_create"));
   EXPECT_TRUE(zorvtest::TextsThatDoNotFit(mdlg).isEmpty()) << zorvtest::TextsThatDoNotFit(mdlg).join("\n").toStdString();
   mdlg.hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ProjectDialogsTest, ATemplatePlanIsLaidOutInRowsAndNeverReadsPastItsSlots)
+{
+  std::vector<std::uint8_t> levelOne;
+  methodology.LoadObjectTypes(repo.query);
+  methodology.LoadModelObjectRules(repo.query);
+  methodology.LoadModelConnectorRules(repo.query);
+  ASSERT_TRUE(methodology.GetLevelOneModelTypes(levelOne));
+  // A level-one model type and an object type it allows.
+  std::uint8_t modelType = 0, objectType = 0;
+  for (std::uint8_t m : levelOne) {
+    for (int o = 1; o < 256 && !objectType; ++o)
+      if (methodology.IsObjectAllowedInModel(m, std::uint8_t(o)))
+        objectType = std::uint8_t(o);
+    if (objectType) {
+      modelType = m;
+      break;
+    }
+  }
+  ASSERT_NE(objectType, 0);
+  kClassProjTemplate plan;
+  plan.ProjectName = "Plano " + tag;
+  plan.GroupCount = 1;
+  plan.GroupName[0] = "01 Grupo";
+  plan.GroupEnabled[0] = true;
+  plan.ModelCount[0] = 1;
+  plan.ModelName[0][0] = "Modelo";
+  plan.ModelTypeCode[0][0] = modelType;
+  plan.ModelEnabled[0][0] = true;
+  plan.ObjectCount[0][0] = 20;  // more than the slots
+  for (int k = 0; k < kClassProjTemplate::kObjects; ++k) {
+    plan.ObjectTypeCode[0][0][size_t(k)] = objectType;
+    plan.ObjectOccType[0][0][size_t(k)] = objectType;
+    plan.ObjectName[0][0][size_t(k)] = QStringLiteral("Objeto %1").arg(k + 1, 2, 10, QLatin1Char('0'));
+  }
+  QString name;
+  const QString id = CreateTemplateProjectRows(repo.query, methodology, plan, 4, 3, {"u", "m"}, "duruv", QString(), name);
+  ASSERT_NE(id, "0");
+  EXPECT_EQ(name, "Plano " + tag);
+  const QSize size = methodology.GetObjectTypeSize(objectType);
+  kAdoQuery q(&repo.connection);
+  ASSERT_TRUE(SqlOpenQuery(q,
+                           "SELECT o.PositionX, o.PositionY, d.GroupID FROM dbObjectOcc o "
+                           "INNER JOIN dbObject d ON d.ObjectID = o.ObjectID INNER JOIN dbModel m ON m.ModelID = o.ModelID "
+                           "INNER JOIN dbGroup g ON g.GroupID = m.GroupID WHERE g.DatabaseID = ? ORDER BY d.Name",
+                           {id}));
+  QString repositoryGroup;
+  ASSERT_TRUE(SqlGetRepositoryGroupId(repo.query, id, repositoryGroup));
+  int n = 0;
+  for (; !q.Eof(); q.Next(), ++n) {
+    EXPECT_EQ(q.Field(0).toInt(), 80 + (n % 4) * (size.width() + 48)) << n;
+    EXPECT_EQ(q.Field(1).toInt(), 60 + (n / 4) * (size.height() + 48)) << n;
+    EXPECT_EQ(q.Field(2).toString(), repositoryGroup);
+  }
+  EXPECT_EQ(n, kClassProjTemplate::kObjects);
 }
 
 }  // namespace
