@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -146,7 +147,8 @@ void kEditNodeDialog::showEvent(QShowEvent *event)
   setWindowTitle(title);
   pnlTitle->setText(title);
   edtName->setFocus();
-  edtName->setCursorPosition(int(edtName->text().size()));
+  // After the window's focus-in, which would select the whole text.
+  QTimer::singleShot(0, edtName, [this] { edtName->end(false); });
 }
 
 QString kEditNodeDialog::TypedName() const { return edtName->text(); }

@@ -332,6 +332,9 @@ TEST_P(ProjectDialogsTest, Screenshots)
   ASSERT_TRUE(gdlg.PrepareForNode({project, "P", "", "", ""}, true, true));
   gdlg.NameEdit()->setText("Compras");
   zorvtest::ShowForTest(gdlg);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(gdlg.NameEdit()->hasSelectedText());
+  EXPECT_EQ(gdlg.NameEdit()->cursorPosition(), 7);
   EXPECT_TRUE(zorvtest::SaveScreenshot(gdlg, "frmEditGroup_create"));
   gdlg.hide();
   TfrmEditModel mdlg(host.get());
