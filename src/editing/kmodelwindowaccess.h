@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QPoint>
+
+#include "kclasspath.h"
 #include "kzorv_methodology_docks.h"
 
 class comTCxn;
@@ -110,6 +113,25 @@ class kModelWindowAccess {
   // The main window's name uniqueness rule for the object's type (may ask
   // when ask is true); false when the user cancelled.
   virtual bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) = 0;
+
+  // ---- Creating elements for commands (template groups, sub-levels).
+  // As the model window creates them by hand: the rows are written at once
+  // and the window is marked modified; null when a row could not be
+  // written (the control is then not in the window).
+  //
+  // A new object and its occurrence ("O" / "S" + GUID), centred on the
+  // client point and kept inside the canvas. Colour 0x1FFFFFFF is the
+  // type's; z-order 0 the next free one of its layer; width and height
+  // count only when both are above 0; a name is made unique without asking.
+  virtual comTObj *CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre,
+                                const QString &name, const QString &identifier, const QString &description,
+                                int width, int height, int lane, std::int32_t color, int zOrder) = 0;
+  // A new connector ("C" / "D" + GUID) of the type; a hot spot below 0
+  // takes the default by docks. With snap set (and the window's option on)
+  // the free end is aligned along the connector, without an undo step.
+  virtual comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
+                                   std::uint8_t connectorType, const QString &name, int hotSpot,
+                                   ePathType pathType, bool snap, int snapMode) = 0;
 
   // ---- Conveniences over Elements().
   std::vector<comTObj *> Objects() const;

@@ -35,14 +35,20 @@ bool SqlFindLatestModelOfType(kAdoQuery &query, const QString &projectId, const 
 {
   modelId = kNone;
   if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT dbModel.ModelID FROM dbModel, dbGroup WHERE dbModel.ModelType = ?"
+                    QStringLiteral("SELECT dbModel.ModelID, dbGroup.Name FROM dbModel, dbGroup WHERE dbModel.ModelType = ?"
                                    " AND dbModel.GroupID = dbGroup.GroupID AND dbGroup.DatabaseID = ?"
                                    " AND dbGroup.Name = ? ORDER BY dbModel.LastChangeDate DESC"),
-                    {int(modelType), BoundText(projectId), BoundText(groupName)}) ||
-      query.Eof())
+                    {int(modelType), BoundText(projectId), BoundText(groupName)}))
     return false;
-  modelId = query.Field(0).toString();
-  return true;
+  // The group's name counts exactly, whatever the database's collation.
+  for (; !query.Eof(); query.Next())
+    if (query.Field(1).toString() == groupName) {
+      modelId = query.Field(0).toString();
+      query.Close();
+      return true;
+    }
+  query.Close();
+  return false;
 }
 
 void SqlCollectSubModels(kAdoQuery &query, const QString &modelId, QStringList &groups, QStringList &models)

@@ -282,6 +282,73 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
     return true;
   }
 
+  // ---- Creating elements for commands. Sizes come from the window's
+  // methodology (as the builders read them); no connection snap.
+  comTObj *CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre, const QString &name,
+                        const QString &identifier, const QString &description, int width, int height, int lane,
+                        std::int32_t color, int zOrder) override
+  {
+    if (failCreateObjectAfter >= 0 && createdObjects >= failCreateObjectAfter)
+      return nullptr;
+    auto o = NewObject();
+    o->cObjOccType = occurrenceType;
+    o->FSetcObjectType(objectType);
+    o->cObjectID = QStringLiteral("O") + GuidCreateText();
+    o->cObjectOccID = QStringLiteral("S") + GuidCreateText();
+    o->cName = name.isEmpty() ? methodology.GetObjectTypeName(occurrenceType, true) : name;
+    const QSize size = methodology.GetObjectTypeSize(occurrenceType);
+    if (width > 0 && height > 0)
+      o->cResize(width, height, lane > 0 ? lane : 112);
+    else
+      o->cResize(size.width(), size.height(), lane > 0 ? lane : 112);
+    if (color != 0x1FFFFFFF)
+      o->cColor = color;
+    o->cZOrder = zOrder != 0 ? zOrder : ZOrderTopOfLayer(Objects(), occurrenceType) + 1;
+    o->Left = std::max(centre.x() - o->Width / 2, -hx_);
+    o->Top = std::max(centre.y() - o->Height / 2, -vy_);
+    if (!DbCreateObjectRow(query_, o->cObjectID, groupId_, o->cName, objectType, identifier, description, User,
+                           Machine, 0) ||
+        !InsertOccRow(*o))
+      return nullptr;
+    ++createdObjects;
+    modified = true;
+    events.append(QStringLiteral("object %1/%2").arg(objectType).arg(occurrenceType));
+    slots_.push_back({std::move(o), nullptr});
+    return slots_.back().object.get();
+  }
+  comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
+                           std::uint8_t connectorType, const QString &name, int hotSpot, ePathType pathType,
+                           bool snap, int snapMode) override
+  {
+    if (!origin || !destiny || failCreateConnector)
+      return nullptr;
+    auto c = NewConnector(connectorType, *origin, originDock, *destiny, destinyDock);
+    c->cConnectorID = QStringLiteral("C") + GuidCreateText();
+    c->cConnectorOccID = QStringLiteral("D") + GuidCreateText();
+    if (!name.isEmpty())
+      c->cName = name;
+    const auto side = [](eDock d) { return d >= 9 && d <= 14; };
+    if (hotSpot < 0)
+      hotSpot = (originDock == eDockCenter && destinyDock == eDockCenter) || side(originDock) || side(destinyDock)
+                    ? 50
+                    : 5;
+    c->SetcHotSpotPercent(hotSpot);
+    bool kept = false;
+    if (!DbRestoreConnectorRows(query_, *c, modelId_, User, Machine, kept))
+      return nullptr;
+    modified = true;
+    events.append(QStringLiteral("connector %1 %2>%3 hot %4 snap %5/%6 path %7")
+                      .arg(connectorType)
+                      .arg(int(originDock))
+                      .arg(int(destinyDock))
+                      .arg(hotSpot)
+                      .arg(snap)
+                      .arg(snapMode)
+                      .arg(int(pathType)));
+    slots_.push_back({nullptr, std::move(c)});
+    return slots_.back().connector.get();
+  }
+
   // ---- View.
   void SetView(int zoom, int horz, int vert)
   {
@@ -318,6 +385,9 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
   int reloads = 0;
   bool failRestoreObject = false;
   bool failSaveConnector = false;
+  int failCreateObjectAfter = -1;  // objects created before creation fails
+  int createdObjects = 0;
+  bool failCreateConnector = false;
   QList<int> uniqueNameCalls;
   kClassMethodology methodology;
   FakeTypeStyles styles;

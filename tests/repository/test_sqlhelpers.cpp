@@ -360,3 +360,34 @@ TEST_P(SqlHelpersTest, ConnectionProbeReconnectsOnlyWhenAsked)
 }
 
 }  // namespace
+
+namespace {
+
+int Dimensions(kAdoQuery &query) { return SqlCountRows(query, kDim, {QStringLiteral("DimensionType > ?"), {0}}); }
+bool AddDim(kAdoQuery &query, int code)
+{
+  return SqlInsertRow(query, kDim, {{QStringLiteral("DimensionType"), code}, {QStringLiteral("Description"), "x"}}) == 1;
+}
+
+}  // namespace
+
+TEST_P(SqlHelpersTest, ATransactionInsideTheCallersOneIsASavepointOfIt)
+{
+  ASSERT_EQ(Dimensions(query), 2);
+  // The inner work fails: only its own rows go; the caller's stay and commit.
+  EXPECT_TRUE(SqlInTransaction(query, [&] {
+    return AddDim(query, 31) && !SqlInTransaction(query, [&] { return AddDim(query, 32) && false; }) &&
+           Dimensions(query) == 3;
+  }));
+  EXPECT_EQ(Dimensions(query), 3);
+  // The inner work succeeds, the caller fails: nothing stays.
+  EXPECT_FALSE(SqlInTransaction(query, [&] {
+    return SqlInTransaction(query, [&] { return AddDim(query, 41) && AddDim(query, 42); }) && false;
+  }));
+  EXPECT_EQ(Dimensions(query), 3);
+  // Nested twice, all committed.
+  EXPECT_TRUE(SqlInTransaction(query, [&] {
+    return SqlInTransaction(query, [&] { return SqlInTransaction(query, [&] { return AddDim(query, 51); }); });
+  }));
+  EXPECT_EQ(Dimensions(query), 4);
+}

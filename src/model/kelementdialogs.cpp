@@ -1,0 +1,3 @@
+#include "kelementdialogs.h"
+
+kElementDialogs::~kElementDialogs() = default;
