@@ -232,3 +232,22 @@ bool kModelWindowAdapter::MakeObjectNameUnique(QString &name, comTObj &object, b
   return ::MakeObjectNameUnique(query_, window_->Host().Methodology(), window_->Host().CurrentProjectID(), name,
                                 object, ask);
 }
+
+comTObj *kModelWindowAdapter::CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre,
+                                           const QString &name, const QString &identifier,
+                                           const QString &description, int width, int height, int lane,
+                                           std::int32_t color, int zOrder)
+{
+  return window_ ? window_->CreateObject(objectType, occurrenceType, centre, name, identifier, description, width,
+                                         height, lane, color, zOrder)
+                 : nullptr;
+}
+
+comTCxn *kModelWindowAdapter::CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny,
+                                              eDock destinyDock, std::uint8_t connectorType, const QString &name,
+                                              int hotSpot, ePathType pathType, bool snap, int snapMode)
+{
+  return window_ ? window_->CreateConnector(origin, originDock, destiny, destinyDock, connectorType, name, hotSpot,
+                                            pathType, snap, snapMode)
+                 : nullptr;
+}

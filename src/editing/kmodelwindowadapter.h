@@ -49,6 +49,12 @@ class kModelWindowAdapter : public kModelWindowAccess {
   int SaveConnectorDefinition(comTCxn &connector) override;
   bool ReloadModel() override;
   bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) override;
+  comTObj *CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre, const QString &name,
+                        const QString &identifier, const QString &description, int width, int height, int lane,
+                        std::int32_t color, int zOrder) override;
+  comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
+                           std::uint8_t connectorType, const QString &name, int hotSpot, ePathType pathType,
+                           bool snap, int snapMode) override;
 
  private:
   void InstallOverlayPainter();

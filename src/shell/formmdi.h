@@ -42,6 +42,11 @@ class kModelOpener;
 class kModelWindowAccess;
 class kExplorerPanel;
 class kRibbonTitle;
+class kProjectTreeHost;
+class TfrmEditDatabase;
+class TfrmEditGroup;
+class TfrmEditModel;
+class TfrmDelete;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -170,6 +175,27 @@ class TfrmMDI : public QMainWindow {
   kClassUndoStack UndoStack;
   // The cost and time analysis and the path simulation of the open model.
   kClassSmartModel SmartModel;
+
+  // ---- Projects, groups and models (formmdi_projects.cpp) ----
+  // The main window as the project, group and model dialogs see it.
+  kProjectTreeHost &ProjectTreeHost();
+  // The dialogs and the deletion form, made on first use.
+  TfrmEditDatabase *frmEditDatabase = nullptr;
+  TfrmEditGroup *frmEditGroup = nullptr;
+  TfrmEditModel *frmEditModel = nullptr;
+  TfrmDelete *frmDelete = nullptr;
+  TfrmEditDatabase &EditDatabaseForm();
+  TfrmEditGroup &EditGroupForm();
+  TfrmEditModel &EditModelForm();
+  TfrmDelete &DeleteForm();
+  bool CreateEmptyProject(const QString &name, const QString &groupName);
+  // Deletes the current first-level (or sub-level) model after the
+  // confirmations; false when the node does not qualify or the user said No.
+  bool DeleteExplorerModel(bool firstLevel);
+  // The model window's deletion of an object's detail or allocation model
+  // with its sub-levels; the open (parent) model stays open.
+  bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
+  bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -334,6 +360,17 @@ class TfrmMDI : public QMainWindow {
   void ckbViewFavToolbarClick();
   void pnlMenu_SubHideClick();
   void pnlSkinColorClick(int number);
+  void actProjectCreate_EmptyExecute();
+  void actProjectRenameExecute();
+  void actProjectDeleteExecute();
+  void actGroupCreateExecute();
+  void actGroupRenameExecute();
+  void actGroupDeleteExecute();
+  void actModelOneCreateExecute();
+  void actModelOneRenameExecute();
+  void actModelOneDeleteExecute();
+  void actModelDeleteSublevelExecute();
+  void actExplorerDeleteExecute();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -370,6 +407,13 @@ class TfrmMDI : public QMainWindow {
   kMdiDialogHost &DialogHost();
   std::shared_ptr<kMdiDialogHost> DialogHost_;  // shared: the type is complete only in its file
   std::unique_ptr<kUserViewFindFilter> FindFilter_;
+
+  // The explorer's current node when it is of the level (3: any sub-level).
+  QTreeWidgetItem *CurrentNodeOfLevel(int level);
+  // Selects the node (when given), syncs the tree and updates the actions.
+  void FinishExplorerCommand(QTreeWidgetItem *node);
+  bool RunDeleteForm(bool closeOpenModel);
+  std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "kclassprofilerights.h"  // kMasterUserId
+
 class kAdoQuery;
 
 // Rows of new projects, groups and first-level models: a fresh id (kind
@@ -11,7 +13,6 @@ struct kNewRowStamp {
   QString Machine;  // creation and last-change machine
 };
 
-inline constexpr const char *kMasterUserId = "duruv";
 
 // The group "ZORV_Objects_Repository" of the project.
 bool CreateRepositoryGroupRow(kAdoQuery &query, const QString &databaseId, const kNewRowStamp &stamp);

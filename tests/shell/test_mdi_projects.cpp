@@ -1,0 +1,246 @@
+// Projects, groups and models made and deleted through the main window's
+// commands after a real sign-in: the dialogs and the deletion form answered
+// through the modal seam, the confirmations through the message seam.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "explorerpanel.h"
+#include "formdelete.h"
+#include "formeditnode.h"
+#include "formmodel.h"
+#include "kdbmidas_functions.h"
+#include "shelltestsupport.h"
+#include "zodov_functions_controls.h"
+
+using namespace shelltest;
+
+namespace {
+
+class MdiProjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    folders = StartedFolders();
+    program = std::make_unique<Program>(folders, script);
+    ASSERT_TRUE(program->Start());
+    M().resize(1440, 860);
+    M().BuildExplorerTree();
+    runner = std::make_unique<zorvtest::ScopedModalRunner>([this](QDialog &d) { return Answer(d); });
+    answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
+      asked.append(r);
+      if (r.kind != MsgKind::YesNo)
+        return 0;
+      const int n = questions++;
+      return n < yesAnswers ? 1 : 0;
+    });
+  }
+  void TearDown() override
+  {
+    answers.reset();
+    runner.reset();
+    program.reset();
+  }
+  TfrmMDI &M() { return program->Main(); }
+  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+
+  // The dialogs as a user answers them: the next name typed, the first
+  // model type, Save; the deletion form runs at once.
+  int Answer(QDialog &d)
+  {
+    dialogs.append(QString::fromLatin1(d.metaObject()->className()));
+    if (auto *edit = qobject_cast<kEditNodeDialog *>(&d)) {
+      zorvtest::ShowForTest(*edit);
+      edit->NameEdit()->setText(names.isEmpty() ? QStringLiteral("Sem nome") : names.takeFirst());
+      if (auto *type = edit->findChild<QComboBox *>(); type && type->isVisible() && type->currentIndex() < 0)
+        type->setCurrentIndex(0);
+      edit->actSaveExecute();
+      if (edit->isVisible())
+        edit->actCloseExecute();
+      return edit->result();
+    }
+    if (auto *form = qobject_cast<TfrmDelete *>(&d)) {
+      form->Execute();
+      return form->Succeeded() ? QDialog::Accepted : QDialog::Rejected;
+    }
+    return QDialog::Rejected;
+  }
+  QString Value(const QString &column, const QString &table, const QString &where, const QVariantList &values)
+  {
+    return SqlSelectValue(M().qryAux2, column, table, {where, values});
+  }
+  int Count(const QString &table, const QString &where, const QVariantList &values)
+  {
+    return SqlCountRows(M().qryAux2, table, {where, values});
+  }
+  QTreeWidgetItem *Node(const QString &id) { return Panel().Explorer().FindNodeById(id); }
+  QTreeWidgetItem *ChildNamed(QTreeWidgetItem *parent, const QString &text)
+  {
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+      if (parent->child(i)->text(0) == text)
+        return parent->child(i);
+    return nullptr;
+  }
+  void Select(const QString &id) { ASSERT_TRUE(Panel().SelectExplorerNodeById(id, false)); }
+  void Answers(int yes)
+  {
+    asked.clear();
+    questions = 0;
+    yesAnswers = yes;
+  }
+  int Questions() const
+  {
+    int n = 0;
+    for (const MsgRequest &r : asked)
+      n += r.kind == MsgKind::YesNo;
+    return n;
+  }
+
+  // An empty project, a group and two models in it, all through the commands.
+  void CreateAll()
+  {
+    Answers(99);
+    M().actProjectCreate_EmptyExecute();
+    project = Value("DatabaseID", "dbDatabase", "Name = ?", {QStringLiteral("_Template Vazio")});
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_TRUE(Node(project));
+    EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Projeto criado (Template Vazio): _Template Vazio")));
+
+    Select(project);
+    names = {QStringLiteral("Vendas d'Ávila \\ Norte")};
+    M().actGroupCreateExecute();
+    // Quotes go, the backslash stays.
+    group = Value("GroupID", "dbGroup", "DatabaseID = ? AND Name = ?",
+                  {project, QStringLiteral("Vendas dÁvila \\ Norte")});
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(Node(group));
+    EXPECT_EQ(Node(group)->parent(), Node(project));
+
+    Select(group);
+    names = {QStringLiteral("Receber pedido")};
+    M().actModelOneCreateExecute();
+    model = Value("ModelID", "dbModel", "GroupID = ? AND Name = ?", {group, QStringLiteral("Receber pedido")});
+    ASSERT_FALSE(model.isEmpty());
+    ASSERT_TRUE(Node(model));
+    EXPECT_EQ(Node(model)->parent(), Node(group));
+    // A new model opens at once.
+    ASSERT_TRUE(M().CurrentModelWindow);
+    EXPECT_EQ(M().OpenModelID(), model);
+
+    Select(group);
+    names = {QStringLiteral("Entregar pedido")};
+    M().actModelOneCreateExecute();
+    second = Value("ModelID", "dbModel", "GroupID = ? AND Name = ?", {group, QStringLiteral("Entregar pedido")});
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(Node(second));
+  }
+
+  Folders folders;
+  DialogScript script;
+  std::unique_ptr<Program> program;
+  std::unique_ptr<zorvtest::ScopedModalRunner> runner;
+  std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
+  QStringList names, dialogs;
+  QList<MsgRequest> asked;
+  int questions = 0, yesAnswers = 99;
+  QString project, group, model, second;
+};
+
+TEST_F(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExplorer)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  // The empty project has its working group and the objects' repository.
+  EXPECT_TRUE(ChildNamed(Node(project), QStringLiteral("Grupo")));
+  EXPECT_EQ(Count("dbGroup", "DatabaseID = ? AND Name = ?", {project, QStringLiteral("ZORV_Objects_Repository")}), 1);
+  EXPECT_EQ(dialogs, QStringList({"TfrmEditGroup", "TfrmEditModel", "TfrmEditModel"}));
+  Panel().Tree()->expandAll();
+  SaveScreenshot(M(), QStringLiteral("mdi_projects_created"));
+
+  // F2 on the group renames it through its dialog.
+  Select(group);
+  names = {QStringLiteral("Vendas Sul")};
+  M().RenameCurrentNode();
+  EXPECT_EQ(Value("Name", "dbGroup", "GroupID = ?", {group}), QStringLiteral("Vendas Sul"));
+  ASSERT_TRUE(Node(group));
+  EXPECT_EQ(Node(group)->text(0), QStringLiteral("Vendas Sul"));
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Grupo renomeado: Vendas Sul")));
+}
+
+TEST_F(MdiProjectsTest, DeletingAModelAndAGroupAsksAndRemovesRowsAndNodes)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+
+  // A model without sub-levels: one question; the open model is closed first.
+  Select(model);
+  Answers(1);
+  M().actExplorerDeleteExecute();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {model}), 0);
+  EXPECT_FALSE(Node(model));
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {second}), 1);
+  EXPECT_NE(M().OpenModelID(), model);
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Modelo apagado: Receber pedido (level 1)")));
+
+  // A group with a model: two questions; the group and its model go.
+  Select(group);
+  Answers(2);
+  M().actGroupDeleteExecute();
+  EXPECT_EQ(Questions(), 2);
+  EXPECT_EQ(Count("dbGroup", "GroupID = ?", {group}), 0);
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {second}), 0);
+  EXPECT_FALSE(Node(group));
+  EXPECT_FALSE(Node(second));
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Grupo apagado: Vendas dÁvila \\ Norte")));
+  // The project and its other groups stay, and it is current again.
+  ASSERT_TRUE(Node(project));
+  EXPECT_EQ(Panel().Explorer().CurrentNode, Node(project));
+  EXPECT_EQ(Count("dbGroup", "DatabaseID = ?", {project}), 2);
+}
+
+TEST_F(MdiProjectsTest, ANoToAnyQuestionDeletesNothing)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  struct Case {
+    const char *what;
+    int yes;
+    int questions;
+  };
+  // The project is asked three times; a No on the second or third stops it.
+  for (const Case &c : {Case{"project, second No", 1, 2}, Case{"project, third No", 2, 3}}) {
+    SCOPED_TRACE(c.what);
+    Select(project);
+    Answers(c.yes);
+    M().actProjectDeleteExecute();
+    EXPECT_EQ(Questions(), c.questions);
+    EXPECT_EQ(Count("dbDatabase", "DatabaseID = ?", {project}), 1);
+    EXPECT_TRUE(Node(project));
+  }
+  Select(group);
+  Answers(1);
+  M().actGroupDeleteExecute();
+  EXPECT_EQ(Questions(), 2);
+  EXPECT_EQ(Count("dbGroup", "GroupID = ?", {group}), 1);
+  EXPECT_TRUE(Node(group));
+  Select(model);
+  Answers(0);
+  M().actModelOneDeleteExecute();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(Count("dbModel", "GroupID = ?", {group}), 2);
+  EXPECT_TRUE(Node(model));
+  EXPECT_FALSE(dialogs.contains(QStringLiteral("TfrmDelete")));
+
+  // Three Yes delete the whole project.
+  Select(project);
+  Answers(3);
+  M().actProjectDeleteExecute();
+  EXPECT_EQ(Count("dbDatabase", "DatabaseID = ?", {project}), 0);
+  EXPECT_EQ(Count("dbGroup", "DatabaseID = ?", {project}), 0);
+  EXPECT_EQ(Count("dbModel", "GroupID = ?", {group}), 0);
+  EXPECT_FALSE(Node(project));
+}
+
+}  // namespace
