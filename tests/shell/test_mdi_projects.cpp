@@ -166,6 +166,15 @@ TEST_F(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExpl
   ASSERT_TRUE(Node(group));
   EXPECT_EQ(Node(group)->text(0), QStringLiteral("Vendas Sul"));
   EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Grupo renomeado: Vendas Sul")));
+
+  // A second empty project gets a name of its own, and its node.
+  Answers(99);
+  M().actProjectCreate_EmptyExecute();
+  const QString other = Value("DatabaseID", "dbDatabase", "Name = ?", {QStringLiteral("_Template Vazio #01")});
+  ASSERT_FALSE(other.isEmpty());
+  ASSERT_TRUE(Node(other));
+  EXPECT_TRUE(ChildNamed(Node(other), QStringLiteral("Grupo")));
+  EXPECT_EQ(Panel().Explorer().CurrentNode, Node(other));
 }
 
 TEST_F(MdiProjectsTest, DeletingAModelAndAGroupAsksAndRemovesRowsAndNodes)
