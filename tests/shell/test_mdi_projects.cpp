@@ -11,6 +11,7 @@
 #include "formeditnode.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
+#include "kdbmidas_functions_projects.h"
 #include "shelltestsupport.h"
 #include "zodov_functions_controls.h"
 
@@ -250,6 +251,41 @@ TEST_F(MdiProjectsTest, ANoToAnyQuestionDeletesNothing)
   EXPECT_EQ(Count("dbGroup", "DatabaseID = ?", {project}), 0);
   EXPECT_EQ(Count("dbModel", "GroupID = ?", {group}), 0);
   EXPECT_FALSE(Node(project));
+}
+
+TEST_F(MdiProjectsTest, SubLevelModelsGoWithTheirSubtree)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  // Two sub-levels below the first model, one below the other.
+  const QString sub = "M{SUB-1}", subsub = "M{SUB-2}", other = "M{SUB-3}";
+  ASSERT_TRUE(DbCreateModelRow(M().qryMain, sub, group, model, "Detalhe", 233, 2, QString(), "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(M().qryMain, subsub, group, sub, "Detalhe fino", 233, 3, QString(), "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(M().qryMain, other, group, model, "Outro detalhe", 233, 2, QString(), "u", "m"));
+  ASSERT_TRUE(Panel().ReloadProjectContents(Node(project)));
+  ASSERT_TRUE(Node(subsub));
+  ASSERT_EQ(Node(subsub)->parent(), Node(sub));
+
+  // From the explorer: a sub-level with a child is asked twice.
+  Select(sub);
+  Answers(2);
+  M().actExplorerDeleteExecute();
+  EXPECT_EQ(Questions(), 2);
+  EXPECT_EQ(Count("dbModel", "ModelID IN (?, ?)", {sub, subsub}), 0);
+  EXPECT_FALSE(Node(sub));
+  EXPECT_FALSE(Node(subsub));
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Modelo apagado: Detalhe (level 2)")));
+
+  // As the model window asks for it: the open parent model stays open.
+  ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
+  ASSERT_EQ(M().OpenModelID(), model);
+  Answers(1);
+  EXPECT_TRUE(M().DeleteSublevelModel(model, other));
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {other}), 0);
+  EXPECT_FALSE(Node(other));
+  EXPECT_EQ(M().OpenModelID(), model);
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {model}), 1);
+  EXPECT_FALSE(M().DeleteSublevelModel(model, other));
 }
 
 }  // namespace
