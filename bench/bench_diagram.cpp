@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <memory>
 #include <vector>
 
@@ -23,7 +23,7 @@ void EnsureDiagramGuiApp()
   static int argc = 1;
   static char name[] = "zorv_bench";
   static char *argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
+  new QApplication(argc, argv);  // widgets need the full application
 }
 
 class BenchTypes : public kObjectTypeStyleSource {

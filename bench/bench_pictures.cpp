@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
@@ -24,7 +24,7 @@ void EnsureGuiApp()
   static int argc = 1;
   static char name[] = "zorv_bench";
   static char *argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
+  new QApplication(argc, argv);  // widgets need the full application
 }
 
 // Peak resident memory of the process (kB), with a way to restart it.

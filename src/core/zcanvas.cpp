@@ -156,6 +156,8 @@ void ZPainterCanvas::SetDevice(QPaintDevice *device)
 {
   End();
   device_ = device;
+  deviceMetrics_.reset();
+  painterMetrics_.reset();
   if (device_)
     Font.PixelsPerInch = std::max(device_->logicalDpiY(), 1);
 }
@@ -167,6 +169,7 @@ bool ZPainterCanvas::Begin()
   if (!device_ || !painter_.begin(device_))
     return false;
   painter_.setRenderHint(QPainter::Antialiasing, false);
+  painterMetrics_.reset();
   return true;
 }
 
@@ -286,13 +289,52 @@ void ZPainterCanvas::Polyline(const QList<QPoint> &points)
     painter_.drawPolyline(points.constData(), points.size());
 }
 
+namespace {
+
+// The parts of a font state that change how text looks or measures.
+bool SameFace(const ZFont &a, const ZFont &b)
+{
+  return a.Height == b.Height && a.Style == b.Style && a.PixelsPerInch == b.PixelsPerInch && a.Name == b.Name;
+}
+
+}  // namespace
+
+const QFont &ZPainterCanvas::CachedFont()
+{
+  if (!fontValid_ || !SameFace(fontKey_, Font)) {
+    fontKey_ = Font;
+    font_ = Font.ToQFont();
+    fontValid_ = true;
+    deviceMetrics_.reset();
+    painterMetrics_.reset();
+  }
+  return font_;
+}
+
+const QFontMetrics &ZPainterCanvas::DeviceMetrics()
+{
+  const QFont &f = CachedFont();
+  if (!deviceMetrics_)
+    deviceMetrics_ = std::make_unique<QFontMetrics>(device_ ? QFontMetrics(f, device_) : MetricsAt96(f));
+  return *deviceMetrics_;
+}
+
+const QFontMetrics &ZPainterCanvas::PainterMetrics()
+{
+  const QFont &f = CachedFont();
+  // Whoever else set a font on the painter (a save and restore keeps ours).
+  if (!painterMetrics_ || !(painter_.font() == f)) {
+    painter_.setFont(f);
+    painterMetrics_ = std::make_unique<QFontMetrics>(painter_.fontMetrics());
+  }
+  return *painterMetrics_;
+}
+
 void ZPainterCanvas::TextOut(int x, int y, const QString &text)
 {
   if (!painter_.isActive())
     return;
-  const QFont f = Font.ToQFont();
-  painter_.setFont(f);
-  const QFontMetrics fm = painter_.fontMetrics();
+  const QFontMetrics &fm = PainterMetrics();
   const int w = fm.horizontalAdvance(text);
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (Brush.Style != bsClear)
@@ -302,21 +344,9 @@ void ZPainterCanvas::TextOut(int x, int y, const QString &text)
   PenPos = QPoint(x + w, y);
 }
 
-int ZPainterCanvas::TextWidth(const QString &text)
-{
-  const QFont f = Font.ToQFont();
-  if (device_)
-    return QFontMetrics(f, device_).horizontalAdvance(text);
-  return MetricsAt96(f).horizontalAdvance(text);
-}
+int ZPainterCanvas::TextWidth(const QString &text) { return DeviceMetrics().horizontalAdvance(text); }
 
-int ZPainterCanvas::TextHeight(const QString &)
-{
-  const QFont f = Font.ToQFont();
-  if (device_)
-    return QFontMetrics(f, device_).height();
-  return MetricsAt96(f).height();
-}
+int ZPainterCanvas::TextHeight(const QString &) { return DeviceMetrics().height(); }
 
 void ZPainterCanvas::StretchDraw(const QRect &target, const QImage &image)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -141,8 +142,19 @@ class ZPainterCanvas : public ZCanvas {
   bool Prepare(bool withBrush);
 
  private:
+  // Fonts and metrics are made once per font state (name, height, style,
+  // resolution), not on every text call: captions draw many lines.
+  const QFont &CachedFont();
+  const QFontMetrics &DeviceMetrics();
+  const QFontMetrics &PainterMetrics();
+
   QPaintDevice *device_;
   QPainter painter_;
+  ZFont fontKey_;
+  bool fontValid_ = false;
+  QFont font_;
+  std::unique_ptr<QFontMetrics> deviceMetrics_;
+  std::unique_ptr<QFontMetrics> painterMetrics_;
 };
 
 // A canvas on an image of its own (white, 32 bits), at 96 pixels per inch.

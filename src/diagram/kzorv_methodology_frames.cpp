@@ -1,7 +1,10 @@
 #include "diagramdraw_p.h"
 #include "kzorv_methodology_frames.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPoint>
 #include <algorithm>
 #include <cmath>
@@ -59,8 +62,48 @@ struct FuzzyRamp {
   }
 };
 
+// Each layer of a fuzzy fill covers the inside of the one before, so only
+// its ring shows. On a raster canvas the layers of one shape, size and colour
+// are drawn once into a transparent picture that every later object of the
+// same look copies: the same pixels, without painting every layer over the
+// whole shape again. Rectangles draw their rings directly.
+struct FuzzyShape {
+  QString key;  // shape and its size-relative geometry; empty: no picture
+  QRect box;    // every pixel the layers may touch
+  bool rect = false;
+};
+
+QHash<QString, QImage> &FuzzyPictures()
+{
+  static QHash<QString, QImage> pictures;
+  return pictures;
+}
+
+bool CanCopyPicture(ZCanvas *canvas, const FuzzyShape &shape)
+{
+  auto *pc = dynamic_cast<ZPainterCanvas *>(canvas);
+  return pc && !shape.key.isEmpty() && pc->IsActive() && pc->SupportsRasterModes() && canvas->Pen.Mode == pmCopy &&
+         pc->Painter()->transform().type() == QTransform::TxNone && !shape.box.isEmpty() &&
+         qint64(shape.box.width()) * shape.box.height() <= 4'000'000;
+}
+
+template <typename Layer>
+void DrawLayers(ZCanvas *target, const FuzzyRamp &ramp, bool rect, Layer layer)
+{
+  target->Pen.Width = 1;
+  for (int i = 0; i < ramp.n; ++i) {
+    const int color = ramp.ColorAt(i);
+    target->Pen.Color = color;
+    target->Brush.SetColor(color);
+    // Only the innermost layer needs its inside.
+    if (rect && i + 1 < ramp.n)
+      target->Brush.Style = bsClear;
+    layer(target, i);
+  }
+}
+
 template <typename Layer, typename Outline>
-bool FuzzyFill(ZCanvas *canvas, int w, int h, Layer layer, Outline outline)
+bool FuzzyFill(ZCanvas *canvas, int w, int h, const FuzzyShape &shape, Layer layer, Outline outline)
 {
   if (!canvas)
     return false;
@@ -68,12 +111,31 @@ bool FuzzyFill(ZCanvas *canvas, int w, int h, Layer layer, Outline outline)
   const ZBrush brush = canvas->Brush;
   try {
     const FuzzyRamp ramp(brush.Color, std::min(w, h));
-    canvas->Pen.Width = 1;
-    for (int i = 0; i < ramp.n; ++i) {
-      const int color = ramp.ColorAt(i);
-      canvas->Pen.Color = color;
-      canvas->Brush.SetColor(color);
-      layer(i);
+    if (!shape.rect && CanCopyPicture(canvas, shape)) {
+      const QString key = shape.key + QLatin1Char('/') + QString::number(brush.Color) + QLatin1Char('/') +
+                          QString::number(pen.Style);
+      QHash<QString, QImage> &pictures = FuzzyPictures();
+      auto it = pictures.find(key);
+      if (it == pictures.end()) {
+        if (pictures.size() > 512)
+          pictures.clear();
+        QImage picture(shape.box.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        ZPainterCanvas layers(&picture);
+        if (layers.Begin()) {
+          layers.Painter()->translate(-shape.box.topLeft());
+          layers.Pen = pen;
+          layers.Brush = brush;
+          DrawLayers(&layers, ramp, false, layer);
+          layers.End();
+        }
+        it = pictures.insert(key, picture);
+      }
+      QPainter *p = static_cast<ZPainterCanvas *>(canvas)->Painter();
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->drawImage(shape.box.topLeft(), *it);
+    } else {
+      DrawLayers(canvas, ramp, shape.rect, layer);
     }
     canvas->Pen = pen;
     canvas->Brush = brush;
@@ -86,6 +148,17 @@ bool FuzzyFill(ZCanvas *canvas, int w, int h, Layer layer, Outline outline)
     canvas->Brush.Style = bsClear;
     return false;
   }
+}
+
+FuzzyShape ShapeOf(const char *kind, int left, int top, int right, int bottom, std::initializer_list<int> extra = {})
+{
+  FuzzyShape s;
+  s.key = QLatin1String(kind) + QLatin1Char(':') + QString::number(right - left) + QLatin1Char('x') +
+          QString::number(bottom - top);
+  for (int v : extra)
+    s.key += QLatin1Char(',') + QString::number(v);
+  s.box = QRect(QPoint(left - 1, top - 1), QPoint(right, bottom));
+  return s;
 }
 
 QList<QPoint> PolygonOf(const NotationOutlinePoints &points, int lastIndex)
@@ -297,17 +370,19 @@ void NotationDrawCylinderByMode(ZCanvas *canvas, int left, int top, int right, i
 
 bool NotationDrawFuzzyRect(ZCanvas *canvas, int left, int top, int right, int bottom)
 {
+  FuzzyShape shape;
+  shape.rect = true;
   return FuzzyFill(
-      canvas, right - left, bottom - top,
-      [&](int i) { canvas->Rectangle(left + i, top + i, right - i, bottom - i); },
+      canvas, right - left, bottom - top, shape,
+      [&](ZCanvas *c, int i) { c->Rectangle(left + i, top + i, right - i, bottom - i); },
       [&] { canvas->Rectangle(left, top, right, bottom); });
 }
 
 bool NotationDrawFuzzyEllipse(ZCanvas *canvas, int left, int top, int right, int bottom)
 {
   return FuzzyFill(
-      canvas, right - left, bottom - top,
-      [&](int i) { canvas->Ellipse(left + i, top + i, right - i, bottom - i); },
+      canvas, right - left, bottom - top, ShapeOf("ellipse", left, top, right, bottom),
+      [&](ZCanvas *c, int i) { c->Ellipse(left + i, top + i, right - i, bottom - i); },
       [&] { canvas->Ellipse(left, top, right, bottom); });
 }
 
@@ -316,7 +391,8 @@ bool NotationDrawFuzzyRoundRect(ZCanvas *canvas, int left, int top, int right, i
 {
   return FuzzyFill(
       canvas, right - left, bottom - top,
-      [&](int i) { canvas->RoundRect(left + i, top + i, right - i, bottom - i, cornerWidth, cornerHeight); },
+      ShapeOf("round", left, top, right, bottom, {cornerWidth, cornerHeight}),
+      [&](ZCanvas *c, int i) { c->RoundRect(left + i, top + i, right - i, bottom - i, cornerWidth, cornerHeight); },
       [&] { canvas->RoundRect(left, top, right, bottom, cornerWidth, cornerHeight); });
 }
 
@@ -334,16 +410,21 @@ bool NotationDrawFuzzyPolygon(ZCanvas *canvas, const NotationOutlinePoints &poin
   }
   const int w = std::max(1, maxX - minX);
   const int h = std::max(1, maxY - minY);
+  FuzzyShape shape = ShapeOf("polygon", minX, minY, minX + w, minY + h);
+  for (int k = 0; k < n; ++k)
+    shape.key += QLatin1Char(';') + QString::number(points[k].x() - minX) + QLatin1Char(',') +
+                 QString::number(points[k].y() - minY);
+  shape.box.adjust(0, 0, 1, 1);
   return FuzzyFill(
-      canvas, w, h,
-      [&](int i) {
+      canvas, w, h, shape,
+      [&](ZCanvas *c, int i) {
         QList<QPoint> layer;
         for (int k = 0; k < n; ++k) {
           const LD x = minX + i + static_cast<LD>(points[k].x() - minX) * (w - 2 * i) / w;
           const LD y = minY + i + static_cast<LD>(points[k].y() - minY) * (h - 2 * i) / h;
           layer.append(QPoint(static_cast<int>(truncl(x)), static_cast<int>(truncl(y))));
         }
-        canvas->Polygon(layer);
+        c->Polygon(layer);
       },
       [&] { canvas->Polygon(PolygonOf(points, last)); });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 
 #include "kzorv_methodology.h"
 #include "zcanvas.h"
@@ -252,4 +253,77 @@ TEST(NotationFrames, CaptionFontSizesRoundHalfUp)
   EXPECT_EQ(f.Size(), 3);
   NotationSetFontSize10Scaled(&f, 0);
   EXPECT_EQ(f.Size(), 1);
+}
+
+namespace {
+
+// Draws the recorded calls again with every layer filled, as the fills were
+// drawn before they became rings and copied pictures.
+void ReplayFilled(const ZRecordingCanvas &rec, ZImageCanvas &out)
+{
+  for (const auto &call : rec.Calls) {
+    out.Pen = call.Pen;
+    out.Brush = call.Brush;
+    const bool outline = &call == &rec.Calls.back();
+    if (!outline)
+      out.Brush.SetColor(call.Brush.Color);
+    const auto &a = call.Args;
+    if (call.Op == QLatin1String("Rectangle"))
+      out.Rectangle(a[0], a[1], a[2], a[3]);
+    else if (call.Op == QLatin1String("Ellipse"))
+      out.Ellipse(a[0], a[1], a[2], a[3]);
+    else if (call.Op == QLatin1String("RoundRect"))
+      out.RoundRect(a[0], a[1], a[2], a[3], a[4], a[5]);
+    else if (call.Op == QLatin1String("Polygon")) {
+      QList<QPoint> pts;
+      for (int i = 0; i + 1 < a.size(); i += 2)
+        pts << QPoint(a[i], a[i + 1]);
+      out.Polygon(pts);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(NotationFrames, FuzzyFillsKeepTheirPixels)
+{
+  using Draw = std::function<void(ZCanvas *, QPoint)>;
+  const std::vector<std::pair<const char *, Draw>> fills{
+      {"rect", [](ZCanvas *c, QPoint o) { NotationDrawFuzzyRect(c, o.x(), o.y(), o.x() + 192, o.y() + 112); }},
+      {"ellipse", [](ZCanvas *c, QPoint o) { NotationDrawFuzzyEllipse(c, o.x(), o.y(), o.x() + 97, o.y() + 64); }},
+      {"round", [](ZCanvas *c, QPoint o) {
+         NotationDrawFuzzyRoundRect(c, o.x(), o.y(), o.x() + 192, o.y() + 112, 38, 22);
+       }},
+      {"polygon", [](ZCanvas *c, QPoint o) {
+         int last = 0;
+         const auto p = OutlineAt(13, 192, 112, o.x(), o.y(), &last);
+         NotationDrawFuzzyPolygon(c, p, last);
+       }},
+  };
+  for (const auto &[name, draw] : fills) {
+    for (QPoint at : {QPoint(13, 9), QPoint(170, 31)}) {
+      SCOPED_TRACE(name);
+      auto setUp = [](ZCanvas &c) {
+        c.Pen.Width = 2;
+        c.Pen.Color = 0x203040;
+        c.Brush.SetColor(0x66CC99);
+      };
+      ZRecordingCanvas rec;
+      setUp(rec);
+      draw(&rec, at);
+      ZImageCanvas before(420, 200);
+      ASSERT_TRUE(before.Begin());
+      ReplayFilled(rec, before);
+      before.End();
+      // Twice: the second draw copies the picture the first one made.
+      for (int pass = 0; pass < 2; ++pass) {
+        ZImageCanvas now(420, 200);
+        ASSERT_TRUE(now.Begin());
+        setUp(now);
+        draw(&now, at);
+        now.End();
+        EXPECT_TRUE(now.Image() == before.Image()) << "pass " << pass << " at " << at.x();
+      }
+    }
+  }
 }

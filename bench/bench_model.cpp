@@ -1,0 +1,218 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <map>
+#include <memory>
+
+#include "benchrepository.h"
+#include "formmodel.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_objects.h"
+#include "kdbmidas_functions_projects.h"
+#include "kmodelhost.h"
+#include "kmodelopener.h"
+#include "modeltransaction.h"
+#include "restoredefaultmethodology.h"
+
+// A model of 6000 objects and 5000 connectors on the default methodology:
+// opening it into a model window, painting a frame of it at zoom 100, 200
+// and 500, and the first save after opening (the loader's restack marks
+// every object whose stored z-order it changed).
+
+namespace {
+
+using benchrepo::Target;
+
+void EnsureApp()
+{
+  if (QCoreApplication::instance())
+    return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "zorv_bench";
+  static char *argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+class BenchHost : public kModelHost {
+ public:
+  kClassMethodology methodology;
+  const kClassMethodology &Methodology() const override { return methodology; }
+  QString ChangeUserName() const override { return QStringLiteral("bench"); }
+  QString ComputerName() const override { return QStringLiteral("bench-pc"); }
+  QString CurrentProjectID() const override { return QStringLiteral("D-bench"); }
+  QString CurrentGroupID() const override { return QStringLiteral("G-bench"); }
+  bool CanModifyContents() const override { return true; }
+  bool MayEditModel(const QString &) override { return true; }
+  void ShowStatus(const QString &) override {}
+  void PlaceModelWindow(TfrmModel &window) override { window.resize(1600, 1000); }
+};
+
+struct Fixture {
+  QTemporaryDir dir;
+  benchrepo::Repo repo{QStringLiteral("model")};
+  BenchHost host;
+  QString modelId = QStringLiteral("M-bench");
+  QString error;
+};
+
+QString Id(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
+
+QString Fill(Fixture &f)
+{
+  kAdoQuery &q = f.repo.query;
+  if (!RestoreDefaultMethodology(f.repo.db, 0, nullptr))
+    return QStringLiteral("restore failed");
+  f.host.methodology.LoadModelTypes(q);
+  f.host.methodology.LoadObjectTypes(q);
+  f.host.methodology.LoadConnectorTypes(q);
+  const unsigned char types[] = {11, 13, 20, 191, 30, 52};
+  std::vector<QString> occs;
+  const QString user = QStringLiteral("bench"), machine = QStringLiteral("bench-pc");
+  const bool ok = RunModelTransaction(q, [&] {
+    if (!DbCreateModelRow(q, f.modelId, QStringLiteral("G-bench"), QStringLiteral("0"), QStringLiteral("Grande"), 233,
+                          1, QString(), user, machine) ||
+        SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Bench1Value"), 100}},
+                      {QStringLiteral("ModelID = ?"), {f.modelId}}) != 1)
+      return false;
+    for (int i = 0; i < 6000; ++i) {
+      const QString obj = Id("O"), occ = Id("S");
+      const unsigned char t = types[i % 6];
+      if (!DbCreateObjectRow(q, obj, QStringLiteral("G-bench"), QStringLiteral("Atividade %1\r\nde teste").arg(i), t,
+                             QString(), QString(), user, machine, 0) ||
+          !DbCreateObjectOccRow(q, occ, t, obj, f.modelId, 100 + (i % 100) * 256, 100 + (i / 100) * 192, 192, 112, 0,
+                                -1, -1, -1, user, machine, 0, 0))
+        return false;
+      occs.push_back(occ);
+    }
+    for (int i = 0; i < 5000; ++i) {
+      const QString cxn = Id("C"), occ = Id("D");
+      const int a = i + i / 99, b = a + 1;
+      if (!DbCreateConnectorRow(q, cxn, QStringLiteral("G-bench"), QString(), 51, QString(), QString(), user,
+                                machine) ||
+          !DbCreateConnectorOccRow(q, occ, cxn, f.modelId, occs[a], occs[b], 50, 13, 10))
+        return false;
+    }
+    return true;
+  });
+  return ok ? QString() : QStringLiteral("filling failed: ") + q.LastError();
+}
+
+Fixture *Shared(Target target)
+{
+  static std::map<Target, std::unique_ptr<Fixture>> fixtures;
+  auto &slot = fixtures[target];
+  if (!slot) {
+    EnsureApp();
+    slot = std::make_unique<Fixture>();
+    slot->error = benchrepo::OpenRepo(slot->repo, target, slot->dir.filePath(QStringLiteral("model.sqlite")),
+                                      QStringLiteral("model"));
+    if (slot->error.isEmpty())
+      slot->error = Fill(*slot);
+  }
+  return slot.get();
+}
+
+// A fresh claim each time: the last run's window closed and cleared it.
+TfrmModel *Open(Fixture &f, kModelOpener &opener)
+{
+  SqlExecute(f.repo.query, QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {f.modelId});
+  return opener.LoadModelWindow(f.modelId, false);
+}
+
+void BM_ModelOpen(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  for (auto _ : state) {
+    TfrmModel *w = Open(*f, opener);
+    state.PauseTiming();
+    if (!w || w->CountObjects() != 6000 || w->ConnectorList().size() != 5000)
+      state.SkipWithError("model not loaded");
+    delete w;
+    state.ResumeTiming();
+  }
+}
+
+void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  std::unique_ptr<TfrmModel> w(Open(*f, opener));
+  if (!w) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  w->resize(1600, 1000);
+  if (zoom != w->Zoom())
+    w->ApplyZoom(zoom);
+  // The middle of the model, where it is dense.
+  w->ScrollTo(12800 * zoom / 100 - 800, 5800 * zoom / 100 - 500);
+  QImage frame(w->viewport()->size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    w->viewport()->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  w->Editable = false;
+}
+
+void BM_ModelSave(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Stored z-orders of 0 make every object's mark, and their connectors'.
+    SqlExecute(f->repo.query, QStringLiteral("UPDATE dbObjectOcc SET ZOrder = 0 WHERE ModelID = ?"), {f->modelId});
+    TfrmModel *w = Open(*f, opener);
+    if (!w) {
+      state.SkipWithError("model not loaded");
+      break;
+    }
+    w->Modified = true;
+    w->MarkConnectorsOfMovedObjects();
+    int marked = 0;
+    for (comTObj *o : w->Objects())
+      marked += o->cPositionChanged ? 1 : 0;
+    for (comTCxn *c : w->Connectors())
+      marked += c->cPositionChanged ? 1 : 0;
+    state.counters["rows_written"] = marked;
+    state.ResumeTiming();
+    const bool ok = w->SaveLayout();
+    state.PauseTiming();
+    if (!ok)
+      state.SkipWithError("save failed");
+    w->Editable = false;
+    delete w;
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ModelOpen, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelSave, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelOpen, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelPaint, MariaDb_Zoom100, Target::MariaDb, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelSave, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,308 @@
+#pragma once
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "kmethodologystylesource.h"
+#include "kobjecttypestylesource.h"
+
+class kAdoConnection;
+class kAdoQuery;
+class kModelHost;
+class ModelBufferCanvas;
+
+// The diagram window of one open model. It owns the model's object and
+// connector elements, keeps their places in model units (so zoom and scroll
+// never drift), draws them from its paint handler only, and writes their
+// layout back when saved. Elements are listed in control order: objects in
+// drawing order (restacked by z-order), connectors in creation order.
+class TfrmModel : public QAbstractScrollArea, public kZoomSource {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCanvasUnits = 32000;
+  static constexpr int kCanvasMarginLow = 35;
+  static constexpr int kCanvasMarginHigh = 31965;
+  static constexpr std::int32_t kTypeColor = 0x1FFFFFFF;
+
+  TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *parent = nullptr);
+  ~TfrmModel() override;
+
+  // ---- Header of the shown model.
+  std::uint8_t ModelType = 0;
+  int EditMode = 0;
+  QString ProjectID;
+  QString GroupID;
+  QString ModelName;
+  int Level = 0;
+  int PrintScale = 100;
+  bool PrintLandscape = true;
+  bool Editable = false;
+  bool Modified = false;
+  comTObj *CurrentObject = nullptr;
+  const QString SavedStatusText = QStringLiteral("Modelo alterado");
+  const QString SavingStatusText = QString::fromUtf8("Salvando alterações no modelo");
+  // Connector end changes (the connector-end handling sets them).
+  std::uint8_t PendingConnectorType = 0;
+  bool SwapEnds = false;
+  std::uint8_t EndChangeConnectorType = 0;
+  bool EndChangeReverse = false;
+  // While the connected-object command links an object it has just made,
+  // that object moves in the connection snap.
+  comTObj *NewlyConnectedObject = nullptr;
+  // The lane test of the connection snap: the snap code (0 none, 1
+  // horizontally, 2 vertically, 3 both) for two objects; unset: no snap.
+  std::function<int(const comTObj &, const comTObj &)> LaneSnapTest;
+
+  const QString &ModelID() const { return modelId_; }
+  void SetModelID(const QString &id) { modelId_ = id; }
+  int Zoom() const { return zoom_; }
+  // Stores the percent only; ApplyZoom rescales the elements.
+  void SetZoom(int percent);
+  int ZoomTag() const override { return zoom_; }
+  void SetEditMode(int mode) { EditMode = mode; }
+  void UpdateCaption();
+  bool IsModelEmpty() const { return objects_.empty(); }
+  kModelHost &Host() const { return host_; }
+  kAdoConnection *Connection() const { return connection_; }
+  const kMethodologyStyleSource &Styles() const { return styles_; }
+
+  // ---- Elements in control order.
+  const std::vector<std::unique_ptr<comTObj>> &ObjectList() const { return objects_; }
+  const std::vector<std::unique_ptr<comTCxn>> &ConnectorList() const { return connectors_; }
+  std::vector<comTObj *> Objects() const;
+  std::vector<comTCxn *> Connectors() const;
+  int CountObjects() const { return int(objects_.size()); }
+  // Puts the objects in the given order (a permutation of Objects()); false,
+  // changing nothing, for any other list.
+  bool SetObjectOrder(const std::vector<comTObj *> &order);
+  // Takes an element made outside (undo, paste) and lends it the window's
+  // canvas, styles and zoom; it goes last in control order.
+  comTObj *AdoptObject(std::unique_ptr<comTObj> object);
+  comTCxn *AdoptConnector(std::unique_ptr<comTCxn> connector);
+  // Frees the element (no SQL); the references of the window to it are cleared.
+  void RemoveObjectControl(comTObj *object);
+  void RemoveConnectorControl(comTCxn *connector);
+  comTObj *FindObjectByOccId(const QString &objectOccId) const;
+  comTCxn *FindConnectorByOccId(const QString &connectorOccId) const;
+  // The object with that occurrence id, or null with the status message.
+  comTObj *FindObjectOccurrence(const QString &objectOccId);
+
+  // ---- Objects as rows and elements.
+  comTObj *CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre, const QString &name,
+                        const QString &identifier, const QString &description, int width, int height, int lane,
+                        std::int32_t color, int zOrder);
+  comTObj *CreateImportedObject(std::uint8_t objectType, std::uint8_t occurrenceType, int subtype, QPoint centre,
+                                const QString &name, const QString &identifier, const QString &description,
+                                int width, int height, int lane, std::int32_t color, int zOrder);
+  comTObj *CreateOccurrence(const QString &objectId, std::uint8_t occurrenceType, QPoint centre, int width,
+                            int height, int lane, std::int32_t color, int zOrder);
+  comTObj *CreateImportedOccurrence(const QString &objectId, std::uint8_t occurrenceType, QPoint centre, int width,
+                                    int height, int lane, std::int32_t color, int zOrder);
+  struct ObjectRow {
+    std::uint8_t objectType = 0, occurrenceType = 0;
+    int subtype = 0;
+    QPoint modelPosition;  // model units at 100 percent
+    QPoint size;           // model units
+    int lane = 0, zOrder = 0;
+    std::int32_t color = kTypeColor;
+    QString name, objectId, objectOccId, childModelId, allocModelId, identifier, description;
+    QString link1, link2, link3;
+    int status = 0;
+    int namePosition = eLeft;
+    bool displayName = true;
+    QImage picture;
+  };
+  // An element from stored values; no SQL, no change mark.
+  comTObj *LoadObjectOccurrence(const ObjectRow &row);
+  comTObj *CreateModelTitle(const QString &name, const QString &description);
+  bool LoadObjectDefinition(const QString &objectId, comTObj &object);
+  bool IsObjectInDatabase(const comTObj &object);
+
+  // ---- Type and status icons.
+  bool AssignTypeIcon(comTObj &object);
+  bool SetTypeIcon(comTObj &object, int index);
+  bool AssignStatusIcon(comTObj &object, int index);
+
+  // ---- Connectors.
+  comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
+                           std::uint8_t connectorType, const QString &name, int hotSpot, ePathType pathType,
+                           bool snap, int snapMode);
+  comTCxn *LoadConnectorOccurrence(const QString &originOccId, const QString &destinyOccId,
+                                   std::uint8_t connectorType, const QString &connectorId,
+                                   const QString &connectorOccId, const QString &name, eDock originDock,
+                                   eDock destinyDock, int hotSpot, int namePosition);
+  bool ChangeConnectorEnd(comTCxn *connector, int side, comTObj *object, eDock dock, bool typeFlag);
+  bool SnapConnection(comTCxn *connector, int snapMode, bool undo, int snapCode);
+  bool SaveConnectorEnds(const comTCxn &connector);
+
+  // ---- Saving. Each save is one transaction; false keeps the marks.
+  bool SaveLayout();
+  bool SaveModelHeader();
+  bool TouchLastChange();
+  int MarkConnectorsOfMovedObjects();
+  bool SaveConnectorDefinition(const comTCxn &connector);
+
+  // ---- Coordinates (integer arithmetic, products first, truncating).
+  int HorzPosition() const { return hpos_; }
+  int VertPosition() const { return vpos_; }
+  // Scrolls so that the canvas point (x, y) is at the client's top-left.
+  void ScrollTo(int x, int y);
+  int PixelsToModel(int a) const { return a * 100 / zoom_; }
+  int ModelToPixels(int a) const { return a * zoom_ / 100; }
+  QPoint ClientToModel(int x, int y) const;
+  QRect ClientRectToModel(int left, int top, int right, int bottom) const;
+  QPoint ModelToClient(int x, int y) const;
+  QRect ModelRectToClient(int left, int top, int right, int bottom) const;
+  // The object's top-left in model units, kept exactly across zoom changes.
+  QPoint ObjectModelPosition(const comTObj &object);
+  void SetObjectModelPosition(comTObj &object, QPoint model);
+  QPoint ClampObjectPosition(const comTObj &object, int x, int y) const;
+  bool GetSelectedObjectsBounds(QRect &bounds) const;
+  bool GetAllObjectsBounds(QRect &bounds) const;
+  bool HasVerticalLanes() const;
+  void ShowITAdherence(bool flag);
+  void ShowFTEValues(bool flag);
+  QSize ClientSize() const;
+
+  // ---- Zoom: rescales every element from its model units and centres the
+  // target (the selection, else the cursor square, else the whole model).
+  // cursorClient: the cursor's client position, or none.
+  bool ApplyZoom(int percent, const QPoint *cursorClient = nullptr);
+  bool FitToClientArea();
+
+  // ---- Painting (from the paint handler only).
+  void PaintModel(ZCanvas &canvas, const QRect &clip);
+  void SetPaintNothing(bool nothing) { paintNothing_ = nothing; viewport()->update(); }
+  QRect GetPrintablePageRect() const;
+  static double GetPrinterScreenRatio(int printerDpi, int screenDpi);
+  // The page grid lines in client pixels (x of the vertical, y of the horizontal).
+  void PageBreakLines(const QRect &page, std::vector<int> &xs, std::vector<int> &ys) const;
+  // Last paint's draw order, for tests: occurrence ids ("S..") and connector
+  // occurrence ids ("D..") in the order they were drawn.
+  void SetDrawLog(std::vector<QString> *log) { drawLog_ = log; }
+  // Renders the whole client area into an image as the paint handler does.
+  QImage Render();
+
+  // ---- Selection, hit tests, arrangement.
+  QPoint GetCursorCanvasPos(QPoint cursorClient) const;
+  QRect GetCursorRect(QPoint cursorClient) const;
+  bool IsCursorPastMargin(QPoint cursorClient) const;
+  bool CenterViewOn(int x, int y);
+  bool SelectAndShowOccurrence(const QString &objectOccId);
+  comTObj *FindObjectOfTypeAt(std::uint8_t occurrenceType, int x, int y) const;
+  comTObj *FindSelectedObjectAt(comTObj *preferred, int x, int y) const;
+  comTObj *FindObjectAt(const comTObj *excluded, int x, int y) const;
+  comTObj *FindFlowObjectAt(const comTObj *excluded, int x, int y) const;
+  comTObj *FindNonShapeObjectAt(const comTObj *excluded, int x, int y) const;
+  comTCxn *FindConnectorAt(int x, int y) const;
+  bool IsInsideFreeShape(const comTObj &object, int x, int y) const;
+  bool HasObjects() const { return !objects_.empty(); }
+  comTObj *GetSingleSelectedObject() const;
+  int GetSelectionCount() const;
+  comTObj *LocateObjectByOccId(const QString &objectOccId) const { return FindObjectByOccId(objectOccId); }
+  bool UnselectAll();
+  bool SetObjectsSelection(int mode, bool repaint);
+  bool SetConnectorsSelection(int mode);
+  void SelectConnectorsBetweenSelected();
+  void SelectConnectorsTouchingSelected();
+  bool EnsureFirstSelected();
+  int SelectInRect(bool objects, bool connectors, bool repaint, int x1, int y1, int x2, int y2);
+  void MarkObjectMoved(comTObj &object);
+  void AlignSelected(int side);
+  void CentreSelected(bool vertical);
+  bool SpaceSelected(int vertical, int level);
+  bool SnapObjectBeside(const comTObj &anchor, comTObj &moving, int positionCode, int giveWaySide, int level,
+                        bool avoidOverlaps, int keep);
+  static int GetSideOfObject(const comTObj &anchor, const comTObj &other, bool vertical);
+
+  // ---- Occurrence sync, connector rules, z-order.
+  static void CopyDefinition(const comTObj &source, comTObj &target);
+  int SyncOtherOccurrences(comTObj *object);
+  bool ApplyDefinitionToOccurrences(comTObj *object, const comTObj *source);
+  static void CopyConnectorDefinition(const comTCxn &source, comTCxn &target);
+  int SyncOtherConnectorOccurrences(comTCxn *connector);
+  void MarkConnectorsChanged(const comTObj &object);
+  bool SaveObjectSubtype(const comTObj &object, int subtype);
+  bool HasConnectorBetween(const comTObj *origin, const comTObj *destiny) const;
+  bool AreObjectsConnected(const QString &objectIdA, const QString &objectIdB) const;
+  bool HasConnectors(const comTObj *object) const;
+  bool CheckNewOrigin(const comTCxn *connector, const comTObj *object);
+  bool CheckNewDestiny(const comTCxn *connector, const comTObj *object);
+  // The next z-order of a new element: the top of its layer plus one (the
+  // layer bases 100, 400, 700, 1000, 3000 when the layer is empty).
+  int GetTopZOrder(std::uint8_t occurrenceType) const;
+  int GetTopZOrderOfLayer(std::uint8_t occurrenceType) const;
+  // Stable sort of the objects by z-order; objects whose z-order is 0 take
+  // the next of their layer first.
+  void RestackObjects();
+  bool BringObjectToFront(comTObj *object, bool restack);
+  bool SendObjectToBack(comTObj *object, bool restack);
+
+  // ---- Events. The window's close writes layout and header (an editor's).
+  bool CloseModel();
+
+ Q_SIGNALS:
+  void closed(TfrmModel *window);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+ private:
+  std::unique_ptr<comTObj> MakeObjectControl();
+  std::unique_ptr<comTCxn> MakeConnectorControl();
+  void PlaceObject(comTObj &object, QPoint client);
+  void UpdateScrollRanges();
+  void ShiftElements(int dx, int dy);
+  void PaintConnectorsOfObject(const comTObj &object);
+  bool ObjectVisibleIn(const comTObj &object, const QRect &r) const;
+  bool ConnectorVisibleIn(const comTCxn &connector, const QRect &r) const;
+  template <class Pred>
+  comTObj *BestObjectAt(int x, int y, Pred pred) const;
+  std::vector<comTObj *> SelectedObjects() const;
+  bool CheckNewEnd(const comTCxn *connector, const comTObj *object, bool origin);
+
+  kModelHost &host_;
+  kAdoConnection *connection_;
+  kMethodologyStyleSource styles_;
+  // The window draws into an image of its client size and copies it: the
+  // pen's raster modes work there, and the canvas (lent to every element)
+  // stays the same object for the window's life.
+  QImage buffer_;
+  std::unique_ptr<ModelBufferCanvas> canvas_;
+  QString modelId_;
+  int zoom_ = 100;
+  int hpos_ = 0, vpos_ = 0;
+  bool syncingBars_ = false;
+  int wheelUpNotches_ = 0, wheelDownNotches_ = 0;
+  bool paintNothing_ = false;
+  bool closed_ = false;
+  std::vector<std::unique_ptr<comTObj>> objects_;
+  std::vector<std::unique_ptr<comTCxn>> connectors_;
+  struct Place {
+    QPoint model;
+    QPoint client;
+  };
+  QHash<const comTObj *, Place> places_;
+  // Connectors by end object, rebuilt for each paint.
+  QHash<const comTObj *, std::vector<comTCxn *>> byEnd_;
+  ZCanvas *paintCanvas_ = nullptr;
+  QRect paintClip_;
+  std::vector<QString> *drawLog_ = nullptr;
+  mutable QRect pageRect_;
+  mutable bool pageRectKnown_ = false;
+};

@@ -1,0 +1,312 @@
+#include <QLabel>
+#include <QSqlDatabase>
+
+#include "adoquery.h"
+#include "formmodel.h"
+#include "kclassmethodology.h"
+#include "kclassstream.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_objects.h"
+#include "kmodelhost.h"
+#include "kzorv_functions.h"
+#include "modelnames.h"
+#include "modeltransaction.h"
+#include "zodov_constants.h"
+#include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
+
+// Objects made for the user are a definition row (new objects only) and an
+// occurrence row, written together or not at all; objects loaded from rows
+// run no SQL and carry no change mark.
+
+namespace {
+
+QString NewId(QChar kind) { return QString(kind) + GuidCreateText(); }
+
+}  // namespace
+
+comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre,
+                                 const QString &name, const QString &identifier, const QString &description,
+                                 int width, int height, int lane, std::int32_t color, int zOrder)
+{
+  try {
+    auto o = MakeObjectControl();
+    o->cGroupID = host_.CurrentGroupID().isEmpty() ? GroupID : host_.CurrentGroupID();
+    o->cObjOccType = occurrenceType;
+    o->FSetcObjectType(objectType);
+    o->cZOrder = zOrder != 0 ? zOrder : GetTopZOrder(occurrenceType) + 1;
+    o->cObjectID = NewId(QLatin1Char('O'));
+    o->cObjectOccID = NewId(QLatin1Char('S'));
+    o->cColor = color != kTypeColor ? color : host_.Methodology().GetObjectTypeColor(occurrenceType);
+    kAdoQuery q(connection_);
+    if (!name.isEmpty()) {
+      o->cName = name;
+      o->cNameAutoBreak();
+      QString unique = o->cName;
+      MakeObjectNameUnique(q, host_.Methodology(), host_.CurrentProjectID(), unique, *o, false);
+      o->cName = unique;
+    }
+    if (!identifier.isEmpty())
+      o->cIdentifier = identifier;
+    if (!description.isEmpty())
+      o->cDescription = description;
+    if (lane > 0)
+      o->cMetaLane = lane;
+    if (width > 0 && height > 0)
+      o->cResize(width, height, lane > 0 ? lane : o->cMetaLane);
+    const bool eventLike = IsEventType(objectType) || IsLogicalRuleType(objectType);
+    o->FSetcNamePosition(eventLike && !HasVerticalLanes() ? eBottom : eLeft);
+    PlaceObject(*o, QPoint(centre.x() - o->Width / 2, centre.y() - o->Height / 2));
+    const QPoint m = ObjectModelPosition(*o);
+    const QPoint far = ClientToModel(o->Left + o->Width, o->Top + o->Height);
+    AssignTypeIcon(*o);
+    const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
+    const bool written = RunModelTransaction(q, [&] {
+      return DbCreateObjectRow(q, o->cObjectID, o->cGroupID, o->cName, o->cObjectType, o->cIdentifier,
+                               o->cDescription, user, machine, static_cast<signed char>(o->cNamePosition)) &&
+             DbCreateObjectOccRow(q, o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(),
+                                  far.x() - m.x(), far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor,
+                                  o->cBorderColor, user, machine, 0, 0);
+    });
+    if (!written) {
+      places_.remove(o.get());
+      return nullptr;
+    }
+    o->cPositionChanged = true;
+    o->Visible = true;
+    Modified = true;
+    objects_.push_back(std::move(o));
+    viewport()->update();
+    return objects_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+comTObj *TfrmModel::CreateImportedObject(std::uint8_t objectType, std::uint8_t occurrenceType, int subtype,
+                                         QPoint centre, const QString &name, const QString &identifier,
+                                         const QString &description, int width, int height, int lane,
+                                         std::int32_t color, int zOrder)
+{
+  const QPoint c(centre.x() * zoom_ / 100, centre.y() * zoom_ / 100);
+  if (zOrder == 0)
+    zOrder = GetTopZOrder(occurrenceType) + 1;
+  comTObj *o = CreateObject(objectType, occurrenceType, c, name, identifier, description, width, height, lane,
+                            color, zOrder);
+  if (!o)
+    return nullptr;
+  if (subtype != 0 && SaveObjectSubtype(*o, subtype))
+    o->cSubtype = subtype;
+  if (!description.isEmpty() && description != QStringLiteral("0"))
+    o->FcSetHint(MakeObjectHint(host_.Methodology(), description, occurrenceType));
+  return o;
+}
+
+comTObj *TfrmModel::CreateOccurrence(const QString &objectId, std::uint8_t occurrenceType, QPoint centre,
+                                     int width, int height, int lane, std::int32_t color, int zOrder)
+{
+  try {
+    auto o = MakeObjectControl();
+    o->cObjectOccID = NewId(QLatin1Char('S'));
+    o->cObjOccType = occurrenceType;
+    o->cZOrder = zOrder != 0 ? zOrder : GetTopZOrder(occurrenceType) + 1;
+    // Never an occurrence without its object.
+    if (!LoadObjectDefinition(objectId, *o))
+      return nullptr;
+    if (color != kTypeColor)
+      o->cColor = color;
+    if (lane > 0)
+      o->cMetaLane = lane;
+    if (width <= 0 || height <= 0) {
+      const QSize s = host_.Methodology().GetObjectTypeSize(occurrenceType);
+      o->cResize(s.width(), s.height(), 112);
+    } else {
+      o->cResize(width, height, lane > 0 ? lane : o->cMetaLane);
+    }
+    PlaceObject(*o, QPoint(centre.x() - o->Width / 2, centre.y() - o->Height / 2));
+    const QPoint m = ObjectModelPosition(*o);
+    const QPoint far = ClientToModel(o->Left + o->Width, o->Top + o->Height);
+    kAdoQuery q(connection_);
+    const bool written = RunModelTransaction(q, [&] {
+      return DbCreateObjectOccRow(q, o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(),
+                                  far.x() - m.x(), far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor,
+                                  o->cBorderColor, host_.ChangeUserName(), host_.ComputerName(), o->cZOrder, 0);
+    });
+    if (!written) {
+      places_.remove(o.get());
+      return nullptr;
+    }
+    o->cPositionChanged = true;
+    o->Visible = true;
+    host_.ShowStatus(QString::fromUtf8(" Ocorrência de objeto criada: ") + StrReplaceLineBreaks(o->cName));
+    Modified = true;
+    objects_.push_back(std::move(o));
+    host_.UpdateActionStates();
+    viewport()->update();
+    return objects_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+comTObj *TfrmModel::CreateImportedOccurrence(const QString &objectId, std::uint8_t occurrenceType, QPoint centre,
+                                             int width, int height, int lane, std::int32_t color, int zOrder)
+{
+  return CreateOccurrence(objectId, occurrenceType, QPoint(centre.x() * zoom_ / 100, centre.y() * zoom_ / 100),
+                          width, height, lane, color, zOrder);
+}
+
+comTObj *TfrmModel::LoadObjectOccurrence(const ObjectRow &row)
+{
+  try {
+    auto o = MakeObjectControl();
+    o->cObjOccType = row.occurrenceType;
+    o->FSetcObjectType(row.objectType);
+    o->cSubtype = row.subtype;
+    const int lane = row.lane > 0 ? row.lane : 112;
+    o->cResize(row.size.x(), row.size.y(), lane);
+    o->cZOrder = row.zOrder != 0 ? row.zOrder : GetTopZOrder(row.occurrenceType) + 1;
+    o->cColor = row.color != kTypeColor ? row.color : host_.Methodology().GetObjectTypeColor(row.occurrenceType);
+    o->cName = row.name;
+    o->cObjectID = row.objectId;
+    o->cObjectOccID = row.objectOccId;
+    o->cChildModelID = row.childModelId;
+    o->cAllocModelID = row.allocModelId;
+    o->cIdentifier = row.identifier;
+    o->cDescription = row.description;
+    o->FcSetHint(MakeObjectHint(host_.Methodology(), row.description, row.occurrenceType));
+    o->cLink1 = row.link1;
+    o->cLink2 = row.link2;
+    o->cLink3 = row.link3;
+    AssignStatusIcon(*o, row.status);
+    o->FSetcNamePosition(row.namePosition);
+    o->cDisplayName = row.displayName;
+    if (!row.picture.isNull())
+      o->FSetcImageBack(row.picture);
+    AssignTypeIcon(*o);
+    // Clamped inside the canvas in model units, so the stored place is kept
+    // exactly when it is inside.
+    QPoint m = row.modelPosition;
+    const int w = o->Width * 100 / zoom_, h = o->Height * 100 / zoom_;
+    if (m.x() < kCanvasMarginLow)
+      m.setX(36);
+    if (m.x() + w > kCanvasMarginHigh)
+      m.setX(31964 - w);
+    if (m.y() < kCanvasMarginLow)
+      m.setY(36);
+    if (m.y() + h > kCanvasMarginHigh)
+      m.setY(31964 - h);
+    SetObjectModelPosition(*o, m);
+    o->Visible = true;
+    objects_.push_back(std::move(o));
+    return objects_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+comTObj *TfrmModel::CreateModelTitle(const QString &name, const QString &description)
+{
+  auto o = MakeObjectControl();
+  o->cObjOccType = 81;
+  o->FSetcObjectType(81);
+  o->cName = name;
+  o->cObjectID = o->cObjectOccID = o->cChildModelID = o->cAllocModelID = QStringLiteral("0");
+  o->cLink1 = o->cLink2 = o->cLink3 = QStringLiteral("0");
+  o->cHint = QStringLiteral("0");
+  o->cIdentifier.clear();
+  o->cDescription = description;
+  o->cColor = 0xECECEC;
+  o->cMetaLane = 0;
+  o->cZOrder = GetTopZOrder(81) + 1;
+  o->cResize(10, 10, 0);
+  o->Left = 0;
+  o->Top = 0;
+  ObjectModelPosition(*o);
+  o->Visible = true;
+  objects_.push_back(std::move(o));
+  return objects_.back().get();
+}
+
+bool TfrmModel::LoadObjectDefinition(const QString &objectId, comTObj &object)
+{
+  const int width = object.cMetaWidth, height = object.cMetaHeight;
+  kAdoQuery q(connection_);
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT ObjectType, Name, ModelIDChild, ModelIDAlloc, Identifier, Link1, Link2, "
+                                   "Link3, Status, Description, BlobImage FROM dbObject WHERE ObjectID = ?"),
+                    {objectId}) ||
+      q.Eof())
+    return false;
+  const std::uint8_t type = std::uint8_t(q.FieldByName(QStringLiteral("ObjectType")).toInt());
+  if (object.cObjOccType == 0)
+    object.cObjOccType = type;
+  const std::uint8_t occType = object.cObjOccType;
+  object.FSetcObjectType(type);
+  object.cObjOccType = occType;
+  object.cName = q.FieldByName(QStringLiteral("Name")).toString();
+  object.cObjectID = objectId;
+  object.cResize(width, height, 112);
+  object.cChildModelID = q.FieldByName(QStringLiteral("ModelIDChild")).toString();
+  object.cAllocModelID = q.FieldByName(QStringLiteral("ModelIDAlloc")).toString();
+  object.cIdentifier = q.FieldByName(QStringLiteral("Identifier")).toString();
+  object.cDescription = q.FieldByName(QStringLiteral("Description")).toString();
+  object.FcSetHint(MakeObjectHint(host_.Methodology(), object.cDescription, object.cObjectType));
+  object.cLink1 = q.FieldByName(QStringLiteral("Link1")).toString();
+  object.cLink2 = q.FieldByName(QStringLiteral("Link2")).toString();
+  object.cLink3 = q.FieldByName(QStringLiteral("Link3")).toString();
+  const int status = q.FieldByName(QStringLiteral("Status")).toInt();
+  QImage picture;
+  if (!q.FieldByName(QStringLiteral("BlobImage")).isNull()) {
+    QLabel label;
+    if (kClassStream().LoadImageFromField(q, QStringLiteral("BlobImage"), &label))
+      picture = label.pixmap().toImage();
+  }
+  object.FSetcImageBack(picture);
+  AssignTypeIcon(object);
+  AssignStatusIcon(object, status);
+  return true;
+}
+
+bool TfrmModel::IsObjectInDatabase(const comTObj &object)
+{
+  kAdoQuery q(connection_);
+  return SqlCountRows(q, QStringLiteral("dbObjectOcc"), {QStringLiteral("ObjectID = ?"), {object.cObjectID}}) > 0;
+}
+
+// ---- Type and status icons ----
+
+bool TfrmModel::AssignTypeIcon(comTObj &object)
+{
+  int index = -1;
+  if (GetTaskIconIndex(object.cObjOccType, index)) {
+    SetTypeIcon(object, index);
+    return true;
+  }
+  SetTypeIcon(object, -1);
+  return false;
+}
+
+bool TfrmModel::SetTypeIcon(comTObj &object, int index)
+{
+  const QList<QImage> *list = object.cImageListIcon;
+  if (index < 0 || !list || index >= list->size()) {
+    object.FSetcImageIcon(QImage());
+    return false;
+  }
+  object.FSetcImageIcon(list->at(index));
+  return true;
+}
+
+bool TfrmModel::AssignStatusIcon(comTObj &object, int index)
+{
+  const QList<QImage> *list = object.cImageListStatus;
+  if (index < 1 || !list || index >= list->size()) {
+    object.FSetcImageStatus(QImage());
+    object.cIndexIconStatus = -1;
+    return false;
+  }
+  object.FSetcImageStatus(list->at(index));
+  object.cIndexIconStatus = index;
+  return true;
+}

@@ -1,0 +1,331 @@
+#include <algorithm>
+
+#include "adoquery.h"
+#include "formmodel.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kmodelhost.h"
+#include "kzorv_methodology_types.h"
+#include "kzorvobjectformat.h"
+
+// Occurrences of one definition show the same definition; connector end
+// changes follow the methodology's rules; objects stack by layer.
+
+void TfrmModel::CopyDefinition(const comTObj &s, comTObj &t)
+{
+  if (s.cObjectType != t.cObjectType || s.cObjOccType != t.cObjOccType)
+    t.cChangeObjType(s.cObjectType, s.cObjOccType);
+  t.cSubtype = s.cSubtype;
+  t.cChildModelID = s.cChildModelID;
+  t.cAllocModelID = s.cAllocModelID;
+  t.cMetaLane = s.cMetaLane;
+  t.FSetcImageBack(s.cImageBack);
+  t.FSetcImageIcon(s.cImageIcon);
+  t.FSetcImageStatus(s.cImageStatus);
+  t.cIndexIconStatus = s.cIndexIconStatus;
+  t.cName = s.cName;
+  t.cIdentifier = s.cIdentifier;
+  t.cDescription = s.cDescription;
+  t.FcSetHint(s.cHint);
+  t.cLink1 = s.cLink1;
+  t.cLink2 = s.cLink2;
+  t.cLink3 = s.cLink3;
+}
+
+int TfrmModel::SyncOtherOccurrences(comTObj *object)
+{
+  if (!object)
+    return 0;
+  int count = 0;
+  for (const auto &o : objects_)
+    if (o.get() != object && o->cObjectID == object->cObjectID) {
+      CopyDefinition(*object, *o);
+      ++count;
+    }
+  viewport()->update();
+  return count;
+}
+
+bool TfrmModel::ApplyDefinitionToOccurrences(comTObj *object, const comTObj *source)
+{
+  if (!object || !source)
+    return false;
+  const QString id = object->cObjectID;
+  std::vector<comTObj *> targets;
+  for (const auto &o : objects_)
+    if (o.get() != object && o->cObjectID == id)
+      targets.push_back(o.get());
+  targets.push_back(object);
+  for (comTObj *t : targets) {
+    t->cGroupID = source->cGroupID;
+    t->cModelID = source->cModelID;
+    t->cObjOccType = source->cObjOccType;
+    t->cName = source->cName;
+    t->cObjectID = source->cObjectID;
+    t->cChildModelID = source->cChildModelID;
+    t->cAllocModelID = source->cAllocModelID;
+    t->cIdentifier = source->cIdentifier;
+    t->cDescription = source->cDescription;
+    t->FcSetHint(source->cHint);
+    t->cLink1 = source->cLink1;
+    t->cLink2 = source->cLink2;
+    t->cLink3 = source->cLink3;
+    t->cMetaLane = source->cMetaLane;
+    t->FSetcNamePosition(source->cNamePosition);
+    t->FSetcImageBack(source->cImageBack);
+    t->cIndexIconStatus = source->cIndexIconStatus;
+  }
+  viewport()->update();
+  return true;
+}
+
+void TfrmModel::CopyConnectorDefinition(const comTCxn &s, comTCxn &t)
+{
+  t.cName = s.cName;
+  t.cDescription = s.cDescription;
+  t.cFlagIT = s.cFlagIT;
+  t.cShowIT = s.cShowIT;
+  t.cValueIT = s.cValueIT;
+  t.cFlagFTE = s.cFlagFTE;
+  t.cShowFTE = s.cShowFTE;
+  t.cValueFTE = s.cValueFTE;
+  t.cHintBuild();
+}
+
+int TfrmModel::SyncOtherConnectorOccurrences(comTCxn *connector)
+{
+  if (!connector)
+    return 0;
+  int count = 0;
+  for (const auto &c : connectors_)
+    if (c.get() != connector && c->cConnectorID == connector->cConnectorID) {
+      CopyConnectorDefinition(*connector, *c);
+      ++count;
+    }
+  viewport()->update();
+  return count;
+}
+
+void TfrmModel::MarkConnectorsChanged(const comTObj &object)
+{
+  for (const auto &c : connectors_)
+    if (c->cOrigin() == &object || c->cDestiny() == &object)
+      c->cPositionChanged = true;
+  viewport()->update();
+}
+
+bool TfrmModel::SaveObjectSubtype(const comTObj &object, int subtype)
+{
+  kAdoQuery q(connection_);
+  return SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Subtype"), subtype}},
+                       {QStringLiteral("ObjectID = ?"), {object.cObjectID}}) == 1;
+}
+
+bool TfrmModel::HasConnectorBetween(const comTObj *origin, const comTObj *destiny) const
+{
+  if (!origin || !destiny)
+    return false;
+  for (const auto &c : connectors_)
+    if (c->cOrigin() && c->cDestiny() && c->cOrigin()->cObjectID == origin->cObjectID &&
+        c->cDestiny()->cObjectID == destiny->cObjectID)
+      return true;
+  return false;
+}
+
+bool TfrmModel::AreObjectsConnected(const QString &a, const QString &b) const
+{
+  for (const auto &c : connectors_) {
+    if (!c->cOrigin() || !c->cDestiny())
+      continue;
+    const QString &o = c->cOrigin()->cObjectID, &d = c->cDestiny()->cObjectID;
+    if ((o == a && d == b) || (o == b && d == a))
+      return true;
+  }
+  return false;
+}
+
+bool TfrmModel::HasConnectors(const comTObj *object) const
+{
+  for (const auto &c : connectors_)
+    if (c->cOrigin() == object || c->cDestiny() == object)
+      return true;
+  return false;
+}
+
+bool TfrmModel::CheckNewEnd(const comTCxn *connector, const comTObj *object, bool origin)
+{
+  EndChangeConnectorType = 0;
+  EndChangeReverse = false;
+  try {
+    if (!connector)
+      return false;
+    const comTObj *present = origin ? connector->cOrigin() : connector->cDestiny();
+    const comTObj *other = origin ? connector->cDestiny() : connector->cOrigin();
+    if (object && object == present)
+      return true;
+    if (!connector->cOrigin() || !connector->cDestiny() || !object)
+      return false;
+    const comTObj *from = origin ? object : other;
+    const comTObj *to = origin ? other : object;
+    if (HasConnectorBetween(from, to) || object->cObjectID == other->cObjectID)
+      return false;
+    if (object->cObjOccType == present->cObjOccType)
+      return true;
+    kClassMethodology &m = const_cast<kClassMethodology &>(host_.Methodology());
+    if (m.IsConnectorRuleDefined(ModelType, connector->cConnectorType, from->cObjOccType, to->cObjOccType)) {
+      EndChangeConnectorType = connector->cConnectorType;
+      return true;
+    }
+    int type = m.GetDefaultConnectorType(ModelType, from->cObjOccType, to->cObjOccType);
+    if (type > 0) {
+      EndChangeConnectorType = std::uint8_t(type);
+      return true;
+    }
+    if (HasConnectorBetween(to, from))
+      return false;
+    type = m.GetDefaultConnectorType(ModelType, to->cObjOccType, from->cObjOccType);
+    if (type > 0) {
+      EndChangeConnectorType = std::uint8_t(type);
+      EndChangeReverse = true;
+      return true;
+    }
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TfrmModel::CheckNewOrigin(const comTCxn *connector, const comTObj *object)
+{
+  return CheckNewEnd(connector, object, true);
+}
+
+bool TfrmModel::CheckNewDestiny(const comTCxn *connector, const comTObj *object)
+{
+  return CheckNewEnd(connector, object, false);
+}
+
+// ---- Z-order. Three tables on purpose: the loader's counters, the tops of
+// a layer for pastes, and the layer bases of new elements.
+
+int TfrmModel::GetTopZOrder(std::uint8_t occurrenceType) const
+{
+  const int layer = NotationZOrderLayer(occurrenceType);
+  int top = NotationLayerBaseZOrder(occurrenceType);
+  for (const auto &o : objects_)
+    if (NotationZOrderLayer(o->cObjOccType) == layer)
+      top = std::max(top, o->cZOrder);
+  return top;
+}
+
+int TfrmModel::GetTopZOrderOfLayer(std::uint8_t occurrenceType) const
+{
+  const int layer = NotationZOrderLayer(occurrenceType);
+  int top = -77777;
+  for (const auto &o : objects_)
+    if (o->cZOrder != 0 && NotationZOrderLayer(o->cObjOccType) == layer)
+      top = std::max(top, o->cZOrder);
+  if (top != -77777)
+    return top;
+  switch (layer) {
+    case 10: return 101;
+    case 20: return 401;
+    case 30: return 1001;
+    case 40: return 701;
+    default: return 3001;
+  }
+}
+
+void TfrmModel::RestackObjects()
+{
+  for (const auto &o : objects_)
+    if (o->cZOrder == 0)
+      o->cZOrder = GetTopZOrder(o->cObjOccType) + 1;
+  std::vector<comTObj *> order = Objects();
+  std::stable_sort(order.begin(), order.end(),
+                   [](const comTObj *a, const comTObj *b) { return a->cZOrder < b->cZOrder; });
+  SetObjectOrder(order);
+  viewport()->update();
+}
+
+bool TfrmModel::BringObjectToFront(comTObj *object, bool restack)
+{
+  if (!object)
+    return false;
+  object->cZOrder = GetTopZOrder(object->cObjOccType) + 1;
+  object->cPositionChanged = true;
+  Modified = true;
+  if (restack)
+    RestackObjects();
+  return true;
+}
+
+bool TfrmModel::SendObjectToBack(comTObj *object, bool restack)
+{
+  if (!object)
+    return false;
+  const int layer = NotationZOrderLayer(object->cObjOccType);
+  int bottom = NotationLayerBaseZOrder(object->cObjOccType) + 1;
+  // Everything else of the layer moves up by one so the object can go first.
+  for (const auto &o : objects_)
+    if (o.get() != object && NotationZOrderLayer(o->cObjOccType) == layer && o->cZOrder >= bottom) {
+      ++o->cZOrder;
+      o->cPositionChanged = true;
+    }
+  object->cZOrder = bottom;
+  object->cPositionChanged = true;
+  Modified = true;
+  if (restack)
+    RestackObjects();
+  return true;
+}
+
+bool PasteObjectFormat(TfrmModel *window, const kZorvObjectFormat &format, bool size, bool colour, bool border,
+                       bool font)
+{
+  if (!window || !format.Copied || !(size || colour || border || font))
+    return false;
+  kModelHost &host = window->Host();
+  host.HideFloatingPalette();
+  int changed = 0;
+  for (comTObj *o : window->Objects()) {
+    if (!o->cSelected)
+      continue;
+    if (changed++ == 0)
+      host.PushBeforeEdit(QStringLiteral("Paste object format"));
+    const bool lane = kClassMethodology::IsSwimlaneType(o->cObjOccType);
+    const bool fromLane = format.IsLane;
+    if (size && !lane)
+      o->cResize(format.MetaWidth, format.MetaHeight, 112);
+    if (colour) {
+      o->cColor = format.Color;
+      if (fromLane && lane)
+        o->cHeadColor = format.HeadColor;
+    }
+    if (border) {
+      o->cBorderLine = format.BorderLine;
+      o->cBorderSize = format.BorderSize;
+      o->FSetcBorderColor(format.BorderColor);
+      if (fromLane == lane)
+        o->cBorderShadow = format.BorderShadow;
+      o->cBorderFuzzy = format.BorderFuzzy;
+    }
+    if (font) {
+      o->FSetcFontName(format.FontName);
+      if (!lane || fromLane)
+        o->cFontSize = format.FontSize;
+      o->FSetcFontColor(format.FontColor);
+      o->cFontBold = format.FontBold;
+      o->cFontItalic = format.FontItalic;
+    }
+    o->cPositionChanged = true;
+    window->Modified = true;
+  }
+  if (changed > 0) {
+    host.PushAfterEdit();
+    window->UnselectAll();
+    window->viewport()->update();
+  }
+  host.UpdateActionStates();
+  return changed > 0;
+}

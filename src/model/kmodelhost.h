@@ -1,0 +1,79 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class kClassMethodology;
+class TfrmModel;
+
+// What the model window and its loader ask of the main window above them:
+// the methodology, the signed-in user, the explorer's scope, the status bar,
+// the undo stack's brackets and the view options. The main window implements
+// it; tests pass a double. Nothing here reaches a window pointer.
+class kModelHost {
+ public:
+  virtual ~kModelHost();
+
+  // ---- Session and scope.
+  virtual const kClassMethodology &Methodology() const = 0;
+  // The signed-in user's id (ChangeUserName) and this machine's name.
+  virtual QString ChangeUserName() const = 0;
+  virtual QString ComputerName() const = 0;
+  // The explorer's current project (DatabaseID) and group.
+  virtual QString CurrentProjectID() const = 0;
+  virtual QString CurrentGroupID() const = 0;
+  // Right41 ("Can modify authorized contents") and the rights-and-views
+  // decision for this model (MayEditModel, recomputed by the call).
+  virtual bool CanModifyContents() const = 0;
+  virtual bool MayEditModel(const QString &modelId) = 0;
+
+  // ---- Status bar (texts are not logged).
+  virtual void ShowStatus(const QString &text) = 0;
+  virtual void ShowStatusInfo(const QString &text) { ShowStatus(text); }
+  virtual void ShowStatusMessage(const QString &text) { ShowStatus(text); }
+  virtual void UpdateActionStates() {}
+
+  // ---- View and editing options (checked states of the main window's actions).
+  virtual bool FrozenLanes() const { return true; }
+  virtual bool PageBreaks() const { return false; }
+  virtual bool ShowFTE() const { return true; }
+  virtual bool ShowIT() const { return true; }
+  virtual bool SnapConnect() const { return true; }
+  virtual bool SnapChange() const { return false; }
+  // 1 to 5.
+  virtual int SpacingLevel() const { return 3; }
+
+  // ---- Undo brackets of one gesture.
+  virtual void PushBeforeEdit(const QString &description) {}
+  virtual void PushAfterEdit() {}
+
+  // ---- Images the object controls show (lists owned by the main window).
+  virtual const QList<QImage> *ObjectIconList() const { return nullptr; }
+  virtual const QList<QImage> *ObjectStatusList() const { return nullptr; }
+
+  // ---- Main-window steps around opening a model.
+  virtual void ClearUndoStack() {}
+  virtual void ReturnToEditMode() {}
+  virtual void HideFloatingPalette() {}
+  virtual void ShowPalette(std::uint8_t modelType) {}
+  virtual void HidePalette() {}
+  virtual void SetPaletteEnabled(bool enabled) {}
+  // The empty background shown when no model is open.
+  virtual void ShowBackground(bool visible) {}
+  virtual void RefreshExplorer() {}
+  virtual void RecordModelNavigation(const QString &modelId) {}
+  // A model window was shown or activated: the explorer selects its model
+  // (without opening it again) when it shows another one.
+  virtual void ModelWindowActivated(const QString &modelId) {}
+  // Selects the zoom combo's entry; false when the value is not an entry.
+  virtual bool SelectZoomEntry(int percent) { return true; }
+  // The main window's zoom commands (the fourth Ctrl + wheel notch in a row).
+  virtual void ZoomIn() {}
+  virtual void ZoomOut() {}
+  // Where a new window goes (its parent widget) and how it fills the client area.
+  virtual void PlaceModelWindow(TfrmModel &window) {}
+  // Ten skin colours for the please-wait form; empty: the form's own.
+  virtual std::array<std::int32_t, 10> SkinColors() const { return {}; }
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include <functional>
+
+class kAdoQuery;
+
+// Runs the statements of one model command all or nothing: in a transaction
+// of their own, or inside the one the caller already holds (the caller then
+// commits or rolls back). False when work fails or the commit fails.
+bool RunModelTransaction(kAdoQuery &query, const std::function<bool()> &work);
