@@ -18,6 +18,7 @@
 class kAdoConnection;
 class kAdoQuery;
 class kModelHost;
+class kModelMouse;
 class ModelBufferCanvas;
 
 // The diagram window of one open model. It owns the model's object and
@@ -248,6 +249,15 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 
+  // ---- Mouse and keyboard editing (formmodel_mouse.cpp, modelmouse*.cpp).
+  kModelMouse &Mouse();
+  // ---- Deleting (formmodel_delete.cpp). Each answers false, keeping the
+  // controls, when a row could not be deleted.
+  bool DeleteSelection();
+  void actObjDeleteOccExecute();
+  bool DeleteConnector(comTCxn *connector);
+  bool DeleteObjectOccurrence(comTObj *object);
+
   // ---- Events. The window's close writes layout and header (an editor's).
   bool CloseModel();
 
@@ -261,6 +271,11 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void wheelEvent(QWheelEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   std::unique_ptr<comTObj> MakeObjectControl();
@@ -305,4 +320,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;
   mutable bool pageRectKnown_ = false;
+  void PaintEditOverlay();
+  struct MouseDeleter {
+    void operator()(kModelMouse *mouse) const;
+  };
+  std::unique_ptr<kModelMouse, MouseDeleter> mouse_;
 };

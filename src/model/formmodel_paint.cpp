@@ -26,8 +26,10 @@ void TfrmModel::paintEvent(QPaintEvent *event)
     return;
   canvas_->Painter()->setClipRect(event->rect());
   canvas_->Painter()->fillRect(event->rect(), Qt::white);
-  if (!paintNothing_)
+  if (!paintNothing_) {
     PaintModel(*canvas_, event->rect());
+    PaintEditOverlay();
+  }
   canvas_->End();
   QPainter screen(viewport());
   screen.drawImage(event->rect().topLeft(), buffer_, event->rect());

@@ -59,6 +59,11 @@ class FakeHost : public kModelHost {
   bool PageBreaks() const override { return pageBreaks; }
   bool ShowFTE() const override { return showFte; }
   void PushBeforeEdit(const QString &d) override { undoSteps << d; }
+  // Snapshots after an edit, and the main window's edit-mode calls.
+  int undoAfters = 0;
+  int editModeReturns = 0;
+  void PushAfterEdit() override { ++undoAfters; }
+  void ReturnToEditMode() override { ++editModeReturns; }
   void ClearUndoStack() override { ++undoClears; }
   bool SelectZoomEntry(int percent) override { return zoomEntries.contains(percent); }
   void ZoomIn() override { ++zoomIns; }
