@@ -342,7 +342,7 @@ void kModelMouse::ArrowKey(QPoint px)
   const QPoint step100 = ArrowModelStep(px, zoom);
   if (SelectionBounds100(bounds) && !CanMoveBoundsBy(bounds, step100.x(), step100.y()))
     return;
-  if (MoveSelectionBy(px.x(), px.y()) == 0) {
+  if (MoveSelectionBy(step100.x(), step100.y()) == 0) {
     window_.ScrollTo(window_.HorzPosition() + px.x(), window_.VertPosition() + px.y());
   } else {
     window_.Modified = true;

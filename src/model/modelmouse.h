@@ -70,7 +70,7 @@ class kModelMouse {
   void EndResize();
   void Cancel();
   void SelectOnlyObject(comTObj &object);
-  int MoveSelectionBy(int dx, int dy);
+  int MoveSelectionBy(int dx100, int dy100);
   bool SelectionBounds100(QRect &bounds) const;
   void ArrowKey(QPoint pixelStep);
   void RepaintRect(const QRect &r);

@@ -72,6 +72,7 @@ void kModelMouse::StepMove(QPoint c)
   window_.viewport()->update();
 }
 
+// Moves in model units, so that the stored places never drift with the zoom.
 int kModelMouse::MoveSelectionBy(int dx, int dy)
 {
   int moved = 0;
@@ -86,13 +87,7 @@ int kModelMouse::MoveSelectionBy(int dx, int dy)
   for (const auto &o : window_.ObjectList()) {
     if (!o->cSelected)
       continue;
-    const QPoint m = window_.ObjectModelPosition(*o);
-    // Pixels at this zoom; the model position follows exactly.
-    o->Left += dx;
-    o->Top += dy;
-    const QPoint now = window_.ClientToModel(o->Left, o->Top);
-    (void)m;
-    window_.SetObjectModelPosition(*o, now);
+    window_.SetObjectModelPosition(*o, window_.ObjectModelPosition(*o) + QPoint(dx, dy));
     window_.MarkObjectMoved(*o);
     ++moved;
   }
@@ -106,8 +101,7 @@ void kModelMouse::EndMove()
     const QPoint d = moveLast100_ - moveStart100_;
     if (TravelledEnough(d)) {
       window_.Host().HideFloatingPalette();
-      const int zoom = window_.Zoom();
-      if (MoveSelectionBy(d.x() * zoom / 100, d.y() * zoom / 100) > 0)
+      if (MoveSelectionBy(d.x(), d.y()) > 0)
         window_.Modified = true;
     }
   }

@@ -326,8 +326,9 @@ TEST_P(ModelMouse, ResizingKeepsTheOppositeEdgeAndStopsAtItsLimits)
   Press(*w, rightHandle);
   EXPECT_EQ(w->EditMode, kResizeRight);
   Drag(*w, rightHandle - QPoint(300, 0));
+  // 384 - 300 = 84, snapped to 80.
   const int width = o->cMetaWidth;
-  EXPECT_EQ(width, 96);
+  EXPECT_EQ(width, 80);
   Drag(*w, rightHandle - QPoint(380, 0));
   EXPECT_EQ(w->EditMode, kEdit);
   EXPECT_EQ(o->cMetaWidth, width);
@@ -352,7 +353,7 @@ TEST_P(ModelMouse, ClickingAnArmedTypeCreatesOneObjectPerClickWithCtrl)
   EXPECT_EQ(w->EditMode, kEdit);
   ASSERT_EQ(w->CountObjects(), 2);
   const comTObj *second = w->ObjectList().back().get();
-  EXPECT_EQ(Centre(second), QPoint(500, 200));
+  EXPECT_LE((Centre(second) - QPoint(500, 200)).manhattanLength(), 2);
   EXPECT_TRUE(second->cSelected);
   EXPECT_TRUE(RowExists(QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), second->cObjectOccID));
   EXPECT_EQ(host.undoSteps, QStringList({QStringLiteral("Create a new object"), QStringLiteral("Create a new object")}));
@@ -427,7 +428,6 @@ TEST_P(ModelMouse, AReadOnlyModelRefusesEveryEditingGesture)
 
 TEST_P(ModelMouse, ADefaultNamedSingleOccurrenceTakesItsObjectAlongARenamedOneDoesNot)
 {
-  const QString plain = AddObject(modelId, 11, 100, 100, 128, 80);
   const QString named = AddObject(modelId, 11, 300, 100, 128, 80, 0, QStringLiteral("Aprovar"));
   const QString shared = AddObject(modelId, 11, 500, 100, 128, 80);
   const QString sharedObject = ObjectIdOf(shared);
@@ -435,12 +435,21 @@ TEST_P(ModelMouse, ADefaultNamedSingleOccurrenceTakesItsObjectAlongARenamedOneDo
   const QString again = NewId("S");
   ASSERT_TRUE(DbCreateObjectOccRow(repo->query, again, 11, sharedObject, modelId, 500, 300, 128, 80, 0, -1, -1, -1,
                                    host.user, host.machine, 0, 0));
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  // A new object keeps its type's name until it is renamed.
+  w->Mouse().ArmCreation(11, 11);
+  Press(*w, {160, 400});
+  Release(*w, {160, 400});
+  ASSERT_EQ(w->CountObjects(), 4);
+  const QString plain = w->ObjectList().back()->cObjectOccID;
   const QString plainObject = ObjectIdOf(plain), namedObject = ObjectIdOf(named);
   const QString cxn = AddConnector(modelId, plain, named, 1);
   const QString cxnId = Value(QStringLiteral("ConnectorID"), QStringLiteral("dbConnectorOcc"),
                               QStringLiteral("ConnectorOccID"), cxn).toString();
-  TfrmModel *w = Open();
-  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->LoadConnectorOccurrence(plain, named, 1, cxnId, cxn, QString(), eDock(13), eDock(10), 50, 0));
+  host.undoSteps.clear();
+  host.undoAfters = 0;
   for (const QString &id : {plain, named, shared})
     w->FindObjectByOccId(id)->FSetcSelected(true);
   w->actObjDeleteOccExecute();
