@@ -6,6 +6,7 @@
 
 #include "formmodel.h"
 #include "kclassmethodology.h"
+#include "kzorv_methodology_frames.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
 
@@ -409,9 +410,14 @@ void kModelMouse::Paint(ZCanvas &canvas)
     canvas.Rectangle(band_.left(), band_.top(), band_.right() + 1, band_.bottom() + 1);
   }
   if (window_.EditMode == kMove && ghostsShown_) {
+    // Dotted blue outlines at the cursor's travel since the press.
     for (const auto &o : window_.ObjectList())
-      if (o->cSelected)
-        o->cGhostStart(ghostOffset_);
+      if (o->cSelected) {
+        CanvasSetPenAndBrush(&canvas, 1, pmNotXor, psDot, 0xFF0000, bsClear, 0xFFFFFF);
+        o->cGhostDeltaX = o->Left + ghostOffset_.x();
+        o->cGhostDeltaY = o->Top + ghostOffset_.y();
+        o->FDrawFrameOnCanvas2018(o->cGhostDeltaX, o->cGhostDeltaY, eShapeDrawGhost);
+      }
   }
   if (CreationGhostShown()) {
     const QSize size = window_.Host().Methodology().GetObjectTypeSize(armedOccType_);

@@ -344,6 +344,7 @@ TEST_P(ModelMouse, ClickingAnArmedTypeCreatesOneObjectPerClickWithCtrl)
   EXPECT_EQ(w->EditMode, kCreate);
   Hover(*w, {300, 200});
   EXPECT_TRUE(w->Mouse().CreationGhostShown());
+  SaveScreenshot(w->Render(), QStringLiteral("model_creation_ghost"));
   Press(*w, {300, 200}, Qt::ControlModifier);
   Release(*w, {300, 200}, Qt::ControlModifier);
   EXPECT_EQ(w->EditMode, kCreate);
