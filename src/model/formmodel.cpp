@@ -29,6 +29,14 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
     bar->setSingleStep(8);
     bar->setPageStep(8);
+    connect(bar, &QScrollBar::sliderPressed, this, [this] {
+      ScrollInProgress = true;
+      viewport()->update();
+    });
+    connect(bar, &QScrollBar::sliderReleased, this, [this] {
+      ScrollInProgress = false;
+      viewport()->update();
+    });
   }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

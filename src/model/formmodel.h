@@ -181,8 +181,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool ApplyZoom(int percent, const QPoint *cursorClient = nullptr);
   bool FitToClientArea();
 
-  // ---- Painting (from the paint handler only).
-  void PaintModel(ZCanvas &canvas, const QRect &clip);
+  // ---- Painting (from the paint handler only): the elements draw on the
+  // window's canvas, culled to the clip rectangle (client pixels).
+  void PaintModel(const QRect &clip);
   void SetPaintNothing(bool nothing) { paintNothing_ = nothing; viewport()->update(); }
   QRect GetPrintablePageRect() const;
   static double GetPrinterScreenRatio(int printerDpi, int screenDpi);
@@ -303,6 +304,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   int zoom_ = 100;
   int hpos_ = 0, vpos_ = 0;
   bool syncingBars_ = false;
+  // While a scroll bar's thumb is dragged, lanes are drawn without their
+  // frozen headers.
+  bool ScrollInProgress = false;
   int wheelUpNotches_ = 0, wheelDownNotches_ = 0;
   bool paintNothing_ = false;
   bool closed_ = false;
@@ -315,7 +319,6 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   QHash<const comTObj *, Place> places_;
   // Connectors by end object, rebuilt for each paint.
   QHash<const comTObj *, std::vector<comTCxn *>> byEnd_;
-  ZCanvas *paintCanvas_ = nullptr;
   QRect paintClip_;
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;

@@ -27,7 +27,7 @@ void TfrmModel::paintEvent(QPaintEvent *event)
   canvas_->Painter()->setClipRect(event->rect());
   canvas_->Painter()->fillRect(event->rect(), Qt::white);
   if (!paintNothing_) {
-    PaintModel(*canvas_, event->rect());
+    PaintModel(event->rect());
     PaintEditOverlay();
   }
   canvas_->End();
@@ -76,9 +76,9 @@ void TfrmModel::PaintConnectorsOfObject(const comTObj &object)
   }
 }
 
-void TfrmModel::PaintModel(ZCanvas &canvas, const QRect &clip)
+void TfrmModel::PaintModel(const QRect &clip)
 {
-  paintCanvas_ = &canvas;
+  ZCanvas &canvas = *canvas_;
   paintClip_ = clip;
   if (drawLog_)
     drawLog_->clear();
@@ -97,7 +97,7 @@ void TfrmModel::PaintModel(ZCanvas &canvas, const QRect &clip)
       drawLog_->push_back(o.cObjectOccID);
   };
   // Swimlanes: pools under lanes.
-  const bool frozen = host_.FrozenLanes();
+  const bool frozen = host_.FrozenLanes() && !ScrollInProgress;
   for (const auto &o : objects_)
     if (kClassMethodology::IsPoolType(o->cObjOccType)) {
       o->cShowVirtualHeaders = frozen;
@@ -138,7 +138,6 @@ void TfrmModel::PaintModel(ZCanvas &canvas, const QRect &clip)
     }
   }
   byEnd_.clear();
-  paintCanvas_ = nullptr;
 }
 
 double TfrmModel::GetPrinterScreenRatio(int printerDpi, int screenDpi)

@@ -86,6 +86,32 @@ TEST_P(ModelLoad, PositionsComeFromModelUnitsAndBadCoordinatesAreClamped)
   delete w;
 }
 
+TEST_P(ModelLoad, UnknownTypesAndNullColumnsStillLoadAndDraw)
+{
+  const QString odd = AddObject(modelId, 222, 300, 200, 128, 80);
+  const QString bare = AddObject(modelId, 11, 600, 200, 128, 80);
+  Exec(QStringLiteral("UPDATE dbObjectOcc SET SizeX = 0, SizeY = 0, SizeLane = NULL, ObjectOccType = NULL, "
+                      "ZOrder = NULL, FlagHideName = NULL, NamePosition = NULL, BorderLine = NULL, FontName = NULL, "
+                      "FontSize = NULL WHERE ObjectOccID = ?"),
+       {bare});
+  Exec(QStringLiteral("UPDATE dbObject SET Name = NULL, NamePosition = NULL WHERE ObjectID = ?"), {ObjectIdOf(bare)});
+  TfrmModel *w = opener->LoadModelWindow(modelId, true);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->FindObjectByOccId(odd));
+  comTObj *b = w->FindObjectByOccId(bare);
+  ASSERT_TRUE(b);
+  EXPECT_GT(b->cMetaWidth, 0);
+  EXPECT_TRUE(b->cDisplayName);
+  EXPECT_TRUE(b->cName.isEmpty());
+  std::vector<QString> log;
+  w->SetDrawLog(&log);
+  w->Render();
+  w->SetDrawLog(nullptr);
+  EXPECT_NE(std::find(log.begin(), log.end(), odd), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), bare), log.end());
+  delete w;
+}
+
 TEST_P(ModelLoad, ConnectorWithMissingEndIsSkippedReportedAndNeverSaved)
 {
   const QString a = AddObject(modelId, 13, 100, 100, 64, 48);

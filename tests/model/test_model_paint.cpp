@@ -1,6 +1,8 @@
 // Painting: a small model of each notation family rendered through the
 // paint handler, its draw order probed and its picture written for people
 // to look at.
+#include <QScrollBar>
+
 #include "modeltestsupport.h"
 
 using namespace modeltest;
@@ -132,6 +134,25 @@ TEST_P(ModelPaint, EachNotationFamilyDrawsInLayerOrder)
         coloured += picture.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(coloured, 200) << family;
   }
+}
+
+TEST_P(ModelPaint, LanesLoseTheirFrozenHeadersWhileTheThumbIsDragged)
+{
+  const QString pool = AddObject(modelId, 145, 40, 40, 1100, 480, 0, QStringLiteral("Empresa"), -1, 48);
+  ASSERT_TRUE(opener->OpenModel(modelId, true));
+  TfrmModel *w = opener->CurrentModelWindow();
+  comTObj *p = w->FindObjectByOccId(pool);
+  w->Render();
+  EXPECT_TRUE(p->cShowVirtualHeaders);
+  w->horizontalScrollBar()->setSliderDown(true);
+  w->Render();
+  EXPECT_FALSE(p->cShowVirtualHeaders);
+  w->horizontalScrollBar()->setSliderDown(false);
+  w->Render();
+  EXPECT_TRUE(p->cShowVirtualHeaders);
+  host.frozenLanes = false;
+  w->Render();
+  EXPECT_FALSE(p->cShowVirtualHeaders);
 }
 
 TEST_P(ModelPaint, ObjectsOutsideTheViewAreNotDrawn)
