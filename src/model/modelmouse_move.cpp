@@ -67,9 +67,13 @@ void kModelMouse::StepMove(QPoint c)
     return;
   }
   moveLast100_ = mouse100_;
+  // Only where the ghosts were and are now, with their captions' room.
+  QRect sel;
+  window_.GetSelectedObjectsBounds(sel);
+  const QRect was = sel.translated(ghostOffset_);
   ghostOffset_ = c - grab_;
   window_.SelectConnectorsTouchingSelected();
-  window_.viewport()->update();
+  RepaintRect(was.united(sel.translated(ghostOffset_)).adjusted(-8, -8, 8, 8));
 }
 
 // Moves in model units, so that the stored places never drift with the zoom.
