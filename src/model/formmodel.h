@@ -258,6 +258,18 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void actObjDeleteOccExecute();
   bool DeleteConnector(comTCxn *connector);
   bool DeleteObjectOccurrence(comTObj *object);
+  // ---- Undo hooks (formmodel_undohooks.cpp): elements come back with their
+  // old ids and rows. x and y are window pixels at the captured zoom and
+  // scroll; sizes model units. Null when a row could not be written.
+  comTObj *RestoreObjectOccurrence(const QString &objectId, const QString &objectOccId, const QString &name,
+                                   std::uint8_t objectType, std::uint8_t occurrenceType, int x, int y, int width,
+                                   int height, int lane, std::int32_t color, int capturedHorz, int capturedVert,
+                                   int capturedZoom);
+  bool RecreateObjectDefinition(const QString &objectId, const QString &name, std::uint8_t objectType);
+  // The definition row is written only when it is missing (definitionKept).
+  comTCxn *RestoreConnector(const QString &connectorId, const QString &connectorOccId, comTObj *origin,
+                            eDock originDock, comTObj *destiny, eDock destinyDock, std::uint8_t connectorType,
+                            bool &definitionKept);
 
   // ---- Events. The window's close writes layout and header (an editor's).
   bool CloseModel();
