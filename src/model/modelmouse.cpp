@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "comtdock.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kzorv_methodology_frames.h"
@@ -12,7 +13,21 @@
 
 using namespace modelmouse;
 
-kModelMouse::kModelMouse(TfrmModel &window) : window_(window) {}
+// The connector controller asks for a repaint; the band is drawn by Paint.
+class kModelDockHost : public kDockHost {
+ public:
+  explicit kModelDockHost(TfrmModel &window) : window_(window) {}
+  void RequestRepaint() override { window_.viewport()->update(); }
+
+ private:
+  TfrmModel &window_;
+};
+
+kModelMouse::kModelMouse(TfrmModel &window)
+    : window_(window), dock_(std::make_unique<comTDock>()), dockHost_(std::make_unique<kModelDockHost>(window))
+{
+  dock_->SetHost(dockHost_.get());
+}
 kModelMouse::~kModelMouse() = default;
 
 void kModelMouse::UpdateMousePos(QPoint client)
@@ -139,11 +154,24 @@ void kModelMouse::UpdateHover(QPoint c)
       shape = Qt::SizeVerCursor;
     resizeSide_ = side;
   }
+  // Over the border of an object that may take connectors: draw one from it.
+  if (window_.EditMode == kBorderHover &&
+      (!hit.object || !hit.object->cIsOverBorder(hit.local.x(), hit.local.y()))) {
+    window_.SetEditMode(savedMode_);
+  } else if (hit.object && window_.EditMode != kBorderHover && window_.Editable && shape == Qt::ArrowCursor &&
+             (window_.EditMode == kEdit || window_.EditMode == kConnectorTool) &&
+             hit.object->cIsOverBorder(hit.local.x(), hit.local.y()) && MayConnect(*hit.object)) {
+    savedMode_ = window_.EditMode;
+    window_.SetEditMode(kBorderHover);
+    shape = Qt::CrossCursor;
+  }
+  if (window_.EditMode == kBorderHover || window_.EditMode == kConnectorTool)
+    shape = Qt::CrossCursor;
   if (hit.object && window_.CurrentObject != hit.object) {
     window_.CurrentObject = hit.object;
     window_.Host().ShowStatus(hit.object->cName);
   }
-  if (window_.EditMode != kCreate && window_.EditMode != kConnectorTool)
+  if (window_.EditMode != kCreate)
     window_.viewport()->setCursor(shape);
 }
 
@@ -178,7 +206,17 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
     case Effect::StartResize: StartResize(); break;
     case Effect::StepResize: StepResize(c); break;
     case Effect::EndResize: EndResize(); break;
-    case Effect::RestoreHoverMode: window_.SetEditMode(savedMode_); break;
+    case Effect::RestoreHoverMode:
+      window_.SetEditMode(savedMode_);
+      window_.viewport()->setCursor(savedMode_ == kConnectorTool ? Qt::CrossCursor : Qt::ArrowCursor);
+      break;
+    case Effect::StartConnector:
+      connectFromHover_ = before == kBorderHover;
+      StartConnector(mods);
+      break;
+    case Effect::TrackConnector: TrackConnector(); break;
+    case Effect::EndConnector: EndConnector(mods); break;
+    case Effect::EndChain: EndChain(); break;
     case Effect::Cancel:
       (void)before;
       Cancel();
@@ -295,6 +333,9 @@ void kModelMouse::ReturnToEditMode()
 
 void kModelMouse::Cancel()
 {
+  if (dock_->cDrawing())
+    dock_->cCxnCreateEnd();
+  chainConnectors_ = false;
   resizeBracket_.reset();
   ghostsPending_ = ghostsShown_ = false;
   band_ = QRect();
@@ -316,6 +357,13 @@ void kModelMouse::SelectOnlyObject(comTObj &object)
 
 bool kModelMouse::Key(QKeyEvent &e)
 {
+  // Any key but Ctrl ends a connector being drawn, without one.
+  if (window_.EditMode == kDrawConnector && e.key() != Qt::Key_Control) {
+    dock_->cDrawPathUndocked(client_);
+    dock_->cCxnCreateEnd();
+    chainConnectors_ = false;
+    window_.SetEditMode(kEdit);
+  }
   UserActive = true;
   if (e.key() == Qt::Key_Escape) {
     if (auto step = Lookup(window_.EditMode, Event::KeyEscape))
@@ -404,6 +452,10 @@ GhostShape GhostShapeOf(int t)
 
 void kModelMouse::Paint(ZCanvas &canvas)
 {
+  if (window_.EditMode == kDrawConnector && dock_->cDrawing()) {
+    dock_->cCanvas = &canvas;
+    dock_->cDrawCurrent();
+  }
   if (window_.EditMode == kBand && band_.isValid()) {
     // The mask mode only darkens: the band shows the diagram through it.
     CanvasSetPenAndBrush(&canvas, 1, pmMask, psClear, 0, bsSolid, 0xC0C0C0);

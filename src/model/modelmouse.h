@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 
 #include "modeleditbracket.h"
@@ -14,6 +15,7 @@ class QMouseEvent;
 class TfrmModel;
 class ZCanvas;
 class comTObj;
+class comTDock;
 
 // The model window's mouse and keyboard: classifies each event, looks up
 // the mode table and runs the effect. Gestures only compute overlay state
@@ -36,6 +38,14 @@ class kModelMouse {
   void ArmCreation(std::uint8_t objectType, std::uint8_t occurrenceType, const QString &existingObjectId = {});
   // The main window's edit mode: mode 0, gestures dropped.
   void ReturnToEditMode();
+  // The main window arms the connector tool (mode 6).
+  void ArmConnectorTool();
+
+  // The relationship-type chooser (the main window's): answers 0 when no
+  // rule allows the pair, 1 when the user closed it without a choice, else
+  // the type. ClearRepeat switches its repeat memory off. Unset: refused.
+  std::function<int(std::uint8_t modelType, const comTObj &origin, const comTObj &destiny)> ChooseConnectorType;
+  std::function<void()> ClearConnectorRepeat;
 
   // ---- Read by tests and the paint handler.
   bool BandShown() const;
@@ -69,6 +79,11 @@ class kModelMouse {
   void StepResize(QPoint client);
   void EndResize();
   void Cancel();
+  void StartConnector(Qt::KeyboardModifiers mods);
+  void TrackConnector();
+  void EndConnector(Qt::KeyboardModifiers mods);
+  void EndChain();
+  bool MayConnect(const comTObj &object) const;
   void SelectOnlyObject(comTObj &object);
   int MoveSelectionBy(int dx100, int dy100);
   bool SelectionBounds100(QRect &bounds) const;
@@ -98,4 +113,9 @@ class kModelMouse {
   QPoint ghostAt_{-9000, -9000};
   // Hover mode 7.
   int savedMode_ = 0;
+  // Connectors.
+  std::unique_ptr<comTDock> dock_;
+  std::unique_ptr<class kModelDockHost> dockHost_;
+  comTObj *candidate_ = nullptr;
+  bool connectFromHover_ = false, chainConnectors_ = false;
 };

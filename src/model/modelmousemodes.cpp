@@ -55,6 +55,15 @@ constexpr std::array kTable{
     Row{kResizeTop,     Event::ObjectUp,           kEdit,        Effect::EndResize},
     Row{kResizeBottom,  Event::ObjectUp,           kEdit,        Effect::EndResize},
     Row{kJustCreated,   Event::ObjectUp,           kEdit,        Effect::ReturnToEdit},
+    // Connectors.
+    Row{kConnectorTool, Event::ObjectDown,         kDrawConnector, Effect::StartConnector},
+    Row{kBorderHover,   Event::ObjectDown,         kDrawConnector, Effect::StartConnector},
+    Row{kDrawConnector, Event::ObjectMove,         kDrawConnector, Effect::TrackConnector},
+    Row{kDrawConnector, Event::CanvasMove,         kDrawConnector, Effect::TrackConnector},
+    Row{kDrawConnector, Event::ObjectUp,           kKeepMode,      Effect::EndConnector},
+    Row{kDrawConnector, Event::CanvasUp,           kKeepMode,      Effect::EndConnector},
+    Row{kDrawConnector, Event::CanvasLeftDown,     kConnectorTool, Effect::EndChain},
+    Row{kDrawConnector, Event::CanvasLeftDownCtrl, kConnectorTool, Effect::EndChain},
 };
 // clang-format on
 
@@ -69,6 +78,26 @@ std::optional<Step> Lookup(int mode, Event event)
     if (r.mode == mode && r.event == event)
       return Step{r.next, r.effect};
   return std::nullopt;
+}
+
+std::optional<std::uint8_t> ConnectorTypeFromAnswer(int answer, bool &cancelled)
+{
+  cancelled = answer == 1;
+  if (answer <= 1 || answer > 255)
+    return std::nullopt;
+  return std::uint8_t(answer);
+}
+
+ConnectorChoice ResolveConnectorChoice(int forwardAnswer, const std::function<int()> &backwardAnswer)
+{
+  bool cancelled = false;
+  if (auto t = ConnectorTypeFromAnswer(forwardAnswer, cancelled))
+    return {ConnectorChoice::Forward, *t};
+  if (cancelled)
+    return {ConnectorChoice::Cancelled, 0};
+  if (auto t = ConnectorTypeFromAnswer(backwardAnswer ? backwardAnswer() : 0, cancelled))
+    return {ConnectorChoice::Backward, *t};
+  return {cancelled ? ConnectorChoice::Cancelled : ConnectorChoice::Refused, 0};
 }
 
 bool IsResizeMode(int mode) { return mode >= kResizeLeft && mode <= kResizeBottom; }

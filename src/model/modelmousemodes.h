@@ -2,6 +2,8 @@
 #include <QPoint>
 #include <QRect>
 #include <Qt>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 // The model window's interaction modes (EditMode) and the table that says,
@@ -62,6 +64,10 @@ enum class Effect {
   StepResize,
   EndResize,           // undo "after" at the release
   RestoreHoverMode,
+  StartConnector,      // from the pressed object
+  TrackConnector,
+  EndConnector,        // one undo step "Insert connection" when one is made
+  EndChain,            // a canvas press ends a chain drawn with Ctrl
   Cancel,              // Esc
 };
 
@@ -74,6 +80,17 @@ constexpr int kKeepMode = -1;
 // The row for (mode, event), or none.
 std::optional<Step> Lookup(int mode, Event event);
 bool IsResizeMode(int mode);
+
+// ---- The relationship type of a new connector. The chooser answers 0
+// (no rule allows the pair), 1 (closed without a choice) or a type; type 1
+// is a real type elsewhere, so the answer becomes a choice right here.
+struct ConnectorChoice {
+  enum Kind { Refused, Cancelled, Forward, Backward } kind = Refused;
+  std::uint8_t type = 0;
+};
+std::optional<std::uint8_t> ConnectorTypeFromAnswer(int answer, bool &cancelled);
+// Forward first; the reverse direction only when no rule allows forward.
+ConnectorChoice ResolveConnectorChoice(int forwardAnswer, const std::function<int()> &backwardAnswer);
 
 // ---- Limits and steps.
 // A resize goes on while 16 < size < 30000 (model units).

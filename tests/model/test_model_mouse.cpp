@@ -517,3 +517,114 @@ INSTANTIATE_TEST_SUITE_P(Repos, ModelMouse,
                          defaultrepo::BackendName);
 
 }  // namespace
+
+namespace {
+
+TEST(ModelMouseModes, TheChoosersAnswerBecomesADirectionAndAType)
+{
+  int backwardAsked = 0;
+  auto backward = [&](int answer) {
+    return [&backwardAsked, answer] {
+      ++backwardAsked;
+      return answer;
+    };
+  };
+  struct Case {
+    int forward, backward;
+    ConnectorChoice::Kind kind;
+    int type;
+    bool asksBackward;
+  };
+  const Case cases[] = {
+      {5, 9, ConnectorChoice::Forward, 5, false},   {2, 0, ConnectorChoice::Forward, 2, false},
+      {1, 9, ConnectorChoice::Cancelled, 0, false}, {0, 7, ConnectorChoice::Backward, 7, true},
+      {0, 1, ConnectorChoice::Cancelled, 0, true},  {0, 0, ConnectorChoice::Refused, 0, true},
+  };
+  for (const Case &c : cases) {
+    backwardAsked = 0;
+    const ConnectorChoice got = ResolveConnectorChoice(c.forward, backward(c.backward));
+    EXPECT_EQ(got.kind, c.kind) << c.forward << "/" << c.backward;
+    EXPECT_EQ(got.type, c.type) << c.forward << "/" << c.backward;
+    EXPECT_EQ(backwardAsked, c.asksBackward ? 1 : 0);
+  }
+  bool cancelled = false;
+  EXPECT_FALSE(ConnectorTypeFromAnswer(1, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(ConnectorTypeFromAnswer(2, cancelled), std::optional<std::uint8_t>(2));
+  EXPECT_FALSE(cancelled);
+}
+
+}  // namespace
+
+TEST_P(ModelMouse, DrawingAConnectorAsksTheChooserAndTriesTheReverseDirection)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 400, 100, 128, 80);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(host.methodology.CanObjectTypeHaveConnectors(w->ModelType, 11));
+  comTObj *oa = w->FindObjectByOccId(a), *ob = w->FindObjectByOccId(b);
+  QList<std::pair<QString, QString>> asked;
+  QList<int> answers;
+  int repeatsCleared = 0;
+  w->Mouse().ChooseConnectorType = [&](std::uint8_t, const comTObj &from, const comTObj &to) {
+    asked << std::make_pair(from.cObjectOccID, to.cObjectOccID);
+    return answers.isEmpty() ? 0 : answers.takeFirst();
+  };
+  w->Mouse().ClearConnectorRepeat = [&] { ++repeatsCleared; };
+  auto draw = [&](QPoint from, QPoint to) {
+    Press(*w, from);
+    Drag(*w, (from + to) / 2);
+    Drag(*w, to);
+    Release(*w, to);
+  };
+  w->Mouse().ArmConnectorTool();
+  // A type forward: a connector from a to b, unselected, one undo step.
+  answers = {2};
+  Press(*w, Centre(oa));
+  EXPECT_EQ(w->EditMode, kDrawConnector);
+  Drag(*w, Centre(ob) - QPoint(100, 0));
+  Drag(*w, Centre(ob));
+  SaveScreenshot(w->Render(), QStringLiteral("model_connector_band"));
+  Release(*w, Centre(ob));
+  ASSERT_EQ(w->ConnectorList().size(), 1u);
+  const comTCxn *c = w->ConnectorList().back().get();
+  EXPECT_EQ(c->cOrigin(), oa);
+  EXPECT_EQ(c->cDestiny(), ob);
+  EXPECT_EQ(c->cConnectorType, 2);
+  EXPECT_FALSE(c->cSelected);
+  EXPECT_EQ(host.undoSteps, QStringList({QStringLiteral("Insert connection")}));
+  EXPECT_EQ(w->EditMode, kConnectorTool);
+  // Closed without a choice: nothing, the reverse is not asked, repeat off.
+  asked.clear();
+  answers = {1};
+  draw(Centre(ob), Centre(oa));
+  EXPECT_EQ(w->ConnectorList().size(), 1u);
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(repeatsCleared, 1);
+  // None forward, a type backward: drawn from a to b, made from b to a, selected.
+  asked.clear();
+  answers = {0, 3};
+  draw(Centre(oa), Centre(ob));
+  ASSERT_EQ(w->ConnectorList().size(), 2u);
+  EXPECT_EQ(asked, (QList<std::pair<QString, QString>>{{a, b}, {b, a}}));
+  c = w->ConnectorList().back().get();
+  EXPECT_EQ(c->cOrigin(), ob);
+  EXPECT_EQ(c->cDestiny(), oa);
+  EXPECT_TRUE(c->cSelected);
+  // No rule either way: the user is told, nothing is made.
+  zorvtest::MessageLog().clear();
+  answers = {0, 0};
+  draw(Centre(oa), Centre(ob));
+  EXPECT_EQ(w->ConnectorList().size(), 2u);
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().front().text.contains(QString::fromUtf8("Não é possível conectar")));
+  // Released over the empty canvas: no question, no connector; the tool stays armed.
+  asked.clear();
+  draw(Centre(oa), {700, 500});
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(w->ConnectorList().size(), 2u);
+  EXPECT_EQ(w->EditMode, kConnectorTool);
+  Key(*w, Qt::Key_Escape);
+  EXPECT_EQ(w->EditMode, kEdit);
+}
