@@ -7,6 +7,7 @@
 #include "comtdock.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
+#include "modelautoconnect.h"
 #include "kzorv_methodology_frames.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
@@ -304,6 +305,12 @@ void kModelMouse::CreateObject(bool keepMode)
                                          0);
     if (o) {
       window_.BringObjectToFront(o, false);
+      if (comTObj *anchor = FloatingAnchorOccId.isEmpty() ? nullptr : window_.FindObjectByOccId(FloatingAnchorOccId)) {
+        modelautoconnect::ConnectNewObjectTo(window_, *anchor, *o);
+        FloatingAnchorOccId.clear();
+      } else if (window_.Host().SuggestConnection()) {
+        modelautoconnect::ConnectToNearestObject(window_, *o);
+      }
       window_.RestackObjects();
     }
   }

@@ -46,6 +46,9 @@ class kModelMouse {
   // the type. ClearRepeat switches its repeat memory off. Unset: refused.
   std::function<int(std::uint8_t modelType, const comTObj &origin, const comTObj &destiny)> ChooseConnectorType;
   std::function<void()> ClearConnectorRepeat;
+  // The object beside which the floating palette armed the type: the next
+  // object created connects to it (then it is cleared).
+  QString FloatingAnchorOccId;
 
   // ---- Read by tests and the paint handler.
   bool BandShown() const;

@@ -63,6 +63,8 @@ class FakeHost : public kModelHost {
   int undoAfters = 0;
   int editModeReturns = 0;
   void PushAfterEdit() override { ++undoAfters; }
+  bool suggestConnection = false;
+  bool SuggestConnection() const override { return suggestConnection; }
   void ReturnToEditMode() override { ++editModeReturns; }
   void ClearUndoStack() override { ++undoClears; }
   bool SelectZoomEntry(int percent) override { return zoomEntries.contains(percent); }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "modelautoconnect.h"
 #include "modelmouse.h"
 #include "modelmousemodes.h"
 #include "modeltestsupport.h"
@@ -627,4 +628,99 @@ TEST_P(ModelMouse, DrawingAConnectorAsksTheChooserAndTriesTheReverseDirection)
   EXPECT_EQ(w->EditMode, kConnectorTool);
   Key(*w, Qt::Key_Escape);
   EXPECT_EQ(w->EditMode, kEdit);
+}
+
+namespace {
+
+TEST(ModelAutoConnect, NearEnoughIsFortyEightPixelsScaledByZoom)
+{
+  using modelautoconnect::IsNearEnough;
+  const QRect n(200, 200, 100, 60);
+  EXPECT_TRUE(IsNearEnough(n, QRect(348, 200, 100, 60), 100, false).nearEnough);   // 48 right
+  EXPECT_FALSE(IsNearEnough(n, QRect(349, 200, 100, 60), 100, false).nearEnough);  // 49 right
+  EXPECT_TRUE(IsNearEnough(n, QRect(52, 200, 100, 60), 100, false).nearEnough);    // 48 left
+  EXPECT_TRUE(IsNearEnough(n, QRect(324, 200, 100, 60), 50, false).nearEnough);    // 24 at 50 %
+  EXPECT_FALSE(IsNearEnough(n, QRect(325, 200, 100, 60), 50, false).nearEnough);
+  // Processes side by side only when they touch; stacked within 48.
+  EXPECT_FALSE(IsNearEnough(n, QRect(301, 200, 100, 60), 100, true).nearEnough);
+  EXPECT_TRUE(IsNearEnough(n, QRect(300, 200, 100, 60), 100, true).nearEnough);
+  EXPECT_TRUE(IsNearEnough(n, QRect(200, 308, 100, 60), 100, true).nearEnough);
+  const auto r = IsNearEnough(n, QRect(320, 290, 100, 60), 100, false);
+  EXPECT_EQ(r.horzRelation, 1);
+  EXPECT_EQ(r.horzGap, 20);
+  EXPECT_EQ(r.vertRelation, 1);
+  EXPECT_EQ(r.vertGap, 30);
+}
+
+TEST(ModelAutoConnect, DocksFollowWhereTheDestinysCentreLies)
+{
+  using modelautoconnect::ChooseDocksBetween;
+  struct Case {
+    QRect d;
+    bool gateway;
+    int flow;
+    bool ok;
+    eDock origin, destiny;
+  };
+  const QRect s(200, 200, 100, 60);
+  const Case cases[] = {
+      {QRect(400, 200, 100, 60), false, 0, true, eDockRightMiddle, eDockLeftMiddle},
+      {QRect(0, 200, 100, 60), false, 0, true, eDockLeftMiddle, eDockRightMiddle},
+      {QRect(200, 400, 100, 60), false, 0, true, eDockBottomCenter, eDockTopCenter},
+      {QRect(200, 0, 100, 60), false, 0, true, eDockTopCenter, eDockBottomCenter},
+      {QRect(210, 210, 40, 20), false, 0, false, eDockNotDefined, eDockNotDefined},
+      // A gateway flowing horizontally: a partner to its right within its height.
+      {QRect(400, 200, 100, 60), true, 1, true, eDockRightMiddle, eDockLeftMiddle},
+      {QRect(400, 400, 100, 60), true, 1, true, eDockBottomCenter, eDockLeftMiddle},
+      {QRect(0, 0, 100, 60), true, 1, true, eDockTopCenter, eDockRightMiddle},
+      {QRect(200, 400, 100, 60), true, 2, true, eDockBottomCenter, eDockTopCenter},
+      {QRect(400, 200, 100, 60), true, 0, false, eDockNotDefined, eDockNotDefined},
+  };
+  for (const Case &c : cases) {
+    eDock o = eDockNotDefined, d = eDockNotDefined;
+    EXPECT_EQ(ChooseDocksBetween(s, c.gateway, c.flow, c.d, d, o), c.ok) << c.d.x() << "," << c.d.y();
+    if (c.ok) {
+      EXPECT_EQ(o, c.origin) << c.d.x() << "," << c.d.y();
+      EXPECT_EQ(d, c.destiny) << c.d.x() << "," << c.d.y();
+    }
+  }
+  using modelautoconnect::GatewayFlowDirection;
+  EXPECT_EQ(GatewayFlowDirection(0, 0, 1, 0), 1);  // only one in, at the left middle
+  EXPECT_EQ(GatewayFlowDirection(0, 0, 0, 1), 2);  // only one in, at the top
+  EXPECT_EQ(GatewayFlowDirection(0, 0, 0, 0), 0);
+  EXPECT_EQ(GatewayFlowDirection(1, 0, 1, 0), 0);  // exactly two
+  EXPECT_EQ(GatewayFlowDirection(1, 1, 0, 0), 0);
+  EXPECT_EQ(GatewayFlowDirection(1, 1, 1, 0), 1);
+  EXPECT_EQ(GatewayFlowDirection(1, 1, 0, 2), 2);
+}
+
+}  // namespace
+
+TEST_P(ModelMouse, ANewObjectConnectsToANearPartnerWhileTheOptionIsOn)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  if (host.methodology.GetDefaultConnectorType(w->ModelType, 11, 11) == 0)
+    GTEST_SKIP() << "no rule joins two activities here";
+  host.suggestConnection = true;
+  // 48 pixels right of a: its left at 276, centre x 276 + 64.
+  w->Mouse().ArmCreation(11, 11);
+  Press(*w, {340, 140});
+  Release(*w, {340, 140});
+  ASSERT_EQ(w->ConnectorList().size(), 1u);
+  EXPECT_EQ(w->ConnectorList().front()->cOrigin(), w->FindObjectByOccId(a));
+  // Far from everything: not connected.
+  w->Mouse().ArmCreation(11, 11);
+  Press(*w, {164, 469});
+  Release(*w, {164, 469});
+  EXPECT_EQ(w->ConnectorList().size(), 1u);
+  // From the floating palette's object, wherever the new one lands.
+  host.suggestConnection = false;
+  w->Mouse().FloatingAnchorOccId = a;
+  w->Mouse().ArmCreation(11, 11);
+  Press(*w, {700, 500});
+  Release(*w, {700, 500});
+  EXPECT_EQ(w->ConnectorList().size(), 2u);
+  EXPECT_TRUE(w->Mouse().FloatingAnchorOccId.isEmpty());
 }
