@@ -46,7 +46,6 @@ int kClassSmartModel::MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *w
 
   int changed = 0;
   const bool ok = SqlInTransaction(query, [&]() {
-    SqlExactTexts exact;
     for (const QString &id : ids) {
       SqlColumnValues set{{QStringLiteral("ModelIDParent"), modelId}, {QStringLiteral("GroupID"), window->GroupId()}};
       if (alloc)
@@ -83,7 +82,6 @@ bool kClassSmartModel::MoveModelUnderParent(kAdoQuery &query, const QString &mod
 {
   if (modelId.size() <= 2 || parentModelId.size() <= 2)
     return false;
-  SqlExactTexts exact;
   if (!SqlOpenQuery(query, QStringLiteral("SELECT ModelLevel, GroupID FROM dbModel WHERE ModelID = ?"),
                     {parentModelId}) ||
       query.RecordCount() != 1)
@@ -102,7 +100,6 @@ bool kClassSmartModel::ChangeModelType(kAdoQuery &query, const QString &modelId,
 {
   bool changed = false;
   const bool ok = SqlInTransaction(query, [&]() {
-    SqlExactTexts exact;
     const int n = SqlUpdateRows(query, kDbModel, {{QStringLiteral("ModelType"), int(modelType)}},
                                 {QStringLiteral("ModelID = ?"), {modelId}});
     if (n < 0)
@@ -141,7 +138,6 @@ bool kClassSmartModel::ChangeSelectedObjectAndOccType(kAdoQuery &query, kModelWi
     return false;
   }
   const bool ok = SqlInTransaction(query, [&]() {
-    SqlExactTexts exact;
     for (comTObj *o : selected) {
       // The name is made unique while the object still has its old type;
       // the type setter then gives the default name, frame and colour.
@@ -177,7 +173,6 @@ bool kClassSmartModel::ChangeSelectedObjectAndOccType(kAdoQuery &query, kModelWi
 int kClassSmartModel::ApplyObjectFormatToModelType(kAdoQuery &query, const comTObj &object, std::uint8_t modelType)
 {
   const QString inType = QStringLiteral("ModelID IN (SELECT ModelID FROM dbModel WHERE ModelType = ?)");
-  SqlExactTexts exact;
   const int n = SqlUpdateRows(query, kDbObjectOcc,
                               {{QStringLiteral("SizeX"), object.cMetaWidth},
                                {QStringLiteral("SizeY"), object.cMetaHeight},
@@ -204,7 +199,6 @@ bool kClassSmartModel::MoveIdentifierIntoName(kAdoQuery &query, kModelWindowAcce
     return false;
   bool changed = false;
   const bool ok = SqlInTransaction(query, [&]() {
-    SqlExactTexts exact;
     for (comTObj *o : window->SelectedObjects()) {
       if (!SqlOpenQuery(query,
                         QStringLiteral("SELECT Name, Identifier FROM dbObject WHERE ObjectID = ? AND "

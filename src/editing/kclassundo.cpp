@@ -138,7 +138,6 @@ kClassUndo::RestoreResult kClassUndo::Restore(kModelWindowAccess &window) const
   bool done = false;
   {
     // Ids and names go back exactly as they were, or not at all.
-    SqlExactTexts exact;
     kdbrows::Transaction tx(window.Query());
     if (!tx.Started()) {
       ShowPlainMessage(kNoTransactionText);

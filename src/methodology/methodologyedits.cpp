@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "kclasszorvdatabase.h"
 #include "messageseam.h"
 
@@ -27,15 +28,15 @@ bool Exec(kClassZorvDatabase &db, const QString &sql, const QVariantList &values
   return db.RunStatement(*db.Query, sql, false, values);
 }
 
-// The statements of one edit: all or nothing. A transaction the caller
-// already holds could not be undone on a failure, so it is refused too.
+// The statements of one edit: all or nothing. Inside a transaction the
+// caller holds, a savepoint of it.
 bool InOneTransaction(kClassZorvDatabase &db, const std::function<bool()> &steps)
 {
   if (!HasQuery(db))
     return false;
-  QSqlDatabase sql = db.Query->Connection()->Database();
-  if (!sql.transaction()) {
-    db.LastError = QStringLiteral("Could not start a transaction: ") + sql.lastError().text();
+  kAdoTransaction tx(db.Query->Connection()->Database());
+  if (!tx.Started()) {
+    db.LastError = QStringLiteral("Could not start a transaction: ") + tx.LastError();
     return false;
   }
   bool ok = false;
@@ -47,14 +48,13 @@ bool InOneTransaction(kClassZorvDatabase &db, const std::function<bool()> &steps
   } catch (...) {
     ok = false;
   }
-  if (ok && !sql.commit()) {
-    db.LastError = sql.lastError().text();
+  db.Query->Close();
+  if (ok && !tx.Commit()) {
+    db.LastError = tx.LastError();
     ok = false;
   }
-  if (!ok) {
-    db.Query->Close();
-    sql.rollback();
-  }
+  if (!ok)
+    tx.Rollback();
   return ok;
 }
 

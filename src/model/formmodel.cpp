@@ -500,6 +500,16 @@ bool TfrmModel::ApplyZoom(int percent, const QPoint *cursorClient)
   return true;
 }
 
+void TfrmModel::ClearElements()
+{
+  CurrentObject = nullptr;
+  NewlyConnectedObject = nullptr;
+  connectors_.clear();
+  objects_.clear();
+  places_.clear();
+  viewport()->update();
+}
+
 // ---- Closing ----
 
 bool TfrmModel::CloseModel()

@@ -127,6 +127,14 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTObj *LoadObjectOccurrence(const ObjectRow &row);
   comTObj *CreateModelTitle(const QString &name, const QString &description);
   bool LoadObjectDefinition(const QString &objectId, comTObj &object);
+  bool LoadOccurrenceFormat(const QString &objectOccId, comTObj &object);
+  // The display-name flag for a new occurrence: that of the object's most
+  // recently changed other occurrence (true when there is none).
+  bool GetDisplayNameOfOtherOccurrences(const QString &objectId, const QString &objectOccId);
+  // The aggressive drop (mode 2) of an occurrence onto another occurrence of
+  // the same type without a detail model: the dropped one takes its place.
+  bool ReplaceByDroppedOccurrence(comTObj *dropped, comTObj *target, int mode);
+  bool ReplaceOccurrence(comTObj *oldOccurrence, comTObj *newOccurrence);
   bool IsObjectInDatabase(const comTObj &object);
 
   // ---- Type and status icons.
@@ -174,6 +182,21 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void ShowITAdherence(bool flag);
   void ShowFTEValues(bool flag);
   QSize ClientSize() const;
+
+  // ---- Cursor bookkeeping and auto-scroll. The cursor is given in client
+  // pixels (the caller reads it through the cursor seam); targets come back
+  // in client pixels too.
+  QPoint CursorClient;
+  QPoint MousePos100, PrevMousePos100;
+  QPoint ScrollTarget, CursorTarget, ScrollStep;
+  bool CreationLeftScrollArmed = false;
+  // First step of every mouse handler: nothing changes for the same point.
+  void UpdateMousePosition(QPoint cursorClient);
+  // While dragging a rectangle grabbed at grab: true when the caller is to
+  // scroll to ScrollTarget and move the cursor to CursorTarget.
+  bool AutoScrollForDrag(QPoint cursorClient, QPoint grab, QSize rect);
+  // While the creation ghost follows the cursor (sizes in model units).
+  bool AutoScrollForCreation(QPoint cursorClient, int width, int height, int headWidth, int headHeight);
 
   // ---- Zoom: rescales every element from its model units and centres the
   // target (the selection, else the cursor square, else the whole model).
@@ -240,13 +263,20 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool HasConnectors(const comTObj *object) const;
   bool CheckNewOrigin(const comTCxn *connector, const comTObj *object);
   bool CheckNewDestiny(const comTCxn *connector, const comTObj *object);
-  // The next z-order of a new element: the top of its layer plus one (the
-  // layer bases 100, 400, 700, 1000, 3000 when the layer is empty).
+  // The top z-order of a layer (its base 100, 400, 700, 1000 or 3000 when
+  // the layer is empty); a new element takes it plus one.
   int GetTopZOrder(std::uint8_t occurrenceType) const;
   int GetTopZOrderOfLayer(std::uint8_t occurrenceType) const;
-  // Stable sort of the objects by z-order; objects whose z-order is 0 take
-  // the next of their layer first.
+  // The stacking follows cZOrder (objects whose z-order is 0 take the next
+  // of their layer first); every restacked object is marked changed.
   void RestackObjects();
+  // Moves the object to the top of the stacking (the end of the order).
+  void RaiseObject(comTObj &object);
+  // Drops every element (no SQL), as before a reload.
+  void ClearElements();
+  // Painted from the paint handler after the elements (analysis values and
+  // other overlays of the areas above); empty: none.
+  std::function<void(ZCanvas &)> OverlayPainter;
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 

@@ -9,6 +9,7 @@
 #include "kdbmidas_functions_objects.h"
 #include "kmodelhost.h"
 #include "kzorv_functions.h"
+#include "kzorvobjoccformat.h"
 #include "modelnames.h"
 #include "modeltransaction.h"
 #include "zodov_constants.h"
@@ -309,4 +310,90 @@ bool TfrmModel::AssignStatusIcon(comTObj &object, int index)
   object.FSetcImageStatus(list->at(index));
   object.cIndexIconStatus = index;
   return true;
+}
+
+// ---- Formats and replacing occurrences ----
+
+bool TfrmModel::LoadOccurrenceFormat(const QString &objectOccId, comTObj &object)
+{
+  kAdoQuery q(connection_);
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT ") + NotationOccFormatColumns(QString()) +
+                        QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
+                    {objectOccId}) ||
+      q.Eof())
+    return false;
+  kZorvObjOccFormat format;
+  if (!NotationReadOccFormat(format, q))
+    return false;
+  NotationCompleteOccFormat(format, styles_, object.cObjectType, object.cObjOccType);
+  return NotationApplyOccFormat(format, object);
+}
+
+bool TfrmModel::GetDisplayNameOfOtherOccurrences(const QString &objectId, const QString &objectOccId)
+{
+  kAdoQuery q(connection_);
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT FlagHideName FROM dbObjectOcc WHERE ObjectID = ? AND ObjectOccID <> ? "
+                                   "ORDER BY LastChangeDate DESC"),
+                    {objectId, objectOccId}) ||
+      q.Eof())
+    return true;
+  return q.Field(0).toInt() == 0;
+}
+
+bool TfrmModel::ReplaceByDroppedOccurrence(comTObj *dropped, comTObj *target, int mode)
+{
+  if (mode != 2 || !dropped || !target || dropped == target || dropped->cObjectType != target->cObjectType)
+    return false;
+  if (!target->cChildModelID.isEmpty() && target->cChildModelID != UnsetText)
+    return false;
+  if (!ReplaceOccurrence(target, dropped))
+    return false;
+  viewport()->update();
+  Modified = true;
+  return true;
+}
+
+bool TfrmModel::ReplaceOccurrence(comTObj *old, comTObj *now)
+{
+  if (!old || !now)
+    return false;
+  try {
+    const auto &m = host_.Methodology();
+    const bool lane = m.IsHorizontalSwimlaneType(now->cObjOccType) || m.IsVerticalSwimlaneType(now->cObjOccType);
+    now->cResize(old->cMetaWidth, old->cMetaHeight, lane ? old->cMetaLane : 112);
+    SetObjectModelPosition(*now, ObjectModelPosition(*old));
+    now->cZOrder = old->cZOrder;
+    now->FSetcNamePosition(old->cNamePosition);
+    now->cDisplayName = old->cDisplayName;
+    now->cColor = old->cColor;
+    now->cHeadColor = old->cHeadColor;
+    now->cBorderLine = old->cBorderLine;
+    now->cBorderSize = old->cBorderSize;
+    now->FSetcBorderColor(old->cBorderColor);
+    now->cBorderShadow = old->cBorderShadow;
+    now->cBorderFuzzy = old->cBorderFuzzy;
+    now->FSetcFontName(old->cFontName);
+    now->cFontSize = old->cFontSize;
+    now->FSetcFontColor(old->cFontColor);
+    now->cFontBold = old->cFontBold;
+    now->cFontItalic = old->cFontItalic;
+    now->cPositionChanged = true;
+    for (comTCxn *c : Connectors()) {
+      if (c->cOrigin() == old)
+        ChangeConnectorEnd(c, 2, now, c->cOriginDock, false);
+      if (c->cDestiny() == old)
+        ChangeConnectorEnd(c, 3, now, c->cDestinyDock, false);
+    }
+    kAdoQuery q(connection_);
+    SqlDeleteRows(q, QStringLiteral("dbObjectOcc"), {QStringLiteral("ObjectOccID = ?"), {old->cObjectOccID}});
+    RemoveObjectControl(old);
+    CurrentObject = now;
+    RestackObjects();
+    Modified = true;
+    return true;
+  } catch (...) {
+    return false;
+  }
 }

@@ -28,6 +28,8 @@ void TfrmModel::paintEvent(QPaintEvent *event)
   canvas_->Painter()->fillRect(event->rect(), Qt::white);
   if (!paintNothing_) {
     PaintModel(event->rect());
+    if (OverlayPainter)
+      OverlayPainter(*canvas_);
     PaintEditOverlay();
   }
   canvas_->End();

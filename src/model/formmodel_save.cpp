@@ -57,8 +57,6 @@ bool TfrmModel::SaveLayout()
   std::vector<comTObj *> savedObjects, goneObjects;
   std::vector<comTCxn *> savedConnectors, goneConnectors;
   kAdoQuery q(connection_);
-  // Font names and ids are written exactly or not at all.
-  SqlExactTexts exact;
   const bool ok = RunModelTransaction(q, [&] {
     for (const auto &o : objects_) {
       if (!o->cPositionChanged || o->cObjectOccID == QStringLiteral("0"))

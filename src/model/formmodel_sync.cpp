@@ -7,6 +7,7 @@
 #include "kmodelhost.h"
 #include "kzorv_methodology_types.h"
 #include "kzorvobjectformat.h"
+#include "zorder.h"
 
 // Occurrences of one definition show the same definition; connector end
 // changes follow the methodology's rules; objects stack by layer.
@@ -210,12 +211,7 @@ bool TfrmModel::CheckNewDestiny(const comTCxn *connector, const comTObj *object)
 
 int TfrmModel::GetTopZOrder(std::uint8_t occurrenceType) const
 {
-  const int layer = NotationZOrderLayer(occurrenceType);
-  int top = NotationLayerBaseZOrder(occurrenceType);
-  for (const auto &o : objects_)
-    if (NotationZOrderLayer(o->cObjOccType) == layer)
-      top = std::max(top, o->cZOrder);
-  return top;
+  return ZOrderTopOfLayer(Objects(), occurrenceType);
 }
 
 int TfrmModel::GetTopZOrderOfLayer(std::uint8_t occurrenceType) const
@@ -241,9 +237,24 @@ void TfrmModel::RestackObjects()
   for (const auto &o : objects_)
     if (o->cZOrder == 0)
       o->cZOrder = GetTopZOrder(o->cObjOccType) + 1;
+  // Raised one after the other to the top: the stacking follows cZOrder.
   std::vector<comTObj *> order = Objects();
-  std::stable_sort(order.begin(), order.end(),
-                   [](const comTObj *a, const comTObj *b) { return a->cZOrder < b->cZOrder; });
+  for (comTObj *raised : ZOrderRestackSequence(order)) {
+    order.erase(std::find(order.begin(), order.end(), raised));
+    order.push_back(raised);
+  }
+  SetObjectOrder(order);
+  viewport()->update();
+}
+
+void TfrmModel::RaiseObject(comTObj &object)
+{
+  std::vector<comTObj *> order = Objects();
+  auto it = std::find(order.begin(), order.end(), &object);
+  if (it == order.end())
+    return;
+  order.erase(it);
+  order.push_back(&object);
   SetObjectOrder(order);
   viewport()->update();
 }
@@ -252,9 +263,8 @@ bool TfrmModel::BringObjectToFront(comTObj *object, bool restack)
 {
   if (!object)
     return false;
-  object->cZOrder = GetTopZOrder(object->cObjOccType) + 1;
-  object->cPositionChanged = true;
-  Modified = true;
+  if (ZOrderBringToFront(Objects(), *object))
+    Modified = true;
   if (restack)
     RestackObjects();
   return true;
@@ -264,17 +274,8 @@ bool TfrmModel::SendObjectToBack(comTObj *object, bool restack)
 {
   if (!object)
     return false;
-  const int layer = NotationZOrderLayer(object->cObjOccType);
-  int bottom = NotationLayerBaseZOrder(object->cObjOccType) + 1;
-  // Everything else of the layer moves up by one so the object can go first.
-  for (const auto &o : objects_)
-    if (o.get() != object && NotationZOrderLayer(o->cObjOccType) == layer && o->cZOrder >= bottom) {
-      ++o->cZOrder;
-      o->cPositionChanged = true;
-    }
-  object->cZOrder = bottom;
-  object->cPositionChanged = true;
-  Modified = true;
+  if (ZOrderSendToBack(Objects(), *object))
+    Modified = true;
   if (restack)
     RestackObjects();
   return true;

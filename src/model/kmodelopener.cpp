@@ -223,6 +223,22 @@ TfrmModel *kModelOpener::LoadModelWindow(const QString &modelId, bool showPalett
   return window;
 }
 
+bool kModelOpener::ReloadModel(TfrmModel &window)
+{
+  WaitCursor wait;
+  LoadedObjects = LoadedConnectors = SkippedConnectors = 0;
+  window.ClearElements();
+  kAdoQuery q(connection_), aux(connection_);
+  progressShown_ = false;
+  LoadTitle(window, aux, window.ModelID());
+  int progress = 0;
+  const bool ok = LoadObjects(window, q, window.ModelID(), progress) &&
+                  LoadConnectors(window, q, window.ModelID(), progress);
+  window.RestackObjects();
+  window.viewport()->update();
+  return ok;
+}
+
 void kModelOpener::LoadTitle(TfrmModel &window, kAdoQuery &q, const QString &modelId)
 {
   if (!host_.Methodology().GetModelTypeAutoHeader(window.ModelType))

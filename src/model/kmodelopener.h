@@ -37,6 +37,9 @@ class kModelOpener {
   // A new window filled from the rows, or null: unknown model (status
   // text), or a failed read (error box; nothing half-loaded is shown).
   TfrmModel *LoadModelWindow(const QString &modelId, bool showPalette);
+  // Throws the window's elements away and reads them from the rows again
+  // (after a rolled-back transaction); false when they could not be read.
+  bool ReloadModel(TfrmModel &window);
   // With close false only the layout is saved. False keeps the window open.
   bool SaveAndCloseModel(TfrmModel *window, bool close);
   // Saves the header, closes and frees the window; the header save's result.

@@ -1,8 +1,35 @@
 #include "adoquery.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QUuid>
+#include <vector>
+
+namespace {
+
+// MariaDB flags every text of a binary collation (the repository's exact
+// utf8mb4_bin) as binary, and QtSql then hands it over as bytes. The
+// repository's only true binaries are LONGBLOB columns, whose length does
+// not fit an int; every other string column is UTF-8 text.
+std::vector<bool> MariaDbTextColumns(const QSqlDatabase &db, const QSqlRecord &record)
+{
+  std::vector<bool> text(size_t(record.count()), false);
+  if (db.driverName() != QLatin1String("QMYSQL"))
+    return text;
+  constexpr int kVarchar = 15, kBlob = 252, kVarString = 253, kString = 254;
+  for (int i = 0; i < record.count(); ++i) {
+    const QSqlField f = record.field(i);
+    if (f.metaType().id() != QMetaType::QByteArray)
+      continue;
+    const int type = f.typeID();
+    text[size_t(i)] = type == kVarchar || type == kVarString || type == kString ||
+                      (type == kBlob && f.length() >= 0 && f.length() < 16777215);
+  }
+  return text;
+}
+
+}  // namespace
 
 kAdoConnection::kAdoConnection(const QString &name)
     : name_(name.isEmpty() ? QStringLiteral("zorv-") + QUuid::createUuid().toString(QUuid::Id128) : name)
@@ -187,11 +214,23 @@ bool kAdoQuery::Run(bool wantRows)
     }
     columns_ = q.record();
     const int n = columns_.count();
+    const std::vector<bool> text = MariaDbTextColumns(connection_->Database(), columns_);
+    for (int i = 0; i < n; ++i) {
+      if (text[size_t(i)]) {
+        QSqlField f = columns_.field(i);
+        f.setMetaType(QMetaType::fromType<QString>());
+        columns_.replace(i, f);
+      }
+    }
     while (q.next()) {
       QVariantList row;
       row.reserve(n);
-      for (int i = 0; i < n; ++i)
-        row.append(q.value(i));
+      for (int i = 0; i < n; ++i) {
+        QVariant v = q.value(i);
+        if (text[size_t(i)])
+          v = v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v.toByteArray()));
+        row.append(std::move(v));
+      }
       rows_.append(std::move(row));
     }
     if (q.lastError().isValid()) {

@@ -14,14 +14,26 @@
 
 const char *const kMariaDbConnectOptions = "CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=10";
 
+const char *const kMariaDbNarrowCharsetMessage =
+    "O banco de dados do repositório usa um conjunto de caracteres que não guarda caracteres de "
+    "4 bytes (utf8mb3 ou outro). Converta o banco de dados e suas tabelas para utf8mb4.";
+
 QStringList MariaDbSessionStatements()
 {
-  // Rows matched (not only changed) are counted, texts are utf8mb4,
-  // backslashes are plain characters in literals, and the wide repository
-  // tables may exceed InnoDB's strict row size.
+  // Rows matched (not only changed) are counted, texts are utf8mb4, a value
+  // is stored exactly or refused (never cut), backslashes are plain
+  // characters in literals, and the wide repository tables may exceed
+  // InnoDB's strict row size. A schema or table whose character set cannot
+  // hold every character is refused here, before anything is written.
   return {QStringLiteral("SET NAMES utf8mb4"),
-          QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"),
-          QStringLiteral("SET SESSION innodb_strict_mode = OFF")};
+          QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES')"),
+          QStringLiteral("SET SESSION innodb_strict_mode = OFF"),
+          QStringLiteral("BEGIN NOT ATOMIC "
+                         "IF DATABASE() IS NOT NULL AND (@@character_set_database <> 'utf8mb4' OR EXISTS (SELECT 1 FROM information_schema.COLUMNS "
+                         "WHERE TABLE_SCHEMA = DATABASE() AND CHARACTER_SET_NAME IS NOT NULL "
+                         "AND CHARACTER_SET_NAME <> 'utf8mb4')) THEN "
+                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") +
+              QString::fromUtf8(kMariaDbNarrowCharsetMessage) + QStringLiteral("'; END IF; END")};
 }
 
 namespace {

@@ -64,3 +64,5 @@ class kClassAdoNative {
 // opens with.
 extern const char *const kMariaDbConnectOptions;
 QStringList MariaDbSessionStatements();
+// Why a MariaDB repository whose character set is not utf8mb4 is refused.
+extern const char *const kMariaDbNarrowCharsetMessage;

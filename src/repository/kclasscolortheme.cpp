@@ -9,6 +9,8 @@
 #include <initializer_list>
 
 #include "adoquery.h"
+#include "adotransaction.h"
+#include "repaintpump.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_geometry.h"
 
@@ -482,11 +484,10 @@ bool kClassColorTheme::WriteEntries()
     lastError_ = QStringLiteral("Connection is closed");
     return false;
   }
-  QSqlDatabase db = query_->Connection()->Database();
-  // Inside a transaction the caller already holds, nothing could be undone
-  // on a failure: that is refused too.
-  if (!db.transaction()) {
-    lastError_ = QStringLiteral("Could not start a transaction: ") + db.lastError().text();
+  // Inside a transaction the caller holds, this is a savepoint of it.
+  kAdoTransaction tx(query_->Connection()->Database());
+  if (!tx.Started()) {
+    lastError_ = QStringLiteral("Could not start a transaction: ") + tx.LastError();
     return false;
   }
   bool ok = true;
@@ -498,15 +499,15 @@ bool kClassColorTheme::WriteEntries()
       if (ok && current_.OccurrenceMark)
         ok = WriteOccurrenceRows();
     }
-    QCoreApplication::processEvents();
+    PumpRepaints();
   }
-  if (ok && !db.commit()) {
-    lastError_ = db.lastError().text();
+  query_->Close();
+  if (ok && !tx.Commit()) {
+    lastError_ = tx.LastError();
     ok = false;
   }
   if (!ok) {
-    query_->Close();
-    db.rollback();
+    tx.Rollback();
     return false;
   }
   if (progressBar_)

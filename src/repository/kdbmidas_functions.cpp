@@ -240,14 +240,6 @@ bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &valu
   return query.Open();
 }
 
-namespace {
-int exactTextScopes = 0;
-}  // namespace
-
-SqlExactTexts::SqlExactTexts() { ++exactTextScopes; }
-SqlExactTexts::~SqlExactTexts() { --exactTextScopes; }
-bool SqlExactTexts::Active() { return exactTextScopes > 0; }
-
 bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work)
 {
   kdbrows::Transaction tx(query);
@@ -260,25 +252,9 @@ bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work)
 
 int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values)
 {
-  const QVariantList prepared = PrepareValues(values);
   query.SetSql(sql);
-  query.SetBindValues(prepared);
-  if (query.ExecSQL())
-    return query.RowsAffected();
-  if (SqlExactTexts::Active())
-    return -1;
-
-  QVariantList plainValues;
-  plainValues.reserve(prepared.size());
-  for (const QVariant &v : prepared)
-    plainValues.append(v.typeId() == QMetaType::QString && !v.isNull()
-                           ? QVariant(StrRemoveAccents(v.toString()))
-                           : v);
-  query.SetSql(StrRemoveAccents(sql));
-  query.SetBindValues(plainValues);
-  if (query.ExecSQL())
-    return query.RowsAffected();
-  return -1;
+  query.SetBindValues(PrepareValues(values));
+  return query.ExecSQL() ? query.RowsAffected() : -1;
 }
 
 int SqlInsertRow(kAdoQuery &query, const QString &table, const SqlColumnValues &values)
@@ -524,6 +500,25 @@ bool SqlProbeConnection(kAdoConnection &connection, kAdoQuery &query, bool recon
     }
   }
   return connection.Connected();
+}
+
+int SqlCharacterCount(const QString &text)
+{
+  int n = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++n)
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+      ++i;
+  return n;
+}
+
+QString SqlLeftCharacters(const QString &text, int characters)
+{
+  if (characters <= 0)
+    return text.left(0);
+  qsizetype i = 0;
+  for (int n = 0; n < characters && i < text.size(); ++n)
+    i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+  return text.left(i);
 }
 
 QString StrNormalizeDecimalText(const QString &text) { return NormalizeNumber(text, true); }

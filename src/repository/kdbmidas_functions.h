@@ -49,14 +49,14 @@ class QComboBox;
 //    that mean every row.
 // 5. Failure values: false for tests and opens, -1 for counts and rows
 //    affected (0 rows affected is not a failure), "" for single values. A
-//    statement that fails is run once more with its accented letters made
-//    plain (StrRemoveAccents), in the text and in every bound text, and its
-//    result is that of the second run. Nothing else is retried.
+//    statement that fails is a failure: nothing is retried (a retry with
+//    other values would read or write other rows).
 // 6. Every call replaces what the query held. After a successful open the
 //    query sits on its first row; a caller that still walks the rows of a
 //    query passes a second query to nested lookups.
 // 7. Statements that must succeed or fail together run inside one
-//    transaction opened by the caller on the connection.
+//    transaction on the connection (SqlInTransaction, kdbrows::Transaction);
+//    these nest as savepoints inside a transaction the caller holds.
 //
 // Example:
 //   SqlUpdateRows(q, "dbObject", {{"Name", name}, {"Description", text}},
@@ -82,28 +82,14 @@ inline constexpr const char *kReportRiskTable = "dbReportRisk";
 bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
 
 // Replaces the query's text and executes it; the number of rows affected
-// (rows matched on MariaDB). A failed statement is tried once more with its
-// accented letters made plain, in the text and in the bound texts; -1 when
-// that fails too. After the call the query holds the text that ran last.
+// (rows matched on MariaDB), -1 when it failed (LastError tells why).
 int SqlExecute(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
 
-// While one of these lives, a failed statement is not run again with plain
-// letters: for writes of keys, account names and other texts that must be
-// stored as typed or not at all (a retry could write or delete "Jose" for
-// "José"). Scopes nest.
-class SqlExactTexts {
- public:
-  SqlExactTexts();
-  ~SqlExactTexts();
-  SqlExactTexts(const SqlExactTexts &) = delete;
-  SqlExactTexts &operator=(const SqlExactTexts &) = delete;
-  static bool Active();
-};
-
 // Runs work inside one transaction on the query's connection: committed
-// when work returns true, rolled back otherwise. False without running work
-// when no transaction can start, also inside one the caller already holds
-// (nothing could be undone there).
+// when work returns true, rolled back otherwise. Inside a transaction the
+// caller already holds it is a savepoint: a failure rolls back only work's
+// writes and answers false, and the caller's own commit or rollback decides
+// about the rest. False without running work when no transaction can start.
 bool SqlInTransaction(kAdoQuery &query, const std::function<bool()> &work);
 
 // Builders. Each checks its names (rule 3), builds the statement and runs it
@@ -191,6 +177,14 @@ bool SqlSetProcessDimensionDescription(kAdoQuery &query);
 // connection is opened again (the MariaDB session settings reapplied); the
 // result is then whether the connection counts as open.
 bool SqlProbeConnection(kAdoConnection &connection, kAdoQuery &query, bool reconnect);
+
+// Column sizes count characters as the databases do: a character outside
+// the basic plane (🙂, 𠜎) counts one, where QString::size() counts two. A
+// text longer than its column is refused by every database; a text the
+// program cuts to a column is cut with SqlLeftCharacters, which never
+// splits such a character.
+int SqlCharacterCount(const QString &text);
+QString SqlLeftCharacters(const QString &text, int characters);
 
 // Number texts as typed under the program locale made into plain SQL
 // numbers: currency symbol and thousand separators removed, the decimal

@@ -64,7 +64,6 @@ qint64 SqlInsertUserView(kAdoQuery &query, const SqlColumnValues &columns)
     if (c.first.compare(QLatin1String("RightID"), Qt::CaseInsensitive) == 0)
       return -1;
   const bool mariaDb = SqlDialectOf(query) == DialectMySql;
-  SqlExactTexts exact;
   // RightID is the key: when another client took the id between our read
   // and insert, the insert fails and a fresh id is read.
   for (int attempt = 0; attempt < 5; ++attempt) {

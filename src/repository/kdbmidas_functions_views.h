@@ -17,9 +17,8 @@ QString SqlGetUserProfileForProject(kAdoQuery &query, const QString &userId, con
 // Inserts a view row (the given columns, RightID not among them) under the
 // next RightID, read and written in one transaction: RightID is the table's
 // key, so a client racing another one for the same id tries again with a
-// fresh one. Texts are written exactly as given (no plain-letter retry).
-// The new RightID, or -1 when nothing was written (also inside a
-// transaction the caller holds).
+// fresh one. Texts are written exactly as given.
+// The new RightID, or -1 when nothing was written.
 qint64 SqlInsertUserView(kAdoQuery &query, const SqlColumnValues &columns);
 // Inserts a whole-project view from the day before today to 1096 days after
 // it (both at 00:00:00) under the next RightID, read and written in one

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "clock.h"
-#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 
 namespace kdbrows {
@@ -30,39 +29,30 @@ int FirstInt(const kAdoQuery &query)
   return ok ? value : 0;
 }
 
-Transaction::Transaction(kAdoQuery &query) : query_(query)
+QSqlDatabase Transaction::DatabaseOf(const kAdoQuery &query)
 {
-  if (!query.Connection() || !query.Connection()->Connected())
-    return;
-  db_ = query.Connection()->Database();
-  // On MariaDB a second START TRANSACTION would quietly commit the caller's
-  // open one; ask the server first.
-  if (SqlDialectOf(query) == DialectMySql) {
-    QSqlQuery probe(db_);
-    if (probe.exec(QStringLiteral("SELECT @@in_transaction")) && probe.next() && probe.value(0).toInt() != 0)
-      return;
-  }
-  open_ = db_.transaction();
+  return query.Connection() && query.Connection()->Connected() ? query.Connection()->Database()
+                                                                : QSqlDatabase();
 }
+
+Transaction::Transaction(kAdoQuery &query) : query_(query), tx_(DatabaseOf(query)) {}
 
 Transaction::~Transaction()
 {
-  if (open_) {
-    query_.Close();
-    db_.rollback();
-  }
+  if (tx_.Started())
+    Rollback();
 }
 
 bool Transaction::Commit()
 {
-  if (!open_)
-    return false;
   query_.Close();
-  open_ = false;
-  if (db_.commit())
-    return true;
-  db_.rollback();
-  return false;
+  return tx_.Commit();
+}
+
+void Transaction::Rollback()
+{
+  query_.Close();
+  tx_.Rollback();
 }
 
 void AppendAudit(SqlColumnValues &row, const QString &id, const QString &user, const QString &machine)

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "kdbmidas_functions.h"
 
 // Helpers shared by the row creators and finders; not for other units.
@@ -36,8 +37,9 @@ QString FirstText(const kAdoQuery &query);
 int FirstInt(const kAdoQuery &query);
 
 // A transaction on the query's connection, rolled back unless committed.
-// It does not start inside a transaction the caller already holds; the
-// statements then must not run, since nothing could be undone.
+// Inside a transaction the caller already holds it is a savepoint of it
+// (kAdoTransaction): a failure undoes only its own writes, and the caller's
+// commit or rollback decides what is kept.
 class Transaction {
  public:
   explicit Transaction(kAdoQuery &query);
@@ -45,13 +47,16 @@ class Transaction {
   Transaction(const Transaction &) = delete;
   Transaction &operator=(const Transaction &) = delete;
 
-  bool Started() const { return open_; }
+  bool Started() const { return tx_.Started(); }
+  bool Nested() const { return tx_.Nested(); }
   bool Commit();
+  void Rollback();
 
  private:
+  static QSqlDatabase DatabaseOf(const kAdoQuery &query);
+
   kAdoQuery &query_;
-  QSqlDatabase db_;
-  bool open_ = false;
+  kAdoTransaction tx_;
 };
 
 }  // namespace kdbrows

@@ -496,10 +496,23 @@ std::optional<QString> SchemaCreateTableStatement(const QString &table, unsigned
   if (!columns || !TableHasAll(table, keyColumns, dialect))
     return std::nullopt;
   QString text = QStringLiteral("CREATE TABLE ") + table + QStringLiteral("( ") + *columns;
+  if (dialect == DialectSqlite) {
+    // SQLite keeps any length; the sizes hold as on MariaDB, counted as
+    // MariaDB counts them (characters, not UTF-16 units: length() does so).
+    for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect))
+      if (c.role == kColumnRole::Varchar && c.size > 0)
+        text += QStringLiteral(",CONSTRAINT \"%1: at most %2 characters\" CHECK (length(%1) <= %2)")
+                    .arg(QLatin1String(c.name))
+                    .arg(c.size);
+  }
   if (dialect == DialectSqlite && !keyColumns.isEmpty())
     text += QStringLiteral(",PRIMARY KEY (") + keyColumns.join(QStringLiteral(", ")) +
             QLatin1Char(')');
-  return text + QLatin1Char(')');
+  text += QLatin1Char(')');
+  // Texts of any plane, keys and lookups compared exactly, as on SQLite.
+  if (dialect == DialectMySql)
+    text += QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
+  return text;
 }
 
 std::optional<QString> SchemaPrimaryKeyStatement(const QString &table, unsigned char dialect,

@@ -373,7 +373,6 @@ bool TfrmEditAccount::InsertUser()
   const QString hash = PasswordHashCreate(TypedPassword);
   int rows = -1;
   if (!hash.isEmpty() && query_) {
-    SqlExactTexts exact;
     rows = SqlInsertRow(*query_, QStringLiteral("dbUser"),
                         {{QStringLiteral("UserID"), id},
                          {QStringLiteral("UserPassword"), hash},
@@ -433,7 +432,6 @@ bool TfrmEditAccount::UpdateUser()
   values.append({QStringLiteral("OptionStrongPassword"), ckbStrongPassword->isChecked() ? 1 : 0});
   values.append({QStringLiteral("OptionDenyWinLogin"), 1});
   values.append({QLatin1String(kPasswordChangeRequestedColumn), ckbChangePassword->isChecked() ? 1 : 0});
-  SqlExactTexts exact;
   const bool ok = SqlInTransaction(*query_, [&] {
     // Views written meanwhile keep the user ID where it is.
     if (renames && id != LoadedUserID && UserHasViews(LoadedUserID))

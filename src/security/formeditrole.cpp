@@ -466,7 +466,6 @@ bool TfrmEditRole::UpdateView()
   ReadChoices();
   if (!CheckScope(ViewRightID))
     return false;
-  SqlExactTexts exact;
   if (SqlUpdateRows(*query_, QStringLiteral("dbUserDatabase"), ViewColumns(*this),
                     {QStringLiteral("RightID = ?"), {ViewRightID}}) < 1) {
     MsgShowInfo(QStringLiteral("Erro ao atualizar direito para ") + ScopeWord());

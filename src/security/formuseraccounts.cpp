@@ -187,7 +187,6 @@ void TfrmUserAccounts::dbGridDblClick() { actChangeExecute(); }
 
 bool TfrmUserAccounts::DeleteAccount(const QString &userId)
 {
-  SqlExactTexts exact;
   return SqlInTransaction(*query_, [&] {
     return SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("UserID = ?"), {userId}}) >= 0 &&
            SqlDeleteRows(*query_, QStringLiteral("dbUser"), {QStringLiteral("UserID = ?"), {userId}}) == 1;

@@ -365,7 +365,6 @@ void TfrmEditProfile::actSaveExecute()
     return;
   if (CreateMode && !CheckNewProfileName())
     return;
-  SqlExactTexts exact;
   if (!query_ || !SqlInTransaction(*query_, [this] { return WriteProfile(); })) {
     // The editor stays open with what was typed.
     MsgShowWarning(CreateMode ? TextInsertFailed : TextUpdateFailed);
@@ -453,7 +452,6 @@ bool TfrmUserProfiles::CountProfileUsersAndViews(const QString &profile, int &us
 
 bool TfrmUserProfiles::DeleteProfile(const QString &profile, bool cascade)
 {
-  SqlExactTexts exact;
   return SqlInTransaction(*query_, [&] {
     if (cascade) {
       if (SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"),

@@ -223,10 +223,7 @@ void TfrmUserRoles::actDeleteExecute()
   if (!query_ || !row)
     return;
   const int rightId = row->at(fRightID).toInt();
-  {
-    SqlExactTexts exact;
-    SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("RightID = ?"), {rightId}});
-  }
+  SqlDeleteRows(*query_, QStringLiteral("dbUserDatabase"), {QStringLiteral("RightID = ?"), {rightId}});
   RefreshList();
 }
 

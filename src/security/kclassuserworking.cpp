@@ -1,6 +1,7 @@
 #include "kclassuserworking.h"
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "clock.h"
 #include "kclassuserrights.h"
 #include "kdbmidas_functions.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <optional>
 
 bool kClassUserWorking::IsStale(const QDateTime &lastPing, const QDateTime &now)
 {
@@ -97,15 +99,16 @@ bool kClassUserWorking::RemoveStaleSessions(kAdoQuery &query)
   bool ok = true;
   // One transaction for the sweep's writes; what was handled before an
   // error is committed all the same.
-  QSqlDatabase db = query.Connection() ? query.Connection()->Database() : QSqlDatabase();
-  const bool inTransaction = !stale.isEmpty() && db.isOpen() && db.transaction();
+  std::optional<kAdoTransaction> tx;
+  if (!stale.isEmpty() && query.Connection())
+    tx.emplace(query.Connection()->Database());
   for (const auto &row : stale) {
     LogAction(query, row.first, QLatin1String(kActionUserTimeout),
               QStringLiteral("Last ping before timeout: ") + FormatDateTime(DateTimeGetDisplayFormat(), row.second));
     if (SqlExecute(query, QStringLiteral("DELETE FROM dbUserWorking WHERE UserID = ?"), {row.first}) < 0)
       ok = false;
   }
-  if (inTransaction && !db.commit())
+  if (tx && tx->Started() && !tx->Commit())
     ok = false;
   return ok;
 }
@@ -119,5 +122,6 @@ bool kClassUserWorking::LogAction(kAdoQuery &query, const QString &userId, const
                     QStringLiteral("INSERT INTO dbActionLog (ActionID, ActionDate, ActionUser, ActionTitle, "
                                    "Description) VALUES (?,") +
                         SqlFormatDateTime(ClockNow()) + QStringLiteral(",?,?,?)"),
-                    {QString(QStringLiteral("A") + GuidCreateText()), userId.left(40), title.left(250), description}) == 1;
+                    {QString(QStringLiteral("A") + GuidCreateText()), SqlLeftCharacters(userId, 40),
+                     SqlLeftCharacters(title, 250), description}) == 1;
 }

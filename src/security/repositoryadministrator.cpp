@@ -55,14 +55,7 @@ bool EnsureAdministratorRows(kAdoQuery &query)
 {
   if (!query.Connection())
     return false;
-  QSqlDatabase db = query.Connection()->Database();
-  if (!db.transaction())
-    return false;
-  if (!WriteRows(query)) {
-    db.rollback();
-    return false;
-  }
-  return db.commit();
+  return SqlInTransaction(query, [&] { return WriteRows(query); });
 }
 
 bool AdministratorHasPassword(kAdoQuery &query)

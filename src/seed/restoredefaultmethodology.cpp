@@ -70,13 +70,21 @@ bool RestoreDefaultMethodology(kClassZorvDatabase &db, unsigned char language, Q
 
   db.SeedLanguage = language;
   StartSeedProgress(db, bar, kSeedProgressMaximum, 0, 0);
+  // All or nothing: new type tables never stay beside old rules. Each step's
+  // own transaction is a savepoint of this one.
   bool ok = false;
-  try {
-    const bool tablesOk = RunSteps(db, runner, kTableSteps);
-    const bool textsOk = RunSteps(db, runner, kTextSteps);
-    ok = tablesOk && textsOk;
-  } catch (const std::exception &) {
-    ok = false;
+  if (runner.BeginTransaction()) {
+    try {
+      const bool tablesOk = RunSteps(db, runner, kTableSteps);
+      const bool textsOk = RunSteps(db, runner, kTextSteps);
+      ok = tablesOk && textsOk;
+    } catch (const std::exception &) {
+      ok = false;
+    }
+    if (ok)
+      ok = runner.Commit();
+    else
+      runner.Rollback();
   }
   FinishSeedProgress(db);
   return ok;

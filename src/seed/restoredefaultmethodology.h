@@ -12,13 +12,14 @@ inline constexpr int kSeedProgressMaximum = 6920;
 // Writes the whole default methodology back into the repository: the seven
 // type and rule tables, then the type descriptions in the language given
 // (0 Portuguese, 2 Spanish, any other English), eleven steps in that order,
-// each in its own transaction, with the messages processed after each so the
-// bar repaints. Every step runs even after an earlier one failed.
+// all in one transaction (each step's own is a savepoint of it), with the
+// runner's message pump after each so the bar repaints (the repository's
+// runner admits no user input and no timer there). Every step runs even
+// after an earlier one failed, and counts its failed statements.
 //
-// True only when every step committed and no INSERT or UPDATE failed. A
-// false answer keeps what the steps before and after the failing one
-// committed; the failing step itself keeps nothing when it could not commit
-// and keeps its other statements when only single ones failed.
+// True only when every step succeeded, no INSERT or UPDATE failed and the
+// whole committed. A false answer keeps nothing: everything is rolled back,
+// and so is a restore that never ends (a crash, a killed process).
 //
 // A restore started while one is running (from the message pump) is refused
 // with false and touches nothing. The bar may be none.

@@ -1,11 +1,12 @@
 #include "seedrunner.h"
 
-#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "kclasszorvdatabase.h"
+#include "repaintpump.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ QSqlDatabase QueryDatabase(const kClassZorvDatabase &db)
 }
 
 }  // namespace
+
+kSeedDatabaseRunner::kSeedDatabaseRunner(kClassZorvDatabase &db) : db_(db) {}
+
+kSeedDatabaseRunner::~kSeedDatabaseRunner()
+{
+  while (!open_.empty())
+    Rollback();
+}
 
 std::optional<int> kSeedDatabaseRunner::Lookup(const QString &sql)
 {
@@ -49,26 +58,41 @@ bool kSeedDatabaseRunner::BeginTransaction()
     db_.LastError = QStringLiteral("Connection is closed");
     return false;
   }
-  if (d.transaction())
-    return true;
-  db_.LastError = d.lastError().text();
-  return false;
+  auto tx = std::make_unique<kAdoTransaction>(d);
+  if (!tx->Started()) {
+    db_.LastError = tx->LastError();
+    return false;
+  }
+  open_.push_back(std::move(tx));
+  return true;
 }
 
 bool kSeedDatabaseRunner::Commit()
 {
-  QSqlDatabase d = QueryDatabase(db_);
-  if (d.isValid() && d.commit())
+  if (open_.empty()) {
+    db_.LastError = QStringLiteral("No transaction is open");
+    return false;
+  }
+  if (db_.Query)
+    db_.Query->Close();
+  if (open_.back()->Commit()) {
+    open_.pop_back();
     return true;
-  db_.LastError = d.isValid() ? d.lastError().text() : QStringLiteral("Connection is closed");
+  }
+  // Already rolled back; it stays for the Rollback the writers call after a
+  // failed commit, which must not reach the transaction around it.
+  db_.LastError = open_.back()->LastError();
   return false;
 }
 
 void kSeedDatabaseRunner::Rollback()
 {
-  QSqlDatabase d = QueryDatabase(db_);
-  if (d.isValid())
-    d.rollback();
+  if (open_.empty())
+    return;
+  if (db_.Query)
+    db_.Query->Close();
+  open_.back()->Rollback();  // nothing to do after a failed commit
+  open_.pop_back();
 }
 
-void kSeedDatabaseRunner::ProcessMessages() { QCoreApplication::processEvents(); }
+void kSeedDatabaseRunner::ProcessMessages() { PumpRepaints(); }

@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class kClassZorvDatabase;
+class kAdoTransaction;
 
 // What the seed writers need of the database: a lookup that counts the rows
 // it finds, a statement, one transaction around a writer, and the
@@ -22,10 +25,13 @@ class kSeedRunner {
 
 // The runner on the repository: statements go through the database object's
 // runners on its own query with the message box off (a failure leaves its
-// text in LastError); the transaction is the query's connection's.
+// text in LastError); the transaction is the query's connection's. A
+// transaction begun while one is open (the caller's or the runner's own) is
+// a savepoint of it. The message pump only lets windows repaint.
 class kSeedDatabaseRunner : public kSeedRunner {
  public:
-  explicit kSeedDatabaseRunner(kClassZorvDatabase &db) : db_(db) {}
+  explicit kSeedDatabaseRunner(kClassZorvDatabase &db);
+  ~kSeedDatabaseRunner() override;
 
   std::optional<int> Lookup(const QString &sql) override;
   bool Execute(const QString &sql) override;
@@ -36,4 +42,6 @@ class kSeedDatabaseRunner : public kSeedRunner {
 
  private:
   kClassZorvDatabase &db_;
+  // Innermost last; whatever is still open at the end is rolled back.
+  std::vector<std::unique_ptr<kAdoTransaction>> open_;
 };

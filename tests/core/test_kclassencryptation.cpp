@@ -109,3 +109,30 @@ TEST(TextCipher, RandomLettersAreAToYWithinTheirLimits)
   for (int i = 0; i < 200; ++i)
     EXPECT_TRUE(letters.match(kClassEncryptation::RandomLetters(4)).hasMatch());
 }
+
+// Stored settings and passwords were written with these tables: the output
+// for known inputs is fixed, so that an edit of a table fails here before
+// stored values stop reading.
+TEST(TextCipher, OutputForKnownInputsIsFixed)
+{
+  const struct {
+    QString plain, kind1, kind3;
+  } cases[] = {
+      {QStringLiteral(R"zq(Senha#123)zq"), QStringLiteral(R"zq(~[Z##J]z-_;Fb#Z]~)zq"), QStringLiteral(R"zq(~[Z#:j^26#-AI#Z]~)zq")},
+      {QStringLiteral(R"zq(C:\ZORV\Vuvorezu\)zq"), QStringLiteral(R"zq(~[Z#vuQn1=>Q>pO'RJ$pQ#Z]~)zq"), QStringLiteral(R"zq(~[Z#8"hG5$>h>RLM.j_Rh#Z]~)zq")},
+      {QStringLiteral(R"zq(O'Brien; --)zq"), QStringLiteral(R"zq(~[Z#1|XR}J]w3LL#Z]~)zq"), QStringLiteral(R"zq(~[Z#5%?.)j^unll#Z]~)zq")},
+      {QStringLiteral("ação"), QStringLiteral("~[Z#-çã'#Z]~"), QStringLiteral("~[Z#6çãM#Z]~")},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(kClassEncryptation::Encipher1(c.plain), c.kind1) << c.plain.toStdString();
+    EXPECT_EQ(kClassEncryptation::Encipher3(c.plain), c.kind3) << c.plain.toStdString();
+    EXPECT_EQ(kClassEncryptation::Decipher1(c.kind1), c.plain);
+    EXPECT_EQ(kClassEncryptation::Decipher3(c.kind3), c.plain);
+  }
+  // Every printable character, in code order, through each table.
+  EXPECT_EQ(kClassEncryptation::Encipher1(AllPrintable()), QStringLiteral(R"zq(~[Z#3P _UG(|A0"KjLSB&;FbD8^s+duwMIg)V<XvN@Ya`24.tq?1/o=#rW>kE,neQ6*Tc-5\hJl:z}9m!7]'xZR[CpO{~H$%fiy#Z]~)zq"));
+  EXPECT_EQ(kClassEncryptation::Encipher3(AllPrintable()), QStringLiteral(R"zq(~[Z#nfB#[Vz%Z7W!]laF`-AI@q{QXC"uP~o|pb?8ie;T0= cgS+5t,$:9U>\HNG'hk1wJ6Y/mjy<2)&v*4^M(s.3ORLEdD_rxK}#Z]~)zq"));
+  // Kind two: four random letters each side; a stored text reads back.
+  EXPECT_EQ(kClassEncryptation::Decipher2(QStringLiteral(R"zq(~[Z#N5h[!W!'*i&Ga,>#Z]~)zq")), QStringLiteral("usuario"));
+  EXPECT_EQ(kClassEncryptation::Decipher2(QStringLiteral(R"zq(~[Z#N5h[Z|j83~L6bTO1EA<y@%PmB7JHU?"ouSI`nN5h[tY #{x)k/4f}QM$9qXGa,>l:^]\0's_-D.weip+;rv&VF*Wg!(2Rd=cKCzGa,>#Z]~)zq")), AllPrintable());
+}

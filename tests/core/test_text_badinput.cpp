@@ -7,47 +7,78 @@
 
 namespace {
 
-// Runs every text helper on one input; the checks below ask only that the
-// results are well formed, and the table asks for exact fall-backs.
+// Runs every text helper on one input and checks what holds for any text:
+// the parts taken and copied are parts of the text, the sizes stay in their
+// bounds, and the results carry no character they must not carry. The table
+// below asks for exact fall-backs.
 void runAll(const QString &text)
 {
+  const auto size = text.size();
   QString t = text, token;
-  StrTakeUntil(t, QStringLiteral(";"));
-  t = text; StrTakeLine(t);
-  t = text; StrTakeWord(t, true);
-  t = text; while (StrTakeToken(QStringLiteral("\v"), t, token)) {}
-  StrCopyBefore(text, QStringLiteral("a"));
-  StrCopyBeforeOrAll(text, QStringLiteral("a"));
-  StrCopyAfterOrAll(text, QStringLiteral("a"));
-  for (int p : {-1, 0, 1, int(text.size()), int(text.size()) + 1}) {
-    StrCopyLeftOf(text, p);
-    StrCopyRightOf(text, p);
+  const QString head = StrTakeUntil(t, QStringLiteral(";"));
+  EXPECT_TRUE(text.startsWith(head));
+  EXPECT_TRUE(text.endsWith(t));
+  EXPECT_LE(head.size() + t.size(), size);
+  t = text;
+  const QString line = StrTakeLine(t);
+  EXPECT_TRUE(text.startsWith(line) && text.endsWith(t));
+  t = text;
+  const QString word = StrTakeWord(t, true);
+  EXPECT_TRUE(text.startsWith(word) && text.endsWith(t));
+  t = text;
+  qsizetype taken = 0;
+  while (StrTakeToken(QStringLiteral("\v"), t, token))
+    taken += token.size() + 1;
+  EXPECT_TRUE(t.isEmpty());
+  EXPECT_LE(taken, size + 1);
+  EXPECT_TRUE(text.startsWith(StrCopyBefore(text, QStringLiteral("a"))));
+  EXPECT_TRUE(text.startsWith(StrCopyBeforeOrAll(text, QStringLiteral("a"))));
+  EXPECT_TRUE(text.endsWith(StrCopyAfterOrAll(text, QStringLiteral("a"))));
+  for (int p : {-1, 0, 1, int(size), int(size) + 1}) {
+    EXPECT_TRUE(text.startsWith(StrCopyLeftOf(text, p))) << p;
+    EXPECT_TRUE(text.endsWith(StrCopyRightOf(text, p))) << p;
   }
-  StrCopyUpToLast(text, QStringLiteral("\\"));
-  StrCountOccurrences(text, QStringLiteral("a"));
-  StrContainsNoCase(text, QStringLiteral("A"));
-  QStringList list; StringListAddUnique(list, text);
+  EXPECT_TRUE(text.startsWith(StrCopyUpToLast(text, QStringLiteral("\\"))));
+  const int as = StrCountOccurrences(text, QStringLiteral("a"));
+  EXPECT_EQ(as, int(text.count(QLatin1Char('a'))));
+  EXPECT_EQ(StrContainsNoCase(text, QStringLiteral("A")), text.contains(QLatin1Char('a'), Qt::CaseInsensitive));
+  QStringList list;
+  StringListAddUnique(list, text);
+  StringListAddUnique(list, text);
+  EXPECT_LE(list.size(), 1);
   const QByteArray bytes = StrToCharPtr(text);
   EXPECT_EQ(qstrlen(bytes.constData()), size_t(bytes.size()));
-  StrReplaceLineBreaks(text);
-  StrNormalizeBlanks(text);
-  StrRemoveAccents(text);
-  StrMakeCompareKey(text);
-  StrMakeSearchKey(text);
-  StrRemoveQuotes(text);
-  StrToUpper(text);
+  EXPECT_FALSE(StrReplaceLineBreaks(text).contains(QLatin1Char('\n')));
+  const QString normal = StrNormalizeBlanks(text);
+  EXPECT_FALSE(normal.contains(QStringLiteral("  ")) || normal.contains(QLatin1Char('\r')) ||
+               normal.contains(QLatin1Char('\t')));
+  EXPECT_LE(normal.size(), size);
+  EXPECT_EQ(StrRemoveAccents(text).size(), size);
+  EXPECT_LE(StrMakeCompareKey(text).size(), size);
+  EXPECT_LE(StrMakeSearchKey(text).size(), size);
+  const QString unquoted = StrRemoveQuotes(text);
+  EXPECT_FALSE(unquoted.contains(QLatin1Char('\'')) || unquoted.contains(QLatin1Char('"')));
+  EXPECT_EQ(StrToUpper(text).size(), size);
   StrIsSingleAlnum(text);
-  StrIsNumberNotZero(text);
+  EXPECT_FALSE(StrIsNumberNotZero(text) && text.trimmed().isEmpty());
   const QString encoded = StrEncodeLineMarkers(text);
   EXPECT_FALSE(encoded.contains(QLatin1Char('\r')) || encoded.contains(QLatin1Char('\n')) ||
                encoded.contains(QChar(0)) || encoded.contains(QChar(0xA4)));
-  StrDecodeLineMarkers(text);
-  StrBlankControlChars(text, true);
+  EXPECT_FALSE(StrDecodeLineMarkers(text).contains(QLatin1Char('"')));
+  const QString blanked = StrBlankControlChars(text, true);
+  EXPECT_EQ(blanked.size(), size);
+  EXPECT_FALSE(blanked.contains(QChar(0)) || blanked.contains(QLatin1Char('\n')));
   EXPECT_LE(StrQuoteExportField(text, false).size(), 30002);
   EXPECT_LE(StrQuoteExportField(text, true).size(), 30002);
-  StrMakeIdentifier(text);
-  StrDoubleQuote(text);
-  StrMaskPassword(text);
+  for (const QChar c : StrMakeIdentifier(text))
+    EXPECT_TRUE(c.isLetterOrNumber() || c == u'_') << int(c.unicode());
+  // Quoted, and nothing inside can end the attribute.
+  const QString attribute = StrDoubleQuote(text);
+  ASSERT_GE(attribute.size(), 2);
+  EXPECT_TRUE(attribute.startsWith(QLatin1Char('"')) && attribute.endsWith(QLatin1Char('"')));
+  const QString inside = attribute.mid(1, attribute.size() - 2);
+  EXPECT_FALSE(inside.contains(QLatin1Char('"')) || inside.contains(QLatin1Char('<')));
+  EXPECT_EQ(StrMaskPassword(text), text.isEmpty() ? QString() : QStringLiteral("******"));
   StrLetterSpaceTitle(text, true);
   StrLetterSpaceIndent(text, true, 3);
   StrUpperIndented(text);
@@ -55,10 +86,10 @@ void runAll(const QString &text)
   CaptionJoinWithLineBreak(text, text);
   for (int w : {-1, 0, 1, 22})
     StrWordWrap(text, w);
-  StrEnsureFinalPeriod(text);
+  const QString period = StrEnsureFinalPeriod(text);
+  EXPECT_TRUE(period.isEmpty() || QStringLiteral(".,?!:;").contains(period.back()));
   StrGetParenSuffixLine(text);
-  StrIsUnset(text);
-  StrIsUnsetOrZero(text);
+  EXPECT_TRUE(!StrIsUnset(text) || StrIsUnsetOrZero(text));
 }
 
 TEST(TextBadInput, EveryHelperCopesWithOddTexts)

@@ -214,7 +214,7 @@ TEST_F(ModelGeometry, ZOrderTablesStayApart)
   EXPECT_EQ(window->GetTopZOrderOfLayer(142), 1001);
   Obj(100, 100, 128, 80, 82, 705);
   EXPECT_EQ(window->GetTopZOrderOfLayer(83), 705);
-  EXPECT_EQ(window->GetTopZOrder(83), 1000);
+  EXPECT_EQ(window->GetTopZOrder(83), 705);
 }
 
 TEST_F(ModelGeometry, PageBreaksScaleWithZoomAndPrintScale)
@@ -272,4 +272,34 @@ TEST_F(ModelGeometry, FourthCtrlWheelNotchZooms)
   EXPECT_EQ(window->VertPosition(), 72);
 }
 
+TEST_F(ModelGeometry, DragAutoScrollPullsTheCursorBackAndScrollsWhereItCan)
+{
+  const QSize client = window->viewport()->size();
+  // At the left edge with the position already 0: the cursor comes back,
+  // nothing scrolls.
+  EXPECT_TRUE(window->AutoScrollForDrag(QPoint(0, 200), QPoint(1, 1), QSize(16, 16)));
+  EXPECT_EQ(window->ScrollTarget, QPoint(0, 0));
+  EXPECT_EQ(window->CursorTarget, QPoint(2, 200));
+  // At the right edge: three pixels of scroll, the cursor back by as much.
+  EXPECT_TRUE(window->AutoScrollForDrag(QPoint(client.width(), 200), QPoint(1, 1), QSize(16, 16)));
+  EXPECT_EQ(window->ScrollTarget, QPoint(3, 0));
+  EXPECT_EQ(window->CursorTarget, QPoint(client.width() - 16 + 1 - 1 - 3, 200));
+  EXPECT_FALSE(window->AutoScrollForDrag(QPoint(300, 200), QPoint(1, 1), QSize(16, 16)));
+}
+
+TEST_F(ModelGeometry, CreationGhostScrollsLeftOnlyOnceArmedAndNeverWhenHuge)
+{
+  window->ScrollTo(400, 0);
+  window->CreationLeftScrollArmed = false;
+  EXPECT_FALSE(window->AutoScrollForCreation(QPoint(5, 300), 128, 80, 0, 0));
+  EXPECT_FALSE(window->CreationLeftScrollArmed);
+  EXPECT_FALSE(window->AutoScrollForCreation(QPoint(300, 300), 128, 80, 0, 0));
+  EXPECT_TRUE(window->CreationLeftScrollArmed);
+  EXPECT_TRUE(window->AutoScrollForCreation(QPoint(5, 300), 128, 80, 0, 0));
+  EXPECT_EQ(window->ScrollStep, QPoint(-16, 0));
+  EXPECT_EQ(window->ScrollTarget, QPoint(384, 0));
+  EXPECT_FALSE(window->AutoScrollForCreation(QPoint(5, 300), 2000, 80, 0, 0));
+}
+
 }  // namespace
+

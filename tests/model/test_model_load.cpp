@@ -188,7 +188,9 @@ TEST_P(ModelLoad, TitleOfAModelOwnedByNoObjectIsItsGroup)
   EXPECT_EQ(w->Objects()[0]->cObjOccType, 81);
   EXPECT_EQ(w->Objects()[0]->cName, QStringLiteral("Grupo"));
   EXPECT_EQ(w->Objects()[0]->cDescription, QStringLiteral("Desc"));
-  EXPECT_FALSE(w->Objects()[0]->cPositionChanged);
+  // The title has no rows: a save passes it by.
+  w->Modified = true;
+  EXPECT_TRUE(w->SaveLayout());
   delete w;
   Exec(QStringLiteral("UPDATE dbModelType SET AutoHeader = 0 WHERE ModelType = 233"));
 }

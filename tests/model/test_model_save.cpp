@@ -27,6 +27,10 @@ class ModelSave : public ModelRepoTest {
   {
     return Value(column, table, idColumn, id).toInt();
   }
+  int Count(const QString &occ)
+  {
+    return SqlCountRows(repo->query, QStringLiteral("dbObjectOcc"), {QStringLiteral("ObjectOccID = ?"), {occ}});
+  }
   bool IsNull(const QString &column, const QString &id)
   {
     return Value(column, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), id).isNull();
@@ -244,6 +248,34 @@ TEST_P(ModelSave, CreatedElementsAreRowsAtOnce)
   comTCxn *d = w->CreateConnector(a, eDockCenter, b, eDock(3), 51, QString(), -1, ePathTypeSimple, false, 0);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->cHotSpotPercent(), 5);
+}
+
+TEST_P(ModelSave, DroppedOccurrenceReplacesTheTargetKeepingItsConnectors)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString target = AddObject(modelId, 11, 400, 100, 128, 80);
+  const QString dropped = AddObject(modelId, 11, 700, 300, 128, 80);
+  const QString other = AddObject(modelId, 13, 700, 100, 128, 80);
+  const QString cx = AddConnector(modelId, a, target, 51, 6, 5);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTObj *t = w->FindObjectByOccId(target), *d = w->FindObjectByOccId(dropped);
+  EXPECT_FALSE(w->ReplaceByDroppedOccurrence(d, w->FindObjectByOccId(other), 2));
+  EXPECT_FALSE(w->ReplaceByDroppedOccurrence(d, t, 1));
+  const QPoint place = w->ObjectModelPosition(*t);
+  ASSERT_TRUE(w->ReplaceByDroppedOccurrence(d, t, 2));
+  EXPECT_FALSE(w->FindObjectByOccId(target));
+  EXPECT_EQ(w->ObjectModelPosition(*d), place);
+  comTCxn *c = w->FindConnectorByOccId(cx);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->cDestiny(), d);
+  EXPECT_EQ(c->cDestinyDock, eDockLeftMiddle);
+  EXPECT_EQ(Value(QStringLiteral("ObjectOccIDDestiny"), QStringLiteral("dbConnectorOcc"),
+                  QStringLiteral("ConnectorOccID"), cx)
+                .toString(),
+            dropped);
+  EXPECT_EQ(Count(target), 0);
+  EXPECT_TRUE(w->GetDisplayNameOfOtherOccurrences(d->cObjectID, d->cObjectOccID));
 }
 
 INSTANTIATE_TEST_SUITE_P(Repos, ModelSave,

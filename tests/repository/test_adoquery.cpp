@@ -104,20 +104,18 @@ TEST_P(AdoQueryTest, BoundTextsAreStoredExactly)
   EXPECT_TRUE(SqlTableExists(query, QStringLiteral("tabela")));
 }
 
-TEST_P(AdoQueryTest, ExecuteRetriesOnceWithoutAccents)
+TEST_P(AdoQueryTest, AFailedStatementIsAFailureAndNotRunAgain)
 {
-  // The accented name fails; the plain one names the table.
-  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = 'ação' WHERE id = 1")), 1);
-  EXPECT_EQ(query.SqlText(), QStringLiteral("UPDATE tabela SET nome = 'acao' WHERE id = 1"));
-  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 1")));
-  EXPECT_EQ(query.Field(0).toString(), QStringLiteral("acao"));
-  // Bound texts are made plain as well on the second try.
-  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = ? WHERE id = 2"), {QStringLiteral("Conceição")}), 1);
-  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 2")));
-  EXPECT_EQ(query.Field(0).toString(), QStringLiteral("Conceicao"));
-  // A statement that fails both times gives -1.
+  // An accented name that fails is not tried again without its accents:
+  // that would write another table's rows.
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = 'ação' WHERE id = 1")), -1);
+  EXPECT_EQ(query.SqlText(), QStringLiteral("UPDATE tabéla SET nome = 'ação' WHERE id = 1"));
+  EXPECT_FALSE(query.LastError().isEmpty());
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabéla SET nome = ? WHERE id = 2"), {QStringLiteral("Conceição")}), -1);
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela WHERE nome IN ('acao', 'Conceicao')")));
+  EXPECT_EQ(query.Field(0).toInt(), 0);
   EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE sem_tabela SET nome = 'x'")), -1);
-  // A successful statement with accents is not touched.
+  // Accents in a statement that runs are kept.
   EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET nome = 'ação' WHERE id = 3")), 1);
   ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT nome FROM tabela WHERE id = 3")));
   EXPECT_EQ(query.Field(0).toString(), QStringLiteral("ação"));

@@ -344,6 +344,8 @@ TEST_F(ZorvDatabaseConnect, MariaDbThroughTheDialogOpensATunedSession)
 
   ASSERT_TRUE(db.RunSelect(query, QStringLiteral("SELECT @@SESSION.sql_mode, @@SESSION.innodb_strict_mode, @@character_set_connection"), false));
   EXPECT_TRUE(query.Field(0).toString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")));
+  // The test server is not strict by default: the session makes it so.
+  EXPECT_TRUE(query.Field(0).toString().contains(QStringLiteral("STRICT_TRANS_TABLES")));
   EXPECT_EQ(query.Field(1).toInt(), 0);
   EXPECT_EQ(query.Field(2).toString(), QStringLiteral("utf8mb4"));
   ASSERT_TRUE(db.RunStatement(query, QStringLiteral("CREATE TABLE t (id INTEGER, nome VARCHAR(20))"), false));

@@ -225,15 +225,22 @@ TEST_P(MoveOccTest, AMissingOccurrenceChangesNothing)
   EXPECT_FALSE(SqlMoveOccToObject(closed, "N", "S", "O"));
 }
 
-TEST_P(MoveOccTest, InsideACallersTransactionTheMoveRefusesAndWritesNothing)
+TEST_P(MoveOccTest, InsideACallersTransactionTheMoveJoinsIt)
 {
-  // Its own steps could not be undone as one there.
   QSqlDatabase db = connection.Database();
   ASSERT_TRUE(db.transaction());
-  EXPECT_FALSE(SqlMoveOccToObject(query, "N", "S", "O"));
-  db.rollback();
+  EXPECT_TRUE(SqlMoveOccToObject(query, "N", "S", "O"));
+  EXPECT_EQ(Row("dbObjectOcc", "ObjectOccID", "S").value("ObjectID").toString(), "N");
+  // Gone with the caller's rollback...
+  ASSERT_TRUE(db.rollback());
   EXPECT_EQ(Row("dbObjectOcc", "ObjectOccID", "S").value("ObjectID").toString(), "O");
   EXPECT_EQ(Ends("C2"), "Y->O");
+  // ...kept with its commit.
+  ASSERT_TRUE(db.transaction());
+  EXPECT_TRUE(SqlMoveOccToObject(query, "N", "S", "O"));
+  ASSERT_TRUE(db.commit());
+  EXPECT_EQ(Row("dbObjectOcc", "ObjectOccID", "S").value("ObjectID").toString(), "N");
+  EXPECT_EQ(Ends("C2"), "Y->N");
 }
 
 }  // namespace

@@ -134,11 +134,13 @@ TEST(SchemaText, GoldenStatementsPerDialect)
        "DateLast DateTime  NOT NULL ,ClientComputer Text (80) NOT NULL ,ClientHID Text (40) NOT NULL )"},
       {DialectSqlite, "dbSoftware", {"SoftwareName"},
        "CREATE TABLE dbSoftware( SoftwareName TEXT (40) NOT NULL ,SoftwareVersion INTEGER  NULL ,"
-       "SoftwareRelease INTEGER  NULL ,SoftwareBuild INTEGER  NULL ,PRIMARY KEY (SoftwareName))"},
+       "SoftwareRelease INTEGER  NULL ,SoftwareBuild INTEGER  NULL ,"
+       "CONSTRAINT \"SoftwareName: at most 40 characters\" CHECK (length(SoftwareName) <= 40),"
+       "PRIMARY KEY (SoftwareName))"},
       {DialectMySql, "dbActionLog", {"ActionID"},
        "CREATE TABLE dbActionLog( ActionID VARCHAR (40) NOT NULL ,ActionDate DATETIME  NOT NULL ,"
        "ActionUser VARCHAR (40) NOT NULL ,ActionTitle VARCHAR (250) NOT NULL ,Description "
-       "TEXT(3900)  NULL )"},
+       "TEXT(3900)  NULL ) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"},
       {DialectSqlServer, "dbProjectStatus", {},
        "CREATE TABLE dbProjectStatus( Status smallint  NOT NULL ,Description varchar (60) NOT NULL )"},
       {DialectSqlite, "dbModelObject", {"ModelType", "ListPosition", "ObjectType"},

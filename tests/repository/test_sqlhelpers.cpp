@@ -90,31 +90,106 @@ TEST_P(SqlHelpersTest, KeyViolationGivesMinusOne)
             QStringLiteral("Processo"));
 }
 
-TEST_P(SqlHelpersTest, FailedStatementRunsAgainWithPlainLetters)
+TEST_P(SqlHelpersTest, AFailedStatementIsNotRunAgainWithOtherValues)
 {
-  // The accented table name fails; the second run, plain, succeeds and
-  // stores the bound text without accents too.
+  const QString before = SqlSelectValue(query, QStringLiteral("Description"), kDim,
+                                        {QStringLiteral("DimensionType = ?"), {10}});
+  // The accented table name fails, once: no second run with plain letters.
   const QString sql = QStringLiteral("UPDATE dbDimensionTypé SET Description = ? WHERE DimensionType = ?");
-  EXPECT_EQ(SqlExecute(query, sql, {QStringLiteral("Ação é Conceição"), 10}), 1);
-  EXPECT_EQ(query.SqlText(), QStringLiteral("UPDATE dbDimensionType SET Description = ? WHERE DimensionType = ?"));
+  EXPECT_EQ(SqlExecute(query, sql, {QStringLiteral("Ação é Conceição"), 10}), -1);
+  EXPECT_EQ(query.SqlText(), sql);
+  EXPECT_EQ(query.PositionalValues(), (QVariantList{QStringLiteral("Ação é Conceição"), 10}));
+  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbDimensionTypé SET Description = 'Gestão' WHERE DimensionType = 20")), -1);
   EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim,
                            {QStringLiteral("DimensionType = ?"), {10}}),
-            QStringLiteral("Acao e Conceicao"));
-  // Accents in a literal go the same way.
-  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbDimensionTypé SET Description = 'Gestão' WHERE DimensionType = 20")), 1);
-  EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim,
-                           {QStringLiteral("DimensionType = ?"), {20}}),
-            QStringLiteral("Gestao"));
-  // A statement that fails both times.
-  EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbMissing SET Description = 'x'")), -1);
-  // Writes that must keep their texts exactly are not run a second time.
-  {
-    SqlExactTexts exact;
-    EXPECT_EQ(SqlExecute(query, sql, {QStringLiteral("Mudou"), 10}), -1);
+            before);
+  EXPECT_EQ(SqlCountRows(query, kDim, {QStringLiteral("Description IN (?, ?)"),
+                                       {QStringLiteral("Acao e Conceicao"), QStringLiteral("Gestao")}}),
+            0);
+}
+
+// One size rule on every database: a text fits its column's declared size
+// counted in characters (🙂 and 𠜎 count one each), or it is refused and
+// nothing is stored or cut.
+TEST_P(SqlHelpersTest, TextsAreStoredExactlyOrRefusedByColumnSize)
+{
+  const QString smile = QString::fromUtf8("🙂");
+  const QString rare = QString::fromUtf8("𠜎");
+  struct Case {
+    QString text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {QString(60, QLatin1Char('a')), true},  {QString(61, QLatin1Char('a')), false},
+      {smile.repeated(60), true},             {smile.repeated(61), false},
+      {rare.repeated(59) + QStringLiteral("é"), true}, {QString(3000, QLatin1Char('n')), false},
+  };
+  int code = 200;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.size());
+    ++code;
+    const int rows = SqlInsertRow(query, kDim, {{QStringLiteral("DimensionType"), code},
+                                                {QStringLiteral("Description"), c.text}});
+    const SqlCondition byCode{QStringLiteral("DimensionType = ?"), {code}};
+    if (c.fits) {
+      EXPECT_EQ(rows, 1) << query.LastError().toStdString();
+      EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim, byCode), c.text);
+      // Too long by one on an update: refused, the row keeps its text.
+      EXPECT_EQ(SqlUpdateRows(query, kDim, {{QStringLiteral("Description"), QString(c.text + smile)}}, byCode), -1);
+      EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim, byCode), c.text);
+    } else {
+      EXPECT_EQ(rows, -1);
+      EXPECT_FALSE(query.LastError().isEmpty());
+      EXPECT_EQ(SqlCountRows(query, kDim, byCode), 0);
+    }
   }
-  EXPECT_EQ(SqlSelectValue(query, QStringLiteral("Description"), kDim,
-                           {QStringLiteral("DimensionType = ?"), {10}}),
-            QStringLiteral("Acao e Conceicao"));
+  // A row creator answers false for an over-long name and stores nothing.
+  EXPECT_FALSE(DbCreateObjectRow(query, QStringLiteral("O1"), QStringLiteral("G1"), QString(3000, QLatin1Char('n')),
+                                 1, QString(), QString(), QStringLiteral("u"), QStringLiteral("m"), 0));
+  EXPECT_EQ(SqlCountRows(query, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {QStringLiteral("O1")}}), 0);
+}
+
+// Keys compare exactly on every database: accents and letter case make
+// other keys.
+TEST_P(SqlHelpersTest, KeysDifferingByAccentOrCaseAreOtherKeys)
+{
+  const QStringList ids{QStringLiteral("José"), QStringLiteral("Jose"), QStringLiteral("JOSÉ"), QStringLiteral("jose ")};
+  for (const QString &id : ids)
+    EXPECT_EQ(SqlInsertRow(query, QStringLiteral("dbUser"),
+                           {{QStringLiteral("UserID"), id}, {QStringLiteral("UserPassword"), QStringLiteral("x")},
+                            {QStringLiteral("FullName"), id}}),
+              1)
+        << id.toStdString() << query.LastError().toStdString();
+  for (const QString &id : ids) {
+    EXPECT_EQ(SqlCountRows(query, QStringLiteral("dbUser"), {QStringLiteral("UserID = ?"), {id}}), 1) << id.toStdString();
+    EXPECT_EQ(SqlSelectValue(query, QStringLiteral("FullName"), QStringLiteral("dbUser"),
+                             {QStringLiteral("UserID = ?"), {id}}),
+              id);
+  }
+}
+
+TEST(SqlCharacters, CountAndCutAsTheDatabasesCount)
+{
+  const QString smile = QString::fromUtf8("🙂");
+  EXPECT_EQ(SqlCharacterCount(QString()), 0);
+  EXPECT_EQ(SqlCharacterCount(QStringLiteral("ação")), 4);
+  EXPECT_EQ(SqlCharacterCount(smile + QStringLiteral("a") + smile), 3);
+  EXPECT_EQ(SqlCharacterCount(smile.left(1)), 1);  // a lone surrogate counts as one
+  struct Case {
+    QString text;
+    int n;
+    QString left;
+  };
+  const Case cases[] = {
+      {QStringLiteral("abc"), 2, QStringLiteral("ab")},
+      {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+      {QStringLiteral("a") + smile + QStringLiteral("b"), 2, QStringLiteral("a") + smile},
+      {smile + smile, 1, smile},
+      {smile.repeated(250), 250, smile.repeated(250)},
+      {QStringLiteral("x"), 0, QString()},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SqlLeftCharacters(c.text, c.n), c.left) << c.text.toStdString() << " " << c.n;
 }
 
 TEST_P(SqlHelpersTest, NamesAreStoredAndFoundExactly)

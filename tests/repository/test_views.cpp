@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kdbmidas_rowsupport.h"
 #include "rowsfixture.h"
 
 using repotest::Backend;
@@ -172,9 +173,37 @@ TEST_P(ViewsTest, InsertedViewsTakeTheNextFreeId)
   EXPECT_EQ(SqlInsertUserView(query, withId), -1);
   EXPECT_EQ(SqlInsertUserView(query, {{"UserID", "ana"}}), -1);
   EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
-  // Nothing is written inside a transaction the caller holds.
-  EXPECT_FALSE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, groupView) >= 0; }));
-  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 2);
+}
+
+TEST_P(ViewsTest, InsideACallersTransactionTheWritesJoinIt)
+{
+  const SqlColumnValues view{{"UserID", QStringLiteral("ana")},
+                             {"DatabaseID", "P1"},
+                             {"DateSince", kGrantDay},
+                             {"DateUntil", kGrantDay.addDays(10)}};
+  QSqlDatabase db = connection.Database();
+  // The caller's rollback takes the helper's writes with it.
+  ASSERT_TRUE(db.transaction());
+  EXPECT_TRUE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, view) == 0; }));
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 1);
+  ASSERT_TRUE(db.rollback());
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 0);
+  // The caller's commit keeps them; a failing helper undoes only its own
+  // writes and answers false, and the caller's other writes stay.
+  ASSERT_TRUE(db.transaction());
+  EXPECT_EQ(SqlInsertUserView(query, view), 0);
+  EXPECT_FALSE(SqlInTransaction(query, [&] { return SqlInsertUserView(query, view) == 1 && false; }));
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 1);
+  EXPECT_TRUE(SqlInTransaction(query, [&] {
+    return SqlInTransaction(query, [&] { return SqlInsertUserView(query, view) == 1; }) &&
+           SqlInsertUserView(query, view) == 2;
+  }));
+  ASSERT_TRUE(db.commit());
+  EXPECT_EQ(Count("dbUserDatabase", "RightID >= ?", {0}), 3);
+  // Nothing is left open: a new transaction starts at the outer level.
+  kdbrows::Transaction after(query);
+  EXPECT_TRUE(after.Started());
+  EXPECT_FALSE(after.Nested());
 }
 
 TEST_P(ViewsTest, BadInputGrantsNothing)

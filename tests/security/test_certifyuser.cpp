@@ -244,6 +244,31 @@ TEST_P(CertifyUserTest, LegacyPasswordsWorkOnceAndAreRehashed)
   EXPECT_FALSE(u.Login(QStringLiteral("velho"), QStringLiteral("antiga")));
 }
 
+TEST_P(CertifyUserTest, AFailedRehashWritesNoOtherAccount)
+{
+  // Two accounts whose IDs differ only by an accent, with legacy values.
+  AddUserStored(QStringLiteral("José"), QStringLiteral("antiga-jose"), QStringLiteral("Analista"));
+  AddUserStored(QStringLiteral("Jose"), QStringLiteral("antiga-jose"), QStringLiteral("Analista"));
+  // The rehash of "José" fails; nothing may then be written for "Jose".
+  if (dialect == DialectSqlite)
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE UPDATE ON dbUser WHEN OLD.UserID = 'José' "
+                        "BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
+  else
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE UPDATE ON dbUser FOR EACH ROW BEGIN "
+                        "IF OLD.UserID = 'José' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'blocked'; "
+                        "END IF; END"));
+  kClassCertifyUser u(&query);
+  EXPECT_FALSE(u.Login(QStringLiteral("José"), QStringLiteral("antiga-jose")));
+  ExpectNothingHeld(u);
+  EXPECT_EQ(StoredPassword(QStringLiteral("José")), QStringLiteral("antiga-jose"));
+  EXPECT_EQ(StoredPassword(QStringLiteral("Jose")), QStringLiteral("antiga-jose"));
+  Exec(QStringLiteral("DROP TRIGGER block_jose"));
+  // Once the write works, only the account signed in gets its hash.
+  ASSERT_TRUE(u.Login(QStringLiteral("José"), QStringLiteral("antiga-jose")));
+  EXPECT_TRUE(PasswordIsHash(StoredPassword(QStringLiteral("José"))));
+  EXPECT_EQ(StoredPassword(QStringLiteral("Jose")), QStringLiteral("antiga-jose"));
+}
+
 TEST_P(CertifyUserTest, AccountWithoutPasswordCannotSignIn)
 {
   AddUserStored(QStringLiteral("vazio"), QString(), QStringLiteral("Analista"));

@@ -444,27 +444,21 @@ TEST_P(UserAccountsTest, OnlyTheAdministratorWritesTheProfileMaster)
   editor->hide();
 }
 
-TEST_P(UserAccountsTest, IdsDifferingInCaseOrAccentsFollowTheDatabase)
+TEST_P(UserAccountsTest, IdsDifferingInCaseOrAccentsAreOtherAccounts)
 {
   AddProfile(QStringLiteral("Analista"), {});
   AddUser(QStringLiteral("jose"), QStringLiteral("Jose-senha-1"), QStringLiteral("Analista"));
-  // MariaDB compares ids without case and accents, SQLite exactly.
+  // Ids compare exactly on every database.
   for (const QString &id : {QStringLiteral("JOSE"), QStringLiteral("José")}) {
     SCOPED_TRACE(id.toStdString());
     OpenEditor(QStringLiteral("gil"));
     FillNewAccount(id, QStringLiteral("Outra-senha"), QStringLiteral("Outro José"), QStringLiteral("Analista"));
     editor->actSaveExecute();
-    if (dialect == DialectMySql) {
-      EXPECT_EQ(Texts(), QStringList{sectest::texts::UserExists});
-      EXPECT_TRUE(editor->isVisible());
-      EXPECT_EQ(AllUsers(), 1);
-    } else {
-      EXPECT_TRUE(Texts().isEmpty());
-      EXPECT_EQ(Value(QStringLiteral("SELECT FullName FROM dbUser WHERE UserID = ?"), {id}).toString(),
-                QStringLiteral("Outro José"));
-    }
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT FullName FROM dbUser WHERE UserID = ?"), {id}).toString(),
+              QStringLiteral("Outro José"));
   }
-  EXPECT_EQ(AllUsers(), dialect == DialectMySql ? 1 : 3);
+  EXPECT_EQ(AllUsers(), 3);
   editor->hide();
 }
 

@@ -130,11 +130,11 @@ TEST_P(UserProfilesTest, DuplicateNameIsRefusedAndTheEditorStaysOpen)
                          " PERFIL DE USUÁRIO \r\n \r\n Perfil de usuário já existente \r\n \r\n Favor tentar outro ")});
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbUserProfile")), 1);
 
-  // The database compares the names: MariaDB ignores case, SQLite does not.
+  // The database compares the names exactly, on every database.
   zorvtest::MessageLog().clear();
   editor->edtProfile->setText(QStringLiteral("ANALISTA"));
   editor->actSaveExecute();
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbUserProfile")), dialect == DialectMySql ? 1 : 2);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbUserProfile")), 2);
   editor->hide();
 }
 

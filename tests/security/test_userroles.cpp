@@ -103,8 +103,8 @@ TEST_P(UserRolesListTest, FiltersFindQuotedUserIdsAndProfilesExactly)
   EXPECT_EQ(Listed(), QList<int>{10});
   FilterUser("");
   FilterProfile(profile);
-  // MariaDB compares texts without case, SQLite exactly.
-  EXPECT_EQ(Listed(), dialect == DialectMySql ? (QList<int>{10, 11}) : QList<int>{10});
+  // Texts compare exactly on every database.
+  EXPECT_EQ(Listed(), QList<int>{10});
 }
 
 TEST_P(UserRolesListTest, FiltersHoldWithinAnOpeningAndResetAtTheNextWhileTheScopeStays)

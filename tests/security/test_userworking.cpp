@@ -98,6 +98,41 @@ TEST_P(UserWorkingTest, SweepRemovesOnlyStaleRows)
   EXPECT_TRUE(working.RemoveStaleSessions(query));
 }
 
+TEST_P(UserWorkingTest, AnAccentedUserIdIsWrittenExactly)
+{
+  const QString jose = QStringLiteral("José");
+  const QString plain = QStringLiteral("Jose");
+  ASSERT_TRUE(working.StartSession(query, jose, QStringLiteral("pc"), QStringLiteral("h")));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE UserID = ?"), {jose}), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE UserID = ?"), {plain}), 0);
+  EXPECT_FALSE(working.IsUserConnected(query, plain, false));
+  // The other account is another session, on every database.
+  ASSERT_TRUE(working.StartSession(query, plain, QStringLiteral("pc2"), QStringLiteral("h2")));
+  EXPECT_TRUE(working.KeepAlive(query, jose));
+  ASSERT_TRUE(working.LogAction(query, jose, QStringLiteral("Título ç"), QStringLiteral("ação")));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbActionLog WHERE ActionUser = ?"), {jose}), 2);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbActionLog WHERE ActionUser = ?"), {plain}), 1);
+  EXPECT_EQ(Value(QStringLiteral("SELECT ActionTitle FROM dbActionLog WHERE ActionUser = ? AND Description = ?"),
+                  {jose, QStringLiteral("ação")})
+                .toString(),
+            QStringLiteral("Título ç"));
+  ASSERT_TRUE(working.EndSession(query, jose));
+  EXPECT_TRUE(working.IsUserConnected(query, plain, false));
+  EXPECT_FALSE(working.IsUserConnected(query, jose, false));
+  // A failed log write for the accented user writes nothing for the plain one.
+  if (dialect == DialectSqlite)
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE INSERT ON dbActionLog WHEN NEW.ActionUser = 'José' "
+                        "BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
+  else
+    Exec(QStringLiteral("CREATE TRIGGER block_jose BEFORE INSERT ON dbActionLog FOR EACH ROW BEGIN "
+                        "IF NEW.ActionUser = 'José' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'blocked'; "
+                        "END IF; END"));
+  const int plainRows = Count(QStringLiteral("SELECT COUNT(*) FROM dbActionLog WHERE ActionUser = ?"), {plain});
+  EXPECT_FALSE(working.LogAction(query, jose, QStringLiteral("t"), QStringLiteral("x")));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbActionLog WHERE ActionUser = ?"), {plain}), plainRows);
+  Exec(QStringLiteral("DROP TRIGGER block_jose"));
+}
+
 TEST_P(UserWorkingTest, SweepExaminesAHundredRowsAtATime)
 {
   {
@@ -125,6 +160,15 @@ TEST_P(UserWorkingTest, LogActionCutsTitlesAndKeepsTexts)
   EXPECT_EQ(Value(QStringLiteral("SELECT ActionTitle FROM dbActionLog")).toString(), title.left(250));
   EXPECT_EQ(Value(QStringLiteral("SELECT Description FROM dbActionLog")).toString(), description);
   EXPECT_EQ(StoredDateTime(Value(QStringLiteral("SELECT ActionDate FROM dbActionLog"))), now);
+  // Cut by characters as the database counts them, never inside one.
+  Exec(QStringLiteral("DELETE FROM dbActionLog"));
+  const QString smile = QString::fromUtf8("🙂");
+  const QString wide = QString(248, QLatin1Char('t')) + smile.repeated(3);
+  const QString user = smile.repeated(41);
+  ASSERT_TRUE(working.LogAction(query, user, wide, QStringLiteral("x")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT ActionTitle FROM dbActionLog")).toString(),
+            QString(248, QLatin1Char('t')) + smile.repeated(2));
+  EXPECT_EQ(Value(QStringLiteral("SELECT ActionUser FROM dbActionLog")).toString(), smile.repeated(40));
 }
 
 TEST_P(UserWorkingTest, MissingSessionTableIsReportedAndRefusesSessions)

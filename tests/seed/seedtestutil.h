@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -169,8 +170,14 @@ class Repository {
     }
     while (q.next()) {
       QVariantList row;
-      for (int i = 0; i < q.record().count(); ++i)
-        row << q.value(i);
+      for (int i = 0; i < q.record().count(); ++i) {
+        // MariaDB hands texts of the exact (binary) collation over as bytes;
+        // only LONGBLOB columns (length beyond an int) are bytes here.
+        QVariant v = q.value(i);
+        if (v.typeId() == QMetaType::QByteArray && !v.isNull() && q.record().field(i).length() >= 0)
+          v = QString::fromUtf8(v.toByteArray());
+        row << v;
+      }
       out << row;
     }
     return out;

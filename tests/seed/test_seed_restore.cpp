@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
+#include <QTimer>
+#include <csignal>
+#include <unistd.h>
 #include <QRegularExpression>
 #include <set>
 #include <stdexcept>
@@ -21,13 +26,14 @@ using seedtest::Repository;
 
 namespace {
 
-// The table each step works on, from the first statement after its "<begin>".
+// The table each step works on, from the first statement after its "<begin>"
+// (the restore's own "<begin>" comes first, with no statement of its own).
 QStringList StepTables(const QStringList &log)
 {
   static const QRegularExpression table(QStringLiteral("(?:FROM|INTO|UPDATE) (db\\w+)"));
   QStringList out;
   for (qsizetype i = 0; i + 1 < log.size(); ++i)
-    if (log.at(i) == "<begin>")
+    if (log.at(i) == "<begin>" && log.at(i + 1) != "<begin>")
       out << table.match(log.at(i + 1)).captured(1);
   return out;
 }
@@ -42,7 +48,11 @@ TEST(RestoreDefaultMethodology, RunsTheElevenStepsInOrderAndAnswersTrueWhenNothi
             QStringList({"dbDimensionType", "dbModelType", "dbConnectorType", "dbObjectType",
                          "dbObjectTypeAlternative", "dbModelObject", "dbModelConnector", "dbDimensionType",
                          "dbModelType", "dbConnectorType", "dbObjectType"}));
-  EXPECT_EQ(runner.Count("<commit>"), 11);
+  // One transaction around the eleven steps' own: begun first, committed last.
+  EXPECT_EQ(runner.Count("<begin>"), 12);
+  EXPECT_EQ(runner.Count("<commit>"), 12);
+  EXPECT_EQ(runner.Log.first(), "<begin>");
+  EXPECT_EQ(runner.Log.last(), "<commit>");
   EXPECT_FALSE(IsRestoringDefaultMethodology());
 }
 
@@ -61,7 +71,9 @@ TEST_P(RestoreFailures, AnyFailingStepMakesTheAnswerFalseAndTheOthersStillRun)
   seedtest::FailingLookupRunner runner(recorder, GetParam().FailLookup);
   kClassZorvDatabase db;
   EXPECT_FALSE(RestoreDefaultMethodology(db, 0, nullptr, runner));
-  EXPECT_EQ(recorder.Count("<begin>"), 11);
+  EXPECT_EQ(recorder.Count("<begin>"), 12);
+  // The whole restore is rolled back at the end.
+  EXPECT_EQ(recorder.Log.last(), "<rollback>");
 }
 
 const FailureCase kFailures[] = {
@@ -152,6 +164,27 @@ TEST(RestoreDefaultMethodology, AFailedRestoreStillFinishesTheBar)
   EXPECT_FALSE(RestoreDefaultMethodology(db, 0, &bar, runner));
   EXPECT_EQ(bar.value(), 6920);
   EXPECT_EQ(db.SeedProgressBar, nullptr);
+  // Without its transaction no step runs.
+  EXPECT_EQ(runner.Log, QStringList{"<begin>"});
+}
+
+// Only the last commit, the restore's own, fails.
+class LastCommitFails : public RecordingRunner {
+ public:
+  int Commits = 0;
+  bool Commit() override
+  {
+    RecordingRunner::Commit();
+    return ++Commits < 12;
+  }
+};
+
+TEST(RestoreDefaultMethodology, AFailedFinalCommitMakesTheAnswerFalse)
+{
+  LastCommitFails runner;
+  kClassZorvDatabase db;
+  EXPECT_FALSE(RestoreDefaultMethodology(db, 0, nullptr, runner));
+  EXPECT_EQ(runner.Commits, 12);
 }
 
 // Every methodology table's rows as texts, in a fixed order.
@@ -198,6 +231,144 @@ TEST_P(RestoreOnDatabase, EmptyRepositoryGetsTheWholeMethodologyAndASecondRestor
   const QStringList second = Snapshot(repo);
   EXPECT_EQ(first.size(), second.size());
   EXPECT_TRUE(first == second);
+}
+
+// A repository holding the default methodology with changes of the user:
+// texts changed, rules deleted, a rule of its own.
+void ChangeTheMethodology(Repository &repo)
+{
+  repo.Exec("UPDATE dbObjectType SET Description = 'mudado' WHERE ObjectType < 50");
+  repo.Exec("DELETE FROM dbModelConnector WHERE ModelType = 10");
+  repo.Exec("DELETE FROM dbObjectTypeAlternative WHERE ObjectType < 20");
+  repo.Exec("UPDATE dbDimensionType SET Description = 'minha' WHERE DimensionType = 10");
+}
+
+TEST_P(RestoreOnDatabase, AFailedStepLeavesEverythingAsItWas)
+{
+  Repository repo(QStringLiteral("restore_fail"));
+  SEEDTEST_OPEN(repo, GetParam());
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+  ChangeTheMethodology(repo);
+  const QStringList before = Snapshot(repo);
+  {  // The 3000th lookup fails, in the rule steps after the types were written.
+    kSeedDatabaseRunner real(repo.db);
+    seedtest::FailingLookupRunner failing(real, 3000);
+    EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, failing));
+  }
+  EXPECT_TRUE(Snapshot(repo) == before);
+  // A single failed statement counts as well: nothing is kept.
+  {
+    class FailingUpdate : public kSeedDatabaseRunner {
+     public:
+      using kSeedDatabaseRunner::kSeedDatabaseRunner;
+      bool Execute(const QString &sql) override
+      {
+        if (sql.startsWith(QStringLiteral("UPDATE dbConnectorType SET Description")))
+          return false;
+        return kSeedDatabaseRunner::Execute(sql);
+      }
+    } runner(repo.db);
+    EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, runner));
+  }
+  EXPECT_TRUE(Snapshot(repo) == before);
+  // And the connection holds no transaction afterwards: a restore commits.
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+  EXPECT_EQ(repo.Count("dbModelConnector"), 4286);
+}
+
+// The pump between the steps repaints the bar but admits no timer and no
+// user input: they could write while the restore's transaction is open.
+TEST_P(RestoreOnDatabase, ThePumpRepaintsButAdmitsNoInputOrTimer)
+{
+  Repository repo(QStringLiteral("restore_pump"));
+  SEEDTEST_OPEN(repo, GetParam());
+  QProgressBar bar;
+  bar.show();
+  struct Watch : QObject {
+    int Paints = 0, Keys = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+      Paints += e->type() == QEvent::Paint;
+      Keys += e->type() == QEvent::KeyPress;
+      return false;
+    }
+  } watch;
+  bar.installEventFilter(&watch);
+  QCoreApplication::processEvents();
+  watch.Paints = 0;
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  QCoreApplication::postEvent(&bar, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, &bar)) << repo.db.LastError.toStdString();
+  EXPECT_FALSE(timerRan);
+  EXPECT_EQ(watch.Keys, 0);
+  EXPECT_GT(watch.Paints, 0);
+  // They come once the restore is over.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(timerRan);
+  EXPECT_EQ(watch.Keys, 1);
+}
+
+// Kills its own process at the pump number given, in the middle of the restore.
+class KillingRunner : public kSeedDatabaseRunner {
+ public:
+  KillingRunner(kClassZorvDatabase &db, int killAt) : kSeedDatabaseRunner(db), killAt_(killAt) {}
+  void ProcessMessages() override
+  {
+    if (++pumps_ == killAt_)
+      raise(SIGKILL);
+  }
+
+ private:
+  int killAt_;
+  int pumps_ = 0;
+};
+
+TEST_P(RestoreOnDatabase, AProcessKilledDuringTheRestoreLeavesTheRepositoryUnchanged)
+{
+  Repository repo(QStringLiteral("restore_kill"));
+  SEEDTEST_OPEN(repo, GetParam());
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+  ChangeTheMethodology(repo);
+  const QStringList before = Snapshot(repo);
+  // The same repository, as a second program would open it.
+  kAdoConnectionParams params;
+  params.DatabaseName = repo.connection.DatabaseName();
+  if (GetParam() == Backend::Sqlite) {
+    params.Driver = QStringLiteral("QSQLITE");
+  } else {
+    const auto server = zorvtest::TestMariaDb();
+    params.Driver = QStringLiteral("QMYSQL");
+    params.HostName = server->host;
+    params.Port = server->port;
+    params.UserName = server->user;
+    params.Password = server->password;
+    params.ConnectOptions = QLatin1String(kMariaDbConnectOptions);
+    params.SessionStatements = MariaDbSessionStatements();
+  }
+  const unsigned char dialect = repo.dialect;
+  // The child writes through a connection of its own and is killed at the
+  // 60th pump, after the seven type and rule steps began writing.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        kAdoConnection connection(QStringLiteral("restore-child"));
+        if (!connection.Open(params))
+          _exit(2);
+        kAdoQuery query(&connection);
+        kClassZorvDatabase db;
+        db.SetDialectWords(dialect);
+        if (!db.AttachConnection(&connection, &query))
+          _exit(3);
+        KillingRunner runner(db, 60);
+        RestoreDefaultMethodology(db, 1, nullptr, runner);
+        _exit(4);
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  EXPECT_TRUE(Snapshot(repo) == before);
+  // The repository is usable: a restore runs to its end.
+  ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+  EXPECT_EQ(repo.Count("dbModelConnector"), 4286);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestoreOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -272,5 +272,34 @@ TEST_P(SeedTypeWritersOnDatabase, AWriterThatFailsMidwayLeavesTheTableAsItWas)
   }
 }
 
+TEST_P(SeedTypeWritersOnDatabase, InsideACallersTransactionTheWritersJoinIt)
+{
+  Repository repo(QStringLiteral("type_nested"));
+  SEEDTEST_OPEN(repo, GetParam());
+  QSqlDatabase d = repo.connection.Database();
+  // Kept when the caller commits, gone when it rolls back.
+  ASSERT_TRUE(d.transaction());
+  ASSERT_TRUE(SeedDimensionTypes(repo.db)) << repo.db.LastError.toStdString();
+  EXPECT_EQ(repo.Count("dbDimensionType"), 20);
+  ASSERT_TRUE(d.rollback());
+  EXPECT_EQ(repo.Count("dbDimensionType"), 0);
+  ASSERT_TRUE(d.transaction());
+  ASSERT_TRUE(SeedDimensionTypes(repo.db)) << repo.db.LastError.toStdString();
+  ASSERT_TRUE(SeedModelTypes(repo.db)) << repo.db.LastError.toStdString();
+  // A writer failing inside undoes only its own rows and answers false.
+  repo.Exec("INSERT INTO dbObjectTypeAlternative (ObjectType, ObjectTypeAlternative, ListPosition) VALUES (5, 7, 9)");
+  {
+    kSeedDatabaseRunner real(repo.db);
+    seedtest::FailingLookupRunner failing(real, 400);
+    EXPECT_FALSE(SeedObjectTypeAlternatives(repo.db, failing));
+  }
+  EXPECT_EQ(repo.Rows("SELECT ObjectType, ObjectTypeAlternative, ListPosition FROM dbObjectTypeAlternative"),
+            (QList<QVariantList>{{5, 7, 9}}));
+  ASSERT_TRUE(d.commit());
+  EXPECT_EQ(repo.Count("dbDimensionType"), 20);
+  EXPECT_EQ(repo.Count("dbModelType"), 42);
+  EXPECT_EQ(repo.Count("dbObjectTypeAlternative"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SeedTypeWritersOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          seedtest::BackendName);

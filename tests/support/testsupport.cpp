@@ -125,7 +125,8 @@ QSqlDatabase OpenFreshMariaDbSchema(const QString &connectionName, const QString
   if (db.open()) {
     QSqlQuery s(db);
     s.exec(QStringLiteral("SET NAMES utf8mb4"));
-    s.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+    // As the program's sessions: strict, so a fixture's bad row fails at once.
+    s.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES')"));
   }
   return db;
 }
