@@ -33,6 +33,7 @@ kModelMouse::~kModelMouse() = default;
 
 void kModelMouse::UpdateMousePos(QPoint client)
 {
+  window_.UpdateMousePosition(client);
   client_ = client;
   prevMouse100_ = mouse100_;
   mouse100_ = window_.ClientToModel(client.x(), client.y());
@@ -245,6 +246,13 @@ void kModelMouse::StartBand(Qt::KeyboardModifiers mods)
 
 void kModelMouse::TrackBand()
 {
+  // Near the edges the view scrolls under the band; only the cursor's
+  // position counts (a 16 x 16 rectangle grabbed at (1, 1)).
+  if (window_.AutoScrollForDrag(client_, QPoint(1, 1), QSize(16, 16)) &&
+      window_.ScrollTarget != QPoint(window_.HorzPosition(), window_.VertPosition())) {
+    window_.ScrollTo(window_.ScrollTarget.x(), window_.ScrollTarget.y());
+    window_.viewport()->update();
+  }
   const QRect old = band_;
   const QPoint a = window_.ModelToClient(bandAnchor100_.x(), bandAnchor100_.y());
   const QPoint corner = BandAnchorCorner(a, window_.viewport()->size());

@@ -724,3 +724,19 @@ TEST_P(ModelMouse, ANewObjectConnectsToANearPartnerWhileTheOptionIsOn)
   EXPECT_EQ(w->ConnectorList().size(), 2u);
   EXPECT_TRUE(w->Mouse().FloatingAnchorOccId.isEmpty());
 }
+
+TEST_P(ModelMouse, ABandDraggedPastTheBottomScrollsTheViewAndKeepsItsAnchor)
+{
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  const int h = w->viewport()->height();
+  Press(*w, {100, 100});
+  Drag(*w, {300, h + 5});
+  Drag(*w, {300, h + 5});
+  EXPECT_GT(w->VertPosition(), 0);
+  // The anchor keeps its model point: it moved up with the scroll.
+  EXPECT_LT(w->Mouse().BandRect().top(), 100);
+  EXPECT_GE(w->Mouse().BandRect().top(), 100 - w->VertPosition());
+  Release(*w, {300, h + 5});
+  EXPECT_EQ(w->EditMode, kEdit);
+}
