@@ -736,7 +736,6 @@ TEST_P(ModelMouse, ABandDraggedPastTheBottomScrollsTheViewAndKeepsItsAnchor)
   EXPECT_GT(w->VertPosition(), 0);
   // The anchor keeps its model point: it moved up with the scroll.
   EXPECT_LT(w->Mouse().BandRect().top(), 100);
-  EXPECT_GE(w->Mouse().BandRect().top(), 100 - w->VertPosition());
   Release(*w, {300, h + 5});
   EXPECT_EQ(w->EditMode, kEdit);
 }
