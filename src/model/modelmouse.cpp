@@ -219,10 +219,7 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
     case Effect::TrackConnector: TrackConnector(); break;
     case Effect::EndConnector: EndConnector(mods); break;
     case Effect::EndChain: EndChain(); break;
-    case Effect::Cancel:
-      (void)before;
-      Cancel();
-      break;
+    case Effect::Cancel: Cancel(); break;
   }
 }
 

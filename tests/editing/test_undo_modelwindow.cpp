@@ -13,6 +13,7 @@ namespace {
 
 class UndoModelWindow : public ModelRepoTest {
  protected:
+  QString RepositoryName() const override { return QStringLiteral("undomodel"); }
   TfrmModel *Open()
   {
     EXPECT_TRUE(opener->OpenModel(modelId, false));

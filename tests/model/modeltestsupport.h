@@ -87,7 +87,7 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
  protected:
   void SetUp() override
   {
-    repo = std::make_unique<defaultrepo::DefaultRepository>(QStringLiteral("model"));
+    repo = std::make_unique<defaultrepo::DefaultRepository>(RepositoryName());
     if (!repo->Open(GetParam())) {
       if (GetParam() == defaultrepo::Backend::MariaDb)
         GTEST_SKIP() << repo->Error.toStdString();
@@ -113,6 +113,8 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
     SetClockSource({});
   }
 
+  // Test executables running side by side each need a repository of their own.
+  virtual QString RepositoryName() const { return QStringLiteral("model"); }
   QString AddModel(const QString &name, unsigned char type)
   {
     const QString id = NewId("M");

@@ -6,6 +6,7 @@
 
 #include "modelautoconnect.h"
 #include "modelmouse.h"
+#include "modeltaborder.h"
 #include "modelmousemodes.h"
 #include "modeltestsupport.h"
 
@@ -738,4 +739,68 @@ TEST_P(ModelMouse, ABandDraggedPastTheBottomScrollsTheViewAndKeepsItsAnchor)
   EXPECT_LT(w->Mouse().BandRect().top(), 100);
   Release(*w, {300, h + 5});
   EXPECT_EQ(w->EditMode, kEdit);
+}
+
+namespace {
+
+TEST(ModelTabOrder, AVerticalColumnIsWalkedTopDownAndWraps)
+{
+  using namespace modeltaborder;
+  // Control order is not the reading order.
+  const std::vector<QPoint> column{{100, 300}, {100, 100}, {100, 500}, {100, 200}, {100, 400}};
+  EXPECT_FALSE(IsHorizontalFlow({}));
+  int at = FindFirst(column, false);
+  std::vector<int> walk{at};
+  for (int i = 0; i < 5; ++i)
+    walk.push_back(at = FindNext(column, at, false));
+  EXPECT_EQ(walk, (std::vector<int>{1, 3, 0, 4, 2, 1}));
+  EXPECT_EQ(FindPrior(column, 1, false), 2);  // wraps to the last
+  EXPECT_EQ(FindLast(column, false), 2);
+}
+
+TEST(ModelTabOrder, AHorizontalFlowVisitsEachColumnTopFirst)
+{
+  using namespace modeltaborder;
+  EXPECT_TRUE(IsHorizontalFlow({10, 10, 4}));
+  EXPECT_FALSE(IsHorizontalFlow({10, 4}));  // a tie is vertical
+  EXPECT_FALSE(IsHorizontalFlow({7, 7, 10}));
+  // A gateway at x 200 with two branches sharing the column x 400.
+  const std::vector<QPoint> c{{100, 300}, {200, 300}, {400, 400}, {400, 200}, {600, 300}};
+  int at = FindFirst(c, true);
+  std::vector<int> walk{at};
+  for (int i = 0; i < 4; ++i)
+    walk.push_back(at = FindNext(c, at, true));
+  EXPECT_EQ(walk, (std::vector<int>{0, 1, 3, 2, 4}));
+  EXPECT_EQ(FindPrior(c, 2, true), 3);
+  EXPECT_EQ(FindPrior(c, 3, true), 1);
+  // Identical centres: from one to the other.
+  const std::vector<QPoint> twins{{100, 100}, {100, 100}};
+  EXPECT_EQ(FindNext(twins, 0, true), 1);
+  EXPECT_EQ(FindNext(twins, 1, true), 0);
+}
+
+TEST(ModelTabOrder, FramesTitlesAndFreeTextsAreNeverVisited)
+{
+  using modeltaborder::IsNavigableType;
+  for (int t : {80, 81, 141, 142, 145, 146, 147, 148, 200, 239, 246})
+    EXPECT_FALSE(IsNavigableType(t)) << t;
+  for (int t : {11, 13, 15, 131, 201, 238, 247})
+    EXPECT_TRUE(IsNavigableType(t)) << t;
+}
+
+}  // namespace
+
+TEST_P(ModelMouse, TabSelectsOneObjectAtATimeAndShiftTabWithNothingSelectedStartsAtTheFirst)
+{
+  const QString low = AddObject(modelId, 11, 100, 400, 128, 80);
+  const QString high = AddObject(modelId, 11, 100, 100, 128, 80);
+  AddObject(modelId, 81, 400, 50, 300, 40);  // a title is skipped
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(modeltaborder::SelectNextObject(*w, false), w->FindObjectByOccId(high));
+  EXPECT_EQ(Selected(*w), QStringList({high}));
+  EXPECT_EQ(modeltaborder::SelectNextObject(*w, true), w->FindObjectByOccId(low));
+  EXPECT_EQ(Selected(*w), QStringList({low}));
+  EXPECT_TRUE(w->FindObjectByOccId(low)->cFirstSelected);
+  EXPECT_EQ(modeltaborder::SelectNextObject(*w, true), w->FindObjectByOccId(high));
 }
