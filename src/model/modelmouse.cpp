@@ -85,6 +85,18 @@ void kModelMouse::Press(QMouseEvent &e)
   UserActive = true;
   UpdateMousePos(c);
   const Hit hit = ObjectAt(c);
+  // A connector passing over an unselected object (or over the canvas) takes the press.
+  if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
+    if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
+      if (!window_.Editable || e.button() != Qt::LeftButton)
+        return;
+      pressedConnector_ = cxn;
+      if (auto step = Lookup(window_.EditMode,
+                             (mods & Qt::ControlModifier) ? Event::ConnectorDownCtrl : Event::ConnectorDown))
+        Run(*step, c, mods);
+      return;
+    }
+  }
   // A press deep inside a large free shape belongs to the canvas.
   if (hit.object && !window_.IsInsideFreeShape(*hit.object, c.x(), c.y())) {
     // The object popup and the detail marks come with the object commands.
@@ -219,6 +231,18 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
     case Effect::TrackConnector: TrackConnector(); break;
     case Effect::EndConnector: EndConnector(mods); break;
     case Effect::EndChain: EndChain(); break;
+    case Effect::SelectConnector:
+      window_.UnselectAll();
+      pressedConnector_->SetcSelected(true);
+      window_.Host().ReturnToEditMode();
+      window_.viewport()->update();
+      window_.Host().UpdateActionStates();
+      break;
+    case Effect::ToggleConnector:
+      pressedConnector_->SetcSelected(!pressedConnector_->cSelected);
+      window_.viewport()->update();
+      window_.Host().UpdateActionStates();
+      break;
     case Effect::Cancel: Cancel(); break;
   }
 }

@@ -98,6 +98,7 @@ class kModelMouse {
   bool objectButtonDown_ = false;
   bool canvasButtonDown_ = false;
   comTObj *pressed_ = nullptr;
+  class comTCxn *pressedConnector_ = nullptr;
   // Band.
   QPoint bandAnchor100_;
   QRect band_;

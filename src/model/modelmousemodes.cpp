@@ -56,6 +56,8 @@ constexpr std::array kTable{
     Row{kResizeBottom,  Event::ObjectUp,           kEdit,        Effect::EndResize},
     Row{kJustCreated,   Event::ObjectUp,           kEdit,        Effect::ReturnToEdit},
     // Connectors.
+    Row{kEdit,          Event::ConnectorDown,      kEdit,          Effect::SelectConnector},
+    Row{kEdit,          Event::ConnectorDownCtrl,  kConnectorClicked, Effect::ToggleConnector},
     Row{kConnectorTool, Event::ObjectDown,         kDrawConnector, Effect::StartConnector},
     Row{kBorderHover,   Event::ObjectDown,         kDrawConnector, Effect::StartConnector},
     Row{kDrawConnector, Event::ObjectMove,         kDrawConnector, Effect::TrackConnector},

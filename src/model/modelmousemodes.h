@@ -44,6 +44,8 @@ enum class Event {
   ObjectDownBottomSide,
   ObjectMove,
   ObjectUp,
+  ConnectorDown,      // a press on a connector
+  ConnectorDownCtrl,
   KeyEscape,
 };
 
@@ -68,6 +70,8 @@ enum class Effect {
   TrackConnector,
   EndConnector,        // one undo step "Insert connection" when one is made
   EndChain,            // a canvas press ends a chain drawn with Ctrl
+  SelectConnector,     // the connector alone
+  ToggleConnector,
   Cancel,              // Esc
 };
 

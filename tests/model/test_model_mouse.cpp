@@ -804,3 +804,38 @@ TEST_P(ModelMouse, TabSelectsOneObjectAtATimeAndShiftTabWithNothingSelectedStart
   EXPECT_TRUE(w->FindObjectByOccId(low)->cFirstSelected);
   EXPECT_EQ(modeltaborder::SelectNextObject(*w, true), w->FindObjectByOccId(high));
 }
+
+TEST_P(ModelMouse, AClickOnAConnectorSelectsItAloneAndCtrlTogglesIt)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 500, 100, 128, 80);
+  const QString cxn = AddConnector(modelId, a, b, 1);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTCxn *c = w->FindConnectorByOccId(cxn);
+  w->FindObjectByOccId(b)->FSetcSelected(true);
+  // Halfway along the connector's longest segment, clear of both objects.
+  int count = 0;
+  std::array<QPoint, comTCxn::kRoutePoints> points{};
+  c->cReadPoints(count, points);
+  ASSERT_GE(count, 2);
+  QPoint on;
+  int longest = -1;
+  for (int i = 0; i + 1 < count; ++i)
+    if ((points[i + 1] - points[i]).manhattanLength() > longest) {
+      longest = (points[i + 1] - points[i]).manhattanLength();
+      on = (points[i] + points[i + 1]) / 2;
+    }
+  ASSERT_EQ(w->FindConnectorAt(on.x(), on.y()), c) << on.x() << "," << on.y();
+  Press(*w, on);
+  EXPECT_EQ(w->EditMode, kEdit);  // no band
+  Release(*w, on);
+  EXPECT_TRUE(c->cSelected);
+  EXPECT_TRUE(Selected(*w).isEmpty());
+  Press(*w, on, Qt::ControlModifier);
+  EXPECT_EQ(w->EditMode, kConnectorClicked);
+  Release(*w, on, Qt::ControlModifier);
+  EXPECT_EQ(w->EditMode, kEdit);
+  EXPECT_FALSE(c->cSelected);
+  EXPECT_TRUE(host.undoSteps.isEmpty());
+}
