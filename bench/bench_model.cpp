@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <map>
@@ -216,3 +217,63 @@ BENCHMARK_CAPTURE(BM_ModelSave, Sqlite, Target::Sqlite)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_ModelOpen, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ModelPaint, MariaDb_Zoom100, Target::MariaDb, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelSave, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A pointer move over the 6000-object model: the hit test and the
+// repaint of what changed (hovering, a rubber band growing, ghosts dragged).
+namespace {
+
+void SendMouse(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+  QMouseEvent e(type, QPointF(p), w.viewport()->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.viewport(), &e);
+}
+
+// gesture 0: hover; 1: rubber band; 2: dragging one object's ghost.
+void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  std::unique_ptr<TfrmModel> w(Open(*f, opener));
+  if (!w) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  w->resize(1600, 1000);
+  w->show();
+  w->ScrollTo(12800 - 800, 5800 - 500);
+  QCoreApplication::processEvents();
+  // An object near the middle of the client.
+  QPoint start(800, 500);
+  if (gesture == 2) {
+    for (const auto &o : w->ObjectList())
+      if (o->Left > 700 && o->Top > 400 && o->Left < 1000 && o->Top < 700) {
+        start = QPoint(o->Left + 20, o->Top + 20);
+        break;
+      }
+  } else if (gesture == 1) {
+    start = QPoint(5, 5);
+  }
+  if (gesture > 0) {
+    SendMouse(*w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*w, QEvent::MouseMove, start + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+  }
+  const Qt::MouseButtons held = gesture > 0 ? Qt::LeftButton : Qt::NoButton;
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    const QPoint p = start + QPoint(20 + (i % 40) * 3, 20 + (i % 30) * 3);
+    SendMouse(*w, QEvent::MouseMove, p, Qt::NoButton, held);
+    QCoreApplication::processEvents();
+  }
+  w->Editable = false;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Hover, Target::Sqlite, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Band, Target::Sqlite, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Ghosts, Target::Sqlite, 2)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 class kAdoConnection;
 class kAdoQuery;
 class kModelHost;
+class kModelMouse;
 class ModelBufferCanvas;
 
 // The diagram window of one open model. It owns the model's object and
@@ -279,6 +280,27 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 
+  // ---- Mouse and keyboard editing (formmodel_mouse.cpp, modelmouse*.cpp).
+  kModelMouse &Mouse();
+  // ---- Deleting (formmodel_delete.cpp). Each answers false, keeping the
+  // controls, when a row could not be deleted.
+  bool DeleteSelection();
+  void actObjDeleteOccExecute();
+  bool DeleteConnector(comTCxn *connector);
+  bool DeleteObjectOccurrence(comTObj *object);
+  // ---- Undo hooks (formmodel_undohooks.cpp): elements come back with their
+  // old ids and rows. x and y are window pixels at the captured zoom and
+  // scroll; sizes model units. Null when a row could not be written.
+  comTObj *RestoreObjectOccurrence(const QString &objectId, const QString &objectOccId, const QString &name,
+                                   std::uint8_t objectType, std::uint8_t occurrenceType, int x, int y, int width,
+                                   int height, int lane, std::int32_t color, int capturedHorz, int capturedVert,
+                                   int capturedZoom);
+  bool RecreateObjectDefinition(const QString &objectId, const QString &name, std::uint8_t objectType);
+  // The definition row is written only when it is missing (definitionKept).
+  comTCxn *RestoreConnector(const QString &connectorId, const QString &connectorOccId, comTObj *origin,
+                            eDock originDock, comTObj *destiny, eDock destinyDock, std::uint8_t connectorType,
+                            bool &definitionKept);
+
   // ---- Events. The window's close writes layout and header (an editor's).
   bool CloseModel();
 
@@ -292,6 +314,11 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void wheelEvent(QWheelEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   std::unique_ptr<comTObj> MakeObjectControl();
@@ -338,4 +365,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;
   mutable bool pageRectKnown_ = false;
+  void PaintEditOverlay();
+  struct MouseDeleter {
+    void operator()(kModelMouse *mouse) const;
+  };
+  std::unique_ptr<kModelMouse, MouseDeleter> mouse_;
 };

@@ -30,6 +30,7 @@ void TfrmModel::paintEvent(QPaintEvent *event)
     PaintModel(event->rect());
     if (OverlayPainter)
       OverlayPainter(*canvas_);
+    PaintEditOverlay();
   }
   canvas_->End();
   QPainter screen(viewport());

@@ -42,6 +42,8 @@ class kModelHost {
   virtual bool ShowIT() const { return true; }
   virtual bool SnapConnect() const { return true; }
   virtual bool SnapChange() const { return false; }
+  // "On create object near": a new object connects to its nearest partner.
+  virtual bool SuggestConnection() const { return false; }
   // 1 to 5.
   virtual int SpacingLevel() const { return 3; }
 

@@ -15,6 +15,7 @@ namespace {
 
 class AdapterTest : public ModelRepoTest {
  protected:
+  QString RepositoryName() const override { return QStringLiteral("adaptermodel"); }
   void SetUp() override
   {
     ModelRepoTest::SetUp();

@@ -59,6 +59,13 @@ class FakeHost : public kModelHost {
   bool PageBreaks() const override { return pageBreaks; }
   bool ShowFTE() const override { return showFte; }
   void PushBeforeEdit(const QString &d) override { undoSteps << d; }
+  // Snapshots after an edit, and the main window's edit-mode calls.
+  int undoAfters = 0;
+  int editModeReturns = 0;
+  void PushAfterEdit() override { ++undoAfters; }
+  bool suggestConnection = false;
+  bool SuggestConnection() const override { return suggestConnection; }
+  void ReturnToEditMode() override { ++editModeReturns; }
   void ClearUndoStack() override { ++undoClears; }
   bool SelectZoomEntry(int percent) override { return zoomEntries.contains(percent); }
   void ZoomIn() override { ++zoomIns; }
@@ -80,7 +87,7 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
  protected:
   void SetUp() override
   {
-    repo = std::make_unique<defaultrepo::DefaultRepository>(QStringLiteral("model"));
+    repo = std::make_unique<defaultrepo::DefaultRepository>(RepositoryName());
     if (!repo->Open(GetParam())) {
       if (GetParam() == defaultrepo::Backend::MariaDb)
         GTEST_SKIP() << repo->Error.toStdString();
@@ -106,6 +113,8 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
     SetClockSource({});
   }
 
+  // Test executables running side by side each need a repository of their own.
+  virtual QString RepositoryName() const { return QStringLiteral("model"); }
   QString AddModel(const QString &name, unsigned char type)
   {
     const QString id = NewId("M");

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+#include "kmodelhost.h"
+
+// One gesture, one undo step: the snapshot before the edit at construction,
+// the one after it at destruction, on every path out.
+class kModelEditBracket {
+ public:
+  kModelEditBracket(kModelHost &host, const QString &title) : host_(host) { host_.PushBeforeEdit(title); }
+  ~kModelEditBracket() { host_.PushAfterEdit(); }
+  kModelEditBracket(const kModelEditBracket &) = delete;
+  kModelEditBracket &operator=(const kModelEditBracket &) = delete;
+
+ private:
+  kModelHost &host_;
+};

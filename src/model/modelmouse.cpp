@@ -1,0 +1,525 @@
+#include "modelmouse.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "comtdock.h"
+#include "formmodel.h"
+#include "kclassmethodology.h"
+#include "modelautoconnect.h"
+#include "kzorv_methodology_frames.h"
+#include "zcanvas.h"
+#include "zodov_functions_canvas.h"
+
+using namespace modelmouse;
+
+// The connector controller asks for a repaint; the band is drawn by Paint.
+class kModelDockHost : public kDockHost {
+ public:
+  explicit kModelDockHost(TfrmModel &window) : window_(window) {}
+  void RequestRepaint() override { window_.viewport()->update(); }
+
+ private:
+  TfrmModel &window_;
+};
+
+kModelMouse::kModelMouse(TfrmModel &window)
+    : window_(window), dock_(std::make_unique<comTDock>()), dockHost_(std::make_unique<kModelDockHost>(window))
+{
+  dock_->SetHost(dockHost_.get());
+}
+kModelMouse::~kModelMouse() = default;
+
+void kModelMouse::UpdateMousePos(QPoint client)
+{
+  window_.UpdateMousePosition(client);
+  client_ = client;
+  prevMouse100_ = mouse100_;
+  mouse100_ = window_.ClientToModel(client.x(), client.y());
+}
+
+kModelMouse::Hit kModelMouse::ObjectAt(QPoint c) const
+{
+  // A selected object on top takes the press; else the topmost one.
+  comTObj *o = window_.FindSelectedObjectAt(nullptr, c.x(), c.y());
+  if (!o) {
+    const auto &list = window_.ObjectList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if ((*it)->Visible && (*it)->ContainsPoint(c.x(), c.y())) {
+        o = it->get();
+        break;
+      }
+  }
+  if (!o)
+    return {};
+  return Hit{o, QPoint(c.x() - o->Left, c.y() - o->Top)};
+}
+
+Event kModelMouse::ClassifyObjectPress(const Hit &hit, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+  comTObj &o = *hit.object;
+  if (button == Qt::LeftButton && window_.EditMode == kEdit && window_.Editable && o.cIsResizable &&
+      o.cFirstSelected) {
+    enuObjectSide side = eSideNone;
+    if (o.cIsOverHorzResizePoint(hit.local.x(), hit.local.y(), side) ||
+        o.cIsOverVertResizePoint(hit.local.x(), hit.local.y(), side)) {
+      resizeSide_ = side;
+      switch (side) {
+        case eSideLeft: return Event::ObjectDownLeftSide;
+        case eSideRight: return Event::ObjectDownRightSide;
+        case eSideTop: return Event::ObjectDownTopSide;
+        default: return Event::ObjectDownBottomSide;
+      }
+    }
+  }
+  if (o.cSelected && (mods & (Qt::ShiftModifier | Qt::ControlModifier)))
+    return Event::ObjectDownToggle;
+  return Event::ObjectDown;
+}
+
+void kModelMouse::Press(QMouseEvent &e)
+{
+  const QPoint c = e.position().toPoint();
+  const Qt::KeyboardModifiers mods = e.modifiers();
+  UserActive = true;
+  UpdateMousePos(c);
+  const Hit hit = ObjectAt(c);
+  // A connector passing over an unselected object (or over the canvas) takes the press.
+  if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
+    if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
+      if (!window_.Editable || e.button() != Qt::LeftButton)
+        return;
+      pressedConnector_ = cxn;
+      if (auto step = Lookup(window_.EditMode,
+                             (mods & Qt::ControlModifier) ? Event::ConnectorDownCtrl : Event::ConnectorDown))
+        Run(*step, c, mods);
+      return;
+    }
+  }
+  // A press deep inside a large free shape belongs to the canvas.
+  if (hit.object && !window_.IsInsideFreeShape(*hit.object, c.x(), c.y())) {
+    // The object popup and the detail marks come with the object commands.
+    if (e.button() != Qt::LeftButton)
+      return;
+    pressed_ = window_.CurrentObject = hit.object;
+    Event ev = ClassifyObjectPress(hit, e.button(), mods);
+    // Moving and resizing change the model: not in a read-only window.
+    if (!window_.Editable && ev != Event::ObjectDownToggle)
+      return;
+    objectButtonDown_ = true;
+    if (auto step = Lookup(window_.EditMode, ev))
+      Run(*step, c, mods);
+    return;
+  }
+  canvasButtonDown_ = true;
+  Event ev = e.button() != Qt::LeftButton ? Event::CanvasOtherDown
+             : (mods & Qt::ControlModifier) ? Event::CanvasLeftDownCtrl
+                                            : Event::CanvasLeftDown;
+  if (!window_.Editable && window_.EditMode == kEdit)
+    return;
+  if (auto step = Lookup(window_.EditMode, ev))
+    Run(*step, c, mods);
+}
+
+void kModelMouse::Move(QMouseEvent &e)
+{
+  const QPoint c = e.position().toPoint();
+  UserActive = true;
+  UpdateMousePos(c);
+  std::optional<Step> step;
+  if (objectButtonDown_)
+    step = Lookup(window_.EditMode, Event::ObjectMove);
+  else
+    step = Lookup(window_.EditMode, Event::CanvasMove);
+  if (step) {
+    Run(*step, c, e.modifiers());
+    return;
+  }
+  if (!objectButtonDown_ && !canvasButtonDown_)
+    UpdateHover(c);
+}
+
+void kModelMouse::Release(QMouseEvent &e)
+{
+  const QPoint c = e.position().toPoint();
+  UserActive = true;
+  UpdateMousePos(c);
+  const bool onObject = objectButtonDown_;
+  objectButtonDown_ = canvasButtonDown_ = false;
+  if (auto step = Lookup(window_.EditMode, onObject ? Event::ObjectUp : Event::CanvasUp))
+    Run(*step, c, e.modifiers());
+  else if (onObject)
+    window_.Host().UpdateActionStates();
+  pressed_ = nullptr;
+}
+
+void kModelMouse::UpdateHover(QPoint c)
+{
+  // The resize cursors over the first selected object's side handles.
+  const Hit hit = ObjectAt(c);
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  resizeSide_ = eSideNone;
+  if (hit.object && hit.object->cIsResizable && hit.object->cFirstSelected && window_.Editable) {
+    enuObjectSide side = eSideNone;
+    if (hit.object->cIsOverHorzResizePoint(hit.local.x(), hit.local.y(), side))
+      shape = Qt::SizeHorCursor;
+    else if (hit.object->cIsOverVertResizePoint(hit.local.x(), hit.local.y(), side))
+      shape = Qt::SizeVerCursor;
+    resizeSide_ = side;
+  }
+  // Over the border of an object that may take connectors: draw one from it.
+  if (window_.EditMode == kBorderHover &&
+      (!hit.object || !hit.object->cIsOverBorder(hit.local.x(), hit.local.y()))) {
+    window_.SetEditMode(savedMode_);
+  } else if (hit.object && window_.EditMode != kBorderHover && window_.Editable && shape == Qt::ArrowCursor &&
+             (window_.EditMode == kEdit || window_.EditMode == kConnectorTool) &&
+             hit.object->cIsOverBorder(hit.local.x(), hit.local.y()) && MayConnect(*hit.object)) {
+    savedMode_ = window_.EditMode;
+    window_.SetEditMode(kBorderHover);
+    shape = Qt::CrossCursor;
+  }
+  if (window_.EditMode == kBorderHover || window_.EditMode == kConnectorTool)
+    shape = Qt::CrossCursor;
+  if (hit.object && window_.CurrentObject != hit.object) {
+    window_.CurrentObject = hit.object;
+    window_.Host().ShowStatus(hit.object->cName);
+  }
+  if (window_.EditMode != kCreate)
+    window_.viewport()->setCursor(shape);
+}
+
+void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
+{
+  const int before = window_.EditMode;
+  if (step.next != kKeepMode)
+    window_.SetEditMode(step.next);
+  switch (step.effect) {
+    case Effect::None: break;
+    case Effect::StartBand: StartBand(mods); break;
+    case Effect::CancelAndStartBand:
+      window_.UnselectAll();
+      window_.Host().ReturnToEditMode();
+      window_.SetEditMode(kBand);
+      StartBand(mods);
+      break;
+    case Effect::TrackBand: TrackBand(); break;
+    case Effect::EndBand: EndBand(); break;
+    case Effect::CreateObject: CreateObject(mods & Qt::ControlModifier); break;
+    case Effect::FollowGhost: {
+      const QRect old(ghostAt_ - QPoint(400, 400), QSize(800, 800));
+      ghostAt_ = c;
+      RepaintRect(old.united(QRect(c - QPoint(400, 400), QSize(800, 800))));
+      break;
+    }
+    case Effect::ReturnToEdit: ReturnToEditMode(); break;
+    case Effect::StartMove: StartMove(mods); break;
+    case Effect::StepMove: StepMove(c); break;
+    case Effect::EndMove: EndMove(); break;
+    case Effect::ToggleSelection: ToggleSelection(); break;
+    case Effect::StartResize: StartResize(); break;
+    case Effect::StepResize: StepResize(c); break;
+    case Effect::EndResize: EndResize(); break;
+    case Effect::RestoreHoverMode:
+      window_.SetEditMode(savedMode_);
+      window_.viewport()->setCursor(savedMode_ == kConnectorTool ? Qt::CrossCursor : Qt::ArrowCursor);
+      break;
+    case Effect::StartConnector:
+      connectFromHover_ = before == kBorderHover;
+      StartConnector(mods);
+      break;
+    case Effect::TrackConnector: TrackConnector(); break;
+    case Effect::EndConnector: EndConnector(mods); break;
+    case Effect::EndChain: EndChain(); break;
+    case Effect::SelectConnector:
+      window_.UnselectAll();
+      pressedConnector_->SetcSelected(true);
+      window_.Host().ReturnToEditMode();
+      window_.viewport()->update();
+      window_.Host().UpdateActionStates();
+      break;
+    case Effect::ToggleConnector:
+      pressedConnector_->SetcSelected(!pressedConnector_->cSelected);
+      window_.viewport()->update();
+      window_.Host().UpdateActionStates();
+      break;
+    case Effect::Cancel: Cancel(); break;
+  }
+}
+
+void kModelMouse::RepaintRect(const QRect &r) { window_.viewport()->update(r.adjusted(-2, -2, 2, 2)); }
+
+// ---- Rubber band.
+
+void kModelMouse::StartBand(Qt::KeyboardModifiers mods)
+{
+  window_.Host().HideFloatingPalette();
+  window_.Host().ReturnToEditMode();
+  window_.SetEditMode(kBand);
+  if (!(mods & Qt::ControlModifier)) {
+    window_.UnselectAll();
+    window_.viewport()->update();
+  }
+  bandAnchor100_ = mouse100_;
+  band_ = QRect(client_, client_);
+  RepaintRect(band_);
+}
+
+void kModelMouse::TrackBand()
+{
+  // Near the edges the view scrolls under the band; only the cursor's
+  // position counts (a 16 x 16 rectangle grabbed at (1, 1)).
+  if (window_.AutoScrollForDrag(client_, QPoint(1, 1), QSize(16, 16)) &&
+      window_.ScrollTarget != QPoint(window_.HorzPosition(), window_.VertPosition())) {
+    window_.ScrollTo(window_.ScrollTarget.x(), window_.ScrollTarget.y());
+    window_.viewport()->update();
+  }
+  const QRect old = band_;
+  const QPoint a = window_.ModelToClient(bandAnchor100_.x(), bandAnchor100_.y());
+  const QPoint corner = BandAnchorCorner(a, window_.viewport()->size());
+  band_ = QRect(corner, client_).normalized();
+  RepaintRect(old.united(band_));
+}
+
+void kModelMouse::EndBand()
+{
+  if (bandAnchor100_.x() == mouse100_.x() || bandAnchor100_.y() == mouse100_.y()) {
+    window_.UnselectAll();
+  } else {
+    window_.SelectInRect(true, false, false, bandAnchor100_.x(), bandAnchor100_.y(), mouse100_.x(),
+                         mouse100_.y());
+    window_.SelectConnectorsBetweenSelected();
+  }
+  band_ = QRect();
+  window_.viewport()->update();
+  window_.Host().UpdateActionStates();
+}
+
+// ---- Creating objects.
+
+void kModelMouse::ArmCreation(std::uint8_t objectType, std::uint8_t occurrenceType, const QString &existingObjectId)
+{
+  if (!window_.Editable)
+    return;
+  window_.UnselectAll();
+  armedObjectType_ = objectType;
+  armedOccType_ = occurrenceType;
+  armedExistingId_ = existingObjectId;
+  ghostAt_ = QPoint(-9000, -9000);
+  window_.SetEditMode(kCreate);
+  window_.viewport()->setCursor(Qt::CrossCursor);
+  window_.viewport()->update();
+}
+
+bool kModelMouse::CreationGhostShown() const
+{
+  return window_.EditMode == kCreate && ghostAt_.x() > -9000;
+}
+
+void kModelMouse::CreateObject(bool keepMode)
+{
+  if (!window_.Editable) {
+    window_.SetEditMode(kEdit);
+    return;
+  }
+  comTObj *o = nullptr;
+  {
+    // An id of at most one character, "0" and the unset sentinel all mean a new object.
+    const bool fresh = armedExistingId_.size() <= 1 || armedExistingId_ == QLatin1String("xxZORVxx");
+    kModelEditBracket step(window_.Host(), fresh ? QStringLiteral("Create a new object")
+                                                 : QStringLiteral("Create a new occurrence"));
+    o = fresh ? window_.CreateObject(armedObjectType_, armedOccType_, client_, QString(), QString(), QString(), 0,
+                                     0, 0, TfrmModel::kTypeColor, 0)
+              : window_.CreateOccurrence(armedExistingId_, armedOccType_, client_, 0, 0, 0, TfrmModel::kTypeColor,
+                                         0);
+    if (o) {
+      window_.BringObjectToFront(o, false);
+      if (comTObj *anchor = FloatingAnchorOccId.isEmpty() ? nullptr : window_.FindObjectByOccId(FloatingAnchorOccId)) {
+        modelautoconnect::ConnectNewObjectTo(window_, *anchor, *o);
+        FloatingAnchorOccId.clear();
+      } else if (window_.Host().SuggestConnection()) {
+        modelautoconnect::ConnectToNearestObject(window_, *o);
+      }
+      window_.RestackObjects();
+    }
+  }
+  if (!o) {
+    window_.SetEditMode(keepMode ? kCreate : kEdit);
+    return;
+  }
+  if (keepMode) {
+    window_.SetEditMode(kCreate);
+    ghostAt_ = QPoint(-9000, -9000);
+  } else {
+    window_.SetEditMode(kJustCreated);
+    window_.UnselectAll();
+    o->FSetcSelected(true);
+    window_.viewport()->setCursor(Qt::ArrowCursor);
+  }
+  window_.viewport()->update();
+}
+
+void kModelMouse::ReturnToEditMode()
+{
+  window_.Host().ReturnToEditMode();
+  window_.SetEditMode(kEdit);
+  ghostAt_ = QPoint(-9000, -9000);
+  window_.viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void kModelMouse::Cancel()
+{
+  if (dock_->cDrawing())
+    dock_->cCxnCreateEnd();
+  chainConnectors_ = false;
+  resizeBracket_.reset();
+  ghostsPending_ = ghostsShown_ = false;
+  band_ = QRect();
+  objectButtonDown_ = canvasButtonDown_ = false;
+  ReturnToEditMode();
+  window_.UnselectAll();
+  window_.viewport()->update();
+}
+
+void kModelMouse::SelectOnlyObject(comTObj &object)
+{
+  window_.UnselectAll();
+  object.FSetcSelected(true);
+  object.cFirstSelected = true;
+  window_.viewport()->update();
+}
+
+// ---- Keyboard.
+
+bool kModelMouse::Key(QKeyEvent &e)
+{
+  // Any key but Ctrl ends a connector being drawn, without one.
+  if (window_.EditMode == kDrawConnector && e.key() != Qt::Key_Control) {
+    dock_->cDrawPathUndocked(client_);
+    dock_->cCxnCreateEnd();
+    chainConnectors_ = false;
+    window_.SetEditMode(kEdit);
+  }
+  UserActive = true;
+  if (e.key() == Qt::Key_Escape) {
+    if (auto step = Lookup(window_.EditMode, Event::KeyEscape))
+      Run(*step, client_, e.modifiers());
+    window_.Host().UpdateActionStates();
+    return true;
+  }
+  if (auto px = ArrowKeyStep(e.key(), e.modifiers(), window_.Zoom())) {
+    if (window_.Editable) {
+      window_.Host().HideFloatingPalette();
+      ArrowKey(*px);
+      window_.Host().UpdateActionStates();
+    }
+    return true;
+  }
+  // F2 and F3 open the name and properties dialogs, letters choose palette
+  // entries: both come with their own commands; the key is taken all the same.
+  return true;
+}
+
+void kModelMouse::ArrowKey(QPoint px)
+{
+  QRect bounds;
+  const int zoom = window_.Zoom();
+  const QPoint step100 = ArrowModelStep(px, zoom);
+  if (SelectionBounds100(bounds) && !CanMoveBoundsBy(bounds, step100.x(), step100.y()))
+    return;
+  if (MoveSelectionBy(step100.x(), step100.y()) == 0) {
+    window_.ScrollTo(window_.HorzPosition() + px.x(), window_.VertPosition() + px.y());
+  } else {
+    window_.Modified = true;
+    // Keep the moved selection in view.
+    QRect now;
+    window_.GetSelectedObjectsBounds(now);
+    const QSize client = window_.viewport()->size();
+    int sx = 0, sy = 0;
+    if (px.x() < 0 && now.left() < 0)
+      sx = px.x();
+    if (px.x() > 0 && now.right() > client.width())
+      sx = px.x();
+    if (px.y() < 0 && now.top() < 0)
+      sy = px.y();
+    if (px.y() > 0 && now.bottom() > client.height())
+      sy = px.y();
+    if (sx || sy)
+      window_.ScrollTo(window_.HorzPosition() + sx, window_.VertPosition() + sy);
+  }
+  window_.viewport()->update();
+}
+
+// ---- Overlays, drawn from the paint handler only.
+
+namespace {
+
+enum class GhostShape { Rounded, RoundedWide, Rect, Ellipse, HeadTop, HeadLeft, Polygon };
+
+bool InList(int t, std::initializer_list<std::pair<int, int>> ranges)
+{
+  for (auto [a, b] : ranges)
+    if (t >= a && t <= b)
+      return true;
+  return false;
+}
+
+GhostShape GhostShapeOf(int t)
+{
+  if (InList(t, {{11, 11}, {16, 17}, {32, 32}, {65, 65}, {82, 85}, {93, 93}, {100, 100}, {120, 120}, {124, 124},
+                 {130, 135}, {142, 142}, {190, 197}, {234, 236}}))
+    return GhostShape::Rounded;
+  if (t == 29 || t == 47)
+    return GhostShape::RoundedWide;
+  if (InList(t, {{20, 24}, {30, 31}, {33, 34}, {36, 36}, {50, 51}, {53, 53}, {57, 57}, {59, 59}, {64, 64},
+                 {80, 80}, {94, 94}, {112, 112}, {141, 141}, {143, 144}, {202, 202}, {220, 220}}))
+    return GhostShape::Rect;
+  if (InList(t, {{48, 48}, {73, 73}, {90, 92}, {109, 109}, {121, 123}, {160, 168}, {170, 189}, {203, 203},
+                 {205, 216}}))
+    return GhostShape::Ellipse;
+  if (InList(t, {{145, 146}, {200, 200}, {239, 242}}))
+    return GhostShape::HeadTop;
+  if (InList(t, {{147, 148}, {201, 201}, {243, 246}}))
+    return GhostShape::HeadLeft;
+  return GhostShape::Polygon;
+}
+
+}  // namespace
+
+void kModelMouse::Paint(ZCanvas &canvas)
+{
+  if (window_.EditMode == kDrawConnector && dock_->cDrawing()) {
+    dock_->cCanvas = &canvas;
+    dock_->cDrawCurrent();
+  }
+  if (window_.EditMode == kBand && band_.isValid()) {
+    // The mask mode only darkens: the band shows the diagram through it.
+    CanvasSetPenAndBrush(&canvas, 1, pmMask, psClear, 0, bsSolid, 0xC0C0C0);
+    canvas.Rectangle(band_.left(), band_.top(), band_.right() + 1, band_.bottom() + 1);
+  }
+  if (window_.EditMode == kMove && ghostsShown_) {
+    // Dotted blue outlines at the cursor's travel since the press.
+    for (const auto &o : window_.ObjectList())
+      if (o->cSelected) {
+        CanvasSetPenAndBrush(&canvas, 1, pmNotXor, psDot, 0xFF0000, bsClear, 0xFFFFFF);
+        o->cGhostDeltaX = o->Left + ghostOffset_.x();
+        o->cGhostDeltaY = o->Top + ghostOffset_.y();
+        o->FDrawFrameOnCanvas2018(o->cGhostDeltaX, o->cGhostDeltaY, eShapeDrawGhost);
+      }
+  }
+  if (CreationGhostShown()) {
+    const QSize size = window_.Host().Methodology().GetObjectTypeSize(armedOccType_);
+    const int w = size.width() * window_.Zoom() / 100, h = size.height() * window_.Zoom() / 100;
+    const int l = ghostAt_.x() - w / 2, t = ghostAt_.y() - h / 2;
+    CanvasSetPenAndBrush(&canvas, 1, pmNotXor, psSolid, 0x808080, bsSolid,
+                         window_.Host().Methodology().GetObjectTypeColor(armedOccType_));
+    switch (GhostShapeOf(armedOccType_)) {
+      case GhostShape::Rounded: canvas.RoundRect(l, t, l + w, t + h, h / 5, h / 5); break;
+      case GhostShape::RoundedWide: canvas.RoundRect(l, t, l + w, t + h, h * 4 / 5, h * 4 / 5); break;
+      case GhostShape::Ellipse: canvas.Ellipse(l, t, l + w, t + h); break;
+      default: canvas.Rectangle(l, t, l + w, t + h); break;
+    }
+  }
+}
+
+bool kModelMouse::BandShown() const { return window_.EditMode == kBand; }
