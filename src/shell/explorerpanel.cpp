@@ -57,6 +57,13 @@ class kExplorerItemDelegate : public QStyledItemDelegate {
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
   }
+  // Any node may become the selected one, drawn in bold: leave room for it.
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    QStyleOptionViewItem opt(option);
+    opt.font.setBold(true);
+    return QStyledItemDelegate::sizeHint(opt, index);
+  }
 
  private:
   static QColor ColorFromStored(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
