@@ -152,6 +152,10 @@ class TfrmMDI : public QMainWindow {
   void SelectNextObject(bool forward);
   void ReturnToEditMode();
   void HideFloatingPalette();
+  // Status "<caption> ativado/desativado" for a checkable option.
+  void ShowOptionState(QAction *action);
+  // Selects the zoom entry a step command goes to and applies it.
+  void StepZoom(QAction *action, int delta);
   void RenameCurrentNode();                       // F2 and F3 by the explorer level
   bool ModelWindowTakesKey(QKeyEvent *event);     // keys of a model shown at level 2 or deeper
   void SendKeyToModelWindow(QKeyEvent *event);    // any other key, when a model is open
@@ -342,6 +346,13 @@ class TfrmMDI : public QMainWindow {
   void actSimulateAllAllExecute();
   void actSimulateAllSelectedExecute();
   void actModelSaveExecute();
+  void actViewZoomComboExecute();
+  void actViewZoomInExecute();
+  void actViewZoomOutExecute();
+  void actViewZoomResetExecute();
+  void actViewPageBreaksExecute();
+  void actViewFreezedLanesExecute();
+  void actOptionsFTEExecute();
   void actMzorvUnlockModelExecute();
   void actPasswordChangeExecute();
   void actSecurityProfilesExecute();

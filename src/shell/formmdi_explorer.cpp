@@ -13,6 +13,7 @@
 #include "formcertifyuser.h"
 #include "formmodel.h"
 #include "formmdi.h"
+#include "modelzoom.h"
 #include "messageseam.h"
 
 // The main window as the explorer sees it.
@@ -127,8 +128,14 @@ void TfrmMDI::UpdateActionStates()
   // An action the table does not know stays disabled.
   for (QAction *action : AllActions())
     action->setEnabled(states.value(action->objectName(), false));
-  if (cboZoom)
+  if (cboZoom) {
     cboZoom->setEnabled(context.modelOpen && context.objects >= 1 && context.level >= 2);
+    // At the first or last zoom entry the step that would leave the list is off.
+    bool zoomIn = true, zoomOut = true;
+    ZoomActionStates(cboZoom->currentIndex(), zoomIn, zoomOut);
+    actViewZoomIn->setEnabled(actViewZoomIn->isEnabled() && zoomIn);
+    actViewZoomOut->setEnabled(actViewZoomOut->isEnabled() && zoomOut);
+  }
   if (context.selectedObjects != 1)
     HideFloatingPalette();
 }

@@ -387,6 +387,7 @@ void TfrmMDI::BuildWorkArea()
   for (const char *z : {"25", "50", "75", "100", "125", "150", "175", "200"})
     cboZoom->addItem(QLatin1String(z));
   cboZoom->setCurrentIndex(2);
+  connect(cboZoom, &QComboBox::activated, this, [this] { actViewZoomComboExecute(); });
   cboZoom->hide();
 }
 

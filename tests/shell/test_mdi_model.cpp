@@ -1,6 +1,7 @@
 // The model window inside the main window: opened from the explorer after a
 // real sign-in, saved by the autosave tick and by the close path, and the
 // undo stack over the open window.
+#include <QComboBox>
 #include <QAction>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -266,6 +267,42 @@ TEST_F(MdiModelTest, TheCostAnalysisCommandDrawsOverTheOpenModel)
   // Undo and redo stay off: the analysis writes nothing.
   M().UpdateActionStates();
   EXPECT_FALSE(M().actEditUndo->isEnabled());
+}
+
+TEST_F(MdiModelTest, ZoomCommandsStepThroughTheEntriesAndKeepPositions)
+{
+  OpenThroughExplorer();
+  TfrmModel *window = M().CurrentModelWindow;
+  ASSERT_TRUE(window);
+  comTObj *o = ObjectOf(firstOcc);
+  ASSERT_TRUE(o);
+  const QPoint model = window->ObjectModelPosition(*o);
+  const int start = window->Zoom();
+  M().cboZoom->setCurrentIndex(M().cboZoom->findText(QString::number(start)));
+  M().actViewZoomIn->trigger();
+  EXPECT_GT(window->Zoom(), start);
+  EXPECT_EQ(window->ObjectModelPosition(*o), model);
+  M().actViewZoomOut->trigger();
+  M().actViewZoomOut->trigger();
+  EXPECT_LT(window->Zoom(), start);
+  M().actViewZoomReset->trigger();
+  EXPECT_EQ(window->Zoom(), 75);
+  EXPECT_EQ(window->ObjectModelPosition(*o), model);
+  // The last entry turns zoom in off.
+  M().cboZoom->setCurrentIndex(M().cboZoom->count() - 1);
+  M().actViewZoomComboExecute();
+  EXPECT_EQ(window->Zoom(), 200);
+  EXPECT_FALSE(M().actViewZoomIn->isEnabled());
+}
+
+TEST_F(MdiModelTest, TheFteOptionReachesTheOpenWindowAndSaysItsState)
+{
+  OpenThroughExplorer();
+  ASSERT_TRUE(M().CurrentModelWindow);
+  const bool before = M().actOptionsFTE->isChecked();
+  M().actOptionsFTE->trigger();
+  EXPECT_EQ(M().actOptionsFTE->isChecked(), !before);
+  EXPECT_EQ(M().ShowFTE, !before);
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST_F(RibbonTest, ShortcutsReachTheirCommands)
                {M().actViewZoomOut, Qt::Key_F6, Qt::NoModifier},
                {M().actViewZoomReset, Qt::Key_F7, Qt::NoModifier}};
   for (const auto &c : cases) {
+    // A command run before may have refreshed the action states.
+    c.action->setEnabled(true);
     Triggers spy(c.action);
     zorvtest::SendKey(M(), c.key, c.mods);
     EXPECT_EQ(spy.count(), 1) << c.action->objectName().toStdString();
