@@ -81,6 +81,7 @@ class TfrmDelete : public QDialog {
   void MarkProject();
   void MarkGroup();
   void MarkModels();
+  int MarkModelContents(bool projectForm, bool keepShared);
   int MarkGroupRows(bool projectForm);
   int MarkModelRows(bool projectForm);
   int MarkObjectOccRows();

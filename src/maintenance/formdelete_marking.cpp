@@ -59,22 +59,7 @@ void TfrmDelete::MarkProject()
   ShowStep(QStringLiteral("Preparando modelos"));
   const int models = MarkModelRows(true);
   ShowCount(TblModel, models);
-  ShowStep(QString::fromUtf8("Preparando ocorrências de objetos"));
-  const int occs = MarkObjectOccRows();
-  ShowCount(TblObjOcc, occs);
-  ShowStep(QString::fromUtf8("Preparando ocorrências de relacionamentos"));
-  const int cxnOccs = MarkConnectorOccRows();
-  ShowCount(TblCxnOcc, cxnOccs);
-  ShowStep(QString::fromUtf8("Preparando definições de objetos"));
-  const int objects = MarkObjectRows(true);
-  ShowCount(TblObjDef, objects);
-  ShowStep(QString::fromUtf8("Preparando definições de relacionamentos"));
-  const int cxns = MarkConnectorRows(true);
-  ShowCount(TblCxnDef, cxns);
-  UnlinkDetailModels();
-  KeepSharedDefinitions();
-  ShowStep(QString::fromUtf8("Preparação concluída"));
-  barExecution->setRange(0, groups + models + occs + cxnOccs + objects + cxns);
+  barExecution->setRange(0, groups + models + MarkModelContents(true, true));
   barExecution->setValue(0);
 }
 
@@ -90,22 +75,7 @@ void TfrmDelete::MarkGroup()
   ShowStep(QStringLiteral("Preparando modelos"));
   const int models = MarkModelRows(true);
   ShowCount(TblModel, models);
-  ShowStep(QString::fromUtf8("Preparando ocorrências de objetos"));
-  const int occs = MarkObjectOccRows();
-  ShowCount(TblObjOcc, occs);
-  ShowStep(QString::fromUtf8("Preparando ocorrências de relacionamentos"));
-  const int cxnOccs = MarkConnectorOccRows();
-  ShowCount(TblCxnOcc, cxnOccs);
-  ShowStep(QString::fromUtf8("Preparando definições de objetos"));
-  const int objects = MarkObjectRows(false);
-  ShowCount(TblObjDef, objects);
-  ShowStep(QString::fromUtf8("Preparando definições de relacionamentos"));
-  const int cxns = MarkConnectorRows(false);
-  ShowCount(TblCxnDef, cxns);
-  UnlinkDetailModels();
-  KeepSharedDefinitions();
-  ShowStep(QString::fromUtf8("Preparação concluída"));
-  barExecution->setRange(0, models + occs + cxnOccs + objects + cxns + groups);
+  barExecution->setRange(0, groups + models + MarkModelContents(false, true));
   barExecution->setValue(0);
 }
 
@@ -119,6 +89,14 @@ void TfrmDelete::MarkModels()
   ShowCount(TblModel, models);
   if (models < 1)
     throw Failure{QString::fromUtf8("O modelo não existe mais no repositório (apagado por outro usuário?).")};
+  barExecution->setRange(0, models + MarkModelContents(false, false));
+  barExecution->setValue(0);
+}
+
+// Marks the occurrences and definitions that go with the marked models;
+// their count. projectForm: the definitions of the whole project.
+int TfrmDelete::MarkModelContents(bool projectForm, bool keepShared)
+{
   ShowStep(QString::fromUtf8("Preparando ocorrências de objetos"));
   const int occs = MarkObjectOccRows();
   ShowCount(TblObjOcc, occs);
@@ -126,15 +104,16 @@ void TfrmDelete::MarkModels()
   const int cxnOccs = MarkConnectorOccRows();
   ShowCount(TblCxnOcc, cxnOccs);
   ShowStep(QString::fromUtf8("Preparando definições de objetos"));
-  const int objects = MarkObjectRows(false);
+  const int objects = MarkObjectRows(projectForm);
   ShowCount(TblObjDef, objects);
   ShowStep(QString::fromUtf8("Preparando definições de relacionamentos"));
-  const int cxns = MarkConnectorRows(false);
+  const int cxns = MarkConnectorRows(projectForm);
   ShowCount(TblCxnDef, cxns);
   UnlinkDetailModels();
+  if (keepShared)
+    KeepSharedDefinitions();
   ShowStep(QString::fromUtf8("Preparação concluída"));
-  barExecution->setRange(0, models + occs + cxnOccs + objects + cxns);
-  barExecution->setValue(0);
+  return occs + cxnOccs + objects + cxns;
 }
 
 int TfrmDelete::MarkGroupRows(bool projectForm)
