@@ -2,6 +2,8 @@
 #include "zodov_functions_convert.h"
 
 #include <QComboBox>
+#include <QPalette>
+#include <QWidget>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -419,4 +421,12 @@ bool TreeIsOnItem(const QTreeWidget *tree, int x, int y)
   if (!item->icon(0).isNull())
     width += tree->iconSize().isValid() ? tree->iconSize().width() + 4 : 20;
   return row.contains(point) && x < row.left() + width;
+}
+
+void ControlSetBackground(QWidget *widget, const QColor &color)
+{
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::Window, color);
+  widget->setPalette(pal);
+  widget->setAutoFillBackground(true);
 }

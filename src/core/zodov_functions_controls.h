@@ -4,6 +4,9 @@
 #include <QRect>
 #include <QString>
 
+class QColor;
+class QWidget;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,3 +66,6 @@ bool TreeHasNodeData(const QTreeWidget *tree, const QString &id);
 // bottom edge (closer than 100 pixels).
 void TreeAutoScroll(QTreeWidget *tree, int y);
 bool TreeIsOnItem(const QTreeWidget *tree, int x, int y);
+
+// Fills the widget's background with the colour (its palette's window role).
+void ControlSetBackground(QWidget *widget, const QColor &color);

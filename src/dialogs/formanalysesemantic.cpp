@@ -15,6 +15,7 @@
 #include "comtobj.h"
 #include "kclassmethodology.h"
 #include "messageseam.h"
+#include "zodov_functions_controls.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
@@ -28,13 +29,6 @@ constexpr int kMessageHeight = 28;
 constexpr int kRowHeight = 41;
 constexpr int kMinimumBlockHeight = 256;
 
-void SetBackground(QWidget *w, const QColor &color)
-{
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, color);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 
 void SetTextColor(QWidget *w, const QColor &color)
 {
@@ -56,7 +50,7 @@ QFrame *MakeFrame(QWidget *parent, const char *name, const QRect &geometry, cons
   auto *f = new QFrame(parent);
   f->setObjectName(QLatin1String(name));
   f->setGeometry(geometry);
-  SetBackground(f, color);
+  ControlSetBackground(f, color);
   return f;
 }
 
@@ -96,7 +90,7 @@ TfrmAnalyseSemantic::TfrmAnalyseSemantic(kSemanticHost *host, QWidget *parent)
   setObjectName(QStringLiteral("frmAnalyseSemantic"));
   setWindowTitle(QStringLiteral("SEMANTIC ANALYSIS"));
   setFixedWidth(525);
-  SetBackground(this, QColor(117, 130, 142));
+  ControlSetBackground(this, QColor(117, 130, 142));
 
   pnlForm = MakeFrame(this, "pnlForm", QRect(kFormTop, kFormTop, 514, 400), QColor(202, 215, 227));
   pnlMenu = MakeFrame(pnlForm, "pnlMenu", QRect(0, 0, 514, kMenuHeight), QColor(147, 160, 172));
@@ -158,7 +152,7 @@ TfrmAnalyseSemantic::TfrmAnalyseSemantic(kSemanticHost *host, QWidget *parent)
   QFont messageFont = font();
   messageFont.setPixelSize(11);
   pnlMessage->setFont(messageFont);
-  SetBackground(pnlMessage, QColor(172, 185, 197));
+  ControlSetBackground(pnlMessage, QColor(172, 185, 197));
 
   for (QWidget *w : {static_cast<QWidget *>(pnlMenu), static_cast<QWidget *>(lblFormTitle),
                      static_cast<QWidget *>(pnlMessage)})
@@ -231,15 +225,15 @@ void TfrmAnalyseSemantic::LoadTexts()
 
 void TfrmAnalyseSemantic::ApplySkinColors(const SkinDialogColors &c)
 {
-  SetBackground(this, c[0]);
-  SetBackground(pnlForm, c[1]);
-  SetBackground(pnlMenu, c[2]);
-  SetBackground(pnlMessage, c[3]);
-  SetBackground(pnlBlock_1, c[4]);
+  ControlSetBackground(this, c[0]);
+  ControlSetBackground(pnlForm, c[1]);
+  ControlSetBackground(pnlMenu, c[2]);
+  ControlSetBackground(pnlMessage, c[3]);
+  ControlSetBackground(pnlBlock_1, c[4]);
   for (kSemanticRule &r : rules_) {
-    SetBackground(r.NumberPanel, c[5]);
-    SetBackground(r.DescriptionPanel, c[6]);
-    SetBackground(r.ResultPanel, c[6]);
+    ControlSetBackground(r.NumberPanel, c[5]);
+    ControlSetBackground(r.DescriptionPanel, c[6]);
+    ControlSetBackground(r.ResultPanel, c[6]);
   }
 }
 
@@ -265,7 +259,7 @@ QColor TfrmAnalyseSemantic::StateText(ResultState state)
 
 void TfrmAnalyseSemantic::SetResultState(QLabel *panel, ResultState state)
 {
-  SetBackground(panel, StateBackground(state));
+  ControlSetBackground(panel, StateBackground(state));
   SetTextColor(panel, StateText(state));
   for (int i = 0; i < kSemanticRuleCount; ++i)
     if (rules_[size_t(i)].ResultPanel == panel)

@@ -28,13 +28,6 @@
 
 namespace {
 
-void SetBackground(QWidget *w, const QColor &color)
-{
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, color);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 
 QFont UiFont(int pixels, bool bold = false)
 {
@@ -136,12 +129,12 @@ void TfrmEditObject::FormCreate()
   setObjectName(QStringLiteral("frmEditObject"));
   setFixedSize(730, 568);
   setFont(UiFont(12));
-  SetBackground(this, QColor(117, 130, 142));
+  ControlSetBackground(this, QColor(117, 130, 142));
 
   pnlForm = Panel(this, "pnlForm", QRect(4, 4, 722, 560));
-  SetBackground(pnlForm, QColor(202, 215, 227));
+  ControlSetBackground(pnlForm, QColor(202, 215, 227));
   pnlMenu = Panel(pnlForm, "pnlMenu", QRect(0, 0, 722, 40));
-  SetBackground(pnlMenu, QColor(147, 160, 172));
+  ControlSetBackground(pnlMenu, QColor(147, 160, 172));
   pnlMenu->installEventFilter(this);
   lblFormTitle = Label(pnlMenu, QStringLiteral("lblFormTitle"), QRect(8, 10, 560, 20));
   lblFormTitle->setFont(UiFont(13, true));
@@ -174,7 +167,7 @@ void TfrmEditObject::FormCreate()
     pagEdition->addTab(w, QLatin1String(name));
     auto *p = Panel(w, QByteArray(QByteArray("pnlEdition_") + QByteArray(name).mid(3)).constData(), QRect(0, 0, 704, 480));
     pagePanels_.push_back(p);
-    SetBackground(p, QColor(202, 215, 227));
+    ControlSetBackground(p, QColor(202, 215, 227));
     return w;
   };
   tasMain = page("tasMain");
@@ -821,13 +814,13 @@ QString TfrmEditObject::ControlHint(const QString &controlName) const
 
 void TfrmEditObject::ApplySkinColors(const SkinDialogColors &colors)
 {
-  SetBackground(this, colors[0]);
-  SetBackground(pnlMenu, colors[2]);
-  SetBackground(pnlForm, colors[6]);
+  ControlSetBackground(this, colors[0]);
+  ControlSetBackground(pnlMenu, colors[2]);
+  ControlSetBackground(pnlForm, colors[6]);
   for (QFrame *f : pagePanels_)
-    SetBackground(f, colors[6]);
+    ControlSetBackground(f, colors[6]);
   for (QFrame *f : innerPanels_)
-    SetBackground(f, colors[4]);
+    ControlSetBackground(f, colors[4]);
   for (QWidget *w : inputs_) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, colors[8]);

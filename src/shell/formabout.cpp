@@ -8,22 +8,11 @@
 #include <QVBoxLayout>
 
 #include "shellsettings.h"
+#include "zodov_functions_controls.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
 #include "zodov_functions_system.h"
-
-namespace {
-
-void Paint(QWidget *w, const QColor &c)
-{
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, c);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
@@ -120,16 +109,16 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
 void TfrmAbout::ApplySkinColors(const SkinDialogColors &c)
 {
-  Paint(this, c[0]);
-  Paint(pnlForm, c[1]);
-  Paint(pnlTop, c[5]);
-  Paint(pnlBottom, c[2]);
+  ControlSetBackground(this, c[0]);
+  ControlSetBackground(pnlForm, c[1]);
+  ControlSetBackground(pnlTop, c[5]);
+  ControlSetBackground(pnlBottom, c[2]);
   for (QLabel *l : headings_)
-    Paint(l, c[7]);
+    ControlSetBackground(l, c[7]);
   for (QLabel *l : titles_)
-    Paint(l, c[2]);
+    ControlSetBackground(l, c[2]);
   for (QLabel *l : values_)
-    Paint(l, c[3]);
+    ControlSetBackground(l, c[3]);
 }
 
 void TfrmAbout::ShowRepositoryFile()

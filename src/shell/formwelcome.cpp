@@ -4,19 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "zodov_functions_controls.h"
 #include "zodov_functions_convert.h"
-
-namespace {
-
-void Paint(QWidget *w, const QColor &c)
-{
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, c);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 TfrmWelcome::TfrmWelcome(QWidget *parent) : QDialog(parent)
 {
@@ -58,9 +47,9 @@ void TfrmWelcome::SetCaptions()
 
 void TfrmWelcome::ApplySkinColors(const SkinDialogColors &c)
 {
-  Paint(this, c[0]);
-  Paint(pnlForm, c[5]);
-  Paint(pnlContents, c[3]);
+  ControlSetBackground(this, c[0]);
+  ControlSetBackground(pnlForm, c[5]);
+  ControlSetBackground(pnlContents, c[3]);
 }
 
 void TfrmWelcome::keyPressEvent(QKeyEvent *event)
