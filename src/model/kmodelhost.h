@@ -5,7 +5,11 @@
 #include <array>
 #include <cstdint>
 
+class QPoint;
+class comTCxn;
+class comTObj;
 class kClassMethodology;
+class kElementDialogs;
 class TfrmModel;
 
 // What the model window and its loader ask of the main window above them:
@@ -78,4 +82,22 @@ class kModelHost {
   virtual void PlaceModelWindow(TfrmModel &window) {}
   // Ten skin colours for the please-wait form; empty: the form's own.
   virtual std::array<std::int32_t, 10> SkinColors() const { return {}; }
+
+  // ---- Commands of the window that reach areas above it.
+  // The element dialogs (name, relationship, chooser); null when none.
+  virtual kElementDialogs *ElementDialogs() { return nullptr; }
+  // The object properties dialog for the object; false when it could not
+  // be prepared (the window shows its status text).
+  virtual bool EditObjectProperties(TfrmModel &window, comTObj &object) { return false; }
+  // Creates the object's sub-level model of that type (detail or
+  // allocation) and opens it; false when nothing was created.
+  virtual bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) { return false; }
+  // Deletes the object's detail (allocation false) or allocation model
+  // after the user's confirmation; false when nothing was deleted.
+  virtual bool DeleteSubLevel(TfrmModel &window, comTObj &object, bool allocation) { return false; }
+  // The canvas context menu at a point in client pixels after scrolling
+  // (the template popups); false when no menu was shown.
+  virtual bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) { return false; }
+  // Opens a model, selecting the occurrence when one is given.
+  virtual bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) { return false; }
 };
