@@ -159,6 +159,8 @@ void TfrmModel::RemoveConnectorControl(comTCxn *connector)
 {
   auto it = std::find_if(connectors_.begin(), connectors_.end(),
                          [connector](const auto &c) { return c.get() == connector; });
+  if (connector == CurrentConnector)
+    CurrentConnector = nullptr;
   if (it != connectors_.end())
     connectors_.erase(it);
 }
@@ -169,6 +171,8 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
   if (it == objects_.end())
     return;
   // A connector never keeps a dangling end.
+  if (CurrentConnector && (CurrentConnector->cOrigin() == object || CurrentConnector->cDestiny() == object))
+    CurrentConnector = nullptr;
   connectors_.erase(std::remove_if(connectors_.begin(), connectors_.end(),
                                    [object](const auto &c) {
                                      return c->cOrigin() == object || c->cDestiny() == object;
@@ -504,6 +508,7 @@ void TfrmModel::ClearElements()
 {
   CurrentObject = nullptr;
   NewlyConnectedObject = nullptr;
+  CurrentConnector = nullptr;
   connectors_.clear();
   objects_.clear();
   places_.clear();

@@ -280,6 +280,30 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 
+  // ---- Connector ends, hot spot and selection helpers (formmodel_connectorends.cpp).
+  // The connector of the last press: target of the connector commands.
+  comTCxn *CurrentConnector = nullptr;
+  bool SelectOnlyObject(comTObj *object, bool repaint);
+  bool SelectOnlyConnector(comTCxn *connector, bool repaint);
+  bool ClearSelection(bool repaint);
+  // Shows the hot spot of the only selected connector; with several
+  // selected, none shows.
+  void UpdateConnectorHotSpots();
+  // The hot spot percent for a point on the connector's break line; the
+  // current one when it has no hot spot or the line has no length.
+  static int HotSpotPercentFromX(const comTCxn &connector, int x, int y);
+  static int HotSpotPercentFromY(const comTCxn &connector, int x, int y);
+  // Sets the percent and routes the connector again.
+  void SetConnectorHotSpot(comTCxn &connector, int percent);
+  // The dragged hot spot is written at once (no save needed).
+  bool WriteConnectorHotSpot(const comTCxn &connector);
+  // The connector popup's hot-spot presets on CurrentConnector (no undo step).
+  bool SetCurrentConnectorHotSpotPreset(int percent);
+  void actCxnShape15Execute();
+  void actCxnShape35Execute();
+  void actCxnShape50Execute();
+  void actCxnShape65Execute();
+  void actCxnShape85Execute();
   // ---- Mouse and keyboard editing (formmodel_mouse.cpp, modelmouse*.cpp).
   kModelMouse &Mouse();
   // ---- Deleting (formmodel_delete.cpp). Each answers false, keeping the

@@ -98,6 +98,10 @@ class kModelHost {
   // The canvas context menu at a point in client pixels after scrolling
   // (the template popups); false when no menu was shown.
   virtual bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) { return false; }
+  // ---- Editing with mouse and keyboard.
+  // Arranges the lanes again (the enabled one of the two lane commands)
+  // after a connector was drawn.
+  virtual void ReapplyLaneFormat() {}
   // Opens a model, selecting the occurrence when one is given.
   virtual bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) { return false; }
 };

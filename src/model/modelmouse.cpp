@@ -7,6 +7,9 @@
 #include "comtdock.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
+#include "kconnectortypechooser.h"
+#include "kelementdialogs.h"
+#include "zodov_functions_colors.h"
 #include "modelautoconnect.h"
 #include "kzorv_methodology_frames.h"
 #include "zcanvas.h"
@@ -28,6 +31,22 @@ kModelMouse::kModelMouse(TfrmModel &window)
     : window_(window), dock_(std::make_unique<comTDock>()), dockHost_(std::make_unique<kModelDockHost>(window))
 {
   dock_->SetHost(dockHost_.get());
+  // By default the program's one chooser, lent by the main window.
+  ChooseConnectorType = [this](std::uint8_t modelType, const comTObj &origin, const comTObj &destiny) {
+    kElementDialogs *dialogs = window_.Host().ElementDialogs();
+    if (!dialogs)
+      return kNoConnectorType;
+    std::array<QColor, 10> skin;
+    const std::array<std::int32_t, 10> colors = window_.Host().SkinColors();
+    for (std::size_t i = 0; i < skin.size(); ++i)
+      skin[i] = ColorToQColor(colors[i]);
+    return ::ChooseConnectorType(const_cast<kClassMethodology &>(window_.Host().Methodology()),
+                                 dialogs->ConnectorTypeChooser(), modelType, origin, destiny, skin);
+  };
+  ClearConnectorRepeat = [this] {
+    if (kElementDialogs *dialogs = window_.Host().ElementDialogs())
+      dialogs->ConnectorTypeChooser().ClearRepeat();
+  };
 }
 kModelMouse::~kModelMouse() = default;
 
@@ -88,11 +107,22 @@ void kModelMouse::Press(QMouseEvent &e)
   // A connector passing over an unselected object (or over the canvas) takes the press.
   if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
     if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
+      window_.CurrentConnector = cxn;
+      // The right button and a double click open the relationship's properties.
+      if (e.button() == Qt::RightButton || e.type() == QEvent::MouseButtonDblClick) {
+        if (EditConnectorProperties)
+          EditConnectorProperties();
+        window_.SetEditMode(kEdit);
+        return;
+      }
       if (!window_.Editable || e.button() != Qt::LeftButton)
         return;
-      pressedConnector_ = cxn;
-      if (auto step = Lookup(window_.EditMode,
-                             (mods & Qt::ControlModifier) ? Event::ConnectorDownCtrl : Event::ConnectorDown))
+      canvasButtonDown_ = true;
+      const Event ev = (mods & Qt::ControlModifier) ? Event::ConnectorDownCtrl
+                       : (cxn->cSelected && cxn->cHotSpotVisible && cxn->cPointIsNearHotSpot(c))
+                           ? Event::ConnectorDownHotSpot
+                           : Event::ConnectorDown;
+      if (auto step = Lookup(window_.EditMode, ev))
         Run(*step, c, mods);
       return;
     }
@@ -130,6 +160,8 @@ void kModelMouse::Move(QMouseEvent &e)
   std::optional<Step> step;
   if (objectButtonDown_)
     step = Lookup(window_.EditMode, Event::ObjectMove);
+  else if (canvasButtonDown_ && endChangeArmed_ && window_.EditMode == kEdit)
+    step = Lookup(window_.EditMode, Event::CanvasDragArmedEnd);
   else
     step = Lookup(window_.EditMode, Event::CanvasMove);
   if (step) {
@@ -147,6 +179,7 @@ void kModelMouse::Release(QMouseEvent &e)
   UpdateMousePos(c);
   const bool onObject = objectButtonDown_;
   objectButtonDown_ = canvasButtonDown_ = false;
+  endChangeArmed_ = false;
   if (auto step = Lookup(window_.EditMode, onObject ? Event::ObjectUp : Event::CanvasUp))
     Run(*step, c, e.modifiers());
   else if (onObject)
@@ -231,18 +264,21 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
     case Effect::TrackConnector: TrackConnector(); break;
     case Effect::EndConnector: EndConnector(mods); break;
     case Effect::EndChain: EndChain(); break;
-    case Effect::SelectConnector:
-      window_.UnselectAll();
-      pressedConnector_->SetcSelected(true);
-      window_.Host().ReturnToEditMode();
-      window_.viewport()->update();
-      window_.Host().UpdateActionStates();
-      break;
+    case Effect::SelectConnector: SelectConnector(); break;
     case Effect::ToggleConnector:
-      pressedConnector_->SetcSelected(!pressedConnector_->cSelected);
+      if (comTCxn *cxn = window_.CurrentConnector) {
+        cxn->SetcSelected(!cxn->cSelected);
+        window_.UpdateConnectorHotSpots();
+      }
       window_.viewport()->update();
       window_.Host().UpdateActionStates();
       break;
+    case Effect::StartEndChange: StartEndChange(); break;
+    case Effect::TrackEndChange: TrackEndChange(); break;
+    case Effect::EndEndChange: EndEndChange(); break;
+    case Effect::StartHotSpot: StartHotSpot(); break;
+    case Effect::DragHotSpot: DragHotSpot(); break;
+    case Effect::EndHotSpot: EndHotSpot(); break;
     case Effect::Cancel: Cancel(); break;
   }
 }
@@ -369,8 +405,7 @@ void kModelMouse::ReturnToEditMode()
 
 void kModelMouse::Cancel()
 {
-  if (dock_->cDrawing())
-    dock_->cCxnCreateEnd();
+  EndConnectorGestures();
   chainConnectors_ = false;
   resizeBracket_.reset();
   ghostsPending_ = ghostsShown_ = false;
@@ -393,13 +428,16 @@ void kModelMouse::SelectOnlyObject(comTObj &object)
 
 bool kModelMouse::Key(QKeyEvent &e)
 {
-  // Any key but Ctrl ends a connector being drawn, without one.
+  // Any key but Ctrl ends a connector being drawn, without one; any key
+  // ends the move of a connector's end, leaving it where it was.
   if (window_.EditMode == kDrawConnector && e.key() != Qt::Key_Control) {
     dock_->cDrawPathUndocked(client_);
     dock_->cCxnCreateEnd();
     chainConnectors_ = false;
     window_.SetEditMode(kEdit);
   }
+  if (window_.EditMode == kMoveConnectorEnd)
+    CancelEndChange();
   UserActive = true;
   if (e.key() == Qt::Key_Escape) {
     if (auto step = Lookup(window_.EditMode, Event::KeyEscape))
@@ -415,9 +453,49 @@ bool kModelMouse::Key(QKeyEvent &e)
     }
     return true;
   }
-  // F2 and F3 open the name and properties dialogs, letters choose palette
-  // entries: both come with their own commands; the key is taken all the same.
+  if (e.key() == Qt::Key_F2 || e.key() == Qt::Key_F3) {
+    KeyF2F3(e.key() == Qt::Key_F3);
+    window_.Host().UpdateActionStates();
+    return true;
+  }
+  // Every other key is a palette choice (or nothing); it is taken all the same.
+  if (PaletteKey && e.key() != Qt::Key_Control && e.key() != Qt::Key_Shift && e.key() != Qt::Key_Alt)
+    PaletteKey(e);
   return true;
+}
+
+void kModelMouse::KeyF2F3(bool properties)
+{
+  const int x = client_.x(), y = client_.y();
+  if (comTCxn *c = window_.FindConnectorAt(x, y)) {
+    window_.CurrentConnector = c;
+    c->SetcSelected(true);
+    if (EditConnectorProperties)
+      EditConnectorProperties();
+    return;
+  }
+  comTObj *o = window_.FindFlowObjectAt(nullptr, x, y);
+  if (!o)
+    o = window_.FindNonShapeObjectAt(nullptr, x, y);
+  if (!o)
+    o = window_.GetSingleSelectedObject();
+  if (!o) {
+    o = window_.FindObjectAt(nullptr, x, y);
+    if (o && o->cObjOccType == 81)
+      o = nullptr;
+  }
+  if (!o)
+    return;
+  window_.CurrentObject = o;
+  // Free texts and free shapes have no name of their own to edit.
+  const int t = o->cObjectType;
+  const bool freeShape = t == 80 || (t >= 86 && t <= 89) || (t >= 93 && t <= 99) || t == 109;
+  if (!properties && !freeShape) {
+    if (EditObjectName)
+      EditObjectName();
+  } else if (EditObjectProperties) {
+    EditObjectProperties();
+  }
 }
 
 void kModelMouse::ArrowKey(QPoint px)
@@ -488,7 +566,7 @@ GhostShape GhostShapeOf(int t)
 
 void kModelMouse::Paint(ZCanvas &canvas)
 {
-  if (window_.EditMode == kDrawConnector && dock_->cDrawing()) {
+  if ((window_.EditMode == kDrawConnector || window_.EditMode == kMoveConnectorEnd) && dock_->cDrawing()) {
     dock_->cCanvas = &canvas;
     dock_->cDrawCurrent();
   }

@@ -40,12 +40,21 @@ class kModelMouse {
   void ReturnToEditMode();
   // The main window arms the connector tool (mode 6).
   void ArmConnectorTool();
+  // Ends a connector being drawn or an end being moved (nothing is made or
+  // changed); a hot-spot drag ends as at a release. The mode is left as it is.
+  void EndConnectorGestures();
 
   // The relationship-type chooser (the main window's): answers 0 when no
   // rule allows the pair, 1 when the user closed it without a choice, else
   // the type. ClearRepeat switches its repeat memory off. Unset: refused.
   std::function<int(std::uint8_t modelType, const comTObj &origin, const comTObj &destiny)> ChooseConnectorType;
   std::function<void()> ClearConnectorRepeat;
+  // F2 and F3 (and a right or double click on a connector) run the window's
+  // element commands on CurrentObject / CurrentConnector. The element
+  // commands set these; unset, the key is only swallowed.
+  std::function<void()> EditObjectName, EditObjectProperties, EditConnectorProperties;
+  // Any other key: the main window's key-to-palette table. Unset: swallowed.
+  std::function<void(QKeyEvent &)> PaletteKey;
   // The object beside which the floating palette armed the type: the next
   // object created connects to it (then it is cleared).
   QString FloatingAnchorOccId;
@@ -56,6 +65,10 @@ class kModelMouse {
   bool MoveGhostsShown() const { return ghostsShown_; }
   QPoint GhostOffset() const { return ghostOffset_; }
   bool CreationGhostShown() const;
+  // The end of the pressed connector that a drag would move (2 origin, 3
+  // destiny), and whether a press armed it.
+  int ConnectorEndNear() const { return connectorEndNear_; }
+  bool EndChangeArmed() const { return endChangeArmed_; }
   bool UserActive = false;
 
  private:
@@ -87,6 +100,18 @@ class kModelMouse {
   void EndConnector(Qt::KeyboardModifiers mods);
   void EndChain();
   bool MayConnect(const comTObj &object) const;
+  void SelectConnector();
+  void StartEndChange();
+  void TrackEndChange();
+  void EndEndChange();
+  void CancelEndChange();
+  void StartHotSpot();
+  void DragHotSpot();
+  void EndHotSpot();
+  void CancelHotSpot();
+  // Near the edges the view scrolls under a dragged point (10 x 10 grabbed at (1, 1)).
+  void AutoScrollUnderPointer();
+  void KeyF2F3(bool properties);
   void SelectOnlyObject(comTObj &object);
   int MoveSelectionBy(int dx100, int dy100);
   bool SelectionBounds100(QRect &bounds) const;
@@ -98,7 +123,6 @@ class kModelMouse {
   bool objectButtonDown_ = false;
   bool canvasButtonDown_ = false;
   comTObj *pressed_ = nullptr;
-  class comTCxn *pressedConnector_ = nullptr;
   // Band.
   QPoint bandAnchor100_;
   QRect band_;
@@ -122,4 +146,11 @@ class kModelMouse {
   std::unique_ptr<class kModelDockHost> dockHost_;
   comTObj *candidate_ = nullptr;
   bool connectFromHover_ = false, chainConnectors_ = false;
+  // Connector ends and the hot spot.
+  int connectorEndNear_ = 3;
+  bool endChangeArmed_ = false;
+  std::uint8_t endChangeObjOccType_ = 0;
+  comTObj *endCandidate_ = nullptr;
+  std::optional<kModelEditBracket> hotSpotBracket_;
+  int hotSpotStart_ = 50;
 };

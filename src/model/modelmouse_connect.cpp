@@ -1,9 +1,11 @@
 // Drawing a new connector from one object to another (with Ctrl, a chain
 // from the same origin), through the window's connector controller.
+#include "adoquery.h"
 #include "comtdock.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "modelmouse.h"
+#include "modelnames.h"
 #include "zodov_functions_messages.h"
 
 using namespace modelmouse;
@@ -48,6 +50,7 @@ void kModelMouse::StartConnector(Qt::KeyboardModifiers mods)
 
 void kModelMouse::TrackConnector()
 {
+  AutoScrollUnderPointer();
   comTObj *c = window_.FindNonShapeObjectAt(nullptr, client_.x(), client_.y());
   candidate_ = c && dock_->cCanCreateDock(Rules(window_), c) ? c : nullptr;
   window_.Host().ShowStatus(candidate_ ? QStringLiteral(" Criando relacionamento com ") + candidate_->cName
@@ -92,8 +95,15 @@ void kModelMouse::EndConnector(Qt::KeyboardModifiers mods)
                                                  QString(), dock_->cHotSpotPercent(), dock_->cPathType(), true, 1)
                        : window_.CreateConnector(destiny, dock_->cDestinyDock(), origin, originDock, choice.type,
                                                  QString(), dock_->cHotSpotPercent(), dock_->cPathType(), true, 1);
-        if (made)
+        if (made) {
+          window_.CurrentConnector = made;
+          kAdoQuery q(window_.Connection());
+          MoveNameAwayFromConnectors(window_, q, *origin, true);
+          MoveNameAwayFromConnectors(window_, q, *destiny, true);
+          if (!chainConnectors_)
+            window_.Host().ReapplyLaneFormat();
           made->SetcSelected(!forward && !chainConnectors_);
+        }
       }
       window_.Host().UpdateActionStates();
     }

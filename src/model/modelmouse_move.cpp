@@ -55,6 +55,20 @@ void kModelMouse::StepMove(QPoint c)
     window_.viewport()->update();
     return;
   }
+  // Near the edges the view scrolls under the ghosts while the pressed
+  // object (which stays in place) is wholly in view.
+  if (pressed_) {
+    const QRect control(pressed_->Left, pressed_->Top, pressed_->Width, pressed_->Height);
+    const QPoint before(window_.HorzPosition(), window_.VertPosition());
+    if (QRect(QPoint(0, 0), window_.viewport()->size()).contains(control) &&
+        window_.AutoScrollForDrag(c, grab_ - control.topLeft(), control.size()) && window_.ScrollTarget != before) {
+      window_.ScrollTo(window_.ScrollTarget.x(), window_.ScrollTarget.y());
+      // The press point keeps its place on the diagram.
+      grab_ -= QPoint(window_.HorzPosition(), window_.VertPosition()) - before;
+      mouse100_ = window_.ClientToModel(c.x(), c.y());
+      window_.viewport()->update();
+    }
+  }
   QRect bounds;
   SelectionBounds100(bounds);
   bounds.translate(moveLast100_ - moveStart100_);

@@ -1,6 +1,7 @@
 #include "modelmousemodes.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdlib>
 
 namespace modelmouse {
@@ -66,6 +67,18 @@ constexpr std::array kTable{
     Row{kDrawConnector, Event::CanvasUp,           kKeepMode,      Effect::EndConnector},
     Row{kDrawConnector, Event::CanvasLeftDown,     kConnectorTool, Effect::EndChain},
     Row{kDrawConnector, Event::CanvasLeftDownCtrl, kConnectorTool, Effect::EndChain},
+    // Moving a connector's end.
+    Row{kEdit,             Event::CanvasDragArmedEnd, kMoveConnectorEnd, Effect::StartEndChange},
+    Row{kMoveConnectorEnd, Event::CanvasMove,         kMoveConnectorEnd, Effect::TrackEndChange},
+    Row{kMoveConnectorEnd, Event::ObjectMove,         kMoveConnectorEnd, Effect::TrackEndChange},
+    Row{kMoveConnectorEnd, Event::CanvasUp,           kEdit,             Effect::EndEndChange},
+    Row{kMoveConnectorEnd, Event::ObjectUp,           kEdit,             Effect::EndEndChange},
+    // Dragging the hot spot.
+    Row{kEdit,          Event::ConnectorDownHotSpot, kHotSpot,    Effect::StartHotSpot},
+    Row{kHotSpot,       Event::CanvasMove,           kHotSpot,    Effect::DragHotSpot},
+    Row{kHotSpot,       Event::ObjectMove,           kHotSpot,    Effect::DragHotSpot},
+    Row{kHotSpot,       Event::CanvasUp,             kEdit,       Effect::EndHotSpot},
+    Row{kHotSpot,       Event::ObjectUp,             kEdit,       Effect::EndHotSpot},
 };
 // clang-format on
 
@@ -151,6 +164,25 @@ QPoint ArrowModelStep(QPoint p, int zoom)
 {
   const int x = p.x() * 100 / zoom, y = p.y() * 100 / zoom;
   return QPoint(x != 0 ? x : p.x(), y != 0 ? y : p.y());
+}
+
+std::optional<EdgeScroll> HotSpotEdgeScroll(int coordinate, int direction, int extent, int position, int maximum,
+                                            int zoom)
+{
+  const double f = zoom * 0.01;
+  const int edge = int(64 * f), step = int(32 * f);
+  if (direction < 0 && coordinate <= edge) {
+    if (position <= 0)
+      return EdgeScroll{0, true};
+    return EdgeScroll{-std::min(step, position), false};
+  }
+  if (direction > 0 && coordinate >= extent - edge) {
+    const int left = std::max(0, maximum - position);
+    if (left == 0 || step == 0)
+      return std::nullopt;
+    return EdgeScroll{std::min(step, left), false};
+  }
+  return std::nullopt;
 }
 
 QPoint BandAnchorCorner(QPoint a, QSize client)

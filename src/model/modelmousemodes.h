@@ -46,6 +46,8 @@ enum class Event {
   ObjectUp,
   ConnectorDown,      // a press on a connector
   ConnectorDownCtrl,
+  ConnectorDownHotSpot,  // on the visible hot spot of the selected connector
+  CanvasDragArmedEnd,    // the first move with the button down after a connector press
   KeyEscape,
 };
 
@@ -72,6 +74,12 @@ enum class Effect {
   EndChain,            // a canvas press ends a chain drawn with Ctrl
   SelectConnector,     // the connector alone
   ToggleConnector,
+  StartEndChange,      // the nearer end of the pressed connector follows the pointer
+  TrackEndChange,
+  EndEndChange,        // one undo step "Change connection" when the end may dock there
+  StartHotSpot,        // undo "before" ("Change HotSpot") at the press
+  DragHotSpot,
+  EndHotSpot,          // undo "after", the percent written at once
   Cancel,              // Esc
 };
 
@@ -114,6 +122,19 @@ std::optional<QPoint> ArrowKeyStep(int key, Qt::KeyboardModifiers modifiers, int
 // Its model-unit step: pixel x 100 div zoom per axis, the pixel step where
 // that gives 0.
 QPoint ArrowModelStep(QPoint pixelStep, int zoom);
+// The hot-spot drag near an edge (coordinate along the hot spot's axis,
+// direction of travel -1 towards 0, +1 away, client extent, scroll position
+// and maximum): the edge zone is 64 px and the step 32 px, both scaled by the
+// zoom. Moving towards 0 inside the zone scrolls back by the step (no more
+// than the position) and at position 0 ends the drag; moving away inside the
+// far zone scrolls on by the step (no more than what is left). None: no
+// edge scrolling, the hot spot follows the pointer.
+struct EdgeScroll {
+  int delta = 0;
+  bool endDrag = false;
+};
+std::optional<EdgeScroll> HotSpotEdgeScroll(int coordinate, int direction, int extent, int position, int maximum,
+                                            int zoom);
 // The band's anchor corner in client pixels: kept 13 pixels outside the
 // client when it lies beyond it.
 QPoint BandAnchorCorner(QPoint anchorClient, QSize client);

@@ -92,6 +92,7 @@ void TfrmMDI::CreateActions()
                      actViewPageBreaks, actViewFreezedLanes, actOptionsFTE, actOptionsAdherence,
                      actMergeOptionOccurrence, actMergeOptionRename})
     a->setCheckable(true);
+  InitEditOptions();
 
   const struct {
     QAction *action;

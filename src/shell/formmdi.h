@@ -47,6 +47,10 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmEditConnector;
+class TfrmEditObjName;
+class TfrmInsertConnection;
+class kElementDialogs;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -200,6 +204,26 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Editing the open model (formmdi_modeledit.cpp) and its element
+  // dialogs, made once and lent to every model window (formmdi_elementdialogs.cpp) ----
+  kElementDialogs &ElementDialogs();
+  TfrmEditObjName *frmEditObjName = nullptr;
+  TfrmEditConnector *frmEditConnector = nullptr;
+  TfrmInsertConnection *frmInsertConnection = nullptr;
+  // Runs the lane arrangement whose command is enabled (horizontal, vertical).
+  void ReapplyLaneFormat();
+  bool UnselectAllAndRepaint();
+  // 1 .. 5: the spacing button's Tag when it is 1, 2, 4 or 5; else 3.
+  int GetSpacingLevel() const;
+  // Level x 16 scaled by the open window's zoom, at least 2 (0 without a window).
+  int GetHorzSpacingPixels() const;
+  int GetVertSpacingPixels() const;
+  void SetSpacingLevel(int level);
+  // The snap distance level of actOptionsSnapTiny .. Big (1 .. 5).
+  int SnapLevel = 3;
+  // The editing options' first states (before the user's stored ones).
+  void InitEditOptions();
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -382,6 +406,24 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  // Editing the open model (formmdi_modeledit.cpp).
+  void actEditClearExecute();
+  void actEditSelectNoneExecute();
+  void actFormatHorzLanesExecute();
+  void actFormatVertLanesExecute();
+  void actSpacing_OneExecute();
+  void actSpacing_TwoExecute();
+  void actSpacing_ThreeExecute();
+  void actSpacing_FourExecute();
+  void actSpacing_FiveExecute();
+  void actOptionsSuggestCxnExecute();
+  void actOptionsSnapConnectExecute();
+  void actOptionsSnapChangeExecute();
+  void actOptionsSnapTinyExecute();
+  void actOptionsSnapSmallExecute();
+  void actOptionsSnapAverageExecute();
+  void actOptionsSnapLargeExecute();
+  void actOptionsSnapBigExecute();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -425,6 +467,13 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  // The element dialogs' hosts and their adapter (formmdi_elementdialogs.cpp).
+  struct ElementDialogsParts;
+  struct ElementDialogsPartsDeleter {
+    void operator()(ElementDialogsParts *parts) const;
+  };
+  std::unique_ptr<ElementDialogsParts, ElementDialogsPartsDeleter> ElementDialogs_;
+  void ArrangeLanes(bool vertical);
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

@@ -136,6 +136,9 @@ void TfrmMDI::UpdateActionStates()
     actViewZoomIn->setEnabled(actViewZoomIn->isEnabled() && zoomIn);
     actViewZoomOut->setEnabled(actViewZoomOut->isEnabled() && zoomOut);
   }
+  // The hot spot shows on a connector selected alone.
+  if (CurrentModelWindow)
+    CurrentModelWindow->UpdateConnectorHotSpots();
   if (context.selectedObjects != 1)
     HideFloatingPalette();
 }

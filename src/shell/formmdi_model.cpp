@@ -12,6 +12,7 @@
 #include "formcertifyuser.h"
 #include "formmdi.h"
 #include "formmodel.h"
+#include "kelementdialogs.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
 #include "kmodelwindowadapter.h"
@@ -60,15 +61,10 @@ class kMdiModelHost : public kModelHost {
   bool ShowIT() const override { return Checked(mdi_.actOptionsAdherence); }
   bool SnapConnect() const override { return Checked(mdi_.actOptionsSnapConnect); }
   bool SnapChange() const override { return Checked(mdi_.actOptionsSnapChange); }
-  int SpacingLevel() const override
-  {
-    const QAction *levels[] = {mdi_.actSpacing_One, mdi_.actSpacing_Two, mdi_.actSpacing_Three,
-                               mdi_.actSpacing_Four, mdi_.actSpacing_Five};
-    for (int i = 0; i < 5; ++i)
-      if (Checked(levels[i]))
-        return i + 1;
-    return 3;
-  }
+  int SpacingLevel() const override { return mdi_.GetSpacingLevel(); }
+  bool SuggestConnection() const override { return Checked(mdi_.actOptionsSuggestCxn); }
+  kElementDialogs *ElementDialogs() override { return &mdi_.ElementDialogs(); }
+  void ReapplyLaneFormat() override { mdi_.ReapplyLaneFormat(); }
 
   void PushBeforeEdit(const QString &description) override
   {
@@ -289,6 +285,9 @@ void TfrmMDI::ModelWindowChanged(TfrmModel *window)
   ModelAccess_.reset();
   if (window)
     ModelAccess_ = std::make_unique<kModelWindowAdapter>(*window, ModelOpener_.get());
+  // A new model window starts without a repeated relationship type.
+  if (window)
+    ElementDialogs().ConnectorTypeChooser().ClearRepeat();
 }
 
 void TfrmMDI::UndoStep(bool redo)

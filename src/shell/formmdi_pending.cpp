@@ -11,7 +11,6 @@ bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
     ArrangeBpmnSidebars();
   return true;
 }
-void TfrmMDI::SelectNextObject(bool) {}
 void TfrmMDI::ReturnToEditMode() {}
 void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}

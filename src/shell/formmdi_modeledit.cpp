@@ -1,0 +1,198 @@
+// The main window's editing commands on the open model: deleting the
+// selection, clearing it, the lane arrangements, the spacing level and the
+// editing options, and Tab through the objects.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFrame>
+#include <QToolButton>
+
+#include "formmdi.h"
+#include "formmodel.h"
+#include "kmodelhost.h"
+#include "kmodelwindowaccess.h"
+#include "modeleditbracket.h"
+#include "modeltaborder.h"
+#include "zodov_functions_geometry.h"
+
+namespace {
+
+// The hourglass while a command writes; always restored.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+}  // namespace
+
+void TfrmMDI::actEditClearExecute()
+{
+  TfrmModel *w = CurrentModelWindow;
+  // A read-only model deletes nothing, whichever way the command came.
+  if (!w || !w->Editable)
+    return;
+  int objects = 0, connectors = 0;
+  for (const comTObj *o : w->Objects())
+    objects += o->cSelected ? 1 : 0;
+  for (const comTCxn *c : w->Connectors())
+    if (c->cSelected || (c->cOrigin() && c->cOrigin()->cSelected) || (c->cDestiny() && c->cDestiny()->cSelected))
+      ++connectors;
+  if (objects == 0 && connectors == 0)
+    return;
+  {
+    WaitCursor wait;
+    kModelEditBracket step(ModelHost(), QStringLiteral("Delete objects and connectors"));
+    w->DeleteSelection();
+  }
+  ReturnToEditMode();
+  UpdateActionStates();
+  ShowActionHint(actEditClear);
+}
+
+void TfrmMDI::actEditSelectNoneExecute()
+{
+  UnselectAllAndRepaint();
+  ReturnToEditMode();
+  UpdateActionStates();
+  ShowActionHint(actEditSelectNone);
+}
+
+bool TfrmMDI::UnselectAllAndRepaint()
+{
+  if (!CurrentModelWindow)
+    return false;
+  try {
+    CurrentModelWindow->UnselectAll();
+    CurrentModelWindow->viewport()->update();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---- Lanes.
+
+void TfrmMDI::ArrangeLanes(bool vertical)
+{
+  TfrmModel *w = CurrentModelWindow;
+  kModelWindowAccess *access = ModelWindowAccess();
+  if (w && access && w->Editable) {
+    // The state before the first arrangement becomes the first snapshot.
+    if (UndoStack.GetCount() == 0)
+      UndoStack.PushAfterEdit(*access);
+    if (vertical)
+      SmartModel.ArrangeVerticalLanes(access);
+    else
+      SmartModel.ArrangeHorizontalLanes(access);
+    w->SetConnectorsSelection(2);
+    UndoStack.PushAfterEdit(*access);
+    w->Modified = true;
+    w->viewport()->update();
+  }
+  UpdateActionStates();
+}
+
+void TfrmMDI::actFormatHorzLanesExecute() { ArrangeLanes(false); }
+void TfrmMDI::actFormatVertLanesExecute() { ArrangeLanes(true); }
+
+void TfrmMDI::ReapplyLaneFormat()
+{
+  if (actFormatHorzLanes && actFormatHorzLanes->isEnabled())
+    actFormatHorzLanesExecute();
+  if (actFormatVertLanes && actFormatVertLanes->isEnabled())
+    actFormatVertLanesExecute();
+}
+
+// ---- Spacing level.
+
+int TfrmMDI::GetSpacingLevel() const
+{
+  const int tag = btnSpacing_Image ? btnSpacing_Image->property("Tag").toInt() : 0;
+  return (tag == 1 || tag == 2 || tag == 4 || tag == 5) ? tag : 3;
+}
+
+int TfrmMDI::GetHorzSpacingPixels() const
+{
+  // Without a window the step is taken at 100 %.
+  const int zoom = CurrentModelWindow ? CurrentModelWindow->Zoom() : 100;
+  return std::max(2, MathScalePercent(GetSpacingLevel() * 16, zoom));
+}
+
+int TfrmMDI::GetVertSpacingPixels() const { return GetHorzSpacingPixels(); }
+
+void TfrmMDI::SetSpacingLevel(int level)
+{
+  static constexpr std::array<QAction *TfrmMDI::*, 5> kLevels = {&TfrmMDI::actSpacing_One, &TfrmMDI::actSpacing_Two,
+                                                                &TfrmMDI::actSpacing_Three, &TfrmMDI::actSpacing_Four,
+                                                                &TfrmMDI::actSpacing_Five};
+  if (level < 1 || level > 5)
+    return;
+  HideFloatingPalette();
+  if (btnSpacing_Image) {
+    if (QAction *action = this->*kLevels[std::size_t(level - 1)]; action && !action->icon().isNull())
+      btnSpacing_Image->setIcon(action->icon());
+    btnSpacing_Image->setProperty("Tag", level);
+  }
+  if (pnlSidebar_Spacing.outer)
+    pnlSidebar_Spacing.outer->hide();
+}
+
+void TfrmMDI::actSpacing_OneExecute() { SetSpacingLevel(1); }
+void TfrmMDI::actSpacing_TwoExecute() { SetSpacingLevel(2); }
+void TfrmMDI::actSpacing_ThreeExecute() { SetSpacingLevel(3); }
+void TfrmMDI::actSpacing_FourExecute() { SetSpacingLevel(4); }
+void TfrmMDI::actSpacing_FiveExecute() { SetSpacingLevel(5); }
+
+// ---- Editing options: the action's check toggles itself; the handlers report it.
+
+void TfrmMDI::InitEditOptions()
+{
+  actOptionsSuggestCxn->setChecked(true);
+  actOptionsSnapConnect->setChecked(true);
+  actOptionsSnapChange->setChecked(false);
+  auto *group = new QActionGroup(this);
+  group->setExclusive(true);
+  for (QAction *a : {actOptionsSnapTiny, actOptionsSnapSmall, actOptionsSnapAverage, actOptionsSnapLarge,
+                     actOptionsSnapBig}) {
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  actOptionsSnapAverage->setChecked(true);
+  SnapLevel = 3;
+}
+
+void TfrmMDI::actOptionsSuggestCxnExecute() { ShowOptionState(actOptionsSuggestCxn); }
+void TfrmMDI::actOptionsSnapConnectExecute() { ShowOptionState(actOptionsSnapConnect); }
+void TfrmMDI::actOptionsSnapChangeExecute() { ShowOptionState(actOptionsSnapChange); }
+
+namespace {
+
+void ChooseSnapLevel(TfrmMDI &mdi, QAction *action, int level)
+{
+  mdi.SnapLevel = level;
+  mdi.ShowOptionState(action);
+}
+
+}  // namespace
+
+void TfrmMDI::actOptionsSnapTinyExecute() { ChooseSnapLevel(*this, actOptionsSnapTiny, 1); }
+void TfrmMDI::actOptionsSnapSmallExecute() { ChooseSnapLevel(*this, actOptionsSnapSmall, 2); }
+void TfrmMDI::actOptionsSnapAverageExecute() { ChooseSnapLevel(*this, actOptionsSnapAverage, 3); }
+void TfrmMDI::actOptionsSnapLargeExecute() { ChooseSnapLevel(*this, actOptionsSnapLarge, 4); }
+void TfrmMDI::actOptionsSnapBigExecute() { ChooseSnapLevel(*this, actOptionsSnapBig, 5); }
+
+// ---- Tab and Shift+Tab.
+
+void TfrmMDI::SelectNextObject(bool forward)
+{
+  if (!CurrentModelWindow)
+    return;
+  try {
+    if (modeltaborder::SelectNextObject(*CurrentModelWindow, forward))
+      ReturnToEditMode();
+  } catch (...) {
+  }
+}
