@@ -91,7 +91,7 @@ bool TfrmModel::WriteConnectorHotSpot(const comTCxn &connector)
 bool TfrmModel::SetCurrentConnectorHotSpotPreset(int percent)
 {
   comTCxn *c = CurrentConnector;
-  if (!c)
+  if (!c || !Editable)
     return false;
   try {
     SetConnectorHotSpot(*c, percent);

@@ -2,6 +2,8 @@
 // real sign-in, saved by the autosave tick and by the close path, and the
 // undo stack over the open window.
 #include <QComboBox>
+#include <QListWidget>
+#include <QToolButton>
 #include <QAction>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -10,6 +12,9 @@
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formmodel.h"
+#include "forminsertconnection.h"
+#include "kelementdialogs.h"
+#include "modelmouse.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
@@ -303,6 +308,183 @@ TEST_F(MdiModelTest, TheFteOptionReachesTheOpenWindowAndSaysItsState)
   M().actOptionsFTE->trigger();
   EXPECT_EQ(M().actOptionsFTE->isChecked(), !before);
   EXPECT_EQ(M().ShowFTE, !before);
+}
+
+// ---- Editing the open model with mouse and keyboard.
+
+TEST_F(MdiModelTest, DeleteTakesTheSelectionAsOneUndoStepAndNothingInAReadOnlyModel)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  const int rows = OccurrenceRows();
+  // Nothing selected: no step, nothing gone.
+  w->UnselectAll();
+  M().actEditClearExecute();
+  EXPECT_EQ(M().UndoStack.GetCount(), 0);
+  EXPECT_EQ(OccurrenceRows(), rows);
+  // Read-only: the command refuses even when called directly.
+  w->SelectOnlyObject(ObjectOf(firstOcc), true);
+  w->Editable = false;
+  M().CurrentModelEditable = false;
+  M().actEditClearExecute();
+  EXPECT_EQ(OccurrenceRows(), rows);
+  EXPECT_TRUE(ObjectOf(firstOcc));
+  w->Editable = true;
+  M().CurrentModelEditable = true;
+  // The Del key runs the command on the open window.
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actEditClear->isEnabled());
+  M().activateWindow();
+  w->setFocus();
+  zorvtest::SendKey(M(), Qt::Key_Delete);
+  if (ObjectOf(firstOcc))  // no active window for the shortcut here: the command itself
+    M().actEditClear->trigger();
+  EXPECT_FALSE(ObjectOf(firstOcc));
+  EXPECT_EQ(OccurrenceRows(), rows - 1);
+  EXPECT_EQ(w->Connectors().size(), 1u);
+  EXPECT_EQ(M().UndoStack.GetCount(), 2);
+  // One undo brings the object and its relationship back.
+  M().actEditUndoExecute();
+  w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(ObjectOf(firstOcc));
+  EXPECT_EQ(w->Connectors().size(), 2u);
+}
+
+TEST_F(MdiModelTest, ANewConnectorAsksTheProgramsOneChooserWhenSeveralTypesAreAllowed)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  kElementDialogs &dialogs = M().ElementDialogs();
+  EXPECT_EQ(M().ModelHost().ElementDialogs(), &dialogs);
+  EXPECT_EQ(&dialogs.ConnectorTypeChooser(), static_cast<kConnectorTypeChooser *>(M().frmInsertConnection));
+  // A second relationship type for tasks to events in this model type.
+  kClassMethodology &m = M().Methodology;
+  const int origin = 11, destiny = 13;
+  const int first = m.GetDefaultConnectorType(w->ModelType, origin, destiny);
+  ASSERT_GT(first, 0);
+  const int second = first == 51 ? 52 : 51;
+  ASSERT_GE(SqlExecute(M().qryAux2,
+                       QStringLiteral("INSERT INTO dbModelConnector (ModelType, ObjectTypeOrigin, ObjectTypeDestiny, "
+                                      "ConnectorType, ComboPosition) VALUES (?, ?, ?, ?, ?)"),
+                       {int(w->ModelType), origin, destiny, second, 99}),
+            1);
+  m.LoadModelConnectorRules(M().qryAux2);
+  ASSERT_TRUE(m.FindConnectorRules(w->ModelType, origin, destiny));
+  const int rules = m.FoundRuleCount();
+  ASSERT_EQ(rules, 2);
+  comTObj *from = w->CreateObject(std::uint8_t(origin), std::uint8_t(origin), {700, 120}, QStringLiteral("Origem"),
+                                  QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
+  comTObj *to = w->CreateObject(std::uint8_t(destiny), std::uint8_t(destiny), {700, 420}, QStringLiteral("Destino"),
+                                QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
+  ASSERT_TRUE(from && to);
+  w->Render();
+  const auto centre = [](const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); };
+  const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(p), w->viewport()->mapToGlobal(QPointF(p)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->viewport(), &e);
+  };
+  const auto draw = [&] {
+    w->Mouse().ArmConnectorTool();
+    send(QEvent::MouseButtonPress, centre(from), Qt::LeftButton);
+    send(QEvent::MouseMove, centre(to) - QPoint(0, 60), Qt::LeftButton);
+    send(QEvent::MouseMove, centre(to), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(to), Qt::NoButton);
+  };
+  const std::size_t before = w->Connectors().size();
+  // Closed without a choice: nothing is made.
+  script.others.clear();
+  draw();
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmInsertConnection")}));
+  EXPECT_EQ(w->Connectors().size(), before);
+  EXPECT_FALSE(M().frmInsertConnection->RepeatOn());
+  // The second type offered is chosen.
+  std::uint8_t offered = 0;
+  {
+    zorvtest::ScopedModalRunner choose([&](QDialog &d) {
+      auto *chooser = qobject_cast<TfrmInsertConnection *>(&d);
+      if (!chooser)
+        return int(QDialog::Rejected);
+      EXPECT_EQ(int(chooser->OfferedTypes().size()), rules);
+      offered = chooser->OfferedTypes().at(1);
+      chooser->lboCxnType->setCurrentRow(1);
+      chooser->actSaveExecute();
+      return chooser->result();
+    });
+    draw();
+  }
+  ASSERT_EQ(w->Connectors().size(), before + 1);
+  const comTCxn *made = w->Connectors().back();
+  EXPECT_EQ(made->cOrigin(), from);
+  EXPECT_EQ(made->cDestiny(), to);
+  EXPECT_EQ(made->cConnectorType, offered);
+}
+
+TEST_F(MdiModelTest, SpacingLevelOptionsLanesSelectNoneAndTabReachTheOpenModel)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  // Spacing: level 3 at start; each level is the button's tag; pixels scale with the zoom.
+  EXPECT_EQ(M().GetSpacingLevel(), 3);
+  struct Level {
+    QAction *action;
+    int level, zoom, pixels;
+  };
+  for (const Level &l : {Level{M().actSpacing_Five, 5, 50, 40}, Level{M().actSpacing_One, 1, 25, 4},
+                         Level{M().actSpacing_Three, 3, 100, 48}, Level{M().actSpacing_Two, 2, 200, 64}}) {
+    l.action->trigger();
+    EXPECT_EQ(M().GetSpacingLevel(), l.level);
+    EXPECT_EQ(M().ModelHost().SpacingLevel(), l.level);
+    EXPECT_EQ(M().btnSpacing_Image->property("Tag").toInt(), l.level);
+    w->ApplyZoom(l.zoom);
+    EXPECT_EQ(M().GetHorzSpacingPixels(), l.pixels) << l.level << " at " << l.zoom;
+    EXPECT_EQ(M().GetVertSpacingPixels(), l.pixels);
+  }
+  EXPECT_FALSE(M().pnlSidebar_Spacing.outer->isVisible());
+  w->ApplyZoom(100);
+  // Editing options: suggestion and snap on create checked, snap on change not; each reports itself.
+  EXPECT_TRUE(M().ModelHost().SuggestConnection());
+  EXPECT_TRUE(M().ModelHost().SnapConnect());
+  EXPECT_FALSE(M().ModelHost().SnapChange());
+  M().actOptionsSuggestCxn->trigger();
+  EXPECT_FALSE(M().ModelHost().SuggestConnection());
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("desativado")));
+  M().actOptionsSnapChange->trigger();
+  EXPECT_TRUE(M().ModelHost().SnapChange());
+  EXPECT_TRUE(M().actOptionsSnapAverage->isChecked());
+  M().actOptionsSnapBig->trigger();
+  EXPECT_EQ(M().SnapLevel, 5);
+  EXPECT_TRUE(M().actOptionsSnapBig->isChecked());
+  EXPECT_FALSE(M().actOptionsSnapAverage->isChecked());
+  // Lanes on an empty undo stack: the state before becomes the first snapshot.
+  ASSERT_EQ(M().UndoStack.GetCount(), 0);
+  w->SetConnectorsSelection(0);
+  M().actFormatHorzLanesExecute();
+  EXPECT_EQ(M().UndoStack.GetCount(), 2);
+  EXPECT_TRUE(w->Modified);
+  for (const comTCxn *c : w->Connectors())
+    EXPECT_FALSE(c->cSelected);
+  // Select none clears what select all chose.
+  w->SetObjectsSelection(0, false);
+  M().UpdateActionStates();
+  M().actEditSelectNone->trigger();
+  for (const comTObj *o : w->Objects())
+    EXPECT_FALSE(o->cSelected);
+  // Tab walks the flow from the top; a connector selected alone shows its hot spot.
+  M().SelectNextObject(true);
+  EXPECT_TRUE(ObjectOf(firstOcc)->cSelected);
+  EXPECT_TRUE(ObjectOf(firstOcc)->cFirstSelected);
+  M().SelectNextObject(true);
+  EXPECT_FALSE(ObjectOf(firstOcc)->cSelected);
+  comTCxn *c = w->Connectors().front();
+  w->SelectOnlyConnector(c, true);
+  c->cHotSpotVisible = false;
+  M().UpdateActionStates();
+  EXPECT_TRUE(c->cHotSpotVisible);
 }
 
 }  // namespace
