@@ -277,7 +277,12 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
     case Effect::TrackEndChange: TrackEndChange(); break;
     case Effect::EndEndChange: EndEndChange(); break;
     case Effect::StartHotSpot: StartHotSpot(); break;
-    case Effect::DragHotSpot: DragHotSpot(); break;
+    case Effect::DragHotSpot:
+      DragHotSpot();
+      // At the very edge the view scrolls under the pointer too; the hot spot follows.
+      if (window_.EditMode == kHotSpot && AutoScrollUnderPointer())
+        DragHotSpot();
+      break;
     case Effect::EndHotSpot: EndHotSpot(); break;
     case Effect::Cancel: Cancel(); break;
   }
@@ -397,6 +402,7 @@ void kModelMouse::CreateObject(bool keepMode)
 
 void kModelMouse::ReturnToEditMode()
 {
+  EndConnectorGestures();
   window_.Host().ReturnToEditMode();
   window_.SetEditMode(kEdit);
   ghostAt_ = QPoint(-9000, -9000);
@@ -416,13 +422,7 @@ void kModelMouse::Cancel()
   window_.viewport()->update();
 }
 
-void kModelMouse::SelectOnlyObject(comTObj &object)
-{
-  window_.UnselectAll();
-  object.FSetcSelected(true);
-  object.cFirstSelected = true;
-  window_.viewport()->update();
-}
+void kModelMouse::SelectOnlyObject(comTObj &object) { window_.SelectOnlyObject(&object, true); }
 
 // ---- Keyboard.
 

@@ -110,7 +110,7 @@ class kModelMouse {
   void EndHotSpot();
   void CancelHotSpot();
   // Near the edges the view scrolls under a dragged point (10 x 10 grabbed at (1, 1)).
-  void AutoScrollUnderPointer();
+  bool AutoScrollUnderPointer();
   void KeyF2F3(bool properties);
   void SelectOnlyObject(comTObj &object);
   int MoveSelectionBy(int dx100, int dy100);

@@ -10,14 +10,15 @@
 
 using namespace modelmouse;
 
-void kModelMouse::AutoScrollUnderPointer()
+bool kModelMouse::AutoScrollUnderPointer()
 {
   const QPoint before(window_.HorzPosition(), window_.VertPosition());
   if (!window_.AutoScrollForDrag(client_, QPoint(1, 1), QSize(10, 10)) || window_.ScrollTarget == before)
-    return;
+    return false;
   window_.ScrollTo(window_.ScrollTarget.x(), window_.ScrollTarget.y());
   mouse100_ = window_.ClientToModel(client_.x(), client_.y());
   window_.viewport()->update();
+  return true;
 }
 
 void kModelMouse::SelectConnector()
