@@ -228,7 +228,8 @@ void SendMouse(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button
   QCoreApplication::sendEvent(w.viewport(), &e);
 }
 
-// gesture 0: hover; 1: rubber band; 2: dragging one object's ghost.
+// gesture 0: hover; 1: rubber band; 2: dragging one object's ghost; 3: moving
+// a connector's end (candidates looked up under the pointer at every move).
 void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
 {
   Fixture *f = Shared(target);
@@ -256,10 +257,30 @@ void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
       }
   } else if (gesture == 1) {
     start = QPoint(5, 5);
+  } else if (gesture == 3) {
+    // A quarter along the last segment of a connector in view, off its objects.
+    w->Render();
+    for (const auto &c : w->ConnectorList()) {
+      int n = 0;
+      std::array<QPoint, comTCxn::kRoutePoints> p{};
+      c->cReadPoints(n, p);
+      if (n < 2)
+        continue;
+      const QPoint on = p[n - 1] + (p[n - 2] - p[n - 1]) / 4;
+      if (on.x() > 400 && on.y() > 300 && on.x() < 1200 && on.y() < 700 && w->FindConnectorAt(on.x(), on.y())) {
+        start = on;
+        break;
+      }
+    }
   }
   if (gesture > 0) {
     SendMouse(*w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*w, QEvent::MouseMove, start + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+    if (gesture == 3 && w->EditMode != 8) {
+      w->Editable = false;
+      state.SkipWithError("no connector end in view");
+      return;
+    }
   }
   const Qt::MouseButtons held = gesture > 0 ? Qt::LeftButton : Qt::NoButton;
   int i = 0;
@@ -277,3 +298,4 @@ void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Hover, Target::Sqlite, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Band, Target::Sqlite, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Ghosts, Target::Sqlite, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_ConnectorEnd, Target::Sqlite, 3)->Unit(benchmark::kMillisecond);
