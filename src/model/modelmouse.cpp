@@ -402,8 +402,13 @@ void kModelMouse::CreateObject(bool keepMode)
 
 void kModelMouse::ReturnToEditMode()
 {
+  // The main window's edit mode may come back here: once is enough.
+  if (returningToEdit_)
+    return;
+  returningToEdit_ = true;
   EndConnectorGestures();
   window_.Host().ReturnToEditMode();
+  returningToEdit_ = false;
   window_.SetEditMode(kEdit);
   ghostAt_ = QPoint(-9000, -9000);
   window_.viewport()->setCursor(Qt::ArrowCursor);

@@ -152,5 +152,5 @@ class kModelMouse {
   std::uint8_t endChangeObjOccType_ = 0;
   comTObj *endCandidate_ = nullptr;
   std::optional<kModelEditBracket> hotSpotBracket_;
-  int hotSpotStart_ = 50;
+  bool returningToEdit_ = false;
 };

@@ -131,7 +131,6 @@ void kModelMouse::StartHotSpot()
     window_.SetEditMode(kEdit);
     return;
   }
-  hotSpotStart_ = cxn->cHotSpotPercent();
   hotSpotBracket_.emplace(window_.Host(), QStringLiteral("Change HotSpot"));
   window_.viewport()->setCursor(cxn->cHotSpotVertical() ? Qt::SizeVerCursor : Qt::SizeHorCursor);
 }

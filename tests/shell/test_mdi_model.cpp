@@ -410,7 +410,9 @@ TEST_F(MdiModelTest, ANewConnectorAsksTheProgramsOneChooserWhenSeveralTypesAreAl
         return int(QDialog::Rejected);
       EXPECT_EQ(int(chooser->OfferedTypes().size()), rules);
       offered = chooser->OfferedTypes().at(1);
+      zorvtest::ShowForTest(*chooser);
       chooser->lboCxnType->setCurrentRow(1);
+      SaveScreenshot(*chooser, QStringLiteral("mdi_connector_type_chooser"));
       chooser->actSaveExecute();
       return chooser->result();
     });
