@@ -468,6 +468,8 @@ void TfrmMDI::BindOptionBoxes()
       if (box->isChecked() != checked)
         box->setChecked(checked);
     });
+    // The box starts as its command does (the stored options come later).
+    box->setChecked(action->isChecked());
   }
   ckbViewFavToolbar->setChecked(true);
   connect(ckbViewFavToolbar, &QCheckBox::toggled, this, &TfrmMDI::ckbViewFavToolbarClick);
