@@ -1,14 +1,19 @@
 // The main window's editing commands on the open model: deleting the
 // selection, clearing it, the lane arrangements, the spacing level and the
-// editing options, and Tab through the objects.
+// editing options, Tab through the objects, and the keys it hands on to the
+// model window.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QToolButton>
 
+#include "explorerpanel.h"
 #include "formmdi.h"
 #include "formmodel.h"
+#include "modelmouse.h"
 #include "kmodelhost.h"
 #include "kmodelwindowaccess.h"
 #include "modeleditbracket.h"
@@ -193,6 +198,35 @@ void TfrmMDI::SelectNextObject(bool forward)
   try {
     if (modeltaborder::SelectNextObject(*CurrentModelWindow, forward))
       ReturnToEditMode();
+  } catch (...) {
+  }
+}
+
+// ---- Keys the main window hands on to the open model window.
+
+bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *event)
+{
+  if (!CurrentModelWindow || !ProcessExplorer)
+    return false;
+  // The tree level of the current node: 0 project, 1 group, 2 first-level model.
+  const int selected = ProcessExplorer->Explorer().SelectedLevel;
+  const int level = selected >= 1 ? selected + 1 : (selected == -1 ? 1 : 0);
+  // A first-level model takes them only while the pointer is over it; F2 and
+  // F3 rename its explorer node otherwise.
+  const bool over = CurrentModelWindow->viewport()->mapFromGlobal(QCursor::pos()).x() > 0;
+  if (level >= 3 || (level == 2 && over)) {
+    SendKeyToModelWindow(event);
+    return true;
+  }
+  return false;
+}
+
+void TfrmMDI::SendKeyToModelWindow(QKeyEvent *event)
+{
+  if (!CurrentModelWindow)
+    return;
+  try {
+    CurrentModelWindow->Mouse().Key(*event);
   } catch (...) {
   }
 }

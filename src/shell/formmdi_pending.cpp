@@ -15,5 +15,3 @@ void TfrmMDI::ReturnToEditMode() {}
 void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}
 void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
-bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *) { return false; }
-void TfrmMDI::SendKeyToModelWindow(QKeyEvent *) {}

@@ -2,6 +2,8 @@
 // real sign-in, saved by the autosave tick and by the close path, and the
 // undo stack over the open window.
 #include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>
 #include <QAction>
@@ -487,6 +489,39 @@ TEST_F(MdiModelTest, SpacingLevelOptionsLanesSelectNoneAndTabReachTheOpenModel)
   c->cHotSpotVisible = false;
   M().UpdateActionStates();
   EXPECT_TRUE(c->cHotSpotVisible);
+}
+
+TEST_F(MdiModelTest, KeysTheMainWindowGetsReachTheModelAndFunctionKeysOnlyUnderThePointer)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  ASSERT_EQ(M().ProcessExplorer->Explorer().SelectedLevel, 1);  // a first-level model
+  comTObj *o = ObjectOf(firstOcc);
+  w->SelectOnlyObject(o, true);
+  const QPoint before = w->ObjectModelPosition(*o);
+  int names = 0;
+  w->Mouse().EditObjectName = [&] { ++names; };
+  const auto key = [&](int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    M().FormKeyDown(&e);
+  };
+  // The pointer over the explorer: arrows still move the selection.
+  QCursor::setPos(M().treProcessExplorer->mapToGlobal(QPoint(10, 10)));
+  key(Qt::Key_Right);
+  EXPECT_EQ(w->ObjectModelPosition(*o), before + QPoint(w->PixelsToModel(8 * w->Zoom() / 100), 0));
+  EXPECT_EQ(M().UndoStack.GetCount(), 2);
+  // F2 there renames the explorer's node instead.
+  key(Qt::Key_F2);
+  EXPECT_EQ(names, 0);
+  // Over the model, F2 opens the object under the pointer.
+  const QPoint centre(o->Left + o->Width / 2, o->Top + o->Height / 2);
+  QCursor::setPos(w->viewport()->mapToGlobal(centre));
+  QMouseEvent hover(QEvent::MouseMove, QPointF(centre), w->viewport()->mapToGlobal(QPointF(centre)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w->viewport(), &hover);
+  key(Qt::Key_F2);
+  EXPECT_EQ(names, 1);
 }
 
 }  // namespace
