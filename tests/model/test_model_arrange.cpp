@@ -1,5 +1,6 @@
 // Aligning, centring, spacing and opening space as worked examples, and the
 // consolidation of duplicate objects on both repositories.
+#include "kzorvobjectformat.h"
 #include "modelarrange.h"
 #include "modeltestsupport.h"
 
@@ -231,6 +232,79 @@ TEST_F(ArrangeGeometry, OpeningSpaceMovesWhatLiesPastTheLine)
     EXPECT_EQ(moved, changed);
     EXPECT_EQ(before, moved > 0 ? 1 : 0);
   }
+}
+
+TEST_F(ArrangeGeometry, PastedFormatRespectsPoolsAndLanes)
+{
+  kZorvObjectFormat lane;
+  lane.IsLane = true;
+  lane.MetaWidth = 640, lane.MetaHeight = 320;
+  lane.Color = 0x111111, lane.HeadColor = 0x222222;
+  lane.BorderLine = 2, lane.BorderSize = 5, lane.BorderColor = 0x333333;
+  lane.BorderShadow = false, lane.BorderFuzzy = false;
+  lane.FontName = QStringLiteral("Tahoma"), lane.FontSize = 20, lane.FontColor = 0x444444;
+  lane.FontBold = false, lane.FontItalic = true;
+  lane.Copied = true;
+  kZorvObjectFormat task = lane;
+  task.IsLane = false;
+  task.MetaWidth = 128, task.MetaHeight = 80, task.FontSize = 9;
+
+  struct Look {
+    int width;
+    std::int32_t color, head;
+    bool shadow, fuzzy;
+    QString font;
+    int fontSize;
+  };
+  const struct {
+    const char *name;
+    const kZorvObjectFormat *format;
+    std::uint8_t type;
+    Look expected;  // the defaults below stand for "kept"
+  } cases[] = {
+      // A lane's look on a task: no head colour, no shadow.
+      {"lane onto task", &lane, 11, {640, 0x111111, -1, true, false, QStringLiteral("Tahoma"), 20}},
+      // A task's look on a lane: the lane keeps its size and font size.
+      {"task onto lane", &task, 146, {-1, 0x111111, -1, true, false, QStringLiteral("Tahoma"), -1}},
+      {"lane onto lane", &lane, 146, {-1, 0x111111, 0x222222, false, false, QStringLiteral("Tahoma"), 20}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    window->ClearElements();
+    TfrmModel::ObjectRow row;
+    row.objectType = row.occurrenceType = c.type;
+    row.modelPosition = QPoint(200, 200);
+    row.size = QPoint(c.type == 11 ? 128 : 960, c.type == 11 ? 80 : 240);
+    row.objectOccId = NewId("S");
+    comTObj *o = window->LoadObjectOccurrence(row);
+    o->cBorderShadow = true;
+    const Look before{o->cMetaWidth, o->cColor, o->cHeadColor, o->cBorderShadow, o->cBorderFuzzy, o->cFontName,
+                      o->cFontSize};
+    o->FSetcSelected(true);
+    host.undoSteps.clear();
+    ASSERT_TRUE(PasteObjectFormat(window.get(), *c.format, true, true, true, true));
+    const Look &e = c.expected;
+    EXPECT_EQ(o->cMetaWidth, e.width < 0 ? before.width : e.width);
+    EXPECT_EQ(o->cColor, e.color);
+    EXPECT_EQ(o->cHeadColor, e.head < 0 ? before.head : e.head);
+    EXPECT_EQ(o->cBorderShadow, e.shadow);
+    EXPECT_EQ(o->cBorderFuzzy, e.fuzzy);
+    EXPECT_EQ(o->cBorderColor, 0x333333);
+    EXPECT_EQ(o->cFontName, e.font);
+    EXPECT_EQ(o->cFontSize, e.fontSize < 0 ? before.fontSize : e.fontSize);
+    EXPECT_TRUE(o->cPositionChanged);
+    // One undo step; the selection is cleared.
+    EXPECT_EQ(host.undoSteps, QStringList{QStringLiteral("Paste object format")});
+    EXPECT_FALSE(o->cSelected);
+  }
+  // Nothing selected, or nothing copied: no undo step.
+  host.undoSteps.clear();
+  EXPECT_FALSE(PasteObjectFormat(window.get(), lane, true, true, true, true));
+  Obj({100, 100, 64, 48});
+  kZorvObjectFormat none;
+  EXPECT_FALSE(PasteObjectFormat(window.get(), none, true, true, true, true));
+  EXPECT_FALSE(PasteObjectFormat(window.get(), lane, false, false, false, false));
+  EXPECT_TRUE(host.undoSteps.isEmpty());
 }
 
 // ---- Consolidation on the repository ----
