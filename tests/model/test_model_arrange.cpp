@@ -349,9 +349,13 @@ TEST_P(Consolidation, DuplicatesMergeIntoTheFirstSelected)
   const QString end = AddObject(modelId, 13, 400, 400, 64, 48, 0, QStringLiteral("Fim"));
   const QString cxn = AddConnector(modelId, dup1, end, 51);
   const QString targetObj = ObjectIdOf(target), dup1Obj = ObjectIdOf(dup1), dup2Obj = ObjectIdOf(dup2);
+  // A second occurrence of the first duplicate: one definition, merged once.
+  const QString dup1Again = NewId("S");
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, dup1Again, 11, dup1Obj, modelId, 400, 300, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
-  Select(*w, {target, dup1, dup2, end});
+  Select(*w, {target, dup1, dup2, end, dup1Again});
 
   EXPECT_TRUE(ConsolidateSelectedObjects(*w, repo->query));
 
@@ -376,7 +380,8 @@ TEST_P(Consolidation, DuplicatesMergeIntoTheFirstSelected)
                 .toString(),
             targetObj);
   // Controls show the surviving definition.
-  for (const QString &occ : {dup1, dup2}) {
+  EXPECT_EQ(ObjectIdOf(dup1Again), targetObj);
+  for (const QString &occ : {dup1, dup2, dup1Again}) {
     EXPECT_EQ(w->FindObjectByOccId(occ)->cObjectID, targetObj);
     EXPECT_EQ(w->FindObjectByOccId(occ)->cName, QStringLiteral("Conferir pedido"));
   }
@@ -385,30 +390,67 @@ TEST_P(Consolidation, DuplicatesMergeIntoTheFirstSelected)
   EXPECT_EQ(host.undoAfters, 0);
 }
 
-TEST_P(Consolidation, AnObjectWithASubLevelStaysAndTheWarningCountsTheRest)
+TEST_P(Consolidation, ResultsWithObjectsThatHaveSubLevels)
 {
-  const QString target = AddObject(modelId, 11, 100, 100, 128, 80, 0, QStringLiteral("Aprovar"));
-  const QString plain = AddObject(modelId, 11, 400, 100, 128, 80, 0, QStringLiteral("Aprovar "));
-  const QString detailed = AddObject(modelId, 11, 700, 100, 128, 80, 0, QStringLiteral("Aprovar'"));
+  const QString check = QString::fromUtf8("Verifique se os objetos não consolidados possuem subnível");
+  const struct {
+    int plain, detailed;
+    bool result;
+    MsgKind kind;
+    QString text;
+  } cases[] = {
+      {1, 0, true, MsgKind::Info, QStringLiteral(" CONSOLIDAR OBJETOS \r\n \r\n Os dois objetos foram consolidados")},
+      {3, 0, true, MsgKind::Info, QStringLiteral(" CONSOLIDAR OBJETOS \r\n \r\n Todos os objetos foram consolidados")},
+      {0, 1, false, MsgKind::Warning,
+       QString::fromUtf8(" CONSOLIDAR OBJETOS \r\n \r\n Nenhum objeto pôde ser consolidado \r\n\r\n ") + check},
+      {1, 1, false, MsgKind::Warning,
+       QStringLiteral(" CONSOLIDAR OBJETOS \r\n \r\n Um objeto foi consolidado\r\n\r\n de um total de 2 "
+                      "objetos\r\n\r\n ") +
+           check},
+      {2, 1, false, MsgKind::Warning,
+       QStringLiteral(" CONSOLIDAR OBJETOS \r\n \r\n 2 objetos foram consolidados\r\n\r\nde um total de 3 "
+                      "objetos\r\n\r\n") +
+           check},
+  };
   const QString detail = AddModel(QStringLiteral("Detalhe"), 233);
-  Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = ? WHERE ObjectID = ?"), {detail, ObjectIdOf(detailed)});
-  const QString detailedObj = ObjectIdOf(detailed);
-  TfrmModel *w = Open();
-  ASSERT_TRUE(w);
-  Select(*w, {target, plain, detailed});
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.plain << " plain, " << c.detailed << " with a sub-level");
+    // A model of its own for each case.
+    const QString model = AddModel(QStringLiteral("Caso %1").arg(++run), 233);
+    const QString target = AddObject(model, 11, 100, 100, 128, 80, 0, QStringLiteral("Aprovar"));
+    QStringList plain, detailed;
+    for (int i = 0; i < c.plain; ++i)
+      plain << AddObject(model, 11, 300 + 200 * i, 100, 128, 80, 0, QStringLiteral("Aprovar'%1").arg(i));
+    for (int i = 0; i < c.detailed; ++i) {
+      detailed << AddObject(model, 11, 300 + 200 * i, 400, 128, 80, 0, QStringLiteral("Aprovar\\%1").arg(i));
+      Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = ? WHERE ObjectID = ?"),
+           {detail, ObjectIdOf(detailed.last())});
+    }
+    QHash<QString, QString> ownIds;
+    for (const QString &occ : detailed)
+      ownIds.insert(occ, ObjectIdOf(occ));
+    ASSERT_TRUE(opener->OpenModel(model, true));
+    TfrmModel *w = opener->CurrentModelWindow();
+    Select(*w, QStringList{target} + plain + detailed);
+    zorvtest::MessageLog().clear();
 
-  EXPECT_FALSE(ConsolidateSelectedObjects(*w, repo->query));
+    EXPECT_EQ(ConsolidateSelectedObjects(*w, repo->query), c.result);
 
-  const auto &log = zorvtest::MessageLog();
-  ASSERT_EQ(log.size(), 2);
-  EXPECT_EQ(log[1].kind, MsgKind::Warning);
-  EXPECT_EQ(log[1].text, QString::fromUtf8(" CONSOLIDAR OBJETOS \r\n \r\n Um objeto foi consolidado\r\n\r\n de um "
-                                           "total de 2 objetos\r\n\r\n Verifique se os objetos não consolidados "
-                                           "possuem subnível"));
-  EXPECT_EQ(ObjectIdOf(plain), ObjectIdOf(target));
-  EXPECT_EQ(ObjectIdOf(detailed), detailedObj);
-  EXPECT_EQ(w->FindObjectByOccId(detailed)->cObjectID, detailedObj);
-  EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"), {detailedObj}), 1);
+    ASSERT_EQ(zorvtest::MessageLog().size(), 2);
+    EXPECT_EQ(zorvtest::MessageLog()[1].kind, c.kind);
+    EXPECT_EQ(zorvtest::MessageLog()[1].text, c.text);
+    for (const QString &occ : plain) {
+      EXPECT_EQ(ObjectIdOf(occ), ObjectIdOf(target));
+      EXPECT_EQ(w->FindObjectByOccId(occ)->cObjectID, ObjectIdOf(target));
+    }
+    // Refused ones keep their definition, in the rows and in the window.
+    for (const QString &occ : detailed) {
+      EXPECT_EQ(ObjectIdOf(occ), ownIds.value(occ));
+      EXPECT_EQ(w->FindObjectByOccId(occ)->cObjectID, ownIds.value(occ));
+      EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"), {ownIds.value(occ)}), 1);
+    }
+  }
 }
 
 TEST_P(Consolidation, NothingMergesWithoutPartnersOrWithoutYes)
