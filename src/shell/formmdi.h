@@ -409,6 +409,13 @@ class TfrmMDI : public QMainWindow {
   void actFormatPaste_ColorExecute();
   void actFormatPaste_BorderExecute();
   void actFormatPaste_FontExecute();
+  // Smart-model layouts of the open model (formmdi_smartcommands.cpp).
+  void actAdjustFlipHorizontalExecute();
+  void actAdjustFlipVerticalExecute();
+  void actAdjustFlipAllExecute();
+  void actSuggestHorizontalExecute();
+  void actSuggestVerticalExecute();
+  void actAdjustObjectOverlapExecute();
 
  public:
   // ---- Selection, arranging and format painter ----
