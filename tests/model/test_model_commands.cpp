@@ -522,6 +522,35 @@ TEST_P(ModelCommands, DecisionBranchesAreNamedSimThenNao)
   Q_UNUSED(c1);
 }
 
+TEST_P(ModelCommands, NewBranchesOfADecisionAreNamedAsTheyAreMade)
+{
+  const QString d = AddObject(modelId, 15, 100, 100, 96, 96, 0, QStringLiteral("Aprovado?"));
+  const QString f = AddObject(modelId, 11, 400, 100, 192, 112, 0, QStringLiteral("Faturar"));
+  const QString g = AddObject(modelId, 11, 400, 400, 192, 112, 0, QStringLiteral("Devolver"));
+  TfrmModel *w = Open(modelId);
+  ASSERT_TRUE(w);
+  comTObj *decision = w->FindObjectByOccId(d);
+  comTObj *fo = w->FindObjectByOccId(f), *go = w->FindObjectByOccId(g);
+  const QStringList expected = {QStringLiteral("sim"), QString::fromUtf8("não"), QStringLiteral("talvez")};
+  QStringList names;
+  for (comTObj *to : {fo, go, fo}) {
+    comTCxn *c = w->CreateConnector(decision, eDockCenter, to, eDockCenter, 51, QStringLiteral("talvez"), -1,
+                                    ePathTypeSimple, false, 0);
+    ASSERT_TRUE(c);
+    names << c->cName;
+    EXPECT_EQ(Value(QStringLiteral("Name"), QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"),
+                    c->cConnectorID)
+                  .toString(),
+              c->cName);
+  }
+  EXPECT_EQ(names, expected);
+  // A relationship from any other object keeps its name.
+  comTCxn *plain = w->CreateConnector(fo, eDockCenter, go, eDockCenter, 51, QStringLiteral("talvez"), -1,
+                                      ePathTypeSimple, false, 0);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->cName, QStringLiteral("talvez"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Repos, ModelCommands,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
