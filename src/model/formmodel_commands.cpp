@@ -400,7 +400,8 @@ bool TfrmModel::UpdateSublevelDeleteActions(const comTObj &object)
 void TfrmModel::actObjDeleteChildExecute()
 {
   comTObj *object = CurrentObject;
-  if (!object || !host_.DeleteSubLevel(*this, *object, false))
+  // The right is asked again: the entry may have been shown before it changed.
+  if (!object || !Editable || !host_.SubLevelDeleteEnabled() || !host_.DeleteSubLevel(*this, *object, false))
     return;
   if (std::any_of(objects_.begin(), objects_.end(), [object](const auto &o) { return o.get() == object; })) {
     object->cChildModelID.clear();
@@ -411,7 +412,8 @@ void TfrmModel::actObjDeleteChildExecute()
 void TfrmModel::actObjDeleteAllocExecute()
 {
   comTObj *object = CurrentObject;
-  if (!object || !host_.DeleteSubLevel(*this, *object, true))
+  // The right is asked again: the entry may have been shown before it changed.
+  if (!object || !Editable || !host_.SubLevelDeleteEnabled() || !host_.DeleteSubLevel(*this, *object, true))
     return;
   if (std::any_of(objects_.begin(), objects_.end(), [object](const auto &o) { return o.get() == object; })) {
     object->cAllocModelID.clear();
@@ -469,7 +471,7 @@ bool TfrmModel::PrepareLinkActions(const comTObj &object)
         caption += QStringLiteral(" (") + (LinkTitles[k].isEmpty() ? LinkTargets[k] : LinkTitles[k]) +
                    QStringLiteral(")");
       }
-      actObjOpenLink[k]->setText(caption);
+      SetCaptionAndHint(actObjOpenLink[k], caption);
       actObjOpenLink[k]->setVisible(LinkPresent[k]);
     }
     return true;
@@ -665,8 +667,11 @@ bool TfrmModel::ShowObjectPopup(comTObj &object, QPoint screen)
   try {
     if (EditMode == modelmouse::kDrawConnector)
       return false;
-    if (!PrepareObjectPopup(object))
+    if (!PrepareObjectPopup(object)) {
+      // The rows are gone: perhaps the connection was lost.
+      host_.CheckConnection(true);
       return false;
+    }
     if (EditMode != modelmouse::kEdit)
       Mouse().ReturnToEditMode();
     SetEditMode(modelmouse::kEdit);

@@ -108,4 +108,7 @@ class kModelHost {
   // Keeps the occurrence in the main window's shortcut slot 1..9, which
   // Ctrl + that digit opens later.
   virtual void SetOccurrenceShortcut(int slot, const QString &objectOccId) {}
+  // Probes the repository connection, reconnecting when allowed (an object
+  // whose rows are gone asks it before anything else is tried).
+  virtual bool CheckConnection(bool reconnect) { return true; }
 };

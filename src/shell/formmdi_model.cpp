@@ -170,6 +170,7 @@ class kMdiModelHost : public kModelHost {
     if (slot >= 1 && slot <= int(mdi_.JumpSlots.size()))
       mdi_.JumpSlots[slot - 1] = objectOccId;
   }
+  bool CheckConnection(bool reconnect) override { return mdi_.CheckConnection(reconnect); }
 
  private:
   TfrmMDI &mdi_;

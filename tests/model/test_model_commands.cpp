@@ -78,6 +78,18 @@ class CommandHost : public FakeHost {
   }
   bool SubLevelDeleteEnabled() const override { return subLevelDelete; }
   void SetOccurrenceShortcut(int slot, const QString &occ) override { shortcuts[slot] = occ; }
+  int connectionChecks = 0;
+  QList<std::pair<QString, bool>> deletedSubLevels;
+  bool CheckConnection(bool) override
+  {
+    ++connectionChecks;
+    return true;
+  }
+  bool DeleteSubLevel(TfrmModel &, comTObj &object, bool allocation) override
+  {
+    deletedSubLevels.append({object.cObjectOccID, allocation});
+    return true;
+  }
   bool CreateSubLevel(TfrmModel &, comTObj &object, std::uint8_t type) override
   {
     createdSubLevels.append({object.cObjectOccID, type});
@@ -489,7 +501,27 @@ TEST_P(ModelCommands, PopupEntriesForShortcutsZOrderAndSubLevelCreation)
   w->actCreateSublevelType[1]->trigger();
   ASSERT_EQ(ch.createdSubLevels.size(), 1);
   EXPECT_EQ(ch.createdSubLevels[0].second, 150);
-  Q_UNUSED(b);
+  // Deleting a sub-level asks the right again; done, the object forgets it.
+  oa->cChildModelID = QStringLiteral("M-child");
+  w->FindObjectByOccId(b)->cObjectID = oa->cObjectID;
+  ch.subLevelDelete = false;
+  w->actObjDeleteChild->trigger();
+  EXPECT_TRUE(ch.deletedSubLevels.isEmpty());
+  ch.subLevelDelete = true;
+  w->actObjDeleteChild->trigger();
+  ASSERT_EQ(ch.deletedSubLevels.size(), 1);
+  EXPECT_EQ(ch.deletedSubLevels[0], std::make_pair(a, false));
+  EXPECT_TRUE(oa->cChildModelID.isEmpty());
+  // An object whose rows are gone shows no popup; the connection is checked.
+  Exec(QStringLiteral("DELETE FROM dbObjectOcc WHERE ObjectOccID = ?"), {a});
+  int shown = 0;
+  w->PopupRunner = [&](QMenu &, QPoint) -> QAction * {
+    ++shown;
+    return nullptr;
+  };
+  EXPECT_FALSE(w->ShowObjectPopup(*oa, QPoint(10, 10)));
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(ch.connectionChecks, 1);
 }
 
 TEST_P(ModelCommands, DecisionBranchesAreNamedSimThenNao)
