@@ -346,6 +346,28 @@ TEST_P(ModelCommands, TheOccurrenceMenuListsEveryModelSortedByNameWithTheCurrent
   Q_UNUSED(inAlfa);
 }
 
+TEST_P(ModelCommands, AnObjectWithMoreThanFiveHundredOccurrencesListsThemAll)
+{
+  const QString occ = AddObject(modelId, 11, 100, 100, 192, 112, 0, QStringLiteral("Conferir"));
+  const QString obj = ObjectIdOf(occ);
+  const QString many = AddModel(QStringLiteral("Muitos"), 233);
+  ASSERT_TRUE(repo->query.Connection()->Database().transaction());
+  for (int i = 0; i < 510; ++i)
+    Occurrence(many, obj, 11, 40 + (i % 50) * 200, 40 + (i / 50) * 150);
+  ASSERT_TRUE(repo->query.Connection()->Database().commit());
+  TfrmModel *w = Open(modelId);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->FillOccurrencesMenu(obj, occ));
+  const QList<QAction *> items = w->mnuOccurrences->actions();
+  ASSERT_EQ(items.size(), 511);
+  // The last entry still opens its own occurrence.
+  items.back()->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ch.opened.size(), 1);
+  EXPECT_EQ(ch.opened[0].second, w->OccurrenceObjectOccIDs.back());
+  EXPECT_EQ(w->OccurrenceObjectOccIDs.size(), 511);
+}
+
 TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
 {
   const QString a = AddObject(modelId, 11, 100, 100, 192, 112, 0, QStringLiteral("Conferir"));
