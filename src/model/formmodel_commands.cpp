@@ -346,7 +346,17 @@ void TfrmModel::actCreateSublevelExecute(int index)
 {
   if (!CurrentObject || index < 0 || index >= int(SublevelModelType.size()) || !Editable)
     return;
-  host_.CreateSubLevel(*this, *CurrentObject, SublevelModelType[index]);
+  // The new model may replace this window: after the menu has closed, and
+  // only while the window and the object are still there.
+  QPointer<TfrmModel> self(this);
+  const QString occ = CurrentObject->cObjectOccID;
+  const std::uint8_t type = SublevelModelType[index];
+  QTimer::singleShot(0, QCoreApplication::instance(), [self, occ, type] {
+    if (!self)
+      return;
+    if (comTObj *object = self->FindObjectByOccId(occ))
+      self->host_.CreateSubLevel(*self, *object, type);
+  });
 }
 
 namespace {

@@ -521,6 +521,8 @@ TEST_P(ModelCommands, PopupEntriesForShortcutsZOrderAndSubLevelCreation)
   EXPECT_EQ(w->Objects().front(), oa);
   w->CurrentObject = oa;
   w->actCreateSublevelType[1]->trigger();
+  EXPECT_TRUE(ch.createdSubLevels.isEmpty());
+  QCoreApplication::processEvents();
   ASSERT_EQ(ch.createdSubLevels.size(), 1);
   EXPECT_EQ(ch.createdSubLevels[0].second, 150);
   // Deleting a sub-level asks the right again; done, the object forgets it.
