@@ -48,6 +48,10 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmEditObject;
+class comTObj;
+class kElementDialogs;
+struct kMdiElementDialogs;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -201,6 +205,19 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
+  // The object name editor, the relationship properties and the
+  // relationship-type chooser behind one interface, made on first use.
+  kElementDialogs &ElementDialogs();
+  // The object properties dialog, made on first use.
+  TfrmEditObject &EditObjectForm();
+  // The properties of one object of the window, with its undo step and the
+  // window's follow-up; false when the dialog could not be prepared.
+  bool EditObjectProperties(TfrmModel &window, comTObj &object);
+  // Opens a model from the model window: at the occurrence when one is
+  // given, else as the explorer opens its node.
+  bool OpenModelFromWindow(const QString &modelId, const QString &occurrenceId);
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -470,6 +487,7 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};
