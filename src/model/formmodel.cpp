@@ -43,6 +43,8 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
   canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
   UpdateScrollRanges();
+  // The object and connector commands, the object popup and the captions.
+  CreateObjectCommands();
 }
 
 TfrmModel::~TfrmModel()
@@ -159,10 +161,10 @@ void TfrmModel::RemoveConnectorControl(comTCxn *connector)
 {
   auto it = std::find_if(connectors_.begin(), connectors_.end(),
                          [connector](const auto &c) { return c.get() == connector; });
-  if (connector == CurrentConnector)
-    CurrentConnector = nullptr;
   if (it != connectors_.end())
     connectors_.erase(it);
+  if (CurrentConnector == connector)
+    CurrentConnector = nullptr;
 }
 
 void TfrmModel::RemoveObjectControl(comTObj *object)
@@ -507,8 +509,8 @@ bool TfrmModel::ApplyZoom(int percent, const QPoint *cursorClient)
 void TfrmModel::ClearElements()
 {
   CurrentObject = nullptr;
-  NewlyConnectedObject = nullptr;
   CurrentConnector = nullptr;
+  NewlyConnectedObject = nullptr;
   connectors_.clear();
   objects_.clear();
   places_.clear();

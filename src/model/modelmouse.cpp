@@ -107,14 +107,9 @@ void kModelMouse::Press(QMouseEvent &e)
   // A connector passing over an unselected object (or over the canvas) takes the press.
   if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
     if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
-      window_.CurrentConnector = cxn;
-      // The right button and a double click open the relationship's properties.
-      if (e.button() == Qt::RightButton || e.type() == QEvent::MouseButtonDblClick) {
-        if (EditConnectorProperties)
-          EditConnectorProperties();
-        window_.SetEditMode(kEdit);
+      // A right or double click opens the relationship's properties.
+      if (window_.ConnectorPressCommand(*cxn, e.button(), e.type() == QEvent::MouseButtonDblClick))
         return;
-      }
       if (!window_.Editable || e.button() != Qt::LeftButton)
         return;
       canvasButtonDown_ = true;
@@ -129,8 +124,15 @@ void kModelMouse::Press(QMouseEvent &e)
   }
   // A press deep inside a large free shape belongs to the canvas.
   if (hit.object && !window_.IsInsideFreeShape(*hit.object, c.x(), c.y())) {
-    // The object popup and the detail marks come with the object commands.
+    if (e.button() == Qt::RightButton) {
+      window_.ShowObjectPopup(*hit.object, e.globalPosition().toPoint());
+      return;
+    }
     if (e.button() != Qt::LeftButton)
+      return;
+    // The sub-level and link marks, and the double click (its properties).
+    if (window_.EditMode != kCreate &&
+        window_.ObjectPressCommand(*hit.object, hit.local, e.type() == QEvent::MouseButtonDblClick))
       return;
     pressed_ = window_.CurrentObject = hit.object;
     Event ev = ClassifyObjectPress(hit, e.button(), mods);
@@ -459,7 +461,7 @@ bool kModelMouse::Key(QKeyEvent &e)
     return true;
   }
   if (e.key() == Qt::Key_F2 || e.key() == Qt::Key_F3) {
-    KeyF2F3(e.key() == Qt::Key_F3);
+    window_.EditElementUnderCursor(e.key() == Qt::Key_F2);
     window_.Host().UpdateActionStates();
     return true;
   }
@@ -467,40 +469,6 @@ bool kModelMouse::Key(QKeyEvent &e)
   if (PaletteKey && e.key() != Qt::Key_Control && e.key() != Qt::Key_Shift && e.key() != Qt::Key_Alt)
     PaletteKey(e);
   return true;
-}
-
-void kModelMouse::KeyF2F3(bool properties)
-{
-  const int x = client_.x(), y = client_.y();
-  if (comTCxn *c = window_.FindConnectorAt(x, y)) {
-    window_.CurrentConnector = c;
-    c->SetcSelected(true);
-    if (EditConnectorProperties)
-      EditConnectorProperties();
-    return;
-  }
-  comTObj *o = window_.FindFlowObjectAt(nullptr, x, y);
-  if (!o)
-    o = window_.FindNonShapeObjectAt(nullptr, x, y);
-  if (!o)
-    o = window_.GetSingleSelectedObject();
-  if (!o) {
-    o = window_.FindObjectAt(nullptr, x, y);
-    if (o && o->cObjOccType == 81)
-      o = nullptr;
-  }
-  if (!o)
-    return;
-  window_.CurrentObject = o;
-  // Free texts and free shapes have no name of their own to edit.
-  const int t = o->cObjectType;
-  const bool freeShape = t == 80 || (t >= 86 && t <= 89) || (t >= 93 && t <= 99) || t == 109;
-  if (!properties && !freeShape) {
-    if (EditObjectName)
-      EditObjectName();
-  } else if (EditObjectProperties) {
-    EditObjectProperties();
-  }
 }
 
 void kModelMouse::ArrowKey(QPoint px)

@@ -49,10 +49,6 @@ class kModelMouse {
   // the type. ClearRepeat switches its repeat memory off. Unset: refused.
   std::function<int(std::uint8_t modelType, const comTObj &origin, const comTObj &destiny)> ChooseConnectorType;
   std::function<void()> ClearConnectorRepeat;
-  // F2 and F3 (and a right or double click on a connector) run the window's
-  // element commands on CurrentObject / CurrentConnector. The element
-  // commands set these; unset, the key is only swallowed.
-  std::function<void()> EditObjectName, EditObjectProperties, EditConnectorProperties;
   // Any other key: the main window's key-to-palette table. Unset: swallowed.
   std::function<void(QKeyEvent &)> PaletteKey;
   // The object beside which the floating palette armed the type: the next
@@ -111,7 +107,6 @@ class kModelMouse {
   void CancelHotSpot();
   // Near the edges the view scrolls under a dragged point (10 x 10 grabbed at (1, 1)).
   bool AutoScrollUnderPointer();
-  void KeyF2F3(bool properties);
   void SelectOnlyObject(comTObj &object);
   int MoveSelectionBy(int dx100, int dy100);
   bool SelectionBounds100(QRect &bounds) const;

@@ -15,6 +15,7 @@
 #include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
 #include "kclassuserworking.h"
+#include "kzorvobjectformat.h"
 #include "shellservices.h"
 #include "skindialogcolors.h"
 
@@ -47,10 +48,10 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
-class TfrmEditConnector;
-class TfrmEditObjName;
-class TfrmInsertConnection;
+class TfrmEditObject;
+class comTObj;
 class kElementDialogs;
+struct kMdiElementDialogs;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -205,18 +206,24 @@ class TfrmMDI : public QMainWindow {
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
 
-  // ---- Editing the open model (formmdi_modeledit.cpp) and its element
-  // dialogs, made once and lent to every model window (formmdi_elementdialogs.cpp) ----
+  // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
+  // The object name editor, the relationship properties and the
+  // relationship-type chooser behind one interface, made on first use.
   kElementDialogs &ElementDialogs();
-  TfrmEditObjName *frmEditObjName = nullptr;
-  TfrmEditConnector *frmEditConnector = nullptr;
-  TfrmInsertConnection *frmInsertConnection = nullptr;
-  // Runs the lane arrangement whose command is enabled (horizontal, vertical).
-  void ReapplyLaneFormat();
+  // The object properties dialog, made on first use.
+  TfrmEditObject &EditObjectForm();
+  // The properties of one object of the window, with its undo step and the
+  // window's follow-up; false when the dialog could not be prepared.
+  bool EditObjectProperties(TfrmModel &window, comTObj &object);
+  // Opens a model from the model window: at the occurrence when one is
+  // given, else as the explorer opens its node.
+  bool OpenModelFromWindow(const QString &modelId, const QString &occurrenceId);
+
+  // ---- Editing the open model (formmdi_modeledit.cpp) ----
   bool UnselectAllAndRepaint();
   // 1 .. 5: the spacing button's Tag when it is 1, 2, 4 or 5; else 3.
   int GetSpacingLevel() const;
-  // Level x 16 scaled by the open window's zoom, at least 2 (0 without a window).
+  // Level x 16 scaled by the open window's zoom (100 % without one), at least 2.
   int GetHorzSpacingPixels() const;
   int GetVertSpacingPixels() const;
   void SetSpacingLevel(int level);
@@ -424,6 +431,50 @@ class TfrmMDI : public QMainWindow {
   void actOptionsSnapAverageExecute();
   void actOptionsSnapLargeExecute();
   void actOptionsSnapBigExecute();
+  // Selection, arranging and format painter (formmdi_arrange.cpp, formmdi_format.cpp).
+  void actEditSelectAllExecute();
+  void actEditSelectAllObjExecute();
+  void actEditSelectAllCxnExecute();
+  void actEditSelectInvertExecute();
+  void actToolsAlignLeftExecute();
+  void actToolsAlignCenterExecute();
+  void actToolsAlignRightExecute();
+  void actToolsAlignTopExecute();
+  void actToolsAlignMiddleExecute();
+  void actToolsAlignBottomExecute();
+  void actToolsSpaceHorizontallyExecute();
+  void actToolsSpaceVerticallyExecute();
+  void actToolsDistributeHorizontallyExecute();
+  void actToolsDistributeVerticallyExecute();
+  void actInsertSpaceHorizontalExecute();
+  void actInsertSpaceVerticalExecute();
+  void actObjFormatResetDockpointsExecute();
+  void actObjConsolidateExecute();
+  void actObjFormatCopyExecute();
+  void actFormatCopy_StandardExecute();
+  void actFormatPaste_AllExecute();
+  void actFormatPaste_SizeExecute();
+  void actFormatPaste_ColorExecute();
+  void actFormatPaste_BorderExecute();
+  void actFormatPaste_FontExecute();
+  // Smart-model layouts of the open model (formmdi_smartcommands.cpp).
+  void actAdjustFlipHorizontalExecute();
+  void actAdjustFlipVerticalExecute();
+  void actAdjustFlipAllExecute();
+  void actSuggestHorizontalExecute();
+  void actSuggestVerticalExecute();
+  void actAdjustObjectOverlapExecute();
+
+ public:
+  // ---- Selection, arranging and format painter ----
+  bool ConsolidateSelectedObjects();
+  // Runs the lane arrangements whose commands are enabled.
+  void ReapplyLaneFormat();
+  bool PasteObjectFormat(bool size, bool colour, bool border, bool font);
+  bool ResetSelectedFormat(bool size, bool colour, bool border, bool font);
+  void UpdateFormatPasteCaption();
+  // The format painter's record and source (UseStandardFormat).
+  kZorvObjectFormat ObjectFormat;
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -467,12 +518,7 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
-  // The element dialogs' hosts and their adapter (formmdi_elementdialogs.cpp).
-  struct ElementDialogsParts;
-  struct ElementDialogsPartsDeleter {
-    void operator()(ElementDialogsParts *parts) const;
-  };
-  std::unique_ptr<ElementDialogsParts, ElementDialogsPartsDeleter> ElementDialogs_;
+  std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 
   kShellServices services_;

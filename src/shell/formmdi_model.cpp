@@ -63,7 +63,6 @@ class kMdiModelHost : public kModelHost {
   bool SnapChange() const override { return Checked(mdi_.actOptionsSnapChange); }
   int SpacingLevel() const override { return mdi_.GetSpacingLevel(); }
   bool SuggestConnection() const override { return Checked(mdi_.actOptionsSuggestCxn); }
-  kElementDialogs *ElementDialogs() override { return &mdi_.ElementDialogs(); }
   void ReapplyLaneFormat() override { mdi_.ReapplyLaneFormat(); }
 
   void PushBeforeEdit(const QString &description) override
@@ -145,6 +144,28 @@ class kMdiModelHost : public kModelHost {
       colors[i] = values[i];
     return colors;
   }
+
+  // ---- The model window's object and connector commands
+  // (formmdi_elementdialogs.cpp).
+  kElementDialogs *ElementDialogs() override { return &mdi_.ElementDialogs(); }
+  bool EditObjectProperties(TfrmModel &window, comTObj &object) override
+  {
+    return mdi_.EditObjectProperties(window, object);
+  }
+  bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) override
+  {
+    return mdi_.OpenModelFromWindow(modelId, occurrenceId);
+  }
+  bool SubLevelDeleteEnabled() const override
+  {
+    return mdi_.actModelDeleteSublevel && mdi_.actModelDeleteSublevel->isEnabled();
+  }
+  void SetOccurrenceShortcut(int slot, const QString &objectOccId) override
+  {
+    if (slot >= 1 && slot <= int(mdi_.JumpSlots.size()))
+      mdi_.JumpSlots[slot - 1] = objectOccId;
+  }
+  bool CheckConnection(bool reconnect) override { return mdi_.CheckConnection(reconnect); }
 
  private:
   TfrmMDI &mdi_;

@@ -103,14 +103,6 @@ void TfrmMDI::ArrangeLanes(bool vertical)
 void TfrmMDI::actFormatHorzLanesExecute() { ArrangeLanes(false); }
 void TfrmMDI::actFormatVertLanesExecute() { ArrangeLanes(true); }
 
-void TfrmMDI::ReapplyLaneFormat()
-{
-  if (actFormatHorzLanes && actFormatHorzLanes->isEnabled())
-    actFormatHorzLanesExecute();
-  if (actFormatVertLanes && actFormatVertLanes->isEnabled())
-    actFormatVertLanesExecute();
-}
-
 // ---- Spacing level.
 
 int TfrmMDI::GetSpacingLevel() const

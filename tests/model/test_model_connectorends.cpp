@@ -313,47 +313,25 @@ TEST_P(ConnectorEnds, APresetSetsTheHotSpotOfThatOccurrenceOnlyWithoutAnUndoStep
   EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), 85);
 }
 
-TEST_P(ConnectorEnds, FunctionKeysOpenTheElementUnderThePointerAndOtherKeysGoToThePalette)
+TEST_P(ConnectorEnds, OtherKeysGoToThePaletteAndAReadOnlyModelIgnoresArrows)
 {
   const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
-  const QString b = AddObject(modelId, 11, 400, 100, 128, 80);
-  const QString text = AddObject(modelId, 80, 100, 400, 160, 60);
-  const QString cx = AddConnector(modelId, a, b, 1);
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
-  QStringList opened;
   QList<int> paletteKeys;
-  kModelMouse &m = w->Mouse();
-  m.EditObjectName = [&] { opened << QStringLiteral("name ") + w->CurrentObject->cObjectOccID; };
-  m.EditObjectProperties = [&] { opened << QStringLiteral("properties ") + w->CurrentObject->cObjectOccID; };
-  m.EditConnectorProperties = [&] { opened << QStringLiteral("connector ") + w->CurrentConnector->cConnectorOccID; };
-  m.PaletteKey = [&](QKeyEvent &e) { paletteKeys << e.key(); };
-  const auto at = [&](QPoint p, int key) {
-    Hover(*w, p);
-    Key(*w, key);
-  };
-  at(Centre(w->FindObjectByOccId(a)), Qt::Key_F2);
-  at(Centre(w->FindObjectByOccId(a)), Qt::Key_F3);
-  at(Centre(w->FindObjectByOccId(text)), Qt::Key_F2);  // a free text has no name of its own
-  at(OnRoute(*w->FindConnectorByOccId(cx), false), Qt::Key_F3);
-  EXPECT_EQ(opened, QStringList({QStringLiteral("name ") + a, QStringLiteral("properties ") + a,
-                                 QStringLiteral("properties ") + text, QStringLiteral("connector ") + cx}));
-  // Nothing under the pointer and nothing selected: nothing opens.
-  opened.clear();
-  w->UnselectAll();
-  at({800, 500}, Qt::Key_F2);
-  EXPECT_TRUE(opened.isEmpty());
+  w->Mouse().PaletteKey = [&](QKeyEvent &e) { paletteKeys << e.key(); };
   Key(*w, Qt::Key_T);
   Key(*w, Qt::Key_5);
+  Key(*w, Qt::Key_Shift);  // a modifier alone chooses nothing
   EXPECT_EQ(paletteKeys, (QList<int>{Qt::Key_T, Qt::Key_5}));
-  // Read-only: the dialogs still open; arrows move nothing.
+  // Read-only: arrows move nothing and push no step.
   w->Editable = false;
-  at(Centre(w->FindObjectByOccId(b)), Qt::Key_F2);
-  EXPECT_EQ(opened, QStringList({QStringLiteral("name ") + b}));
-  w->SelectOnlyObject(w->FindObjectByOccId(b), false);
-  const QPoint before = w->ObjectModelPosition(*w->FindObjectByOccId(b));
+  comTObj *o = w->FindObjectByOccId(a);
+  w->SelectOnlyObject(o, false);
+  const QPoint before = w->ObjectModelPosition(*o);
   Key(*w, Qt::Key_Right);
-  EXPECT_EQ(w->ObjectModelPosition(*w->FindObjectByOccId(b)), before);
+  Key(*w, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(w->ObjectModelPosition(*o), before);
   EXPECT_TRUE(host.undoSteps.isEmpty());
 }
 

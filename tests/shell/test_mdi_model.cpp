@@ -361,7 +361,8 @@ TEST_F(MdiModelTest, ANewConnectorAsksTheProgramsOneChooserWhenSeveralTypesAreAl
   ASSERT_TRUE(w);
   kElementDialogs &dialogs = M().ElementDialogs();
   EXPECT_EQ(M().ModelHost().ElementDialogs(), &dialogs);
-  EXPECT_EQ(&dialogs.ConnectorTypeChooser(), static_cast<kConnectorTypeChooser *>(M().frmInsertConnection));
+  auto *chooser = dynamic_cast<TfrmInsertConnection *>(&dialogs.ConnectorTypeChooser());
+  ASSERT_TRUE(chooser);
   // A second relationship type for tasks to events in this model type.
   kClassMethodology &m = M().Methodology;
   const int origin = 11, destiny = 13;
@@ -402,21 +403,22 @@ TEST_F(MdiModelTest, ANewConnectorAsksTheProgramsOneChooserWhenSeveralTypesAreAl
   draw();
   EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmInsertConnection")}));
   EXPECT_EQ(w->Connectors().size(), before);
-  EXPECT_FALSE(M().frmInsertConnection->RepeatOn());
+  EXPECT_FALSE(chooser->RepeatOn());
   // The second type offered is chosen.
   std::uint8_t offered = 0;
   {
     zorvtest::ScopedModalRunner choose([&](QDialog &d) {
-      auto *chooser = qobject_cast<TfrmInsertConnection *>(&d);
-      if (!chooser)
+      auto *shown = qobject_cast<TfrmInsertConnection *>(&d);
+      EXPECT_EQ(shown, chooser);
+      if (!shown)
         return int(QDialog::Rejected);
-      EXPECT_EQ(int(chooser->OfferedTypes().size()), rules);
-      offered = chooser->OfferedTypes().at(1);
-      zorvtest::ShowForTest(*chooser);
-      chooser->lboCxnType->setCurrentRow(1);
-      SaveScreenshot(*chooser, QStringLiteral("mdi_connector_type_chooser"));
-      chooser->actSaveExecute();
-      return chooser->result();
+      EXPECT_EQ(int(shown->OfferedTypes().size()), rules);
+      offered = shown->OfferedTypes().at(1);
+      zorvtest::ShowForTest(*shown);
+      shown->lboCxnType->setCurrentRow(1);
+      SaveScreenshot(*shown, QStringLiteral("mdi_connector_type_chooser"));
+      shown->actSaveExecute();
+      return shown->result();
     });
     draw();
   }
@@ -500,8 +502,6 @@ TEST_F(MdiModelTest, KeysTheMainWindowGetsReachTheModelAndFunctionKeysOnlyUnderT
   comTObj *o = ObjectOf(firstOcc);
   w->SelectOnlyObject(o, true);
   const QPoint before = w->ObjectModelPosition(*o);
-  int names = 0;
-  w->Mouse().EditObjectName = [&] { ++names; };
   const auto key = [&](int k) {
     QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
     M().FormKeyDown(&e);
@@ -512,16 +512,18 @@ TEST_F(MdiModelTest, KeysTheMainWindowGetsReachTheModelAndFunctionKeysOnlyUnderT
   EXPECT_EQ(w->ObjectModelPosition(*o), before + QPoint(w->PixelsToModel(8 * w->Zoom() / 100), 0));
   EXPECT_EQ(M().UndoStack.GetCount(), 2);
   // F2 there renames the explorer's node instead.
+  script.others.clear();
   key(Qt::Key_F2);
-  EXPECT_EQ(names, 0);
+  EXPECT_FALSE(script.others.contains(QStringLiteral("TfrmEditObjName")));
   // Over the model, F2 opens the object under the pointer.
   const QPoint centre(o->Left + o->Width / 2, o->Top + o->Height / 2);
   QCursor::setPos(w->viewport()->mapToGlobal(centre));
   QMouseEvent hover(QEvent::MouseMove, QPointF(centre), w->viewport()->mapToGlobal(QPointF(centre)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w->viewport(), &hover);
+  script.others.clear();
   key(Qt::Key_F2);
-  EXPECT_EQ(names, 1);
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmEditObjName")}));
 }
 
 }  // namespace
