@@ -15,7 +15,9 @@ QString PictureExtensionForFilter(int filterIndex)
 
 QString ProposedPictureFileName(const QString &modelName)
 {
-  QString name = StrReplaceLineBreaks(modelName);
+  QString name = modelName;
+  name.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  name = StrReplaceLineBreaks(name);
   for (QChar &c : name)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F)
       c = u' ';
