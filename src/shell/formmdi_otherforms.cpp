@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "exportpicture.h"
+#include "formcertifyuser.h"
 #include "formmdi.h"
 #include "messageseam.h"
 #include "zodov_functions_escape.h"
@@ -72,7 +73,9 @@ void TfrmMDI::PrepareExportPictureDialog()
 void TfrmMDI::actExportImageExecute()
 {
   HideFloatingPalette();
-  if (!IsCommandFormAvailable(QStringLiteral("actExportImage")) || !PrinterIsInstalled(true))
+  // The right is checked again: a disabled button is not the only way in.
+  const bool allowed = frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn && frmCertifyUser->CertifyUser.Right(34);
+  if (!allowed || !IsCommandFormAvailable(QStringLiteral("actExportImage")) || !PrinterIsInstalled(true))
     return;
   if (CurrentModelWindow)
     actModelSaveExecute();

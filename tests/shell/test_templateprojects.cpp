@@ -349,6 +349,21 @@ TEST_P(MdiTemplatesTest, TemplateProjectsAreWrittenShownAndAnnounced)
   // The same template again: a name of its own.
   M().actProjectCreate_GroupsExecute();
   EXPECT_FALSE(ProjectId(QStringLiteral("_Template Grupos #01")).isEmpty());
+
+  // Quotes, backslashes and characters outside the basic plane are kept
+  // exactly; the group name takes one capital.
+  change = [](kTemplateProjectDialog &d) {
+    d.edtProjectName->setText(QStringLiteral("Plano d'Ávila \\ 😀"));
+    if (auto *groups = qobject_cast<TfrmTemplateGroups *>(&d)) {
+      groups->cboGroupQuant->setCurrentIndex(0);
+      groups->edtGroupName->setText(QStringLiteral("NORTE 😀"));
+    }
+  };
+  M().actProjectCreate_GroupsExecute();
+  const QString special = ProjectId(QStringLiteral("Plano d'Ávila \\ 😀"));
+  ASSERT_FALSE(special.isEmpty());
+  EXPECT_EQ(Names("SELECT Name FROM dbGroup WHERE DatabaseID = ? ORDER BY Name", {special}),
+            QStringList({"01. Norte 😀 A", "ZORV_Objects_Repository"}));
   Panel().Tree()->expandAll();
   if (GetParam() == MdiBackend::Sqlite)
     SaveScreenshot(M(), QStringLiteral("mdi_template_projects"));
