@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QUuid>
 #include <optional>
 
 #include "../seed/defaultrepositoryfixture.h"
@@ -20,6 +21,7 @@
 #include "kclassprojtemplate.h"
 #include "kdbmidas_functions.h"
 #include "mdibackend.h"
+#include "newrows.h"
 #include "templateprojecthost.h"
 
 using defaultrepo::Backend;
@@ -212,6 +214,54 @@ TEST_P(TemplateDialogsTest, GroupsAreNumberedWithTheNameInOneCapital)
     EXPECT_FALSE(plan.ModelEnabled[5][size_t(s)]) << s;
   for (int s = 0; s < kClassProjTemplate::kModels; ++s)
     EXPECT_LE(plan.ObjectCount[0][size_t(s)], kClassProjTemplate::kObjects);
+}
+
+TEST_P(TemplateDialogsTest, ATemplateProjectGivesItsCreatorTheViewProfileButNotAMasterView)
+{
+  const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+  const QString user = QStringLiteral("tpl") + tag;
+  QString currentName = QStringLiteral("Atual ") + tag;
+  const QString current =
+      CreateProjectRow(repo.query, currentName, QString(), {"u", "m"}, QStringLiteral("duruv"), QString());
+  ASSERT_NE(current, QStringLiteral("0"));
+  struct Case {
+    const char *profile;
+    bool kept;  // the new project gets a view of that profile
+  };
+  const Case cases[] = {{"Editor", true}, {"Master", false}};
+  int id = 700000 + int(QUuid::createUuid().data1 % 90000);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.profile);
+    ASSERT_GE(SqlExecute(repo.query, QStringLiteral("DELETE FROM dbUserDatabase WHERE UserID = ?"), {user}), 0);
+    ASSERT_EQ(SqlInsertRow(repo.query, "dbUserDatabase",
+                           {{"RightID", ++id},
+                            {"UserID", user},
+                            {"UserProfile", QLatin1String(c.profile)},
+                            {"DatabaseID", current},
+                            {"DateSince", QDate::currentDate().addDays(-3)},
+                            {"DateUntil", QDate::currentDate().addDays(3)}}),
+              1);
+    kClassProjTemplate plan;
+    plan.ProjectName = QStringLiteral("Plano ") + tag;
+    plan.GroupCount = 1;
+    plan.GroupName[0] = QStringLiteral("01. Grupo A");
+    plan.GroupEnabled[0] = true;
+    QString name;
+    const QString project = CreateTemplateProjectRows(repo.query, methodology, plan, 4, 3, {user, "m"}, user,
+                                                      current, name);
+    ASSERT_NE(project, QStringLiteral("0"));
+    kAdoQuery q(&repo.connection);
+    ASSERT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT UserProfile FROM dbUserDatabase WHERE UserID = ? AND DatabaseID = ?"),
+                             {user, project}));
+    QStringList profiles;
+    for (; !q.Eof(); q.Next())
+      profiles << q.Field(0).toString();
+    EXPECT_FALSE(profiles.contains(QStringLiteral("Master")));
+    if (c.kept)
+      EXPECT_EQ(profiles, QStringList({QLatin1String(c.profile)}));
+    else
+      EXPECT_LE(profiles.size(), 1);
+  }
 }
 
 // ---------------------------------------------------------------- main window
