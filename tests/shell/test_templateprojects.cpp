@@ -216,6 +216,30 @@ TEST_P(TemplateDialogsTest, GroupsAreNumberedWithTheNameInOneCapital)
     EXPECT_LE(plan.ObjectCount[0][size_t(s)], kClassProjTemplate::kObjects);
 }
 
+TEST_P(TemplateDialogsTest, KeysAskForHelpSaveAndClose)
+{
+  if (GetParam() != Backend::Sqlite)
+    return;  // keys are the same on both
+  TfrmTemplateGroups groups(host.get());
+  zorvtest::ShowForTest(groups);
+  EXPECT_EQ(groups.windowTitle(), QStringLiteral("   P R O J E T O   G R U P O S"));
+  zorvtest::SendKey(groups, Qt::Key_F1);
+  EXPECT_EQ(host->Help, 141);
+  zorvtest::SendKey(groups, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(host->Plan);
+  EXPECT_TRUE(zorvtest::WaitUntilHidden(groups));
+
+  host->Plan.reset();
+  TfrmTemplateDimensions dimensions(host.get());
+  zorvtest::ShowForTest(dimensions);
+  zorvtest::SendKey(dimensions, Qt::Key_F1);
+  EXPECT_EQ(host->Help, 140);
+  zorvtest::SendKey(dimensions, Qt::Key_Escape);
+  EXPECT_TRUE(zorvtest::WaitUntilHidden(dimensions));
+  EXPECT_FALSE(host->Plan);
+  EXPECT_FALSE(dimensions.Created());
+}
+
 TEST_P(TemplateDialogsTest, ATemplateProjectGivesItsCreatorTheViewProfileButNotAMasterView)
 {
   const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
