@@ -409,13 +409,27 @@ TEST_P(MdiTemplatesTest, TemplateProjectsAreWrittenShownAndAnnounced)
   EXPECT_TRUE(Infos()[1].startsWith(QStringLiteral("COMO UTILIZAR O NOVO PROJETO")));
 
   asked.clear();
-  change = nullptr;
+  change = [](kTemplateProjectDialog &d) {
+    d.ckbProcessCreateIdentifier->setChecked(true);
+    d.ckbProcessCreateSublevel->setChecked(true);
+  };
   M().actProjectCreate_DimensionsExecute();
   const QString dimensions = ProjectId(QStringLiteral("_Template Dimensões"));
   ASSERT_FALSE(dimensions.isEmpty());
   EXPECT_EQ(Names("SELECT Name FROM dbGroup WHERE DatabaseID = ? ORDER BY Name", {dimensions}),
             QStringList({"Dimensão 01: Processos de Negócio", "Dimensão 02: Organização e Pessoas",
                          "Dimensão 03: Sistemas", "Dimensão 04: Informações", "ZORV_Objects_Repository"}));
+  // Eight process objects with their numbers as identifiers, each with a
+  // sub-level model of its name.
+  EXPECT_EQ(Names("SELECT o.Identifier FROM dbObject o INNER JOIN dbGroup g ON g.GroupID = o.GroupID "
+                  "WHERE g.DatabaseID = ? AND o.Name LIKE 'Processo VAC %' ORDER BY o.Name",
+                  {dimensions}),
+            QStringList({"01", "02", "03", "04", "05", "06", "07", "08"}));
+  EXPECT_EQ(Names("SELECT m.Name FROM dbModel m INNER JOIN dbGroup g ON g.GroupID = m.GroupID "
+                  "WHERE g.DatabaseID = ? AND m.ModelLevel = 2 ORDER BY m.Name",
+                  {dimensions})
+                .size(),
+            8);
   EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Projeto criado (Template Dimensões): _Template Dimensões")));
   ASSERT_FALSE(Infos().isEmpty());
   EXPECT_EQ(Infos()[0], QStringLiteral("Projeto criado (Template Dimensões)\r\n\r\n_Template Dimensões"));
