@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "adoquery.h"
@@ -52,6 +53,11 @@ class TfrmEditObject;
 class comTObj;
 class kElementDialogs;
 struct kMdiElementDialogs;
+class TfrmTemplateDimensions;
+class TfrmTemplateGroups;
+class kTemplateProjectHost;
+class kClassProjTemplate;
+class QFileDialog;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -444,6 +450,35 @@ class TfrmMDI : public QMainWindow {
   void UpdateFormatPasteCaption();
   // The format painter's record and source (UseStandardFormat).
   kZorvObjectFormat ObjectFormat;
+
+  // ---- Template projects; commands that open other subsystems' forms
+  // (formmdi_templateprojects.cpp, formmdi_otherforms.cpp) ----
+ public:
+  TfrmTemplateDimensions *frmTemplateDimensions = nullptr;
+  TfrmTemplateGroups *frmTemplateGroups = nullptr;
+  TfrmTemplateDimensions &TemplateDimensionsForm();
+  TfrmTemplateGroups &TemplateGroupsForm();
+  // The main window as the template dialogs see it.
+  kTemplateProjectHost &TemplateProjectHost();
+  // Writes the plan's project and shows it; false when it was not created.
+  bool CreateTemplateProject(int objectsPerRow, kClassProjTemplate plan);
+  // Whether the form a command opens is part of the program yet; the
+  // commands whose form is not stay disabled.
+  bool IsCommandFormAvailable(const QString &actionName) const;
+  // The model picture's save dialog and what it proposes (extension by the
+  // chosen filter, dated file name); the picture's writer, which the
+  // printing part of the program sets (the command is off without it).
+  QFileDialog *dlgExportPicture = nullptr;
+  QFileDialog &ExportPictureDialog();
+  int ExportPictureFilterIndex();
+  void PrepareExportPictureDialog();
+  std::function<bool(const QString &modelId, const QString &fileName, int zoomPercent)> ModelPictureWriter;
+ public Q_SLOTS:
+  void actProjectCreate_DimensionsExecute();
+  void actProjectCreate_GroupsExecute();
+  void actExportImageExecute();
+ private:
+  std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 
  protected:
   void showEvent(QShowEvent *event) override;
