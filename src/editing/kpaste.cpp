@@ -569,6 +569,8 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
           break;
       }
     }
+    if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
+      Fail();
     if (failed_) {
       removed = RemovePasted();
       return false;

@@ -36,6 +36,9 @@ class kPasteHost {
   virtual void AddAllocationModelNode(const QString &modelId, const QString &name, std::uint8_t modelType) {}
   // The type and status icons of a pasted object after its data was copied.
   virtual void RefreshIcons(comTObj &object) {}
+  // After a conversion paste, inside its transaction: captions of events
+  // and gateways move away from the connectors. False: the paste fails.
+  virtual bool FinishConversion() { return true; }
 };
 
 // The six paste commands' modes.

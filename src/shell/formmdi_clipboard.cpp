@@ -13,7 +13,6 @@
 #include "kmodelhost.h"
 #include "kpaste.h"
 #include "modelnames.h"
-#include "modeltransaction.h"
 #include "zodov_functions_messages.h"
 
 // The main window as a paste sees it.
@@ -48,6 +47,18 @@ class kMdiPasteHost : public kPasteHost {
       return;
     panel->AddExplorerNode(panel->Tree(), parent, name, modelId, modelType);
     parent->sortChildren(0, Qt::AscendingOrder);
+  }
+  bool FinishConversion() override
+  {
+    TfrmModel *w = mdi_.CurrentModelWindow;
+    if (!w)
+      return true;
+    // The pass answers only for its own moves: the paste's mark stays.
+    const bool modified = w->Modified;
+    kAdoQuery q(w->Connection());
+    MoveNamesAwayFromConnectors(*w, q);
+    w->Modified = w->Modified || modified;
+    return true;
   }
   void RefreshIcons(comTObj &object) override
   {
@@ -139,13 +150,6 @@ void TfrmMDI::RunPasteCommand(QAction *action, int mode)
   HideFloatingPalette();
   QTreeWidgetItem *remembered = ProcessExplorer ? ProcessExplorer->Explorer().CurrentNode : nullptr;
   PasteCopiedElements(mode);
-  if (mode == ePasteConvert && CurrentModelWindow) {
-    TfrmModel &window = *CurrentModelWindow;
-    const bool modified = window.Modified;
-    RunModelTransaction(qryMain, [&] { return MoveNamesAwayFromConnectors(window, qryMain); });
-    // The captions' pass answers only for its own moves.
-    window.Modified = window.Modified || modified;
-  }
   if (ProcessExplorer && !ProcessExplorer->Explorer().CurrentNode && remembered)
     ProcessExplorer->Explorer().SelectNode(remembered);
   UpdateActionStates();
