@@ -478,6 +478,30 @@ TEST_P(PasteTest, ACopyFromADeletedModelStillPastesWithTheCopiedNames)
   }
 }
 
+TEST_P(PasteTest, OnlyConnectorsWithBothEndsSelectedAreCopiedAndAnEmptyCopyPastesNothing)
+{
+  r1->cSelected = false;
+  u1->cSelected = false;  // c2 (unit -> activity) stays selected, its origin not
+  Copy();
+  EXPECT_EQ(buffer.CopiedObjectCount(), 2);
+  ASSERT_EQ(buffer.CopiedConnectorCount(), 1);
+  EXPECT_EQ(buffer.CxnData[0].ConnectorID, c1->cConnectorID);
+  EXPECT_TRUE(buffer.IsCopiedCxnOrigin(e1->cObjectOccID));
+  EXPECT_FALSE(buffer.IsCopiedCxnDestiny(e1->cObjectOccID));
+
+  for (comTObj *o : window->Objects())
+    o->cSelected = false;
+  Copy();
+  EXPECT_EQ(buffer.CopiedObjectCount(), 0);
+  EXPECT_EQ(buffer.CopiedConnectorCount(), 0);
+  EXPECT_FALSE(buffer.CopyAvailable);
+  auto other = Window(kOther, kGroup, 20);
+  for (int mode = ePasteStructure; mode <= ePasteConvert; ++mode)
+    EXPECT_EQ(Paste(*other, mode, kProject).Result, kPasteResult::Nothing);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+  EXPECT_EQ(undo.GetCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PasteTest, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
                          repotest::BackendName);
 
