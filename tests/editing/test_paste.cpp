@@ -502,6 +502,30 @@ TEST_P(PasteTest, OnlyConnectorsWithBothEndsSelectedAreCopiedAndAnEmptyCopyPaste
   EXPECT_EQ(undo.GetCount(), 0);
 }
 
+TEST_P(PasteTest, ABpmnStartEventConvertsIntoAnEpcEventKeepingItsName)
+{
+  auto bpmn = Window(kBpmn, kGroup, 150);
+  comTObj *start = Add(*bpmn, 160, 200, 200, QString::fromUtf8("Início"));
+  comTObj *task = Add(*bpmn, 190, 400, 200, QStringLiteral("Separar itens"));
+  ASSERT_TRUE(start && task);
+  start->cColor = host.methodology.GetObjectTypeColor(160);
+  task->cColor = 0x123456;
+  start->cSelected = task->cSelected = true;
+  buffer.CopySelection(*bpmn, kProject);
+  auto other = Window(kOther, kGroup, 20);
+  ASSERT_EQ(Paste(*other, ePasteConvert, kProject).Result, kPasteResult::Pasted);
+  ASSERT_EQ(other->Objects().size(), 2u);
+  const comTObj *event = other->Objects()[0];
+  EXPECT_EQ(event->cObjOccType, 13);
+  EXPECT_EQ(event->cName, QString::fromUtf8("Início"));
+  // A default colour follows the new type; another colour stays.
+  EXPECT_EQ(event->cColor, host.methodology.GetObjectTypeColor(13));
+  EXPECT_EQ(other->Objects()[1]->cObjOccType, 11);
+  EXPECT_EQ(other->Objects()[1]->cColor, 0x123456);
+  // The converted object keeps its centre: 48 wide became 128.
+  EXPECT_EQ(event->Left + event->Width / 2, start->Left + start->Width / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PasteTest, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
                          repotest::BackendName);
 

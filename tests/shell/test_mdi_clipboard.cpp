@@ -132,6 +132,26 @@ TEST_F(MdiClipboardTest, CopyEnablesThePastesAndAPasteIsOneUndoStep)
   M().actEditUndo->trigger();
   EXPECT_EQ(M().CurrentModelWindow->CountObjects(), 2);
   EXPECT_EQ(OccurrenceRows(), 2);
+
+  // Occurrences of the same objects: no new definition, the copied place
+  // stepped on by the next cascade.
+  const int definitions =
+      SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("GroupID = ?"), {group}});
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actEditPasteOccurrence->isEnabled());
+  M().actEditPasteOccurrence->trigger();
+  window = M().CurrentModelWindow;
+  ASSERT_EQ(window->CountObjects(), 4);
+  EXPECT_EQ(OccurrenceRows(), 4);
+  EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("GroupID = ?"), {group}}),
+            definitions);
+  const comTObj *source = window->Objects()[0];
+  const comTObj *copy = window->Objects()[2];
+  EXPECT_EQ(copy->cObjectID, source->cObjectID);
+  EXPECT_EQ(window->ObjectModelPosition(*const_cast<comTObj *>(copy)).x() -
+                window->ObjectModelPosition(*const_cast<comTObj *>(source)).x(),
+            64);
+  EXPECT_EQ(window->Connectors().size(), 2u);
 }
 
 TEST_F(MdiClipboardTest, AModelOpenForReadingTakesNoPaste)
