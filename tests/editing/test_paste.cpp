@@ -2,6 +2,7 @@
 // as what in which target, values copied exactly, the cascade, the limits,
 // the undo step and a paste that fails or must not run.
 #include "editingfixture.h"
+#include "kobjecttypestylesource.h"
 #include "kclassundostack.h"
 #include "kclipboard.h"
 #include "kdbmidas_functions_lookups.h"
@@ -569,6 +570,34 @@ TEST(CopyRecords, ConversionKeepsTheCentreAndTheBoundsComeBackInCanvasUnits)
   EXPECT_EQ(bounds.top(), 20);
   EXPECT_EQ(BoundsRight(bounds), 510);
   EXPECT_EQ(BoundsBottom(bounds), 70);
+}
+
+struct FixedZoom : kZoomSource {
+  int zoom = 100;
+  int ZoomTag() const override { return zoom; }
+};
+
+TEST(CopyRecords, BoundsAreStoredAt100Percent)
+{
+  FixedZoom zoom;
+  comTObj o;
+  o.SetParent(&zoom);
+  o.Left = 100;
+  kClassObjData r;
+  zoom.zoom = 50;
+  r.CopyFromObject(o);
+  EXPECT_EQ(r.Left, 200);
+  zoom.zoom = 150;
+  r.CopyFromObject(o);
+  EXPECT_EQ(r.Left, 66);
+  EXPECT_FALSE(r.HasImageBack);
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  o.cImageBack = picture;
+  o.cHasImageBack = true;
+  r.CopyFromObject(o);
+  EXPECT_TRUE(r.HasImageBack);
+  EXPECT_EQ(r.ImageBack, picture);
 }
 
 TEST(CopyRecords, FlowTypesMapBetweenNotations)
