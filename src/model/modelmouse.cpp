@@ -465,9 +465,8 @@ bool kModelMouse::Key(QKeyEvent &e)
     window_.Host().UpdateActionStates();
     return true;
   }
-  // Every other key is a palette choice (or nothing); it is taken all the same.
-  if (PaletteKey && e.key() != Qt::Key_Control && e.key() != Qt::Key_Shift && e.key() != Qt::Key_Alt)
-    PaletteKey(e);
+  // Letters choose palette entries with their own command; the key is
+  // taken all the same.
   return true;
 }
 

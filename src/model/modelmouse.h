@@ -40,20 +40,24 @@ class kModelMouse {
   void ReturnToEditMode();
   // The main window arms the connector tool (mode 6).
   void ArmConnectorTool();
-  // Ends a connector being drawn or an end being moved (nothing is made or
-  // changed); a hot-spot drag ends as at a release. The mode is left as it is.
-  void EndConnectorGestures();
 
   // The relationship-type chooser (the main window's): answers 0 when no
   // rule allows the pair, 1 when the user closed it without a choice, else
   // the type. ClearRepeat switches its repeat memory off. Unset: refused.
   std::function<int(std::uint8_t modelType, const comTObj &origin, const comTObj &destiny)> ChooseConnectorType;
   std::function<void()> ClearConnectorRepeat;
-  // Any other key: the main window's key-to-palette table. Unset: swallowed.
-  std::function<void(QKeyEvent &)> PaletteKey;
   // The object beside which the floating palette armed the type: the next
   // object created connects to it (then it is cleared).
   QString FloatingAnchorOccId;
+
+  // ---- Connector ends and the hot spot (modelmouse_ends.cpp).
+  // Ends a connector being drawn or an end being moved (nothing is made or
+  // changed); a hot-spot drag ends as at a release. The mode is left as it is.
+  void EndConnectorGestures();
+  // The end of the pressed connector that a drag would move (2 origin, 3
+  // destiny), and whether a press armed it.
+  int ConnectorEndNear() const { return connectorEndNear_; }
+  bool EndChangeArmed() const { return endChangeArmed_; }
 
   // ---- Read by tests and the paint handler.
   bool BandShown() const;
@@ -61,10 +65,6 @@ class kModelMouse {
   bool MoveGhostsShown() const { return ghostsShown_; }
   QPoint GhostOffset() const { return ghostOffset_; }
   bool CreationGhostShown() const;
-  // The end of the pressed connector that a drag would move (2 origin, 3
-  // destiny), and whether a press armed it.
-  int ConnectorEndNear() const { return connectorEndNear_; }
-  bool EndChangeArmed() const { return endChangeArmed_; }
   bool UserActive = false;
 
  private:
@@ -104,7 +104,6 @@ class kModelMouse {
   void StartHotSpot();
   void DragHotSpot();
   void EndHotSpot();
-  void CancelHotSpot();
   // Near the edges the view scrolls under a dragged point (10 x 10 grabbed at (1, 1)).
   bool AutoScrollUnderPointer();
   void SelectOnlyObject(comTObj &object);

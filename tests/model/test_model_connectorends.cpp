@@ -313,18 +313,11 @@ TEST_P(ConnectorEnds, APresetSetsTheHotSpotOfThatOccurrenceOnlyWithoutAnUndoStep
   EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), 85);
 }
 
-TEST_P(ConnectorEnds, OtherKeysGoToThePaletteAndAReadOnlyModelIgnoresArrows)
+TEST_P(ConnectorEnds, AReadOnlyModelIgnoresArrowsButEscStillReturnsToEdit)
 {
   const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
-  QList<int> paletteKeys;
-  w->Mouse().PaletteKey = [&](QKeyEvent &e) { paletteKeys << e.key(); };
-  Key(*w, Qt::Key_T);
-  Key(*w, Qt::Key_5);
-  Key(*w, Qt::Key_Shift);  // a modifier alone chooses nothing
-  EXPECT_EQ(paletteKeys, (QList<int>{Qt::Key_T, Qt::Key_5}));
-  // Read-only: arrows move nothing and push no step.
   w->Editable = false;
   comTObj *o = w->FindObjectByOccId(a);
   w->SelectOnlyObject(o, false);
@@ -333,6 +326,11 @@ TEST_P(ConnectorEnds, OtherKeysGoToThePaletteAndAReadOnlyModelIgnoresArrows)
   Key(*w, Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(w->ObjectModelPosition(*o), before);
   EXPECT_TRUE(host.undoSteps.isEmpty());
+  w->SetEditMode(kConnectorTool);
+  const int returns = host.editModeReturns;
+  Key(*w, Qt::Key_Escape);
+  EXPECT_EQ(w->EditMode, kEdit);
+  EXPECT_GT(host.editModeReturns, returns);
 }
 
 TEST_P(ConnectorEnds, DraggingNearTheBottomEdgeScrollsUnderTheGhostsAndTheConnectorBand)
