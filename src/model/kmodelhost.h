@@ -9,6 +9,7 @@ class QPoint;
 class comTCxn;
 class comTObj;
 class kClassMethodology;
+class kClassObjFloating;
 class kElementDialogs;
 class TfrmModel;
 
@@ -66,6 +67,8 @@ class kModelHost {
   virtual void ShowPalette(std::uint8_t modelType) {}
   virtual void HidePalette() {}
   virtual void SetPaletteEnabled(bool enabled) {}
+  // The floating palette beside a selected object (the main window's); null: none.
+  virtual kClassObjFloating *ObjFloating() { return nullptr; }
   // The empty background shown when no model is open.
   virtual void ShowBackground(bool visible) {}
   virtual void RefreshExplorer() {}

@@ -354,6 +354,7 @@ void kModelMouse::CreateObject(bool keepMode)
     window_.SetEditMode(kJustCreated);
     window_.UnselectAll();
     o->FSetcSelected(true);
+    window_.ShowFloatingPalette(o);
     window_.viewport()->setCursor(Qt::ArrowCursor);
   }
   window_.viewport()->update();
