@@ -11,6 +11,7 @@
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formmodel.h"
+#include "formobjpopup.h"
 #include "kclassminiobjects.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
@@ -429,5 +430,57 @@ TEST_F(MdiPaletteTest, TheFloatingPaletteStaysAwayFromTheWindowsEdges)
     M().HideFloatingPalette();
     EXPECT_EQ(W()->ShowFloatingPalette(o), c.inside) << c.left << "," << c.top;
   }
+}
+
+TEST_F(MdiPaletteTest, TheRightButtonPlacesAnOccurrenceOfAnExistingObject)
+{
+  std::vector<std::uint8_t> objs, occs;
+  M().Methodology.GetModelObjectTypes(233, objs, occs, true, false);
+  int type = 0;
+  for (std::uint8_t t : objs)
+    if (M().Methodology.GetObjectTypeNameUniqueness(t) && M().Methodology.CanCreateObjectDef(233, t) &&
+        !kClassMethodology::IsSwimlaneType(t)) {
+      type = t;
+      break;
+    }
+  ASSERT_NE(type, 0) << "no toolbar type of the model type is reused by name";
+  const QString first = AddModel(233, QStringLiteral("Primeiro"));
+  const QString existing = AddObject(first, std::uint8_t(type), 200, 200, QStringLiteral("Cliente d'Ávila"));
+  const QString second = AddModel(233, QStringLiteral("Segundo"));
+  Open(second);
+  QToolButton *entry = EntryOf(type);
+  ASSERT_TRUE(entry);
+  bool cancel = true;
+  int shown = 0;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    auto *popup = qobject_cast<TfrmObjPopup *>(&d);
+    if (!popup)
+      return int(QDialog::Rejected);
+    ++shown;
+    if (cancel) {
+      popup->actCloseExecute();
+      return int(QDialog::Rejected);
+    }
+    popup->treObjDefNames->setCurrentItem(popup->treObjDefNames->topLevelItem(0));
+    popup->actSaveExecute();
+    return int(QDialog::Accepted);
+  });
+  // Closed without a choice: back to edit mode.
+  Click(entry, QPoint(10, 10), Qt::RightButton);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(M().EditMode, 0);
+  EXPECT_EQ(M().CreateExistingObjectID, QStringLiteral("0"));
+  // The chosen object: the next canvas click places a new occurrence of it.
+  cancel = false;
+  Click(entry, QPoint(10, 10), Qt::RightButton);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(M().EditMode, 3);
+  const QString objectId = SqlSelectValue(M().qryAux2, QStringLiteral("ObjectID"), QStringLiteral("dbObjectOcc"),
+                                          {QStringLiteral("ObjectOccID = ?"), {existing}});
+  EXPECT_EQ(M().CreateExistingObjectID, objectId);
+  Click(W()->viewport(), QPoint(500, 300));
+  ASSERT_EQ(ObjectCount(), 1);
+  EXPECT_EQ(W()->Objects().back()->cObjectID, objectId);
+  EXPECT_EQ(W()->Objects().back()->cName, QStringLiteral("Cliente d'Ávila"));
 }
 }  // namespace
