@@ -377,6 +377,11 @@ class TfrmMDI : public QMainWindow {
   void ShowPalette(std::uint8_t modelType);
   void HidePalette();
   void SetPaletteEnabled(bool enabled);
+  // "Display IT adherence": the open model's IT connectors show it or not.
+ public Q_SLOTS:
+  void actOptionsAdherenceExecute();
+
+ public:
   // The 48 x 32 task icons the objects show (imgObjectIcon), tinted by
   // TintTaskIcons from the untinted ones (imgObjectIcon_Aux).
   QList<QImage> imgObjectIcon, imgObjectIcon_Aux;

@@ -3,6 +3,7 @@
 // creation of its type in the open model window, releasing it over the
 // canvas drops the object there, and the edit and relationship entries set
 // the window's mode.
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
@@ -878,6 +879,16 @@ std::uint8_t TfrmMDI::GetDefaultProcessType(std::uint8_t modelType) const
     if (Methodology.IsAvailableOnToolbar(m, t))
       return t;
   return 10;
+}
+
+void TfrmMDI::actOptionsAdherenceExecute()
+{
+  ShowOptionState(actOptionsAdherence);
+  ShowAdherence = actOptionsAdherence->isChecked();
+  if (CurrentModelWindow) {
+    CurrentModelWindow->ShowITAdherence(ShowAdherence);
+    CurrentModelWindow->viewport()->update();
+  }
 }
 
 // ---- Floating palette ----

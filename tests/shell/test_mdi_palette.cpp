@@ -370,6 +370,7 @@ TEST_F(MdiPaletteTest, BpmnFamiliesShowOneGroupButtonAtTheirFirstMember)
   Click(W()->viewport(), QPoint(600, 400));
   ASSERT_EQ(ObjectCount(), before + 1);
   EXPECT_EQ(W()->Objects().back()->cObjectType, 193);
+  SaveScreenshot(M(), QStringLiteral("palette_bpmn_service_task"));
   // A resize builds the bar again: the family is back at its first type.
   M().resize(1400, 840);
   QApplication::processEvents();
@@ -482,5 +483,19 @@ TEST_F(MdiPaletteTest, TheRightButtonPlacesAnOccurrenceOfAnExistingObject)
   ASSERT_EQ(ObjectCount(), 1);
   EXPECT_EQ(W()->Objects().back()->cObjectID, objectId);
   EXPECT_EQ(W()->Objects().back()->cName, QStringLiteral("Cliente d'Ávila"));
+}
+
+TEST_F(MdiPaletteTest, TheAdherenceOptionSaysItsState)
+{
+  const QString model = AddModel(233, QStringLiteral("Processo"));
+  AddObject(model, 13, 80, 60, QStringLiteral("Início"));
+  Open(model);
+  const bool before = M().actOptionsAdherence->isChecked();
+  M().actOptionsAdherence->trigger();
+  EXPECT_EQ(M().ShowAdherence, !before);
+  EXPECT_TRUE(M().StatusPanelText(4).contains(before ? QStringLiteral(" desativado") : QStringLiteral(" ativado")))
+      << M().StatusPanelText(4).toStdString();
+  M().actOptionsAdherence->trigger();
+  EXPECT_EQ(M().ShowAdherence, before);
 }
 }  // namespace
