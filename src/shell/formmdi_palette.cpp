@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QToolButton>
 #include <exception>
 
@@ -464,12 +463,20 @@ bool TfrmMDI::TintTaskIcons()
 
 void TfrmMDI::ShowPalette(std::uint8_t modelType)
 {
-  if (kClassProcessExplorer *palette = Palette())
-    palette->ShowPalette(modelType);
+  kClassProcessExplorer *palette = Palette();
+  if (!palette || !pnlObjects)
+    return;
+  // The columns follow the panel's height in the laid-out work area.
+  if (pnlObjects->isHidden()) {
+    pnlObjects->show();
+    LayoutWorkArea();
+  }
+  palette->ShowPalette(modelType);
 }
 
 void TfrmMDI::HidePalette()
 {
+  ObjFloating.Hide();
   HideSidebars();
   if (kClassProcessExplorer *palette = Palette())
     palette->HidePalette();
