@@ -33,6 +33,8 @@ constexpr int kEntryWidth = 52;
 constexpr int kEntryHeight = 36;
 constexpr const char *kRoleProperty = "paletteRole";
 constexpr const char *kFamilyProperty = "paletteFamily";
+constexpr const char *kTitleProperty = "sidebarTitle";
+constexpr int kSidebarTitleHeight = 10;
 enum Role { kRoleEntry = 1, kRoleEdit, kRoleConnector, kRoleGroup, kRoleSidebar };
 // Cursors of the entries (the edit, object and connector cursors).
 constexpr int kEditCursor = 5, kConnectorCursor = 7;
@@ -108,6 +110,12 @@ class kPaletteMouseFilter : public QObject {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
+    if (event->type() == QEvent::MouseMove && watched->property(kTitleProperty).toBool()) {
+      // Passing over a sidebar's title closes the sidebar.
+      if (auto *sidebar = qobject_cast<QWidget *>(watched->parent()))
+        sidebar->hide();
+      return false;
+    }
     auto *b = qobject_cast<QToolButton *>(watched);
     if (!b)
       return false;
@@ -327,9 +335,24 @@ namespace {
 // The sidebar buttons take the entries' size and the palette's mouse.
 void PrepareSidebarButtons(TfrmMDI &mdi, QObject *filter)
 {
-  for (TfrmMDI::Sidebar *bar : {&mdi.pnlSidebar_Shapes, &mdi.pnlSidebar_Titles, &mdi.pnlSidebar_Tasks,
-                                &mdi.pnlSidebar_Gateways, &mdi.pnlSidebar_EventsStart, &mdi.pnlSidebar_EventsInter,
-                                &mdi.pnlSidebar_EventsEnd})
+  const std::pair<TfrmMDI::Sidebar *, const char *> bars[] = {
+      {&mdi.pnlSidebar_Shapes, "pnlTitleSidebarShapes"},       {&mdi.pnlSidebar_Titles, "pnlTitleSidebarTitles"},
+      {&mdi.pnlSidebar_Tasks, "pnlTitleSidebarTasks"},         {&mdi.pnlSidebar_Gateways, "pnlTitleSidebarGateways"},
+      {&mdi.pnlSidebar_EventsStart, "pnlTitleSidebarEventsStart"},
+      {&mdi.pnlSidebar_EventsInter, "pnlTitleSidebarEventsInter"},
+      {&mdi.pnlSidebar_EventsEnd, "pnlTitleSidebarEventsEnd"}};
+  for (auto [bar, titleName] : bars) {
+    // A title strip along the top; the buttons sit below it.
+    if (bar->outer && bar->inner && !bar->outer->findChild<QFrame *>(QLatin1String(titleName))) {
+      auto *title = new QFrame(bar->outer);
+      title->setObjectName(QLatin1String(titleName));
+      title->setProperty(kTitleProperty, true);
+      title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      title->setGeometry(0, 0, bar->outer->width(), kSidebarTitleHeight);
+      title->setMouseTracking(true);
+      title->installEventFilter(filter);
+      bar->inner->move(bar->inner->x(), kSidebarTitleHeight + bar->inner->x());
+    }
     for (QToolButton *b : bar->buttons) {
       if (b->property(kRoleProperty).toInt() == kRoleSidebar)
         continue;
@@ -341,6 +364,7 @@ void PrepareSidebarButtons(TfrmMDI &mdi, QObject *filter)
       b->setProperty(kRoleProperty, int(kRoleSidebar));
       b->installEventFilter(filter);
     }
+  }
 }
 
 }  // namespace
@@ -728,6 +752,9 @@ void TfrmMDI::OpenSidebar(QToolButton *groupButton, QFrame *sidebar)
   const int left = sidebar->width() < paletteLeft ? paletteLeft - sidebar->width()
                                                   : paletteLeft + groupButton->x() + groupButton->width();
   sidebar->move(left, std::max(0, pnlObjects->y() + groupButton->y() - 30));
+  for (QFrame *title : sidebar->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
+    if (title->property(kTitleProperty).toBool())
+      title->resize(sidebar->width(), kSidebarTitleHeight);
   sidebar->show();
   sidebar->raise();
   if (CurrentModelWindow)

@@ -354,6 +354,14 @@ TEST_F(MdiPaletteTest, BpmnFamiliesShowOneGroupButtonAtTheirFirstMember)
     EXPECT_EQ(tasks->x() + tasks->width(), M().pnlObjects->x());
   EXPECT_EQ(M().EditMode, 3);
   SaveScreenshot(M(), QStringLiteral("palette_bpmn_tasks_sidebar"));
+  // Passing over its title closes it; the group button opens it again.
+  auto *title = tasks->findChild<QFrame *>(QStringLiteral("pnlTitleSidebarTasks"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->width(), tasks->width());
+  SendMouse(title, QEvent::MouseMove, Qt::NoButton, QPoint(10, 3));
+  EXPECT_FALSE(tasks->isVisible());
+  SendMouse(M().btnSidebarTasks, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+  ASSERT_TRUE(tasks->isVisible());
   // Another task from the sidebar: the group takes it, the canvas creates it.
   QToolButton *service = nullptr;
   for (QToolButton *b : M().pnlSidebar_Tasks.buttons)
