@@ -327,7 +327,7 @@ class TfrmMDI : public QMainWindow {
   Sidebar pnlSidebar_Spacing, pnlSidebar_Paste, pnlSidebar_Shapes, pnlSidebar_Titles, pnlSidebar_Tasks,
       pnlSidebar_Gateways, pnlSidebar_EventsStart, pnlSidebar_EventsInter, pnlSidebar_EventsEnd;
 
-  // ---- Object palette, its sidebars and the floating palette (formmdi_palette.cpp) ----
+  // ---- Object palette and its sidebars (formmdi_palette.cpp), floating palette (formmdi_floating.cpp) ----
   // The palette's group buttons of the Shapes and Titles sidebars and of the
   // five BPMN families (laid over palette entries).
   QToolButton *btnSidebarShapes = nullptr, *btnSidebarTitles = nullptr, *btnSidebarTasks = nullptr,

@@ -1,8 +1,8 @@
-// The object palette beside the explorer, its pop-out sidebars and the
-// floating palette beside the selected object: pressing an entry arms the
-// creation of its type in the open model window, releasing it over the
-// canvas drops the object there, and the edit and relationship entries set
-// the window's mode.
+// The object palette beside the explorer and its pop-out sidebars:
+// pressing an entry arms the creation of its type in the open model window,
+// releasing it over the canvas drops the object there, and the edit and
+// relationship entries set the window's mode. The floating palette's
+// clicks are in formmdi_floating.cpp.
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -13,10 +13,9 @@
 #include <exception>
 
 #include "explorerpanel.h"
-#include "formcertifyuser.h"
 #include "formmdi.h"
+#include "formmdi_palette_p.h"
 #include "formmodel.h"
-#include "formobjpopup.h"
 #include "kclassminiobjects.h"
 #include "kmethodologystylesource.h"
 #include "kobjinternalglyphs.h"
@@ -25,6 +24,8 @@
 #include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_messages.h"
+
+using namespace mdipalette;
 
 namespace {
 
@@ -38,15 +39,6 @@ constexpr int kSidebarTitleHeight = 10;
 enum Role { kRoleEntry = 1, kRoleEdit, kRoleConnector, kRoleGroup, kRoleSidebar };
 // Cursors of the entries (the edit, object and connector cursors).
 constexpr int kEditCursor = 5, kConnectorCursor = 7;
-
-std::uint8_t TagOf(const QToolButton *b)
-{
-  return b ? std::uint8_t(b->property(kClassMiniObjects::kTagProperty).toInt()) : 0;
-}
-std::uint8_t OccTypeOf(const QToolButton *b)
-{
-  return b ? std::uint8_t(b->property(kClassMiniObjects::kOccTypeProperty).toInt()) : 0;
-}
 
 Qt::CursorShape CursorShapeOf(int index)
 {
@@ -576,21 +568,6 @@ void TfrmMDI::HideFloatingPalette()
   }
 }
 
-namespace {
-
-// The family memory of the last process, activity and task types.
-void RememberFamily(TfrmMDI &mdi)
-{
-  const int t = mdi.CreateObjectType;
-  if (t == 5 || t == 7 || t == 10 || (t >= 231 && t <= 233))
-    mdi.LastProcessType = mdi.CreateOccurrenceType;
-  else if (t == 11 || t == 16 || t == 17 || (t >= 234 && t <= 236))
-    mdi.LastActivityType = mdi.CreateObjectType;
-  else if ((t >= 130 && t <= 135) || (t >= 190 && t <= 197))
-    mdi.LastTaskType = mdi.CreateObjectType;
-}
-
-}  // namespace
 
 // ---- Entries ----
 
@@ -697,9 +674,21 @@ void TfrmMDI::btnModeEditMouseUp() { ReturnToEditMode(); }
 
 // ---- Group buttons and sidebars ----
 
-void TfrmMDI::btnSidebarShapesMouseDown() { btnSidebarShapes->setChecked(true); OpenSidebar(btnSidebarShapes, pnlSidebar_Shapes.outer); }
-void TfrmMDI::btnSidebarTitlesMouseDown() { btnSidebarTitles->setChecked(true); OpenSidebar(btnSidebarTitles, pnlSidebar_Titles.outer); }
-void TfrmMDI::btnSidebarTasksMouseDown() { btnSidebarTasks->setChecked(true); OpenSidebar(btnSidebarTasks, pnlSidebar_Tasks.outer); }
+void TfrmMDI::btnSidebarShapesMouseDown()
+{
+  btnSidebarShapes->setChecked(true);
+  OpenSidebar(btnSidebarShapes, pnlSidebar_Shapes.outer);
+}
+void TfrmMDI::btnSidebarTitlesMouseDown()
+{
+  btnSidebarTitles->setChecked(true);
+  OpenSidebar(btnSidebarTitles, pnlSidebar_Titles.outer);
+}
+void TfrmMDI::btnSidebarTasksMouseDown()
+{
+  btnSidebarTasks->setChecked(true);
+  OpenSidebar(btnSidebarTasks, pnlSidebar_Tasks.outer);
+}
 void TfrmMDI::btnSidebarGatewaysMouseDown()
 {
   btnSidebarGateways->setChecked(true);
@@ -913,107 +902,4 @@ std::uint8_t TfrmMDI::GetDefaultProcessType(std::uint8_t modelType) const
     if (Methodology.IsAvailableOnToolbar(m, t))
       return t;
   return 10;
-}
-
-void TfrmMDI::actOptionsAdherenceExecute()
-{
-  ShowOptionState(actOptionsAdherence);
-  ShowAdherence = actOptionsAdherence->isChecked();
-  if (CurrentModelWindow) {
-    CurrentModelWindow->ShowITAdherence(ShowAdherence);
-    CurrentModelWindow->viewport()->update();
-  }
-}
-
-// ---- Floating palette ----
-
-void TfrmMDI::ObjFloatingButtonClick(QToolButton *button)
-{
-  if (!button)
-    return;
-  comTObj *anchor = ObjFloating.SelectedObject();
-  ObjFloating.Hide();
-  CreateArmed = true;
-  CreateExistingObjectID = QStringLiteral("0");
-  CreateObjectType = TagOf(button);
-  CreateOccurrenceType = OccTypeOf(button);
-  RememberFamily(*this);
-  TfrmModel *window = CurrentModelWindow;
-  // The palette's object may have gone since the palette was shaped.
-  if (window && anchor) {
-    const auto &list = window->ObjectList();
-    if (std::none_of(list.begin(), list.end(), [anchor](const auto &o) { return o.get() == anchor; }))
-      anchor = nullptr;
-  }
-  if (window && window->Editable && Methodology.CanCreateObjectDef(window->ModelType, CreateObjectType)) {
-    SetEditMode(3);
-    window->CreationLeftScrollArmed = false;
-    window->Mouse().ArmCreation(CreateObjectType, CreateOccurrenceType, CreateExistingObjectID);
-    window->Mouse().FloatingAnchorOccId = anchor ? anchor->cObjectOccID : QString();
-    ShowStatus(TextCreateObject + QStringLiteral(": ") + button->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    CreateFromFloatingPalette = anchor != nullptr;
-  } else {
-    SetEditMode(0);
-    CreateFromFloatingPalette = false;
-    CreateArmed = false;
-  }
-  if (window)
-    window->viewport()->update();
-  UpdateActionStates();
-}
-
-// ---- Existing objects (the palette's right button) ----
-
-TfrmObjPopup &TfrmMDI::ObjPopupForm()
-{
-  if (!frmObjPopup) {
-    static kClassCertifyUser nobody;
-    ObjPopupFilter_ =
-        std::make_shared<kUserViewObjectFilter>(frmCertifyUser ? frmCertifyUser->CertifyUser : nobody);
-    frmObjPopup = new TfrmObjPopup(qryAux1, Methodology, *ObjPopupFilter_, this);
-  }
-  return *frmObjPopup;
-}
-
-bool TfrmMDI::ChooseExistingObject(QToolButton *entry, std::uint8_t objectType)
-{
-  const auto giveUp = [this] {
-    CreateExistingObjectID = QStringLiteral("0");
-    SetEditMode(0);
-    ReturnToEditMode();
-    return false;
-  };
-  try {
-    TfrmModel *window = CurrentModelWindow;
-    if (!window || !window->Editable)
-      return giveUp();
-    TfrmObjPopup &popup = ObjPopupForm();
-    const QString project = Palette() ? Palette()->DatabaseID : QString();
-    if (popup.PrepareForObjectType(entry, objectType, project) == 1) {
-      popup.ApplySkinColors(DialogColors());
-      ExecModal(popup);
-      if (popup.ResultState() == TfrmObjPopup::StateClosed)
-        return giveUp();
-      CreateExistingObjectID = popup.ChosenId();
-      if (CreateExistingObjectID.isEmpty())
-        CreateExistingObjectID = QStringLiteral("0");
-    } else {
-      CreateExistingObjectID = QStringLiteral("0");
-    }
-    const bool existing = CreateExistingObjectID.size() > 1 && CreateExistingObjectID != QLatin1String("xxZORVxx");
-    if (existing || Methodology.CanCreateObjectDef(window->ModelType, objectType)) {
-      SetEditMode(3);
-      window->CreationLeftScrollArmed = false;
-      window->Mouse().ArmCreation(objectType, CreateOccurrenceType, CreateExistingObjectID);
-      if (existing)
-        ShowStatus(QString::fromUtf8(" Criar ocorrência de objeto: ") + popup.ChosenName());
-      else
-        ShowStatus(TextCreateObject + QStringLiteral(": ") + popup.ChosenName());
-      return true;
-    }
-    MsgShowInfo(TextNoObjectOfType);
-    return giveUp();
-  } catch (const std::exception &) {
-    return giveUp();
-  }
 }
