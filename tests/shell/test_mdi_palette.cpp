@@ -163,8 +163,9 @@ TEST_F(MdiPaletteTest, TheBarOffersTheModelTypesToolbarTypesWithKeyLabels)
     EXPECT_EQ(TagOf(e), objs[std::size_t(i)]) << i;
     EXPECT_EQ(e->property(kClassMiniObjects::kOccTypeProperty).toInt(), occs[std::size_t(i)]) << i;
     const QString label = kClassProcessExplorer::GetPaletteKeyLabel(i + 5);
-    if (!label.isEmpty())
+    if (!label.isEmpty()) {
       EXPECT_TRUE(e->toolTip().endsWith(QLatin1Char('\n') + label)) << e->toolTip().toStdString();
+    }
   }
   EXPECT_TRUE(P().Entries[P().ShownCount]->isHidden());
   // The four fixed entries and the panel's width for its columns.
@@ -277,6 +278,20 @@ TEST_F(MdiPaletteTest, ATypeTheRulesRefuseShowsTheRuleAndReturnsToEditMode)
   EXPECT_EQ(ObjectCount(), before);
 }
 
+TEST_F(MdiPaletteTest, AModelTypeWithOneToolbarTypeShowsNoBar)
+{
+  ASSERT_TRUE(ExecSql(RepositoryFileOf(folders),
+                      QStringLiteral("UPDATE dbModelObject SET AvailableOnToolbar = 0 WHERE ModelType = 233 AND "
+                                     "ObjectType <> 11")));
+  ASSERT_TRUE(M().LoadMethodology(M().qryMain));
+  const QString model = AddModel(233, QStringLiteral("Processo"));
+  Open(model);
+  EXPECT_FALSE(M().pnlObjects->isVisible());
+  EXPECT_EQ(M().pnlObjects->width(), 1);
+  // The model takes the room.
+  EXPECT_EQ(W()->x(), M().pnlProcessExplorer->x() + M().pnlProcessExplorer->width());
+}
+
 TEST_F(MdiPaletteTest, AReadOnlyModelDisablesTheBar)
 {
   const QString model = AddModel(233, QStringLiteral("Processo"));
@@ -350,8 +365,8 @@ TEST_F(MdiPaletteTest, BpmnFamiliesShowOneGroupButtonAtTheirFirstMember)
   SendMouse(M().btnSidebarTasks, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
   QFrame *tasks = M().pnlSidebar_Tasks.outer;
   ASSERT_TRUE(tasks->isVisible());
-  if (tasks->width() < M().pnlObjects->x())
-    EXPECT_EQ(tasks->x() + tasks->width(), M().pnlObjects->x());
+  ASSERT_LT(tasks->width(), M().pnlObjects->x());
+  EXPECT_EQ(tasks->x() + tasks->width(), M().pnlObjects->x());
   EXPECT_EQ(M().EditMode, 3);
   SaveScreenshot(M(), QStringLiteral("palette_bpmn_tasks_sidebar"));
   // Passing over its title closes it; the group button opens it again.
