@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "adoquery.h"
@@ -52,6 +53,15 @@ class TfrmDelete;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
+class TfrmEditObject;
+class comTObj;
+class kElementDialogs;
+struct kMdiElementDialogs;
+class TfrmTemplateDimensions;
+class TfrmTemplateGroups;
+class kTemplateProjectHost;
+class kClassProjTemplate;
+class QFileDialog;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -205,6 +215,19 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
+  // The object name editor, the relationship properties and the
+  // relationship-type chooser behind one interface, made on first use.
+  kElementDialogs &ElementDialogs();
+  // The object properties dialog, made on first use.
+  TfrmEditObject &EditObjectForm();
+  // The properties of one object of the window, with its undo step and the
+  // window's follow-up; false when the dialog could not be prepared.
+  bool EditObjectProperties(TfrmModel &window, comTObj &object);
+  // Opens a model from the model window: at the occurrence when one is
+  // given, else as the explorer opens its node.
+  bool OpenModelFromWindow(const QString &modelId, const QString &occurrenceId);
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -492,6 +515,35 @@ class TfrmMDI : public QMainWindow {
   // The format painter's record and source (UseStandardFormat).
   kZorvObjectFormat ObjectFormat;
 
+  // ---- Template projects; commands that open other subsystems' forms
+  // (formmdi_templateprojects.cpp, formmdi_otherforms.cpp) ----
+ public:
+  TfrmTemplateDimensions *frmTemplateDimensions = nullptr;
+  TfrmTemplateGroups *frmTemplateGroups = nullptr;
+  TfrmTemplateDimensions &TemplateDimensionsForm();
+  TfrmTemplateGroups &TemplateGroupsForm();
+  // The main window as the template dialogs see it.
+  kTemplateProjectHost &TemplateProjectHost();
+  // Writes the plan's project and shows it; false when it was not created.
+  bool CreateTemplateProject(int objectsPerRow, kClassProjTemplate plan);
+  // Whether the form a command opens is part of the program yet; the
+  // commands whose form is not stay disabled.
+  bool IsCommandFormAvailable(const QString &actionName) const;
+  // The model picture's save dialog and what it proposes (extension by the
+  // chosen filter, dated file name); the picture's writer, which the
+  // printing part of the program sets (the command is off without it).
+  QFileDialog *dlgExportPicture = nullptr;
+  QFileDialog &ExportPictureDialog();
+  int ExportPictureFilterIndex();
+  void PrepareExportPictureDialog();
+  std::function<bool(const QString &modelId, const QString &fileName, int zoomPercent)> ModelPictureWriter;
+ public Q_SLOTS:
+  void actProjectCreate_DimensionsExecute();
+  void actProjectCreate_GroupsExecute();
+  void actExportImageExecute();
+ private:
+  std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
+
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -534,6 +586,7 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};
