@@ -365,6 +365,9 @@ class TfrmMDI : public QMainWindow {
   // The existing-object picker of the palette's right button, made on first use.
   TfrmObjPopup *frmObjPopup = nullptr;
   TfrmObjPopup &ObjPopupForm();
+  // The open model window as the model opener holds it: unlike
+  // CurrentModelWindow it is never a window the opener has just freed.
+  TfrmModel *LiveModelWindow() const;
   // The palette half of the explorer state (null before the explorer exists).
   kClassProcessExplorer *Palette() const;
   void SetEditMode(unsigned char mode);

@@ -20,9 +20,9 @@ void TfrmMDI::actOptionsAdherenceExecute()
 {
   ShowOptionState(actOptionsAdherence);
   ShowAdherence = actOptionsAdherence->isChecked();
-  if (CurrentModelWindow) {
-    CurrentModelWindow->ShowITAdherence(ShowAdherence);
-    CurrentModelWindow->viewport()->update();
+  if (LiveModelWindow()) {
+    LiveModelWindow()->ShowITAdherence(ShowAdherence);
+    LiveModelWindow()->viewport()->update();
   }
 }
 
@@ -39,7 +39,7 @@ void TfrmMDI::ObjFloatingButtonClick(QToolButton *button)
   CreateObjectType = TagOf(button);
   CreateOccurrenceType = OccTypeOf(button);
   RememberFamily(*this);
-  TfrmModel *window = CurrentModelWindow;
+  TfrmModel *window = LiveModelWindow();
   // The palette's object may have gone since the palette was shaped.
   if (window && anchor) {
     const auto &list = window->ObjectList();
@@ -85,7 +85,7 @@ bool TfrmMDI::ChooseExistingObject(QToolButton *entry, std::uint8_t objectType)
     return false;
   };
   try {
-    TfrmModel *window = CurrentModelWindow;
+    TfrmModel *window = LiveModelWindow();
     if (!window || !window->Editable)
       return giveUp();
     TfrmObjPopup &popup = ObjPopupForm();

@@ -18,6 +18,7 @@
 #include "formmodel.h"
 #include "kclassminiobjects.h"
 #include "kmethodologystylesource.h"
+#include "kmodelopener.h"
 #include "kobjinternalglyphs.h"
 #include "messageseam.h"
 #include "modelmouse.h"
@@ -197,21 +198,26 @@ class kMdiFloatingHost : public kObjFloatingHost {
   // The floating panel lies in the client widget, as the model area does.
   int LeftPanelsWidth() const override
   {
-    return mdi_.CurrentModelWindow ? mdi_.CurrentModelWindow->viewport()->mapTo(mdi_.pnlClient, QPoint()).x() : 0;
+    return mdi_.LiveModelWindow() ? mdi_.LiveModelWindow()->viewport()->mapTo(mdi_.pnlClient, QPoint()).x() : 0;
   }
   int TopPanelsHeight() const override
   {
-    return mdi_.CurrentModelWindow ? mdi_.CurrentModelWindow->viewport()->mapTo(mdi_.pnlClient, QPoint()).y() : 0;
+    return mdi_.LiveModelWindow() ? mdi_.LiveModelWindow()->viewport()->mapTo(mdi_.pnlClient, QPoint()).y() : 0;
   }
   void RepaintModelWindow() override
   {
-    if (mdi_.CurrentModelWindow)
-      mdi_.CurrentModelWindow->viewport()->update();
+    if (mdi_.LiveModelWindow())
+      mdi_.LiveModelWindow()->viewport()->update();
   }
 
  private:
   TfrmMDI &mdi_;
 };
+
+TfrmModel *TfrmMDI::LiveModelWindow() const
+{
+  return ModelOpener_ ? ModelOpener_->CurrentModelWindow() : nullptr;
+}
 
 kClassProcessExplorer *TfrmMDI::Palette() const
 {
@@ -316,8 +322,8 @@ void TfrmMDI::BuildPalettePanel()
     palette->SetPaletteMethodology(&Methodology, PaletteStyles_.get());
     palette->OnPaletteLayoutChanged = [this] {
       LayoutWorkArea();
-      if (CurrentModelWindow)
-        FitModelWindow();
+      if (TfrmModel *window = LiveModelWindow())
+        window->FitToClientArea();
     };
   }
 }
@@ -526,21 +532,21 @@ QFrame *TfrmMDI::SidebarOf(QToolButton *button) const
 void TfrmMDI::SetEditMode(unsigned char mode)
 {
   EditMode = mode;
-  if (!CurrentModelWindow)
+  if (!LiveModelWindow())
     return;
-  CurrentModelWindow->SetEditMode(mode);
+  LiveModelWindow()->SetEditMode(mode);
   if (mode != 0)
-    CurrentModelWindow->UnselectAll();
+    LiveModelWindow()->UnselectAll();
   else
-    CurrentModelWindow->viewport()->setCursor(Qt::ArrowCursor);
+    LiveModelWindow()->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 void TfrmMDI::ReturnToEditMode()
 {
   try {
-    if (CurrentModelWindow) {
-      CurrentModelWindow->Mouse().EndPendingGestures();
-      CurrentModelWindow->viewport()->update();
+    if (LiveModelWindow()) {
+      LiveModelWindow()->Mouse().EndPendingGestures();
+      LiveModelWindow()->viewport()->update();
     }
     HideSidebars();
     ClearPaletteHover();
@@ -560,8 +566,8 @@ void TfrmMDI::ReturnToEditMode()
 void TfrmMDI::HideFloatingPalette()
 {
   try {
-    if (CurrentModelWindow)
-      CurrentModelWindow->HideFloatingPalette();
+    if (LiveModelWindow())
+      LiveModelWindow()->HideFloatingPalette();
     else
       ObjFloating.Hide();
   } catch (const std::exception &) {
@@ -580,17 +586,17 @@ void TfrmMDI::btnModeObjectMouseDown(QToolButton *entry, Qt::MouseButton button,
   CreateExistingObjectID = QStringLiteral("0");
   CreateObjectType = TagOf(entry);
   CreateOccurrenceType = OccTypeOf(entry);
-  if (CurrentModelWindow)
-    CurrentModelWindow->UnselectAll();
+  if (LiveModelWindow())
+    LiveModelWindow()->UnselectAll();
   RememberFamily(*this);
   HideSidebars();
   if (button == Qt::LeftButton) {
-    if (CurrentModelWindow && CurrentModelWindow->Editable &&
-        Methodology.CanCreateObjectDef(CurrentModelWindow->ModelType, CreateObjectType)) {
+    if (LiveModelWindow() && LiveModelWindow()->Editable &&
+        Methodology.CanCreateObjectDef(LiveModelWindow()->ModelType, CreateObjectType)) {
       SetEditMode(3);
-      CurrentModelWindow->CreationLeftScrollArmed = false;
-      CurrentModelWindow->Mouse().ArmCreation(CreateObjectType, CreateOccurrenceType, CreateExistingObjectID);
-      CurrentModelWindow->viewport()->setCursor(
+      LiveModelWindow()->CreationLeftScrollArmed = false;
+      LiveModelWindow()->Mouse().ArmCreation(CreateObjectType, CreateOccurrenceType, CreateExistingObjectID);
+      LiveModelWindow()->viewport()->setCursor(
           CursorShapeOf(entry->property(kClassMiniObjects::kCursorProperty).toInt()));
       ShowStatus(TextCreateObject + QStringLiteral(": ") + entry->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')));
     } else {
@@ -598,16 +604,16 @@ void TfrmMDI::btnModeObjectMouseDown(QToolButton *entry, Qt::MouseButton button,
       CreateArmed = false;
     }
   }
-  if (CurrentModelWindow)
-    CurrentModelWindow->viewport()->update();
+  if (LiveModelWindow())
+    LiveModelWindow()->viewport()->update();
   UpdateActionStates();
 }
 
 bool TfrmMDI::DropOnCanvas(QPoint globalPos, Qt::KeyboardModifiers modifiers)
 {
-  if (!CurrentModelWindow)
+  if (!LiveModelWindow())
     return false;
-  QWidget *canvas = CurrentModelWindow->viewport();
+  QWidget *canvas = LiveModelWindow()->viewport();
   const QPoint local = canvas->mapFromGlobal(globalPos);
   // Only the visible canvas takes a drop: not the scroll bars, the explorer
   // or the ribbon.
@@ -649,10 +655,10 @@ void TfrmMDI::btnModeObjectMouseUp(QToolButton *entry, Qt::MouseButton button, Q
 
 void TfrmMDI::btnModeObjectMouseMove(QToolButton *entry, QPoint pos)
 {
-  if (EditMode != 3 || !CurrentModelWindow || !entry)
+  if (EditMode != 3 || !LiveModelWindow() || !entry)
     return;
-  const QPoint client = CurrentModelWindow->viewport()->mapFromGlobal(entry->mapToGlobal(pos));
-  CurrentModelWindow->Mouse().MoveCreationGhost(client);
+  const QPoint client = LiveModelWindow()->viewport()->mapFromGlobal(entry->mapToGlobal(pos));
+  LiveModelWindow()->Mouse().MoveCreationGhost(client);
   ClearPaletteHoverExcept(entry);
 }
 
@@ -664,8 +670,8 @@ void TfrmMDI::btnModeConnectorMouseUp()
   CreateExistingObjectID = QStringLiteral("0");
   CreateObjectType = CreateOccurrenceType = 0;
   SetEditMode(6);
-  if (CurrentModelWindow)
-    CurrentModelWindow->Mouse().ArmConnectorTool();
+  if (LiveModelWindow())
+    LiveModelWindow()->Mouse().ArmConnectorTool();
   ShowStatus(QStringLiteral(" Criar relacionamento"));
   UpdateActionStates();
 }
@@ -746,13 +752,13 @@ void TfrmMDI::OpenSidebar(QToolButton *groupButton, QFrame *sidebar)
       title->resize(sidebar->width(), kSidebarTitleHeight);
   sidebar->show();
   sidebar->raise();
-  if (CurrentModelWindow)
-    CurrentModelWindow->CreationLeftScrollArmed = false;
+  if (LiveModelWindow())
+    LiveModelWindow()->CreationLeftScrollArmed = false;
 }
 
 void TfrmMDI::SidebarButtonMouseDown(QToolButton *button)
 {
-  if (!button || !CurrentModelWindow)
+  if (!button || !LiveModelWindow())
     return;
   button->setChecked(true);
   CreateExistingObjectID = QStringLiteral("0");
@@ -790,16 +796,16 @@ void TfrmMDI::SidebarButtonMouseDown(QToolButton *button)
     QString suffix = StrGetParenSuffixLine(group->toolTip());
     group->setToolTip(button->toolTip() + suffix.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
-  if (CurrentModelWindow->Editable &&
-      Methodology.CanCreateObjectDef(CurrentModelWindow->ModelType, CreateObjectType)) {
+  if (LiveModelWindow()->Editable &&
+      Methodology.CanCreateObjectDef(LiveModelWindow()->ModelType, CreateObjectType)) {
     SetEditMode(3);
-    CurrentModelWindow->CreationLeftScrollArmed = false;
-    CurrentModelWindow->Mouse().ArmCreation(CreateObjectType, CreateOccurrenceType, CreateExistingObjectID);
+    LiveModelWindow()->CreationLeftScrollArmed = false;
+    LiveModelWindow()->Mouse().ArmCreation(CreateObjectType, CreateOccurrenceType, CreateExistingObjectID);
     ShowStatus(TextCreateObject + QStringLiteral(": ") + button->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')));
   }
   // The panel stays shown while the button is held, so that the button
   // keeps the mouse until it is released (over the canvas to drop).
-  CurrentModelWindow->viewport()->update();
+  LiveModelWindow()->viewport()->update();
   UpdateActionStates();
 }
 
@@ -813,17 +819,17 @@ void TfrmMDI::btnTask01MouseUp(QToolButton *button, Qt::MouseButton mouseButton,
   const QPoint global = button->mapToGlobal(pos);
   if (QFrame *sidebar = SidebarOf(button))
     sidebar->hide();
-  if (CurrentModelWindow && pnlObjects && pnlObjects->mapFromGlobal(global).x() > pnlObjects->width() &&
+  if (LiveModelWindow() && pnlObjects && pnlObjects->mapFromGlobal(global).x() > pnlObjects->width() &&
       EditMode == 3)
     DropOnCanvas(global, modifiers);
 }
 
 void TfrmMDI::SidebarButtonMouseMove(QToolButton *button, QPoint pos)
 {
-  if (EditMode != 3 || !CurrentModelWindow || !button)
+  if (EditMode != 3 || !LiveModelWindow() || !button)
     return;
-  const QPoint client = CurrentModelWindow->viewport()->mapFromGlobal(button->mapToGlobal(pos));
-  CurrentModelWindow->Mouse().MoveCreationGhost(client);
+  const QPoint client = LiveModelWindow()->viewport()->mapFromGlobal(button->mapToGlobal(pos));
+  LiveModelWindow()->Mouse().MoveCreationGhost(client);
   ClearSidebarHoverExcept(button);
 }
 
