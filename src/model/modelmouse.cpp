@@ -431,8 +431,10 @@ bool kModelMouse::Key(QKeyEvent &e)
     window_.Host().UpdateActionStates();
     return true;
   }
-  // Letters choose palette entries with their own command; the key is
-  // taken all the same.
+  // Digits and letters choose palette entries; any other key is taken all
+  // the same.
+  if (!(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    window_.Host().ChoosePaletteEntry(e.key());
   return true;
 }
 

@@ -378,6 +378,8 @@ class TfrmMDI : public QMainWindow {
   void btnModeObjectMouseMove(QToolButton *entry, QPoint pos);
   void btnModeConnectorMouseUp();
   void btnModeEditMouseUp();
+  // A key of the model window as a palette choice ('1'..'9', 'A'..'Z').
+  void PaletteKeyDown(int key);
   void btnSidebarShapesMouseDown();
   void btnSidebarTitlesMouseDown();
   void btnSidebarTasksMouseDown();

@@ -94,6 +94,7 @@ class kMdiModelHost : public kModelHost {
   void HidePalette() override { mdi_.HidePalette(); }
   void SetPaletteEnabled(bool enabled) override { mdi_.SetPaletteEnabled(enabled); }
   kClassObjFloating *ObjFloating() override { return &mdi_.ObjFloating; }
+  void ChoosePaletteEntry(int key) override { mdi_.PaletteKeyDown(key); }
   const QList<QImage> *ObjectIconList() const override { return &mdi_.imgObjectIcon; }
   void RefreshExplorer() override
   {

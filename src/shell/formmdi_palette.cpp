@@ -678,6 +678,29 @@ void TfrmMDI::btnModeConnectorMouseUp()
 
 void TfrmMDI::btnModeEditMouseUp() { ReturnToEditMode(); }
 
+void TfrmMDI::PaletteKeyDown(int key)
+{
+  kClassProcessExplorer *palette = Palette();
+  if (!palette || !LiveModelWindow())
+    return;
+  const int index = kClassProcessExplorer::KeyToPaletteIndex(key);
+  if (index == 1) {
+    btnModeEditMouseUp();
+  } else if (index == 2) {
+    if (btnModeConnector && btnModeConnector->isEnabled())
+      btnModeConnectorMouseUp();
+  } else if (index >= 3) {
+    // A hidden entry under a group button creates the family's current type.
+    QToolButton *entry = palette->GetPaletteControl(index);
+    if (!entry || !entry->isEnabled())
+      return;
+    TakeGroupButtonType(entry);
+    btnModeObjectMouseDown(entry, Qt::LeftButton, Qt::NoModifier);
+    btnModeObjectMouseUp(entry, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    TakeGroupButtonType(entry);
+  }
+}
+
 // ---- Group buttons and sidebars ----
 
 void TfrmMDI::btnSidebarShapesMouseDown()

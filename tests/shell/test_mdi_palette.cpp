@@ -3,6 +3,7 @@
 // their group buttons, creating objects by click and by drop, the sidebars,
 // the floating palette and its automatic connection.
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -520,5 +521,45 @@ TEST_F(MdiPaletteTest, TheAdherenceOptionSaysItsState)
       << M().StatusPanelText(4).toStdString();
   M().actOptionsAdherence->trigger();
   EXPECT_EQ(M().ShowAdherence, before);
+}
+
+TEST_F(MdiPaletteTest, KeysOfTheModelWindowChoosePaletteEntries)
+{
+  const QString model = AddModel(150, QStringLiteral("Colaboração"));
+  AddObject(model, 190, 200, 200, QStringLiteral("Tarefa"));
+  Open(model);
+  const auto key = [this](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(W(), &press);
+  };
+  key(Qt::Key_2);
+  EXPECT_EQ(M().EditMode, 6);
+  key(Qt::Key_1);
+  EXPECT_EQ(M().EditMode, 0);
+  // '5' is the first object entry; the numeric pad's 5 too.
+  key(Qt::Key_5);
+  EXPECT_EQ(M().EditMode, 3);
+  EXPECT_EQ(M().CreateObjectType, TagOf(P().Entries[4]));
+  key(Qt::Key_1);
+  key(Qt::Key_5, Qt::KeypadModifier);
+  EXPECT_EQ(M().EditMode, 3);
+  // An entry hidden under a group button creates the family's current type.
+  int hidden = 0;
+  for (int i = 5; i <= P().ShownCount && i <= 35 && !hidden; ++i)
+    if (P().Entries[i - 1]->isHidden())
+      hidden = i;
+  ASSERT_NE(hidden, 0);
+  key(Qt::Key_1);
+  key(hidden <= 9 ? Qt::Key_1 + hidden - 1 : Qt::Key_A + hidden - 10);
+  EXPECT_EQ(M().EditMode, 3);
+  EXPECT_EQ(M().CreateObjectType, TagOf(P().Entries[hidden - 1]));
+  const int before = ObjectCount();
+  Click(W()->viewport(), QPoint(600, 400));
+  ASSERT_EQ(ObjectCount(), before + 1);
+  EXPECT_EQ(W()->Objects().back()->cObjectType, TagOf(P().Entries[hidden - 1]));
+  // '0' chooses nothing; Ctrl with a letter is a command, not an entry.
+  key(Qt::Key_0);
+  key(Qt::Key_6, Qt::ControlModifier);
+  EXPECT_EQ(M().EditMode, 0);
 }
 }  // namespace
