@@ -16,6 +16,7 @@
 #include "kclasssmartmodel.h"
 #include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
+#include "kclipboard.h"
 #include "kclassuserworking.h"
 #include "kzorvobjectformat.h"
 #include "shellservices.h"
@@ -43,6 +44,8 @@ class TfrmEditFind;
 class kModelHost;
 class kModelOpener;
 class kModelWindowAccess;
+class kPasteHost;
+struct kActionContext;
 class kExplorerPanel;
 class kRibbonTitle;
 class kProjectTreeHost;
@@ -194,6 +197,18 @@ class TfrmMDI : public QMainWindow {
   kClassUndoStack UndoStack;
   // The cost and time analysis and the path simulation of the open model.
   kClassSmartModel SmartModel;
+
+  // ---- Copy and paste (formmdi_clipboard.cpp) ----
+  // The program's own copy buffer; it lives as long as the main window.
+  kClassCopyBuffer CopyBuffer;
+  void CopyModelElements(bool selectionOnly);
+  // Pastes the buffer into the open model window (modes 0 to 5).
+  void PasteCopiedElements(int mode);
+  // Same model type, or some copied object's type is allowed in the target.
+  bool CanPasteInto(int copyModelType, int targetModelType) const;
+  bool IsCopiedCxnOrigin(const QString &objectOccId) const { return CopyBuffer.IsCopiedCxnOrigin(objectOccId); }
+  bool IsCopiedCxnDestiny(const QString &objectOccId) const { return CopyBuffer.IsCopiedCxnDestiny(objectOccId); }
+  void PrepareClipboardActionStates(kActionContext &context) const;
 
   // ---- Projects, groups and models (formmdi_projects.cpp) ----
   // The main window as the project, group and model dialogs see it.
@@ -475,6 +490,14 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  // Copy and paste (formmdi_clipboard.cpp).
+  void actEditCopyExecute();
+  void actEditPasteStructureExecute();
+  void actEditPasteDefinitionExecute();
+  void actEditPasteOccurrenceExecute();
+  void actEditPasteVaskExecute();
+  void actEditPasteWithFadExecute();
+  void actEditPasteConvertExecute();
   // Selection, arranging and format painter (formmdi_arrange.cpp, formmdi_format.cpp).
   void actEditSelectAllExecute();
   void actEditSelectAllObjExecute();
@@ -584,6 +607,10 @@ class TfrmMDI : public QMainWindow {
   kMdiDialogHost &DialogHost();
   std::shared_ptr<kMdiDialogHost> DialogHost_;  // shared: the type is complete only in its file
   std::unique_ptr<kUserViewFindFilter> FindFilter_;
+  // Copy and paste: the main window as a paste sees it, and the handler
+  // the six paste commands share.
+  std::shared_ptr<kPasteHost> PasteHost_;  // shared: the type is complete only in its file
+  void RunPasteCommand(QAction *action, int mode);
 
   // The explorer's current node when it is of the level (3: any sub-level).
   QTreeWidgetItem *CurrentNodeOfLevel(int level);

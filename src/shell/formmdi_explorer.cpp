@@ -124,6 +124,8 @@ void TfrmMDI::UpdateActionStates()
     context.canUndo = UndoStack.CanUndo();
     context.canRedo = UndoStack.CanRedo();
   }
+  // The copy buffer's part (copy and paste).
+  PrepareClipboardActionStates(context);
   const QHash<QString, bool> states = ComputeActionStates(context);
   // An action the table does not know stays disabled.
   for (QAction *action : AllActions())
