@@ -13,6 +13,7 @@ bool TfrmModel::SelectOnlyObject(comTObj *object, bool repaint)
     if (object) {
       object->FSetcSelected(true);
       object->cFirstSelected = true;
+      ShowFloatingPalette(object);
     }
     if (repaint)
       viewport()->update();

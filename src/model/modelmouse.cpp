@@ -397,6 +397,7 @@ void kModelMouse::CreateObject(bool keepMode)
     window_.SetEditMode(kJustCreated);
     window_.UnselectAll();
     o->FSetcSelected(true);
+    window_.ShowFloatingPalette(o);
     window_.viewport()->setCursor(Qt::ArrowCursor);
   }
   window_.viewport()->update();
@@ -429,7 +430,14 @@ void kModelMouse::Cancel()
   window_.viewport()->update();
 }
 
-void kModelMouse::SelectOnlyObject(comTObj &object) { window_.SelectOnlyObject(&object, true); }
+void kModelMouse::SelectOnlyObject(comTObj &object)
+{
+  // Moves and resizes hide the floating palette: it is not offered here.
+  window_.UnselectAll();
+  object.FSetcSelected(true);
+  object.cFirstSelected = true;
+  window_.viewport()->update();
+}
 
 // ---- Keyboard.
 
@@ -465,8 +473,10 @@ bool kModelMouse::Key(QKeyEvent &e)
     window_.Host().UpdateActionStates();
     return true;
   }
-  // Letters choose palette entries with their own command; the key is
-  // taken all the same.
+  // Digits and letters choose palette entries; any other key is taken all
+  // the same.
+  if (!(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    window_.Host().ChoosePaletteEntry(e.key());
   return true;
 }
 

@@ -141,6 +141,8 @@ void TfrmMDI::UpdateActionStates()
   // The hot spot shows on a connector selected alone.
   if (CurrentModelWindow)
     CurrentModelWindow->UpdateConnectorHotSpots();
+  if (pnlObjects && pnlObjects->isVisibleTo(pnlClient))
+    SetPaletteEnabled(context.editable);
   if (context.selectedObjects != 1)
     HideFloatingPalette();
 }

@@ -3,15 +3,5 @@
 // its own topic file then (and removed from here).
 #include "formmdi.h"
 
-void TfrmMDI::CreatePaletteButtons() {}
-bool TfrmMDI::TintTaskIcons() { return true; }
-bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
-{
-  if (arrange)
-    ArrangeBpmnSidebars();
-  return true;
-}
-void TfrmMDI::ReturnToEditMode() {}
-void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}
 void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
