@@ -10,6 +10,7 @@
 
 #include "adoquery.h"
 #include "formmdi_actionlist.h"
+#include "formmodel.h"
 #include "kclassappskin.h"
 #include "kclassmethodology.h"
 #include "kclassobjfloating.h"
@@ -263,7 +264,8 @@ class TfrmMDI : public QMainWindow {
   void FormResize();
 
   // ---- Members held by value (the program's long-lived objects) ----
-  TfrmModel *CurrentModelWindow = nullptr;
+  // Guarded: a window the opener frees while a command runs reads as none.
+  QPointer<TfrmModel> CurrentModelWindow;
   // The open model as the autosave and the close path see it; set by
   // whoever opens the model window, cleared when it closes.
   kMdiOpenModel *OpenModelSession = nullptr;
