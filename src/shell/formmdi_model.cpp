@@ -150,6 +150,20 @@ class kMdiModelHost : public kModelHost {
     return colors;
   }
 
+  // ---- Template popups and sub-levels (formmdi_templates.cpp).
+  bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) override
+  {
+    return mdi_.CreateObjectSubLevel(window, object, modelType);
+  }
+  bool DeleteSubLevel(TfrmModel &window, comTObj &object, bool allocation) override
+  {
+    return mdi_.DeleteObjectSubLevel(window, object, allocation);
+  }
+  bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) override
+  {
+    return mdi_.ShowTemplatePopup(window, clientPoint);
+  }
+
  private:
   TfrmMDI &mdi_;
 };

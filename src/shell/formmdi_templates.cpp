@@ -1,0 +1,327 @@
+// The main window's side of the template popups and of the object
+// sub-levels: the template host over the main window and one model window,
+// the popups of a window, and the object commands' sub-level creation and
+// deletion.
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <initializer_list>
+#include <memory>
+
+#include "comtobj.h"
+#include "explorerbuilder.h"
+#include "explorerpanel.h"
+#include "formmdi.h"
+#include "formmodel.h"
+#include "kclassminiobjects.h"
+#include "kdbmidas_functions.h"
+#include "kmodelwindowadapter.h"
+#include "ksublevelmodel.h"
+#include "ktemplatebuilder.h"
+#include "ktemplatehost.h"
+#include "ktemplatemenus.h"
+#include "modelnames.h"
+#include "zodov_functions_escape.h"
+
+namespace {
+
+std::uint8_t FirstOnToolbar(const kClassMethodology &m, std::uint8_t modelType, std::initializer_list<int> types,
+                            std::uint8_t fallback)
+{
+  for (int t : types)
+    if (m.IsAvailableOnToolbar(modelType, std::uint8_t(t)))
+      return std::uint8_t(t);
+  return fallback;
+}
+
+// The types a template creates: the palette's last pick of the family, else
+// the first of the family that the model type's toolbar offers.
+std::uint8_t DefaultActivityTypeOf(const TfrmMDI &mdi, std::uint8_t modelType)
+{
+  if (mdi.LastActivityType != 0)
+    return mdi.LastActivityType;
+  return FirstOnToolbar(mdi.Methodology, modelType == 20 ? 20 : 233, {11, 16, 17, 234, 235}, 11);
+}
+
+std::uint8_t DefaultProcessTypeOf(const TfrmMDI &mdi, std::uint8_t modelType)
+{
+  if (mdi.LastProcessType != 0)
+    return mdi.LastProcessType;
+  const bool chain = modelType == 10 || modelType == 231 || modelType == 232;
+  return FirstOnToolbar(mdi.Methodology, chain ? modelType : 231, {10, 5, 7, 231, 232, 233}, 10);
+}
+
+std::uint8_t DefaultTaskTypeOf(const TfrmMDI &mdi)
+{
+  if (mdi.LastTaskType != 0)
+    return mdi.LastTaskType;
+  return FirstOnToolbar(mdi.Methodology, 150,
+                        {190, 191, 192, 193, 194, 195, 196, 197, 130, 131, 132, 133, 134, 135}, 190);
+}
+
+// The level of the spacing button (1 to 5); any other value is the middle one.
+int SpacingLevelOf(const TfrmMDI &mdi)
+{
+  const int level = mdi.btnSpacing_Image ? mdi.btnSpacing_Image->property("Tag").toInt() : 0;
+  return level == 1 || level == 2 || level == 4 || level == 5 ? level : 3;
+}
+
+// The window as the template and sub-level operations see it: the main
+// window's adapter while it is the open window (the undo stack knows it),
+// else one of its own for the call.
+class WindowAccess {
+ public:
+  WindowAccess(TfrmMDI &mdi, TfrmModel &window)
+  {
+    if (mdi.CurrentModelWindow == &window && mdi.ModelWindowAccess()) {
+      access_ = mdi.ModelWindowAccess();
+    } else {
+      own_ = std::make_unique<kModelWindowAdapter>(window, &mdi.ModelOpener());
+      access_ = own_.get();
+    }
+  }
+  kModelWindowAccess &operator*() const { return *access_; }
+
+ private:
+  std::unique_ptr<kModelWindowAdapter> own_;
+  kModelWindowAccess *access_ = nullptr;
+};
+
+// The lane arrangement after a template group, as the lane commands run it:
+// its own undo brackets, the window modified and repainted, the actions.
+void ArrangeLanesAfterTemplate(TfrmMDI &mdi, kModelWindowAccess &access, bool vertical)
+{
+  RunLaneArrangement(mdi.UndoStack, mdi.SmartModel, access, vertical);
+  mdi.UpdateActionStates();
+}
+
+// The main window and one model window as the template builders and the
+// sub-level creation see them.
+class kMdiTemplateHost : public kTemplateHost {
+ public:
+  kMdiTemplateHost(TfrmMDI &mdi, TfrmModel &window, kModelWindowAccess &access)
+      : mdi_(mdi), window_(window), access_(access)
+  {
+  }
+
+  kClassMethodology &Methodology() override { return mdi_.Methodology; }
+  int SpacingLevel() const override { return SpacingLevelOf(mdi_); }
+  void MoveNameAwayFromConnectors(comTObj &object, bool keepFreePosition) override
+  {
+    ::MoveNameAwayFromConnectors(window_, access_.Query(), object, keepFreePosition);
+  }
+  void UpdateActionStates() override { mdi_.UpdateActionStates(); }
+  // The rule of the lane commands' enabled state, for this window.
+  bool LaneCommandEnabled(bool vertical) const override
+  {
+    return window_.Editable && HasLanesOfOneOrientation(access_, vertical);
+  }
+  void RunLaneCommand(bool vertical) override { ArrangeLanesAfterTemplate(mdi_, access_, vertical); }
+  std::uint8_t DefaultActivityType(std::uint8_t modelType) const override
+  {
+    return DefaultActivityTypeOf(mdi_, modelType);
+  }
+  std::uint8_t DefaultProcessType(std::uint8_t modelType) const override
+  {
+    return DefaultProcessTypeOf(mdi_, modelType);
+  }
+  std::uint8_t DefaultTaskType() const override { return DefaultTaskTypeOf(mdi_); }
+  bool UseTemplates() const override
+  {
+    return mdi_.actOptionsUseTemplates && mdi_.actOptionsUseTemplates->isChecked();
+  }
+  QString UserName() const override { return mdi_.ChangeUserName; }
+  QString MachineName() const override { return mdi_.ComputerName; }
+  void ShowStatus(const QString &text) override { mdi_.ShowStatus(text); }
+  // The explorer's group while it lies in the window's project; otherwise
+  // the copied objects would land in another project: the window's group.
+  QString ExplorerGroupId() const override
+  {
+    if (mdi_.ProcessExplorer) {
+      const kClassProcessExplorer &e = mdi_.ProcessExplorer->Explorer();
+      if (!e.GroupID.isEmpty() && e.DatabaseID == window_.ProjectID)
+        return e.GroupID;
+    }
+    return window_.GroupID;
+  }
+  // Under the node of the window's model, whatever the explorer shows now.
+  void AddSubLevelNode(const QString &modelId, const QString &name, std::uint8_t modelType) override
+  {
+    kExplorerPanel *panel = mdi_.ProcessExplorer;
+    if (!panel)
+      return;
+    QTreeWidgetItem *parent = panel->Explorer().FindNodeById(window_.ModelID());
+    if (!parent)
+      return;
+    panel->AddExplorerNode(panel->Tree(), parent, name, modelId, modelType);
+    kExplorerBuilder::SortNodes(parent);
+    parent->setExpanded(true);
+  }
+  QString ProjectId() const override { return window_.ProjectID; }
+  bool Editable() const override { return window_.Editable; }
+
+ private:
+  TfrmMDI &mdi_;
+  TfrmModel &window_;
+  kModelWindowAccess &access_;
+};
+
+// The template popups of one model window, made at its first right click
+// and freed with it, and the point of the click that opened one.
+class kWindowTemplatePopups : public kTemplatePopups {
+ public:
+  kWindowTemplatePopups(TfrmMDI &mdi, TfrmModel &window) : kTemplatePopups(&window)
+  {
+    QPointer<TfrmModel> guarded(&window);
+    OnLeaf = [&mdi, guarded, this](const kTemplateLeaf &leaf) {
+      if (guarded)
+        Build(mdi, *guarded, leaf);
+    };
+    // The first level shows the type pictures at their own size.
+    for (QMenu *popup : {popVAC, popEPC, popORG, popSYS, popBPMN}) {
+      auto *style = new FirstLevelStyle();
+      style->setParent(popup);
+      popup->setStyle(style);
+    }
+  }
+  QPoint TemplatePoint;
+
+ private:
+  class FirstLevelStyle : public QProxyStyle {
+   public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+      if (metric == PM_SmallIconSize)
+        return kClassMiniObjects::kCellWidth;
+      return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  };
+
+  void Build(TfrmMDI &mdi, TfrmModel &window, const kTemplateLeaf &leaf) const
+  {
+    if (!window.Editable)
+      return;
+    WindowAccess access(mdi, window);
+    kMdiTemplateHost host(mdi, window, *access);
+    kTemplateBuilder builder(*access, host, mdi.UndoStack);
+    builder.TemplatePoint = TemplatePoint;
+    RunTemplateLeaf(leaf, builder, host, window.ModelType);
+  }
+};
+
+kWindowTemplatePopups &PopupsOf(TfrmMDI &mdi, TfrmModel &window)
+{
+  for (QObject *child : window.children())
+    if (auto *popups = dynamic_cast<kWindowTemplatePopups *>(child))
+      return *popups;
+  return *new kWindowTemplatePopups(mdi, window);
+}
+
+// The first-level pictures of the popup: the type icons of the family, as
+// the palette draws them.
+void SetFirstLevelPictures(TfrmMDI &mdi, kTemplatePopups &popups, QMenu *popup, TfrmModel &window)
+{
+  const std::uint8_t model = window.ModelType;
+  kClassMiniObjects mini;
+  mini.SetMethodology(&window.Styles());
+  kMiniImageList list;
+  std::vector<QIcon> pictures;
+  for (std::uint8_t type : kTemplatePopups::PopupImageTypes(model, DefaultProcessTypeOf(mdi, model),
+                                                            DefaultActivityTypeOf(mdi, model),
+                                                            DefaultTaskTypeOf(mdi))) {
+    if (mini.DrawTypeIcon(type) && mini.AddToImageList(list) == 1)
+      pictures.emplace_back(QPixmap::fromImage(list.Images.back()));
+    else
+      pictures.emplace_back();
+  }
+  popups.SetPopupImages(popup, pictures);
+}
+
+}  // namespace
+
+bool TfrmMDI::ShowTemplatePopup(TfrmModel &window, const QPoint &clientPoint)
+{
+  if (!window.Editable || window.EditMode != 0)
+    return false;
+  kWindowTemplatePopups &popups = PopupsOf(*this, window);
+  QMenu *popup = popups.PopupFor(Methodology, window.ModelType, window.Editable, window.EditMode,
+                                 DefaultActivityTypeOf(*this, window.ModelType));
+  if (!popup)
+    return false;
+  {
+    // No selection is left, and the point is where the group goes.
+    WindowAccess access(*this, window);
+    kMdiTemplateHost host(*this, window, *access);
+    kTemplateBuilder builder(*access, host, UndoStack);
+    PrepareTemplatePopup(*access, builder, clientPoint);
+    popups.TemplatePoint = builder.TemplatePoint;
+  }
+  HideFloatingPalette();
+  SetFirstLevelPictures(*this, popups, popup, window);
+  UpdateActionStates();
+  const QPoint global = window.viewport()->mapToGlobal(clientPoint);
+  if (ShowTemplatePopupAt)
+    ShowTemplatePopupAt(*popup, global);
+  else
+    popup->popup(global);
+  return true;
+}
+
+bool TfrmMDI::CreateObjectSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType)
+{
+  // The object commands offer only what the methodology allows; the
+  // command checks it again when it runs.
+  if (!Methodology.IsSubLevelAllowed(window.ModelType, object.cObjectType, modelType))
+    return false;
+  HideFloatingPalette();
+  const bool allocation = IsAllocationModelType(modelType);
+  const QString before = allocation ? object.cAllocModelID : object.cChildModelID;
+  bool attempted = false;
+  {
+    WindowAccess access(*this, window);
+    kMdiTemplateHost host(*this, window, *access);
+    attempted = CreateSubLevelForObject(*access, host, object, modelType);
+  }
+  if (attempted && ProcessExplorer)
+    ProcessExplorer->ExpandExplorerNode(nullptr);
+  UpdateActionStates();
+  const QString after = allocation ? object.cAllocModelID : object.cChildModelID;
+  return attempted && after != before && !StrIsUnsetOrZero(after);
+}
+
+bool TfrmMDI::DeleteObjectSubLevel(TfrmModel &window, comTObj &object, bool allocation)
+{
+  const QString id = allocation ? object.cAllocModelID : object.cChildModelID;
+  if (!window.Editable || StrIsUnsetOrZero(id))
+    return false;
+  // The right of the explorer's sub-level deletion.
+  UpdateActionStates();
+  if (!actModelDeleteSublevel || !actModelDeleteSublevel->isEnabled())
+    return false;
+  // Only the object's own sub-level of this model, as stored: never a model
+  // the object merely points to from elsewhere.
+  const QString column = allocation ? QStringLiteral("ModelIDAlloc") : QStringLiteral("ModelIDChild");
+  if (SqlSelectValue(qryAux1, column, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {object.cObjectID}}) !=
+          id ||
+      SqlCountRows(qryAux1, QStringLiteral("dbModel"),
+                   {QStringLiteral("ModelID = ? AND ModelIDParent = ?"), {id, window.ModelID()}}) != 1)
+    return false;
+  HideFloatingPalette();
+  DeleteSublevelModel(window.ModelID(), id);
+  // Deleted when the model row is gone (the user may have said No, or the
+  // deletion may have been rolled back).
+  if (SqlCountRows(qryAux1, QStringLiteral("dbModel"), {QStringLiteral("ModelID = ?"), {id}}) != 0)
+    return false;
+  (allocation ? object.cAllocModelID : object.cChildModelID).clear();
+  window.SyncOtherOccurrences(&object);
+  window.viewport()->update();
+  UpdateActionStates();
+  return true;
+}
+
+void TfrmMDI::actOptionsUseTemplatesExecute() { ShowOptionState(actOptionsUseTemplates); }
