@@ -286,6 +286,31 @@ TEST_F(MdiTemplatesTest, AChosenItemBuildsItsGroupAsOneUndoStep)
   EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID = ?"), {model}), rows);
 }
 
+TEST_F(MdiTemplatesTest, InAModelWithHorizontalLanesTheLanesFollowTheNewGroupWithTheirOwnStep)
+{
+  const QString lane = AddObject(model, 146, 20, 20, QStringLiteral("Vendas"));
+  OpenThroughExplorer();
+  const comTObj *laneObject = W().FindObjectByOccId(lane);
+  ASSERT_TRUE(laneObject);
+  const int steps = M().UndoStack.GetCount();
+  const QPoint at = EmptyPoint() + QPoint(0, 600);
+  RightClick(at);
+  QAction *two = Item(QStringLiteral("mnuActivityV2"));
+  ASSERT_TRUE(two);
+  const int objects = W().CountObjects();
+  two->trigger();
+  ASSERT_GT(W().CountObjects(), objects);
+  // The group's step, then the lane arrangement's after-snapshot.
+  EXPECT_EQ(M().UndoStack.GetCount(), steps + 3);
+  EXPECT_TRUE(laneObject->cPositionChanged);
+  // The lane step lies inside the group's bracket: the first undo comes to
+  // the arranged state, the second takes the group away.
+  M().actEditUndoExecute();
+  EXPECT_EQ(W().CountObjects(), objects + 2);
+  M().actEditUndoExecute();
+  EXPECT_EQ(W().CountObjects(), objects);
+}
+
 TEST_F(MdiTemplatesTest, ASubLevelCreatedFromTheWindowGetsItsRowLinkAndExplorerNode)
 {
   std::uint8_t detail = 0, allocation = 0;
