@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
@@ -171,6 +174,50 @@ class kMdiTemplateHost : public kTemplateHost {
   kModelWindowAccess &access_;
 };
 
+// The pictures of the second and third levels: the orientation (a row or a
+// column of small boxes, an arrow for the counts) and the two kinds of
+// activity groups (the activity with an organisation or with a position).
+QIcon LevelPicture(bool count, int kind)
+{
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+  if (count) {
+    // An arrow to the right (0) or down (1).
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x2B, 0x6C, 0xB0));
+    QPolygon arrow;
+    if (kind == 0)
+      arrow << QPoint(3, 6) << QPoint(9, 6) << QPoint(9, 2) << QPoint(14, 8) << QPoint(9, 14) << QPoint(9, 10)
+            << QPoint(3, 10);
+    else
+      arrow << QPoint(6, 3) << QPoint(6, 9) << QPoint(2, 9) << QPoint(8, 14) << QPoint(14, 9) << QPoint(10, 9)
+            << QPoint(10, 3);
+    p.drawPolygon(arrow);
+    return QIcon(pixmap);
+  }
+  const QColor activity(0x60, 0xC8, 0x90), resource(0xF0, 0xD0, 0x50);
+  switch (kind) {
+    case 0:
+    case 1:
+      p.setBrush(activity);
+      for (int i = 0; i < 3; ++i)
+        kind == 0 ? p.drawRect(i * 5 + 1, 6, 3, 4) : p.drawRect(6, i * 5 + 1, 4, 3);
+      break;
+    default:
+      // The resource (an ellipse for the organisation, a box for the
+      // position) joined to its activity.
+      p.setBrush(resource);
+      kind == 2 ? p.drawEllipse(0, 5, 6, 6) : p.drawRect(0, 5, 5, 5);
+      p.drawLine(6, 8, 8, 8);
+      p.setBrush(activity);
+      p.drawRect(8, 3, 7, 10);
+      break;
+  }
+  return QIcon(pixmap);
+}
+
 // The template popups of one model window, made at its first right click
 // and freed with it, and the point of the click that opened one.
 class kWindowTemplatePopups : public kTemplatePopups {
@@ -188,6 +235,7 @@ class kWindowTemplatePopups : public kTemplatePopups {
       style->setParent(popup);
       popup->setStyle(style);
     }
+    SetLevelPictures();
   }
   QPoint TemplatePoint;
 
@@ -201,6 +249,27 @@ class kWindowTemplatePopups : public kTemplatePopups {
       return QProxyStyle::pixelMetric(metric, option, widget);
     }
   };
+
+  void SetLevelPictures()
+  {
+    const QIcon counts[] = {LevelPicture(true, 0), LevelPicture(true, 1)};
+    const QIcon orientations[] = {LevelPicture(false, 0), LevelPicture(false, 1)};
+    const QIcon organisation = LevelPicture(false, 2), position = LevelPicture(false, 3);
+    for (const kTemplateLeaf &leaf : TemplateLeaves()) {
+      QAction *item = Item(leaf.Name);
+      if (!item)
+        continue;
+      item->setIcon(counts[leaf.Vertical]);
+      // The orientation item above the counts (none above the decision's).
+      auto *owner = qobject_cast<QMenu *>(item->parent());
+      if (!owner || owner->menuAction()->objectName() == leaf.Item)
+        continue;
+      owner->menuAction()->setIcon(orientations[leaf.Vertical]);
+      if (leaf.Kind == kTemplateKind::ActivityResources)
+        if (QAction *group = Item(leaf.Item))
+          group->setIcon(leaf.Type2 == 20 ? organisation : position);
+    }
+  }
 
   void Build(TfrmMDI &mdi, TfrmModel &window, const kTemplateLeaf &leaf) const
   {
