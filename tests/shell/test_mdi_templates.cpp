@@ -236,6 +236,28 @@ TEST_F(MdiTemplatesTest, ARightClickOnEmptyCanvasOpensTheFamilyPopupAtThatPoint)
     menu->hide();
 }
 
+TEST_F(MdiTemplatesTest, EachModelFamilyOpensItsOwnPopup)
+{
+  OpenThroughExplorer();
+  struct Case {
+    int modelType;
+    const char *popup;  // "" for none
+  };
+  const Case cases[] = {{10, "popVAC"},  {231, "popVAC"},  {20, "popEPC"},  {233, "popEPC"},
+                        {40, "popORG"},  {50, "popSYS"},   {150, "popBPMN"}, {235, "popBPMN"},
+                        {21, ""},        {240, ""}};
+  for (const Case &c : cases) {
+    const QString id = NewId("M");
+    ASSERT_TRUE(DbCreateModelRow(M().qryMain, id, group, QStringLiteral("0"), QStringLiteral("Família"),
+                                 std::uint8_t(c.modelType), 1, QString(), User(), Machine()));
+    ASSERT_TRUE(M().OpenModel(id, false)) << c.modelType;
+    shownMenu = nullptr;
+    const bool shown = M().ShowTemplatePopup(W(), QPoint(300, 200));
+    EXPECT_EQ(shown, *c.popup != 0) << c.modelType;
+    EXPECT_EQ(shownMenu ? shownMenu->objectName() : QString(), QLatin1String(c.popup)) << c.modelType;
+  }
+}
+
 TEST_F(MdiTemplatesTest, NoTemplatePopupOnAnObjectInAnotherModeOrInAReadOnlyModel)
 {
   OpenThroughExplorer();
