@@ -17,6 +17,7 @@
 #include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
 #include "kclassuserworking.h"
+#include "kzorvobjectformat.h"
 #include "shellservices.h"
 #include "skindialogcolors.h"
 
@@ -386,6 +387,50 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  // Selection, arranging and format painter (formmdi_arrange.cpp, formmdi_format.cpp).
+  void actEditSelectAllExecute();
+  void actEditSelectAllObjExecute();
+  void actEditSelectAllCxnExecute();
+  void actEditSelectInvertExecute();
+  void actToolsAlignLeftExecute();
+  void actToolsAlignCenterExecute();
+  void actToolsAlignRightExecute();
+  void actToolsAlignTopExecute();
+  void actToolsAlignMiddleExecute();
+  void actToolsAlignBottomExecute();
+  void actToolsSpaceHorizontallyExecute();
+  void actToolsSpaceVerticallyExecute();
+  void actToolsDistributeHorizontallyExecute();
+  void actToolsDistributeVerticallyExecute();
+  void actInsertSpaceHorizontalExecute();
+  void actInsertSpaceVerticalExecute();
+  void actObjFormatResetDockpointsExecute();
+  void actObjConsolidateExecute();
+  void actObjFormatCopyExecute();
+  void actFormatCopy_StandardExecute();
+  void actFormatPaste_AllExecute();
+  void actFormatPaste_SizeExecute();
+  void actFormatPaste_ColorExecute();
+  void actFormatPaste_BorderExecute();
+  void actFormatPaste_FontExecute();
+  // Smart-model layouts of the open model (formmdi_smartcommands.cpp).
+  void actAdjustFlipHorizontalExecute();
+  void actAdjustFlipVerticalExecute();
+  void actAdjustFlipAllExecute();
+  void actSuggestHorizontalExecute();
+  void actSuggestVerticalExecute();
+  void actAdjustObjectOverlapExecute();
+
+ public:
+  // ---- Selection, arranging and format painter ----
+  bool ConsolidateSelectedObjects();
+  // Runs the lane arrangements whose commands are enabled.
+  void ReapplyLaneFormat();
+  bool PasteObjectFormat(bool size, bool colour, bool border, bool font);
+  bool ResetSelectedFormat(bool size, bool colour, bool border, bool font);
+  void UpdateFormatPasteCaption();
+  // The format painter's record and source (UseStandardFormat).
+  kZorvObjectFormat ObjectFormat;
 
   // ---- Template popups and sub-levels of the model window (formmdi_templates.cpp) ----
  public:

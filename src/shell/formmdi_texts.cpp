@@ -168,6 +168,8 @@ void TfrmMDI::LoadMenuTexts()
   for (const auto &l : labels)
     if (auto *label = pagSubmenu->findChild<QLabel *>(QLatin1String(l.label)))
       label->setText(QString::fromUtf8(l.text));
+  // The format painter's source names the paste panel.
+  UpdateFormatPasteCaption();
 
   // Large buttons: a word, its object, and a sentence as hint.
   const struct {
