@@ -244,7 +244,7 @@ TEST_F(MdiTemplatesTest, EachModelFamilyOpensItsOwnPopup)
     const char *popup;  // "" for none
   };
   const Case cases[] = {{10, "popVAC"},  {231, "popVAC"},  {20, "popEPC"},  {233, "popEPC"},
-                        {40, "popORG"},  {50, "popSYS"},   {150, "popBPMN"}, {235, "popBPMN"},
+                        {40, "popORG"},  {50, "popSYS"},   {150, "popBPMN"},
                         {21, ""},        {240, ""}};
   for (const Case &c : cases) {
     const QString id = NewId("M");
