@@ -26,9 +26,9 @@ bool IsEmptyCanvasAt(const TfrmModel &window, QPoint c)
 void TfrmModel::contextMenuEvent(QContextMenuEvent *event)
 {
   // A mouse menu comes through the viewport (client pixels); the menu key
-  // reaches the window itself.
-  const QPoint client =
-      event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
+  // reaches whichever of the two has the focus.
+  const QPoint client = event->reason() == QContextMenuEvent::Mouse ? event->pos()
+                                                                    : viewport()->mapFromGlobal(event->globalPos());
   bool shown = false;
   try {
     shown = IsEmptyCanvasAt(*this, client) && host_.ShowCanvasPopup(*this, client);
