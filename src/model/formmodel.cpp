@@ -43,6 +43,8 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
   canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
   UpdateScrollRanges();
+  // The object and connector commands, the object popup and the captions.
+  CreateObjectCommands();
 }
 
 TfrmModel::~TfrmModel()
@@ -161,6 +163,8 @@ void TfrmModel::RemoveConnectorControl(comTCxn *connector)
                          [connector](const auto &c) { return c.get() == connector; });
   if (it != connectors_.end())
     connectors_.erase(it);
+  if (CurrentConnector == connector)
+    CurrentConnector = nullptr;
 }
 
 void TfrmModel::RemoveObjectControl(comTObj *object)
@@ -169,6 +173,8 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
   if (it == objects_.end())
     return;
   // A connector never keeps a dangling end.
+  if (CurrentConnector && (CurrentConnector->cOrigin() == object || CurrentConnector->cDestiny() == object))
+    CurrentConnector = nullptr;
   connectors_.erase(std::remove_if(connectors_.begin(), connectors_.end(),
                                    [object](const auto &c) {
                                      return c->cOrigin() == object || c->cDestiny() == object;
@@ -503,6 +509,7 @@ bool TfrmModel::ApplyZoom(int percent, const QPoint *cursorClient)
 void TfrmModel::ClearElements()
 {
   CurrentObject = nullptr;
+  CurrentConnector = nullptr;
   NewlyConnectedObject = nullptr;
   connectors_.clear();
   objects_.clear();

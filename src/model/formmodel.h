@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "kmethodologystylesource.h"
 #include "kobjecttypestylesource.h"
 
+class QAction;
+class QMenu;
 class kAdoConnection;
 class kAdoQuery;
 class kModelHost;
@@ -280,6 +284,76 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool BringObjectToFront(comTObj *object, bool restack);
   bool SendObjectToBack(comTObj *object, bool restack);
 
+  // ---- Object and connector commands, the object popup and the window's
+  // captions (formmodel_commands.cpp).
+  // Connector of the last press: the relationship commands' target.
+  comTCxn *CurrentConnector = nullptr;
+  // The links of the object last prepared (1..3 at 0..2).
+  std::array<QString, 3> LinkTargets, LinkTitles, LinkParameters;
+  std::array<bool, 3> LinkPresent{};
+  QString LevelCaption, LinkHintPrefix, CreateSublevelCaption, OpenSublevelCaption, DeleteSublevelCaption,
+      CreateDetailViewCaption, OpenDetailViewCaption, DeleteDetailViewCaption;
+  // The model type each sub-level creation entry creates.
+  std::array<std::uint8_t, 5> SublevelModelType{};
+  // Behind occurrence menu item i: its model and its occurrence.
+  QStringList OccurrenceModelIDs, OccurrenceObjectOccIDs;
+  QMenu *popObject = nullptr;
+  QMenu *mnuOccurrences = nullptr;
+  QMenu *mnuObjectShortcut = nullptr;
+  QAction *actObjEditProperties = nullptr, *actObjEditName = nullptr, *actCxnEditProperties = nullptr,
+          *actModelOpenChild = nullptr, *actModelOpenAlloc = nullptr, *actObjBringToFront = nullptr,
+          *actObjSendToBack = nullptr, *actObjDeleteOcc = nullptr, *actObjDeleteChild = nullptr,
+          *actObjDeleteAlloc = nullptr;
+  std::array<QAction *, 3> actObjOpenLink{};
+  std::array<QAction *, 5> actCreateSublevelType{};
+  std::array<QAction *, 9> mnuObjShortcut{};
+  // Shows a menu at a screen point; the chosen entry has run when it
+  // returns. Unset: the menu's own modal loop. Tests answer instead and
+  // return the entry to run.
+  std::function<QAction *(QMenu &, QPoint)> PopupRunner;
+  // Relative object links resolve against it (the data folder's Link).
+  QString LinkFolder;
+  void SetCaptions();
+  void actObjEditPropertiesExecute();
+  void actObjEditNameExecute();
+  void actCxnEditPropertiesExecute();
+  void actModelOpenChildExecute();
+  void actModelOpenAllocExecute();
+  void actObjOpenLink1Execute() { OpenObjectLink(1); }
+  void actObjOpenLink2Execute() { OpenObjectLink(2); }
+  void actObjOpenLink3Execute() { OpenObjectLink(3); }
+  void actObjBringToFrontExecute();
+  void actObjSendToBackExecute();
+  void actObjDeleteChildExecute();
+  void actObjDeleteAllocExecute();
+  void actCreateSublevelExecute(int index);     // 0..4
+  void mnuObjShortcutClick(int slot);           // 1..9
+  void mnuOccurrenceClick(int tag);
+  bool PrepareSublevelActions(const comTObj &object);
+  bool PrepareLinkActions(const comTObj &object);
+  bool LoadObjectLink(const comTObj &object, int link);
+  bool FillOccurrencesMenu(const QString &objectId, const QString &objectOccId);
+  QString FormatOccurrenceCaption(const QString &modelName, std::uint8_t modelType, int modelLevel) const;
+  bool UpdateSublevelDeleteActions(const comTObj &object);
+  bool OwnsChildModel(const comTObj &object);
+  bool OwnsAllocModel(const comTObj &object);
+  // The name of a new relationship leaving a decision: "sim", then "não".
+  void SuggestDecisionBranchName(const comTObj &origin, QString &name) const;
+  // Sets up every entry of the object popup for the object; ShowObjectPopup
+  // also shows it (false when the object has no rows any more).
+  bool PrepareObjectPopup(comTObj &object);
+  bool ShowObjectPopup(comTObj &object, QPoint screen);
+  // A left press on an object: its sub-level and link marks, and the double
+  // click; true when one of them took the press.
+  bool ObjectPressCommand(comTObj &object, QPoint local, bool doubleClick);
+  // A right or double click on a connector opens its properties.
+  bool ConnectorPressCommand(comTCxn &connector, Qt::MouseButton button, bool doubleClick);
+  // F2 (name) and F3 (properties) on what lies under the cursor.
+  void EditElementUnderCursor(bool nameOnly);
+  // The file or address a stored link opens: ".\" and other relative paths
+  // resolve against the link folder; addresses stay as they are.
+  static QString ResolveObjectLink(const QString &linkFolder, const QString &target);
+
   // ---- Mouse and keyboard editing (formmodel_mouse.cpp, modelmouse*.cpp).
   kModelMouse &Mouse();
   // ---- Deleting (formmodel_delete.cpp). Each answers false, keeping the
@@ -369,6 +443,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   mutable QRect pageRect_;
   mutable bool pageRectKnown_ = false;
   void PaintEditOverlay();
+  void CreateObjectCommands();
+  void OpenObjectLink(int link);
+  void OpenSubModel(bool allocation);
   struct MouseDeleter {
     void operator()(kModelMouse *mouse) const;
   };

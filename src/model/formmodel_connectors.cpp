@@ -50,6 +50,8 @@ comTCxn *TfrmModel::CreateConnector(comTObj *origin, eDock originDock, comTObj *
     if (hotSpot < 0)
       hotSpot = IsCentreLikeDock(originDock) && IsCentreLikeDock(destinyDock) ? 50 : 5;
     c->SetcHotSpotPercent(hotSpot);
+    // The first two branches leaving a decision are named "sim" and "não".
+    SuggestDecisionBranchName(*origin, c->cName);
     comTCxn *raw = c.get();
     connectors_.push_back(std::move(c));
     if (host_.SnapConnect() && snap && LaneSnapTest) {

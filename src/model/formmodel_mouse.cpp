@@ -45,8 +45,8 @@ void TfrmModel::mouseReleaseEvent(QMouseEvent *event)
 
 void TfrmModel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-  // The properties dialog comes with the object commands; a double click
-  // is a press meanwhile.
+  // A press whose type tells the object and connector commands it was a
+  // double click.
   mousePressEvent(event);
 }
 

@@ -101,4 +101,15 @@ class kModelHost {
   virtual bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) { return false; }
   // Opens a model, selecting the occurrence when one is given.
   virtual bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) { return false; }
+
+  // ---- Object popup entries that reach the main window.
+  // Whether the main window's delete-sub-level command is enabled (by the
+  // user's rights and the explorer's context).
+  virtual bool SubLevelDeleteEnabled() const { return false; }
+  // Keeps the occurrence in the main window's shortcut slot 1..9, which
+  // Ctrl + that digit opens later.
+  virtual void SetOccurrenceShortcut(int slot, const QString &objectOccId) {}
+  // Probes the repository connection, reconnecting when allowed (an object
+  // whose rows are gone asks it before anything else is tried).
+  virtual bool CheckConnection(bool reconnect) { return true; }
 };

@@ -88,6 +88,9 @@ void kModelMouse::Press(QMouseEvent &e)
   // A connector passing over an unselected object (or over the canvas) takes the press.
   if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
     if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
+      // A right or double click opens the relationship's properties.
+      if (window_.ConnectorPressCommand(*cxn, e.button(), e.type() == QEvent::MouseButtonDblClick))
+        return;
       if (!window_.Editable || e.button() != Qt::LeftButton)
         return;
       pressedConnector_ = cxn;
@@ -98,9 +101,16 @@ void kModelMouse::Press(QMouseEvent &e)
     }
   }
   // A press deep inside a large free shape belongs to the canvas.
-  if (hit.object && !window_.IsInsideFreeShape(*hit.object, c.x(), c.y())) {
-    // The object popup and the detail marks come with the object commands.
+  if (hit.object && !window_.IsInsideFreeShape(*hit.object, hit.local.x(), hit.local.y())) {
+    if (e.button() == Qt::RightButton) {
+      window_.ShowObjectPopup(*hit.object, e.globalPosition().toPoint());
+      return;
+    }
     if (e.button() != Qt::LeftButton)
+      return;
+    // The sub-level and link marks, and the double click (its properties).
+    if (window_.EditMode != kCreate &&
+        window_.ObjectPressCommand(*hit.object, hit.local, e.type() == QEvent::MouseButtonDblClick))
       return;
     pressed_ = window_.CurrentObject = hit.object;
     Event ev = ClassifyObjectPress(hit, e.button(), mods);
@@ -415,8 +425,13 @@ bool kModelMouse::Key(QKeyEvent &e)
     }
     return true;
   }
-  // F2 and F3 open the name and properties dialogs, letters choose palette
-  // entries: both come with their own commands; the key is taken all the same.
+  if (e.key() == Qt::Key_F2 || e.key() == Qt::Key_F3) {
+    window_.EditElementUnderCursor(e.key() == Qt::Key_F2);
+    window_.Host().UpdateActionStates();
+    return true;
+  }
+  // Letters choose palette entries with their own command; the key is
+  // taken all the same.
   return true;
 }
 

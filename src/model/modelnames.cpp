@@ -167,7 +167,8 @@ bool MoveNamesAwayFromConnectors(TfrmModel &window, kAdoQuery &query)
   bool any = false;
   for (comTObj *o : window.Objects())
     any = MoveNameAwayFromConnectors(window, query, *o, false) || any;
-  window.Modified = any;
+  // A moved caption marks the window; none moved leaves earlier changes marked.
+  window.Modified = window.Modified || any;
   window.viewport()->update();
   return true;
 }

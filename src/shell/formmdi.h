@@ -16,6 +16,7 @@
 #include "kclasssmartmodel.h"
 #include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
+#include "kclipboard.h"
 #include "kclassuserworking.h"
 #include "kzorvobjectformat.h"
 #include "shellservices.h"
@@ -45,6 +46,8 @@ class TfrmEditFind;
 class kModelHost;
 class kModelOpener;
 class kModelWindowAccess;
+class kPasteHost;
+struct kActionContext;
 class kExplorerPanel;
 class kRibbonTitle;
 class kProjectTreeHost;
@@ -52,6 +55,15 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmEditObject;
+class comTObj;
+class kElementDialogs;
+struct kMdiElementDialogs;
+class TfrmTemplateDimensions;
+class TfrmTemplateGroups;
+class kTemplateProjectHost;
+class kClassProjTemplate;
+class QFileDialog;
 
 // The program's main window: the ribbon, the process explorer, the palette,
 // the status bar and the open model window, and by value the long-lived
@@ -185,6 +197,18 @@ class TfrmMDI : public QMainWindow {
   // The cost and time analysis and the path simulation of the open model.
   kClassSmartModel SmartModel;
 
+  // ---- Copy and paste (formmdi_clipboard.cpp) ----
+  // The program's own copy buffer; it lives as long as the main window.
+  kClassCopyBuffer CopyBuffer;
+  void CopyModelElements(bool selectionOnly);
+  // Pastes the buffer into the open model window (modes 0 to 5).
+  void PasteCopiedElements(int mode);
+  // Same model type, or some copied object's type is allowed in the target.
+  bool CanPasteInto(int copyModelType, int targetModelType) const;
+  bool IsCopiedCxnOrigin(const QString &objectOccId) const { return CopyBuffer.IsCopiedCxnOrigin(objectOccId); }
+  bool IsCopiedCxnDestiny(const QString &objectOccId) const { return CopyBuffer.IsCopiedCxnDestiny(objectOccId); }
+  void PrepareClipboardActionStates(kActionContext &context) const;
+
   // ---- Projects, groups and models (formmdi_projects.cpp) ----
   // The main window as the project, group and model dialogs see it.
   kProjectTreeHost &ProjectTreeHost();
@@ -205,6 +229,19 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
+  // The object name editor, the relationship properties and the
+  // relationship-type chooser behind one interface, made on first use.
+  kElementDialogs &ElementDialogs();
+  // The object properties dialog, made on first use.
+  TfrmEditObject &EditObjectForm();
+  // The properties of one object of the window, with its undo step and the
+  // window's follow-up; false when the dialog could not be prepared.
+  bool EditObjectProperties(TfrmModel &window, comTObj &object);
+  // Opens a model from the model window: at the occurrence when one is
+  // given, else as the explorer opens its node.
+  bool OpenModelFromWindow(const QString &modelId, const QString &occurrenceId);
 
   // ---- Keyboard, wheel, resize ----
   bool ApplicationMessageHook(QKeyEvent *event);
@@ -387,6 +424,14 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  // Copy and paste (formmdi_clipboard.cpp).
+  void actEditCopyExecute();
+  void actEditPasteStructureExecute();
+  void actEditPasteDefinitionExecute();
+  void actEditPasteOccurrenceExecute();
+  void actEditPasteVaskExecute();
+  void actEditPasteWithFadExecute();
+  void actEditPasteConvertExecute();
   // Selection, arranging and format painter (formmdi_arrange.cpp, formmdi_format.cpp).
   void actEditSelectAllExecute();
   void actEditSelectAllObjExecute();
@@ -431,6 +476,35 @@ class TfrmMDI : public QMainWindow {
   void UpdateFormatPasteCaption();
   // The format painter's record and source (UseStandardFormat).
   kZorvObjectFormat ObjectFormat;
+
+  // ---- Template projects; commands that open other subsystems' forms
+  // (formmdi_templateprojects.cpp, formmdi_otherforms.cpp) ----
+ public:
+  TfrmTemplateDimensions *frmTemplateDimensions = nullptr;
+  TfrmTemplateGroups *frmTemplateGroups = nullptr;
+  TfrmTemplateDimensions &TemplateDimensionsForm();
+  TfrmTemplateGroups &TemplateGroupsForm();
+  // The main window as the template dialogs see it.
+  kTemplateProjectHost &TemplateProjectHost();
+  // Writes the plan's project and shows it; false when it was not created.
+  bool CreateTemplateProject(int objectsPerRow, kClassProjTemplate plan);
+  // Whether the form a command opens is part of the program yet; the
+  // commands whose form is not stay disabled.
+  bool IsCommandFormAvailable(const QString &actionName) const;
+  // The model picture's save dialog and what it proposes (extension by the
+  // chosen filter, dated file name); the picture's writer, which the
+  // printing part of the program sets (the command is off without it).
+  QFileDialog *dlgExportPicture = nullptr;
+  QFileDialog &ExportPictureDialog();
+  int ExportPictureFilterIndex();
+  void PrepareExportPictureDialog();
+  std::function<bool(const QString &modelId, const QString &fileName, int zoomPercent)> ModelPictureWriter;
+ public Q_SLOTS:
+  void actProjectCreate_DimensionsExecute();
+  void actProjectCreate_GroupsExecute();
+  void actExportImageExecute();
+ private:
+  std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 
   // ---- Template popups and sub-levels of the model window (formmdi_templates.cpp) ----
  public:
@@ -484,6 +558,10 @@ class TfrmMDI : public QMainWindow {
   kMdiDialogHost &DialogHost();
   std::shared_ptr<kMdiDialogHost> DialogHost_;  // shared: the type is complete only in its file
   std::unique_ptr<kUserViewFindFilter> FindFilter_;
+  // Copy and paste: the main window as a paste sees it, and the handler
+  // the six paste commands share.
+  std::shared_ptr<kPasteHost> PasteHost_;  // shared: the type is complete only in its file
+  void RunPasteCommand(QAction *action, int mode);
 
   // The explorer's current node when it is of the level (3: any sub-level).
   QTreeWidgetItem *CurrentNodeOfLevel(int level);
@@ -491,6 +569,7 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

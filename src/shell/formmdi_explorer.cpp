@@ -124,10 +124,12 @@ void TfrmMDI::UpdateActionStates()
     context.canUndo = UndoStack.CanUndo();
     context.canRedo = UndoStack.CanRedo();
   }
+  // The copy buffer's part (copy and paste).
+  PrepareClipboardActionStates(context);
   const QHash<QString, bool> states = ComputeActionStates(context);
   // An action the table does not know stays disabled.
   for (QAction *action : AllActions())
-    action->setEnabled(states.value(action->objectName(), false));
+    action->setEnabled(states.value(action->objectName(), false) && IsCommandFormAvailable(action->objectName()));
   if (cboZoom) {
     cboZoom->setEnabled(context.modelOpen && context.objects >= 1 && context.level >= 2);
     // At the first or last zoom entry the step that would leave the list is off.

@@ -150,6 +150,28 @@ class kMdiModelHost : public kModelHost {
     return colors;
   }
 
+  // ---- The model window's object and connector commands
+  // (formmdi_elementdialogs.cpp).
+  kElementDialogs *ElementDialogs() override { return &mdi_.ElementDialogs(); }
+  bool EditObjectProperties(TfrmModel &window, comTObj &object) override
+  {
+    return mdi_.EditObjectProperties(window, object);
+  }
+  bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) override
+  {
+    return mdi_.OpenModelFromWindow(modelId, occurrenceId);
+  }
+  bool SubLevelDeleteEnabled() const override
+  {
+    return mdi_.actModelDeleteSublevel && mdi_.actModelDeleteSublevel->isEnabled();
+  }
+  void SetOccurrenceShortcut(int slot, const QString &objectOccId) override
+  {
+    if (slot >= 1 && slot <= int(mdi_.JumpSlots.size()))
+      mdi_.JumpSlots[slot - 1] = objectOccId;
+  }
+  bool CheckConnection(bool reconnect) override { return mdi_.CheckConnection(reconnect); }
+
   // ---- Template popups and sub-levels (formmdi_templates.cpp).
   bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) override
   {

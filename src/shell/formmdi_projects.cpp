@@ -220,6 +220,9 @@ bool TfrmMDI::CreateEmptyProject(const QString &name, const QString &groupName)
 void TfrmMDI::actProjectCreate_EmptyExecute()
 {
   HideFloatingPalette();
+  // The right is checked again: a disabled button is not the only way in.
+  if (!frmCertifyUser || !frmCertifyUser->CertifyUser.LoggedIn || !frmCertifyUser->CertifyUser.Right(3))
+    return;
   CreateEmptyProject(QStringLiteral("_Template Vazio"), QStringLiteral("Grupo"));
 }
 

@@ -1,5 +1,7 @@
 #include "shellsettings.h"
 
+#include <QUrl>
+
 #include "zodov_functions_settings.h"
 
 namespace {
@@ -20,19 +22,19 @@ QString ShellContactMail() { return Setting("ContactMail", "contato@zorv.com.br"
 
 QString SupportMailLink(bool feedback)
 {
-  QString subject = feedback ? QStringLiteral("Feedback ZORV") : QStringLiteral("Suporte ZORV");
+  const QString subject = feedback ? QStringLiteral("Feedback ZORV") : QStringLiteral("Suporte ZORV");
   const QString request = feedback ? QStringLiteral("Por favor detalhe suas observações relativas ao ZORV")
                                    : QStringLiteral("Por favor especifique suas questões para a equipe de suporte");
-  QString body = QStringLiteral("1. ") + QStringLiteral("Por favor preencha seus dados para contato") +
+  const QString body = QStringLiteral("1. ") + QStringLiteral("Por favor preencha seus dados para contato") +
                  QStringLiteral(":") + QStringLiteral("\r\n") + QStringLiteral("   a) ") + QStringLiteral("Nome") +
                  QStringLiteral(":") + QStringLiteral("\r\n") + QStringLiteral("   b) ") + QStringLiteral("Empresa") +
                  QStringLiteral(":") + QStringLiteral("\r\n") + QStringLiteral("   c) ") + QStringLiteral("Telefone") +
                  QStringLiteral(":") + QStringLiteral("\r\n\r\n") + QStringLiteral("2. ") + request +
                  QStringLiteral(":") + QStringLiteral("\r\n") + QStringLiteral("   a) ...\r\n") +
                  QStringLiteral("   b) ...\r\n") + QStringLiteral("   c) ...\r\n");
-  subject.replace(QLatin1Char(' '), QStringLiteral("%20"));
-  body.replace(QLatin1Char(' '), QStringLiteral("%20"));
-  body.replace(QStringLiteral("\r\n"), QStringLiteral("%0D"));
-  return QStringLiteral("mailto:") + ShellSupportMailbox() + QStringLiteral("?Subject=") + subject +
-         QStringLiteral("&Body=") + body;
+  // Every character but the unreserved ones percent-encoded as UTF-8: blanks
+  // "%20", line ends "%0D%0A", accented letters their bytes.
+  const auto encode = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+  return QStringLiteral("mailto:") + ShellSupportMailbox() + QStringLiteral("?Subject=") + encode(subject) +
+         QStringLiteral("&Body=") + encode(body);
 }

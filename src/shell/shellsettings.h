@@ -10,6 +10,6 @@ QString ShellWebsiteAddress();
 QString ShellContactMail();
 
 // "mailto:" + mailbox + "?Subject=" + subject + "&Body=" + body, with the
-// feedback's or the support request's texts; blanks become "%20" and line
-// ends "%0D".
+// feedback's or the support request's texts, percent-encoded as UTF-8 (no
+// raw blank, line end or accented letter).
 QString SupportMailLink(bool feedback);

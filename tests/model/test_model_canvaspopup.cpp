@@ -1,6 +1,8 @@
 // The canvas context menu: empty canvas asks the main window for its popup
 // at the point in client pixels; objects and connectors do not.
 #include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include "modeltestsupport.h"
 
@@ -86,6 +88,31 @@ TEST_P(CanvasPopup, TheClientPointStaysInClientPixelsAfterScrollingAndForTheMenu
   QCoreApplication::sendEvent(w, &key);
   ASSERT_EQ(host.canvasPopups.size(), 1);
   EXPECT_EQ(host.canvasPopups.front(), QPoint(120, 80));
+}
+
+TEST_P(CanvasPopup, ARightClickDeepInsideALargeFreeShapeIsTheCanvasAndOnItsEdgeTheShape)
+{
+  AddObject(modelId, 86, 500, 100, 400, 400);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  QStringList objectPopups;
+  w->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    objectPopups << menu.objectName();
+    return nullptr;
+  };
+  const auto rightClick = [&](QPoint client) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(client), w->viewport()->mapToGlobal(QPointF(client)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->viewport(), &press);
+    MouseMenu(*w, client);
+  };
+  rightClick({700, 300});
+  EXPECT_TRUE(objectPopups.isEmpty());
+  EXPECT_EQ(host.canvasPopups.size(), 1);
+  host.canvasPopups.clear();
+  rightClick({505, 300});
+  EXPECT_EQ(objectPopups.size(), 1);
+  EXPECT_TRUE(host.canvasPopups.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Repos, CanvasPopup, testing::Values(defaultrepo::Backend::Sqlite), defaultrepo::BackendName);

@@ -104,6 +104,20 @@ TEST_P(ModelNames, CaptionOfAnEventMovesToAFreeSideAndIsStored)
   EXPECT_FALSE(MoveNameAwayFromConnectors(*w, q, *w->FindObjectByOccId(a), false));
 }
 
+// Moving no caption must not take back the window's own unsaved changes.
+TEST_P(ModelNames, MovingNoCaptionKeepsTheWindowModified)
+{
+  const QString a = AddObject(modelId, 131, 100, 300, 128, 80);
+  const QString b = AddObject(modelId, 131, 500, 300, 128, 80);
+  AddConnector(modelId, a, b, 51, 6, 5);
+  ASSERT_TRUE(opener->OpenModel(modelId, true));
+  TfrmModel *w = opener->CurrentModelWindow();
+  kAdoQuery q(&repo->connection);
+  w->Modified = true;
+  ASSERT_TRUE(MoveNamesAwayFromConnectors(*w, q));
+  EXPECT_TRUE(w->Modified);
+}
+
 INSTANTIATE_TEST_SUITE_P(Repos, ModelNames,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);

@@ -1,6 +1,7 @@
 // Projects, groups and models made and deleted through the main window's
-// commands after a real sign-in: the dialogs and the deletion form answered
-// through the modal seam, the confirmations through the message seam.
+// commands after a real sign-in, on SQLite and on MariaDB: the dialogs and
+// the deletion form answered through the modal seam, the confirmations
+// through the message seam.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,18 +13,19 @@
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_projects.h"
-#include "shelltestsupport.h"
+#include "mdibackend.h"
 #include "zodov_functions_controls.h"
 
 using namespace shelltest;
 
 namespace {
 
-class MdiProjectsTest : public ::testing::Test {
+class MdiProjectsTest : public ::testing::TestWithParam<MdiBackend> {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
+    if (!FoldersFor(GetParam(), QStringLiteral("zorv_mdi_projects"), folders))
+      GTEST_SKIP() << "no MariaDB test server";
     program = std::make_unique<Program>(folders, script);
     ASSERT_TRUE(program->Start());
     M().resize(1440, 860);
@@ -148,7 +150,10 @@ class MdiProjectsTest : public ::testing::Test {
   QString project, group, model, second;
 };
 
-TEST_F(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExplorer)
+INSTANTIATE_TEST_SUITE_P(Backends, MdiProjectsTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+TEST_P(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExplorer)
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());
@@ -178,7 +183,7 @@ TEST_F(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExpl
   EXPECT_EQ(Panel().Explorer().CurrentNode, Node(other));
 }
 
-TEST_F(MdiProjectsTest, DeletingAModelAndAGroupAsksAndRemovesRowsAndNodes)
+TEST_P(MdiProjectsTest, DeletingAModelAndAGroupAsksAndRemovesRowsAndNodes)
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());
@@ -210,7 +215,7 @@ TEST_F(MdiProjectsTest, DeletingAModelAndAGroupAsksAndRemovesRowsAndNodes)
   EXPECT_EQ(Count("dbGroup", "DatabaseID = ?", {project}), 2);
 }
 
-TEST_F(MdiProjectsTest, ANoToAnyQuestionDeletesNothing)
+TEST_P(MdiProjectsTest, ANoToAnyQuestionDeletesNothing)
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());
@@ -253,7 +258,7 @@ TEST_F(MdiProjectsTest, ANoToAnyQuestionDeletesNothing)
   EXPECT_FALSE(Node(project));
 }
 
-TEST_F(MdiProjectsTest, SubLevelModelsGoWithTheirSubtree)
+TEST_P(MdiProjectsTest, SubLevelModelsGoWithTheirSubtree)
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());

@@ -128,6 +128,11 @@ class MdiTemplatesTest : public ::testing::Test {
   // context menu at the same client point.
   void RightClick(const QPoint &client)
   {
+    // An object's own menu is recorded, not run.
+    W().PopupRunner = [this](QMenu &menu, QPoint) -> QAction * {
+      objectPopups << menu.objectName();
+      return nullptr;
+    };
     QWidget *viewport = W().viewport();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(client), viewport->mapToGlobal(QPointF(client)),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
@@ -186,6 +191,7 @@ class MdiTemplatesTest : public ::testing::Test {
   bool sayYes = true;
   QMenu *shownMenu = nullptr;
   QPoint shownAt;
+  QStringList objectPopups;
   QString project, group, model, activityOcc;
   QHash<QString, QString> objectOf;
 };
@@ -265,6 +271,7 @@ TEST_F(MdiTemplatesTest, NoTemplatePopupOnAnObjectInAnotherModeOrInAReadOnlyMode
   ASSERT_TRUE(activity);
   RightClick(QPoint(activity->Left + activity->Width / 2, activity->Top + activity->Height / 2));
   EXPECT_FALSE(shownMenu);
+  EXPECT_EQ(objectPopups.size(), 1);
   W().EditMode = 3;
   EXPECT_FALSE(M().ShowTemplatePopup(W(), EmptyPoint()));
   W().EditMode = 0;

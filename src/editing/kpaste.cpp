@@ -1,0 +1,603 @@
+#include "kpaste.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include "adoquery.h"
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "kclassmethodology.h"
+#include "kclassundostack.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_lookups.h"
+#include "kdbmidas_functions_merge.h"
+#include "kdbmidas_functions_projects.h"
+#include "kmodelcontentcopy.h"
+#include "kmodelwindowaccess.h"
+#include "messageseam.h"
+#include "modeltransaction.h"
+#include "objectdefinitionrow.h"
+#include "objectimages.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
+#include "zorder.h"
+
+kPasteHost::~kPasteHost() = default;
+
+namespace {
+
+bool In(int t, int low, int high) { return t >= low && t <= high; }
+
+bool IsShapeCode(int t) { return In(t, 81, 89) || In(t, 93, 99) || t == 109; }
+
+// The definition columns a pasted definition takes from its source, in
+// their order; "Release" is the dialect's release column.
+const QStringList &DefinitionCopyColumns()
+{
+  static const QStringList columns = [] {
+    QStringList c{QStringLiteral("Status"),          QStringLiteral("Subtype"),
+                  QStringLiteral("NamePosition"),    QStringLiteral("Identifier"),
+                  QStringLiteral("FullName"),        QStringLiteral("Description"),
+                  QStringLiteral("Example"),         QStringLiteral("Author"),
+                  QStringLiteral("PersonResponsible")};
+    for (int i = 1; i <= 3; ++i)
+      c << QStringLiteral("Link%1").arg(i);
+    for (int i = 1; i <= 3; ++i)
+      c << QStringLiteral("Link%1Title").arg(i);
+    for (int i = 1; i <= 3; ++i)
+      c << QStringLiteral("Link%1Parameter").arg(i);
+    c << QStringLiteral("ExternSystem") << QStringLiteral("LNCTitle") << QStringLiteral("Release")
+      << QStringLiteral("Keyword") << QStringLiteral("FrequencyDaily") << QStringLiteral("FrequencyWeekly")
+      << QStringLiteral("FrequencyMonthly") << QStringLiteral("FrequencyAnnually") << QStringLiteral("VolumeValue")
+      << QStringLiteral("VolumePeriodValue") << QStringLiteral("VolumePeriodUnit");
+    for (const char *part : {"Value", "Unit", "Desc"})
+      for (int i = 1; i <= 4; ++i)
+        c << QStringLiteral("Bench%1%2").arg(i).arg(QLatin1String(part));
+    c << QStringLiteral("TimeWait") << QStringLiteral("TimeOrientation") << QStringLiteral("TimeProcessing")
+      << QStringLiteral("TimeThroughput") << QStringLiteral("TimeUnit");
+    for (const char *cost : {"CostTotal", "CostMaterial", "CostPersonnel", "CostOperating", "CostEnergy",
+                             "CostOverhead", "CostMaintenance", "CostFinancial", "CostOthers", "CostUnit"})
+      c << QLatin1String(cost);
+    for (const char *family : {"FreeText", "FreeValue"}) {
+      for (int i = 1; i <= 13; ++i)
+        c << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(i, 2, 10, QLatin1Char('0'));
+      for (int i = 21; i <= 40; ++i)
+        c << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(i);
+    }
+    return c;
+  }();
+  return columns;
+}
+
+const QStringList &OccurrenceFormatColumns()
+{
+  static const QStringList columns{QStringLiteral("Color"),      QStringLiteral("ColorLaneHead"),
+                                   QStringLiteral("BorderLine"), QStringLiteral("BorderSize"),
+                                   QStringLiteral("BorderColor"), QStringLiteral("BorderStyle"),
+                                   QStringLiteral("FontName"),   QStringLiteral("FontSize"),
+                                   QStringLiteral("FontColor"),  QStringLiteral("FontStyle")};
+  return columns;
+}
+
+}  // namespace
+
+int GetEpcTypeOfBpmnType(int t)
+{
+  if (IsShapeCode(t))
+    return t;
+  if (In(t, 130, 135) || t == 190 || In(t, 192, 196))
+    return 11;
+  if (In(t, 140, 144))
+    return 80;
+  if (t == 150 || In(t, 153, 156))
+    return 92;
+  if (t == 151)
+    return 90;
+  if (t == 152)
+    return 91;
+  if (In(t, 160, 168) || In(t, 170, 189) || In(t, 205, 216))
+    return 13;
+  if (t == 191)
+    return 17;
+  if (t == 197)
+    return 16;
+  return 0;
+}
+
+int GetBpmnTypeOfEpcType(int t)
+{
+  if (IsShapeCode(t))
+    return t;
+  switch (t) {
+    case 11: return 190;
+    case 13:
+    case 14: return 170;
+    case 15:
+    case 92: return 154;
+    case 16: return 197;
+    case 17: return 191;
+    case 90: return 151;
+    case 91: return 152;
+    default: return 0;
+  }
+}
+
+bool IsEpcFamilyModel(int m) { return m == 20 || m == 233 || m == 234; }
+bool IsBpmnFamilyModel(int m) { return m == 150 || m == 235 || m == 236; }
+
+kClassPaste::kClassPaste(kClassCopyBuffer &buffer, kModelWindowAccess &window, kPasteHost &host)
+    : buffer_(buffer), window_(window), host_(host)
+{
+}
+
+bool kClassPaste::NamesEqualTypeName(const kClassObjData &r) const
+{
+  const QString typeName = host_.Methodology().GetObjectTypeName(r.ObjectType, false);
+  return StrToUpper(StrNormalizeBlanks(r.Name)) == StrToUpper(StrNormalizeBlanks(typeName));
+}
+
+int kClassPaste::ObjectPasteMode(const kClassObjData &r, int mode) const
+{
+  switch (mode) {
+    case ePasteOccurrence: return NamesEqualTypeName(r) ? ePasteDefinition : ePasteOccurrence;
+    case ePasteVask:
+    case ePasteWithFad:
+      if (host_.ProjectId() == buffer_.CopySourceDatabaseID &&
+          host_.Methodology().GetObjectTypeNameUniqueness(r.ObjectType))
+        return NamesEqualTypeName(r) ? ePasteDefinition : ePasteOccurrence;
+      return ePasteDefinition;
+    default: return mode;
+  }
+}
+
+int kClassPaste::GetBpmnEventTypeOfCopiedObject(const QString &occId) const
+{
+  const bool out = buffer_.IsCopiedCxnOrigin(occId);
+  const bool in = buffer_.IsCopiedCxnDestiny(occId);
+  if (out && !in)
+    return 160;
+  if (in && !out)
+    return 180;
+  return 170;
+}
+
+bool kClassPaste::ConvertCopiedObjectType(kClassObjData &r, int target) const
+{
+  kClassMethodology &m = host_.Methodology();
+  int newType = 0;
+  if (IsEpcFamilyModel(target)) {
+    newType = GetEpcTypeOfBpmnType(r.ObjectType);
+  } else if (IsBpmnFamilyModel(target)) {
+    newType = GetBpmnTypeOfEpcType(r.ObjectType);
+    if (newType == 170)
+      newType = GetBpmnEventTypeOfCopiedObject(r.ObjectOccID);
+  }
+  const auto t = std::uint8_t(newType);
+  if (newType == 0 || !m.IsOccurrenceTypeAllowed(std::uint8_t(target), t, t))
+    return false;
+  QString name = QStringLiteral("0");
+  if (r.Name == m.GetObjectTypeName(r.ObjectType, false) && newType != 13)
+    name = m.GetObjectTypeName(t, false);
+  const std::int32_t color = r.Color == m.GetObjectTypeColor(r.ObjectType) ? m.GetObjectTypeColor(t) : r.Color;
+  const QSize size = m.GetObjectTypeSize(t);
+  r.ConvertType(t, t, name, size.height(), size.width(), color);
+  return true;
+}
+
+int kClassPaste::PasteObjectCascaded(const kClassObjData &record, int mode, int n, bool copyAllocationModel)
+{
+  return PasteObject(record, mode, 32 * n, 16 * n, copyAllocationModel);
+}
+
+int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool copyAllocationModel)
+{
+  if (failed_)
+    return 0;
+  kClassMethodology &m = host_.Methodology();
+  const std::uint8_t modelType = window_.ModelType();
+  bool substituted = false;
+  if (!m.IsOccurrenceTypeAllowed(modelType, r.ObjectType, r.ObjOccType)) {
+    if (mode != ePasteConvert || !ConvertCopiedObjectType(r, modelType)) {
+      ++refused_;
+      return 0;
+    }
+    substituted = true;
+  }
+  if (mode == ePasteConvert)
+    mode = ePasteDefinition;
+  if ((mode == ePasteStructure || mode == ePasteDefinition) && !m.CanCreateObjectDef(modelType, r.ObjectType)) {
+    refusals_.append(QString::fromUtf8("RESTRIÇÃO DE METODOLOGIA\r\n\r\nNão é permitido criar novos objetos ") +
+                     m.GetObjectTypeName(r.ObjectType, true) +
+                     QString::fromUtf8(" neste tipo de modelo. \r\n\r\nObjeto: ") + StrNormalizeBlanks(r.Name));
+    ++refused_;
+    return 0;
+  }
+
+  // Centre in client pixels: the copied place at the target's zoom, the
+  // source's scroll position brought to that zoom, less the target's own.
+  const int zoom = window_.Zoom() > 0 ? window_.Zoom() : 100;
+  const int sourceZoom = buffer_.ModelData.Zoom > 0 ? buffer_.ModelData.Zoom : 100;
+  const int scrollX = int(qint64(buffer_.ModelData.ScrollX) * zoom / sourceZoom);
+  const int scrollY = int(qint64(buffer_.ModelData.ScrollY) * zoom / sourceZoom);
+  const int x = int(qint64(r.Left + r.Width / 2) * zoom / 100 + qint64(dx) * zoom / 100);
+  const int y = int(qint64(r.Top + r.Height / 2) * zoom / 100 + qint64(dy) * zoom / 100);
+  const QPoint centre(x + scrollX - window_.HorzScroll(), y + scrollY - window_.VertScroll());
+  const int zOrder = ZOrderTopOfLayer(window_.Objects(), r.ObjOccType) + 1;
+
+  comTObj *o = nullptr;
+  if (mode == ePasteOccurrence) {
+    // An occurrence of the copied object while its definition still exists.
+    const int found =
+        SqlCountRows(window_.Query(), QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {r.ObjectID}});
+    if (found < 0) {
+      Fail();
+      return 0;
+    }
+    if (found > 0) {
+      kObjectOccurrenceRestore occ;
+      occ.ObjectID = r.ObjectID;
+      occ.ObjectOccID = QStringLiteral("S") + GuidCreateText();
+      occ.Name = r.Name;
+      occ.ObjectType = r.ObjectType;
+      occ.OccurrenceType = r.ObjOccType;
+      occ.MetaWidth = r.MetaWidth;
+      occ.MetaHeight = r.MetaHeight;
+      occ.LaneSize = r.MetaLane;
+      occ.Color = r.Color;
+      occ.Left = centre.x() - int(qint64(r.MetaWidth) * zoom / 100) / 2;
+      occ.Top = centre.y() - int(qint64(r.MetaHeight) * zoom / 100) / 2;
+      occ.CapturedHorzScroll = window_.HorzScroll();
+      occ.CapturedVertScroll = window_.VertScroll();
+      occ.CapturedZoom = zoom;
+      o = window_.RestoreObjectOccurrence(occ);
+    }
+    if (!o)
+      o = window_.CreateObject(r.ObjectType, r.ObjOccType, centre, r.Name, r.Identifier, r.Description, r.MetaWidth,
+                               r.MetaHeight, r.MetaLane, r.Color, zOrder);
+  } else {
+    o = window_.CreateObject(r.ObjectType, r.ObjOccType, centre, QString(), QString(), QString(), r.MetaWidth,
+                             r.MetaHeight, r.MetaLane, r.Color, zOrder);
+  }
+  if (!o) {
+    Fail();
+    return 0;
+  }
+  pastedObjects_.push_back(o);
+
+  if (mode == ePasteStructure) {
+    o->cColor = m.GetObjectTypeColor(o->cObjOccType);
+    o->cHeadColor = o->cObjectType == o->cObjOccType ? 0x66FFFF : m.GetObjectTypeColor(o->cObjectType);
+  } else {
+    o->FSetcNamePosition(r.NamePosition);
+    o->cDisplayName = r.DisplayName;
+    o->cIdentifier = r.Identifier;
+    o->cDescription = r.Description;
+    o->FcSetHint(r.Hint);
+    o->cLink1 = r.Link1;
+    o->cLink2 = r.Link2;
+    o->cLink3 = r.Link3;
+    if (r.HasImageBack)
+      o->FSetcImageBack(r.ImageBack);
+    o->cIndexIconStatus = r.IndexIconStatus;
+    o->cSubtype = r.Subtype;
+    host_.RefreshIcons(*o);
+    o->cColor = r.Color;
+    o->cHeadColor = r.HeadColor;
+    o->cBorderLine = r.BorderLine;
+    o->cBorderSize = r.BorderSize;
+    o->cBorderColor = substituted ? m.GetObjectTypeBorderColor(o->cObjOccType) : r.BorderColor;
+    o->cBorderShadow = r.BorderShadow;
+    o->cBorderFuzzy = r.BorderFuzzy;
+    o->cFontName = r.FontName;
+    o->cFontSize = r.FontSize;
+    o->cFontColor = r.FontColor;
+    o->cFontBold = r.FontBold;
+    o->cFontItalic = r.FontItalic;
+  }
+  o->cMetaWidth = r.MetaWidth;
+  o->cMetaHeight = r.MetaHeight;
+  o->cMetaLane = r.MetaLane;
+  o->cSizeLane = r.SizeLane;
+  o->cZOrder = zOrder;
+  if (o->cObjectType == 80)
+    o->cFlagResizeObjText = true;
+  o->cPositionChanged = true;
+
+  if (mode == ePasteDefinition) {
+    QString name = r.Name;
+    window_.MakeObjectNameUnique(name, *o, false);
+    o->cName = name;
+    if (!CopyObjectDefinition(r.ObjectID, o->cObjectID, o->cName) ||
+        !CopyOccurrenceFormat(r.ObjectOccID, o->cObjectOccID)) {
+      Fail();
+      return 0;
+    }
+  }
+  buffer_.AddPasteMapEntry(r.ObjectOccID, o->cObjectOccID);
+  sourceToNew_.insert(r.ObjectOccID, o);
+  if (copyAllocationModel && mode != ePasteOccurrence) {
+    PasteAllocationModel(r.ObjectID, *o);
+    if (failed_)
+      return 0;
+  }
+  o->FSetcSelected(true);
+  return 1;
+}
+
+int kClassPaste::PasteConnector(kClassCxnData r)
+{
+  if (failed_)
+    return 0;
+  comTObj *origin = sourceToNew_.value(r.OriginOccID);
+  comTObj *destiny = sourceToNew_.value(r.DestinyOccID);
+  if (!origin || !destiny)
+    return 0;
+  kClassMethodology &m = host_.Methodology();
+  const std::uint8_t modelType = window_.ModelType();
+  if (!m.IsConnectorAllowed(modelType, origin->cObjectType, destiny->cObjectType, r.ConnectorType)) {
+    r.SetConnectorType(std::uint8_t(m.GetDefaultConnectorType(modelType, origin->cObjectType, destiny->cObjectType)));
+    if (r.ConnectorType == 0)
+      return 0;
+  }
+  comTCxn *c = window_.CreateConnector(origin, eDock(r.OriginDock), destiny, eDock(r.DestinyDock), r.ConnectorType,
+                                       QString(), r.HotSpotPercent, ePathType(r.PathType), false, 1);
+  if (!c) {
+    Fail();
+    return 0;
+  }
+  pastedConnectors_.push_back(c);
+  r.CopyToConnector(*c, false);
+  if (!CopyConnectorDefinition(r.ConnectorID, c->cConnectorID, r.Name)) {
+    Fail();
+    return 0;
+  }
+  c->SetcSelected(true);
+  window_.SetModified();
+  return 1;
+}
+
+bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &newId, const QString &name)
+{
+  kAdoQuery &q = window_.Query();
+  const QStringList &logical = DefinitionCopyColumns();
+  QStringList columns;
+  columns.reserve(logical.size());
+  for (const QString &c : logical)
+    columns << ObjectDefinitionColumnName(q, c);
+  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                           QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
+                    {sourceId}))
+    return false;
+  SqlColumnValues values{{QStringLiteral("Name"), name}};
+  if (!q.Eof()) {
+    // Values travel as read: decimals, texts and NULLs arrive unchanged.
+    for (int i = 0; i < columns.size(); ++i)
+      values.append({columns[i], q.Field(i)});
+    q.Close();
+    if (SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) < 0)
+      return false;
+    return CopyObjectImage(q, sourceId, newId);
+  }
+  q.Close();
+  // The source is gone: the row takes what the control shows.
+  return SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
+}
+
+bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString &newOccId)
+{
+  kAdoQuery &q = window_.Query();
+  const QStringList &columns = OccurrenceFormatColumns();
+  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                           QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
+                    {sourceOccId}))
+    return false;
+  if (q.Eof()) {
+    q.Close();
+    return true;
+  }
+  SqlColumnValues values;
+  for (int i = 0; i < columns.size(); ++i)
+    if (!q.Field(i).isNull())
+      values.append({columns[i], q.Field(i)});
+  q.Close();
+  return values.isEmpty() ||
+         SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values, {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0;
+}
+
+bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString &newId, const QString &name)
+{
+  kAdoQuery &q = window_.Query();
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT Identifier, Description, FreeValue01, FreeValue02, FreeValue03 "
+                                   "FROM dbConnector WHERE ConnectorID = ?"),
+                    {sourceId}))
+    return false;
+  const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
+  if (q.RecordCount() != 1) {
+    q.Close();
+    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
+  }
+  // Exact values, NULL staying NULL.
+  const SqlColumnValues values{{QStringLiteral("Name"), name},
+                               {QStringLiteral("Identifier"), q.Field(0)},
+                               {QStringLiteral("Description"), q.Field(1)},
+                               {QStringLiteral("FreeValue01"), q.Field(2)},
+                               {QStringLiteral("FreeValue02"), q.Field(3)},
+                               {QStringLiteral("FreeValue03"), q.Field(4)}};
+  q.Close();
+  const int changed = SqlUpdateRows(q, QStringLiteral("dbConnector"), values, target);
+  if (changed < 0)
+    return false;
+  if (changed != 1)
+    return true;
+  if (!SqlOpenQuery(q, QStringLiteral("SELECT BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID = ?"), {sourceId}))
+    return false;
+  if (q.Eof()) {
+    q.Close();
+    return true;
+  }
+  const SqlColumnValues breaks{{QStringLiteral("BreakX"), q.Field(0)}, {QStringLiteral("BreakY"), q.Field(1)}};
+  q.Close();
+  return SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"), breaks, target) >= 0;
+}
+
+int kClassPaste::PasteAllocationModel(const QString &sourceObjectId, comTObj &object)
+{
+  kAdoQuery &q = window_.Query();
+  const QString sourceModel = SqlGetObjectAllocModelId(q, sourceObjectId);
+  if (sourceModel.isEmpty() || sourceModel == QLatin1String("0"))
+    return 0;
+  // A model deleted since the copy has nothing left to copy.
+  const int type = SqlGetModelType(q, sourceModel);
+  if (type <= 0)
+    return 0;
+  const QString id = QStringLiteral("M") + GuidCreateText();
+  const QString name = StrNormalizeBlanks(object.cName);
+  kClassMethodology &m = host_.Methodology();
+  if (!DbCreateModelRow(q, id, window_.GroupId(), window_.ModelId(), name, std::uint8_t(type),
+                        window_.ModelLevel() + 1, QString(), host_.UserName(), host_.MachineName()) ||
+      !CopyAllocationModelContents(q, m, host_.ProjectId(), host_.ExplorerGroupId(), id, sourceModel,
+                                   host_.UserName(), host_.MachineName())) {
+    Fail();
+    return 0;
+  }
+  SqlReplaceModelObjects(q, id, object.cObjectType, object.cObjectID);
+  if (SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDAlloc"), id}},
+                    {QStringLiteral("ObjectID = ?"), {object.cObjectID}}) < 0) {
+    Fail();
+    return 0;
+  }
+  object.cAllocModelID = id;
+  newModels_.push_back({id, name, std::uint8_t(type)});
+  return 1;
+}
+
+bool kClassPaste::RemovePasted()
+{
+  bool all = true;
+  for (auto it = pastedConnectors_.rbegin(); it != pastedConnectors_.rend(); ++it)
+    all = window_.DeleteConnector(**it) && all;
+  // Connectors of a pasted object went with it above; its occurrence now.
+  for (auto it = pastedObjects_.rbegin(); it != pastedObjects_.rend(); ++it)
+    all = window_.DeleteObjectOccurrence(**it) && all;
+  pastedConnectors_.clear();
+  pastedObjects_.clear();
+  return all;
+}
+
+kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cursorClient, kClassUndoStack *undo)
+{
+  kPasteResult result;
+  if (buffer_.CopiedObjectCount() == 0)
+    return result;
+  if (!host_.Editable()) {
+    result.Result = kPasteResult::ReadOnly;
+    return result;
+  }
+  const int zoom = window_.Zoom() > 0 ? window_.Zoom() : 100;
+  bool cascaded = !cursorClient || cursorClient->x() + window_.HorzScroll() < 11 ||
+                  cursorClient->y() + window_.VertScroll() < 11;
+  const bool copyAllocation = mode == ePasteWithFad;
+  if (copyAllocation)
+    mode = ePasteVask;
+
+  std::optional<kUndoEditScope> step;
+  if (!copyAllocation && undo)
+    step.emplace(*undo, window_, QStringLiteral("Paste"));
+
+  for (comTObj *o : window_.Objects()) {
+    o->FSetcSelected(false);
+    o->cFirstSelected = false;
+  }
+  for (comTCxn *c : window_.Connectors())
+    c->SetcSelected(false);
+  buffer_.ClearPasteMap();
+  sourceToNew_.clear();
+
+  int dx = 0, dy = 0;
+  if (!cascaded) {
+    QRect bounds;
+    if (!buffer_.GetCopiedBounds(bounds)) {
+      cascaded = true;
+    } else {
+      const int cx = (bounds.left() + BoundsRight(bounds)) / 2;
+      const int cy = (bounds.top() + BoundsBottom(bounds)) / 2;
+      const int cursorX = int(qint64(cursorClient->x() + window_.HorzScroll()) * 100 / zoom);
+      const int cursorY = int(qint64(cursorClient->y() + window_.VertScroll()) * 100 / zoom);
+      dx = cursorX - cx;
+      dy = cursorY - cy;
+      if (bounds.left() + dx < zoom * 35 / 100 || bounds.top() + dy < zoom * 35 / 100)
+        cascaded = true;
+    }
+  }
+  int n = 0;
+  const QString target = window_.ModelId();
+  if (target == buffer_.CopySourceModelID) {
+    if (cascaded)
+      n = buffer_.SameModelPasteCount++;
+  } else if (target == buffer_.PasteTargetModelID) {
+    if (cascaded)
+      n = ++buffer_.OtherModelPasteCount;
+  } else {
+    buffer_.PasteTargetModelID = target;
+    buffer_.OtherModelPasteCount = 0;
+    n = 0;
+  }
+  result.Cascaded = cascaded;
+
+  bool removed = true;
+  const bool written = RunModelTransaction(window_.Query(), [&] {
+    for (const kClassObjData &record : buffer_.ObjData) {
+      const int objectMode = ObjectPasteMode(record, mode);
+      result.Objects += cascaded ? PasteObjectCascaded(record, objectMode, n, copyAllocation)
+                                 : PasteObject(record, objectMode, dx, dy, copyAllocation);
+      if (failed_)
+        break;
+    }
+    if (!failed_) {
+      // The selected object nearest the top-left corner leads the selection.
+      comTObj *first = nullptr;
+      for (comTObj *o : window_.Objects())
+        if (o->cSelected && (!first || o->Left + o->Top < first->Left + first->Top))
+          first = o;
+      if (first)
+        first->cFirstSelected = true;
+      for (const kClassCxnData &record : buffer_.CxnData) {
+        result.Connectors += PasteConnector(record);
+        if (failed_)
+          break;
+      }
+    }
+    if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
+      Fail();
+    if (failed_) {
+      removed = RemovePasted();
+      return false;
+    }
+    return true;
+  });
+  if (!written) {
+    // Nothing of the paste stays: its rows were rolled back, its elements
+    // taken away (or the window read again when that failed).
+    if (!removed)
+      window_.ReloadModel();
+    buffer_.ClearPasteMap();
+    newModels_.clear();
+    refusals_.clear();
+    result.Result = kPasteResult::Failed;
+    result.Objects = result.Connectors = 0;
+    MsgShowError(QString::fromUtf8("Não foi possível colar os elementos copiados.\r\n\r\nNada foi colado no modelo."));
+    window_.Repaint();
+    return result;
+  }
+  for (const NewModel &model : newModels_)
+    host_.AddAllocationModelNode(model.id, model.name, model.type);
+  for (const QString &text : refusals_)
+    ShowPlainMessage(text);
+  result.Refused = refused_;
+  result.Result = kPasteResult::Pasted;
+  window_.SetModified();
+  window_.Repaint();
+  return result;
+}

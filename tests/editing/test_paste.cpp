@@ -1,0 +1,615 @@
+// Copy and paste under the methodology's rules: which copied objects arrive
+// as what in which target, values copied exactly, the cascade, the limits,
+// the undo step and a paste that fails or must not run.
+#include "editingfixture.h"
+#include "kobjecttypestylesource.h"
+#include "kclassundostack.h"
+#include "kclipboard.h"
+#include "kdbmidas_functions_lookups.h"
+#include "kpaste.h"
+#include "kdbmidas_rowsupport.h"
+
+namespace {
+
+using editingtest::EditingTest;
+
+class TestPasteHost : public kPasteHost {
+ public:
+  kClassMethodology &Methodology() override { return methodology; }
+  QString UserName() const override { return QStringLiteral("tester"); }
+  QString MachineName() const override { return QStringLiteral("bench-01"); }
+  QString ProjectId() const override { return project; }
+  QString ExplorerGroupId() const override { return group; }
+  bool Editable() const override { return editable; }
+  void AddAllocationModelNode(const QString &modelId, const QString &name, std::uint8_t type) override
+  {
+    nodes.append(QStringLiteral("%1 %2 %3").arg(modelId, name).arg(type));
+  }
+
+  kClassMethodology methodology;
+  QString project, group;
+  bool editable = true;
+  QStringList nodes;
+};
+
+// EPC (20) and BPMN (150) with a type whose definitions may not be made in
+// EPC models (25) and one with name uniqueness (20).
+bool FillPasteMethodology(kAdoQuery &query)
+{
+  struct Type {
+    int code;
+    const char *name;
+    int w, h, unique, color;
+  };
+  const Type types[] = {{11, "Atividade", 160, 80, 0, 0x00FF00}, {13, "Evento", 128, 48, 0, 0xFF00FF},
+                        {20, "Unidade organizacional", 144, 64, 1, 0xFFFF00}, {25, "Restrito", 96, 64, 0, 0x0000FF},
+                        {160, "Início", 48, 48, 0, 0x00AA00}, {170, "Intermediário", 48, 48, 0, 0x00AAAA},
+                        {180, "Fim", 48, 48, 0, 0x0000AA}, {190, "Tarefa manual", 144, 80, 0, 0xAAAAAA}};
+  bool ok = true;
+  int position = 0;
+  for (const Type &t : types)
+    ok = ok && SqlInsertRow(query, QStringLiteral("dbObjectType"),
+                            {{QStringLiteral("ObjectType"), t.code},
+                             {QStringLiteral("Description"), QString::fromUtf8(t.name)},
+                             {QStringLiteral("SizeX"), t.w},
+                             {QStringLiteral("SizeY"), t.h},
+                             {QStringLiteral("Color"), t.color},
+                             {QStringLiteral("NameUniqueness"), t.unique},
+                             {QStringLiteral("DimensionType"), 1},
+                             {QStringLiteral("ListPosition"), ++position}}) == 1;
+  const int rules[][3] = {{20, 11, 1}, {20, 13, 1}, {20, 20, 1},  {20, 25, 0},  {150, 20, 1},
+                          {150, 160, 1}, {150, 170, 1}, {150, 180, 1}, {150, 190, 1}};
+  for (const auto &r : rules)
+    ok = ok && SqlInsertRow(query, QStringLiteral("dbModelObject"),
+                            {{QStringLiteral("ModelType"), r[0]},
+                             {QStringLiteral("ListPosition"), ++position},
+                             {QStringLiteral("ObjectType"), r[1]},
+                             {QStringLiteral("ObjOccType"), r[1]},
+                             {QStringLiteral("AvailableOnToolbar"), 1},
+                             {QStringLiteral("CanCreateObjectDef"), r[2]}}) == 1;
+  const int connectors[][4] = {{20, 13, 11, 54}, {20, 20, 11, 60}, {150, 160, 190, 120}, {150, 190, 180, 121}};
+  int combo = 0;
+  for (const auto &c : connectors)
+    ok = ok && SqlInsertRow(query, QStringLiteral("dbModelConnector"),
+                            {{QStringLiteral("ModelType"), c[0]},
+                             {QStringLiteral("ObjectTypeOrigin"), c[1]},
+                             {QStringLiteral("ObjectTypeDestiny"), c[2]},
+                             {QStringLiteral("ConnectorType"), c[3]},
+                             {QStringLiteral("ComboPosition"), ++combo}}) == 1;
+  return ok;
+}
+
+bool LoadRules(kAdoQuery &query, kClassMethodology &m)
+{
+  return m.LoadObjectTypes(query) > 0 && m.LoadModelObjectRules(query) > 0 && m.LoadModelConnectorRules(query) > 0;
+}
+
+class PasteTest : public EditingTest {
+ protected:
+  QString Tag() const override { return QStringLiteral("paste"); }
+  void SetUp() override
+  {
+    EditingTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    ASSERT_TRUE(FillPasteMethodology(query));
+    ASSERT_TRUE(LoadRules(query, host.methodology));
+    ASSERT_TRUE(LoadRules(query, window->methodology));
+    host.project = kProject;
+    host.group = kGroup;
+    ASSERT_TRUE(AddModel(kOther, QStringLiteral("0"), 20, 1));
+    ASSERT_TRUE(AddModel(kBpmn, QStringLiteral("0"), 150, 1));
+    ASSERT_TRUE(DbCreateDatabaseRow(query, kProject2, QStringLiteral("Outro"), QString(), QStringLiteral("u"),
+                                    QStringLiteral("m")));
+    ASSERT_TRUE(DbCreateGroupRow(query, kGroup2, QStringLiteral("Grupo 2"), kProject2, QString(), QStringLiteral("u"),
+                                 QStringLiteral("m")));
+    ASSERT_TRUE(DbCreateModelRow(query, kForeign, kGroup2, QStringLiteral("0"), QStringLiteral("Modelo"), 20, 1,
+                                 QString(), QStringLiteral("u"), QStringLiteral("m")));
+    // Source: event -> activity <- organisational unit, and a restricted object.
+    e1 = Add(*window, 13, 100, 100, QStringLiteral("Pedido recebido"));
+    a1 = Add(*window, 11, 300, 100, QStringLiteral("Conferir \"pedido\" d'O\\Brien"));
+    u1 = Add(*window, 20, 300, 300, QStringLiteral("Vendas"));
+    r1 = Add(*window, 25, 500, 300, QStringLiteral("Item restrito"));
+    ASSERT_TRUE(e1 && a1 && u1 && r1);
+    c1 = window->AddConnector(*e1, *a1, 54, QStringLiteral("dispara"));
+    c2 = window->AddConnector(*u1, *a1, 60, QStringLiteral("executa"));
+    ASSERT_TRUE(c1 && c2);
+    for (comTObj *o : window->Objects())
+      o->cSelected = true;
+    for (comTCxn *c : window->Connectors())
+      c->cSelected = true;
+    zorvtest::MessageLog().clear();
+  }
+
+  comTObj *Add(TestModelWindow &w, std::uint8_t type, int left, int top, const QString &name)
+  {
+    comTObj *o = w.AddObject(type, left, top, name);
+    if (o)
+      o->cResize(w.methodology.GetObjectTypeSize(type).width(), w.methodology.GetObjectTypeSize(type).height(), 112);
+    return o;
+  }
+  std::unique_ptr<TestModelWindow> Window(const QString &modelId, const QString &groupId, std::uint8_t type)
+  {
+    auto w = std::make_unique<TestModelWindow>(connection, modelId, groupId);
+    w->modelType = type;
+    EXPECT_TRUE(LoadRules(query, w->methodology));
+    return w;
+  }
+  void Copy() { buffer.CopySelection(*window, kProject); }
+  kPasteResult Paste(TestModelWindow &target, int mode, const QString &project,
+                     std::optional<QPoint> cursor = std::nullopt)
+  {
+    host.project = project;
+    kClassPaste paste(buffer, target, host);
+    return paste.PasteCopiedElements(mode, cursor, &undo);
+  }
+  int Rows(const QString &table, const QString &modelId)
+  {
+    return Count(table, QStringLiteral("ModelID = ?"), {modelId});
+  }
+  int Definitions() { return Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID <> ?"), {QStringLiteral("-")}); }
+
+  const QString kOther = QStringLiteral("M{OTHER}");
+  const QString kBpmn = QStringLiteral("M{BPMN}");
+  const QString kProject2 = QStringLiteral("P{PROJ-2}");
+  const QString kGroup2 = QStringLiteral("G{GROUP-2}");
+  const QString kForeign = QStringLiteral("M{FOREIGN}");
+  TestPasteHost host;
+  kClassCopyBuffer buffer;
+  kClassUndoStack undo;
+  comTObj *e1 = nullptr, *a1 = nullptr, *u1 = nullptr, *r1 = nullptr;
+  comTCxn *c1 = nullptr, *c2 = nullptr;
+};
+
+// Mode x target. Copied: an event, an activity, an organisational unit (name
+// uniqueness) and a restricted type (no new definitions in EPC models), with
+// event -> activity and unit -> activity.
+struct PasteCase {
+  const char *name;
+  int mode;
+  const char *target;  // "same", "other", "foreign" (another project), "bpmn"
+  int objects, definitions, connectors, messages;
+  const char *types;  // occurrence types pasted, in order
+};
+
+TEST_P(PasteTest, ModesPutTheCopiedObjectsIntoTheTargetAsTheRulesAllow)
+{
+  const PasteCase cases[] = {
+      {"structure, same model: restricted refused with a message", 0, "same", 3, 3, 2, 1, "13 11 20"},
+      {"definition, same model", 1, "same", 3, 3, 2, 1, "13 11 20"},
+      {"occurrence, same model: occurrences of the same objects", 2, "same", 4, 0, 2, 0, "13 11 20 25"},
+      {"occurrence, other model", 2, "other", 4, 0, 2, 0, "13 11 20 25"},
+      {"definition, other model", 1, "other", 3, 3, 2, 1, "13 11 20"},
+      {"vask, same project: the unique type becomes an occurrence", 3, "other", 3, 2, 2, 1, "13 11 20"},
+      {"vask, other project: all new definitions", 3, "foreign", 3, 3, 2, 1, "13 11 20"},
+      {"structure into BPMN: types not allowed are skipped silently", 0, "bpmn", 1, 1, 0, 0, "20"},
+      {"conversion into BPMN: converted, connectors retyped or dropped", 5, "bpmn", 3, 3, 1, 0, "160 190 20"},
+  };
+  Copy();
+  ASSERT_EQ(buffer.CopiedObjectCount(), 4);
+  ASSERT_EQ(buffer.CopiedConnectorCount(), 2);
+  for (const PasteCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestModelWindow> owned;
+    TestModelWindow *target = window.get();
+    QString project = kProject;
+    const QString kind = QLatin1String(c.target);
+    if (kind == QLatin1String("other"))
+      owned = Window(kOther, kGroup, 20);
+    else if (kind == QLatin1String("bpmn"))
+      owned = Window(kBpmn, kGroup, 150);
+    else if (kind == QLatin1String("foreign")) {
+      owned = Window(kForeign, kGroup2, 20);
+      project = kProject2;
+    }
+    if (owned)
+      target = owned.get();
+    const int occBefore = Rows(QStringLiteral("dbObjectOcc"), target->ModelId());
+    const int cxnBefore = Rows(QStringLiteral("dbConnectorOcc"), target->ModelId());
+    const int defsBefore = Definitions();
+    const std::size_t controlsBefore = target->Objects().size();
+
+    const kPasteResult r = Paste(*target, c.mode, project);
+
+    ASSERT_EQ(r.Result, kPasteResult::Pasted);
+    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), target->ModelId()) - occBefore, c.objects);
+    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), target->ModelId()) - cxnBefore, c.connectors);
+    EXPECT_EQ(Definitions() - defsBefore, c.definitions);
+    EXPECT_EQ(TakeMessages().size(), c.messages);
+    QStringList types;
+    const std::vector<comTObj *> objects = target->Objects();
+    for (std::size_t i = controlsBefore; i < objects.size(); ++i) {
+      types.append(QString::number(objects[i]->cObjOccType));
+      EXPECT_TRUE(objects[i]->cSelected);
+      // Read back: the occurrence row's object has the control's type.
+      EXPECT_EQ(Value(QStringLiteral("ObjectType"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
+                      {objects[i]->cObjectID}),
+                QString::number(objects[i]->cObjectType));
+    }
+    EXPECT_EQ(types.join(QLatin1Char(' ')), QLatin1String(c.types));
+    EXPECT_EQ(buffer.PastedObjectCount(), c.objects);
+  }
+}
+
+TEST_P(PasteTest, NamesFollowTheModeAndArriveExactly)
+{
+  Copy();
+  auto other = Window(kOther, kGroup, 20);
+  ASSERT_EQ(Paste(*other, ePasteStructure, kProject).Result, kPasteResult::Pasted);
+  ASSERT_EQ(Paste(*other, ePasteDefinition, kProject).Result, kPasteResult::Pasted);
+  const std::vector<comTObj *> objects = other->Objects();
+  ASSERT_EQ(objects.size(), 6u);
+  // Structure: the type's default name; definition: the copied name, quotes
+  // and backslashes stored and read back unchanged.
+  EXPECT_EQ(objects[1]->cName, QStringLiteral("Atividade"));
+  EXPECT_EQ(objects[4]->cName, a1->cName);
+  EXPECT_EQ(Value(QStringLiteral("Name"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
+                  {objects[4]->cObjectID}),
+            QStringLiteral("Conferir \"pedido\" d'O\\Brien"));
+  // Structure takes the type's colours, not the copied ones.
+  EXPECT_EQ(objects[1]->cColor, host.methodology.GetObjectTypeColor(11));
+}
+
+TEST_P(PasteTest, CopiedValuesDecimalsAndNullsArriveUnchanged)
+{
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"),
+                          {{QStringLiteral("CostTotal"), QStringLiteral("12.3456")},
+                           {QStringLiteral("TimeWait"), QStringLiteral("0.5")},
+                           {QStringLiteral("FreeValue21"), QVariant(QMetaType::fromType<QString>())},
+                           {QStringLiteral("FreeValue01"), QStringLiteral("-3.25")},
+                           {QStringLiteral("FreeText21"), QStringLiteral("x'y\\z;--%")},
+                           {QStringLiteral("Status"), 2},
+                           {QStringLiteral("VolumeValue"), 7},
+                           {QStringLiteral("Description"), QStringLiteral("linha 1\r\nlinha 'dois'")}},
+                          {QStringLiteral("ObjectID = ?"), {a1->cObjectID}}),
+            1);
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbConnector"),
+                          {{QStringLiteral("FreeValue01"), QStringLiteral("2.5")},
+                           {QStringLiteral("FreeValue02"), QVariant(QMetaType::fromType<QString>())},
+                           {QStringLiteral("FreeValue03"), QStringLiteral("0.0001")},
+                           {QStringLiteral("Identifier"), QStringLiteral("R-1\\")}},
+                          {QStringLiteral("ConnectorID = ?"), {c1->cConnectorID}}),
+            1);
+  Copy();
+  auto foreign = Window(kForeign, kGroup2, 20);
+  ASSERT_EQ(Paste(*foreign, ePasteDefinition, kProject2).Result, kPasteResult::Pasted);
+  comTObj *pasted = foreign->Objects()[1];
+  ASSERT_EQ(pasted->cObjOccType, 11);
+  ASSERT_TRUE(SqlOpenQuery(query,
+                           QStringLiteral("SELECT CostTotal, TimeWait, FreeValue21, FreeValue01, FreeText21, Status, "
+                                          "VolumeValue, Description FROM dbObject WHERE ObjectID = ?"),
+                           {pasted->cObjectID}));
+  ASSERT_FALSE(query.Eof());
+  EXPECT_DOUBLE_EQ(query.Field(0).toDouble(), 12.3456);
+  EXPECT_DOUBLE_EQ(query.Field(1).toDouble(), 0.5);
+  EXPECT_TRUE(query.Field(2).isNull());
+  EXPECT_DOUBLE_EQ(query.Field(3).toDouble(), -3.25);
+  EXPECT_EQ(query.Field(4).toString(), QStringLiteral("x'y\\z;--%"));
+  EXPECT_EQ(query.Field(5).toInt(), 2);
+  EXPECT_EQ(query.Field(6).toInt(), 7);
+  EXPECT_EQ(query.Field(7).toString(), QStringLiteral("linha 1\r\nlinha 'dois'"));
+  query.Close();
+
+  ASSERT_EQ(foreign->Connectors().size(), 2u);
+  const QString connectorId = foreign->Connectors()[0]->cConnectorID;
+  ASSERT_TRUE(SqlOpenQuery(query,
+                           QStringLiteral("SELECT FreeValue01, FreeValue02, FreeValue03, Identifier, Name FROM "
+                                          "dbConnector WHERE ConnectorID = ?"),
+                           {connectorId}));
+  ASSERT_FALSE(query.Eof());
+  EXPECT_DOUBLE_EQ(query.Field(0).toDouble(), 2.5);
+  EXPECT_TRUE(query.Field(1).isNull());
+  EXPECT_DOUBLE_EQ(query.Field(2).toDouble(), 0.0001);
+  EXPECT_EQ(query.Field(3).toString(), QStringLiteral("R-1\\"));
+  EXPECT_EQ(query.Field(4).toString(), QStringLiteral("dispara"));
+  query.Close();
+}
+
+TEST_P(PasteTest, CascadedPastesStepRightAndDown)
+{
+  Copy();
+  const int sourceLeft = e1->Left, sourceTop = e1->Top;
+  const auto pastedEvent = [](TestModelWindow &w) { return w.Objects()[w.Objects().size() - 3]; };
+  // Into the source model: (32, 16), (64, 32), (96, 48).
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(Paste(*window, ePasteOccurrence, kProject).Result, kPasteResult::Pasted);
+    comTObj *o = window->Objects()[window->Objects().size() - 4];
+    EXPECT_EQ(o->Left - sourceLeft, 32 * n);
+    EXPECT_EQ(o->Top - sourceTop, 16 * n);
+  }
+  // Another model: the first paste lands at the copied place, then steps.
+  auto other = Window(kOther, kGroup, 20);
+  auto third = Window(kForeign, kGroup2, 20);
+  const int expected[] = {0, 32, 64};
+  for (int step : expected) {
+    ASSERT_EQ(Paste(*other, ePasteDefinition, kProject).Result, kPasteResult::Pasted);
+    EXPECT_EQ(pastedEvent(*other)->Left - sourceLeft, step);
+    EXPECT_EQ(pastedEvent(*other)->Top - sourceTop, step / 2);
+  }
+  // A third model and back: that count restarts.
+  ASSERT_EQ(Paste(*third, ePasteDefinition, kProject2).Result, kPasteResult::Pasted);
+  EXPECT_EQ(pastedEvent(*third)->Left - sourceLeft, 0);
+  ASSERT_EQ(Paste(*other, ePasteDefinition, kProject).Result, kPasteResult::Pasted);
+  EXPECT_EQ(pastedEvent(*other)->Left - sourceLeft, 0);
+  // A new copy restarts the source model's steps.
+  for (comTObj *o : window->Objects())
+    o->cSelected = o == e1 || o == a1 || o == u1 || o == r1;
+  Copy();
+  ASSERT_EQ(Paste(*window, ePasteOccurrence, kProject).Result, kPasteResult::Pasted);
+  EXPECT_EQ(window->Objects()[window->Objects().size() - 4]->Left - sourceLeft, 32);
+}
+
+TEST_P(PasteTest, APasteAtTheCursorCentresTheGroupUnlessTooNearTheEdge)
+{
+  Copy();
+  auto other = Window(kOther, kGroup, 20);
+  // Copied bounds: (100, 100) to (500 + 96, 300 + 64); centre (348, 232).
+  const kPasteResult r = Paste(*other, ePasteOccurrence, kProject, QPoint(448, 332));
+  ASSERT_FALSE(r.Cascaded);
+  EXPECT_EQ(other->Objects()[0]->Left, e1->Left + 100);
+  EXPECT_EQ(other->Objects()[0]->Top, e1->Top + 100);
+  // The group would start 5 px from the left edge: cascaded instead.
+  const kPasteResult near = Paste(*other, ePasteOccurrence, kProject, QPoint(253, 332));
+  EXPECT_TRUE(near.Cascaded);
+}
+
+TEST_P(PasteTest, APasteIsOneUndoStepAndWithAllocationModelsNone)
+{
+  Copy();
+  auto other = Window(kOther, kGroup, 20);
+  ASSERT_EQ(Paste(*other, ePasteDefinition, kProject).Result, kPasteResult::Pasted);
+  EXPECT_EQ(undo.GetCount(), 2);
+  EXPECT_EQ(undo.Slot(1).Description, QStringLiteral("Last model"));
+  ASSERT_EQ(undo.Undo(other.get()), kClassUndoStack::StepResult::Restored);
+  EXPECT_EQ(other->Objects().size(), 0u);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+
+  kClassUndoStack none;
+  host.project = kProject;
+  kClassPaste paste(buffer, *other, host);
+  ASSERT_EQ(paste.PasteCopiedElements(ePasteWithFad, std::nullopt, &none).Result, kPasteResult::Pasted);
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST_P(PasteTest, WithAllocationModelsEachPastedObjectGetsItsOwnCopy)
+{
+  const QString alloc = QStringLiteral("M{ALLOC}");
+  ASSERT_TRUE(AddModel(alloc, kModel, 21, 2));
+  TestModelWindow allocWindow(connection, alloc, kGroup);
+  ASSERT_TRUE(allocWindow.AddObject(20, 50, 50, QStringLiteral("Compras")));
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDAlloc"), alloc}},
+                          {QStringLiteral("ObjectID = ?"), {a1->cObjectID}}),
+            1);
+  a1->cAllocModelID = alloc;
+  Copy();
+  EXPECT_TRUE(buffer.CopyWithAllocations);
+  auto foreign = Window(kForeign, kGroup2, 20);
+  host.group = kGroup2;
+  ASSERT_EQ(Paste(*foreign, ePasteWithFad, kProject2).Result, kPasteResult::Pasted);
+  comTObj *pasted = foreign->Objects()[1];
+  ASSERT_EQ(pasted->cObjectType, 11);
+  const QString copyId = pasted->cAllocModelID;
+  ASSERT_TRUE(copyId.startsWith(QLatin1Char('M')));
+  EXPECT_NE(copyId, alloc);
+  EXPECT_EQ(Value(QStringLiteral("ModelIDAlloc"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
+                  {pasted->cObjectID}),
+            copyId);
+  EXPECT_EQ(Value(QStringLiteral("ModelIDParent"), QStringLiteral("dbModel"), QStringLiteral("ModelID = ?"), {copyId}),
+            kForeign);
+  EXPECT_EQ(Value(QStringLiteral("ModelLevel"), QStringLiteral("dbModel"), QStringLiteral("ModelID = ?"), {copyId}),
+            QStringLiteral("2"));
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), copyId), 1);
+  ASSERT_EQ(host.nodes.size(), 1);
+  EXPECT_TRUE(host.nodes[0].startsWith(copyId));
+}
+
+TEST_P(PasteTest, TheObjectLimitKeepsTheFirst1600AndStillCopiesConnectors)
+{
+  TestModelWindow big(connection, kOther, kGroup);
+  {
+    kdbrows::Transaction tx(query);
+    for (int i = 0; i < kClassCopyBuffer::kMaxObjects + 1; ++i) {
+      comTObj *o = big.AddObject(11, 40 + (i % 40) * 200, 40 + (i / 40) * 120, QStringLiteral("A%1").arg(i));
+      ASSERT_TRUE(o);
+      o->cSelected = true;
+    }
+    comTCxn *c = big.AddConnector(*big.Objects()[0], *big.Objects()[1], 50, QString());
+    ASSERT_TRUE(c);
+    c->cSelected = true;
+    ASSERT_TRUE(tx.Commit());
+  }
+  buffer.CopySelection(big, kProject);
+  EXPECT_EQ(buffer.CopiedObjectCount(), 1600);
+  EXPECT_EQ(buffer.CopiedConnectorCount(), 1);
+  EXPECT_TRUE(buffer.CopyAvailable);
+  const QStringList messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("1600")));
+}
+
+TEST_P(PasteTest, APasteThatFailsLeavesNothingBehind)
+{
+  Copy();
+  auto other = Window(kOther, kGroup, 20);
+  other->failCreateConnector = true;
+  const int defs = Definitions();
+  const kPasteResult r = Paste(*other, ePasteDefinition, kProject);
+  EXPECT_EQ(r.Result, kPasteResult::Failed);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+  EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), kOther), 0);
+  EXPECT_EQ(Definitions(), defs);
+  EXPECT_EQ(other->Objects().size(), 0u);
+  const QStringList messages = TakeMessages();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.last().contains(QStringLiteral("Nada foi colado")));
+}
+
+TEST_P(PasteTest, AReadOnlyModelTakesNothing)
+{
+  Copy();
+  auto other = Window(kOther, kGroup, 20);
+  host.editable = false;
+  EXPECT_EQ(Paste(*other, ePasteDefinition, kProject).Result, kPasteResult::ReadOnly);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+  EXPECT_EQ(undo.GetCount(), 0);
+}
+
+TEST_P(PasteTest, ACopyFromADeletedModelStillPastesWithTheCopiedNames)
+{
+  Copy();
+  // The source model goes, with its objects.
+  for (const char *table : {"dbConnectorOcc", "dbObjectOcc"})
+    ASSERT_GE(SqlDeleteRows(query, QLatin1String(table), {QStringLiteral("ModelID = ?"), {kModel}}), 0);
+  ASSERT_GE(SqlDeleteRows(query, QStringLiteral("dbConnector"), {QStringLiteral("GroupID = ?"), {kGroup}}), 0);
+  ASSERT_GE(SqlDeleteRows(query, QStringLiteral("dbObject"), {QStringLiteral("GroupID = ?"), {kGroup}}), 0);
+  ASSERT_EQ(SqlDeleteRows(query, QStringLiteral("dbModel"), {QStringLiteral("ModelID = ?"), {kModel}}), 1);
+  for (int mode : {ePasteDefinition, ePasteOccurrence}) {
+    SCOPED_TRACE(mode);
+    auto other = Window(kOther, kGroup, 20);
+    other->ReloadModel();
+    const std::size_t before = other->Objects().size();
+    const std::size_t connectorsBefore = other->Connectors().size();
+    ASSERT_EQ(Paste(*other, mode, kProject).Result, kPasteResult::Pasted);
+    ASSERT_GE(other->Objects().size(), before + 3);
+    const comTObj *activity = other->Objects()[before + 1];
+    EXPECT_EQ(Value(QStringLiteral("Name"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
+                    {activity->cObjectID}),
+              a1->cName);
+    EXPECT_EQ(other->Connectors().size(), connectorsBefore + 2);
+  }
+}
+
+TEST_P(PasteTest, OnlyConnectorsWithBothEndsSelectedAreCopiedAndAnEmptyCopyPastesNothing)
+{
+  r1->cSelected = false;
+  u1->cSelected = false;  // c2 (unit -> activity) stays selected, its origin not
+  Copy();
+  EXPECT_EQ(buffer.CopiedObjectCount(), 2);
+  ASSERT_EQ(buffer.CopiedConnectorCount(), 1);
+  EXPECT_EQ(buffer.CxnData[0].ConnectorID, c1->cConnectorID);
+  EXPECT_TRUE(buffer.IsCopiedCxnOrigin(e1->cObjectOccID));
+  EXPECT_FALSE(buffer.IsCopiedCxnDestiny(e1->cObjectOccID));
+
+  for (comTObj *o : window->Objects())
+    o->cSelected = false;
+  Copy();
+  EXPECT_EQ(buffer.CopiedObjectCount(), 0);
+  EXPECT_EQ(buffer.CopiedConnectorCount(), 0);
+  EXPECT_FALSE(buffer.CopyAvailable);
+  auto other = Window(kOther, kGroup, 20);
+  for (int mode = ePasteStructure; mode <= ePasteConvert; ++mode)
+    EXPECT_EQ(Paste(*other, mode, kProject).Result, kPasteResult::Nothing);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+  EXPECT_EQ(undo.GetCount(), 0);
+}
+
+TEST_P(PasteTest, ABpmnStartEventConvertsIntoAnEpcEventKeepingItsName)
+{
+  auto bpmn = Window(kBpmn, kGroup, 150);
+  comTObj *start = Add(*bpmn, 160, 200, 200, QString::fromUtf8("Início"));
+  comTObj *task = Add(*bpmn, 190, 400, 200, QStringLiteral("Separar itens"));
+  ASSERT_TRUE(start && task);
+  start->cColor = host.methodology.GetObjectTypeColor(160);
+  task->cColor = 0x123456;
+  start->cSelected = task->cSelected = true;
+  buffer.CopySelection(*bpmn, kProject);
+  auto other = Window(kOther, kGroup, 20);
+  ASSERT_EQ(Paste(*other, ePasteConvert, kProject).Result, kPasteResult::Pasted);
+  ASSERT_EQ(other->Objects().size(), 2u);
+  const comTObj *event = other->Objects()[0];
+  EXPECT_EQ(event->cObjOccType, 13);
+  EXPECT_EQ(event->cName, QString::fromUtf8("Início"));
+  // A default colour follows the new type; another colour stays.
+  EXPECT_EQ(event->cColor, host.methodology.GetObjectTypeColor(13));
+  EXPECT_EQ(other->Objects()[1]->cObjOccType, 11);
+  EXPECT_EQ(other->Objects()[1]->cColor, 0x123456);
+  // The converted object keeps its centre: 48 wide became 128.
+  EXPECT_EQ(event->Left + event->Width / 2, start->Left + start->Width / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PasteTest, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
+                         repotest::BackendName);
+
+// ---- Records and rules without a repository.
+
+TEST(CopyRecords, ConversionKeepsTheCentreAndTheBoundsComeBackInCanvasUnits)
+{
+  kClassObjData r;
+  r.Left = 100;
+  r.Top = 50;
+  r.Width = r.MetaWidth = 160;
+  r.Height = r.MetaHeight = 80;
+  r.Name = QStringLiteral("Nome");
+  r.ConvertType(13, 13, QStringLiteral("0"), 40, 80, 5);
+  EXPECT_EQ(r.Left, 140);
+  EXPECT_EQ(r.Top, 70);
+  EXPECT_EQ(r.Name, QStringLiteral("Nome"));
+  r.ConvertType(13, 13, QStringLiteral("Evento"), 40, 79, 5);
+  EXPECT_EQ(r.Left, 140);  // half of 1 truncates to 0
+  EXPECT_EQ(r.Name, QStringLiteral("Evento"));
+  kClassObjData wide;
+  wide.Left = 100;
+  wide.Width = 96;
+  wide.ConvertType(11, 11, QStringLiteral("0"), 80, 160, 0);
+  EXPECT_EQ(wide.Left, 68);
+
+  kClassCopyBuffer buffer;
+  QRect bounds;
+  EXPECT_FALSE(buffer.GetCopiedBounds(bounds));
+  EXPECT_FALSE(buffer.IsCopiedCxnOrigin(QStringLiteral("S1")));
+  kClassObjData one;
+  one.Left = 10;
+  one.Top = 20;
+  one.Width = 100;
+  one.Height = 50;
+  buffer.ObjData.push_back(one);
+  buffer.ModelData.ScrollX = 200;
+  buffer.ModelData.Zoom = 50;
+  ASSERT_TRUE(buffer.GetCopiedBounds(bounds));
+  EXPECT_EQ(bounds.left(), 410);
+  EXPECT_EQ(bounds.top(), 20);
+  EXPECT_EQ(BoundsRight(bounds), 510);
+  EXPECT_EQ(BoundsBottom(bounds), 70);
+}
+
+struct FixedZoom : kZoomSource {
+  int zoom = 100;
+  int ZoomTag() const override { return zoom; }
+};
+
+TEST(CopyRecords, BoundsAreStoredAt100Percent)
+{
+  FixedZoom zoom;
+  comTObj o;
+  o.SetParent(&zoom);
+  o.Left = 100;
+  kClassObjData r;
+  zoom.zoom = 50;
+  r.CopyFromObject(o);
+  EXPECT_EQ(r.Left, 200);
+  zoom.zoom = 150;
+  r.CopyFromObject(o);
+  EXPECT_EQ(r.Left, 66);
+  EXPECT_FALSE(r.HasImageBack);
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  o.cImageBack = picture;
+  o.cHasImageBack = true;
+  r.CopyFromObject(o);
+  EXPECT_TRUE(r.HasImageBack);
+  EXPECT_EQ(r.ImageBack, picture);
+}
+
+TEST(CopyRecords, FlowTypesMapBetweenNotations)
+{
+  const int epc[][2] = {{11, 190}, {13, 170}, {14, 170}, {15, 154}, {92, 154}, {16, 197},
+                        {17, 191}, {90, 151}, {91, 152}, {85, 85},  {12, 0}};
+  for (const auto &p : epc)
+    EXPECT_EQ(GetBpmnTypeOfEpcType(p[0]), p[1]) << p[0];
+  const int bpmn[][2] = {{130, 11}, {196, 11}, {141, 80}, {155, 92}, {151, 90}, {152, 91},
+                         {160, 13}, {212, 13}, {191, 17}, {197, 16}, {109, 109}, {200, 0}};
+  for (const auto &p : bpmn)
+    EXPECT_EQ(GetEpcTypeOfBpmnType(p[0]), p[1]) << p[0];
+}
+
+}  // namespace

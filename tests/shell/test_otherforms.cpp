@@ -1,0 +1,183 @@
+// The main window's commands that open forms of other parts of the
+// program: the support mail link, the model picture's proposed file, and
+// the commands whose forms are not there yet staying off.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "clock.h"
+#include "explorerpanel.h"
+#include "exportpicture.h"
+#include "kdbmidas_functions.h"
+#include "newrows.h"
+#include "shellsettings.h"
+#include "shelltestsupport.h"
+#include "zprinter.h"
+
+using namespace shelltest;
+
+namespace {
+
+class FixedClock {
+ public:
+  explicit FixedClock(const QDateTime &now) { SetClockSource([now] { return now; }); }
+  ~FixedClock() { SetClockSource({}); }
+};
+
+TEST(SupportMail, TheLinkIsPercentEncodedAndReadsBackAsTheTexts)
+{
+  for (const bool feedback : {true, false}) {
+    const QString link = SupportMailLink(feedback);
+    SCOPED_TRACE(link.toStdString());
+    // Nothing but printable ASCII: no blank, no line end, no accented letter.
+    for (const QChar c : link)
+      EXPECT_TRUE(c.unicode() > 0x20 && c.unicode() < 0x7F) << int(c.unicode());
+    EXPECT_TRUE(link.contains(QStringLiteral("%0D%0A")));
+    const QUrl url(link, QUrl::StrictMode);
+    ASSERT_TRUE(url.isValid());
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded),
+              feedback ? QStringLiteral("Feedback ZORV") : QStringLiteral("Suporte ZORV"));
+    const QString body = query.queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("1. Por favor preencha seus dados para contato:\r\n   a) Nome:\r\n")));
+    EXPECT_TRUE(body.contains(feedback ? QStringLiteral("2. Por favor detalhe suas observações relativas ao ZORV:\r\n")
+                                       : QStringLiteral("2. Por favor especifique suas questões para a equipe de suporte:\r\n")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("   c) ...\r\n")));
+  }
+}
+
+TEST(ModelPicture, TheExtensionFollowsTheFilterAndTheNameTheDate)
+{
+  const struct {
+    int filter;
+    const char *extension;
+  } filters[] = {{1, "JPG"}, {2, "EMF"}, {3, "BMP"}, {0, "EMF"}, {4, "EMF"}, {-1, "EMF"}};
+  for (const auto &f : filters)
+    EXPECT_EQ(PictureExtensionForFilter(f.filter), QLatin1String(f.extension)) << f.filter;
+
+  FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(23, 59)));
+  const struct {
+    QString model, file;
+  } names[] = {
+      {"Vendas", "2026-1211-Vendas"},
+      {"Vendas/Norte: \"A\"", "2026-1211-Vendas-Norte- -A-"},
+      {"Linha\r\nquebrada\tx", "2026-1211-Linha quebrada x"},
+      {"d'Ávila \\ 😀", "2026-1211-d'Ávila - 😀"},
+      {"..", "2026-1211-filename"},
+  };
+  for (const auto &n : names)
+    EXPECT_EQ(ProposedPictureFileName(n.model), n.file) << n.model.toStdString();
+}
+
+class MdiOtherFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    folders = StartedFolders();
+    program = std::make_unique<Program>(folders, script);
+    ASSERT_TRUE(program->Start());
+    M().resize(1440, 860);
+    M().BuildExplorerTree();
+  }
+  void TearDown() override
+  {
+    ZPrinter::SetPrinterListSource({});
+    program.reset();
+  }
+  TfrmMDI &M() { return program->Main(); }
+  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+
+  // A project with a model "Vendas/Norte" opened from the explorer.
+  void OpenModel()
+  {
+    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
+    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Quadro"), QStringLiteral("Grupo")));
+    project = Panel().Explorer().DatabaseID;
+    const QString group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
+                                         {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    QString name = QStringLiteral("Vendas/Norte");
+    model = CreateModelRow(M().qryMain, project, group, name, QString(), 10, {QStringLiteral("duruv"), QStringLiteral("pc")});
+    ASSERT_NE(model, QStringLiteral("0"));
+    ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
+    ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
+    ASSERT_EQ(M().OpenModelID(), model);
+  }
+
+  Folders folders;
+  DialogScript script;
+  std::unique_ptr<Program> program;
+  QString project, model;
+};
+
+TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Panel().SelectExplorerNodeById(project, false));
+  M().UpdateActionStates();
+  // Commands of one state code: the ones with a form follow it, the others stay off.
+  EXPECT_TRUE(M().actEditFind->isEnabled());
+  EXPECT_TRUE(M().actProjectRename->isEnabled());
+  EXPECT_TRUE(M().actGroupCreate->isEnabled());
+  for (QAction *a : {M().actReportProcess, M().actReportFad, M().actReportRaci, M().actExportWebsite,
+                     M().actExportWord, M().actExportPowerpoint, M().actExportVisio, M().actProjectReorganize,
+                     M().actProjectDefrag, M().actProjectStatistics, M().actBackupCreate, M().actBackupRestore,
+                     M().actImportProjExcel, M().actMzorvMethodology})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
+                     M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  // The picture command waits for its writer.
+  EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
+  M().ModelPictureWriter = [](const QString &, const QString &, int) { return true; };
+  EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
+}
+
+TEST_F(MdiOtherFormsTest, ThePictureDialogProposesTheDatedNameAndTheWriterGetsIt)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(9, 30)));
+  QStringList written;
+  M().ModelPictureWriter = [&written](const QString &modelId, const QString &file, int zoom) {
+    written << modelId << file << QString::number(zoom);
+    return true;
+  };
+  QString title, suffix;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    auto *dialog = qobject_cast<QFileDialog *>(&d);
+    if (!dialog)
+      return int(QDialog::Rejected);
+    title = dialog->windowTitle();
+    suffix = dialog->defaultSuffix();
+    return int(QDialog::Accepted);
+  });
+  M().actExportImageExecute();
+  EXPECT_EQ(title, QStringLiteral("   S A L V A R   I M A G E M"));
+  EXPECT_EQ(suffix, QStringLiteral("JPG"));
+  ASSERT_EQ(written.size(), 3);
+  EXPECT_EQ(written[0], model);
+  EXPECT_TRUE(written[1].endsWith(QStringLiteral("/2026-1211-Vendas-Norte.JPG"))) << written[1].toStdString();
+  EXPECT_EQ(written[2], QStringLiteral("100"));
+
+  // The second filter proposes EMF.
+  M().ExportPictureDialog().selectNameFilter(M().ExportPictureDialog().nameFilters().at(1));
+  EXPECT_EQ(M().ExportPictureFilterIndex(), 2);
+  written.clear();
+  M().actExportImageExecute();
+  EXPECT_EQ(suffix, QStringLiteral("EMF"));
+
+  // Without a printer the command stops after its messages.
+  ZPrinter::SetPrinterListSource([] { return QStringList(); });
+  written.clear();
+  zorvtest::MessageLog().clear();
+  M().actExportImageExecute();
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+}
+
+}  // namespace
