@@ -375,6 +375,11 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
                             eDock originDock, comTObj *destiny, eDock destinyDock, std::uint8_t connectorType,
                             bool &definitionKept);
 
+  // ---- The floating palette beside an object (formmodel_floating.cpp).
+  bool ShowFloatingPalette(comTObj *object);
+  bool HideFloatingPalette();
+  bool IsWellInsideClient(const comTObj &object) const;
+
   // ---- Events. The window's close writes layout and header (an editor's).
   bool CloseModel();
 

@@ -9,6 +9,7 @@ class QPoint;
 class comTCxn;
 class comTObj;
 class kClassMethodology;
+class kClassObjFloating;
 class kElementDialogs;
 class TfrmModel;
 
@@ -66,6 +67,10 @@ class kModelHost {
   virtual void ShowPalette(std::uint8_t modelType) {}
   virtual void HidePalette() {}
   virtual void SetPaletteEnabled(bool enabled) {}
+  // The floating palette beside a selected object (the main window's); null: none.
+  virtual kClassObjFloating *ObjFloating() { return nullptr; }
+  // A key the window does not use itself chooses a palette entry.
+  virtual void ChoosePaletteEntry(int key) {}
   // The empty background shown when no model is open.
   virtual void ShowBackground(bool visible) {}
   virtual void RefreshExplorer() {}

@@ -364,6 +364,7 @@ void kModelMouse::CreateObject(bool keepMode)
     window_.SetEditMode(kJustCreated);
     window_.UnselectAll();
     o->FSetcSelected(true);
+    window_.ShowFloatingPalette(o);
     window_.viewport()->setCursor(Qt::ArrowCursor);
   }
   window_.viewport()->update();
@@ -430,8 +431,10 @@ bool kModelMouse::Key(QKeyEvent &e)
     window_.Host().UpdateActionStates();
     return true;
   }
-  // Letters choose palette entries with their own command; the key is
-  // taken all the same.
+  // Digits and letters choose palette entries; any other key is taken all
+  // the same.
+  if (!(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    window_.Host().ChoosePaletteEntry(e.key());
   return true;
 }
 

@@ -40,6 +40,12 @@ class kModelMouse {
   void ReturnToEditMode();
   // The main window arms the connector tool (mode 6).
   void ArmConnectorTool();
+  // ---- The palette's gestures (modelmouse_palette.cpp).
+  // A palette entry held over the canvas moves the creation ghost (client pixels).
+  void MoveCreationGhost(QPoint client);
+  // Ends a connector being drawn or an end being moved, drops the creation
+  // ghost and the floating palette's anchor; the window's mode is left alone.
+  void EndPendingGestures();
 
   // The relationship-type chooser (the main window's): answers 0 when no
   // rule allows the pair, 1 when the user closed it without a choice, else

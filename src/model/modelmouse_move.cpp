@@ -34,6 +34,7 @@ void kModelMouse::StartMove(Qt::KeyboardModifiers mods)
   } else if (count < 2 || !o.cSelected) {
     SelectOnlyObject(o);
     window_.Host().HideFloatingPalette();
+    window_.ShowFloatingPalette(&o);
   }
   window_.viewport()->update();
   ghostsPending_ = true;

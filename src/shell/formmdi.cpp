@@ -20,6 +20,7 @@
 #include "kuserviewfindfilter.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
+#include "formmodel.h"
 #include "kmodelwindowaccess.h"
 #include "ribbonwidgets.h"
 #include "securityhooks.h"
@@ -213,6 +214,9 @@ bool TfrmMDI::eventFilter(QObject *watched, QEvent *event)
 void TfrmMDI::FormResize()
 {
   SetDefaultExplorerWidth();
+  // The bar's columns follow the new height.
+  if (CurrentModelWindow)
+    ShowPalette(CurrentModelWindow->ModelType);
   if (CurrentModelWindow)
     FitModelWindow();
 }

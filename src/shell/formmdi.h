@@ -11,8 +11,10 @@
 
 #include "adoquery.h"
 #include "formmdi_actionlist.h"
+#include "formmodel.h"
 #include "kclassappskin.h"
 #include "kclassmethodology.h"
+#include "kclassobjfloating.h"
 #include "kclasssmartmodel.h"
 #include "kclassundostack.h"
 #include "kclasszorvdatabase.h"
@@ -55,6 +57,9 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmObjPopup;
+class kObjectPickerFilter;
+class kClassProcessExplorer;
 class TfrmEditObject;
 class comTObj;
 class kElementDialogs;
@@ -249,7 +254,8 @@ class TfrmMDI : public QMainWindow {
   void FormResize();
 
   // ---- Members held by value (the program's long-lived objects) ----
-  TfrmModel *CurrentModelWindow = nullptr;
+  // Guarded: a window the opener frees while a command runs reads as none.
+  QPointer<TfrmModel> CurrentModelWindow;
   // The open model as the autosave and the close path see it; set by
   // whoever opens the model window, cleared when it closes.
   kMdiOpenModel *OpenModelSession = nullptr;
@@ -363,6 +369,71 @@ class TfrmMDI : public QMainWindow {
   };
   Sidebar pnlSidebar_Spacing, pnlSidebar_Paste, pnlSidebar_Shapes, pnlSidebar_Titles, pnlSidebar_Tasks,
       pnlSidebar_Gateways, pnlSidebar_EventsStart, pnlSidebar_EventsInter, pnlSidebar_EventsEnd;
+
+  // ---- Object palette and its sidebars (formmdi_palette.cpp), floating palette (formmdi_floating.cpp) ----
+  // The palette's group buttons of the Shapes and Titles sidebars and of the
+  // five BPMN families (laid over palette entries).
+  QToolButton *btnSidebarShapes = nullptr, *btnSidebarTitles = nullptr, *btnSidebarTasks = nullptr,
+              *btnSidebarGateways = nullptr, *btnSidebarEventsStart = nullptr, *btnSidebarEventsInter = nullptr,
+              *btnSidebarEventsEnd = nullptr;
+  // The floating palette's panel, its two background strips and buttons.
+  QFrame *pnlObjFloating = nullptr, *imgObjFloating_Horz = nullptr, *imgObjFloating_Vert = nullptr;
+  kClassObjFloating::Buttons btnHorz{}, btnVert{};
+  kClassObjFloating ObjFloating;
+  // A palette entry is pressed and may still be released over the canvas.
+  bool CreateArmed = false;
+  // The existing-object picker of the palette's right button, made on first use.
+  TfrmObjPopup *frmObjPopup = nullptr;
+  TfrmObjPopup &ObjPopupForm();
+  // The open model window as the model opener holds it: unlike
+  // CurrentModelWindow it is never a window the opener has just freed.
+  TfrmModel *LiveModelWindow() const;
+  // The palette half of the explorer state (null before the explorer exists).
+  kClassProcessExplorer *Palette() const;
+  void SetEditMode(unsigned char mode);
+  // Entry handlers; pos is in the button's coordinates.
+  void btnModeObjectMouseDown(QToolButton *entry, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void btnModeObjectMouseUp(QToolButton *entry, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                            QPoint pos);
+  void btnModeObjectMouseMove(QToolButton *entry, QPoint pos);
+  void btnModeConnectorMouseUp();
+  void btnModeEditMouseUp();
+  // A key of the model window as a palette choice ('1'..'9', 'A'..'Z').
+  void PaletteKeyDown(int key);
+  void btnSidebarShapesMouseDown();
+  void btnSidebarTitlesMouseDown();
+  void btnSidebarTasksMouseDown();
+  void btnSidebarGatewaysMouseDown();
+  void btnSidebarEventsStartMouseDown();
+  void btnSidebarEventsInterMouseDown();
+  void btnSidebarEventsEndMouseDown();
+  void OpenSidebar(QToolButton *groupButton, QFrame *sidebar);
+  bool TakeGroupButtonType(QToolButton *entry);
+  // Any sidebar button (the seven families share the steps).
+  void SidebarButtonMouseDown(QToolButton *button);
+  void btnTask01MouseUp(QToolButton *button, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers,
+                        QPoint pos);
+  void SidebarButtonMouseMove(QToolButton *button, QPoint pos);
+  void ClearPaletteHover();
+  void ClearPaletteHoverExcept(QWidget *control);
+  void ClearSidebarHoverExcept(QWidget *control);
+  std::uint8_t GetDefaultTaskType() const;
+  std::uint8_t GetDefaultActivityType(std::uint8_t modelType) const;
+  std::uint8_t GetDefaultProcessType(std::uint8_t modelType) const;
+  void ObjFloatingButtonClick(QToolButton *button);
+  bool ChooseExistingObject(QToolButton *entry, std::uint8_t objectType);
+  // Shows the palette for the model type and lays the work area out again.
+  void ShowPalette(std::uint8_t modelType);
+  void HidePalette();
+  void SetPaletteEnabled(bool enabled);
+  // "Display IT adherence": the open model's IT connectors show it or not.
+ public Q_SLOTS:
+  void actOptionsAdherenceExecute();
+
+ public:
+  // The 48 x 32 task icons the objects show (imgObjectIcon), tinted by
+  // TintTaskIcons from the untinted ones (imgObjectIcon_Aux).
+  QList<QImage> imgObjectIcon, imgObjectIcon_Aux;
 
   const kShellServices &Services() const { return services_; }
 
@@ -573,6 +644,18 @@ class TfrmMDI : public QMainWindow {
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};
+  // The palette's helpers (their types are complete only in formmdi_palette.cpp).
+  void BuildPalettePanel();
+  // Releases a drop onto the open model's canvas at a global point; false
+  // when the point is outside the canvas.
+  bool DropOnCanvas(QPoint globalPos, Qt::KeyboardModifiers modifiers);
+  QFrame *SidebarOf(QToolButton *button) const;
+  void HideSidebars();
+  std::shared_ptr<QObject> PaletteMouse_;
+  std::shared_ptr<kObjFloatingHost> FloatingHost_;
+  std::shared_ptr<kObjFloatingRules> FloatingRules_;
+  std::shared_ptr<kObjectTypeStyleSource> PaletteStyles_;
+  std::shared_ptr<kObjectPickerFilter> ObjPopupFilter_;
   bool closing_ = false;
   bool shown_ = false;
 };

@@ -138,6 +138,8 @@ void TfrmMDI::UpdateActionStates()
     actViewZoomIn->setEnabled(actViewZoomIn->isEnabled() && zoomIn);
     actViewZoomOut->setEnabled(actViewZoomOut->isEnabled() && zoomOut);
   }
+  if (pnlObjects && pnlObjects->isVisibleTo(pnlClient))
+    SetPaletteEnabled(context.editable);
   if (context.selectedObjects != 1)
     HideFloatingPalette();
 }

@@ -84,25 +84,18 @@ class kMdiModelHost : public kModelHost {
 
   void ReturnToEditMode() override { mdi_.ReturnToEditMode(); }
   void HideFloatingPalette() override { mdi_.HideFloatingPalette(); }
-  void ShowPalette(std::uint8_t) override
+  // The loader shows the palette for the opened model: the family memory
+  // starts again with each model.
+  void ShowPalette(std::uint8_t modelType) override
   {
-    if (mdi_.pnlObjects && !mdi_.pnlObjects->isVisibleTo(mdi_.pnlClient)) {
-      mdi_.pnlObjects->show();
-      mdi_.LayoutWorkArea();
-    }
+    mdi_.LastProcessType = mdi_.LastTaskType = mdi_.LastActivityType = 0;
+    mdi_.ShowPalette(modelType);
   }
-  void HidePalette() override
-  {
-    if (mdi_.pnlObjects && mdi_.pnlObjects->isVisibleTo(mdi_.pnlClient)) {
-      mdi_.pnlObjects->hide();
-      mdi_.LayoutWorkArea();
-    }
-  }
-  void SetPaletteEnabled(bool enabled) override
-  {
-    if (mdi_.pnlObjects)
-      mdi_.pnlObjects->setEnabled(enabled);
-  }
+  void HidePalette() override { mdi_.HidePalette(); }
+  void SetPaletteEnabled(bool enabled) override { mdi_.SetPaletteEnabled(enabled); }
+  kClassObjFloating *ObjFloating() override { return &mdi_.ObjFloating; }
+  void ChoosePaletteEntry(int key) override { mdi_.PaletteKeyDown(key); }
+  const QList<QImage> *ObjectIconList() const override { return &mdi_.imgObjectIcon; }
   void RefreshExplorer() override
   {
     if (mdi_.treProcessExplorer)

@@ -3,17 +3,7 @@
 // its own topic file then (and removed from here).
 #include "formmdi.h"
 
-void TfrmMDI::CreatePaletteButtons() {}
-bool TfrmMDI::TintTaskIcons() { return true; }
-bool TfrmMDI::SetBpmnSidebarGlyphs(bool arrange)
-{
-  if (arrange)
-    ArrangeBpmnSidebars();
-  return true;
-}
 void TfrmMDI::SelectNextObject(bool) {}
-void TfrmMDI::ReturnToEditMode() {}
-void TfrmMDI::HideFloatingPalette() {}
 void TfrmMDI::CreateHiddenModelWindow() {}
 void TfrmMDI::FreeHiddenModelWindow() { HiddenModelWindow = nullptr; }
 bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *) { return false; }

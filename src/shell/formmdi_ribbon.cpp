@@ -362,23 +362,7 @@ void TfrmMDI::BuildWorkArea()
   treProcessExplorer = ProcessExplorer->Tree();
   ExplorerWidth = pnlProcessExplorer->width();
 
-  pnlObjects = MakeFrame(QStringLiteral("pnlObjects"), pnlClient);
-  pnlObjects->resize(76, 400);
-  auto *palette = new QVBoxLayout(pnlObjects);
-  palette->setContentsMargins(2, 2, 2, 2);
-  palette->setSpacing(1);
-  for (auto [button, name] : {std::pair{&btnModeEdit, "btnModeEdit"}, std::pair{&btnModeConnector, "btnModeConnector"},
-                              std::pair{&btnModeObject, "btnModeObject"}}) {
-    *button = new QToolButton(pnlObjects);
-    (*button)->setObjectName(QLatin1String(name));
-    (*button)->setCheckable(true);
-    (*button)->setFocusPolicy(Qt::NoFocus);
-    (*button)->setMinimumSize(70, 40);
-    palette->addWidget(*button);
-  }
-  btnModeObject->hide();
-  palette->addStretch(1);
-  pnlObjects->hide();
+  BuildPalettePanel();
 
   pnlBackground = MakeFrame(QStringLiteral("pnlBackground"), pnlClient);
 
@@ -794,6 +778,10 @@ bool TfrmMDI::LoadMethodology(kAdoQuery &query)
     Methodology.LoadConnectorTypes(query);
     Methodology.LoadModelObjectRules(query);
     Methodology.LoadModelConnectorRules(query);
+    if (kClassProcessExplorer *palette = Palette()) {
+      palette->SetShapeButtonGlyphs();
+      palette->SetTitleButtonGlyphs();
+    }
     ArrangeToolSidebars();
     SetBpmnSidebarGlyphs(true);
     return true;

@@ -249,12 +249,6 @@ bool kClassProcessExplorer::Fail(kSelectFailure why, QTreeWidgetItem *node)
   return false;
 }
 
-void kClassProcessExplorer::HidePalette()
-{
-  if (PalettePanel)
-    PalettePanel->hide();
-}
-
 void kClassProcessExplorer::SetDragMode(unsigned char modelType)
 {
   // Tables and the two structure types are never dragged onto other nodes.

@@ -4,14 +4,20 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 #include <functional>
+#include <memory>
 
 #include "kclasscertifyuser.h"
 
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class kAdoQuery;
+class kClassMethodology;
+class kObjectTypeStyleSource;
 
 // Why the last SelectNode failed.
 enum class kSelectFailure {
@@ -81,9 +87,69 @@ class kClassProcessExplorer : public QObject, public kUserViewTree {
   kSelectFailure LastFailure = kSelectFailure::None;
   bool AutomaticDrag = true;
 
+  // ---- The object palette's half (kclassprocessexplorer_palette.cpp).
+  // Entries are numbered from 1: the edit and relationship modes, the Shapes
+  // and Titles group buttons, then one entry per object type. A button
+  // carries what it creates in its "Tag" (object type) and "OccType"
+  // (occurrence type) properties.
+  static constexpr int kEntryCapacity = 150;
+  void SetPaletteMethodology(const kClassMethodology *methodology, const kObjectTypeStyleSource *styles);
+  void AddPaletteControl(QToolButton *control);
+  QToolButton *GetPaletteControl(int index) const;
+  bool ShowPalette(std::uint8_t modelType);
+  bool BuildPalette(std::uint8_t modelType);
+  void HidePalette();
+  void SetPaletteEnabled(bool enabled);
+  static int KeyToPaletteIndex(int key);
+  static QString GetPaletteKeyLabel(int index);
+  bool SetShapeButtonGlyphs();
+  bool SetTitleButtonGlyphs();
+  bool SetShapesSidebarType(std::uint8_t type);
+  bool SetTitlesSidebarType(std::uint8_t type);
+  bool SetTasksSidebarType(std::uint8_t type);
+  bool SetGatewaysSidebarType(std::uint8_t type);
+  bool SetStartEventsSidebarType(std::uint8_t type);
+  bool SetIntermediateEventsSidebarType(std::uint8_t type);
+  bool SetEndEventsSidebarType(std::uint8_t type);
+  int SetGroupButtonType(QToolButton *groupButton, std::uint8_t type, std::uint8_t &currentType);
+  bool PressFirstTaskButton();
+  bool PressFirstGatewayButton();
+  bool PressFirstStartEventButton();
+  bool PressFirstIntermediateEventButton();
+  bool PressFirstEndEventButton();
+  bool FirstPaletteType(std::uint8_t &objectType, std::uint8_t &occurrenceType);
+  bool NextPaletteType(std::uint8_t &objectType, std::uint8_t &occurrenceType);
+  // Draws the type onto the button (its glyph, types, hint) and shows it.
+  bool DrawPaletteGlyph(QToolButton *button, std::uint8_t objectType, std::uint8_t occurrenceType);
+  // The types of the bar after grouping (as built), for tests.
+  const std::vector<std::uint8_t> &PaletteObjectTypes() const { return paletteTypes_; }
+  // Called after the palette panel's width or visibility changed.
+  std::function<void()> OnPaletteLayoutChanged;
+
+  QList<QToolButton *> Entries;
+  int TypeCount = 0;
+  int ShownCount = 0;
+  QToolButton *ShapesButton = nullptr, *TitlesButton = nullptr, *TasksButton = nullptr, *GatewaysButton = nullptr,
+              *StartEventsButton = nullptr, *IntermediateEventsButton = nullptr, *EndEventsButton = nullptr;
+  bool TasksGrouped = false, GatewaysGrouped = false, StartEventsGrouped = false, IntermediateEventsGrouped = false,
+       EndEventsGrouped = false;
+  std::uint8_t ShapesType = 0, TitlesType = 0;
+  std::uint8_t TasksType = 0, GatewaysType = 0, StartEventsType = 0, IntermediateEventsType = 0, EndEventsType = 0;
+  int EnumIndex = 0, EnumGroup = 0;
+  bool EnumInGroups = false;
+  int EntryCount = 0;
+  // The sidebars' buttons in their table order (lent by the main window).
+  QList<QToolButton *> ShapeButtons, TitleButtons, TaskButtons, GatewayButtons, StartEventButtons,
+      IntermediateEventButtons, EndEventButtons;
+
  private:
   bool Fail(kSelectFailure why, QTreeWidgetItem *node);
-  void HidePalette();
+  bool GroupBpmnFamilies(std::vector<std::uint8_t> &objectTypes, std::vector<std::uint8_t> &occurrenceTypes);
+  bool GetEntryTypes(QToolButton *control, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
+  bool NextVisibleEntry(std::uint8_t &objectType, std::uint8_t &occurrenceType);
+  const kClassMethodology *paletteMethodology_ = nullptr;
+  const kObjectTypeStyleSource *paletteStyles_ = nullptr;
+  std::vector<std::uint8_t> paletteTypes_;
   void SetDragMode(unsigned char modelType);
   void IndexSubtree(QTreeWidgetItem *node);
   void ForgetSubtree(QTreeWidgetItem *node);

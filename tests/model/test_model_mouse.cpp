@@ -726,6 +726,38 @@ TEST_P(ModelMouse, ANewObjectConnectsToANearPartnerWhileTheOptionIsOn)
   EXPECT_TRUE(w->Mouse().FloatingAnchorOccId.isEmpty());
 }
 
+TEST_P(ModelMouse, ThePalettesGhostFollowsAndReturningToEditEndsPendingGestures)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 400, 100, 128, 80);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTObj *oa = w->FindObjectByOccId(a), *ob = w->FindObjectByOccId(b);
+  // An entry held over the canvas moves the ghost; only while creating.
+  w->Mouse().ArmCreation(11, 11);
+  EXPECT_FALSE(w->Mouse().CreationGhostShown());
+  w->Mouse().MoveCreationGhost({300, 300});
+  EXPECT_TRUE(w->Mouse().CreationGhostShown());
+  w->Mouse().FloatingAnchorOccId = a;
+  w->Mouse().EndPendingGestures();
+  EXPECT_FALSE(w->Mouse().CreationGhostShown());
+  EXPECT_TRUE(w->Mouse().FloatingAnchorOccId.isEmpty());
+  w->SetEditMode(kEdit);
+  w->Mouse().MoveCreationGhost({300, 300});
+  EXPECT_FALSE(w->Mouse().CreationGhostShown());
+  // A connector being drawn ends without one.
+  if (!host.methodology.CanObjectTypeHaveConnectors(w->ModelType, 11))
+    return;
+  w->Mouse().ChooseConnectorType = [](std::uint8_t, const comTObj &, const comTObj &) { return 2; };
+  w->Mouse().ArmConnectorTool();
+  Press(*w, Centre(oa));
+  ASSERT_EQ(w->EditMode, kDrawConnector);
+  w->Mouse().EndPendingGestures();
+  Drag(*w, Centre(ob));
+  Release(*w, Centre(ob));
+  EXPECT_TRUE(w->ConnectorList().empty());
+}
+
 TEST_P(ModelMouse, ABandDraggedPastTheBottomScrollsTheViewAndKeepsItsAnchor)
 {
   TfrmModel *w = Open();
