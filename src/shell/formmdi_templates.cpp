@@ -13,7 +13,6 @@
 #include <QProxyStyle>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <initializer_list>
 #include <memory>
 
 #include "comtobj.h"
@@ -32,40 +31,6 @@
 #include "zodov_functions_escape.h"
 
 namespace {
-
-std::uint8_t FirstOnToolbar(const kClassMethodology &m, std::uint8_t modelType, std::initializer_list<int> types,
-                            std::uint8_t fallback)
-{
-  for (int t : types)
-    if (m.IsAvailableOnToolbar(modelType, std::uint8_t(t)))
-      return std::uint8_t(t);
-  return fallback;
-}
-
-// The types a template creates: the palette's last pick of the family, else
-// the first of the family that the model type's toolbar offers.
-std::uint8_t DefaultActivityTypeOf(const TfrmMDI &mdi, std::uint8_t modelType)
-{
-  if (mdi.LastActivityType != 0)
-    return mdi.LastActivityType;
-  return FirstOnToolbar(mdi.Methodology, modelType == 20 ? 20 : 233, {11, 16, 17, 234, 235}, 11);
-}
-
-std::uint8_t DefaultProcessTypeOf(const TfrmMDI &mdi, std::uint8_t modelType)
-{
-  if (mdi.LastProcessType != 0)
-    return mdi.LastProcessType;
-  const bool chain = modelType == 10 || modelType == 231 || modelType == 232;
-  return FirstOnToolbar(mdi.Methodology, chain ? modelType : 231, {10, 5, 7, 231, 232, 233}, 10);
-}
-
-std::uint8_t DefaultTaskTypeOf(const TfrmMDI &mdi)
-{
-  if (mdi.LastTaskType != 0)
-    return mdi.LastTaskType;
-  return FirstOnToolbar(mdi.Methodology, 150,
-                        {190, 191, 192, 193, 194, 195, 196, 197, 130, 131, 132, 133, 134, 135}, 190);
-}
 
 // The level of the spacing button (1 to 5); any other value is the middle one.
 int SpacingLevelOf(const TfrmMDI &mdi)
@@ -127,13 +92,13 @@ class kMdiTemplateHost : public kTemplateHost {
   void RunLaneCommand(bool vertical) override { ArrangeLanesAfterTemplate(mdi_, access_, vertical); }
   std::uint8_t DefaultActivityType(std::uint8_t modelType) const override
   {
-    return DefaultActivityTypeOf(mdi_, modelType);
+    return mdi_.GetDefaultActivityType(modelType);
   }
   std::uint8_t DefaultProcessType(std::uint8_t modelType) const override
   {
-    return DefaultProcessTypeOf(mdi_, modelType);
+    return mdi_.GetDefaultProcessType(modelType);
   }
-  std::uint8_t DefaultTaskType() const override { return DefaultTaskTypeOf(mdi_); }
+  std::uint8_t DefaultTaskType() const override { return mdi_.GetDefaultTaskType(); }
   bool UseTemplates() const override
   {
     return mdi_.actOptionsUseTemplates && mdi_.actOptionsUseTemplates->isChecked();
@@ -300,9 +265,9 @@ void SetFirstLevelPictures(TfrmMDI &mdi, kTemplatePopups &popups, QMenu *popup, 
   mini.SetMethodology(&window.Styles());
   kMiniImageList list;
   std::vector<QIcon> pictures;
-  for (std::uint8_t type : kTemplatePopups::PopupImageTypes(model, DefaultProcessTypeOf(mdi, model),
-                                                            DefaultActivityTypeOf(mdi, model),
-                                                            DefaultTaskTypeOf(mdi))) {
+  for (std::uint8_t type : kTemplatePopups::PopupImageTypes(model, mdi.GetDefaultProcessType(model),
+                                                            mdi.GetDefaultActivityType(model),
+                                                            mdi.GetDefaultTaskType())) {
     if (mini.DrawTypeIcon(type) && mini.AddToImageList(list) == 1)
       pictures.emplace_back(QPixmap::fromImage(list.Images.back()));
     else
@@ -319,7 +284,7 @@ bool TfrmMDI::ShowTemplatePopup(TfrmModel &window, const QPoint &clientPoint)
     return false;
   kWindowTemplatePopups &popups = PopupsOf(*this, window);
   QMenu *popup = popups.PopupFor(Methodology, window.ModelType, window.Editable, window.EditMode,
-                                 DefaultActivityTypeOf(*this, window.ModelType));
+                                 GetDefaultActivityType(window.ModelType));
   if (!popup)
     return false;
   {
