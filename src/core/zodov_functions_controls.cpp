@@ -353,9 +353,14 @@ QTreeWidgetItem *TreeAddChildNode(QTreeWidget *tree, QTreeWidgetItem *parent, co
 {
   if (!parent && !tree)
     return nullptr;
-  auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+  // Text and id first: whoever watches the tree's insertions sees the node whole.
+  auto *node = new QTreeWidgetItem();
   node->setText(0, caption);
   node->setData(0, NodeIdRole, id);
+  if (parent)
+    parent->addChild(node);
+  else
+    tree->addTopLevelItem(node);
   return node;
 }
 

@@ -421,6 +421,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  // ---- Canvas context menu (formmodel_canvaspopup.cpp): on empty canvas
+  // the host shows the template popup at the point in client pixels.
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
   std::unique_ptr<comTObj> MakeObjectControl();

@@ -95,7 +95,8 @@ class kModelHost {
   // be prepared (the window shows its status text).
   virtual bool EditObjectProperties(TfrmModel &window, comTObj &object) { return false; }
   // Creates the object's sub-level model of that type (detail or
-  // allocation) and opens it; false when nothing was created.
+  // allocation) with its explorer node; the window stays open. False when
+  // nothing was created.
   virtual bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) { return false; }
   // Deletes the object's detail (allocation false) or allocation model
   // after the user's confirmation; false when nothing was deleted.

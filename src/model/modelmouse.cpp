@@ -123,7 +123,7 @@ void kModelMouse::Press(QMouseEvent &e)
     }
   }
   // A press deep inside a large free shape belongs to the canvas.
-  if (hit.object && !window_.IsInsideFreeShape(*hit.object, c.x(), c.y())) {
+  if (hit.object && !window_.IsInsideFreeShape(*hit.object, hit.local.x(), hit.local.y())) {
     if (e.button() == Qt::RightButton) {
       window_.ShowObjectPopup(*hit.object, e.globalPosition().toPoint());
       return;

@@ -43,6 +43,8 @@ TfrmMDI::TfrmMDI(const kShellServices &services, QWidget *parent)
   CreateActions();
   CreateTimers();
   CreateComponents();
+  // Templates are used unless the user's options say otherwise.
+  actOptionsUseTemplates->setChecked(true);
   FormCreate();
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,8 @@ class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QMenu;
+class comTObj;
 class QStackedWidget;
 class QStatusBar;
 class QTimer;
@@ -604,6 +607,23 @@ class TfrmMDI : public QMainWindow {
   void actExportImageExecute();
  private:
   std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
+
+  // ---- Template popups and sub-levels of the model window (formmdi_templates.cpp) ----
+ public:
+  // The template popup of the window's model family at a point in client
+  // pixels; false when the window offers none there (read-only, a mode,
+  // nothing the methodology lets it build).
+  bool ShowTemplatePopup(TfrmModel &window, const QPoint &clientPoint);
+  // The object commands' sub-level creation (one transaction, explorer
+  // node) and deletion (the deletion form with its confirmations); false
+  // when nothing was created or deleted.
+  bool CreateObjectSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType);
+  bool DeleteObjectSubLevel(TfrmModel &window, comTObj &object, bool allocation);
+  // Opens a template popup at a global position; tests replace it. Unset:
+  // the menu pops up there.
+  std::function<void(QMenu &, const QPoint &)> ShowTemplatePopupAt;
+ public Q_SLOTS:
+  void actOptionsUseTemplatesExecute();
 
  protected:
   void showEvent(QShowEvent *event) override;

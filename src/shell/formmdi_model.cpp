@@ -160,6 +160,20 @@ class kMdiModelHost : public kModelHost {
   }
   bool CheckConnection(bool reconnect) override { return mdi_.CheckConnection(reconnect); }
 
+  // ---- Template popups and sub-levels (formmdi_templates.cpp).
+  bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) override
+  {
+    return mdi_.CreateObjectSubLevel(window, object, modelType);
+  }
+  bool DeleteSubLevel(TfrmModel &window, comTObj &object, bool allocation) override
+  {
+    return mdi_.DeleteObjectSubLevel(window, object, allocation);
+  }
+  bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) override
+  {
+    return mdi_.ShowTemplatePopup(window, clientPoint);
+  }
+
  private:
   TfrmMDI &mdi_;
 };

@@ -295,6 +295,21 @@ TEST(ControlHelpers, TreeNodeIds)
   EXPECT_EQ(TreeAddChildNode(nullptr, nullptr, QStringLiteral("x"), QStringLiteral("y")), nullptr);
 }
 
+TEST(ControlHelpers, ANewNodeCarriesItsIdWhenTheTreeAnnouncesIt)
+{
+  // Indexes of the tree fill from the insertion notice.
+  QTreeWidget tree;
+  QStringList seen;
+  QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, &tree,
+                   [&](const QModelIndex &parent, int first, int) {
+                     seen.append(tree.model()->index(first, 0, parent).data(Qt::DisplayRole).toString() +
+                                 QLatin1Char(' ') + TreeGetNodeData(tree.itemFromIndex(tree.model()->index(first, 0, parent))));
+                   });
+  QTreeWidgetItem *project = TreeAddChildNode(&tree, nullptr, QStringLiteral("Projeto"), QStringLiteral("{AB-1}"));
+  TreeAddChildNode(&tree, project, QStringLiteral("Grupo"), QStringLiteral("G{CD-2}"));
+  EXPECT_EQ(seen, QStringList({QStringLiteral("Projeto {AB-1}"), QStringLiteral("Grupo G{CD-2}")}));
+}
+
 TEST(ControlHelpers, TreeAutoScroll)
 {
   QTreeWidget tree;

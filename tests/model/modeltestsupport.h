@@ -71,6 +71,14 @@ class FakeHost : public kModelHost {
   void ZoomIn() override { ++zoomIns; }
   void ZoomOut() override { ++zoomOuts; }
   void PlaceModelWindow(TfrmModel &window) override { window.resize(900, 600); }
+  // Canvas popups asked for, at their client points; the answer given.
+  QList<QPoint> canvasPopups;
+  bool canvasPopupShown = true;
+  bool ShowCanvasPopup(TfrmModel &, const QPoint &clientPoint) override
+  {
+    canvasPopups << clientPoint;
+    return canvasPopupShown;
+  }
   bool Said(const QString &part) const
   {
     for (const QString &s : statuses)
