@@ -109,6 +109,8 @@ void TfrmMDI::UpdateActionStates()
     for (const comTObj *o : CurrentModelWindow->Objects()) {
       if (o->cObjOccType == 81)
         continue;
+      context.horzLanes = context.horzLanes || kClassMethodology::IsHorizontalSwimlaneType(o->cObjOccType);
+      context.vertLanes = context.vertLanes || kClassMethodology::IsVerticalSwimlaneType(o->cObjOccType);
       ++context.objects;
       if (o->cSelected) {
         ++context.selectedObjects;

@@ -32,13 +32,6 @@
 
 namespace {
 
-// The level of the spacing button (1 to 5); any other value is the middle one.
-int SpacingLevelOf(const TfrmMDI &mdi)
-{
-  const int level = mdi.btnSpacing_Image ? mdi.btnSpacing_Image->property("Tag").toInt() : 0;
-  return level == 1 || level == 2 || level == 4 || level == 5 ? level : 3;
-}
-
 // The window as the template and sub-level operations see it: the main
 // window's adapter while it is the open window (the undo stack knows it),
 // else one of its own for the call.
@@ -78,7 +71,7 @@ class kMdiTemplateHost : public kTemplateHost {
   }
 
   kClassMethodology &Methodology() override { return mdi_.Methodology; }
-  int SpacingLevel() const override { return SpacingLevelOf(mdi_); }
+  int SpacingLevel() const override { return mdi_.GetSpacingLevel(); }
   void MoveNameAwayFromConnectors(comTObj &object, bool keepFreePosition) override
   {
     ::MoveNameAwayFromConnectors(window_, access_.Query(), object, keepFreePosition);

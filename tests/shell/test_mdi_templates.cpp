@@ -321,6 +321,10 @@ TEST_F(MdiTemplatesTest, InAModelWithHorizontalLanesTheLanesFollowTheNewGroupWit
   OpenThroughExplorer();
   const comTObj *laneObject = W().FindObjectByOccId(lane);
   ASSERT_TRUE(laneObject);
+  // Horizontal lanes only: the horizontal lane command is offered, the vertical one not.
+  M().UpdateActionStates();
+  EXPECT_TRUE(M().actFormatHorzLanes->isEnabled());
+  EXPECT_FALSE(M().actFormatVertLanes->isEnabled());
   const int steps = M().UndoStack.GetCount();
   const QPoint at = EmptyPoint() + QPoint(0, 600);
   RightClick(at);
