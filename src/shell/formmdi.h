@@ -605,6 +605,10 @@ class TfrmMDI : public QMainWindow {
  private:
   std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 
+  // Closing the open model from its command (formmdi_model.cpp).
+ public Q_SLOTS:
+  void actModelCloseExecute();
+
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;

@@ -278,6 +278,15 @@ bool TfrmMDI::SaveAndCloseModel(TfrmModel *window, bool close)
   return saved;
 }
 
+void TfrmMDI::actModelCloseExecute()
+{
+  if (!CurrentModelWindow)
+    return;
+  ReturnToEditMode();
+  SaveAndCloseModel(CurrentModelWindow, true);
+  UpdateActionStates();
+}
+
 void TfrmMDI::FitModelWindow()
 {
   if (CurrentModelWindow)

@@ -1,0 +1,366 @@
+// One user's session from sign-in to a saved model: a project, a group and a
+// model made through the main window's commands, objects placed from the
+// palette, connectors drawn, a rename, arranging, copy and paste, undo and
+// redo, a deletion, then the model closed and opened again from the
+// explorer, its window and its rows compared.
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "explorerpanel.h"
+#include "formeditmodel.h"
+#include "formeditnode.h"
+#include "formeditobjname.h"
+#include "forminsertconnection.h"
+#include "formmodel.h"
+#include "kclassminiobjects.h"
+#include "kclassprocessexplorer.h"
+#include "kdbmidas_functions.h"
+#include "shelltestsupport.h"
+
+using namespace shelltest;
+
+namespace {
+
+int TagOf(const QToolButton *b) { return b->property(kClassMiniObjects::kTagProperty).toInt(); }
+
+void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint pos,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                held, mods);
+  QApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+  SendMouse(w, QEvent::MouseButtonPress, button, pos);
+  SendMouse(w, QEvent::MouseButtonRelease, button, pos);
+}
+
+QString OneLine(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); }
+
+class MdiScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    folders = StartedFolders();
+    program = std::make_unique<Program>(folders, script);
+    ASSERT_TRUE(program->Start());
+    M().resize(1440, 860);
+    QApplication::processEvents();
+    M().BuildExplorerTree();
+    runner = std::make_unique<zorvtest::ScopedModalRunner>([this](QDialog &d) { return Answer(d); });
+    answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
+      messages.append(r.text);
+      return 1;
+    });
+  }
+  void TearDown() override
+  {
+    answers.reset();
+    runner.reset();
+    program.reset();
+  }
+  TfrmMDI &M() { return program->Main(); }
+  TfrmModel *W() { return M().CurrentModelWindow; }
+  kClassProcessExplorer &P() { return *M().Palette(); }
+  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+
+  // The dialogs as the user answers them.
+  int Answer(QDialog &d)
+  {
+    dialogs.append(QString::fromLatin1(d.metaObject()->className()));
+    if (auto *model = qobject_cast<TfrmEditModel *>(&d)) {
+      zorvtest::ShowForTest(*model);
+      model->NameEdit()->setText(names.takeFirst());
+      const int index = model->TypeCombo()->findText(modelTypeName);
+      EXPECT_GE(index, 0) << modelTypeName.toStdString();
+      model->TypeCombo()->setCurrentIndex(index);
+      model->actSaveExecute();
+      if (model->isVisible())
+        model->actCloseExecute();
+      return model->result();
+    }
+    if (auto *edit = qobject_cast<kEditNodeDialog *>(&d)) {
+      zorvtest::ShowForTest(*edit);
+      edit->NameEdit()->setText(names.takeFirst());
+      edit->actSaveExecute();
+      if (edit->isVisible())
+        edit->actCloseExecute();
+      return edit->result();
+    }
+    if (auto *name = qobject_cast<TfrmEditObjName *>(&d)) {
+      zorvtest::ShowForTest(*name);
+      name->edtName->setPlainText(names.takeFirst());
+      name->actSaveExecute();
+      return name->result();
+    }
+    if (auto *chooser = qobject_cast<TfrmInsertConnection *>(&d)) {
+      zorvtest::ShowForTest(*chooser);
+      chooser->lboCxnType->setCurrentRow(0);
+      chooser->actSaveExecute();
+      return chooser->result();
+    }
+    return QDialog::Rejected;
+  }
+  QString Value(const QString &column, const QString &table, const QString &where, const QVariantList &values)
+  {
+    return SqlSelectValue(M().qryAux2, column, table, {where, values});
+  }
+  int Count(const QString &table, const QString &where, const QVariantList &values = {})
+  {
+    return SqlCountRows(M().qryAux2, table, {where, values});
+  }
+  void Select(const QString &id) { ASSERT_TRUE(Panel().SelectExplorerNodeById(id, false)); }
+
+  // A project, its group and a model of the type, all through the commands.
+  void CreateModel(std::uint8_t type, const QString &name)
+  {
+    modelTypeName = M().Methodology.GetModelTypeName(type);
+    if (project.isEmpty()) {
+      M().actProjectCreate_EmptyExecute();
+      project = Value("DatabaseID", "dbDatabase", "Name = ?", {QStringLiteral("_Template Vazio")});
+      ASSERT_FALSE(project.isEmpty());
+      Select(project);
+      names = {QStringLiteral("Vendas d'Ávila")};
+      M().actGroupCreateExecute();
+      group = Value("GroupID", "dbGroup", "DatabaseID = ? AND Name = ?", {project, QStringLiteral("Vendas dÁvila")});
+      ASSERT_FALSE(group.isEmpty());
+    }
+    Select(group);
+    names = {name};
+    M().actModelOneCreateExecute();
+    model = Value("ModelID", "dbModel", "GroupID = ? AND Name = ?", {group, name});
+    ASSERT_FALSE(model.isEmpty());
+    ASSERT_TRUE(W());
+    ASSERT_EQ(M().OpenModelID(), model);
+    ASSERT_EQ(W()->ModelType, type);
+  }
+  QToolButton *EntryOf(int objectType)
+  {
+    for (int i = 5; i <= P().ShownCount; ++i)
+      if (!P().Entries[i - 1]->isHidden() && TagOf(P().Entries[i - 1]) == objectType)
+        return P().Entries[i - 1];
+    return nullptr;
+  }
+  // A palette click, then a canvas click: the new object.
+  comTObj *Place(int objectType, QPoint at)
+  {
+    QToolButton *entry = EntryOf(objectType);
+    EXPECT_TRUE(entry) << objectType;
+    if (!entry)
+      return nullptr;
+    Click(entry, QPoint(10, 10));
+    EXPECT_EQ(M().EditMode, 3);
+    const int before = W()->CountObjects();
+    Click(W()->viewport(), at);
+    EXPECT_EQ(W()->CountObjects(), before + 1);
+    EXPECT_EQ(M().EditMode, 0);
+    return W()->CountObjects() == before + 1 ? W()->Objects().back() : nullptr;
+  }
+  static QPoint Centre(const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); }
+  // The relationship entry, a drag from one object to the other.
+  comTCxn *Draw(comTObj *from, comTObj *to)
+  {
+    const std::size_t before = W()->Connectors().size();
+    Click(M().btnModeConnector, QPoint(5, 5));
+    EXPECT_EQ(W()->EditMode, 6);
+    QWidget *v = W()->viewport();
+    SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Centre(from));
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (Centre(from) + Centre(to)) / 2);
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, Centre(to));
+    SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Centre(to));
+    EXPECT_EQ(W()->Connectors().size(), before + 1);
+    if (W()->Connectors().size() != before + 1)
+      return nullptr;
+    comTCxn *c = W()->Connectors().back();
+    EXPECT_EQ(c->cOrigin(), from);
+    EXPECT_EQ(c->cDestiny(), to);
+    return c;
+  }
+  void Run(QAction *action)
+  {
+    M().UpdateActionStates();
+    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    action->trigger();
+  }
+  // The window and the rows agree: every occurrence where it is drawn, with
+  // its name; every connector between the objects it joins; nothing else.
+  void ExpectRowsAgreeWithWindow()
+  {
+    TfrmModel *w = W();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Count("dbObjectOcc", "ModelID = ?", {model}), w->CountObjects());
+    EXPECT_EQ(Count("dbConnectorOcc", "ModelID = ?", {model}), int(w->Connectors().size()));
+    for (comTObj *o : w->Objects()) {
+      const QPoint p = w->ObjectModelPosition(*o);
+      EXPECT_EQ(Value("PositionX", "dbObjectOcc", "ObjectOccID = ?", {o->cObjectOccID}).toInt(), p.x()) << o->cName.toStdString();
+      EXPECT_EQ(Value("PositionY", "dbObjectOcc", "ObjectOccID = ?", {o->cObjectOccID}).toInt(), p.y()) << o->cName.toStdString();
+      EXPECT_EQ(Value("ObjectID", "dbObjectOcc", "ObjectOccID = ?", {o->cObjectOccID}), o->cObjectID);
+      EXPECT_EQ(OneLine(Value("Name", "dbObject", "ObjectID = ?", {o->cObjectID})), OneLine(o->cName));
+    }
+    for (comTCxn *c : w->Connectors()) {
+      EXPECT_EQ(Value("ObjectOccIDOrigin", "dbConnectorOcc", "ConnectorOccID = ?", {c->cConnectorOccID}),
+                c->cOrigin()->cObjectOccID);
+      EXPECT_EQ(Value("ObjectOccIDDestiny", "dbConnectorOcc", "ConnectorOccID = ?", {c->cConnectorOccID}),
+                c->cDestiny()->cObjectOccID);
+      EXPECT_EQ(Value("ConnectorID", "dbConnectorOcc", "ConnectorOccID = ?", {c->cConnectorOccID}), c->cConnectorID);
+    }
+    ExpectNoOrphans();
+  }
+  void ExpectNoOrphans()
+  {
+    EXPECT_EQ(Count("dbConnectorOcc", "ObjectOccIDOrigin NOT IN (SELECT ObjectOccID FROM dbObjectOcc) OR "
+                                      "ObjectOccIDDestiny NOT IN (SELECT ObjectOccID FROM dbObjectOcc)"),
+              0);
+    EXPECT_EQ(Count("dbConnectorOcc", "ConnectorID NOT IN (SELECT ConnectorID FROM dbConnector)"), 0);
+    EXPECT_EQ(Count("dbObjectOcc", "ObjectID NOT IN (SELECT ObjectID FROM dbObject)"), 0);
+    EXPECT_EQ(Count("dbObjectOcc", "ModelID NOT IN (SELECT ModelID FROM dbModel)"), 0);
+    EXPECT_EQ(Count("dbConnector", "ObjectIDOrigin NOT IN (SELECT ObjectID FROM dbObject) OR "
+                                   "ObjectIDDestiny NOT IN (SELECT ObjectID FROM dbObject)"),
+              0);
+  }
+  // Closes the model and opens it again with a click on its explorer node.
+  void Reopen()
+  {
+    M().UpdateActionStates();
+    if (M().actModelSave->isEnabled())
+      M().actModelSave->trigger();
+    Run(M().actModelClose);
+    ASSERT_FALSE(W());
+    QTreeWidgetItem *node = Panel().Explorer().FindNodeById(model);
+    ASSERT_TRUE(node);
+    Panel().ActivateExplorerNode(node, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(W());
+    ASSERT_EQ(W()->ModelID(), model);
+  }
+
+  Folders folders;
+  DialogScript script;
+  std::unique_ptr<Program> program;
+  std::unique_ptr<zorvtest::ScopedModalRunner> runner;
+  std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
+  QStringList names, dialogs, messages;
+  QString modelTypeName, project, group, model;
+};
+
+TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
+{
+  CreateModel(233, QStringLiteral("Receber pedido"));
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(M().pnlObjects->isVisible());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+
+  comTObj *received = Place(13, QPoint(200, 100));
+  comTObj *check = Place(11, QPoint(200, 300));
+  comTObj *accepted = Place(13, QPoint(260, 500));
+  ASSERT_TRUE(received && check && accepted);
+  dialogs.clear();
+  ASSERT_TRUE(Draw(received, check));
+  ASSERT_TRUE(Draw(check, accepted));
+  ASSERT_FALSE(HasFailure());
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_drawn"));
+
+  // F2 over the function renames it.
+  dialogs.clear();
+  names = {QStringLiteral("Conferir pedido d'Ávila")};
+  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::NoButton, Centre(check));
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QApplication::sendEvent(W(), &f2);
+  EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObjName")}));
+  EXPECT_EQ(OneLine(check->cName), QStringLiteral("Conferir pedido dÁvila"));
+
+  // Everything, aligned on the first object's centre line.
+  Run(M().actEditSelectAll);
+  for (comTObj *o : W()->Objects())
+    EXPECT_TRUE(o->cSelected);
+  Run(M().actToolsAlignCenter);
+  const int centre = received->Left + received->Width / 2;
+  for (comTObj *o : W()->Objects())
+    EXPECT_EQ(o->Left + o->Width / 2, centre) << o->cName.toStdString();
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // Copy and paste, definitions then occurrences.
+  Run(M().actEditCopy);
+  EXPECT_EQ(M().CopyBuffer.CopiedObjectCount(), 3);
+  EXPECT_EQ(M().CopyBuffer.CopiedConnectorCount(), 2);
+  Run(M().actEditPasteDefinition);
+  ASSERT_TRUE(W());
+  EXPECT_EQ(W()->CountObjects(), 6);
+  EXPECT_EQ(W()->Connectors().size(), 4u);
+  Run(M().actEditPasteOccurrence);
+  EXPECT_EQ(W()->CountObjects(), 9);
+  EXPECT_EQ(W()->Connectors().size(), 6u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // Undo both pastes, redo one.
+  Run(M().actEditUndo);
+  EXPECT_EQ(W()->CountObjects(), 6);
+  Run(M().actEditUndo);
+  EXPECT_EQ(W()->CountObjects(), 3);
+  Run(M().actEditRedo);
+  EXPECT_EQ(W()->CountObjects(), 6);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // Del on the last event of the pasted copy.
+  comTObj *victim = W()->Objects().back();
+  const QString victimOcc = victim->cObjectOccID;
+  W()->UnselectAll();
+  Click(W()->viewport(), Centre(victim));
+  ASSERT_TRUE(victim->cSelected);
+  M().UpdateActionStates();
+  // The main window is active again once the dialogs are gone.
+  zorvtest::ShowForTest(M());
+  W()->setFocus();
+  zorvtest::SendKey(M(), Qt::Key_Delete);
+  EXPECT_FALSE(W()->FindObjectByOccId(victimOcc));
+  EXPECT_EQ(W()->CountObjects(), 5);
+  EXPECT_EQ(W()->Connectors().size(), 3u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // What the window shows before the close.
+  struct Shown {
+    QString name;
+    QPoint at;
+  };
+  QHash<QString, Shown> before;
+  for (comTObj *o : W()->Objects())
+    before.insert(o->cObjectOccID, {o->cName, W()->ObjectModelPosition(*o)});
+  QSet<QString> connectors;
+  for (comTCxn *c : W()->Connectors())
+    connectors.insert(c->cConnectorOccID);
+  SaveScreenshot(M(), QStringLiteral("scenario_epc"));
+
+  Reopen();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(W()->CountObjects(), before.size());
+  for (comTObj *o : W()->Objects()) {
+    ASSERT_TRUE(before.contains(o->cObjectOccID));
+    EXPECT_EQ(o->cName, before.value(o->cObjectOccID).name);
+    EXPECT_EQ(W()->ObjectModelPosition(*o), before.value(o->cObjectOccID).at);
+  }
+  QSet<QString> reopened;
+  for (comTCxn *c : W()->Connectors())
+    reopened.insert(c->cConnectorOccID);
+  EXPECT_EQ(reopened, connectors);
+  ExpectRowsAgreeWithWindow();
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_reopened"));
+}
+
+}  // namespace
