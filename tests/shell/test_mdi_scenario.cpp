@@ -5,6 +5,7 @@
 // explorer, its window and its rows compared.
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "formeditmodel.h"
 #include "formeditnode.h"
 #include "formeditobjname.h"
+#include "formeditobject.h"
 #include "forminsertconnection.h"
 #include "formmodel.h"
 #include "kclassminiobjects.h"
@@ -105,6 +107,12 @@ class MdiScenarioTest : public ::testing::Test {
       name->actSaveExecute();
       return name->result();
     }
+    if (auto *object = qobject_cast<TfrmEditObject *>(&d)) {
+      zorvtest::ShowForTest(*object);
+      object->findChild<QPlainTextEdit *>(QStringLiteral("edtName"))->setPlainText(names.takeFirst());
+      object->actSaveExecute();
+      return object->result();
+    }
     if (auto *chooser = qobject_cast<TfrmInsertConnection *>(&d)) {
       zorvtest::ShowForTest(*chooser);
       chooser->lboCxnType->setCurrentRow(0);
@@ -169,17 +177,22 @@ class MdiScenarioTest : public ::testing::Test {
     return W()->CountObjects() == before + 1 ? W()->Objects().back() : nullptr;
   }
   static QPoint Centre(const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); }
-  // The relationship entry, a drag from one object to the other.
+  // The relationship entry, a drag from one object to the other: pressed
+  // near the side it leaves by, released near the side it arrives at.
   comTCxn *Draw(comTObj *from, comTObj *to)
   {
     const std::size_t before = W()->Connectors().size();
     Click(M().btnModeConnector, QPoint(5, 5));
     EXPECT_EQ(W()->EditMode, 6);
     QWidget *v = W()->viewport();
-    SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Centre(from));
-    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (Centre(from) + Centre(to)) / 2);
-    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, Centre(to));
-    SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Centre(to));
+    const bool down = to->Top > from->Top + from->Height / 2;
+    const QPoint leave = down ? QPoint(Centre(from).x(), from->Top + from->Height - 6)
+                              : QPoint(from->Left + from->Width - 6, Centre(from).y());
+    const QPoint arrive = down ? QPoint(Centre(to).x(), to->Top + 6) : QPoint(to->Left + 6, Centre(to).y());
+    SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, leave);
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (leave + arrive) / 2);
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, arrive);
+    SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, arrive);
     EXPECT_EQ(W()->Connectors().size(), before + 1);
     if (W()->Connectors().size() != before + 1)
       return nullptr;
@@ -187,6 +200,15 @@ class MdiScenarioTest : public ::testing::Test {
     EXPECT_EQ(c->cOrigin(), from);
     EXPECT_EQ(c->cDestiny(), to);
     return c;
+  }
+  // A shortcut typed in the model window while the main window is active.
+  void Type(QAction *action, int key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+  {
+    M().UpdateActionStates();
+    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    zorvtest::ShowForTest(M());
+    W()->setFocus();
+    zorvtest::SendKey(M(), key, mods);
   }
   void Run(QAction *action)
   {
@@ -238,6 +260,14 @@ class MdiScenarioTest : public ::testing::Test {
       M().actModelSave->trigger();
     Run(M().actModelClose);
     ASSERT_FALSE(W());
+    // Nothing of the closed model's editing stays offered.
+    EXPECT_FALSE(M().pnlObjects->isVisible());
+    EXPECT_FALSE(M().pnlObjFloating->isVisible());
+    EXPECT_EQ(M().EditMode, 0);
+    EXPECT_FALSE(M().actEditUndo->isEnabled());
+    EXPECT_FALSE(M().actEditClear->isEnabled());
+    EXPECT_FALSE(M().actEditPasteDefinition->isEnabled());
+    EXPECT_EQ(Value("FlagOpen", "dbModel", "ModelID = ?", {model}).toInt(), 0);
     QTreeWidgetItem *node = Panel().Explorer().FindNodeById(model);
     ASSERT_TRUE(node);
     Panel().ActivateExplorerNode(node, true);
@@ -283,7 +313,7 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   EXPECT_EQ(OneLine(check->cName), QStringLiteral("Conferir pedido dÁvila"));
 
   // Everything, aligned on the first object's centre line.
-  Run(M().actEditSelectAll);
+  Type(M().actEditSelectAll, Qt::Key_A);
   for (comTObj *o : W()->Objects())
     EXPECT_TRUE(o->cSelected);
   Run(M().actToolsAlignCenter);
@@ -293,26 +323,38 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
 
-  // Copy and paste, definitions then occurrences.
-  Run(M().actEditCopy);
+  // Copy; definitions pasted where the pointer is, then occurrences cascaded.
+  Type(M().actEditCopy, Qt::Key_C);
   EXPECT_EQ(M().CopyBuffer.CopiedObjectCount(), 3);
   EXPECT_EQ(M().CopyBuffer.CopiedConnectorCount(), 2);
-  Run(M().actEditPasteDefinition);
+  const QPoint pointer(800, 320);
+  QCursor::setPos(W()->viewport()->mapToGlobal(pointer));
+  Type(M().actEditPasteDefinition, Qt::Key_D);
   ASSERT_TRUE(W());
   EXPECT_EQ(W()->CountObjects(), 6);
   EXPECT_EQ(W()->Connectors().size(), 4u);
-  Run(M().actEditPasteOccurrence);
+  {
+    QRect pasted;
+    for (comTObj *o : W()->Objects())
+      if (o->cSelected)
+        pasted |= QRect(o->Left, o->Top, o->Width, o->Height);
+    EXPECT_NEAR(pasted.center().x(), pointer.x(), 4);
+    EXPECT_NEAR(pasted.center().y(), pointer.y(), 4);
+  }
+  QCursor::setPos(M().treProcessExplorer->mapToGlobal(QPoint(10, 10)));
+  Type(M().actEditPasteOccurrence, Qt::Key_O);
   EXPECT_EQ(W()->CountObjects(), 9);
   EXPECT_EQ(W()->Connectors().size(), 6u);
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_pasted"));
 
   // Undo both pastes, redo one.
-  Run(M().actEditUndo);
+  Type(M().actEditUndo, Qt::Key_Z);
   EXPECT_EQ(W()->CountObjects(), 6);
-  Run(M().actEditUndo);
+  Type(M().actEditUndo, Qt::Key_Z);
   EXPECT_EQ(W()->CountObjects(), 3);
-  Run(M().actEditRedo);
+  Type(M().actEditRedo, Qt::Key_X);
   EXPECT_EQ(W()->CountObjects(), 6);
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
@@ -361,6 +403,148 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   EXPECT_EQ(reopened, connectors);
   ExpectRowsAgreeWithWindow();
   SaveScreenshot(M(), QStringLiteral("scenario_epc_reopened"));
+}
+
+TEST_F(MdiScenarioTest, ABpmnModelTakesItsObjectsFromTheSidebars)
+{
+  CreateModel(150, QStringLiteral("Atender chamado"));
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(M().pnlObjects->isVisible());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  // A family's button opens its sidebar; an entry there arms its type.
+  const auto fromSidebar = [&](QToolButton *group, TfrmMDI::Sidebar &bar, int nth, QPoint at) -> comTObj * {
+    EXPECT_FALSE(group->isHidden());
+    SendMouse(group, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    EXPECT_TRUE(bar.outer->isVisible());
+    QToolButton *chosen = nullptr;
+    for (QToolButton *b : bar.buttons)
+      if (b->isEnabled() && !b->isHidden() && nth-- == 0) {
+        chosen = b;
+        break;
+      }
+    EXPECT_TRUE(chosen);
+    if (!chosen)
+      return nullptr;
+    Click(chosen, QPoint(5, 5));
+    EXPECT_FALSE(bar.outer->isVisible());
+    EXPECT_EQ(M().CreateObjectType, TagOf(chosen));
+    const int before = W()->CountObjects();
+    Click(W()->viewport(), at);
+    EXPECT_EQ(W()->CountObjects(), before + 1);
+    if (W()->CountObjects() != before + 1)
+      return nullptr;
+    EXPECT_EQ(W()->Objects().back()->cObjectType, TagOf(chosen));
+    return W()->Objects().back();
+  };
+  comTObj *start = fromSidebar(M().btnSidebarEventsStart, M().pnlSidebar_EventsStart, 0, QPoint(150, 200));
+  comTObj *task = fromSidebar(M().btnSidebarTasks, M().pnlSidebar_Tasks, 1, QPoint(400, 200));
+  comTObj *end = fromSidebar(M().btnSidebarEventsEnd, M().pnlSidebar_EventsEnd, 0, QPoint(650, 200));
+  ASSERT_TRUE(start && task && end);
+  ASSERT_TRUE(Draw(start, task));
+  ASSERT_TRUE(Draw(task, end));
+  SaveScreenshot(M(), QStringLiteral("scenario_bpmn"));
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  QHash<QString, QPoint> before;
+  for (comTObj *o : W()->Objects())
+    before.insert(o->cObjectOccID, W()->ObjectModelPosition(*o));
+  Reopen();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(W()->CountObjects(), 3);
+  EXPECT_EQ(W()->Connectors().size(), 2u);
+  for (comTObj *o : W()->Objects())
+    EXPECT_EQ(W()->ObjectModelPosition(*o), before.value(o->cObjectOccID)) << o->cName.toStdString();
+  ExpectRowsAgreeWithWindow();
+}
+
+TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
+{
+  CreateModel(233, QStringLiteral("Faturar pedido"));
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  comTObj *received = Place(13, QPoint(200, 100));
+  comTObj *check = Place(11, QPoint(200, 300));
+  comTObj *accepted = Place(13, QPoint(200, 500));
+  ASSERT_TRUE(received && check && accepted);
+  ASSERT_TRUE(Draw(received, check));
+  ASSERT_TRUE(Draw(check, accepted));
+  Click(M().btnModeEdit, QPoint(5, 5));
+  Reopen();
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  ASSERT_EQ(W()->CountObjects(), 3);
+  comTObj *last = nullptr, *middle = nullptr, *first = nullptr;
+  for (comTObj *o : W()->Objects())
+    (o->cObjectType == 11 ? middle : (!first || o->Top < first->Top) ? first : last) = o;
+  if (first && last && first->Top > last->Top)
+    std::swap(first, last);
+  ASSERT_TRUE(first && middle && last);
+
+  // A drag moves the last event to the right; its connector follows.
+  const QPoint from = Centre(last), to = from + QPoint(240, 0);
+  SendMouse(W()->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, from);
+  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, from + QPoint(120, 0));
+  SendMouse(W()->viewport(), QEvent::MouseMove, Qt::LeftButton, to);
+  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, to);
+  EXPECT_EQ(Centre(last), to);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // A double click edits the function in its dialog.
+  dialogs.clear();
+  names = {QStringLiteral("Emitir nota \\ fiscal")};
+  SendMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
+  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
+  EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObject")}));
+  EXPECT_EQ(OneLine(middle->cName), QStringLiteral("Emitir nota \\ fiscal"));
+
+  // The floating palette of the first event makes a connected object.
+  W()->UnselectAll();
+  Click(W()->viewport(), Centre(first));
+  ASSERT_TRUE(first->cSelected);
+  ASSERT_TRUE(M().pnlObjFloating->isVisible());
+  QToolButton *next = M().btnVert[0];
+  ASSERT_FALSE(next->isHidden());
+  next->click();
+  const std::size_t connectors = W()->Connectors().size();
+  Click(W()->viewport(), QPoint(700, 150));
+  ASSERT_EQ(W()->CountObjects(), 4);
+  ASSERT_EQ(W()->Connectors().size(), connectors + 1);
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_more"));
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // Undo the new object, the drag stays; redo it again.
+  Run(M().actEditUndo);
+  EXPECT_EQ(W()->CountObjects(), 3);
+  EXPECT_EQ(W()->Connectors().size(), connectors);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Run(M().actEditRedo);
+  EXPECT_EQ(W()->CountObjects(), 4);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // The program's close saves and releases the model.
+  QHash<QString, QPoint> shown;
+  for (comTObj *o : W()->Objects())
+    shown.insert(o->cObjectOccID, W()->ObjectModelPosition(*o));
+  const std::size_t lines = W()->Connectors().size();
+  EXPECT_TRUE(M().FormClose());
+  const QString file = RepositoryFileOf(folders);
+  EXPECT_EQ(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID = '") + model +
+                                QStringLiteral("'")),
+            shown.size());
+  EXPECT_EQ(CountRows(file, QStringLiteral("SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = '") + model +
+                                QStringLiteral("'")),
+            int(lines));
+  for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+    EXPECT_EQ(CountRows(file, QStringLiteral("SELECT PositionX FROM dbObjectOcc WHERE ObjectOccID = '") + it.key() +
+                                  QStringLiteral("'")),
+              it.value().x());
 }
 
 }  // namespace
