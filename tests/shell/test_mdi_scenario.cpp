@@ -23,6 +23,7 @@
 #include "formeditobject.h"
 #include "forminsertconnection.h"
 #include "formmodel.h"
+#include "formtemplategroups.h"
 #include "kclassminiobjects.h"
 #include "kclassprocessexplorer.h"
 #include "kdbmidas_functions.h"
@@ -112,6 +113,11 @@ class MdiScenarioTest : public ::testing::Test {
       object->findChild<QPlainTextEdit *>(QStringLiteral("edtName"))->setPlainText(names.takeFirst());
       object->actSaveExecute();
       return object->result();
+    }
+    if (auto *groups = qobject_cast<TfrmTemplateGroups *>(&d)) {
+      zorvtest::ShowForTest(*groups);
+      groups->actSaveExecute();
+      return groups->result();
     }
     if (auto *chooser = qobject_cast<TfrmInsertConnection *>(&d)) {
       zorvtest::ShowForTest(*chooser);
@@ -375,6 +381,17 @@ TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
   EXPECT_EQ(W()->Connectors().size(), 3u);
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
+  // Undone, the object and its relationship are back, in the rows too; redone, gone again.
+  Type(M().actEditUndo, Qt::Key_Z);
+  ASSERT_TRUE(W()->FindObjectByOccId(victimOcc));
+  EXPECT_EQ(W()->Connectors().size(), 4u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Type(M().actEditRedo, Qt::Key_X);
+  EXPECT_FALSE(W()->FindObjectByOccId(victimOcc));
+  EXPECT_EQ(W()->Connectors().size(), 3u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
 
   // What the window shows before the close.
   struct Shown {
@@ -528,6 +545,59 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   Run(M().actModelSave);
   ExpectRowsAgreeWithWindow();
 
+  // Arrow keys move the selected function; the save keeps it.
+  W()->UnselectAll();
+  Click(W()->viewport(), Centre(middle));
+  ASSERT_TRUE(middle->cSelected);
+  const QPoint beforeArrow = W()->ObjectModelPosition(*middle);
+  zorvtest::ShowForTest(M());
+  W()->setFocus();
+  zorvtest::SendKey(M(), Qt::Key_Right);
+  EXPECT_GT(W()->ObjectModelPosition(*middle).x(), beforeArrow.x());
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Type(M().actEditUndo, Qt::Key_Z);
+  EXPECT_EQ(W()->ObjectModelPosition(*middle), beforeArrow);
+  Type(M().actEditRedo, Qt::Key_X);
+
+  // The format of the first event painted on the new object, then undone.
+  comTObj *made = W()->Objects().back();
+  const std::int32_t madeColor = made->cColor;
+  first->cColor = 0x3366CC;
+  W()->Modified = true;
+  W()->UnselectAll();
+  Click(W()->viewport(), Centre(first));
+  Run(M().actObjFormatCopy);
+  W()->UnselectAll();
+  Click(W()->viewport(), Centre(made));
+  Run(M().actFormatPaste_Color);
+  EXPECT_EQ(made->cColor, 0x3366CC);
+  Run(M().actModelSave);
+  EXPECT_EQ(Value("Color", "dbObjectOcc", "ObjectOccID = ?", {made->cObjectOccID}).toInt(), 0x3366CC);
+  Type(M().actEditUndo, Qt::Key_Z);
+  made = W()->FindObjectByOccId(made->cObjectOccID);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->cColor, madeColor);
+  Run(M().actModelSave);
+  EXPECT_EQ(Value("Color", "dbObjectOcc", "ObjectOccID = ?", {made->cObjectOccID}).toInt(), madeColor);
+  ExpectRowsAgreeWithWindow();
+  Type(M().actEditRedo, Qt::Key_X);
+
+  // The flow laid out from the first event, one undo step.
+  W()->UnselectAll();
+  first = W()->FindObjectByOccId(first->cObjectOccID);
+  ASSERT_TRUE(first);
+  Click(W()->viewport(), Centre(first));
+  const int steps = M().UndoStack.GetCount();
+  Run(M().actSuggestVertical);
+  EXPECT_GT(M().UndoStack.GetCount(), steps);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_suggested"));
+  Type(M().actEditUndo, Qt::Key_Z);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
   // The program's close saves and releases the model.
   QHash<QString, QPoint> shown;
   for (comTObj *o : W()->Objects())
@@ -545,6 +615,44 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
     EXPECT_EQ(CountRows(file, QStringLiteral("SELECT PositionX FROM dbObjectOcc WHERE ObjectOccID = '") + it.key() +
                                   QStringLiteral("'")),
               it.value().x());
+}
+
+TEST_F(MdiScenarioTest, AModelOfATemplateProjectIsDrawnOnAndSaved)
+{
+  M().actProjectCreate_GroupsExecute();
+  project = Value("DatabaseID", "dbDatabase", "Name = ?", {QStringLiteral("_Template Grupos")});
+  ASSERT_FALSE(project.isEmpty());
+  model = Value("ModelID", "dbModel", "Name = ?", {QStringLiteral("01.1 Processos (Grupo A)")});
+  ASSERT_FALSE(model.isEmpty());
+  QTreeWidgetItem *node = Panel().Explorer().FindNodeById(model);
+  if (!node) {
+    Panel().Tree()->expandAll();
+    node = Panel().Explorer().FindNodeById(model);
+  }
+  ASSERT_TRUE(node);
+  Panel().ActivateExplorerNode(node, true);
+  QApplication::processEvents();
+  ASSERT_TRUE(W());
+  ASSERT_EQ(W()->ModelID(), model);
+  const int made = W()->CountObjects();
+  ASSERT_GT(made, 0);
+  SaveScreenshot(M(), QStringLiteral("scenario_template_model"));
+  ExpectRowsAgreeWithWindow();
+  // One more object of the model's first palette type, connected to the first object.
+  QToolButton *entry = P().ShownCount >= 5 ? P().Entries[4] : nullptr;
+  ASSERT_TRUE(entry);
+  comTObj *anchor = W()->Objects().front();
+  comTObj *added = Place(TagOf(entry), QPoint(anchor->Left + anchor->Width / 2, anchor->Top + anchor->Height + 250));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->cModelID, model);
+  Click(M().btnModeEdit, QPoint(5, 5));
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Reopen();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(W()->CountObjects(), made + 1);
+  ExpectRowsAgreeWithWindow();
+  SaveScreenshot(M(), QStringLiteral("scenario_template_model_reopened"));
 }
 
 }  // namespace
