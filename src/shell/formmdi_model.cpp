@@ -285,6 +285,7 @@ void TfrmMDI::actModelCloseExecute()
   ReturnToEditMode();
   SaveAndCloseModel(CurrentModelWindow, true);
   UpdateActionStates();
+  ShowActionHint(actModelClose);
 }
 
 void TfrmMDI::FitModelWindow()

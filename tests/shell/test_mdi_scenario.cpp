@@ -4,6 +4,7 @@
 // redo, a deletion, then the model closed and opened again from the
 // explorer, its window and its rows compared.
 #include <QAction>
+#include <array>
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
@@ -266,6 +267,7 @@ class MdiScenarioTest : public ::testing::Test {
       M().actModelSave->trigger();
     Run(M().actModelClose);
     ASSERT_FALSE(W());
+    EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Fechar modelo"))) << M().StatusPanelText(4).toStdString();
     // Nothing of the closed model's editing stays offered.
     EXPECT_FALSE(M().pnlObjects->isVisible());
     EXPECT_FALSE(M().pnlObjFloating->isVisible());
@@ -653,6 +655,64 @@ TEST_F(MdiScenarioTest, AModelOfATemplateProjectIsDrawnOnAndSaved)
   EXPECT_EQ(W()->CountObjects(), made + 1);
   ExpectRowsAgreeWithWindow();
   SaveScreenshot(M(), QStringLiteral("scenario_template_model_reopened"));
+}
+
+TEST_F(MdiScenarioTest, AConnectorIsUndoneDeletedAndAnEpcPastedIntoBpmnIsConverted)
+{
+  CreateModel(233, QStringLiteral("Receber pedido"));
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  comTObj *a = Place(13, QPoint(200, 100));
+  comTObj *b = Place(11, QPoint(200, 300));
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(Draw(a, b));
+  Type(M().actEditUndo, Qt::Key_Z);
+  EXPECT_EQ(W()->Connectors().size(), 0u);
+  EXPECT_EQ(W()->CountObjects(), 2);
+  Type(M().actEditRedo, Qt::Key_X);
+  ASSERT_EQ(W()->Connectors().size(), 1u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // A click on the line selects the connector alone; Del takes only it.
+  Click(M().btnModeEdit, QPoint(5, 5));
+  comTCxn *c = W()->Connectors().front();
+  int count = 0;
+  std::array<QPoint, comTCxn::kRoutePoints> points{};
+  c->cReadPoints(count, points);
+  ASSERT_GE(count, 2);
+  W()->UnselectAll();
+  Click(W()->viewport(), (points[0] + points[1]) / 2);
+  EXPECT_TRUE(c->cSelected);
+  EXPECT_FALSE(a->cSelected || b->cSelected);
+  Type(M().actEditClear, Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_EQ(W()->Connectors().size(), 0u);
+  EXPECT_EQ(W()->CountObjects(), 2);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Type(M().actEditUndo, Qt::Key_Z);
+  EXPECT_EQ(W()->Connectors().size(), 1u);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+
+  // Copied from the EPC, only the conversion pastes into a BPMN model.
+  Type(M().actEditSelectAll, Qt::Key_A);
+  Type(M().actEditCopy, Qt::Key_C);
+  CreateModel(150, QStringLiteral("Atender pedido"));
+  ASSERT_FALSE(HasFailure());
+  M().UpdateActionStates();
+  for (QAction *x : {M().actEditPasteStructure, M().actEditPasteDefinition, M().actEditPasteOccurrence,
+                     M().actEditPasteVask})
+    EXPECT_FALSE(x->isEnabled()) << x->objectName().toStdString();
+  Type(M().actEditPasteConvert, Qt::Key_H);
+  ASSERT_EQ(W()->CountObjects(), 2);
+  EXPECT_EQ(W()->Connectors().size(), 1u);
+  for (comTObj *o : W()->Objects())
+    EXPECT_TRUE(M().Methodology.IsObjectAllowedInModel(150, o->cObjectType)) << int(o->cObjectType);
+  SaveScreenshot(M(), QStringLiteral("scenario_bpmn_converted"));
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
 }
 
 }  // namespace
