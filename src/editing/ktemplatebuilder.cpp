@@ -6,6 +6,7 @@
 #include "kclassundostack.h"
 #include "kmodelwindowaccess.h"
 #include "ktemplatehost.h"
+#include "modelarrange.h"
 
 namespace {
 

@@ -10,16 +10,6 @@
 
 kTemplateHost::~kTemplateHost() = default;
 
-int SpacingPixels(int spacingLevel, int zoomPercent)
-{
-  if (spacingLevel < 1 || spacingLevel > 5)
-    spacingLevel = 3;
-  int pixels = spacingLevel * 16 * zoomPercent / 100;
-  if (pixels == 0)
-    pixels = 1;
-  return std::max(pixels, 2);
-}
-
 bool HasLanesOfOneOrientation(const kModelWindowAccess &window, bool vertical)
 {
   bool wanted = false;

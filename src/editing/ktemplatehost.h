@@ -48,9 +48,6 @@ class kTemplateHost {
   virtual bool Editable() const = 0;
 };
 
-// The spacing step of the lane and template commands: level × 16 scaled by
-// the zoom percent (1 when that gives 0), at least 2 pixels.
-int SpacingPixels(int spacingLevel, int zoomPercent);
 // The rule of the lane actions' enabled state: the model holds pools or
 // lanes of that orientation and none of the other.
 bool HasLanesOfOneOrientation(const kModelWindowAccess &window, bool vertical);

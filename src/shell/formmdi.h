@@ -609,6 +609,10 @@ class TfrmMDI : public QMainWindow {
  public Q_SLOTS:
   void actModelCloseExecute();
 
+  // The object popup's sub-level creation (formmdi_sublevels.cpp).
+ public:
+  bool CreateSubLevelOfObject(TfrmModel &window, comTObj &object, std::uint8_t modelType);
+
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "comtobj.h"
 #include "explorerpanel.h"
 #include "formcertifyuser.h"
 #include "formmdi.h"
@@ -159,6 +160,14 @@ class kMdiModelHost : public kModelHost {
       mdi_.JumpSlots[slot - 1] = objectOccId;
   }
   bool CheckConnection(bool reconnect) override { return mdi_.CheckConnection(reconnect); }
+  bool CreateSubLevel(TfrmModel &window, comTObj &object, std::uint8_t modelType) override
+  {
+    return mdi_.CreateSubLevelOfObject(window, object, modelType);
+  }
+  bool DeleteSubLevel(TfrmModel &window, comTObj &object, bool allocation) override
+  {
+    return mdi_.DeleteSublevelModel(window.ModelID(), allocation ? object.cAllocModelID : object.cChildModelID);
+  }
 
  private:
   TfrmMDI &mdi_;

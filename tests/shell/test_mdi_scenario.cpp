@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formeditmodel.h"
+#include "formdelete.h"
 #include "formeditnode.h"
 #include "formeditobjname.h"
 #include "formeditobject.h"
@@ -114,6 +116,10 @@ class MdiScenarioTest : public ::testing::Test {
       object->findChild<QPlainTextEdit *>(QStringLiteral("edtName"))->setPlainText(names.takeFirst());
       object->actSaveExecute();
       return object->result();
+    }
+    if (auto *form = qobject_cast<TfrmDelete *>(&d)) {
+      form->Execute();
+      return form->Succeeded() ? QDialog::Accepted : QDialog::Rejected;
     }
     if (auto *groups = qobject_cast<TfrmTemplateGroups *>(&d)) {
       zorvtest::ShowForTest(*groups);
@@ -712,6 +718,99 @@ TEST_F(MdiScenarioTest, AConnectorIsUndoneDeletedAndAnEpcPastedIntoBpmnIsConvert
     EXPECT_TRUE(M().Methodology.IsObjectAllowedInModel(150, o->cObjectType)) << int(o->cObjectType);
   SaveScreenshot(M(), QStringLiteral("scenario_bpmn_converted"));
   Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+}
+
+TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
+{
+  CreateModel(233, QStringLiteral("Receber pedido"));
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  comTObj *event = Place(13, QPoint(200, 100));
+  comTObj *function = Place(11, QPoint(200, 300));
+  ASSERT_TRUE(event && function);
+  ASSERT_TRUE(Draw(event, function));
+  Click(M().btnModeEdit, QPoint(5, 5));
+  const QString occ = function->cObjectOccID, objectId = function->cObjectID;
+  QAction *pick = nullptr;
+  QStringList entries;
+  W()->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    entries.clear();
+    for (QAction *x : menu.actions())
+      if (x->isVisible() && x->isEnabled() && !x->isSeparator())
+        entries << x->objectName();
+    return pick;
+  };
+  // The first sub-level type the popup offers for the function.
+  Click(W()->viewport(), Centre(function), Qt::RightButton);
+  ASSERT_TRUE(entries.contains(QStringLiteral("actCreateSublevelType1")));
+  pick = W()->actCreateSublevelType[0];
+  Click(W()->viewport(), Centre(function), Qt::RightButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(W());
+  ASSERT_EQ(W()->ModelID(), model);
+  const QString child = Value("ModelIDChild", "dbObject", "ObjectID = ?", {objectId});
+  ASSERT_TRUE(child.startsWith(QLatin1Char('M'))) << child.toStdString();
+  EXPECT_EQ(W()->FindObjectByOccId(occ)->cChildModelID, child);
+  EXPECT_EQ(Value("ModelIDParent", "dbModel", "ModelID = ?", {child}), model);
+  EXPECT_EQ(Value("ModelLevel", "dbModel", "ModelID = ?", {child}).toInt(), 2);
+  QTreeWidgetItem *node = Panel().Explorer().FindNodeById(child);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->parent(), Panel().Explorer().FindNodeById(model));
+  EXPECT_TRUE(M().StatusPanelText(4).contains(QString::fromUtf8("Subnível criado"))) << M().StatusPanelText(4).toStdString();
+  SaveScreenshot(M(), QStringLiteral("scenario_sublevel_created"));
+
+  // The popup now opens it, then offers to delete it.
+  W()->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    entries.clear();
+    for (QAction *x : menu.actions())
+      if (x->isVisible() && x->isEnabled() && !x->isSeparator())
+        entries << x->objectName();
+    return pick;
+  };
+  pick = nullptr;
+  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  EXPECT_TRUE(entries.contains(QStringLiteral("actModelOpenChild"))) << entries.join(' ').toStdString();
+  for (QAction *create : W()->actCreateSublevelType)
+    if (create->isVisible())
+      EXPECT_FALSE(create->text().startsWith(QString::fromUtf8("Criar subnível"))) << create->text().toStdString();
+  M().UpdateActionStates();
+  if (M().actModelSave->isEnabled())
+    M().actModelSave->trigger();
+  pick = W()->actModelOpenChild;
+  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(W());
+  EXPECT_EQ(M().OpenModelID(), child);
+  // Back to the parent, the sub-level goes with its confirmation.
+  Panel().ActivateExplorerNode(Panel().Explorer().FindNodeById(model), true);
+  QApplication::processEvents();
+  ASSERT_TRUE(W());
+  ASSERT_EQ(W()->ModelID(), model);
+  W()->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    entries.clear();
+    for (QAction *x : menu.actions())
+      if (x->isVisible() && x->isEnabled() && !x->isSeparator())
+        entries << x->objectName();
+    return pick;
+  };
+  ASSERT_TRUE(W()->FindObjectByOccId(occ));
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  pick = W()->actObjDeleteChild;
+  Click(W()->viewport(), Centre(W()->FindObjectByOccId(occ)), Qt::RightButton);
+  EXPECT_TRUE(entries.contains(QStringLiteral("actObjDeleteChild"))) << entries.join(' ').toStdString();
+  QApplication::processEvents();
+  EXPECT_EQ(Count("dbModel", "ModelID = ?", {child}), 0);
+  EXPECT_FALSE(Panel().Explorer().FindNodeById(child));
+  ASSERT_TRUE(W());
+  EXPECT_TRUE(W()->FindObjectByOccId(occ)->cChildModelID.isEmpty());
+  EXPECT_TRUE(Value("ModelIDChild", "dbObject", "ObjectID = ?", {objectId}).isEmpty() ||
+              Value("ModelIDChild", "dbObject", "ObjectID = ?", {objectId}) == QStringLiteral("0"));
+  M().UpdateActionStates();
+  if (M().actModelSave->isEnabled())
+    M().actModelSave->trigger();
   ExpectRowsAgreeWithWindow();
 }
 
