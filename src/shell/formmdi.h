@@ -612,6 +612,8 @@ class TfrmMDI : public QMainWindow {
   // The object popup's sub-level creation (formmdi_sublevels.cpp).
  public:
   bool CreateSubLevelOfObject(TfrmModel &window, comTObj &object, std::uint8_t modelType);
+  // The status markers the objects show (picture n for status n, 0 none).
+  QList<QImage> imgObjectStatus;
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -11,6 +11,7 @@
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formcertifyuser.h"
+#include "formeditobject.h"
 #include "formmdi.h"
 #include "formmodel.h"
 #include "kelementdialogs.h"
@@ -92,6 +93,13 @@ class kMdiModelHost : public kModelHost {
   kClassObjFloating *ObjFloating() override { return &mdi_.ObjFloating; }
   void ChoosePaletteEntry(int key) override { mdi_.PaletteKeyDown(key); }
   const QList<QImage> *ObjectIconList() const override { return &mdi_.imgObjectIcon; }
+  const QList<QImage> *ObjectStatusList() const override
+  {
+    if (mdi_.imgObjectStatus.isEmpty())
+      for (int status = 0; status <= 18; ++status)
+        mdi_.imgObjectStatus.append(ObjectStatusMarker(status));
+    return &mdi_.imgObjectStatus;
+  }
   void RefreshExplorer() override
   {
     if (mdi_.treProcessExplorer)

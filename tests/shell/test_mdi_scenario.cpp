@@ -114,6 +114,8 @@ class MdiScenarioTest : public ::testing::Test {
     if (auto *object = qobject_cast<TfrmEditObject *>(&d)) {
       zorvtest::ShowForTest(*object);
       object->findChild<QPlainTextEdit *>(QStringLiteral("edtName"))->setPlainText(names.takeFirst());
+      if (status >= 0)
+        object->findChild<QComboBox *>(QStringLiteral("cboStatus"))->setCurrentIndex(status);
       object->actSaveExecute();
       return object->result();
     }
@@ -297,6 +299,7 @@ class MdiScenarioTest : public ::testing::Test {
   std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
   QStringList names, dialogs, messages;
   QString modelTypeName, project, group, model;
+  int status = -1;  // the status the object dialog chooses, when set
 };
 
 TEST_F(MdiScenarioTest, AnEpcModelDrawnEditedSavedAndOpenedAgain)
@@ -525,6 +528,16 @@ TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
   SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
   EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObject")}));
   EXPECT_EQ(OneLine(middle->cName), QStringLiteral("Emitir nota \\ fiscal"));
+  // A status chosen there shows its marker on the object.
+  dialogs.clear();
+  names = {QStringLiteral("Emitir nota \\ fiscal")};
+  status = 4;
+  SendMouse(W()->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Centre(middle));
+  SendMouse(W()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Centre(middle));
+  status = -1;
+  EXPECT_EQ(dialogs, QStringList({QStringLiteral("TfrmEditObject")}));
+  EXPECT_EQ(middle->cIndexIconStatus, 4);
+  EXPECT_FALSE(middle->cImageStatus.isNull());
 
   // The floating palette of the first event makes a connected object.
   W()->UnselectAll();
