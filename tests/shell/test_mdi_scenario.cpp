@@ -827,4 +827,50 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
   ExpectRowsAgreeWithWindow();
 }
 
+TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
+{
+  CreateModel(233, QStringLiteral("Receber pedido"));
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  comTObj *a = Place(13, QPoint(200, 100));
+  comTObj *b = Place(11, QPoint(200, 300));
+  comTObj *c = Place(11, QPoint(500, 300));
+  ASSERT_TRUE(a && b && c);
+  comTCxn *x = Draw(a, b);
+  ASSERT_TRUE(x);
+  Click(M().btnModeEdit, QPoint(5, 5));
+  Run(M().actModelSave);
+  // Pressed on the line near its arrow, dragged onto the other function.
+  int count = 0;
+  std::array<QPoint, comTCxn::kRoutePoints> points{};
+  x->cReadPoints(count, points);
+  ASSERT_GE(count, 2);
+  const QPoint end = points[count - 1] + (points[count - 2] - points[count - 1]) / 4;
+  const QPoint target(c->Left + c->Width / 2, c->Top + 6);
+  QWidget *v = W()->viewport();
+  SendMouse(v, QEvent::MouseMove, Qt::NoButton, end);
+  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, end);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (end + target) / 2);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, target);
+  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, target);
+  EXPECT_EQ(x->cOrigin(), a);
+  EXPECT_EQ(x->cDestiny(), c);
+  EXPECT_EQ(W()->EditMode, 0);
+  M().UpdateActionStates();
+  if (M().actModelSave->isEnabled())
+    M().actModelSave->trigger();
+  ExpectRowsAgreeWithWindow();
+  EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), c->cObjectID);
+  Type(M().actEditUndo, Qt::Key_Z);
+  ASSERT_EQ(W()->Connectors().size(), 1u);
+  x = W()->Connectors().front();
+  EXPECT_EQ(x->cDestiny(), b);
+  M().UpdateActionStates();
+  if (M().actModelSave->isEnabled())
+    M().actModelSave->trigger();
+  ExpectRowsAgreeWithWindow();
+  EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), b->cObjectID);
+}
+
 }  // namespace
