@@ -862,7 +862,43 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
     M().actModelSave->trigger();
   ExpectRowsAgreeWithWindow();
   EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), c->cObjectID);
-  Type(M().actEditUndo, Qt::Key_Z);
+
+  // The jog's hot spot dragged along its line, kept through a close and reopening.
+  W()->UnselectAll();
+  x->cReadPoints(count, points);
+  Click(v, points[0] + (points[1] - points[0]) / 4);
+  ASSERT_TRUE(x->cSelected);
+  ASSERT_TRUE(x->cHotSpotExists());
+  const QPoint hot(x->cHotSpotPointX(), x->cHotSpotPointY());
+  const int before = x->cHotSpotPercent();
+  const int b0 = x->cHotSpotBreak_0(), b100 = x->cHotSpotBreak_100();
+  const int to = b0 + (b100 - b0) / 4;
+  const QPoint drop = x->cHotSpotVertical() ? QPoint(hot.x(), to) : QPoint(to, hot.y());
+  SendMouse(v, QEvent::MouseMove, Qt::NoButton, hot);
+  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, hot);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (hot + drop) / 2);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, drop);
+  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, drop);
+  const int moved = x->cHotSpotPercent();
+  EXPECT_NE(moved, before);
+  const QString cxnOcc = x->cConnectorOccID, bOcc = b->cObjectOccID, cOcc = c->cObjectOccID;
+  Reopen();
+  ASSERT_FALSE(HasFailure());
+  x = W()->FindConnectorByOccId(cxnOcc);
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->cHotSpotPercent(), moved);
+  EXPECT_EQ(x->cDestiny()->cObjectOccID, cOcc);
+  b = W()->FindObjectByOccId(bOcc);
+  ASSERT_TRUE(b);
+  // A new stack after the reopening: the end is moved back by hand.
+  x->cReadPoints(count, points);
+  const QPoint back = points[count - 1] + (points[count - 2] - points[count - 1]) / 4;
+  const QPoint onB(b->Left + b->Width / 2, b->Top + 6);
+  SendMouse(v = W()->viewport(), QEvent::MouseMove, Qt::NoButton, back);
+  SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, back);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (back + onB) / 2);
+  SendMouse(v, QEvent::MouseMove, Qt::LeftButton, onB);
+  SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, onB);
   ASSERT_EQ(W()->Connectors().size(), 1u);
   x = W()->Connectors().front();
   EXPECT_EQ(x->cDestiny(), b);
@@ -871,6 +907,16 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
     M().actModelSave->trigger();
   ExpectRowsAgreeWithWindow();
   EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), b->cObjectID);
+  SaveScreenshot(M(), QStringLiteral("scenario_connector_end_back"));
+  // One undo puts the end back on the other function.
+  Type(M().actEditUndo, Qt::Key_Z);
+  ASSERT_EQ(W()->Connectors().size(), 1u);
+  x = W()->Connectors().front();
+  EXPECT_EQ(x->cDestiny()->cObjectOccID, cOcc);
+  M().UpdateActionStates();
+  if (M().actModelSave->isEnabled())
+    M().actModelSave->trigger();
+  ExpectRowsAgreeWithWindow();
 }
 
 }  // namespace
