@@ -145,6 +145,12 @@ void kModelMouse::Press(QMouseEvent &e)
     return;
   }
   canvasButtonDown_ = true;
+  // The right button on the canvas offers the template popup of the model's family.
+  if (e.button() == Qt::RightButton && window_.Editable && window_.EditMode == kEdit &&
+      window_.Host().ShowCanvasPopup(window_, c)) {
+    canvasButtonDown_ = false;
+    return;
+  }
   Event ev = e.button() != Qt::LeftButton ? Event::CanvasOtherDown
              : (mods & Qt::ControlModifier) ? Event::CanvasLeftDownCtrl
                                             : Event::CanvasLeftDown;

@@ -57,6 +57,7 @@ class TfrmDelete;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
+class kTemplatePopups;
 class TfrmEditObject;
 class comTObj;
 class kElementDialogs;
@@ -614,6 +615,10 @@ class TfrmMDI : public QMainWindow {
   bool CreateSubLevelOfObject(TfrmModel &window, comTObj &object, std::uint8_t modelType);
   // The status markers the objects show (picture n for status n, 0 none).
   QList<QImage> imgObjectStatus;
+  // The canvas's template popups (formmdi_templatepopups.cpp); false when
+  // none was shown.
+  bool ShowTemplatePopup(TfrmModel &window, QPoint clientPoint);
+  kTemplatePopups *TemplatePopups_ = nullptr;
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -172,6 +172,10 @@ class kMdiModelHost : public kModelHost {
   {
     return mdi_.CreateSubLevelOfObject(window, object, modelType);
   }
+  bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) override
+  {
+    return mdi_.ShowTemplatePopup(window, clientPoint);
+  }
   bool DeleteSubLevel(TfrmModel &window, comTObj &object, bool allocation) override
   {
     return mdi_.DeleteSublevelModel(window.ModelID(), allocation ? object.cAllocModelID : object.cChildModelID);

@@ -30,6 +30,7 @@
 #include "kclassminiobjects.h"
 #include "kclassprocessexplorer.h"
 #include "kdbmidas_functions.h"
+#include "ktemplatemenus.h"
 #include "shelltestsupport.h"
 
 using namespace shelltest;
@@ -917,6 +918,50 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   if (M().actModelSave->isEnabled())
     M().actModelSave->trigger();
   ExpectRowsAgreeWithWindow();
+}
+
+TEST_F(MdiScenarioTest, ARightClickOnTheCanvasBuildsATemplateGroupAsOneUndoStep)
+{
+  CreateModel(233, QStringLiteral("Receber pedido"));
+  ASSERT_FALSE(HasFailure());
+  W()->ApplyZoom(100);
+  W()->ScrollTo(0, 0);
+  QString chosenName;
+  QStringList firstLevel;
+  W()->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    for (QAction *a : menu.actions())
+      if (a->isVisible() && !a->isSeparator())
+        firstLevel << a->objectName();
+    // The first chain of two its visible first-level items offer.
+    for (const kTemplateLeaf &leaf : TemplateLeaves()) {
+      QAction *item = M().TemplatePopups_->Item(leaf.Item);
+      if (leaf.Popup == menu.objectName() && leaf.Count == 2 && item && item->isVisible()) {
+        chosenName = leaf.Name;
+        return M().TemplatePopups_->Item(leaf.Name);
+      }
+    }
+    return nullptr;
+  };
+  const int steps = M().UndoStack.GetCount();
+  Click(W()->viewport(), QPoint(400, 250), Qt::RightButton);
+  EXPECT_FALSE(firstLevel.isEmpty());
+  ASSERT_FALSE(chosenName.isEmpty());
+  EXPECT_GE(W()->CountObjects(), 2) << chosenName.toStdString();
+  EXPECT_GT(M().UndoStack.GetCount(), steps);
+  SaveScreenshot(M(), QStringLiteral("scenario_epc_template_group"));
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  Type(M().actEditUndo, Qt::Key_Z);
+  EXPECT_EQ(W()->CountObjects(), 0);
+  Run(M().actModelSave);
+  ExpectRowsAgreeWithWindow();
+  // Not while a palette entry is armed: the click creates nothing there.
+  firstLevel.clear();
+  QToolButton *entry = EntryOf(11);
+  ASSERT_TRUE(entry);
+  Click(entry, QPoint(10, 10));
+  Click(W()->viewport(), QPoint(400, 250), Qt::RightButton);
+  EXPECT_TRUE(firstLevel.isEmpty());
 }
 
 }  // namespace
