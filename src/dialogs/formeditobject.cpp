@@ -635,30 +635,12 @@ void TfrmEditObject::SetCaptions()
                                         "Múltiplas instâncias paralelas",
                                         "Compensação",
                                         "Ad hoc"};
-  // Status markers: circles, flags and triangles in six colours.
-  static const QColor markerColors[6] = {QColor(30, 90, 220), QColor(30, 160, 60), QColor(235, 200, 20),
-                                         QColor(220, 40, 40), QColor(140, 50, 170), QColor(130, 130, 130)};
   cboStatus->clear();
   for (int i = 0; i < 19; ++i) {
     QString code;
     GetItemCode(i, code);
-    QPixmap px(24, 24);
-    px.fill(Qt::transparent);
-    if (i > 0) {
-      QPainter g(&px);
-      g.setRenderHint(QPainter::Antialiasing);
-      g.setBrush(markerColors[(i - 1) % 6]);
-      g.setPen(QPen(Qt::black, 1));
-      const int shape = (i - 1) / 6;
-      if (shape == 0)
-        g.drawEllipse(4, 4, 16, 16);
-      else if (shape == 1) {
-        g.drawLine(6, 3, 6, 21);
-        g.drawRect(6, 4, 13, 9);
-      } else
-        g.drawPolygon(QPolygon({QPoint(12, 3), QPoint(21, 20), QPoint(3, 20)}));
-    }
-    cboStatus->addItem(QIcon(px), code + QStringLiteral(". ") + QString::fromUtf8(statusItems[i]));
+    cboStatus->addItem(QIcon(QPixmap::fromImage(ObjectStatusMarker(i))),
+                       code + QStringLiteral(". ") + QString::fromUtf8(statusItems[i]));
   }
   cboSubtype->clear();
   for (int i = 0; i < 6; ++i) {
@@ -890,4 +872,29 @@ void TfrmEditObject::actHelpExecute() { OpenHelpTopic(160); }
 void TfrmEditObject::actCloseExecute()
 {
   reject();
+}
+
+QImage ObjectStatusMarker(int status)
+{
+  // Circles, flags and triangles in six colours; 0 is none.
+  static const QColor markerColors[6] = {QColor(30, 90, 220), QColor(30, 160, 60), QColor(235, 200, 20),
+                                         QColor(220, 40, 40), QColor(140, 50, 170), QColor(130, 130, 130)};
+  QImage px(24, 24, QImage::Format_ARGB32_Premultiplied);
+  px.fill(Qt::transparent);
+  if (status < 1 || status > 18)
+    return px;
+  QPainter g(&px);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setBrush(markerColors[(status - 1) % 6]);
+  g.setPen(QPen(Qt::black, 1));
+  const int shape = (status - 1) / 6;
+  if (shape == 0) {
+    g.drawEllipse(4, 4, 16, 16);
+  } else if (shape == 1) {
+    g.drawLine(6, 3, 6, 21);
+    g.drawRect(6, 4, 13, 9);
+  } else {
+    g.drawPolygon(QPolygon({QPoint(12, 3), QPoint(21, 20), QPoint(3, 20)}));
+  }
+  return px;
 }

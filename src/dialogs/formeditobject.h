@@ -98,6 +98,10 @@ bool EditObjectMakeLinkRelative(const QString &linkFolder, const QString &fileNa
 
 // The object properties dialog: definition (dbObject) and the clicked
 // occurrence's look (comTObj and dbObjectOcc). Created once and reused.
+// The marker picture of an object status (1 to 18; others give an empty
+// picture), as the status list shows it and the canvas draws it.
+QImage ObjectStatusMarker(int status);
+
 class TfrmEditObject : public QDialog {
   Q_OBJECT
  public:

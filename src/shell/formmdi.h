@@ -60,6 +60,7 @@ class TfrmDelete;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
+class kTemplatePopups;
 class TfrmEditObject;
 class comTObj;
 class kElementDialogs;
@@ -624,6 +625,12 @@ class TfrmMDI : public QMainWindow {
   std::function<void(QMenu &, const QPoint &)> ShowTemplatePopupAt;
  public Q_SLOTS:
   void actOptionsUseTemplatesExecute();
+  // Closing the open model from its command (formmdi_model.cpp).
+ public Q_SLOTS:
+  void actModelCloseExecute();
+ public:
+  // The status markers the objects show (picture n for status n, 0 none).
+  QList<QImage> imgObjectStatus;
 
  protected:
   void showEvent(QShowEvent *event) override;

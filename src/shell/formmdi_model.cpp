@@ -8,8 +8,10 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "comtobj.h"
 #include "explorerpanel.h"
 #include "formcertifyuser.h"
+#include "formeditobject.h"
 #include "formmdi.h"
 #include "formmodel.h"
 #include "kelementdialogs.h"
@@ -91,6 +93,13 @@ class kMdiModelHost : public kModelHost {
   kClassObjFloating *ObjFloating() override { return &mdi_.ObjFloating; }
   void ChoosePaletteEntry(int key) override { mdi_.PaletteKeyDown(key); }
   const QList<QImage> *ObjectIconList() const override { return &mdi_.imgObjectIcon; }
+  const QList<QImage> *ObjectStatusList() const override
+  {
+    if (mdi_.imgObjectStatus.isEmpty())
+      for (int status = 0; status <= 18; ++status)
+        mdi_.imgObjectStatus.append(ObjectStatusMarker(status));
+    return &mdi_.imgObjectStatus;
+  }
   void RefreshExplorer() override
   {
     if (mdi_.treProcessExplorer)
@@ -290,6 +299,16 @@ bool TfrmMDI::SaveAndCloseModel(TfrmModel *window, bool close)
   if (saved && close && !CurrentModelWindow)
     ModelHost().HidePalette();
   return saved;
+}
+
+void TfrmMDI::actModelCloseExecute()
+{
+  if (!CurrentModelWindow)
+    return;
+  ReturnToEditMode();
+  SaveAndCloseModel(CurrentModelWindow, true);
+  UpdateActionStates();
+  ShowActionHint(actModelClose);
 }
 
 void TfrmMDI::FitModelWindow()
