@@ -1,9 +1,12 @@
 #include "mdimodelfixture.h"
 
+#include <QAction>
 #include <QTreeWidget>
 #include <QUuid>
 
+#include "comtobj.h"
 #include "explorerpanel.h"
+#include "formmodel.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
@@ -98,6 +101,37 @@ void MdiModelFixture::OpenFromExplorer(const QString &modelId, bool expandTree)
     panel.Tree()->expandAll();
   panel.ActivateExplorerNode(modelNode, true);
   QApplication::processEvents();
+}
+
+comTObj &MdiCommandFixture::Obj(const QString &occ) { return *W().FindObjectByOccId(occ); }
+
+void MdiCommandFixture::OpenThroughExplorer()
+{
+  OpenFromExplorer(model);
+  ASSERT_TRUE(M().CurrentModelWindow);
+  ASSERT_EQ(W().Zoom(), 75);
+}
+
+void MdiCommandFixture::Select(const QStringList &occs)
+{
+  W().UnselectAll();
+  for (const QString &occ : occs)
+    Obj(occ).FSetcSelected(true);
+  W().EnsureFirstSelected();
+  M().UpdateActionStates();
+}
+
+QString MdiCommandFixture::LastTitle() const
+{
+  const kClassUndoStack &s = program->Main().UndoStack;
+  return s.GetCount() >= 2 ? s.Slot(s.GetCount() - 2).Description : QString();
+}
+
+void MdiCommandFixture::Run(QAction *action)
+{
+  M().UpdateActionStates();
+  ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  action->trigger();
 }
 
 }  // namespace shelltest

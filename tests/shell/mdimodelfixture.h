@@ -9,6 +9,10 @@
 
 #include "shelltestsupport.h"
 
+class QAction;
+class TfrmModel;
+class comTObj;
+
 namespace shelltest {
 
 // A fresh row id with the kind's letter in front.
@@ -54,6 +58,21 @@ class MdiModelFixture : public ::testing::Test {
   std::unique_ptr<Program> program;
   QString project, group, model;
   QHash<QString, QString> objectOf, connectorOf;
+};
+
+// The main window's commands on the open model, run as their ribbon buttons
+// run them on a selection made in the window.
+class MdiCommandFixture : public MdiModelFixture {
+ protected:
+  TfrmModel &W() { return *M().CurrentModelWindow; }
+  comTObj &Obj(const QString &occ);
+  // Models open at the reset entry of the zoom list.
+  void OpenThroughExplorer();
+  void Select(const QStringList &occs);
+  // The title of the last undo step.
+  QString LastTitle() const;
+  // Runs the command as its ribbon button does; the action must be enabled.
+  void Run(QAction *action);
 };
 
 }  // namespace shelltest

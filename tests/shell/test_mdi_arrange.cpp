@@ -24,7 +24,7 @@ using namespace shelltest;
 
 namespace {
 
-class MdiArrangeTest : public MdiModelFixture {
+class MdiArrangeTest : public MdiCommandFixture {
  protected:
   void SetUp() override
   {
@@ -32,7 +32,6 @@ class MdiArrangeTest : public MdiModelFixture {
     Seed();
     zorvtest::MessageLog().clear();
   }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // Start event, a task and an end event joined by two connectors.
   void Seed()
@@ -45,23 +44,7 @@ class MdiArrangeTest : public MdiModelFixture {
     first = AddConnector(start, task);
     second = AddConnector(task, end);
   }
-  void OpenThroughExplorer()
-  {
-    OpenFromExplorer(model);
-    ASSERT_TRUE(M().CurrentModelWindow);
-    // Models open at the reset entry of the zoom list.
-    ASSERT_EQ(W().Zoom(), 75);
-  }
-  comTObj &Obj(const QString &occ) { return *W().FindObjectByOccId(occ); }
   comTCxn &Cxn(const QString &occ) { return *W().FindConnectorByOccId(occ); }
-  void Select(const QStringList &occs)
-  {
-    W().UnselectAll();
-    for (const QString &occ : occs)
-      Obj(occ).FSetcSelected(true);
-    W().EnsureFirstSelected();
-    M().UpdateActionStates();
-  }
   QVariant Stored(const QString &column, const QString &table, const QString &key, const QString &id)
   {
     return SqlSelectValue(M().qryAux2, column, table, {key + QStringLiteral(" = ?"), {id}});
@@ -71,21 +54,9 @@ class MdiArrangeTest : public MdiModelFixture {
     return Stored(QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), occ)
         .toInt();
   }
-  QString LastTitle() const
-  {
-    const kClassUndoStack &s = program->Main().UndoStack;
-    return s.GetCount() >= 2 ? s.Slot(s.GetCount() - 2).Description : QString();
-  }
   QString PasteCaption()
   {
     return M().pagSubmenu->findChild<QLabel *>(QStringLiteral("lblMenuAdjust_60"))->text();
-  }
-  // Runs the command as its ribbon button does; the action must be enabled.
-  void Run(QAction *action)
-  {
-    M().UpdateActionStates();
-    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    action->trigger();
   }
 
   QString start, task, end, first, second;

@@ -20,7 +20,7 @@ using namespace shelltest;
 
 namespace {
 
-class MdiSmartCommandsTest : public MdiModelFixture {
+class MdiSmartCommandsTest : public MdiCommandFixture {
  protected:
   void SetUp() override
   {
@@ -28,7 +28,6 @@ class MdiSmartCommandsTest : public MdiModelFixture {
     Seed();
     zorvtest::MessageLog().clear();
   }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // An EPC: start event, manual activity and end event in one column.
   void Seed()
@@ -50,13 +49,6 @@ class MdiSmartCommandsTest : public MdiModelFixture {
                          {QStringLiteral("bia"), QDateTime::currentDateTime(), model}),
               1);
   }
-  void OpenThroughExplorer()
-  {
-    OpenFromExplorer(model);
-    ASSERT_TRUE(M().CurrentModelWindow);
-    ASSERT_EQ(W().Zoom(), 75);
-  }
-  comTObj &Obj(const QString &occ) { return *W().FindObjectByOccId(occ); }
   QPoint At(const QString &occ) { return QPoint(Obj(occ).Left, Obj(occ).Top); }
   QList<QPoint> Places() { return {At(start), At(task), At(end)}; }
   QRect Rect(const QString &occ) { return QRect(At(occ), QSize(Obj(occ).Width, Obj(occ).Height)); }
@@ -64,25 +56,6 @@ class MdiSmartCommandsTest : public MdiModelFixture {
   {
     Obj(occ).Left = p.x();
     Obj(occ).Top = p.y();
-  }
-  void Select(const QStringList &occs)
-  {
-    W().UnselectAll();
-    for (const QString &occ : occs)
-      Obj(occ).FSetcSelected(true);
-    W().EnsureFirstSelected();
-    M().UpdateActionStates();
-  }
-  QString LastTitle() const
-  {
-    const kClassUndoStack &s = program->Main().UndoStack;
-    return s.GetCount() >= 2 ? s.Slot(s.GetCount() - 2).Description : QString();
-  }
-  void Run(QAction *action)
-  {
-    M().UpdateActionStates();
-    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    action->trigger();
   }
 
   QString start, task, end;
