@@ -164,6 +164,31 @@ void SelectAlone(TfrmModel &window, comTObj &object)
   window.viewport()->update();
 }
 
+// The object an edit command works on, made current and alone in the
+// selection; none: the status line says so.
+comTObj *ObjectToEdit(TfrmModel &window)
+{
+  if (window.EditMode == modelmouse::kDrawConnector || window.EditMode == modelmouse::kMoveConnectorEnd)
+    window.Mouse().ReturnToEditMode();
+  comTObj *object = window.CurrentObject ? window.CurrentObject : window.GetSingleSelectedObject();
+  if (!object) {
+    window.Host().ShowStatus(QStringLiteral("System could not select the object to edit"));
+    return nullptr;
+  }
+  window.CurrentObject = object;
+  SelectAlone(window, *object);
+  return object;
+}
+
+// After an edit the window is back in edit mode with the object current.
+void FinishObjectEdit(TfrmModel &window, comTObj *object)
+{
+  window.viewport()->update();
+  window.SetEditMode(modelmouse::kEdit);
+  window.CurrentObject = object;
+  window.Host().UpdateActionStates();
+}
+
 }  // namespace
 
 // ---- The element dialogs.
@@ -171,15 +196,9 @@ void SelectAlone(TfrmModel &window, comTObj &object)
 void TfrmModel::actObjEditPropertiesExecute()
 {
   try {
-    if (EditMode == modelmouse::kDrawConnector || EditMode == modelmouse::kMoveConnectorEnd)
-      Mouse().ReturnToEditMode();
-    comTObj *object = CurrentObject ? CurrentObject : GetSingleSelectedObject();
-    if (!object) {
-      host_.ShowStatus(QStringLiteral("System could not select the object to edit"));
+    comTObj *object = ObjectToEdit(*this);
+    if (!object)
       return;
-    }
-    CurrentObject = object;
-    SelectAlone(*this, *object);
     if (!host_.EditObjectProperties(*this, *object)) {
       host_.ShowStatus(QStringLiteral("System could not prepare to edit the object"));
       return;
@@ -189,10 +208,7 @@ void TfrmModel::actObjEditPropertiesExecute()
       object = nullptr;
     if (!Editable)
       UnselectAll();
-    viewport()->update();
-    SetEditMode(modelmouse::kEdit);
-    CurrentObject = object;
-    host_.UpdateActionStates();
+    FinishObjectEdit(*this, object);
   } catch (...) {
   }
 }
@@ -200,15 +216,9 @@ void TfrmModel::actObjEditPropertiesExecute()
 void TfrmModel::actObjEditNameExecute()
 {
   try {
-    if (EditMode == modelmouse::kDrawConnector || EditMode == modelmouse::kMoveConnectorEnd)
-      Mouse().ReturnToEditMode();
-    comTObj *object = CurrentObject ? CurrentObject : GetSingleSelectedObject();
-    if (!object) {
-      host_.ShowStatus(QStringLiteral("System could not select the object to edit"));
+    comTObj *object = ObjectToEdit(*this);
+    if (!object)
       return;
-    }
-    CurrentObject = object;
-    SelectAlone(*this, *object);
     if (HasOnlyPropertiesDialog(*object)) {
       actObjEditPropertiesExecute();
       return;
@@ -222,10 +232,7 @@ void TfrmModel::actObjEditNameExecute()
     dialogs->ShowObjectName();
     if (Editable)
       SyncOtherOccurrences(object);
-    viewport()->update();
-    SetEditMode(modelmouse::kEdit);
-    CurrentObject = object;
-    host_.UpdateActionStates();
+    FinishObjectEdit(*this, object);
   } catch (...) {
   }
 }

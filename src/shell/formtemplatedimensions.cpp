@@ -18,13 +18,15 @@ TfrmTemplateDimensions::TfrmTemplateDimensions(kTemplateProjectHost *host, QWidg
                              140, parent)
 {
   setObjectName(QStringLiteral("frmTemplateDimensions"));
-  const struct {
+  // A box of the dialog: its code, name, caption, member and first state.
+  struct BoxRow {
     int code;
     const char *name;
     const char *caption;
     QCheckBox *TfrmTemplateDimensions::*box;
     bool checked;
-  } notations[] = {
+  };
+  const BoxRow notations[] = {
       {10, "ckbModVAC", "VAC (Value-Added Chain)", &TfrmTemplateDimensions::ckbModVAC, true},
       {150, "ckbModBPMN", "BPMN (Business Process Modeling Notation)", &TfrmTemplateDimensions::ckbModBPMN, false},
       {233, "ckbModEPC", "EPC (Event-driven Process Chain)", &TfrmTemplateDimensions::ckbModEPC, false},
@@ -40,13 +42,7 @@ TfrmTemplateDimensions::TfrmTemplateDimensions(kTemplateProjectHost *host, QWidg
     notationBoxes_.append({n.code, box});
     connect(box, &QCheckBox::clicked, this, &TfrmTemplateDimensions::ckbModBPMNClick);
   }
-  const struct {
-    int code;
-    const char *name;
-    const char *caption;
-    QCheckBox *TfrmTemplateDimensions::*box;
-    bool checked;
-  } dimensions[] = {
+  const BoxRow dimensions[] = {
       {20, "ckbDim_ORGZ", "02: Organização e Pessoas", &TfrmTemplateDimensions::ckbDim_ORGZ, true},
       {30, "ckbDim_SYST", "03: Sistemas", &TfrmTemplateDimensions::ckbDim_SYST, true},
       {40, "ckbDim_DATA", "04: Informações", &TfrmTemplateDimensions::ckbDim_DATA, true},

@@ -14,16 +14,7 @@ namespace {
 class UndoModelWindow : public ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("undomodel"); }
-  TfrmModel *Open()
-  {
-    EXPECT_TRUE(opener->OpenModel(modelId, false));
-    TfrmModel *w = opener->CurrentModelWindow();
-    if (w) {
-      w->ApplyZoom(100);
-      w->ScrollTo(0, 0);
-    }
-    return w;
-  }
+  TfrmModel *Open() { return OpenAtOrigin(); }
   bool RowExists(const QString &table, const QString &column, const QString &id)
   {
     return !Value(column, table, column, id).isNull();

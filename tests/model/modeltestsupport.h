@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QUuid>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -180,6 +182,34 @@ class ModelRepoTest : public testing::TestWithParam<defaultrepo::Backend> {
     return q.Field(0);
   }
   bool Sqlite() const { return GetParam() == defaultrepo::Backend::Sqlite; }
+  // The model opened for editing at zoom 100, scrolled to the canvas'
+  // origin; shown where the test sends it mouse events.
+  TfrmModel *OpenAtOrigin(bool shown = false)
+  {
+    EXPECT_TRUE(opener->OpenModel(modelId, false));
+    TfrmModel *w = opener->CurrentModelWindow();
+    if (w) {
+      w->ApplyZoom(100);
+      w->ScrollTo(0, 0);
+      if (shown)
+        w->show();
+    }
+    return w;
+  }
+  // Mouse and key events as the window system delivers them.
+  static void Send(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers mods = {})
+  {
+    QMouseEvent e(type, QPointF(p), w.viewport()->mapToGlobal(QPointF(p)), button, buttons, mods);
+    QCoreApplication::sendEvent(w.viewport(), &e);
+  }
+  static void Hover(TfrmModel &w, QPoint p) { Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+  static void Key(TfrmModel &w, int key, Qt::KeyboardModifiers mods = {})
+  {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(&w, &e);
+  }
+  static QPoint Centre(const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); }
 
   FakeHost host;
   std::unique_ptr<defaultrepo::DefaultRepository> repo;

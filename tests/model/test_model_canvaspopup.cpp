@@ -13,17 +13,7 @@ namespace {
 class CanvasPopup : public ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("modelcanvaspopup"); }
-  TfrmModel *Open()
-  {
-    EXPECT_TRUE(opener->OpenModel(modelId, false));
-    TfrmModel *w = opener->CurrentModelWindow();
-    if (w) {
-      w->ApplyZoom(100);
-      w->ScrollTo(0, 0);
-      w->show();
-    }
-    return w;
-  }
+  TfrmModel *Open() { return OpenAtOrigin(true); }
   // As the window system delivers a right click: to the viewport.
   static bool MouseMenu(TfrmModel &w, QPoint client)
   {

@@ -156,11 +156,6 @@ class ModelCommands : public ModelRepoTest {
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
     QCoreApplication::sendEvent(w.viewport(), &e);
   }
-  static void Key(TfrmModel &w, int key)
-  {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
-  }
 
   CommandHost ch;
   std::unique_ptr<kModelOpener> commandOpener;

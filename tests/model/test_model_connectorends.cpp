@@ -18,38 +18,20 @@ class ConnectorEnds : public ModelRepoTest {
   QString RepositoryName() const override { return QStringLiteral("model_ends"); }
   TfrmModel *Open()
   {
-    EXPECT_TRUE(opener->OpenModel(modelId, false));
-    TfrmModel *w = opener->CurrentModelWindow();
-    if (w) {
-      w->ApplyZoom(100);
-      w->ScrollTo(0, 0);
-      w->show();
+    TfrmModel *w = OpenAtOrigin(true);
+    if (w)
       w->Render();  // routes the connectors as the paint handler does
-    }
     return w;
-  }
-  static void Send(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers mods = {})
-  {
-    QMouseEvent e(type, QPointF(p), w.viewport()->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QCoreApplication::sendEvent(w.viewport(), &e);
   }
   static void Press(TfrmModel &w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
   {
     Send(w, QEvent::MouseButtonPress, p, b, b);
   }
   static void Drag(TfrmModel &w, QPoint p) { Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-  static void Hover(TfrmModel &w, QPoint p) { Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
   static void Release(TfrmModel &w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
   {
     Send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
   }
-  static void Key(TfrmModel &w, int key, Qt::KeyboardModifiers mods = {})
-  {
-    QKeyEvent e(QEvent::KeyPress, key, mods);
-    QCoreApplication::sendEvent(&w, &e);
-  }
-  static QPoint Centre(const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); }
   QString Stored(const QString &column, const QString &cxnOcc)
   {
     return Value(column, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), cxnOcc).toString();

@@ -132,23 +132,7 @@ TEST(ModelMouseModes, BandAnchorOutsideTheClientIsDrawnThirteenPixelsOut)
 
 class ModelMouse : public ModelRepoTest {
  protected:
-  TfrmModel *Open()
-  {
-    EXPECT_TRUE(opener->OpenModel(modelId, false));
-    TfrmModel *w = opener->CurrentModelWindow();
-    if (w) {
-      w->ApplyZoom(100);
-      w->ScrollTo(0, 0);
-      w->show();
-    }
-    return w;
-  }
-  static void Send(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers mods)
-  {
-    QMouseEvent e(type, QPointF(p), w.viewport()->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QCoreApplication::sendEvent(w.viewport(), &e);
-  }
+  TfrmModel *Open() { return OpenAtOrigin(true); }
   static void Press(TfrmModel &w, QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
   {
     Send(w, QEvent::MouseButtonPress, p, b, b, mods);
@@ -157,17 +141,10 @@ class ModelMouse : public ModelRepoTest {
   {
     Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
   }
-  static void Hover(TfrmModel &w, QPoint p) { Send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, {}); }
   static void Release(TfrmModel &w, QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
   {
     Send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton, mods);
   }
-  static void Key(TfrmModel &w, int key, Qt::KeyboardModifiers mods = {})
-  {
-    QKeyEvent e(QEvent::KeyPress, key, mods);
-    QCoreApplication::sendEvent(&w, &e);
-  }
-  static QPoint Centre(const comTObj *o) { return QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2); }
   static QStringList Selected(TfrmModel &w)
   {
     QStringList ids;

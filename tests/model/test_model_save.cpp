@@ -13,16 +13,7 @@ namespace {
 class ModelSave : public ModelRepoTest {
  protected:
   // Open at zoom 100, scrolled to the canvas' origin.
-  TfrmModel *Open()
-  {
-    EXPECT_TRUE(opener->OpenModel(modelId, false));
-    TfrmModel *w = opener->CurrentModelWindow();
-    if (w) {
-      w->ApplyZoom(100);
-      w->ScrollTo(0, 0);
-    }
-    return w;
-  }
+  TfrmModel *Open() { return OpenAtOrigin(); }
   int Int(const QString &column, const QString &table, const QString &idColumn, const QString &id)
   {
     return Value(column, table, idColumn, id).toInt();

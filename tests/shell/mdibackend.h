@@ -4,6 +4,7 @@
 // start turns into a repository (the user agrees, sets the password).
 #include <QSqlDatabase>
 
+#include "explorerpanel.h"
 #include "repositorysettings.h"
 #include "shelltestsupport.h"
 #include "zodov_functions_settings.h"
@@ -38,5 +39,38 @@ inline bool FoldersFor(MdiBackend backend, const QString &schema, Folders &folde
                                           schema, QString::number(server->port)});
   return true;
 }
+
+// The main window after a real sign-in on the parameter's repository, its
+// explorer built; the tests answer the dialogs through runner and the
+// messages through answers.
+class MdiBackendTest : public ::testing::TestWithParam<MdiBackend> {
+ protected:
+  // Skips without a MariaDB test server.
+  void StartOn(const QString &schema)
+  {
+    if (!FoldersFor(GetParam(), schema, folders))
+      GTEST_SKIP() << "no MariaDB test server";
+    program = std::make_unique<Program>(folders, script);
+    ASSERT_TRUE(program->Start());
+    M().resize(1440, 860);
+    M().BuildExplorerTree();
+  }
+  void TearDown() override
+  {
+    answers.reset();
+    runner.reset();
+    program.reset();
+  }
+  TfrmMDI &M() { return program->Main(); }
+  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+
+  Folders folders;
+  DialogScript script;
+  std::unique_ptr<Program> program;
+  std::unique_ptr<zorvtest::ScopedModalRunner> runner;
+  std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
+  QStringList dialogs;
+  QList<MsgRequest> asked;
+};
 
 }  // namespace shelltest

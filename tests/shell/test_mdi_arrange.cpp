@@ -17,92 +17,34 @@
 #include "kdbmidas_functions_projects.h"
 #include "modelarrange.h"
 #include "ribbonwidgets.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 #include "zodov_functions_text.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiArrangeTest : public ::testing::Test {
+class MdiArrangeTest : public MdiCommandFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     Seed();
     zorvtest::MessageLog().clear();
   }
-  void TearDown() override { program.reset(); }
-  TfrmMDI &M() { return program->Main(); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // Start event, a task and an end event joined by two connectors.
   void Seed()
   {
-    kAdoQuery &q = M().qryMain;
-    const QString user = M().ChangeUserName, machine = M().ComputerName;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Arranjos"), QString(), user, machine));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Vendas"), project, QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Faturar"), 233, 1, QString(),
-                                 user, machine));
+    AddProject(QStringLiteral("Arranjos"), QStringLiteral("Vendas"));
+    model = AddModelRow(QStringLiteral("Faturar"));
     start = AddObject(13, 80, 60, QStringLiteral("Pedido recebido"));
     task = AddObject(11, 80, 260, QStringLiteral("Emitir nota"));
     end = AddObject(13, 80, 460, QStringLiteral("Pedido faturado"));
     first = AddConnector(start, task);
     second = AddConnector(task, end);
   }
-  QString AddObject(unsigned char type, int x, int y, const QString &name)
-  {
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(M().qryMain, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(M().qryMain, occ, type, obj, model, x, y, 192, 112, 0, -1, -1, -1,
-                                     M().ChangeUserName, M().ComputerName, 0, 0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  QString AddConnector(const QString &from, const QString &to)
-  {
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(M().qryMain, cxn, group, QString(), 51, objectOf.value(from),
-                                     objectOf.value(to), M().ChangeUserName, M().ComputerName));
-    EXPECT_TRUE(DbCreateConnectorOccRow(M().qryMain, occ, cxn, model, from, to, 50, 7, 4));
-    return occ;
-  }
-  void OpenThroughExplorer()
-  {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
-    ASSERT_TRUE(M().CurrentModelWindow);
-    // Models open at the reset entry of the zoom list.
-    ASSERT_EQ(W().Zoom(), 75);
-  }
-  comTObj &Obj(const QString &occ) { return *W().FindObjectByOccId(occ); }
   comTCxn &Cxn(const QString &occ) { return *W().FindConnectorByOccId(occ); }
-  void Select(const QStringList &occs)
-  {
-    W().UnselectAll();
-    for (const QString &occ : occs)
-      Obj(occ).FSetcSelected(true);
-    W().EnsureFirstSelected();
-    M().UpdateActionStates();
-  }
   QVariant Stored(const QString &column, const QString &table, const QString &key, const QString &id)
   {
     return SqlSelectValue(M().qryAux2, column, table, {key + QStringLiteral(" = ?"), {id}});
@@ -112,28 +54,12 @@ class MdiArrangeTest : public ::testing::Test {
     return Stored(QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), occ)
         .toInt();
   }
-  QString LastTitle() const
-  {
-    const kClassUndoStack &s = program->Main().UndoStack;
-    return s.GetCount() >= 2 ? s.Slot(s.GetCount() - 2).Description : QString();
-  }
   QString PasteCaption()
   {
     return M().pagSubmenu->findChild<QLabel *>(QStringLiteral("lblMenuAdjust_60"))->text();
   }
-  // Runs the command as its ribbon button does; the action must be enabled.
-  void Run(QAction *action)
-  {
-    M().UpdateActionStates();
-    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    action->trigger();
-  }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, group, model, start, task, end, first, second;
-  QHash<QString, QString> objectOf;
+  QString start, task, end, first, second;
 };
 
 TEST_F(MdiArrangeTest, SelectionCommandsSetObjectsAndConnectors)

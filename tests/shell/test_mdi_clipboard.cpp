@@ -13,69 +13,24 @@
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiClipboardTest : public ::testing::Test {
+class MdiClipboardTest : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
-    kAdoQuery &q = M().qryMain;
-    const QString user = M().ChangeUserName, machine = M().ComputerName;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Pedidos"), QString(), user, machine));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Vendas"), project, QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Receber pedido"), 233, 1,
-                                 QString(), user, machine));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    AddProject(QStringLiteral("Pedidos"), QStringLiteral("Vendas"));
+    model = AddModelRow(QStringLiteral("Receber pedido"));
     const QString e1 = AddObject(13, 80, 60, QStringLiteral("Pedido recebido"));
     const QString f1 = AddObject(11, 80, 260, QStringLiteral("Conferir \"pedido\" d'O\\Brien"));
     AddConnector(e1, f1);
   }
-  void TearDown() override { program.reset(); }
-  TfrmMDI &M() { return program->Main(); }
-
-  QString AddObject(unsigned char type, int x, int y, const QString &name)
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(q, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(q, occ, type, obj, model, x, y, 192, 112, 0, -1, -1, -1, M().ChangeUserName,
-                                     M().ComputerName, 0, 0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  void AddConnector(const QString &from, const QString &to)
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(q, cxn, group, QString(), 51, objectOf.value(from), objectOf.value(to),
-                                     M().ChangeUserName, M().ComputerName));
-    EXPECT_TRUE(DbCreateConnectorOccRow(q, occ, cxn, model, from, to, 50, 7, 4));
-  }
-  void OpenThroughExplorer()
-  {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
-  }
+  void OpenThroughExplorer() { OpenFromExplorer(model, false); }
   int OccurrenceRows()
   {
     return SqlCountRows(M().qryAux2, QStringLiteral("dbObjectOcc"), {QStringLiteral("ModelID = ?"), {model}});
@@ -87,12 +42,6 @@ class MdiClipboardTest : public ::testing::Test {
     for (comTCxn *c : M().CurrentModelWindow->Connectors())
       c->cSelected = true;
   }
-
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, group, model;
-  QHash<QString, QString> objectOf;
 };
 
 TEST_F(MdiClipboardTest, CopyEnablesThePastesAndAPasteIsOneUndoStep)

@@ -23,37 +23,21 @@
 #include "kdbmidas_functions_projects.h"
 #include "kelementdialogs.h"
 #include "kmodelhost.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiElementCommands : public ::testing::Test {
+class MdiElementCommands : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
-    kAdoQuery &q = M().qryMain;
-    const QString user = M().ChangeUserName, machine = M().ComputerName;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    other = NewId("M");
-    child = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Gestão de Pedidos"), QString(), user, machine));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Vendas"), project, QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Receber pedido"), 233, 1,
-                                 QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, other, group, QStringLiteral("0"), QStringLiteral("Atender cliente"), 233, 1,
-                                 QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, child, group, model, QStringLiteral("Conferir pedido"), 233, 2, QString(), user,
-                                 machine));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    AddProject(QStringLiteral("Gestão de Pedidos"), QStringLiteral("Vendas"));
+    model = AddModelRow(QStringLiteral("Receber pedido"));
+    other = AddModelRow(QStringLiteral("Atender cliente"));
+    child = AddModelRow(QStringLiteral("Conferir pedido"), 233, model, 2);
     received = AddObject(model, 13, 80, 60, QStringLiteral("Pedido recebido"));
     check = AddObject(model, 11, 80, 260, QStringLiteral("Conferir pedido"));
     accepted = AddObject(model, 13, 80, 460, QStringLiteral("Pedido aceito"));
@@ -62,52 +46,13 @@ class MdiElementCommands : public ::testing::Test {
     checkElsewhere = AddOccurrence(other, check, 11, 200, 200);
     first = AddConnector(received, check);
     AddConnector(check, accepted);
-    ASSERT_GE(SqlExecute(q, QStringLiteral("UPDATE dbObject SET ModelIDChild = ? WHERE ObjectID = ?"),
+    ASSERT_GE(SqlExecute(M().qryMain, QStringLiteral("UPDATE dbObject SET ModelIDChild = ? WHERE ObjectID = ?"),
                          {child, objectOf.value(check)}),
               1);
   }
-  void TearDown() override { program.reset(); }
-  TfrmMDI &M() { return program->Main(); }
-
-  QString AddObject(const QString &m, unsigned char type, int x, int y, const QString &name)
-  {
-    const QString obj = NewId("O");
-    EXPECT_TRUE(DbCreateObjectRow(M().qryMain, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    const QString occ = AddOccurrence(m, NewId("S"), type, x, y, obj);
-    return occ;
-  }
-  QString AddOccurrence(const QString &m, const QString &ofOcc, unsigned char type, int x, int y,
-                        const QString &objectId = QString())
-  {
-    const QString obj = objectId.isEmpty() ? objectOf.value(ofOcc) : objectId;
-    const QString occ = objectId.isEmpty() ? NewId("S") : ofOcc;
-    EXPECT_TRUE(DbCreateObjectOccRow(M().qryMain, occ, type, obj, m, x, y, 192, 112, 0, -1, -1, -1,
-                                     M().ChangeUserName, M().ComputerName, 0, 0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  QString AddConnector(const QString &from, const QString &to)
-  {
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(M().qryMain, cxn, group, QString(), 51, objectOf.value(from),
-                                     objectOf.value(to), M().ChangeUserName, M().ComputerName));
-    EXPECT_TRUE(DbCreateConnectorOccRow(M().qryMain, occ, cxn, model, from, to, 50, 7, 4));
-    connectorOf.insert(occ, cxn);
-    return occ;
-  }
   void OpenThroughExplorer()
   {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
+    OpenFromExplorer(model);
     ASSERT_TRUE(W());
     W()->ApplyZoom(100);
     W()->ScrollTo(0, 0);
@@ -121,28 +66,15 @@ class MdiElementCommands : public ::testing::Test {
     const comTObj *o = W()->FindObjectByOccId(occ);
     return o ? QPoint(o->Left + o->Width / 2, o->Top + o->Height / 2) : QPoint();
   }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button)
-  {
-    QMouseEvent e(type, QPointF(p), W()->viewport()->mapToGlobal(QPointF(p)), button,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-    QCoreApplication::sendEvent(W()->viewport(), &e);
-  }
-  void Click(QPoint p, Qt::MouseButton button)
-  {
-    Mouse(QEvent::MouseButtonPress, p, button);
-    Mouse(QEvent::MouseButtonRelease, p, button);
-  }
+  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) { SendMouse(W()->viewport(), type, button, p); }
+  void Click(QPoint p, Qt::MouseButton button) { shelltest::Click(W()->viewport(), p, button); }
   QString Stored(const QString &column, const QString &table, const QString &idColumn, const QString &id)
   {
     return SqlSelectValue(M().qryAux2, column, table, {idColumn + QStringLiteral(" = ?"), {id}});
   }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, group, model, other, child;
+  QString other, child;
   QString received, check, accepted, checkTwin, checkElsewhere, first;
-  QHash<QString, QString> objectOf, connectorOf;
 };
 
 TEST_F(MdiElementCommands, TheMainWindowMakesTheElementDialogsOnce)

@@ -22,79 +22,32 @@
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
 #include "kmodelwindowadapter.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiModelTest : public ::testing::Test {
+class MdiModelTest : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     SeedModel();
   }
-  void TearDown() override { program.reset(); }
-  TfrmMDI &M() { return program->Main(); }
 
   // A project with a group and a model of three objects and two connectors,
   // written with the repository's row helpers.
   void SeedModel()
   {
-    kAdoQuery &q = M().qryMain;
-    const QString user = M().ChangeUserName, machine = M().ComputerName;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Gestão de Pedidos"), QString(), user, machine));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Vendas"), project, QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Receber pedido d'Ávila"), 233,
-                                 1, QString(), user, machine));
+    AddProject(QStringLiteral("Gestão de Pedidos"), QStringLiteral("Vendas"));
+    model = AddModelRow(QStringLiteral("Receber pedido d'Ávila"));
     const QString e1 = AddObject(13, 80, 60, QStringLiteral("Pedido recebido"));
     const QString f1 = AddObject(11, 80, 260, QStringLiteral("Conferir pedido"));
     const QString e2 = AddObject(13, 80, 460, QStringLiteral("Pedido aceito"));
     AddConnector(e1, f1);
     AddConnector(f1, e2);
     firstOcc = e1;
-  }
-  QString AddObject(unsigned char type, int x, int y, const QString &name)
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(q, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(q, occ, type, obj, model, x, y, 192, 112, 0, -1, -1, -1, M().ChangeUserName,
-                                     M().ComputerName, 0, 0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  void AddConnector(const QString &from, const QString &to)
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(q, cxn, group, QString(), 51, objectOf.value(from), objectOf.value(to),
-                                     M().ChangeUserName, M().ComputerName));
-    EXPECT_TRUE(DbCreateConnectorOccRow(q, occ, cxn, model, from, to, 50, 7, 4));
-  }
-  // Opens the model as a click on its explorer node does.
-  void OpenThroughExplorer()
-  {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
   }
   int StoredX(const QString &occ)
   {
@@ -115,11 +68,7 @@ class MdiModelTest : public ::testing::Test {
     M().CurrentModelWindow->Modified = true;
   }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, group, model, firstOcc;
-  QHash<QString, QString> objectOf;
+  QString firstOcc;
 };
 
 TEST_F(MdiModelTest, TheExplorerOpensTheModelInTheMainWindow)

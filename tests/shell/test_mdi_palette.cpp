@@ -19,92 +19,40 @@
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
 #include "modelmouse.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 #include "testsupport.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint pos,
-               Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-  const QPoint global = w->mapToGlobal(pos);
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent e(type, QPointF(pos), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
-  QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-  SendMouse(w, QEvent::MouseButtonPress, button, pos, mods);
-  SendMouse(w, QEvent::MouseButtonRelease, button, pos, mods);
-}
-
 int TagOf(const QToolButton *b) { return b->property(kClassMiniObjects::kTagProperty).toInt(); }
 
-class MdiPaletteTest : public ::testing::Test {
+class MdiPaletteTest : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     QApplication::processEvents();
     answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
       messages.append(r.text);
       return 1;
     });
-    kAdoQuery &q = M().qryMain;
-    project = NewId("D");
-    group = NewId("G");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Paleta"), QString(), M().ChangeUserName,
-                                    M().ComputerName));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Grupo"), project, QString(), M().ChangeUserName,
-                                 M().ComputerName));
+    AddProject(QStringLiteral("Paleta"), QStringLiteral("Grupo"));
   }
   void TearDown() override
   {
     answers.reset();
-    program.reset();
+    MdiModelFixture::TearDown();
   }
-  TfrmMDI &M() { return program->Main(); }
   kClassProcessExplorer &P() { return *M().Palette(); }
   TfrmModel *W() { return M().CurrentModelWindow; }
 
-  QString AddModel(unsigned char type, const QString &name)
-  {
-    const QString id = NewId("M");
-    EXPECT_TRUE(DbCreateModelRow(M().qryMain, id, group, QStringLiteral("0"), name, type, 1, QString(),
-                                 M().ChangeUserName, M().ComputerName));
-    return id;
-  }
-  QString AddObject(const QString &model, unsigned char type, int x, int y, const QString &name)
-  {
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(M().qryMain, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(M().qryMain, occ, type, obj, model, x, y, 192, 112, 0, -1, -1, -1,
-                                     M().ChangeUserName, M().ComputerName, 0, 0));
-    return occ;
-  }
+  QString AddModel(unsigned char type, const QString &name) { return AddModelRow(name, type); }
   // Opens the model as a click on its explorer node does.
-  void Open(const QString &model)
+  void Open(const QString &id)
   {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
+    OpenFromExplorer(id);
     ASSERT_TRUE(W());
   }
   // The shown entry that creates the object type.
@@ -122,12 +70,8 @@ class MdiPaletteTest : public ::testing::Test {
   }
   int ObjectCount() { return W()->CountObjects(); }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
   std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
   QStringList messages;
-  QString project, group;
 };
 
 TEST(PaletteKeys, KeysAndLabelsNumberTheEntries)

@@ -20,16 +20,13 @@ using namespace shelltest;
 
 namespace {
 
-class MdiProjectsTest : public ::testing::TestWithParam<MdiBackend> {
+class MdiProjectsTest : public MdiBackendTest {
  protected:
   void SetUp() override
   {
-    if (!FoldersFor(GetParam(), QStringLiteral("zorv_mdi_projects"), folders))
-      GTEST_SKIP() << "no MariaDB test server";
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
-    M().BuildExplorerTree();
+    StartOn(QStringLiteral("zorv_mdi_projects"));
+    if (IsSkipped() || HasFatalFailure())
+      return;
     runner = std::make_unique<zorvtest::ScopedModalRunner>([this](QDialog &d) { return Answer(d); });
     answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
       asked.append(r);
@@ -39,14 +36,6 @@ class MdiProjectsTest : public ::testing::TestWithParam<MdiBackend> {
       return n < yesAnswers ? 1 : 0;
     });
   }
-  void TearDown() override
-  {
-    answers.reset();
-    runner.reset();
-    program.reset();
-  }
-  TfrmMDI &M() { return program->Main(); }
-  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
 
   // The dialogs as a user answers them: the next name typed, the first
   // model type, Save; the deletion form runs at once.
@@ -139,13 +128,7 @@ class MdiProjectsTest : public ::testing::TestWithParam<MdiBackend> {
     ASSERT_TRUE(Node(second));
   }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  std::unique_ptr<zorvtest::ScopedModalRunner> runner;
-  std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
-  QStringList names, dialogs;
-  QList<MsgRequest> asked;
+  QStringList names;
   int questions = 0, yesAnswers = 99;
   QString project, group, model, second;
 };

@@ -14,63 +14,31 @@
 #include "kdbmidas_functions_objects.h"
 #include "kdbmidas_functions_projects.h"
 #include "kmodelhost.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiSmartCommandsTest : public ::testing::Test {
+class MdiSmartCommandsTest : public MdiCommandFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     Seed();
     zorvtest::MessageLog().clear();
   }
-  void TearDown() override { program.reset(); }
-  TfrmMDI &M() { return program->Main(); }
-  TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // An EPC: start event, manual activity and end event in one column.
   void Seed()
   {
-    kAdoQuery &q = M().qryMain;
-    const QString user = M().ChangeUserName, machine = M().ComputerName;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Leiaute"), QString(), user, machine));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Compras"), project, QString(), user, machine));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Comprar d'Ávila"), 233, 1,
-                                 QString(), user, machine));
+    AddProject(QStringLiteral("Leiaute"), QStringLiteral("Compras"));
+    model = AddModelRow(QStringLiteral("Comprar d'Ávila"));
     start = AddObject(13, 80, 60, QStringLiteral("Pedido recebido"));
     task = AddObject(11, 80, 260, QStringLiteral("Conferir pedido"));
     end = AddObject(13, 80, 460, QStringLiteral("Pedido conferido"));
     AddConnector(start, task);
     AddConnector(task, end);
-  }
-  QString AddObject(unsigned char type, int x, int y, const QString &name)
-  {
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(M().qryMain, obj, group, name, type, QString(), QString(), M().ChangeUserName,
-                                  M().ComputerName, 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(M().qryMain, occ, type, obj, model, x, y, 192, 112, 0, -1, -1, -1,
-                                     M().ChangeUserName, M().ComputerName, 0, 0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  void AddConnector(const QString &from, const QString &to)
-  {
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(M().qryMain, cxn, group, QString(), 51, objectOf.value(from),
-                                     objectOf.value(to), M().ChangeUserName, M().ComputerName));
-    EXPECT_TRUE(DbCreateConnectorOccRow(M().qryMain, occ, cxn, model, from, to, 50, 7, 4));
   }
   // Another user holds the model: it opens read-only.
   void LockByAnotherUser()
@@ -81,22 +49,6 @@ class MdiSmartCommandsTest : public ::testing::Test {
                          {QStringLiteral("bia"), QDateTime::currentDateTime(), model}),
               1);
   }
-  void OpenThroughExplorer()
-  {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
-    ASSERT_TRUE(M().CurrentModelWindow);
-    ASSERT_EQ(W().Zoom(), 75);
-  }
-  comTObj &Obj(const QString &occ) { return *W().FindObjectByOccId(occ); }
   QPoint At(const QString &occ) { return QPoint(Obj(occ).Left, Obj(occ).Top); }
   QList<QPoint> Places() { return {At(start), At(task), At(end)}; }
   QRect Rect(const QString &occ) { return QRect(At(occ), QSize(Obj(occ).Width, Obj(occ).Height)); }
@@ -105,31 +57,8 @@ class MdiSmartCommandsTest : public ::testing::Test {
     Obj(occ).Left = p.x();
     Obj(occ).Top = p.y();
   }
-  void Select(const QStringList &occs)
-  {
-    W().UnselectAll();
-    for (const QString &occ : occs)
-      Obj(occ).FSetcSelected(true);
-    W().EnsureFirstSelected();
-    M().UpdateActionStates();
-  }
-  QString LastTitle() const
-  {
-    const kClassUndoStack &s = program->Main().UndoStack;
-    return s.GetCount() >= 2 ? s.Slot(s.GetCount() - 2).Description : QString();
-  }
-  void Run(QAction *action)
-  {
-    M().UpdateActionStates();
-    ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    action->trigger();
-  }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, group, model, start, task, end;
-  QHash<QString, QString> objectOf;
+  QString start, task, end;
 };
 
 TEST_F(MdiSmartCommandsTest, FlipsMirrorTheEventsAroundTheActivityAndUndoInOneStep)

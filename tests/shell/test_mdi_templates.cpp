@@ -20,22 +20,17 @@
 #include "kdbmidas_functions_projects.h"
 #include "kmodelhost.h"
 #include "ksublevelmodel.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-QString NewId(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-class MdiTemplatesTest : public ::testing::Test {
+class MdiTemplatesTest : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     runner = std::make_unique<zorvtest::ScopedModalRunner>([](QDialog &d) {
       if (auto *form = qobject_cast<TfrmDelete *>(&d)) {
         form->Execute();
@@ -57,23 +52,16 @@ class MdiTemplatesTest : public ::testing::Test {
   {
     answers.reset();
     runner.reset();
-    program.reset();
+    MdiModelFixture::TearDown();
   }
-  TfrmMDI &M() { return program->Main(); }
   TfrmModel &W() { return *M().CurrentModelWindow; }
 
   // A project with a group and an EPC model: an event, an activity and an
   // event, joined.
   void SeedModel()
   {
-    kAdoQuery &q = M().qryMain;
-    project = NewId("D");
-    group = NewId("G");
-    model = NewId("M");
-    ASSERT_TRUE(DbCreateDatabaseRow(q, project, QStringLiteral("Gestão de Pedidos"), QString(), User(), Machine()));
-    ASSERT_TRUE(DbCreateGroupRow(q, group, QStringLiteral("Vendas"), project, QString(), User(), Machine()));
-    ASSERT_TRUE(DbCreateModelRow(q, model, group, QStringLiteral("0"), QStringLiteral("Receber pedido d'Ávila"), 233,
-                                 1, QString(), User(), Machine()));
+    AddProject(QStringLiteral("Gestão de Pedidos"), QStringLiteral("Vendas"));
+    model = AddModelRow(QStringLiteral("Receber pedido d'Ávila"));
     const QString e1 = AddObject(model, 13, 80, 60, QStringLiteral("Pedido recebido"));
     activityOcc = AddObject(model, 11, 80, 260, QStringLiteral("Conferir pedido"));
     const QString e2 = AddObject(model, 13, 80, 460, QStringLiteral("Pedido aceito"));
@@ -82,38 +70,9 @@ class MdiTemplatesTest : public ::testing::Test {
   }
   QString User() { return M().ChangeUserName; }
   QString Machine() { return M().ComputerName; }
-  QString AddObject(const QString &inModel, unsigned char type, int x, int y, const QString &name,
-                    const QString &inGroup = {})
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString obj = NewId("O"), occ = NewId("S");
-    EXPECT_TRUE(DbCreateObjectRow(q, obj, inGroup.isEmpty() ? group : inGroup, name, type, QString(), QString(),
-                                  User(), Machine(), 0));
-    EXPECT_TRUE(DbCreateObjectOccRow(q, occ, type, obj, inModel, x, y, 192, 112, 0, -1, -1, -1, User(), Machine(), 0,
-                                     0));
-    objectOf.insert(occ, obj);
-    return occ;
-  }
-  void AddConnector(const QString &from, const QString &to)
-  {
-    kAdoQuery &q = M().qryMain;
-    const QString cxn = NewId("C"), occ = NewId("D");
-    EXPECT_TRUE(DbCreateConnectorRow(q, cxn, group, QString(), 51, objectOf.value(from), objectOf.value(to), User(),
-                                     Machine()));
-    EXPECT_TRUE(DbCreateConnectorOccRow(q, occ, cxn, model, from, to, 50, 7, 4));
-  }
   void OpenThroughExplorer()
   {
-    M().BuildExplorerTree();
-    kExplorerPanel &panel = *M().ProcessExplorer;
-    QTreeWidgetItem *projectNode = panel.Explorer().FindNodeById(project);
-    ASSERT_TRUE(projectNode);
-    ASSERT_TRUE(panel.LoadProjectContents(projectNode));
-    QTreeWidgetItem *modelNode = panel.Explorer().FindNodeById(model);
-    ASSERT_TRUE(modelNode);
-    panel.Tree()->expandAll();
-    panel.ActivateExplorerNode(modelNode, true);
-    QApplication::processEvents();
+    OpenFromExplorer(model);
     ASSERT_TRUE(M().CurrentModelWindow);
   }
   // A point of empty canvas right of every object, far from any anchor.
@@ -134,12 +93,7 @@ class MdiTemplatesTest : public ::testing::Test {
       return nullptr;
     };
     QWidget *viewport = W().viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(client), viewport->mapToGlobal(QPointF(client)),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(client), viewport->mapToGlobal(QPointF(client)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
+    Click(viewport, client, Qt::RightButton);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, client, viewport->mapToGlobal(client));
     QApplication::sendEvent(viewport, &menu);
   }
@@ -182,9 +136,6 @@ class MdiTemplatesTest : public ::testing::Test {
     }
   }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
   std::unique_ptr<zorvtest::ScopedModalRunner> runner;
   std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
   QStringList asked;
@@ -192,8 +143,7 @@ class MdiTemplatesTest : public ::testing::Test {
   QMenu *shownMenu = nullptr;
   QPoint shownAt;
   QStringList objectPopups;
-  QString project, group, model, activityOcc;
-  QHash<QString, QString> objectOf;
+  QString activityOcc;
 };
 
 TEST_F(MdiTemplatesTest, ARightClickOnEmptyCanvasOpensTheFamilyPopupAtThatPoint)

@@ -14,7 +14,7 @@
 #include "kdbmidas_functions.h"
 #include "newrows.h"
 #include "shellsettings.h"
-#include "shelltestsupport.h"
+#include "mdimodelfixture.h"
 #include "zprinter.h"
 
 using namespace shelltest;
@@ -73,22 +73,18 @@ TEST(ModelPicture, TheExtensionFollowsTheFilterAndTheNameTheDate)
     EXPECT_EQ(ProposedPictureFileName(n.model), n.file) << n.model.toStdString();
 }
 
-class MdiOtherFormsTest : public ::testing::Test {
+class MdiOtherFormsTest : public MdiModelFixture {
  protected:
   void SetUp() override
   {
-    folders = StartedFolders();
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     M().BuildExplorerTree();
   }
   void TearDown() override
   {
     ZPrinter::SetPrinterListSource({});
-    program.reset();
+    MdiModelFixture::TearDown();
   }
-  TfrmMDI &M() { return program->Main(); }
   kExplorerPanel &Panel() { return *M().ProcessExplorer; }
 
   // A project with a model "Vendas/Norte" opened from the explorer.
@@ -106,11 +102,6 @@ class MdiOtherFormsTest : public ::testing::Test {
     ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
     ASSERT_EQ(M().OpenModelID(), model);
   }
-
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  QString project, model;
 };
 
 TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)

@@ -290,16 +290,13 @@ TEST_P(TemplateDialogsTest, ATemplateProjectGivesItsCreatorTheViewProfileButNotA
 
 // ---------------------------------------------------------------- main window
 
-class MdiTemplatesTest : public ::testing::TestWithParam<MdiBackend> {
+class MdiTemplatesTest : public MdiBackendTest {
  protected:
   void SetUp() override
   {
-    if (!FoldersFor(GetParam(), QStringLiteral("zorv_mdi_templates"), folders))
-      GTEST_SKIP() << "no MariaDB test server";
-    program = std::make_unique<Program>(folders, script);
-    ASSERT_TRUE(program->Start());
-    M().resize(1440, 860);
-    M().BuildExplorerTree();
+    StartOn(QStringLiteral("zorv_mdi_templates"));
+    if (IsSkipped() || HasFatalFailure())
+      return;
     runner = std::make_unique<zorvtest::ScopedModalRunner>([this](QDialog &d) { return Answer(d); });
     answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
       asked.append(r);
@@ -310,12 +307,8 @@ class MdiTemplatesTest : public ::testing::TestWithParam<MdiBackend> {
   {
     if (!trigger.isEmpty())
       SqlExecute(M().qryAux2, QStringLiteral("DROP TRIGGER ") + trigger);
-    answers.reset();
-    runner.reset();
-    program.reset();
+    MdiBackendTest::TearDown();
   }
-  TfrmMDI &M() { return program->Main(); }
-  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
 
   // The dialog as a user answers it: shown, the test's changes, Save.
   int Answer(QDialog &d)
@@ -358,14 +351,7 @@ class MdiTemplatesTest : public ::testing::TestWithParam<MdiBackend> {
     return texts;
   }
 
-  Folders folders;
-  DialogScript script;
-  std::unique_ptr<Program> program;
-  std::unique_ptr<zorvtest::ScopedModalRunner> runner;
-  std::unique_ptr<zorvtest::ScopedMsgAnswers> answers;
   std::function<void(kTemplateProjectDialog &)> change;
-  QStringList dialogs;
-  QList<MsgRequest> asked;
   QString trigger;
 };
 
