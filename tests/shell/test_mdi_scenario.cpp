@@ -234,6 +234,24 @@ class MdiScenarioTest : public ::testing::Test {
   }
   // The window and the rows agree: every occurrence where it is drawn, with
   // its name; every connector between the objects it joins; nothing else.
+  // A new model of that type, shown at 100 % from its origin.
+  void CreateModelAtOrigin(std::uint8_t type, const QString &name)
+  {
+    CreateModel(type, name);
+    if (HasFailure())
+      return;
+    W()->ApplyZoom(100);
+    W()->ScrollTo(0, 0);
+  }
+
+  // Saves what is pending and compares the rows with the window.
+  void SaveAndCompare()
+  {
+    if (M().actModelSave->isEnabled())
+      M().actModelSave->trigger();
+    ExpectRowsAgreeWithWindow();
+  }
+
   void ExpectRowsAgreeWithWindow()
   {
     TfrmModel *w = W();
@@ -489,10 +507,8 @@ TEST_F(MdiScenarioTest, ABpmnModelTakesItsObjectsFromTheSidebars)
 
 TEST_F(MdiScenarioTest, TheReopenedModelTakesMoreEditsAndTheCloseKeepsThem)
 {
-  CreateModel(233, QStringLiteral("Faturar pedido"));
+  CreateModelAtOrigin(233, QStringLiteral("Faturar pedido"));
   ASSERT_FALSE(HasFailure());
-  W()->ApplyZoom(100);
-  W()->ScrollTo(0, 0);
   comTObj *received = Place(13, QPoint(200, 100));
   comTObj *check = Place(11, QPoint(200, 300));
   comTObj *accepted = Place(13, QPoint(200, 500));
@@ -679,10 +695,8 @@ TEST_F(MdiScenarioTest, AModelOfATemplateProjectIsDrawnOnAndSaved)
 
 TEST_F(MdiScenarioTest, AConnectorIsUndoneDeletedAndAnEpcPastedIntoBpmnIsConverted)
 {
-  CreateModel(233, QStringLiteral("Receber pedido"));
+  CreateModelAtOrigin(233, QStringLiteral("Receber pedido"));
   ASSERT_FALSE(HasFailure());
-  W()->ApplyZoom(100);
-  W()->ScrollTo(0, 0);
   comTObj *a = Place(13, QPoint(200, 100));
   comTObj *b = Place(11, QPoint(200, 300));
   ASSERT_TRUE(a && b);
@@ -737,10 +751,8 @@ TEST_F(MdiScenarioTest, AConnectorIsUndoneDeletedAndAnEpcPastedIntoBpmnIsConvert
 
 TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
 {
-  CreateModel(233, QStringLiteral("Receber pedido"));
+  CreateModelAtOrigin(233, QStringLiteral("Receber pedido"));
   ASSERT_FALSE(HasFailure());
-  W()->ApplyZoom(100);
-  W()->ScrollTo(0, 0);
   comTObj *event = Place(13, QPoint(200, 100));
   comTObj *function = Place(11, QPoint(200, 300));
   ASSERT_TRUE(event && function);
@@ -823,17 +835,13 @@ TEST_F(MdiScenarioTest, TheObjectPopupMakesOpensAndDeletesASubLevel)
   EXPECT_TRUE(Value("ModelIDChild", "dbObject", "ObjectID = ?", {objectId}).isEmpty() ||
               Value("ModelIDChild", "dbObject", "ObjectID = ?", {objectId}) == QStringLiteral("0"));
   M().UpdateActionStates();
-  if (M().actModelSave->isEnabled())
-    M().actModelSave->trigger();
-  ExpectRowsAgreeWithWindow();
+  SaveAndCompare();
 }
 
 TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
 {
-  CreateModel(233, QStringLiteral("Receber pedido"));
+  CreateModelAtOrigin(233, QStringLiteral("Receber pedido"));
   ASSERT_FALSE(HasFailure());
-  W()->ApplyZoom(100);
-  W()->ScrollTo(0, 0);
   comTObj *a = Place(13, QPoint(200, 100));
   comTObj *b = Place(11, QPoint(200, 300));
   comTObj *c = Place(11, QPoint(500, 300));
@@ -859,9 +867,7 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   EXPECT_EQ(x->cDestiny(), c);
   EXPECT_EQ(W()->EditMode, 0);
   M().UpdateActionStates();
-  if (M().actModelSave->isEnabled())
-    M().actModelSave->trigger();
-  ExpectRowsAgreeWithWindow();
+  SaveAndCompare();
   EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), c->cObjectID);
 
   // The jog's hot spot dragged along its line, kept through a close and reopening.
@@ -904,9 +910,7 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   x = W()->Connectors().front();
   EXPECT_EQ(x->cDestiny(), b);
   M().UpdateActionStates();
-  if (M().actModelSave->isEnabled())
-    M().actModelSave->trigger();
-  ExpectRowsAgreeWithWindow();
+  SaveAndCompare();
   EXPECT_EQ(Value("ObjectIDDestiny", "dbConnector", "ConnectorID = ?", {x->cConnectorID}), b->cObjectID);
   SaveScreenshot(M(), QStringLiteral("scenario_connector_end_back"));
   // One undo puts the end back on the other function.
@@ -915,9 +919,7 @@ TEST_F(MdiScenarioTest, AConnectorsEndDraggedToAnotherObjectIsStoredAndUndone)
   x = W()->Connectors().front();
   EXPECT_EQ(x->cDestiny()->cObjectOccID, cOcc);
   M().UpdateActionStates();
-  if (M().actModelSave->isEnabled())
-    M().actModelSave->trigger();
-  ExpectRowsAgreeWithWindow();
+  SaveAndCompare();
 }
 
 }  // namespace
