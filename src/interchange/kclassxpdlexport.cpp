@@ -1,0 +1,745 @@
+// The XPDL writer's frame (file, lines, conversions, model header), its
+// Pools section and the Activities of a process. The data sections, the
+// flows and the export run are in kclassxpdlexport_run.cpp.
+#include "kclassxpdlexport.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cfloat>
+#include <cmath>
+
+#include "adoquery.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_lookups.h"
+#include "zodov_functions_colors.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
+#include "kclassxpdlexport_p.h"
+
+using namespace xpdlwrite;
+
+const char *const kClassXPDLExport::kNamespacePrefix = "zorv";
+const char *const kClassXPDLExport::kNamespaceUri = "urn:zorv:xpdl-extensions";
+
+namespace xpdlwrite {
+
+static_assert(LDBL_MANT_DIG >= 64, "the conversions need extended precision products");
+
+int TruncMul(int value, double factor)
+{
+  const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
+  return static_cast<int>(std::trunc(product));
+}
+
+QString Attr(const char *name, const QString &value)
+{
+  return u' ' + QLatin1String(name) + QStringLiteral("=\"") + value + u'"';
+}
+
+QString Attr(const char *name, int value) { return Attr(name, QString::number(value)); }
+
+QString MisteryAttr()
+{
+  return u' ' + QLatin1String(kClassXPDLExport::kNamespacePrefix) + QStringLiteral(":Mistery=\"true\"");
+}
+
+QString StoredDateText(const QVariant &value)
+{
+  if (!value.isValid() || value.isNull())
+    return QString();
+  QDateTime when;
+  if (value.typeId() == QMetaType::QDateTime)
+    when = value.toDateTime();
+  else if (value.typeId() == QMetaType::QDate)
+    when = QDateTime(value.toDate(), QTime(0, 0));
+  else {
+    const QString text = value.toString().trimmed();
+    when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!when.isValid())
+      when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!when.isValid())
+      when = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+  }
+  return when.isValid() ? VariantToText(QVariant(when)) : QString();
+}
+
+QString EscapeMarkup(const QString &text)
+{
+  QString out;
+  out.reserve(text.size() + 16);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+    case u'&': out += QLatin1String("&amp;"); break;
+    case u'"': out += QLatin1String("&quot;"); break;
+    case u'\'': out += QLatin1String("&apos;"); break;
+    case u'<': out += QLatin1String("&lt;"); break;
+    case u'>': out += QLatin1String("&gt;"); break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace xpdlwrite
+
+namespace {
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+QString TrimBlanksAndControls(const QString &text)
+{
+  qsizetype start = 0, end = text.size();
+  while (start < end && IsBlankOrControl(text[start]))
+    ++start;
+  while (end > start && IsBlankOrControl(text[end - 1]))
+    --end;
+  return text.mid(start, end - start);
+}
+
+// Characters XML 1.0 allows in a document.
+bool XmlAllows(char16_t u)
+{
+  if (u < 0x20)
+    return u == 0x09 || u == 0x0A || u == 0x0D;
+  return u != 0xFFFE && u != 0xFFFF;
+}
+
+struct ShapeSize {
+  int kind, modelWidth, modelHeight, xpdlWidth, xpdlHeight;
+};
+constexpr ShapeSize kShapeSizes[] = {
+    {3, 184, 112, 90, 60}, {4, 80, 80, 40, 40}, {5, 64, 64, 30, 30}, {6, 128, 112, 40, 50}, {7, 128, 112, 50, 50}};
+
+const ShapeSize *FindShapeSize(int kind)
+{
+  for (const ShapeSize &s : kShapeSizes)
+    if (s.kind == kind)
+      return &s;
+  return nullptr;
+}
+
+struct TypeColors {
+  QList<std::pair<int, int>> ranges;
+  int border[3];
+  int fill[3];  // {-1} for the value -1
+};
+
+const QList<TypeColors> &StandardColors()
+{
+  static const QList<TypeColors> table{
+      {{{11, 11}, {16, 17}, {130, 135}, {190, 197}, {234, 236}}, {3, 104, 154}, {245, 246, 255}},
+      {{{15, 15}, {90, 92}, {150, 156}}, {166, 166, 29}, {255, 255, 219}},
+      {{{80, 80}}, {155, 155, 155}, {255, 255, 255}},
+      {{{140, 140}, {143, 144}}, {106, 106, 106}, {252, 252, 252}},
+      {{{142, 142}}, {106, 106, 106}, {-1, 0, 0}},
+      {{{146, 146}, {148, 148}, {241, 242}, {245, 246}}, {0, 0, 0}, {-1, 0, 0}},
+      {{{160, 168}, {205, 207}}, {98, 167, 22}, {235, 255, 175}},
+      {{{170, 179}, {208, 210}, {214, 216}}, {150, 145, 73}, {254, 251, 243}},
+      {{{180, 189}, {211, 213}}, {153, 0, 0}, {241, 189, 189}}};
+  return table;
+}
+
+}  // namespace
+
+kClassXPDLExport::kClassXPDLExport()
+    : ToolName(QStringLiteral("Zorv Rararad")), CountryKey(QStringLiteral("BR")), Zone(QTimeZone::systemTimeZone())
+{
+}
+
+kClassXPDLExport::~kClassXPDLExport()
+{
+  if (File)
+    File->cancelWriting();
+}
+
+bool kClassXPDLExport::SetQueries(kAdoQuery *query, kAdoQuery *lookupQuery)
+{
+  Query = query;
+  LookupQuery = lookupQuery;
+  QueriesSet = query && lookupQuery;
+  return true;
+}
+
+// ---- File and lines -----------------------------------------------------
+
+bool kClassXPDLExport::FCreateFile(const QString &path)
+{
+  if (File)
+    File->cancelWriting();
+  File.reset();
+  FileOpen = false;
+  if (path.isEmpty() || QFileInfo(path).isDir())
+    return false;
+  File = std::make_unique<QSaveFile>(path);
+  // Never write over the target in place: an earlier file stays whole.
+  File->setDirectWriteFallback(false);
+  if (!File->open(QIODevice::WriteOnly)) {
+    File.reset();
+    return false;
+  }
+  static const QByteArray bom("\xEF\xBB\xBF");
+  FileOpen = File->write(bom) == bom.size();
+  if (!FileOpen) {
+    File->cancelWriting();
+    File.reset();
+  }
+  return FileOpen;
+}
+
+bool kClassXPDLExport::FCloseFile()
+{
+  if (!File) {
+    FileOpen = false;
+    return true;
+  }
+  if (RunFailed)
+    File->cancelWriting();
+  const bool committed = File->commit();
+  File.reset();
+  FileOpen = false;
+  return committed && !RunFailed;
+}
+
+bool kClassXPDLExport::FWriteLine()
+{
+  if (!FileOpen || !File || Line.isEmpty())
+    return false;
+  const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
+  const bool written = (!WriteHook || WriteHook(bytes)) && File->write(bytes) == bytes.size();
+  if (!written)
+    MarkFailed();
+  return written;
+}
+
+bool kClassXPDLExport::Open(kAdoQuery &query, const QString &sql, const QVariantList &values)
+{
+  if (SqlOpenQuery(query, sql, values))
+    return true;
+  MarkFailed();
+  return false;
+}
+
+// ---- Conversions -------------------------------------------------------------
+
+QString kClassXPDLExport::FXmlText(const QString &text) const
+{
+  const QString t = TrimBlanksAndControls(text);
+  QString out;
+  out.reserve(t.size() + 16);
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
+      out += QLatin1String("&#xA;");
+      ++i;
+      continue;
+    }
+    if (c.isHighSurrogate()) {
+      if (i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        out += c;
+        out += t[++i];
+      }
+      continue;
+    }
+    if (c.isLowSurrogate() || !XmlAllows(c.unicode()))
+      continue;
+    out += EscapeMarkup(QString(c));
+  }
+  return out;
+}
+
+QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
+{
+  const QString t = TrimBlanksAndControls(text);
+  QString out;
+  out.reserve(t.size() + 16);
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    const QChar next = i + 1 < t.size() ? t[i + 1] : QChar();
+    if ((c == u'\r' && next == u'\n') || (c == u'\n' && next == u'\r')) {
+      out += QLatin1String("&#xA;&#xD;");
+      ++i;
+    } else if (c == u'\r') {
+      out += QLatin1String("&#xD;");
+    } else if (c == u'\n') {
+      out += QLatin1String("&#xA;");
+    } else if (c == u' ' && out.endsWith(u' ')) {
+      continue;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString kClassXPDLExport::FFormatId(const QString &id) const
+{
+  QString t = id.size() > 36 ? id.left(id.size() - 1).right(36).toLower() : id;
+  // Ids are name tokens: anything else that a stored id may hold becomes "_".
+  for (QChar &c : t)
+    if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
+      c = u'_';
+  return t;
+}
+
+bool kClassXPDLExport::FGetPositionFactors(double &xFactor, double &yFactor) const
+{
+  xFactor = yFactor = ConvertSizes ? 0.5 : 1.0;
+  return true;
+}
+
+bool kClassXPDLExport::FGetModelShapeSize(int kind, int &width, int &height) const
+{
+  const ShapeSize *s = FindShapeSize(kind);
+  if (!s)
+    return false;
+  width = s->modelWidth;
+  height = s->modelHeight;
+  return true;
+}
+
+bool kClassXPDLExport::FGetXpdlShapeSize(int kind, int &width, int &height) const
+{
+  const ShapeSize *s = FindShapeSize(kind);
+  if (!s)
+    return false;
+  width = s->xpdlWidth;
+  height = s->xpdlHeight;
+  return true;
+}
+
+bool kClassXPDLExport::FGetSizeFactors(int kind, double &widthFactor, double &heightFactor) const
+{
+  if (!ConvertSizes) {
+    widthFactor = heightFactor = 1.0;
+    return true;
+  }
+  int mw = 0, mh = 0, xw = 0, xh = 0;
+  if (FGetModelShapeSize(kind, mw, mh) && FGetXpdlShapeSize(kind, xw, xh)) {
+    widthFactor = double(xw) / double(mw);
+    heightFactor = double(xh) / double(mh);
+  } else {
+    widthFactor = heightFactor = 0.5;
+  }
+  return true;
+}
+
+bool kClassXPDLExport::FConvertBounds(int kind, int &x, int &y, int &width, int &height) const
+{
+  if (!ConvertSizes)
+    return true;
+  double px = 1, py = 1, wf = 1, hf = 1;
+  FGetPositionFactors(px, py);
+  FGetSizeFactors(kind, wf, hf);
+  if (kind == 2) {
+    x = TruncMul(x, px);
+    y = TruncMul(y, py);
+    width = TruncMul(width, wf);
+    height = TruncMul(height, hf);
+    return true;
+  }
+  const int cx = TruncMul(x + width / 2, px);
+  const int cy = TruncMul(y + height / 2, py);
+  width = TruncMul(width, wf);
+  height = TruncMul(height, hf);
+  x = cx - width / 2;
+  y = cy - height / 2;
+  return true;
+}
+
+QString kClassXPDLExport::FCoordinateText(int value) const
+{
+  double px = 1, py = 1;
+  FGetPositionFactors(px, py);
+  return QString::number(TruncMul(value, px));
+}
+
+bool kClassXPDLExport::FGetTypeColors(int typeCode, int &borderColor, int &fillColor) const
+{
+  if (!ConvertColors)
+    return false;
+  for (const TypeColors &row : StandardColors())
+    for (const auto &[low, high] : row.ranges)
+      if (typeCode >= low && typeCode <= high) {
+        borderColor = ColorFromRgb(row.border[0], row.border[1], row.border[2]);
+        fillColor = row.fill[0] < 0 ? -1 : ColorFromRgb(row.fill[0], row.fill[1], row.fill[2]);
+        return true;
+      }
+  return false;
+}
+
+QString kClassXPDLExport::FColorText(int color) const
+{
+  if (color == -1)
+    return QStringLiteral("-1");
+  int r = 0, g = 0, b = 0;
+  ColorSplitRgb(color, r, g, b);
+  const quint32 argb = 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
+  return QString::number(qint32(argb));
+}
+
+QString kClassXPDLExport::FTimeZoneText(const QDateTime &moment) const
+{
+  const int seconds = Zone.isValid() ? Zone.offsetFromUtc(moment) : moment.offsetFromUtc();
+  const int minutes = std::abs(seconds) / 60;
+  return QString::asprintf("%c%02d:%02d", seconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
+QString kClassXPDLExport::FDateTimeText(const QDateTime &moment) const
+{
+  const QDateTime local = Zone.isValid() ? moment.toTimeZone(Zone) : moment;
+  return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + QStringLiteral("0000") +
+         FTimeZoneText(moment);
+}
+
+QString kClassXPDLExport::FRichTextElement(const QString &elementName, int indent, const QString &text) const
+{
+  const QString name =
+      elementName == QLatin1String("Documentation") ? QStringLiteral("Documentation") : QStringLiteral("Description");
+  if (text.isEmpty())
+    return Ind(indent) + u'<' + name + QStringLiteral(" />\n");
+  const QString font = ConvertSizes ? QStringLiteral("Segoe UI") : QStringLiteral("Verdana");
+  const int size = ConvertSizes ? 8 : 11;
+  // The text sits in an HTML paragraph that is itself element text: what the
+  // caller escaped for XML is escaped once more for the paragraph.
+  return Ind(indent) + u'<' + name +
+         QStringLiteral(">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
+                        "style=\"color:#000000;background-color:transparent;font-family:") +
+         font + QStringLiteral(";font-size:") + QString::number(size) +
+         QStringLiteral(";font-weight:normal;font-style:normal;\"&gt;") + EscapeMarkup(StrNormalizeBlanks(text)) +
+         QStringLiteral("&lt;/span&gt;&lt;/p&gt;</") + name + QStringLiteral(">\n");
+}
+
+QString kClassXPDLExport::FDocumentationElement(int indent, const QString &text) const
+{
+  return FRichTextElement(QStringLiteral("Documentation"), indent, text);
+}
+
+QString kClassXPDLExport::FDescriptionElement(int indent, const QString &text) const
+{
+  return FRichTextElement(QStringLiteral("Description"), indent, text);
+}
+
+bool kClassXPDLExport::FReadModelHeader(const QString &modelId, QString &name, QString &description,
+                                        QString &creationUser, QString &creationDate, QString &lastChangeDate)
+{
+  if (!Query || !Open(*Query,
+                      QStringLiteral("SELECT Name, Description, CreationUser, CreationDate, LastChangeDate FROM "
+                                     "dbModel WHERE ModelID = ?"),
+                      {modelId}) ||
+      Query->RecordCount() != 1)
+    return false;
+  name = FXmlText(VariantToText(Query->Field(0)));
+  description = FXmlText(VariantToText(Query->Field(1)));
+  creationUser = FXmlText(VariantToText(Query->Field(2)));
+  creationDate = FXmlText(StoredDateText(Query->Field(3)));
+  lastChangeDate = FXmlText(StoredDateText(Query->Field(4)));
+  return true;
+}
+
+// ---- Run state ------------------------------------------------------------------
+
+bool kClassXPDLExport::FLoadOccurrences()
+{
+  Occurrences.clear();
+  TypeDescriptionKeys.clear();
+  // Occurrences without their object row still have a place and a type.
+  if (!Open(*Query,
+            QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
+                           "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY "
+                           "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
+                           "WHERE dbObjectOcc.ModelID = ?"),
+            {ModelID}))
+    return false;
+  for (; !Query->Eof(); Query->Next()) {
+    OccRow row;
+    row.occType = VariantToInt(Query->Field(1));
+    row.objectType = VariantToInt(Query->Field(2));
+    row.x = VariantToInt(Query->Field(3));
+    row.y = VariantToInt(Query->Field(4));
+    row.width = VariantToInt(Query->Field(5));
+    row.height = VariantToInt(Query->Field(6));
+    Occurrences.insert(VariantToText(Query->Field(0)), row);
+  }
+  return true;
+}
+
+int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
+{
+  if (WrapperWritten)
+    return 0;
+  if (PoolOccIDs.isEmpty())
+    return -1;
+  const auto node = Occurrences.constFind(occurrenceId);
+  if (node == Occurrences.constEnd())
+    return 0;
+  const int cx = node->x + node->width / 2;
+  const int cy = node->y + node->height / 2;
+  for (int i = 0; i < PoolOccIDs.size(); ++i) {
+    const auto pool = Occurrences.constFind(PoolOccIDs[i]);
+    if (pool != Occurrences.constEnd() && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y &&
+        cy <= pool->y + pool->height)
+      return i;
+  }
+  return 0;
+}
+
+bool kClassXPDLExport::InPool(const QString &occurrenceId, int poolIndex) const
+{
+  return poolIndex < 0 || FOwningPool(occurrenceId) == poolIndex;
+}
+
+QString kClassXPDLExport::NodeGraphics(int indent, int x, int y, int width, int height, int borderColor,
+                                       int fillColor) const
+{
+  return NodeGraphicsText(indent, x, y, width, height, FColorText(borderColor), FColorText(fillColor));
+}
+
+QString kClassXPDLExport::NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
+                                           const QString &fill) const
+{
+  return Ind(indent) + QStringLiteral("<NodeGraphicsInfos>\n") + Ind(indent + 2) + QStringLiteral("<NodeGraphicsInfo") +
+         Attr("ToolId", FXmlText(ToolName)) + Attr("Height", height) + Attr("Width", width) +
+         Attr("BorderColor", border) + Attr("FillColor", fill) +
+         QStringLiteral(">\n") + Ind(indent + 4) + QStringLiteral("<Coordinates") + Attr("XCoordinate", x) +
+         Attr("YCoordinate", y) + QStringLiteral(" />\n") + Ind(indent + 2) + QStringLiteral("</NodeGraphicsInfo>\n") +
+         Ind(indent) + QStringLiteral("</NodeGraphicsInfos>\n");
+}
+
+// ---- Pools and lanes ------------------------------------------------------------
+
+bool kClassXPDLExport::FWritePools()
+{
+  FLoadPools();
+  Line = QStringLiteral("  <Pools>");
+  FWriteLine();
+  FWriteMainPool();
+  if (PoolCount == 0) {
+    const QString name = FGetModelName(*LookupQuery, ModelID);
+    int minX = 0, minY = 0, maxRight = 0, maxBottom = 0;
+    FLoadLanes(*LookupQuery, ModelID, minX, minY, maxRight, maxBottom);
+    FWriteWrapperPool(name, minX, minY, maxRight, maxBottom);
+  } else {
+    for (int i = 0; i < PoolCount; ++i) {
+      int type = 0, x = 0, y = 0, w = 0, h = 0, color = 0;
+      QString name, description;
+      if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
+        FWritePool(PoolOccIDs[i], name, description, x, y, w, h, color, 0, PoolProcessIDs[i]);
+    }
+  }
+  Line = QStringLiteral("  </Pools>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FLoadPools()
+{
+  MainPoolID = ModelID;
+  MainProcessID = QStringLiteral("W") + GuidCreateText();
+  PoolCount = 0;
+  PoolOccIDs.clear();
+  PoolNames.clear();
+  PoolProcessIDs.clear();
+  WrapperWritten = false;
+  // Top to bottom, then left to right: the first pool also takes the nodes
+  // that lie in no pool.
+  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
+                                   "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
+                                   "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
+                                   "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX"),
+            {ModelID}))
+    return false;
+  for (; !Query->Eof(); Query->Next()) {
+    PoolOccIDs.append(VariantToText(Query->Field(0)));
+    PoolNames.append(VariantToText(Query->Field(1)));
+    PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
+  }
+  PoolCount = int(PoolOccIDs.size());
+  return true;
+}
+
+bool kClassXPDLExport::FWriteMainPool()
+{
+  Line = Ind(4) + QStringLiteral("<Pool") + Attr("Id", FFormatId(MainPoolID)) + Attr("Name", "Main Process") +
+         Attr("Process", FFormatId(MainProcessID)) + Attr("BoundaryVisible", "false") + MisteryAttr() +
+         QStringLiteral(">\n") + Ind(6) + QStringLiteral("<Lanes />\n") +
+         NodeGraphicsText(6, 30, 30, 0, 0, QStringLiteral("-16777216"), QStringLiteral("-1")) + Ind(4) +
+         QStringLiteral("</Pool>");
+  return FWriteLine();
+}
+
+QString kClassXPDLExport::FGetModelName(kAdoQuery &query, const QString &modelId)
+{
+  if (Open(query, QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"), {modelId}) &&
+      query.RecordCount() == 1)
+    return StrNormalizeBlanks(VariantToText(query.Field(0)));
+  return QStringLiteral("< < < ZORV > > >");
+}
+
+bool kClassXPDLExport::FLoadLanes(kAdoQuery &query, const QString &modelId, int &minX, int &minY, int &maxRight,
+                                  int &maxBottom)
+{
+  LaneCount = 0;
+  LaneNames.clear();
+  LaneX.clear();
+  LaneY.clear();
+  LaneHeight.clear();
+  LaneWidth.clear();
+  minX = minY = maxRight = maxBottom = 0;
+  if (!Open(query, QStringLiteral("SELECT dbObject.Name, PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc, "
+                                  "dbObject WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN "
+                                  "(146,148,241,242,245,246) AND dbObjectOcc.ObjectID = dbObject.ObjectID "
+                                  "ORDER BY PositionY, PositionX"),
+            {modelId}))
+    return false;
+  for (; !query.Eof(); query.Next()) {
+    const int x = VariantToInt(query.Field(1)), y = VariantToInt(query.Field(2));
+    const int w = VariantToInt(query.Field(3)), h = VariantToInt(query.Field(4));
+    if (LaneNames.isEmpty()) {
+      minX = x;
+      minY = y;
+      maxRight = x + w;
+      maxBottom = y + h;
+    } else {
+      minX = std::min(minX, x);
+      minY = std::min(minY, y);
+      maxRight = std::max(maxRight, x + w);
+      maxBottom = std::max(maxBottom, y + h);
+    }
+    LaneNames.append(VariantToText(query.Field(0)));
+    LaneX.append(x);
+    LaneY.append(y);
+    LaneWidth.append(w);
+    LaneHeight.append(h);
+  }
+  LaneCount = int(LaneNames.size());
+  return LaneCount > 0;
+}
+
+bool kClassXPDLExport::FModelHasLanes()
+{
+  return Open(*Query,
+              QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ? AND ObjectOccType IN "
+                             "(146,148,241,242,245,246)"),
+              {ModelID}) &&
+         Query->RecordCount() > 0;
+}
+
+bool kClassXPDLExport::FWriteWrapperPool(const QString &modelName, int minX, int minY, int maxRight, int maxBottom)
+{
+  const QString poolId = QStringLiteral("P") + GuidCreateText();
+  const QString processId = QStringLiteral("W") + GuidCreateText();
+  const QString name = FXmlText(modelName);
+  PoolCount = 1;
+  WrapperWritten = true;
+  WrapperPoolName = name;
+  WrapperProcessID = processId;
+  const QString boundary = FModelHasLanes() ? QStringLiteral("true") : QStringLiteral("false");
+  Line = Ind(5) + QStringLiteral("<Pool") + Attr("Id", FFormatId(poolId)) + Attr("Name", name) +
+         Attr("Process", FFormatId(processId)) + Attr("BoundaryVisible", boundary) + MisteryAttr() + u'>';
+  FWriteLine();
+  Line = Ind(6) + QStringLiteral("<Lanes>");
+  FWriteLine();
+  // The pool encloses every lane, with its head 50 units left of them; each
+  // lane reaches the pool's right edge.
+  for (int i = 0; i < LaneCount; ++i)
+    FWriteWrapperPoolLane(LaneNames[i], LaneX[i], LaneY[i], maxRight - LaneX[i], LaneHeight[i], poolId);
+  Line = Ind(6) + QStringLiteral("</Lanes>");
+  FWriteLine();
+  double px = 1, py = 1;
+  FGetPositionFactors(px, py);
+  Line = NodeGraphicsText(6, TruncMul(minX - 50, px), TruncMul(minY, px), TruncMul(maxRight - minX + 50, px),
+                          TruncMul(maxBottom - minY, px), FColorText(0), QStringLiteral("-1")) +
+         Ind(4) + QStringLiteral("</Pool>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FWriteWrapperPoolLane(const QString &laneName, int x, int y, int width, int height,
+                                             const QString &poolId)
+{
+  int fill = clWhite, border = 0;
+  FGetTypeColors(146, border, fill);
+  return FWriteLane(QStringLiteral("L") + GuidCreateText(), laneName, QString(), x, y, width, height, border, fill,
+                    poolId);
+}
+
+bool kClassXPDLExport::FGetOccurrence(const QString &key, int &objectType, QString &name, QString &description,
+                                      int &x, int &y, int &width, int &height, int &color)
+{
+  if (!Open(*Query, QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.Description, "
+                                   "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+                                   "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE "
+                                   "dbObjectOcc.ObjectOccID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
+            {key}) ||
+      Query->RecordCount() != 1)
+    return false;
+  objectType = VariantToInt(Query->Field(0));
+  name = VariantToText(Query->Field(1));
+  description = VariantToText(Query->Field(2));
+  x = VariantToInt(Query->Field(3));
+  y = VariantToInt(Query->Field(4));
+  width = VariantToInt(Query->Field(5));
+  height = VariantToInt(Query->Field(6));
+  color = VariantToInt(Query->Field(7));
+  return true;
+}
+
+bool kClassXPDLExport::FWritePool(const QString &poolKey, const QString &name, const QString &description, int x,
+                                  int y, int width, int height, int borderColor, int fillColor,
+                                  const QString &processId)
+{
+  Line = Ind(4) + QStringLiteral("<Pool") + Attr("Id", FFormatId(poolKey)) +
+         Attr("Name", StrNormalizeBlanks(FXmlText(name))) + Attr("Process", FFormatId(processId)) +
+         Attr("BoundaryVisible", "true") + MisteryAttr() + u'>';
+  FWriteLine();
+  FWritePoolLanes(poolKey);
+  FConvertBounds(2, x, y, width, height);
+  Line = NodeGraphics(6, x, y, width, height, borderColor, fillColor) + Ind(4) + QStringLiteral("</Pool>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
+{
+  if (!Open(*Query, QStringLiteral("SELECT PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc WHERE ObjectOccID = ?"),
+            {poolKey}) ||
+      Query->RecordCount() < 1)
+    return false;
+  const int x = VariantToInt(Query->Field(0)), y = VariantToInt(Query->Field(1));
+  const int w = VariantToInt(Query->Field(2)), h = VariantToInt(Query->Field(3));
+  if (!Open(*Query,
+            QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.Name, "
+                           "dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+                           "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE "
+                           "dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (146,148,241,242,245,246) AND "
+                           "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.PositionX >= ? AND "
+                           "dbObjectOcc.PositionX + dbObjectOcc.SizeX <= ? AND dbObjectOcc.PositionY >= ? AND "
+                           "dbObjectOcc.PositionY + dbObjectOcc.SizeY <= ? "
+                           "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+            {ModelID, x, x + w, y, y + h}))
+    return false;
+  if (Query->RecordCount() == 0) {
+    Line = Ind(6) + QStringLiteral("<Lanes />");
+    return FWriteLine();
+  }
+  Line = Ind(6) + QStringLiteral("<Lanes>");
+  FWriteLine();
+  for (; !Query->Eof(); Query->Next()) {
+    int border = 0, fill = VariantToInt(Query->Field(8));
+    FGetTypeColors(VariantToInt(Query->Field(1)), border, fill);
+    FWriteLane(VariantToText(Query->Field(0)), VariantToText(Query->Field(2)), VariantToText(Query->Field(3)),
+               VariantToInt(Query->Field(4)), VariantToInt(Query->Field(5)), VariantToInt(Query->Field(6)),
+               VariantToInt(Query->Field(7)), border, fill, poolKey);
+  }
+  Line = Ind(6) + QStringLiteral("</Lanes>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FWriteLane(const QString &laneId, const QString &name, const QString &description, int x,
+                                  int y, int width, int height, int borderColor, int fillColor, const QString &poolId)
+{
+  FConvertBounds(2, x, y, width, height);
+  Line = Ind(8) + QStringLiteral("<Lane") + Attr("Id", FFormatId(laneId)) +
+         Attr("Name", StrNormalizeBlanks(FXmlText(name))) + Attr("ParentPool", FFormatId(poolId)) +
+         QStringLiteral(">\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(10) +
+         QStringLiteral("<ExtendedAttributes />\n") + Ind(8) + QStringLiteral("</Lane>");
+  return FWriteLine();
+}

@@ -1,0 +1,200 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QTimeZone>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+class kAdoQuery;
+class QSaveFile;
+
+// Writes one BPMN model of the repository as an XPDL 2.2 file.
+//
+// The file is built block by block: a section assembles a block in Line
+// (lines joined by LF) and FWriteLine appends it with CR LF. It goes to a
+// temporary file beside the target, renamed over the target only when every
+// query and every write of the run succeeded, so a failed run leaves an
+// earlier file as it was.
+//
+// Every text written passes FXmlText, so any name gives well-formed XML;
+// every Id and reference passes FFormatId, so references equal their
+// targets. Each node and each sequence flow is written once, in the process
+// of the pool holding it.
+class kClassXPDLExport {
+ public:
+  kClassXPDLExport();
+  ~kClassXPDLExport();
+  kClassXPDLExport(const kClassXPDLExport &) = delete;
+  kClassXPDLExport &operator=(const kClassXPDLExport &) = delete;
+
+  // The two borrowed queries: Query for section rows, LookupQuery for the
+  // lookups made while those rows are read.
+  bool SetQueries(kAdoQuery *query, kAdoQuery *lookupQuery);
+  // True only when the whole file was written and put in place.
+  bool ExportModel(const QString &filePath, const QString &modelId, bool convertColors, bool convertSizes);
+  // Vertical pools and lanes of the model last exported; 0 before any run.
+  int CountVerticalLanes();
+
+  // The zone the process dates are written in (the system's by default).
+  void SetTimeZone(const QTimeZone &zone) { Zone = zone; }
+  // Tests make writes fail: the hook sees each block's bytes and answers
+  // whether the write succeeds.
+  void SetWriteHook(std::function<bool(const QByteArray &)> hook) { WriteHook = std::move(hook); }
+
+  // Our namespace on the Package, which carries the pool marker.
+  static const char *const kNamespacePrefix;
+  static const char *const kNamespaceUri;
+
+  // ---- Frame: file, lines and conversions ------------------------------
+  bool FCreateFile(const QString &path);
+  // Puts the file in place when the run had no failure, else discards it.
+  bool FCloseFile();
+  bool FWriteLine();
+  QString FXmlText(const QString &text) const;
+  QString FXmlLineBreaks(const QString &text) const;
+  QString FFormatId(const QString &id) const;
+  bool FConvertBounds(int kind, int &x, int &y, int &width, int &height) const;
+  bool FGetPositionFactors(double &xFactor, double &yFactor) const;
+  bool FGetSizeFactors(int kind, double &widthFactor, double &heightFactor) const;
+  bool FGetModelShapeSize(int kind, int &width, int &height) const;
+  bool FGetXpdlShapeSize(int kind, int &width, int &height) const;
+  QString FCoordinateText(int value) const;
+  bool FGetTypeColors(int typeCode, int &borderColor, int &fillColor) const;
+  QString FColorText(int color) const;
+  QString FDateTimeText(const QDateTime &moment) const;
+  QString FTimeZoneText(const QDateTime &moment) const;
+  QString FDocumentationElement(int indent, const QString &text) const;
+  QString FDescriptionElement(int indent, const QString &text) const;
+  QString FRichTextElement(const QString &elementName, int indent, const QString &text) const;
+  bool FReadModelHeader(const QString &modelId, QString &name, QString &description, QString &creationUser,
+                        QString &creationDate, QString &lastChangeDate);
+
+  // ---- Run state --------------------------------------------------------
+  // Reads the model's occurrences once for the lookups of a run.
+  bool FLoadOccurrences();
+  // Index of the pool whose process holds the occurrence: the first pool
+  // containing its centre, else the first pool; -1 outside a run's pools.
+  int FOwningPool(const QString &occurrenceId) const;
+
+  // ---- Pools and lanes -------------------------------------------------
+  bool FWritePools();
+  bool FLoadPools();
+  bool FWriteMainPool();
+  QString FGetModelName(kAdoQuery &query, const QString &modelId);
+  bool FLoadLanes(kAdoQuery &query, const QString &modelId, int &minX, int &minY, int &maxRight, int &maxBottom);
+  bool FModelHasLanes();
+  bool FWriteWrapperPool(const QString &modelName, int minX, int minY, int maxRight, int maxBottom);
+  bool FWriteWrapperPoolLane(const QString &laneName, int x, int y, int width, int height, const QString &poolId);
+  bool FGetOccurrence(const QString &key, int &objectType, QString &name, QString &description, int &x, int &y,
+                      int &width, int &height, int &color);
+  bool FWritePool(const QString &poolKey, const QString &name, const QString &description, int x, int y, int width,
+                  int height, int borderColor, int fillColor, const QString &processId);
+  bool FWritePoolLanes(const QString &poolKey);
+  bool FWriteLane(const QString &laneId, const QString &name, const QString &description, int x, int y, int width,
+                  int height, int borderColor, int fillColor, const QString &poolId);
+
+  // ---- Activities --------------------------------------------------------
+  // The Activities of the process of pool index poolIndex.
+  bool FWriteActivities(int poolIndex);
+  bool FWriteTasks(int poolIndex);
+  bool FClassifyTask(int objectType, int subtype, int &taskKind, int &loopKind) const;
+  int FLoopKindOfSubtype(int subtype) const;
+  bool FWriteTask(const QString &key, int objectType, int subtype, const QString &name, const QString &description,
+                  int x, int y, int width, int height, int borderColor, int fillColor);
+  bool FWriteGateways(int poolIndex);
+  bool FIsTypeDefaultName(int objectType, const QString &name);
+  bool FWriteGateway(const QString &key, int objectType, const QString &name, const QString &description, int x,
+                     int y, int width, int height, int borderColor, int fillColor);
+  bool FWriteEvents(int poolIndex);
+  bool FWriteEvent(const QString &key, int objectType, const QString &name, const QString &description, int x, int y,
+                   int width, int height, int borderColor, int fillColor, const QString &messageRef,
+                   const QString &timerDate);
+
+  // ---- Package, processes, data and flows -----------------------------------
+  bool FWritePackageHeader();
+  bool FWriteWorkflowProcesses();
+  bool FWritePackageFooter();
+  bool FWriteArtifacts();
+  bool FWriteArtifact(const QString &occurrenceId, int occurrenceType, const QString &text, int x, int y, int width,
+                      int height);
+  bool FWriteDataObjects(int poolIndex);
+  bool FWriteDataObject(const QString &occurrenceId, const QString &name, const QString &description, int x, int y,
+                        int width, int height, int borderColor, int fillColor);
+  bool FWriteDataStores();
+  bool FWriteDataStore(const QString &occurrenceId, const QString &name, const QString &description);
+  bool FAddDataStoreRef(const QString &occurrenceId, const QString &referenceId);
+  bool FFindDataStoreRef(const QString &occurrenceId, QString &id) const;
+  bool FWriteDataStoreReferences(int poolIndex);
+  bool FWriteDataStoreReference(const QString &occurrenceId, int x, int y, int width, int height, int borderColor,
+                                int fillColor);
+  bool FWriteTransitions(int poolIndex);
+  bool FWriteTransition(const QString &id, const QString &origin, const QString &destiny, const QString &name,
+                        const QString &description, int count, const QPoint *points);
+  bool FWriteAssociations();
+  bool FWriteAssociation(const QString &id, const QString &origin, const QString &destiny, const QString &name,
+                         int count, const QPoint *points);
+  QString FGetArtifactOccIdsSql() const;
+  bool FGetDockPoint(const QString &occurrenceId, int dock, QPoint &point) const;
+  bool FGetOccurrenceType(const QString &occurrenceId, int &type) const;
+  bool FGetShapeKind(int objectType, int &kind) const;
+
+  // ---- Members -----------------------------------------------------------
+  kAdoQuery *Query = nullptr;
+  kAdoQuery *LookupQuery = nullptr;
+  QString Line;
+  QString ToolName;
+  QString CountryKey;
+  bool FileOpen = false;
+  bool ConvertColors = false;
+  bool ConvertSizes = false;
+  bool QueriesSet = false;
+  QString ModelID;
+  int PoolCount = 0;
+  QStringList PoolOccIDs, PoolNames, PoolProcessIDs;
+  QString MainPoolID, MainProcessID;
+  QString WrapperPoolName, WrapperProcessID;
+  bool WrapperWritten = false;
+  int LaneCount = 0;
+  QStringList LaneNames;
+  QList<int> LaneX, LaneY, LaneHeight, LaneWidth;
+  QStringList DataStoreKeys, DataStoreValues;
+  int DataStoreCount = 0;
+
+ private:
+  struct OccRow {
+    int occType = 0;
+    int objectType = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
+  // Opens the SQL with its bound values; a failure marks the run failed.
+  bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
+  void MarkFailed() { RunFailed = true; }
+  QString Block(std::initializer_list<QString> lines) const;
+  QString NodeGraphics(int indent, int x, int y, int width, int height, int borderColor, int fillColor) const;
+  QString NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
+                           const QString &fill) const;
+  QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
+  // The section pattern: the rows of the query that accept() takes, each
+  // written by write(); the self-closing element when none is taken.
+  bool FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
+                     const std::function<bool()> &accept, const std::function<void()> &write);
+  struct Route {
+    QString id, origin, destiny, name, description;
+    int count = 1;
+    QPoint points[6];
+  };
+  Route FReadRoute();
+  bool InPool(const QString &occurrenceId, int poolIndex) const;
+
+  std::unique_ptr<QSaveFile> File;
+  std::function<bool(const QByteArray &)> WriteHook;
+  QTimeZone Zone;
+  bool RunFailed = false;
+  QHash<QString, OccRow> Occurrences;
+  QHash<int, QString> TypeDescriptionKeys;
+};

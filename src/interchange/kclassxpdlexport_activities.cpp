@@ -1,0 +1,424 @@
+// The Activities of a process: tasks, gateways and events, each written
+// in the process of the pool that holds it. Inside an Activity the elements
+// follow the XPDL 2.2 content model: Description, the Implementation, Route
+// or Event, Performers, Documentation, ExtendedAttributes, Loop,
+// NodeGraphicsInfos.
+#include <QHash>
+
+#include "adoquery.h"
+#include "kclassxpdlexport.h"
+#include "kclassxpdlexport_p.h"
+#include "kdbmidas_functions_lookups.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_text.h"
+
+using namespace xpdlwrite;
+
+namespace {
+
+// One line of a fixed fragment: its indent and its text.
+struct FragmentLine {
+  int indent;
+  const char *text;
+};
+using Fragment = QList<FragmentLine>;
+
+QString Lines(const Fragment &fragment)
+{
+  QString out;
+  for (const FragmentLine &line : fragment)
+    out += Ind(line.indent) + QString::fromLatin1(line.text) + u'\n';
+  return out;
+}
+
+QString ImplementationLines(int taskKind)
+{
+  static const QHash<int, Fragment> kinds{
+      {0, {{12, "<Task />"}}},
+      // The user task's line has one blank fewer than its siblings.
+      {1, {{12, "<Task>"}, {13, "<TaskUser Implementation=\"Unspecified\" />"}, {12, "</Task>"}}},
+      {2, {{12, "<Task>"}, {14, "<TaskService />"}, {12, "</Task>"}}},
+      {3, {{12, "<Task>"}, {14, "<TaskReceive Instantiate=\"false\" />"}, {12, "</Task>"}}},
+      {4, {{12, "<Task>"}, {14, "<TaskSend />"}, {12, "</Task>"}}},
+      {5, {{12, "<Task>"}, {14, "<TaskScript>"}, {16, "<Script />"}, {14, "</TaskScript>"}, {12, "</Task>"}}},
+      {6, {{12, "<Task>"}, {14, "<TaskManual />"}, {12, "</Task>"}}},
+      {7,
+       {{12, "<Task>"},
+        {14, "<TaskBusinessRule BusinessRuleTaskImplementation=\"Unspecified\" />"},
+        {12, "</Task>"}}}};
+  return Ind(10) + QStringLiteral("<Implementation>\n") + Lines(kinds.value(taskKind, kinds.value(0))) + Ind(10) +
+         QStringLiteral("</Implementation>\n") + Ind(10) + QStringLiteral("<Performers />\n");
+}
+
+QString LoopLines(int loopKind)
+{
+  if (loopKind == 1)
+    return Lines({{10, "<Loop LoopType=\"Standard\">"},
+                  {12, "<LoopStandard LoopCounter=\"0\" LoopMaximum=\"0\" />"},
+                  {10, "</Loop>"}});
+  if (loopKind == 2 || loopKind == 3)
+    return Lines({{10, "<Loop LoopType=\"MultiInstance\">"},
+                  {12, "<LoopMultiInstance LoopCounter=\"0\" />"},
+                  {10, "</Loop>"}});
+  return Lines({{10, "<Loop LoopType=\"None\" />"}});
+}
+
+QString TaskExtendedAttributes(int taskKind)
+{
+  const char *value = nullptr;
+  if (taskKind == 1)
+    value = "{&quot;cost&quot;:0,&quot;priority&quot;:0,&quot;allowReassign&quot;:false,&quot;notify&quot;:false,"
+            "&quot;isSingleton&quot;:false,&quot;mobileAccess&quot;:true}";
+  else if (taskKind == 2)
+    value = "{&quot;cost&quot;:0,&quot;priority&quot;:0,&quot;asynchronousBehavior&quot;:{}}";
+  if (!value)
+    return Ind(10) + QStringLiteral("<ExtendedAttributes />\n");
+  return Ind(10) + QStringLiteral("<ExtendedAttributes>\n") + Ind(12) +
+         QStringLiteral("<ExtendedAttribute Name=\"RuntimeProperties\" Value=\"") + QLatin1String(value) +
+         QStringLiteral("\" />\n") + Ind(10) + QStringLiteral("</ExtendedAttributes>\n");
+}
+
+QString RouteLine(int objectType)
+{
+  switch (objectType) {
+  case 151: return QStringLiteral("<Route GatewayType=\"Parallel\" />");
+  case 152: return QStringLiteral("<Route GatewayType=\"Inclusive\" />");
+  case 153:
+  case 154: return QStringLiteral("<Route MarkerVisible=\"true\" />");
+  case 155: return QStringLiteral("<Route ExclusiveType=\"Event\" Instantiate=\"true\" />");
+  case 156: return QStringLiteral("<Route GatewayType=\"Complex\" />");
+  default: return QStringLiteral("<Route />");
+  }
+}
+
+// The lines between "<Event>" and "</Event>"; "@M" stands for the message
+// line, "@T" for the timer line. Empty for a type without an Event element.
+Fragment EventFragment(int type)
+{
+  static const Fragment startMultipleBody{{14, "<TriggerMultiple>"},
+                                          {16, "<TriggerResultMessage>"},
+                                          {18, "@M"},
+                                          {16, "</TriggerResultMessage>"},
+                                          {16, "<TriggerTimer />"},
+                                          {16, "<TriggerConditional>"},
+                                          {18, "<Expression />"},
+                                          {16, "</TriggerConditional>"},
+                                          {16, "<TriggerResultSignal />"},
+                                          {14, "</TriggerMultiple>"},
+                                          {12, "</StartEvent>"}};
+  auto startMultiple = [&](const char *first) {
+    Fragment f{{12, first}};
+    f += startMultipleBody;
+    return f;
+  };
+  auto intermediateMultiple = [](bool katch) {
+    return Fragment{{12, "<IntermediateEvent Trigger=\"Multiple\">"},
+                    {14, "<TriggerIntermediateMultiple IsThrow=\"true\">"},
+                    {16, katch ? "<TriggerResultMessage CatchThrow=\"CATCH\">" : "<TriggerResultMessage CatchThrow=\"THROW\">"},
+                    {18, "@M"},
+                    {16, "</TriggerResultMessage>"},
+                    {16, "<ResultError />"},
+                    {16, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
+                    {16, katch ? "<TriggerResultSignal CatchThrow=\"CATCH\" />" : "<TriggerResultSignal CatchThrow=\"THROW\" />"},
+                    {14, "</TriggerIntermediateMultiple>"},
+                    {12, "</IntermediateEvent>"}};
+  };
+  auto conditional = [](const char *first, const char *last) {
+    return Fragment{{12, first},
+                    {14, "<TriggerConditional>"},
+                    {16, "<Expression />"},
+                    {14, "</TriggerConditional>"},
+                    {12, last}};
+  };
+  switch (type) {
+  case 160: case 163: case 164: case 165: case 167: case 207:
+    return {{12, "<StartEvent Trigger=\"None\" />"}};
+  case 161:
+    return {{12, "<StartEvent Trigger=\"Message\">"},
+            {14, "<TriggerResultMessage>"},
+            {16, "@M"},
+            {14, "</TriggerResultMessage>"},
+            {12, "</StartEvent>"}};
+  case 162:
+    return {{12, "<StartEvent Trigger=\"Timer\">"}, {14, "@T"}, {12, "</StartEvent>"}};
+  case 166:
+    return conditional("<StartEvent Trigger=\"Conditional\">", "</StartEvent>");
+  case 205:
+    return {{12, "<StartEvent Trigger=\"Signal\">"}, {14, "<TriggerResultSignal />"}, {12, "</StartEvent>"}};
+  case 168:
+    return startMultiple("<StartEvent Trigger=\"Multiple\">");
+  case 206:
+    return startMultiple("<StartEvent Trigger=\"ParallelMultiple\">");
+  case 170: case 173: case 174:
+    return {{12, "<IntermediateEvent Trigger=\"None\" />"}};
+  case 171: case 214:
+    return {{12, "<IntermediateEvent Trigger=\"Message\">"},
+            {14, type == 171 ? "<TriggerResultMessage CatchThrow=\"THROW\">" : "<TriggerResultMessage CatchThrow=\"CATCH\">"},
+            {16, "@M"},
+            {14, "</TriggerResultMessage>"},
+            {12, "</IntermediateEvent>"}};
+  case 172:
+    return {{12, "<IntermediateEvent Trigger=\"Timer\">"}, {14, "<TriggerTimer />"}, {12, "</IntermediateEvent>"}};
+  case 176:
+    return conditional("<IntermediateEvent Trigger=\"Conditional\">", "</IntermediateEvent>");
+  case 208: case 215:
+    return {{12, "<IntermediateEvent Trigger=\"Signal\">"},
+            {14, type == 208 ? "<TriggerResultSignal CatchThrow=\"THROW\"/>" : "<TriggerResultSignal CatchThrow=\"CATCH\"/>"},
+            {12, "</IntermediateEvent>"}};
+  case 178: case 179:
+    return intermediateMultiple(type == 179);
+  case 209:
+    return {{12, "<IntermediateEvent Trigger=\"ParallelMultiple\">"},
+            {14, "<TriggerIntermediateMultiple>"},
+            {16, "<TriggerResultMessage>"},
+            {18, "@M"},
+            {16, "</TriggerResultMessage>"},
+            {16, "<ResultError />"},
+            {16, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
+            {16, "<TriggerResultSignal />"},
+            {14, "</TriggerIntermediateMultiple>"},
+            {12, "</IntermediateEvent>"}};
+  case 210:
+    return {{12, "<IntermediateEvent Trigger=\"Escalation\">"},
+            {14, "<TriggerEscalation />"},
+            {12, "</IntermediateEvent>"}};
+  case 177: case 216:
+    return {{12, "<IntermediateEvent Trigger=\"Link\">"},
+            {14, type == 177 ? "<TriggerResultLink CatchThrow=\"THROW\" />" : "<TriggerResultLink CatchThrow=\"CATCH\" />"},
+            {12, "</IntermediateEvent>"}};
+  case 175:
+    return {{12, "<IntermediateEvent Trigger=\"Compensation\">"},
+            {14, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
+            {12, "</IntermediateEvent>"}};
+  case 180: case 182: case 186: case 187: case 212: case 213:
+    return {{12, "<EndEvent Result=\"None\" />"}};
+  case 181:
+    return {{12, "<EndEvent Result=\"Message\">"},
+            {14, "<TriggerResultMessage CatchThrow=\"THROW\">"},
+            {16, "@M"},
+            {14, "</TriggerResultMessage>"},
+            {12, "</EndEvent>"}};
+  case 211:
+    return {{12, "<EndEvent Result=\"Signal\">"},
+            {14, "<TriggerResultSignal CatchThrow=\"THROW\" />"},
+            {12, "</EndEvent>"}};
+  case 188:
+    return {{12, "<EndEvent Result=\"Multiple\">"},
+            {14, "<ResultMultiple>"},
+            {16, "<TriggerResultMessage CatchThrow=\"THROW\">"},
+            {18, "@M"},
+            {16, "</TriggerResultMessage>"},
+            {16, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
+            {16, "<ResultError />"},
+            {16, "<TriggerResultSignal CatchThrow=\"THROW\" />"},
+            {14, "</ResultMultiple>"},
+            {12, "</EndEvent>"}};
+  case 184:
+    return {{12, "<EndEvent Result=\"Cancel\" />"}};
+  case 183:
+    return {{12, "<EndEvent Result=\"Error\">"}, {14, "<ResultError />"}, {12, "</EndEvent>"}};
+  case 185:
+    return {{12, "<EndEvent Result=\"Compensation\">"},
+            {14, "<TriggerResultCompensation WaitForCompletion=\"false\" />"},
+            {12, "</EndEvent>"}};
+  case 189:
+    return {{12, "<EndEvent Result=\"Terminate\" />"}};
+  default:
+    return {};
+  }
+}
+
+const QString kNodeColumns = QStringLiteral(
+    "dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+    "dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
+    "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType  IN ");
+
+// A row of the task, gateway or event query, from the name column on.
+struct NodeRow {
+  QString key, name, description;
+  int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
+};
+
+NodeRow ReadNodeRow(const kAdoQuery &q, bool withSubtype)
+{
+  NodeRow r;
+  int c = 0;
+  r.key = VariantToText(q.Field(c++));
+  r.type = VariantToInt(q.Field(c++)) & 0xFF;
+  if (withSubtype)
+    r.subtype = VariantToInt(q.Field(c++)) & 0xFF;
+  r.name = VariantToText(q.Field(c++));
+  r.description = VariantToText(q.Field(c++));
+  r.x = VariantToInt(q.Field(c++));
+  r.y = VariantToInt(q.Field(c++));
+  r.width = VariantToInt(q.Field(c++));
+  r.height = VariantToInt(q.Field(c++));
+  r.color = VariantToInt(q.Field(c++));
+  return r;
+}
+
+}  // namespace
+
+bool kClassXPDLExport::FWriteActivities(int poolIndex)
+{
+  Line = Ind(6) + QStringLiteral("<Activities>");
+  FWriteLine();
+  FWriteTasks(poolIndex);
+  FWriteGateways(poolIndex);
+  FWriteEvents(poolIndex);
+  Line = Ind(6) + QStringLiteral("</Activities>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FClassifyTask(int objectType, int subtype, int &taskKind, int &loopKind) const
+{
+  taskKind = 0;
+  loopKind = FLoopKindOfSubtype(subtype);
+  switch (objectType) {
+  case 130: case 131: loopKind = 0; break;
+  case 132: loopKind = 1; break;
+  case 133: loopKind = 2; break;
+  case 134: loopKind = 4; break;
+  case 135: loopKind = 5; break;
+  case 191: taskKind = 2; break;
+  case 192: taskKind = 4; break;
+  case 193: taskKind = 3; break;
+  case 194: taskKind = 1; break;
+  case 195: taskKind = 6; break;
+  case 196: taskKind = 7; break;
+  case 197: taskKind = 5; break;
+  default: break;
+  }
+  return true;
+}
+
+int kClassXPDLExport::FLoopKindOfSubtype(int subtype) const { return subtype >= 1 && subtype <= 5 ? subtype : 0; }
+
+bool kClassXPDLExport::FWriteTasks(int poolIndex)
+{
+  if (!Open(*Query,
+            QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
+                QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
+                               "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+            {ModelID}))
+    return false;
+  for (; !Query->Eof(); Query->Next()) {
+    const NodeRow r = ReadNodeRow(*Query, true);
+    if (!InPool(r.key, poolIndex))
+      continue;
+    int border = 0, fill = r.color;
+    FGetTypeColors(r.type, border, fill);
+    FWriteTask(r.key, r.type, r.subtype, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
+  }
+  return true;
+}
+
+bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtype, const QString &name,
+                                  const QString &description, int x, int y, int width, int height, int borderColor,
+                                  int fillColor)
+{
+  const QString n = FXmlText(name), d = FXmlText(description);
+  int taskKind = 0, loopKind = 0;
+  FClassifyTask(objectType, subtype, taskKind, loopKind);
+  FConvertBounds(3, x, y, width, height);
+  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
+         QStringLiteral(">\n") + FDescriptionElement(10, d) + ImplementationLines(taskKind) +
+         FDocumentationElement(10, d) + TaskExtendedAttributes(taskKind) + LoopLines(loopKind) +
+         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
+{
+  auto known = TypeDescriptionKeys.constFind(objectType);
+  if (known == TypeDescriptionKeys.constEnd())
+    known = TypeDescriptionKeys.insert(
+        objectType, StrMakeCompareKey(SqlGetObjectTypeDescription(*LookupQuery, static_cast<unsigned char>(objectType))));
+  return StrMakeCompareKey(name) == *known;
+}
+
+bool kClassXPDLExport::FWriteGateways(int poolIndex)
+{
+  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+                        QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY dbObjectOcc.PositionX, "
+                                       "dbObjectOcc.PositionY"),
+            {ModelID}))
+    return false;
+  for (; !Query->Eof(); Query->Next()) {
+    NodeRow r = ReadNodeRow(*Query, false);
+    if (!InPool(r.key, poolIndex))
+      continue;
+    if (FIsTypeDefaultName(r.type, r.name))
+      r.name.clear();
+    int border = 0, fill = r.color;
+    FGetTypeColors(r.type, border, fill);
+    FWriteGateway(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
+  }
+  return true;
+}
+
+bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const QString &name,
+                                     const QString &description, int x, int y, int width, int height, int borderColor,
+                                     int fillColor)
+{
+  const QString n = FXmlText(name), d = FXmlText(description);
+  FConvertBounds(4, x, y, width, height);
+  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
+         QStringLiteral(">\n") + FDescriptionElement(10, d) + Ind(10) + RouteLine(objectType) + u'\n' +
+         FDocumentationElement(10, d) + Ind(10) + QStringLiteral("<ExtendedAttributes />\n") +
+         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  return FWriteLine();
+}
+
+bool kClassXPDLExport::FWriteEvents(int poolIndex)
+{
+  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+                        QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
+                                       "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
+                                       "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+            {ModelID}))
+    return false;
+  for (; !Query->Eof(); Query->Next()) {
+    NodeRow r = ReadNodeRow(*Query, false);
+    if (!InPool(r.key, poolIndex))
+      continue;
+    if (FIsTypeDefaultName(r.type, r.name))
+      r.name.clear();
+    int border = 0, fill = r.color;
+    FGetTypeColors(r.type, border, fill);
+    // A message needs an Id of its own: one per event, from the event's.
+    FWriteEvent(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill,
+                FFormatId(r.key) + QStringLiteral("-message"), QString());
+  }
+  return true;
+}
+
+bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QString &name,
+                                   const QString &description, int x, int y, int width, int height, int borderColor,
+                                   int fillColor, const QString &messageRef, const QString &timerDate)
+{
+  const QString n = FXmlText(name), d = FXmlText(description);
+  QString event;
+  const Fragment fragment = EventFragment(objectType);
+  if (!fragment.isEmpty()) {
+    event = Ind(10) + QStringLiteral("<Event>\n");
+    for (const FragmentLine &line : fragment) {
+      const QString text = QString::fromLatin1(line.text);
+      if (text == QLatin1String("@M"))
+        event += Ind(line.indent) + QStringLiteral("<Message") + Attr("Id", FXmlText(messageRef)) +
+                 QStringLiteral(" />\n");
+      else if (text == QLatin1String("@T"))
+        event += Ind(line.indent) + QStringLiteral("<TriggerTimer") + Attr("TimeDate", FXmlText(timerDate)) +
+                 QStringLiteral(" />\n");
+      else
+        event += Ind(line.indent) + text + u'\n';
+    }
+    event += Ind(10) + QStringLiteral("</Event>\n");
+  }
+  FConvertBounds(5, x, y, width, height);
+  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
+         QStringLiteral(">\n") + FDescriptionElement(10, d) + event + FDocumentationElement(10, d) + Ind(10) +
+         QStringLiteral("<ExtendedAttributes />\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) +
+         Ind(8) + QStringLiteral("</Activity>");
+  return FWriteLine();
+}
