@@ -42,6 +42,8 @@ class QWidget;
 class TfrmModel;
 class kExplorerHost;
 class kMdiDialogHost;
+class kMdiInterchangeHost;
+class TfrmExportXPDL;
 class kUserViewFindFilter;
 class TfrmAnalyseSemantic;
 class TfrmEditFind;
@@ -606,6 +608,15 @@ class TfrmMDI : public QMainWindow {
   void actProjectCreate_DimensionsExecute();
   void actProjectCreate_GroupsExecute();
   void actExportImageExecute();
+  void actExportXpdlExecute();
+ public:
+  // The XPDL export dialog, made once (at start-up by the program's form
+  // table, or on first use) and owned by this window.
+  TfrmExportXPDL &ExportXpdlForm();
+  kMdiInterchangeHost &InterchangeHost();
+ private:
+  QPointer<TfrmExportXPDL> frmExportXPDL_;
+  std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
  private:
   std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 
@@ -654,6 +665,7 @@ class TfrmMDI : public QMainWindow {
   friend class kMdiExplorerHost;
   friend class kMdiModelHost;
   friend class kMdiOpenModelAdapter;
+  friend class kMdiInterchangeHost;
   std::shared_ptr<kExplorerHost> ExplorerHost_;
   // Declared in this order: the opener's window refers to the host.
   std::unique_ptr<kModelHost> ModelHost_;

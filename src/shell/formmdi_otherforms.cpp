@@ -25,7 +25,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),          QStringLiteral("actExportPrinter"),
-      QStringLiteral("actExportClipboard"),          QStringLiteral("actExportXpdl"),
+      QStringLiteral("actExportClipboard"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),

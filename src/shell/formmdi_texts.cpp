@@ -225,7 +225,7 @@ void TfrmMDI::LoadMenuTexts()
       {actExportPrinter, "Imprimir", "modelo", "Imprimir o modelo"},
       {actExportClipboard, "Copiar", "imagem", "Copiar imagem do modelo para a memória"},
       {actExportImage, "Salvar", "imagem", "Salvar imagem do modelo em arquivo"},
-      {actExportXpdl, "Exportar", "XPDL", "Exportar modelo para XPDL"},
+      {actExportXpdl, "Exportar", "XPDL", "Exportar modelo BPMN para arquivo .XPDL"},
       {actExportWebsite, "Exportar", "website", "Exportar para website"},
       {actExportPowerpoint, "Exportar", "PowerPoint", "Exportar para PowerPoint"},
       {actExportWord, "Exportar", "Word", "Exportar para Word"},

@@ -30,6 +30,7 @@ TfrmEditAccount *frmEditAccount = nullptr;
 TfrmEditProfile *frmEditProfile = nullptr;
 TfrmEditRole *frmEditRole = nullptr;
 TfrmAdoNative_Login *frmAdoNative_Login = nullptr;
+TfrmExportXPDL *frmExportXPDL = nullptr;
 
 namespace {
 
@@ -72,6 +73,9 @@ kProgramForms::kProgramForms(const kShellServices &services)
   Keep(forms_, order_, "TfrmAbout", new TfrmAbout(), frmAbout);
   Keep(forms_, order_, "TfrmWelcome", new TfrmWelcome(), frmWelcome);
   Keep(forms_, order_, "TfrmPasswordChange", new TfrmPasswordChange(q), frmPasswordChange);
+  // Owned by the main window, which also makes it on first use.
+  frmExportXPDL = &m.ExportXpdlForm();
+  order_.push_back("TfrmExportXPDL");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 
@@ -80,6 +84,7 @@ kProgramForms::~kProgramForms()
   // Reverse order; the lists hold their editors, so those go after them.
   while (!forms_.empty())
     forms_.pop_back();
+  frmExportXPDL = nullptr;
   frmAbout = nullptr;
   frmWelcome = nullptr;
   frmUserAccounts = nullptr;

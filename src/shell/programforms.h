@@ -15,6 +15,7 @@ class TfrmEditAccount;
 class TfrmEditProfile;
 class TfrmEditRole;
 class TfrmAdoNative_Login;
+class TfrmExportXPDL;
 
 // The forms the program creates at start-up, in the fixed order of its
 // creation table (the main window first); forms of subsystems not built yet
@@ -46,6 +47,7 @@ extern TfrmEditAccount *frmEditAccount;
 extern TfrmEditProfile *frmEditProfile;
 extern TfrmEditRole *frmEditRole;
 extern TfrmAdoNative_Login *frmAdoNative_Login;
+extern TfrmExportXPDL *frmExportXPDL;
 
 // The program entry: single instance, application settings, the forms, the
 // message loop. Returns 0 in every case.

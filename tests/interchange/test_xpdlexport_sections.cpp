@@ -353,7 +353,7 @@ TEST_P(ActivitiesTest, ListsEachNodeOnlyInTheProcessOfThePoolHoldingIt)
 TEST_P(ActivitiesTest, KeepsOutputWellFormedWhateverTheNamesHold)
 {
   Model("M1", QStringLiteral("A<B & \"C\""));
-  const QString nasty = QStringLiteral("A<B & \"C\" 'd'\r\nlinha") + QChar(0x07) + QString::fromUtf8(" 😀 ação");
+  const QString nasty = QStringLiteral("A<B & \"C\" 'd'\\\r\nlinha") + QChar(0x07) + QString::fromUtf8(" 😀 ação");
   Node("M1", "T1", 191, nasty, QRect(0, 0, 184, 112), 0, 0, 0xFFFFFF, nasty + QString(5000, u'x'));
   Node("M1", "G1", 152, nasty, QRect(300, 0, 80, 80), 0, 0, clBtnFace);
   Node("M1", "E1", 181, nasty, QRect(400, 0, 64, 64));
@@ -367,7 +367,7 @@ TEST_P(ActivitiesTest, KeepsOutputWellFormedWhateverTheNamesHold)
   });
   QString error;
   EXPECT_TRUE(WellFormed(out, true, &error)) << error.toStdString() << "\n" << out.left(3000).toStdString();
-  EXPECT_TRUE(out.contains(QString::fromUtf8("Name=\"A&lt;B &amp; &quot;C&quot; &apos;d&apos;&#xA;linha 😀 ação\"")))
+  EXPECT_TRUE(out.contains(QString::fromUtf8("Name=\"A&lt;B &amp; &quot;C&quot; &apos;d&apos;\\&#xA;linha 😀 ação\"")))
       << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("E1")));
   EXPECT_EQ(out.count(QStringLiteral("<Activity ")), 2);

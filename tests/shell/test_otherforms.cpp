@@ -11,6 +11,8 @@
 #include "clock.h"
 #include "explorerpanel.h"
 #include "exportpicture.h"
+#include "formexportxpdl.h"
+#include "zodov_functions_escape.h"
 #include "kdbmidas_functions.h"
 #include "newrows.h"
 #include "shellsettings.h"
@@ -88,15 +90,16 @@ class MdiOtherFormsTest : public MdiModelFixture {
   kExplorerPanel &Panel() { return *M().ProcessExplorer; }
 
   // A project with a model "Vendas/Norte" opened from the explorer.
-  void OpenModel()
+  void OpenModel(int modelType = 10, const QString &modelName = QStringLiteral("Vendas/Norte"))
   {
     zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
     ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Quadro"), QStringLiteral("Grupo")));
     project = Panel().Explorer().DatabaseID;
     const QString group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
                                          {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
-    QString name = QStringLiteral("Vendas/Norte");
-    model = CreateModelRow(M().qryMain, project, group, name, QString(), 10, {QStringLiteral("duruv"), QStringLiteral("pc")});
+    QString name = modelName;
+    model = CreateModelRow(M().qryMain, project, group, name, QString(), modelType,
+                           {QStringLiteral("duruv"), QStringLiteral("pc")});
     ASSERT_NE(model, QStringLiteral("0"));
     ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
     ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
@@ -169,6 +172,31 @@ TEST_F(MdiOtherFormsTest, ThePictureDialogProposesTheDatedNameAndTheWriterGetsIt
   M().actExportImageExecute();
   EXPECT_TRUE(written.isEmpty());
   EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+}
+
+TEST_F(MdiOtherFormsTest, TheXpdlCommandOpensTheExportDialogOverTheSavedBpmnModel)
+{
+  OpenModel(150, QStringLiteral("Compras / Vendas"));
+  ASSERT_FALSE(HasFailure());
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportXpdl->isEnabled());
+  QString proposed, title, status;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    if (auto *form = qobject_cast<TfrmExportXPDL *>(&d)) {
+      zorvtest::ShowForTest(*form);
+      proposed = form->lblFile->text();
+      title = form->windowTitle();
+      status = form->StatusText();
+      form->hide();
+    }
+    return int(QDialog::Rejected);
+  });
+  M().actExportXpdl->trigger();
+  EXPECT_EQ(proposed, QStringLiteral(" 2024-0305-Compras - Vendas.xpdl"));
+  EXPECT_EQ(title, StrLetterSpaceIndent(QStringLiteral("Exportar modelo BPMN para arquivo .XPDL"), true, 3));
+  EXPECT_EQ(status, QStringLiteral("   Exportação de modelo habilitada"));
+  EXPECT_EQ(M().OpenModelID(), model);
 }
 
 }  // namespace

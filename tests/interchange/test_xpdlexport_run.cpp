@@ -1,0 +1,381 @@
+// The whole export run: the file of a small model against its goldens, the
+// XPDL 2.2 element order, ids and references, the data and flow sections,
+// and failures that must leave no file behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "clock.h"
+#include "xpdlexportfixture.h"
+
+using repotest::Backend;
+using xpdltest::ExportTest;
+using xpdltest::MaskGuids;
+using xpdltest::WellFormed;
+
+namespace {
+
+QString GoldenDir() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden")); }
+
+QByteArray ReadAll(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The children of each element of the named kinds, in document order.
+struct Outline {
+  QHash<QString, QList<QStringList>> children;  // element name -> child-name lists
+  QHash<QString, QStringList> ids;              // element name -> Ids in order
+  QHash<QString, QStringList> refs;             // "Element.Attribute" -> values
+};
+
+Outline ReadOutline(const QByteArray &bytes)
+{
+  Outline o;
+  QXmlStreamReader r(bytes);
+  QList<QPair<QString, QStringList>> stack;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement()) {
+      const QString name = r.name().toString();
+      if (!stack.isEmpty())
+        stack.last().second << name;
+      stack.append({name, {}});
+      const QXmlStreamAttributes a = r.attributes();
+      if (a.hasAttribute(QStringLiteral("Id")))
+        o.ids[name] << a.value(QStringLiteral("Id")).toString();
+      for (const char *ref : {"Process", "ParentPool", "From", "To", "Source", "Target", "DataStoreRef"})
+        if (a.hasAttribute(QLatin1String(ref)))
+          o.refs[name + u'.' + QLatin1String(ref)] << a.value(QLatin1String(ref)).toString();
+    } else if (r.isEndElement()) {
+      o.children[stack.last().first] << stack.last().second;
+      stack.removeLast();
+    }
+  }
+  EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+  return o;
+}
+
+// True when the names follow the order of the content model.
+bool FollowsOrder(const QStringList &names, const QStringList &order)
+{
+  qsizetype at = 0;
+  for (const QString &n : names) {
+    const qsizetype i = order.indexOf(n, at);
+    if (i < 0)
+      return false;
+    at = i;
+  }
+  return true;
+}
+
+class RunTest : public ExportTest {
+ protected:
+  void SetUp() override
+  {
+    ExportTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    SetClockSource([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 5, 9, 250), QTimeZone::utc()); });
+    writer.SetTimeZone(QTimeZone("America/Sao_Paulo"));
+  }
+  void TearDown() override
+  {
+    SetClockSource({});
+    ExportTest::TearDown();
+  }
+
+  // A second occurrence of an existing object.
+  void Occ(const QString &model, const QString &occ, const QString &object, int type, QRect r)
+  {
+    ASSERT_TRUE(DbCreateObjectOccRow(query, occ, type, object, model, r.x(), r.y(), r.width(), r.height(), 0,
+                                     0xFFFFFF, 0, 0, "ana", "m", 1, 0));
+  }
+
+  // The small model of the goldens: a pool with two lanes, three task kinds,
+  // two gateways, three events, an annotation, a group, a data object, a
+  // message, a data store occurring twice, and flows of 1, 2 and 6 points.
+  void SmallModel()
+  {
+    Model("MOD", QStringLiteral("Pedido & Entrega"), QStringLiteral("Fluxo de pedidos <urgente>"));
+    ASSERT_EQ(SqlExecute(query,
+                         QStringLiteral("UPDATE dbModel SET CreationDate = ?, LastChangeDate = ? WHERE ModelID = ?"),
+                         {QDateTime(QDate(2024, 3, 1), QTime(9, 30, 0)), QDateTime(QDate(2024, 3, 4), QTime(0, 0)),
+                          "MOD"}),
+              1);
+    TypeDescription(154, QStringLiteral("Gateway XOR"));
+    TypeDescription(151, QStringLiteral("Gateway AND"));
+    TypeDescription(160, QStringLiteral("Evento de início"));
+    Node("MOD", "P1", 20, QStringLiteral("Loja"), QRect(0, 0, 1600, 600), 145, 0, 0xC0C0C0);
+    Node("MOD", "L1", 20, QStringLiteral("Vendas"), QRect(0, 0, 1600, 300), 146);
+    Node("MOD", "L2", 20, QString::fromUtf8("Expedição"), QRect(0, 300, 1600, 300), 146);
+    Node("MOD", "T1", 194, QStringLiteral("Registrar pedido"), QRect(200, 80, 184, 112));
+    Node("MOD", "T2", 191, QStringLiteral("Calcular frete"), QRect(500, 80, 184, 112), 0, 0, 0xFFFFFF,
+         QStringLiteral("Usa a tabela <frete> & taxas"));
+    Node("MOD", "T3", 132, QStringLiteral("Separar itens"), QRect(500, 380, 184, 112), 0, 2);
+    Node("MOD", "G1", 154, QStringLiteral("Aprovado?"), QRect(800, 96, 80, 80));
+    Node("MOD", "G2", 151, QStringLiteral("gateway and"), QRect(800, 396, 80, 80));
+    Node("MOD", "E1", 160, QString::fromUtf8("Início"), QRect(80, 104, 64, 64));
+    Node("MOD", "E2", 214, QStringLiteral("Pagamento"), QRect(1000, 104, 64, 64));
+    Node("MOD", "E3", 180, QStringLiteral("Fim"), QRect(1300, 404, 64, 64));
+    Node("MOD", "A1", 80, QStringLiteral("Nota:   prazo"), QRect(1000, 200, 128, 112), 0, 0, 0xFFFFFF,
+         QStringLiteral("de 2\r\ndias"));
+    Node("MOD", "GR", 142, QStringLiteral("Grupo fiscal"), QRect(450, 50, 500, 200));
+    Node("MOD", "D1", 140, QStringLiteral("Nota fiscal"), QRect(650, 200, 128, 112));
+    Node("MOD", "MS", 143, QStringLiteral("Aviso"), QRect(1100, 200, 128, 112));
+    Node("MOD", "S1", 144, QStringLiteral("Estoque"), QRect(300, 450, 128, 112));
+    Occ("MOD", "S2", "O_S1", 144, QRect(1100, 450, 128, 112));
+    Connector("MOD", "X1", "E1", "T1", 2, 13, 9, {{144, 136}, {200, 136}});
+    Connector("MOD", "X2", "T1", "T2", 1, 1, 2, {{384, 136}});
+    Connector("MOD", "X3", "T2", "G1", 6, 13, 9,
+              {{684, 136}, {701, 151}, {-3, 7}, {760, 121}, {790, 136}, {800, 136}});
+    Connector("MOD", "X4", "G1", "E3", 2, 1, 1, {{841, 177}, {1301, 437}}, QStringLiteral("Relationship"));
+    Connector("MOD", "X5", "T2", "D1", 2, 13, 9, {{684, 150}, {650, 256}});
+    Connector("MOD", "X6", "S1", "T3", 6, 13, 9,
+              {{428, 506}, {450, 506}, {460, 470}, {470, 436}, {480, 436}, {500, 436}});
+    Connector("MOD", "X7", "A1", "E2", 1, 1, 1, {{1032, 168}});
+    Connector("MOD", "X8", "T3", "E3", 2, 13, 9, {{684, 436}, {1300, 436}}, QStringLiteral("Enviar\r\nagora"),
+              QStringLiteral("quando <pronto>"));
+  }
+
+  QString Path(const QString &name) const { return folder + u'/' + name; }
+};
+
+TEST_P(RunTest, WritesTheSmallModelAsItsGoldensWithAndWithoutConversions)
+{
+  SmallModel();
+  for (const bool converted : {false, true}) {
+    const QString path = Path(converted ? QStringLiteral("converted.xpdl") : QStringLiteral("plain.xpdl"));
+    ASSERT_TRUE(writer.ExportModel(path, "MOD", converted, converted));
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    // Blocks end with CR LF and lines inside them with LF alone.
+    EXPECT_TRUE(bytes.contains("<ExternalPackages />\r\n  <DataStores>\r\n"));
+    EXPECT_TRUE(bytes.contains("<PackageHeader>\n    <XPDLVersion>2.2</XPDLVersion>\n"));
+    const QString golden = GoldenDir() + (converted ? QStringLiteral("/small-converted.xpdl")
+                                                    : QStringLiteral("/small-plain.xpdl"));
+    const QByteArray masked = MaskGuids(QString::fromUtf8(bytes)).toUtf8();
+    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
+      QFile out(golden);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(masked);
+    }
+    EXPECT_EQ(masked, ReadAll(golden)) << golden.toStdString();
+  }
+}
+
+TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
+{
+  SmallModel();
+  const QString path = Path(QStringLiteral("m.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", true, true));
+  const QByteArray bytes = ReadAll(path);
+  QString error;
+  ASSERT_TRUE(WellFormed(QString::fromUtf8(bytes.mid(3)), false, &error)) << error.toStdString();
+  if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    ASSERT_TRUE(lint.waitForFinished(20000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  }
+  const Outline o = ReadOutline(bytes);
+  const QHash<QString, QStringList> order{
+      {"Package",
+       {"PackageHeader", "RedefinableHeader", "ExternalPackages", "DataStores", "Pools", "Associations", "Artifacts",
+        "WorkflowProcesses", "ExtendedAttributes"}},
+      {"Pool", {"Lanes", "NodeGraphicsInfos"}},
+      {"Lane", {"NodeGraphicsInfos", "ExtendedAttributes"}},
+      {"WorkflowProcess",
+       {"ProcessHeader", "RedefinableHeader", "ActivitySets", "DataInputOutputs", "Activities", "DataObjects",
+        "DataStoreReferences", "Transitions", "ExtendedAttributes"}},
+      {"Activity",
+       {"Description", "Route", "Implementation", "Event", "Performers", "Documentation", "ExtendedAttributes", "Loop",
+        "NodeGraphicsInfos"}},
+      {"Transition", {"Condition", "Description", "ExtendedAttributes", "ConnectorGraphicsInfos"}},
+      {"Association", {"ConnectorGraphicsInfos"}},
+      {"DataObject", {"DataFields", "Object", "NodeGraphicsInfos"}},
+      {"Artifact", {"Group", "NodeGraphicsInfos"}},
+  };
+  for (auto it = order.begin(); it != order.end(); ++it) {
+    ASSERT_TRUE(o.children.contains(it.key())) << it.key().toStdString();
+    for (const QStringList &names : o.children.value(it.key()))
+      EXPECT_TRUE(FollowsOrder(names, it.value())) << it.key().toStdString() << ": "
+                                                   << names.join(u' ').toStdString();
+  }
+  // Ids are name tokens, none repeated among elements of one kind.
+  static const QRegularExpression token(QStringLiteral("^[\\w.\\-]+$"));
+  for (auto it = o.ids.begin(); it != o.ids.end(); ++it) {
+    EXPECT_EQ(QSet<QString>(it.value().begin(), it.value().end()).size(), it.value().size())
+        << it.key().toStdString();
+    for (const QString &id : it.value())
+      EXPECT_TRUE(token.match(id).hasMatch()) << it.key().toStdString() << " " << id.toStdString();
+  }
+  auto idsOf = [&](std::initializer_list<const char *> kinds) {
+    QSet<QString> all;
+    for (const char *k : kinds)
+      for (const QString &id : o.ids.value(QLatin1String(k)))
+        all.insert(id);
+    return all;
+  };
+  const QSet<QString> processes = idsOf({"WorkflowProcess"}), pools = idsOf({"Pool"}),
+                      stores = idsOf({"DataStore"}), activities = idsOf({"Activity"}),
+                      nodes = idsOf({"Activity", "DataObject", "Artifact", "DataStoreReference"});
+  for (const QString &v : o.refs.value(QStringLiteral("Pool.Process")))
+    EXPECT_TRUE(processes.contains(v));
+  for (const QString &v : o.refs.value(QStringLiteral("Lane.ParentPool")))
+    EXPECT_TRUE(pools.contains(v));
+  for (const QString &v : o.refs.value(QStringLiteral("DataStoreReference.DataStoreRef")))
+    EXPECT_TRUE(stores.contains(v));
+  for (const char *r : {"Transition.From", "Transition.To"})
+    for (const QString &v : o.refs.value(QLatin1String(r)))
+      EXPECT_TRUE(activities.contains(v)) << r;
+  for (const char *r : {"Association.Source", "Association.Target"})
+    for (const QString &v : o.refs.value(QLatin1String(r)))
+      EXPECT_TRUE(nodes.contains(v)) << r << " " << v.toStdString();
+  EXPECT_EQ(o.ids.value(QStringLiteral("Activity")).size(), 8);
+  EXPECT_EQ(o.ids.value(QStringLiteral("Transition")).size(), 5);
+  EXPECT_EQ(o.ids.value(QStringLiteral("Association")).size(), 3);
+  EXPECT_EQ(o.ids.value(QStringLiteral("DataStore")).size(), 2);
+  EXPECT_EQ(o.ids.value(QStringLiteral("DataStoreReference")).size(), 2);
+  EXPECT_TRUE(bytes.contains("Mistery=\"true\""));
+}
+
+TEST_P(RunTest, SplitsFlowsAndPlacesTheirEndsOnTheDockingSides)
+{
+  SmallModel();
+  const QString path = Path(QStringLiteral("m.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", false, true));
+  const QString text = QString::fromUtf8(ReadAll(path));
+  auto element = [&](const QString &start) {
+    const qsizetype at = text.indexOf(start);
+    EXPECT_GE(at, 0) << start.toStdString();
+    return text.mid(at, text.indexOf(QStringLiteral("\r\n"), at) - at);
+  };
+  // Six points: the inner ones halved and truncated toward zero, the ends
+  // at the right middle of the task and the left middle of the gateway.
+  const QString x3 = element(QStringLiteral("<Transition Id=\"X3\""));
+  EXPECT_TRUE(x3.contains(QStringLiteral(
+      "<Coordinates XCoordinate=\"341\" YCoordinate=\"68\" />\n              <Coordinates XCoordinate=\"350\" "
+      "YCoordinate=\"75\" />\n              <Coordinates XCoordinate=\"-1\" YCoordinate=\"3\" />\n              "
+      "<Coordinates XCoordinate=\"380\" YCoordinate=\"60\" />\n              <Coordinates XCoordinate=\"395\" "
+      "YCoordinate=\"68\" />\n              <Coordinates XCoordinate=\"400\" YCoordinate=\"68\" />")))
+      << x3.toStdString();
+  // One point with docks 1 and 2: the destination's top middle wins.
+  const QString x2 = element(QStringLiteral("<Transition Id=\"X2\""));
+  EXPECT_EQ(x2.count(QStringLiteral("<Coordinates")), 1);
+  EXPECT_TRUE(x2.contains(QStringLiteral("<Coordinates XCoordinate=\"296\" YCoordinate=\"39\" />")))
+      << x2.toStdString();
+  // Dock 1 keeps the scaled stored point; a default name is blanked.
+  const QString x4 = element(QStringLiteral("<Transition Id=\"X4\""));
+  EXPECT_TRUE(x4.contains(QStringLiteral("Name=\"\"")));
+  EXPECT_TRUE(x4.contains(QStringLiteral("<Coordinates XCoordinate=\"420\" YCoordinate=\"88\" />")));
+  EXPECT_TRUE(element(QStringLiteral("<Transition Id=\"X8\"")).contains(QStringLiteral("Name=\"Enviar&#xA;agora\"")));
+  // A data store end names its reference, not the store.
+  QString reference;
+  ASSERT_TRUE(writer.FFindDataStoreRef(QStringLiteral("S1"), reference));
+  const QString x6 = element(QStringLiteral("<Association Id=\"X6\""));
+  EXPECT_TRUE(x6.contains(QStringLiteral("Source=\"") + writer.FFormatId(reference) + u'"')) << x6.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<DataStoreReference DataStoreRef=\"S1\" Id=\"") +
+                            writer.FFormatId(reference) + u'"'));
+  for (const char *association : {"X5", "X6", "X7"})
+    EXPECT_FALSE(text.contains(QStringLiteral("<Transition Id=\"%1\"").arg(QLatin1String(association))));
+  // Stores by name, both occurrences, each with its own reference.
+  EXPECT_EQ(text.count(QStringLiteral("<DataStore Id=")), 2);
+  EXPECT_EQ(writer.DataStoreCount, 2);
+  EXPECT_NE(writer.DataStoreValues[0], writer.DataStoreValues[1]);
+  // Artifacts stay grey whatever their colour.
+  EXPECT_EQ(text.count(QStringLiteral("BorderColor=\"-2763307\" FillColor=\"-2763307\"")), 2);
+  EXPECT_TRUE(text.contains(QStringLiteral("TextAnnotation=\"Nota: prazo de 2&#xA;dias\"")));
+}
+
+TEST_P(RunTest, CountsVerticalPoolsAndLanesOfTheModelLastExported)
+{
+  EXPECT_EQ(writer.CountVerticalLanes(), 0);
+  Model("MOD", "Vertical");
+  Node("MOD", "P1", 20, "Pool", QRect(0, 0, 600, 1000), 147);
+  Node("MOD", "L1", 20, "A", QRect(0, 0, 300, 1000), 148);
+  Node("MOD", "L2", 20, "B", QRect(300, 0, 300, 1000), 148);
+  ASSERT_TRUE(writer.ExportModel(Path(QStringLiteral("v.xpdl")), "MOD", false, false));
+  EXPECT_EQ(writer.CountVerticalLanes(), 3);
+}
+
+TEST_P(RunTest, GivesFalseAndLeavesNoFileWhenItCannotStart)
+{
+  Model("MOD", "Vendas");
+  const QString path = Path(QStringLiteral("none.xpdl"));
+  EXPECT_FALSE(writer.ExportModel(path, "0", false, false));
+  EXPECT_FALSE(writer.ExportModel(QString(), "MOD", false, false));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  kClassXPDLExport unset;
+  EXPECT_FALSE(unset.ExportModel(path, "MOD", false, false));
+  EXPECT_FALSE(writer.ExportModel(folder, "MOD", false, false));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_P(RunTest, KeepsAnEarlierFileWhenAWriteQueryOrTheModelFails)
+{
+  SmallModel();
+  const QString path = Path(QStringLiteral("kept.xpdl"));
+  {
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  auto untouched = [&](const char *why) {
+    EXPECT_EQ(ReadAll(path), QByteArray("earlier")) << why;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"kept.xpdl"})) << why;
+  };
+  // A short write in the middle of the run (a full disk).
+  int blocks = 0;
+  writer.SetWriteHook([&](const QByteArray &) { return ++blocks != 7; });
+  EXPECT_FALSE(writer.ExportModel(path, "MOD", true, true));
+  untouched("short write");
+  writer.SetWriteHook({});
+  // The model deleted by another user meanwhile.
+  ASSERT_EQ(SqlExecute(query, QStringLiteral("DELETE FROM dbModel WHERE ModelID = ?"), {"MOD"}), 1);
+  EXPECT_FALSE(writer.ExportModel(path, "MOD", true, true));
+  untouched("deleted model");
+  Model("MOD", "Vendas");
+  // The connection lost in the middle of the run.
+  blocks = 0;
+  writer.SetWriteHook([&](const QByteArray &) {
+    if (++blocks == 3)
+      connection.Close();
+    return true;
+  });
+  EXPECT_FALSE(writer.ExportModel(path, "MOD", true, true));
+  untouched("lost connection");
+  writer.SetWriteHook({});
+}
+
+TEST_P(RunTest, RefusesAFolderItCannotWriteIn)
+{
+  Model("MOD", "Vendas");
+  EXPECT_FALSE(writer.ExportModel(Path(QStringLiteral("missing/x.xpdl")), "MOD", false, false));
+  {
+    QFile plain(Path(QStringLiteral("plain.txt")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  }
+  EXPECT_FALSE(writer.ExportModel(Path(QStringLiteral("plain.txt/x.xpdl")), "MOD", false, false));
+  const QString ro = Path(QStringLiteral("ro"));
+  ASSERT_TRUE(QDir().mkpath(ro));
+  QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QFile probe(ro + QStringLiteral("/probe"));
+  const bool enforced = !probe.open(QIODevice::WriteOnly);
+  probe.remove();
+  if (enforced) {
+    EXPECT_FALSE(writer.ExportModel(ro + QStringLiteral("/x.xpdl"), "MOD", false, false));
+    EXPECT_TRUE(QDir(ro).entryList(QDir::Files).isEmpty());
+  }
+  QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
+}  // namespace
