@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "clock.h"
+#include "kclassxpdlimport.h"
 #include "xpdlexportfixture.h"
 
 using repotest::Backend;
@@ -373,6 +374,91 @@ TEST_P(RunTest, RefusesAFolderItCannotWriteIn)
     EXPECT_TRUE(QDir(ro).entryList(QDir::Files).isEmpty());
   }
   QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_P(RunTest, ReadsBackThroughTheXpdlReaderIntoTheSameModel)
+{
+  SmallModel();
+  for (const bool converted : {false, true}) {
+    const QString path = Path(QStringLiteral("back.xpdl"));
+    ASSERT_TRUE(writer.ExportModel(path, "MOD", converted, converted));
+    kClassXPDLImport reader;
+    ASSERT_TRUE(reader.OpenFile(path)) << reader.ErrorMessage().toStdString();
+    ASSERT_TRUE(reader.ReadFile()) << reader.ErrorMessage().toStdString();
+    // The file's own pools stay hidden by their marker; without it the
+    // visible pool would come back as a pool of its own.
+    EXPECT_EQ(reader.PoolCount(), 0);
+    kClassXPDLImport unmarked;
+    ASSERT_TRUE(unmarked.ReadBytes(ReadAll(path).replace(" zorv:Mistery=\"true\"", "")));
+    EXPECT_EQ(unmarked.PoolCount(), 1);
+    ASSERT_EQ(reader.LaneCount(), 2);
+    QHash<QString, xpdl_Object> lanes, nodes;
+    for (const xpdl_Object &o : reader.LaneRecords())
+      lanes.insert(o.Id, o);
+    for (const xpdl_Object &o : reader.NodeRecords())
+      nodes.insert(o.Id, o);
+    EXPECT_EQ(lanes.value("L1").Name, QStringLiteral("Vendas"));
+    EXPECT_EQ(lanes.value("L2").Name, QString::fromUtf8("Expedição"));
+    // The lanes keep their places: the second lies one lane height below the first.
+    EXPECT_EQ(lanes.value("L2").Y - lanes.value("L1").Y, converted ? 150 : 300);
+    EXPECT_EQ(lanes.value("L1").X, lanes.value("L2").X);
+    EXPECT_EQ(reader.TaskCount, 3);
+    EXPECT_EQ(reader.GatewayCount, 2);
+    EXPECT_EQ(reader.EventCount, 3);
+    EXPECT_EQ(reader.NodeCount(), 14);
+    EXPECT_EQ(reader.TransitionCount, 5);
+    EXPECT_EQ(reader.AssociationCount, 3);
+    EXPECT_EQ(reader.ConnectorCount(), 8);
+    const struct {
+      const char *id;
+      int type;
+      const char *name;
+    } expected[] = {{"T1", 194, "Registrar pedido"}, {"T2", 191, "Calcular frete"}, {"G1", 154, "Aprovado?"},
+                    {"G2", 151, ""},                {"E1", 160, "Início"},          {"E3", 180, "Fim"}};
+    for (const auto &e : expected) {
+      ASSERT_TRUE(nodes.contains(QLatin1String(e.id))) << e.id;
+      EXPECT_EQ(nodes.value(QLatin1String(e.id)).ObjectType, e.type) << e.id;
+      EXPECT_EQ(nodes.value(QLatin1String(e.id)).Name, QString::fromUtf8(e.name)) << e.id;
+    }
+    EXPECT_EQ(nodes.value("T3").Subtype, 1);
+    // The description sits escaped in its HTML paragraph; the reader takes
+    // the tags away and leaves the paragraph's own character references.
+    QString description = nodes.value("T2").Description;
+    description.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    EXPECT_EQ(description, QStringLiteral("Usa a tabela <frete> & taxas")) << description.toStdString();
+    EXPECT_EQ(nodes.value("A1").Kind, kRecordKindAnnotation);
+    EXPECT_EQ(nodes.value("GR").Kind, kRecordKindGroup);
+    QHash<QString, xpdl_Connector> flows;
+    for (const xpdl_Connector &c : reader.ConnectorRecords())
+      flows.insert(c.Id, c);
+    EXPECT_EQ(flows.value("X3").SourceId, QStringLiteral("T2"));
+    EXPECT_EQ(flows.value("X3").TargetId, QStringLiteral("G1"));
+    EXPECT_EQ(flows.value("X3").PointCount, 6);
+    EXPECT_EQ(flows.value("X5").TargetId, QStringLiteral("D1"));
+    // The association from the data store ends on its reference, a node of the file.
+    EXPECT_TRUE(nodes.contains(flows.value("X6").SourceId)) << flows.value("X6").SourceId.toStdString();
+    EXPECT_EQ(flows.value("X6").TargetId, QStringLiteral("T3"));
+  }
+}
+
+TEST_P(RunTest, NamesComeBackExactlyThroughTheReader)
+{
+  Model("MOD", QStringLiteral("Nomes"));
+  const QString name = QString::fromUtf8("Preço <total> & frete 😀");
+  Node("MOD", "TX", 131, name + QStringLiteral("\\"), QRect(0, 0, 184, 112));
+  Node("MOD", "GX", 151, name, QRect(300, 0, 80, 80));
+  Connector("MOD", "XX", "TX", "GX", 2, 13, 9, {{184, 56}, {300, 40}}, name);
+  const QString path = Path(QStringLiteral("names.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", false, false));
+  kClassXPDLImport reader;
+  ASSERT_TRUE(reader.OpenFile(path) && reader.ReadFile()) << reader.ErrorMessage().toStdString();
+  ASSERT_EQ(reader.NodeCount(), 2);
+  EXPECT_EQ(reader.NodeRecords()[0].Name, name + QStringLiteral("\\"));
+  EXPECT_EQ(reader.NodeRecords()[1].Name, name);
+  ASSERT_EQ(reader.ConnectorCount(), 1);
+  EXPECT_EQ(reader.ConnectorRecords()[0].Name, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RunTest, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -1,0 +1,176 @@
+#pragma once
+#include <QHash>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+
+// The flat records an interchange reader (XPDL or BPMN) fills from a file
+// and the import turns into pools, lanes, objects and connectors.
+
+// Record kinds (xpdl_Object::Kind); the import scales by kind.
+enum : std::uint8_t {
+  kRecordKindArtifact = 1,        // other artifact, a plain text object
+  kRecordKindPoolLane = 2,
+  kRecordKindTask = 3,
+  kRecordKindGateway = 4,
+  kRecordKindEvent = 5,
+  kRecordKindDataObject = 6,
+  kRecordKindDataStore = 7,
+  kRecordKindGroup = 8,           // the BPMN reader gives annotations this kind too
+  kRecordKindAnnotation = 9,
+};
+
+// One node of the file: pool, lane, activity, artifact, data object or
+// data store reference.
+struct xpdl_Object {
+  QString Id;
+  QString Name;
+  QString Description;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::int32_t BorderColor = 0;   // 0xRRGGBB as the file writes it
+  std::int32_t FillColor = 0;
+  QString ToolId;
+  QString DataStoreRef;
+  QString ParentPool;
+  QString Process;
+  bool Visible = false;
+  std::uint8_t Kind = 0;
+  std::uint8_t ObjectType = 0;
+  std::uint8_t OccType = 0;       // 0: the object type's own
+  std::uint8_t Subtype = 0;       // loop marker: 0 none, 1 loop, 2 multi vertical, 3 multi horizontal
+  QString ModelObjectId;          // set by the import once it created the node
+  QString ModelOccId;
+};
+
+// One edge of the file: transition (sequence flow), association or message flow.
+struct xpdl_Connector {
+  static constexpr int kMaxPoints = 6;
+  QString Id;
+  QString SourceId;
+  QString TargetId;
+  QString Name;
+  QString ToolId;
+  std::int32_t BorderColor = 0;
+  std::int32_t PointCount = 0;
+  std::array<QPoint, kMaxPoints> Points{};
+  std::uint8_t CxnType = 0;       // 0: the methodology's default type for the pair
+  std::uint8_t SourceDock = 0;    // eDock
+  std::uint8_t TargetDock = 0;
+};
+
+// One attribute an element reader asks for: its name, whether it must be
+// there, whether it is an integer, and its default (then its value).
+struct xpdl_Field {
+  QString Name;
+  bool Required = false;
+  bool Numeric = false;
+  QString Value;
+};
+
+// The ten counts an import dialog shows, in the order of its labels.
+enum kInterchangeCount {
+  kCountObjectsTotal,
+  kCountPoolsLanes,
+  kCountTasks,
+  kCountGateways,
+  kCountEvents,
+  kCountOthers,
+  kCountConnectorsTotal,
+  kCountTransitions,
+  kCountAssociations,
+  kCountMessageFlows,
+  kInterchangeCountSize
+};
+using kInterchangeCounts = std::array<int, kInterchangeCountSize>;
+
+// The records of one read and the access face the import is written
+// against. Texts are handed out prepared for display (trimmed, quotes
+// removed; the XPDL reader also wraps names there); the records keep them as
+// read. Storage grows with the file: no fixed capacity.
+class kInterchangeRecords {
+ public:
+  kInterchangeRecords() = default;
+  virtual ~kInterchangeRecords() = default;
+
+  int PoolCount() const { return int(Pools.size()); }
+  int LaneCount() const { return int(Lanes.size()); }
+  int NodeCount() const { return int(Nodes.size()); }
+  int ConnectorCount() const { return int(Connectors.size()); }
+
+  bool GetPool(int index, QString &Id, QString &Name, QString &Description, int &X, int &Y,
+               int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
+               std::uint8_t &OccType, std::uint8_t &Kind, bool &Visible) const;
+  bool GetLane(int index, QString &Id, QString &Name, QString &Description, int &X, int &Y,
+               int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
+               std::uint8_t &OccType, std::uint8_t &Kind) const;
+  bool GetNode(int index, QString &Id, QString &Name, QString &Description, int &X, int &Y,
+               int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
+               std::uint8_t &OccType, std::uint8_t &Kind, std::uint8_t &Subtype) const;
+  // The node's size when its kind is the one given.
+  bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
+  bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
+                    std::uint8_t &CxnType, std::uint8_t &SourceDock,
+                    std::uint8_t &TargetDock) const;
+  // The model ids of the first node with that id (exact comparison).
+  bool FindNodeModelIds(const QString &nodeId, QString &objectId, QString &occId) const;
+  // Stores nothing when either id is empty or the index is outside the nodes.
+  bool SetNodeModelIds(int index, const QString &objectId, const QString &occId);
+
+  // The counts of the last read; Others is the nodes that are neither tasks,
+  // gateways nor events.
+  kInterchangeCounts Counts() const;
+  // Writes the ten counts into the labels (any may be null), in the order of
+  // kInterchangeCount.
+  bool ShowCounts(QLabel *objectsTotal, QLabel *poolsLanes, QLabel *tasks, QLabel *gateways,
+                  QLabel *events, QLabel *others, QLabel *connectorsTotal, QLabel *transitions,
+                  QLabel *associations, QLabel *messageFlows);
+
+  // The records as read, for tests and the readers' own steps.
+  const std::vector<xpdl_Object> &PoolRecords() const { return Pools; }
+  const std::vector<xpdl_Object> &LaneRecords() const { return Lanes; }
+  const std::vector<xpdl_Object> &NodeRecords() const { return Nodes; }
+  const std::vector<xpdl_Connector> &ConnectorRecords() const { return Connectors; }
+
+  int TaskCount = 0;
+  int GatewayCount = 0;
+  int EventCount = 0;
+  int OtherCount = 0;
+  int TransitionCount = 0;
+  int AssociationCount = 0;
+  int MessageFlowCount = 0;
+
+ protected:
+  // Empty records and zero counts: every read starts here.
+  void ClearRecords();
+  // Rebuilds the id look-up after the nodes were filled; the first node of
+  // an id wins.
+  void IndexNodes();
+  // The index of the first node with that id, or -1.
+  int FindNodeIndex(const QString &id) const;
+
+  // Display preparation: the XPDL reader wraps names by type on access, the
+  // BPMN reader wraps them while reading.
+  bool wrapNamesOnAccess_ = false;
+
+  std::vector<xpdl_Object> Pools;
+  std::vector<xpdl_Object> Lanes;
+  std::vector<xpdl_Object> Nodes;
+  std::vector<xpdl_Connector> Connectors;
+  QHash<QString, int> nodeIndex_;
+};
+
+// Texts handed to the import: trimmed, and quotes of either kind removed
+// from a text that is not empty.
+QString InterchangeDisplayText(const QString &text);
+// The wrap width the XPDL reader gives a node name by object type: 22, 17,
+// 14, or 0 for no wrapping.
+int InterchangeNameWrapWidth(std::uint8_t objectType);
+// Line breaks of every kind (LF, CR, CR LF) as CR LF.
+QString InterchangeLineBreaks(const QString &text);

@@ -1,0 +1,898 @@
+#include "kclassxpdlimport.h"
+
+#include <algorithm>
+
+#include "kzorv_methodology_docks.h"
+
+namespace {
+
+// Codes of the XPDL element names the reader looks at. Names of the XPDL
+// namespace (any version) or of none that are not listed get kOther, names
+// of other namespaces 0.
+enum XpdlName : int {
+  kForeign = 0,
+  kOther,
+  kPackage,
+  kPools,
+  kPool,
+  kLanes,
+  kLane,
+  kArtifacts,
+  kArtifact,
+  kActivities,
+  kActivity,
+  kDataObjects,
+  kDataObject,
+  kDataStoreReferences,
+  kDataStoreReference,
+  kDataStores,
+  kDataStore,
+  kTransitions,
+  kTransition,
+  kAssociations,
+  kAssociation,
+  kMessageFlows,
+  kMessageFlow,
+  kNodeGraphicsInfos,
+  kConnectorGraphicsInfos,
+  kDescription,
+  kDocumentation,
+  kImplementation,
+  kTaskService,
+  kTaskSend,
+  kTaskReceive,
+  kTaskUser,
+  kTaskManual,
+  kTaskBusinessRule,
+  kTaskScript,
+  kLoop,
+  kRoute,
+  kEvent,
+  kStartEvent,
+  kIntermediateEvent,
+  kEndEvent,
+  kGroup,
+};
+
+struct NameCode {
+  const char16_t *name;
+  XpdlName code;
+};
+
+constexpr NameCode kNames[] = {
+    {u"Package", kPackage},
+    {u"Pools", kPools},
+    {u"Pool", kPool},
+    {u"Lanes", kLanes},
+    {u"Lane", kLane},
+    {u"Artifacts", kArtifacts},
+    {u"Artifact", kArtifact},
+    {u"Activities", kActivities},
+    {u"Activity", kActivity},
+    {u"DataObjects", kDataObjects},
+    {u"DataObject", kDataObject},
+    {u"DataStoreReferences", kDataStoreReferences},
+    {u"DataStoreReference", kDataStoreReference},
+    {u"DataStores", kDataStores},
+    {u"DataStore", kDataStore},
+    {u"Transitions", kTransitions},
+    {u"Transition", kTransition},
+    {u"Associations", kAssociations},
+    {u"Association", kAssociation},
+    {u"MessageFlows", kMessageFlows},
+    {u"MessageFlow", kMessageFlow},
+    {u"NodeGraphicsInfos", kNodeGraphicsInfos},
+    {u"ConnectorGraphicsInfos", kConnectorGraphicsInfos},
+    {u"Description", kDescription},
+    {u"Documentation", kDocumentation},
+    {u"Implementation", kImplementation},
+    {u"TaskService", kTaskService},
+    {u"TaskSend", kTaskSend},
+    {u"TaskReceive", kTaskReceive},
+    {u"TaskUser", kTaskUser},
+    {u"TaskManual", kTaskManual},
+    {u"TaskBusinessRule", kTaskBusinessRule},
+    {u"TaskScript", kTaskScript},
+    {u"Loop", kLoop},
+    {u"Route", kRoute},
+    {u"Event", kEvent},
+    {u"StartEvent", kStartEvent},
+    {u"IntermediateEvent", kIntermediateEvent},
+    {u"EndEvent", kEndEvent},
+    {u"Group", kGroup},
+};
+
+bool IsXpdlNamespace(QStringView uri)
+{
+  return uri.isEmpty() ||
+         (AsciiContainsNoCase(uri, u"wfmc.org") && AsciiContainsNoCase(uri, u"XPDL"));
+}
+
+int XpdlNameCode(QStringView uri, QStringView local)
+{
+  if (!IsXpdlNamespace(uri))
+    return kForeign;
+  for (const NameCode &n : kNames)
+    if (AsciiEqualsNoCase(local, QStringView(n.name)))
+      return n.code;
+  return kOther;
+}
+
+std::vector<int> FirstOnly(int section)
+{
+  return section < 0 ? std::vector<int>{} : std::vector<int>{section};
+}
+
+bool KeepsText(int code) { return code == kDescription || code == kDocumentation; }
+
+// The 48 letter entities of rich descriptions, in the order they are replaced.
+const QList<QPair<QString, QString>> &LetterEntities()
+{
+  static const QList<QPair<QString, QString>> table = [] {
+    QList<QPair<QString, QString>> t;
+    t.append({QStringLiteral("&nbsp;"), QStringLiteral("\r\n")});
+    t.append({QStringLiteral("&ccedil;"), QStringLiteral("ç")});
+    t.append({QStringLiteral("&Ccedil;"), QStringLiteral("Ç")});
+    t.append({QStringLiteral("&szlig;"), QStringLiteral("ß")});
+    t.append({QStringLiteral("&atilde;"), QStringLiteral("ã")});
+    t.append({QStringLiteral("&otilde;"), QStringLiteral("õ")});
+    t.append({QStringLiteral("&Atilde;"), QStringLiteral("Ã")});
+    t.append({QStringLiteral("&Otilde;"), QStringLiteral("Õ")});
+    const QString letters = QStringLiteral("aeiouAEIOU");
+    const struct {
+      const char *suffix;
+      const char16_t *accented;
+    } families[] = {{"acute;", u"áéíóúÁÉÍÓÚ"},
+                    {"grave;", u"àèìòùÀÈÌÒÙ"},
+                    {"circ;", u"âêîôûÂÊÎÔÛ"},
+                    {"uml;", u"äëïöüÄËÏÖÜ"}};
+    for (const auto &f : families)
+      for (int i = 0; i < letters.size(); ++i)
+        t.append({QString(QLatin1Char('&')) + letters.at(i) + QLatin1String(f.suffix),
+                  QString(QChar(f.accented[i]))});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+bool XpdlNormalizeInteger(QString &text)
+{
+  if (text.isEmpty())
+    return false;
+  QString cut = text;
+  const qsizetype dot = cut.indexOf(QLatin1Char('.'));
+  if (dot >= 0)
+    cut.truncate(dot);
+  const qsizetype comma = cut.indexOf(QLatin1Char(','));
+  if (comma >= 0)
+    cut.truncate(comma);
+  bool ok = false;
+  const int value = cut.toInt(&ok);
+  if (!ok)
+    return false;
+  text = QString::number(value);
+  return true;
+}
+
+QString XpdlDecodeName(const QString &text)
+{
+  if (text.isEmpty() || text == QLatin1String("0"))
+    return {};
+  return InterchangeLineBreaks(text);
+}
+
+QString XpdlCleanDescription(const QString &text)
+{
+  QString t = text;
+  if (t.contains(QLatin1Char('<')))
+    t.replace(QLatin1String("</p>"), QLatin1String("\r\n"));
+  // Tags go one at a time from the left, the text trimmed before each
+  // removal; done in one pass, so a long rich text costs no more than its length.
+  const QString trimmed = t.trimmed();
+  const qsizetype firstLt = trimmed.indexOf(QLatin1Char('<'));
+  if (firstLt >= 0 && trimmed.indexOf(QLatin1Char('>'), firstLt + 1) >= 0) {
+    QString out;
+    out.reserve(trimmed.size());
+    qsizetype i = 0;
+    while (i < trimmed.size()) {
+      const qsizetype lt = trimmed.indexOf(QLatin1Char('<'), i);
+      const qsizetype gt = lt < 0 ? -1 : trimmed.indexOf(QLatin1Char('>'), lt + 1);
+      if (gt < 0) {
+        out += QStringView(trimmed).mid(i);
+        break;
+      }
+      out += QStringView(trimmed).mid(i, lt - i);
+      // The trim before this removal drops what the earlier removals left blank at the front.
+      if (out.trimmed().isEmpty())
+        out.clear();
+      i = gt + 1;
+    }
+    t = out;
+  }
+  if (t.isEmpty() || t == QLatin1String("0"))
+    return {};
+  if (t.contains(QLatin1Char('&')))
+    for (const auto &e : LetterEntities())
+      t.replace(e.first, e.second);
+  return XpdlDecodeName(t);
+}
+
+kClassXPDLImport::kClassXPDLImport() { wrapNamesOnAccess_ = true; }
+
+bool kClassXPDLImport::OpenFile(const QString &path)
+{
+  ClearRecords();
+  CloseFile();
+  error_.clear();
+  path_ = path;
+  if (!ReadInterchangeFile(path, bytes_, error_))
+    return false;
+  open_ = true;
+  return true;
+}
+
+bool kClassXPDLImport::CloseFile()
+{
+  const bool wasOpen = open_;
+  open_ = false;
+  bytes_.clear();
+  return wasOpen;
+}
+
+bool kClassXPDLImport::ReadFile(const ProgressFn &progress)
+{
+  ClearRecords();
+  if (!open_) {
+    if (error_.isEmpty())
+      error_ = QStringLiteral("Nenhum arquivo aberto para leitura.");
+    return false;
+  }
+  return ReadTree(progress);
+}
+
+bool kClassXPDLImport::ReadBytes(const QByteArray &bytes, const ProgressFn &progress)
+{
+  ClearRecords();
+  error_.clear();
+  bytes_ = bytes;
+  open_ = true;
+  const bool ok = ReadTree(progress);
+  CloseFile();
+  return ok;
+}
+
+bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
+{
+  error_.clear();
+  dataStores_.clear();
+  auto step = [&](int position) {
+    if (progress)
+      progress(position);
+  };
+  step(0);
+  const bool parsed = tree_.Parse(
+      bytes_, XpdlNameCode, KeepsText,
+      [&](int percent) { step(percent * 80 / 100); });
+  if (!parsed) {
+    error_ = tree_.ErrorText();
+    ClearRecords();
+    return false;
+  }
+  if (tree_.Size() == 0 || tree_.Node(0).code != kPackage) {
+    error_ = QStringLiteral("O arquivo não é um arquivo XPDL: o elemento raiz é <%1>.")
+                 .arg(tree_.Size() ? tree_.LocalName(0) : QString());
+    ClearRecords();
+    tree_ = kXmlTree();
+    return false;
+  }
+
+  int pools = -1, artifacts = -1, dataStores = -1, associations = -1, messageFlows = -1;
+  std::vector<int> lanes, activities, dataObjects, references, transitions;
+  for (int i = 0; i < tree_.Size(); ++i) {
+    switch (tree_.Node(i).code) {
+      case kPools: if (pools < 0) pools = i; break;
+      case kArtifacts: if (artifacts < 0) artifacts = i; break;
+      case kDataStores: if (dataStores < 0) dataStores = i; break;
+      case kAssociations: if (associations < 0) associations = i; break;
+      case kMessageFlows: if (messageFlows < 0) messageFlows = i; break;
+      case kLanes: lanes.push_back(i); break;
+      case kActivities: activities.push_back(i); break;
+      case kDataObjects: dataObjects.push_back(i); break;
+      case kDataStoreReferences: references.push_back(i); break;
+      case kTransitions: transitions.push_back(i); break;
+      default: break;
+    }
+  }
+  Nodes.reserve(size_t(tree_.Size() / 8));
+  Connectors.reserve(size_t(tree_.Size() / 12));
+  ReadPools(pools);
+  step(82);
+  ReadLanes(lanes);
+  step(84);
+  ReadArtifacts(artifacts);
+  step(85);
+  ReadActivities(activities, false);
+  step(88);
+  ReadActivities(dataObjects, true);
+  step(89);
+  ReadDataStores(dataStores);
+  ReadDataStoreReferences(references);
+  step(90);
+  ReadConnectors(transitions, kTransition, TransitionCount);
+  step(93);
+  ReadConnectors(FirstOnly(associations), kAssociation, AssociationCount);
+  step(95);
+  ReadConnectors(FirstOnly(messageFlows), kMessageFlow, MessageFlowCount);
+  step(96);
+  IndexNodes();
+  ResolveDocks();
+  tree_ = kXmlTree();
+  step(100);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes, graphics and descriptions
+
+bool kClassXPDLImport::ReadField(int element, xpdl_Field &field) const
+{
+  bool found = false;
+  const QString value = XmlAttribute(tree_.Node(element), field.Name, &found);
+  if (!found)
+    return !field.Required;
+  field.Value = value;
+  if (field.Numeric && !XpdlNormalizeInteger(field.Value) && field.Required)
+    field.Value = QStringLiteral("0");
+  return !field.Value.isEmpty() || !field.Required;
+}
+
+bool kClassXPDLImport::ReadFields(int element, std::initializer_list<xpdl_Field *> fields) const
+{
+  for (xpdl_Field *f : fields)
+    if (!ReadField(element, *f))
+      return false;
+  return true;
+}
+
+bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node) const
+{
+  const int infos = tree_.FirstChildOf(element, kNodeGraphicsInfos);
+  if (infos < 0)
+    return false;
+  xpdl_Field fields[] = {{QStringLiteral("XCoordinate"), true, true, {}},
+                         {QStringLiteral("YCoordinate"), true, true, {}},
+                         {QStringLiteral("Width"), true, true, {}},
+                         {QStringLiteral("Height"), true, true, {}},
+                         {QStringLiteral("FillColor"), false, true, QStringLiteral("-657665")},
+                         {QStringLiteral("BorderColor"), false, true, QStringLiteral("-16553830")},
+                         {QStringLiteral("ToolId"), false, false, QStringLiteral("Not Defined")}};
+  // Each value comes from the first element of the block that carries it;
+  // one walk over the block finds them all.
+  int holders[7] = {-1, -1, -1, -1, -1, -1, -1};
+  const int end = tree_.Node(infos).end;
+  for (int i = infos + 1; i < end; ++i) {
+    if (tree_.Node(i).code == kForeign)
+      continue;
+    for (const kXmlAttr &a : tree_.Node(i).Attributes())
+      for (int k = 0; k < 7; ++k)
+        if (holders[k] < 0 && AsciiEqualsNoCase(a.name, fields[k].Name))
+          holders[k] = i;
+  }
+  for (int k = 0; k < 7; ++k) {
+    xpdl_Field &f = fields[k];
+    const QString fallback = f.Value;
+    const int holder = holders[k];
+    if (holder >= 0 && !ReadField(holder, f))
+      return false;
+    if (holder < 0 && f.Required)
+      return false;
+    // A colour that is not a number (XPDL allows other colour texts) keeps its default.
+    if (f.Numeric && !f.Required) {
+      bool ok = false;
+      f.Value.toInt(&ok);
+      if (!ok)
+        f.Value = fallback;
+    }
+  }
+  node.X = fields[0].Value.toInt();
+  node.Y = fields[1].Value.toInt();
+  node.Width = fields[2].Value.toInt();
+  node.Height = fields[3].Value.toInt();
+  node.FillColor = fields[4].Value.toInt();
+  node.BorderColor = fields[5].Value.toInt();
+  node.ToolId = fields[6].Value;
+  return true;
+}
+
+QString kClassXPDLImport::ReadDescription(int element, int code, bool *found) const
+{
+  const int child = tree_.FirstChildOf(element, code);
+  if (found)
+    *found = child >= 0;
+  return child < 0 ? QString() : XpdlCleanDescription(tree_.Node(child).text);
+}
+
+// ---------------------------------------------------------------------------
+// Pools and lanes
+
+void kClassXPDLImport::ReadPools(int section)
+{
+  if (section < 0)
+    return;
+  for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+    if (tree_.Node(e).code != kPool)
+      continue;
+    xpdl_Object pool;
+    if (!ReadNodeGraphics(e, pool))
+      continue;
+    pool.Description = ReadDescription(e, kDescription);
+    xpdl_Field id{QStringLiteral("Id"), true, false, {}};
+    xpdl_Field name{QStringLiteral("Name"), false, false, {}};
+    xpdl_Field process{QStringLiteral("Process"), true, false, {}};
+    xpdl_Field boundary{QStringLiteral("BoundaryVisible"), false, false, {}};
+    if (!ReadFields(e, {&id, &name, &process, &boundary}))
+      continue;
+    pool.Id = id.Value;
+    pool.Name = XpdlDecodeName(name.Value);
+    pool.Process = process.Value;
+    const QString visible = boundary.Value.trimmed();
+    pool.Visible = boundary.Value == QLatin1String("1") || AsciiEqualsNoCase(visible, u"TRUE");
+    // Our own writer marks the pools it writes so, in any namespace or none.
+    if (XmlHasAttribute(tree_.Node(e), u"Mistery"))
+      pool.Visible = false;
+    if (pool.Width < 3 || pool.Height < 3 || !pool.Visible)
+      continue;
+    pool.Kind = kRecordKindPoolLane;
+    pool.ObjectType = 20;
+    pool.OccType = 146;
+    Pools.push_back(std::move(pool));
+  }
+}
+
+void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
+{
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != kLane)
+        continue;
+      xpdl_Object lane;
+      if (!ReadNodeGraphics(e, lane))
+        continue;
+      lane.Description = ReadDescription(e, kDescription);
+      xpdl_Field id{QStringLiteral("Id"), true, false, {}};
+      xpdl_Field name{QStringLiteral("Name"), false, false, {}};
+      xpdl_Field parent{QStringLiteral("ParentPool"), false, false, {}};
+      if (!ReadFields(e, {&id, &name, &parent}))
+        continue;
+      lane.Id = id.Value;
+      lane.Name = XpdlDecodeName(name.Value);
+      lane.ParentPool = parent.Value;
+      // The lane's Y is an offset from its pool's top; it spans the pool.
+      for (xpdl_Object &pool : Pools)
+        if (pool.Id == lane.ParentPool) {
+          lane.X = pool.X;
+          lane.Y += pool.Y;
+          lane.Width = pool.Width;
+          pool.Visible = false;
+          break;
+        }
+      if (lane.Width < 3 || lane.Height < 3)
+        continue;
+      lane.Kind = kRecordKindPoolLane;
+      lane.ObjectType = 20;
+      lane.OccType = 146;
+      Lanes.push_back(std::move(lane));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+void kClassXPDLImport::ReadArtifacts(int section)
+{
+  if (section < 0)
+    return;
+  for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+    if (tree_.Node(e).code != kArtifact)
+      continue;
+    xpdl_Object node;
+    if (!ReadNodeGraphics(e, node))
+      continue;
+    xpdl_Field id{QStringLiteral("Id"), true, false, {}};
+    xpdl_Field type{QStringLiteral("ArtifactType"), true, false, {}};
+    xpdl_Field name{QStringLiteral("Name"), false, false, {}};
+    xpdl_Field annotation{QStringLiteral("TextAnnotation"), false, false, {}};
+    if (!ReadFields(e, {&id, &type, &name, &annotation}))
+      continue;
+    node.Id = id.Value;
+    if (AsciiEqualsNoCase(type.Value, u"GROUP")) {
+      node.Description = ReadDescription(e, kDescription);
+      node.Name = XpdlDecodeName(name.Value);
+      node.ObjectType = node.OccType = 142;
+      node.Kind = kRecordKindGroup;
+    } else if (AsciiEqualsNoCase(type.Value, u"ANNOTATION")) {
+      node.Name = XpdlDecodeName(annotation.Value);
+      node.ObjectType = node.OccType = 80;
+      node.Kind = kRecordKindAnnotation;
+    } else {
+      node.Description = ReadDescription(e, kDescription);
+      node.ObjectType = node.OccType = 80;
+      node.Kind = kRecordKindArtifact;
+    }
+    Nodes.push_back(std::move(node));
+  }
+}
+
+bool kClassXPDLImport::BuildNode(int element, xpdl_Object &node, bool dataStoreReference)
+{
+  if (!ReadNodeGraphics(element, node))
+    return false;
+  xpdl_Field id{QStringLiteral("Id"), true, false, {}};
+  xpdl_Field name{QStringLiteral("Name"), false, false, {}};
+  xpdl_Field ref{QStringLiteral("DataStoreRef"), true, false, {}};
+  if (!ReadFields(element, {&id, &name}) || (dataStoreReference && !ReadField(element, ref)))
+    return false;
+  node.Id = id.Value;
+  node.Name = XpdlDecodeName(name.Value);
+  node.Description = ReadDescription(element, kDescription);
+  if (dataStoreReference) {
+    node.DataStoreRef = ref.Value;
+    node.ObjectType = node.OccType = 144;
+    node.Kind = kRecordKindDataStore;
+  } else {
+    const Classification c = ClassifyActivity(element);
+    node.ObjectType = c.ObjectType;
+    node.Kind = c.Kind;
+    node.Subtype = c.Subtype;
+    node.OccType = 0;
+  }
+  return true;
+}
+
+void kClassXPDLImport::ReadActivities(const std::vector<int> &sections, bool dataObjects)
+{
+  const int code = dataObjects ? kDataObject : kActivity;
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != code)
+        continue;
+      xpdl_Object node;
+      const bool accepted = BuildNode(e, node, false);
+      if (dataObjects) {
+        // Data objects take a place whether or not they could be read.
+        node.ObjectType = node.OccType = 140;
+        node.Kind = kRecordKindDataObject;
+        node.Description = ReadDescription(e, kDocumentation);
+        Nodes.push_back(std::move(node));
+      } else if (accepted) {
+        Nodes.push_back(std::move(node));
+      }
+    }
+}
+
+void kClassXPDLImport::ReadDataStores(int section)
+{
+  if (section < 0)
+    return;
+  for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+    if (tree_.Node(e).code != kDataStore)
+      continue;
+    xpdl_Field id{QStringLiteral("ID"), true, false, {}};
+    xpdl_Field name{QStringLiteral("Name"), true, false, {}};
+    if (!ReadFields(e, {&id, &name}) || dataStores_.contains(id.Value))
+      continue;
+    dataStores_.insert(id.Value,
+                       {XpdlDecodeName(name.Value), ReadDescription(e, kDocumentation)});
+  }
+}
+
+void kClassXPDLImport::ReadDataStoreReferences(const std::vector<int> &sections)
+{
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != kDataStoreReference)
+        continue;
+      xpdl_Object node;
+      if (!BuildNode(e, node, true))
+        continue;
+      // Named after the data store it refers to, when there is one.
+      const auto store = dataStores_.constFind(node.DataStoreRef);
+      if (store != dataStores_.cend()) {
+        node.Name = store->Name;
+        node.Description = store->Description;
+      }
+      Nodes.push_back(std::move(node));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Classification
+
+kClassXPDLImport::Classification kClassXPDLImport::ClassifyActivity(int activity)
+{
+  Classification c;
+  const int implementation = tree_.FirstChildOf(activity, kImplementation);
+  if (implementation >= 0) {
+    c.ObjectType = ImplementationType(implementation);
+    c.Kind = kRecordKindTask;
+    c.Subtype = LoopMarker(activity);
+    ++TaskCount;
+    return c;
+  }
+  const int route = tree_.FirstChildOf(activity, kRoute);
+  if (route >= 0) {
+    c.ObjectType = RouteType(route);
+    c.Kind = kRecordKindGateway;
+    ++GatewayCount;
+    return c;
+  }
+  const int event = tree_.FirstChildOf(activity, kEvent);
+  if (event >= 0) {
+    c.ObjectType = EventType(event);
+    c.Kind = kRecordKindEvent;
+    ++EventCount;
+    return c;
+  }
+  const int artifact = tree_.FirstChildOf(activity, kArtifact);
+  if (artifact >= 0) {
+    const kXmlNode &a = tree_.Node(artifact);
+    bool annotation = XmlHasAttribute(a, u"TextAnnotation");
+    for (const kXmlAttr &attr : a.Attributes())
+      annotation = annotation || AsciiContainsNoCase(attr.value, u"TextAnnotation");
+    bool group = false;
+    for (int i = artifact + 1; i < a.end && !group; ++i)
+      group = tree_.Node(i).code == kGroup;
+    c.ObjectType = (!annotation && group) ? 142 : 80;
+    c.Kind = c.ObjectType == 142 ? kRecordKindGroup : kRecordKindAnnotation;
+    return c;
+  }
+  // A sub-process or any other activity: an abstract task, not counted as one.
+  c.ObjectType = 190;
+  c.Kind = kRecordKindTask;
+  return c;
+}
+
+std::uint8_t kClassXPDLImport::ImplementationType(int implementation) const
+{
+  static constexpr struct {
+    XpdlName name;
+    std::uint8_t type;
+  } kTasks[] = {{kTaskService, 191}, {kTaskSend, 192},         {kTaskReceive, 193},
+                {kTaskUser, 194},    {kTaskManual, 195},       {kTaskBusinessRule, 196},
+                {kTaskScript, 197}};
+  const int end = tree_.Node(implementation).end;
+  for (const auto &t : kTasks)
+    for (int i = implementation + 1; i < end; ++i)
+      if (tree_.Node(i).code == t.name)
+        return t.type;
+  return 190;
+}
+
+namespace {
+
+// The words an element and its descendants carry in their names and
+// attribute values (not ids, names or texts), for the keyword tests.
+QString MarkerWords(const kXmlTree &tree, int element, bool withOwnName)
+{
+  QString words;
+  const int end = tree.Node(element).end;
+  for (int i = element; i < end; ++i) {
+    const kXmlNode &n = tree.Node(i);
+    if (n.code == kForeign)
+      continue;
+    if (i != element || withOwnName)
+      words += tree.LocalName(i) + QLatin1Char(' ');
+    for (const kXmlAttr &a : n.Attributes())
+      if (!AsciiEqualsNoCase(a.name, u"Id") && !AsciiEqualsNoCase(a.name, u"Name"))
+        words += a.value + QLatin1Char(' ');
+  }
+  return words;
+}
+
+bool HasThrowValue(const kXmlTree &tree, int element)
+{
+  const int end = tree.Node(element).end;
+  for (int i = element; i < end; ++i)
+    for (const kXmlAttr &a : tree.Node(i).Attributes())
+      if (AsciiEqualsNoCase(a.value, u"THROW"))
+        return true;
+  return false;
+}
+
+}  // namespace
+
+std::uint8_t kClassXPDLImport::LoopMarker(int activity) const
+{
+  const int loop = tree_.FirstChildOf(activity, kLoop);
+  if (loop < 0)
+    return 0;
+  const QString words = MarkerWords(tree_, loop, false);
+  if (AsciiContainsNoCase(words, u"Standard"))
+    return 1;
+  if (AsciiContainsNoCase(words, u"MultiInstance"))
+    return 2;
+  return 0;
+}
+
+std::uint8_t kClassXPDLImport::RouteType(int route) const
+{
+  const kXmlNode &r = tree_.Node(route);
+  // Only the presence of these attributes counts, whatever their value.
+  if (XmlHasAttribute(r, u"MarkerVisible"))
+    return 154;
+  if (XmlHasAttribute(r, u"ExclusiveType"))
+    return 155;
+  if (!XmlHasAttribute(r, u"GatewayType"))
+    return 150;
+  QString values;
+  for (const kXmlAttr &a : r.Attributes())
+    values += a.value + QLatin1Char(' ');
+  if (AsciiContainsNoCase(values, u"Complex"))
+    return 156;
+  if (AsciiContainsNoCase(values, u"ParallelEventBased"))
+    return 155;
+  if (AsciiContainsNoCase(values, u"Parallel"))
+    return 151;
+  if (AsciiContainsNoCase(values, u"Inclusive"))
+    return 152;
+  return 150;
+}
+
+std::uint8_t kClassXPDLImport::EventType(int event) const
+{
+  const int start = tree_.FirstChildOf(event, kStartEvent);
+  const int intermediate = start >= 0 ? -1 : tree_.FirstChildOf(event, kIntermediateEvent);
+  const int end = (start >= 0 || intermediate >= 0) ? -1 : tree_.FirstChildOf(event, kEndEvent);
+  struct Row {
+    const char16_t *word;
+    int needsThrow;  // 1 with the quoted THROW, 0 without it, -1 either
+    std::uint8_t type;
+  };
+  auto pick = [&](int element, std::initializer_list<Row> rows, std::uint8_t none) {
+    const QString words = MarkerWords(tree_, element, false);
+    const bool throws = HasThrowValue(tree_, element);
+    for (const Row &row : rows)
+      if (AsciiContainsNoCase(words, QStringView(row.word)) &&
+          (row.needsThrow < 0 || row.needsThrow == (throws ? 1 : 0)))
+        return row.type;
+    return none;
+  };
+  if (start >= 0)
+    return pick(start,
+                {{u"ParallelMultiple", -1, 206},
+                 {u"Multiple", -1, 168},
+                 {u"Signal", -1, 205},
+                 {u"Conditional", -1, 166},
+                 {u"Timer", -1, 162},
+                 {u"Message", -1, 161}},
+                160);
+  if (intermediate >= 0)
+    return pick(intermediate,
+                {{u"ParallelMultiple", -1, 209},
+                 {u"Multiple", 1, 178},
+                 {u"Multiple", 0, 179},
+                 {u"Compensation", -1, 175},
+                 {u"Link", 1, 177},
+                 {u"Link", 0, 216},
+                 {u"Escalation", -1, 210},
+                 {u"Signal", 1, 208},
+                 {u"Signal", 0, 215},
+                 {u"Conditional", -1, 176},
+                 {u"Timer", -1, 172},
+                 {u"Message", 1, 171},
+                 {u"Message", 0, 214}},
+                170);
+  if (end >= 0)
+    return pick(end,
+                {{u"Multiple", -1, 188},
+                 {u"Terminate", -1, 189},
+                 {u"Compensation", -1, 185},
+                 {u"Error", -1, 183},
+                 {u"Cancel", -1, 184},
+                 {u"Escalation", -1, 213},
+                 {u"Signal", -1, 211},
+                 {u"Message", -1, 181}},
+                180);
+  return 170;
+}
+
+// ---------------------------------------------------------------------------
+// Connectors
+
+bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool transition)
+{
+  xpdl_Field fields[] = {
+      {QStringLiteral("Id"), true, false, {}},
+      {transition ? QStringLiteral("From") : QStringLiteral("Source"), true, false, {}},
+      {transition ? QStringLiteral("To") : QStringLiteral("Target"), true, false, {}},
+      {QStringLiteral("Name"), false, false, {}},
+      {QStringLiteral("ToolId"), false, false, QStringLiteral("Zorv Rararad")},
+      {QStringLiteral("BorderColor"), false, true, QStringLiteral("-8621687")}};
+  if (!ReadFields(element, {&fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5]}))
+    return false;
+  cxn.Id = fields[0].Value;
+  cxn.SourceId = fields[1].Value;
+  cxn.TargetId = fields[2].Value;
+  cxn.Name = XpdlDecodeName(fields[3].Value);
+  cxn.ToolId = fields[4].Value;
+  bool colourOk = false;
+  cxn.BorderColor = fields[5].Value.toInt(&colourOk);
+  if (!colourOk)
+    cxn.BorderColor = -8621687;
+
+  const int infos = tree_.FirstChildOf(element, kConnectorGraphicsInfos);
+  if (infos < 0)
+    return false;
+  std::vector<int> xs, ys;
+  const int end = tree_.Node(infos).end;
+  for (int i = infos + 1; i < end; ++i) {
+    const kXmlNode &n = tree_.Node(i);
+    if (n.code == kForeign)
+      continue;
+    if (XmlHasAttribute(n, u"XCoordinate"))
+      xs.push_back(i);
+    if (XmlHasAttribute(n, u"YCoordinate"))
+      ys.push_back(i);
+  }
+  cxn.PointCount = int(xs.size());
+  if (cxn.PointCount < 2)
+    return false;
+  cxn.PointCount = std::min(cxn.PointCount, xpdl_Connector::kMaxPoints);
+  for (int p = 0; p < cxn.PointCount; ++p) {
+    if (size_t(p) >= ys.size())
+      return false;
+    xpdl_Field x{QStringLiteral("XCoordinate"), true, true, {}};
+    xpdl_Field y{QStringLiteral("YCoordinate"), true, true, {}};
+    if (!ReadField(xs[size_t(p)], x) || !ReadField(ys[size_t(p)], y))
+      return false;
+    cxn.Points[size_t(p)] = QPoint(x.Value.toInt(), y.Value.toInt());
+  }
+  return true;
+}
+
+void kClassXPDLImport::ReadConnectors(const std::vector<int> &sections, int elementCode,
+                                      int &counter)
+{
+  const bool transitions = elementCode == kTransition;
+  for (const int section : sections)
+    for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
+      if (tree_.Node(e).code != elementCode)
+        continue;
+      // Every connector takes a place, whether or not its route could be read.
+      xpdl_Connector cxn;
+      BuildConnector(e, cxn, transitions);
+      Connectors.push_back(std::move(cxn));
+      ++counter;
+    }
+}
+
+void kClassXPDLImport::ResolveDocks()
+{
+  for (xpdl_Connector &c : Connectors) {
+    c.CxnType = 0;
+    // A missing end node reads as an empty rectangle at the origin, a route
+    // that could not be read as points at the origin.
+    const QPoint first = c.Points[0];
+    const QPoint last = c.Points[size_t(std::clamp(c.PointCount, 1, xpdl_Connector::kMaxPoints) - 1)];
+    int source[4] = {0, 0, 0, 0};
+    int target[4] = {0, 0, 0, 0};
+    auto rectOf = [&](const QString &id, int *rect) {
+      const int i = FindNodeIndex(id);
+      if (i < 0)
+        return;
+      const xpdl_Object &n = Nodes[size_t(i)];
+      rect[0] = n.X;
+      rect[1] = n.Y;
+      rect[2] = n.X + n.Width;
+      rect[3] = n.Y + n.Height;
+    };
+    rectOf(c.SourceId, source);
+    rectOf(c.TargetId, target);
+    c.SourceDock = std::uint8_t(
+        NotationNearestDock(source[0], source[1], source[2], source[3], first.x(), first.y()));
+    c.TargetDock = std::uint8_t(
+        NotationNearestDock(target[0], target[1], target[2], target[3], last.x(), last.y()));
+  }
+}

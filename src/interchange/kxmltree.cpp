@@ -1,0 +1,290 @@
+#include "kxmltree.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <memory>
+
+#include "textcodec1252.h"
+
+namespace {
+
+char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+// Element names met in a file, each kept once: the tree stores an index, and
+// the reader's coder runs once per distinct name.
+class NameTable {
+ public:
+  struct Entry {
+    QString ns;
+    QString local;
+    int code = 0;
+  };
+
+  explicit NameTable(const kXmlTree::NameCoder &coder) : coder_(coder) { slots_.assign(64, -1); }
+
+  // Index of the pair, adding it when new.
+  int Find(QStringView ns, QStringView local)
+  {
+    const size_t mask = slots_.size() - 1;
+    size_t h = size_t(qHash(local)) * 31u + size_t(qHash(ns));
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const int e = slots_[i];
+      if (e < 0) {
+        entries_.push_back({ns.toString(), local.toString(), coder_(ns, local)});
+        slots_[i] = int(entries_.size()) - 1;
+        const int index = slots_[i];
+        if (entries_.size() * 2 > slots_.size())
+          Grow();
+        return index;
+      }
+      const Entry &entry = entries_[size_t(e)];
+      if (entry.local == local && entry.ns == ns)
+        return e;
+    }
+  }
+
+  const std::vector<Entry> &Entries() const { return entries_; }
+
+ private:
+  void Grow()
+  {
+    slots_.assign(slots_.size() * 2, -1);
+    const size_t mask = slots_.size() - 1;
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      size_t h = size_t(qHash(QStringView(entries_[e].local))) * 31u +
+                 size_t(qHash(QStringView(entries_[e].ns)));
+      size_t i = h & mask;
+      while (slots_[i] >= 0)
+        i = (i + 1) & mask;
+      slots_[i] = int(e);
+    }
+  }
+
+  const kXmlTree::NameCoder &coder_;
+  std::vector<int> slots_;
+  std::vector<Entry> entries_;
+};
+
+// The encoding named in the XML declaration, or empty.
+QByteArray DeclaredEncoding(const QByteArray &bytes)
+{
+  if (!bytes.startsWith("<?xml"))
+    return {};
+  const qsizetype close = bytes.indexOf("?>");
+  if (close < 0 || close > 512)
+    return {};
+  const QByteArray decl = bytes.left(close);
+  qsizetype at = decl.indexOf("encoding");
+  if (at < 0)
+    return {};
+  at += 8;
+  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' ||
+                              decl[at] == '\n' || decl[at] == '='))
+    ++at;
+  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\''))
+    return {};
+  const char quote = decl[at];
+  const qsizetype end = decl.indexOf(quote, at + 1);
+  if (end < 0)
+    return {};
+  return decl.mid(at + 1, end - at - 1).toLower();
+}
+
+bool HasByteOrderMark(const QByteArray &bytes)
+{
+  return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+         bytes.startsWith("\xFE\xFF");
+}
+
+}  // namespace
+
+bool AsciiEqualsNoCase(QStringView a, QStringView b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode()))
+      return false;
+  return true;
+}
+
+bool AsciiContainsNoCase(QStringView text, QStringView word)
+{
+  if (word.isEmpty())
+    return true;
+  const qsizetype last = text.size() - word.size();
+  for (qsizetype i = 0; i <= last; ++i)
+    if (AsciiEqualsNoCase(text.mid(i, word.size()), word))
+      return true;
+  return false;
+}
+
+QString XmlAttribute(const kXmlNode &node, QStringView name, bool *found)
+{
+  for (const kXmlAttr &a : node.Attributes())
+    if (AsciiEqualsNoCase(a.name, name)) {
+      if (found)
+        *found = true;
+      return a.value;
+    }
+  if (found)
+    *found = false;
+  return {};
+}
+
+bool XmlHasAttribute(const kXmlNode &node, QStringView name)
+{
+  bool found = false;
+  XmlAttribute(node, name, &found);
+  return found;
+}
+
+int kXmlTree::FirstChildOf(int i, int code) const
+{
+  for (int c = FirstChild(i); c >= 0; c = NextSibling(i, c))
+    if (nodes_[size_t(c)].code == code)
+      return c;
+  return -1;
+}
+
+int kXmlTree::FirstOf(int code) const
+{
+  for (int i = 0; i < Size(); ++i)
+    if (nodes_[size_t(i)].code == code)
+      return i;
+  return -1;
+}
+
+bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const TextKeeper &keepText,
+                     const Progress &progress)
+{
+  nodes_.clear();
+  attrs_.clear();
+  names_.clear();
+  error_.clear();
+  nodes_.reserve(size_t(bytes.size() / 64));
+  attrs_.reserve(size_t(bytes.size() / 48));
+  errorLine_ = errorColumn_ = 0;
+
+  // The reader is given the whole text at once: fed through addData it
+  // treats the input as a stream still growing and reads several times slower.
+  qint64 total = bytes.size();
+  QString decoded;
+  if (!HasByteOrderMark(bytes)) {
+    const QByteArray encoding = DeclaredEncoding(bytes);
+    if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
+      decoded = Cp1252ToUnicode(bytes);
+      total = decoded.size();
+    }
+  }
+  std::unique_ptr<QXmlStreamReader> owner = decoded.isNull()
+                                                ? std::make_unique<QXmlStreamReader>(bytes)
+                                                : std::make_unique<QXmlStreamReader>(decoded);
+  QXmlStreamReader &reader = *owner;
+  // Internal entities expand within Qt's limit; external ones are never fetched.
+  reader.setEntityExpansionLimit(4096);
+
+  NameTable table(coder);
+  const kXmlTree::NameCoder noCode = [](QStringView, QStringView) { return 0; };
+  NameTable attributeNames(noCode);
+  std::vector<int> open;      // the nodes whose end tag is still to come
+  std::vector<int> textSink;  // the innermost element that keeps its text, per open node
+  std::vector<char> keeps;    // per distinct name: keeps its text
+  int tokens = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      const int nameIndex = table.Find(reader.namespaceUri(), reader.name());
+      if (size_t(nameIndex) >= keeps.size()) {
+        const int code = table.Entries()[size_t(nameIndex)].code;
+        keeps.resize(size_t(nameIndex) + 1, 0);
+        keeps[size_t(nameIndex)] = (code != 0 && keepText && keepText(code)) ? 1 : 0;
+      }
+      kXmlNode node;
+      node.code = table.Entries()[size_t(nameIndex)].code;
+      node.nameIndex = nameIndex;
+      node.parent = open.empty() ? -1 : open.back();
+      // Attributes are copied out: holding the reader's own list would make
+      // it copy its buffers at every later element.
+      const QXmlStreamAttributes attributes = reader.attributes();
+      node.attrBegin = int(attrs_.size());
+      node.attrCount = int(attributes.size());
+      for (const QXmlStreamAttribute &a : attributes) {
+        const int n = attributeNames.Find(QStringView(), a.name());
+        attrs_.push_back({attributeNames.Entries()[size_t(n)].local, a.value().toString()});
+      }
+      const int index = int(nodes_.size());
+      nodes_.push_back(std::move(node));
+      const int sink = keeps[size_t(nameIndex)] ? index : (textSink.empty() ? -1 : textSink.back());
+      open.push_back(index);
+      textSink.push_back(sink);
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (!open.empty()) {
+        nodes_[size_t(open.back())].end = int(nodes_.size());
+        open.pop_back();
+        textSink.pop_back();
+      }
+    } else if (token == QXmlStreamReader::Characters) {
+      if (!textSink.empty() && textSink.back() >= 0)
+        nodes_[size_t(textSink.back())].text += reader.text();
+    }
+    if (progress && (++tokens & 4095) == 0 && total > 0)
+      progress(int(std::min<qint64>(100, reader.characterOffset() * 100 / total)));
+  }
+  if (reader.hasError()) {
+    errorLine_ = reader.lineNumber();
+    errorColumn_ = reader.columnNumber();
+    error_ = QStringLiteral("O arquivo não é um XML bem formado (linha %1, coluna %2): %3")
+                 .arg(errorLine_)
+                 .arg(errorColumn_)
+                 .arg(reader.errorString());
+    nodes_.clear();
+    return false;
+  }
+  for (const auto &e : table.Entries())
+    names_.push_back(e.local);
+  for (kXmlNode &n : nodes_)
+    n.attrs = attrs_.data() + n.attrBegin;
+  if (progress)
+    progress(100);
+  return true;
+}
+
+bool ReadInterchangeFile(const QString &path, QByteArray &bytes, QString &error)
+{
+  bytes.clear();
+  QFileInfo info(path);
+  if (path.isEmpty() || !info.exists() || !info.isFile()) {
+    error = QStringLiteral("Arquivo não encontrado: ") + path;
+    return false;
+  }
+  if (info.size() > kInterchangeMaxFileBytes) {
+    error = QStringLiteral("O arquivo %1 excede o limite de %2 MB e não será lido.")
+                .arg(path)
+                .arg(kInterchangeMaxFileBytes / (1024 * 1024));
+    return false;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("Não foi possível abrir o arquivo ") + path;
+    return false;
+  }
+  // Read one byte past the limit: a file that grew since the check is still refused.
+  bytes = file.read(kInterchangeMaxFileBytes + 1);
+  if (bytes.size() > kInterchangeMaxFileBytes) {
+    bytes.clear();
+    error = QStringLiteral("O arquivo %1 excede o limite de %2 MB e não será lido.")
+                .arg(path)
+                .arg(kInterchangeMaxFileBytes / (1024 * 1024));
+    return false;
+  }
+  if (file.error() != QFileDevice::NoError) {
+    bytes.clear();
+    error = QStringLiteral("Não foi possível ler o arquivo ") + path;
+    return false;
+  }
+  return true;
+}

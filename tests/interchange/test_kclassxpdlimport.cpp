@@ -1,0 +1,733 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+
+#include "interchangetestutil.h"
+#include "kclassxpdlimport.h"
+#include "kzorv_methodology_docks.h"
+#include "zodov_functions_escape.h"
+
+using interchangetest::WriteFixture;
+
+namespace {
+
+const char *const kXpdl22 = "http://www.wfmc.org/2009/XPDL2.2";
+
+QString Graphics(int x, int y, int w, int h, const QString &extra = QString())
+{
+  return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\"%5>"
+                        "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo>"
+                        "</NodeGraphicsInfos>")
+      .arg(x)
+      .arg(y)
+      .arg(w)
+      .arg(h)
+      .arg(extra);
+}
+
+QString Route(const QList<QPoint> &points)
+{
+  QString out = QStringLiteral("<ConnectorGraphicsInfos><ConnectorGraphicsInfo ToolId=\"T\">");
+  for (const QPoint &p : points)
+    out += QStringLiteral("<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/>").arg(p.x()).arg(p.y());
+  return out + QStringLiteral("</ConnectorGraphicsInfo></ConnectorGraphicsInfos>");
+}
+
+QString Activity(const QString &id, const QString &inner, int x = 10, int y = 10)
+{
+  return QStringLiteral("<Activity Id=\"%1\" Name=\"%1\">%2%3</Activity>")
+      .arg(id, inner, Graphics(x, y, 90, 60));
+}
+
+QByteArray Package(const QString &body)
+{
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package xmlns=\"%1\" Id=\"pk\">")
+              .arg(QLatin1String(kXpdl22)) +
+          body + QStringLiteral("</Package>"))
+      .toUtf8();
+}
+
+QByteArray ProcessWith(const QString &activities, const QString &transitions = QString())
+{
+  return Package(QStringLiteral("<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>") +
+                 activities + QStringLiteral("</Activities><Transitions>") + transitions +
+                 QStringLiteral("</Transitions></WorkflowProcess></WorkflowProcesses>"));
+}
+
+struct NodeOut {
+  QString Id, Name, Description;
+  int X = -1, Y = -1, Width = -1, Height = -1, FillColor = -1;
+  std::uint8_t ObjectType = 0, OccType = 0, Kind = 0, Subtype = 0;
+};
+
+NodeOut GetNode(const kClassXPDLImport &r, int i)
+{
+  NodeOut n;
+  EXPECT_TRUE(r.GetNode(i, n.Id, n.Name, n.Description, n.X, n.Y, n.Width, n.Height, n.FillColor,
+                        n.ObjectType, n.OccType, n.Kind, n.Subtype));
+  return n;
+}
+
+void ExpectEmpty(const kClassXPDLImport &r)
+{
+  EXPECT_EQ(r.PoolCount() + r.LaneCount() + r.NodeCount() + r.ConnectorCount(), 0);
+  for (int c : r.Counts())
+    EXPECT_EQ(c, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Classification of activities
+
+struct ClassRow {
+  const char *name;
+  const char *inner;
+  int type;
+  int kind;
+  int subtype;
+  int counter;  // 0 none, 1 task, 2 gateway, 3 event
+};
+
+class XpdlClassification : public ::testing::TestWithParam<ClassRow> {};
+
+TEST_P(XpdlClassification, GivesTheTypeKindMarkerAndCount)
+{
+  const ClassRow &row = GetParam();
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(Activity(QStringLiteral("a1"), QString::fromUtf8(row.inner)))))
+      << r.ErrorMessage().toStdString();
+  ASSERT_EQ(r.NodeCount(), 1);
+  const xpdl_Object &n = r.NodeRecords()[0];
+  EXPECT_EQ(n.ObjectType, row.type);
+  EXPECT_EQ(n.Kind, row.kind);
+  EXPECT_EQ(n.Subtype, row.subtype);
+  EXPECT_EQ(n.OccType, 0);
+  EXPECT_EQ(r.TaskCount, row.counter == 1 ? 1 : 0);
+  EXPECT_EQ(r.GatewayCount, row.counter == 2 ? 1 : 0);
+  EXPECT_EQ(r.EventCount, row.counter == 3 ? 1 : 0);
+}
+
+const ClassRow kClassRows[] = {
+    {"PlainTask", "<Implementation><Task/></Implementation>", 190, 3, 0, 1},
+    {"NoImplementation", "<Implementation><No/></Implementation>", 190, 3, 0, 1},
+    {"Service", "<Implementation><Task><TaskService/></Task></Implementation>", 191, 3, 0, 1},
+    {"Send", "<Implementation><Task><TaskSend/></Task></Implementation>", 192, 3, 0, 1},
+    {"Receive", "<Implementation><Task><TaskReceive/></Task></Implementation>", 193, 3, 0, 1},
+    {"User", "<Implementation><Task><TaskUser/></Task></Implementation>", 194, 3, 0, 1},
+    {"Manual", "<Implementation><Task><TaskManual/></Task></Implementation>", 195, 3, 0, 1},
+    {"BusinessRule", "<Implementation><Task><TaskBusinessRule/></Task></Implementation>", 196, 3, 0, 1},
+    {"Script", "<Implementation><Task><TaskScript/></Task></Implementation>", 197, 3, 0, 1},
+    {"ImplementationWithAttributes", "<Implementation Kind=\"x\"><Task><TaskUser/></Task></Implementation>", 194, 3, 0, 1},
+    {"UserStandardLoop", "<Implementation><Task><TaskUser/></Task></Implementation><Loop LoopType=\"Standard\"><LoopStandard/></Loop>", 194, 3, 1, 1},
+    {"MultiInstanceLoop", "<Implementation><Task/></Implementation><Loop LoopType=\"MultiInstance\"><LoopMultiInstance MI_Ordering=\"Sequential\"/></Loop>", 190, 3, 2, 1},
+    {"NoneLoop", "<Implementation><Task/></Implementation><Loop LoopType=\"None\"/>", 190, 3, 0, 1},
+    {"TaskBeatsEvent", "<Implementation><Task/></Implementation><Event><StartEvent Trigger=\"Timer\"/></Event>", 190, 3, 0, 1},
+    {"MarkerVisibleFalse", "<Route GatewayType=\"Exclusive\" MarkerVisible=\"false\"/>", 154, 4, 0, 2},
+    {"ExclusiveTypeData", "<Route GatewayType=\"Exclusive\" ExclusiveType=\"Data\"/>", 155, 4, 0, 2},
+    {"Complex", "<Route GatewayType=\"Complex\"/>", 156, 4, 0, 2},
+    {"ParallelEventBased", "<Route GatewayType=\"ParallelEventBased\"/>", 155, 4, 0, 2},
+    {"Parallel", "<Route GatewayType=\"Parallel\"/>", 151, 4, 0, 2},
+    {"Inclusive", "<Route GatewayType=\"Inclusive\"/>", 152, 4, 0, 2},
+    {"Exclusive", "<Route GatewayType=\"Exclusive\"/>", 150, 4, 0, 2},
+    {"PlainRoute", "<Route/>", 150, 4, 0, 2},
+    {"StartParallelMultiple", "<Event><StartEvent Trigger=\"ParallelMultiple\"/></Event>", 206, 5, 0, 3},
+    {"StartMultiple", "<Event><StartEvent Trigger=\"Multiple\"><TriggerMultiple/></StartEvent></Event>", 168, 5, 0, 3},
+    {"StartSignal", "<Event><StartEvent Trigger=\"Signal\"/></Event>", 205, 5, 0, 3},
+    {"StartConditional", "<Event><StartEvent Trigger=\"Conditional\"/></Event>", 166, 5, 0, 3},
+    {"StartTimer", "<Event><StartEvent><TriggerTimer TimeDate=\"\"/></StartEvent></Event>", 162, 5, 0, 3},
+    {"StartMessage", "<Event><StartEvent Trigger=\"Message\"/></Event>", 161, 5, 0, 3},
+    {"StartNone", "<Event><StartEvent Trigger=\"None\"/></Event>", 160, 5, 0, 3},
+    {"StartEscalation", "<Event><StartEvent Trigger=\"Escalation\"/></Event>", 160, 5, 0, 3},
+    {"StartWordsInTexts", "<Description>Timer and Message</Description><Event><StartEvent Trigger=\"None\" Name=\"Timer\"/></Event>", 160, 5, 0, 3},
+    {"InterParallelMultiple", "<Event><IntermediateEvent Trigger=\"ParallelMultiple\"/></Event>", 209, 5, 0, 3},
+    {"InterMultipleThrow", "<Event><IntermediateEvent Trigger=\"Multiple\"><TriggerMultiple CatchThrow=\"THROW\"/></IntermediateEvent></Event>", 178, 5, 0, 3},
+    {"InterMultipleCatch", "<Event><IntermediateEvent Trigger=\"Multiple\"/></Event>", 179, 5, 0, 3},
+    {"InterCompensation", "<Event><IntermediateEvent Trigger=\"Compensation\"/></Event>", 175, 5, 0, 3},
+    {"InterLinkThrow", "<Event><IntermediateEvent Trigger=\"Link\"><TriggerResultLink CatchThrow=\"THROW\"/></IntermediateEvent></Event>", 177, 5, 0, 3},
+    {"InterLinkCatch", "<Event><IntermediateEvent Trigger=\"Link\"><TriggerResultLink CatchThrow=\"CATCH\"/></IntermediateEvent></Event>", 216, 5, 0, 3},
+    {"InterEscalation", "<Event><IntermediateEvent Trigger=\"Escalation\"/></Event>", 210, 5, 0, 3},
+    {"InterSignalThrow", "<Event><IntermediateEvent Trigger=\"Signal\"><TriggerResultSignal CatchThrow=\"throw\"/></IntermediateEvent></Event>", 208, 5, 0, 3},
+    {"InterSignalCatch", "<Event><IntermediateEvent Trigger=\"Signal\"/></Event>", 215, 5, 0, 3},
+    {"InterConditional", "<Event><IntermediateEvent Trigger=\"Conditional\"/></Event>", 176, 5, 0, 3},
+    {"InterTimer", "<Event><IntermediateEvent Trigger=\"Timer\"/></Event>", 172, 5, 0, 3},
+    {"InterMessageThrow", "<Event><IntermediateEvent Trigger=\"Message\"><TriggerResultMessage CatchThrow=\"THROW\"/></IntermediateEvent></Event>", 171, 5, 0, 3},
+    {"InterMessageCatch", "<Event><IntermediateEvent Trigger=\"Message\"><TriggerResultMessage CatchThrow=\"CATCH\"/></IntermediateEvent></Event>", 214, 5, 0, 3},
+    {"InterMessageNoCatchThrow", "<Event><IntermediateEvent Trigger=\"Message\"/></Event>", 214, 5, 0, 3},
+    {"InterNone", "<Event><IntermediateEvent Trigger=\"None\"/></Event>", 170, 5, 0, 3},
+    {"EndMultiple", "<Event><EndEvent Result=\"Multiple\"/></Event>", 188, 5, 0, 3},
+    {"EndTerminate", "<Event><EndEvent Result=\"Terminate\"/></Event>", 189, 5, 0, 3},
+    {"EndCompensation", "<Event><EndEvent Result=\"Compensation\"/></Event>", 185, 5, 0, 3},
+    {"EndError", "<Event><EndEvent Result=\"Error\"/></Event>", 183, 5, 0, 3},
+    {"EndCancel", "<Event><EndEvent Result=\"Cancel\"/></Event>", 184, 5, 0, 3},
+    {"EndEscalation", "<Event><EndEvent Result=\"Escalation\"/></Event>", 213, 5, 0, 3},
+    {"EndSignal", "<Event><EndEvent Result=\"Signal\"/></Event>", 211, 5, 0, 3},
+    {"EndMessage", "<Event><EndEvent Result=\"Message\"/></Event>", 181, 5, 0, 3},
+    {"EndNone", "<Event><EndEvent Result=\"None\"/></Event>", 180, 5, 0, 3},
+    {"EventWithoutType", "<Event/>", 170, 5, 0, 3},
+    {"EmbeddedAnnotation", "<Artifact ArtifactType=\"Annotation\" TextAnnotation=\"x\"/>", 80, 9, 0, 0},
+    {"EmbeddedGroup", "<Artifact ArtifactType=\"Group\"><Group Id=\"g\"/></Artifact>", 142, 8, 0, 0},
+    {"EmbeddedOther", "<Artifact ArtifactType=\"DataObject\"/>", 80, 9, 0, 0},
+    {"FallBack", "<BlockActivity ActivitySetId=\"s\"/>", 190, 3, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, XpdlClassification, ::testing::ValuesIn(kClassRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Node graphics
+
+TEST(XpdlImport, NodeGraphicsDefaultsAndNumbers)
+{
+  const QString missingColours = QStringLiteral(
+      "<Activity Id=\"a\"><Implementation><Task/></Implementation><NodeGraphicsInfos>"
+      "<NodeGraphicsInfo Width=\"90\" Height=\"60\"><Coordinates XCoordinate=\"12.9\" YCoordinate=\"7,5\"/>"
+      "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>");
+  const QString textColour = QStringLiteral(
+      "<Activity Id=\"b\"><NodeGraphicsInfos><NodeGraphicsInfo Width=\"90\" Height=\"60\" FillColor=\"#FF0000\""
+      " BorderColor=\"\" ToolId=\"\"><Coordinates XCoordinate=\"1\" YCoordinate=\"abc\"/>"
+      "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>");
+  const QString noHeight = QStringLiteral(
+      "<Activity Id=\"c\"><NodeGraphicsInfos><NodeGraphicsInfo Width=\"90\">"
+      "<Coordinates XCoordinate=\"1\" YCoordinate=\"2\"/></NodeGraphicsInfo></NodeGraphicsInfos></Activity>");
+  const QString noGraphics = QStringLiteral("<Activity Id=\"d\"/>");
+  const QString noId = QStringLiteral("<Activity Name=\"e\">") + Graphics(1, 2, 3, 4) + QStringLiteral("</Activity>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(missingColours + textColour + noHeight + noGraphics + noId)));
+  ASSERT_EQ(r.NodeCount(), 2);
+  const xpdl_Object &a = r.NodeRecords()[0];
+  EXPECT_EQ(a.X, 12);
+  EXPECT_EQ(a.Y, 7);
+  EXPECT_EQ(a.FillColor, -657665);
+  EXPECT_EQ(a.BorderColor, -16553830);
+  EXPECT_EQ(a.ToolId, QStringLiteral("Not Defined"));
+  const xpdl_Object &b = r.NodeRecords()[1];
+  EXPECT_EQ(b.Y, 0);  // a required number that is not one reads 0
+  EXPECT_EQ(b.FillColor, -657665);
+  EXPECT_EQ(b.BorderColor, -16553830);
+  EXPECT_EQ(b.ToolId, QString());
+  EXPECT_EQ(r.TaskCount, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Pools and lanes
+
+TEST(XpdlImport, LaneIsPlacedInItsPoolWhichIsThenHidden)
+{
+  const QString body = QStringLiteral(
+      "<Pools><Pool Id=\"P1\" Name=\"Vendas\" Process=\"w\" BoundaryVisible=\"true\">"
+      "<Lanes><Lane Id=\"L1\" Name=\"Atendimento\" ParentPool=\"P1\">%1</Lane></Lanes>%2</Pool>"
+      "<Pool Id=\"P2\" Name=\"Sem raias\" Process=\"w2\" BoundaryVisible=\"TRUE\">%3</Pool>"
+      "<Pool Id=\"P3\" Process=\"w3\" BoundaryVisible=\"false\">%3</Pool>"
+      "<Pool Id=\"P4\" Process=\"w4\">%3</Pool>"
+      "<Pool Id=\"P5\" Process=\"w5\" BoundaryVisible=\"1\" xmlns:z=\"urn:zorv\" z:Mistery=\"true\">"
+      "<Lanes><Lane Id=\"L5\" ParentPool=\"P5\">%4</Lane></Lanes>%3</Pool>"
+      "<Pool Id=\"P6\" Process=\"w6\" BoundaryVisible=\"true\">%5</Pool></Pools>")
+                           .arg(Graphics(0, 120, 30, 200), Graphics(100, 50, 800, 400),
+                                Graphics(5, 600, 500, 300), Graphics(7, 8, 400, 90),
+                                Graphics(5, 5, 2, 300));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(body)));
+  ASSERT_EQ(r.PoolCount(), 2);  // P1 and P2: the others are hidden or too narrow
+  EXPECT_FALSE(r.PoolRecords()[0].Visible);
+  EXPECT_TRUE(r.PoolRecords()[1].Visible);
+  ASSERT_EQ(r.LaneCount(), 2);
+  const xpdl_Object &lane = r.LaneRecords()[0];
+  EXPECT_EQ(lane.X, 100);
+  EXPECT_EQ(lane.Y, 170);
+  EXPECT_EQ(lane.Width, 800);
+  EXPECT_EQ(lane.Height, 200);
+  EXPECT_EQ(lane.ObjectType, 20);
+  EXPECT_EQ(lane.OccType, 146);
+  EXPECT_EQ(lane.Kind, 2);
+  // The lane of the hidden pool keeps the file's coordinates.
+  EXPECT_EQ(r.LaneRecords()[1].X, 7);
+  EXPECT_EQ(r.LaneRecords()[1].Y, 8);
+  EXPECT_EQ(r.Counts()[kCountPoolsLanes], 3);
+}
+
+TEST(XpdlImport, CountsOfTwoPoolsThreeLanesAndTwelveActivities)
+{
+  QString lanes;
+  for (int i = 0; i < 3; ++i)
+    lanes += QStringLiteral("<Lane Id=\"L%1\" ParentPool=\"P1\">%2</Lane>").arg(i).arg(Graphics(0, i * 100, 10, 100));
+  QString activities;
+  const char *inners[] = {"<Implementation><Task/></Implementation>",
+                          "<Implementation><Task><TaskUser/></Task></Implementation>",
+                          "<Implementation><Task/></Implementation>",
+                          "<Implementation><Task/></Implementation>",
+                          "<Implementation><Task/></Implementation>",
+                          "<Route/>",
+                          "<Route GatewayType=\"Parallel\"/>",
+                          "<Route GatewayType=\"Inclusive\"/>",
+                          "<Event><StartEvent/></Event>",
+                          "<Event><EndEvent/></Event>",
+                          "<BlockActivity/>",
+                          "<Artifact ArtifactType=\"Annotation\" TextAnnotation=\"n\"/>"};
+  int i = 0;
+  for (const char *inner : inners)
+    activities += Activity(QStringLiteral("a%1").arg(i++), QString::fromLatin1(inner));
+  const QString body =
+      QStringLiteral("<Pools><Pool Id=\"P1\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>%1</Lanes>%2</Pool>"
+                     "<Pool Id=\"P2\" Process=\"w2\" BoundaryVisible=\"true\">%3</Pool></Pools>")
+          .arg(lanes, Graphics(0, 0, 900, 300), Graphics(0, 400, 900, 300)) +
+      QStringLiteral("<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>") + activities +
+      QStringLiteral("</Activities></WorkflowProcess></WorkflowProcesses>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(body)));
+  QLabel labels[10];
+  EXPECT_TRUE(r.ShowCounts(&labels[0], &labels[1], &labels[2], &labels[3], &labels[4], &labels[5],
+                           &labels[6], &labels[7], &labels[8], &labels[9]));
+  const char *expected[] = {"16", "4", "5", "3", "2", "2", "0", "0", "0", "0"};
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(labels[k].text(), QLatin1String(expected[k])) << k;
+  EXPECT_EQ(r.OtherCount, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Order, artifacts, data and data stores
+
+TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
+{
+  const QString body =
+      QStringLiteral("<MessageFlows><MessageFlow Id=\"m1\" Source=\"a1\" Target=\"d1\">%1</MessageFlow></MessageFlows>"
+                     "<Associations><Association Id=\"s1\" Source=\"x1\" Target=\"a1\">%1</Association></Associations>"
+                     "<WorkflowProcesses><WorkflowProcess Id=\"w\">"
+                     "<Transitions><Transition Id=\"t1\" From=\"a1\" To=\"a2\">%1</Transition></Transitions>"
+                     "<DataStoreReferences><DataStoreReference Id=\"r1\" Name=\"Own\" DataStoreRef=\"ds1\">%2</DataStoreReference>"
+                     "<DataStoreReference Id=\"r2\" Name=\"Lonely\" DataStoreRef=\"nowhere\"><Description>Mine</Description>%2</DataStoreReference>"
+                     "</DataStoreReferences>"
+                     "<DataObjects><DataObject Id=\"d1\" Name=\"Pedido\"><Documentation>Doc</Documentation>%2</DataObject>"
+                     "<DataObject Id=\"d2\" Name=\"Sem desenho\"/></DataObjects>"
+                     "<Activities>%3%4</Activities></WorkflowProcess></WorkflowProcesses>"
+                     "<Artifacts><Artifact Id=\"x1\" ArtifactType=\"annotation\" TextAnnotation=\"Nota\" Name=\"ignored\">"
+                     "<Description>not read</Description>%2</Artifact>"
+                     "<Artifact Id=\"x2\" ArtifactType=\"Group\" Name=\"Grupo\"><Description>G</Description>%2</Artifact>"
+                     "<Artifact Id=\"x3\" ArtifactType=\"DataObject\" Name=\"no name\"><Description>D</Description>%2</Artifact>"
+                     "</Artifacts>"
+                     "<DataStores><DataStore ID=\"ds0\" Name=\"Other\"/><DataStore Id=\"ds1\" Name=\"Cadastro\">"
+                     "<Documentation>Base de clientes</Documentation></DataStore></DataStores>")
+          .arg(Route({{100, 30}, {200, 30}}), Graphics(300, 300, 40, 50),
+               Activity(QStringLiteral("a1"), QStringLiteral("<Implementation><Task/></Implementation>"), 0, 0),
+               Activity(QStringLiteral("a2"), QStringLiteral("<Route/>"), 200, 0));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(body)));
+  QStringList ids;
+  for (const xpdl_Object &n : r.NodeRecords())
+    ids << n.Id;
+  EXPECT_EQ(ids, QStringList({"x1", "x2", "x3", "a1", "a2", "d1", "", "r1", "r2"}));
+  const auto &nodes = r.NodeRecords();
+  EXPECT_EQ(nodes[0].Kind, 9);
+  EXPECT_EQ(nodes[0].Name, QStringLiteral("Nota"));
+  EXPECT_EQ(nodes[0].Description, QString());
+  EXPECT_EQ(nodes[1].Kind, 8);
+  EXPECT_EQ(nodes[1].ObjectType, 142);
+  EXPECT_EQ(nodes[1].Description, QStringLiteral("G"));
+  EXPECT_EQ(nodes[2].Kind, 1);
+  EXPECT_EQ(nodes[2].ObjectType, 80);
+  EXPECT_EQ(nodes[2].Name, QString());
+  EXPECT_EQ(nodes[5].Kind, 6);
+  EXPECT_EQ(nodes[5].ObjectType, 140);
+  EXPECT_EQ(nodes[5].Description, QStringLiteral("Doc"));
+  EXPECT_EQ(nodes[6].Kind, 6);  // counted though it has no graphics
+  EXPECT_EQ(nodes[7].Name, QStringLiteral("Cadastro"));
+  EXPECT_EQ(nodes[7].Description, QStringLiteral("Base de clientes"));
+  EXPECT_EQ(nodes[7].ObjectType, 144);
+  EXPECT_EQ(nodes[7].Kind, 7);
+  EXPECT_EQ(nodes[8].Name, QStringLiteral("Lonely"));
+  EXPECT_EQ(nodes[8].Description, QStringLiteral("Mine"));
+  QStringList cxns;
+  for (const xpdl_Connector &c : r.ConnectorRecords())
+    cxns << c.Id;
+  EXPECT_EQ(cxns, QStringList({"t1", "s1", "m1"}));
+  EXPECT_EQ(r.TransitionCount, 1);
+  EXPECT_EQ(r.AssociationCount, 1);
+  EXPECT_EQ(r.MessageFlowCount, 1);
+  const auto counts = r.Counts();
+  EXPECT_EQ(counts[kCountObjectsTotal], 9);
+  EXPECT_EQ(counts[kCountOthers], 7);
+}
+
+TEST(XpdlImport, OnlyTheFirstSectionOfPoolsArtifactsAssociationsAndMessageFlowsIsRead)
+{
+  const QString g = Graphics(0, 0, 50, 50);
+  const QString route = Route({{0, 0}, {1, 1}});
+  const QString body =
+      QStringLiteral("<Artifacts><Artifact Id=\"x1\" ArtifactType=\"Group\">%1</Artifact></Artifacts>"
+                     "<Artifacts><Artifact Id=\"x2\" ArtifactType=\"Group\">%1</Artifact></Artifacts>"
+                     "<Associations><Association Id=\"s1\" Source=\"a\" Target=\"b\">%2</Association></Associations>"
+                     "<Associations><Association Id=\"s2\" Source=\"a\" Target=\"b\">%2</Association></Associations>"
+                     "<WorkflowProcesses><WorkflowProcess Id=\"w1\"><Activities>%3</Activities>"
+                     "<Transitions><Transition Id=\"t1\" From=\"a\" To=\"b\"/></Transitions></WorkflowProcess>"
+                     "<WorkflowProcess Id=\"w2\"><ActivitySets><ActivitySet Id=\"s\"><Activities>%4</Activities>"
+                     "<Transitions><Transition Id=\"t2\" From=\"a\" To=\"b\">%2</Transition></Transitions>"
+                     "</ActivitySet></ActivitySets></WorkflowProcess></WorkflowProcesses>")
+          .arg(g, route, Activity(QStringLiteral("a"), QString()), Activity(QStringLiteral("b"), QString()));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(body)));
+  EXPECT_EQ(r.NodeCount(), 3);
+  EXPECT_EQ(r.NodeRecords()[0].Id, QStringLiteral("x1"));
+  EXPECT_EQ(r.TransitionCount, 2);
+  EXPECT_EQ(r.AssociationCount, 1);
+  // The self-closing transition does not swallow the next one.
+  EXPECT_EQ(r.ConnectorRecords()[0].Id, QStringLiteral("t1"));
+  EXPECT_EQ(r.ConnectorRecords()[0].PointCount, 0);
+  EXPECT_EQ(r.ConnectorRecords()[1].Id, QStringLiteral("t2"));
+  EXPECT_EQ(r.ConnectorRecords()[1].PointCount, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Connectors and docks
+
+TEST(XpdlImport, RoutePointsAndDocks)
+{
+  QList<QPoint> eight;
+  for (int i = 0; i < 8; ++i)
+    eight << QPoint(100 + i, 25);
+  eight[5] = QPoint(200, 25);
+  const QString transitions =
+      QStringLiteral("<Transition Id=\"t1\" From=\"a\" To=\"b\" Name=\"sim\" BorderColor=\"12.5\">%1</Transition>"
+                     "<Transition Id=\"t2\" From=\"a\" To=\"b\">%2</Transition>"
+                     "<Transition Id=\"t3\" From=\"a\" To=\"nobody\" ToolId=\"X\" BorderColor=\"red\">%3</Transition>"
+                     "<Transition Id=\"t4\" To=\"b\">%3</Transition>")
+          .arg(Route({{100, 25}, {200, 25}}), Route(eight), Route({{50, 50}}));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(Activity(QStringLiteral("a"), QString(), 0, 0) +
+                                          QStringLiteral("<Activity Id=\"b\">") + Graphics(200, 0, 100, 50) +
+                                          QStringLiteral("</Activity>"),
+                                      transitions)));
+  ASSERT_EQ(r.ConnectorCount(), 4);
+  // a spans (0,0)-(90,60): (100,25) is nearest to its right middle.
+  const xpdl_Connector &t1 = r.ConnectorRecords()[0];
+  EXPECT_EQ(t1.PointCount, 2);
+  EXPECT_EQ(t1.BorderColor, 12);
+  EXPECT_EQ(t1.ToolId, QStringLiteral("Zorv Rararad"));
+  EXPECT_EQ(t1.SourceDock, eDockRightMiddle);
+  EXPECT_EQ(t1.TargetDock, eDockLeftMiddle);
+  EXPECT_EQ(t1.CxnType, 0);
+  const xpdl_Connector &t2 = r.ConnectorRecords()[1];
+  EXPECT_EQ(t2.PointCount, 6);
+  EXPECT_EQ(t2.Points[5], QPoint(200, 25));
+  EXPECT_EQ(t2.TargetDock, eDockLeftMiddle);
+  const xpdl_Connector &t3 = r.ConnectorRecords()[2];
+  EXPECT_EQ(t3.PointCount, 1);
+  EXPECT_EQ(t3.Points[0], QPoint(0, 0));
+  EXPECT_EQ(t3.BorderColor, -8621687);
+  EXPECT_EQ(t3.ToolId, QStringLiteral("X"));
+  EXPECT_GE(t3.TargetDock, 3);
+  const xpdl_Connector &t4 = r.ConnectorRecords()[3];
+  EXPECT_EQ(t4.Id, QString());  // counted, nothing read
+  EXPECT_EQ(r.TransitionCount, 4);
+
+  QString id, source, target, name;
+  std::uint8_t type = 9, sdock = 0, tdock = 0;
+  ASSERT_TRUE(r.GetConnector(0, id, source, target, name, type, sdock, tdock));
+  EXPECT_EQ(name, QStringLiteral("sim"));
+  EXPECT_EQ(sdock, eDockRightMiddle);
+  EXPECT_FALSE(r.GetConnector(4, id, source, target, name, type, sdock, tdock));
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+TEST(XpdlImport, DescriptionsLoseTheirTagsAndKeepTheirLetters)
+{
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("<p>A</p><p>B</p>")), QStringLiteral("A\r\nB"));
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("&ccedil;&atilde;o &Eacute; &uuml;&nbsp;x")),
+            QStringLiteral("ção É ü\r\nx"));
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("0")), QString());
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("  plain  ")), QStringLiteral("  plain  "));
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("<a> <b>x")), QStringLiteral("x"));
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("a > b")), QStringLiteral("a > b"));
+  QString rich;
+  for (int i = 0; i < 8; ++i)
+    rich += QStringLiteral("<p><span>L%1</span></p>").arg(i);
+  const QString clean = XpdlCleanDescription(rich);
+  EXPECT_TRUE(clean.startsWith(QStringLiteral("L0\r\nL1"))) << clean.toStdString();
+  EXPECT_TRUE(clean.endsWith(QStringLiteral("L7"))) << clean.toStdString();
+
+  const QString activity =
+      QStringLiteral("<Activity Id=\"a\" Name=\"Aprova&#231;&#xE3;o&#13;&#10;final\">"
+                     "<Description>&lt;p&gt;Ol&amp;aacute;&lt;/p&gt;&lt;p&gt;<![CDATA[<b>Tchau</b>]]>"
+                     "<!-- not text -->&lt;/p&gt;</Description>") +
+      Graphics(0, 0, 10, 10) + QStringLiteral("</Activity>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(activity)));
+  ASSERT_EQ(r.NodeCount(), 1);
+  EXPECT_EQ(r.NodeRecords()[0].Name, QStringLiteral("Aprovação\r\nfinal"));
+  EXPECT_EQ(r.NodeRecords()[0].Description, QStringLiteral("Olá\r\nTchau"));
+}
+
+TEST(XpdlImport, NamesAreWrappedByTypeAndLoseTheirQuotes)
+{
+  EXPECT_EQ(InterchangeNameWrapWidth(5), 22);
+  EXPECT_EQ(InterchangeNameWrapWidth(14), 22);
+  EXPECT_EQ(InterchangeNameWrapWidth(190), 17);
+  EXPECT_EQ(InterchangeNameWrapWidth(194), 17);
+  EXPECT_EQ(InterchangeNameWrapWidth(152), 14);
+  EXPECT_EQ(InterchangeNameWrapWidth(214), 14);
+  EXPECT_EQ(InterchangeNameWrapWidth(80), 0);
+  EXPECT_EQ(InterchangeNameWrapWidth(140), 0);
+
+  const QString longName = QStringLiteral("Conferir os documentos do pedido recebido");
+  auto act = [&](const QString &id, const QString &inner) {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\">%3%4</Activity>")
+        .arg(id, longName, inner, Graphics(0, 0, 10, 10));
+  };
+  const QString acts = act(QStringLiteral("t"), QStringLiteral("<Implementation/>")) +
+                       act(QStringLiteral("g"), QStringLiteral("<Route/>")) +
+                       act(QStringLiteral("e"), QStringLiteral("<Event><EndEvent/></Event>")) +
+                       act(QStringLiteral("n"), QStringLiteral("<Artifact TextAnnotation=\"x\"/>")) +
+                       QStringLiteral("<Activity Id=\"q\" Name=\" O &apos;Brien&apos; &amp; &quot;filho&quot; \">"
+                                      "<Artifact TextAnnotation=\"x\"/>") +
+                       Graphics(0, 0, 10, 10) + QStringLiteral("</Activity>");
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(acts)));
+  ASSERT_EQ(r.NodeCount(), 5);
+  EXPECT_EQ(GetNode(r, 0).Name, StrWordWrap(longName, 17));
+  EXPECT_EQ(GetNode(r, 1).Name, StrWordWrap(longName, 14));
+  EXPECT_EQ(GetNode(r, 2).Name, StrWordWrap(longName, 14));
+  EXPECT_EQ(GetNode(r, 3).Name, longName);
+  EXPECT_EQ(GetNode(r, 4).Name, QStringLiteral("O Brien & filho"));
+  EXPECT_EQ(r.NodeRecords()[4].Name, QStringLiteral(" O 'Brien' & \"filho\" "));  // the record keeps it
+}
+
+TEST(XpdlImport, ModelIdsAreStoredOnlyWhenBothAreGivenAndFoundByTheFirstNodeOfAnId)
+{
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(Activity(QStringLiteral("dup"), QString()) +
+                                      Activity(QStringLiteral("dup"), QString()) +
+                                      Activity(QStringLiteral("x'&quot;&lt;&amp;"), QString()))));
+  ASSERT_EQ(r.NodeCount(), 3);
+  EXPECT_TRUE(r.SetNodeModelIds(0, QStringLiteral("O1"), QStringLiteral("S1")));
+  EXPECT_TRUE(r.SetNodeModelIds(1, QStringLiteral("O2"), QStringLiteral("S2")));
+  EXPECT_FALSE(r.SetNodeModelIds(0, QStringLiteral("O9"), QString()));
+  EXPECT_FALSE(r.SetNodeModelIds(0, QString(), QStringLiteral("S9")));
+  EXPECT_FALSE(r.SetNodeModelIds(3, QStringLiteral("O9"), QStringLiteral("S9")));
+  EXPECT_FALSE(r.SetNodeModelIds(-1, QStringLiteral("O9"), QStringLiteral("S9")));
+  QString object, occ;
+  ASSERT_TRUE(r.FindNodeModelIds(QStringLiteral("dup"), object, occ));
+  EXPECT_EQ(object, QStringLiteral("O1"));
+  EXPECT_EQ(occ, QStringLiteral("S1"));
+  EXPECT_TRUE(r.SetNodeModelIds(2, QStringLiteral("O3"), QStringLiteral("S3")));
+  ASSERT_TRUE(r.FindNodeModelIds(QStringLiteral("x'\"<&"), object, occ));
+  EXPECT_EQ(object, QStringLiteral("O3"));
+  EXPECT_FALSE(r.FindNodeModelIds(QStringLiteral("DUP"), object, occ));
+  int w = 0, h = 0;
+  EXPECT_TRUE(r.GetNodeSize(0, kRecordKindTask, w, h));
+  EXPECT_EQ(w, 90);
+  EXPECT_EQ(h, 60);
+  EXPECT_FALSE(r.GetNodeSize(0, kRecordKindGateway, w, h));
+}
+
+// ---------------------------------------------------------------------------
+// XML forms that a text scan misreads
+
+TEST(XpdlImport, ValidXmlOfAnyFormReadsTheSame)
+{
+  const QByteArray plain = ProcessWith(
+      QStringLiteral("<Activity Id=\"a\" Name=\"Tarefa\"><Implementation><Task><TaskUser/></Task></Implementation>"
+                     "<ExtendedAttributes><ExtendedAttribute Name=\"RuntimeProperties\" Value=\"x\"/></ExtendedAttributes>"
+                     "<NodeGraphicsInfos><NodeGraphicsInfo Width=\"90\" Height=\"60\"><Coordinates XCoordinate=\"5\" YCoordinate=\"6\"/>"
+                     "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>"));
+  const QByteArray prefixed =
+      "<?xml version=\"1.0\"?>\n<xpdl2:Package xmlns:xpdl2=\"http://www.wfmc.org/2008/XPDL2.1\" Id=\"p\">"
+      "<xpdl2:WorkflowProcesses><xpdl2:WorkflowProcess Id=\"w\"><xpdl2:Activities>\n"
+      "<xpdl2:Activity\tId='a'\n Name = 'Tarefa'><xpdl2:Implementation><xpdl2:Task><xpdl2:TaskUser/></xpdl2:Task></xpdl2:Implementation>"
+      "<xpdl2:NodeGraphicsInfos><xpdl2:NodeGraphicsInfo\nHeight=\"60\" Width=\"90\"><xpdl2:Coordinates YCoordinate=\"6\"\tXCoordinate=\"5\"/>"
+      "</xpdl2:NodeGraphicsInfo></xpdl2:NodeGraphicsInfos></xpdl2:Activity>"
+      "<v:Activity xmlns:v=\"urn:vendor\" Id=\"foreign\"/>"
+      "</xpdl2:Activities></xpdl2:WorkflowProcess></xpdl2:WorkflowProcesses></xpdl2:Package>";
+  QByteArray noNamespace = plain;
+  noNamespace.replace(QByteArray(QByteArray(" xmlns=\"") + kXpdl22 + "\""), QByteArray());
+  QByteArray oneLine = plain;
+  oneLine.replace('\n', ' ');
+  for (const QByteArray &doc : {plain, prefixed, noNamespace, oneLine}) {
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(doc)) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.NodeCount(), 1) << doc.constData();
+    const xpdl_Object &n = r.NodeRecords()[0];
+    EXPECT_EQ(n.Id, QStringLiteral("a"));
+    EXPECT_EQ(n.Name, QStringLiteral("Tarefa"));
+    EXPECT_EQ(n.ObjectType, 194);
+    EXPECT_EQ(n.X, 5);
+    EXPECT_EQ(n.Y, 6);
+  }
+  // A child's attribute does not stand in for the element's own.
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(
+      QStringLiteral("<Activity Id=\"a\"><ExtendedAttributes><ExtendedAttribute Name=\"RuntimeProperties\"/>"
+                     "</ExtendedAttributes>") + Graphics(0, 0, 9, 9) + QStringLiteral("</Activity>"))));
+  ASSERT_EQ(r.NodeCount(), 1);
+  EXPECT_EQ(r.NodeRecords()[0].Name, QString());
+}
+
+TEST(XpdlImport, TextsAreDecodedOnceFromTheDeclaredEncoding)
+{
+  const QString name = QStringLiteral("Aprovação €");
+  const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<Package Id=\"p\"><Artifacts>"
+                                     "<Artifact Id=\"x\" ArtifactType=\"Group\" Name=\"%2\">%3</Artifact>"
+                                     "</Artifacts></Package>");
+  const QString g = Graphics(0, 0, 10, 10);
+  std::vector<std::pair<QByteArray, QString>> cases;
+  cases.push_back({QByteArray("\xEF\xBB\xBF") + doc.arg(QStringLiteral("utf-8"), name, g).toUtf8(), name});
+  cases.push_back({doc.arg(QStringLiteral("UTF-8"), name, g).toUtf8(), name});
+  {
+    const QString text = doc.arg(QStringLiteral("UTF-16"), name, g);
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    cases.push_back({b, name});
+  }
+  cases.push_back({doc.arg(QStringLiteral("ISO-8859-1"), QStringLiteral("Aprovação"), g).toLatin1(),
+                   QStringLiteral("Aprovação")});
+  {
+    QByteArray b = doc.arg(QStringLiteral("windows-1252"), QStringLiteral("Aprovação X"), g).toLatin1();
+    b.replace("o X", "o \x80");
+    cases.push_back({b, name});
+  }
+  cases.push_back({doc.arg(QStringLiteral("utf-8"), QStringLiteral("😀 &lt;&amp;&quot;"), g).toUtf8(),
+                   QStringLiteral("😀 <&\"")});
+  for (const auto &[bytes, expected] : cases) {
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(bytes)) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.NodeCount(), 1);
+    EXPECT_EQ(r.NodeRecords()[0].Name, expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Files, failures and repeated reads
+
+TEST(XpdlImport, ReadsAFileWithProgressAndStartsEveryReadAfresh)
+{
+  const QString good = WriteFixture(
+      ProcessWith(Activity(QStringLiteral("a"), QStringLiteral("<Route/>")) + Activity(QStringLiteral("b"), QString()),
+                  QStringLiteral("<Transition Id=\"t\" From=\"a\" To=\"b\">%1</Transition>").arg(Route({{0, 0}, {9, 9}}))),
+      QStringLiteral("good.xpdl"));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.OpenFile(good));
+  std::vector<int> steps;
+  ASSERT_TRUE(r.ReadFile([&](int p) { steps.push_back(p); }));
+  EXPECT_TRUE(r.CloseFile());
+  EXPECT_FALSE(r.CloseFile());
+  ASSERT_FALSE(steps.empty());
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_EQ(steps.back(), 100);
+  EXPECT_EQ(r.NodeCount(), 2);
+  EXPECT_EQ(r.GatewayCount, 1);
+  EXPECT_TRUE(r.SetNodeModelIds(0, QStringLiteral("O"), QStringLiteral("S")));
+
+  // A file that cannot be opened: nothing of the first read is left.
+  EXPECT_FALSE(r.OpenFile(good + QStringLiteral(".missing")));
+  EXPECT_FALSE(r.ErrorMessage().isEmpty());
+  EXPECT_FALSE(r.ReadFile());
+  ExpectEmpty(r);
+  NodeOut n;
+  EXPECT_FALSE(r.GetNode(0, n.Id, n.Name, n.Description, n.X, n.Y, n.Width, n.Height, n.FillColor,
+                         n.ObjectType, n.OccType, n.Kind, n.Subtype));
+  QString object, occ;
+  EXPECT_FALSE(r.FindNodeModelIds(QStringLiteral("a"), object, occ));
+
+  // A file that is not well-formed: zero counts and a message naming line and column.
+  ASSERT_TRUE(r.OpenFile(good));
+  ASSERT_TRUE(r.ReadFile());
+  const QString broken = WriteFixture("<?xml version=\"1.0\"?>\n<Package>\n  <Pools>\n</Package>\n",
+                                      QStringLiteral("broken.xpdl"));
+  ASSERT_TRUE(r.OpenFile(broken));
+  EXPECT_FALSE(r.ReadFile());
+  ExpectEmpty(r);
+  EXPECT_TRUE(r.ErrorMessage().contains(QStringLiteral("linha 4"))) << r.ErrorMessage().toStdString();
+  EXPECT_TRUE(r.ErrorMessage().contains(QStringLiteral("coluna"))) << r.ErrorMessage().toStdString();
+}
+
+TEST(XpdlImport, RefusesWhatIsNotAReadableXpdlFile)
+{
+  const QByteArray bpmn =
+      "<?xml version=\"1.0\"?><definitions xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\">"
+      "<process id=\"p\"><task id=\"t\" name=\"x\"/></process></definitions>";
+  const QByteArray wrongEncoding =
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Package Id=\"p\"></Package>";
+  const QByteArray external =
+      "<?xml version=\"1.0\"?><!DOCTYPE Package [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+      "<Package Id=\"p\"><Artifacts><Artifact Id=\"x\" ArtifactType=\"Group\" Name=\"&e;\">" +
+      Graphics(0, 0, 9, 9).toUtf8() + "</Artifact></Artifacts></Package>";
+  const QByteArray cases[] = {QByteArray(), QByteArray("   "), ProcessWith(QString()).left(60), bpmn,
+                              wrongEncoding, interchangetest::NestedEntities("Package"),
+                              QByteArray("<Package><unclosed></Package>")};
+  for (const QByteArray &bytes : cases) {
+    kClassXPDLImport r;
+    EXPECT_FALSE(r.ReadBytes(bytes)) << bytes.constData();
+    EXPECT_FALSE(r.ErrorMessage().isEmpty());
+    ExpectEmpty(r);
+  }
+  // An external entity is never fetched: the name stays without its text, or the file is refused.
+  kClassXPDLImport r;
+  if (r.ReadBytes(external)) {
+    ASSERT_EQ(r.NodeCount(), 1);
+    EXPECT_FALSE(r.NodeRecords()[0].Name.contains(QStringLiteral("root")));
+  }
+}
+
+TEST(XpdlImport, RefusesAFileAboveTheSizeLimitBeforeReadingIt)
+{
+  const QString path = WriteFixture(QByteArray(), QStringLiteral("huge.xpdl"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(kInterchangeMaxFileBytes + 1));  // sparse: costs no disk
+  }
+  kClassXPDLImport r;
+  EXPECT_FALSE(r.OpenFile(path));
+  EXPECT_TRUE(r.ErrorMessage().contains(QStringLiteral("limite"))) << r.ErrorMessage().toStdString();
+  EXPECT_FALSE(r.ReadFile());
+  ExpectEmpty(r);
+}
+
+TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
+{
+  const QString lanes = QStringLiteral("<Lane Id=\"L1\" ParentPool=\"P1\">%1</Lane>").arg(Graphics(0, 10, 9, 90));
+  const QByteArray fixture = Package(
+      QStringLiteral("<Pools><Pool Id=\"P1\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>%1</Lanes>%2</Pool></Pools>"
+                     "<Artifacts><Artifact Id=\"x\" ArtifactType=\"Annotation\" TextAnnotation=\"n&amp;a\">%3</Artifact></Artifacts>"
+                     "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%4%5%6</Activities>"
+                     "<DataObjects><DataObject Id=\"d\" Name=\"D\">%3</DataObject></DataObjects>"
+                     "<Transitions><Transition Id=\"t\" From=\"a\" To=\"b\">%7</Transition>"
+                     "<Transition Id=\"u\" From=\"b\" To=\"c\">%7</Transition></Transitions>"
+                     "</WorkflowProcess></WorkflowProcesses>")
+          .arg(lanes, Graphics(0, 0, 900, 300), Graphics(5, 5, 50, 50),
+               Activity(QStringLiteral("a"), QStringLiteral("<Implementation><Task><TaskUser/></Task></Implementation>")),
+               Activity(QStringLiteral("b"), QStringLiteral("<Route GatewayType=\"Parallel\"/>")),
+               Activity(QStringLiteral("c"), QStringLiteral("<Event><EndEvent Result=\"Error\"/></Event>")),
+               Route({{0, 0}, {5, 5}, {9, 9}})));
+  const auto mutations = interchangetest::Mutations(fixture, "<Activity ", "</Activity>");
+  ASSERT_GT(mutations.size(), 300u);
+  QElapsedTimer timer;
+  timer.start();
+  int failed = 0;
+  for (const QByteArray &m : mutations) {
+    kClassXPDLImport r;
+    if (!r.ReadBytes(m)) {
+      ++failed;
+      EXPECT_FALSE(r.ErrorMessage().isEmpty());
+      ExpectEmpty(r);
+      continue;
+    }
+    const auto counts = r.Counts();
+    EXPECT_EQ(counts[kCountConnectorsTotal],
+              counts[kCountTransitions] + counts[kCountAssociations] + counts[kCountMessageFlows]);
+    EXPECT_LE(r.TaskCount + r.GatewayCount + r.EventCount, r.NodeCount());
+    for (const xpdl_Connector &c : r.ConnectorRecords()) {
+      EXPECT_LE(c.PointCount, 6);
+      EXPECT_GE(c.SourceDock, 3);
+      EXPECT_LE(c.SourceDock, 14);
+      EXPECT_GE(c.TargetDock, 3);
+      EXPECT_LE(c.TargetDock, 14);
+    }
+    for (const xpdl_Object &p : r.LaneRecords())
+      EXPECT_TRUE(p.Width >= 3 && p.Height >= 3);
+  }
+  EXPECT_GT(failed, 50);
+  EXPECT_LT(timer.elapsed(), 20000);
+}
+
+}  // namespace
