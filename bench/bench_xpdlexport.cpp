@@ -38,10 +38,11 @@ bool FillModel(kAdoQuery &q)
       }
       const QString id = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
       if (SqlInsertRow(q, "dbObject", {{"ObjectID", QString(QStringLiteral("O") + id)}, {"GroupID", "G"}, {"Name", id},
-                                       {"ObjectType", type}, {"Subtype", 0}}) != 1 ||
+                                       {"ObjectType", type}, {"Subtype", 0}, {"FlagOpen", 0}}) != 1 ||
           SqlInsertRow(q, "dbObjectOcc", {{"ObjectOccID", id}, {"ObjectID", QString(QStringLiteral("O") + id)},
                                           {"ModelID", "MBENCH"}, {"ObjectOccType", occType}, {"PositionX", x},
-                                          {"PositionY", y}, {"SizeX", w}, {"SizeY", h}, {"Color", 0xFFFFFF}}) != 1)
+                                          {"PositionY", y}, {"SizeX", w}, {"SizeY", h}, {"Color", 0xFFFFFF},
+                                          {"FlagOpen", 0}}) != 1)
         return false;
     }
     for (int i = 0; i < kConnectors; ++i) {
@@ -56,7 +57,7 @@ bool FillModel(kAdoQuery &q)
                        {{"ConnectorOccID", id}, {"ConnectorID", QString(QStringLiteral("C") + id)}, {"ModelID", "MBENCH"},
                         {"ObjectOccIDOrigin", from}, {"ObjectOccIDDestiny", to}, {"DockOrigin", 13},
                         {"DockDestiny", 9}, {"QuantPoints", 2}, {"Point1X", i}, {"Point1Y", i}, {"Point2X", i + 50},
-                        {"Point2Y", i}, {"BreakX", 0}, {"BreakY", 0}}) != 1)
+                        {"Point2Y", i}, {"BreakX", 0}, {"BreakY", 0}, {"FlagOpen", 0}}) != 1)
         return false;
     }
     return true;
