@@ -96,6 +96,9 @@ TEST_P(ExportDialogTest, ProposesADatedSanitizedNameNumberedWhenTaken)
   EXPECT_EQ(form->lblPath->text(), QStringLiteral(" ") + folder + u'/');
   EXPECT_EQ(form->StatusText(), QStringLiteral("   Exportação de modelo habilitada"));
   EXPECT_TRUE(form->actExecute->isEnabled());
+  EXPECT_EQ(form->actExecute->shortcuts(),
+            QList<QKeySequence>({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)}));
+  EXPECT_EQ(form->actHelp->shortcut(), QKeySequence(Qt::Key_F1));
   EXPECT_EQ(form->windowTitle(), StrLetterSpaceIndent(QStringLiteral("Exportar modelo BPMN para arquivo .XPDL"), true, 3));
   zorvtest::ShowForTest(*form);
   EXPECT_TRUE(zorvtest::SaveScreenshot(*form, QStringLiteral("interchange_export_xpdl_enabled")));
