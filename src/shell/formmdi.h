@@ -57,6 +57,10 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmReorganize;
+class TfrmDefrag;
+class TfrmStatistics;
+class kProjectToolsHost;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -235,6 +239,15 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Reorganise, defragment and count a project (formmdi_projecttools.cpp) ----
+  kProjectToolsHost &ProjectToolsHost();
+  TfrmReorganize *frmReorganize = nullptr;
+  TfrmDefrag *frmDefrag = nullptr;
+  TfrmStatistics *frmStatistics = nullptr;
+  TfrmReorganize &ReorganizeForm();
+  TfrmDefrag &DefragForm();
+  TfrmStatistics &StatisticsForm();
 
   // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
   // The object name editor, the relationship properties and the
@@ -509,6 +522,9 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  void actProjectReorganizeExecute();
+  void actProjectDefragExecute();
+  void actProjectStatisticsExecute();
   // Editing the open model (formmdi_modeledit.cpp).
   void actEditClearExecute();
   void actEditSelectNoneExecute();
@@ -678,6 +694,10 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kProjectToolsHost> ProjectToolsHost_;  // shared: complete only in its file
+  // The project node of a project command, its rights checked again; null
+  // (and the status cleared) when the command may not run.
+  QTreeWidgetItem *ProjectToolNode(int right);
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 
