@@ -156,8 +156,28 @@ void kClassDefrag::MoveChildModels()
 
 void kClassDefrag::MoveIntoRepository(const QString &sql, bool connectors)
 {
-  for (const QStringList &r : Select(WithGroups(sql), Project(2), 1))
-    FragmentsMoved += connectors ? SetConnectorGroup(r[0], RepositoryGroupID) : SetObjectGroup(r[0], RepositoryGroupID);
+  const QString table = connectors ? QStringLiteral("dbConnector") : QStringLiteral("dbObject");
+  const QString key = connectors ? QStringLiteral("ConnectorID") : QStringLiteral("ObjectID");
+  const auto rows = Select(WithGroups(sql), Project(2), 1);
+  // A batch of rows moves in one statement; each listed row counts as one
+  // move when every row of the batch was there to move, else the batch
+  // moves row by row.
+  for (qsizetype at = 0; at < rows.size(); at += kBatch) {
+    QStringList ids;
+    for (qsizetype i = at; i < qMin(rows.size(), at + kBatch); ++i)
+      ids << rows[i][0];
+    QStringList distinct = ids;
+    distinct.removeDuplicates();
+    const SqlCondition in = SqlBuildInList(key, distinct);
+    const int moved = ExecSql(QStringLiteral("UPDATE %1 SET GroupID = ? WHERE ").arg(table) + in.Text,
+                              QVariantList{RepositoryGroupID} + in.Values);
+    if (moved == int(distinct.size())) {
+      FragmentsMoved += int(ids.size());
+      continue;
+    }
+    for (const QString &id : ids)
+      FragmentsMoved += connectors ? SetConnectorGroup(id, RepositoryGroupID) : SetObjectGroup(id, RepositoryGroupID);
+  }
 }
 
 void kClassDefrag::MoveToOtherProject(const QString &sql, bool connectors)

@@ -16,6 +16,8 @@ class kClassDefrag {
  public:
   static constexpr int kStepCapacity = 2000;
   static constexpr int kMaxPasses = 10;
+  // Rows moved by one statement.
+  static constexpr int kBatch = 200;
 
   kClassDefrag() = default;
   ~kClassDefrag() = default;
