@@ -61,6 +61,8 @@ class TfrmReorganize;
 class TfrmDefrag;
 class TfrmStatistics;
 class kProjectToolsHost;
+class kAdminToolsHost;
+class TfrmViewManager;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -248,6 +250,18 @@ class TfrmMDI : public QMainWindow {
   TfrmReorganize &ReorganizeForm();
   TfrmDefrag &DefragForm();
   TfrmStatistics &StatisticsForm();
+
+  // ---- The administrator's tools (formmdi_admintools.cpp) ----
+  // A signed-in user of the administrator profile.
+  bool IsAdministrator() const;
+  kAdminToolsHost &AdminToolsHost();
+  TfrmViewManager *frmViewManager = nullptr;
+  TfrmViewManager &ViewManagerForm();
+  QAction *actViewManager = nullptr;
+  QToolButton *btnViewManager = nullptr;
+  // Shows the tools only to an administrator.
+  void UpdateAdminTools();
+  void btnViewManagerClick();
 
   // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
   // The object name editor, the relationship properties and the
@@ -695,6 +709,8 @@ class TfrmMDI : public QMainWindow {
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
   std::shared_ptr<kProjectToolsHost> ProjectToolsHost_;  // shared: complete only in its file
+  std::shared_ptr<kAdminToolsHost> AdminToolsHost_;      // shared: complete only in its file
+  void BuildAdminTools();
   // The project node of a project command, its rights checked again; null
   // (and the status cleared) when the command may not run.
   QTreeWidgetItem *ProjectToolNode(int right);

@@ -7,6 +7,10 @@
 #include "formdefrag.h"
 #include "formreorganize.h"
 #include "formstatistics.h"
+#include "formviewmanager.h"
+#include "formcertifyuser.h"
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_objects.h"
 #include "mdibackend.h"
@@ -28,6 +32,8 @@ class MdiProjectToolsTest : public MdiBackendTest {
         form->Execute();
       else if (auto *form = qobject_cast<TfrmDefrag *>(&d))
         form->Execute();
+      else if (auto *form = qobject_cast<TfrmViewManager *>(&d))
+        viewSelect = form->ViewSelect()->toPlainText();
       return int(QDialog::Accepted);
     });
     answers = std::make_unique<zorvtest::ScopedMsgAnswers>([this](const MsgRequest &r) {
@@ -54,7 +60,7 @@ class MdiProjectToolsTest : public MdiBackendTest {
   bool OrphanExists() { return SqlRowExists(M().qryAux2, "dbObject", {"ObjectID = ?", {"OORPHAN"}}); }
 
   int yes = 1;
-  QString project, repository;
+  QString project, repository, viewSelect;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, MdiProjectToolsTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
@@ -96,6 +102,24 @@ TEST_P(MdiProjectToolsTest, AProjectDeletedByAnotherUserIsToldAndNotRun)
   EXPECT_TRUE(dialogs.isEmpty());
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].text.contains(QString::fromUtf8("não existe mais")));
+}
+
+TEST_P(MdiProjectToolsTest, OnlyAnAdministratorReachesTheViewManager)
+{
+  ASSERT_TRUE(M().btnViewManager);
+  ASSERT_TRUE(M().IsAdministrator());
+  EXPECT_FALSE(M().btnViewManager->isHidden());
+  M().actViewManager->trigger();
+  EXPECT_EQ(dialogs, QStringList{"TfrmViewManager"});
+  EXPECT_EQ(viewSelect, "SELECT * FROM dbModel");
+  // Signed out (or of another profile): no button, and the command does nothing.
+  frmCertifyUser->CertifyUser.LoggedIn = false;
+  M().UpdateAdminTools();
+  EXPECT_TRUE(M().btnViewManager->isHidden());
+  dialogs.clear();
+  M().btnViewManagerClick();
+  EXPECT_TRUE(dialogs.isEmpty());
+  frmCertifyUser->CertifyUser.LoggedIn = true;
 }
 
 }  // namespace
