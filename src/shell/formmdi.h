@@ -59,6 +59,12 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmReorganize;
+class TfrmDefrag;
+class TfrmStatistics;
+class kProjectToolsHost;
+class kAdminToolsHost;
+class TfrmViewManager;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -237,6 +243,27 @@ class TfrmMDI : public QMainWindow {
   // with its sub-levels; the open (parent) model stays open.
   bool DeleteSublevelModel(const QString &parentModelId, const QString &subLevelModelId);
   bool DeleteModelNodeWithSubtree(QTreeWidgetItem *node);
+
+  // ---- Reorganise, defragment and count a project (formmdi_projecttools.cpp) ----
+  kProjectToolsHost &ProjectToolsHost();
+  TfrmReorganize *frmReorganize = nullptr;
+  TfrmDefrag *frmDefrag = nullptr;
+  TfrmStatistics *frmStatistics = nullptr;
+  TfrmReorganize &ReorganizeForm();
+  TfrmDefrag &DefragForm();
+  TfrmStatistics &StatisticsForm();
+
+  // ---- The administrator's tools (formmdi_admintools.cpp) ----
+  // A signed-in user of the administrator profile.
+  bool IsAdministrator() const;
+  kAdminToolsHost &AdminToolsHost();
+  TfrmViewManager *frmViewManager = nullptr;
+  TfrmViewManager &ViewManagerForm();
+  QAction *actViewManager = nullptr;
+  QToolButton *btnViewManager = nullptr;
+  // Shows the tools only to an administrator.
+  void UpdateAdminTools();
+  void btnViewManagerClick();
 
   // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
   // The object name editor, the relationship properties and the
@@ -511,6 +538,9 @@ class TfrmMDI : public QMainWindow {
   void actModelOneDeleteExecute();
   void actModelDeleteSublevelExecute();
   void actExplorerDeleteExecute();
+  void actProjectReorganizeExecute();
+  void actProjectDefragExecute();
+  void actProjectStatisticsExecute();
   // Editing the open model (formmdi_modeledit.cpp).
   void actEditClearExecute();
   void actEditSelectNoneExecute();
@@ -690,6 +720,12 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kProjectToolsHost> ProjectToolsHost_;  // shared: complete only in its file
+  std::shared_ptr<kAdminToolsHost> AdminToolsHost_;      // shared: complete only in its file
+  void BuildAdminTools();
+  // The project node of a project command, its rights checked again; null
+  // (and the status cleared) when the command may not run.
+  QTreeWidgetItem *ProjectToolNode(int right);
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 

@@ -147,6 +147,7 @@ void TfrmMDI::UpdateActionStates()
     SetPaletteEnabled(context.editable);
   if (context.selectedObjects != 1)
     HideFloatingPalette();
+  UpdateAdminTools();
 }
 
 void TfrmMDI::UpdateEditRights()

@@ -75,6 +75,7 @@ void TfrmMDI::CreateComponents()
   pnlClient->setObjectName(QStringLiteral("pnlClient"));
   setCentralWidget(pnlClient);
   BuildRibbon();
+  BuildAdminTools();
   BuildFavourites();
   BuildWorkArea();
   BuildSidebars();

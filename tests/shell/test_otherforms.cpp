@@ -118,8 +118,8 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
   for (QAction *a : {M().actReportProcess, M().actReportFad, M().actReportRaci, M().actExportWebsite,
-                     M().actExportWord, M().actExportPowerpoint, M().actExportVisio, M().actProjectReorganize,
-                     M().actProjectDefrag, M().actProjectStatistics, M().actBackupCreate, M().actBackupRestore,
+                     M().actExportWord, M().actExportPowerpoint, M().actExportVisio, M().actBackupCreate,
+                     M().actBackupRestore,
                      M().actImportProjExcel, M().actMzorvMethodology})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
