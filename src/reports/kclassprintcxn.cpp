@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsTopDock(int d) { return d >= 3 && d <= 5; }
 bool IsBottomDock(int d) { return d >= 6 && d <= 8; }
@@ -172,21 +171,7 @@ void kClassPrintCxn::CaptionPrepare()
       CaptionLines.resize(CaptionLineCount + 1);
     CaptionLines[CaptionLineCount++] = line;
   };
-  qsizetype from = 0;
-  while (CaptionLineCount < kLabelLineLimit) {
-    const qsizetype at = text.indexOf(kCrLf, from);
-    if (at < 0) {
-      const QString rest = text.mid(from);
-      const QString trimmed = StrTrim(rest);
-      if (rest != QStringLiteral("0") && rest != kCrLf && !trimmed.isEmpty())
-        add(trimmed);
-      return;
-    }
-    const QString piece = StrTrim(text.mid(from, at - from));
-    if (!piece.isEmpty() && piece != QStringLiteral("0"))
-      add(piece);
-    from = at + 2;
-  }
+  printscale::ForEachCaptionPiece(text, true, add, [this] { return CaptionLineCount < kLabelLineLimit; });
 }
 
 void kClassPrintCxn::DrawCaption()

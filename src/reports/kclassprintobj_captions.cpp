@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::int32_t kGrey = 0x808080;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
@@ -68,21 +67,7 @@ void kClassPrintObj::CaptionPrepare(bool wrap)
     else
       LineWrap(piece, alongHeight ? PixelHeight : PixelWidth);
   };
-  qsizetype from = 0;
-  while (LineCount < kLineCapacity - 1) {
-    const qsizetype at = text.indexOf(kCrLf, from);
-    if (at < 0) {
-      const QString rest = text.mid(from);
-      const QString trimmed = StrTrim(rest);
-      if (rest != QStringLiteral("0") && rest != kCrLf && !trimmed.isEmpty())
-        add(trimmed);
-      return;
-    }
-    const QString piece = StrTrim(text.mid(from, at - from));
-    if (!piece.isEmpty())
-      add(piece);
-    from = at + 2;
-  }
+  printscale::ForEachCaptionPiece(text, false, add, [this] { return LineCount < kLineCapacity - 1; });
 }
 
 // Words are added to a line while it stays narrower than the limit; a word

@@ -14,6 +14,7 @@
 #include "formmodel.h"
 #include "kclassappskin.h"
 #include "kclassmethodology.h"
+#include "reportshost.h"
 #include "kclassobjfloating.h"
 #include "kclasssmartmodel.h"
 #include "kclassundostack.h"
@@ -57,6 +58,8 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmPrintPreview;
+class kPrintPreviewHost;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -606,6 +609,23 @@ class TfrmMDI : public QMainWindow {
   void actProjectCreate_DimensionsExecute();
   void actProjectCreate_GroupsExecute();
   void actExportImageExecute();
+  void actExportPrinterExecute();
+  void actExportClipboardExecute();
+
+  // ---- Printing and model pictures (formmdi_printing.cpp) ----
+ public:
+  TfrmPrintPreview &PrintPreviewForm();
+  // A picture of the model in the repository (BMP, JPEG or EMF by the
+  // name's ending); the exporters use it.
+  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom);
+  // The same, and the picture's top-left corner in model units.
+  bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin);
+  // The signed-in user holds the right now.
+  bool HasRight(int number) const;
+
+ private:
+  TfrmPrintPreview *frmPrintPreview = nullptr;
+  std::unique_ptr<kPrintPreviewHost> PrintPreviewHost_;
  private:
   std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <memory>
 
+#include "../diagram/objtestsupport.h"
 #include "../seed/defaultrepositoryfixture.h"
 #include "kclassmethodology.h"
 #include "kclassprintcxn.h"
@@ -36,23 +37,6 @@ inline const kClassMethodology &DefaultMethodology()
     return out;
   }();
   return *m;
-}
-
-// Text metrics that do not depend on fonts: every character is 10 pixels
-// wide and every line 20 high.
-class MetricCanvas : public ZRecordingCanvas {
- public:
-  int TextWidth(const QString &text) override { return static_cast<int>(text.size()) * 10; }
-  int TextHeight(const QString &) override { return 20; }
-};
-
-inline std::vector<const ZRecordingCanvas::Call *> CallsOf(const ZRecordingCanvas &c, const QString &op)
-{
-  std::vector<const ZRecordingCanvas::Call *> out;
-  for (const auto &call : c.Calls)
-    if (call.Op == op)
-      out.push_back(&call);
-  return out;
 }
 
 inline QStringList TextsOf(const ZRecordingCanvas &c)

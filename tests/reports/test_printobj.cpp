@@ -100,8 +100,9 @@ TEST(PrintObjFrames, BackgroundPictureFollowsTheTypeRule)
       silver = silver || (call.Brush.Color == 0xC0C0C0 && call.Op != QStringLiteral("TextOut"));
     EXPECT_EQ(stretched, c.pictureOnly) << int(c.type);
     EXPECT_FALSE(silver) << "a loaded picture suppresses the shadow, type " << int(c.type);
-    if (c.pictureOnly)
+    if (c.pictureOnly) {
       EXPECT_EQ(canvas.Calls.size(), 1u) << "no frame, no icon";
+    }
   }
 }
 
@@ -260,12 +261,15 @@ TEST(PrintObjMarks, ChildAndAllocationFillsTellThePrintedModel)
             return true;
       return false;
     };
-    if (c.childFill >= 0 && c.childFill != body)
+    if (c.childFill >= 0 && c.childFill != body) {
       EXPECT_TRUE(hasColour(170, 210, c.childFill)) << c.child.toStdString();
-    if (c.childFill < 0)
+    }
+    if (c.childFill < 0) {
       EXPECT_FALSE(hasColour(170, 210, 0xA0A0A0) || hasColour(170, 210, 0xCDCDCD));
-    if (c.allocFill >= 0 && c.allocFill != body)
+    }
+    if (c.allocFill >= 0 && c.allocFill != body) {
       EXPECT_TRUE(hasColour(11, 50, c.allocFill)) << c.alloc.toStdString();
+    }
   }
 }
 
