@@ -127,6 +127,38 @@ void CanvasDrawCircle(ZCanvas *canvas, int x, int y, int radius)
     canvas->Ellipse(x - radius, y - radius, x + radius, y + radius);
 }
 
+void CanvasTextOutTurned(ZCanvas *canvas, int x, int y, const QString &text)
+{
+  if (!canvas)
+    return;
+  auto *pc = dynamic_cast<ZPainterCanvas *>(canvas);
+  if (!pc || !pc->IsActive()) {
+    canvas->TextOut(x, y, text);
+    return;
+  }
+  QPainter *p = pc->Painter();
+  p->save();
+  p->translate(x, y);
+  p->rotate(-90);
+  canvas->TextOut(0, 0, text);
+  p->restore();
+}
+
+QImage ImageTransparentCopy(const QImage &image)
+{
+  if (image.isNull())
+    return image;
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = out.pixel(0, out.height() - 1);
+  for (int y = 0; y < out.height(); ++y) {
+    QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if (line[x] == key)
+        line[x] = qRgba(0, 0, 0, 0);
+  }
+  return out;
+}
+
 bool BitmapReplaceColor(QImage *bitmap, int oldColor, int newColor)
 {
   if (!bitmap || bitmap->isNull())

@@ -22,4 +22,11 @@ bool CanvasSetDashedPen(ZCanvas *canvas, int width, int mode, int style, int col
 // zero length draws solid.
 std::optional<ZPen> PenCreateDashed(int width, int color, int size);
 void CanvasDrawCircle(ZCanvas *canvas, int x, int y, int radius);
+// Text turned by 90 degrees (running upward) with its cell's top-left corner
+// at (x, y) in the turned frame. A painter canvas turns its painter; other
+// canvases take the text at the point.
+void CanvasTextOutTurned(ZCanvas *canvas, int x, int y, const QString &text);
+// A copy whose pixels of the bottom-left pixel's colour are transparent, as
+// for the platform's transparent bitmaps.
+QImage ImageTransparentCopy(const QImage &image);
 bool BitmapReplaceColor(QImage *bitmap, int oldColor, int newColor);

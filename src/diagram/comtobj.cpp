@@ -23,21 +23,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 const kObjectTypeStyleSource &Types(const kObjectTypeStyleSource *m) { return diagramdraw::TypesOrUnloaded(m); }
 
-QImage TransparentCopy(const QImage &image)
-{
-  // The bottom-left pixel is the transparent colour, as for the platform's
-  // transparent bitmaps.
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = out.pixel(0, out.height() - 1);
-  for (int y = 0; y < out.height(); ++y) {
-    QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x)
-      if (line[x] == key)
-        line[x] = qRgba(0, 0, 0, 0);
-  }
-  return out;
-}
-
 bool HasPicture(const QImage &image) { return !image.isNull() && image.width() >= 1 && image.height() >= 1; }
 
 QRect GdiRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b)); }
@@ -579,7 +564,7 @@ void comTObj::FSetcSelected(bool selected)
 void comTObj::FSetcImageBack(const QImage &image)
 {
   if (HasPicture(image)) {
-    cImageBack = TransparentCopy(image);
+    cImageBack = ImageTransparentCopy(image);
     cHasImageBack = true;
   } else {
     cImageBack = QImage();
@@ -590,7 +575,7 @@ void comTObj::FSetcImageBack(const QImage &image)
 void comTObj::FSetcImageIcon(const QImage &bitmap)
 {
   if (NotationTypeCanHaveIcon(cObjectType, cObjOccType) && HasPicture(bitmap)) {
-    cImageIcon = TransparentCopy(bitmap);
+    cImageIcon = ImageTransparentCopy(bitmap);
     cHasImageIcon = true;
   } else {
     cImageIcon = QImage();
@@ -601,7 +586,7 @@ void comTObj::FSetcImageIcon(const QImage &bitmap)
 void comTObj::FSetcImageStatus(const QImage &bitmap)
 {
   if (NotationTypeCanHaveImage(cObjectType, cObjOccType) && HasPicture(bitmap)) {
-    cImageStatus = TransparentCopy(bitmap);
+    cImageStatus = ImageTransparentCopy(bitmap);
     cHasImageStatus = true;
   } else {
     cImageStatus = QImage();

@@ -18,24 +18,6 @@ using diagramdraw::F;
 const QString kCrLf = QStringLiteral("\r\n");
 
 
-// Text turned by 90 degrees (running upward) with its cell's top-left corner
-// at (x, y) in the turned frame. A painter canvas turns its painter; other
-// canvases take the text at the point.
-void TextOutTurned(ZCanvas *canvas, int x, int y, const QString &text)
-{
-  auto *pc = dynamic_cast<ZPainterCanvas *>(canvas);
-  if (!pc || !pc->IsActive()) {
-    canvas->TextOut(x, y, text);
-    return;
-  }
-  QPainter *p = pc->Painter();
-  p->save();
-  p->translate(x, y);
-  p->rotate(-90);
-  canvas->TextOut(0, 0, text);
-  p->restore();
-}
-
 }  // namespace
 
 void comTObj::FCaptionFontPrepare()
@@ -226,7 +208,7 @@ void comTObj::FDrawHorzLaneCaption()
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
     const int y = Top + (LineWidth(i) + Height) / 2;
-    TextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
+    CanvasTextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
   }
   cCanvas->Font = saved;
 }

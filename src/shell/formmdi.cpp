@@ -17,6 +17,7 @@
 #include "clock.h"
 #include "formanalysesemantic.h"
 #include "formeditfind.h"
+#include "formprintpreview.h"
 #include "kuserviewfindfilter.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
@@ -41,6 +42,9 @@ TfrmMDI::TfrmMDI(const kShellServices &services, QWidget *parent)
   for (QString &slot : JumpSlots)
     slot = QStringLiteral("0");
   CreateActions();
+  ModelPictureWriter = [this](const QString &modelId, const QString &fileName, int zoom) {
+    return SaveModelImage(modelId, fileName, zoom);
+  };
   CreateTimers();
   CreateComponents();
   // Templates are used unless the user's options say otherwise.
@@ -54,6 +58,8 @@ TfrmMDI::~TfrmMDI()
   // The dialogs and the model window go first: they refer to their hosts.
   delete frmEditFind;
   delete frmAnalyseSemantic;
+  delete frmPrintPreview;
+  frmPrintPreview = nullptr;
   frmEditFind = nullptr;
   frmAnalyseSemantic = nullptr;
   ModelAccess_.reset();

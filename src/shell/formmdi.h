@@ -14,6 +14,7 @@
 #include "formmodel.h"
 #include "kclassappskin.h"
 #include "kclassmethodology.h"
+#include "reportshost.h"
 #include "kclassobjfloating.h"
 #include "kclasssmartmodel.h"
 #include "kclassundostack.h"
@@ -65,6 +66,8 @@ class TfrmStatistics;
 class kProjectToolsHost;
 class kAdminToolsHost;
 class TfrmViewManager;
+class TfrmPrintPreview;
+class kPrintPreviewHost;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -639,6 +642,8 @@ class TfrmMDI : public QMainWindow {
   void actProjectCreate_GroupsExecute();
   void actExportImageExecute();
   void actExportXpdlExecute();
+  void actExportPrinterExecute();
+  void actExportClipboardExecute();
  public:
   // The XPDL export dialog, made once (at start-up by the program's form
   // table, or on first use) and owned by this window.
@@ -647,6 +652,21 @@ class TfrmMDI : public QMainWindow {
  private:
   QPointer<TfrmExportXPDL> frmExportXPDL_;
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
+
+  // ---- Printing and model pictures (formmdi_printing.cpp) ----
+ public:
+  TfrmPrintPreview &PrintPreviewForm();
+  // A picture of the model in the repository (BMP, JPEG or EMF by the
+  // name's ending); the exporters use it.
+  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom);
+  // The same, and the picture's top-left corner in model units.
+  bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin);
+  // The signed-in user holds the right now.
+  bool HasRight(int number) const;
+
+ private:
+  TfrmPrintPreview *frmPrintPreview = nullptr;
+  std::unique_ptr<kPrintPreviewHost> PrintPreviewHost_;
  private:
   std::shared_ptr<kTemplateProjectHost> TemplateProjectHost_;
 

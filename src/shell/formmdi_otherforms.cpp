@@ -23,8 +23,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actReportFad"),                QStringLiteral("actReportRaci"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
-      QStringLiteral("actImportProjExcel"),          QStringLiteral("actExportPrinter"),
-      QStringLiteral("actExportClipboard"),
+      QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
@@ -73,8 +72,7 @@ void TfrmMDI::actExportImageExecute()
 {
   HideFloatingPalette();
   // The right is checked again: a disabled button is not the only way in.
-  const bool allowed = frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn && frmCertifyUser->CertifyUser.Right(34);
-  if (!allowed || !IsCommandFormAvailable(QStringLiteral("actExportImage")) || !PrinterIsInstalled(true))
+  if (!HasRight(34) || !IsCommandFormAvailable(QStringLiteral("actExportImage")) || !PrinterIsInstalled(true))
     return;
   if (CurrentModelWindow)
     actModelSaveExecute();

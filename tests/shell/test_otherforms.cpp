@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -13,6 +14,9 @@
 #include "exportpicture.h"
 #include "formexportxpdl.h"
 #include "zodov_functions_escape.h"
+#include "formcertifyuser.h"
+#include "formmodel.h"
+#include "formprintpreview.h"
 #include "kdbmidas_functions.h"
 #include "newrows.h"
 #include "shellsettings.h"
@@ -125,10 +129,15 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  // The picture command waits for its writer.
-  EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
-  M().ModelPictureWriter = [](const QString &, const QString &, int) { return true; };
+  // The picture command follows its writer, which the main window sets to
+  // its own picture service; print and clipboard have their form.
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
+  EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportPrinter")));
+  EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportClipboard")));
+  const auto writer = M().ModelPictureWriter;
+  M().ModelPictureWriter = {};
+  EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
+  M().ModelPictureWriter = writer;
 }
 
 TEST_F(MdiOtherFormsTest, ThePictureDialogProposesTheDatedNameAndTheWriterGetsIt)
@@ -197,6 +206,62 @@ TEST_F(MdiOtherFormsTest, TheXpdlCommandOpensTheExportDialogOverTheSavedBpmnMode
   EXPECT_EQ(title, StrLetterSpaceIndent(QStringLiteral("Exportar modelo BPMN para arquivo .XPDL"), true, 3));
   EXPECT_EQ(status, QStringLiteral("   Exportação de modelo habilitada"));
   EXPECT_EQ(M().OpenModelID(), model);
+}
+
+TEST_F(MdiOtherFormsTest, PrintingHandsScaleAndOrientationBackOnlyWhenSaved)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  QPointer<TfrmModel> w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  w->PrintScale = 100;
+  w->PrintLandscape = false;
+  int shown = 0;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    auto *form = qobject_cast<TfrmPrintPreview *>(&d);
+    if (!form)
+      return int(QDialog::Rejected);
+    ++shown;
+    form->show();
+    EXPECT_EQ(form->ModelID, model);
+    EXPECT_EQ(form->ScalePercent, shown == 1 ? 100 : 80);
+    form->SetScale(50);
+    form->SetOrientation(1);
+    if (shown == 1)
+      form->actSaveExecute();
+    else
+      form->actCloseExecute();
+    return int(QDialog::Accepted);
+  });
+  M().actExportPrinterExecute();
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(w->PrintScale, 50);
+  EXPECT_TRUE(w->PrintLandscape);
+  EXPECT_TRUE(w->Modified);
+  // Leaving without saving hands nothing back.
+  w->PrintScale = 80;
+  M().actExportPrinterExecute();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(w->PrintScale, 80);
+  // The right is checked again when the command runs.
+  frmCertifyUser->CertifyUser.SetRight(14, false);
+  M().actExportPrinterExecute();
+  EXPECT_EQ(shown, 2);
+  frmCertifyUser->CertifyUser.SetRight(14, true);
+}
+
+TEST_F(MdiOtherFormsTest, ThePictureGoesToTheClipboardWithTheRightOnly)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  zorvtest::MessageLog().clear();
+  frmCertifyUser->CertifyUser.SetRight(15, false);
+  M().actExportClipboardExecute();
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+  frmCertifyUser->CertifyUser.SetRight(15, true);
+  M().actExportClipboardExecute();
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_FALSE(zorvtest::MessageLog().first().text.contains(QStringLiteral("Windows")));
 }
 
 }  // namespace

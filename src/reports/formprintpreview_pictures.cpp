@@ -1,0 +1,126 @@
+// Model pictures: the whole model cut to its extent, saved as BMP, JPEG or
+// EMF, or put on the clipboard, without showing the form.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "formprintpreview.h"
+#include "zcanvas.h"
+#include "zodov_functions_canvas.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_pictures.h"
+
+namespace {
+
+// Hourglass and a disabled scale list while a picture is made.
+class BusyScope {
+ public:
+  explicit BusyScope(QWidget *scale) : scale_(scale)
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    scale_->setEnabled(false);
+  }
+  ~BusyScope()
+  {
+    scale_->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+  }
+  BusyScope(const BusyScope &) = delete;
+  BusyScope &operator=(const BusyScope &) = delete;
+
+ private:
+  QWidget *scale_;
+};
+
+}  // namespace
+
+void TfrmPrintPreview::actPreviewVirtualExecute()
+{
+  const int orientation = rdbPortrait->isChecked() ? 0 : 1;
+  if (PrepareLayout(ModelID, orientation, false, false)) {
+    // A nearly white dot at the corner keeps the picture's origin.
+    CanvasSetPlainPen(drawCanvas_, 1, pmCopy, psSolid, 0xFFFFFE);
+    drawCanvas_->MoveTo(0, 0);
+    drawCanvas_->LineTo(0, 1);
+    if (!DrawModel()) {
+      NeedsLayout = true;
+      FinishDrawing();
+      if (PrepareLayout(ModelID, orientation, false, false))
+        DrawModel();
+    }
+    FinishDrawing();
+    if (isVisible())
+      ShowPicture();
+  }
+  NeedsLayout = false;
+}
+
+bool TfrmPrintPreview::SaveModelImage(const QString &modelId, const QString &fileName, int zoom)
+{
+  try {
+    BusyScope busy(cboScale);
+    ModelID = modelId;
+    LoadObjects(ModelID);
+    if (ObjectCount <= 0)
+      return false;
+    LoadConnectors(ModelID);
+    LoadModelExtent(ModelID, AutoHeader);
+    LoadModelName();
+    SetScaleText(QString::number(std::clamp(zoom, 15, 300)) + QStringLiteral(" %"));
+    NeedsLayout = true;
+    actPreviewVirtualExecute();
+    return WriteModelImageFile(fileName.trimmed());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TfrmPrintPreview::WriteModelImageFile(const QString &name)
+{
+  const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
+  const QString ext = name.right(4).toUpper();
+  const QString emf = base + QStringLiteral(".EMF");
+  const int width = Metafile.Width(), height = Metafile.Height();
+  auto fallBack = [&](const QString &message) {
+    // The bitmap writers may have shrunk the picture while trying.
+    Metafile.SetWidth(width);
+    Metafile.SetHeight(height);
+    if (!Metafile.SaveToEmfFile(emf))
+      return false;
+    QApplication::restoreOverrideCursor();
+    MsgShowInfo(message + QStringLiteral("\r\n\r\n") + MsgSavedAsEmf + QStringLiteral("\r\n\r\n ") + emf);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return true;
+  };
+  if (ext == QStringLiteral(".BMP"))
+    return MetafileSaveAsBitmap(&Metafile, name) || fallBack(MsgNoMemoryBmp);
+  if (ext == QStringLiteral("JPEG") || ext == QStringLiteral(".JPG"))
+    return MetafileSaveAsJpeg(&Metafile, name) || fallBack(MsgNoMemoryJpg);
+  if (ext == QStringLiteral(".EMF"))
+    return Metafile.SaveToEmfFile(name);
+  return Metafile.SaveToEmfFile(emf);
+}
+
+int TfrmPrintPreview::CopyModelImageToClipboard(const QString &modelId, int zoom)
+{
+  try {
+    BusyScope busy(cboScale);
+    ModelID = modelId;
+    LoadSequence();
+    SetScaleText(QString::number(std::clamp(zoom, 15, 300)) + QStringLiteral(" %"));
+    NeedsLayout = true;
+    actPreviewVirtualExecute();
+    QImage image;
+    if (!MetafileRenderToBitmap(&Metafile, &image, 24))
+      return 0;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(image);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,349 @@
+// The preview reading models of a repository, on SQLite and MariaDB: the
+// loaders, the pictures and printing to a PDF file.
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+
+#include "../model/modeltestsupport.h"
+#include "formprintpreview.h"
+#include "previewtestsupport.h"
+#include "programlocale.h"
+#include "reportshost.h"
+#include "zodov_functions_pictures.h"
+
+namespace {
+
+class FakePrintHost : public kPrintPreviewHost {
+ public:
+  const kClassMethodology *methodology = nullptr;
+  bool values = false;
+  const kClassMethodology *Methodology() const override { return methodology; }
+  QImage TaskIcon(int) const override
+  {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::darkBlue);
+    return icon;
+  }
+  int StatusImageCount() const override { return 3; }
+  QImage StatusImage(int) const override { return TaskIcon(0); }
+  bool ShowConnectorValues() const override { return values; }
+  QString PrintCommandCaption() const override { return QStringLiteral("Imprimir\r\nmodelo"); }
+};
+
+class PrintModelTest : public modeltest::ModelRepoTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("reports"); }
+  void SetUp() override
+  {
+    modeltest::ModelRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    printHost.methodology = &host.methodology;
+    queryMain = std::make_unique<kAdoQuery>(&repo->connection);
+    queryAux = std::make_unique<kAdoQuery>(&repo->connection);
+    form = std::make_unique<TfrmPrintPreview>();
+    form->SetQueries(queryMain.get(), queryAux.get());
+    form->SetHost(&printHost);
+  }
+  void TearDown() override
+  {
+    form.reset();
+    // The MariaDB schema is shared by the tests of this binary.
+    for (int type : headerTypes)
+      if (repo)
+        SqlExecute(repo->query, QStringLiteral("UPDATE dbModelType SET AutoHeader = 0 WHERE ModelType = ?"), {type});
+    modeltest::ModelRepoTest::TearDown();
+  }
+  // A small process: two objects and a connector between them.
+  void SmallModel()
+  {
+    a = AddObject(modelId, 13, 100, 60, 128, 64, 0, QStringLiteral("Pedido recebido"));
+    b = AddObject(modelId, 10, 100, 220, 128, 80, 0, QStringLiteral("Analisar pedido"));
+    c = AddConnector(modelId, a, b, 1, 4, 3, QStringLiteral("Relacionamento"));
+    Exec(QStringLiteral("UPDATE dbConnectorOcc SET QuantPoints = 2, Point1X = 164, Point1Y = 124, Point2X = 164, "
+                        "Point2Y = 220, Point3X = 0, Point3Y = 0 WHERE ConnectorOccID = ?"),
+         {c});
+  }
+  void EnableAutoHeader(int modelType)
+  {
+    headerTypes.push_back(modelType);
+    Exec(QStringLiteral("UPDATE dbModelType SET AutoHeader = 1 WHERE ModelType = ?"), {modelType});
+    ASSERT_EQ(host.methodology.LoadModelTypes(repo->query), 1);
+  }
+
+  std::vector<int> headerTypes;
+  FakePrintHost printHost;
+  std::unique_ptr<kAdoQuery> queryMain, queryAux;
+  std::unique_ptr<TfrmPrintPreview> form;
+  QString a, b, c;
+};
+
+TEST_P(PrintModelTest, ObjectsTakeTheirOccurrenceOrObjectTypeAndNamePosition)
+{
+  const QString zero = AddObject(modelId, 10, 10, 10, 100, 60, 0, QStringLiteral("Zero"), 0);
+  const QString nul = AddObject(modelId, 13, 200, 10, 100, 60, 1, QStringLiteral("Nulo"));
+  const QString twelve = AddObject(modelId, 10, 400, 10, 100, 60, 2, QStringLiteral("Doze"), 12);
+  Exec(QStringLiteral("UPDATE dbObjectOcc SET ObjectOccType = NULL, NamePosition = NULL WHERE ObjectOccID = ?"), {nul});
+  Exec(QStringLiteral("UPDATE dbObject SET NamePosition = 3 WHERE ObjectID = ?"), {ObjectIdOf(nul)});
+  Exec(QStringLiteral("UPDATE dbObjectOcc SET NamePosition = 1 WHERE ObjectOccID = ?"), {twelve});
+  ASSERT_EQ(form->LoadObjects(modelId), 3);
+  std::map<QString, const kClassPrintObj *> byId;
+  for (int i = 0; i < form->ObjectCount; ++i)
+    byId[form->PrintObj[i].ObjectOccID] = &form->PrintObj[i];
+  EXPECT_EQ(byId[zero]->OccType, 10);
+  EXPECT_EQ(byId[nul]->OccType, 13);
+  EXPECT_EQ(byId[nul]->NamePosition, 3);
+  EXPECT_EQ(byId[twelve]->OccType, 12);
+  EXPECT_EQ(byId[twelve]->NamePosition, 1);
+  EXPECT_EQ(byId[zero]->TypeName, host.methodology.GetObjectTypeName(10, false));
+  EXPECT_EQ(form->HeaderWidth, 500 + 35);
+  EXPECT_FALSE(form->AutoHeader);
+}
+
+TEST_P(PrintModelTest, ConnectorsTakeEndsLabelsAndValues)
+{
+  SmallModel();
+  Exec(QStringLiteral("UPDATE dbConnector SET FreeValue01 = 0, FreeValue02 = -1, FreeValue03 = 25 WHERE "
+                      "ConnectorID = (SELECT ConnectorID FROM dbConnectorOcc WHERE ConnectorOccID = ?)"),
+       {c});
+  ASSERT_EQ(form->LoadObjects(modelId), 2);
+  ASSERT_EQ(form->LoadConnectors(modelId), 1);
+  const kClassPrintCxn &x = form->PrintCxn[0];
+  EXPECT_EQ(x.OriginRect, QRect(QPoint(100, 60), QPoint(228, 124)));
+  EXPECT_EQ(x.DestinyRect, QRect(QPoint(100, 220), QPoint(228, 300)));
+  EXPECT_EQ(x.PointCount, 2);
+  EXPECT_EQ(x.StoredPoints[1], QPoint(164, 220));
+  EXPECT_EQ(x.Caption, QStringLiteral("Relacionamento"));
+  EXPECT_EQ(x.LineColor, host.methodology.GetConnectorLineColor(13, 10));
+  printHost.values = true;
+  form->LoadConnectors(modelId);
+  EXPECT_EQ(form->PrintCxn[0].Caption, QStringLiteral("25%"));
+  Exec(QStringLiteral("UPDATE dbConnector SET FreeValue02 = 1.5"));
+  form->LoadConnectors(modelId);
+  EXPECT_EQ(form->PrintCxn[0].Caption, QStringLiteral("1,5"));
+  // An end whose occurrence is gone.
+  Exec(QStringLiteral("UPDATE dbConnectorOcc SET ObjectOccIDDestiny = 'S-gone' WHERE ConnectorOccID = ?"), {c});
+  form->LoadConnectors(modelId);
+  EXPECT_EQ(form->PrintCxn[0].DestinyRect, QRect(QPoint(0, 0), QPoint(0, 0)));
+}
+
+TEST_P(PrintModelTest, ExtentIncludesConnectorPointsAndMargins)
+{
+  SmallModel();
+  Exec(QStringLiteral("UPDATE dbConnectorOcc SET QuantPoints = 3, Point2X = 500, Point2Y = 400, Point3X = 164, "
+                      "Point3Y = 220 WHERE ConnectorOccID = ?"),
+       {c});
+  form->LoadObjects(modelId);
+  ASSERT_TRUE(form->LoadModelExtent(modelId, false));
+  EXPECT_EQ(form->ModelExtent, (PrintRect{100 - 30, 60 - 30, 500 + 42, 400 + 30}));
+  ASSERT_TRUE(form->LoadModelExtent(modelId, true));
+  EXPECT_EQ(form->ModelExtent, (PrintRect{0, 0, 500 + 42, 400 + 30}));
+  // A model without occurrences.
+  const QString empty = AddModel(QStringLiteral("Vazio"), 233);
+  EXPECT_EQ(form->LoadObjects(empty), 0);
+  EXPECT_EQ(form->HeaderWidth, 35);
+  EXPECT_FALSE(form->LoadModelExtent(empty, false));
+  EXPECT_EQ(form->ModelExtent, (PrintRect{0, 0, 100, 35}));
+  // Ids are bound, never pasted.
+  EXPECT_EQ(form->LoadObjects(QStringLiteral("x' OR '1'='1")), 0);
+}
+
+TEST_P(PrintModelTest, AutomaticHeaderComesFromTheOwnerOrTheGroup)
+{
+  EnableAutoHeader(233);
+  EnableAutoHeader(21);
+  SmallModel();
+  ASSERT_EQ(form->LoadObjects(modelId), 3);
+  EXPECT_TRUE(form->AutoHeader);
+  const kClassPrintObj &header = form->PrintObj[2];
+  EXPECT_EQ(header.OccType, 81);
+  EXPECT_EQ(header.Name, QStringLiteral("Grupo"));
+  EXPECT_EQ(header.MinWidth, 228 + 35);
+  // An object that details the model names it.
+  const QString owner = AddObject(AddModel(QStringLiteral("Acima"), 233), 10, 0, 0, 100, 60, 0,
+                                  QStringLiteral("Dono do modelo"));
+  Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = ?, Description = 'Detalhe' WHERE ObjectID = ?"),
+       {modelId, ObjectIdOf(owner)});
+  form->LoadObjects(modelId);
+  EXPECT_EQ(form->PrintObj[2].Name, QStringLiteral("Dono do modelo"));
+  EXPECT_EQ(form->PrintObj[2].Description, QStringLiteral("Detalhe"));
+  // An allocation model takes the object that allocates it.
+  const QString fad = AddModel(QStringLiteral("Alocação"), 21);
+  AddObject(fad, 10, 10, 10, 100, 60);
+  Exec(QStringLiteral("UPDATE dbObject SET ModelIDAlloc = ? WHERE ObjectID = ?"), {fad, ObjectIdOf(owner)});
+  form->LoadObjects(fad);
+  EXPECT_EQ(form->PrintObj[1].Name, QStringLiteral("Dono do modelo"));
+  form->LoadModelExtent(fad, form->AutoHeader);
+  EXPECT_EQ(form->ModelExtent.l, 0);
+}
+
+TEST_P(PrintModelTest, PicturesByTheNameEnding)
+{
+  SmallModel();
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("pictures"));
+  struct Case {
+    QString name, written;
+  } cases[] = {{QStringLiteral("a.bmp"), QStringLiteral("a.bmp")},
+               {QStringLiteral("b.Jpeg"), QStringLiteral("b.Jpeg")},
+               {QStringLiteral("c.JPG"), QStringLiteral("c.JPG")},
+               {QStringLiteral("d.emf"), QStringLiteral("d.emf")},
+               {QStringLiteral("e.png"), QStringLiteral("e.EMF")}};
+  for (const auto &k : cases) {
+    ASSERT_TRUE(form->SaveModelImage(modelId, dir + QLatin1Char('/') + k.name, 100)) << k.name.toStdString();
+    EXPECT_TRUE(QFile::exists(dir + QLatin1Char('/') + k.written)) << k.written.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/e.png")));
+  // The picture starts 30 units above and left of the model.
+  EXPECT_EQ(form->DrawOrigin, QPoint(70, 30));
+  EXPECT_EQ(form->Metafile.Width(), 228 + 42 - 70);
+  // The near-white dot at the corner, the model on white.
+  const QImage bmp(dir + QStringLiteral("/a.bmp"));
+  ASSERT_FALSE(bmp.isNull());
+  EXPECT_EQ(bmp.pixel(0, 0) & 0xFFFFFF, qRgb(0xFE, 0xFF, 0xFF) & 0xFFFFFFu);  // 0xFFFFFE read as BGR
+  EXPECT_EQ(bmp.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+  // The EMF holds a header and records to its end.
+  QFile emf(dir + QStringLiteral("/d.emf"));
+  ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = emf.readAll();
+  ASSERT_GE(bytes.size(), 108);
+  EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
+  // Zoom is clamped to 15 .. 300.
+  ASSERT_TRUE(form->SaveModelImage(modelId, dir + QStringLiteral("/z.emf"), 500));
+  EXPECT_EQ(form->ReadScale(), 300);
+  EXPECT_EQ(form->DrawOrigin, QPoint(210, 90));
+  ASSERT_TRUE(form->SaveModelImage(modelId, dir + QStringLiteral("/z.emf"), 10));
+  EXPECT_EQ(form->ReadScale(), 15);
+  // With an automatic header the picture starts at the model's origin.
+  EnableAutoHeader(233);
+  ASSERT_TRUE(form->SaveModelImage(modelId, dir + QStringLiteral("/h.emf"), 100));
+  EXPECT_EQ(form->DrawOrigin, QPoint(0, 0));
+}
+
+TEST_P(PrintModelTest, PicturesOfEmptyModelsAndFailedWrites)
+{
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("pictures"));
+  const QString empty = AddModel(QStringLiteral("Vazio"), 233);
+  EXPECT_FALSE(form->SaveModelImage(empty, dir + QStringLiteral("/v.jpg"), 100));
+  EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(form->SaveModelImage(QStringLiteral("M-gone"), dir + QStringLiteral("/v.jpg"), 100));
+
+  SmallModel();
+  // A JPEG that cannot be written falls back to an EMF beside it.
+  zorvtest::MessageLog().clear();
+  const qint64 limit = MetafileRenderMemoryLimit();
+  MetafileSetRenderMemoryLimit(100);
+  const bool ok = form->SaveModelImage(modelId, dir + QStringLiteral("/x.jpeg"), 100);
+  MetafileSetRenderMemoryLimit(limit);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/x.jpeg")));
+  EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/x..EMF")));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().first().text,
+            QStringLiteral("Memória insuficiente para salvar arquivo no formato JPG.\r\n\r\nArquivo salvo no "
+                           "formato EMF.\r\n\r\n ") +
+                dir + QStringLiteral("/x..EMF"));
+  // A folder that does not exist: false and nothing written.
+  EXPECT_FALSE(form->SaveModelImage(modelId, dir + QStringLiteral("/none/y.emf"), 100));
+}
+
+TEST_P(PrintModelTest, ClipboardHoldsThePicture)
+{
+  SmallModel();
+  EXPECT_EQ(form->CopyModelImageToClipboard(modelId, 100), 1);
+  const QImage image = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(image.width(), form->Metafile.Width() + 1);
+}
+
+QString PdfText(const QString &path, const QString &tool)
+{
+  QProcess p;
+  QStringList args{path};
+  if (tool == QStringLiteral("pdftotext"))
+    args << QStringLiteral("-");
+  p.start(tool, args);
+  if (!p.waitForFinished(20000))
+    return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_P(PrintModelTest, PrintsEveryPageOrASelectionToPdf)
+{
+  SmallModel();
+  // A second object far to the right: two pages across at 100 %.
+  AddObject(modelId, 10, 1000, 100, 128, 80, 0, QStringLiteral("Longe"));
+  printtest::ScopedTestPrinter printer;
+  form->ModelID = modelId;
+  form->InitialScale = 100;
+  form->InitialOrientation = 0;
+  form->show();
+  ASSERT_EQ(form->Preview.PageCount, 2);
+  const QString name = SqlGetModelName(repo->query, modelId);
+  EXPECT_EQ(form->ModelName, name);
+  zorvtest::SaveScreenshot(*form, QStringLiteral("print-preview"));
+  form->btnWhiteClick();
+  zorvtest::SaveScreenshot(*form, QStringLiteral("print-preview-white"));
+  form->btnWhiteClick();
+
+  form->actPrintExecute();
+  const QString pdf = printer.printer.outputFileName();
+  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  EXPECT_TRUE(pdf.endsWith(DateTimeFormatFilePrefix() + name + QStringLiteral(".pdf")));
+  const QString info = PdfText(pdf, QStringLiteral("pdfinfo"));
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
+  const QString text = PdfText(pdf, QStringLiteral("pdftotext"));
+  EXPECT_TRUE(text.contains(name)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Longe")));
+
+  // A selection of page 2 only: no title.
+  form->rdbPrintPages->setChecked(true);
+  form->edtPage->setText(QStringLiteral("2 7"));
+  form->actPrintExecute();
+  EXPECT_TRUE(form->edtPage->text().isEmpty());
+  const QString second = printer.printer.outputFileName();
+  EXPECT_NE(second, pdf);
+  EXPECT_TRUE(PdfText(second, QStringLiteral("pdfinfo")).contains(QRegularExpression(QStringLiteral("Pages:\\s+1"))));
+  EXPECT_FALSE(PdfText(second, QStringLiteral("pdftotext")).contains(name));
+
+  // A busy printer prints nothing and says so.
+  zorvtest::MessageLog().clear();
+  ASSERT_TRUE(Printer().BeginDoc());
+  form->rdbPrintAll->setChecked(true);
+  form->actPrintExecute();
+  Printer().EndDoc();
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QStringLiteral("a impressora está")));
+  form->hide();
+}
+
+TEST_P(PrintModelTest, SaveAndExitHandsScaleAndOrientationBack)
+{
+  SmallModel();
+  printtest::ScopedTestPrinter printer;
+  form->ModelID = modelId;
+  form->InitialScale = 75;
+  form->InitialOrientation = 1;
+  form->show();
+  EXPECT_TRUE(form->rdbLandscape->isChecked());
+  EXPECT_EQ(form->ScalePercent, 75);
+  EXPECT_EQ(printer.printer.pageLayout().orientation(), QPageLayout::Landscape);
+  form->btnWhiteClick();
+  EXPECT_TRUE(form->WhiteMode);
+  form->actSaveExecute();
+  EXPECT_TRUE(form->SaveOnClose);
+  EXPECT_FALSE(form->WhiteMode);
+  // The printer keeps the orientation after closing.
+  EXPECT_EQ(printer.printer.pageLayout().orientation(), QPageLayout::Landscape);
+  form->show();
+  form->actCloseExecute();
+  EXPECT_FALSE(form->SaveOnClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrintModelTest,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
