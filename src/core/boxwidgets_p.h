@@ -76,6 +76,14 @@ inline QString BreakToWidth(const QString &text, const QFontMetrics &fm, int max
         --n;
       if (n < 1)
         n = line.at(0).isHighSurrogate() ? 2 : 1;
+      // At the last blank that fits, when there is one: words stay whole;
+      // only a word longer than the line is cut.
+      const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), n);
+      if (blank > 0) {
+        out << line.left(blank);
+        line = line.mid(blank + 1);
+        continue;
+      }
       out << line.left(n);
       line = line.mid(n);
     }

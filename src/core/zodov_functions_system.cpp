@@ -153,6 +153,24 @@ bool ShellOpenLink(const QString &link, const QString &parameters)
   return true;
 }
 
+bool ShellOpenAddress(const QString &link, const QString &title)
+{
+  const std::optional<LinkFailure> failure = OpenLink(link);
+  if (!failure)
+    return true;
+  const QUrl url(StrTrim(link), QUrl::TolerantMode);
+  QString shown = url.scheme() == u"mailto" ? url.path(QUrl::FullyDecoded)
+                                             : url.toDisplayString();
+  if (shown.isEmpty())
+    shown = StrTrim(link);
+  const QString cause = *failure == LinkFailure::NoApplication
+                            ? QStringLiteral(" Nenhum programa deste sistema abre este endereço ")
+                            : CauseText(*failure);
+  MsgShowError(u' ' + title + QStringLiteral(" \r\n \r\n Sistema não pôde abrir o endereço \r\n \r\n ") + shown +
+               QStringLiteral("\r\n\r\n (") + cause + QStringLiteral(")"));
+  return false;
+}
+
 QString UrlAddHttpPrefix(const QString &link)
 {
   const QString trimmed = StrTrim(link);

@@ -14,6 +14,11 @@ QString GuidStripBraces(const QString &text);
 // Programs, scripts and links of other schemes are refused. A failure is
 // told in an error box; false then.
 bool ShellOpenLink(const QString &link, const QString &parameters);
+// The same for an address a command of the program opens (help, training,
+// feedback, support): when nothing can open it, the box is titled for the
+// command and shows the address as the user reads it (decoded, a mail link
+// by its mailbox).
+bool ShellOpenAddress(const QString &link, const QString &title);
 QString UrlAddHttpPrefix(const QString &link);
 bool UrlIsWebAddress(const QString &link);
 

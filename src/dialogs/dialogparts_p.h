@@ -31,6 +31,22 @@ inline void PaintText(QWidget *w, const QColor &background, const QColor &text)
   w->setPalette(p);
 }
 
+// A read-only panel is disabled, yet its texts stay as readable as when
+// enabled: the disabled colours of its texts become the active ones.
+inline void KeepReadableWhenDisabled(QWidget *root)
+{
+  if (!root)
+    return;
+  QList<QWidget *> widgets = root->findChildren<QWidget *>();
+  widgets.prepend(root);
+  for (QWidget *w : widgets) {
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    w->setPalette(p);
+  }
+}
+
 inline QFrame *Panel(QWidget *parent, const char *name)
 {
   auto *f = new QFrame(parent);

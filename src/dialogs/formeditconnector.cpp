@@ -24,6 +24,7 @@
 #include "kdialogconnection.h"
 #include "kzorv_functions.h"
 #include "kzorv_methodology_connectors.h"
+#include "programlocale.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_controls.h"
 #include "zodov_functions_escape.h"
@@ -40,24 +41,40 @@ QString SaveFailureText()
   return QString::fromUtf8(" SALVAMENTO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n salvar as alterações ");
 }
 
-// Digits and one decimal point, at most two decimals; a typed comma becomes
-// the point. Pasting and dropping pass through it as typing does.
+// The program locale's decimal separator, which the value fields show.
+QChar DecimalSeparator()
+{
+  const QString point = ProgramLocale().decimalPoint();
+  return point.size() == 1 ? point.front() : QLatin1Char('.');
+}
+
+// A stored value text ("." as separator) as the user reads it.
+QString ShownValue(QString stored)
+{
+  return stored.replace(QLatin1Char('.'), DecimalSeparator());
+}
+
+// Digits and one decimal separator, at most two decimals; a typed "." or ","
+// becomes the program locale's separator. Pasting and dropping pass through
+// it as typing does.
 class CurrencyValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString &input, int &) const override
   {
-    input.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QChar separator = DecimalSeparator();
+    input.replace(QLatin1Char(','), separator);
+    input.replace(QLatin1Char('.'), separator);
     int points = 0;
     for (const QChar c : input) {
-      if (c == QLatin1Char('.'))
+      if (c == separator)
         ++points;
       else if (!c.isDigit() || c.unicode() > 127)
         return Invalid;
     }
     if (points > 1)
       return Invalid;
-    const qsizetype at = input.indexOf(QLatin1Char('.'));
+    const qsizetype at = input.indexOf(separator);
     if (at >= 0 && input.size() - at - 1 > 2)
       return Invalid;
     return Acceptable;
@@ -311,6 +328,8 @@ bool TfrmEditConnector::PrepareForConnector(comTCxn &connector, bool editable)
     edtDescription->setFixedHeight(additional_ >= 0 ? 72 : 105);
     ShowValues();
     pnlInput->setEnabled(editable);
+    if (!editable)
+      dlgparts::KeepReadableWhenDisabled(pnlInput);
     prepared_ = true;
   }
   adjustSize();
@@ -327,7 +346,7 @@ void TfrmEditConnector::ShowValues()
   edtIdentifier->setText(loaded_.Identifier);
   edtDescription->setPlainText(loaded_.Description);
   for (int i = 0; i < 3; ++i)
-    edtFreeValue[size_t(i)]->setText(loaded_.Values[size_t(i)]);
+    edtFreeValue[size_t(i)]->setText(ShownValue(loaded_.Values[size_t(i)]));
   pnlNameCxn->setText(itemPrefix_ + methodology_.GetConnectorTypeName(c.cConnectorType));
   const auto end = [&](QLabel *panel, const comTObj *o) {
     panel->setText(o ? itemPrefix_ + StrNormalizeBlanks(o->cName) : itemPrefix_);

@@ -102,6 +102,13 @@ void TfrmEditObject::SelectFontName(const QString &name)
       cboFontName->setCurrentIndex(i);
       return;
     }
+  // A stored font this machine lacks is shown, and kept, by its name (the
+  // drawing substitutes it); the list is filled afresh at the next use.
+  if (!name.trimmed().isEmpty()) {
+    cboFontName->addItem(name);
+    cboFontName->setCurrentIndex(cboFontName->count() - 1);
+    return;
+  }
   cboFontName->setCurrentIndex(-1);
 }
 

@@ -26,6 +26,12 @@ namespace {
 constexpr int kFormWidth = 510;
 constexpr int kListTop = 41;
 constexpr int kNamePanelHeight = 25;
+// The designed row height of the type list, which its heights count in.
+constexpr int kRowHeight = 15;
+// The captions left of the panels, and where the panels begin.
+constexpr int kCaptionWidth = 162;
+constexpr int kPanelLeft = 170;
+constexpr int kPanelWidth = 296;
 constexpr int kRepeatHeight = 30;
 
 }  // namespace
@@ -110,12 +116,15 @@ void TfrmInsertConnection::FormCreate()
   btnClose->setGeometry(formInner - 34, 3, 26, 24);
   pnlMain->setGeometry(6, 36, formInner - 12, 200);
   pnlType->setGeometry(6, 6, formInner - 24, 120);
-  lblOrigin->setGeometry(8, 12, 140, 17);
-  pnlNameOrigin->setGeometry(148, 8, 318, kNamePanelHeight);
-  lblType->setGeometry(8, kListTop + 4, 140, 17);
-  lboCxnType->setGeometry(148, kListTop, 318, ListHeightFor(0));
-  lblDestiny->setGeometry(8, 80, 140, 17);
-  pnlNameDestiny->setGeometry(148, 76, 318, kNamePanelHeight);
+  lblOrigin->setGeometry(8, 12, kCaptionWidth, 17);
+  pnlNameOrigin->setGeometry(kPanelLeft, 8, kPanelWidth, kNamePanelHeight);
+  lblType->setGeometry(8, kListTop + 4, kCaptionWidth, 17);
+  lboCxnType->setGeometry(kPanelLeft, kListTop, kPanelWidth, ListHeightFor(0));
+  QFont listFont = lboCxnType->font();
+  listFont.setPixelSize(kRowHeight - 3);
+  lboCxnType->setFont(listFont);
+  lblDestiny->setGeometry(8, 80, kCaptionWidth, 17);
+  pnlNameDestiny->setGeometry(kPanelLeft, 76, kPanelWidth, kNamePanelHeight);
   pnlRepeat->setGeometry(6, 130, formInner - 24, kRepeatHeight);
   lblRepeat->setGeometry(8, 6, 170, 18);
   ckbRepeat->setGeometry(180, 6, 20, 18);
@@ -190,6 +199,8 @@ void TfrmInsertConnection::AddConnectorType(std::uint8_t connectorType, bool sel
     preselected_ = int(offered_.size());
   offered_.push_back(connectorType);
   auto *item = new QListWidgetItem(itemPrefix_ + methodology_.GetConnectorTypeName(connectorType));
+  // Rows of the list's designed height, so its heights show whole rows.
+  item->setSizeHint(QSize(0, kRowHeight));
   item->setSizeHint(QSize(0, 15));
   lboCxnType->addItem(item);
 }

@@ -67,6 +67,15 @@ kZorvUndoObj kZorvUndoObj::From(const comTObj &o)
   return r;
 }
 
+kZorvUndoObj kZorvUndoObj::From(const comTObj &o, const kModelWindowAccess &window)
+{
+  kZorvUndoObj r = From(o);
+  const QPoint m = window.ObjectModelPosition(o);
+  r.ModelLeft = m.x();
+  r.ModelTop = m.y();
+  return r;
+}
+
 bool kZorvUndoObj::SameLook(const kZorvUndoObj &other) const
 {
   kZorvUndoObj a = *this, b = other;
@@ -121,7 +130,7 @@ int kClassUndo::Capture(const kModelWindowAccess &window, const QString &descrip
   Connectors.reserve(elements.size() - objects);
   for (const kWindowElement &e : elements) {
     if (e.Object)
-      Objects.push_back(kZorvUndoObj::From(*e.Object));
+      Objects.push_back(kZorvUndoObj::From(*e.Object, window));
     else if (e.Connector)
       Connectors.push_back(kZorvUndoCxn::From(*e.Connector));
   }
@@ -210,10 +219,20 @@ bool kClassUndo::ApplyTo(kModelWindowAccess &window) const
     comTObj *o = objectsByOcc.value(r.ObjectOccID);
     kZorvUndoObj before;
     if (o) {
-      before = kZorvUndoObj::From(*o);
-      o->Left = Rescaled(HorzScroll, r.Left, zoom, Zoom, hx);
-      o->Top = Rescaled(VertScroll, r.Top, zoom, Zoom, vy);
+      before = kZorvUndoObj::From(*o, window);
       o->cResize(r.MetaWidth, r.MetaHeight, r.MetaLane);
+      if (r.ModelLeft >= 0 && r.ModelTop >= 0) {
+        // At the snapshot's zoom and scroll both are back exactly; at
+        // another zoom the model units decide.
+        const QPoint model(r.ModelLeft, r.ModelTop);
+        if (zoom == Zoom && hx == HorzScroll && vy == VertScroll)
+          window.SetObjectPlace(*o, QPoint(r.Left, r.Top), model);
+        else
+          window.SetObjectModelPosition(*o, model);
+      } else {
+        o->Left = Rescaled(HorzScroll, r.Left, zoom, Zoom, hx);
+        o->Top = Rescaled(VertScroll, r.Top, zoom, Zoom, vy);
+      }
       o->cColor = r.Color;
     } else {
       kObjectOccurrenceRestore occ;
@@ -231,6 +250,8 @@ bool kClassUndo::ApplyTo(kModelWindowAccess &window) const
       occ.CapturedHorzScroll = HorzScroll;
       occ.CapturedVertScroll = VertScroll;
       occ.CapturedZoom = Zoom;
+      occ.ModelLeft = r.ModelLeft;
+      occ.ModelTop = r.ModelTop;
       o = window.RestoreObjectOccurrence(occ);
       if (!o)
         return false;
@@ -253,7 +274,7 @@ bool kClassUndo::ApplyTo(kModelWindowAccess &window) const
     o->FSetcSelected(keepSelection && r.Selected);
     o->cFirstSelected = keepSelection && r.FirstSelected;
     // What the restore changed must reach the rows with the next save.
-    if (!before.ObjectOccID.isEmpty() && !before.SameLook(kZorvUndoObj::From(*o)))
+    if (!before.ObjectOccID.isEmpty() && !before.SameLook(kZorvUndoObj::From(*o, window)))
       o->cPositionChanged = true;
   }
 

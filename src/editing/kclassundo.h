@@ -11,6 +11,8 @@ class kModelWindowAccess;
 
 // One object occurrence as a snapshot keeps it. Left and top are window
 // pixels at the snapshot's zoom and scroll positions; sizes are at 100 %.
+// ModelLeft and ModelTop hold the same place in model units, which a
+// restore uses, so nothing moves by a unit at a zoom below 100 %.
 struct kZorvUndoObj {
   QString ObjectID;
   QString ObjectOccID;
@@ -22,6 +24,8 @@ struct kZorvUndoObj {
   int ZOrder = 0;
   int Left = 0;
   int Top = 0;
+  int ModelLeft = -1;
+  int ModelTop = -1;
   int MetaWidth = 0;
   int MetaHeight = 0;
   int MetaLane = 0;
@@ -41,6 +45,8 @@ struct kZorvUndoObj {
   bool FirstSelected = false;
 
   static kZorvUndoObj From(const comTObj &object);
+  // With the model position the window keeps for it.
+  static kZorvUndoObj From(const comTObj &object, const kModelWindowAccess &window);
   // Everything but the selection.
   bool SameLook(const kZorvUndoObj &other) const;
   bool operator==(const kZorvUndoObj &) const = default;

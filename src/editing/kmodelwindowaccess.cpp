@@ -5,6 +5,25 @@
 
 kModelWindowAccess::~kModelWindowAccess() = default;
 
+QPoint kModelWindowAccess::ObjectModelPosition(const comTObj &object) const
+{
+  const int zoom = Zoom() > 0 ? Zoom() : 100;
+  return {int((qint64(object.Left) + HorzScroll()) * 100 / zoom), int((qint64(object.Top) + VertScroll()) * 100 / zoom)};
+}
+
+void kModelWindowAccess::SetObjectModelPosition(comTObj &object, QPoint model)
+{
+  const int zoom = Zoom() > 0 ? Zoom() : 100;
+  object.Left = int(qint64(model.x()) * zoom / 100 - HorzScroll());
+  object.Top = int(qint64(model.y()) * zoom / 100 - VertScroll());
+}
+
+void kModelWindowAccess::SetObjectPlace(comTObj &object, QPoint client, QPoint)
+{
+  object.Left = client.x();
+  object.Top = client.y();
+}
+
 std::vector<comTObj *> kModelWindowAccess::Objects() const
 {
   std::vector<comTObj *> out;

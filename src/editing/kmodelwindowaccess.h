@@ -39,6 +39,10 @@ struct kObjectOccurrenceRestore {
   int CapturedHorzScroll = 0;
   int CapturedVertScroll = 0;
   int CapturedZoom = 100;
+  // The top-left in model units when known (-1: from the pixels above), so
+  // that a restore at any zoom puts the object back exactly.
+  int ModelLeft = -1;
+  int ModelTop = -1;
 };
 
 // What the undo stack and the smart-model engine need of an open model
@@ -63,6 +67,15 @@ class kModelWindowAccess {
   // The window's own query on the repository connection.
   virtual kAdoQuery &Query() = 0;
   virtual const kClassMethodology &Methodology() const = 0;
+
+  // The object's top-left in model units, and placing it there. The window
+  // keeps them exactly across zoom changes; by default they are worked out
+  // from the pixels (truncating).
+  virtual QPoint ObjectModelPosition(const comTObj &object) const;
+  virtual void SetObjectModelPosition(comTObj &object, QPoint model);
+  // The window pixels and the model units of one place (a snapshot taken at
+  // the current zoom and scroll position); by default the pixels.
+  virtual void SetObjectPlace(comTObj &object, QPoint client, QPoint model);
 
   // ---- Elements. The child controls in control order (bottom of the
   // stacking first), objects and connectors interleaved as they are.

@@ -48,6 +48,25 @@ const kClassMethodology &kModelWindowAdapter::Methodology() const
   return window_ ? window_->Host().Methodology() : NoMethodology();
 }
 
+QPoint kModelWindowAdapter::ObjectModelPosition(const comTObj &object) const
+{
+  if (!window_)
+    return kModelWindowAccess::ObjectModelPosition(object);
+  return window_->ObjectModelPosition(object);
+}
+
+void kModelWindowAdapter::SetObjectModelPosition(comTObj &object, QPoint model)
+{
+  if (window_)
+    window_->SetObjectModelPosition(object, model);
+}
+
+void kModelWindowAdapter::SetObjectPlace(comTObj &object, QPoint client, QPoint model)
+{
+  if (window_)
+    window_->SetObjectPlace(object, client, model);
+}
+
 std::vector<kWindowElement> kModelWindowAdapter::Elements() const
 {
   std::vector<kWindowElement> out;
@@ -142,7 +161,11 @@ comTObj *kModelWindowAdapter::RestoreObjectOccurrence(const kObjectOccurrenceRes
   const int capturedZoom = r.CapturedZoom > 0 ? r.CapturedZoom : 100;
   const qint64 left = (qint64(r.CapturedHorzScroll) + r.Left) * zoom / capturedZoom - w.HorzPosition();
   const qint64 top = (qint64(r.CapturedVertScroll) + r.Top) * zoom / capturedZoom - w.VertPosition();
-  QPoint m(int((left + w.HorzPosition()) * 100 / zoom), int((top + w.VertPosition()) * 100 / zoom));
+  // Model units when the snapshot kept them: pixels at a zoom below 100 %
+  // lose a unit on the way back.
+  QPoint m = r.ModelLeft >= 0 && r.ModelTop >= 0
+                 ? QPoint(r.ModelLeft, r.ModelTop)
+                 : QPoint(int((left + w.HorzPosition()) * 100 / zoom), int((top + w.VertPosition()) * 100 / zoom));
   // Inside the canvas, in model units.
   const int mw = o->cMetaWidth, mh = o->cMetaHeight;
   m.setX(std::clamp(m.x(), 36, std::max(36, 31964 - mw)));

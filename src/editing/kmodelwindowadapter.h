@@ -30,6 +30,9 @@ class kModelWindowAdapter : public kModelWindowAccess {
   kAdoQuery &Query() override { return query_; }
   const kClassMethodology &Methodology() const override;
 
+  QPoint ObjectModelPosition(const comTObj &object) const override;
+  void SetObjectModelPosition(comTObj &object, QPoint model) override;
+  void SetObjectPlace(comTObj &object, QPoint client, QPoint model) override;
   std::vector<kWindowElement> Elements() const override;
   void RaiseObject(comTObj &object) override;
 

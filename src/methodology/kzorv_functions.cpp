@@ -203,6 +203,6 @@ int OpenHelpTopic(int topic)
   if (!QUrl(address, QUrl::StrictMode).isValid())
     return 0;
   // The link opener tells the user when the browser cannot be started.
-  ShellOpenLink(address, QString());
+  ShellOpenAddress(address, QStringLiteral("AJUDA"));
   return 1;
 }

@@ -256,6 +256,13 @@ void TfrmModel::SetObjectModelPosition(comTObj &object, QPoint model)
   places_.insert(&object, Place{model, client});
 }
 
+void TfrmModel::SetObjectPlace(comTObj &object, QPoint client, QPoint model)
+{
+  object.Left = client.x();
+  object.Top = client.y();
+  places_.insert(&object, Place{model, client});
+}
+
 QPoint TfrmModel::ClampObjectPosition(const comTObj &object, int x, int y) const
 {
   QPoint m = ClientToModel(x, y);

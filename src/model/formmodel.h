@@ -179,6 +179,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // The object's top-left in model units, kept exactly across zoom changes.
   QPoint ObjectModelPosition(const comTObj &object);
   void SetObjectModelPosition(comTObj &object, QPoint model);
+  // Both at once, as a snapshot of this zoom and scroll position holds them.
+  void SetObjectPlace(comTObj &object, QPoint client, QPoint model);
   QPoint ClampObjectPosition(const comTObj &object, int x, int y) const;
   bool GetSelectedObjectsBounds(QRect &bounds) const;
   bool GetAllObjectsBounds(QRect &bounds) const;
@@ -196,6 +198,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool CreationLeftScrollArmed = false;
   // First step of every mouse handler: nothing changes for the same point.
   void UpdateMousePosition(QPoint cursorClient);
+  // The pointer's screen position in client pixels, without touching the
+  // members above.
+  QPoint GetCursorClientPos() const;
   // While dragging a rectangle grabbed at grab: true when the caller is to
   // scroll to ScrollTarget and move the cursor to CursorTarget.
   bool AutoScrollForDrag(QPoint cursorClient, QPoint grab, QSize rect);

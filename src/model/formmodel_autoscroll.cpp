@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QScrollBar>
 
 #include "formmodel.h"
@@ -25,6 +26,8 @@ void TfrmModel::UpdateMousePosition(QPoint cursorClient)
   PrevMousePos100 = MousePos100;
   MousePos100 = ClientToModel(cursorClient.x(), cursorClient.y());
 }
+
+QPoint TfrmModel::GetCursorClientPos() const { return viewport()->mapFromGlobal(QCursor::pos()); }
 
 bool TfrmModel::AutoScrollForDrag(QPoint c, QPoint grab, QSize rect)
 {

@@ -439,3 +439,17 @@ bool kModelOpener::AutosaveTick(bool userActive)
   // The claim stays fresh on every tick, also when the save waits.
   return current_->TouchLastChange() && ok;
 }
+
+bool kModelOpener::ReopenIfLockFree()
+{
+  if (!current_ || current_->Editable || current_->ModelID().isEmpty())
+    return false;
+  const QString modelId = current_->ModelID();
+  if (!host_.MayEditModel(modelId) || !host_.CanModifyContents())
+    return false;
+  kAdoQuery q(connection_);
+  if (!ClaimModelLock(q, modelId, host_.ChangeUserName(), host_.ComputerName(), ClockNow()))
+    return false;
+  // Claimed: the rows may have changed while another user held the model.
+  return OpenModel(modelId, false);
+}

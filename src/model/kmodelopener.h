@@ -34,6 +34,10 @@ class kModelOpener {
   // True when the model is open afterwards. A failed save of the open model
   // keeps it open (and says so); nothing else is loaded then.
   bool OpenModel(const QString &modelId, bool keepIfOpen);
+  // The open window is read-only because another user held the model: when
+  // the user may edit it and the claim now succeeds, the model is loaded
+  // again, editable. False when nothing changed.
+  bool ReopenIfLockFree();
   // A new window filled from the rows, or null: unknown model (status
   // text), or a failed read (error box; nothing half-loaded is shown).
   TfrmModel *LoadModelWindow(const QString &modelId, bool showPalette);

@@ -1,12 +1,24 @@
 #include "linkopener.h"
 
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 LinkOpener &Holder()
 {
   static LinkOpener opener;
   return opener;
+}
+
+// The desktop's opener, started on its own: the window never waits for the
+// program it chooses, nor for its answer. Without it nothing can open the
+// link, and the caller says so.
+bool StartDesktopOpener(const QUrl &url)
+{
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty() || !url.isValid())
+    return false;
+  return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
 }
 }  // namespace
 
@@ -16,7 +28,7 @@ bool OpenLinkThroughDesktop(const QUrl &url)
 {
   if (const LinkOpener &o = Holder())
     return o(url);
-  return QDesktopServices::openUrl(url);
+  return StartDesktopOpener(url);
 }
 
 ScopedLinkOpener::ScopedLinkOpener(LinkOpener opener) : previous_(Holder())

@@ -3,8 +3,9 @@
 #include <functional>
 
 // Every document and web link the program opens goes through here: the
-// desktop's opener in the program, a recorder in tests. Only a URL is ever
-// handed over; no program is started with arguments of ours.
+// desktop's opener (xdg-open, started detached) in the program, a recorder
+// in tests. Only a URL is ever handed over; no program is started with
+// arguments of ours. False when nothing here can open it.
 using LinkOpener = std::function<bool(const QUrl &)>;
 
 // An empty function restores the desktop's opener.

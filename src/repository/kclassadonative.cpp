@@ -294,7 +294,7 @@ bool kClassAdoNative::Connect(bool save)
     return false;
   }
   if (!Connection->Open(params, &reason)) {
-    Status = reason.isEmpty() ? QStringLiteral("Windows Internal message - Connection error") : reason;
+    Status = reason.isEmpty() ? QStringLiteral("Database driver message - Connection error") : reason;
     return false;
   }
   Status = QStringLiteral("None");

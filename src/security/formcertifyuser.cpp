@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "clock.h"
 #include "loginthrottle.h"
 #include "passwordhash.h"
@@ -155,9 +157,19 @@ TfrmCertifyUser::TfrmCertifyUser(kAdoQuery *query, QWidget *parent) : QDialog(pa
   btnClose = MakeButton(pnlBottom, actClose, ToolGlyph::Close, 311);
   btnClose->setObjectName(QStringLiteral("btnClose"));
 
+  lblPause = new QLabel(pnlContents);
+  lblPause->setObjectName(QStringLiteral("lblPause"));
+  lblPause->setGeometry(22, 108, 330, 20);
+  lblPause->setAlignment(Qt::AlignCenter);
+  lblPause->setStyleSheet(QStringLiteral("color: #7A0000; font-weight: bold;"));
+  lblPause->hide();
+
   pauseTimer_ = new QTimer(this);
   pauseTimer_->setSingleShot(true);
   connect(pauseTimer_, &QTimer::timeout, this, &TfrmCertifyUser::EndLoginPause);
+  pauseTick_ = new QTimer(this);
+  pauseTick_->setInterval(1000);
+  connect(pauseTick_, &QTimer::timeout, this, &TfrmCertifyUser::UpdatePauseNotice);
   // Made now, so that the first attempt with an unknown ID takes as long
   // as one with a wrong password.
   PasswordDecoyHash();
@@ -272,12 +284,34 @@ void TfrmCertifyUser::StartLoginPause(int milliseconds)
     return;
   actValidate->setEnabled(false);
   pauseTimer_->start(milliseconds);
+  pauseTick_->start();
+  UpdatePauseNotice();
 }
 
 void TfrmCertifyUser::EndLoginPause()
 {
   pauseTimer_->stop();
+  pauseTick_->stop();
   actValidate->setEnabled(true);
+  UpdatePauseNotice();
+}
+
+QString TfrmCertifyUser::PauseNoticeText(int milliseconds)
+{
+  const int seconds = std::max(1, (milliseconds + 999) / 1000);
+  return QStringLiteral("Muitas tentativas inválidas: aguarde ") + QString::number(seconds) +
+         (seconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos"));
+}
+
+void TfrmCertifyUser::UpdatePauseNotice()
+{
+  if (!LoginPaused()) {
+    lblPause->clear();
+    lblPause->hide();
+    return;
+  }
+  lblPause->setText(PauseNoticeText(pauseTimer_->remainingTime()));
+  lblPause->show();
 }
 
 bool TfrmCertifyUser::LoginPaused() const { return pauseTimer_->isActive(); }

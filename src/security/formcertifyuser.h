@@ -26,6 +26,10 @@ class TfrmCertifyUser : public QDialog {
   int TypedPasswordLength() const { return int(TypedPassword.size()); }
   // After repeated failures Validate waits, the window staying usable.
   bool LoginPaused() const;
+  // The notice under the entries while Validate waits: what is left of the
+  // pause, counted down each second; empty and hidden otherwise.
+  void UpdatePauseNotice();
+  static QString PauseNoticeText(int milliseconds);
 
   kClassCertifyUser CertifyUser;
 
@@ -37,6 +41,7 @@ class TfrmCertifyUser : public QDialog {
   QLineEdit *edtUsername = nullptr;
   QLineEdit *edtPassword = nullptr;
   QFrame *pnlBottom = nullptr;
+  QLabel *lblPause = nullptr;
   QToolButton *btnHelp = nullptr;
   QToolButton *btnValidate = nullptr;
   QToolButton *btnClose = nullptr;
@@ -74,6 +79,7 @@ class TfrmCertifyUser : public QDialog {
 
   QString TypedPassword;
   QTimer *pauseTimer_ = nullptr;
+  QTimer *pauseTick_ = nullptr;
   bool validating_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <algorithm>
 #include <optional>
 
 bool kClassUserWorking::IsStale(const QDateTime &lastPing, const QDateTime &now)
@@ -46,7 +47,7 @@ bool kClassUserWorking::StartSession(kAdoQuery &query, const QString &userId, QS
 
 bool kClassUserWorking::IsUserConnected(kAdoQuery &query, const QString &userId, bool show)
 {
-  if (!SqlOpenQuery(query, QStringLiteral("SELECT UserID FROM dbUserWorking WHERE UserID = ?"), {userId})) {
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT UserID, DateLast FROM dbUserWorking WHERE UserID = ?"), {userId})) {
     // Counted as connected: no second session on a doubt. Said plainly, so
     // the program does not end without a word.
     if (show)
@@ -57,11 +58,33 @@ bool kClassUserWorking::IsUserConnected(kAdoQuery &query, const QString &userId,
   }
   if (query.Eof())
     return false;
+  const int seconds = SecondsUntilStale(StoredDateTime(query.Field(1)), ClockNow());
   if (show)
     MsgShowInfo(QStringLiteral("O usuário ") + userId + QStringLiteral(" já está conectado ao sistema ZORV.\r\n\r\n\r\n") +
                 QStringLiteral("Por este motivo um login com este usuário não é possível agora.\r\n\r\n\r\n") +
-                QStringLiteral("Por favor utilize um outro usuário ou tente novamente mais tarde."));
+                QStringLiteral("Por favor utilize um outro usuário ou tente novamente mais tarde.") +
+                StaleSessionNotice(seconds));
   return true;
+}
+
+int kClassUserWorking::SecondsUntilStale(const QDateTime &lastPing, const QDateTime &now)
+{
+  if (!lastPing.isValid() || !now.isValid())
+    return -1;
+  // The first whole millisecond IsStale accepts, less the age so far.
+  const qint64 limitMs = qint64(2) * 86400000 / 1450 + 1;
+  const qint64 left = limitMs - lastPing.msecsTo(now);
+  return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+QString kClassUserWorking::StaleSessionNotice(int seconds)
+{
+  // A session that stopped answering (the program ended without logging
+  // out) is released once it has been silent for about two minutes.
+  if (seconds < 0)
+    return QString();
+  return QStringLiteral("\r\n\r\n\r\nSe a sessão anterior foi interrompida, ela será liberada em cerca de ") +
+         QString::number(std::max(1, seconds)) + (seconds > 1 ? QStringLiteral(" segundos.") : QStringLiteral(" segundo."));
 }
 
 bool kClassUserWorking::KeepAlive(kAdoQuery &query, const QString &userId)

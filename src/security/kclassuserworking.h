@@ -25,6 +25,11 @@ class kClassUserWorking {
   // A row whose last keep-alive is more than 2/1450 of a day old (about
   // 119.2 seconds) belongs to a program that stopped.
   static bool IsStale(const QDateTime &lastPing, const QDateTime &now);
+  // Whole seconds (rounded up) until a session last seen at lastPing counts
+  // as stale; 0 when it already does, -1 when a date is unknown.
+  static int SecondsUntilStale(const QDateTime &lastPing, const QDateTime &now);
+  // The sentence added to the "already connected" message.
+  static QString StaleSessionNotice(int seconds);
   // At most this many rows are examined per sweep.
   static constexpr int kSweepLimit = 100;
 };

@@ -79,10 +79,44 @@ QTreeWidgetItem *kExplorerBuilder::AddNode(QTreeWidgetItem *parent, const QStrin
   return node;
 }
 
+namespace {
+
+// Items taken out of a tree lose their expanded state in the view: the
+// sorts note it first and give it back once the items are in place again.
+QList<QTreeWidgetItem *> ExpandedBelow(QTreeWidgetItem *root)
+{
+  QList<QTreeWidgetItem *> expanded, stack{root};
+  while (!stack.isEmpty()) {
+    QTreeWidgetItem *node = stack.takeLast();
+    for (int i = 0; i < node->childCount(); ++i) {
+      QTreeWidgetItem *child = node->child(i);
+      if (child->isExpanded())
+        expanded.append(child);
+      stack.append(child);
+    }
+  }
+  return expanded;
+}
+
+void ExpandAgain(const QList<QTreeWidgetItem *> &expanded)
+{
+  for (QTreeWidgetItem *node : expanded)
+    node->setExpanded(true);
+}
+
+}  // namespace
+
 void kExplorerBuilder::SortNodes(QTreeWidgetItem *root)
 {
   if (!root)
     return;
+  const QList<QTreeWidgetItem *> expanded = ExpandedBelow(root);
+  SortNodesOutOfView(root);
+  ExpandAgain(expanded);
+}
+
+void kExplorerBuilder::SortNodesOutOfView(QTreeWidgetItem *root)
+{
   QCollator collator(ProgramLocale());
   QList<QTreeWidgetItem *> stack{root};
   while (!stack.isEmpty()) {
@@ -111,10 +145,12 @@ void kExplorerBuilder::SortTree(QTreeWidget *tree)
 {
   if (!tree)
     return;
+  const QList<QTreeWidgetItem *> expanded = ExpandedBelow(tree->invisibleRootItem());
   auto holder = std::make_unique<QTreeWidgetItem>();
   holder->addChildren(tree->invisibleRootItem()->takeChildren());
-  SortNodes(holder.get());
+  SortNodesOutOfView(holder.get());
   tree->addTopLevelItems(holder->takeChildren());
+  ExpandAgain(expanded);
 }
 
 int kExplorerBuilder::LoadProjects(bool allProjects)
@@ -147,7 +183,7 @@ int kExplorerBuilder::LoadProjects(bool allProjects)
     QTreeWidgetItem *node = AddNode(holder.get(), p.name, p.id, kExplorerImageProject, 0);
     LoadGroupsInto(node, p.id);
   }
-  SortNodes(holder.get());
+  SortNodesOutOfView(holder.get());
   Tree->addTopLevelItems(holder->takeChildren());
   Tree->setEnabled(true);
   QGuiApplication::restoreOverrideCursor();
@@ -250,7 +286,7 @@ bool kExplorerBuilder::LoadProjectNode()
   }
   for (int i = 0; i < n; ++i)
     LoadGroupModels(holder->child(i));
-  SortNodes(holder.get());
+  SortNodesOutOfView(holder.get());
   ProjectNode->addChildren(holder->takeChildren());
   if (Tree)
     Tree->setEnabled(true);

@@ -56,7 +56,8 @@ class kExplorerBuilder {
   int ReleaseStaleModelLocks(const QString &projectId, int seconds);
 
   // Sorts the children of the node and of all its descendants by caption
-  // with the program locale's collator (no recursion).
+  // with the program locale's collator (no recursion); expanded nodes stay
+  // expanded.
   static void SortNodes(QTreeWidgetItem *root);
   static void SortTree(QTreeWidget *tree);
 
@@ -76,6 +77,7 @@ class kExplorerBuilder {
   QStringList TooDeepNames;
 
  private:
+  static void SortNodesOutOfView(QTreeWidgetItem *root);
   int LoadGroupsInto(QTreeWidgetItem *parent, const QString &projectId);
   bool GroupIsLimited(const QString &groupId) const;
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &caption, const QString &id, int image,

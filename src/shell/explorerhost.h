@@ -26,6 +26,9 @@ class kExplorerHost {
   // Saves the open model, closing its window when asked; true when there
   // was nothing to save or the save succeeded.
   virtual bool SaveAndCloseModel(bool close) = 0;
+  // The open model was opened read-only because another user held it: it
+  // is loaded again, editable, when it is free now. False otherwise.
+  virtual bool ReclaimOpenModel() = 0;
   virtual void FitModelWindow() = 0;
   virtual bool SelectAndShowOccurrence(const QString &occurrenceId) = 0;
 
@@ -47,6 +50,10 @@ class kExplorerHost {
   virtual void HidePaletteSidebars() = 0;
   // A key the explorer tree does not handle itself (TfrmMDI::FormKeyDown).
   virtual void ExplorerKeyDown(QKeyEvent *event) = 0;
+  // Hands the key to the open model window when the current node is a
+  // sub-level model, or a first-level one with the pointer over its window;
+  // true when the window took it.
+  virtual bool ModelWindowTakesKey(QKeyEvent *event) = 0;
   // The hint of an action in the status line (TfrmMDI::ShowActionHint).
   virtual void ShowActionHint(const QString &actionName) = 0;
   // Width of the main window, for the explorer's default width.

@@ -103,22 +103,24 @@ void kExplorerTree::mousePressEvent(QMouseEvent *event)
 {
   const QPoint point = event->position().toPoint();
   QTreeWidgetItem *node = itemAt(point);
-  // The expand button of a row only expands or collapses it, through the
-  // explorer's guards; a press elsewhere goes to the explorer's handler.
-  if (event->button() == Qt::LeftButton && node && node->childCount() > 0 && node->parent() &&
-      !TreeIsOnItem(this, point.x(), point.y())) {
-    const QRect row = visualItemRect(node);
-    if (point.x() < row.left() && point.x() >= row.left() - indentation()) {
-      const bool allow = node->isExpanded() ? panel_->treProcessExplorerCollapsing(node)
-                                            : panel_->treProcessExplorerExpanding(node);
-      if (allow)
-        node->setExpanded(!node->isExpanded());
-      event->accept();
-      return;
-    }
+  // The expand button of a row, a project's too, only expands or collapses
+  // it, through the explorer's guards; a press elsewhere goes to the
+  // explorer's handler.
+  if (event->button() == Qt::LeftButton && node && node->childCount() > 0 && IsOnExpandButton(node, point)) {
+    panel_->ToggleExplorerNode(node);
+    event->accept();
+    return;
   }
   panel_->treProcessExplorerMouseDown(event->button(), point);
   event->accept();
+}
+
+bool kExplorerTree::IsOnExpandButton(QTreeWidgetItem *node, const QPoint &point) const
+{
+  if (TreeIsOnItem(this, point.x(), point.y()))
+    return false;
+  const QRect row = visualItemRect(node);
+  return point.x() < row.left() && point.x() >= row.left() - indentation();
 }
 
 void kExplorerTree::mouseReleaseEvent(QMouseEvent *event)
@@ -129,7 +131,15 @@ void kExplorerTree::mouseReleaseEvent(QMouseEvent *event)
 
 void kExplorerTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
-  // The second click of a double click is a click like any other.
+  // A double click on a node's caption expands or collapses it; on its
+  // button, or on a node without children, it is a click like any other.
+  const QPoint point = event->position().toPoint();
+  QTreeWidgetItem *node = itemAt(point);
+  if (event->button() == Qt::LeftButton && node && node->childCount() > 0 && !IsOnExpandButton(node, point)) {
+    panel_->ToggleExplorerNode(node);
+    event->accept();
+    return;
+  }
   mousePressEvent(event);
 }
 
@@ -426,6 +436,10 @@ bool kExplorerPanel::LoadProjectContents(QTreeWidgetItem *projectNode)
   frmProjectTree_->RunLoadProjectNode();
   ExplorerMouseSelecting = false;
   projectNode->setExpanded(true);
+  // As an expansion by the user: the second click of a double click does
+  // not fold it up again.
+  LastExpandedNode = IndexOf(projectNode);
+  LastExpandTime = ClockNow();
   update();
   return true;
 }
@@ -460,8 +474,20 @@ void kExplorerPanel::ActivateExplorerNode(QTreeWidgetItem *node, bool open)
   if (!node)
     return;
   const QString id = TreeGetNodeData(node);
-  if (host_.IsModelWindowOpen() && host_.OpenModelId() == id)
+  if (host_.IsModelWindowOpen() && host_.OpenModelId() == id) {
+    // The open model's node becomes current without opening it again.
+    if (explorer_.CurrentNode != node) {
+      SetExplorerClicksEnabled(false);
+      explorer_.SelectNode(node);
+      explorer_.SyncTreeSelection();
+      SetExplorerClicksEnabled(true);
+      UpdateExplorerPopupItems(node);
+    }
+    // Opening it again claims it when it was read-only for another user.
+    if (open && host_.ReclaimOpenModel())
+      host_.UpdateActionStates();
     return;
+  }
   SetExplorerClicksEnabled(false);
   if (!explorer_.SelectNode(node)) {
     SetExplorerClicksEnabled(true);
@@ -1009,6 +1035,16 @@ void kExplorerPanel::treProcessExplorerContextPopup(const QPoint &point)
   }
 }
 
+bool kExplorerPanel::ToggleExplorerNode(QTreeWidgetItem *node)
+{
+  if (!node || node->childCount() == 0)
+    return false;
+  const bool allow = node->isExpanded() ? treProcessExplorerCollapsing(node) : treProcessExplorerExpanding(node);
+  if (allow)
+    node->setExpanded(!node->isExpanded());
+  return allow;
+}
+
 bool kExplorerPanel::treProcessExplorerExpanding(QTreeWidgetItem *node)
 {
   if (ExplorerMouseSelecting)
@@ -1038,22 +1074,61 @@ bool kExplorerPanel::treProcessExplorerCollapsing(QTreeWidgetItem *node)
 void kExplorerPanel::treProcessExplorerKeyDown(QKeyEvent *event)
 {
   ExplorerChangeAllowed = false;
-  const int level = explorer_.CurrentNode ? kClassProcessExplorer::GetNodeLevel(explorer_.CurrentNode) : -1;
+  const int key = event->key();
+  QTreeWidgetItem *current = explorer_.CurrentNode;
+  const int level = current ? kClassProcessExplorer::GetNodeLevel(current) : -1;
+  const bool rename = key == Qt::Key_F2 || key == Qt::Key_F3;
   QString action;
-  if (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3)
+  if (rename)
     action = level >= 0 ? ExplorerRenameActionForLevel(level) : QString();
-  else if (event->key() == Qt::Key_Delete)
+  else if (key == Qt::Key_Delete)
     action = level >= 0 ? ExplorerDeleteActionForLevel(level) : QString();
-  if (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3 || event->key() == Qt::Key_Delete) {
+  if (rename && host_.ModelWindowTakesKey(event)) {
+    // A sub-level model, or a first-level one under the pointer: its window
+    // opens the dialog of the element under the pointer.
+  } else if (rename || key == Qt::Key_Delete) {
     // Renames and deletions run only as far as the level's own command is enabled.
     if (!action.isEmpty() && host_.IsActionEnabled(action)) {
       host_.TriggerAction(action);
       host_.UpdateActionStates();
     }
+  } else if (!host_.IsModelWindowOpen() && IsExpandKey(event)) {
+    // No model window to take them: the keys expand and collapse the
+    // current node, through the same guards as its button.
+    if (current && current->childCount() > 0) {
+      const bool expand = key == Qt::Key_Right || key == Qt::Key_Plus || key == Qt::Key_Asterisk;
+      if (expand != current->isExpanded())
+        ToggleExplorerNode(current);
+      if (key == Qt::Key_Asterisk && current->isExpanded()) {
+        QList<QTreeWidgetItem *> stack{current};
+        while (!stack.isEmpty()) {
+          QTreeWidgetItem *node = stack.takeLast();
+          node->setExpanded(true);
+          for (int i = 0; i < node->childCount(); ++i)
+            stack.append(node->child(i));
+        }
+      }
+    }
   } else {
     host_.ExplorerKeyDown(event);
   }
   ExplorerChangeAllowed = true;
+}
+
+bool kExplorerPanel::IsExpandKey(const QKeyEvent *event)
+{
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    return false;
+  switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Asterisk:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void kExplorerPanel::treProcessExplorerKeyUp()

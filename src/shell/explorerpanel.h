@@ -37,6 +37,8 @@ class kExplorerTree : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
+  // Whether the point lies on the node's expand button, left of its image.
+  bool IsOnExpandButton(QTreeWidgetItem *node, const QPoint &point) const;
   kExplorerPanel *panel_;
 };
 
@@ -126,6 +128,9 @@ class kExplorerPanel : public QFrame {
   void treProcessExplorerContextPopup(const QPoint &point);
   bool treProcessExplorerExpanding(QTreeWidgetItem *node);
   bool treProcessExplorerCollapsing(QTreeWidgetItem *node);
+  // Expands or collapses a node as its button does, through the guards above.
+  bool ToggleExplorerNode(QTreeWidgetItem *node);
+  static bool IsExpandKey(const QKeyEvent *event);
   void treProcessExplorerKeyDown(QKeyEvent *event);
   void treProcessExplorerKeyUp();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,12 +164,21 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmAbout::btnOKClick() { accept(); }
 
+void TfrmAbout::keyPressEvent(QKeyEvent *event)
+{
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    btnOKClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void TfrmAbout::pnlInfo_ValueAClick()
 {
-  ShellOpenLink(UrlAddHttpPrefix(pnlInfo_ValueA->text().trimmed()), QString());
+  ShellOpenAddress(UrlAddHttpPrefix(pnlInfo_ValueA->text().trimmed()), QStringLiteral("SOBRE O ZORV"));
 }
 
 void TfrmAbout::pnlInfo_ValueBClick()
 {
-  ShellOpenLink(QStringLiteral("mailto:") + pnlInfo_ValueB->text().trimmed(), QString());
+  ShellOpenAddress(QStringLiteral("mailto:") + pnlInfo_ValueB->text().trimmed(), QStringLiteral("SOBRE O ZORV"));
 }

@@ -43,6 +43,9 @@ class TfrmAbout : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  // Enter closes the form as its OK button does (a tool button is no
+  // default button).
+  void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:

@@ -213,6 +213,7 @@ void TfrmMDI::keyPressEvent(QKeyEvent *event) { FormKeyDown(event); }
 
 bool TfrmMDI::eventFilter(QObject *watched, QEvent *event)
 {
+  HideRibbonSidebarsOn(watched, event);
   if (event->type() == QEvent::KeyPress && ApplicationMessageHook(static_cast<QKeyEvent *>(event)))
     return true;
   return QMainWindow::eventFilter(watched, event);

@@ -175,6 +175,9 @@ class TfrmMDI : public QMainWindow {
   void BuildExplorerTree();
   void SetDefaultExplorerWidth();
   bool OpenModel(const QString &modelId, bool keepIfOpen);
+  // A model shown read-only for another user's lock is loaded again,
+  // editable, when the lock is free now.
+  bool ReclaimOpenModel();
   bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId);
   bool SaveAndCloseModel(TfrmModel *window, bool close);
   void FitModelWindow();
@@ -758,6 +761,12 @@ class TfrmMDI : public QMainWindow {
   bool DropOnCanvas(QPoint globalPos, Qt::KeyboardModifiers modifiers);
   QFrame *SidebarOf(QToolButton *button) const;
   void HideSidebars();
+  void FitToScreen();
+  void FitFavourites();
+  static Qt::CursorShape EditModeCursor(int mode);
+  // Esc, or a press outside them, closes the ribbon's spacing and paste
+  // panels; true when one closed.
+  bool HideRibbonSidebarsOn(QObject *watched, QEvent *event);
   std::shared_ptr<QObject> PaletteMouse_;
   std::shared_ptr<kObjFloatingHost> FloatingHost_;
   std::shared_ptr<kObjFloatingRules> FloatingRules_;

@@ -115,22 +115,24 @@ void TfrmMDI::actSupportHelpIndexExecute()
 void TfrmMDI::actSupportTrainingExecute()
 {
   HideFloatingPalette();
-  ShellOpenLink(ShellDownloadBaseAddress() + QStringLiteral("/ZORV-Training-PTB.pdf"), QString());
+  ShellOpenAddress(ShellDownloadBaseAddress() + QStringLiteral("/ZORV-Training-PTB.pdf"),
+                   QStringLiteral("MATERIAL DE TREINAMENTO"));
 }
 
 void TfrmMDI::actSupportFeedbackExecute()
 {
   HideFloatingPalette();
-  ShellOpenLink(SupportMailLink(true), QString());
+  ShellOpenAddress(SupportMailLink(true), QStringLiteral("ENVIAR FEEDBACK"));
 }
 
 void TfrmMDI::actSupportSupportExecute()
 {
   HideFloatingPalette();
-  ShellOpenLink(SupportMailLink(false), QString());
+  ShellOpenAddress(SupportMailLink(false), QStringLiteral("PEDIR SUPORTE"));
 }
 
 void TfrmMDI::actSupportReleaseNotesExecute()
 {
-  ShellOpenLink(ShellReleaseNotesBaseAddress() + QStringLiteral("/ZORV-Release-Notes-PTB.pdf"), QString());
+  ShellOpenAddress(ShellReleaseNotesBaseAddress() + QStringLiteral("/ZORV-Release-Notes-PTB.pdf"),
+                   QStringLiteral("NOTAS DA VERSÃO"));
 }

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+
+#include <algorithm>
 
 #include "actionstates.h"
 #include "explorerhost.h"
@@ -34,6 +37,7 @@ class kMdiExplorerHost : public kExplorerHost {
   QString OpenModelId() const override { return mdi_.OpenModelID(); }
   bool OpenModel(const QString &modelId, bool keepIfOpen) override { return mdi_.OpenModel(modelId, keepIfOpen); }
   bool SaveAndCloseModel(bool close) override { return mdi_.SaveAndCloseModel(mdi_.CurrentModelWindow, close); }
+  bool ReclaimOpenModel() override { return mdi_.ReclaimOpenModel(); }
   void FitModelWindow() override { mdi_.FitModelWindow(); }
   bool SelectAndShowOccurrence(const QString &occurrenceId) override
   {
@@ -59,15 +63,9 @@ class kMdiExplorerHost : public kExplorerHost {
     mdi_.LayoutWorkArea();
   }
   void RepositoryReadFailed() override { mdi_.CheckConnection(true); }
-  void HidePaletteSidebars() override
-  {
-    for (TfrmMDI::Sidebar *bar : {&mdi_.pnlSidebar_Shapes, &mdi_.pnlSidebar_Titles, &mdi_.pnlSidebar_Tasks,
-                                  &mdi_.pnlSidebar_Gateways, &mdi_.pnlSidebar_EventsStart,
-                                  &mdi_.pnlSidebar_EventsInter, &mdi_.pnlSidebar_EventsEnd})
-      if (bar->outer && bar->outer->isVisible())
-        bar->outer->hide();
-  }
+  void HidePaletteSidebars() override { mdi_.HideSidebars(); }
   void ExplorerKeyDown(QKeyEvent *event) override { mdi_.FormKeyDown(event); }
+  bool ModelWindowTakesKey(QKeyEvent *event) override { return mdi_.ModelWindowTakesKey(event); }
   void ShowActionHint(const QString &actionName) override
   {
     if (QAction *action = mdi_.ActionByName(actionName))
@@ -106,9 +104,15 @@ void TfrmMDI::UpdateActionStates()
   if (CurrentModelWindow) {
     context.modelType = CurrentModelWindow->ModelType;
     context.modified = CurrentModelWindow->Modified;
-    for (const comTObj *o : CurrentModelWindow->Objects()) {
-      if (o->cObjOccType == 81)
+    comTObj *title = nullptr;
+    int right = 0;
+    for (comTObj *o : CurrentModelWindow->Objects()) {
+      if (o->cObjOccType == 81) {
+        if (!title)
+          title = o;
         continue;
+      }
+      right = std::max(right, o->Left + o->Width);
       context.horzLanes = context.horzLanes || kClassMethodology::IsHorizontalSwimlaneType(o->cObjOccType);
       context.vertLanes = context.vertLanes || kClassMethodology::IsVerticalSwimlaneType(o->cObjOccType);
       ++context.objects;
@@ -121,6 +125,15 @@ void TfrmMDI::UpdateActionStates()
       ++context.connectors;
       if (c->cSelected)
         ++context.selectedConnectors;
+    }
+    // The model's title reaches the right edge of the drawing.
+    if (title) {
+      const int maxRight =
+          CurrentModelWindow->Zoom() * 35 / 100 + CurrentModelWindow->HorzPosition() + right;
+      if (title->cModObjMaxRight != maxRight) {
+        title->cModObjMaxRight = maxRight;
+        CurrentModelWindow->viewport()->update();
+      }
     }
     context.undoCount = UndoStack.GetCount();
     context.canUndo = UndoStack.CanUndo();
@@ -145,6 +158,14 @@ void TfrmMDI::UpdateActionStates()
     CurrentModelWindow->UpdateConnectorHotSpots();
   if (pnlObjects && pnlObjects->isVisibleTo(pnlClient))
     SetPaletteEnabled(context.editable);
+  if (CurrentModelWindow)
+    CurrentModelWindow->viewport()->setCursor(EditModeCursor(CurrentModelWindow->EditMode));
+  if (StatusPanels[3])
+    StatusPanels[3]->setText(!CurrentModelWindow               ? QString()
+                             : context.selectedObjects == 0 ? TextNothingSelected
+                             : context.selectedObjects == 1 ? TextOneSelected
+                                                            : QString::number(context.selectedObjects) +
+                                                                  QLatin1Char(' ') + TextSelected);
   if (context.selectedObjects != 1)
     HideFloatingPalette();
   UpdateAdminTools();

@@ -284,10 +284,25 @@ bool TfrmMDI::OpenModel(const QString &modelId, bool keepIfOpen)
 {
   const bool opened = ModelOpener().OpenModel(modelId, keepIfOpen);
   SyncModelWindow();
+  // The explorer shows the model of the window, without opening it again.
+  if (opened && CurrentModelWindow && ProcessExplorer && CurrentExplorerModelID() != CurrentModelWindow->ModelID())
+    ProcessExplorer->SelectExplorerNodeById(CurrentModelWindow->ModelID(), false);
   if (opened && CurrentModelWindow)
     FitModelWindow();
   UpdateActionStates();
   return opened && CurrentModelWindow;
+}
+
+bool TfrmMDI::ReclaimOpenModel()
+{
+  if (!CurrentModelWindow || CurrentModelWindow->Editable)
+    return false;
+  const bool reopened = ModelOpener().ReopenIfLockFree();
+  SyncModelWindow();
+  if (reopened && CurrentModelWindow)
+    FitModelWindow();
+  UpdateActionStates();
+  return reopened && CurrentModelWindow && CurrentModelWindow->Editable;
 }
 
 bool TfrmMDI::SaveAndCloseModel(TfrmModel *window, bool close)

@@ -205,8 +205,14 @@ bool TfrmMDI::ModelWindowTakesKey(QKeyEvent *event)
   const int level = selected >= 1 ? selected + 1 : (selected == -1 ? 1 : 0);
   // A first-level model takes them only while the pointer is over it; F2 and
   // F3 rename its explorer node otherwise.
-  const bool over = CurrentModelWindow->viewport()->mapFromGlobal(QCursor::pos()).x() > 0;
-  if (level >= 3 || (level == 2 && over)) {
+  const QPoint cursor = CurrentModelWindow->GetCursorClientPos();
+  if (level >= 3 || (level == 2 && cursor.x() > 0)) {
+    // The dialogs open for the element under the pointer: the keyboard
+    // focus may be elsewhere (the explorer) and the window may have seen no
+    // move since the pointer came in.
+    const int key = event->key();
+    if ((key == Qt::Key_F2 || key == Qt::Key_F3) && CurrentModelWindow->viewport()->rect().contains(cursor))
+      CurrentModelWindow->UpdateMousePosition(cursor);
     SendKeyToModelWindow(event);
     return true;
   }

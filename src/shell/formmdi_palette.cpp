@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 #include <exception>
+#include <tuple>
 
 #include "explorerpanel.h"
 #include "formmdi.h"
@@ -36,7 +39,7 @@ constexpr int kEntryHeight = 36;
 constexpr const char *kRoleProperty = "paletteRole";
 constexpr const char *kFamilyProperty = "paletteFamily";
 constexpr const char *kTitleProperty = "sidebarTitle";
-constexpr int kSidebarTitleHeight = 10;
+constexpr int kSidebarTitleHeight = 16;
 enum Role { kRoleEntry = 1, kRoleEdit, kRoleConnector, kRoleGroup, kRoleSidebar };
 // Cursors of the entries (the edit, object and connector cursors).
 constexpr int kEditCursor = 5, kConnectorCursor = 7;
@@ -271,6 +274,11 @@ void TfrmMDI::BuildPalettePanel()
   btnModeConnector->setToolTip(QStringLiteral("Relacionamento\n(2)"));
   btnSidebarShapes->setToolTip(QStringLiteral("Formas\n(3)"));
   btnSidebarTitles->setToolTip(QString::fromUtf8("Títulos\n(4)"));
+  btnSidebarTasks->setToolTip(QStringLiteral("Tarefas"));
+  btnSidebarGateways->setToolTip(QString::fromUtf8("Operadores lógicos"));
+  btnSidebarEventsStart->setToolTip(QStringLiteral("Eventos iniciais"));
+  btnSidebarEventsInter->setToolTip(QString::fromUtf8("Eventos intermediários"));
+  btnSidebarEventsEnd->setToolTip(QStringLiteral("Eventos finais"));
   btnModeEdit->setProperty(kClassMiniObjects::kCursorProperty, kEditCursor);
   btnModeConnector->setProperty(kClassMiniObjects::kCursorProperty, kConnectorCursor);
   btnSidebarShapes->setProperty(kClassMiniObjects::kCursorProperty, kEditCursor);
@@ -333,17 +341,26 @@ namespace {
 // The sidebar buttons take the entries' size and the palette's mouse.
 void PrepareSidebarButtons(TfrmMDI &mdi, QObject *filter)
 {
-  const std::pair<TfrmMDI::Sidebar *, const char *> bars[] = {
-      {&mdi.pnlSidebar_Shapes, "pnlTitleSidebarShapes"},       {&mdi.pnlSidebar_Titles, "pnlTitleSidebarTitles"},
-      {&mdi.pnlSidebar_Tasks, "pnlTitleSidebarTasks"},         {&mdi.pnlSidebar_Gateways, "pnlTitleSidebarGateways"},
-      {&mdi.pnlSidebar_EventsStart, "pnlTitleSidebarEventsStart"},
-      {&mdi.pnlSidebar_EventsInter, "pnlTitleSidebarEventsInter"},
-      {&mdi.pnlSidebar_EventsEnd, "pnlTitleSidebarEventsEnd"}};
-  for (auto [bar, titleName] : bars) {
-    // A title strip along the top; the buttons sit below it.
+  const std::tuple<TfrmMDI::Sidebar *, const char *, QToolButton *> bars[] = {
+      {&mdi.pnlSidebar_Shapes, "pnlTitleSidebarShapes", mdi.btnSidebarShapes},
+      {&mdi.pnlSidebar_Titles, "pnlTitleSidebarTitles", mdi.btnSidebarTitles},
+      {&mdi.pnlSidebar_Tasks, "pnlTitleSidebarTasks", mdi.btnSidebarTasks},
+      {&mdi.pnlSidebar_Gateways, "pnlTitleSidebarGateways", mdi.btnSidebarGateways},
+      {&mdi.pnlSidebar_EventsStart, "pnlTitleSidebarEventsStart", mdi.btnSidebarEventsStart},
+      {&mdi.pnlSidebar_EventsInter, "pnlTitleSidebarEventsInter", mdi.btnSidebarEventsInter},
+      {&mdi.pnlSidebar_EventsEnd, "pnlTitleSidebarEventsEnd", mdi.btnSidebarEventsEnd}};
+  for (auto [bar, titleName, group] : bars) {
+    // A title strip along the top with its group button's caption; the
+    // buttons sit below it.
     if (bar->outer && bar->inner && !bar->outer->findChild<QFrame *>(QLatin1String(titleName))) {
-      auto *title = new QFrame(bar->outer);
+      auto *title = new QLabel(bar->outer);
+      if (group)
+        title->setText(QLatin1Char(' ') + group->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')));
       title->setObjectName(QLatin1String(titleName));
+      QFont font = title->font();
+      font.setPointSize(8);
+      font.setBold(true);
+      title->setFont(font);
       title->setProperty(kTitleProperty, true);
       title->setFrameStyle(QFrame::Panel | QFrame::Raised);
       title->setGeometry(0, 0, bar->outer->width(), kSidebarTitleHeight);
@@ -510,12 +527,49 @@ void TfrmMDI::SetPaletteEnabled(bool enabled)
     palette->SetPaletteEnabled(enabled);
 }
 
+Qt::CursorShape TfrmMDI::EditModeCursor(int mode)
+{
+  // The cursor of the mode's entry: the object entry's while an object is
+  // being created, the connector entry's while connecting.
+  if (mode == 3)
+    return CursorShapeOf(kClassMiniObjects::kObjectCursor);
+  if (mode >= 6 && mode <= 8)
+    return CursorShapeOf(kConnectorCursor);
+  return Qt::ArrowCursor;
+}
+
 void TfrmMDI::HideSidebars()
 {
+  // The ribbon's spacing and paste panels go with the palette's.
   for (Sidebar *bar : {&pnlSidebar_Shapes, &pnlSidebar_Titles, &pnlSidebar_Tasks, &pnlSidebar_Gateways,
-                       &pnlSidebar_EventsStart, &pnlSidebar_EventsInter, &pnlSidebar_EventsEnd})
+                       &pnlSidebar_EventsStart, &pnlSidebar_EventsInter, &pnlSidebar_EventsEnd, &pnlSidebar_Paste,
+                       &pnlSidebar_Spacing})
     if (bar->outer && !bar->outer->isHidden())
       bar->outer->hide();
+}
+
+bool TfrmMDI::HideRibbonSidebarsOn(QObject *watched, QEvent *event)
+{
+  const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if (!escape && !press)
+    return false;
+  // Only presses on this program's widgets count; a press passed on to the
+  // parents comes here again, so its place on the screen decides.
+  if (press && !qobject_cast<QWidget *>(watched))
+    return false;
+  const QPoint at = press ? static_cast<QMouseEvent *>(event)->globalPosition().toPoint() : QPoint();
+  bool hidden = false;
+  for (Sidebar *bar : {&pnlSidebar_Paste, &pnlSidebar_Spacing}) {
+    if (!bar->outer || bar->outer->isHidden())
+      continue;
+    // A press inside the panel chooses from it; anywhere else it closes.
+    if (press && QRect(bar->outer->mapToGlobal(QPoint(0, 0)), bar->outer->size()).contains(at))
+      continue;
+    bar->outer->hide();
+    hidden = true;
+  }
+  return hidden;
 }
 
 QFrame *TfrmMDI::SidebarOf(QToolButton *button) const

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -191,7 +192,7 @@ void TfrmMDI::BuildRibbon()
 
   page("tabMenuFile", {{"pnlMenuFile_10", {actProjectCreate_Empty, actProjectCreate_Dimensions, actProjectCreate_Groups}, {}},
                        {"pnlMenuFile_20", {actBackupCreate, actBackupRestore}, {}},
-                       {"pnlMenuFile_30", {actModelSave, actMzorvUnlockModel}, {}},
+                       {"pnlMenuFile_30", {actModelSave, actMzorvUnlockModel, actModelClose}, {}},
                        {"pnlMenuFile_40", {actFileExit}, {}}});
 
   QWidget *edit = page("tabMenuEdit", {{"pnlMenuEdit_10", {actEditFind}, {}},
@@ -280,7 +281,16 @@ void TfrmMDI::BuildRibbon()
   }
 
   page("tabMenuAnalyse", {{"pnlMenuAnalyse_10", {actReportSemantic}, {}},
-                          {"pnlMenuAnalyse_20", {actReportProcess, actReportFad, actReportRaci}, {}}});
+                          {"pnlMenuAnalyse_20", {actReportProcess, actReportFad, actReportRaci}, {}},
+                          {"pnlMenuAnalyse_30",
+                           {},
+                           {actAnalyseCostsAll, actAnalyseCostsSelected, actAnalyseTimesAll, actAnalyseTimesSelected},
+                           2},
+                          {"pnlMenuAnalyse_40",
+                           {},
+                           {actSimulateCostsAll, actSimulateCostsSelected, actSimulateTimesAll,
+                            actSimulateTimesSelected, actSimulateAllAll, actSimulateAllSelected},
+                           2}});
   page("tabMenuImport", {{"pnlMenuImport_11", {actImportProjExcel}, {}},
                          {"pnlMenuImport_10", {actImportExcel, actImportVisio, actImportXPDL, actImportBPMN}, {}}});
 
@@ -325,7 +335,11 @@ void TfrmMDI::BuildFavourites()
   pnlMenu_FavToolbar = MakeFrame(QStringLiteral("pnlMenu_FavToolbar"), pnlClient);
   auto *row = new QHBoxLayout(pnlMenu_FavToolbar);
   row->setContentsMargins(4, 1, 4, 1);
-  row->setSpacing(1);
+  // Text buttons without frames: room and a rule between groups keep their
+  // captions apart.
+  row->setSpacing(4);
+  const QList<QAction *> groupStarts = {actModelSave,          actViewZoomOut,  actEditUndo,       actObjFormatCopy,
+                                        actEditPasteDefinition, actReportSemantic, actEditSelectAll, actToolsAlignLeft};
   const QList<QAction *> actions = {
       actExplorerShowHide, actExplorerLevelPrevious, actExplorerLevelNext, actExplorerLevelMacro, actExplorerLevelUp,
       actExplorerLevelDown, actModelSave, actExportPrinter, actViewZoomOut, actViewZoomReset, actViewZoomIn,
@@ -335,6 +349,12 @@ void TfrmMDI::BuildFavourites()
       actToolsAlignTop, actToolsAlignMiddle, actToolsAlignBottom, actToolsSpaceHorizontally, actToolsSpaceVertically,
       actToolsDistributeVertically, actToolsDistributeHorizontally};
   for (QAction *a : actions) {
+    if (groupStarts.contains(a)) {
+      auto *rule = new QFrame(pnlMenu_FavToolbar);
+      rule->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      rule->setFixedHeight(18);
+      row->addWidget(rule);
+    }
     auto *b = new QToolButton(pnlMenu_FavToolbar);
     const QString shortName = a->objectName().mid(3).remove(QStringLiteral("Edit"));
     b->setObjectName(QStringLiteral("btnFav_") + (a->objectName().startsWith(QStringLiteral("actEditPaste"))
@@ -343,9 +363,13 @@ void TfrmMDI::BuildFavourites()
     // Bound by hand, so the short label stays when the command changes.
     b->setProperty("action", QVariant::fromValue(static_cast<QObject *>(a)));
     connect(b, &QToolButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, b, [a, b] {
+    b->setProperty("wanted", a->isVisible());
+    connect(a, &QAction::changed, b, [this, a, b] {
       b->setEnabled(a->isEnabled());
-      b->setVisible(a->isVisible());
+      if (b->property("wanted").toBool() != a->isVisible()) {
+        b->setProperty("wanted", a->isVisible());
+        FitFavourites();
+      }
     });
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -478,6 +502,7 @@ void TfrmMDI::LayoutWorkArea()
   pnlMenu_FavToolbar->setVisible(favourites);
   if (favourites) {
     pnlMenu_FavToolbar->setGeometry(0, top, w, kFavouritesHeight);
+    FitFavourites();
     top += kFavouritesHeight;
   }
   const int rest = qMax(0, h - top);
@@ -491,6 +516,36 @@ void TfrmMDI::LayoutWorkArea()
     left += pnlObjects->width();
   }
   pnlBackground->setGeometry(left, top, qMax(0, w - left), rest);
+}
+
+void TfrmMDI::FitFavourites()
+{
+  // A bar narrower than its buttons leaves out the last ones (and a rule
+  // left at the end) rather than squeezing captions over each other.
+  auto *row = pnlMenu_FavToolbar ? qobject_cast<QHBoxLayout *>(pnlMenu_FavToolbar->layout()) : nullptr;
+  if (!row)
+    return;
+  const QMargins margins = row->contentsMargins();
+  int room = pnlMenu_FavToolbar->width() - margins.left() - margins.right();
+  bool full = false;
+  QWidget *lastShown = nullptr;
+  for (int i = 0; i < row->count(); ++i) {
+    QWidget *item = row->itemAt(i)->widget();
+    if (!item)
+      continue;
+    const bool wanted = !item->property("wanted").isValid() || item->property("wanted").toBool();
+    const int need = std::max(item->sizeHint().width(), item->minimumWidth()) + row->spacing();
+    const bool shown = wanted && !full && need <= room;
+    if (wanted && !shown)
+      full = true;
+    if (shown) {
+      room -= need;
+      lastShown = item;
+    }
+    item->setVisible(shown);
+  }
+  if (lastShown && !qobject_cast<QToolButton *>(lastShown))
+    lastShown->hide();
 }
 
 // ---- Title panels and pages ----
@@ -510,6 +565,8 @@ void TfrmMDI::ArrangeMenuTitles()
 
 void TfrmMDI::SelectMenuTab(QWidget *title)
 {
+  // Another page: the panels opened from this one close.
+  HideSidebars();
   for (int i = 0; i < MenuTitlePanels.size(); ++i) {
     kRibbonTitle *t = MenuTitlePanels[i];
     if (t == title) {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -104,6 +107,8 @@ void TfrmMDI::FormShow()
     cboZoom->setCurrentIndex(2);
   if (pnlObjects)
     pnlObjects->hide();
+  if (services_.FitToScreen)
+    FitToScreen();
   setWindowState(windowState() | Qt::WindowMaximized);
   if (treProcessExplorer) {
     treProcessExplorer->show();
@@ -116,6 +121,21 @@ void TfrmMDI::FormShow()
   if (services_.RunTimers)
     tmrLogin->start();
   SetDefaultExplorerWidth();
+}
+
+void TfrmMDI::FitToScreen()
+{
+  // Without a window manager nothing maximises the window: it takes the
+  // screen's available area itself, and its minimum never exceeds it.
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  // The frame, where there is one, stays on the screen too.
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const QRect client = area.marginsRemoved(frame);
+  setMinimumSize(std::min(1000, client.width()), std::min(700, client.height()));
+  setGeometry(client);
 }
 
 void TfrmMDI::tmrLoginTimer()

@@ -17,10 +17,13 @@ void TfrmMDI::BuildStatusBar()
     auto *panel = new QLabel(staMessage);
     panel->setObjectName(QStringLiteral("staMessage_%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setMinimumWidth(widths[i]);
     panel->setAlignment(i < 4 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    // The message panel takes what is left: on a small screen the bar
+    // stays inside the window.
     if (i < 4)
       panel->setFixedWidth(widths[i]);
+    else
+      panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     staMessage->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[i] = panel;
   }

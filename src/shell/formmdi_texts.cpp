@@ -155,6 +155,8 @@ void TfrmMDI::LoadMenuTexts()
                 {"lblMenuView_50", "Toolbar com favoritos"},
                 {"lblMenuAnalyse_10", "Semântica"},
                 {"lblMenuAnalyse_20", "Relatórios"},
+                {"lblMenuAnalyse_30", "Custos e tempos"},
+                {"lblMenuAnalyse_40", "Simulação de caminhos"},
                 {"lblMenuImport_11", "Projeto"},
                 {"lblMenuImport_10", "Modelo"},
                 {"lblMenuExport_10", "Modelo"},
@@ -368,5 +370,6 @@ void TfrmMDI::LoadMenuTexts()
         b->setToolTip(f.action->toolTip());
         b->setMinimumWidth(qMax(26, b->fontMetrics().horizontalAdvance(b->text()) + 16));
       }
+  FitFavourites();
   SelectMenuTab(MenuTitlePanels.value(MenuTabIndex));
 }

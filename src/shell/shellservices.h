@@ -13,6 +13,10 @@ struct kShellServices {
   // Off in tests: FormShow arms no timer and the autosave timer stays off, so
   // the test calls tmrLoginTimer and tmrAutosaveTimer itself.
   bool RunTimers = true;
+  // On: the main window takes the screen's available area when it is shown
+  // (maximised where a window manager honours it). Off in most tests, where
+  // the offscreen screen is small: the window keeps its designed size.
+  bool FitToScreen = true;
   // The settings and data folders; empty: the user's standard folders. Set
   // before the window is created: every settings and repository file of the
   // run is read and written below them.

@@ -109,6 +109,36 @@ TEST_F(Links, WebLinksAndDocumentsOpenThroughTheDesktop)
   EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
 }
 
+TEST_F(Links, AnAddressNothingOpensIsToldForTheCommandInPlainWords)
+{
+  LinkRecorder rec;
+  rec.answer = false;
+  struct Case {
+    QString link, title, shown;
+  };
+  const Case cases[] = {
+      {QStringLiteral("mailto:suporte@zorv.example?Subject=Suporte%20ZORV&Body=1.%20Nome%0D%0A"),
+       QStringLiteral("PEDIR SUPORTE"), QStringLiteral("suporte@zorv.example")},
+      {QStringLiteral("https://www.zorv.example/download/Material%20de%20treinamento.pdf"),
+       QStringLiteral("MATERIAL DE TREINAMENTO"),
+       QStringLiteral("https://www.zorv.example/download/Material de treinamento.pdf")}};
+  for (const Case &c : cases) {
+    zorvtest::MessageLog().clear();
+    EXPECT_FALSE(ShellOpenAddress(c.link, c.title));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
+    EXPECT_EQ(zorvtest::MessageLog()[0].text,
+              u' ' + c.title + QStringLiteral(" \r\n \r\n Sistema não pôde abrir o endereço \r\n \r\n ") + c.shown +
+                  QStringLiteral("\r\n\r\n ( Nenhum programa deste sistema abre este endereço )"));
+  }
+  EXPECT_EQ(rec.opened.size(), 2);
+  // Opened: nothing is said.
+  rec.answer = true;
+  zorvtest::MessageLog().clear();
+  EXPECT_TRUE(ShellOpenAddress(cases[0].link, cases[0].title));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+}
+
 TEST_F(Links, FailuresAreReportedWithTheirCause)
 {
   LinkRecorder rec;

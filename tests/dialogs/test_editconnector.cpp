@@ -323,7 +323,8 @@ TEST_P(EditConnectorTest, ReadOnlyShowsDataWithoutInput)
   EXPECT_FALSE(dlg.pnlInput->isEnabled());
   EXPECT_FALSE(dlg.actSave->isEnabled());
   EXPECT_FALSE(dlg.actPasteType->isEnabled());
-  EXPECT_EQ(dlg.edtFreeValue[1]->text(), QStringLiteral("2.5"));
+  // Shown as the program locale writes it.
+  EXPECT_EQ(dlg.edtFreeValue[1]->text(), QStringLiteral("2,5"));
   EXPECT_EQ(dlg.edtBreakPath->text(), QStringLiteral("50"));
   EXPECT_EQ(dlg.cboNamePosition->currentIndex(), 0);
   dlg.ApplySkinColors(Skin());
@@ -332,17 +333,18 @@ TEST_P(EditConnectorTest, ReadOnlyShowsDataWithoutInput)
   dlg.hide();
 }
 
-TEST_P(EditConnectorTest, ScreenshotOfAnEditableRelationship)
+// One picture is enough: the screenshot is taken on SQLite only.
+class EditConnectorTestPicture : public EditConnectorTest {};
+
+TEST_P(EditConnectorTestPicture, ScreenshotOfAnEditableRelationship)
 {
-  if (GetParam() != Backend::Sqlite)
-    GTEST_SKIP() << "one picture is enough";
   FakeConnection connection;
   TfrmEditConnector dlg(db->query, db->methodology, &connection);
   Scene s = MakeScene(*db, 15, 11, QString::fromUtf8("sim, aprovado"));
   ASSERT_TRUE(dlg.PrepareForConnector(*s.cxn, true));
   dlg.edtIdentifier->setText(QStringLiteral("R-01"));
   dlg.edtDescription->setPlainText(QString::fromUtf8("Caminho seguido quando o pedido é aprovado."));
-  dlg.edtFreeValue[2]->setText(QStringLiteral("75.5"));
+  dlg.edtFreeValue[2]->setText(QStringLiteral("75,5"));
   dlg.ApplySkinColors(Skin());
   zorvtest::ShowForTest(dlg);
   dlg.actPasteType->trigger();
@@ -353,3 +355,4 @@ TEST_P(EditConnectorTest, ScreenshotOfAnEditableRelationship)
 
 INSTANTIATE_TEST_SUITE_P(Repos, EditConnectorTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, EditConnectorTestPicture, testing::Values(Backend::Sqlite), repotest::BackendName);

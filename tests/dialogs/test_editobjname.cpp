@@ -390,10 +390,11 @@ TEST_P(EditObjNameTest, FailuresRestoreTheControlAndWriteNothing)
   EXPECT_EQ(db->Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"), {QStringLiteral("O{1}")}), 0);
 }
 
-TEST_P(EditObjNameTest, ScreenshotInTheObjectsColours)
+// One picture is enough: the screenshot is taken on SQLite only.
+class EditObjNameTestPicture : public EditObjNameTest {};
+
+TEST_P(EditObjNameTestPicture, ScreenshotInTheObjectsColours)
 {
-  if (GetParam() != Backend::Sqlite)
-    GTEST_SKIP() << "one picture is enough";
   NameHost host(*db);
   TfrmEditObjName dlg(db->query, db->methodology, host);
   db->Object(QStringLiteral("O{1}"), QString::fromUtf8("Aprovar pedido de compra"), 11);
@@ -410,3 +411,4 @@ TEST_P(EditObjNameTest, ScreenshotInTheObjectsColours)
 
 INSTANTIATE_TEST_SUITE_P(Repos, EditObjNameTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, EditObjNameTestPicture, testing::Values(Backend::Sqlite), repotest::BackendName);

@@ -208,10 +208,11 @@ TEST_P(ObjPopupTest, ListsOnlyWhatTheUsersViewsReach)
   EXPECT_EQ(listed().size(), 3);
 }
 
-TEST_P(ObjPopupTest, ScreenshotBesideThePaletteButton)
+// One picture is enough: the screenshot is taken on SQLite only.
+class ObjPopupTestPicture : public ObjPopupTest {};
+
+TEST_P(ObjPopupTestPicture, ScreenshotBesideThePaletteButton)
 {
-  if (GetParam() != Backend::Sqlite)
-    GTEST_SKIP() << "one picture is enough";
   EveryObject all;
   QWidget main;
   main.resize(900, 700);
@@ -233,3 +234,4 @@ TEST_P(ObjPopupTest, ScreenshotBesideThePaletteButton)
 
 INSTANTIATE_TEST_SUITE_P(Repos, ObjPopupTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ObjPopupTestPicture, testing::Values(Backend::Sqlite), repotest::BackendName);

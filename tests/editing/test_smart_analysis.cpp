@@ -68,7 +68,13 @@ TEST_P(SmartAnalysis, TotalsMeanAndPopulationDeviationWithColourBands)
             QStringLiteral("message A N Á L I S E   D O   P R O C E S S O  -  C U S T O S\r\n\r\n"
                            " Valor total = 60,00\r\n\r\n Valor médio = 20,00\r\n\r\n Desvio padrão = 8,17\r\n"));
   EXPECT_EQ(window->events[2], paint);
-  EXPECT_NEAR(std::sqrt(200.0 / 3.0), 8.165, 0.001);
+  // The worked example: the population deviation sqrt(200/3), shown as 8,17
+  // above (a sample deviation would be 10,00), puts 10 and 30 in the outer
+  // bands and 20 in the middle one.
+  const double deviation = std::sqrt(200.0 / 3.0);
+  EXPECT_EQ(kClassSmartModel::DeviationColor(deviation, 10.0 - 20.0), 0xFF0000);
+  EXPECT_EQ(kClassSmartModel::DeviationColor(deviation, 20.0 - 20.0), 0x0000FF);
+  EXPECT_EQ(kClassSmartModel::DeviationColor(deviation, 30.0 - 20.0), 0x800080);
 }
 
 TEST(SmartAnalysisColours, BandEdgesBelongToTheInnerBands)

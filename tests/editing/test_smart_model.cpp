@@ -27,6 +27,10 @@ TEST_P(SmartModel, MessageTextsKeepTheirSpacing)
   EXPECT_EQ(engine.MessageText(2), QStringLiteral("M E N S A G E M   D O   S I S T E M A\r\n\r\n"
                                                   "Favor selecionar pelo menos um objeto para utilizar esta "
                                                   "funcionalidade.\r\n"));
+  // The analyses' "no data" message, which their tests expect by number.
+  EXPECT_EQ(engine.MessageText(3), QString::fromUtf8("M E N S A G E M   D O   S I S T E M A\r\n\r\n"
+                                                     "Nenhum objeto com dados foi encontrado para executar a "
+                                                     "análise.\r\n"));
   EXPECT_EQ(engine.MessageText(7), QStringLiteral("A N Á L I S E   D O   P R O C E S S O  -  "));
   EXPECT_EQ(engine.MessageText(15),
             QStringLiteral("S I M U L A Ç Ã O   D O   P R O C E S S O  -  C U S T O S  E  T E M P O S"));

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -130,6 +131,15 @@ TEST_P(FormsLookTest, LoginPausesWithoutFreezingTheWindow)
   EXPECT_LT(elapsed.elapsed(), kLoginFirstDelayMs);
   ASSERT_TRUE(login.LoginPaused());
   EXPECT_FALSE(login.actValidate->isEnabled());
+  // The dialog says for how long, in whole seconds counted down.
+  EXPECT_TRUE(login.lblPause->isVisible());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Muitas tentativas inválidas: aguarde [1-9][0-9]* segundos?$"))
+                  .match(login.lblPause->text())
+                  .hasMatch())
+      << login.lblPause->text().toStdString();
+  EXPECT_EQ(TfrmCertifyUser::PauseNoticeText(1000), QStringLiteral("Muitas tentativas inválidas: aguarde 1 segundo"));
+  EXPECT_EQ(TfrmCertifyUser::PauseNoticeText(4200), QStringLiteral("Muitas tentativas inválidas: aguarde 5 segundos"));
+  EXPECT_EQ(TfrmCertifyUser::PauseNoticeText(30000), QStringLiteral("Muitas tentativas inválidas: aguarde 30 segundos"));
   ExpectWholeTexts(login, QStringLiteral("login-paused"));
   zorvtest::MessageLog().clear();
   attempt(QStringLiteral("segredo-maria"));
@@ -145,6 +155,7 @@ TEST_P(FormsLookTest, LoginPausesWithoutFreezingTheWindow)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_FALSE(login.LoginPaused());
   EXPECT_TRUE(login.actValidate->isEnabled());
+  EXPECT_FALSE(login.lblPause->isVisible());
   login.actResetAllExecute();
   sectest::TypeInto(login, login.edtUsername, QStringLiteral("maria"));
   sectest::TypeInto(login, login.edtPassword, QStringLiteral("segredo-maria"));

@@ -57,6 +57,11 @@ TEST_P(UserWorkingTest, SessionStartKeepAliveAndEnd)
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
   EXPECT_TRUE(zorvtest::MessageLog().first().text.startsWith(
       QStringLiteral("O usuário O'Neil já está conectado ao sistema ZORV.\r\n\r\n\r\n")));
+  // It says when a session left by a crash counts as ended: about two
+  // minutes after its last sign of life.
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.endsWith(
+      QStringLiteral("Se a sessão anterior foi interrompida, ela será liberada em cerca de 120 segundos.")))
+      << zorvtest::MessageLog().first().text.toStdString();
 
   now = now.addSecs(60);
   ASSERT_TRUE(working.KeepAlive(query, QStringLiteral("O'Neil")));
@@ -68,6 +73,24 @@ TEST_P(UserWorkingTest, SessionStartKeepAliveAndEnd)
   EXPECT_FALSE(working.EndSession(query, QStringLiteral("O'Neil")));
   EXPECT_EQ(LogCount(QStringLiteral("User Logout")), 1);
   EXPECT_FALSE(working.KeepAlive(query, QStringLiteral("O'Neil")));
+}
+
+TEST(UserWorkingStale, SecondsLeftFollowTheStaleRule)
+{
+  const QDateTime now(QDate(2026, 3, 15), QTime(10, 0, 0));
+  struct Case {
+    qint64 ageMs;
+    int seconds;
+  };
+  for (const Case &c : {Case{0, 120}, Case{1, 120}, Case{60000, 60}, Case{119000, 1}, Case{119172, 1},
+                        Case{119173, 0}, Case{600000, 0}}) {
+    SCOPED_TRACE(c.ageMs);
+    const QDateTime last = now.addMSecs(-c.ageMs);
+    EXPECT_EQ(kClassUserWorking::SecondsUntilStale(last, now), c.seconds);
+    EXPECT_EQ(kClassUserWorking::IsStale(last, now), c.seconds == 0);
+  }
+  EXPECT_EQ(kClassUserWorking::SecondsUntilStale(QDateTime(), now), -1);
+  EXPECT_TRUE(kClassUserWorking::StaleSessionNotice(-1).isEmpty());
 }
 
 TEST_P(UserWorkingTest, EmptyNamesBecomeNd)

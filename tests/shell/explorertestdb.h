@@ -76,6 +76,11 @@ class FakeHost : public kExplorerHost {
       openModel.clear();
     return true;
   }
+  bool ReclaimOpenModel() override
+  {
+    ++reclaims;
+    return false;
+  }
   void FitModelWindow() override { calls.append(QStringLiteral("Fit")); }
   bool SelectAndShowOccurrence(const QString &occurrenceId) override
   {
@@ -95,6 +100,13 @@ class FakeHost : public kExplorerHost {
   void RepositoryReadFailed() override { ++readFailures; }
   void HidePaletteSidebars() override {}
   void ExplorerKeyDown(QKeyEvent *event) override { forwardedKeys.append(event->key()); }
+  bool ModelWindowTakesKey(QKeyEvent *event) override
+  {
+    if (!modelTakesKeys)
+      return false;
+    modelKeys.append(event->key());
+    return true;
+  }
   void ShowActionHint(const QString &actionName) override { hints.append(actionName); }
   int MainWindowWidth() const override { return mainWidth; }
 
@@ -105,8 +117,9 @@ class FakeHost : public kExplorerHost {
   QString openModel;
   QStringList calls, status, triggered, hints;
   QSet<QString> enabled;
-  QList<int> forwardedKeys;
-  int actionUpdates = 0, layoutChanges = 0, readFailures = 0;
+  QList<int> forwardedKeys, modelKeys;
+  bool modelTakesKeys = false;
+  int actionUpdates = 0, layoutChanges = 0, readFailures = 0, reclaims = 0;
   int mainWidth = 1920;
 };
 

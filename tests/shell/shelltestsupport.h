@@ -62,6 +62,7 @@ inline kShellServices ServicesFor(const Folders &f, int *waits = nullptr)
   kShellServices s;
   s.DataFolder = f.data;
   s.RunTimers = false;
+  s.FitToScreen = false;
   s.Wait = [waits](int) {
     if (waits)
       ++*waits;

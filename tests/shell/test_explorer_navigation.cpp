@@ -206,6 +206,25 @@ TEST_P(ExplorerNavigation, KeysRenameAndDeleteOnlyThroughEnabledCommands)
   EXPECT_TRUE(host->triggered.isEmpty());
 }
 
+TEST_P(ExplorerNavigation, FunctionKeysGoToTheModelWindowThatTakesThem)
+{
+  Seed();
+  Open("A");
+  host->enabled = {QStringLiteral("actModelOneRename")};
+  host->modelTakesKeys = true;
+  for (const int key : {Qt::Key_F2, Qt::Key_F3}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Tree(), &down);
+  }
+  EXPECT_EQ(host->modelKeys, (QList<int>{Qt::Key_F2, Qt::Key_F3}));
+  EXPECT_TRUE(host->triggered.isEmpty());
+  // Not taken (the pointer elsewhere): the model's rename.
+  host->modelTakesKeys = false;
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Tree(), &f2);
+  EXPECT_EQ(host->triggered, QStringList{QStringLiteral("actModelOneRename")});
+}
+
 TEST_P(ExplorerNavigation, PopupShowsTheEnabledItemsOfTheNodesLevel)
 {
   Seed();

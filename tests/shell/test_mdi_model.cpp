@@ -476,3 +476,160 @@ TEST_F(MdiModelTest, KeysTheMainWindowGetsReachTheModelAndFunctionKeysOnlyUnderT
 }
 
 }  // namespace
+
+namespace {
+
+class MdiModelZoomTest : public MdiModelTest {
+ protected:
+  QPoint Stored(const QString &occ)
+  {
+    const auto value = [&](const char *column) {
+      return SqlSelectValue(M().qryAux2, QLatin1String(column), QStringLiteral("dbObjectOcc"),
+                            {QStringLiteral("ObjectOccID = ?"), {occ}})
+          .toInt();
+    };
+    return {value("PositionX"), value("PositionY")};
+  }
+  QStringList Occurrences()
+  {
+    QStringList occs;
+    if (SqlOpenQuery(M().qryAux2, QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"), {model}))
+      for (; !M().qryAux2.Eof(); M().qryAux2.Next())
+        occs.append(M().qryAux2.Field(0).toString());
+    M().qryAux2.Close();
+    return occs;
+  }
+  // Reopens the model stored at the zoom.
+  void ReopenAt(int zoom)
+  {
+    if (M().CurrentModelWindow)
+      ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+    ASSERT_EQ(SqlUpdateRows(M().qryAux2, QStringLiteral("dbModel"), {{QStringLiteral("Bench1Value"), zoom}},
+                            {QStringLiteral("ModelID = ?"), {model}}),
+              1);
+    OpenFromExplorer(model);
+    ASSERT_TRUE(M().CurrentModelWindow);
+    ASSERT_EQ(M().CurrentModelWindow->Zoom(), zoom);
+  }
+  // Every object written again, as a save after any change does.
+  void SaveEverything()
+  {
+    for (comTObj *o : M().CurrentModelWindow->Objects())
+      o->cPositionChanged = true;
+    ASSERT_TRUE(M().CurrentModelWindow->SaveLayout());
+  }
+};
+
+TEST_F(MdiModelZoomTest, AtEveryZoomOpeningSavingUndoingAndRedoingMoveOnlyWhatTheUserMoved)
+{
+  // Places that no zoom below 100 % reaches through whole pixels.
+  const QString odd = AddObject(11, 285, 333, QStringLiteral("Separar itens"));
+  QHash<QString, QPoint> before;
+  for (const QString &occ : Occurrences())
+    before.insert(occ, Stored(occ));
+  ASSERT_EQ(before.value(odd), QPoint(285, 333));
+  // The zoom entries, and an odd zoom stored by an older program.
+  for (const int zoom : {25, 50, 75, 100, 125, 150, 175, 200, 33}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_NO_FATAL_FAILURE(ReopenAt(zoom));
+    ASSERT_NO_FATAL_FAILURE(SaveEverything());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      EXPECT_EQ(Stored(it.key()), it.value()) << it.key().toStdString();
+
+    // One arrow key moves the object; undo puts it back exactly, redo moves it again.
+    TfrmModel *w = M().CurrentModelWindow;
+    w->SelectOnlyObject(ObjectOf(odd), true);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(w, &right);
+    const QPoint moved = w->ObjectModelPosition(*ObjectOf(odd));
+    ASSERT_NE(moved, before.value(odd));
+    M().actEditUndoExecute();
+    ASSERT_TRUE(M().CurrentModelWindow);
+    EXPECT_EQ(M().CurrentModelWindow->ObjectModelPosition(*ObjectOf(odd)), before.value(odd));
+    ASSERT_NO_FATAL_FAILURE(SaveEverything());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      EXPECT_EQ(Stored(it.key()), it.value()) << it.key().toStdString();
+    M().actEditRedoExecute();
+    EXPECT_EQ(M().CurrentModelWindow->ObjectModelPosition(*ObjectOf(odd)), moved);
+    ASSERT_NO_FATAL_FAILURE(SaveEverything());
+    EXPECT_EQ(Stored(odd), moved);
+    // Back for the next zoom.
+    M().actEditUndoExecute();
+    ASSERT_NO_FATAL_FAILURE(SaveEverything());
+    EXPECT_EQ(Stored(odd), before.value(odd));
+  }
+}
+
+TEST_F(MdiModelTest, FunctionKeysTypedInTheExplorerOpenTheObjectUnderThePointer)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  comTObj *o = ObjectOf(firstOcc);
+  ASSERT_TRUE(o);
+  // The keyboard stays with the explorer after the click that opened the
+  // model; the pointer moved over the object without the window seeing it.
+  const QPoint centre(o->Left + o->Width / 2, o->Top + o->Height / 2);
+  QCursor::setPos(w->viewport()->mapToGlobal(centre));
+  w->UpdateMousePosition(QPoint(-50, -50));
+  const auto key = [&](int k) {
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(M().treProcessExplorer, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(M().treProcessExplorer, &up);
+  };
+  script.others.clear();
+  key(Qt::Key_F2);
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmEditObjName")}));
+  // Over the explorer F2 renames the model through its dialog.
+  QCursor::setPos(M().treProcessExplorer->mapToGlobal(QPoint(10, 10)));
+  script.others.clear();
+  key(Qt::Key_F2);
+  EXPECT_FALSE(script.others.contains(QStringLiteral("TfrmEditObjName")));
+}
+
+TEST_F(MdiModelTest, StatusBarCountsSelectedObjectsAndTheTitleReachesTheDrawingsRightEdge)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  if (w->Objects().size() == 3)
+    w->CreateModelTitle(QStringLiteral("Pedidos"), QString());
+  M().UpdateActionStates();
+  EXPECT_EQ(M().StatusPanelText(3), QStringLiteral("Nada selecionado"));
+  w->SelectOnlyObject(ObjectOf(firstOcc), true);
+  M().UpdateActionStates();
+  EXPECT_EQ(M().StatusPanelText(3), QStringLiteral("1 selecionado"));
+  w->SetObjectsSelection(0, false);
+  M().UpdateActionStates();
+  EXPECT_EQ(M().StatusPanelText(3), QStringLiteral("3 selecionados"));
+  // The model's title stretches to the right edge of the drawing.
+  int right = 0;
+  comTObj *title = nullptr;
+  for (comTObj *o : w->Objects()) {
+    if (o->cObjOccType == 81)
+      title = title ? title : o;
+    else
+      right = std::max(right, o->Left + o->Width);
+  }
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->cModObjMaxRight, w->Zoom() * 35 / 100 + w->HorzPosition() + right);
+  // The cursor follows the mode.
+  EXPECT_EQ(w->viewport()->cursor().shape(), Qt::ArrowCursor);
+  ASSERT_TRUE(M().SaveAndCloseModel(w, true));
+  M().UpdateActionStates();
+  EXPECT_TRUE(M().StatusPanelText(3).isEmpty());
+}
+
+TEST_F(MdiModelTest, AModelOpenedElsewhereBecomesTheExplorersCurrentNode)
+{
+  OpenThroughExplorer();
+  ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  M().ProcessExplorer->SelectExplorerNodeById(project, false);
+  ASSERT_NE(M().CurrentExplorerModelID(), model);
+  ASSERT_TRUE(M().OpenModel(model, true));
+  EXPECT_EQ(M().CurrentExplorerModelID(), model);
+  EXPECT_EQ(M().CurrentModelWindow->ModelID(), model);
+}
+
+}  // namespace

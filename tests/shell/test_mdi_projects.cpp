@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include "explorerpanel.h"
@@ -13,7 +14,9 @@
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_projects.h"
+#include "clock.h"
 #include "mdibackend.h"
+#include "mdimodelfixture.h"
 #include "zodov_functions_controls.h"
 
 using namespace shelltest;
@@ -274,6 +277,88 @@ TEST_P(MdiProjectsTest, SubLevelModelsGoWithTheirSubtree)
   EXPECT_EQ(M().OpenModelID(), model);
   EXPECT_EQ(Count("dbModel", "ModelID = ?", {model}), 1);
   EXPECT_FALSE(M().DeleteSublevelModel(model, other));
+}
+
+TEST_P(MdiProjectsTest, NodesExpandAndCollapseByTheirButtonsDoubleClicksAndKeysAfterANewProject)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  // The explorer's guards count time: a second passes between gestures.
+  QDateTime now = QDateTime::currentDateTime();
+  SetClockSource([&now] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { SetClockSource({}); }
+  } restore;
+  const auto later = [&now] { now = now.addSecs(1); };
+  QTreeWidget *tree = Panel().Tree();
+  QWidget *view = tree->viewport();
+  const auto doubleClick = [view](QPoint at) {
+    Click(view, at);
+    SendMouse(view, QEvent::MouseButtonDblClick, Qt::LeftButton, at);
+    SendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+  };
+  const auto button = [tree](QTreeWidgetItem *node) {
+    const QRect r = tree->visualItemRect(node);
+    return QPoint(r.left() - tree->indentation() / 2, r.center().y());
+  };
+  const auto caption = [tree](QTreeWidgetItem *node) {
+    const QRect r = tree->visualItemRect(node);
+    return QPoint(r.left() + 30, r.center().y());
+  };
+
+  // A second project: the first keeps its nodes open and reachable.
+  later();
+  Answers(99);
+  M().actProjectCreate_EmptyExecute();
+  QTreeWidgetItem *first = Node(project);
+  ASSERT_TRUE(first && Node(group) && Node(model));
+  EXPECT_TRUE(first->isExpanded());
+  EXPECT_TRUE(Node(group)->isExpanded());
+  SaveScreenshot(M(), QStringLiteral("mdi_projects_second"));
+
+  // The project's button folds it and opens it again.
+  later();
+  Click(view, button(first));
+  EXPECT_FALSE(first->isExpanded());
+  later();
+  Click(view, button(first));
+  EXPECT_TRUE(first->isExpanded());
+
+  // A double click on the group's caption folds and unfolds it.
+  QTreeWidgetItem *groupNode = Node(group);
+  later();
+  doubleClick(caption(groupNode));
+  EXPECT_FALSE(groupNode->isExpanded());
+  later();
+  doubleClick(caption(groupNode));
+  EXPECT_TRUE(groupNode->isExpanded());
+
+  // Without an open model, Left, Right, "+", "-" and "*" act on the current node.
+  M().SaveAndCloseModel(M().CurrentModelWindow, true);
+  ASSERT_FALSE(M().CurrentModelWindow);
+  Select(project);
+  const auto key = [&](int k) {
+    later();
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(tree, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(tree, &up);
+  };
+  key(Qt::Key_Left);
+  EXPECT_FALSE(first->isExpanded());
+  key(Qt::Key_Right);
+  EXPECT_TRUE(first->isExpanded());
+  key(Qt::Key_Minus);
+  EXPECT_FALSE(first->isExpanded());
+  groupNode->setExpanded(false);
+  key(Qt::Key_Asterisk);
+  EXPECT_TRUE(first->isExpanded());
+  EXPECT_TRUE(groupNode->isExpanded());
+  // And a model is reachable: a click on it opens it.
+  later();
+  Click(view, caption(Node(model)));
+  ASSERT_TRUE(M().CurrentModelWindow);
+  EXPECT_EQ(M().OpenModelID(), model);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The main window's frame without a repository: actions, ribbon, sidebars,
 // status bar, skin and the about form.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -302,4 +307,103 @@ TEST_F(RibbonTest, PasteOptionsOpenUnderTheirButtonAndSpacingClosesThem)
   Q_EMIT M().MenuTitlePanels[3]->clicked();
   M().pnlSidebar_Spacing.outer->hide();
   SaveScreenshot(M(), QStringLiteral("ribbon_view_page"));
+}
+
+TEST_F(RibbonTest, SpacingAndPasteOptionsCloseOnEscAClickElsewhereAndAnotherPage)
+{
+  zorvtest::ShowForTest(M());
+  M().setWindowState(Qt::WindowNoState);
+  M().resize(1440, 860);
+  Q_EMIT M().MenuTitlePanels[1]->clicked();
+  QFrame *spacing = M().pnlSidebar_Spacing.outer;
+  const auto open = [&] {
+    M().actSpacing_Image->trigger();
+    ASSERT_TRUE(spacing->isVisible());
+  };
+  // A press near the widget's lower right corner, away from the panels.
+  const auto press = [](QWidget *w) {
+    const QPointF at(w->width() - 5, w->height() - 5);
+    QMouseEvent e(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  open();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&M(), &esc);
+  EXPECT_FALSE(spacing->isVisible());
+  // A press inside chooses from it; one elsewhere closes it.
+  open();
+  press(M().pnlSidebar_Spacing.inner);
+  EXPECT_TRUE(spacing->isVisible());
+  press(M().pnlBackground);
+  EXPECT_FALSE(spacing->isVisible());
+  open();
+  Q_EMIT M().MenuTitlePanels[3]->clicked();
+  EXPECT_FALSE(spacing->isVisible());
+  Q_EMIT M().MenuTitlePanels[1]->clicked();
+  M().actPaste_Image->trigger();
+  ASSERT_TRUE(M().pnlSidebar_Paste.outer->isVisible());
+  press(M().pnlMenu_FavToolbar);
+  EXPECT_FALSE(M().pnlSidebar_Paste.outer->isVisible());
+}
+
+TEST_F(RibbonTest, AnalysisAndCloseModelCommandsHaveTheirButtonsDisabledWithoutAModel)
+{
+  const auto buttonOf = [this](const char *page, QAction *action) -> QToolButton * {
+    QWidget *tab = M().pagSubmenu->findChild<QWidget *>(QLatin1String(page));
+    if (!tab)
+      return nullptr;
+    for (QToolButton *b : tab->findChildren<QToolButton *>())
+      if (b->defaultAction() == action)
+        return b;
+    return nullptr;
+  };
+  for (QAction *a : {M().actAnalyseCostsAll, M().actAnalyseCostsSelected, M().actAnalyseTimesAll,
+                     M().actAnalyseTimesSelected, M().actSimulateCostsAll, M().actSimulateCostsSelected,
+                     M().actSimulateTimesAll, M().actSimulateTimesSelected, M().actSimulateAllAll,
+                     M().actSimulateAllSelected}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    QToolButton *b = buttonOf("tabMenuAnalyse", a);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(a->text().isEmpty());
+    M().UpdateActionStates();
+    EXPECT_FALSE(b->isEnabled());
+  }
+  ASSERT_TRUE(buttonOf("tabMenuFile", M().actModelClose));
+  EXPECT_EQ(M().actModelClose->text(), QStringLiteral("Fechar modelo"));
+  EXPECT_EQ(M().findChild<QLabel *>(QStringLiteral("lblMenuAnalyse_30"))->text(), QStringLiteral("Custos e tempos"));
+  Q_EMIT M().MenuTitlePanels[4]->clicked();
+  zorvtest::ShowForTest(M());
+  SaveScreenshot(M(), QStringLiteral("ribbon_analyse_page"));
+}
+
+TEST(MainWindowSize, TakesTheScreensAvailableAreaAndKeepsItsControlsInside)
+{
+  const Folders folders = NewFolders();
+  kShellServices services = ServicesFor(folders);
+  services.FitToScreen = true;
+  TfrmMDI window(services);
+  window.show();
+  QApplication::processEvents();
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_EQ(window.frameGeometry(), area);
+  EXPECT_LE(window.minimumWidth(), area.width());
+  EXPECT_LE(window.minimumHeight(), area.height());
+  for (QWidget *w : {static_cast<QWidget *>(window.pnlMenu_Full), static_cast<QWidget *>(window.pnlMenu_FavToolbar),
+                     static_cast<QWidget *>(window.pnlBackground), static_cast<QWidget *>(window.statusBar())}) {
+    const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(window.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y() << " "
+                                           << r.width() << "x" << r.height() << " in " << window.width() << "x"
+                                           << window.height();
+  }
+  SaveScreenshot(window, QStringLiteral("mdi_fitted_to_screen"));
+}
+
+TEST(AboutForm, EnterClosesIt)
+{
+  TfrmAbout about;
+  zorvtest::ShowForTest(about);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&about, &enter);
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.result(), QDialog::Accepted);
 }
