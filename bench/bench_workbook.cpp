@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include "benchapp.h"
 #include "kclassmsexcel.h"
 #include "kzippackage.h"
 #include "workbookxlsx.h"
@@ -25,28 +26,7 @@ namespace {
 constexpr int kRows = 50000;
 constexpr int kColumns = 20;
 
-void EnsureWorkbookGuiApp()
-{
-  if (QCoreApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "zorv_bench";
-  static char *argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
-double PeakMegabytes()
-{
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return 0;
-}
 
 QString Folder()
 {
@@ -88,10 +68,10 @@ void WriteOurs()
 
 void BM_WorkbookWriteThroughLayer(benchmark::State &state)
 {
-  EnsureWorkbookGuiApp();
+  benchapp::EnsureGuiApp();
   for (auto _ : state)
     WriteOurs();
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
   state.counters["cells"] = double(kRows) * kColumns;
 }
 BENCHMARK(BM_WorkbookWriteThroughLayer)->Iterations(1)->Unit(benchmark::kSecond);
@@ -121,13 +101,13 @@ void BM_WorkbookWriteLibxlsxwriterAlone(benchmark::State &state)
       }
     workbook_close(wb);
   }
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_WorkbookWriteLibxlsxwriterAlone)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WorkbookRead10000CellsThroughLayer(benchmark::State &state)
 {
-  EnsureWorkbookGuiApp();
+  benchapp::EnsureGuiApp();
   if (!QFile::exists(OursPath()))
     WriteOurs();
   for (auto _ : state) {
@@ -139,13 +119,13 @@ void BM_WorkbookRead10000CellsThroughLayer(benchmark::State &state)
       xl.GetCellText(QStringLiteral("A1"), text);
     benchmark::DoNotOptimize(text);
   }
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_WorkbookRead10000CellsThroughLayer)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WorkbookReadOnePassAlone(benchmark::State &state)
 {
-  EnsureWorkbookGuiApp();
+  benchapp::EnsureGuiApp();
   if (!QFile::exists(OursPath()))
     WriteOurs();
   for (auto _ : state) {
@@ -161,7 +141,7 @@ void BM_WorkbookReadOnePassAlone(benchmark::State &state)
         ++values;
     benchmark::DoNotOptimize(values);
   }
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_WorkbookReadOnePassAlone)->Iterations(1)->Unit(benchmark::kSecond);
 

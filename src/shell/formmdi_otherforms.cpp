@@ -21,7 +21,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actProjectReorganize"),        QStringLiteral("actProjectDefrag"),
       QStringLiteral("actProjectStatistics"),        QStringLiteral("actBackupCreate"),
       QStringLiteral("actBackupRestore"),            QStringLiteral("actReportProcess"),
-      QStringLiteral("actReportFad"),                QStringLiteral("actReportRaci"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),          QStringLiteral("actExportPrinter"),
