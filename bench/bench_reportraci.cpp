@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -11,6 +9,9 @@
 #include "benchapp.h"
 #include "benchrepository.h"
 #include "formreportraci.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_projects.h"
 #include "kclassmethodology.h"
 #include "reportscopehost.h"
 #include "zodov_functions_settings.h"
@@ -34,47 +35,49 @@ class BenchScopeHost : public kReportScopeHost {
 
 bool FillRaciProject(benchrepo::Repo &repo)
 {
-  QSqlDatabase db = repo.connection.Database();
-  QSqlQuery q(db);
-  if (!db.transaction())
-    return false;
-  bool ok = q.exec("INSERT INTO dbDatabase (DatabaseID, Name) VALUES ('P', 'Bench')") &&
-            q.exec("INSERT INTO dbGroup (GroupID, DatabaseID, Name) VALUES ('G', 'P', 'Grupo')") &&
-            q.exec("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel) VALUES ('M', 'G', 'Modelo', 20, 1)") &&
-            q.exec("INSERT INTO dbObjectType (ObjectType, Description) VALUES (11, 'Atividade')") &&
-            q.exec("INSERT INTO dbObjectType (ObjectType, Description) VALUES (12, 'Papel')");
-  QSqlQuery obj(db), occ(db), cxn(db), cxnOcc(db);
-  obj.prepare("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType) VALUES (?, 'G', ?, ?)");
-  occ.prepare("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID) VALUES (?, ?, 'M')");
-  cxn.prepare("INSERT INTO dbConnector (ConnectorID, GroupID, ObjectIDOrigin, ObjectIDDestiny, ConnectorType) "
-              "VALUES (?, 'G', ?, ?, ?)");
-  cxnOcc.prepare("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
-                 "ObjectOccIDDestiny) VALUES (?, ?, 'M', ?, ?)");
-  for (int i = 0; ok && i < 2 * kSide; ++i) {
-    const QString id = QStringLiteral("O%1").arg(i);
-    obj.addBindValue(id);
-    obj.addBindValue(QStringLiteral("Objeto %1").arg(i, 5, 10, QLatin1Char('0')));
-    obj.addBindValue(i < kSide ? 12 : 11);
-    occ.addBindValue(QStringLiteral("S%1").arg(i));
-    occ.addBindValue(id);
-    ok = obj.exec() && occ.exec();
-  }
-  for (int k = 0; ok && k < kConnectors; ++k) {
-    const int from = k % kSide;
-    const int to = kSide + (k * 7919) % kSide;
-    cxn.addBindValue(QStringLiteral("C%1").arg(k));
-    cxn.addBindValue(QStringLiteral("O%1").arg(from));
-    cxn.addBindValue(QStringLiteral("O%1").arg(to));
-    cxn.addBindValue(10 + k % 3);
-    cxnOcc.addBindValue(QStringLiteral("D%1").arg(k));
-    cxnOcc.addBindValue(QStringLiteral("C%1").arg(k));
-    cxnOcc.addBindValue(QStringLiteral("S%1").arg(from));
-    cxnOcc.addBindValue(QStringLiteral("S%1").arg(to));
-    ok = cxn.exec() && cxnOcc.exec();
-  }
-  return ok ? db.commit() : (db.rollback(), false);
+  kAdoQuery &q = repo.query;
+  q.SetConnection(&repo.connection);
+  return SqlInTransaction(q, [&] {
+    if (!DbCreateDatabaseRow(q, "P", "Bench", QString(), "u", "m") ||
+        !DbCreateGroupRow(q, "G", "Grupo", "P", QString(), "u", "m") ||
+        !DbCreateModelRow(q, "M", "G", "0", "Modelo", 20, 1, QString(), "u", "m"))
+      return false;
+    for (int type : {11, 12})
+      if (SqlInsertRow(q, "dbObjectType", {{"ObjectType", type}, {"Description", type == 11 ? "Atividade" : "Papel"}}) != 1)
+        return false;
+    for (int i = 0; i < 2 * kSide; ++i) {
+      const QString id = QStringLiteral("O%1").arg(i);
+      if (SqlInsertRow(q, "dbObject",
+                       {{"ObjectID", id},
+                        {"GroupID", "G"},
+                        {"Name", QStringLiteral("Objeto %1").arg(i, 5, 10, QLatin1Char('0'))},
+                        {"ObjectType", i < kSide ? 12 : 11},
+                        {"FlagOpen", 0}}) != 1 ||
+          SqlInsertRow(q, "dbObjectOcc",
+                       {{"ObjectOccID", QStringLiteral("S%1").arg(i)},
+                        {"ObjectID", id},
+                        {"ModelID", "M"},
+                        {"PositionX", 10},
+                        {"PositionY", 10},
+                        {"SizeX", 128},
+                        {"SizeY", 64},
+                        {"Color", 0},
+                        {"FlagOpen", 0}}) != 1)
+        return false;
+    }
+    for (int k = 0; k < kConnectors; ++k) {
+      const int from = k % kSide;
+      const int to = kSide + (k * 7919) % kSide;
+      const QString c = QStringLiteral("C%1").arg(k);
+      if (!DbCreateConnectorRow(q, c, "G", "liga", std::uint8_t(10 + k % 3), QStringLiteral("O%1").arg(from),
+                                QStringLiteral("O%1").arg(to), "u", "m") ||
+          !DbCreateConnectorOccRow(q, QStringLiteral("D%1").arg(k), c, "M", QStringLiteral("S%1").arg(from),
+                                   QStringLiteral("S%1").arg(to), 0, 0, 0))
+        return false;
+    }
+    return true;
+  });
 }
-
 
 void BM_RaciWorkbook(benchmark::State &state)
 {
