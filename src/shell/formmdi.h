@@ -45,6 +45,9 @@ class kExplorerHost;
 class kMdiDialogHost;
 class kMdiInterchangeHost;
 class TfrmExportXPDL;
+class kMdiReportHost;
+class TfrmReportRACI;
+class TfrmReportFADs;
 class kUserViewFindFilter;
 class TfrmAnalyseSemantic;
 class TfrmEditFind;
@@ -212,6 +215,14 @@ class TfrmMDI : public QMainWindow {
   TfrmEditFind *frmEditFind = nullptr;
   TfrmAnalyseSemantic &AnalyseSemanticForm();
   TfrmEditFind &EditFindForm();
+  // The cross-reference report forms (formmdi_reports.cpp), made on first use.
+  TfrmReportRACI *frmReportRACI = nullptr;
+  TfrmReportRACI &ReportRaciForm();
+  TfrmReportFADs *frmReportFADs = nullptr;
+  TfrmReportFADs &ReportFadsForm();
+  // The user's view filter the find dialog and the reports share.
+  const kUserViewFindFilter &UserViewFilter();
+  kMdiReportHost &ReportHost();
   // The undo stack of the open model (cleared when a model opens).
   kClassUndoStack UndoStack;
   // The cost and time analysis and the path simulation of the open model.
@@ -497,6 +508,8 @@ class TfrmMDI : public QMainWindow {
   void actEditRedoExecute();
   void actEditFindExecute();
   void actReportSemanticExecute();
+  void actReportRaciExecute();
+  void actReportFadExecute();
   void actAnalyseCostsAllExecute();
   void actAnalyseCostsSelectedExecute();
   void actAnalyseTimesAllExecute();
@@ -732,6 +745,7 @@ class TfrmMDI : public QMainWindow {
   kMdiDialogHost &DialogHost();
   std::shared_ptr<kMdiDialogHost> DialogHost_;  // shared: the type is complete only in its file
   std::unique_ptr<kUserViewFindFilter> FindFilter_;
+  std::shared_ptr<kMdiReportHost> ReportHost_;  // shared: the type is complete only in its file
   // Copy and paste: the main window as a paste sees it, and the handler
   // the six paste commands share.
   std::shared_ptr<kPasteHost> PasteHost_;  // shared: the type is complete only in its file

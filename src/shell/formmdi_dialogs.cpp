@@ -89,13 +89,20 @@ TfrmEditFind &TfrmMDI::EditFindForm()
 {
   if (!frmEditFind) {
     frmEditFind = new TfrmEditFind(&qryAux1, &Methodology, &DialogHost(), this);
-    // The user's views decide which models the results list; nobody signed
-    // in lists nothing.
-    static kClassCertifyUser nobody;
-    FindFilter_ = std::make_unique<kUserViewFindFilter>(frmCertifyUser ? frmCertifyUser->CertifyUser : nobody);
-    frmEditFind->SetModelFilter(FindFilter_.get());
+    frmEditFind->SetModelFilter(&UserViewFilter());
   }
   return *frmEditFind;
+}
+
+const kUserViewFindFilter &TfrmMDI::UserViewFilter()
+{
+  // The user's views decide which models are listed; nobody signed in
+  // lists nothing.
+  if (!FindFilter_) {
+    static kClassCertifyUser nobody;
+    FindFilter_ = std::make_unique<kUserViewFindFilter>(frmCertifyUser ? frmCertifyUser->CertifyUser : nobody);
+  }
+  return *FindFilter_;
 }
 
 void TfrmMDI::actReportSemanticExecute()

@@ -20,7 +20,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   static const QSet<QString> waiting{
       QStringLiteral("actBackupCreate"),
       QStringLiteral("actBackupRestore"),            QStringLiteral("actReportProcess"),
-      QStringLiteral("actReportFad"),                QStringLiteral("actReportRaci"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),

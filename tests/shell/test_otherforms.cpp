@@ -17,6 +17,8 @@
 #include "formcertifyuser.h"
 #include "formmodel.h"
 #include "formprintpreview.h"
+#include "formreportraci.h"
+#include "zodov_functions_settings.h"
 #include "kdbmidas_functions.h"
 #include "newrows.h"
 #include "shellsettings.h"
@@ -121,13 +123,13 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actReportProcess, M().actReportFad, M().actReportRaci, M().actExportWebsite,
-                     M().actExportWord, M().actExportPowerpoint, M().actExportVisio, M().actBackupCreate,
-                     M().actBackupRestore,
+  for (QAction *a : {M().actReportProcess, M().actExportWebsite, M().actExportWord, M().actExportPowerpoint,
+                     M().actExportVisio, M().actBackupCreate, M().actBackupRestore,
                      M().actImportProjExcel, M().actMzorvMethodology})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
-                     M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout})
+                     M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
+                     M().actReportRaci})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The picture command follows its writer, which the main window sets to
   // its own picture service; print and clipboard have their form.
@@ -138,6 +140,26 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   M().ModelPictureWriter = {};
   EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
   M().ModelPictureWriter = writer;
+}
+
+TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Panel().SelectExplorerNodeById(project, false));
+  M().UpdateActionStates();
+  // The forms offer the remembered folders, not one made in the home folder.
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("reports")) + QLatin1Char('/');
+  IniWriteLastPath(QStringLiteral("Report.Raci"), folder);
+  IniWriteLastPath(QStringLiteral("Report.Fad"), folder);
+  script.others.clear();
+  M().actReportRaci->trigger();
+  M().actReportFad->trigger();
+  EXPECT_EQ(script.others, QStringList({"TfrmReportRACI", "TfrmReportFADs"}));
+  ASSERT_NE(M().frmReportRACI, nullptr);
+  EXPECT_EQ(M().frmReportRACI->Scope().projectId, project);
+  EXPECT_EQ(M().frmReportRACI->Scope().kind, kReportScope::Project);
+  EXPECT_EQ(M().frmReportRACI->ProjectName(), QStringLiteral("Quadro"));
 }
 
 TEST_F(MdiOtherFormsTest, ThePictureDialogProposesTheDatedNameAndTheWriterGetsIt)

@@ -1,0 +1,582 @@
+#include "workbookxlsx.h"
+
+#include <QDir>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+#include "kzippackage.h"
+
+namespace {
+
+const QLatin1String kXmlNs("http://www.w3.org/XML/1998/namespace");
+
+struct Relation {
+  QString type;
+  QString target;  // resolved part name
+};
+
+struct FontRec {
+  QString name;
+  double size = 0;
+  int rgb = -1;
+  bool bold = false;
+  bool italic = false;
+};
+
+struct BorderRec {
+  int weight = 0;
+  int rgb = -1;
+};
+
+bool IsOn(QStringView v)
+{
+  return v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("true");
+}
+
+int ParseRgb(QStringView v)
+{
+  if (v.size() != 6 && v.size() != 8)
+    return -1;
+  bool ok = false;
+  const uint x = v.toString().toUInt(&ok, 16);
+  return ok ? int(x & 0xFFFFFF) : -1;
+}
+
+int BorderWeight(QStringView style)
+{
+  if (style.isEmpty() || style == QLatin1String("none"))
+    return 0;
+  if (style == QLatin1String("hair"))
+    return 1;
+  if (style == QLatin1String("thick") || style == QLatin1String("double"))
+    return 4;
+  if (style.startsWith(QLatin1String("medium")))
+    return 3;
+  return 2;
+}
+
+QString BuiltinFormat(int id)
+{
+  switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 14: return QStringLiteral("mm-dd-yy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mmss.0");
+    case 49: return QStringLiteral("@");
+    default:
+      break;
+  }
+  // The East Asian date formats.
+  if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+    return QStringLiteral("yyyy-mm-dd");
+  return QString();
+}
+
+// "_xHHHH_" stands for the character HHHH.
+QString DecodeEscapes(const QString &s)
+{
+  if (!s.contains(QLatin1String("_x")))
+    return s;
+  QString out;
+  out.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    if (s.at(i) == QLatin1Char('_') && i + 6 < s.size() && s.at(i + 1) == QLatin1Char('x') &&
+        s.at(i + 6) == QLatin1Char('_')) {
+      bool ok = false;
+      const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+      if (ok) {
+        out += QChar(code);
+        i += 6;
+        continue;
+      }
+    }
+    out += s.at(i);
+  }
+  return out;
+}
+
+// A text element's content: surrounding blanks count only under
+// xml:space="preserve".
+QString TextOf(QXmlStreamReader &x)
+{
+  const bool preserve = x.attributes().value(kXmlNs, QLatin1String("space")) == QLatin1String("preserve");
+  QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
+  return preserve ? t : t.trimmed();
+}
+
+// Column and row of an A1 reference; false when it is none or lies
+// outside the sheet.
+bool ParseReference(QStringView ref, int &column, int &row)
+{
+  int i = 0;
+  qint64 c = 0;
+  while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
+    c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+    if (c > kWorkbookMaxColumns)
+      return false;
+    ++i;
+  }
+  if (i == 0 || i == ref.size())
+    return false;
+  bool ok = false;
+  const int r = ref.mid(i).toInt(&ok);
+  if (!ok || r < 1 || r > kWorkbookMaxRows)
+    return false;
+  column = int(c);
+  row = r;
+  return true;
+}
+
+class XlsxReader {
+ public:
+  explicit XlsxReader(kWorkbook &book) : book_(book) {}
+
+  bool Load(const QString &path, QString &why)
+  {
+    if (!zip_.Open(path, kXlsxMaxEntries, why))
+      return false;
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    QHash<QString, Relation> root;
+    if (zip_.Has(QStringLiteral("_rels/.rels"))) {
+      if (!ReadRelations(QString(), root, why))
+        return false;
+      for (const Relation &r : std::as_const(root))
+        if (r.type.endsWith(QLatin1String("/officeDocument")))
+          workbookPart = r.target;
+    }
+    if (!zip_.Has(workbookPart)) {
+      why = QStringLiteral("The file is no .xlsx workbook (it has no workbook part).");
+      return false;
+    }
+    QHash<QString, Relation> rels;
+    if (!ReadRelations(workbookPart, rels, why))
+      return false;
+    QList<QPair<QString, QString>> sheets;  // name, relation id
+    if (!ReadWorkbookPart(workbookPart, sheets, why))
+      return false;
+    for (const Relation &r : std::as_const(rels)) {
+      if (r.type.endsWith(QLatin1String("/sharedStrings")) && !ReadSharedStrings(r.target, why))
+        return false;
+      if (r.type.endsWith(QLatin1String("/styles")) && !ReadStyles(r.target, why))
+        return false;
+    }
+    for (const auto &[name, id] : std::as_const(sheets)) {
+      const auto it = rels.constFind(id);
+      if (it == rels.constEnd() || !zip_.Has(it->target)) {
+        why = QStringLiteral("The workbook names a sheet without its part: ") + name;
+        return false;
+      }
+      if (!it->type.endsWith(QLatin1String("/worksheet")))
+        continue;  // chart and dialog sheets hold no cells
+      book_.sheets.emplace_back(name);
+      if (!ReadSheet(it->target, book_.sheets.back(), why))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Part(const QString &name, QByteArray &data, QString &why)
+  {
+    return zip_.Read(name, kXlsxMaxPartBytes, data, why);
+  }
+
+  // Every token loop goes through here: a DTD (and with it any entity
+  // declaration) is refused, and so is malformed XML.
+  bool Next(QXmlStreamReader &x, const QString &part, QString &why)
+  {
+    if (x.atEnd())
+      return false;
+    if (x.readNext() == QXmlStreamReader::DTD) {
+      x.raiseError(QStringLiteral("DTD"));
+    }
+    return !x.atEnd();
+  }
+
+  bool Finish(QXmlStreamReader &x, const QString &part, QString &why)
+  {
+    if (!x.hasError())
+      return true;
+    why = QStringLiteral("The part is no well-formed XML, or declares a DTD: ") + part;
+    return false;
+  }
+
+  static QString Resolve(const QString &sourcePart, const QString &target)
+  {
+    QString t = target;
+    if (t.startsWith(QLatin1Char('/')))
+      return QDir::cleanPath(t.mid(1));
+    const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QString() : sourcePart.left(slash + 1);
+    return QDir::cleanPath(dir + t);
+  }
+
+  bool ReadRelations(const QString &sourcePart, QHash<QString, Relation> &out, QString &why)
+  {
+    const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+    const QString relsPart = sourcePart.isEmpty()
+                                 ? QStringLiteral("_rels/.rels")
+                                 : sourcePart.left(slash + 1) + QStringLiteral("_rels/") +
+                                       sourcePart.mid(slash + 1) + QStringLiteral(".rels");
+    if (!zip_.Has(relsPart)) {
+      if (!sourcePart.isEmpty()) {
+        why = QStringLiteral("The workbook part has no relationships: ") + relsPart;
+        return false;
+      }
+      return true;
+    }
+    QByteArray data;
+    if (!Part(relsPart, data, why))
+      return false;
+    QXmlStreamReader x(data);
+    while (Next(x, relsPart, why)) {
+      if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
+        const auto a = x.attributes();
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+          continue;
+        const QString target = Resolve(sourcePart, a.value(QLatin1String("Target")).toString());
+        if (target.startsWith(QLatin1String("..")) || target.isEmpty()) {
+          why = QStringLiteral("A relationship points outside the package: ") + relsPart;
+          return false;
+        }
+        out.insert(a.value(QLatin1String("Id")).toString(), Relation{a.value(QLatin1String("Type")).toString(), target});
+      }
+    }
+    return Finish(x, relsPart, why);
+  }
+
+  bool ReadWorkbookPart(const QString &part, QList<QPair<QString, QString>> &sheets, QString &why)
+  {
+    QByteArray data;
+    if (!Part(part, data, why))
+      return false;
+    QXmlStreamReader x(data);
+    while (Next(x, part, why)) {
+      if (!x.isStartElement())
+        continue;
+      if (x.name() == QLatin1String("workbookPr")) {
+        const auto v = x.attributes().value(QLatin1String("date1904"));
+        book_.date1904 = !v.isEmpty() && IsOn(v);
+      } else if (x.name() == QLatin1String("sheet")) {
+        if (sheets.size() >= kXlsxMaxSheets) {
+          why = QStringLiteral("The workbook declares too many sheets.");
+          return false;
+        }
+        QString id;
+        for (const QXmlStreamAttribute &a : x.attributes())
+          if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+            id = a.value().toString();
+        sheets.append({x.attributes().value(QLatin1String("name")).toString(), id});
+      }
+    }
+    if (!Finish(x, part, why))
+      return false;
+    if (sheets.isEmpty()) {
+      why = QStringLiteral("The workbook lists no sheet.");
+      return false;
+    }
+    return true;
+  }
+
+  // The text of an <si> or <is> element: its own <t>, or the <t> of each
+  // rich run; phonetic runs are no part of the value.
+  QString RichText(QXmlStreamReader &x, const QString &part, QString &why)
+  {
+    QString text;
+    const QString end = x.name().toString();
+    while (Next(x, part, why)) {
+      if (x.isEndElement() && x.name() == end)
+        break;
+      if (!x.isStartElement())
+        continue;
+      if (x.name() == QLatin1String("t"))
+        text += TextOf(x);
+      else if (x.name() == QLatin1String("rPh"))
+        x.skipCurrentElement();
+    }
+    return DecodeEscapes(text);
+  }
+
+  bool ReadSharedStrings(const QString &part, QString &why)
+  {
+    QByteArray data;
+    if (!Part(part, data, why))
+      return false;
+    QXmlStreamReader x(data);
+    while (Next(x, part, why))
+      if (x.isStartElement() && x.name() == QLatin1String("si"))
+        strings_.append(RichText(x, part, why));
+    return Finish(x, part, why);
+  }
+
+  bool ReadStyles(const QString &part, QString &why)
+  {
+    QByteArray data;
+    if (!Part(part, data, why))
+      return false;
+    QHash<int, QString> formats;
+    QList<FontRec> fonts;
+    QList<int> fills;
+    QList<BorderRec> borders;
+    QString section;
+    QString edge;
+    QXmlStreamReader x(data);
+    while (Next(x, part, why)) {
+      const QStringView n = x.name();
+      if (x.isEndElement()) {
+        if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+            n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs"))
+          section.clear();
+        if (n == QLatin1String("left") || n == QLatin1String("right") || n == QLatin1String("top") ||
+            n == QLatin1String("bottom"))
+          edge.clear();
+        continue;
+      }
+      if (!x.isStartElement())
+        continue;
+      const auto a = x.attributes();
+      if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+          n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs")) {
+        section = n.toString();
+      } else if (n == QLatin1String("numFmt")) {
+        formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+      } else if (section == QLatin1String("fonts")) {
+        if (n == QLatin1String("font"))
+          fonts.append(FontRec());
+        else if (fonts.isEmpty())
+          continue;
+        else if (n == QLatin1String("name"))
+          fonts.back().name = a.value(QLatin1String("val")).toString();
+        else if (n == QLatin1String("sz"))
+          fonts.back().size = a.value(QLatin1String("val")).toDouble();
+        else if (n == QLatin1String("b"))
+          fonts.back().bold = IsOn(a.value(QLatin1String("val")));
+        else if (n == QLatin1String("i"))
+          fonts.back().italic = IsOn(a.value(QLatin1String("val")));
+        else if (n == QLatin1String("color"))
+          fonts.back().rgb = ParseRgb(a.value(QLatin1String("rgb")));
+      } else if (section == QLatin1String("fills")) {
+        if (n == QLatin1String("fill"))
+          fills.append(-1);
+        else if (fills.isEmpty())
+          continue;
+        else if (n == QLatin1String("patternFill"))
+          fills.back() = a.value(QLatin1String("patternType")) == QLatin1String("solid") ? -2 : -1;
+        else if (n == QLatin1String("fgColor") && fills.back() == -2)
+          fills.back() = ParseRgb(a.value(QLatin1String("rgb")));
+      } else if (section == QLatin1String("borders")) {
+        if (n == QLatin1String("border")) {
+          borders.append(BorderRec());
+        } else if (borders.isEmpty()) {
+          continue;
+        } else if (n == QLatin1String("left") || n == QLatin1String("right") || n == QLatin1String("top") ||
+                   n == QLatin1String("bottom")) {
+          const int w = BorderWeight(a.value(QLatin1String("style")));
+          if (w > 0 && borders.back().weight == 0) {
+            borders.back().weight = w;
+            edge = n.toString();
+          }
+        } else if (n == QLatin1String("color") && !edge.isEmpty() && borders.back().rgb < 0) {
+          borders.back().rgb = ParseRgb(a.value(QLatin1String("rgb")));
+        }
+      } else if (section == QLatin1String("cellXfs")) {
+        if (n == QLatin1String("xf")) {
+          kWorkbookStyle s;
+          const int fmt = a.value(QLatin1String("numFmtId")).toInt();
+          s.numberFormat = formats.contains(fmt) ? formats.value(fmt) : BuiltinFormat(fmt);
+          const int font = a.value(QLatin1String("fontId")).toInt();
+          if (font > 0 && font < fonts.size()) {
+            const FontRec &f = fonts.at(font);
+            s.fontName = f.name;
+            s.fontSize = f.size;
+            s.fontRgb = f.rgb;
+            s.bold = f.bold;
+            s.italic = f.italic;
+          }
+          const int fill = a.value(QLatin1String("fillId")).toInt();
+          if (fill >= 0 && fill < fills.size())
+            s.fillRgb = fills.at(fill) >= 0 ? fills.at(fill) : -1;
+          const int border = a.value(QLatin1String("borderId")).toInt();
+          if (border >= 0 && border < borders.size()) {
+            s.borderWeight = borders.at(border).weight;
+            s.borderRgb = borders.at(border).rgb;
+          }
+          xfs_.push_back(s);
+        } else if (n == QLatin1String("alignment") && !xfs_.empty()) {
+          kWorkbookStyle &s = xfs_.back();
+          s.centerHorizontally = a.value(QLatin1String("horizontal")) == QLatin1String("center");
+          s.centerVertically = a.value(QLatin1String("vertical")) == QLatin1String("center");
+          const auto wrap = a.value(QLatin1String("wrapText"));
+          s.wrap = !wrap.isEmpty() && IsOn(wrap);
+        }
+      }
+    }
+    if (!Finish(x, part, why))
+      return false;
+    styleIndex_.assign(xfs_.size(), 0);
+    for (size_t i = 0; i < xfs_.size(); ++i)
+      styleIndex_[i] = book_.Intern(xfs_[i]);
+    return true;
+  }
+
+  bool ReadSheet(const QString &part, kWorkbookSheet &sheet, QString &why)
+  {
+    QByteArray data;
+    if (!Part(part, data, why))
+      return false;
+    QXmlStreamReader x(data);
+    int row = 0;
+    int column = 0;
+    while (Next(x, part, why)) {
+      if (!x.isStartElement())
+        continue;
+      const QStringView n = x.name();
+      const auto a = x.attributes();
+      if (n == QLatin1String("col")) {
+        const int first = a.value(QLatin1String("min")).toInt();
+        const int last = a.value(QLatin1String("max")).toInt();
+        const double width = a.value(QLatin1String("width")).toDouble();
+        if (first < 1 || last < first || last > kWorkbookMaxColumns || !(width >= 0)) {
+          why = QStringLiteral("A column declaration lies outside the sheet: ") + part;
+          return false;
+        }
+        // The file's widths include the cell margins (5 pixels of a
+        // 7-pixel digit); the model's do not.
+        const double chars =
+            width > 1 ? std::max(0.0, std::round((std::round(width * 7) - 5) / 7 * 100) / 100) : width;
+        for (int c = first; c <= last; ++c)
+          sheet.widths[c] = std::min(chars, kWorkbookMaxWidth);
+      } else if (n == QLatin1String("row")) {
+        const auto r = a.value(QLatin1String("r"));
+        bool ok = true;
+        row = r.isEmpty() ? row + 1 : r.toInt(&ok);
+        if (!ok || row < 1 || row > kWorkbookMaxRows) {
+          why = QStringLiteral("A row lies outside the sheet: ") + part;
+          return false;
+        }
+        column = 0;
+      } else if (n == QLatin1String("c")) {
+        if (row == 0)
+          row = 1;
+        const auto r = a.value(QLatin1String("r"));
+        if (r.isEmpty()) {
+          ++column;
+        } else if (!ParseReference(r, column, row)) {
+          why = QStringLiteral("A cell lies outside the sheet: ") + part;
+          return false;
+        }
+        if (column < 1 || column > kWorkbookMaxColumns) {
+          why = QStringLiteral("A cell lies outside the sheet: ") + part;
+          return false;
+        }
+        if (!ReadCell(x, sheet, row, column, part, why))
+          return false;
+      }
+    }
+    return Finish(x, part, why);
+  }
+
+  bool ReadCell(QXmlStreamReader &x, kWorkbookSheet &sheet, int row, int column, const QString &part,
+                QString &why)
+  {
+    const auto a = x.attributes();
+    const QString type = a.value(QLatin1String("t")).toString();
+    const int xf = a.value(QLatin1String("s")).toInt();
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+    while (Next(x, part, why)) {
+      if (x.isEndElement() && x.name() == QLatin1String("c"))
+        break;
+      if (!x.isStartElement())
+        continue;
+      if (x.name() == QLatin1String("v")) {
+        value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        hasValue = true;
+      } else if (x.name() == QLatin1String("is")) {
+        inlineText = RichText(x, part, why);
+        hasInline = true;
+      } else {
+        x.skipCurrentElement();  // formulas and extensions: the cached value counts
+      }
+    }
+    if (x.hasError())
+      return Finish(x, part, why);
+    kWorkbookCell cell;
+    cell.column = column;
+    cell.style = xf >= 0 && size_t(xf) < styleIndex_.size() ? styleIndex_[size_t(xf)] : 0;
+    if (type == QLatin1String("inlineStr")) {
+      cell.kind = hasInline ? kCellKind::Text : kCellKind::Empty;
+      cell.text = inlineText;
+    } else if (!hasValue) {
+      cell.kind = kCellKind::Empty;
+    } else if (type == QLatin1String("s")) {
+      bool ok = false;
+      const qint64 i = value.trimmed().toLongLong(&ok);
+      if (!ok || i < 0 || i >= strings_.size()) {
+        why = QStringLiteral("A cell names a shared text that does not exist: ") + part;
+        return false;
+      }
+      cell.kind = kCellKind::Text;
+      cell.text = strings_.at(qsizetype(i));
+    } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+      cell.kind = kCellKind::Text;
+      cell.text = DecodeEscapes(value);
+    } else if (type == QLatin1String("b")) {
+      cell.kind = kCellKind::Boolean;
+      cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+    } else if (type == QLatin1String("e")) {
+      cell.kind = kCellKind::Error;
+      cell.text = value;
+    } else {
+      bool ok = false;
+      cell.number = value.trimmed().toDouble(&ok);
+      if (!ok) {
+        why = QStringLiteral("A number cell holds no number: ") + part;
+        return false;
+      }
+      cell.kind = kCellKind::Number;
+    }
+    if (cell.kind == kCellKind::Empty && cell.style == 0)
+      return true;
+    kWorkbookCell &slot = sheet.Touch(row, column);
+    slot = std::move(cell);
+    return true;
+  }
+
+  kWorkbook &book_;
+  kZipPackage zip_;
+  QStringList strings_;
+  std::vector<kWorkbookStyle> xfs_;
+  std::vector<std::uint32_t> styleIndex_;
+};
+
+}  // namespace
+
+bool LoadXlsx(const QString &path, kWorkbook &book, QString &why)
+{
+  kWorkbook loaded;
+  XlsxReader reader(loaded);
+  if (!reader.Load(path, why))
+    return false;
+  book = std::move(loaded);
+  return true;
+}
