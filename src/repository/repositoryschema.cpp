@@ -1,4 +1,5 @@
 #include "repositoryschema.h"
+#include "schematextrules.h"
 
 #include "dialectwords.h"
 
@@ -489,6 +490,13 @@ std::optional<QString> SchemaColumnList(const QString &table, unsigned char dial
   return texts.join(QLatin1Char(','));
 }
 
+QString SchemaLengthCheck(const kSchemaColumn &column)
+{
+  return QStringLiteral("CONSTRAINT \"%1: at most %2 characters\" CHECK (length(%1) <= %2)")
+      .arg(QLatin1String(column.name))
+      .arg(column.size);
+}
+
 std::optional<QString> SchemaCreateTableStatement(const QString &table, unsigned char dialect,
                                                   const QStringList &keyColumns)
 {
@@ -501,9 +509,7 @@ std::optional<QString> SchemaCreateTableStatement(const QString &table, unsigned
     // MariaDB counts them (characters, not UTF-16 units: length() does so).
     for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect))
       if (c.role == kColumnRole::Varchar && c.size > 0)
-        text += QStringLiteral(",CONSTRAINT \"%1: at most %2 characters\" CHECK (length(%1) <= %2)")
-                    .arg(QLatin1String(c.name))
-                    .arg(c.size);
+        text += QLatin1Char(',') + SchemaLengthCheck(c);
   }
   if (dialect == DialectSqlite && !keyColumns.isEmpty())
     text += QStringLiteral(",PRIMARY KEY (") + keyColumns.join(QStringLiteral(", ")) +
