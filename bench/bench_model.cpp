@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -105,15 +106,24 @@ QString Fill(Fixture &f)
   return ok ? QString() : QStringLiteral("filling failed: ") + q.LastError();
 }
 
+std::map<Target, std::unique_ptr<Fixture>> &Fixtures()
+{
+  static auto *fixtures = new std::map<Target, std::unique_ptr<Fixture>>();
+  return *fixtures;
+}
+
 Fixture *Shared(Target target)
 {
-  static std::map<Target, std::unique_ptr<Fixture>> fixtures;
-  auto &slot = fixtures[target];
+  auto &slot = Fixtures()[target];
   if (!slot) {
     EnsureApp();
     slot = std::make_unique<Fixture>();
     slot->error = benchrepo::OpenRepo(slot->repo, target, slot->dir.filePath(QStringLiteral("model.sqlite")),
                                       QStringLiteral("model"));
+    // Registered once Qt's list of database connections exists, so the
+    // fixtures close their connections before that list goes at exit.
+    static const bool freedAtExit = (std::atexit([] { Fixtures().clear(); }), true);
+    (void)freedAtExit;
     if (slot->error.isEmpty())
       slot->error = Fill(*slot);
   }

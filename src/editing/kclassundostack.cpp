@@ -64,8 +64,13 @@ kClassUndoStack::StepResult kClassUndoStack::Undo(kModelWindowAccess *window)
 {
   if (!window || count_ < 2)
     return StepResult::Nothing;
+  const int was = current_;
   current_ = current_ > 0 ? current_ - 1 : 0;
-  return RestoreCurrent(*window);
+  const StepResult result = RestoreCurrent(*window);
+  // A step that could not be applied stays to be undone.
+  if (result == StepResult::Failed)
+    current_ = was;
+  return result;
 }
 
 kClassUndoStack::StepResult kClassUndoStack::Redo(kModelWindowAccess *window)
@@ -73,7 +78,10 @@ kClassUndoStack::StepResult kClassUndoStack::Redo(kModelWindowAccess *window)
   if (!window || count_ == 0 || count_ - current_ <= 1)
     return StepResult::Nothing;
   ++current_;
-  return RestoreCurrent(*window);
+  const StepResult result = RestoreCurrent(*window);
+  if (result == StepResult::Failed)
+    --current_;
+  return result;
 }
 
 kUndoEditScope::kUndoEditScope(kClassUndoStack &stack, const kModelWindowAccess &window, const QString &description,

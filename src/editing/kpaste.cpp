@@ -506,12 +506,19 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   if (!copyAllocation && undo)
     step.emplace(*undo, window_, QStringLiteral("Paste"));
 
+  // The selection as it was, for a paste that leaves nothing.
+  std::vector<std::pair<comTObj *, std::pair<bool, bool>>> objectSelection;
+  std::vector<comTCxn *> connectorSelection;
   for (comTObj *o : window_.Objects()) {
+    objectSelection.push_back({o, {o->cSelected, o->cFirstSelected}});
     o->FSetcSelected(false);
     o->cFirstSelected = false;
   }
-  for (comTCxn *c : window_.Connectors())
+  for (comTCxn *c : window_.Connectors()) {
+    if (c->cSelected)
+      connectorSelection.push_back(c);
     c->SetcSelected(false);
+  }
   buffer_.ClearPasteMap();
   sourceToNew_.clear();
 
@@ -546,8 +553,9 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   }
   result.Cascaded = cascaded;
 
-  bool removed = true;
+  bool removed = true, ran = false;
   const bool written = RunModelTransaction(window_.Query(), [&] {
+    ran = true;
     for (const kClassObjData &record : buffer_.ObjData) {
       const int objectMode = ObjectPasteMode(record, mode);
       result.Objects += cascaded ? PasteObjectCascaded(record, objectMode, n, copyAllocation)
@@ -579,9 +587,18 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   });
   if (!written) {
     // Nothing of the paste stays: its rows were rolled back, its elements
-    // taken away (or the window read again when that failed).
-    if (!removed)
+    // taken away (or the window read again when that failed, or when the
+    // commit failed after they were placed).
+    if (!removed || (ran && !failed_)) {
       window_.ReloadModel();
+    } else {
+      for (const auto &[o, selected] : objectSelection) {
+        o->FSetcSelected(selected.first);
+        o->cFirstSelected = selected.second;
+      }
+      for (comTCxn *c : connectorSelection)
+        c->SetcSelected(true);
+    }
     buffer_.ClearPasteMap();
     newModels_.clear();
     refusals_.clear();

@@ -1,5 +1,7 @@
 #include "ktemplatebuilder.h"
 
+#include <QSet>
+
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "kclassmethodology.h"
@@ -7,6 +9,8 @@
 #include "kmodelwindowaccess.h"
 #include "ktemplatehost.h"
 #include "modelarrange.h"
+#include "modeltransaction.h"
+#include "zodov_functions_messages.h"
 
 namespace {
 
@@ -187,19 +191,64 @@ bool kTemplateBuilder::Run(std::uint8_t firstType, bool vertical, const std::fun
 {
   bool built = false;
   {
-    // The after-snapshot is pushed on every path: a build that stops half
-    // way is one undo step too.
+    // One undo step, whatever path leaves the scope.
     kUndoEditScope step(undo_, window_, kUndoText);
     const int spacing = SpacingPixels(host_.SpacingLevel(), window_.Zoom());
     hs_ = spacing;
     vs_ = spacing;
-    comTObj *anchor = FindTemplateAnchor(firstType, vertical, TemplatePoint);
-    built = body(anchor);
-    if (built) {
-      if (host_.LaneCommandEnabled(false))
-        host_.RunLaneCommand(false);
-      else if (host_.LaneCommandEnabled(true))
-        host_.RunLaneCommand(true);
+    // What was there before, so that a refused group leaves nothing behind.
+    struct Place {
+      comTObj *object;
+      int left, top;
+      bool changed;
+    };
+    std::vector<Place> places;
+    QSet<const comTObj *> oldObjects;
+    QSet<const comTCxn *> oldConnectors;
+    for (comTObj *o : window_.Objects()) {
+      places.push_back({o, o->Left, o->Top, o->cPositionChanged});
+      oldObjects.insert(o);
+    }
+    for (comTCxn *c : window_.Connectors())
+      oldConnectors.insert(c);
+    bool ran = false, removed = true;
+    const bool committed = RunModelTransaction(window_.Query(), [&] {
+      ran = true;
+      comTObj *anchor = FindTemplateAnchor(firstType, vertical, TemplatePoint);
+      built = body(anchor);
+      if (built) {
+        if (host_.LaneCommandEnabled(false))
+          host_.RunLaneCommand(false);
+        else if (host_.LaneCommandEnabled(true))
+          host_.RunLaneCommand(true);
+        return true;
+      }
+      // The group's controls go with its rows, inside the transaction
+      // that is then rolled back.
+      const std::vector<comTCxn *> connectors = window_.Connectors();
+      for (auto it = connectors.rbegin(); it != connectors.rend(); ++it)
+        if (!oldConnectors.contains(*it))
+          removed = window_.DeleteConnector(**it) && removed;
+      const std::vector<comTObj *> objects = window_.Objects();
+      for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if (!oldObjects.contains(*it))
+          removed = window_.DeleteObjectOccurrence(**it) && removed;
+      for (const Place &p : places) {
+        p.object->Left = p.left;
+        p.object->Top = p.top;
+        p.object->cPositionChanged = p.changed;
+      }
+      return false;
+    });
+    if (!committed) {
+      // A failed commit, or controls that could not be taken away: the
+      // window is read again from the rows the rollback left.
+      if (!removed || (ran && built))
+        window_.ReloadModel();
+      built = false;
+      MsgShowError(QString::fromUtf8(
+          " GRUPO DE OBJETOS \r\n \r\n Não foi possível inserir o grupo de objetos. \r\n \r\n Nada foi "
+          "inserido no modelo. "));
     }
     window_.Repaint();
   }

@@ -52,6 +52,7 @@ TfrmModel::~TfrmModel()
   // Connectors point at objects: they go first.
   connectors_.clear();
   objects_.clear();
+  ObjectsChanged();
 }
 
 void TfrmModel::SetZoom(int percent)
@@ -108,6 +109,7 @@ bool TfrmModel::SetObjectOrder(const std::vector<comTObj *> &order)
   for (comTObj *o : order)
     next.push_back(std::move(objects_[index.value(o)]));
   objects_ = std::move(next);
+  ObjectsChanged();
   return true;
 }
 
@@ -143,6 +145,7 @@ comTObj *TfrmModel::AdoptObject(std::unique_ptr<comTObj> object)
   object->cSetMethodology(&styles_);
   object->cCanvas = canvas_.get();
   objects_.push_back(std::move(object));
+  ObjectsChanged();
   return objects_.back().get();
 }
 
@@ -186,13 +189,29 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
     NewlyConnectedObject = nullptr;
   places_.remove(object);
   objects_.erase(it);
+  ObjectsChanged();
 }
 
 comTObj *TfrmModel::FindObjectByOccId(const QString &objectOccId) const
 {
-  for (const auto &o : objects_)
-    if (o->cObjectOccID == objectOccId)
-      return o.get();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!occIndexValid_) {
+      // Walked backwards, so that a repeated id keeps its first object.
+      occIndex_.clear();
+      occIndex_.reserve(qsizetype(objects_.size()));
+      for (std::size_t i = objects_.size(); i-- > 0;)
+        occIndex_.insert(objects_[i]->cObjectOccID, int(i));
+      occIndexValid_ = true;
+    }
+    const auto it = occIndex_.constFind(objectOccId);
+    if (it == occIndex_.constEnd())
+      return nullptr;
+    const std::size_t i = std::size_t(*it);
+    if (i < objects_.size() && objects_[i]->cObjectOccID == objectOccId)
+      return objects_[i].get();
+    // An id changed in place since the index was built.
+    occIndexValid_ = false;
+  }
   return nullptr;
 }
 
@@ -520,6 +539,7 @@ void TfrmModel::ClearElements()
   NewlyConnectedObject = nullptr;
   connectors_.clear();
   objects_.clear();
+  ObjectsChanged();
   places_.clear();
   viewport()->update();
 }
@@ -537,6 +557,7 @@ bool TfrmModel::CloseModel()
   NewlyConnectedObject = nullptr;
   connectors_.clear();
   objects_.clear();
+  ObjectsChanged();
   places_.clear();
   hide();
   Q_EMIT closed(this);

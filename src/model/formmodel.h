@@ -464,6 +464,11 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool closed_ = false;
   std::vector<std::unique_ptr<comTObj>> objects_;
   std::vector<std::unique_ptr<comTCxn>> connectors_;
+  // Occurrence id -> position in objects_ (the first object with that id),
+  // built on the first look-up after the list changed.
+  mutable QHash<QString, int> occIndex_;
+  mutable bool occIndexValid_ = false;
+  void ObjectsChanged() { occIndexValid_ = false; }
   struct Place {
     QPoint model;
     QPoint client;

@@ -77,6 +77,7 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
     o->Visible = true;
     Modified = true;
     objects_.push_back(std::move(o));
+    ObjectsChanged();
     viewport()->update();
     return objects_.back().get();
   } catch (...) {
@@ -142,6 +143,7 @@ comTObj *TfrmModel::CreateOccurrence(const QString &objectId, std::uint8_t occur
     host_.ShowStatus(QString::fromUtf8(" Ocorrência de objeto criada: ") + StrReplaceLineBreaks(o->cName));
     Modified = true;
     objects_.push_back(std::move(o));
+    ObjectsChanged();
     host_.UpdateActionStates();
     viewport()->update();
     return objects_.back().get();
@@ -200,6 +202,7 @@ comTObj *TfrmModel::LoadObjectOccurrence(const ObjectRow &row)
     SetObjectModelPosition(*o, m);
     o->Visible = true;
     objects_.push_back(std::move(o));
+    ObjectsChanged();
     return objects_.back().get();
   } catch (...) {
     return nullptr;
@@ -226,6 +229,7 @@ comTObj *TfrmModel::CreateModelTitle(const QString &name, const QString &descrip
   ObjectModelPosition(*o);
   o->Visible = true;
   objects_.push_back(std::move(o));
+  ObjectsChanged();
   return objects_.back().get();
 }
 

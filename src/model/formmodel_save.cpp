@@ -7,6 +7,7 @@
 #include "kdbmidas_functions.h"
 #include "kmodelhost.h"
 #include "kzorv_functions.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_convert.h"
 
@@ -45,10 +46,9 @@ int TfrmModel::MarkConnectorsOfMovedObjects()
 bool TfrmModel::SaveLayout()
 {
   host_.HideFloatingPalette();
-  if (!Modified || !Editable) {
-    Modified = false;
+  // A read-only window writes nothing and keeps its marks on screen.
+  if (!Editable || !Modified)
     return true;
-  }
   host_.ShowStatusInfo(SavingStatusText + QStringLiteral(": ") + ModelName);
   const QDateTime now = ClockNow();
   const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
@@ -57,7 +57,13 @@ bool TfrmModel::SaveLayout()
   std::vector<comTObj *> savedObjects, goneObjects;
   std::vector<comTCxn *> savedConnectors, goneConnectors;
   kAdoQuery q(connection_);
+  int held = -1;
   const bool ok = RunModelTransaction(q, [&] {
+    // The claim first: a lost one writes nothing, and on a server the
+    // model's row stays locked to this save until it commits.
+    held = RefreshModelClaim(*this, q);
+    if (held != 1)
+      return false;
     for (const auto &o : objects_) {
       if (!o->cPositionChanged || o->cObjectOccID == QStringLiteral("0"))
         continue;
@@ -115,12 +121,12 @@ bool TfrmModel::SaveLayout()
         return false;
       (n == 0 ? goneConnectors : savedConnectors).push_back(c.get());
     }
-    return SqlUpdateRows(q, QStringLiteral("dbModel"),
-                         {{QStringLiteral("LastChangeUser"), user},
-                          {QStringLiteral("LastChangeMachine"), machine},
-                          {QStringLiteral("LastChangeDate"), now}},
-                         {QStringLiteral("ModelID = ?"), {modelId_}}) >= 0;
+    return true;
   });
+  if (held == 0) {
+    ModelClaimLost(*this);
+    return false;
+  }
   if (!ok) {
     host_.ShowStatusMessage(QString::fromUtf8(" Falha ao salvar o modelo: ") + ModelName +
                             QString::fromUtf8(" - as alterações continuam marcadas "));
@@ -150,6 +156,9 @@ bool TfrmModel::SaveModelHeader()
     return true;
   }
   kAdoQuery q(connection_);
+  // Only the holder of the claim writes the header and releases the model:
+  // a claim lost meanwhile belongs to someone else now.
+  const QString user = host_.ChangeUserName();
   const int n = SqlUpdateRows(q, QStringLiteral("dbModel"),
                               {{QStringLiteral("Bench1Value"), zoom_},
                                {QStringLiteral("Bench2Value"), hpos_},
@@ -157,22 +166,17 @@ bool TfrmModel::SaveModelHeader()
                                {QStringLiteral("FreeValue01"), PrintScale},
                                {QStringLiteral("FreeValue02"), (PrintLandscape ? 1 : 0) + 1},
                                {QStringLiteral("FlagOpen"), 0}},
-                              {QStringLiteral("ModelID = ?"), {modelId_}});
-  Modified = false;
-  return n == 1;
-}
-
-bool TfrmModel::TouchLastChange()
-{
-  // A read-only window never stamps the model.
-  if (!Editable)
+                              {QStringLiteral("ModelID = ? AND FlagOpen = 1 AND LastChangeUser = ?"), {modelId_, user}});
+  if (n == 0) {
+    // Nothing of this window is written; closing goes on.
+    ModelClaimLost(*this);
     return true;
-  kAdoQuery q(connection_);
-  return SqlUpdateRows(q, QStringLiteral("dbModel"),
-                       {{QStringLiteral("LastChangeUser"), host_.ChangeUserName()},
-                        {QStringLiteral("LastChangeMachine"), host_.ComputerName()},
-                        {QStringLiteral("LastChangeDate"), ClockNow()}},
-                       {QStringLiteral("ModelID = ?"), {modelId_}}) == 1;
+  }
+  Modified = false;
+  // Released: the closing window writes nothing more.
+  if (n == 1)
+    Editable = false;
+  return n == 1;
 }
 
 bool TfrmModel::SaveConnectorDefinition(const comTCxn &connector)

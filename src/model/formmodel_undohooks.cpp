@@ -66,6 +66,7 @@ comTObj *TfrmModel::RestoreObjectOccurrence(const QString &objectId, const QStri
     o->cPositionChanged = true;
     Modified = true;
     objects_.push_back(std::move(o));
+    ObjectsChanged();
     host_.UpdateActionStates();
     viewport()->update();
     return objects_.back().get();

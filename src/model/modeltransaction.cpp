@@ -5,18 +5,12 @@
 
 bool RunModelTransaction(kAdoQuery &query, const std::function<bool()> &work)
 {
-  bool ran = false;
   bool result = false;
+  // Statements outside a transaction would leave half a command behind when
+  // one fails: a transaction that cannot begin fails the command instead.
   const bool committed = SqlInTransaction(query, [&] {
-    ran = true;
     result = work();
     return result;
   });
-  if (ran)
-    return committed && result;
-  // No transaction could start: either the connection is gone (the work
-  // fails on its own) or the caller holds one and decides.
-  if (!query.Connection() || !query.Connection()->Connected())
-    return false;
-  return work();
+  return committed && result;
 }

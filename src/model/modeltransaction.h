@@ -4,6 +4,7 @@
 class kAdoQuery;
 
 // Runs the statements of one model command all or nothing: in a transaction
-// of their own, or inside the one the caller already holds (the caller then
-// commits or rolls back). False when work fails or the commit fails.
+// of their own, or as a savepoint inside the one the caller already holds
+// (the caller then commits or rolls back). False when no transaction could
+// begin (nothing is run then), when work fails or when the commit fails.
 bool RunModelTransaction(kAdoQuery &query, const std::function<bool()> &work);

@@ -53,6 +53,13 @@ bool IniFile::Load()
     return true;
   if (!QFileInfo(path_).isFile() || !f.open(QIODevice::ReadOnly))
     return false;
+  // The settings hold the repository's password: a file left readable by
+  // others (copied in, or made before) is narrowed as soon as it is read.
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if (f.permissions() & kOthers)
+    f.setPermissions(f.permissions() & ~kOthers);
   QByteArray all = f.readAll();
   if (f.error() != QFileDevice::NoError)
     return false;
@@ -72,15 +79,15 @@ bool IniFile::Load()
 bool IniFile::Save() const
 {
   const QFileInfo info(path_);
-  const bool isNew = !info.exists();
   const QString folder = info.absolutePath();
   if (!QDir(folder).exists() && !QDir().mkpath(folder))
     return false;
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly))
     return false;
-  if (isNew)
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Owner only, also when an earlier file had wider rights (the new file
+  // replaces it with the rights set here).
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   for (const QByteArray &l : lines_) {
     f.write(l);
     f.write("\n", 1);

@@ -8,6 +8,7 @@
 
 #include "adoquery.h"
 #include "formadonative_login.h"
+#include "localrepositoryfile.h"
 #include "messageseam.h"
 #include "repositorysettings.h"
 #include "zodov_functions_messages.h"
@@ -37,20 +38,6 @@ QStringList MariaDbSessionStatements()
 }
 
 namespace {
-
-bool IsSqliteFile(const QString &path, QString *reason)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = QStringLiteral("Arquivo sem permissão de leitura: ") + path;
-    return false;
-  }
-  const QByteArray head = file.read(16);
-  if (file.size() == 0 || head == QByteArrayLiteral("SQLite format 3\0"))
-    return true;
-  *reason = QStringLiteral("O arquivo não é um banco de dados ZORV (SQLite): ") + path;
-  return false;
-}
 
 // Host names and Oracle service names go into a descriptor: only the
 // characters they can hold are accepted.
@@ -205,8 +192,11 @@ bool kClassAdoNative::BuildConnectionParams(kAdoConnectionParams *params, QStrin
       *reason = QStringLiteral("Arquivo de banco de dados não encontrado: ") + file;
       return false;
     }
-    if (!IsSqliteFile(file, reason))
+    const QString problem = LocalRepositoryFileProblem(file);
+    if (!problem.isEmpty()) {
+      *reason = problem + QStringLiteral(" ") + file;
       return false;
+    }
     p.Driver = QStringLiteral("QSQLITE");
     p.DatabaseName = file;
     // Reading the catalogue proves the file is a readable database.
@@ -354,10 +344,21 @@ bool kClassAdoNative::ConnectFromFileOrDialog(kAdoConnection *connection, unsign
     status = QStringLiteral("Invalid connection type");
     return false;
   }
-  if (ConnectFromSettingsFile())
+  const bool stored = ReadSettings();
+  if (stored && Connect(false)) {
     status = QStringLiteral("Connected using ini file");
-  else if (ConnectByDialog())
-    status = QStringLiteral("Connected using dialog");
+  } else {
+    // A stored local file that cannot be used is named, with the reason,
+    // before the dialog asks for another.
+    if (stored && Kind == 10) {
+      const QString file = ResolveLocalFile(Server);
+      const QString problem = LocalRepositoryFileProblem(file);
+      if (!problem.isEmpty())
+        MsgShowError(LocalRepositoryFileMessage(file, problem));
+    }
+    if (ConnectByDialog())
+      status = QStringLiteral("Connected using dialog");
+  }
   if (Connection && Connection->Connected())
     return true;
   status = QStringLiteral("Not connected");

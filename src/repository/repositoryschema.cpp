@@ -1,4 +1,5 @@
 #include "repositoryschema.h"
+#include "schematextrules.h"
 
 #include "dialectwords.h"
 
@@ -433,15 +434,23 @@ const kSchemaTable *SchemaTableOf(const QString &table)
   return nullptr;
 }
 
+// The release column's name depends on the dialect.
+static kSchemaColumn NamedForDialect(kSchemaColumn column, unsigned char dialect)
+{
+  if (column.isRelease)
+    column.name = dialect == DialectMySql ? "ReleaseData" : "Release";
+  return column;
+}
+
 std::vector<kSchemaColumn> SchemaColumnsOf(const QString &table, unsigned char dialect)
 {
   const kSchemaTable *t = SchemaTableOf(table);
   if (!t)
     return {};
-  std::vector<kSchemaColumn> cols = t->columns;
-  for (kSchemaColumn &c : cols)
-    if (c.isRelease)
-      c.name = dialect == DialectMySql ? "ReleaseData" : "Release";
+  std::vector<kSchemaColumn> cols;
+  cols.reserve(t->columns.size());
+  for (const kSchemaColumn &c : t->columns)
+    cols.push_back(NamedForDialect(c, dialect));
   return cols;
 }
 
@@ -457,11 +466,16 @@ std::optional<kSchemaColumn> SchemaFindColumn(const QString &table, const QStrin
                                               unsigned char dialect, Qt::CaseSensitivity cs)
 {
   const auto name = SchemaFindTable(table, cs);
-  if (!name)
+  const kSchemaTable *t = name ? SchemaTableOf(*name) : nullptr;
+  if (!t)
     return std::nullopt;
-  for (const kSchemaColumn &c : SchemaColumnsOf(*name, dialect))
-    if (column.compare(QLatin1String(c.name), cs) == 0)
-      return c;
+  // Checked for every column of every statement: the table's own list is
+  // read in place, the release column named for the dialect.
+  for (const kSchemaColumn &c : t->columns) {
+    const kSchemaColumn named = NamedForDialect(c, dialect);
+    if (column.compare(QLatin1String(named.name), cs) == 0)
+      return named;
+  }
   return std::nullopt;
 }
 
@@ -489,6 +503,13 @@ std::optional<QString> SchemaColumnList(const QString &table, unsigned char dial
   return texts.join(QLatin1Char(','));
 }
 
+QString SchemaLengthCheck(const kSchemaColumn &column)
+{
+  return QStringLiteral("CONSTRAINT \"%1: at most %2 characters\" CHECK (length(%1) <= %2)")
+      .arg(QLatin1String(column.name))
+      .arg(column.size);
+}
+
 std::optional<QString> SchemaCreateTableStatement(const QString &table, unsigned char dialect,
                                                   const QStringList &keyColumns)
 {
@@ -501,9 +522,7 @@ std::optional<QString> SchemaCreateTableStatement(const QString &table, unsigned
     // MariaDB counts them (characters, not UTF-16 units: length() does so).
     for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect))
       if (c.role == kColumnRole::Varchar && c.size > 0)
-        text += QStringLiteral(",CONSTRAINT \"%1: at most %2 characters\" CHECK (length(%1) <= %2)")
-                    .arg(QLatin1String(c.name))
-                    .arg(c.size);
+        text += QLatin1Char(',') + SchemaLengthCheck(c);
   }
   if (dialect == DialectSqlite && !keyColumns.isEmpty())
     text += QStringLiteral(",PRIMARY KEY (") + keyColumns.join(QStringLiteral(", ")) +

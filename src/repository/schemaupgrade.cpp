@@ -11,6 +11,7 @@
 #include "kdbmidas_functions.h"
 #include "messageseam.h"
 #include "repositoryschema.h"
+#include "schematextrules.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
 
@@ -383,7 +384,7 @@ bool kClassZorvDatabase::Step492Complete()
     return false;
   if (Dialect == DialectMySql && MySqlColumnLength(QStringLiteral("dbUser"), QStringLiteral("UserPassword")) < 255)
     return false;
-  return true;
+  return TablesOffTextRules(*this).isEmpty();
 }
 
 bool kClassZorvDatabase::CheckSchemaVersion()
@@ -635,6 +636,9 @@ bool kClassZorvDatabase::UpgradeTo492()
       }
     }
     ok = AddMissing(*this, SchemaColumnsAddedForPasswordChange(Dialect)) && ok;
+    // Last, on the complete tables: an upgraded repository compares and
+    // limits texts as a new one does.
+    ok = ok && ApplyTextRules(*this);
     if (!ok)
       return false;
     RegisterNotLower(4, 92, 4);

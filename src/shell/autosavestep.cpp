@@ -9,6 +9,9 @@ kAutosaveStep RunAutosaveStep(kMdiOpenModel *model)
   if (!model->Editable())
     return kAutosaveStep::ReadOnly;
   model->TouchLastChange();
+  // A claim found lost turned the window read-only: nothing is saved.
+  if (!model->Editable())
+    return kAutosaveStep::ReadOnly;
   if (!model->Modified())
     return kAutosaveStep::Stamped;
   if (model->TakeUserActive())

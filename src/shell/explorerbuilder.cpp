@@ -522,13 +522,18 @@ int kExplorerBuilder::ReleaseStaleModelLocks(const QString &projectId, int secon
     const QDateTime changed = StoredDateTime(Query->Field(0));
     const QString user = VariantToText(Query->Field(1));
     // A lock without a readable date is as old as it gets.
-    if (!changed.isValid() || changed < cutoff || user == UserID)
-      ids.append(VariantToText(Query->Field(2)));
+    const QString id = VariantToText(Query->Field(2));
+    if ((!changed.isValid() || changed < cutoff || user == UserID) && id != HeldModelID)
+      ids.append(id);
   }
   int released = 0;
+  // The condition is checked again by the update itself: a holder that
+  // refreshed its claim since the read keeps it.
   for (const QString &id : ids)
     if (SqlUpdateRows(*Query, QStringLiteral("dbModel"), {{QStringLiteral("FlagOpen"), 0}},
-                      {QStringLiteral("ModelID = ?"), {id}}) > 0)
+                      {QStringLiteral("ModelID = ? AND FlagOpen = 1 AND (LastChangeDate IS NULL OR "
+                                      "LastChangeDate < ? OR LastChangeUser = ?)"),
+                       {id, cutoff, UserID}}) > 0)
       ++released;
   return released;
 }

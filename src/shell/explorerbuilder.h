@@ -52,7 +52,8 @@ class kExplorerBuilder {
   bool MoveModelToParentGroup(const QString &parentId, const QString &modelId);
   bool RepairModelLevel(const QString &modelId);
   // Clears FlagOpen of the project's models locked longer ago than the
-  // seconds or by the current user, at most 99 per call; the number cleared.
+  // seconds or by the current user (not the model held open here), at most
+  // 99 per call; the number cleared. A lock refreshed meanwhile stays.
   int ReleaseStaleModelLocks(const QString &projectId, int seconds);
 
   // Sorts the children of the node and of all its descendants by caption
@@ -65,6 +66,8 @@ class kExplorerBuilder {
   QTreeWidget *Tree = nullptr;
   QTreeWidgetItem *ProjectNode = nullptr;
   QString UserID;
+  // The model this program has open: its lock is never released here.
+  QString HeldModelID;
   const kClassCertifyUser *User = nullptr;
   kExplorerBuildProgress Progress;
 

@@ -408,6 +408,22 @@ QTreeWidgetItem *kExplorerPanel::GetGroupNode(QTreeWidgetItem *node)
 
 // ---------------------------------------------------------------- builder
 
+namespace {
+
+// Readies the project tree builder for the node with the session's user and
+// the model held open here (its claim is kept while the project is read).
+void PrepareProjectTree(kExplorerPanel &panel, QTreeWidgetItem *projectNode)
+{
+  kExplorerHost &host = panel.Host();
+  TfrmProjectTree &form = panel.ProjectTreeForm();
+  form.Prepare(&host.ExclusiveQuery(), panel.Tree(), host.CurrentUserID(), projectNode);
+  kExplorerBuilder &builder = form.Builder();
+  builder.SetUser(&host.CurrentUser());
+  builder.HeldModelID = host.IsModelWindowOpen() ? host.OpenModelId() : QString();
+}
+
+}  // namespace
+
 void kExplorerPanel::BuildExplorerTree()
 {
   kClassCertifyUser &user = host_.CurrentUser();
@@ -429,8 +445,7 @@ bool kExplorerPanel::LoadProjectContents(QTreeWidgetItem *projectNode)
     return false;
   LoadedProjects.append(id);
   ExplorerSetNodeImage(projectNode, kExplorerImageProjectLoaded);
-  frmProjectTree_->Prepare(&host_.ExclusiveQuery(), treProcessExplorer, host_.CurrentUserID(), projectNode);
-  frmProjectTree_->Builder().SetUser(&host_.CurrentUser());
+  PrepareProjectTree(*this, projectNode);
   if (DialogColors)
     frmProjectTree_->ApplySkinColors(DialogColors());
   frmProjectTree_->RunLoadProjectNode();
@@ -448,8 +463,7 @@ bool kExplorerPanel::ReloadProjectContents(QTreeWidgetItem *projectNode)
 {
   if (!projectNode || !LoadedProjects.contains(TreeGetNodeData(projectNode)))
     return false;
-  frmProjectTree_->Prepare(&host_.ExclusiveQuery(), treProcessExplorer, host_.CurrentUserID(), projectNode);
-  frmProjectTree_->Builder().SetUser(&host_.CurrentUser());
+  PrepareProjectTree(*this, projectNode);
   frmProjectTree_->RunLoadProjectNode();
   return true;
 }
@@ -460,8 +474,7 @@ bool kExplorerPanel::ReloadLoadedProjects()
   for (const QString &id : ids)
     if (QTreeWidgetItem *node = explorer_.FindNodeById(id))
       if (!node->parent()) {
-        frmProjectTree_->Prepare(&host_.ExclusiveQuery(), treProcessExplorer, host_.CurrentUserID(), node);
-        frmProjectTree_->Builder().SetUser(&host_.CurrentUser());
+        PrepareProjectTree(*this, node);
         frmProjectTree_->RunLoadProjectNode();
       }
   return true;

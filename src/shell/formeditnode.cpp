@@ -227,8 +227,25 @@ int kEditNodeDialog::RunUpdate(const QString &table, const QString &keyColumn, c
                                const kNodeUpdate &update)
 {
   SqlColumnValues columns = update.Columns;
-  columns.append({QStringLiteral("LastChangeUser"), host_->ChangeUserName()});
-  columns.append({QStringLiteral("LastChangeMachine"), host_->ComputerName()});
-  columns.append({QStringLiteral("LastChangeDate"), kdbrows::AuditStamp()});
-  return SqlUpdateRows(host_->Query(), table, columns, {keyColumn + QStringLiteral(" = ?"), {id}});
+  const SqlColumnValues stamps{{QStringLiteral("LastChangeUser"), host_->ChangeUserName()},
+                               {QStringLiteral("LastChangeMachine"), host_->ComputerName()},
+                               {QStringLiteral("LastChangeDate"), kdbrows::AuditStamp()}};
+  kAdoQuery &q = host_->Query();
+  if (table != QLatin1String("dbModel")) {
+    columns += stamps;
+    return SqlUpdateRows(q, table, columns, {keyColumn + QStringLiteral(" = ?"), {id}});
+  }
+  // A model's stamps are its editor's claim: a change made while another
+  // user holds the model leaves them (and FlagOpen) to that editor.
+  int n = -1;
+  const bool committed = SqlInTransaction(q, [&] {
+    n = SqlUpdateRows(q, table, columns, {keyColumn + QStringLiteral(" = ?"), {id}});
+    if (n < 1)
+      return false;
+    return SqlUpdateRows(q, table, stamps,
+                         {keyColumn + QStringLiteral(" = ? AND (FlagOpen = 0 OR FlagOpen IS NULL OR "
+                                                     "LastChangeUser = ?)"),
+                          {id, host_->ChangeUserName()}}) >= 0;
+  });
+  return committed ? n : (n == 0 ? 0 : -1);
 }

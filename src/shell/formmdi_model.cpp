@@ -55,7 +55,13 @@ class kMdiModelHost : public kModelHost {
   }
 
   void ShowStatus(const QString &text) override { mdi_.ShowStatus(text); }
-  void UpdateActionStates() override { mdi_.UpdateActionStates(); }
+  void UpdateActionStates() override
+  {
+    // A window can turn read-only by itself (its claim on the model lost).
+    if (mdi_.CurrentModelWindow)
+      mdi_.CurrentModelEditable = mdi_.CurrentModelEditable && mdi_.CurrentModelWindow->Editable;
+    mdi_.UpdateActionStates();
+  }
 
   bool FrozenLanes() const override { return Checked(mdi_.actViewFreezedLanes); }
   bool PageBreaks() const override { return Checked(mdi_.actViewPageBreaks); }

@@ -182,8 +182,12 @@ void TfrmMDI::actMzorvUnlockModelExecute()
     const QString id = CurrentExplorerModelID();
     if (id.isEmpty())
       return;
-    SqlUpdateRows(qryMain, QStringLiteral("dbModel"), {{QStringLiteral("FlagOpen"), 0}},
-                  {QStringLiteral("ModelID = ?"), {id}});
+    // This window's own claim is released by the close that reopening
+    // makes: clearing it first would leave the window's save unclaimed.
+    const bool ownClaim = CurrentModelWindow->ModelID() == id && CurrentModelWindow->Editable;
+    if (!ownClaim)
+      SqlUpdateRows(qryMain, QStringLiteral("dbModel"), {{QStringLiteral("FlagOpen"), 0}},
+                    {QStringLiteral("ModelID = ?"), {id}});
     OpenModel(id, false);
     UpdateActionStates();
     ShowActionHint(actMzorvUnlockModel);

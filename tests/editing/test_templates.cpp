@@ -268,13 +268,17 @@ TEST_P(TemplateTest, WithLanesOfOneOrientationTheLaneCommandAddsItsOwnAfterSnaps
   EXPECT_EQ(undo.Slot(2).Description, QStringLiteral("Last model"));
 }
 
-TEST_P(TemplateTest, ABuildThatFailsHalfWayStillEndsItsUndoStep)
+TEST_P(TemplateTest, ABuildThatFailsHalfWayLeavesNothingAndEndsItsUndoStep)
 {
   window->failCreateObjectAfter = 2;
+  zorvtest::MessageLog().clear();
   EXPECT_FALSE(builder->BuildObjectChain(4, true, 11, true));
-  // What was created stays, and one Undo takes it back without touching
-  // the edit before.
-  EXPECT_EQ(window->Objects().size(), 2u);
+  // The group goes as a whole, with its rows; the user is told. The one
+  // undo step it leaves changes nothing.
+  EXPECT_TRUE(window->Objects().empty());
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID = ?"), {kModel}), 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("Nada foi inserido")));
   EXPECT_EQ(undo.GetCount(), 2);
   EXPECT_TRUE(host->laneRuns.isEmpty());
   window->failCreateObjectAfter = -1;

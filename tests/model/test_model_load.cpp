@@ -137,6 +137,55 @@ TEST_P(ModelLoad, ConnectorWithMissingEndIsSkippedReportedAndNeverSaved)
   delete w;
 }
 
+// Look-ups by occurrence id answer as a walk of the list in control order
+// would: the first of repeated ids, never an element that left.
+TEST_P(ModelLoad, OccurrenceLookupsFollowTheListAsItChanges)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 300, 100, 128, 80);
+  const QString c = AddObject(modelId, 11, 500, 100, 128, 80);
+  TfrmModel *w = opener->LoadModelWindow(modelId, true);
+  ASSERT_TRUE(w);
+  comTObj *first = w->FindObjectByOccId(a);
+  comTObj *second = w->FindObjectByOccId(b);
+  comTObj *third = w->FindObjectByOccId(c);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_FALSE(w->FindObjectByOccId(QStringLiteral("S-none")));
+  // A repeated id: the first in control order.
+  third->cObjectOccID = b;
+  EXPECT_EQ(w->FindObjectByOccId(b), second);
+  EXPECT_FALSE(w->FindObjectByOccId(c));
+  w->RemoveObjectControl(second);
+  EXPECT_EQ(w->FindObjectByOccId(b), third);
+  // A new element is found at once.
+  comTObj *made = w->CreateObject(11, 11, QPoint(300, 400), QString(), QString(), QString(), 0, 0, 0,
+                                  TfrmModel::kTypeColor, 0);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(w->FindObjectByOccId(made->cObjectOccID), made);
+  delete w;
+}
+
+// A caption of thousands of characters keeps its lines bounded and draws.
+TEST_P(ModelLoad, AVeryLongCaptionIsCutToItsLineCapacity)
+{
+  QString name;
+  for (int i = 0; i < 1200; ++i)
+    name += QStringLiteral("palavra%1 ").arg(i);
+  const QString occ = AddObject(modelId, 11, 100, 100, 128, 80, 0, name.left(250));
+  Exec(QStringLiteral("UPDATE dbObject SET Description = ? WHERE ObjectID = ?"), {name, ObjectIdOf(occ)});
+  TfrmModel *w = opener->LoadModelWindow(modelId, true);
+  ASSERT_TRUE(w);
+  comTObj *o = w->FindObjectByOccId(occ);
+  ASSERT_TRUE(o);
+  o->cName = name;
+  o->cDraw();
+  EXPECT_GT(o->CaptionLineCount(), 1);
+  EXPECT_LE(o->CaptionLineCount(), comTObj::kCaptionLineCapacity);
+  for (int i = 0; i < o->CaptionLineCount(); ++i)
+    EXPECT_FALSE(o->CaptionLine(i).isEmpty()) << i;
+  delete w;
+}
+
 TEST_P(ModelLoad, ConnectorValuesFollowTheTypeFlags)
 {
   const QString a = AddObject(modelId, 13, 100, 100, 64, 48);

@@ -120,6 +120,164 @@ TEST_P(ModelLock, AutosaveRefreshesTheClaimAlsoWhenTheSaveWaits)
   EXPECT_EQ(Stamp("LastChangeDate"), QStringLiteral("2026-05-04 10:02:00"));
 }
 
+// A second program on the same repository: its own connection and user.
+class TwoPrograms : public ModelLock {
+ protected:
+  void SetUp() override
+  {
+    ModelLock::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    kAdoConnectionParams p = defaultrepo::SqliteParams(repo->Path);
+    if (!Sqlite())
+      ASSERT_TRUE(defaultrepo::MariaDbParams(repo->Path, p));
+    QString error;
+    ASSERT_TRUE(other.Open(p, &error)) << error.toStdString();
+  }
+  void TearDown() override
+  {
+    otherQuery.Close();
+    other.Close();
+    ModelLock::TearDown();
+  }
+  int OtherExec(const QString &sql, const QVariantList &values = {})
+  {
+    return SqlExecute(otherQuery, sql, values);
+  }
+  // The editor's window with one object moved and not yet saved.
+  TfrmModel *OpenAndMove()
+  {
+    EXPECT_TRUE(opener->OpenModel(modelId, true));
+    TfrmModel *w = opener->CurrentModelWindow();
+    if (!w)
+      return nullptr;
+    w->ApplyZoom(100);
+    w->ScrollTo(0, 0);
+    EXPECT_TRUE(w->Editable);
+    comTObj *o = w->FindObjectByOccId(occ);
+    o->Left += 40;
+    w->MarkObjectMoved(*o);
+    w->Modified = true;
+    zorvtest::MessageLog().clear();
+    return w;
+  }
+  int PositionX()
+  {
+    return Value(QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), occ)
+        .toInt();
+  }
+  // The window after a lost claim: read-only, its marks kept, the message shown.
+  void ExpectLost(TfrmModel *w, const char *messagePart)
+  {
+    EXPECT_FALSE(w->Editable);
+    EXPECT_FALSE(opener->CurrentModelEditable());
+    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->FindObjectByOccId(occ)->cPositionChanged);
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QString::fromUtf8(messagePart)))
+        << zorvtest::MessageLog().last().text.toStdString();
+  }
+
+  kAdoConnection other{QStringLiteral("lock-other-program")};
+  kAdoQuery otherQuery{&other};
+};
+
+TEST_P(TwoPrograms, AHeldClaimSavesAndRefreshesItsStamp)
+{
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  SetClockSource([] { return kNow.addSecs(30); });
+  ASSERT_TRUE(w->SaveLayout());
+  EXPECT_EQ(PositionX(), 140);
+  EXPECT_EQ(Stamp("FlagOpen") + Stamp("LastChangeUser"), QStringLiteral("1ana"));
+  EXPECT_EQ(Stamp("LastChangeDate"), QStringLiteral("2026-05-04 10:00:30"));
+  // A clock that jumps back keeps the claim: the stamp follows it.
+  SetClockSource([] { return kNow.addSecs(-3600); });
+  EXPECT_TRUE(opener->AutosaveTick(false));
+  EXPECT_TRUE(w->Editable);
+  EXPECT_EQ(Stamp("LastChangeDate"), QStringLiteral("2026-05-04 09:00:00"));
+}
+
+TEST_P(TwoPrograms, AStaleClaimTakenOverLeavesTheFirstEditorWritingNothing)
+{
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  // The editor's program sleeps past the stale limit; another user opens
+  // the model and saves a move of the same object.
+  const QDateTime later = kNow.addSecs(kModelOpener::kStaleLockSeconds + 80);
+  ASSERT_TRUE(kModelOpener::ClaimModelLock(otherQuery, modelId, QStringLiteral("bruno"), QStringLiteral("pc-bruno"),
+                                           later));
+  ASSERT_EQ(OtherExec(QStringLiteral("UPDATE dbObjectOcc SET PositionX = 777 WHERE ObjectOccID = ?"), {occ}), 1);
+  SetClockSource([later] { return later.addSecs(5); });
+  // The first editor wakes up: his save is refused as a whole.
+  EXPECT_FALSE(w->SaveLayout());
+  ExpectLost(w, "passou a ser editado por bruno");
+  EXPECT_EQ(PositionX(), 777);
+  // Nothing more of his is written: not by the tick, nor by the close.
+  EXPECT_TRUE(opener->AutosaveTick(false));
+  ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
+  EXPECT_EQ(PositionX(), 777);
+  EXPECT_EQ(Stamp("FlagOpen") + Stamp("LastChangeUser"), QStringLiteral("1bruno"));
+}
+
+TEST_P(TwoPrograms, AReleasedClaimIsNoticedAtTheNextTick)
+{
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  // "Desbloquear modelo" on the other program clears the flag.
+  ASSERT_EQ(OtherExec(QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {modelId}), 1);
+  SetClockSource([] { return kNow.addSecs(60); });
+  EXPECT_FALSE(opener->AutosaveTick(true));
+  ExpectLost(w, "foi desbloqueado");
+  EXPECT_EQ(PositionX(), 100);
+  EXPECT_EQ(Stamp("FlagOpen"), QStringLiteral("0"));
+  EXPECT_EQ(Stamp("LastChangeDate"), QStringLiteral("2026-05-04 10:00:00"));
+  // The other user can now claim it, and the first window never takes it back.
+  ASSERT_TRUE(kModelOpener::ClaimModelLock(otherQuery, modelId, QStringLiteral("bruno"), QStringLiteral("pc-bruno"),
+                                           kNow.addSecs(61)));
+  EXPECT_TRUE(w->SaveLayout());
+  ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
+  EXPECT_EQ(Stamp("FlagOpen") + Stamp("LastChangeUser"), QStringLiteral("1bruno"));
+  EXPECT_EQ(PositionX(), 100);
+}
+
+TEST_P(TwoPrograms, AModelDeletedWhileOpenTurnsTheWindowReadOnly)
+{
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  ASSERT_GE(OtherExec(QStringLiteral("DELETE FROM dbObjectOcc WHERE ModelID = ?"), {modelId}), 1);
+  ASSERT_EQ(OtherExec(QStringLiteral("DELETE FROM dbModel WHERE ModelID = ?"), {modelId}), 1);
+  EXPECT_FALSE(w->SaveLayout());
+  ExpectLost(w, "foi apagado por outro");
+  ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
+  EXPECT_EQ(opener->CurrentModelWindow(), nullptr);
+}
+
+TEST_P(TwoPrograms, ALostConnectionFailsTheSaveAndKeepsTheMarks)
+{
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  // No transaction can begin: nothing is run outside one.
+  QSqlDatabase db = repo->connection.Database();
+  db.close();
+  EXPECT_FALSE(w->SaveLayout());
+  EXPECT_TRUE(w->Modified);
+  EXPECT_TRUE(w->FindObjectByOccId(occ)->cPositionChanged);
+  EXPECT_TRUE(host.Said(QStringLiteral("Falha ao salvar o modelo")));
+  ASSERT_TRUE(db.open());
+  for (const QString &statement : repo->connection.Database().driverName() == QLatin1String("QMYSQL")
+                                      ? MariaDbSessionStatements()
+                                      : QStringList())
+    QSqlQuery(db).exec(statement);
+  EXPECT_EQ(PositionX(), 100);
+  EXPECT_TRUE(w->SaveLayout());
+  EXPECT_EQ(PositionX(), 140);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repos, TwoPrograms,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
 INSTANTIATE_TEST_SUITE_P(Repos, ModelLock,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);

@@ -62,8 +62,28 @@ TEST(IniFile, WritingChangesOnlyTheLineItMustAndKeepsTheRest)
   ASSERT_TRUE(ini.Save());
   EXPECT_EQ(ReadAll(path), QByteArray("; comment\n[A]\nX=10\ny=2\nnew=n\n\n[B]\nz=3\n"
                                       "\xC3(bad utf-8 line\n\n[C]\nw=4\n"));
-  // An existing file keeps its permissions.
-  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOther);
+  // The file holds secrets: an existing file with wider rights ends owner only.
+  EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(IniFile, AFileOpenToOthersIsNarrowedWhenReadAndWhenWritten)
+{
+  const QString path = zorvtest::MakeTempDir(QStringLiteral("ini")) + "/wide.ini";
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  for (const bool save : {false, true}) {
+    WriteRaw(path, "[Repository]\nTypeCode=11\n");
+    ASSERT_TRUE(QFile::setPermissions(path, owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.Load());
+    if (save) {
+      ASSERT_TRUE(ini.Write("Repository", "TypeCode", "51"));
+      ASSERT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), owner) << save;
+    EXPECT_EQ(Read(ini, "Repository", "TypeCode"), QLatin1String(save ? "51" : "11"));
+  }
 }
 
 TEST(IniFile, NewFileIsForItsOwnerOnly)

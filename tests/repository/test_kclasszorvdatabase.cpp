@@ -3,6 +3,10 @@
 #include "repositorysettings.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QStandardPaths>
 
@@ -243,6 +247,78 @@ TEST_F(ZorvDatabaseConnect, UsableStoredSettingsConnectWithoutTheDialog)
   EXPECT_EQ(db.DetectedVersion, QStringLiteral("D:ND"));
   EXPECT_FALSE(db.SchemaRecognised);
   EXPECT_EQ(db.UpgradeLevel, 255);
+}
+
+// A stored local file that is no usable repository is named, with why, in
+// Portuguese before the dialog comes up; the file stays as it was.
+TEST_F(ZorvDatabaseConnect, AnUnusableStoredFileIsNamedBeforeTheDialog)
+{
+  const QString folder = RepositoryDataFolder();
+  const auto write = [](const QString &path, const QByteArray &bytes) {
+    QFile::remove(path);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+      f.write(bytes);
+  };
+  const QByteArray repository = repotest::ReadFileBytes(repotest::MakeLocalRepositoryFile(QStringLiteral("modelo.sqlite")));
+  ASSERT_GE(repository.size(), 8192);
+  QByteArray badPageSize = repository;
+  badPageSize[16] = char(0x7F);
+  struct Case {
+    const char *file;
+    QByteArray bytes;
+    const char *reason;
+  };
+  QList<Case> cases = {
+      {"aleatorio.sqlite", QByteArray(5000, char(0x5A)), "não é um banco de dados"},
+      {"vazio.sqlite", QByteArray(), "está vazio"},
+      {"cortado.sqlite", repository.left(5000), "danificado"},
+      {"cortado-pagina.sqlite", repository.left(4096), "danificado"},
+      {"cabecalho.sqlite", badPageSize, "danificado"},
+  };
+  {
+    const QString path = folder + QStringLiteral("/receitas.sqlite");
+    QFile::remove(path);
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+      other.setDatabaseName(path);
+      ASSERT_TRUE(other.open());
+      QSqlQuery(other).exec(QStringLiteral("CREATE TABLE recipes (name TEXT)"));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    cases.append({"receitas.sqlite", repotest::ReadFileBytes(path), "outro programa"});
+  }
+  if (geteuid() != 0)  // root writes any file
+    cases.append({"somente-leitura.sqlite", repository, "somente leitura"});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+    write(path, c.bytes);
+    if (QLatin1String(c.file).startsWith(QLatin1String("somente")))
+      QFile::setPermissions(path, QFileDevice::ReadOwner);
+    repotest::WriteSettingsText(LocalSection(QLatin1String(c.file)));
+    zorvtest::MessageLog().clear();
+    DialogProbe dialog;
+    int toldBeforeDialog = -1;
+    dialog.answer = [&](TfrmAdoNative_Login &) {
+      toldBeforeDialog = int(zorvtest::MessageLog().size());
+      return int(QDialog::Rejected);
+    };
+    QString status;
+    EXPECT_FALSE(db.Connect(11, status));
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(toldBeforeDialog, 1);
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const QString told = zorvtest::MessageLog().first().text;
+    EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Error);
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8(c.reason))) << told.toStdString();
+    for (const char *never : {"rede", "servidor", "network", "file is not a database", "malformed"})
+      EXPECT_FALSE(told.contains(QLatin1String(never), Qt::CaseInsensitive)) << told.toStdString();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(repotest::ReadFileBytes(path), c.bytes);
+  }
 }
 
 TEST_F(ZorvDatabaseConnect, InvalidCodeIsRefusedWithoutDialog)

@@ -7,7 +7,9 @@
 #include "zodov_functions_settings.h"
 #include "dialectwords.h"
 #include "kclasszorvdatabase.h"
+#include "kdbmidas_functions.h"
 #include "repositoryschema.h"
+#include "schematextrules.h"
 #include "repotestutil.h"
 #include "upgradefixture.h"
 
@@ -128,6 +130,64 @@ class SchemaUpgrade : public testing::TestWithParam<Backend> {
   unsigned char dialect = DialectSqlite;
   QString where;
 };
+
+// An upgraded repository keeps texts as a new one does: keys compare
+// exactly and sizes hold, on both databases.
+TEST_P(SchemaUpgrade, AnUpgradedRepositoryFollowsTheTextRulesOfANewOne)
+{
+  Make47x();
+  EXPECT_FALSE(TablesOffTextRules(db).isEmpty());
+  ASSERT_TRUE(db.UpgradeSchema()) << db.UpgradeError.toStdString();
+  EXPECT_EQ(TablesOffTextRules(db), QStringList());
+  EXPECT_EQ(db.UpgradeLevel, 10);
+  // The rows came through the rebuild.
+  EXPECT_EQ(Value(QStringLiteral("SELECT FullName FROM dbUser WHERE UserID = 'ana'")).toString(), QStringLiteral("Ana"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc")).toInt(), 3);
+
+  const QStringList ids{QStringLiteral("José"), QStringLiteral("Jose"), QStringLiteral("JOSÉ")};
+  for (const QString &id : ids)
+    EXPECT_EQ(SqlInsertRow(query, QStringLiteral("dbUser"),
+                           {{QStringLiteral("UserID"), id}, {QStringLiteral("UserPassword"), QStringLiteral("x")},
+                            {QStringLiteral("FullName"), id}}),
+              1)
+        << id.toStdString() << query.LastError().toStdString();
+  for (const QString &id : ids)
+    EXPECT_EQ(SqlCountRows(query, QStringLiteral("dbUser"), {QStringLiteral("UserID = ?"), {id}}), 1)
+        << id.toStdString();
+  const QString smile = QString::fromUtf8("🙂");
+  struct Case {
+    QString text;
+    bool fits;
+  };
+  int code = 300;
+  for (const Case &c : {Case{smile.repeated(60), true}, Case{smile.repeated(61), false},
+                        Case{QString(3000, QLatin1Char('n')), false}}) {
+    ++code;
+    EXPECT_EQ(SqlInsertRow(query, QStringLiteral("dbDimensionType"),
+                           {{QStringLiteral("DimensionType"), code}, {QStringLiteral("Description"), c.text}}),
+              c.fits ? 1 : -1)
+        << c.text.size();
+  }
+  // A second start finds nothing to do.
+  ASSERT_TRUE(db.UpgradeSchema());
+  EXPECT_EQ(db.UpgradeLevel, 10);
+}
+
+// A long text an old repository holds beyond its size stops the upgrade as
+// a whole (on SQLite, one transaction): nothing is cut, nothing half done.
+TEST_P(SchemaUpgrade, ATextBeyondItsSizeStopsTheUpgradeAndKeepsTheRepository)
+{
+  if (GetParam() != Backend::Sqlite)
+    GTEST_SKIP() << "a server refuses the long text when it is written";
+  Make47x();
+  Exec(QStringLiteral("UPDATE dbUser SET FullName = '") + QString(300, QLatin1Char('n')) +
+       QStringLiteral("' WHERE UserID = 'ana'"));
+  const QStringList before = Snapshot();
+  EXPECT_FALSE(db.UpgradeSchema());
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(db.UpgradeError.contains(QStringLiteral("FullName: at most 80 characters")))
+      << db.UpgradeError.toStdString();
+}
 
 TEST_P(SchemaUpgrade, FourSevenRepositoryReachesTheCurrentSchema)
 {

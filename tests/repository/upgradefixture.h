@@ -70,8 +70,11 @@ inline QStringList Statements47x(unsigned char dialect)
       key << OldName(table, k);
     if (!key.isEmpty())
       texts << QStringLiteral("PRIMARY KEY (") + key.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Servers of that time made their tables with a folding collation.
     out << QStringLiteral("CREATE TABLE ") + table + QStringLiteral("( ") + texts.join(QLatin1Char(',')) +
-               QLatin1Char(')');
+               QLatin1Char(')') +
+               (dialect == DialectMySql ? QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")
+                                        : QString());
   }
   return out;
 }

@@ -262,6 +262,43 @@ TEST_P(ProjectDialogsTest, RenamesKeepTheOldNameWhenEmptiedAndFailuresAreNotSave
   EXPECT_FALSE(pdlg.Saved());
 }
 
+// A model held by an editor keeps its claim when another user renames it
+// or changes its description; a free model takes the stamps of the change.
+TEST_P(ProjectDialogsTest, ARenameByAnotherUserNeverTakesTheModelsClaim)
+{
+  const QString project = Project("P " + tag);
+  QString gname = "Vendas", mname = "Processo";
+  const QString group = CreateGroupRow(repo.query, project, gname, QString(), {"u", "m"});
+  const QString model = CreateModelRow(repo.query, project, group, mname, QString(), 233, {"u", "m"});
+  ASSERT_NE(model, "0");
+  const auto claim = [&]() -> QString {
+    return Value("SELECT FlagOpen FROM dbModel WHERE ModelID = ?", {model}) + " " +
+           Value("SELECT LastChangeUser FROM dbModel WHERE ModelID = ?", {model}) + " " +
+           Value("SELECT LastChangeDate FROM dbModel WHERE ModelID = ?", {model}).left(10);
+  };
+  ASSERT_GE(SqlExecute(repo.query,
+                       QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = 'bruno', "
+                                      "LastChangeDate = '2020-01-01 10:00:00' WHERE ModelID = ?"),
+                       {model}),
+            1);
+  const QString held = claim();
+  TfrmEditModel dialog(host.get());
+  ASSERT_TRUE(dialog.PrepareForNode({model, mname, group, gname, project}, true, false));
+  dialog.NameEdit()->setText("Processo renomeado");
+  dialog.DescriptionEdit()->setPlainText("Outra descrição");
+  dialog.actSaveExecute();
+  EXPECT_TRUE(dialog.Saved());
+  EXPECT_EQ(Value("SELECT Name FROM dbModel WHERE ModelID = ?", {model}), "Processo renomeado");
+  EXPECT_EQ(claim(), held);
+  // Released, the model takes the renaming user's stamp (the flag stays clear).
+  ASSERT_GE(SqlExecute(repo.query, QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {model}), 1);
+  ASSERT_TRUE(dialog.PrepareForNode({model, "Processo renomeado", group, gname, project}, true, false));
+  dialog.NameEdit()->setText("Processo final");
+  dialog.actSaveExecute();
+  EXPECT_EQ(Value("SELECT Name FROM dbModel WHERE ModelID = ?", {model}), "Processo final");
+  EXPECT_TRUE(claim().startsWith("0 ana ")) << claim().toStdString();
+}
+
 TEST_P(ProjectDialogsTest, TheModelDialogOffersTypesByGroupAndOpensTheNewModel)
 {
   const QString project = Project("P " + tag);
