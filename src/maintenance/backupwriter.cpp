@@ -28,6 +28,7 @@ namespace {
 
 int g_failAfterRows = -1;
 bool g_failReplace = false;
+QString g_failTarget;
 
 // One section: its marker and the parts of its SELECT.
 struct Section {
@@ -87,7 +88,7 @@ class TemporaryTarget {
   // an existing target.
   bool ReplaceTarget()
   {
-    if (path_.isEmpty() || g_failReplace)
+    if (path_.isEmpty() || g_failReplace || (!g_failTarget.isEmpty() && target_.contains(g_failTarget)))
       return false;
     if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
       return false;
@@ -277,10 +278,11 @@ Section ListSection(const char *marker, const char *table, const char *key, cons
 
 }  // namespace
 
-void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace)
+void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace, const QString &failTarget)
 {
   g_failAfterRows = failAfterRows;
   g_failReplace = failReplace;
+  g_failTarget = failTarget;
 }
 
 bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,

@@ -77,5 +77,6 @@ inline constexpr std::array<const char *, 8> kSectionTables{
 
 // For tests: make the next writer runs fail as a full disk or a failing
 // rename would. failAfterRows >= 0: writing the row after that many rows of
-// the run fails; failReplace: the final replace of the target fails.
-void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace);
+// the run fails; failReplace: the final replace of the target fails; a
+// target whose path contains failTarget fails its replace.
+void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace, const QString &failTarget = QString());

@@ -57,6 +57,9 @@ class TfrmEditDatabase;
 class TfrmEditGroup;
 class TfrmEditModel;
 class TfrmDelete;
+class TfrmExportBackup;
+class TfrmImportBackup;
+class kMaintenanceHost;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -227,6 +230,11 @@ class TfrmMDI : public QMainWindow {
   TfrmEditGroup &EditGroupForm();
   TfrmEditModel &EditModelForm();
   TfrmDelete &DeleteForm();
+  // The backup and restore dialogs and the maintenance forms' view of the
+  // window (formmdi_backup.cpp).
+  kMaintenanceHost &MaintenanceHost();
+  TfrmExportBackup *frmExportBackup = nullptr;
+  TfrmImportBackup *frmImportBackup = nullptr;
   bool CreateEmptyProject(const QString &name, const QString &groupName);
   // Deletes the current first-level (or sub-level) model after the
   // confirmations; false when the node does not qualify or the user said No.
@@ -501,6 +509,8 @@ class TfrmMDI : public QMainWindow {
   void actProjectCreate_EmptyExecute();
   void actProjectRenameExecute();
   void actProjectDeleteExecute();
+  void actBackupCreateExecute();
+  void actBackupRestoreExecute();
   void actGroupCreateExecute();
   void actGroupRenameExecute();
   void actGroupDeleteExecute();
@@ -678,6 +688,7 @@ class TfrmMDI : public QMainWindow {
   void FinishExplorerCommand(QTreeWidgetItem *node);
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
+  std::shared_ptr<kMaintenanceHost> MaintenanceHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 

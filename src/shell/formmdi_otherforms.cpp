@@ -19,8 +19,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
       QStringLiteral("actProjectReorganize"),        QStringLiteral("actProjectDefrag"),
-      QStringLiteral("actProjectStatistics"),        QStringLiteral("actBackupCreate"),
-      QStringLiteral("actBackupRestore"),            QStringLiteral("actReportProcess"),
+      QStringLiteral("actProjectStatistics"),        QStringLiteral("actReportProcess"),
       QStringLiteral("actReportFad"),                QStringLiteral("actReportRaci"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
