@@ -108,8 +108,7 @@ TfrmExportBackup::TfrmExportBackup(kMaintenanceHost &host, QWidget *parent) : QD
   layout->addWidget(staMessage);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  folder_ = IniReadLastPath(kSection, QStringLiteral("Backup/"));
-  fileName_ = QStringLiteral("Backup.zrv");
+  SetTargetPath(QDir(IniReadLastPath(kSection, QStringLiteral("Backup/"))).filePath(QStringLiteral("Backup.zrv")));
 }
 
 QString TfrmExportBackup::TargetPath() const { return QDir(folder_).filePath(fileName_); }
