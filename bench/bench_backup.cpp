@@ -7,7 +7,9 @@
 // is reset before each run and reported beside the file size.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -59,14 +61,29 @@ bool Insert(QSqlQuery &q, const QVariantList &values)
 {
   for (const QVariant &v : values)
     q.addBindValue(v);
-  return q.exec();
+  if (q.exec())
+    return true;
+  static int told = 0;
+  if (told++ < 3)
+    qWarning("bench insert failed: %s", qPrintable(q.lastError().text()));
+  return false;
 }
 
 // One repository per target, filled once.
 Bench &Get(Target target)
 {
-  static Bench sqlite, mariadb;
-  Bench &b = target == Target::Sqlite ? sqlite : mariadb;
+  // The writers show the hourglass: a GUI application must exist.
+  if (!QCoreApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zorv_bench";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  // Never destroyed: the connections must outlive nothing at exit.
+  static Bench *sqlite = new Bench, *mariadb = new Bench;
+  Bench &b = target == Target::Sqlite ? *sqlite : *mariadb;
   if (!b.file.isEmpty() || !b.error.isEmpty())
     return b;
   b.error = benchrepo::OpenRepo(b.repo, target, Folder().filePath(QStringLiteral("backup.sqlite")),
@@ -84,29 +101,30 @@ Bench &Get(Target target)
   Insert(q, {QStringLiteral("G{R}"), kProject, QStringLiteral("ZORV_Objects_Repository")});
   Insert(q, {QStringLiteral("G{1}"), kProject, QStringLiteral("Processos")});
   q.prepare(QStringLiteral("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel, Width, Height, "
-                           "CreationDate) VALUES (?, 'G{1}', ?, 20, 1, 2000, 1500, ?)"));
+                           "FlagOpen, CreationDate) VALUES (?, 'G{1}', ?, 20, 1, 2000, 1500, 0, ?)"));
   for (int i = 0; i < kModels; ++i)
     Insert(q, {QStringLiteral("M{%1}").arg(i), QStringLiteral("Modelo %1").arg(i), stamp});
   const QByteArray image(200 * 1024, '\x5A');
   q.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Description, BlobImage, "
-                           "CreationDate) VALUES (?, 'G{R}', ?, 10, ?, ?, ?)"));
+                           "FlagOpen, CreationDate) VALUES (?, 'G{R}', ?, 10, ?, ?, 0, ?)"));
   for (int i = 0; i < kObjects; ++i)
     Insert(q, {QStringLiteral("O{%1}").arg(i), QStringLiteral("Atividade %1").arg(i),
                QStringLiteral("Descrição da atividade %1, com texto").arg(i),
                i < kImages ? QVariant(image) : QVariant(QMetaType::fromType<QByteArray>()), stamp});
   q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, PositionX, "
-                           "PositionY, SizeX, SizeY, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, 60, "
-                           "'Tahoma', ?)"));
+                           "PositionY, SizeX, SizeY, Color, FlagOpen, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, "
+                           "60, 0, 0, 'Tahoma', ?)"));
   for (int i = 0; i < kOccurrences; ++i)
     Insert(q, {QStringLiteral("S{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
                QStringLiteral("M{%1}").arg(i % kModels), (i * 7) % 3000, (i * 13) % 2000, stamp});
   q.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
-                           "ObjectIDDestiny) VALUES (?, 'G{R}', 1, ?, ?)"));
+                           "ObjectIDDestiny, FlagOpen) VALUES (?, 'G{R}', 1, ?, ?, 0)"));
   for (int i = 0; i < kConnectors; ++i)
     Insert(q, {QStringLiteral("C{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
                QStringLiteral("O{%1}").arg((i + 1) % kObjects)});
   q.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
-                           "ObjectOccIDDestiny, QuantPoints) VALUES (?, ?, ?, ?, ?, 2)"));
+                           "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
+                           "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
   for (int i = 0; i < kConnectors; ++i)
     Insert(q, {QStringLiteral("X{%1}").arg(i), QStringLiteral("C{%1}").arg(i), QStringLiteral("M{%1}").arg(i % kModels),
                QStringLiteral("S{%1}").arg(i), QStringLiteral("S{%1}").arg((i + 1) % kOccurrences)});
