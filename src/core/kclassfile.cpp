@@ -221,6 +221,7 @@ bool kClassFile::RewindForReading()
   }
   Writing = false;
   Reading = true;
+  LineTooLong = false;
   return true;
 }
 
@@ -252,6 +253,11 @@ bool kClassFile::ReadLineNarrow(QByteArrayView &raw)
     if (lf) {
       const qsizetype len = static_cast<const char *>(lf) - begin + 1;
       readPos_ += len;
+      if (MaxLineBytes > 0 && spill_.size() + len > MaxLineBytes) {
+        LineTooLong = true;
+        DropReadAhead();
+        return false;
+      }
       if (spill_.isEmpty()) {
         raw = QByteArrayView(begin, len);
       } else {
@@ -262,6 +268,11 @@ bool kClassFile::ReadLineNarrow(QByteArrayView &raw)
     }
     spill_.append(begin, avail);
     readPos_ += avail;
+    if (MaxLineBytes > 0 && spill_.size() > MaxLineBytes) {
+      LineTooLong = true;
+      DropReadAhead();
+      return false;
+    }
   }
   raw = spill_;
   return !spill_.isEmpty();
@@ -282,6 +293,11 @@ bool kClassFile::ReadLineWide(QByteArrayView &raw)
     if (i < units) {
       const qsizetype len = 2 * (i + 1);
       readPos_ += len;
+      if (MaxLineBytes > 0 && spill_.size() + len > MaxLineBytes) {
+        LineTooLong = true;
+        DropReadAhead();
+        return false;
+      }
       if (spill_.isEmpty()) {
         raw = QByteArrayView(begin, len);
       } else {
@@ -292,6 +308,11 @@ bool kClassFile::ReadLineWide(QByteArrayView &raw)
     }
     spill_.append(begin, 2 * units);
     readPos_ += 2 * units;
+    if (MaxLineBytes > 0 && spill_.size() > MaxLineBytes) {
+      LineTooLong = true;
+      DropReadAhead();
+      return false;
+    }
   }
   // A lone last byte cannot be a unit: a truncated file loses it.
   readPos_ = readBuf_.size();
@@ -514,7 +535,11 @@ bool kClassFile::FieldToDumpText(const kAdoQuery &query, int field, kDumpRole ro
     out += DumpSeparator;
     return true;
   }
-  const QVariant value = query.Field(field);
+  return ValueToDumpText(query.Field(field), role, out);
+}
+
+bool kClassFile::ValueToDumpText(const QVariant &value, kDumpRole role, QString &out)
+{
   if (role == kDumpRole::Auto)
     role = RoleOfValue(value);
   const bool isNull = !value.isValid() || value.isNull();

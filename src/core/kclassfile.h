@@ -62,9 +62,16 @@ class kClassFile {
   // The value text of the current row's field followed by the separator;
   // false when the value cannot be written in its role.
   static bool FieldToDumpText(const kAdoQuery &query, int field, kDumpRole role, QString &out);
+  // The same for a value read by any other means (a forward-only read).
+  static bool ValueToDumpText(const QVariant &value, kDumpRole role, QString &out);
   // Upper-case hexadecimal of a blob value; "0" for NULL; "" for an empty blob.
   static QString BlobFieldToHex(const QVariant &value);
   static const QChar DumpSeparator;
+
+  // Readers of outside files bound a line: 0 reads lines of any length;
+  // otherwise a longer line makes ReadLine answer false with LineTooLong set.
+  qsizetype MaxLineBytes = 0;
+  bool LineTooLong = false;
 
   // State, for reading by callers.
   std::unique_ptr<QFile> Stream;

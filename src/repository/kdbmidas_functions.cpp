@@ -527,12 +527,19 @@ QString StrNormalizeWholeNumberText(const QString &text) { return NormalizeNumbe
 
 kDumpRoles SqlDumpRolesOf(const kAdoQuery &query, const QString &table)
 {
+  QStringList names;
+  for (int i = 0; i < query.FieldCount(); ++i)
+    names << query.FieldName(i);
+  return SqlDumpRolesOf(names, table, SqlDialectOf(query));
+}
+
+kDumpRoles SqlDumpRolesOf(const QStringList &columns, const QString &table, unsigned char dialect)
+{
   kDumpRoles roles;
-  unsigned char dialect = SqlDialectOf(query);
   if (dialect == DialectNone)
     dialect = DialectAccess;
-  for (int i = 0; i < query.FieldCount(); ++i) {
-    const auto column = SchemaFindColumn(table, query.FieldName(i), dialect, Qt::CaseInsensitive);
+  for (const QString &name : columns) {
+    const auto column = SchemaFindColumn(table, name, dialect, Qt::CaseInsensitive);
     kDumpRole role = kDumpRole::Auto;
     if (column) {
       switch (column->role) {

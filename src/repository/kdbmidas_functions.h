@@ -198,6 +198,8 @@ QString StrNormalizeWholeNumberText(const QString &text);
 // table the rows come from (columns the table lacks: kDumpRole::Auto), for
 // kClassFile::WriteDataSet.
 kDumpRoles SqlDumpRolesOf(const kAdoQuery &query, const QString &table);
+// The same for column names read by other means, in the given dialect.
+kDumpRoles SqlDumpRolesOf(const QStringList &columns, const QString &table, unsigned char dialect);
 
 #include "kdbmidas_functions_projects.h"
 #include "kdbmidas_functions_lookups.h"

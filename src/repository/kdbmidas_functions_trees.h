@@ -26,3 +26,11 @@ void SqlCollectSubModels(kAdoQuery &query, const QString &modelId, QStringList &
 // transaction; definitions and sub-level models stay. True when done (an
 // empty list does nothing and is true).
 bool SqlDeleteModels(kAdoQuery &query, const QStringList &modelIds);
+// The merge repair's name for the same deletion (the project and group it
+// is given are not needed: the ids say it all). Failures are answered, not
+// swallowed, so that the caller's transaction can roll back.
+inline bool SqlClearModelsContents(kAdoQuery &query, const QString & /*databaseId*/,
+                                   const QString & /*groupId*/, const QStringList &modelIds)
+{
+  return SqlDeleteModels(query, modelIds);
+}

@@ -71,6 +71,9 @@ class kAdminToolsHost;
 class TfrmViewManager;
 class TfrmPrintPreview;
 class kPrintPreviewHost;
+class TfrmExportBackup;
+class TfrmImportBackup;
+class kMaintenanceHost;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -252,6 +255,11 @@ class TfrmMDI : public QMainWindow {
   TfrmEditGroup &EditGroupForm();
   TfrmEditModel &EditModelForm();
   TfrmDelete &DeleteForm();
+  // The backup and restore dialogs and the maintenance forms' view of the
+  // window (formmdi_backup.cpp).
+  kMaintenanceHost &MaintenanceHost();
+  TfrmExportBackup *frmExportBackup = nullptr;
+  TfrmImportBackup *frmImportBackup = nullptr;
   bool CreateEmptyProject(const QString &name, const QString &groupName);
   // Deletes the current first-level (or sub-level) model after the
   // confirmations; false when the node does not qualify or the user said No.
@@ -549,6 +557,8 @@ class TfrmMDI : public QMainWindow {
   void actProjectCreate_EmptyExecute();
   void actProjectRenameExecute();
   void actProjectDeleteExecute();
+  void actBackupCreateExecute();
+  void actBackupRestoreExecute();
   void actGroupCreateExecute();
   void actGroupRenameExecute();
   void actGroupDeleteExecute();
@@ -763,6 +773,7 @@ class TfrmMDI : public QMainWindow {
   // The project node of a project command, its rights checked again; null
   // (and the status cleared) when the command may not run.
   QTreeWidgetItem *ProjectToolNode(int right);
+  std::shared_ptr<kMaintenanceHost> MaintenanceHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 

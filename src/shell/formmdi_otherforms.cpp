@@ -18,8 +18,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // Commands whose forms belong to parts of the program still to come:
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
-      QStringLiteral("actBackupCreate"),
-      QStringLiteral("actBackupRestore"),            QStringLiteral("actReportProcess"),
+      QStringLiteral("actReportProcess"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),

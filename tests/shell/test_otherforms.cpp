@@ -124,13 +124,17 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
   for (QAction *a : {M().actReportProcess, M().actExportWebsite, M().actExportWord, M().actExportPowerpoint,
-                     M().actExportVisio, M().actBackupCreate, M().actBackupRestore,
-                     M().actImportProjExcel, M().actMzorvMethodology})
+                     M().actExportVisio, M().actImportProjExcel, M().actMzorvMethodology})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
-                     M().actReportRaci})
+                     M().actReportRaci, M().actBackupCreate, M().actBackupRestore})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  // The backup commands open their dialogs.
+  script.others.clear();
+  M().actBackupCreate->trigger();
+  M().actBackupRestore->trigger();
+  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup"}));
   // The picture command follows its writer, which the main window sets to
   // its own picture service; print and clipboard have their form.
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));

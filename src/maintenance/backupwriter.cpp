@@ -1,0 +1,386 @@
+#include "backupwriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include "adoquery.h"
+#include "hourglassguard.h"
+#include "adotransaction.h"
+#include "kclassfile.h"
+#include "kdbmidas_functions.h"
+#include "repaintpump.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
+
+namespace {
+
+int g_failAfterRows = -1;
+bool g_failReplace = false;
+QString g_failTarget;
+
+// One section: its marker and the parts of its SELECT.
+struct Section {
+  const char *marker = nullptr;
+  QString columns;  // what SELECT takes: "*" or "table.*"
+  QString from;
+  QString where;
+  QString orderBy;
+  QVariantList values;
+  QString table;    // where the column roles come from
+  bool bare = false;  // the marker alone (an empty id list)
+};
+
+// The bar ends at its maximum on every path.
+class BarEndGuard {
+ public:
+  explicit BarEndGuard(QProgressBar *bar) : bar_(bar) {}
+  ~BarEndGuard()
+  {
+    if (bar_)
+      bar_->setValue(bar_->maximum());
+  }
+  BarEndGuard(const BarEndGuard &) = delete;
+  BarEndGuard &operator=(const BarEndGuard &) = delete;
+
+ private:
+  QProgressBar *bar_;
+};
+
+// A private file beside the target, removed unless it became the target.
+class TemporaryTarget {
+ public:
+  explicit TemporaryTarget(const QString &target) : target_(target)
+  {
+    const QFileInfo info(target);
+    if (info.fileName().isEmpty() || !info.absoluteDir().exists())
+      return;
+    QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
+                                                       QStringLiteral(".XXXXXX")));
+    reserve.setAutoRemove(false);
+    if (reserve.open()) {
+      path_ = reserve.fileName();
+      reserve.close();
+    }
+  }
+  ~TemporaryTarget()
+  {
+    if (!path_.isEmpty())
+      QFile::remove(path_);
+  }
+  TemporaryTarget(const TemporaryTarget &) = delete;
+  TemporaryTarget &operator=(const TemporaryTarget &) = delete;
+
+  const QString &Path() const { return path_; }
+
+  // rename() replaces the target in one step; QFile::rename would refuse
+  // an existing target.
+  bool ReplaceTarget()
+  {
+    if (path_.isEmpty() || g_failReplace || (!g_failTarget.isEmpty() && target_.contains(g_failTarget)))
+      return false;
+    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
+      return false;
+    path_.clear();
+    return true;
+  }
+
+ private:
+  QString target_;
+  QString path_;
+};
+
+void Step(QProgressBar *bar, double fraction)
+{
+  if (!bar)
+    return;
+  const double span = double(bar->maximum()) - double(bar->minimum());
+  bar->setValue(bar->minimum() + int(span * fraction));
+}
+
+// Numbers go out with "." whatever the locale, so that a file reads back
+// the same anywhere; everything else as the table dump writes it.
+bool AppendValue(const QVariant &value, kDumpRole role, QString &out)
+{
+  const int type = value.metaType().id();
+  if ((role == kDumpRole::Number || role == kDumpRole::Auto) && !value.isNull() &&
+      (type == QMetaType::Double || type == QMetaType::Float)) {
+    out += QLocale::c().toString(value.toDouble(), 'g', 15);
+    out += kClassFile::DumpSeparator;
+    return true;
+  }
+  // MariaDB hands texts of a binary collation over as bytes.
+  if (role == kDumpRole::Text && type == QMetaType::QByteArray)
+    return kClassFile::ValueToDumpText(QString::fromUtf8(value.toByteArray()), role, out);
+  return kClassFile::ValueToDumpText(value, role, out);
+}
+
+class SectionWriter {
+ public:
+  SectionWriter(kClassFile &file, const QSqlDatabase &db, unsigned char dialect)
+      : file_(file), db_(db), dialect_(dialect)
+  {
+  }
+
+  bool Line(const QString &text) { return file_.Write(text); }
+
+  // The marker line and, unless bare, the table block. Rows written, or -1.
+  int Write(const Section &s, QLabel *label, int labelOffset)
+  {
+    if (!file_.WriteLine(QLatin1String(s.marker)))
+      return -1;
+    if (s.bare)
+      return 0;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(SelectText(s)))
+      return -1;
+    for (const QVariant &v : s.values)
+      q.addBindValue(v);
+    if (!q.exec())
+      return -1;
+    const QSqlRecord record = q.record();
+    QStringList names;
+    QString header;
+    for (int i = 0; i < record.count(); ++i) {
+      names << record.fieldName(i);
+      header += record.fieldName(i) + kClassFile::DumpSeparator;
+    }
+    if (!file_.WriteLine(header))
+      return -1;
+    const kDumpRoles roles = SqlDumpRolesOf(names, s.table, dialect_);
+    int written = 0;
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    QString line;
+    while (q.next()) {
+      line.clear();
+      for (int i = 0; i < record.count(); ++i)
+        if (!AppendValue(q.value(i), i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto, line))
+          return -1;
+      if (g_failAfterRows >= 0 && rowsInRun_ >= g_failAfterRows)
+        return -1;
+      if (!file_.WriteLine(line))
+        return -1;
+      ++written;
+      ++rowsInRun_;
+      if (label) {
+        label->setText(StrFormatThousands(qint64(labelOffset) + written));
+        if (sincePaint.elapsed() >= 40) {
+          label->repaint();
+          sincePaint.restart();
+        }
+      }
+      if (written % 52 == 0)
+        PumpRepaints();
+    }
+    if (q.lastError().type() != QSqlError::NoError)
+      return -1;
+    if (label && written > 0)
+      label->repaint();
+    if (!file_.WriteLine(QStringLiteral(" ")))
+      return -1;
+    PumpRepaints();
+    return written;
+  }
+
+  // The rows the section's SELECT finds; -1 when it cannot be read.
+  int Count(const Section &s)
+  {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + s.from + QStringLiteral(" WHERE ") + s.where))
+      return -1;
+    for (const QVariant &v : s.values)
+      q.addBindValue(v);
+    if (!q.exec() || !q.next())
+      return -1;
+    return q.value(0).toInt();
+  }
+
+ private:
+  static QString SelectText(const Section &s)
+  {
+    QString sql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + s.from +
+                  QStringLiteral(" WHERE ") + s.where;
+    if (!s.orderBy.isEmpty())
+      sql += QStringLiteral(" ORDER BY ") + s.orderBy;
+    return sql;
+  }
+
+  kClassFile &file_;
+  QSqlDatabase db_;
+  unsigned char dialect_;
+  int rowsInRun_ = 0;
+};
+
+const QString kLfLine = QStringLiteral("\n\r\n");
+QString EndLine()
+{
+  const QString m = QLatin1String(zrv::kEndOfFile);
+  return m + u'\n' + m + u'\n' + m + u'\n' + QStringLiteral("\r\n");
+}
+
+const QString kOfProject =
+    QStringLiteral(" IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+
+// The sections of a whole-project file.
+std::array<Section, 8> ProjectSections(const QString &databaseId)
+{
+  const QVariantList id{databaseId};
+  std::array<Section, 8> s;
+  s[0] = {zrv::kDatabase, "*", "dbDatabase", "DatabaseID = ?", "", id, "dbDatabase"};
+  s[1] = {zrv::kGroup, "*", "dbGroup", "DatabaseID = ?", "GroupID ASC", id, "dbGroup"};
+  s[2] = {zrv::kModel, "*", "dbModel", "GroupID" + kOfProject, "ModelLevel ASC, ModelID ASC", id,
+          "dbModel"};
+  s[3] = {zrv::kObject, "*", "dbObject", "GroupID" + kOfProject, "ObjectID ASC", id, "dbObject"};
+  s[4] = {zrv::kObjectOcc, "dbObjectOcc.*", "dbObjectOcc, dbObject",
+          "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.GroupID" + kOfProject,
+          "ObjectOccID ASC", id, "dbObjectOcc"};
+  s[5] = {zrv::kConnector, "*", "dbConnector", "GroupID" + kOfProject, "ConnectorID ASC", id,
+          "dbConnector"};
+  s[6] = {zrv::kConnectorOcc, "dbConnectorOcc.*", "dbConnectorOcc, dbConnector",
+          "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnector.GroupID" + kOfProject,
+          "ConnectorOccID ASC", id, "dbConnectorOcc"};
+  s[7] = {zrv::kProject, "*", "dbProject", "DatabaseID = ?", "ProjectID ASC", id, "dbProject"};
+  return s;
+}
+
+// Fraction of the bar before each section; section 5 has none of its own
+// (the step before the LF line stands for it).
+constexpr std::array<double, 8> kFractions{0.05, 0.10, 0.20, 0.30, -1, 0.65, 0.85, 0.95};
+
+Section ListSection(const char *marker, const char *table, const char *key, const char *order,
+                    const QStringList &ids)
+{
+  Section s{marker, "*", table, "", order, {}, table};
+  if (ids.isEmpty()) {
+    s.bare = true;
+    return s;
+  }
+  const SqlCondition in = SqlBuildInList(QLatin1String(key), ids);
+  s.where = in.Text;
+  s.values = in.Values;
+  s.bare = in.Text.isEmpty();
+  return s;
+}
+
+}  // namespace
+
+void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace, const QString &failTarget)
+{
+  g_failAfterRows = failAfterRows;
+  g_failReplace = failReplace;
+  g_failTarget = failTarget;
+}
+
+bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
+                        const QString &targetPath, const QString &databaseId,
+                        const kBackupCountLabels &labels)
+{
+  file.Close();
+  if (!query.Connection() || !query.Connection()->Connected())
+    return false;
+  BarEndGuard barEnd(progress);
+  TemporaryTarget temp(targetPath);
+  if (temp.Path().isEmpty() || !file.CreateForWriting(temp.Path(), 1))
+    return false;
+  kHourglassGuard hourglass;
+  const QSqlDatabase db = query.Connection()->Database();
+  bool ok = false;
+  {
+    // One read transaction: every section sees the same state.
+    kAdoTransaction read(db);
+    ok = read.Started();
+    SectionWriter writer(file, db, SqlDialectOf(query));
+    ok = ok && writer.Line(QLatin1String(zrv::kVersionMarker) + VersionGetText(false) +
+                           QStringLiteral(">>\r\n\r\n"));
+    const auto sections = ProjectSections(databaseId);
+    for (size_t i = 0; ok && i < sections.size(); ++i) {
+      if (i == 4) {
+        Step(progress, 0.45);
+        ok = writer.Line(kLfLine);
+      } else {
+        Step(progress, kFractions[i]);
+      }
+      QLabel *label = i >= 1 ? labels[i - 1] : nullptr;
+      const int rows = ok ? writer.Write(sections[i], label, i == 1 ? -1 : 0) : -1;
+      ok = rows >= 0;
+      // Integrity: the groups to the connector occurrences must all be there.
+      if (ok && i >= 1 && i <= 6)
+        ok = writer.Count(sections[i]) == rows;
+    }
+    ok = ok && writer.Line(kLfLine) && writer.Line(EndLine());
+    read.Rollback();
+  }
+  ok = file.Close() && ok;
+  return ok && temp.ReplaceTarget();
+}
+
+bool WriteGroupsBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
+                       const QString &targetPath, const QString &databaseId,
+                       const kBackupSelection &selection)
+{
+  file.Close();
+  if (!query.Connection() || !query.Connection()->Connected())
+    return false;
+  BarEndGuard barEnd(progress);
+  QString repositoryGroup;
+  if (!SqlGetRepositoryGroupId(query, databaseId, repositoryGroup))
+    return false;
+  TemporaryTarget temp(targetPath);
+  if (temp.Path().isEmpty() || !file.CreateForWriting(temp.Path(), 1))
+    return false;
+  kHourglassGuard hourglass;
+  const QSqlDatabase db = query.Connection()->Database();
+
+  std::array<Section, 7> s;
+  s[0] = {zrv::kDatabase, "*", "dbDatabase", "DatabaseID = ?", "", {databaseId}, "dbDatabase"};
+  s[1] = {zrv::kGroup, "*", "dbGroup", "(GroupID = ?)", "GroupID ASC", {repositoryGroup}, "dbGroup"};
+  if (!selection.GroupIds.isEmpty()) {
+    const SqlCondition in = SqlBuildInList(QStringLiteral("GroupID"), selection.GroupIds);
+    if (in.Text.isEmpty())
+      return false;
+    s[1].where += QStringLiteral(" OR (") + in.Text + QStringLiteral(")");
+    s[1].values += in.Values;
+  }
+  s[2] = ListSection(zrv::kModel, "dbModel", "ModelID", "ModelLevel ASC, ModelID ASC", selection.ModelIds);
+  s[3] = ListSection(zrv::kObject, "dbObject", "ObjectID", "ObjectID ASC", selection.ObjectIds);
+  s[4] = ListSection(zrv::kObjectOcc, "dbObjectOcc", "ObjectOccID", "ObjectOccID ASC",
+                     selection.ObjectOccIds);
+  s[5] = ListSection(zrv::kConnector, "dbConnector", "ConnectorID", "ConnectorID ASC",
+                     selection.ConnectorIds);
+  s[6] = ListSection(zrv::kConnectorOcc, "dbConnectorOcc", "ConnectorOccID", "ConnectorOccID ASC",
+                     selection.ConnectorOccIds);
+
+  bool ok;
+  {
+    kAdoTransaction read(db);
+    ok = read.Started();
+    SectionWriter writer(file, db, SqlDialectOf(query));
+    for (size_t i = 0; ok && i < s.size(); ++i) {
+      if (i == 4) {
+        Step(progress, 0.45);
+        ok = writer.Line(kLfLine);
+      } else {
+        Step(progress, kFractions[i]);
+      }
+      ok = ok && writer.Write(s[i], nullptr, 0) >= 0;
+    }
+    ok = ok && writer.Line(EndLine());
+    read.Rollback();
+  }
+  ok = file.Close() && ok;
+  return ok && temp.ReplaceTarget();
+}

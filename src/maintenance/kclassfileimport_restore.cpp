@@ -1,0 +1,702 @@
+// Restoring an open backup file: new ids for every row, references
+// translated through the id maps, values bound by their column's role, the
+// whole restore one transaction.
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+
+#include "adoquery.h"
+#include "hourglassguard.h"
+#include "adotransaction.h"
+#include "backupwriter.h"
+#include "kclassfileimport.h"
+#include "kclassmethodology.h"
+#include "kclassstream.h"
+#include "kdbmidas_functions.h"
+#include "messageseam.h"
+#include "objectimages.h"
+#include "repaintpump.h"
+#include "repositoryschema.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+const char *const kNotOpen =
+    " IMPORTAÇÃO DE PROCESSO \r\n \r\n Sistema não pôde \r\n \r\n importar por que \r\n \r\n arquivo de dados não "
+    "está aberto ";
+const char kKindLetters[] = " DGMOSCD";
+const char *const kSectionNames[] = {"projeto",       "grupos",     "modelos",
+                                     "objetos",       "ocorrências de objeto",
+                                     "conectores",    "ocorrências de conector",
+                                     "projetos de melhoria"};
+
+bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''); }
+
+QString Bare(const QString &v) { return IsQuoted(v) ? v.mid(1, v.size() - 2) : v; }
+
+// A file value in the column's role; false for a value the role cannot hold.
+bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
+{
+  if (raw.isEmpty() || raw == u"''") {
+    out = QVariant();
+    return true;
+  }
+  const QString v = Bare(raw);
+  switch (role) {
+    case kColumnRole::Varchar:
+    case kColumnRole::LongText:
+      out = StrDecodeLineMarkers(v);
+      return true;
+    case kColumnRole::Date: {
+      QDateTime when = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (!when.isValid() && !StrParseDateTimeDmy(v, when))
+        return false;
+      out = when;
+      return true;
+    }
+    case kColumnRole::SmallInt:
+    case kColumnRole::Integer:
+    case kColumnRole::Money:
+    case kColumnRole::Float: {
+      if (v.compare(u"True", Qt::CaseInsensitive) == 0 || v.compare(u"False", Qt::CaseInsensitive) == 0) {
+        out = v.compare(u"True", Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return true;
+      }
+      bool ok = false;
+      if (role == kColumnRole::Money || role == kColumnRole::Float) {
+        const double d = QLocale::c().toDouble(v, &ok);
+        out = d;
+        return ok;
+      }
+      const qlonglong n = QLocale::c().toLongLong(v, &ok);
+      if (!ok) {
+        const double d = QLocale::c().toDouble(v, &ok);
+        if (!ok || d != double(qlonglong(d)))
+          return false;
+        out = qlonglong(d);
+        return true;
+      }
+      out = n;
+      return true;
+    }
+    case kColumnRole::Blob: {
+      if (v == u"0") {
+        out = QVariant();
+        return true;
+      }
+      bool ok = false;
+      const QByteArray bytes = kClassStream::HexToBytes(v, &ok);
+      if (!ok || v.size() % 2 != 0)
+        return false;
+      out = bytes;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsTrueOption(const QString &v)
+{
+  return v == u"True" || v == u"'True'" || v == u"1" || v == u"Yes";
+}
+
+}  // namespace
+
+// --- Id maps ----------------------------------------------------------------
+
+void kClassFileImport::ClearIdMaps()
+{
+  for (auto &map : idMaps_)
+    map.clear();
+  modelParents_.clear();
+  insertedModels_.clear();
+}
+
+QString kClassFileImport::FGuidInsert(const QString &oldId, int kind, const QString &preset)
+{
+  const QString guid = GuidCreateText();
+  if (kind >= 1 && kind <= 7) {
+    const QString newId =
+        preset != QLatin1String(kNoPreset) ? preset : QLatin1Char(kKindLetters[kind]) + guid;
+    if (kind == 1) {
+      oldProjectId_ = oldId;
+      newProjectId_ = newId;
+    } else {
+      idMaps_[size_t(kind)].insert(oldId, newId);
+    }
+    return newId;
+  }
+  if (kind == 8) {
+    const QString newId = idMaps_[6].value(oldId, guid);
+    idMaps_[8].insert(oldId, newId);
+    return newId;
+  }
+  ShowPlainMessage(QStringLiteral("Invalid call for FGuidInsert"));
+  return QStringLiteral("Invalid call for FGuidInsert");
+}
+
+QString kClassFileImport::FGuidFind(const QString &oldId, int kind)
+{
+  if (oldId.isEmpty())
+    return QString();
+  if (kind == 1)
+    return newProjectId_;
+  if (kind < 2 || kind > 8)
+    return QString();
+  const auto found = idMaps_[size_t(kind)].constFind(oldId);
+  if (found != idMaps_[size_t(kind)].constEnd())
+    return *found;
+  // In a merge, what the file's groups do not hold lands in the target's
+  // repository group.
+  if (kind == 2 && RestoreMode == 2 && RepositoryGroupID.size() > 2) {
+    idMaps_[2].insert(oldId, RepositoryGroupID);
+    return RepositoryGroupID;
+  }
+  return QString();
+}
+
+bool kClassFileImport::RestoreModelParents()
+{
+  for (const auto &[modelId, oldParent] : modelParents_) {
+    const QString parent = FGuidFind(oldParent, 3);
+    const QVariant value = parent.size() < 4 ? QVariant() : QVariant(parent);
+    if (SqlUpdateRows(*mainQuery_, QStringLiteral("dbModel"), {{QStringLiteral("ModelIDParent"), value}},
+                      {QStringLiteral("ModelID = ?"), {modelId}}) < 0)
+      return false;
+  }
+  return true;
+}
+
+// --- Counts and controls ----------------------------------------------------
+
+QStringList kClassFileImport::DroppedColumns() const
+{
+  QStringList out(droppedColumns_.begin(), droppedColumns_.end());
+  out.sort();
+  return out;
+}
+
+QString kClassFileImport::CountsWarning() const
+{
+  QStringList lines;
+  for (int k = 0; k < kSections; ++k)
+    if (SkippedCounts[size_t(k)] > 0)
+      lines << QStringLiteral("%1: %2 de %3 não restaurados")
+                   .arg(QString::fromUtf8(kSectionNames[k]))
+                   .arg(SkippedCounts[size_t(k)])
+                   .arg(FileCounts[size_t(k)] + (k == 1 ? 1 : 0));
+  if (lines.isEmpty())
+    return QString();
+  return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + skipReasons_.join(QStringLiteral("\r\n"));
+}
+
+void kClassFileImport::ShowRestoredCount(int kind, bool force)
+{
+  if (!showCounts_ || kind < 2 || kind > 8)
+    return;
+  QLabel *label = restoredLabels_[size_t(kind - 2)];
+  if (!label)
+    return;
+  label->setText(StrFormatThousands(RestoredCounts[size_t(kind - 1)]));
+  if (force)
+    label->repaint();
+}
+
+void kClassFileImport::FinishRestoreControls()
+{
+  if (showProgress_ && progress_) {
+    progress_->setVisible(false);
+    progress_->setValue(0);
+  }
+}
+
+// --- Sections and rows ------------------------------------------------------
+
+QString kClassFileImport::Key(const char *column) const
+{
+  const int at = FindColumnOrNone(QLatin1String(column));
+  return at < 0 ? QString() : StrDecodeLineMarkers(Bare(Value(at)));
+}
+
+kClassFileImport::RowResult kClassFileImport::Skip(int kind, const QString &reason)
+{
+  ++SkippedCounts[size_t(kind - 1)];
+  if (!skipReasons_.contains(reason) && skipReasons_.size() < 20)
+    skipReasons_ << reason;
+  return RowResult::Skipped;
+}
+
+kClassFileImport::RowResult kClassFileImport::Fail(const QString &text)
+{
+  failure_ = text;
+  return RowResult::Failed;
+}
+
+bool kClassFileImport::MapColumns(int kind)
+{
+  targetColumns_.clear();
+  const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
+  const unsigned char dialect = SqlDialectOf(*mainQuery_);
+  QSet<QString> seen;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    QString name = ColumnNames()[i];
+    const QString upper = name.toUpper();
+    if (upper == u"RELEASE" || upper == u"RELEASEDATA")
+      name = ReleaseColumnNameFor(dialect);
+    const auto column = SchemaFindColumn(table, name, dialect, Qt::CaseInsensitive);
+    if (!column) {
+      droppedColumns_.insert(table + u'.' + ColumnNames()[i]);
+      continue;
+    }
+    const QString schemaName = QLatin1String(column->name) == u"Release" ? ReleaseColumnNameFor(dialect)
+                                                                         : QString::fromLatin1(column->name);
+    if (seen.contains(schemaName.toUpper()))
+      continue;
+    seen.insert(schemaName.toUpper());
+    targetColumns_.push_back({i, schemaName, static_cast<unsigned char>(column->role)});
+  }
+  return !targetColumns_.empty();
+}
+
+bool kClassFileImport::InsertRow(int kind, const QHash<QString, QVariant> &overrides)
+{
+  const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
+  SqlColumnValues values;
+  QSet<QString> written;
+  for (const TargetColumn &c : targetColumns_) {
+    written.insert(c.name.toUpper());
+    const auto over = overrides.constFind(c.name.toUpper());
+    if (over != overrides.constEnd()) {
+      values.append({c.name, *over});
+      continue;
+    }
+    QVariant v;
+    if (!ConvertValue(Value(c.fileIndex), static_cast<kColumnRole>(c.role), v)) {
+      failure_ = QStringLiteral("Valor inválido na coluna %1 (%2): %3")
+                     .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
+      return false;
+    }
+    values.append({c.name, v});
+  }
+  // What the rules set is written also when the file lacks the column
+  // (an older file without the options, say).
+  const unsigned char dialect = SqlDialectOf(*mainQuery_);
+  for (auto over = overrides.constBegin(); over != overrides.constEnd(); ++over) {
+    if (written.contains(over.key()))
+      continue;
+    if (const auto column = SchemaFindColumn(table, over.key(), dialect, Qt::CaseInsensitive))
+      values.append({QString::fromLatin1(column->name), over.value()});
+  }
+  if (SqlInsertRow(*mainQuery_, table, values) != 1) {
+    failure_ = QStringLiteral("Falha ao gravar %1: %2").arg(QString::fromUtf8(kSectionNames[kind - 1]),
+                                                            mainQuery_->LastError());
+    return false;
+  }
+  return true;
+}
+
+// The group of a model, object or connector: translated, or in a new
+// project its repository group.
+QString kClassFileImport::RequiredGroup(const QString &oldGroup)
+{
+  QString group = FGuidFind(oldGroup, 2);
+  if (group.isEmpty() && RestoreMode == 1) {
+    if (RepositoryGroupID.size() <= 2 && !SqlGetRepositoryGroupId(*mainQuery_, TargetDatabaseID, RepositoryGroupID))
+      return QString();
+    group = RepositoryGroupID;
+  }
+  return group;
+}
+
+kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
+{
+  QHash<QString, QVariant> over;
+  const auto id = [](const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); };
+  if (kind >= 3)
+    over.insert(QStringLiteral("FLAGOPEN"), 0);
+  switch (kind) {
+    case 1: {
+      if (projectRestored_)
+        return Skip(kind, QStringLiteral("Mais de uma linha de projeto no arquivo."));
+      projectRestored_ = true;
+      const QString oldId = Key("DatabaseID");
+      if (RestoreMode == 2) {
+        FGuidInsert(oldId, 1, TargetDatabaseID);
+        return RowResult::Joined;
+      }
+      const QString newId = FGuidInsert(oldId, 1);
+      const QString name = SqlMakeUniqueName(*mainQuery_, QStringLiteral("SELECT Name FROM dbDatabase"), Key("Name"));
+      over.insert(QStringLiteral("DATABASEID"), newId);
+      over.insert(QStringLiteral("NAME"), name);
+      for (int n = 1; n <= 5; ++n) {
+        const QString column = QStringLiteral("Option%1").arg(n, 2, 10, QLatin1Char('0'));
+        const int at = FindColumnOrNone(column);
+        over.insert(column.toUpper(), at >= 0 && IsTrueOption(Value(at)) ? 1 : 0);
+      }
+      if (!InsertRow(kind, over))
+        return RowResult::Failed;
+      TargetDatabaseID = newId;
+      TargetName = name;
+      return RowResult::Restored;
+    }
+    case 2: {
+      const QString oldId = Key("GroupID");
+      const QString name = Key("Name");
+      over.insert(QStringLiteral("DATABASEID"), TargetDatabaseID);
+      over.insert(QStringLiteral("GROUPIDPARENT"), id(FGuidFind(Key("GroupIDParent"), 2)));
+      const bool repository = name == QLatin1String(kObjectsRepositoryGroupName);
+      if (RestoreMode == 2 && repository) {
+        QString stored = name;
+        const QString found = SqlFindProjectGroupByName(*auxQuery_, TargetDatabaseID, stored);
+        if (found != QLatin1String(kNoPreset) && !found.isEmpty()) {
+          FGuidInsert(oldId, 2, found);
+          return RowResult::Joined;
+        }
+      }
+      if (RestoreMode == 2 && !repository)
+        over.insert(QStringLiteral("NAME"),
+                    SqlMakeUniqueName(*auxQuery_, QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"),
+                                      name, {TargetDatabaseID}));
+      const QString newId = FGuidInsert(oldId, 2);
+      over.insert(QStringLiteral("GROUPID"), newId);
+      if (!InsertRow(kind, over))
+        return RowResult::Failed;
+      if (repository && RepositoryGroupID.size() <= 2)
+        RepositoryGroupID = newId;
+      return RowResult::Restored;
+    }
+    case 3: {
+      const QString group = RequiredGroup(Key("GroupID"));
+      if (group.isEmpty())
+        return Skip(kind, QStringLiteral("Modelo sem grupo no arquivo."));
+      const QString newId = FGuidInsert(Key("ModelID"), 3);
+      const QString oldParent = Key("ModelIDParent");
+      if (!oldParent.isEmpty())
+        modelParents_.append({newId, oldParent});
+      over.insert(QStringLiteral("MODELID"), newId);
+      over.insert(QStringLiteral("GROUPID"), group);
+      over.insert(QStringLiteral("MODELIDPARENT"), QVariant());
+      if (!InsertRow(kind, over))
+        return RowResult::Failed;
+      insertedModels_.insert(newId);
+      return RowResult::Restored;
+    }
+    case 4: {
+      const QString group = RequiredGroup(Key("GroupID"));
+      if (group.isEmpty())
+        return Skip(kind, QStringLiteral("Objeto sem grupo no arquivo."));
+      const QString child = FGuidFind(Key("ModelIDChild"), 3);
+      over.insert(QStringLiteral("GROUPID"), group);
+      over.insert(QStringLiteral("MODELIDCHILD"), id(child));
+      over.insert(QStringLiteral("MODELIDALLOC"), id(FGuidFind(Key("ModelIDAlloc"), 3)));
+      const int blobAt = FindColumnOrNone(QStringLiteral("BlobImage"));
+      const QString hex = blobAt >= 0 ? Value(blobAt) : QString();
+      if (blobAt >= 0)
+        over.insert(QStringLiteral("BLOBIMAGE"), QVariant());
+      const QString oldId = Key("ObjectID");
+      const int typeAt = FindColumnOrNone(QStringLiteral("ObjectType"));
+      const int type = typeAt >= 0 ? Bare(Value(typeAt)).toInt() : 0;
+      const bool reused = RestoreMode == 2 && methodology_ && type > 0 && type < 256 &&
+                          methodology_->GetObjectTypeNameUniqueness(std::uint8_t(type));
+      if (reused) {
+        const QString name = Key("Name");
+        const QString typeName = methodology_->GetObjectTypeName(std::uint8_t(type), true);
+        const auto findName = [&](const QString &wanted) {
+          QString stored = wanted;
+          const QString found = SqlFindProjectObjectByName(*auxQuery_, TargetDatabaseID, type, typeName, stored);
+          return found == QLatin1String(kNoPreset) ? QString() : found;
+        };
+        if (!RenameOnMerge && child.isEmpty()) {
+          const QString found = findName(name);
+          if (!found.isEmpty()) {
+            FGuidInsert(oldId, 4, found);
+            return RowResult::Joined;
+          }
+        } else {
+          QString candidate = name;
+          for (int n = 1; n <= 100000 && !findName(candidate).isEmpty(); ++n)
+            candidate = name + QStringLiteral(" #") + QString::number(n);
+          over.insert(QStringLiteral("NAME"), candidate);
+        }
+      }
+      const QString newId = FGuidInsert(oldId, 4);
+      over.insert(QStringLiteral("OBJECTID"), newId);
+      if (!InsertRow(kind, over))
+        return RowResult::Failed;
+      // The image after its row, as the image store writes it.
+      if (hex.size() > 2) {
+        kClassStream stream;
+        if (!SaveObjectImageFromHex(stream, *mainQuery_, newId, hex))
+          return Fail(QStringLiteral("Imagem inválida do objeto %1").arg(Key("Name").left(60)));
+      }
+      return RowResult::Restored;
+    }
+    case 5: {
+      const QString object = FGuidFind(Key("ObjectID"), 4);
+      const QString model = FGuidFind(Key("ModelID"), 3);
+      if (object.isEmpty() || model.isEmpty())
+        return Skip(kind, QStringLiteral("Ocorrências de objeto em modelos ou de objetos que o arquivo não contém."));
+      over.insert(QStringLiteral("OBJECTOCCID"), FGuidInsert(Key("ObjectOccID"), 5));
+      over.insert(QStringLiteral("OBJECTID"), object);
+      over.insert(QStringLiteral("MODELID"), model);
+      return InsertRow(kind, over) ? RowResult::Restored : RowResult::Failed;
+    }
+    case 6: {
+      const QString group = RequiredGroup(Key("GroupID"));
+      const QString from = FGuidFind(Key("ObjectIDOrigin"), 4);
+      const QString to = FGuidFind(Key("ObjectIDDestiny"), 4);
+      if (group.isEmpty() || from.isEmpty() || to.isEmpty())
+        return Skip(kind, QStringLiteral("Conectores entre objetos que o arquivo não contém."));
+      over.insert(QStringLiteral("CONNECTORID"), FGuidInsert(Key("ConnectorID"), 6));
+      over.insert(QStringLiteral("GROUPID"), group);
+      over.insert(QStringLiteral("OBJECTIDORIGIN"), from);
+      over.insert(QStringLiteral("OBJECTIDDESTINY"), to);
+      return InsertRow(kind, over) ? RowResult::Restored : RowResult::Failed;
+    }
+    case 7: {
+      const QString connector = FGuidFind(Key("ConnectorID"), 6);
+      const QString model = FGuidFind(Key("ModelID"), 3);
+      const QString from = FGuidFind(Key("ObjectOccIDOrigin"), 5);
+      const QString to = FGuidFind(Key("ObjectOccIDDestiny"), 5);
+      if (connector.isEmpty() || model.isEmpty() || from.isEmpty() || to.isEmpty())
+        return Skip(kind, QStringLiteral("Ocorrências de conector cujo conector, modelo ou extremidades o arquivo "
+                                         "não contém."));
+      over.insert(QStringLiteral("CONNECTOROCCID"), FGuidInsert(Key("ConnectorOccID"), 7));
+      over.insert(QStringLiteral("CONNECTORID"), connector);
+      over.insert(QStringLiteral("MODELID"), model);
+      over.insert(QStringLiteral("OBJECTOCCIDORIGIN"), from);
+      over.insert(QStringLiteral("OBJECTOCCIDDESTINY"), to);
+      return InsertRow(kind, over) ? RowResult::Restored : RowResult::Failed;
+    }
+    case 8: {
+      const QString oldId = Key("ProjectID");
+      if (FGuidFind(oldId, 6).isEmpty())
+        return Skip(kind, QStringLiteral("Projetos de melhoria de conectores que o arquivo não contém."));
+      over.insert(QStringLiteral("PROJECTID"), FGuidInsert(oldId, 8));
+      over.insert(QStringLiteral("DATABASEID"), TargetDatabaseID);
+      return InsertRow(kind, over) ? RowResult::Restored : RowResult::Failed;
+    }
+    default:
+      return RowResult::Skipped;
+  }
+}
+
+kClassFileImport::RowResult kClassFileImport::ImportRow(const QString &line)
+{
+  const int kind = SectionKind;
+  if (kind < 1 || kind > 8)
+    return RowResult::Skipped;
+  if (targetColumns_.empty())
+    return Skip(kind, QStringLiteral("Seção sem colunas conhecidas."));
+  ParseRowValues(line);
+  if (!RowComplete())
+    return Skip(kind, QStringLiteral("Linhas incompletas no arquivo."));
+  // The key must be there: the first column of every section.
+  if (Bare(Value(0)).isEmpty())
+    return Skip(kind, QStringLiteral("Linhas sem identificador."));
+  if (kind > 1 && TargetDatabaseID.size() <= 2)
+    return Skip(kind, QStringLiteral("Linhas sem projeto de destino."));
+  return ImportRowOf(kind);
+}
+
+// --- The restore ------------------------------------------------------------
+
+bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
+{
+  if (!fileOpen_) {
+    ShowPlainMessage(QString::fromUtf8(kNotOpen));
+    return false;
+  }
+  if (!mainQuery_ || !auxQuery_ || !mainQuery_->Connection())
+    return false;
+  kHourglassGuard hourglass;
+  struct ControlsGuard {
+    kClassFileImport *self;
+    ~ControlsGuard() { self->FinishRestoreControls(); }
+  } controls{this};
+
+  failure_.clear();
+  RestoredCounts.fill(0);
+  SkippedCounts.fill(0);
+  joinedCounts_.fill(0);
+  skipReasons_.clear();
+  droppedColumns_.clear();
+  ClearIdMaps();
+  projectRestored_ = false;
+  rowsSincePump_ = 0;
+  SectionKind = 0;
+  if (showCounts_)
+    for (QLabel *label : restoredLabels_)
+      if (label)
+        label->setText(QStringLiteral("---"));
+  if (showProgress_ && progress_) {
+    int total = 7;
+    for (int k = 1; k < kSections; ++k)
+      total += FileCounts[size_t(k)];
+    progress_->setRange(0, total);
+    progress_->setValue(0);
+    progress_->setVisible(true);
+  }
+
+  kAdoTransaction tx(mainQuery_->Connection()->Database());
+  const auto fail = [this](const QString &text) {
+    if (failure_.isEmpty())
+      failure_ = text;
+    return false;
+  };
+  if (!tx.Started())
+    return fail(QStringLiteral("Não foi possível iniciar a transação: ") + tx.LastError());
+
+  TargetDatabaseID = QStringLiteral("0");
+  RepositoryGroupID = QStringLiteral("0");
+  if (target != u"0" && !target.isEmpty() &&
+      SqlRowExists(*auxQuery_, QStringLiteral("dbDatabase"), {QStringLiteral("DatabaseID = ?"), {target}})) {
+    TargetDatabaseID = target;
+    if (!SqlGetRepositoryGroupId(*mainQuery_, target, RepositoryGroupID))
+      return fail(QStringLiteral("O grupo de repositório do projeto de destino não pôde ser lido."));
+  }
+  RestoreMode = mode == 2 && TargetDatabaseID != u"0" ? 2 : 1;
+  if (RestoreMode == 1)
+    TargetDatabaseID = QStringLiteral("0");
+
+  if (!file_.RewindForReading())
+    return fail(QStringLiteral("O arquivo não pôde ser lido."));
+  QString line;
+  bool pending = false;
+  int counterSection = 0;
+  while (pending || ReadLine(line)) {
+    pending = false;
+    if (IsShortLine(line))
+      continue;
+    if (LineStartsWith(line, zrv::kVersionMarker)) {
+      if (showProgress_ && progress_)
+        progress_->setValue(progress_->value() + 1);
+      continue;
+    }
+    int marker = 0;
+    for (size_t i = 0; i < zrv::kSectionMarkers.size(); ++i)
+      if (LineStartsWith(line, zrv::kSectionMarkers[i]))
+        marker = int(i) + 1;
+    if (marker == 0 && LineStartsWith(line, zrv::kEndOfFile)) {
+      ShowRestoredCount(SectionKind, true);
+      SectionKind = 9;
+      break;
+    }
+    if (marker > 0) {
+      ShowRestoredCount(SectionKind, true);
+      // Every model exists now: the parent links can follow.
+      if (marker >= 4 && counterSection < 4 && !RestoreModelParents())
+        return fail(QStringLiteral("Falha ao ligar modelos: ") + mainQuery_->LastError());
+      counterSection = marker;
+      SectionKind = static_cast<unsigned char>(marker);
+      targetColumns_.clear();
+      // The column line, unless the section is a bare marker.
+      if (!ReadLine(line))
+        break;
+      if (line.startsWith(QLatin1String("<<"))) {
+        pending = true;
+        continue;
+      }
+      ParseColumnNames(line);
+      ParseDateColumns(line);
+      MapColumns(marker);
+      continue;
+    }
+    const RowResult result = ImportRow(line);
+    if (result == RowResult::Failed)
+      return fail(failure_);
+    if (result == RowResult::Restored)
+      ++RestoredCounts[size_t(SectionKind - 1)];
+    else if (result == RowResult::Joined)
+      ++joinedCounts_[size_t(SectionKind - 1)];
+    if (showProgress_ && progress_)
+      progress_->setValue(progress_->value() + 1);
+    if (++rowsSincePump_ % 52 == 0) {
+      ShowRestoredCount(SectionKind, true);
+      PumpRepaints();
+    }
+  }
+  if (file_.LineTooLong)
+    return fail(QStringLiteral("Linha longa demais no arquivo."));
+  if (counterSection < 4 && !RestoreModelParents())
+    return fail(QStringLiteral("Falha ao ligar modelos: ") + mainQuery_->LastError());
+  if (TargetDatabaseID.size() <= 2)
+    return fail(QStringLiteral("O arquivo não contém o projeto."));
+  if (RestoreMode == 2 && !RepairMergedProject(TargetDatabaseID))
+    return fail(QStringLiteral("Falha ao reparar o projeto de destino: ") + mainQuery_->LastError());
+  // Groups show one less, as the file counts do.
+  RestoredCounts[1] = std::max(0, RestoredCounts[1] - 1);
+  for (int k = 2; k <= 8; ++k)
+    ShowRestoredCount(k, true);
+  if (!tx.Commit())
+    return fail(QStringLiteral("Falha ao confirmar a restauração: ") + tx.LastError());
+  return true;
+}
+
+bool kClassFileImport::RestoreBackupFile(QProgressBar *progress, const QString &path, bool renameOnMerge,
+                                         const QString &target, unsigned char mode)
+{
+  kHourglassGuard hourglass;
+  SetProgressBar(progress);
+  if (!OpenBackup(path))
+    return false;
+  RenameOnMerge = renameOnMerge;
+  const bool ok = ImportBackup(mode, target);
+  CloseBackup();
+  return ok;
+}
+
+bool kClassFileImport::RepairMergedProject(const QString &databaseId)
+{
+  QString repository;
+  if (!SqlGetRepositoryGroupId(*mainQuery_, databaseId, repository))
+    return false;
+  if (insertedModels_.isEmpty())
+    return true;
+  const QStringList models(insertedModels_.begin(), insertedModels_.end());
+  const SqlCondition in = SqlBuildInList(QStringLiteral("ModelID"), models);
+  if (in.Text.isEmpty())
+    return false;
+  // Restored sub-level models that no object of the repository group uses.
+  QVariantList values = in.Values;
+  values << repository << repository;
+  if (!SqlOpenQuery(*mainQuery_,
+                    QStringLiteral("SELECT ModelID FROM dbModel WHERE (") + in.Text +
+                        QStringLiteral(") AND ModelLevel > 1 AND ModelID NOT IN (SELECT ModelIDChild FROM dbObject "
+                                       "WHERE GroupID = ? AND ModelIDChild IS NOT NULL) AND ModelID NOT IN (SELECT "
+                                       "ModelIDAlloc FROM dbObject WHERE GroupID = ? AND ModelIDAlloc IS NOT NULL)"),
+                    values))
+    return false;
+  QStringList orphans;
+  for (; !mainQuery_->Eof(); mainQuery_->Next())
+    orphans << mainQuery_->Field(0).toString();
+  if (!orphans.isEmpty() && !SqlClearModelsContents(*mainQuery_, databaseId, repository, orphans))
+    return false;
+  // Restored detail and allocation models take their object's name.
+  const SqlCondition inModel = SqlBuildInList(QStringLiteral("dbModel.ModelID"), models);
+  for (const char *link : {"ModelIDChild", "ModelIDAlloc"}) {
+    QVariantList v{repository};
+    v += inModel.Values;
+    if (!SqlOpenQuery(*mainQuery_,
+                      QStringLiteral("SELECT dbModel.ModelID, dbObject.Name FROM dbModel, dbObject WHERE "
+                                     "dbObject.GroupID = ? AND dbObject.") +
+                          QLatin1String(link) +
+                          QStringLiteral(" = dbModel.ModelID AND dbObject.Name <> dbModel.Name AND (") + inModel.Text +
+                          u')',
+                      v))
+      return false;
+    QList<QPair<QString, QString>> renames;
+    for (; !mainQuery_->Eof(); mainQuery_->Next())
+      renames.append({mainQuery_->Field(0).toString(), mainQuery_->Field(1).toString()});
+    for (const auto &[model, name] : renames)
+      if (SqlUpdateRows(*auxQuery_, QStringLiteral("dbModel"), {{QStringLiteral("Name"), StrNormalizeBlanks(name)}},
+                        {QStringLiteral("ModelID = ?"), {model}}) < 0)
+        return false;
+  }
+  return true;
+}

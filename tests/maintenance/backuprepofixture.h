@@ -1,0 +1,101 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QFile>
+
+#include "../repository/sqlhelperfixture.h"
+#include "backupfixtures.h"
+#include "backupwriter.h"
+#include "kclassfile.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_names.h"
+#include "kdbmidas_functions_objects.h"
+#include "kdbmidas_functions_projects.h"
+#include "programlocale.h"
+#include "testsupport.h"
+
+namespace backuptest {
+
+class BackupRepoTest : public sqlhelpertest::RepositoryTest {
+ protected:
+  void SetUp() override
+  {
+    RepositoryTest::SetUp();
+    if (IsSkipped())
+      return;
+    SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    dir = zorvtest::MakeTempDir(QStringLiteral("backup"));
+    zorvtest::MessageLog().clear();
+  }
+  void TearDown() override { SetBackupWriteFaultsForTests(-1, false); }
+
+  // A repository group and one group, a model with a sub-level, two
+  // objects with their occurrences, a connector with its occurrence and an
+  // improvement project; another project beside it.
+  void Fixture()
+  {
+    ASSERT_TRUE(DbCreateDatabaseRow(query, "D{P}", "Projeto 'A'", "", "u", "m"));
+    ASSERT_TRUE(DbCreateDatabaseRow(query, "D{Q}", "Outro", "", "u", "m"));
+    ASSERT_TRUE(DbCreateGroupRow(query, "G{R}", kObjectsRepositoryGroupName, "D{P}", "", "u", "m"));
+    ASSERT_TRUE(DbCreateGroupRow(query, "G{1}", "Grupo", "D{P}", "", "u", "m"));
+    ASSERT_TRUE(DbCreateGroupRow(query, "G{Q}", "Grupo Q", "D{Q}", "", "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(query, "M{2}", "G{1}", "M{1}", "Sub", 21, 2, "", "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(query, "M{1}", "G{1}", "0", "Main", 20, 1, "", "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(query, "M{Q}", "G{Q}", "0", "Other", 20, 1, "", "u", "m"));
+    ASSERT_TRUE(DbCreateObjectRow(query, "O{1}", "G{R}", "Obj 'a'\r\nlinha", 10, "", "", "u", "m", 0));
+    ASSERT_TRUE(DbCreateObjectRow(query, "O{2}", "G{R}", "Fase 1,2", 13, "", "", "u", "m", 0));
+    ASSERT_TRUE(DbCreateObjectRow(query, "O{Q}", "G{Q}", "Q", 13, "", "", "u", "m", 0));
+    ASSERT_EQ(SqlUpdateRows(query, "dbObject", {{"BlobImage", QByteArray("\x0A\xBC", 2)}, {"TimeWait", 1.5}},
+                            {"ObjectID = ?", {"O{1}"}}),
+              1);
+    ASSERT_TRUE(DbCreateObjectOccRow(query, "S{1}", 0, "O{1}", "M{1}", 10, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
+    ASSERT_TRUE(DbCreateObjectOccRow(query, "S{2}", 0, "O{2}", "M{1}", 90, 10, 40, 40, 0, 0, 0, 0, "u", "m", 2, 0));
+    ASSERT_TRUE(DbCreateObjectOccRow(query, "S{Q}", 0, "O{Q}", "M{Q}", 9, 9, 40, 40, 0, 0, 0, 0, "u", "m", 2, 0));
+    ASSERT_TRUE(DbCreateConnectorRow(query, "C{1}", "G{R}", "", 1, "O{1}", "O{2}", "u", "m"));
+    ASSERT_TRUE(DbCreateConnectorOccRow(query, "D{C1}", "C{1}", "M{1}", "S{1}", "S{2}", 0, 0, 0));
+    ASSERT_TRUE(DbCreateProjectRow(query, "C{1}", "D{P}"));
+  }
+
+  QByteArray Read(const QString &path)
+  {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // The file's lines as a skeleton: markers and the blank and LF lines as
+  // they are, column lines as "COLS", rows as "ROW".
+  static QStringList Skeleton(const QString &text)
+  {
+    QStringList out;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+      if (line.startsWith(QStringLiteral("<<")) || line.size() < 2)
+        out << line;
+      else if (line.startsWith(u'\''))
+        out << QStringLiteral("ROW");
+      else
+        out << QStringLiteral("COLS");
+    }
+    return out;
+  }
+
+  // The value of a column in a row line of the section.
+  static QString Cell(const QString &text, const char *marker, int row, const QString &column)
+  {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QLatin1String(marker));
+    if (at < 0)
+      return QStringLiteral("<no section>");
+    const QStringList names = lines[at + 1].split(backupfixture::kSep);
+    const qsizetype c = names.indexOf(column);
+    if (c < 0)
+      return QStringLiteral("<no column>");
+    return lines[at + 2 + row].split(backupfixture::kSep).value(c);
+  }
+
+  QString dir;
+  kClassFile file;
+};
+
+}  // namespace backuptest

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "backuprepofixture.h"
+#include "formexportbackup.h"
+#include "formimportbackup.h"
+#include "kclasscertifyuser.h"
+#include "kclassfileimport.h"
+#include "kclassmethodology.h"
+#include "maintenancehost.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_settings.h"
+
+using repotest::Backend;
+
+namespace {
+
+class FakeHost : public kMaintenanceHost {
+ public:
+  kAdoQuery *main = nullptr;
+  kAdoQuery *aux = nullptr;
+  kClassMethodology methodology;
+  kClassCertifyUser user;
+  QString currentProject;
+  QStringList added;
+  int reloads = 0;
+
+  kAdoQuery &MainQuery() override { return *main; }
+  kAdoQuery &AuxQuery() override { return *aux; }
+  kClassMethodology *Methodology() override { return &methodology; }
+  const kClassCertifyUser &User() override { return user; }
+  QString CurrentProjectId() override { return currentProject; }
+  void AddProjectNode(const QString &name, const QString &projectId) override { added << name + u'|' + projectId; }
+  void ReloadRights() override { ++reloads; }
+  void OpenHelpTopic(int) override {}
+};
+
+class BackupFormsTest : public backuptest::BackupRepoTest {
+ protected:
+  QString Tag() const override { return QStringLiteral("backupforms"); }
+  void SetUp() override
+  {
+    BackupRepoTest::SetUp();
+    if (IsSkipped())
+      return;
+    aux.SetConnection(&connection);
+    host.main = &query;
+    host.aux = &aux;
+    host.user.LoggedIn = true;
+    host.user.UserID = QStringLiteral("ana");
+    host.user.Profile = QStringLiteral("Editor");
+    host.user.Right03 = host.user.Right27 = host.user.Right28 = true;
+    IniWriteLastPath(QStringLiteral("Project.Backup"), dir);
+  }
+  void SeeEverything() { host.user.Right40 = true; }
+  QStringList TreeTexts(const TfrmExportBackup &form)
+  {
+    QStringList out;
+    for (int i = 0; i < form.treDatabase->topLevelItemCount(); ++i)
+      out << form.treDatabase->topLevelItem(i)->text(0);
+    return out;
+  }
+  QString Suffix() const { return GetParam() == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("mariadb"); }
+
+  kAdoQuery aux;
+  FakeHost host;
+};
+
+TEST_P(BackupFormsTest, TheBackupListOffersWhatTheExplorerListsAndBacksUpTheNodesOwnId)
+{
+  Fixture();
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{S}", "Outro", "", "u", "m"));
+  TfrmExportBackup form(host);
+  // No view and no right to see all: nothing to offer.
+  ASSERT_TRUE(form.PrepareSourceProjects(QString()));
+  EXPECT_EQ(TreeTexts(form), QStringList{"No Database"});
+  EXPECT_FALSE(form.treDatabase->isEnabled());
+  EXPECT_FALSE(form.BackupEnabled());
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmExportBackup-no-database-") + Suffix());
+
+  SeeEverything();
+  ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{S}")));
+  EXPECT_EQ(TreeTexts(form), (QStringList{"Outro", "Outro", "Projeto 'A'"}));
+  // The namesake chosen in the explorer is the one selected and written.
+  EXPECT_EQ(form.SelectedProjectId(), QStringLiteral("D{S}"));
+  EXPECT_EQ(QFileInfo(form.TargetPath()).fileName(), DateTimeFormatFilePrefix() + QStringLiteral("Outro.zrv"));
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmExportBackup-before-") + Suffix());
+  form.actBackupProjectExecute();
+  kClassFileImport reader;
+  ASSERT_TRUE(reader.OpenBackup(form.TargetPath()));
+  EXPECT_EQ(reader.SourceDatabaseID, QStringLiteral("D{S}"));
+  reader.CloseBackup();
+  EXPECT_EQ(zorvtest::MessageLog().last().text, QStringLiteral("Backup de projeto criado com sucesso\r\n\r\nOutro"));
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmExportBackup-after-") + Suffix());
+  // A second backup the same day: " (1)".
+  ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{S}")));
+  EXPECT_EQ(QFileInfo(form.TargetPath()).fileName(), DateTimeFormatFilePrefix() + QStringLiteral("Outro (1).zrv"));
+
+  // With a view on one project, only that one.
+  host.user.Right40 = false;
+  kClassUserRights view;
+  view.DatabaseID = QStringLiteral("D{P}");
+  view.Loaded = true;
+  view.IsProjectView = true;
+  host.user.Views = {view};
+  host.user.ViewCount = 1;
+  ASSERT_TRUE(form.PrepareSourceProjects(QString()));
+  EXPECT_EQ(TreeTexts(form), QStringList{"Projeto 'A'"});
+}
+
+TEST_P(BackupFormsTest, AllProjectsNamesTheBackupsThatFailed)
+{
+  Fixture();
+  ASSERT_EQ(SqlUpdateRows(query, "dbDatabase", {{"Name", "A/B:C"}}, {"DatabaseID = ?", {"D{Q}"}}), 1);
+  SeeEverything();
+  // The replace of one project's file fails.
+  const QString blocked = DateTimeFormatFilePrefix() + QStringLiteral("A-B-C.zrv");
+  SetBackupWriteFaultsForTests(-1, false, blocked);
+  TfrmExportBackup form(host);
+  ASSERT_TRUE(form.PrepareSourceProjects(QString()));
+  zorvtest::MessageLog().clear();
+  form.actBackupFullExecute();
+  EXPECT_EQ(form.FailedProjects(), QStringList{"A/B:C"});
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("A/B:C")));
+  EXPECT_TRUE(QFileInfo::exists(dir + u'/' + DateTimeFormatFilePrefix() + QStringLiteral("Projeto 'A'.zrv")));
+  EXPECT_FALSE(QFileInfo::exists(dir + u'/' + blocked));
+}
+
+TEST_P(BackupFormsTest, TheRestoreDialogRestoresAsANewProjectWithAViewForTheUser)
+{
+  Fixture();
+  const QString path = dir + QStringLiteral("/p.zrv");
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, path, "D{P}"));
+  host.currentProject = QStringLiteral("D{P}");
+  SqlColumnValues profile{{"UserProfile", "Editor"}, {"Description", "Editor"}};
+  for (int n = 1; n <= 45; ++n)
+    profile.append({QStringLiteral("Right%1").arg(n, 2, 10, QLatin1Char('0')), 1});
+  ASSERT_EQ(SqlInsertRow(query, "dbUserProfile", profile), 1) << query.LastError().toStdString();
+  ASSERT_EQ(SqlInsertRow(query, "dbUser", {{"UserID", "ana"}, {"UserPassword", "x"}, {"FullName", "Ana"}, {"Email", "Editor"}}), 1);
+  TfrmImportBackup form(host);
+  form.ResetForShow();
+  EXPECT_FALSE(form.RestoreEnabled());
+  EXPECT_EQ(form.StatusText(), QStringLiteral("   Favor especificar arquivo de backup para restauração"));
+  form.OpenSelectedFile(path);
+  ASSERT_TRUE(form.RestoreEnabled());
+  EXPECT_EQ(form.txtQuant[1]->text(), QStringLiteral("2"));
+  EXPECT_EQ(form.lblDatabaseSource->text(), QStringLiteral(" Nome do projeto: Projeto 'A'"));
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmImportBackup-before-") + Suffix());
+  zorvtest::MessageLog().clear();
+  form.actExecuteExecute();
+  const QString newId = form.Reader().TargetDatabaseID;
+  ASSERT_EQ(host.added, QStringList{QStringLiteral("Projeto 'A' #01|") + newId});
+  EXPECT_EQ(zorvtest::MessageLog().last().text,
+            QStringLiteral("Backup de projeto restaurado com sucesso\r\n\r\nProjeto 'A' #01"));
+  EXPECT_EQ(form.txtQuantOK[1]->text(), form.txtQuant[1]->text());
+  EXPECT_EQ(form.txtQuantOK[1]->palette().color(QPalette::WindowText), QColor(46, 92, 138));
+  EXPECT_EQ(SqlCountRows(query, "dbUserDatabase", {"UserID = ? AND DatabaseID = ?", {"ana", newId}}), 1);
+  EXPECT_EQ(host.reloads, 1);
+  EXPECT_TRUE(form.RestoreEnabled());
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmImportBackup-after-") + Suffix());
+
+  // The administrator sees every project: no view.
+  host.user.Profile = QStringLiteral("Master");
+  form.actExecuteExecute();
+  EXPECT_EQ(SqlCountRows(query, "dbUserDatabase", {"DatabaseID = ?", {form.Reader().TargetDatabaseID}}), 0);
+}
+
+TEST_P(BackupFormsTest, AFailedRestoreSaysSoAndLeavesNothing)
+{
+  Fixture();
+  const QString path = dir + QStringLiteral("/p.zrv");
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, path, "D{P}"));
+  TfrmImportBackup form(host);
+  form.ResetForShow();
+  form.OpenSelectedFile(path);
+  const int projects = SqlCountRows(query, "dbDatabase", {"1 = ?", {1}});
+  ASSERT_GE(SqlExecute(query, QStringLiteral("DROP TABLE dbProject")), 0);
+  zorvtest::MessageLog().clear();
+  form.actExecuteExecute();
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.startsWith(QStringLiteral("A restauração do backup falhou")));
+  EXPECT_EQ(SqlCountRows(query, "dbDatabase", {"1 = ?", {1}}), projects);
+  EXPECT_TRUE(host.added.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackupFormsTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
+}  // namespace

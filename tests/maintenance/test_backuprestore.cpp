@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "backuprepofixture.h"
+#include "kclassfileimport.h"
+#include "kclassmethodology.h"
+#include "kclassproject.h"
+
+using repotest::Backend;
+
+namespace {
+
+const QStringList kTables{"dbDatabase", "dbGroup",        "dbModel",       "dbObject", "dbObjectOcc",
+                          "dbConnector", "dbConnectorOcc", "dbUserDatabase", "dbProject"};
+
+class BackupRestoreTest : public backuptest::BackupRepoTest {
+ protected:
+  QString Tag() const override { return QStringLiteral("backuprestore"); }
+  void SetUp() override
+  {
+    BackupRepoTest::SetUp();
+    if (IsSkipped())
+      return;
+    aux.SetConnection(&connection);
+    reader.SetDataSources(&query, &aux, &methodology);
+  }
+  void TearDown() override
+  {
+    if (!trigger.isEmpty())
+      SqlExecute(query, QStringLiteral("DROP TRIGGER ") + trigger);
+    BackupRepoTest::TearDown();
+  }
+
+  QString Backup(const QString &projectId = QStringLiteral("D{P}"))
+  {
+    const QString path = dir + QStringLiteral("/") + projectId.mid(2, 1) + QStringLiteral(".zrv");
+    EXPECT_TRUE(WriteProjectBackup(file, query, nullptr, path, projectId));
+    return path;
+  }
+  // Rows of every table, to show a failed run left nothing behind.
+  QList<int> Counts()
+  {
+    QList<int> out;
+    for (const QString &t : kTables)
+      out << SqlCountRows(query, t, {QStringLiteral("1 = ?"), {1}});
+    return out;
+  }
+  QStringList Column(const QString &sql, const QVariantList &values = {})
+  {
+    QStringList out;
+    EXPECT_TRUE(SqlOpenQuery(query, sql, values)) << query.LastError().toStdString();
+    for (; !query.Eof(); query.Next()) {
+      QStringList row;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        row << query.Field(i).toString();
+      out << row.join(u'|');
+    }
+    out.sort();
+    return out;
+  }
+  // What a project holds, without its ids: names and links by name.
+  QStringList Contents(const QString &project)
+  {
+    QStringList out;
+    const QString groups = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+    out << Column(QStringLiteral("SELECT Name, Description FROM dbGroup WHERE DatabaseID = ?"), {project});
+    out << Column(QStringLiteral("SELECT m.Name, m.ModelType, m.ModelLevel, p.Name, m.FlagOpen FROM dbModel m LEFT "
+                                 "JOIN dbModel p ON p.ModelID = m.ModelIDParent WHERE m.GroupID IN ") + groups,
+                  {project});
+    out << Column(QStringLiteral("SELECT o.Name, o.ObjectType, o.TimeWait, o.BlobImage, g.Name, o.FlagOpen FROM "
+                                 "dbObject o, dbGroup g WHERE g.GroupID = o.GroupID AND o.GroupID IN ") + groups,
+                  {project});
+    out << Column(QStringLiteral("SELECT o.Name, m.Name, s.PositionX, s.SizeX FROM dbObjectOcc s, dbObject o, dbModel m "
+                                 "WHERE s.ObjectID = o.ObjectID AND s.ModelID = m.ModelID AND o.GroupID IN ") + groups,
+                  {project});
+    out << Column(QStringLiteral("SELECT a.Name, b.Name, c.ConnectorType FROM dbConnector c, dbObject a, dbObject b "
+                                 "WHERE a.ObjectID = c.ObjectIDOrigin AND b.ObjectID = c.ObjectIDDestiny AND "
+                                 "c.GroupID IN ") + groups,
+                  {project});
+    out << Column(QStringLiteral("SELECT m.Name, oa.Name, ob.Name, x.QuantPoints FROM dbConnectorOcc x, dbConnector c, "
+                                 "dbModel m, dbObjectOcc a, dbObjectOcc b, dbObject oa, dbObject ob WHERE "
+                                 "x.ConnectorID = c.ConnectorID AND x.ModelID = m.ModelID AND a.ObjectOccID = "
+                                 "x.ObjectOccIDOrigin AND b.ObjectOccID = x.ObjectOccIDDestiny AND oa.ObjectID = "
+                                 "a.ObjectID AND ob.ObjectID = b.ObjectID AND c.GroupID IN ") + groups,
+                  {project});
+    out << Column(QStringLiteral("SELECT Status FROM dbProject WHERE DatabaseID = ?"), {project});
+    return out;
+  }
+  void Trigger(const QString &table)
+  {
+    trigger = QStringLiteral("zorv_refuse_restore");
+    const QString body = GetParam() == Backend::Sqlite
+                             ? QStringLiteral("BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             : QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_GE(SqlExecute(query, QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT ON ") +
+                                    table + QStringLiteral(" FOR EACH ROW ") + body),
+              0)
+        << query.LastError().toStdString();
+  }
+
+  kAdoQuery aux;
+  kClassMethodology methodology;
+  kClassFileImport reader;
+  QString trigger;
+};
+
+const QRegularExpression kNewId(QStringLiteral("^[DGMOSC]\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+
+TEST_P(BackupRestoreTest, ABackupRestoredAsNewProjectEqualsItsSource)
+{
+  Fixture();
+  const QString path = Backup();
+  const QStringList source = Contents("D{P}");
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+  EXPECT_EQ(reader.TargetName, QStringLiteral("Projeto 'A' #01"));
+  EXPECT_TRUE(kNewId.match(reader.TargetDatabaseID).hasMatch()) << reader.TargetDatabaseID.toStdString();
+  EXPECT_EQ(reader.TargetDatabaseID.size(), 39);
+  EXPECT_EQ(reader.RestoredCounts, reader.FileCounts);
+  EXPECT_EQ(reader.SkippedCounts, (std::array<int, 8>{}));
+  EXPECT_TRUE(reader.CountsWarning().isEmpty());
+  EXPECT_EQ(Contents(reader.TargetDatabaseID), source);
+  // Every new id carries its kind letter; the improvement project its connector's.
+  for (const auto &[table, key] : {std::pair{"dbGroup", "GroupID"}, {"dbModel", "ModelID"}, {"dbObject", "ObjectID"},
+                                   {"dbObjectOcc", "ObjectOccID"}, {"dbConnector", "ConnectorID"},
+                                   {"dbConnectorOcc", "ConnectorOccID"}})
+    for (const QString &id : Column(QStringLiteral("SELECT %1 FROM %2").arg(key, table))) {
+      if (!id.contains(u"{P}") && !id.contains(u"{Q}") && !id.contains(u"{R}") && !id.contains(u"{1}") &&
+          !id.contains(u"{2}") && !id.contains(u"{C1}"))
+        EXPECT_TRUE(kNewId.match(id).hasMatch()) << id.toStdString();
+    }
+  EXPECT_EQ(Column(QStringLiteral("SELECT p.ProjectID FROM dbProject p, dbConnector c WHERE p.ProjectID = "
+                                  "c.ConnectorID AND p.DatabaseID = ?"),
+                   {reader.TargetDatabaseID})
+                .size(),
+            1);
+  // Restoring twice: two projects.
+  const QString first = reader.TargetDatabaseID;
+  ASSERT_TRUE(reader.ImportBackup(1, "0"));
+  EXPECT_NE(reader.TargetDatabaseID, first);
+  EXPECT_EQ(reader.TargetName, QStringLiteral("Projeto 'A' #02"));
+  EXPECT_EQ(Contents(reader.TargetDatabaseID), source);
+}
+
+// Edits one section of a written backup: rows by column name.
+class SectionEdit {
+ public:
+  explicit SectionEdit(const QByteArray &bytes) : lines_(QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"))) {}
+  QStringList Names(const char *marker) const
+  {
+    return lines_[lines_.indexOf(QLatin1String(marker)) + 1].split(backupfixture::kSep);
+  }
+  QStringList Row(const char *marker, int row) const
+  {
+    return lines_[lines_.indexOf(QLatin1String(marker)) + 2 + row].split(backupfixture::kSep);
+  }
+  void SetRow(const char *marker, int row, const QStringList &values)
+  {
+    lines_[lines_.indexOf(QLatin1String(marker)) + 2 + row] = values.join(backupfixture::kSep);
+  }
+  void InsertRow(const char *marker, int row, const QStringList &values)
+  {
+    lines_.insert(lines_.indexOf(QLatin1String(marker)) + 2 + row, values.join(backupfixture::kSep));
+  }
+  void Set(const char *marker, int row, const QString &column, const QString &value)
+  {
+    QStringList r = Row(marker, row);
+    r[Names(marker).indexOf(column)] = value;
+    SetRow(marker, row, r);
+  }
+  QByteArray Bytes() const { return backupfixture::Bytes(lines_.join(QStringLiteral("\r\n"))); }
+
+ private:
+  QStringList lines_;
+};
+
+TEST_P(BackupRestoreTest, ASubLevelBeforeItsParentIsRelinkedAndOptionsBecomeNumbers)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  SectionEdit edit(f.readAll());
+  const char *models = "<<HEADER_MODEL>>";
+  const QStringList parent = edit.Row(models, 0), sub = edit.Row(models, 1);
+  edit.SetRow(models, 0, sub);
+  edit.SetRow(models, 1, parent);
+  QStringList loose = sub;
+  loose[edit.Names(models).indexOf(QStringLiteral("ModelID"))] = QStringLiteral("'M{L}'");
+  loose[edit.Names(models).indexOf(QStringLiteral("ModelIDParent"))] = QStringLiteral("'M{gone}'");
+  loose[edit.Names(models).indexOf(QStringLiteral("Name"))] = QStringLiteral("'Solto'");
+  edit.InsertRow(models, 2, loose);
+  const QStringList options{"True", "'True'", "1", "Yes", "False"};
+  for (int n = 0; n < 5; ++n)
+    edit.Set("<<HEADER_DATABASE>>", 0, QStringLiteral("Option0%1").arg(n + 1), options[n]);
+  const QString path = dir + QStringLiteral("/x.zrv");
+  ASSERT_TRUE(backupfixture::Save(path, edit.Bytes()));
+  ASSERT_TRUE(reader.OpenBackup(path));
+  EXPECT_EQ(reader.FileCounts[2], 3);
+  ASSERT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+  EXPECT_EQ(Column(QStringLiteral("SELECT Option01, Option02, Option03, Option04, Option05 FROM dbDatabase WHERE "
+                                  "DatabaseID = ?"),
+                   {reader.TargetDatabaseID}),
+            QStringList{"1|1|1|1|0"});
+  EXPECT_EQ(Column(QStringLiteral("SELECT m.Name, p.Name, m.FlagOpen FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = "
+                                  "m.ModelIDParent WHERE m.GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)"),
+                   {reader.TargetDatabaseID}),
+            (QStringList{"Main||0", "Solto||0", "Sub|Main|0"}));
+}
+
+// Occurrences of the project's objects in another project's models come
+// with the file; their model is not in it: skipped and reported.
+TEST_P(BackupRestoreTest, RowsWhoseMandatoryReferenceIsMissingAreSkippedAndReported)
+{
+  Fixture();
+  ASSERT_TRUE(DbCreateObjectOccRow(query, "S{F}", 0, "O{1}", "M{Q}", 5, 5, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
+  ASSERT_TRUE(reader.OpenBackup(Backup()));
+  EXPECT_EQ(reader.FileCounts[4], 3);
+  ASSERT_TRUE(reader.ImportBackup(1, "0"));
+  EXPECT_EQ(reader.RestoredCounts[4], 2);
+  EXPECT_EQ(reader.SkippedCounts[4], 1);
+  EXPECT_TRUE(reader.CountsWarning().contains(QStringLiteral("ocorrências de objeto: 1 de 3")));
+  EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ModelID IS NULL OR ObjectID IS NULL", {}}), 0);
+}
+
+TEST_P(BackupRestoreTest, AFailingStatementLeavesTheRepositoryAsBefore)
+{
+  Fixture();
+  const QString path = Backup();
+  Trigger(QStringLiteral("dbConnectorOcc"));
+  const QList<int> before = Counts();
+  ASSERT_TRUE(reader.OpenBackup(path));
+  EXPECT_FALSE(reader.ImportBackup(1, "0"));
+  EXPECT_FALSE(reader.FailureText().isEmpty());
+  EXPECT_EQ(Counts(), before);
+  EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+TEST_P(BackupRestoreTest, CraftedNamesKeysAndColumnsAreDataNotSql)
+{
+  const QString evil = QStringLiteral("'); DROP TABLE dbUser; --");
+  const QString text = QStringLiteral("<<HEADER_DATABASE>>\r\nDatabaseID¤Name¤Description¤") + evil +
+                       QStringLiteral("¤\r\n'") + evil + QStringLiteral("'¤'") + evil +
+                       QStringLiteral("'¤'a;b --x 50% O'Brien<<CL>>linha'¤'x'¤\r\n \r\n"
+                                      "<<HEADER_GROUP>>\r\nGroupID¤DatabaseID¤Name¤GroupLevel¤\r\n'") +
+                       QString(10000, u'K') + QStringLiteral("'¤'") + evil + QStringLiteral("'¤'O'Brien'¤1¤\r\n \r\n"
+                       "<<HEADER_MODEL>>\r\n<<HEADER_OBJECT>>\r\n\n\r\n<<HEADER_OBJECTOCC>>\r\n<<HEADER_CONNECTOR>>\r\n"
+                       "<<HEADER_CONNECTOROCC>>\r\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n\r\n");
+  const QString path = dir + QStringLiteral("/evil.zrv");
+  ASSERT_TRUE(backupfixture::Save(path, backupfixture::Bytes(text)));
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+  EXPECT_TRUE(SqlTableExists(query, "dbUser"));
+  EXPECT_EQ(reader.TargetName, evil);
+  EXPECT_EQ(Column(QStringLiteral("SELECT Description FROM dbDatabase WHERE DatabaseID = ?"), {reader.TargetDatabaseID}),
+            QStringList{QStringLiteral("a;b --x 50% O'Brien\r\nlinha")});
+  EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"), {reader.TargetDatabaseID}),
+            QStringList{QStringLiteral("O'Brien")});
+  EXPECT_EQ(reader.DroppedColumns(), QStringList{QStringLiteral("dbDatabase.") + evil});
+}
+
+TEST_P(BackupRestoreTest, ANumberColumnHoldingTextIsRefusedAsAWhole)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  f.close();
+  // The second model's level becomes a text.
+  const qsizetype at = bytes.indexOf("'M{2}'");
+  ASSERT_GT(at, 0);
+  const QString path = dir + QStringLiteral("/bad.zrv");
+  QString text = QString::fromUtf8(bytes.mid(3));
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  const qsizetype header = lines.indexOf(QStringLiteral("<<HEADER_MODEL>>"));
+  const QStringList names = lines[header + 1].split(backupfixture::kSep);
+  QStringList row = lines[header + 2].split(backupfixture::kSep);
+  row[names.indexOf(QStringLiteral("ModelLevel"))] = QStringLiteral("'dois'");
+  lines[header + 2] = row.join(backupfixture::kSep);
+  ASSERT_TRUE(backupfixture::Save(path, backupfixture::Bytes(lines.join(QStringLiteral("\r\n")))));
+  const QList<int> before = Counts();
+  ASSERT_TRUE(reader.OpenBackup(path));
+  EXPECT_FALSE(reader.ImportBackup(1, "0"));
+  EXPECT_TRUE(reader.FailureText().contains(QStringLiteral("ModelLevel")));
+  EXPECT_EQ(Counts(), before);
+}
+
+TEST_P(BackupRestoreTest, MergingJoinsTheRepositoryGroupAndNamesByTheRules)
+{
+  Fixture();
+  ASSERT_EQ(SqlInsertRow(query, "dbObjectType", {{"ObjectType", 13}, {"Description", "Evento"}, {"NameUniqueness", 1}}), 1);
+  ASSERT_EQ(SqlInsertRow(query, "dbModelObject", {{"ModelType", 20}, {"ListPosition", 1}, {"ObjectType", 13}}), 1) << query.LastError().toStdString();
+  methodology.LoadObjectTypes(query);
+  ASSERT_TRUE(methodology.GetObjectTypeNameUniqueness(13));
+  // The target: a repository group, a group "Grupo" and an object FASE 1,2.
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{T}", "Alvo", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{TR}", kObjectsRepositoryGroupName, "D{T}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{T1}", "Grupo", "D{T}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateObjectRow(query, "O{T}", "G{TR}", "FASE 1,2", 13, "", "", "u", "m", 0));
+  const QString path = Backup();
+
+  struct Case {
+    bool rename;
+    QStringList objectNames;
+  };
+  const Case cases[] = {{false, {"FASE 1,2", "Obj 'a'\r\nlinha"}},
+                        {true, {"FASE 1,2", "Fase 1,2 #1", "Fase 1,2 #2", "Obj 'a'\r\nlinha", "Obj 'a'\r\nlinha"}}};
+  int run = 0;
+  for (const Case &c : cases) {
+    for (int again = 0; again < (c.rename ? 2 : 1); ++again) {
+      ++run;
+      reader.RenameOnMerge = c.rename;
+      ASSERT_TRUE(reader.OpenBackup(path));
+      ASSERT_TRUE(reader.ImportBackup(2, "D{T}")) << reader.FailureText().toStdString();
+      EXPECT_EQ(reader.TargetDatabaseID, QStringLiteral("D{T}"));
+    }
+    if (!c.rename) {
+      EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ?"), {"G{TR}"}), c.objectNames);
+      EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"), {"D{T}"}),
+                (QStringList{"Grupo", "Grupo #01", "ZORV_Objects_Repository"}));
+      // The joined object takes the file's occurrences.
+      EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ObjectID = ?", {"O{T}"}}), 1);
+    }
+  }
+  EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ? AND ObjectType = 13"), {"G{TR}"}),
+            (QStringList{"FASE 1,2", "Fase 1,2 #1", "Fase 1,2 #2"}));
+  // An unknown target restores as a new project.
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(2, "D{none}"));
+  EXPECT_EQ(reader.RestoreMode, 1);
+  EXPECT_NE(reader.TargetDatabaseID, QStringLiteral("D{none}"));
+}
+
+TEST_P(BackupRestoreTest, TheMergeRepairTouchesOnlyRestoredRows)
+{
+  Fixture();
+  const QString path = Backup();
+  // The target has a sub-level model no repository object points to.
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{T}", "Alvo", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{TR}", kObjectsRepositoryGroupName, "D{T}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{T1}", "Grupo T", "D{T}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(query, "M{T1}", "G{T1}", "0", "Pai T", 20, 1, "", "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(query, "M{T2}", "G{T1}", "M{T1}", "Sub T", 21, 2, "", "u", "m"));
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(2, "D{T}")) << reader.FailureText().toStdString();
+  EXPECT_TRUE(SqlRowExists(query, "dbModel", {"ModelID = ?", {"M{T2}"}}));
+  // The restored sub-level model had no owner object: removed.
+  EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE "
+                                  "DatabaseID = ?)"),
+                   {"D{T}"}),
+            (QStringList{"Main", "Pai T", "Sub T"}));
+}
+
+TEST_P(BackupRestoreTest, ConsolidationMovesForeignDefinitionsInPasses)
+{
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{A}", "A", "", "u", "m"));
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{B}", "B", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{A}", "Grupo", "D{A}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{B}", "Grupo", "D{B}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(query, "M{A}", "G{A}", "0", "A", 20, 1, "", "u", "m"));
+  ASSERT_TRUE(SqlInTransaction(query, [&] {
+    for (int i = 0; i < 2500; ++i) {
+      const QString o = QStringLiteral("O{%1}").arg(i), s = QStringLiteral("S{%1}").arg(i);
+      if (!DbCreateObjectRow(query, o, "G{B}", o, 10, "", "", "u", "m", 0) ||
+          !DbCreateObjectOccRow(query, s, 0, o, "M{A}", i, 0, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0))
+        return false;
+    }
+    return true;
+  }));
+  kClassProject project;
+  EXPECT_FALSE(project.Consolidate("D{A}"));
+  project.SetQuery(&query);
+  // A has no repository group: it gets one, as everywhere else.
+  ASSERT_TRUE(project.Consolidate("D{A}"));
+  EXPECT_EQ(project.Passes(), 4);
+  QString repository;
+  ASSERT_TRUE(SqlGetRepositoryGroupId(query, "D{A}", repository));
+  EXPECT_EQ(SqlCountRows(query, "dbObject", {"GroupID = ?", {repository}}), 2500);
+  ASSERT_TRUE(project.Consolidate("D{A}"));
+  EXPECT_EQ(project.Passes(), 1);
+}
+
+// Every mutant of a file is refused, or restored with each row restored,
+// joined or reported skipped and no dangling reference; a failed run leaves
+// nothing.
+TEST_P(BackupRestoreTest, MutantsAreRefusedOrRestoredWithoutDanglingReferences)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray good = f.readAll();
+  f.close();
+  const QString path = dir + QStringLiteral("/mut.zrv");
+  QRandomGenerator random(47);
+  zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
+  for (int i = 0; i < (GetParam() == Backend::Sqlite ? 60 : 15); ++i) {
+    QByteArray bytes = good;
+    switch (i % 3) {
+      case 0:
+        bytes.truncate(random.bounded(int(bytes.size())));
+        break;
+      case 1:
+        for (int n = 0; n < 4; ++n)
+          bytes[random.bounded(int(bytes.size()))] ^= char(1 << random.bounded(8));
+        break;
+      default: {
+        const qsizetype a = bytes.indexOf("<<HEADER_MODEL>>"), b = bytes.indexOf("<<HEADER_OBJECT>>");
+        bytes.insert(b, bytes.mid(a, b - a));
+      }
+    }
+    backupfixture::Save(path, bytes);
+    const QList<int> before = Counts();
+    if (!reader.OpenBackup(path))
+      continue;
+    if (!reader.ImportBackup(1, "0")) {
+      EXPECT_EQ(Counts(), before) << i;
+      continue;
+    }
+    for (int k = 1; k < 8; ++k)
+      EXPECT_LE(reader.RestoredCounts[size_t(k)], reader.FileCounts[size_t(k)] + 1) << i;
+    EXPECT_EQ(SqlCountRows(query, "dbObjectOcc",
+                           {"ObjectID NOT IN (SELECT ObjectID FROM dbObject) OR ModelID NOT IN (SELECT ModelID FROM "
+                            "dbModel)",
+                            {}}),
+              0)
+        << i;
+    EXPECT_EQ(SqlCountRows(query, "dbConnectorOcc",
+                           {"ConnectorID NOT IN (SELECT ConnectorID FROM dbConnector) OR ObjectOccIDOrigin NOT IN "
+                            "(SELECT ObjectOccID FROM dbObjectOcc)",
+                            {}}),
+              0)
+        << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackupRestoreTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
+}  // namespace
