@@ -65,14 +65,7 @@ TfrmMethodProperty::TfrmMethodProperty(QWidget *parent) : QDialog(parent)
 
   const auto action = [this](const char *name, const QString &text, const QList<QKeySequence> &keys,
                              void (TfrmMethodProperty::*handler)()) {
-    auto *a = new QAction(text, this);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(text);
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(a, &QAction::triggered, this, handler);
-    addAction(a);
-    return a;
+    return methtree::AddFormAction(this, name, text, keys, handler);
   };
   actSave_ = action("actSave", QStringLiteral("Salvar alterações"), {Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_S)},
                     &TfrmMethodProperty::actSaveExecute);

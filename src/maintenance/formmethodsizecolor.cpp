@@ -27,14 +27,17 @@ namespace {
 const char *const kLogic = "LÓGICA INTERNA DO SISTEMA\r\n\r\n";
 constexpr int kNameChars = 75;
 
+std::optional<int> AskColor(int preset, QWidget *parent)
+{
+  const QColor chosen = QColorDialog::getColor(ColorToQColor(preset), parent);
+  if (!chosen.isValid())
+    return std::nullopt;
+  return ColorFromQColor(chosen);
+}
+
 TfrmMethodSizeColor::ColorPicker &Picker()
 {
-  static TfrmMethodSizeColor::ColorPicker picker = [](int preset, QWidget *parent) -> std::optional<int> {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(preset), parent);
-    if (!chosen.isValid())
-      return std::nullopt;
-    return ColorFromQColor(chosen);
-  };
+  static TfrmMethodSizeColor::ColorPicker picker = AskColor;
   return picker;
 }
 
@@ -46,7 +49,10 @@ std::array<int *, 8> FlagFields(_ObjTypeData &r)
 
 }  // namespace
 
-void TfrmMethodSizeColor::SetColorPicker(ColorPicker picker) { Picker() = std::move(picker); }
+void TfrmMethodSizeColor::SetColorPicker(ColorPicker picker)
+{
+  Picker() = picker ? std::move(picker) : ColorPicker(AskColor);
+}
 
 TfrmMethodSizeColor::TfrmMethodSizeColor(QWidget *parent) : QDialog(parent)
 {
@@ -79,13 +85,7 @@ TfrmMethodSizeColor::TfrmMethodSizeColor(QWidget *parent) : QDialog(parent)
     w->installEventFilter(this);
 
   const auto action = [this](const QString &hint, const QList<QKeySequence> &keys, void (TfrmMethodSizeColor::*f)()) {
-    auto *a = new QAction(hint, this);
-    a->setToolTip(hint);
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(a, &QAction::triggered, this, f);
-    addAction(a);
-    return a;
+    return methtree::AddFormAction(this, "", hint, keys, f);
   };
   QAction *save = action(QStringLiteral("Salvar alterações"), {Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_S)},
                          &TfrmMethodSizeColor::actSaveExecute);

@@ -27,7 +27,7 @@ class TfrmMethodSizeColor : public QDialog {
   bool HasHeader() const { return hasHeader_; }
 
   // The colour picker: the colour preset, the chosen one or empty when
-  // cancelled. Tests replace it.
+  // cancelled. Tests replace it; none restores the dialogs.
   using ColorPicker = std::function<std::optional<int>(int preset, QWidget *parent)>;
   static void SetColorPicker(ColorPicker picker);
 

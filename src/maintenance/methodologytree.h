@@ -1,4 +1,7 @@
 #pragma once
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
 #include <Qt>
 
 // What the methodology form's object-type tree and its two dialogs share:
@@ -56,3 +59,21 @@ struct _ObjTypeData {
 
   bool operator==(const _ObjTypeData &) const = default;
 };
+
+namespace methtree {
+// An action of a form: its name, caption (also its hint), keys while the
+// form has the focus, and the handler it runs.
+template <class Form>
+QAction *AddFormAction(Form *form, const char *name, const QString &text, const QList<QKeySequence> &keys,
+                       void (Form::*handler)())
+{
+  auto *a = new QAction(text, form);
+  a->setObjectName(QLatin1String(name));
+  a->setToolTip(text);
+  a->setShortcuts(keys);
+  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(a, &QAction::triggered, form, handler);
+  form->addAction(a);
+  return a;
+}
+}  // namespace methtree

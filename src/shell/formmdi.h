@@ -60,6 +60,8 @@ class TfrmDelete;
 class TfrmExportBackup;
 class TfrmImportBackup;
 class kMaintenanceHost;
+class kMethodologyHost;
+class TfrmMethodObject;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -235,6 +237,8 @@ class TfrmMDI : public QMainWindow {
   kMaintenanceHost &MaintenanceHost();
   TfrmExportBackup *frmExportBackup = nullptr;
   TfrmImportBackup *frmImportBackup = nullptr;
+  // The methodology editor (formmdi_methodology.cpp).
+  TfrmMethodObject *frmMethodObject = nullptr;
   bool CreateEmptyProject(const QString &name, const QString &groupName);
   // Deletes the current first-level (or sub-level) model after the
   // confirmations; false when the node does not qualify or the user said No.
@@ -511,6 +515,7 @@ class TfrmMDI : public QMainWindow {
   void actProjectDeleteExecute();
   void actBackupCreateExecute();
   void actBackupRestoreExecute();
+  void actMzorvMethodologyExecute();
   void actGroupCreateExecute();
   void actGroupRenameExecute();
   void actGroupDeleteExecute();
@@ -689,6 +694,7 @@ class TfrmMDI : public QMainWindow {
   bool RunDeleteForm(bool closeOpenModel);
   std::shared_ptr<kProjectTreeHost> ProjectTreeHost_;
   std::shared_ptr<kMaintenanceHost> MaintenanceHost_;
+  std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 

@@ -116,18 +116,18 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
   for (QAction *a : {M().actReportProcess, M().actReportFad, M().actReportRaci, M().actExportWebsite,
                      M().actExportWord, M().actExportPowerpoint, M().actExportVisio, M().actProjectReorganize,
-                     M().actProjectDefrag, M().actProjectStatistics, M().actImportProjExcel,
-                     M().actMzorvMethodology})
+                     M().actProjectDefrag, M().actProjectStatistics, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actBackupCreate,
-                     M().actBackupRestore})
+                     M().actBackupRestore, M().actMzorvMethodology})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  // The backup commands open their dialogs.
+  // The backup and methodology commands open their dialogs.
   script.others.clear();
   M().actBackupCreate->trigger();
   M().actBackupRestore->trigger();
-  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup"}));
+  M().actMzorvMethodology->trigger();
+  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup", "TfrmMethodObject"}));
   // The picture command waits for its writer.
   EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
   M().ModelPictureWriter = [](const QString &, const QString &, int) { return true; };
