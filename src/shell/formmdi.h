@@ -74,6 +74,8 @@ class kPrintPreviewHost;
 class TfrmExportBackup;
 class TfrmImportBackup;
 class kMaintenanceHost;
+class kMethodologyHost;
+class TfrmMethodObject;
 class TfrmObjPopup;
 class kObjectPickerFilter;
 class kClassProcessExplorer;
@@ -260,6 +262,8 @@ class TfrmMDI : public QMainWindow {
   kMaintenanceHost &MaintenanceHost();
   TfrmExportBackup *frmExportBackup = nullptr;
   TfrmImportBackup *frmImportBackup = nullptr;
+  // The methodology editor (formmdi_methodology.cpp).
+  TfrmMethodObject *frmMethodObject = nullptr;
   bool CreateEmptyProject(const QString &name, const QString &groupName);
   // Deletes the current first-level (or sub-level) model after the
   // confirmations; false when the node does not qualify or the user said No.
@@ -559,6 +563,7 @@ class TfrmMDI : public QMainWindow {
   void actProjectDeleteExecute();
   void actBackupCreateExecute();
   void actBackupRestoreExecute();
+  void actMzorvMethodologyExecute();
   void actGroupCreateExecute();
   void actGroupRenameExecute();
   void actGroupDeleteExecute();
@@ -774,6 +779,7 @@ class TfrmMDI : public QMainWindow {
   // (and the status cleared) when the command may not run.
   QTreeWidgetItem *ProjectToolNode(int right);
   std::shared_ptr<kMaintenanceHost> MaintenanceHost_;
+  std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);
 

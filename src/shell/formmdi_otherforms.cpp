@@ -26,7 +26,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
       QStringLiteral("actExportCustomWord_Oxbel"),   QStringLiteral("actExportCustomWord_Marivel"),
-      QStringLiteral("actExportCustomWord_Kvarn"),   QStringLiteral("actMzorvMethodology")};
+      QStringLiteral("actExportCustomWord_Kvarn")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
   return !waiting.contains(actionName);

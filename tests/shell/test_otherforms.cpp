@@ -124,17 +124,18 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
   for (QAction *a : {M().actReportProcess, M().actExportWebsite, M().actExportWord, M().actExportPowerpoint,
-                     M().actExportVisio, M().actImportProjExcel, M().actMzorvMethodology})
+                     M().actExportVisio, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
-                     M().actReportRaci, M().actBackupCreate, M().actBackupRestore})
+                     M().actReportRaci, M().actBackupCreate, M().actBackupRestore, M().actMzorvMethodology})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  // The backup commands open their dialogs.
+  // The backup and methodology commands open their dialogs.
   script.others.clear();
   M().actBackupCreate->trigger();
   M().actBackupRestore->trigger();
-  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup"}));
+  M().actMzorvMethodology->trigger();
+  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup", "TfrmMethodObject"}));
   // The picture command follows its writer, which the main window sets to
   // its own picture service; print and clipboard have their form.
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));

@@ -1,0 +1,115 @@
+#pragma once
+#include <QDialog>
+#include <QHash>
+#include <QIcon>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kclassfileimport.h"
+#include "methodologytree.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrmMethodProperty;
+class TfrmMethodSizeColor;
+class kMaintenanceSession;
+class kMethodologyHost;
+
+// The methodology editor: page "Metodologia" creates and restores the three
+// methodology files; page "Objetos" shows the object types some modelling
+// rule uses, grouped by dimension, with their characteristics and their 60
+// custom properties, edits them in two dialogs and saves the types that
+// changed in one transaction, carrying renamed types over to the objects
+// (and their detail and allocation models) that still bear the old name,
+// once per showing.
+class TfrmMethodObject : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmMethodObject(kMaintenanceSession &session, kMethodologyHost &host, QWidget *parent = nullptr);
+  ~TfrmMethodObject() override;
+
+  // File dialogs: save (true) or open, with the proposed path; "" when
+  // cancelled. Tests replace it; none restores the dialogs.
+  using FileChooser = std::function<QString(bool save, const QString &title, const QString &filter,
+                                            const QString &proposed, QWidget *parent)>;
+  static void SetFileChooser(FileChooser chooser);
+
+  // Read by the main window after the form closed.
+  bool RenamesPropagated = false;
+  bool ThemeApplied = false;
+  bool MethodologyEdited = false;
+  QString MethodFolder;
+
+  // Operations.
+  bool LoadObjectTypes();
+  bool SaveObjectTypes();
+  bool PropagateRenames();
+  void BuildTree(bool selectFirst);
+  bool ReloadAll();
+  int FindTypeIndex(const QTreeWidgetItem *node) const;
+  static int TypeImageIndex(int objectType);
+  static int DimensionImageIndex(int dimensionType);
+  const std::vector<_ObjTypeData> &TypeData() const { return types_; }
+  std::vector<_ObjTypeData> &TypeData() { return types_; }
+  int CurrentTypeIndex = -1;
+
+  // Handlers.
+  void FormShow();
+  void treObjectChange();
+  void treObjectDblClick();
+  void actObjects_Charactheristics_EditExecute();
+  void actObjects_CustomProperty_EditExecute();
+  void actObjects_CustomProperty_DeleteExecute();
+  void actObjects_Methodology_SaveExecute();
+  void actCloseExecute();
+  void actBackupSystem_CreateExecute();
+  void actBackupSystem_RestoreExecute();
+  void actBackupObjects_CreateExecute();
+  void actBackupObjects_RestoreExecute();
+  void actBackupNames_CreateExecute();
+  void actBackupNames_RestoreExecute();
+  void SelectPage(int page);
+
+  QTreeWidget *treObject = nullptr;
+  QStackedWidget *pagMenu = nullptr;
+  QAction *actObjects_Charactheristics_Edit = nullptr;
+  QAction *actObjects_CustomProperty_Edit = nullptr;
+  QAction *actObjects_CustomProperty_Delete = nullptr;
+  QAction *actObjects_Methodology_Save = nullptr;
+  TfrmMethodSizeColor *SizeColorDialog();
+  TfrmMethodProperty *PropertyDialog();
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  enum class FileGroup { System, Objects, Names };
+  void CreateFile(FileGroup group);
+  void RestoreFile(FileGroup group);
+  void RefreshCharacteristicsNode(QTreeWidgetItem *group, int index, bool colorsChanged);
+  void AddCharacteristics(QTreeWidgetItem *group, const _ObjTypeData &r);
+  QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text, int image);
+  void SetImage(QTreeWidgetItem *node, int image);
+  QIcon TypeIcon(const _ObjTypeData &r);
+  void ShowStatus(const QString &text);
+  void UpdateSaveState();
+
+  kMaintenanceSession &session_;
+  kMethodologyHost &host_;
+  kClassFileImport importer_;
+  std::vector<_ObjTypeData> types_;
+  std::vector<_ObjTypeData> loaded_;  // as read, to save only what changed
+  std::vector<QTreeWidgetItem *> typeNodes_;
+  std::vector<QIcon> fixedIcons_;
+  QHash<int, QIcon> typeIcons_;
+  QLabel *staMessage_ = nullptr;
+  std::vector<QPushButton *> menuPanels_;
+  TfrmMethodSizeColor *sizeColor_ = nullptr;
+  TfrmMethodProperty *property_ = nullptr;
+};

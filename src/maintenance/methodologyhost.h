@@ -1,0 +1,16 @@
+#pragma once
+
+// What the methodology form needs of the main window beside the session of
+// kMaintenanceSession. The main window implements it; tests pass a fake.
+class kMethodologyHost {
+ public:
+  virtual ~kMethodologyHost() = default;
+  // Reads the methodology again and redraws the palette's type icons.
+  virtual void ReloadMethodology() = 0;
+  // Rebuilds the process explorer (after objects and models were renamed).
+  virtual void RebuildExplorer() = 0;
+  // Lays the main window out again.
+  virtual void LayOutAgain() = 0;
+  // Hides the main window's wait notice once the form stands.
+  virtual void HideWaitNotice() = 0;
+};

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "../seed/defaultrepositoryfixture.h"
+#include "kclasscertifyuser.h"
+#include "formmethodobject.h"
+#include "formmethodproperty.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_objects.h"
+#include "kdbmidas_functions_projects.h"
+#include "maintenancehost.h"
+#include "methodologyfiles.h"
+#include "methodologyhost.h"
+#include "testsupport.h"
+
+// The methodology editor over the seeded default methodology.
+
+using defaultrepo::Backend;
+
+namespace {
+
+class FakeSession : public kMaintenanceSession {
+ public:
+  explicit FakeSession(kAdoQuery &query) : query_(query) {}
+  kAdoQuery &MainQuery() override { return query_; }
+  kAdoQuery &AuxQuery() override { return query_; }
+  kClassMethodology *Methodology() override { return &methodology_; }
+  const kClassCertifyUser &User() override { return user_; }
+  QString CurrentProjectId() override { return QString(); }
+
+ private:
+  kAdoQuery &query_;
+  kClassMethodology methodology_;
+  kClassCertifyUser user_;
+};
+
+class FakeHost : public kMethodologyHost {
+ public:
+  void ReloadMethodology() override { ++reloads; }
+  void RebuildExplorer() override {}
+  void LayOutAgain() override {}
+  void HideWaitNotice() override { ++hidden; }
+  int reloads = 0, hidden = 0;
+};
+
+class MethodObject : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override
+  {
+    DEFAULTREPO_OPEN(repo, GetParam());
+    dir = zorvtest::MakeTempDir(QStringLiteral("methodform"));
+    seedFile = dir + QStringLiteral("/seed.zms");
+    ASSERT_TRUE(WriteMethodologySystemFile(repo.query, seedFile));
+    session = std::make_unique<FakeSession>(repo.query);
+    form = std::make_unique<TfrmMethodObject>(*session, host);
+  }
+  void TearDown() override
+  {
+    form.reset();
+    if (GetParam() != Backend::MariaDb || seedFile.isEmpty())
+      return;
+    // The MariaDB schema is shared by the file's tests: leave it as seeded.
+    kClassFileImport reader;
+    kMethodologyRestoreResult result;
+    EXPECT_TRUE(RestoreMethodology(reader, repo.query, seedFile, result)) << result.Error.toStdString();
+    for (const char *table : {"dbObject", "dbModel"})
+      SqlDeleteAllRows(repo.query, QLatin1String(table));
+  }
+  QVariant Scalar(const QString &sql, const QVariantList &values = {})
+  {
+    EXPECT_TRUE(SqlOpenQuery(repo.query, sql, values)) << repo.query.LastError().toStdString();
+    const QVariant v = repo.query.Eof() ? QVariant() : repo.query.Field(0);
+    repo.query.Close();
+    return v;
+  }
+  int IndexOf(int type) const
+  {
+    const auto &types = form->TypeData();
+    for (size_t i = 0; i < types.size(); ++i)
+      if (types[i].ObjectType == type)
+        return int(i);
+    return -1;
+  }
+  QTreeWidgetItem *TypeNode(int type) const
+  {
+    const int at = IndexOf(type);
+    QTreeWidget *tree = form->treObject;
+    for (int d = 0; d < tree->topLevelItemCount(); ++d)
+      for (int t = 0; t < tree->topLevelItem(d)->childCount(); ++t)
+        if (form->FindTypeIndex(tree->topLevelItem(d)->child(t)) == at)
+          return tree->topLevelItem(d)->child(t);
+    return nullptr;
+  }
+
+  defaultrepo::DefaultRepository repo{QStringLiteral("methodform")};
+  QString dir, seedFile;
+  std::unique_ptr<FakeSession> session;
+  FakeHost host;
+  std::unique_ptr<TfrmMethodObject> form;
+};
+
+TEST_P(MethodObject, TreeShowsEveryTypeARuleUsesByDimension)
+{
+  // A type only an occurrence rule names, and one without an icon.
+  ASSERT_GT(SqlUpdateRows(repo.query, QStringLiteral("dbModelObject"), {{QStringLiteral("ObjOccType"), 249}},
+                          {QStringLiteral("ObjectType = ?"), {10}}),
+            0);
+  const int dimension = Scalar(QStringLiteral("SELECT DimensionType FROM dbObjectType WHERE ObjectType = 10")).toInt();
+  if (!Scalar(QStringLiteral("SELECT ObjectType FROM dbObjectType WHERE ObjectType = 249")).isValid())
+    ASSERT_EQ(SqlInsertRow(repo.query, QStringLiteral("dbObjectType"),
+                           {{QStringLiteral("ObjectType"), 249}, {QStringLiteral("Description"), "Sem ícone"},
+                            {QStringLiteral("DimensionType"), dimension}}),
+              1);
+  ASSERT_TRUE(form->LoadObjectTypes());
+  const int expected = Scalar(QStringLiteral(
+      "SELECT COUNT(*) FROM dbObjectType OT, dbDimensionType DT WHERE DT.DimensionType = OT.DimensionType AND "
+      "(OT.ObjectType IN (SELECT ObjectType FROM dbModelObject) OR OT.ObjectType IN (SELECT ObjOccType FROM "
+      "dbModelObject))")).toInt();
+  EXPECT_EQ(int(form->TypeData().size()), expected);
+  QTreeWidgetItem *lone = TypeNode(249);
+  ASSERT_TRUE(lone);
+  EXPECT_EQ(lone->data(0, methtree::kImageRole).toInt(), methtree::kCharacteristicsImage);
+  // Levels and group images.
+  QTreeWidgetItem *type = TypeNode(10);
+  ASSERT_TRUE(type && type->parent() && !type->parent()->parent());
+  ASSERT_EQ(type->childCount(), 3);
+  for (int g = 0; g < 3; ++g)
+    EXPECT_EQ(type->child(g)->data(0, methtree::kImageRole).toInt(), g + 1);
+  EXPECT_EQ(type->child(1)->childCount(), 30);
+  EXPECT_EQ(type->child(2)->childCount(), 30);
+  EXPECT_EQ(type->data(0, methtree::kImageRole).toInt(), TfrmMethodObject::TypeImageIndex(10));
+  // Pools and lanes show header and body colours.
+  const auto colourNodes = [](QTreeWidgetItem *t) {
+    int n = 0;
+    for (int i = 0; i < t->child(0)->childCount(); ++i)
+      n += t->child(0)->child(i)->data(0, methtree::kImageRole).toInt() == methtree::kColorImage;
+    return n;
+  };
+  EXPECT_EQ(colourNodes(type), 1);
+  for (const auto &r : form->TypeData())
+    if (r.ObjectType == 145 || r.ObjectType == 146)
+      EXPECT_EQ(colourNodes(TypeNode(r.ObjectType)), 2);
+}
+
+TEST_P(MethodObject, SavesOnlyChangedTypesAndCarriesRenamesOverOncePerShowing)
+{
+  ASSERT_TRUE(DbCreateObjectRow(repo.query, "O{1}", "G{1}", "Função", 10, "", "", "u", "m", 0));
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObject"), {{QStringLiteral("ModelIDChild"), "M{D}"}},
+                          {QStringLiteral("ObjectID = ?"), {"O{1}"}}),
+            1);
+  ASSERT_TRUE(DbCreateObjectRow(repo.query, "O{2}", "G{1}", "Outra", 10, "", "", "u", "m", 0));
+  ASSERT_TRUE(DbCreateModelRow(repo.query, "M{D}", "G{1}", "0", "Função", 20, 2, "", "u", "m"));
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), {{QStringLiteral("Description"), "Função"}},
+                          {QStringLiteral("ObjectType = ?"), {10}}),
+            1);
+  form->FormShow();
+  EXPECT_EQ(host.hidden, 1);
+  EXPECT_EQ(form->pagMenu->currentIndex(), 1);
+  // Changed behind the form's back: an untouched type must keep it.
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), {{QStringLiteral("SizeX"), 4321}},
+                          {QStringLiteral("ObjectType = ?"), {11}}),
+            1);
+  form->TypeData()[size_t(IndexOf(10))].Description = QStringLiteral("Função \"O'Brien\"");
+  form->MethodologyEdited = true;
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Description FROM dbObjectType WHERE ObjectType = 10")).toString(),
+            QStringLiteral("Função \"O'Brien\""));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT SizeX FROM dbObjectType WHERE ObjectType = 11")).toInt(), 4321);
+  EXPECT_TRUE(form->RenamesPropagated);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM dbObject WHERE ObjectID = 'O{1}'")).toString(),
+            QStringLiteral("Função \"O'Brien\""));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = 'M{D}'")).toString(),
+            QStringLiteral("Função \"O'Brien\""));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM dbObject WHERE ObjectID = 'O{2}'")).toString(),
+            QStringLiteral("Outra"));
+  // A second rename in the same showing is saved but not carried over.
+  form->TypeData()[size_t(IndexOf(10))].Description = QStringLiteral("Papel");
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Description FROM dbObjectType WHERE ObjectType = 10")).toString(),
+            QStringLiteral("Papel"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM dbObject WHERE ObjectID = 'O{1}'")).toString(),
+            QStringLiteral("Função \"O'Brien\""));
+}
+
+TEST_P(MethodObject, PropertySlotsAreEditedAndClearedByNumber)
+{
+  form->FormShow();
+  QTreeWidgetItem *text = TypeNode(10)->child(1);
+  QTreeWidgetItem *slot = text->child(10);  // number 21
+  form->treObject->setCurrentItem(slot);
+  EXPECT_TRUE(form->actObjects_CustomProperty_Edit->isEnabled());
+  EXPECT_FALSE(form->actObjects_Charactheristics_Edit->isEnabled());
+  zorvtest::ScopedModalRunner runner([](QDialog &d) {
+    auto &dialog = dynamic_cast<TfrmMethodProperty &>(d);
+    dialog.FormActivate();
+    dialog.edtName->setText(QStringLiteral("Peso"));
+    for (const char *v : {"1", "2", "3"}) {
+      dialog.edtAdd->setText(QLatin1String(v));
+      dialog.actListAddExecute();
+    }
+    dialog.actSaveExecute();
+    return int(QDialog::Accepted);
+  });
+  form->treObjectDblClick();
+  EXPECT_EQ(slot->text(0), QStringLiteral("Peso / 1;2;3"));
+  EXPECT_TRUE(form->actObjects_Methodology_Save->isEnabled());
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT FreeText21Label FROM dbObjectType WHERE ObjectType = 10")).toString(),
+            QStringLiteral("Peso"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT FreeText21Combo FROM dbObjectType WHERE ObjectType = 10")).toString(),
+            QStringLiteral("1;2;3"));
+  form->treObject->setCurrentItem(slot);
+  form->actObjects_CustomProperty_DeleteExecute();
+  EXPECT_EQ(slot->text(0), QString::fromUtf8(methtree::kUndefined));
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_TRUE(Scalar(QStringLiteral("SELECT FreeText21Label FROM dbObjectType WHERE ObjectType = 10")).isNull());
+  // Page screenshots.
+  zorvtest::ShowForTest(*form);
+  form->treObject->expandItem(TypeNode(10)->parent());
+  form->treObject->expandItem(TypeNode(10));
+  form->treObject->expandItem(TypeNode(10)->child(0));
+  zorvtest::SaveScreenshot(*form, QStringLiteral("method_objects_page"));
+  form->SelectPage(0);
+  zorvtest::SaveScreenshot(*form, QStringLiteral("method_methodology_page"));
+  form->hide();
+}
+
+TEST_P(MethodObject, FilesAreCreatedAndRestoredThroughThePage)
+{
+  form->FormShow();
+  QString chosen;
+  TfrmMethodObject::SetFileChooser([&](bool save, const QString &, const QString &, const QString &proposed,
+                                      QWidget *) { return save ? (chosen = proposed) : chosen; });
+  zorvtest::MessageLog().clear();
+  form->actBackupNames_CreateExecute();
+  ASSERT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
+  EXPECT_TRUE(QFileInfo(chosen).fileName().contains(QStringLiteral("-Method_Names")));
+  EXPECT_TRUE(chosen.endsWith(QStringLiteral(".zmn")));
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), {{QStringLiteral("Description"), "x"}},
+                          {QStringLiteral("ObjectType = ?"), {10}}),
+            1);
+  const int reloads = host.reloads;
+  form->actBackupNames_RestoreExecute();
+  EXPECT_NE(Scalar(QStringLiteral("SELECT Description FROM dbObjectType WHERE ObjectType = 10")).toString(),
+            QStringLiteral("x"));
+  EXPECT_EQ(host.reloads, reloads + 1);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("restaurado com sucesso")));
+  TfrmMethodObject::SetFileChooser(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MethodObject, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
