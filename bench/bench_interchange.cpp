@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 
+#include "kclassbpmnimport.h"
 #include "kclassxpdlimport.h"
 
 namespace {
@@ -72,26 +73,25 @@ const QByteArray &XpdlFile()
   return file;
 }
 
-void BM_XpdlReadToRecords(benchmark::State &state)
+// Reads the file into records with the reader R, again and again.
+template <typename R>
+void ReadToRecords(benchmark::State &state, const QByteArray &file)
 {
-  const QByteArray &file = XpdlFile();
   int nodes = 0, connectors = 0;
   for (auto _ : state) {
-    kClassXPDLImport reader;
+    R reader;
     benchmark::DoNotOptimize(reader.ReadBytes(file));
     nodes = reader.NodeCount();
     connectors = reader.ConnectorCount();
   }
-  state.counters["nodes"] = nodes;            // 10300 expected
-  state.counters["connectors"] = connectors;  // 10000 expected
+  state.counters["nodes"] = nodes;
+  state.counters["connectors"] = connectors;
   state.SetBytesProcessed(state.iterations() * file.size());
 }
-BENCHMARK(BM_XpdlReadToRecords)->Unit(benchmark::kMillisecond);
 
 // The floor: the XML reader alone, reading the same file to its end.
-void BM_XpdlStreamReaderOnly(benchmark::State &state)
+void StreamReaderOnly(benchmark::State &state, const QByteArray &file)
 {
-  const QByteArray &file = XpdlFile();
   for (auto _ : state) {
     QXmlStreamReader reader(file);
     while (!reader.atEnd())
@@ -100,6 +100,89 @@ void BM_XpdlStreamReaderOnly(benchmark::State &state)
   }
   state.SetBytesProcessed(state.iterations() * file.size());
 }
+
+// 10300 nodes and 10000 connectors expected.
+void BM_XpdlReadToRecords(benchmark::State &state) { ReadToRecords<kClassXPDLImport>(state, XpdlFile()); }
+BENCHMARK(BM_XpdlReadToRecords)->Unit(benchmark::kMillisecond);
+
+void BM_XpdlStreamReaderOnly(benchmark::State &state) { StreamReaderOnly(state, XpdlFile()); }
 BENCHMARK(BM_XpdlStreamReaderOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A BPMN file of tasks, gateways and events in two lanes, each flow node
+// followed by a sequence flow, with a shape per node and an edge per flow.
+QByteArray MakeBpmn(int nodes)
+{
+  QString process, shapes;
+  process.reserve(nodes * 200);
+  shapes.reserve(nodes * 300);
+  QString laneRefs[2];
+  for (int i = 0; i < nodes; ++i) {
+    const QString id = QStringLiteral("n%1").arg(i);
+    const int x = (i % 100) * 150, y = (i / 100) * 120;
+    QString element;
+    int w = 100, h = 80;
+    switch (i % 4) {
+      case 0: element = QStringLiteral("bpmn:userTask"); break;
+      case 1: element = QStringLiteral("bpmn:task"); break;
+      case 2: element = QStringLiteral("bpmn:exclusiveGateway"); w = h = 50; break;
+      default: element = QStringLiteral("bpmn:intermediateCatchEvent"); w = h = 36; break;
+    }
+    process += QStringLiteral("<%1 id=\"%2\" name=\"Passo %3 do processo\">").arg(element, id).arg(i);
+    if (i % 4 == 3)
+      process += QStringLiteral("<bpmn:timerEventDefinition/>");
+    process += QStringLiteral("</%1>\n").arg(element);
+    laneRefs[i % 2] += QStringLiteral("<bpmn:flowNodeRef>%1</bpmn:flowNodeRef>").arg(id);
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"%1_di\" bpmnElement=\"%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
+                             "width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>\n")
+                  .arg(id)
+                  .arg(x)
+                  .arg(y)
+                  .arg(w)
+                  .arg(h);
+  }
+  for (int i = 0; i < nodes; ++i) {
+    const int from = i, to = (i + 1) % nodes;
+    process += QStringLiteral("<bpmn:sequenceFlow id=\"f%1\" sourceRef=\"n%2\" targetRef=\"n%3\"/>\n").arg(i).arg(from).arg(to);
+    shapes += QStringLiteral("<bpmndi:BPMNEdge id=\"f%1_di\" bpmnElement=\"f%1\"><di:waypoint x=\"%2\" y=\"%3\"/>"
+                             "<di:waypoint x=\"%4\" y=\"%3\"/></bpmndi:BPMNEdge>\n")
+                  .arg(i)
+                  .arg((from % 100) * 150 + 100)
+                  .arg((from / 100) * 120 + 40)
+                  .arg((to % 100) * 150);
+  }
+  const QString doc =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<bpmn:definitions "
+                     "xmlns:bpmn=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                     "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                     "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                     "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">\n"
+                     "<bpmn:collaboration id=\"c\"><bpmn:participant id=\"pa\" name=\"Empresa\" processRef=\"P\"/></bpmn:collaboration>\n"
+                     "<bpmn:process id=\"P\"><bpmn:laneSet id=\"ls\"><bpmn:lane id=\"L1\" name=\"Vendas\">") +
+      laneRefs[0] + QStringLiteral("</bpmn:lane><bpmn:lane id=\"L2\" name=\"Compras\">") + laneRefs[1] +
+      QStringLiteral("</bpmn:lane></bpmn:laneSet>\n") + process +
+      QStringLiteral("</bpmn:process>\n<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">\n"
+                     "<bpmndi:BPMNShape id=\"pa_di\" bpmnElement=\"pa\"><dc:Bounds x=\"-50\" y=\"-50\" width=\"16000\" height=\"13000\"/></bpmndi:BPMNShape>\n"
+                     "<bpmndi:BPMNShape id=\"L1_di\" bpmnElement=\"L1\"><dc:Bounds x=\"-20\" y=\"-50\" width=\"15970\" height=\"6500\"/></bpmndi:BPMNShape>\n"
+                     "<bpmndi:BPMNShape id=\"L2_di\" bpmnElement=\"L2\"><dc:Bounds x=\"-20\" y=\"6450\" width=\"15970\" height=\"6500\"/></bpmndi:BPMNShape>\n") +
+      shapes + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>\n</bpmn:definitions>\n");
+  return doc.toUtf8();
+}
+
+const QByteArray &BpmnFile()
+{
+  static const QByteArray file = MakeBpmn(10000);
+  return file;
+}
+
+// 10000 nodes and 10000 connectors expected.
+void BM_BpmnReadToRecords(benchmark::State &state) { ReadToRecords<kClassBPMNImport>(state, BpmnFile()); }
+BENCHMARK(BM_BpmnReadToRecords)->Unit(benchmark::kMillisecond);
+
+void BM_BpmnStreamReaderOnly(benchmark::State &state) { StreamReaderOnly(state, BpmnFile()); }
+BENCHMARK(BM_BpmnStreamReaderOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,6 +45,13 @@ QString InterchangeLineBreaks(const QString &text)
   return out;
 }
 
+QString InterchangeDecodeName(const QString &text)
+{
+  if (text.isEmpty() || text == QLatin1String("0"))
+    return {};
+  return InterchangeLineBreaks(text);
+}
+
 namespace {
 
 QString WrappedDisplayName(const QString &name, int width)
@@ -80,6 +87,20 @@ void kInterchangeRecords::IndexNodes()
 int kInterchangeRecords::FindNodeIndex(const QString &id) const
 {
   return nodeIndex_.value(id, -1);
+}
+
+bool kInterchangeRecords::GetNodeRect(const QString &id, int rect[4]) const
+{
+  rect[0] = rect[1] = rect[2] = rect[3] = 0;
+  const int i = FindNodeIndex(id);
+  if (i < 0)
+    return false;
+  const xpdl_Object &n = Nodes[size_t(i)];
+  rect[0] = n.X;
+  rect[1] = n.Y;
+  rect[2] = n.X + n.Width;
+  rect[3] = n.Y + n.Height;
+  return true;
 }
 
 namespace {

@@ -154,6 +154,9 @@ class kInterchangeRecords {
   void IndexNodes();
   // The index of the first node with that id, or -1.
   int FindNodeIndex(const QString &id) const;
+  // Left, top, right, bottom of the first node with that id; an empty
+  // rectangle at the origin (and false) when no node has it.
+  bool GetNodeRect(const QString &id, int rect[4]) const;
 
   // Display preparation: the XPDL reader wraps names by type on access, the
   // BPMN reader wraps them while reading.
@@ -174,3 +177,5 @@ QString InterchangeDisplayText(const QString &text);
 int InterchangeNameWrapWidth(std::uint8_t objectType);
 // Line breaks of every kind (LF, CR, CR LF) as CR LF.
 QString InterchangeLineBreaks(const QString &text);
+// A name as the readers keep it: "0" is empty, line breaks become CR LF.
+QString InterchangeDecodeName(const QString &text);

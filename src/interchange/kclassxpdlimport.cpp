@@ -176,13 +176,6 @@ bool XpdlNormalizeInteger(QString &text)
   return true;
 }
 
-QString XpdlDecodeName(const QString &text)
-{
-  if (text.isEmpty() || text == QLatin1String("0"))
-    return {};
-  return InterchangeLineBreaks(text);
-}
-
 QString XpdlCleanDescription(const QString &text)
 {
   QString t = text;
@@ -216,7 +209,7 @@ QString XpdlCleanDescription(const QString &text)
   if (t.contains(QLatin1Char('&')))
     for (const auto &e : LetterEntities())
       t.replace(e.first, e.second);
-  return XpdlDecodeName(t);
+  return InterchangeDecodeName(t);
 }
 
 kClassXPDLImport::kClassXPDLImport() { wrapNamesOnAccess_ = true; }
@@ -435,7 +428,7 @@ void kClassXPDLImport::ReadPools(int section)
     if (!ReadFields(e, {&id, &name, &process, &boundary}))
       continue;
     pool.Id = id.Value;
-    pool.Name = XpdlDecodeName(name.Value);
+    pool.Name = InterchangeDecodeName(name.Value);
     pool.Process = process.Value;
     const QString visible = boundary.Value.trimmed();
     pool.Visible = boundary.Value == QLatin1String("1") || AsciiEqualsNoCase(visible, u"TRUE");
@@ -467,7 +460,7 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       if (!ReadFields(e, {&id, &name, &parent}))
         continue;
       lane.Id = id.Value;
-      lane.Name = XpdlDecodeName(name.Value);
+      lane.Name = InterchangeDecodeName(name.Value);
       lane.ParentPool = parent.Value;
       // The lane's Y is an offset from its pool's top; it spans the pool.
       for (xpdl_Object &pool : Pools)
@@ -509,11 +502,11 @@ void kClassXPDLImport::ReadArtifacts(int section)
     node.Id = id.Value;
     if (AsciiEqualsNoCase(type.Value, u"GROUP")) {
       node.Description = ReadDescription(e, kDescription);
-      node.Name = XpdlDecodeName(name.Value);
+      node.Name = InterchangeDecodeName(name.Value);
       node.ObjectType = node.OccType = 142;
       node.Kind = kRecordKindGroup;
     } else if (AsciiEqualsNoCase(type.Value, u"ANNOTATION")) {
-      node.Name = XpdlDecodeName(annotation.Value);
+      node.Name = InterchangeDecodeName(annotation.Value);
       node.ObjectType = node.OccType = 80;
       node.Kind = kRecordKindAnnotation;
     } else {
@@ -535,7 +528,7 @@ bool kClassXPDLImport::BuildNode(int element, xpdl_Object &node, bool dataStoreR
   if (!ReadFields(element, {&id, &name}) || (dataStoreReference && !ReadField(element, ref)))
     return false;
   node.Id = id.Value;
-  node.Name = XpdlDecodeName(name.Value);
+  node.Name = InterchangeDecodeName(name.Value);
   node.Description = ReadDescription(element, kDescription);
   if (dataStoreReference) {
     node.DataStoreRef = ref.Value;
@@ -584,7 +577,7 @@ void kClassXPDLImport::ReadDataStores(int section)
     if (!ReadFields(e, {&id, &name}) || dataStores_.contains(id.Value))
       continue;
     dataStores_.insert(id.Value,
-                       {XpdlDecodeName(name.Value), ReadDescription(e, kDocumentation)});
+                       {InterchangeDecodeName(name.Value), ReadDescription(e, kDocumentation)});
   }
 }
 
@@ -815,7 +808,7 @@ bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool tra
   cxn.Id = fields[0].Value;
   cxn.SourceId = fields[1].Value;
   cxn.TargetId = fields[2].Value;
-  cxn.Name = XpdlDecodeName(fields[3].Value);
+  cxn.Name = InterchangeDecodeName(fields[3].Value);
   cxn.ToolId = fields[4].Value;
   bool colourOk = false;
   cxn.BorderColor = fields[5].Value.toInt(&colourOk);
@@ -876,20 +869,9 @@ void kClassXPDLImport::ResolveDocks()
     // that could not be read as points at the origin.
     const QPoint first = c.Points[0];
     const QPoint last = c.Points[size_t(std::clamp(c.PointCount, 1, xpdl_Connector::kMaxPoints) - 1)];
-    int source[4] = {0, 0, 0, 0};
-    int target[4] = {0, 0, 0, 0};
-    auto rectOf = [&](const QString &id, int *rect) {
-      const int i = FindNodeIndex(id);
-      if (i < 0)
-        return;
-      const xpdl_Object &n = Nodes[size_t(i)];
-      rect[0] = n.X;
-      rect[1] = n.Y;
-      rect[2] = n.X + n.Width;
-      rect[3] = n.Y + n.Height;
-    };
-    rectOf(c.SourceId, source);
-    rectOf(c.TargetId, target);
+    int source[4], target[4];
+    GetNodeRect(c.SourceId, source);
+    GetNodeRect(c.TargetId, target);
     c.SourceDock = std::uint8_t(
         NotationNearestDock(source[0], source[1], source[2], source[3], first.x(), first.y()));
     c.TargetDock = std::uint8_t(

@@ -79,8 +79,6 @@ class kClassXPDLImport : public kInterchangeRecords {
 // decoded: closing paragraph tags become line breaks, other tags go, the
 // letter entities become letters, line breaks become CR LF.
 QString XpdlCleanDescription(const QString &text);
-// A name as the reader keeps it: "0" is empty, line breaks become CR LF.
-QString XpdlDecodeName(const QString &text);
 // The integer part of a number text (cut at "." then ","); false when it is
 // not a 32-bit integer.
 bool XpdlNormalizeInteger(QString &text);
