@@ -23,7 +23,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actBackupRestore"),            QStringLiteral("actReportProcess"),
       QStringLiteral("actReportFad"),                QStringLiteral("actReportRaci"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
-      QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),          QStringLiteral("actExportPrinter"),
       QStringLiteral("actExportClipboard"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
