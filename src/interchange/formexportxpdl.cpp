@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "interchangeformparts.h"
 #include "interchangehost.h"
 #include "kzorv_functions.h"
 #include "messageseam.h"
@@ -25,62 +26,11 @@
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
 
+using namespace interchangeform;
+
 namespace {
 
 const QString kExtension = QStringLiteral(".xpdl");
-
-QFrame *Frame(QWidget *parent, const char *name, QRect geometry, QColor color)
-{
-  auto *f = new QFrame(parent);
-  f->setObjectName(QLatin1String(name));
-  f->setGeometry(geometry);
-  f->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  ControlSetBackground(f, color);
-  return f;
-}
-
-QLabel *Label(QWidget *parent, const char *name, QRect geometry, bool bold = false, bool title = false)
-{
-  auto *l = new QLabel(parent);
-  l->setObjectName(QLatin1String(name));
-  l->setGeometry(geometry);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(!title);
-  QFont f = l->font();
-  f.setPixelSize(title ? 13 : 12);
-  f.setBold(bold);
-  l->setFont(f);
-  if (title) {
-    l->setAutoFillBackground(true);
-    ControlSetBackground(l, QColor(147, 160, 172));
-  }
-  return l;
-}
-
-QToolButton *Button(QWidget *parent, const char *name, QRect geometry, QAction *action)
-{
-  auto *b = new QToolButton(parent);
-  b->setObjectName(QLatin1String(name));
-  b->setGeometry(geometry);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setDefaultAction(action);
-  b->setIconSize(QSize(24, 24));
-  return b;
-}
-
-// The folder of a path with its closing separator; "" for a bare name.
-QString FolderOf(const QString &path)
-{
-  const qsizetype slash = path.lastIndexOf(u'/');
-  return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -93,20 +43,7 @@ TfrmExportXPDL::TfrmExportXPDL(kInterchangeHost *host, QWidget *parent)
   ControlSetBackground(this, QColor(117, 130, 142));
   QStyle *s = style();
 
-  actChange = new QAction(s->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Change"), this);
-  actChange->setObjectName(QStringLiteral("actChange"));
-  actExecute = new QAction(s->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Execute"), this);
-  actExecute->setObjectName(QStringLiteral("actExecute"));
-  actExecute->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actHelp = new QAction(s->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"), this);
-  actHelp->setObjectName(QStringLiteral("actHelp"));
-  actHelp->setShortcut(QKeySequence(Qt::Key_F1));
-  actClose = new QAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"), this);
-  actClose->setObjectName(QStringLiteral("actClose"));
-  for (QAction *a : {actChange, actExecute, actHelp, actClose}) {
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-  }
+  MakeCommands(this, actChange, actExecute, actHelp, actClose, true);
   connect(actChange, &QAction::triggered, this, &TfrmExportXPDL::actChangeExecute);
   connect(actExecute, &QAction::triggered, this, &TfrmExportXPDL::actExecuteExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmExportXPDL::actHelpExecute);

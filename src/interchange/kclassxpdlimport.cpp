@@ -206,9 +206,14 @@ QString XpdlCleanDescription(const QString &text)
   }
   if (t.isEmpty() || t == QLatin1String("0"))
     return {};
-  if (t.contains(QLatin1Char('&')))
+  if (t.contains(QLatin1Char('&'))) {
     for (const auto &e : LetterEntities())
       t.replace(e.first, e.second);
+    // The escapes that kept the text's own brackets apart from its tags; &amp; last.
+    t.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+  }
   return InterchangeDecodeName(t);
 }
 

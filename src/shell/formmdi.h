@@ -48,6 +48,9 @@ class TfrmExportXPDL;
 class kMdiReportHost;
 class TfrmReportRACI;
 class TfrmReportFADs;
+class TfrmImportBPMN;
+class TfrmImportModel;
+class TfrmImportXPDL;
 class kUserViewFindFilter;
 class TfrmAnalyseSemantic;
 class TfrmEditFind;
@@ -675,13 +678,22 @@ class TfrmMDI : public QMainWindow {
   void actExportXpdlExecute();
   void actExportPrinterExecute();
   void actExportClipboardExecute();
+  void actImportXPDLExecute();
+  void actImportBPMNExecute();
  public:
   // The XPDL export dialog, made once (at start-up by the program's form
   // table, or on first use) and owned by this window.
   TfrmExportXPDL &ExportXpdlForm();
+  // The two import dialogs, made the same way.
+  TfrmImportXPDL &ImportXpdlForm();
+  TfrmImportBPMN &ImportBpmnForm();
   kMdiInterchangeHost &InterchangeHost();
  private:
   QPointer<TfrmExportXPDL> frmExportXPDL_;
+  QPointer<TfrmImportXPDL> frmImportXPDL_;
+  QPointer<TfrmImportBPMN> frmImportBPMN_;
+  // One import from an outside file into the empty open model.
+  void ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText);
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
 
   // ---- Printing and model pictures (formmdi_printing.cpp) ----

@@ -3,13 +3,17 @@
 #include <QAction>
 
 #include "formcertifyuser.h"
+#include "explorerpanel.h"
 #include "formexportxpdl.h"
+#include "formimportmodel.h"
 #include "formmdi.h"
 #include "formmodel.h"
 #include "interchangehost.h"
+#include "messageseam.h"
 #include "shellservices.h"
+#include "zodov_functions_messages.h"
 
-class kMdiInterchangeHost : public kInterchangeHost {
+class kMdiInterchangeHost : public kInterchangeHost, public kInterchangeImportHost {
  public:
   explicit kMdiInterchangeHost(TfrmMDI &mdi) : mdi_(mdi) {}
 
@@ -46,6 +50,17 @@ class kMdiInterchangeHost : public kInterchangeHost {
     return action ? action->toolTip() : QString();
   }
   QWidget *MainWindow() override { return &mdi_; }
+  TfrmModel *CurrentModelWindow() override { return mdi_.CurrentModelWindow; }
+  kModelWindowAccess *CurrentModelAccess() override
+  {
+    return mdi_.CurrentModelWindow ? mdi_.ModelWindowAccess() : nullptr;
+  }
+  kClassMethodology &Methodology() override { return mdi_.Methodology; }
+  QString CurrentGroupId() override
+  {
+    return mdi_.ProcessExplorer ? mdi_.ProcessExplorer->Explorer().GroupID : QString();
+  }
+  void ZoomReset() override { mdi_.actViewZoomResetExecute(); }
 
  private:
   TfrmMDI &mdi_;
@@ -70,4 +85,63 @@ void TfrmMDI::actExportXpdlExecute()
   if (!IsCommandFormAvailable(QStringLiteral("actExportXpdl")))
     return;
   ExportXpdlCommand(InterchangeHost(), ExportXpdlForm());
+}
+
+TfrmImportXPDL &TfrmMDI::ImportXpdlForm()
+{
+  if (!frmImportXPDL_)
+    frmImportXPDL_ = new TfrmImportXPDL(&InterchangeHost(), &InterchangeHost(), this);
+  return *frmImportXPDL_;
+}
+
+TfrmImportBPMN &TfrmMDI::ImportBpmnForm()
+{
+  if (!frmImportBPMN_)
+    frmImportBPMN_ = new TfrmImportBPMN(&InterchangeHost(), &InterchangeHost(), this);
+  return *frmImportBPMN_;
+}
+
+void TfrmMDI::ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText)
+{
+  HideFloatingPalette();
+  if (!IsCommandFormAvailable(actionName) || !CurrentModelWindow)
+    return;
+  // A disabled button is not the only way in: right and lock are read again.
+  if (!InterchangeHost().HasRight(33) || !CurrentModelEditable || !CurrentModelWindow->Editable)
+    return;
+  if (!CurrentModelWindow->IsModelEmpty()) {
+    MsgShowWarning(QStringLiteral("IMPORTAÇÃO DE MODELO COMPLETO \r\n \r\n Antes de ativar esta funcionalidade, "
+                                  "\r\n \r\n por favor certique-se que o modelo não possui objetos"));
+    return;
+  }
+  kModelWindowAccess *access = ModelWindowAccess();
+  if (access)
+    UndoStack.PushBeforeEdit(*access, undoText);
+  const bool imported = ExecModal(form) == QDialog::Accepted;
+  // The window may have gone while the dialog was open.
+  access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
+  if (imported && access) {
+    // The import is one step of its own, so Redo brings it back; the lane
+    // arrangement that follows pushes its own.
+    UndoStack.PushAfterEdit(*access);
+    if (actFormatHorzLanes->isEnabled())
+      actFormatHorzLanesExecute();
+    else if (actFormatVertLanes->isEnabled())
+      actFormatVertLanesExecute();
+    if (!InterchangeHost().SaveOpenModelLayout())
+      ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);
+  }
+  if (CurrentModelWindow)
+    CurrentModelWindow->viewport()->update();
+  UpdateActionStates();
+}
+
+void TfrmMDI::actImportXPDLExecute()
+{
+  ImportModelFromFile(QStringLiteral("actImportXPDL"), ImportXpdlForm(), QStringLiteral("Import from XPDL"));
+}
+
+void TfrmMDI::actImportBPMNExecute()
+{
+  ImportModelFromFile(QStringLiteral("actImportBPMN"), ImportBpmnForm(), QStringLiteral("Import from BPMN"));
 }

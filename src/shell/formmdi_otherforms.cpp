@@ -20,7 +20,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   static const QSet<QString> waiting{
       QStringLiteral("actReportProcess"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
-      QStringLiteral("actImportXPDL"),               QStringLiteral("actImportBPMN"),
       QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),

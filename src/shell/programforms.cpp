@@ -10,6 +10,7 @@
 #include "formcertifyuser.h"
 #include "formeditaccount.h"
 #include "formeditrole.h"
+#include "formimportmodel.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
 #include "formsystemconfirmation.h"
@@ -31,6 +32,8 @@ TfrmEditProfile *frmEditProfile = nullptr;
 TfrmEditRole *frmEditRole = nullptr;
 TfrmAdoNative_Login *frmAdoNative_Login = nullptr;
 TfrmExportXPDL *frmExportXPDL = nullptr;
+TfrmImportXPDL *frmImportXPDL = nullptr;
+TfrmImportBPMN *frmImportBPMN = nullptr;
 
 namespace {
 
@@ -76,6 +79,10 @@ kProgramForms::kProgramForms(const kShellServices &services)
   // Owned by the main window, which also makes it on first use.
   frmExportXPDL = &m.ExportXpdlForm();
   order_.push_back("TfrmExportXPDL");
+  frmImportXPDL = &m.ImportXpdlForm();
+  order_.push_back("TfrmImportXPDL");
+  frmImportBPMN = &m.ImportBpmnForm();
+  order_.push_back("TfrmImportBPMN");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 
@@ -85,6 +92,8 @@ kProgramForms::~kProgramForms()
   while (!forms_.empty())
     forms_.pop_back();
   frmExportXPDL = nullptr;
+  frmImportXPDL = nullptr;
+  frmImportBPMN = nullptr;
   frmAbout = nullptr;
   frmWelcome = nullptr;
   frmUserAccounts = nullptr;

@@ -16,6 +16,8 @@ class TfrmEditProfile;
 class TfrmEditRole;
 class TfrmAdoNative_Login;
 class TfrmExportXPDL;
+class TfrmImportBPMN;
+class TfrmImportXPDL;
 
 // The forms the program creates at start-up, in the fixed order of its
 // creation table (the main window first); forms of subsystems not built yet
@@ -48,6 +50,8 @@ extern TfrmEditProfile *frmEditProfile;
 extern TfrmEditRole *frmEditRole;
 extern TfrmAdoNative_Login *frmAdoNative_Login;
 extern TfrmExportXPDL *frmExportXPDL;
+extern TfrmImportXPDL *frmImportXPDL;
+extern TfrmImportBPMN *frmImportBPMN;
 
 // The program entry: single instance, application settings, the forms, the
 // message loop. Returns 0 in every case.

@@ -439,6 +439,7 @@ TEST(XpdlImport, DescriptionsLoseTheirTagsAndKeepTheirLetters)
   EXPECT_EQ(XpdlCleanDescription(QStringLiteral("  plain  ")), QStringLiteral("  plain  "));
   EXPECT_EQ(XpdlCleanDescription(QStringLiteral("<a> <b>x")), QStringLiteral("x"));
   EXPECT_EQ(XpdlCleanDescription(QStringLiteral("a > b")), QStringLiteral("a > b"));
+  EXPECT_EQ(XpdlCleanDescription(QStringLiteral("<b>x &lt;y&gt; &amp;lt; z</b>")), QStringLiteral("x <y> &lt; z"));
   QString rich;
   for (int i = 0; i < 8; ++i)
     rich += QStringLiteral("<p><span>L%1</span></p>").arg(i);

@@ -422,11 +422,8 @@ TEST_P(RunTest, ReadsBackThroughTheXpdlReaderIntoTheSameModel)
     }
     EXPECT_EQ(nodes.value("T3").Subtype, 1);
     // The description sits escaped in its HTML paragraph; the reader takes
-    // the tags away and leaves the paragraph's own character references.
-    QString description = nodes.value("T2").Description;
-    description.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    // the tags away and decodes the paragraph's own character references.
+    const QString description = nodes.value("T2").Description;
     EXPECT_EQ(description, QStringLiteral("Usa a tabela <frete> & taxas")) << description.toStdString();
     EXPECT_EQ(nodes.value("A1").Kind, kRecordKindAnnotation);
     EXPECT_EQ(nodes.value("GR").Kind, kRecordKindGroup);

@@ -1,0 +1,453 @@
+#include "kclassimportbuilder.h"
+
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QVariant>
+
+#include "adoquery.h"
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "formmodel.h"
+#include "interchangerecords.h"
+#include "kclassmethodology.h"
+#include "kclasssmartmodel.h"
+#include "kdbmidas_functions_lookups.h"
+#include "messageseam.h"
+#include "modeltransaction.h"
+#include "zodov_functions_colors.h"
+#include "zodov_functions_convert.h"
+
+namespace {
+
+constexpr std::uint8_t kScaleKinds[5] = {kRecordKindTask, kRecordKindGateway, kRecordKindEvent,
+                                         kRecordKindDataObject, kRecordKindDataStore};
+constexpr int kGatewayEntry = 1;
+
+std::uint8_t ReferenceType(std::uint8_t kind)
+{
+  switch (kind) {
+    case kRecordKindTask: return 190;
+    case kRecordKindGateway: return 150;
+    case kRecordKindEvent: return 160;
+    case kRecordKindDataObject: return 140;
+    case kRecordKindDataStore: return 144;
+    default: return 0;
+  }
+}
+
+int Truncated(double v) { return int(v); }
+
+eDock DockOf(std::uint8_t dock) { return dock == 0 ? eDockNotDefined : eDock(dock); }
+
+}  // namespace
+
+kClassImportBuilder::kClassImportBuilder(kInterchangeRecords &records) : records_(records) {}
+
+int kClassImportBuilder::LaneHead() const { return Truncated(112 / (RuleSizes ? 1.0 : 1.4)); }
+
+std::int32_t kClassImportBuilder::FConvertColor(std::int32_t rgb)
+{
+  return ColorFromRgb((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
+bool kClassImportBuilder::FGetReferenceSize(std::uint8_t kind, int &width, int &height) const
+{
+  const std::uint8_t type = ReferenceType(kind);
+  if (type == 0 || !MethodologyInUse)
+    return false;
+  const QSize s = MethodologyInUse->GetObjectTypeSize(type);
+  if (s.width() < 1 || s.height() < 1)
+    return false;
+  width = s.width();
+  height = s.height();
+  return true;
+}
+
+bool kClassImportBuilder::FGetTypicalNodeSize(std::uint8_t kind, int &width, int &height) const
+{
+  double sumW = 0, sumH = 0;
+  int n = 0;
+  for (int i = 0; i < records_.NodeCount(); ++i) {
+    int w = 0, h = 0;
+    if (records_.GetNodeSize(i, kind, w, h)) {
+      sumW += w;
+      sumH += h;
+      ++n;
+    }
+  }
+  if (n < 1)
+    return false;
+  const double mw = sumW / n, mh = sumH / n;
+  double keptW = 0, keptH = 0;
+  int m = 0;
+  for (int i = 0; i < records_.NodeCount(); ++i) {
+    int w = 0, h = 0;
+    if (!records_.GetNodeSize(i, kind, w, h))
+      continue;
+    if (0.8 * mw < w && w < 1.2 * mw && 0.8 * mh < h && h < 1.2 * mh) {
+      keptW += w;
+      keptH += h;
+      ++m;
+    }
+  }
+  if (m < 1)
+    return false;
+  width = MathRoundToInt(keptW / m);
+  height = MathRoundToInt(keptH / m);
+  return width >= 1 && height >= 1;
+}
+
+bool kClassImportBuilder::FComputeScaleTable()
+{
+  bool all = true;
+  for (int e = 0; e < 5; ++e) {
+    ScaleEntry &entry = ScaleTable[std::size_t(e)];
+    entry = ScaleEntry{};
+    entry.Kind = kScaleKinds[e];
+    int rw = 0, rh = 0, tw = 0, th = 0;
+    if (FGetReferenceSize(entry.Kind, rw, rh) && FGetTypicalNodeSize(entry.Kind, tw, th)) {
+      entry.ScaleX = double(rw) / tw;
+      entry.ScaleY = double(rh) / th;
+      entry.Valid = true;
+    } else if (e >= 2 && ScaleTable[kGatewayEntry].Valid) {
+      entry.ScaleX = ScaleTable[kGatewayEntry].ScaleX;
+      entry.ScaleY = ScaleTable[kGatewayEntry].ScaleY;
+      entry.Valid = true;
+    }
+    all = all && entry.Valid;
+  }
+  return all;
+}
+
+bool kClassImportBuilder::FGetPositionScale(double &scaleX, double &scaleY) const
+{
+  scaleX = scaleY = 1.0;
+  if (!RuleSizes)
+    return true;
+  const ScaleEntry &g = ScaleTable[kGatewayEntry];
+  if (g.Valid) {
+    scaleX = g.ScaleX;
+    scaleY = g.ScaleY;
+  } else {
+    scaleX = scaleY = 2.0;
+  }
+  return true;
+}
+
+bool kClassImportBuilder::FGetSizeScale(std::uint8_t kind, double &scaleW, double &scaleH) const
+{
+  scaleW = scaleH = 1.0;
+  if (!RuleSizes)
+    return true;
+  for (const ScaleEntry &e : ScaleTable)
+    if (e.Kind == kind && e.Valid) {
+      scaleW = e.ScaleX;
+      scaleH = e.ScaleY;
+      return true;
+    }
+  const ScaleEntry &g = ScaleTable[kGatewayEntry];
+  if (g.Valid) {
+    scaleW = g.ScaleX;
+    scaleH = g.ScaleY;
+  }
+  return true;
+}
+
+bool kClassImportBuilder::FScaleBounds(std::uint8_t kind, int &x, int &y, int &width, int &height) const
+{
+  if (!RuleSizes)
+    return true;
+  double px = 1, py = 1, sw = 1, sh = 1;
+  FGetPositionScale(px, py);
+  FGetSizeScale(kind, sw, sh);
+  if (kind == kRecordKindPoolLane) {
+    x = Truncated(x * px) + 112;
+    y = Truncated(y * py) + 64;
+    width = Truncated(width * sw);
+    height = Truncated(height * sh);
+    return true;
+  }
+  int cx = x + width / 2, cy = y + height / 2;
+  cx = Truncated(cx * px);
+  cy = Truncated(cy * py);
+  width = Truncated(width * sw);
+  height = Truncated(height * sh);
+  x = cx - width / 2 + 64;
+  y = cy - height / 2 + 64;
+  return true;
+}
+
+bool kClassImportBuilder::FChooseConnectorType(std::uint8_t modelType, std::uint8_t originType,
+                                               std::uint8_t destinyType, std::uint8_t &connectorType) const
+{
+  if (!MethodologyInUse)
+    return false;
+  if (connectorType != 0)
+    return MethodologyInUse->IsConnectorRuleDefined(modelType, connectorType, originType, destinyType);
+  const int d = MethodologyInUse->GetDefaultConnectorType(modelType, originType, destinyType);
+  if (d <= 0 || d > 255)
+    return false;
+  connectorType = std::uint8_t(d);
+  return true;
+}
+
+void kClassImportBuilder::Step()
+{
+  if (barExecution)
+    barExecution->setValue(barExecution->value() + 1);
+}
+
+void kClassImportBuilder::Fail(const QString &what)
+{
+  if (!failed_)
+    ErrorText = what;
+  failed_ = true;
+}
+
+comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t occType, int subtype, int cx,
+                                          int cy, const QString &name, const QString &description, int width,
+                                          int height, int laneHead, std::int32_t color, bool &newDefinition)
+{
+  newDefinition = false;
+  if (RuleOccurrence && MethodologyInUse->GetObjectTypeNameUniqueness(objectType)) {
+    QString lookup = name;
+    const QString id = SqlFindReusableObject(*aux2_, groupId_, objectType, lookup);
+    if (!id.isEmpty() && id != QLatin1String("0")) {
+      comTObj *o = ModelWindow->CreateImportedOccurrence(id, occType, QPoint(cx, cy), width, height, laneHead,
+                                                         color, 0);
+      if (!o)
+        Fail(QStringLiteral("Ocorrência de objeto não pôde ser criada: ") + name);
+      else
+        createdObjects_.push_back(o);
+      return o;
+    }
+  }
+  if (!MethodologyInUse->CanCreateObjectDef(std::uint8_t(ModelWindow->ModelType), objectType))
+    return nullptr;
+  comTObj *o = ModelWindow->CreateImportedObject(objectType, occType, subtype, QPoint(cx, cy), name, QString(),
+                                                 description, width, height, laneHead, color, 0);
+  if (!o) {
+    Fail(QStringLiteral("Objeto não pôde ser criado: ") + name);
+    return nullptr;
+  }
+  createdObjects_.push_back(o);
+  newDefinition = true;
+  return o;
+}
+
+bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
+{
+  Step();
+  QString id, name, description;
+  int x = 0, y = 0, w = 0, h = 0, fill = 0;
+  std::uint8_t type = 0, occ = 0, kind = 0;
+  bool visible = true;
+  const bool got = pool ? records_.GetPool(index, id, name, description, x, y, w, h, fill, type, occ, kind, visible)
+                        : records_.GetLane(index, id, name, description, x, y, w, h, fill, type, occ, kind);
+  if (!got)
+    return false;
+  FScaleBounds(kind, x, y, w, h);
+  if ((pool && !visible) || w + h <= 5)
+    return false;
+  if (BpmnRules) {
+    if (occ == 145 || occ == 146) {
+      occ = 146;
+    } else if (occ == 147 || occ == 148) {
+      occ = 148;
+    } else {
+      ShowPlainMessage(pool ? QStringLiteral("Invalid object type at FImportPools")
+                            : QStringLiteral("Invalid object type at FImportLanes"));
+      return false;
+    }
+  } else if (occ < 145 || occ > 148) {
+    return false;
+  }
+  const int hd = LaneHead();
+  int cx = 0, cy = 0;
+  if (occ == 145 || occ == 146) {
+    w += hd / 2;
+    cx = x + hd / 2;
+    cy = y + h / 2;
+  } else {
+    h += hd / 2;
+    cx = x + w / 2;
+    cy = y + hd / 2;
+  }
+  bool fresh = false;
+  return PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh) != nullptr;
+}
+
+bool kClassImportBuilder::FImportPools()
+{
+  for (int i = 0; i < records_.PoolCount() && !failed_; ++i)
+    ImportPoolOrLane(true, i);
+  return !failed_;
+}
+
+bool kClassImportBuilder::FImportLanes()
+{
+  for (int i = 0; i < records_.LaneCount() && !failed_; ++i)
+    ImportPoolOrLane(false, i);
+  return !failed_;
+}
+
+bool kClassImportBuilder::FImportObjects()
+{
+  for (int i = 0; i < records_.NodeCount() && !failed_; ++i) {
+    Step();
+    QString id, name, description;
+    int x = 0, y = 0, w = 0, h = 0, fill = 0;
+    std::uint8_t type = 0, occ = 0, kind = 0, subtype = 0;
+    if (!records_.GetNode(i, id, name, description, x, y, w, h, fill, type, occ, kind, subtype))
+      continue;
+    FScaleBounds(kind, x, y, w, h);
+    const std::int32_t color = RuleColors ? MethodologyInUse->GetObjectTypeColor(type) : FConvertColor(fill);
+    if (BpmnRules && RuleSizes && type == 10) {
+      const QSize s = MethodologyInUse->GetObjectTypeSize(10);
+      w = s.width();
+      h = s.height();
+    }
+    const int cx = x + w / 2, cy = y + h / 2;
+    bool fresh = false;
+    comTObj *o = PlaceRecord(type, occ, subtype, cx, cy, name, description, w, h, 0, color, fresh);
+    if (!o)
+      continue;
+    if (fresh && type == 80)
+      o->cFlagResizeObjText = true;
+    if (fresh && BpmnRules && kClassMethodology::IsOutsideCaptionType(occ == 0 ? type : occ) && !name.isEmpty()) {
+      // The name exactly as read, whatever the window made of it; bound.
+      kAdoQuery &q = *aux2_;
+      q.SetSql(QStringLiteral("UPDATE dbObject SET Name = ? WHERE ObjectID = ?"));
+      q.SetBindValues({name, o->cObjectID});
+      if (!q.ExecSQL()) {
+        Fail(QStringLiteral("Nome do objeto não pôde ser gravado: ") + name);
+        break;
+      }
+      o->cName = name;
+    }
+    records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
+  }
+  return !failed_;
+}
+
+bool kClassImportBuilder::FImportConnectors()
+{
+  int created = 0;
+  const auto modelType = std::uint8_t(ModelWindow->ModelType);
+  for (int j = 0; j < records_.ConnectorCount() && !failed_; ++j) {
+    Step();
+    QString id, sourceId, targetId, name;
+    std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
+    if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock) ||
+        sourceId.isEmpty() || targetId.isEmpty())
+      continue;
+    QString sObj, sOcc, tObj, tOcc;
+    if (!records_.FindNodeModelIds(sourceId, sObj, sOcc) || !records_.FindNodeModelIds(targetId, tObj, tOcc))
+      continue;
+    comTObj *s = ModelWindow->FindObjectByOccId(sOcc);
+    comTObj *t = ModelWindow->FindObjectByOccId(tOcc);
+    if (!s || !t)
+      continue;
+    std::uint8_t chosen = type;
+    comTCxn *c = nullptr;
+    bool tried = false;
+    if (FChooseConnectorType(modelType, s->cObjectType, t->cObjectType, chosen)) {
+      tried = true;
+      c = ModelWindow->CreateConnector(s, DockOf(sourceDock), t, DockOf(targetDock), chosen, name, -10,
+                                       ePathTypeNormal, false, 0);
+    } else if (chosen = type; FChooseConnectorType(modelType, t->cObjectType, s->cObjectType, chosen)) {
+      tried = true;
+      c = ModelWindow->CreateConnector(t, DockOf(targetDock), s, DockOf(sourceDock), chosen, name, -10,
+                                       ePathTypeNormal, false, 0);
+    }
+    if (c) {
+      createdConnectors_.push_back(c);
+      ++created;
+    } else if (tried) {
+      Fail(QStringLiteral("Conector não pôde ser criado: ") + id);
+    }
+  }
+  return created > 0;
+}
+
+void kClassImportBuilder::TakeBackCreated()
+{
+  if (!ModelWindow)
+    return;
+  for (auto it = createdConnectors_.rbegin(); it != createdConnectors_.rend(); ++it)
+    if (ModelWindow->FindConnectorByOccId((*it)->cConnectorOccID))
+      ModelWindow->RemoveConnectorControl(*it);
+  for (auto it = createdObjects_.rbegin(); it != createdObjects_.rend(); ++it)
+    if (ModelWindow->FindObjectByOccId((*it)->cObjectOccID))
+      ModelWindow->RemoveObjectControl(*it);
+  createdConnectors_.clear();
+  createdObjects_.clear();
+  ModelWindow->viewport()->update();
+}
+
+bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2)
+{
+  ErrorText.clear();
+  failed_ = false;
+  createdObjects_.clear();
+  createdConnectors_.clear();
+  kClassSmartModel smart;
+  TfrmModel *window = host.CurrentModelWindow();
+  if (!window) {
+    ErrorText = QStringLiteral("Nenhum modelo aberto: nada foi importado.");
+    return false;
+  }
+  if (!window->IsModelEmpty()) {
+    // Another model may have been opened while the dialog was up.
+    ErrorText = QStringLiteral("O modelo aberto não está vazio: nada foi importado.");
+    return false;
+  }
+  ModelWindow = window;
+  host_ = &host;
+  aux2_ = &aux2;
+  MethodologyInUse = &host.Methodology();
+  groupId_ = host.CurrentGroupId();
+  ModelWindow->horizontalScrollBar()->setValue(0);
+  ModelWindow->verticalScrollBar()->setValue(0);
+  if (BeforePhases && !BeforePhases()) {
+    ErrorText = QStringLiteral("O arquivo não pôde ser lido novamente: nada foi importado.");
+    return false;
+  }
+  if (barExecution) {
+    barExecution->setRange(0, std::max(1, records_.PoolCount() + records_.LaneCount() + records_.NodeCount() +
+                                              records_.ConnectorCount()));
+    barExecution->setValue(0);
+    barExecution->setVisible(true);
+  }
+  kAdoQuery q(ModelWindow->Connection());
+  const bool written = RunModelTransaction(q, [&] {
+    FComputeScaleTable();
+    FImportPools();
+    FImportLanes();
+    FImportObjects();
+    FImportConnectors();
+    if (failed_)
+      return false;
+    if (kModelWindowAccess *access = host.CurrentModelAccess()) {
+      smart.PlaceBpmnNamePositions(*access);
+      smart.DockTextObjectConnectors(access);
+    }
+    return true;
+  });
+  if (barExecution) {
+    barExecution->setValue(barExecution->maximum());
+    barExecution->setVisible(false);
+  }
+  if (!written) {
+    // Nothing of the import stays: its rows were rolled back, now its elements.
+    TakeBackCreated();
+    if (ErrorText.isEmpty())
+      ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");
+    return false;
+  }
+  createdObjects_.clear();
+  createdConnectors_.clear();
+  if (!ModelWindow->IsModelEmpty())
+    host.ZoomReset();
+  return true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QProgressBar;
+class TfrmModel;
+class comTCxn;
+class comTObj;
+class kAdoQuery;
+class kClassMethodology;
+class kInterchangeRecords;
+class kModelWindowAccess;
+
+// What an import run needs of the main window besides its queries: the
+// model window it builds into, the current group, the methodology and the
+// zoom reset. The shell implements it; tests pass a fake.
+class kInterchangeImportHost {
+ public:
+  virtual ~kInterchangeImportHost() = default;
+  // The current model window; null when none is open.
+  virtual TfrmModel *CurrentModelWindow() = 0;
+  // The same window as the smart-model layout steps reach it; null with none.
+  virtual kModelWindowAccess *CurrentModelAccess() = 0;
+  virtual kClassMethodology &Methodology() = 0;
+  virtual QString CurrentGroupId() = 0;
+  virtual void ZoomReset() = 0;
+};
+
+// The per-kind scales of one run (kinds 3 to 7; the gateway entry is the
+// reference the others fall back on).
+struct ScaleEntry {
+  bool Valid = false;
+  std::uint8_t Kind = 0;
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+};
+
+// Builds the records of one read into the empty BPMN model of the current
+// model window: pools, lanes, nodes, then connectors, all in one
+// transaction. A failed row rolls everything back and takes the created
+// elements away again, so the model stays as empty as it was.
+class kClassImportBuilder {
+ public:
+  explicit kClassImportBuilder(kInterchangeRecords &records);
+
+  // The dialog's options, set from its check boxes before each run.
+  bool RuleOccurrence = true;
+  bool RuleColors = true;
+  bool RuleSizes = true;
+  // The BPMN dialog's rules: pool and lane types folded, type 10 at the
+  // methodology's size, outside captions keep the name as read.
+  bool BpmnRules = false;
+  QProgressBar *barExecution = nullptr;
+  // Runs after the scroll reset and before the phases (the BPMN dialog's
+  // re-read in another language); false ends the run with nothing created.
+  std::function<bool()> BeforePhases;
+
+  TfrmModel *ModelWindow = nullptr;
+  std::array<ScaleEntry, 5> ScaleTable{};
+  // The message of the last run that failed.
+  QString ErrorText;
+
+  // False when there was no model window, or when the run failed and was
+  // taken back (ErrorText tells why).
+  bool FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2);
+
+  bool FComputeScaleTable();
+  bool FGetReferenceSize(std::uint8_t kind, int &width, int &height) const;
+  bool FGetTypicalNodeSize(std::uint8_t kind, int &width, int &height) const;
+  bool FGetPositionScale(double &scaleX, double &scaleY) const;
+  bool FGetSizeScale(std::uint8_t kind, double &scaleW, double &scaleH) const;
+  bool FScaleBounds(std::uint8_t kind, int &x, int &y, int &width, int &height) const;
+  bool FChooseConnectorType(std::uint8_t modelType, std::uint8_t originType, std::uint8_t destinyType,
+                            std::uint8_t &connectorType) const;
+  static std::int32_t FConvertColor(std::int32_t rgb);
+  // The lane head: 112 with size conversion, 80 without.
+  int LaneHead() const;
+
+  // Set for the scale computations outside a run (tests).
+  kClassMethodology *MethodologyInUse = nullptr;
+
+ private:
+  bool FImportPools();
+  bool FImportLanes();
+  bool FImportObjects();
+  bool FImportConnectors();
+  bool ImportPoolOrLane(bool pool, int index);
+  // Creates the record's object or a new occurrence of a reusable one; null
+  // when nothing was created. newDefinition tells which.
+  comTObj *PlaceRecord(std::uint8_t objectType, std::uint8_t occType, int subtype, int cx, int cy,
+                       const QString &name, const QString &description, int width, int height, int laneHead,
+                       std::int32_t color, bool &newDefinition);
+  void Step();
+  void Fail(const QString &what);
+  void TakeBackCreated();
+
+  kInterchangeRecords &records_;
+  kInterchangeImportHost *host_ = nullptr;
+  kAdoQuery *aux2_ = nullptr;
+  QString groupId_;
+  bool failed_ = false;
+  std::vector<comTObj *> createdObjects_;
+  std::vector<comTCxn *> createdConnectors_;
+};
