@@ -287,6 +287,60 @@ TEST_P(WizardForm, ViewsLimitListsAndTexts)
   EXPECT_EQ(RunReport(), (QStringList{"Compras"}));
 }
 
+TEST_P(WizardForm, BadInputNeverCrashesNorBreaksTheStatement)
+{
+  TfrmWizardProcess &f = *form;
+  // A type description with quotes, a line break and a 4-byte character.
+  const QString odd = QString::fromUtf8("Ev'en\"to\r\nnovo 😀");
+  ASSERT_GE(SqlExecute(query, "UPDATE dbObjectType SET Description = ? WHERE ObjectType = 11", {odd}), 0);
+  f.SetScope("P1", "G1", "", "Projeto", "Vendas", "");
+  ASSERT_EQ(f.clbObjType->count(), 2);
+  EXPECT_EQ(f.clbObjType->item(1)->text(), QString::fromUtf8("Ev'en\"to novo 😀"));
+  EXPECT_TRUE(f.RelationshipTypeHints()[0].contains(QString::fromUtf8("   - Ev'en\"to novo 😀   \r\n")));
+
+  // Thousands of types: no cap on the tables.
+  ASSERT_TRUE(SqlInTransaction(query, [&] {
+    for (int t = 300; t < 1500; ++t) {
+      const QString id = QStringLiteral("t%1").arg(t);
+      if (SqlExecute(query, "INSERT INTO dbObjectType (ObjectType, Description) VALUES (?, ?)",
+                     {t, QStringLiteral("Tipo %1").arg(t, 4, 10, QLatin1Char('0'))}) != 1 ||
+          !DbCreateObjectRow(query, id, "G1", id, 0, QString(), QString(), "u", "m", 0) ||
+          SqlExecute(query, "UPDATE dbObject SET ObjectType = ? WHERE ObjectID = ?", {t, id}) != 1 ||
+          !DbCreateObjectOccRow(query, "s" + id, 0, id, "M1", 10, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0))
+        return false;
+    }
+    return true;
+  }));
+  f.rdbGroupClick();
+  ASSERT_EQ(f.clbObjType->count(), 1202);
+  EXPECT_EQ(f.ObjectTypeCodes().size(), 1202u);
+  EXPECT_EQ(f.clbObjType->item(1201)->text(), "Tipo 1499");
+  EXPECT_EQ(f.ObjectTypeCodes()[1201], 1499);
+  Tick(f.clbObjType, "Tipo 1499");
+  ASSERT_EQ(f.cboSingleObject->count(), 2);
+  f.cboSingleObject->setCurrentIndex(1);
+  f.BuildReport();
+  EXPECT_TRUE(f.ReportCondition.endsWith("OBJ.ObjectID = 't1499'"));
+  EXPECT_EQ(RunReport(), QStringList{"Vendas"});
+
+  // A project deleted meanwhile: empty lists, a valid statement without rows.
+  EXPECT_TRUE(f.SetScope("P9", "", "", "Gone", "", ""));
+  EXPECT_EQ(f.clbModType->count(), 0);
+  EXPECT_EQ(f.clbObjType->count(), 0);
+  f.BuildReport();
+  EXPECT_TRUE(RunReport().isEmpty());
+
+  // A list query that fails: an empty list, no message.
+  zorvtest::MessageLog().clear();
+  std::vector<kWizardChoice> out{{1, "x"}};
+  kAdoQuery broken;
+  kWizardScope scope;
+  scope.ProjectID = "P1";
+  EXPECT_FALSE(wizardchoices::LoadObjectTypes(broken, scope, {}, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+}
+
 TEST_P(WizardForm, Screenshots)
 {
   TfrmWizardProcess &f = *form;
