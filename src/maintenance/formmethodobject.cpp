@@ -79,7 +79,8 @@ const GroupTexts kGroups[] = {
      "Restaurando backup de nomes", "Backup de nomes \r\n\r\n restaurado com sucesso"},
 };
 
-// The fixed tree pictures: any distinct set serves.
+// The fixed tree pictures: any distinct set serves, as long as a set flag
+// and a clear one tell apart at a glance.
 QIcon FixedIcon(int index)
 {
   QPixmap p(32, 24);
@@ -89,15 +90,22 @@ QIcon FixedIcon(int index)
   const QColor c = QColor::fromHsv((index * 47) % 360, 150, 200);
   g.setBrush(c);
   g.setPen(c.darker(150));
-  if (index >= 11)
-    g.drawRoundedRect(QRectF(3, 2, 26, 20), 4, 4);
-  else if (index >= 4 && index <= 7)
-    g.drawRect(QRectF(6, 4, 20, 16));
-  else
+  if (index == methtree::kFlagSetImage) {
+    g.setBrush(QColor(60, 170, 80));
+    g.setPen(Qt::NoPen);
     g.drawEllipse(QRectF(8, 4, 16, 16));
-  if (index == 9) {
     g.setPen(QPen(Qt::white, 2));
-    g.drawLine(12, 8, 20, 16);
+    g.drawPolyline(QPolygonF({QPointF(11.5, 12), QPointF(15, 15.5), QPointF(21, 8.5)}));
+  } else if (index == methtree::kFlagClearImage) {
+    g.setBrush(Qt::white);
+    g.setPen(QPen(QColor(150, 150, 150), 1.5));
+    g.drawEllipse(QRectF(8.5, 4.5, 15, 15));
+  } else if (index >= 11) {
+    g.drawRoundedRect(QRectF(3, 2, 26, 20), 4, 4);
+  } else if (index >= 4 && index <= 7) {
+    g.drawRect(QRectF(6, 4, 20, 16));
+  } else {
+    g.drawEllipse(QRectF(8, 4, 16, 16));
   }
   return QIcon(p);
 }
