@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -113,6 +114,13 @@ void BM_RiskWorkbook(benchmark::State &state)
   if (!built || form.Engine().RowCount() != kRisks + kDoubled)
     state.SkipWithError("report not built");
   state.counters["rows"] = form.Engine().RowCount();
+  // The engine's share of the run.
+  kClassRisk engine;
+  engine.SetContext(&report, QStringLiteral("P"), QStringLiteral("Bench"), QStringLiteral("bench"));
+  QElapsedTimer timer;
+  timer.start();
+  engine.Build();
+  state.counters["build_s"] = double(timer.nsecsElapsed()) / 1e9;
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_RiskWorkbook)->Iterations(1)->Unit(benchmark::kSecond);

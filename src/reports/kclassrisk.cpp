@@ -1,5 +1,7 @@
 #include "kclassrisk.h"
 
+#include <QSet>
+
 
 #include "adoquery.h"
 #include "kdbmidas_functions.h"
@@ -290,6 +292,29 @@ void kClassRisk::ExpandRows()
 
 void kClassRisk::FillGrid()
 {
+  // The rows of every object named in the report, read in one go; an id
+  // missing afterwards is looked up on its own (and then gives "-").
+  QStringList ids;
+  QSet<QString> seen;
+  for (const sRowGuids &row : rows_)
+    for (const QString &id : row.ids)
+      if (id.size() > 10 && !seen.contains(id)) {
+        seen.insert(id);
+        ids.append(id);
+      }
+  const SqlCondition in = SqlBuildInList(QStringLiteral("ObjectID"), ids);
+  if (!in.Text.isEmpty() &&
+      SqlOpenQuery(*query_, QStringLiteral("SELECT ObjectID, %1 FROM dbObject WHERE ").arg(objectFields_.join(", ")) +
+                                in.Text,
+                   in.Values)) {
+    for (; !query_->Eof(); query_->Next()) {
+      QStringList values;
+      for (int i = 0; i < objectFields_.size(); ++i)
+        values.append(query_->Field(i + 1).toString());
+      objectRows_.insert(query_->Field(0).toString(), values);
+    }
+  }
+  query_->Close();
   cells_ = QStringList(int(columns_.size() * rows_.size()), kNone);
   for (rowCursor_ = 0; rowCursor_ < rows_.size(); ++rowCursor_) {
     columnCursor_ = 0;
