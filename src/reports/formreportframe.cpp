@@ -378,7 +378,7 @@ void TfrmReportFrame::SetBusy(bool busy)
 void TfrmReportFrame::actPublishExecute()
 {
   // The right is read again: a disabled command is not the only way in.
-  if (!host_ || !host_->HasRight(texts_.right))
+  if (!host_ || (texts_.right > 0 && !host_->HasRight(texts_.right)))
     return;
   const bool viewable = actView->isEnabled();
   barExecution->setValue(0);

@@ -31,7 +31,7 @@ class TfrmReportFrame : public QDialog {
     QString caption;         // the form caption, already spaced
     QString iniSection;      // where "LastPath" is kept
     int helpTopic = 0;
-    int right = 0;           // the right the publish command needs
+    int right = 0;           // the right the publish command needs; 0 for none
     QString publishCaption;
     QString messageTitle;    // " CRIAR RELATÓRIO … " of the view and success boxes
     QString successText;     // the success box's body

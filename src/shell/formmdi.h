@@ -51,6 +51,7 @@ class TfrmReportFADs;
 class TfrmImportBPMN;
 class TfrmImportModel;
 class TfrmImportXPDL;
+class TfrmReportRiscs;
 class kUserViewFindFilter;
 class TfrmAnalyseSemantic;
 class TfrmEditFind;
@@ -228,6 +229,12 @@ class TfrmMDI : public QMainWindow {
   TfrmReportRACI &ReportRaciForm();
   TfrmReportFADs *frmReportFADs = nullptr;
   TfrmReportFADs &ReportFadsForm();
+  TfrmReportRiscs *frmReportRiscs = nullptr;
+  TfrmReportRiscs &ReportRiscsForm();
+  // "Exportar Agravantes": made hidden, and no command shows it.
+  QToolButton *btnRisks = nullptr;
+  void BuildRiskButton();
+  void btnRisksClick();
   // The user's view filter the find dialog and the reports share.
   const kUserViewFindFilter &UserViewFilter();
   kMdiReportHost &ReportHost();

@@ -1,6 +1,7 @@
 // The main window's cross-reference report commands: the forms, made once,
 // and what they ask of the main window.
 #include <QAction>
+#include <QToolButton>
 
 #include "explorerpanel.h"
 #include "formcertifyuser.h"
@@ -8,12 +9,13 @@
 #include "formmodel.h"
 #include "formreportfads.h"
 #include "formreportraci.h"
+#include "formreportriscs.h"
 #include "kuserviewfindfilter.h"
 #include "messageseam.h"
-#include "reportscopehost.h"
+#include "riskreporthost.h"
 
 // The main window as the report forms see it.
-class kMdiReportHost : public kReportScopeHost {
+class kMdiReportHost : public kRiskReportHost {
  public:
   explicit kMdiReportHost(TfrmMDI &mdi) : mdi_(mdi) {}
 
@@ -27,6 +29,14 @@ class kMdiReportHost : public kReportScopeHost {
   bool HasRight(int right) override
   {
     return frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn && frmCertifyUser->CertifyUser.Right(right);
+  }
+  QString CurrentUserId() override
+  {
+    return frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn ? frmCertifyUser->CertifyUser.UserID : QString();
+  }
+  bool HasFullAccess() override
+  {
+    return frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn && frmCertifyUser->CertifyUser.HasFullAccess();
   }
 
  private:
@@ -52,6 +62,33 @@ TfrmReportFADs &TfrmMDI::ReportFadsForm()
   if (!frmReportFADs)
     frmReportFADs = new TfrmReportFADs(&qryExclusive, &qryAux1, &qryAux2, &Methodology, &ReportHost(), this);
   return *frmReportFADs;
+}
+
+TfrmReportRiscs &TfrmMDI::ReportRiscsForm()
+{
+  if (!frmReportRiscs)
+    frmReportRiscs = new TfrmReportRiscs(&qryMain, &qryAux1, &Methodology, &ReportHost(), this);
+  return *frmReportRiscs;
+}
+
+void TfrmMDI::BuildRiskButton()
+{
+  btnRisks = new QToolButton(this);
+  btnRisks->setObjectName(QStringLiteral("btnRisks"));
+  btnRisks->setText(QStringLiteral("Exportar Agravantes"));
+  connect(btnRisks, &QToolButton::clicked, this, &TfrmMDI::btnRisksClick);
+  btnRisks->hide();
+}
+
+void TfrmMDI::btnRisksClick()
+{
+  if (!ProcessExplorer || !ReportRiscsForm().SetProject(ProcessExplorer->Explorer().DatabaseID))
+    return;
+  HideFloatingPalette();
+  if (CurrentModelWindow)
+    actModelSaveExecute();
+  ExecModal(ReportRiscsForm());
+  UpdateActionStates();
 }
 
 namespace {

@@ -77,6 +77,7 @@ void TfrmMDI::CreateComponents()
   setCentralWidget(pnlClient);
   BuildRibbon();
   BuildAdminTools();
+  BuildRiskButton();
   BuildFavourites();
   BuildWorkArea();
   BuildSidebars();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QToolButton>
 #include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -18,6 +19,7 @@
 #include "formmodel.h"
 #include "formprintpreview.h"
 #include "formreportraci.h"
+#include "formreportriscs.h"
 #include "zodov_functions_settings.h"
 #include "kdbmidas_functions.h"
 #include "newrows.h"
@@ -165,6 +167,23 @@ TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
   EXPECT_EQ(M().frmReportRACI->Scope().projectId, project);
   EXPECT_EQ(M().frmReportRACI->Scope().kind, kReportScope::Project);
   EXPECT_EQ(M().frmReportRACI->ProjectName(), QStringLiteral("Quadro"));
+}
+
+TEST_F(MdiOtherFormsTest, TheHiddenRiskButtonOpensTheRiskFormOnTheProject)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(M().btnRisks, nullptr);
+  EXPECT_FALSE(M().btnRisks->isVisible());
+  EXPECT_EQ(M().btnRisks->text(), QStringLiteral("Exportar Agravantes"));
+  ASSERT_TRUE(Panel().SelectExplorerNodeById(project, false));
+  IniWriteLastPath(QStringLiteral("Report.Fad"), zorvtest::MakeTempDir(QStringLiteral("risks")) + QLatin1Char('/'));
+  script.others.clear();
+  M().btnRisksClick();
+  EXPECT_EQ(script.others, QStringList({"TfrmReportRiscs"}));
+  ASSERT_NE(M().frmReportRiscs, nullptr);
+  EXPECT_EQ(M().frmReportRiscs->ProjectName(), QStringLiteral("Quadro"));
+  EXPECT_FALSE(M().btnRisks->isVisible());
 }
 
 TEST_F(MdiOtherFormsTest, ThePictureDialogProposesTheDatedNameAndTheWriterGetsIt)

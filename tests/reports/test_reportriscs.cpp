@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include "formreportriscs.h"
+#include "reporttestdb.h"
+#include "riskreporthost.h"
+
+namespace {
+
+using dlgtest::Backend;
+
+class FakeRiskHost : public kRiskReportHost {
+ public:
+  QStringList GetModelSubtreeIdList(const QString &modelId) override { return {modelId}; }
+  const kFindModelFilter *ModelFilter() override { return nullptr; }
+  bool HasRight(int) override { return false; }  // the risk form asks for none
+  QString CurrentUserId() override { return QStringLiteral("analista"); }
+  bool HasFullAccess() override { return admin; }
+  bool admin = false;
+};
+
+// A risk map with one risk and two impacts: two report rows.
+class RiskForm : public reporttest::ReportRepository {
+ protected:
+  void SetUp() override
+  {
+    Start("Report.Fad");
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    M1 = Id("M", "m1");
+    Model(M1, G, "Mapa", "0", 1, kClassRisk::kRiskMapModelType);
+    Place("R", "Fraude", kClassRisk::kRiskType, {M1}, "Desvio de valores");
+    Place("I1", "Impacto A", kClassRisk::kImpactType, {M1});
+    Place("I2", "Impacto B", kClassRisk::kImpactType, {M1});
+    Link("I1", "R", kClassRisk::kAudits, M1);
+    Link("I2", "R", kClassRisk::kAudits, M1);
+  }
+  void TearDown() override
+  {
+    if (repo.connection.Connected() && SqlTableExists(repo.query, "dbReportRisk"))
+      SqlExecute(repo.query, "DROP TABLE dbReportRisk");
+  }
+  std::unique_ptr<TfrmReportRiscs> Open(const QString &project)
+  {
+    auto form = std::make_unique<TfrmReportRiscs>(&repo.query, &lookup, &dlgtest::DefaultMethodology(), &risk);
+    EXPECT_TRUE(form->SetProject(project));
+    form->show();
+    return form;
+  }
+  QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+  FakeRiskHost risk;
+  QString M1;
+};
+
+TEST_P(RiskForm, PublishWritesTheHeaderAndTheRowsFromA1)
+{
+  auto form = Open(P);
+  EXPECT_TRUE(form->TargetFileName().endsWith("Vendas-2026.xlsx")) << form->TargetFileName().toStdString();
+  EXPECT_EQ(form->TargetFolder(), folder + "/");
+  EXPECT_FALSE(form->Button1->isVisible());
+  zorvtest::MessageLog().clear();
+  form->actPublishExecute();
+  ASSERT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 1);
+  EXPECT_TRUE(form->actView->isEnabled());
+  const kWorkbook book = Load(form->LastGeneratedFile());
+  EXPECT_EQ(At(book, 1, 1), "Categoria de risco");
+  EXPECT_EQ(At(book, 1, 5), "Evento de risco");
+  EXPECT_EQ(At(book, 1, 50), "Aspecto identificado");  // AX1
+  EXPECT_EQ(At(book, 1, 51), "<none>");
+  EXPECT_EQ(StyleAt(book, 1, 5).fillRgb, 0xFFA3A5);
+  EXPECT_EQ(StyleAt(book, 1, 6).fillRgb, 0xD7D7D7);
+  EXPECT_EQ(StyleAt(book, 1, 8).fillRgb, 0xFFFFCC);
+  EXPECT_EQ(book.sheets[0].widths.at(5), 30);
+  EXPECT_EQ(book.sheets[0].widths.at(7), 15);
+  EXPECT_EQ(At(book, 2, 9), "Fraude");
+  EXPECT_EQ(At(book, 2, 15), "Impacto A");
+  EXPECT_EQ(At(book, 3, 15), "Impacto B");
+  EXPECT_EQ(At(book, 2, 1), "-");
+  EXPECT_EQ(StyleAt(book, 2, 1).fillRgb, 0xFFFFFF);
+  EXPECT_EQ(At(book, 4, 1), "<none>");
+  // The next run proposes a name not yet taken.
+  EXPECT_TRUE(form->TargetFileName().endsWith("Vendas-2026 (1).xlsx"));
+  EXPECT_EQ(IniReadLastPath("Report.Fad", "x/"), folder + "/");
+  zorvtest::SaveScreenshot(*form, "frmReportRiscs");
+}
+
+TEST_P(RiskForm, AProjectWithoutRisksWritesNoWorkbook)
+{
+  auto form = Open(P);
+  form->actPublishExecute();
+  ASSERT_FALSE(form->LastGeneratedFile().isEmpty());
+  const QString P2 = Id("P", "vazio");
+  Project(P2, "Vazio");
+  ASSERT_TRUE(form->SetProject(P2));
+  form->hide();
+  form->show();
+  const QStringList before = Files();
+  zorvtest::MessageLog().clear();
+  form->actPublishExecute();
+  EXPECT_EQ(Boxes(MsgKind::Info, "No risk found in the project"), 1);
+  EXPECT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 0);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(form->Engine().RowCount(), 0);
+  EXPECT_FALSE(form->SetProject(QString()));
+}
+
+TEST_P(RiskForm, ARefusedSaveIsAFailedRun)
+{
+  auto form = Open(P);
+  // The folder goes away after the name was proposed.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  zorvtest::MessageLog().clear();
+  form->actPublishExecute();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_EQ(Boxes(MsgKind::Error, "Erro ao exportar relatório para Excel"), 1);
+  EXPECT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 0);
+  EXPECT_FALSE(form->actView->isEnabled());
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_P(RiskForm, TheTableButtonsServeOnlyTheAdministrator)
+{
+  auto form = Open(P);
+  form->Button1Click();
+  EXPECT_FALSE(SqlTableExists(repo.query, "dbReportRisk"));
+  risk.admin = true;
+  form->hide();
+  form->show();
+  EXPECT_TRUE(form->Button1->isVisible());
+  EXPECT_EQ(form->Button3->text(), "Export");
+  zorvtest::SaveScreenshot(*form, "frmReportRiscs_admin");
+  zorvtest::MessageLog().clear();
+  form->Button1Click();
+  ASSERT_TRUE(SqlTableExists(repo.query, "dbReportRisk"));
+  form->actPublishExecute();
+  form->Button3Click();
+  ASSERT_TRUE(SqlOpenQuery(repo.query, "SELECT COUNT(*) FROM dbReportRisk WHERE kReportOwner = ?", {"analista"}));
+  EXPECT_EQ(repo.query.Field(0).toInt(), 2);
+  repo.query.Close();
+  QStringList plain;
+  for (const MsgRequest &r : zorvtest::MessageLog())
+    if (r.kind == MsgKind::Plain)
+      plain.append(r.text);
+  EXPECT_EQ(plain, QStringList({"Table dbReportRisk created with success", "Concluído"}));
+  {
+    // "No" keeps the table.
+    zorvtest::ScopedMsgAnswers no([](const MsgRequest &) { return 0; });
+    form->Button2Click();
+  }
+  EXPECT_TRUE(SqlTableExists(repo.query, "dbReportRisk"));
+  // A hand-made table: the export says why and keeps nothing.
+  SqlExecute(repo.query, "DROP TABLE dbReportRisk");
+  ASSERT_GE(SqlExecute(repo.query, "CREATE TABLE dbReportRisk (kReportProject VARCHAR(90), kReportDateTime"
+                                   " VARCHAR(20), kReportOwner VARCHAR(250), kReportLine INTEGER)"),
+            0);
+  zorvtest::MessageLog().clear();
+  form->Button3Click();
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog()[0].text.startsWith("Export failed: "));
+  form->Button2Click();
+  EXPECT_FALSE(SqlTableExists(repo.query, "dbReportRisk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RiskForm, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
