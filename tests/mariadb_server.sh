@@ -4,6 +4,8 @@
 # zorv_mariadb_start answers 1, with the reason on stderr and no server left
 # running, when the server is missing or does not start. The server's default
 # sql_mode is not strict: the program's own session settings must make it so.
+# The table caches are large: the test executables run in parallel and keep
+# hundreds of small schemas open at once.
 
 zorv_mariadb_start() {
   local mysqld
@@ -31,7 +33,7 @@ zorv_mariadb_start() {
     --pid-file="$ZORV_MYSQL_DIR/mysqld.pid" --skip-log-bin --innodb-buffer-pool-size=128M \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
     --sql-mode=NO_ENGINE_SUBSTITUTION \
-    --max-connections=400 >"$ZORV_MYSQL_DIR/server.log" 2>&1 &
+    --max-connections=400 --table-definition-cache=8000 --table-open-cache=8000 >"$ZORV_MYSQL_DIR/server.log" 2>&1 &
   ZORV_MYSQL_PID=$!
 
   local i
