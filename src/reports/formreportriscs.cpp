@@ -38,13 +38,13 @@ TfrmReportRiscs::TfrmReportRiscs(kAdoQuery *reportQuery, kAdoQuery *lookupQuery,
   const auto button = [this](const char *name, const QString &caption, int x) {
     auto *b = new QPushButton(caption, pnlMenu);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, 6, 100, 28);
+    b->setGeometry(x, 6, 90, 28);
     b->hide();
     return b;
   };
   Button1 = button("Button1", QStringLiteral("Create table"), 4);
-  Button2 = button("Button2", QStringLiteral("Drop table"), 108);
-  Button3 = button("Button3", QStringLiteral("Export"), 212);
+  Button2 = button("Button2", QStringLiteral("Drop table"), 98);
+  Button3 = button("Button3", QStringLiteral("Export"), 192);
   connect(Button1, &QPushButton::clicked, this, &TfrmReportRiscs::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmReportRiscs::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmReportRiscs::Button3Click);
