@@ -20,6 +20,7 @@
 #include "adotransaction.h"
 #include "kclassfile.h"
 #include "kdbmidas_functions.h"
+#include "pendingtarget.h"
 #include "repaintpump.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
@@ -58,47 +59,16 @@ class BarEndGuard {
   QProgressBar *bar_;
 };
 
-// A private file beside the target, removed unless it became the target.
-class TemporaryTarget {
+// The backup's pending file; tests can make the replacement fail.
+class TemporaryTarget : public kPendingTarget {
  public:
-  explicit TemporaryTarget(const QString &target) : target_(target)
-  {
-    const QFileInfo info(target);
-    if (info.fileName().isEmpty() || !info.absoluteDir().exists())
-      return;
-    QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
-                                                       QStringLiteral(".XXXXXX")));
-    reserve.setAutoRemove(false);
-    if (reserve.open()) {
-      path_ = reserve.fileName();
-      reserve.close();
-    }
-  }
-  ~TemporaryTarget()
-  {
-    if (!path_.isEmpty())
-      QFile::remove(path_);
-  }
-  TemporaryTarget(const TemporaryTarget &) = delete;
-  TemporaryTarget &operator=(const TemporaryTarget &) = delete;
-
-  const QString &Path() const { return path_; }
-
-  // rename() replaces the target in one step; QFile::rename would refuse
-  // an existing target.
+  using kPendingTarget::kPendingTarget;
   bool ReplaceTarget()
   {
-    if (path_.isEmpty() || g_failReplace || (!g_failTarget.isEmpty() && target_.contains(g_failTarget)))
+    if (g_failReplace || (!g_failTarget.isEmpty() && Target().contains(g_failTarget)))
       return false;
-    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
-      return false;
-    path_.clear();
-    return true;
+    return kPendingTarget::ReplaceTarget();
   }
-
- private:
-  QString target_;
-  QString path_;
 };
 
 void Step(QProgressBar *bar, double fraction)

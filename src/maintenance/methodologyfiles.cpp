@@ -15,6 +15,7 @@
 #include "kclassfile.h"
 #include "kclassfileimport.h"
 #include "kdbmidas_functions.h"
+#include "pendingtarget.h"
 #include "repositoryschema.h"
 #include "zodov_functions_escape.h"
 
@@ -34,49 +35,11 @@ QString ObjectTypeSelect()
          QStringLiteral(" FROM dbObjectType ORDER BY ObjectType ASC");
 }
 
-// A private file beside the target, removed unless it became the target.
-class PendingFile {
- public:
-  explicit PendingFile(const QString &target) : target_(target)
-  {
-    const QFileInfo info(target);
-    if (info.fileName().isEmpty() || !info.absoluteDir().exists())
-      return;
-    QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
-                                                       QStringLiteral(".XXXXXX")));
-    reserve.setAutoRemove(false);
-    if (reserve.open()) {
-      path_ = reserve.fileName();
-      reserve.close();
-    }
-  }
-  ~PendingFile()
-  {
-    if (!path_.isEmpty())
-      QFile::remove(path_);
-  }
-  PendingFile(const PendingFile &) = delete;
-  PendingFile &operator=(const PendingFile &) = delete;
-  const QString &Path() const { return path_; }
-  // rename() replaces the target in one step; QFile::rename would refuse it.
-  bool ReplaceTarget()
-  {
-    if (path_.isEmpty() ||
-        std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
-      return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  QString target_;
-  QString path_;
-};
 
 bool WriteSections(kAdoQuery &query, const QString &path, const std::vector<DumpSection> &sections, bool endLines)
 {
   kHourglassGuard hourglass;
-  PendingFile pending(path);
+  kPendingTarget pending(path);
   if (pending.Path().isEmpty())
     return false;
   {
