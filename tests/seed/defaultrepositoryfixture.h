@@ -7,7 +7,9 @@
 // tests of the binary (they must leave it as they found it or not care).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QString>
 #include <map>
@@ -161,7 +163,7 @@ class DefaultRepository {
   DefaultRepository &operator=(const DefaultRepository &) = delete;
 
   // SQLite: a new copy of the seeded template. MariaDB: the schema
-  // "zorv_default_<tag>", seeded the first time this binary opens it. False
+  // "zorv_default_<program>_<tag>", seeded the first time this binary opens it. False
   // with the reason in Error when that fails or there is no MariaDB server.
   bool Open(Backend backend)
   {
@@ -173,7 +175,11 @@ class DefaultRepository {
       p = SqliteParams(Path);
       dialect = DialectSqlite;
     } else {
-      const QString schema = QStringLiteral("zorv_default_") + tag_;
+      // Test programs run in parallel and each seeds its schemas afresh:
+      // the program's name keeps theirs apart.
+      QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+      program.remove(QStringLiteral("test_"));
+      const QString schema = QStringLiteral("zorv_default_") + program + QLatin1Char('_') + tag_;
       if (!SeedMariaDbSchemaOnce(schema, &Error) || !MariaDbParams(schema, p))
         return false;
       Path = schema;
