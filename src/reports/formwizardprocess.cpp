@@ -781,10 +781,8 @@ void Assign(TfrmWizardProcess &form, const kWizardReportTexts &t)
 
 }  // namespace
 
-void TfrmWizardProcess::BuildObjectReport()
+kWizardChoices TfrmWizardProcess::ScopeChoices()
 {
-  if (TickedColumns(clbObjProperty, objColumns_).empty())
-    SelectDefaultObjectColumns();
   kWizardChoices c;
   c.ScopeCode = scopeCode_;
   c.ProjectID = projectId_;
@@ -794,17 +792,25 @@ void TfrmWizardProcess::BuildObjectReport()
   c.GroupName = groupName_;
   c.ModelName = modelName_;
   c.ModelSubtreeIds = modelSubtree_;
-  c.Columns = TickedColumns(clbObjProperty, objColumns_);
-  c.Distinct = ckbObjDistinct->isChecked();
   c.TickedModelTypes = Ticked(clbModType, modelTypeCodes_);
   c.ModelTypeCount = clbModType->count();
+  c.ViewableModelIds = ViewableModels();
+  c.Dialect = dialect_;
+  return c;
+}
+
+void TfrmWizardProcess::BuildObjectReport()
+{
+  if (TickedColumns(clbObjProperty, objColumns_).empty())
+    SelectDefaultObjectColumns();
+  kWizardChoices c = ScopeChoices();
+  c.Columns = TickedColumns(clbObjProperty, objColumns_);
+  c.Distinct = ckbObjDistinct->isChecked();
   c.TickedTypes = Ticked(clbObjType, objTypeCodes_);
   c.TypeCount = clbObjType->count();
   const int single = cboSingleObject->currentIndex();
   if (single >= 1 && single < objectIds_.size())
     c.SingleObjectID = objectIds_[single];
-  c.ViewableModelIds = ViewableModels();
-  c.Dialect = dialect_;
   Assign(*this, wizardreport::BuildObjectReport(c));
 }
 
@@ -812,23 +818,11 @@ void TfrmWizardProcess::BuildRelationshipReport()
 {
   if (TickedColumns(clbCxnProperty, cxnColumns_).empty())
     SelectDefaultRelationshipColumns();
-  kWizardChoices c;
-  c.ScopeCode = scopeCode_;
-  c.ProjectID = projectId_;
-  c.GroupID = groupId_;
-  c.ModelID = modelId_;
-  c.ProjectName = projectName_;
-  c.GroupName = groupName_;
-  c.ModelName = modelName_;
-  c.ModelSubtreeIds = modelSubtree_;
+  kWizardChoices c = ScopeChoices();
   c.Columns = TickedColumns(clbCxnProperty, cxnColumns_);
   c.Distinct = ckbCxnDistinct->isChecked();
-  c.TickedModelTypes = Ticked(clbModType, modelTypeCodes_);
-  c.ModelTypeCount = clbModType->count();
   c.TickedTypes = Ticked(clbCxnType, cxnTypeCodes_);
   c.TypeCount = clbCxnType->count();
-  c.ViewableModelIds = ViewableModels();
-  c.Dialect = dialect_;
   Assign(*this, wizardreport::BuildRelationshipReport(c));
 }
 

@@ -21,6 +21,7 @@ class QToolButton;
 class QPushButton;
 class kAdoQuery;
 class kWizardScopeHost;
+struct kWizardChoices;
 
 // The report assistant: object and relationship reports composed from the
 // user's choices of scope, filters and columns, without writing SQL. The
@@ -136,6 +137,8 @@ class TfrmWizardProcess : public QDialog {
   void FillList(QListWidget *list, const std::vector<kWizardChoice> &choices, std::vector<int> &codes);
   kWizardScope CurrentScope();
   std::optional<QStringList> ViewableModels();
+  // The choices both report types share: scope, model types, views.
+  kWizardChoices ScopeChoices();
   std::vector<int> Ticked(const QListWidget *list, const std::vector<int> &codes) const;
   static std::vector<kReportColumn> TickedColumns(const QListWidget *list, const std::vector<kReportColumn> &catalogue);
   void WriteDefaultCustomCaptions();
