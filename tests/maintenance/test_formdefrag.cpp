@@ -199,8 +199,7 @@ TEST_P(DefragTest, TheShownFormRunsByItselfAndOnlyOkClosesItAfterwards)
   EXPECT_EQ(form.TitleText(), StrLetterSpaceTitle("Desfragmentar projeto", false));
   zorvtest::ShowForTest(form);
   EXPECT_EQ(form.NameText(), QString::fromUtf8("  Projeto d'Ávila"));
-  for (int i = 0; i < 50 && form.Running(); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  zorvtest::WaitUntil([&] { return !form.Running(); });
   ASSERT_FALSE(form.Running());
   EXPECT_EQ(form.ProcessedText(), "1");
   EXPECT_EQ(form.ExecutionBar()->value(), 100);

@@ -280,8 +280,7 @@ TEST_P(ReorganizeTest, TheShownFormRunsByItselfAndOnlyOkClosesItAfterwards)
   EXPECT_EQ(form.ObjectsTotalText(), "4");
   // Escape does nothing while it runs.
   form.reject();
-  for (int i = 0; i < 50 && form.Running(); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  zorvtest::WaitUntil([&] { return !form.Running(); });
   ASSERT_FALSE(form.Running());
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.Succeeded()) << form.FailureText().toStdString();

@@ -77,6 +77,15 @@ void SendKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers, const QS
   QApplication::sendEvent(target, &release);
 }
 
+bool WaitUntil(const std::function<bool()> &condition, int milliseconds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return condition();
+}
+
 bool WaitUntilHidden(QWidget &window, int milliseconds)
 {
   QElapsedTimer timer;

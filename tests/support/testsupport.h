@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 #include <QTemporaryDir>
 
@@ -68,6 +69,9 @@ void SendKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Runs the event loop until the window is hidden or the time is up;
 // true when it was hidden.
 bool WaitUntilHidden(QWidget &window, int milliseconds = 2000);
+// Runs the event loop until the condition holds or the time is up (a loop
+// of bare processEvents calls can end before a pending timer is due).
+bool WaitUntil(const std::function<bool()> &condition, int milliseconds = 10000);
 
 // Writes a picture of the window as it shows now to
 // build/screenshots/<name>.png, for people to look at; false when it could
