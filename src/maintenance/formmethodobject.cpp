@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -149,7 +150,8 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
   // The side menu: one button per page.
   auto *menu = new QHBoxLayout;
   pagMenu = new QStackedWidget(this);
-  const QStringList pages{QStringLiteral("Metodologia"), QStringLiteral("Objetos")};
+  const QStringList pages{QStringLiteral("Metodologia"), QStringLiteral("Objetos"), QStringLiteral("Temas de cores"),
+                          QStringLiteral("Temas de duas cores"), QStringLiteral("Sincronizar")};
   for (int i = 0; i < pages.size(); ++i) {
     auto *panel = new QPushButton(pages[i], this);
     panel->setObjectName(QStringLiteral("pnlMenu_0%1").arg(i + 1));
@@ -166,6 +168,7 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
   // Page "Metodologia".
   auto *methodPage = new QWidget(pagMenu);
   auto *methodLayout = new QVBoxLayout(methodPage);
+  methodLayout->addWidget(BuildSystemGroup(methodPage));
   const std::array<std::pair<void (TfrmMethodObject::*)(), void (TfrmMethodObject::*)()>, 3> fileActions{{
       {&TfrmMethodObject::actBackupSystem_CreateExecute, &TfrmMethodObject::actBackupSystem_RestoreExecute},
       {&TfrmMethodObject::actBackupObjects_CreateExecute, &TfrmMethodObject::actBackupObjects_RestoreExecute},
@@ -235,10 +238,19 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
   }
   objectsLayout->addLayout(buttons);
   pagMenu->addWidget(objectsPage);
+  BuildThemePages();
 
+  auto *status = new QHBoxLayout;
   staMessage_ = new QLabel(this);
   staMessage_->setObjectName(QStringLiteral("staMessage"));
-  layout->addWidget(staMessage_);
+  status->addWidget(staMessage_, 1);
+  proExecution = new QProgressBar(this);
+  proExecution->setObjectName(QStringLiteral("proExecution"));
+  proExecution->setTextVisible(false);
+  proExecution->setMaximumWidth(220);
+  proExecution->hide();
+  status->addWidget(proExecution);
+  layout->addLayout(status);
   resize(560, 640);
 }
 
@@ -286,6 +298,7 @@ void TfrmMethodObject::FormShow()
   MethodologyEdited = false;
   ThemeApplied = false;
   actObjects_Methodology_Save->setEnabled(false);
+  ResetSamples();
   ShowStatus(QString());
   host_.HideWaitNotice();
   SelectPage(1);

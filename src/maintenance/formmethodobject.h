@@ -6,20 +6,26 @@
 #include <memory>
 #include <vector>
 
+#include "adoquery.h"
 #include "kclassfileimport.h"
+#include "kclasszorvdatabase.h"
 #include "methodologytree.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TfrmCockpitProcess;
 class TfrmMethodProperty;
 class TfrmMethodSizeColor;
 class kMaintenanceSession;
 class kMethodologyHost;
+class kMethodologyRefreshHost;
+class kSampleShape;
 
 // The methodology editor: page "Metodologia" creates and restores the three
 // methodology files; page "Objetos" shows the object types some modelling
@@ -27,7 +33,9 @@ class kMethodologyHost;
 // custom properties, edits them in two dialogs and saves the types that
 // changed in one transaction, carrying renamed types over to the objects
 // (and their detail and allocation models) that still bear the old name,
-// once per showing.
+// once per showing. The other pages restore the default methodology, open
+// the methodology cockpit, apply colour themes and recolour every model from
+// the types' colours.
 class TfrmMethodObject : public QDialog {
   Q_OBJECT
  public:
@@ -39,6 +47,8 @@ class TfrmMethodObject : public QDialog {
   using FileChooser = std::function<QString(bool save, const QString &title, const QString &filter,
                                             const QString &proposed, QWidget *parent)>;
   static void SetFileChooser(FileChooser chooser);
+  // The main window's model, reopened after a recolouring; may be none.
+  void SetRefreshHost(kMethodologyRefreshHost *host) { refresh_ = host; }
 
   // Read by the main window after the form closed.
   bool RenamesPropagated = false;
@@ -76,6 +86,42 @@ class TfrmMethodObject : public QDialog {
   void actBackupNames_RestoreExecute();
   void SelectPage(int page);
 
+  // The system methodology, the cockpit, colour themes and synchronising.
+  bool RestoreSystemMethodology(int language);
+  bool RefreshMainWindow(bool reopen, bool reload);
+  void ChooseFillColor(kSampleShape *shape);
+  void ChooseBorderColor(kSampleShape *shape);
+  void ResetSamples();
+  void actMethodSystem_RecoverPTBExecute();
+  void actMethodSystem_RecoverENGExecute();
+  void actMethodSystem_RecoverSPAExecute();
+  void actMethodSystem_RecoverCZHExecute();
+  void actMethodSystem_CustomizeExecute();
+  void actApplyTheme_Zorv_LegacyExecute();
+  void actApplyTheme_Zorv_NeoExecute();
+  void actApplyTheme_Other_BizagiExecute();
+  void actApplyTheme_Other_ArisExpressExecute();
+  void actApplyTheme_Mono_WhiteExecute();
+  void actApplyTheme_Mono_BlueExecute();
+  void actApplyTheme_Mono_GoldExecute();
+  void actConfigProcess_ObjectColorExecute();
+  void actConfigProcess_BorderColorExecute();
+  void actConfigDimensions_ObjectColorExecute();
+  void actConfigDimensions_BorderColorExecute();
+  void actApplyTheme_TwoColorsExecute();
+  void actSyncronize_AllModelsExecute();
+  TfrmCockpitProcess *CockpitForm();
+
+  // The form's own repository object, on the main window's connection.
+  kClassZorvDatabase Database;
+  QProgressBar *proExecution = nullptr;
+  kSampleShape *shpProcess = nullptr;
+  kSampleShape *shpDimensions = nullptr;
+  QCheckBox *ckbProcess_3D = nullptr;
+  QCheckBox *ckbProcess_Shadow = nullptr;
+  QCheckBox *ckbDimensions_3D = nullptr;
+  QCheckBox *ckbDimensions_Shadow = nullptr;
+
   QTreeWidget *treObject = nullptr;
   QStackedWidget *pagMenu = nullptr;
   QAction *actObjects_Charactheristics_Edit = nullptr;
@@ -99,6 +145,13 @@ class TfrmMethodObject : public QDialog {
   QIcon TypeIcon(const _ObjTypeData &r);
   void ShowStatus(const QString &text);
   void UpdateSaveState();
+  QWidget *BuildSystemGroup(QWidget *parent);
+  void BuildThemePages();
+  bool AttachDatabase();
+  void ApplyFixedTheme(QAction *action, bool (kClassZorvDatabase::*apply)(QProgressBar *, bool, bool));
+  void ApplyMonochrome(int fill, int border, bool effects);
+  void FinishTheme(bool ok);
+  bool SavePendingEdits();
 
   kMaintenanceSession &session_;
   kMethodologyHost &host_;
@@ -112,4 +165,7 @@ class TfrmMethodObject : public QDialog {
   std::vector<QPushButton *> menuPanels_;
   TfrmMethodSizeColor *sizeColor_ = nullptr;
   TfrmMethodProperty *property_ = nullptr;
+  kMethodologyRefreshHost *refresh_ = nullptr;
+  kAdoQuery qryMethod_;
+  TfrmCockpitProcess *cockpit_ = nullptr;
 };

@@ -54,6 +54,8 @@ void TfrmMethodSizeColor::SetColorPicker(ColorPicker picker)
   Picker() = picker ? std::move(picker) : ColorPicker(AskColor);
 }
 
+std::optional<int> TfrmMethodSizeColor::PickColor(int preset, QWidget *parent) { return Picker()(preset, parent); }
+
 TfrmMethodSizeColor::TfrmMethodSizeColor(QWidget *parent) : QDialog(parent)
 {
   setObjectName(QStringLiteral("frmMethodSizeColor"));

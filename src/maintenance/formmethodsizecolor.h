@@ -30,6 +30,8 @@ class TfrmMethodSizeColor : public QDialog {
   // cancelled. Tests replace it; none restores the dialogs.
   using ColorPicker = std::function<std::optional<int>(int preset, QWidget *parent)>;
   static void SetColorPicker(ColorPicker picker);
+  // The installed picker, for the methodology form's other colour choices.
+  static std::optional<int> PickColor(int preset, QWidget *parent);
 
   // Handlers (public for the methodology form's tests).
   bool ValidateInput();
