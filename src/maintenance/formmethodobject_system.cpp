@@ -271,14 +271,17 @@ bool TfrmMethodObject::SavePendingEdits()
 
 void TfrmMethodObject::FinishTheme(bool ok)
 {
-  if (ok) {
-    ThemeApplied = true;
-    ReloadAll();
-    MethodologyEdited = false;
-    UpdateSaveState();
+  {
+    kHourglassGuard hourglass;
+    if (ok) {
+      ThemeApplied = true;
+      ReloadAll();
+      MethodologyEdited = false;
+      UpdateSaveState();
+    }
+    ShowStatus(QString());
+    RefreshMainWindow(true, true);
   }
-  ShowStatus(QString());
-  RefreshMainWindow(true, true);
   if (ok)
     MsgShowInfo(U(kTextThemeApplied));
   else
@@ -288,9 +291,12 @@ void TfrmMethodObject::FinishTheme(bool ok)
 
 void TfrmMethodObject::ApplyFixedTheme(QAction *action, bool (kClassZorvDatabase::*apply)(QProgressBar *, bool, bool))
 {
-  kHourglassGuard hourglass;
-  ShowStatus(U(kTextApplyingTheme) + QLatin1Char(' ') + action->text().remove(QLatin1Char('\r')).simplified());
-  const bool ok = AttachDatabase() && (Database.*apply)(proExecution, true, true);
+  bool ok = false;
+  {
+    kHourglassGuard hourglass;
+    ShowStatus(U(kTextApplyingTheme) + QLatin1Char(' ') + action->text().remove(QLatin1Char('\r')).simplified());
+    ok = AttachDatabase() && (Database.*apply)(proExecution, true, true);
+  }
   FinishTheme(ok);
 }
 
@@ -365,9 +371,12 @@ void TfrmMethodObject::actApplyTheme_TwoColorsExecute()
                                  ckbProcess_Shadow->isChecked()};
   const kColorThemeStyle others{shpDimensions->FillColor(), shpDimensions->BorderColor(),
                                 ckbDimensions_3D->isChecked(), ckbDimensions_Shadow->isChecked()};
-  kHourglassGuard hourglass;
-  ShowStatus(U(kTextApplyingTheme) + QStringLiteral(" customizado"));
-  const bool ok = AttachDatabase() && Database.ApplyThemeTwoColors(proExecution, true, true, process, others);
+  bool ok = false;
+  {
+    kHourglassGuard hourglass;
+    ShowStatus(U(kTextApplyingTheme) + QStringLiteral(" customizado"));
+    ok = AttachDatabase() && Database.ApplyThemeTwoColors(proExecution, true, true, process, others);
+  }
   FinishTheme(ok);
 }
 
@@ -383,7 +392,10 @@ void TfrmMethodObject::actSyncronize_AllModelsExecute()
     ok = AttachDatabase() && Database.SyncModelColors(proExecution);
     ShowStatus(QString());
   }
-  RefreshMainWindow(true, true);
+  {
+    kHourglassGuard hourglass;
+    RefreshMainWindow(true, true);
+  }
   if (ok)
     MsgShowInfo(U(kTextSynced));
   else
@@ -461,10 +473,13 @@ bool TfrmMethodObject::RestoreSystemMethodology(int language)
   }
   // The restore recolours: the main window re-tints its side bars too.
   ThemeApplied = true;
-  ReloadAll();
-  MethodologyEdited = false;
-  UpdateSaveState();
-  RefreshMainWindow(true, false);
+  {
+    kHourglassGuard hourglass;
+    ReloadAll();
+    MethodologyEdited = false;
+    UpdateSaveState();
+    RefreshMainWindow(true, false);
+  }
   MsgShowInfo(U(kTextRestored));
   return true;
 }

@@ -10,10 +10,11 @@
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "methodologyhost.h"
+#include "methodologyrefreshhost.h"
 
 namespace {
 
-class kMdiMethodologyHost : public kMethodologyHost {
+class kMdiMethodologyHost : public kMethodologyHost, public kMethodologyRefreshHost {
  public:
   explicit kMdiMethodologyHost(TfrmMDI &mdi) : mdi_(mdi) {}
   void ReloadMethodology() override { mdi_.LoadMethodology(mdi_.qryMain); }
@@ -27,6 +28,12 @@ class kMdiMethodologyHost : public kMethodologyHost {
   {
     if (mdi_.pnlMethodWait)
       mdi_.pnlMethodWait->hide();
+  }
+  bool HasOpenModel() override { return !mdi_.OpenModelID().isEmpty(); }
+  bool ReopenOpenModel() override
+  {
+    const QString model = mdi_.OpenModelID();
+    return !model.isEmpty() && mdi_.OpenModel(model, false);
   }
 
  private:
@@ -42,8 +49,10 @@ void TfrmMDI::actMzorvMethodologyExecute()
     return;
   if (!MethodologyHost_)
     MethodologyHost_ = std::make_shared<kMdiMethodologyHost>(*this);
-  if (!frmMethodObject)
+  if (!frmMethodObject) {
     frmMethodObject = new TfrmMethodObject(MaintenanceHost(), *MethodologyHost_, this);
+    frmMethodObject->SetRefreshHost(static_cast<kMdiMethodologyHost *>(MethodologyHost_.get()));
+  }
   if (pnlMethodWait) {
     pnlMethodWait->show();
     pnlMethodWait->repaint();
@@ -53,6 +62,8 @@ void TfrmMDI::actMzorvMethodologyExecute()
   MethodologyHost_->HideWaitNotice();
   // Methodology changes saved (renames carried over) or a theme applied.
   MethodologyHost_->ReloadMethodology();
+  if (frmMethodObject->ThemeApplied)
+    TintTaskIcons();
   if (frmMethodObject->RenamesPropagated)
     MethodologyHost_->RebuildExplorer();
   MethodologyHost_->LayOutAgain();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -404,6 +405,7 @@ TEST_P(CockpitTest, AFailedSaveLeavesEveryRuleRowAsItWasAndSaysSo)
   Click("ckbDimInfra");
   form->actSave->trigger();
   EXPECT_EQ(Errors(), 1);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(form->ChangesSaved);
   EXPECT_TRUE(form->actSave->isEnabled());
   EXPECT_EQ(RulesAndColours(), before);
@@ -532,6 +534,7 @@ TEST_P(MethodSystemTest, AFailedThemeKeepsEveryColourAndSaysSo)
   form->actApplyTheme_Other_BizagiExecute();
   EXPECT_EQ(RulesAndColours(), before);
   EXPECT_EQ(Errors(), 1);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(form->ThemeApplied);
 }
 
@@ -567,6 +570,7 @@ TEST_P(MethodSystemTest, AFailedRestoreLeavesTheMethodologyAndColoursAsBefore)
   EXPECT_FALSE(form->RestoreSystemMethodology(0));
   EXPECT_EQ(RulesAndColours(), before);
   EXPECT_EQ(Errors(), 1);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(form->ThemeApplied);
 }
 
