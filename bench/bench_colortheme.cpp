@@ -93,7 +93,7 @@ void BM_SetBasedThemeLimitOnMillionOccurrencesSqlite(benchmark::State &state)
     state.SkipWithError("theme failed");
     return;
   }
-  const auto statement = [](const kClassColorTheme &theme) {
+  const auto statement = [](const kClassColorTheme &theme) -> QString {
     QString color, border, style, types;
     for (const kColorThemeEntry &e : theme.Entries()) {
       const QString when = QStringLiteral(" WHEN %1 THEN ").arg(int(e.ObjectType));
