@@ -487,6 +487,8 @@ TEST_P(MethodSystemTest, BlueFillsBothSamplesAndAppliesTheTwoColourThemeAtOnce)
   EXPECT_TRUE(form->ThemeApplied);
   EXPECT_EQ(Infos(), 1);
   EXPECT_EQ(host.reopens, 1);
+  // The bar ran to full before it was put away.
+  EXPECT_EQ(form->proExecution->value(), form->proExecution->maximum());
   EXPECT_FALSE(form->proExecution->isVisible());
 }
 
