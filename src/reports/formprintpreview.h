@@ -47,6 +47,9 @@ class TfrmPrintPreview : public QDialog {
   int Orientation = 0;
 
   // ---- Loading.
+  // The loaders' statements (one bound id: the model's).
+  static QString ObjectsQuery();
+  static QString ConnectorsQuery();
   int LoadObjects(const QString &modelId);
   int LoadConnectors(const QString &modelId);
   bool LoadModelExtent(const QString &modelId, bool zeroOrigin);
