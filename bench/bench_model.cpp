@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "benchbigmodel.h"
 #include "benchrepository.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
@@ -64,47 +65,7 @@ struct Fixture {
   QString error;
 };
 
-QString Id(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
-
-QString Fill(Fixture &f)
-{
-  kAdoQuery &q = f.repo.query;
-  if (!RestoreDefaultMethodology(f.repo.db, 0, nullptr))
-    return QStringLiteral("restore failed");
-  f.host.methodology.LoadModelTypes(q);
-  f.host.methodology.LoadObjectTypes(q);
-  f.host.methodology.LoadConnectorTypes(q);
-  const unsigned char types[] = {11, 13, 20, 191, 30, 52};
-  std::vector<QString> occs;
-  const QString user = QStringLiteral("bench"), machine = QStringLiteral("bench-pc");
-  const bool ok = RunModelTransaction(q, [&] {
-    if (!DbCreateModelRow(q, f.modelId, QStringLiteral("G-bench"), QStringLiteral("0"), QStringLiteral("Grande"), 233,
-                          1, QString(), user, machine) ||
-        SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Bench1Value"), 100}},
-                      {QStringLiteral("ModelID = ?"), {f.modelId}}) != 1)
-      return false;
-    for (int i = 0; i < 6000; ++i) {
-      const QString obj = Id("O"), occ = Id("S");
-      const unsigned char t = types[i % 6];
-      if (!DbCreateObjectRow(q, obj, QStringLiteral("G-bench"), QStringLiteral("Atividade %1\r\nde teste").arg(i), t,
-                             QString(), QString(), user, machine, 0) ||
-          !DbCreateObjectOccRow(q, occ, t, obj, f.modelId, 100 + (i % 100) * 256, 100 + (i / 100) * 192, 192, 112, 0,
-                                -1, -1, -1, user, machine, 0, 0))
-        return false;
-      occs.push_back(occ);
-    }
-    for (int i = 0; i < 5000; ++i) {
-      const QString cxn = Id("C"), occ = Id("D");
-      const int a = i + i / 99, b = a + 1;
-      if (!DbCreateConnectorRow(q, cxn, QStringLiteral("G-bench"), QString(), 51, QString(), QString(), user,
-                                machine) ||
-          !DbCreateConnectorOccRow(q, occ, cxn, f.modelId, occs[a], occs[b], 50, 13, 10))
-        return false;
-    }
-    return true;
-  });
-  return ok ? QString() : QStringLiteral("filling failed: ") + q.LastError();
-}
+QString Fill(Fixture &f) { return benchmodel::FillBigModel(f.repo, f.host.methodology, f.modelId); }
 
 std::map<Target, std::unique_ptr<Fixture>> &Fixtures()
 {

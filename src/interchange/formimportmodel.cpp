@@ -258,11 +258,14 @@ void TfrmImportModel::SetActionsEnabled(bool enabled)
     a->setEnabled(enabled);
 }
 
-bool TfrmImportModel::CurrentModelIsBpmn() const
+bool TfrmImportModel::CurrentModelIsBpmn(QString *modelId) const
 {
   QString id, name;
   int type = 0;
-  return host_ && host_->CurrentModel(id, name, type) && type == 150;
+  const bool bpmn = host_ && host_->CurrentModel(id, name, type) && type == 150;
+  if (modelId)
+    *modelId = bpmn ? id : QString();
+  return bpmn;
 }
 
 bool TfrmImportModel::FReadFile()
@@ -301,7 +304,7 @@ void TfrmImportModel::actChangeExecute()
       FShowStatus(QString());
       actExecute->setEnabled(false);
     } else {
-      const bool enabled = CurrentModelIsBpmn();
+      const bool enabled = CurrentModelIsBpmn(&readForModel_);
       actExecute->setEnabled(enabled);
       FShowStatus(enabled ? TextEnabled : QString());
     }
@@ -334,15 +337,19 @@ void TfrmImportModel::actExecuteExecute()
     SetActionsEnabled(false);
     FShowStatus(TextImporting);
     // The model chosen when the file was read must still be the open one.
-    imported = CurrentModelIsBpmn() && FImportModel();
+    QString openModel;
+    Builder.ErrorText.clear();
+    if (!CurrentModelIsBpmn(&openModel))
+      Builder.ErrorText = QStringLiteral("Nenhum modelo BPMN aberto: nada foi importado.");
+    else if (openModel != readForModel_)
+      Builder.ErrorText = QStringLiteral("Outro modelo foi aberto depois da leitura do arquivo: nada foi importado.");
+    else
+      imported = FImportModel();
   }
   SetActionsEnabled(true);
   if (!imported) {
-    const QString why = Builder.ErrorText.isEmpty()
-                            ? QStringLiteral("Nenhum modelo BPMN aberto: nada foi importado.")
-                            : Builder.ErrorText;
     FShowStatus(QString());
-    MsgShowError(QStringLiteral("Modelo não importado.\r\n\r\n") + why);
+    MsgShowError(QStringLiteral("Modelo não importado.\r\n\r\n") + Builder.ErrorText);
     return;
   }
   IniWriteLastPath(IniSection, LastFolder);

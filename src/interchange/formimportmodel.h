@@ -90,12 +90,15 @@ class TfrmImportModel : public QDialog {
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void SetActionsEnabled(bool enabled);
-  bool CurrentModelIsBpmn() const;
+  // True when the open model is a BPMN model; its id into modelId.
+  bool CurrentModelIsBpmn(QString *modelId = nullptr) const;
 
   kInterchangeHost *host_ = nullptr;
   kInterchangeImportHost *importHost_ = nullptr;
   kInterchangeRecords &records_;
   QString filePath_;
+  // The model open when the file was read: the start builds into no other.
+  QString readForModel_;
 
  public:
   kClassImportBuilder Builder;

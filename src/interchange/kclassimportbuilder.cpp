@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QVariant>
+#include <optional>
 
 #include "adoquery.h"
 #include "comtcxn.h"
@@ -16,6 +17,7 @@
 #include "modeltransaction.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_convert.h"
+#include "zodov_functions_text.h"
 
 namespace {
 
@@ -38,6 +40,23 @@ std::uint8_t ReferenceType(std::uint8_t kind)
 int Truncated(double v) { return int(v); }
 
 eDock DockOf(std::uint8_t dock) { return dock == 0 ? eDockNotDefined : eDock(dock); }
+
+QString ReuseKey(int objectType, const QString &compareKey)
+{
+  return QString::number(objectType) + u'|' + compareKey;
+}
+
+// Lets the held timers go on however the run ends.
+class TimersHeld {
+ public:
+  explicit TimersHeld(kInterchangeImportHost &host) : host_(host) { host_.HoldTimers(true); }
+  ~TimersHeld() { host_.HoldTimers(false); }
+  TimersHeld(const TimersHeld &) = delete;
+  TimersHeld &operator=(const TimersHeld &) = delete;
+
+ private:
+  kInterchangeImportHost &host_;
+};
 
 }  // namespace
 
@@ -211,8 +230,10 @@ comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t 
   newDefinition = false;
   if (RuleOccurrence && MethodologyInUse->GetObjectTypeNameUniqueness(objectType)) {
     QString lookup = name;
-    const QString id = SqlFindReusableObject(*aux2_, groupId_, objectType, lookup);
-    if (!id.isEmpty() && id != QLatin1String("0")) {
+    const QString id = FindReusable(objectType, lookup);
+    if (failed_)
+      return nullptr;
+    if (!id.isEmpty()) {
       comTObj *o = ModelWindow->CreateImportedOccurrence(id, occType, QPoint(cx, cy), width, height, laneHead,
                                                          color, 0);
       if (!o)
@@ -233,6 +254,51 @@ comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t 
   createdObjects_.push_back(o);
   newDefinition = true;
   return o;
+}
+
+QString kClassImportBuilder::FindReusable(std::uint8_t objectType, QString &name)
+{
+  if (ObjectTypeIsNeverReused(objectType))
+    return {};
+  const QString key = StrMakeCompareKey(name);
+  // An unnamed shape must not take over an object whose name is made only
+  // of dropped characters.
+  if (key.isEmpty())
+    return {};
+  if (!reuseRead_) {
+    reuseRead_ = true;
+    kAdoQuery &q = *aux2_;
+    q.SetSql(QStringLiteral("SELECT ObjectID, Name, ObjectType FROM dbObject WHERE GroupID = ?"));
+    q.SetBindValues({groupId_});
+    if (!q.Open()) {
+      Fail(QStringLiteral("Os objetos do grupo não puderam ser lidos."));
+      return {};
+    }
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+      const QVariant stored = q.Field(1);
+      if (stored.isNull())
+        continue;
+      const QString k = StrMakeCompareKey(stored.toString());
+      // The first row of a key wins, as the scan of each look-up found it.
+      if (!k.isEmpty() && !reuse_.contains(ReuseKey(q.Field(2).toInt(), k)))
+        reuse_.insert(ReuseKey(q.Field(2).toInt(), k), {q.Field(0).toString(), stored.toString()});
+    }
+    q.Close();
+  }
+  const auto it = reuse_.constFind(ReuseKey(objectType, key));
+  if (it == reuse_.constEnd())
+    return {};
+  name = it->name;
+  return it->id;
+}
+
+void kClassImportBuilder::RememberReusable(const comTObj &o)
+{
+  if (!reuseRead_ || o.cGroupID != groupId_)
+    return;
+  const QString k = StrMakeCompareKey(o.cName);
+  if (!k.isEmpty() && !reuse_.contains(ReuseKey(o.cObjectType, k)))
+    reuse_.insert(ReuseKey(o.cObjectType, k), {o.cObjectID, o.cName});
 }
 
 bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
@@ -274,7 +340,10 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
     cy = y + hd / 2;
   }
   bool fresh = false;
-  return PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh) != nullptr;
+  comTObj *o = PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh);
+  if (o && fresh)
+    RememberReusable(*o);
+  return o != nullptr;
 }
 
 bool kClassImportBuilder::FImportPools()
@@ -325,6 +394,8 @@ bool kClassImportBuilder::FImportObjects()
       }
       o->cName = name;
     }
+    if (fresh)
+      RememberReusable(*o);
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
   }
   return !failed_;
@@ -389,6 +460,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
 {
   ErrorText.clear();
   failed_ = false;
+  reuseRead_ = false;
+  reuse_.clear();
   createdObjects_.clear();
   createdConnectors_.clear();
   kClassSmartModel smart;
@@ -420,6 +493,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     barExecution->setVisible(true);
   }
   kAdoQuery q(ModelWindow->Connection());
+  // Nothing else may write on the connection while the transaction is open.
+  std::optional<TimersHeld> held(std::in_place, host);
   const bool written = RunModelTransaction(q, [&] {
     FComputeScaleTable();
     FImportPools();
@@ -434,6 +509,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     }
     return true;
   });
+  held.reset();
+  reuse_.clear();
   if (barExecution) {
     barExecution->setValue(barExecution->maximum());
     barExecution->setVisible(false);

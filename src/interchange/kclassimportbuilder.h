@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -27,6 +28,9 @@ class kInterchangeImportHost {
   virtual kClassMethodology &Methodology() = 0;
   virtual QString CurrentGroupId() = 0;
   virtual void ZoomReset() = 0;
+  // Holds the window's own timers (autosave, keep-alive) while the run's
+  // transaction is open, and lets those that ran go on afterwards.
+  virtual void HoldTimers(bool hold) = 0;
 };
 
 // The per-kind scales of one run (kinds 3 to 7; the gateway entry is the
@@ -96,6 +100,11 @@ class kClassImportBuilder {
   void Step();
   void Fail(const QString &what);
   void TakeBackCreated();
+  // The group's reusable definition of the type whose name has the key of
+  // name (the stored name written into name); empty when none. The group is
+  // read once per run, definitions the run creates are added as they come.
+  QString FindReusable(std::uint8_t objectType, QString &name);
+  void RememberReusable(const comTObj &o);
 
   kInterchangeRecords &records_;
   kInterchangeImportHost *host_ = nullptr;
@@ -104,4 +113,9 @@ class kClassImportBuilder {
   bool failed_ = false;
   std::vector<comTObj *> createdObjects_;
   std::vector<comTCxn *> createdConnectors_;
+  struct Reusable {
+    QString id, name;
+  };
+  bool reuseRead_ = false;
+  QHash<QString, Reusable> reuse_;  // type and comparison key
 };

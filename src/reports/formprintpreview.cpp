@@ -146,9 +146,10 @@ void TfrmPrintPreview::BuildControls()
   bar->addWidget(pnlOrientation);
   bar->addWidget(btnWhite);
   bar->addStretch(1);
-  bar->addWidget(btnHelp);
-  bar->addWidget(btnSave);
-  bar->addWidget(btnClose);
+  // Help, save and close keep to the right edge (FormResize places them);
+  // the layout only keeps their room free.
+  closingRoom_ = new QWidget(pnlMenu);
+  bar->addWidget(closingRoom_);
 
   pnlPrintPreview = new QLabel(this);
   pnlPrintPreview->setObjectName(QStringLiteral("pnlPrintPreview"));
@@ -214,9 +215,27 @@ void TfrmPrintPreview::SetTexts()
   TitlePrefix = StrLetterSpaceTitle(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), true);
 }
 
+void TfrmPrintPreview::FormResize()
+{
+  const int right = pnlMenu->width();
+  const auto place = [this](QToolButton *b, int left) {
+    b->adjustSize();
+    b->move(left, (pnlMenu->height() - b->height()) / 2);
+    b->raise();
+  };
+  btnClose->adjustSize();
+  place(btnClose, right - btnClose->width() - 12);
+  btnSave->adjustSize();
+  place(btnSave, btnClose->x() - btnSave->width() - 3);
+  btnHelp->adjustSize();
+  place(btnHelp, btnSave->x() - btnHelp->width() - 3);
+  closingRoom_->setFixedWidth(std::max(0, right - btnHelp->x() - 12));
+}
+
 void TfrmPrintPreview::UpdateArea()
 {
   pnlMenu->setGeometry(0, 0, width(), 48);
+  FormResize();
   Preview.AreaTop = pnlMenu->y() + static_cast<int>(std::trunc(pnlMenu->height() * 1.25));
   Preview.AreaBottom = height() - pnlMenu->height();
 }
@@ -262,8 +281,21 @@ void TfrmPrintPreview::resizeEvent(QResizeEvent *event)
     ShowPicture();
 }
 
+void TfrmPrintPreview::pdSetupShow(QDialog &setup)
+{
+  // Sent back and brought forward again, the form lets its setup come out in front.
+  lower();
+  raise();
+  setup.raise();
+  setup.activateWindow();
+  ++SetupShowings;
+}
+
 bool TfrmPrintPreview::eventFilter(QObject *watched, QEvent *event)
 {
+  if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("pdSetup"))
+    if (auto *setup = qobject_cast<QDialog *>(watched))
+      pdSetupShow(*setup);
   if (event->type() == QEvent::FocusIn && watched == edtPage)
     rdbPrintPages->setChecked(true);
   if (event->type() != QEvent::KeyPress)
@@ -377,7 +409,12 @@ void TfrmPrintPreview::actPrinterSetupExecute()
     return;
   QPrintDialog dialog(printer, this);
   dialog.setObjectName(QStringLiteral("pdSetup"));
-  if (ExecModal(dialog) != QDialog::Accepted)
+  // The form stays on top of other windows; so does its setup, above it.
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  dialog.installEventFilter(this);
+  const int answer = ExecModal(dialog);
+  dialog.removeEventFilter(this);
+  if (answer != QDialog::Accepted)
     return;
   const bool landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
   if (landscape && !rdbLandscape->isChecked()) {

@@ -47,6 +47,9 @@ class TfrmPrintPreview : public QDialog {
   int Orientation = 0;
 
   // ---- Loading.
+  // The loaders' statements (one bound id: the model's).
+  static QString ObjectsQuery();
+  static QString ConnectorsQuery();
   int LoadObjects(const QString &modelId);
   int LoadConnectors(const QString &modelId);
   bool LoadModelExtent(const QString &modelId, bool zeroOrigin);
@@ -86,6 +89,11 @@ class TfrmPrintPreview : public QDialog {
   void actSaveExecute();
   void actCloseExecute();
   void actPrinterSetupExecute();
+  void pdSetupShow(QDialog &setup);
+  // The closing buttons at the right edge: close 12 pixels in, save and help
+  // 3 pixels apart to its left.
+  void FormResize();
+  int SetupShowings = 0;
 
   // ---- State read by callers and tests.
   PrintRect ModelExtent;
@@ -109,6 +117,9 @@ class TfrmPrintPreview : public QDialog {
   std::vector<kClassPrintObj> PrintObj;
   std::vector<kClassPrintCxn> PrintCxn;
   kClassPrintPreview Preview;
+  // Printed pages leave out the records that cannot reach them; tests turn
+  // it off to compare the pages drawn both ways.
+  bool SkipOffPageRecords = true;
   ZMetafile Metafile;
   QString TitlePrefix;
   QString MsgNoMemoryBmp, MsgNoMemoryJpg, MsgSavedAsEmf;
@@ -160,6 +171,10 @@ class TfrmPrintPreview : public QDialog {
   void DrawPass(int pass, bool &grew);
   bool DrawObject(kClassPrintObj &record);
   void DrawConnectorsOf(const QString &occurrenceId);
+  // True when model bounds (captions included) lie wholly off the printed page.
+  bool OffPrintedPage(long long left, long long top, long long right, long long bottom) const;
+  bool OffPrintedPage(const kClassPrintObj &record) const;
+  bool OffPrintedPage(const kClassPrintCxn &record) const;
   void PlaceRecord(QRect &target, int &originX, int &originY) const;
   bool PrintPages(const std::vector<int> &pages, bool titleOnFirst, const QString &jobTitle);
   void DrawPageMarks(int page, ZCanvas *canvas);
@@ -182,6 +197,7 @@ class TfrmPrintPreview : public QDialog {
   ZCanvas *drawCanvas_ = nullptr;
   bool printing_ = false;
   bool settingOrientation_ = false;
+  QWidget *closingRoom_ = nullptr;
   QHash<QString, std::vector<int>> connectorsByEnd_;
   QHash<QString, int> objectTypeOf_;
   QImage pageImage_;

@@ -33,6 +33,30 @@ QString ValueText(const QVariant &value)
 
 }  // namespace
 
+QString TfrmPrintPreview::ObjectsQuery()
+{
+  return QStringLiteral(
+             "SELECT MO.ModelID, OBJ.ObjectID, OCC.ObjectOccID, OBJ.ObjectType, OCC.ObjectOccType, OBJ.Subtype, "
+          "OBJ.Status, OBJ.Name, OBJ.Identifier, OBJ.Description, OBJ.ModelIDChild, OBJ.ModelIDAlloc, OBJ.Link1, "
+          "OBJ.Link2, OBJ.Link3, OCC.SizeX, OCC.SizeY, OCC.PositionX, OCC.PositionY, OCC.SizeLane, "
+          "OBJ.NamePosition, OCC.NamePosition, OCC.FlagHideName, OBJ.BlobImage, ") +
+      NotationOccFormatColumns(QStringLiteral("OCC.")) +
+      QStringLiteral(" FROM dbModel MO, dbObjectOcc OCC, dbObject OBJ WHERE MO.ModelID = ? AND MO.ModelID = "
+                     "OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID ORDER BY OCC.ZOrder ASC, OCC.PositionX ASC, "
+                     "OCC.PositionY ASC");
+}
+
+QString TfrmPrintPreview::ConnectorsQuery()
+{
+  return QStringLiteral(
+      "SELECT MO.ModelID, MO.Name, CXN.ConnectorType, CXN.Name, OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, "
+      "OCC.DockOrigin, OCC.DockDestiny, OCC.QuantPoints, OCC.Point1X, OCC.Point1Y, OCC.Point2X, OCC.Point2Y, "
+      "OCC.Point3X, OCC.Point3Y, OCC.Point4X, OCC.Point4Y, OCC.Point5X, OCC.Point5Y, OCC.Point6X, OCC.Point6Y, "
+      "CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03, OCC.BreakX, OCC.BreakY FROM dbModel MO, dbConnectorOcc "
+      "OCC, dbConnector CXN WHERE MO.ModelID = ? AND MO.ModelID = OCC.ModelID AND OCC.ConnectorID = "
+      "CXN.ConnectorID");
+}
+
 int TfrmPrintPreview::LoadObjects(const QString &modelId)
 {
   HeaderWidth = 0;
@@ -42,16 +66,7 @@ int TfrmPrintPreview::LoadObjects(const QString &modelId)
     return -1;
   const kClassMethodology *methodology = host_ ? host_->Methodology() : nullptr;
   kAdoQuery &q = *queryMain_;
-  const QString sql =
-      QStringLiteral(
-          "SELECT MO.ModelID, OBJ.ObjectID, OCC.ObjectOccID, OBJ.ObjectType, OCC.ObjectOccType, OBJ.Subtype, "
-          "OBJ.Status, OBJ.Name, OBJ.Identifier, OBJ.Description, OBJ.ModelIDChild, OBJ.ModelIDAlloc, OBJ.Link1, "
-          "OBJ.Link2, OBJ.Link3, OCC.SizeX, OCC.SizeY, OCC.PositionX, OCC.PositionY, OCC.SizeLane, "
-          "OBJ.NamePosition, OCC.NamePosition, OCC.FlagHideName, OBJ.BlobImage, ") +
-      NotationOccFormatColumns(QStringLiteral("OCC.")) +
-      QStringLiteral(" FROM dbModel MO, dbObjectOcc OCC, dbObject OBJ WHERE MO.ModelID = ? AND MO.ModelID = "
-                     "OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID ORDER BY OCC.ZOrder ASC, OCC.PositionX ASC, "
-                     "OCC.PositionY ASC");
+  const QString sql = ObjectsQuery();
   if (!SqlOpenQuery(q, sql, {modelId})) {
     PrintObj.clear();
     return -1;
@@ -221,13 +236,7 @@ int TfrmPrintPreview::LoadConnectors(const QString &modelId)
     return -1;
   const kClassMethodology *methodology = host_ ? host_->Methodology() : nullptr;
   kAdoQuery &q = *queryMain_;
-  const QString sql = QStringLiteral(
-      "SELECT MO.ModelID, MO.Name, CXN.ConnectorType, CXN.Name, OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, "
-      "OCC.DockOrigin, OCC.DockDestiny, OCC.QuantPoints, OCC.Point1X, OCC.Point1Y, OCC.Point2X, OCC.Point2Y, "
-      "OCC.Point3X, OCC.Point3Y, OCC.Point4X, OCC.Point4Y, OCC.Point5X, OCC.Point5Y, OCC.Point6X, OCC.Point6Y, "
-      "CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03, OCC.BreakX, OCC.BreakY FROM dbModel MO, dbConnectorOcc "
-      "OCC, dbConnector CXN WHERE MO.ModelID = ? AND MO.ModelID = OCC.ModelID AND OCC.ConnectorID = "
-      "CXN.ConnectorID");
+  const QString sql = ConnectorsQuery();
   if (!SqlOpenQuery(q, sql, {modelId}))
     return -1;
   // End rectangles and types come from the objects already loaded; a query

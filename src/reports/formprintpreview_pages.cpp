@@ -37,6 +37,19 @@ int CeilDiv(int value, int size)
 // Corners of a page.
 enum { kTopLeft = 0, kTopRight, kBottomLeft, kBottomRight };
 
+// The farthest a caption or label can reach beyond its record, in model
+// units: every character twice as wide as the font is high (wider than any
+// glyph), each on a line of its own. Font sizes scale with the model, so
+// the reach does not depend on the zoom.
+long long TextReach(const QString &a, const QString &b, int fontSize)
+{
+  const long long perChar = 2LL * std::max(fontSize, 12) * 4 / 3 + 2;
+  return 40 + (static_cast<long long>(a.size()) + b.size()) * perChar;
+}
+
+// Stored values this large are clamped when drawn: never judged off a page.
+constexpr long long kJudgedLimit = 1LL << 26;
+
 }  // namespace
 
 bool TfrmPrintPreview::PrepareLayout(const QString &, int orientation, bool printerMode, bool fitToPages)
@@ -167,7 +180,9 @@ bool TfrmPrintPreview::DrawObject(kClassPrintObj &o)
   o.Zoom = Preview.Scale;
   o.DeviceFactor = Preview.DeviceFactor;
   PlaceRecord(o.TargetRect, o.OriginX, o.OriginY);
-  o.Draw();
+  if (!OffPrintedPage(o))
+    o.Draw();
+  // Its connectors may still cross the page.
   DrawConnectorsOf(o.ObjectOccID);
   if (o.PositionX + o.SizeX > ModelExtent.r) {
     ModelExtent.r = o.PositionX + o.SizeX + 2;
@@ -183,6 +198,8 @@ void TfrmPrintPreview::DrawConnectorsOf(const QString &occurrenceId)
     return;
   for (int index : *it) {
     kClassPrintCxn &c = PrintCxn[index];
+    if (OffPrintedPage(c))
+      continue;
     c.ResetPoints();
     c.Canvas = drawCanvas_;
     c.Zoom = Preview.Scale;
@@ -190,6 +207,56 @@ void TfrmPrintPreview::DrawConnectorsOf(const QString &occurrenceId)
     PlaceRecord(c.TargetRect, c.OriginX, c.OriginY);
     c.Draw();
   }
+}
+
+bool TfrmPrintPreview::OffPrintedPage(long long left, long long top, long long right, long long bottom) const
+{
+  if (!SkipOffPageRecords || Preview.Mode != kClassPrintPreview::kModePrinter || Preview.EffectiveScale <= 0)
+    return false;
+  for (long long v : {left, top, right, bottom})
+    if (v < -kJudgedLimit || v > kJudgedLimit)
+      return false;
+  // The whole sheet, margins included, and a little more.
+  const double f = Preview.EffectiveScale;
+  const PrintRect &area = Preview.PrintableRect;
+  const double pad = 2.0 * std::max({area.l, area.t, 0}) + 4;
+  const double pageLeft = (PageOrigin.x() - pad) / f, pageTop = (PageOrigin.y() - pad) / f;
+  const double pageRight = (PageOrigin.x() + area.Width() + pad) / f;
+  const double pageBottom = (PageOrigin.y() + area.Height() + pad) / f;
+  return right < pageLeft || left > pageRight || bottom < pageTop || top > pageBottom;
+}
+
+bool TfrmPrintPreview::OffPrintedPage(const kClassPrintObj &o) const
+{
+  // The title block measures itself as it draws, free text may flow out.
+  if (o.OccType == 80 || o.OccType == 81)
+    return false;
+  const long long reach = TextReach(o.Name, o.Identifier, o.FontSize);
+  // Positions below zero are drawn at the page's first pixel.
+  const long long x = o.PositionX, y = o.PositionY;
+  const long long w = std::max({o.SizeX, 3 * o.SizeLane, 0}), h = std::max({o.SizeY, 3 * o.SizeLane, 0});
+  return OffPrintedPage(std::min(x, 0LL) - reach, std::min(y, 0LL) - reach, std::max(x, 0LL) + w + reach,
+                        std::max(y, 0LL) + h + reach);
+}
+
+bool TfrmPrintPreview::OffPrintedPage(const kClassPrintCxn &c) const
+{
+  long long l = std::min(c.OriginRect.left(), c.OriginRect.right()), r = std::max(c.OriginRect.left(), c.OriginRect.right());
+  long long t = std::min(c.OriginRect.top(), c.OriginRect.bottom()), b = std::max(c.OriginRect.top(), c.OriginRect.bottom());
+  const auto take = [&](long long x, long long y) {
+    l = std::min(l, x);
+    r = std::max(r, x);
+    t = std::min(t, y);
+    b = std::max(b, y);
+  };
+  take(c.DestinyRect.left(), c.DestinyRect.top());
+  take(c.DestinyRect.right(), c.DestinyRect.bottom());
+  const int n = std::clamp(c.PointCount, 0, kClassPrintCxn::kPointCapacity);
+  for (int i = 0; i < n; ++i)
+    take(c.StoredPoints[std::size_t(i)].x(), c.StoredPoints[std::size_t(i)].y());
+  const long long reach = TextReach(c.Caption, QString(), 0);
+  return OffPrintedPage(std::min(l, 0LL) - reach, std::min(t, 0LL) - reach, std::max(r, 0LL) + reach,
+                        std::max(b, 0LL) + reach);
 }
 
 // ---- Printing ----

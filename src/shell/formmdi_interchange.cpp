@@ -1,6 +1,7 @@
 // The main window's side of the interchange commands: the host the XPDL
 // export dialog and command work through, and the command itself.
 #include <QAction>
+#include <QTimer>
 
 #include "formcertifyuser.h"
 #include "explorerpanel.h"
@@ -61,9 +62,25 @@ class kMdiInterchangeHost : public kInterchangeHost, public kInterchangeImportHo
     return mdi_.ProcessExplorer ? mdi_.ProcessExplorer->Explorer().GroupID : QString();
   }
   void ZoomReset() override { mdi_.actViewZoomResetExecute(); }
+  void HoldTimers(bool hold) override
+  {
+    if (hold) {
+      held_.clear();
+      for (QTimer *t : {mdi_.tmrAutosave, mdi_.tmrServerPing})
+        if (t && t->isActive()) {
+          held_.append(t);
+          t->stop();
+        }
+      return;
+    }
+    for (QTimer *t : std::as_const(held_))
+      t->start();
+    held_.clear();
+  }
 
  private:
   TfrmMDI &mdi_;
+  QList<QTimer *> held_;
 };
 
 kMdiInterchangeHost &TfrmMDI::InterchangeHost()

@@ -1,5 +1,9 @@
 #include <QComboBox>
 #include <QImage>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QToolButton>
 
 #include "formprintpreview.h"
 #include "previewtestsupport.h"
@@ -213,6 +217,46 @@ TEST_F(PagesTest, SuggestionsForOnePageAndForTheGrid)
   // Fewer pages win.
   form.ModelExtent = PrintRect{0, 0, 690, 1990};
   EXPECT_EQ(form.SuggestOrientationFewestPages(), 0);
+}
+
+// Help, save and close keep to the right edge at every width: close 12
+// pixels in, the others 3 pixels apart, none over the other controls.
+TEST_F(PagesTest, ClosingButtonsKeepToTheRightEdge)
+{
+  for (int width : {1400, 1600, 1800}) {
+    form.resize(width, 700);
+    // A hidden form gets its resize only when shown: sent here as the window system would.
+    QResizeEvent resized(form.size(), QSize());
+    QCoreApplication::sendEvent(&form, &resized);
+    form.pnlMenu->layout()->activate();
+    SCOPED_TRACE(width);
+    EXPECT_EQ(form.btnClose->x() + form.btnClose->width(), form.pnlMenu->width() - 12);
+    EXPECT_EQ(form.btnSave->x() + form.btnSave->width(), form.btnClose->x() - 3);
+    EXPECT_EQ(form.btnHelp->x() + form.btnHelp->width(), form.btnSave->x() - 3);
+    EXPECT_LE(form.btnWhite->geometry().right(), form.btnHelp->x());
+    EXPECT_EQ(form.pnlMenu->width(), width);
+  }
+}
+
+// The setup opened over the form (which stays on top) comes out in front:
+// it stays on top too, and its showing sends the form back and forth.
+TEST_F(PagesTest, PrinterSetupComesOutInFrontOfTheForm)
+{
+  ScopedTestPrinter printer;
+  bool onTop = false;
+  QWidget *parent = nullptr;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    onTop = d.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    parent = d.parentWidget();
+    zorvtest::ShowForTest(d);
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  const int before = form.SetupShowings;
+  form.actPrinterSetupExecute();
+  EXPECT_TRUE(onTop);
+  EXPECT_EQ(parent, &form);
+  EXPECT_EQ(form.SetupShowings, before + 1);
 }
 
 }  // namespace

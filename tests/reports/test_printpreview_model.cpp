@@ -1,6 +1,8 @@
 // The preview reading models of a repository, on SQLite and MariaDB: the
 // loaders, the pictures and printing to a PDF file.
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -316,6 +318,95 @@ TEST_P(PrintModelTest, PrintsEveryPageOrASelectionToPdf)
   Printer().EndDoc();
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
   EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QStringLiteral("a impressora está")));
+  form->hide();
+}
+
+// Each page of a PDF as pdftoppm rasterises it.
+std::vector<QImage> PdfPages(const QString &pdf)
+{
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("ppm"));
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
+                                       dir + QStringLiteral("/p")});
+  std::vector<QImage> pages;
+  if (!p.waitForFinished(60000))
+    return pages;
+  QStringList files = QDir(dir).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+  for (const QString &f : files)
+    pages.push_back(QImage(dir + u'/' + f).convertToFormat(QImage::Format_RGB32));
+  return pages;
+}
+
+// A printed page leaves out the records that cannot reach it: every page
+// looks as it did with all records drawn, and the file is smaller.
+TEST_P(PrintModelTest, PagesLeaveOutWhatCannotReachThemAndLookTheSame)
+{
+  std::vector<QString> occs;
+  for (int i = 0; i < 24; ++i)
+    occs.push_back(AddObject(modelId, i % 3 == 0 ? 13 : 10, 60 + (i % 6) * 330, 60 + (i / 6) * 340, 128, 80, 0,
+                             QStringLiteral("Passo %1").arg(i)));
+  for (int i = 0; i + 1 < 24; ++i) {
+    const QString c = AddConnector(modelId, occs[std::size_t(i)], occs[std::size_t(i + 1)], 1, 4, 3,
+                                   QStringLiteral("Segue %1").arg(i));
+    const int x1 = 60 + (i % 6) * 330 + 64, y1 = 60 + (i / 6) * 340 + 80;
+    const int x2 = 60 + ((i + 1) % 6) * 330 + 64, y2 = 60 + ((i + 1) / 6) * 340;
+    Exec(QStringLiteral("UPDATE dbConnectorOcc SET QuantPoints = 3, Point1X = ?, Point1Y = ?, Point2X = ?, "
+                        "Point2Y = ?, Point3X = ?, Point3Y = ? WHERE ConnectorOccID = ?"),
+         {x1, y1, x1, (y1 + y2) / 2, x2, y2, c});
+  }
+  printtest::ScopedTestPrinter printer;
+  form->ModelID = modelId;
+  form->InitialScale = 100;
+  form->InitialOrientation = 0;
+  form->show();
+  ASSERT_GE(form->Preview.PageCount, 4);
+  form->SkipOffPageRecords = false;
+  form->actPrintExecute();
+  const QString whole = printer.printer.outputFileName();
+  form->SkipOffPageRecords = true;
+  form->actPrintExecute();
+  const QString skipped = printer.printer.outputFileName();
+  form->hide();
+  ASSERT_NE(whole, skipped);
+  EXPECT_LT(QFileInfo(skipped).size(), QFileInfo(whole).size());
+  const std::vector<QImage> a = PdfPages(whole), b = PdfPages(skipped);
+  ASSERT_EQ(int(a.size()), form->Preview.PageCount);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
+}
+
+// A job that cannot begin (its PDF folder is gone, as a printer removed
+// after the setup) gives the busy box and writes nothing, for all pages and
+// for a selection alike; the model deleted meanwhile shows an empty preview.
+TEST_P(PrintModelTest, AJobThatCannotBeginPrintsNothingAndSaysSo)
+{
+  SmallModel();
+  printtest::ScopedTestPrinter printer;
+  form->ModelID = modelId;
+  form->show();
+  const QString gone = zorvtest::MakeTempDir(QStringLiteral("gone")) + QStringLiteral("/missing");
+  for (bool selection : {false, true}) {
+    SCOPED_TRACE(selection);
+    printer.printer.setOutputFileName(gone + QStringLiteral("/job.pdf"));
+    form->rdbPrintPages->setChecked(selection);
+    form->rdbPrintAll->setChecked(!selection);
+    form->edtPage->setText(selection ? QStringLiteral("1") : QString());
+    zorvtest::MessageLog().clear();
+    form->actPrintExecute();
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QStringLiteral("a impressora está")));
+    EXPECT_FALSE(QDir(gone).exists());
+  }
+  form->hide();
+
+  Exec(QStringLiteral("DELETE FROM dbObjectOcc WHERE ModelID = ?"), {modelId});
+  Exec(QStringLiteral("DELETE FROM dbConnectorOcc WHERE ModelID = ?"), {modelId});
+  Exec(QStringLiteral("DELETE FROM dbModel WHERE ModelID = ?"), {modelId});
+  form->show();
+  EXPECT_EQ(form->ObjectCount, 0);
+  EXPECT_EQ(form->CxnCount, 0);
+  EXPECT_TRUE(form->ModelName.isEmpty());
   form->hide();
 }
 

@@ -1,19 +1,29 @@
 // Importing an XPDL or BPMN file into the empty BPMN model through the
-// Importar page: the dialogs, the run, its single transaction and its undo.
+// Importar page, on SQLite and MariaDB: the dialogs, the run, its single
+// transaction and its undo, the model as the repository keeps it, and
+// broken files that write nothing.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 
+#include "../interchange/interchangetestutil.h"
+#include "comtcxn.h"
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
+#include "kdbmidas_functions_objects.h"
+#include "mdibackend.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
 #include "zodov_functions_escape.h"
@@ -52,14 +62,42 @@ QByteArray BpmnFixture()
       "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>");
 }
 
-class MdiImportTest : public MdiCommandFixture {
+// Three lanes, two of them of the same name, each with a task.
+QByteArray LanesFixture()
+{
+  QByteArray shapes;
+  const char *const lanes[] = {"L1", "L2", "L3"};
+  for (int i = 0; i < 3; ++i)
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"%1_\" bpmnElement=\"%1\"><dc:Bounds x=\"0\" y=\"%2\" "
+                             "width=\"600\" height=\"150\"/></bpmndi:BPMNShape>"
+                             "<bpmndi:BPMNShape id=\"t%3_\" bpmnElement=\"t%3\"><dc:Bounds x=\"200\" y=\"%4\" "
+                             "width=\"100\" height=\"80\"/></bpmndi:BPMNShape>")
+                  .arg(QLatin1String(lanes[i]))
+                  .arg(i * 150)
+                  .arg(i + 1)
+                  .arg(i * 150 + 35)
+                  .toUtf8();
+  return QByteArrayLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+             "<bpmn2:definitions xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+             "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+             "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" id=\"d\">"
+             "<bpmn2:process id=\"P1\"><bpmn2:laneSet id=\"ls\">"
+             "<bpmn2:lane id=\"L1\" name=\"Vendas\"/><bpmn2:lane id=\"L2\" name=\"Vendas\"/>"
+             "<bpmn2:lane id=\"L3\" name=\"Compras\"/></bpmn2:laneSet>"
+             "<bpmn2:task id=\"t1\" name=\"Vender\"/><bpmn2:task id=\"t2\" name=\"Faturar\"/>"
+             "<bpmn2:task id=\"t3\" name=\"Comprar\"/>"
+             "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"t1\" targetRef=\"t2\"/>"
+             "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"t2\" targetRef=\"t3\"/>"
+             "</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"P1\">") +
+         shapes + QByteArrayLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>");
+}
+
+class MdiImportTest : public MdiBackendTest {
  protected:
-  void SetUp() override
-  {
-    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
-    M().BuildExplorerTree();
-  }
-  kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+  void SetUp() override { StartOn(QStringLiteral("zorv_mdi_import")); }
+  TfrmModel &W() { return *M().CurrentModelWindow; }
+  bool OnMariaDb() const { return GetParam() == MdiBackend::MariaDb; }
 
   void OpenBpmnModel()
   {
@@ -68,7 +106,13 @@ class MdiImportTest : public MdiCommandFixture {
     project = Panel().Explorer().DatabaseID;
     group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
                            {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
-    QString name = QStringLiteral("Importado");
+    OpenNewBpmnModel(QStringLiteral("Importado"));
+  }
+
+  // One more empty BPMN model of the group, opened from the explorer.
+  void OpenNewBpmnModel(QString name)
+  {
+    zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
     model = CreateModelRow(M().qryMain, project, group, name, QString(), 150,
                            {QStringLiteral("duruv"), QStringLiteral("pc")});
     ASSERT_NE(model, QStringLiteral("0"));
@@ -78,9 +122,42 @@ class MdiImportTest : public MdiCommandFixture {
     M().UpdateActionStates();
   }
 
-  int Rows(const QString &table)
+  int Rows(const QString &table, const QString &ofModel = {})
   {
-    return SqlCountRows(M().qryAux2, table, {QStringLiteral("ModelID = ?"), {model}});
+    return SqlCountRows(M().qryAux2, table, {QStringLiteral("ModelID = ?"), {ofModel.isEmpty() ? model : ofModel}});
+  }
+
+  // A trigger that refuses every insert into the table.
+  void RefuseInserts(const QString &table)
+  {
+    const QString sql = OnMariaDb()
+                            ? QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON %1 FOR EACH ROW "
+                                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'")
+                            : QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    M().qryAux1.SetSql(sql.arg(table));
+    ASSERT_TRUE(M().qryAux1.ExecSQL()) << M().qryAux1.LastError().toStdString();
+  }
+
+  // The open model as the window shows it: objects by type and name, lanes
+  // among them, connectors by type and ends.
+  QStringList Shown()
+  {
+    QStringList out;
+    for (comTObj *o : W().Objects())
+      out << QStringLiteral("O %1/%2 %3").arg(o->cObjectType).arg(o->cObjOccType).arg(o->cName);
+    for (comTCxn *c : W().Connectors())
+      out << QStringLiteral("C %1 %2 -> %3")
+                 .arg(c->cConnectorType)
+                 .arg(c->cOrigin() ? c->cOrigin()->cName : QStringLiteral("?"),
+                      c->cDestiny() ? c->cDestiny()->cName : QStringLiteral("?"));
+    out.sort();
+    return out;
+  }
+
+  QString WriteFile(const QByteArray &bytes, const QString &name)
+  {
+    return interchangetest::WriteFixture(bytes, name);
   }
 
   // Runs the command; the dialog reads the file (the file dialog cancelled
@@ -101,8 +178,20 @@ class MdiImportTest : public MdiCommandFixture {
       executeEnabled = form->actExecute->isEnabled();
       if (!shotPrefix.isEmpty())
         zorvtest::SaveScreenshot(*form, shotPrefix + QStringLiteral("-read"));
+      if (ruleOccurrence)
+        form->ckbRuleOccurrence->setChecked(*ruleOccurrence);
+      if (betweenReadAndStart)
+        betweenReadAndStart();
+      // Past the first step the transaction is open: no timer may run then.
+      QMetaObject::Connection watch =
+          QObject::connect(form->barExecution, &QProgressBar::valueChanged, [&](int value) {
+            if (value > 0 && value < form->barExecution->maximum())
+              timersRanDuringTheRun = timersRanDuringTheRun || M().tmrAutosave->isActive() ||
+                                      M().tmrServerPing->isActive();
+          });
       if (start && form->actExecute->isEnabled())
         form->actExecute->trigger();
+      QObject::disconnect(watch);
       afterStatus = form->StatusText();
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
                                                                                   : form->result();
@@ -114,9 +203,16 @@ class MdiImportTest : public MdiCommandFixture {
 
   QString status, counts, afterStatus;
   bool executeEnabled = false;
+  bool timersRanDuringTheRun = false;
+  std::function<void()> betweenReadAndStart;
+  std::optional<bool> ruleOccurrence;
+  QString project, group, model;
 };
 
-TEST_F(MdiImportTest, TheXpdlFileBecomesTheModelAndUndoEmptiesItAgain)
+INSTANTIATE_TEST_SUITE_P(Backends, MdiImportTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+TEST_P(MdiImportTest, TheXpdlFileBecomesTheModelAndUndoEmptiesItAgain)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
@@ -124,7 +220,15 @@ TEST_F(MdiImportTest, TheXpdlFileBecomesTheModelAndUndoEmptiesItAgain)
   EXPECT_EQ(M().actImportXPDL->toolTip(), QStringLiteral("Importar modelo BPMN de arquivo .XPDL"));
   EXPECT_EQ(M().ImportXpdlForm().windowTitle(),
             StrLetterSpaceIndent(QStringLiteral("IMPORTAR MODELO BPMN DE ARQUIVO .XPDL"), true, 3));
+  // The autosave and keep-alive timers wait while the import is written, then go on.
+  M().tmrAutosave->start();
+  M().tmrServerPing->start();
   Import(M().actImportXPDL, XpdlFixture(), true, QStringLiteral("import-xpdl"));
+  EXPECT_FALSE(timersRanDuringTheRun);
+  EXPECT_TRUE(M().tmrAutosave->isActive());
+  EXPECT_TRUE(M().tmrServerPing->isActive());
+  M().tmrAutosave->stop();
+  M().tmrServerPing->stop();
   EXPECT_EQ(status, QStringLiteral("   Importação de modelo habilitada"));
   EXPECT_TRUE(executeEnabled);
   EXPECT_FALSE(counts.isEmpty());
@@ -144,7 +248,7 @@ TEST_F(MdiImportTest, TheXpdlFileBecomesTheModelAndUndoEmptiesItAgain)
   EXPECT_TRUE(W().IsModelEmpty());
 }
 
-TEST_F(MdiImportTest, ABpmnFileWithAwkwardNamesIsStoredAsRead)
+TEST_P(MdiImportTest, ABpmnFileWithAwkwardNamesIsStoredAsRead)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
@@ -169,22 +273,17 @@ TEST_F(MdiImportTest, ABpmnFileWithAwkwardNamesIsStoredAsRead)
   EXPECT_TRUE(found);
 }
 
-TEST_F(MdiImportTest, ARefusedRowTakesTheWholeImportBack)
+TEST_P(MdiImportTest, ARefusedRowTakesTheWholeImportBack)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
-  M().qryAux1.SetSql(QStringLiteral("CREATE TRIGGER refuse_cxn BEFORE INSERT ON dbConnectorOcc "
-                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  ASSERT_TRUE(M().qryAux1.ExecSQL()) << M().qryAux1.LastError().toStdString();
-  const QString path = zorvtest::MakeTempDir(QStringLiteral("imp")) + QStringLiteral("/p.bpmn");
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(BpmnFixture());
-  f.close();
+  ASSERT_NO_FATAL_FAILURE(RefuseInserts(QStringLiteral("dbConnectorOcc")));
+  const QString path = WriteFile(BpmnFixture(), QStringLiteral("p.bpmn"));
   zorvtest::MessageLog().clear();
   Import(M().actImportBPMN, path, true);
   EXPECT_TRUE(W().IsModelEmpty());
   EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), 0);
+  EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("GroupID = ?"), {group}}), 0);
   EXPECT_EQ(afterStatus, QStringLiteral("   "));
   bool told = false;
   for (const MsgRequest &r : zorvtest::MessageLog())
@@ -192,7 +291,7 @@ TEST_F(MdiImportTest, ARefusedRowTakesTheWholeImportBack)
   EXPECT_TRUE(told);
 }
 
-TEST_F(MdiImportTest, AModelWithObjectsIsRefusedWithTheWarning)
+TEST_P(MdiImportTest, AModelWithObjectsIsRefusedWithTheWarning)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
@@ -208,7 +307,7 @@ TEST_F(MdiImportTest, AModelWithObjectsIsRefusedWithTheWarning)
   EXPECT_EQ(W().CountObjects(), before);
 }
 
-TEST_F(MdiImportTest, AFileThatIsNotXmlLeavesTheStartDisabled)
+TEST_P(MdiImportTest, AFileThatIsNotXmlLeavesTheStartDisabled)
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
@@ -222,6 +321,173 @@ TEST_F(MdiImportTest, AFileThatIsNotXmlLeavesTheStartDisabled)
   EXPECT_EQ(counts, QStringLiteral("0"));
   EXPECT_TRUE(W().IsModelEmpty());
   EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), 0);
+}
+
+TEST_P(MdiImportTest, TheImportedModelReopensFromTheRepositoryAsItWasShown)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString bpmn = WriteFile(BpmnFixture(), QStringLiteral("p.bpmn"));
+  const struct {
+    QAction *action;
+    QString path;
+  } cases[] = {{M().actImportXPDL, XpdlFixture()}, {M().actImportBPMN, bpmn}};
+  bool first = true;
+  for (const auto &c : cases) {
+    if (!first)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Outro")));
+    first = false;
+    SCOPED_TRACE(c.path.toStdString());
+    Import(c.action, c.path, true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    const QStringList shown = Shown();
+    int lanes = 0;
+    for (comTObj *o : W().Objects())
+      lanes += o->cObjOccType >= 145 && o->cObjOccType <= 148;
+    EXPECT_GT(W().Connectors().size(), 0u);
+    const QString id = model;
+    ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+    ASSERT_FALSE(M().CurrentModelWindow);
+    ASSERT_TRUE(M().OpenModel(id, true));
+    ASSERT_TRUE(M().CurrentModelWindow);
+    EXPECT_EQ(Shown(), shown);
+    int lanesAgain = 0;
+    for (comTObj *o : W().Objects())
+      lanesAgain += o->cObjOccType >= 145 && o->cObjOccType <= 148;
+    EXPECT_EQ(lanesAgain, lanes);
+  }
+}
+
+TEST_P(MdiImportTest, AnotherModelOpenedAfterTheReadGetsNothing)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString first = model;
+  betweenReadAndStart = [&] { OpenNewBpmnModel(QStringLiteral("Aberto depois")); };
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL, XpdlFixture(), true);
+  betweenReadAndStart = nullptr;
+  ASSERT_NE(model, first);
+  EXPECT_TRUE(executeEnabled);
+  EXPECT_TRUE(W().IsModelEmpty());
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), first), 0);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), model), 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().back().text.startsWith(QStringLiteral("Modelo não importado.")));
+
+  // The window closed between the read and the start: the same.
+  betweenReadAndStart = [&] { M().SaveAndCloseModel(M().CurrentModelWindow, true); };
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL, XpdlFixture(), true);
+  betweenReadAndStart = nullptr;
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().back().text.startsWith(QStringLiteral("Modelo não importado.")));
+}
+
+// Broken copies of both fixtures through the whole command: a file the
+// reader refuses shows why and writes nothing; one it accepts is imported
+// whole or not at all.
+TEST_P(MdiImportTest, BrokenFilesWriteNothingThroughTheWholeImport)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  QFile xpdl(XpdlFixture());
+  ASSERT_TRUE(xpdl.open(QIODevice::ReadOnly));
+  const struct {
+    QAction *action;
+    QByteArray fixture, open, close;
+    QString suffix;
+  } fixtures[] = {
+      {M().actImportXPDL, xpdl.readAll(), "<Activity ", "</Activity>", QStringLiteral(".xpdl")},
+      {M().actImportBPMN, BpmnFixture(), "<bpmn2:task", "/>", QStringLiteral(".bpmn")},
+  };
+  const int samples = OnMariaDb() ? 12 : 20;
+  int refused = 0, imported = 0;
+  for (const auto &f : fixtures) {
+    const std::vector<QByteArray> all = interchangetest::Mutations(f.fixture, f.open, f.close);
+    ASSERT_GT(all.size(), std::size_t(samples));
+    // Truncations, flips and the repeated and dropped spans all take a turn.
+    std::vector<QByteArray> chosen;
+    for (int i = 0; i < samples; ++i)
+      chosen.push_back(all[std::size_t(i) * (all.size() - 5) / std::size_t(samples)]);
+    for (std::size_t i = all.size() - 4; i < all.size(); ++i)
+      chosen.push_back(all[i]);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << f.suffix.toStdString() << " #" << i);
+      const QString path = WriteFile(chosen[i], QStringLiteral("m") + f.suffix);
+      zorvtest::MessageLog().clear();
+      Import(f.action, path, true);
+      ASSERT_TRUE(M().CurrentModelWindow);
+      const int occs = Rows(QStringLiteral("dbObjectOcc")), cxns = Rows(QStringLiteral("dbConnectorOcc"));
+      if (W().IsModelEmpty()) {
+        EXPECT_EQ(occs, 0);
+        EXPECT_EQ(cxns, 0);
+        // Told why: the reader's message, no count to import, or the failed run.
+        EXPECT_TRUE(!zorvtest::MessageLog().isEmpty() || counts == QStringLiteral("0") ||
+                    counts.isEmpty());
+        if (executeEnabled)
+          EXPECT_TRUE(!zorvtest::MessageLog().isEmpty() &&
+                      zorvtest::MessageLog().back().text.startsWith(QStringLiteral("Modelo não importado.")));
+        ++refused;
+        continue;
+      }
+      // Imported whole: the repository holds what the window shows.
+      EXPECT_EQ(occs, W().CountObjects());
+      EXPECT_EQ(cxns, int(W().Connectors().size()));
+      ++imported;
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Mutante ") + QString::number(imported)));
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// Lanes are organisational units, whose names are unique in a group: with
+// the option on, a lane takes the group's unit of its name (one read of the
+// group for the run, units made by the run included); with it off, every
+// lane gets a unit of its own.
+TEST_P(MdiImportTest, LanesReuseTheGroupsUnitsOnlyWithTheOption)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString compras = NewId("O");
+  ASSERT_TRUE(DbCreateObjectRow(M().qryAux2, compras, group, QStringLiteral("Compras"), 20, QString(), QString(),
+                                QStringLiteral("u"), QStringLiteral("m"), 0));
+  const QString path = WriteFile(LanesFixture(), QStringLiteral("lanes.bpmn"));
+  const auto units = [&](const QString &name) {
+    return SqlCountRows(M().qryAux2, QStringLiteral("dbObject"),
+                        {QStringLiteral("GroupID = ? AND ObjectType = 20 AND Name = ?"), {group, name}});
+  };
+  const auto allUnits = [&] {
+    return SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("GroupID = ? AND ObjectType = 20"), {group}});
+  };
+  const auto laneOccurrences = [&] {
+    int n = 0;
+    for (comTObj *o : W().Objects())
+      n += o->cObjOccType == 146;
+    return n;
+  };
+
+  ruleOccurrence = true;
+  Import(M().actImportBPMN, path, true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(laneOccurrences(), 3);
+  EXPECT_EQ(units(QStringLiteral("Vendas")), 1);
+  EXPECT_EQ(units(QStringLiteral("Compras")), 1);
+  EXPECT_EQ(allUnits(), 2);
+  bool tookTheGroupsUnit = false;
+  for (comTObj *o : W().Objects())
+    tookTheGroupsUnit = tookTheGroupsUnit || (o->cName == QStringLiteral("Compras") && o->cObjectID == compras);
+  EXPECT_TRUE(tookTheGroupsUnit);
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Sem reuso")));
+  ruleOccurrence = false;
+  Import(M().actImportBPMN, path, true);
+  ruleOccurrence.reset();
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(laneOccurrences(), 3);
+  // Three new units (the window numbers names that are taken).
+  EXPECT_EQ(allUnits(), 5);
 }
 
 }  // namespace

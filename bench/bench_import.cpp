@@ -1,0 +1,369 @@
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "../tests/seed/methodologyseedfill.h"
+#include "benchapp.h"
+#include "benchrepository.h"
+#include "formmodel.h"
+#include "kclassbpmnimport.h"
+#include "kclassimportbuilder.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kmodelhost.h"
+#include "kmodelopener.h"
+#include "kmodelwindowadapter.h"
+
+// Importing a generated BPMN file of 5,000 nodes in ten lanes of one pool
+// and 5,000 sequence flows into an empty BPMN model, on SQLite and on
+// MariaDB when the test server's variables are set. Beside it in the same
+// run: the same file parsed alone, and as many object, occurrence,
+// connector and connector-occurrence rows inserted by prepared statements
+// in one transaction. Each import gets a new model in a new group; making
+// them is not timed. "x_inserts" is the import's time over the inserts'.
+
+namespace {
+
+using benchrepo::Target;
+
+constexpr int kNodes = 5000;
+constexpr int kConnectors = 5000;
+constexpr int kLanes = 10;
+constexpr int kPerLane = kNodes / kLanes;
+constexpr int kColumns = 100;
+constexpr int kLaneHeight = (kPerLane / kColumns) * 100 + 40;
+
+QByteArray MakeBpmn()
+{
+  static const char *const kinds[] = {"task", "userTask", "exclusiveGateway", "serviceTask",
+                                      "intermediateCatchEvent"};
+  QString process, shapes, edges;
+  process.reserve(2 << 20);
+  shapes.reserve(4 << 20);
+  const int width = 60 + kColumns * 150;
+  shapes += QStringLiteral("<bpmndi:BPMNShape id=\"pool_\" bpmnElement=\"pool\"><dc:Bounds x=\"0\" y=\"0\" "
+                           "width=\"%1\" height=\"%2\"/></bpmndi:BPMNShape>")
+                .arg(width + 30)
+                .arg(kLanes * kLaneHeight);
+  process += QStringLiteral("<bpmn2:laneSet id=\"ls\">");
+  for (int l = 0; l < kLanes; ++l) {
+    process += QStringLiteral("<bpmn2:lane id=\"L%1\" name=\"Raia %1\"/>").arg(l);
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"L%1_\" bpmnElement=\"L%1\"><dc:Bounds x=\"30\" y=\"%2\" "
+                             "width=\"%3\" height=\"%4\"/></bpmndi:BPMNShape>")
+                  .arg(l)
+                  .arg(l * kLaneHeight)
+                  .arg(width)
+                  .arg(kLaneHeight);
+  }
+  process += QStringLiteral("</bpmn2:laneSet>");
+  for (int i = 0; i < kNodes; ++i) {
+    const char *kind = kinds[i % 5];
+    process += QStringLiteral("<bpmn2:%1 id=\"n%2\" name=\"Passo %2 da aprovação\"/>").arg(QLatin1String(kind)).arg(i);
+    const int lane = i / kPerLane, at = i % kPerLane;
+    const int w = i % 5 == 2 ? 50 : i % 5 == 4 ? 36 : 100, h = i % 5 == 2 ? 50 : i % 5 == 4 ? 36 : 80;
+    const int cx = 100 + (at % kColumns) * 150, cy = lane * kLaneHeight + 60 + (at / kColumns) * 100;
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"n%1_\" bpmnElement=\"n%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
+                             "width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>")
+                  .arg(i)
+                  .arg(cx - w / 2)
+                  .arg(cy - h / 2)
+                  .arg(w)
+                  .arg(h);
+  }
+  for (int i = 0; i < kConnectors; ++i) {
+    const int from = i < kNodes - 1 ? i : 0, to = i < kNodes - 1 ? i + 1 : 2;
+    process += QStringLiteral("<bpmn2:sequenceFlow id=\"f%1\" sourceRef=\"n%2\" targetRef=\"n%3\"/>")
+                   .arg(i)
+                   .arg(from)
+                   .arg(to);
+    edges += QStringLiteral("<bpmndi:BPMNEdge id=\"f%1_\" bpmnElement=\"f%1\"><di:waypoint x=\"%2\" y=\"10\"/>"
+                            "<di:waypoint x=\"%3\" y=\"10\"/></bpmndi:BPMNEdge>")
+                 .arg(i)
+                 .arg(from)
+                 .arg(to);
+  }
+  const QString doc =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                     "<bpmn2:definitions xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                     "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                     "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                     "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
+                     "<bpmn2:collaboration id=\"c\"><bpmn2:participant id=\"pool\" name=\"Processo\" "
+                     "processRef=\"P\"/></bpmn2:collaboration><bpmn2:process id=\"P\">") +
+      process +
+      QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+      shapes + edges + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>");
+  return doc.toUtf8();
+}
+
+const QByteArray &BpmnFile()
+{
+  static const QByteArray bytes = MakeBpmn();
+  return bytes;
+}
+
+class BenchModelHost : public kModelHost {
+ public:
+  kClassMethodology methodology;
+  QString project = QStringLiteral("D{IMP}");
+  QString group;
+  const kClassMethodology &Methodology() const override { return methodology; }
+  QString ChangeUserName() const override { return QStringLiteral("u"); }
+  QString ComputerName() const override { return QStringLiteral("m"); }
+  QString CurrentProjectID() const override { return project; }
+  QString CurrentGroupID() const override { return group; }
+  bool CanModifyContents() const override { return true; }
+  bool MayEditModel(const QString &) override { return true; }
+  void ShowStatus(const QString &) override {}
+};
+
+class BenchImportHost : public kInterchangeImportHost {
+ public:
+  BenchImportHost(BenchModelHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
+  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
+  kModelWindowAccess *CurrentModelAccess() override
+  {
+    TfrmModel *w = opener_.CurrentModelWindow();
+    if (!w)
+      return nullptr;
+    if (!adapter_ || adapterOf_ != w) {
+      adapter_ = std::make_unique<kModelWindowAdapter>(*w, &opener_);
+      adapterOf_ = w;
+    }
+    return adapter_.get();
+  }
+  kClassMethodology &Methodology() override { return model_.methodology; }
+  QString CurrentGroupId() override { return model_.group; }
+  void ZoomReset() override {}
+  void HoldTimers(bool) override {}
+
+ private:
+  BenchModelHost &model_;
+  kModelOpener &opener_;
+  std::unique_ptr<kModelWindowAdapter> adapter_;
+  TfrmModel *adapterOf_ = nullptr;
+};
+
+struct ImportRepo {
+  QTemporaryDir dir;
+  benchrepo::Repo repo;
+  BenchModelHost host;
+  std::unique_ptr<kModelOpener> opener;
+  QString error;
+  int runs = 0;
+  double insertMs = 0;  // the mean of the prepared inserts, once measured
+
+  explicit ImportRepo(Target target)
+      : repo(target == Target::Sqlite ? QStringLiteral("import_sqlite") : QStringLiteral("import_mariadb"))
+  {
+    benchapp::EnsureGuiApp();
+    const QString tag = target == Target::Sqlite ? QStringLiteral("import_s") : QStringLiteral("import_m");
+    error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("import.sqlite")), tag);
+    if (!error.isEmpty())
+      return;
+    QString seedError;
+    if (!seedfill::FillDefaultMethodology(repo.connection.Database(), &seedError)) {
+      error = QStringLiteral("methodology: ") + seedError;
+      return;
+    }
+    kAdoQuery &q = repo.query;
+    host.methodology.LoadModelTypes(q);
+    host.methodology.LoadObjectTypes(q);
+    host.methodology.LoadConnectorTypes(q);
+    host.methodology.LoadModelObjectRules(q);
+    host.methodology.LoadModelConnectorRules(q);
+    if (!DbCreateDatabaseRow(q, host.project, QStringLiteral("Importações"), QString(), QStringLiteral("u"),
+                             QStringLiteral("m")))
+      error = QStringLiteral("project row");
+    opener = std::make_unique<kModelOpener>(&repo.connection, host);
+  }
+
+  // A new group and an empty BPMN model in it, opened.
+  bool NextEmptyModel(QString &modelId)
+  {
+    ++runs;
+    host.group = QStringLiteral("G{IMP%1}").arg(runs);
+    modelId = QStringLiteral("M{IMP%1}").arg(runs);
+    kAdoQuery &q = repo.query;
+    return DbCreateGroupRow(q, host.group, host.group, host.project, QString(), QStringLiteral("u"),
+                            QStringLiteral("m")) &&
+           DbCreateModelRow(q, modelId, host.group, QStringLiteral("0"), modelId, 150, 1, QString(),
+                            QStringLiteral("u"), QStringLiteral("m")) &&
+           opener->OpenModel(modelId, false) && opener->CurrentModelWindow() &&
+           opener->CurrentModelWindow()->ModelID() == modelId;
+  }
+};
+
+ImportRepo &RepoFor(Target target)
+{
+  static auto *repos = new std::map<Target, std::unique_ptr<ImportRepo>>();
+  auto &slot = (*repos)[target];
+  if (!slot) {
+    slot = std::make_unique<ImportRepo>(target);
+    // Registered once Qt's list of connections exists, so the repositories
+    // close theirs before that list goes at exit.
+    static const bool freedAtExit = (std::atexit([] { repos->clear(); }), true);
+    (void)freedAtExit;
+  }
+  return *slot;
+}
+
+bool Usable(benchmark::State &state, ImportRepo &r)
+{
+  static std::string message;
+  if (r.error.isEmpty())
+    return true;
+  message = r.error.toStdString();
+  state.SkipWithError(message.c_str());
+  return false;
+}
+
+void BM_ImportParseOnly(benchmark::State &state)
+{
+  const QByteArray &bytes = BpmnFile();
+  for (auto _ : state) {
+    kClassBPMNImport reader;
+    if (!reader.ReadBytes(bytes) || reader.NodeCount() != kNodes || reader.ConnectorCount() != kConnectors)
+      state.SkipWithError("the generated file was not read whole");
+    benchmark::DoNotOptimize(reader.NodeCount());
+  }
+  state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+}
+
+// The rows an import of the file writes, by four prepared statements.
+bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, int run)
+{
+  if (!db.transaction())
+    return false;
+  QSqlQuery obj(db), occ(db), cxn(db), cxnOcc(db);
+  bool ok = obj.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Subtype, "
+                                       "FlagOpen) VALUES (?, ?, ?, ?, 0, 0)")) &&
+            occ.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, "
+                                       "PositionX, PositionY, SizeX, SizeY, Color, FlagOpen) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")) &&
+            cxn.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, Name, "
+                                       "ObjectIDOrigin, ObjectIDDestiny, FlagOpen) VALUES (?, ?, 51, '', ?, ?, 0)")) &&
+            cxnOcc.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, "
+                                          "ObjectOccIDOrigin, ObjectOccIDDestiny, DockOrigin, DockDestiny, "
+                                          "QuantPoints, Point1X, Point1Y, Point2X, Point2Y, BreakX, BreakY, "
+                                          "FlagOpen) VALUES (?, ?, ?, ?, ?, 13, 9, 2, ?, 10, ?, 10, 0, 0, 0)"));
+  const QString tag = QStringLiteral("R%1-").arg(run);
+  const int objects = 1 + kLanes + kNodes;
+  for (int i = 0; ok && i < objects; ++i) {
+    const QString o = tag + QStringLiteral("O%1").arg(i), s = tag + QStringLiteral("S%1").arg(i);
+    obj.addBindValue(o);
+    obj.addBindValue(group);
+    obj.addBindValue(QStringLiteral("Passo %1 da aprovação").arg(i));
+    obj.addBindValue(i <= kLanes ? 20 : 131);
+    occ.addBindValue(s);
+    occ.addBindValue(o);
+    occ.addBindValue(model);
+    occ.addBindValue(i == 0 ? 145 : i <= kLanes ? 146 : 131);
+    occ.addBindValue((i % kColumns) * 150);
+    occ.addBindValue((i / kColumns) * 100);
+    occ.addBindValue(128);
+    occ.addBindValue(112);
+    occ.addBindValue(0xFFFFFF);
+    ok = obj.exec() && occ.exec();
+  }
+  for (int i = 0; ok && i < kConnectors; ++i) {
+    const int from = 1 + kLanes + (i < kNodes - 1 ? i : 0), to = 1 + kLanes + (i < kNodes - 1 ? i + 1 : 2);
+    const QString c = tag + QStringLiteral("C%1").arg(i);
+    cxn.addBindValue(c);
+    cxn.addBindValue(group);
+    cxn.addBindValue(QString(tag + QStringLiteral("O%1").arg(from)));
+    cxn.addBindValue(QString(tag + QStringLiteral("O%1").arg(to)));
+    cxnOcc.addBindValue(QString(tag + QStringLiteral("X%1").arg(i)));
+    cxnOcc.addBindValue(c);
+    cxnOcc.addBindValue(model);
+    cxnOcc.addBindValue(QString(tag + QStringLiteral("S%1").arg(from)));
+    cxnOcc.addBindValue(QString(tag + QStringLiteral("S%1").arg(to)));
+    cxnOcc.addBindValue(from);
+    cxnOcc.addBindValue(to);
+    ok = cxn.exec() && cxnOcc.exec();
+  }
+  if (!ok) {
+    db.rollback();
+    return false;
+  }
+  return db.commit();
+}
+
+void RunPreparedInserts(benchmark::State &state, Target target)
+{
+  ImportRepo &r = RepoFor(target);
+  if (!Usable(state, r))
+    return;
+  QElapsedTimer clock;
+  qint64 total = 0;
+  int n = 0;
+  for (auto _ : state) {
+    const int run = ++r.runs;
+    const QString group = QStringLiteral("G{INS%1}").arg(run), model = QStringLiteral("M{INS%1}").arg(run);
+    clock.start();
+    if (!InsertRows(r.repo.connection.Database(), group, model, run))
+      state.SkipWithError("the prepared inserts failed");
+    total += clock.nsecsElapsed();
+    ++n;
+  }
+  if (n > 0)
+    r.insertMs = double(total) / n / 1e6;
+}
+
+void RunImport(benchmark::State &state, Target target)
+{
+  ImportRepo &r = RepoFor(target);
+  if (!Usable(state, r))
+    return;
+  BenchImportHost importHost(r.host, *r.opener);
+  kAdoQuery aux2(&r.repo.connection);
+  QElapsedTimer clock;
+  qint64 total = 0;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QString model;
+    if (!r.NextEmptyModel(model)) {
+      state.SkipWithError("no empty model to import into");
+      break;
+    }
+    state.ResumeTiming();
+    clock.start();
+    kClassBPMNImport reader;
+    kClassImportBuilder builder(reader);
+    builder.BpmnRules = true;
+    const bool imported = reader.ReadBytes(BpmnFile()) && builder.FImportModel(importHost, aux2);
+    total += clock.nsecsElapsed();
+    ++n;
+    if (!imported || r.opener->CurrentModelWindow()->CountObjects() < kNodes) {
+      static std::string message;
+      message = "the import failed: " + builder.ErrorText.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+  }
+  if (n > 0 && r.insertMs > 0)
+    state.counters["x_inserts"] = double(total) / n / 1e6 / r.insertMs;
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+
+void BM_ImportPreparedInsertsSqlite(benchmark::State &state) { RunPreparedInserts(state, Target::Sqlite); }
+void BM_ImportBuildSqlite(benchmark::State &state) { RunImport(state, Target::Sqlite); }
+void BM_ImportPreparedInsertsMariaDb(benchmark::State &state) { RunPreparedInserts(state, Target::MariaDb); }
+void BM_ImportBuildMariaDb(benchmark::State &state) { RunImport(state, Target::MariaDb); }
+
+// The inserts run first: the import's ratio reads their mean.
+BENCHMARK(BM_ImportParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportPreparedInsertsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportBuildSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportPreparedInsertsMariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportBuildMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
