@@ -280,7 +280,7 @@ void TfrmAnalyseReport::BuildControls()
   auto *titles = new QHBoxLayout;
   pnlRecordCount = new QLabel(pnlGrid);
   pnlRecordCount->setObjectName(QStringLiteral("pnlRecordCount"));
-  pnlRecordCount->setFixedWidth(65);
+  pnlRecordCount->setFixedSize(65, 22);
   pnlRecordCount->setAlignment(Qt::AlignCenter);
   pnlRecordCount->setFrameShape(QFrame::Panel);
   pnlGridTitle = new QLabel(pnlGrid);
@@ -301,6 +301,8 @@ void TfrmAnalyseReport::BuildControls()
   dbgBI->horizontalHeader()->setSectionsClickable(true);
   connect(dbgBI->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmAnalyseReport::dbgBITitleClick);
   grid->addWidget(dbgBI, 1);
+  // The titles stay at the top while the grid is hidden.
+  grid->addStretch(0);
   middle->addWidget(pnlGrid, 1);
 
   pnlChart = new QFrame(this);

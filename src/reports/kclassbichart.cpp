@@ -32,6 +32,8 @@ const QColor kPointColor(128, 128, 255);
 
 void kClassBIChart::Attach(QChartView *chart)
 {
+  if (chart != view_)
+    xAxis_ = nullptr, yAxis_ = nullptr;
   view_ = chart;
   SetSingleColor(kDefaultColor);
 }
@@ -155,13 +157,19 @@ void kClassBIChart::Render()
     return;
   QChart *chart = view_->chart();
   chart->removeAllSeries();
-  for (QAbstractAxis *axis : chart->axes())
-    chart->removeAxis(axis), delete axis;
   chart->legend()->hide();
   chart->setTitle(QString());
+  if (!xAxis_) {
+    xAxis_ = new QBarCategoryAxis;
+    yAxis_ = new QValueAxis;
+    chart->addAxis(xAxis_, Qt::AlignBottom);
+    chart->addAxis(yAxis_, Qt::AlignLeft);
+  }
   const int n = int(values_.size());
   const std::vector<QColor> &colors = colors_[active_];
   auto colorAt = [&](int k) { return k < int(colors.size()) ? colors[std::size_t(k)] : kPointColor; };
+  xAxis_->setVisible(active_ != Pie);
+  yAxis_->setVisible(active_ != Pie);
   if (active_ == Pie) {
     auto *pie = new QPieSeries;
     for (int k = 0; k < n; ++k) {
@@ -173,16 +181,15 @@ void kClassBIChart::Render()
     chart->addSeries(pie);
     return;
   }
-  auto *xAxis = new QBarCategoryAxis;
-  xAxis->append(labels_);
-  xAxis->setTitleText(bottomTitle_);
-  auto *yAxis = new QValueAxis;
-  yAxis->setTitleText(leftTitle_);
+  xAxis_->clear();
+  xAxis_->append(labels_);
+  xAxis_->setTitleText(bottomTitle_);
+  yAxis_->setTitleText(leftTitle_);
   const double top = n ? *std::max_element(values_.begin(), values_.end()) : 1.0;
   const double bottom = n ? std::min(0.0, *std::min_element(values_.begin(), values_.end())) : 0.0;
-  yAxis->setRange(bottom, top > bottom ? top * 1.1 : bottom + 1.0);
-  chart->addAxis(xAxis, Qt::AlignBottom);
-  chart->addAxis(yAxis, Qt::AlignLeft);
+  yAxis_->setRange(bottom, top > bottom ? top * 1.1 : bottom + 1.0);
+  QBarCategoryAxis *xAxis = xAxis_;
+  QValueAxis *yAxis = yAxis_;
   QAbstractSeries *shown = nullptr;
   if (active_ == Bar) {
     auto *bars = new QStackedBarSeries;

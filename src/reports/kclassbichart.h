@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <vector>
 
+class QBarCategoryAxis;
 class QChartView;
+class QValueAxis;
 struct kReportResult;
 
 // The report viewer's automatic chart: the first column as labels, the
@@ -55,6 +57,9 @@ class kClassBIChart {
   void Render();
 
   QChartView *view_ = nullptr;
+  // Made once per chart and kept, so a new drawing never leaves old axes.
+  QBarCategoryAxis *xAxis_ = nullptr;
+  QValueAxis *yAxis_ = nullptr;
   QString title_, leftTitle_, bottomTitle_;
   int colorCount_ = 1;
   QColor single_;

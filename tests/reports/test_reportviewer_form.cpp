@@ -260,7 +260,11 @@ TEST_P(ReportViewer, TheMinerRunsReadOnlyStatementsKeepsAHistoryAndLogsThem)
   ASSERT_TRUE(form->Stack.ImportFile(ssf));
   form->Stack.ExecuteCurrent(false);
   EXPECT_EQ(Count("dbModel"), models);
-  form->edtMinerSQL->setPlainText("select Name as N from dbObject where GroupID = '" + G + "'");
+  form->edtMinerSQL->setPlainText("select Name as N, ObjectType as T from dbObject where GroupID = '" + G + "'");
+  form->actMinerStackExecute->trigger();
+  form->actChartTypePie->trigger();
+  form->actChartViewValues->trigger();
+  EXPECT_TRUE(form->dbgBI->isVisible());
   zorvtest::SaveScreenshot(*form, "reportviewer-miner");
   form->reject();
 }
