@@ -34,6 +34,7 @@ struct Bench {
 
 Bench &Repository()
 {
+  benchapp::EnsureGuiApp();
   static Bench b;
   if (!b.repo && b.error.isEmpty()) {
     b.repo = std::make_unique<benchrepo::Repo>("viewer");

@@ -211,6 +211,23 @@ TEST_P(ReportViewer, AReportFillsTheGridAndTheChartAndTitleClicksSortIt)
   form->reject();
 }
 
+TEST_P(ReportViewer, ASubSelectColumnCannotReSortAReport)
+{
+  zorvtest::MessageLog().clear();
+  form->SetRights(true, true, true);
+  wizard->ReportTitle = "Ocorrências";
+  wizard->ReportColumns = "OBJ.Name AS \"Nome\", (SELECT COUNT(*) FROM dbObjectOcc OCC WHERE OCC.ObjectID = "
+                          "OBJ.ObjectID) AS \"Quantidade\"";
+  wizard->ReportTables = "dbObject OBJ";
+  wizard->ReportCondition = "OBJ.GroupID = '" + G + "'";
+  wizard->ReportOrder = "OBJ.Name";
+  form->actProcessWizardRepeatExecute();
+  ASSERT_EQ(form->Result.RecordCount(), 3);
+  form->dbgBITitleClick(1);
+  EXPECT_EQ(Boxes(MsgKind::Info, "reordenar baseado na coluna"), 1);
+  EXPECT_EQ(form->Report.OrderBy, "OBJ.Name") << "the order stays";
+}
+
 TEST_P(ReportViewer, TheMinerRunsReadOnlyStatementsKeepsAHistoryAndLogsThem)
 {
   zorvtest::MessageLog().clear();
