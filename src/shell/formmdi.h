@@ -46,6 +46,9 @@ class kMdiDialogHost;
 class kMdiInterchangeHost;
 class TfrmExportXPDL;
 class kMdiReportHost;
+class kMdiAnalyseReportHost;
+class TfrmAnalyseReport;
+class TfrmWizardProcess;
 class TfrmReportRACI;
 class TfrmReportFADs;
 class TfrmImportBPMN;
@@ -231,6 +234,11 @@ class TfrmMDI : public QMainWindow {
   TfrmReportFADs &ReportFadsForm();
   TfrmReportRiscs *frmReportRiscs = nullptr;
   TfrmReportRiscs &ReportRiscsForm();
+  // The report viewer and its assistant, made on first use.
+  TfrmWizardProcess *frmWizardProcess = nullptr;
+  TfrmAnalyseReport *frmAnalyseReport = nullptr;
+  TfrmAnalyseReport &AnalyseReportForm();
+  std::shared_ptr<kMdiAnalyseReportHost> AnalyseReportHost_;  // shared: complete only in its file
   // "Exportar Agravantes": made hidden, and no command shows it.
   QToolButton *btnRisks = nullptr;
   void BuildRiskButton();
@@ -530,6 +538,7 @@ class TfrmMDI : public QMainWindow {
   void actEditRedoExecute();
   void actEditFindExecute();
   void actReportSemanticExecute();
+  void actReportProcessExecute();
   void actReportRaciExecute();
   void actReportFadExecute();
   void actAnalyseCostsAllExecute();

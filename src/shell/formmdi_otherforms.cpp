@@ -18,7 +18,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // Commands whose forms belong to parts of the program still to come:
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
-      QStringLiteral("actReportProcess"),
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),

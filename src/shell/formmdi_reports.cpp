@@ -5,7 +5,12 @@
 
 #include "explorerpanel.h"
 #include "formcertifyuser.h"
+#include "analysereporthost.h"
+#include "formanalysereport.h"
 #include "formmdi.h"
+#include "formviewmanager.h"
+#include "formwizardprocess.h"
+#include "kdbmidas_functions.h"
 #include "formmodel.h"
 #include "formreportfads.h"
 #include "formreportraci.h"
@@ -13,9 +18,10 @@
 #include "kuserviewfindfilter.h"
 #include "messageseam.h"
 #include "riskreporthost.h"
+#include "wizardscopehost.h"
 
-// The main window as the report forms see it.
-class kMdiReportHost : public kRiskReportHost {
+// The main window as the report forms and the report assistant see it.
+class kMdiReportHost : public kRiskReportHost, public kWizardScopeHost {
  public:
   explicit kMdiReportHost(TfrmMDI &mdi) : mdi_(mdi) {}
 
@@ -26,6 +32,7 @@ class kMdiReportHost : public kRiskReportHost {
     return mdi_.ProcessExplorer->Explorer().GetModelSubtreeIdList(modelId, false);
   }
   const kFindModelFilter *ModelFilter() override { return &mdi_.UserViewFilter(); }
+  const kFindModelFilter *ModelViewFilter() override { return &mdi_.UserViewFilter(); }
   bool HasRight(int right) override
   {
     return frmCertifyUser && frmCertifyUser->CertifyUser.LoggedIn && frmCertifyUser->CertifyUser.Right(right);
@@ -88,6 +95,59 @@ void TfrmMDI::btnRisksClick()
   if (CurrentModelWindow)
     actModelSaveExecute();
   ExecModal(ReportRiscsForm());
+  UpdateActionStates();
+}
+
+// The main window as the report viewer sees it.
+class kMdiAnalyseReportHost : public kAnalyseReportHost {
+ public:
+  explicit kMdiAnalyseReportHost(TfrmMDI &mdi) : mdi_(mdi) {}
+  QSqlDatabase RepositoryDatabase() override { return mdi_.RepositoryConnection.Database(); }
+  bool HasRight(int right) override { return mdi_.HasRight(right); }
+  bool HasFullAccess() override { return mdi_.IsAdministrator(); }
+  void OpenViewManager(const QString &select) override
+  {
+    if (!mdi_.IsAdministrator())
+      return;
+    TfrmViewManager &form = mdi_.ViewManagerForm();
+    form.Configure(select, true, true, true);
+    ExecModal(form);
+  }
+  void LogMinerStatement(const QString &statement) override
+  {
+    mdi_.UserWorking.LogAction(mdi_.qryLog, mdi_.CurrentUserID, QStringLiteral("SQL Miner"), statement);
+  }
+
+ private:
+  TfrmMDI &mdi_;
+};
+
+TfrmAnalyseReport &TfrmMDI::AnalyseReportForm()
+{
+  if (!frmAnalyseReport) {
+    AnalyseReportHost_ = std::make_shared<kMdiAnalyseReportHost>(*this);
+    frmWizardProcess = new TfrmWizardProcess(this, &qryAux2, &qryAux1, &ReportHost(), SqlDialectOf(qryAux1));
+    frmAnalyseReport = new TfrmAnalyseReport(AnalyseReportHost_.get(), frmWizardProcess, &qryAux1, this);
+  }
+  return *frmAnalyseReport;
+}
+
+// "Relatório processos": the right read again, the open model saved (the
+// report reads the repository), rights and scope handed over, the viewer
+// shown over the main window.
+void TfrmMDI::actReportProcessExecute()
+{
+  if (!ProcessExplorer || !IsCommandFormAvailable(QStringLiteral("actReportProcess")) || !HasRight(16))
+    return;
+  HideFloatingPalette();
+  if (CurrentModelWindow)
+    actModelSaveExecute();
+  TfrmAnalyseReport &form = AnalyseReportForm();
+  form.SetRights(HasRight(23), HasRight(24), HasRight(25));
+  const kClassProcessExplorer &explorer = ProcessExplorer->Explorer();
+  form.SetScope(explorer.DatabaseID, explorer.GroupID, explorer.ModelID, explorer.SelectedLevel);
+  form.setGeometry(geometry().adjusted(8, 8, -8, -8));
+  ExecModal(form);
   UpdateActionStates();
 }
 

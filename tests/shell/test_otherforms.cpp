@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "explorerpanel.h"
 #include "exportpicture.h"
+#include "formanalysereport.h"
 #include "formexportxpdl.h"
 #include "zodov_functions_escape.h"
 #include "formcertifyuser.h"
@@ -125,12 +126,13 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actReportProcess, M().actExportWebsite, M().actExportWord, M().actExportPowerpoint,
-                     M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportWebsite, M().actExportWord, M().actExportPowerpoint, M().actExportVisio,
+                     M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
-                     M().actReportRaci, M().actBackupCreate, M().actBackupRestore, M().actMzorvMethodology})
+                     M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
+                     M().actMzorvMethodology})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup and methodology commands open their dialogs.
   script.others.clear();
@@ -167,6 +169,15 @@ TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
   EXPECT_EQ(M().frmReportRACI->Scope().projectId, project);
   EXPECT_EQ(M().frmReportRACI->Scope().kind, kReportScope::Project);
   EXPECT_EQ(M().frmReportRACI->ProjectName(), QStringLiteral("Quadro"));
+  // The report viewer takes the explorer's scope and the user's rights.
+  script.others.clear();
+  M().actReportProcess->trigger();
+  EXPECT_EQ(script.others, QStringList({"TfrmAnalyseReport"}));
+  ASSERT_NE(M().frmAnalyseReport, nullptr);
+  EXPECT_EQ(M().frmAnalyseReport->ProjectID, project);
+  EXPECT_EQ(M().frmAnalyseReport->ProjectName, QStringLiteral("Quadro"));
+  EXPECT_EQ(M().frmAnalyseReport->GroupName, QStringLiteral("Group not defined"));
+  EXPECT_TRUE(M().frmAnalyseReport->MayUseMiner);
 }
 
 TEST_F(MdiOtherFormsTest, TheHiddenRiskButtonOpensTheRiskFormOnTheProject)

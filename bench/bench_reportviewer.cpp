@@ -1,0 +1,176 @@
+// The report viewer: a SQL Miner statement of 100,000 dbObjectOcc rows into
+// the grid (read, classify, fit) beside the same SELECT through kAdoQuery
+// alone; the spreadsheet and CSV exports of those rows beside libxlsxwriter
+// alone writing the same cells and a plain write of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <memory>
+#include <xlsxwriter.h>
+
+#include "benchapp.h"
+#include "benchrepository.h"
+#include "formanalysereport.h"
+#include "reportexports.h"
+#include "reportsqlgate.h"
+
+namespace {
+
+using benchrepo::Target;
+
+constexpr int kRows = 100000;
+const char *const kStatement =
+    "SELECT ObjectOccID, ObjectID, ModelID, PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc";
+
+struct Bench {
+  QTemporaryDir dir;
+  std::unique_ptr<benchrepo::Repo> repo;
+  QString error;
+  kReportResult result;
+};
+
+Bench &Repository()
+{
+  benchapp::EnsureGuiApp();
+  static Bench b;
+  if (!b.repo && b.error.isEmpty()) {
+    b.repo = std::make_unique<benchrepo::Repo>("viewer");
+    b.error = benchrepo::OpenRepo(*b.repo, Target::Sqlite, b.dir.path() + "/viewer.sqlite", "viewer");
+    if (b.error.isEmpty()) {
+      QSqlDatabase db = b.repo->connection.Database();
+      db.transaction();
+      QSqlQuery q(db);
+      q.prepare("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, PositionX, PositionY, SizeX, SizeY, Color, "
+                "FlagOpen) VALUES (?, ?, ?, ?, ?, 128, 64, 0, 0)");
+      for (int s = 0; s < kRows; ++s) {
+        q.addBindValue(QStringLiteral("S%1").arg(s));
+        q.addBindValue(QStringLiteral("O%1").arg(s % 2000));
+        q.addBindValue(QStringLiteral("M%1").arg(s % 100));
+        q.addBindValue(s % 3000);
+        q.addBindValue(s % 2000);
+        q.exec();
+      }
+      db.commit();
+      b.repo->query.SetConnection(&b.repo->connection);
+    }
+  }
+  return b;
+}
+
+void BM_ViewerMinerIntoGrid(benchmark::State &state)
+{
+  Bench &b = Repository();
+  if (!b.error.isEmpty()) {
+    state.SkipWithError(b.error.toStdString().c_str());
+    return;
+  }
+  kReportConnection connection;
+  QString error;
+  if (!connection.OpenFrom(b.repo->connection.Database(), error)) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  const QFontMetrics fm(QFont(QStringLiteral("Arial"), 9));
+  for (auto _ : state) {
+    kReportResult result;
+    connection.Run(QString::fromLatin1(kStatement), result, error);
+    // The grid's fit: titles and the first 48 rows.
+    int width = 0;
+    for (int r = 0; r < std::min(48, result.RecordCount()); ++r)
+      for (int c = 0; c < result.FieldCount(); ++c)
+        width += fm.horizontalAdvance(kReportGridModel::DisplayText(result, r, c));
+    benchmark::DoNotOptimize(width);
+    b.result = std::move(result);
+  }
+  state.counters["rows"] = b.result.RecordCount();
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerMinerIntoGrid)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ViewerAdoQueryAlone(benchmark::State &state)
+{
+  Bench &b = Repository();
+  if (!b.error.isEmpty()) {
+    state.SkipWithError(b.error.toStdString().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    b.repo->query.SetSql(QString::fromLatin1(kStatement));
+    b.repo->query.Open();
+    benchmark::DoNotOptimize(b.repo->query.RecordCount());
+    b.repo->query.Close();
+  }
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerAdoQueryAlone)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ViewerExcelExport(benchmark::State &state)
+{
+  Bench &b = Repository();
+  if (b.result.RecordCount() == 0) {
+    state.SkipWithError("no grid result");
+    return;
+  }
+  for (auto _ : state) {
+    QString error;
+    WriteReportWorkbook(b.result, "ZORV", false, false, b.dir.path() + "/viewer.xlsx", error);
+  }
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerExcelExport)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ViewerLibxlsxwriterAlone(benchmark::State &state)
+{
+  Bench &b = Repository();
+  if (b.result.RecordCount() == 0) {
+    state.SkipWithError("no grid result");
+    return;
+  }
+  const QByteArray path = QFile::encodeName(b.dir.path() + "/alone.xlsx");
+  for (auto _ : state) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    for (int c = 0; c < b.result.FieldCount(); ++c)
+      worksheet_write_string(ws, 0, lxw_col_t(c), b.result.names.at(c).toUtf8().constData(), nullptr);
+    for (int r = 0; r < b.result.RecordCount(); ++r)
+      for (int c = 0; c < b.result.FieldCount(); ++c) {
+        const QVariant &v = b.result.Value(r, c);
+        if (v.metaType().id() == QMetaType::QString)
+          worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+        else if (v.toLongLong() != 0)
+          worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+      }
+    workbook_close(wb);
+  }
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerLibxlsxwriterAlone)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ViewerCsvExport(benchmark::State &state)
+{
+  Bench &b = Repository();
+  for (auto _ : state)
+    WriteReportCsv(b.result, "t", QDateTime::currentDateTime(), b.dir.path() + "/viewer.csv");
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerCsvExport)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ViewerCsvPlainWrite(benchmark::State &state)
+{
+  Bench &b = Repository();
+  const QByteArray bytes = ReportCsvBytes(b.result, "t", QDateTime::currentDateTime());
+  for (auto _ : state) {
+    QFile f(b.dir.path() + "/plain.csv");
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+  }
+  state.counters["peak_MB"] = benchapp::PeakMegabytes();
+}
+BENCHMARK(BM_ViewerCsvPlainWrite)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QBarCategoryAxis;
+class QChartView;
+class QValueAxis;
+struct kReportResult;
+
+// The report viewer's automatic chart: the first column as labels, the
+// second as values, shown as line, area, bar or pie, coloured with one
+// colour or a cycle of up to ten. The chart has no 3D view here: the flag
+// and its caption are kept as state.
+class kClassBIChart {
+ public:
+  enum Series { Line = 0, Area = 1, Bar = 2, Pie = 3 };
+  static const QColor CycleColors[10];
+  static constexpr int kDefaultColor = 14000739;  // 0x00BBGGRR
+
+  void Attach(QChartView *chart);
+  void SetTitle(const QString &text);
+  void SetLeftAxisTitle(const QString &text);
+  void SetBottomAxisTitle(const QString &text);
+  void SetSingleColor(int color);
+  void SetColorCount(int count);
+  void Set3D(bool on);
+  bool Is3D() const { return threeD_; }
+  void SetMarksVisible(bool on);
+  bool AreMarksVisible() const { return marks_; }
+  void SelectSeries(int series);
+  void ApplyView();
+  static bool IsCategoryField(const kReportResult &result, int field);
+  static bool IsValueField(const kReportResult &result, int field);
+  bool Fill(const kReportResult &result);
+  void Print();
+  // Saves the chart drawn on white as a bitmap; false on any failure.
+  bool SaveToFile(const QString &path);
+
+  // ---- State, read by the viewer and tests.
+  const QString &Title() const { return title_; }
+  const QString &LeftAxisTitle() const { return leftTitle_; }
+  const QString &BottomAxisTitle() const { return bottomTitle_; }
+  int ColorCount() const { return colorCount_; }
+  int ActiveSeries() const { return active_; }
+  bool HasData() const { return hasData_; }
+  void SetHasData(bool value) { hasData_ = value; }
+  const QStringList &Labels() const { return labels_; }
+  const std::vector<double> &Values() const { return values_; }
+  // The colour of each point of a series.
+  const std::vector<QColor> &PointColors(int series) const { return colors_[series]; }
+  bool Orthogonal() const { return orthogonal_; }
+  QChartView *View() const { return view_; }
+
+ private:
+  void Render();
+
+  QChartView *view_ = nullptr;
+  // Made once per chart and kept, so a new drawing never leaves old axes.
+  QBarCategoryAxis *xAxis_ = nullptr;
+  QValueAxis *yAxis_ = nullptr;
+  QString title_, leftTitle_, bottomTitle_;
+  int colorCount_ = 1;
+  QColor single_;
+  int active_ = Line;
+  bool threeD_ = true;
+  bool orthogonal_ = true;
+  bool marks_ = false;
+  bool hasData_ = false;
+  QStringList labels_;
+  std::vector<double> values_;
+  std::vector<QColor> colors_[4];
+};

@@ -1,0 +1,159 @@
+#include "reportexports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "kclassmsexcel.h"
+#include "programlocale.h"
+#include "reportresult.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_messages.h"
+
+namespace {
+
+bool IsWholeKind(TFieldType kind)
+{
+  return kind == ftSmallint || kind == ftInteger || kind == ftWord || kind == ftLargeint;
+}
+bool IsRealKind(TFieldType kind) { return kind == ftFloat; }
+bool IsMoneyKind(TFieldType kind) { return kind == ftCurrency || kind == ftBCD || kind == ftFMTBcd; }
+
+QString NumberText(const QVariant &value, TFieldType kind)
+{
+  if (value.isNull())
+    return QString();
+  if (IsRealKind(kind) || IsMoneyKind(kind)) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (ok) {
+      QLocale locale = ProgramLocale();
+      locale.setNumberOptions(QLocale::OmitGroupSeparator);
+      return locale.toString(d, 'g', 15);
+    }
+  }
+  return ReportValueText(value, kind);
+}
+
+}  // namespace
+
+QByteArray ReportCsvBytes(const kReportResult &result, const QString &title, const QDateTime &now)
+{
+  QString text;
+  const QString crlf = QStringLiteral("\r\n");
+  for (const QString &name : result.names)
+    text += name + QLatin1Char(';');
+  text += crlf;
+  for (int r = 0; r < result.RecordCount(); ++r) {
+    for (int c = 0; c < result.FieldCount(); ++c) {
+      const TFieldType kind = result.kinds.at(std::size_t(c));
+      const QVariant &value = result.Value(r, c);
+      if (ReportFieldIsText(kind) || ReportFieldIsMemo(kind))
+        text += StrQuoteExportField(ReportValueText(value, kind), false);
+      else
+        text += QLatin1Char('"') + NumberText(value, kind).remove(QLatin1Char('"')) + QLatin1Char('"');
+      text += QLatin1Char(';');
+    }
+    text += crlf;
+  }
+  for (int i = 0; i < 3; ++i)
+    text += QStringLiteral(" ") + crlf;
+  const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+  if (title.isEmpty())
+    text += QStringLiteral("No title available;") + QChar(0x00A4) + stamp + crlf;
+  else
+    text += title + QLatin1Char(';') + stamp + crlf;
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool WriteReportCsv(const kReportResult &result, const QString &title, const QDateTime &now, const QString &path)
+{
+  const QByteArray bytes = ReportCsvBytes(result, title, now);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return false;
+  return file.commit();
+}
+
+QString ReportWorkbookText(const QString &text, bool keepLineBreaks)
+{
+  if (text.isEmpty())
+    return text;
+  QString cell = StrQuoteExportField(text, true);
+  cell.remove(QLatin1Char('"'));
+  if (!keepLineBreaks)
+    cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return cell;
+}
+
+QString ReportWorkbookPath(const QString &folder, const QDateTime &now)
+{
+  const QString base = QStringLiteral("ZORV - ") + now.toString(QStringLiteral("yyyyMMdd hhmmss"));
+  QString path = QDir(folder).filePath(base + QStringLiteral(".xlsx"));
+  for (int n = 2; QFileInfo::exists(path); ++n)
+    path = QDir(folder).filePath(base + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").xlsx"));
+  return path;
+}
+
+int WriteReportWorkbook(const kReportResult &result, const QString &sheetName, bool keepInText, bool keepInMemo,
+                        const QString &path, QString &error, const std::function<void(int)> &progress)
+{
+  kClassMSExcel excel;
+  if (!excel.StartApplication(true)) {
+    MsgShowInfo(QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-EXCEL \r\n \r\n Sistema não pôde \r\n \r\n abrir aplicativo "
+                               "Excel \r\n \r\n Favor verificar se Excel está instalado "));
+    error.clear();
+    return 0;
+  }
+  excel.NewWorkbook();
+  excel.SetWorksheetName(1, sheetName);
+  QString address;
+  const int fields = result.FieldCount();
+  for (int c = 0; c < fields; ++c)
+    excel.SetCellText(kClassMSExcel::GetCellAddress(c + 1, 1, address), result.names.at(c));
+  if (fields > 0) {
+    const QString header = kClassMSExcel::GetRangeAddress(1, 1, fields, 1, address);
+    excel.SetCellFont(header, QStringLiteral("Arial"), 10, 16777215, true, false);
+    excel.SetCellFillColor(header, 16711680);
+  }
+  excel.AutoFitColumns();
+  for (int r = 0; r < result.RecordCount(); ++r) {
+    for (int c = 0; c < fields; ++c) {
+      const TFieldType kind = result.kinds.at(std::size_t(c));
+      const QVariant &value = result.Value(r, c);
+      const QString cell = kClassMSExcel::GetCellAddress(c + 1, r + 2, address);
+      if (value.isNull())
+        continue;
+      if (ReportFieldIsText(kind) || ReportFieldIsMemo(kind)) {
+        const QString text = ReportWorkbookText(ReportValueText(value, kind),
+                                                ReportFieldIsMemo(kind) ? keepInMemo : keepInText);
+        if (!text.isEmpty())
+          excel.SetCellText(cell, text);
+      } else if (IsWholeKind(kind)) {
+        const qint64 number = value.toLongLong();
+        if (number != 0)
+          excel.SetCellInteger(cell, number);
+      } else if (IsRealKind(kind) || IsMoneyKind(kind)) {
+        const double number = value.toDouble();
+        if (number != 0.0) {
+          if (IsRealKind(kind))
+            excel.SetCellFloat(cell, number);
+          else
+            excel.SetCellCurrency(cell, number);
+        }
+      } else {
+        const QString text = ReportValueText(value, kind);
+        if (!text.isEmpty())
+          excel.SetCellText(cell, text);
+      }
+    }
+    if (progress)
+      progress(r + 1);
+  }
+  excel.AutoFitColumns();
+  if (!excel.SaveWorkbookAs(path)) {
+    error = excel.LastError();
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+#include "reportresult.h"
+
+// The one gate every statement of the report viewer passes (reports, SQL
+// Miner statements, sorts, stack lines): exactly one statement, tokenised
+// with its literals, quoted names and comments, at most one trailing ";",
+// beginning with SELECT or WITH, without INTO, without a writing keyword or
+// a function that reaches outside the database, and never naming the
+// users' password column. On failure message holds the box text.
+bool ReportGateCheck(const QString &statement, QString &single, QString &message);
+
+// A connection of the viewer's own that cannot write: a twin of the
+// repository connection opened read-only. SQLite: opened read-only, with
+// query_only on and an authorizer that allows reading alone and reads the
+// password column as NULL. MariaDB: a read-only session, and every statement
+// inside START TRANSACTION READ ONLY ... ROLLBACK. Other kinds run reports
+// inside a transaction that is rolled back, and refuse the SQL Miner.
+class kReportConnection {
+ public:
+  static constexpr int kRowCap = 100000;
+
+  kReportConnection();
+  ~kReportConnection();
+  kReportConnection(const kReportConnection &) = delete;
+  kReportConnection &operator=(const kReportConnection &) = delete;
+
+  // Opens (again) on the repository's settings; false with a reason.
+  bool OpenFrom(const QSqlDatabase &repository, QString &error);
+  void Close();
+  bool IsOpen() const;
+  // SQLite and MariaDB; the other kinds cannot be made read-only here.
+  bool MinerAllowed() const;
+  // The gate, then the statement; the rows are read up to the cap. A
+  // failure leaves result untouched and says why in error.
+  bool Run(const QString &statement, kReportResult &result, QString &error);
+  // The connection itself, for checks that it refuses to write.
+  QSqlDatabase Database() const;
+
+ private:
+  QString name_;
+  QString driver_;
+};

@@ -1,0 +1,437 @@
+// The report viewer on a repository: its read-only connection, reports and
+// SQL Miner statements in the grid, sorting, the chart, exports, printouts
+// and the rights, on SQLite and MariaDB.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+
+#include "../dialogs/findtestdb.h"
+#include "analysereporthost.h"
+#include "formanalysereport.h"
+#include "formwizardprocess.h"
+#include "linkopener.h"
+#include "previewtestsupport.h"
+#include "testsupport.h"
+#include "wizardscopehost.h"
+
+namespace {
+
+using dlgtest::Backend;
+
+class FakeViewerHost : public kAnalyseReportHost {
+ public:
+  QSqlDatabase RepositoryDatabase() override { return db; }
+  bool HasRight(int right) override
+  {
+    asked.append(right);
+    return rights.contains(right);
+  }
+  bool HasFullAccess() override { return full; }
+  void OpenViewManager(const QString &select) override { views.append(select); }
+  void LogMinerStatement(const QString &statement) override { logged.append(statement); }
+
+  QSqlDatabase db;
+  QSet<int> rights{16, 23, 24, 25};
+  bool full = false;
+  QStringList views, logged;
+  QList<int> asked;
+};
+
+class FakeWizardHost : public kWizardScopeHost {
+ public:
+  QStringList GetModelSubtreeIdList(const QString &modelId) override { return {modelId}; }
+  const kFindModelFilter *ModelViewFilter() override { return nullptr; }
+};
+
+int Boxes(MsgKind kind, const QString &text)
+{
+  int n = 0;
+  for (const MsgRequest &r : zorvtest::MessageLog())
+    n += r.kind == kind && r.text.contains(text);
+  return n;
+}
+
+class ReportViewer : public dlgtest::FindRepository {
+ protected:
+  void SetUp() override
+  {
+    FindRepository::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    host.db = repo.connection.Database();
+    P = Id("P", "p");
+    G = Id("G", "g");
+    M = Id("M", "m");
+    Project(P, "Projeto");
+    Group(G, "Grupo", P);
+    Model(M, G, "Modelo");
+    Object(Id("O", "b"), G, "Beta", 10, 0, QString(501, QLatin1Char('d')));
+    Object(Id("O", "a"), G, "Alfa", 11, 0, "linha um\r\nlinha dois");
+    Object(Id("O", "c"), G, "Gama", 12);
+    wizard = std::make_unique<TfrmWizardProcess>(nullptr, &repo.query, &captions, &wizardHost, repo.dialect);
+    form = std::make_unique<TfrmAnalyseReport>(&host, wizard.get(), &names, nullptr);
+    form->ExportFolder = zorvtest::MakeTempDir("viewer");
+  }
+  void TearDown() override
+  {
+    form.reset();
+    wizard.reset();
+  }
+  int Count(const QString &table)
+  {
+    kAdoQuery q(&repo.connection);
+    q.SetSql("SELECT COUNT(*) FROM " + table);
+    return q.Open() ? q.Field(0).toInt() : -1;
+  }
+  // The assistant's last report: the group's objects.
+  void ObjectReport()
+  {
+    wizard->ReportTitle = "Objetos do grupo";
+    wizard->ReportColumns = "OBJ.Name AS \"Nome\", OBJ.ObjectType AS \"Tipo\", OBJ.Description AS \"Descricao\"";
+    wizard->ReportTables = "dbObject OBJ";
+    wizard->ReportCondition = "OBJ.GroupID = '" + G + "'";
+    wizard->ReportOrder = "OBJ.Name";
+  }
+  QString FirstName() const { return form->Result.RecordCount() ? form->Result.Value(0, 0).toString() : QString(); }
+
+  FakeViewerHost host;
+  FakeWizardHost wizardHost;
+  kAdoQuery captions{&repo.connection};
+  kAdoQuery names{&repo.connection};
+  std::unique_ptr<TfrmWizardProcess> wizard;
+  std::unique_ptr<TfrmAnalyseReport> form;
+  QString P, G, M;
+};
+
+TEST_P(ReportViewer, TheConnectionCannotWriteAndRefusesHostileStatements)
+{
+  kReportConnection connection;
+  QString error;
+  ASSERT_TRUE(connection.OpenFrom(repo.connection.Database(), error)) << error.toStdString();
+  EXPECT_TRUE(connection.MinerAllowed());
+  ASSERT_EQ(SqlInsertRow(repo.query, "dbUser",
+                         {{"UserID", Id("U", "u")}, {"UserPassword", "segredo"}, {"FullName", "Usuário"}}),
+            1);
+  const int models = Count("dbModel"), users = Count("dbUser");
+  const char *hostile[] = {"SELECT 1 FROM dbModel; DELETE FROM dbModel", "UPDATE dbModel SET Name = 'x'",
+                           "SELECT * FROM dbModel INTO OUTFILE '/tmp/zorv-viewer-test'",
+                           "WITH x AS (SELECT ModelID FROM dbModel) DELETE FROM dbModel",
+                           "SELECT UserPassword FROM dbUser", "DROP TABLE dbModel"};
+  for (const char *statement : hostile) {
+    kReportResult result;
+    EXPECT_FALSE(connection.Run(QString::fromUtf8(statement), result, error)) << statement;
+    EXPECT_FALSE(result.active);
+  }
+  // Past the gate the connection itself refuses to write.
+  QSqlQuery direct(connection.Database());
+  EXPECT_FALSE(direct.exec("DELETE FROM dbModel"));
+  EXPECT_FALSE(direct.exec("UPDATE dbUser SET UserName = 'x'"));
+  EXPECT_EQ(Count("dbModel"), models);
+  EXPECT_EQ(Count("dbUser"), users);
+
+  // The password column never reaches a result.
+  kReportResult all;
+  ASSERT_TRUE(connection.Run("SELECT * FROM dbUser", all, error)) << error.toStdString();
+  EXPECT_FALSE(all.names.contains("UserPassword", Qt::CaseInsensitive));
+  EXPECT_GT(all.RecordCount(), 0);
+  for (const QVariantList &row : all.rows)
+    EXPECT_FALSE(row.contains(QVariant("segredo")));
+}
+
+TEST_P(ReportViewer, ResultsStopAtTheRowCapWithAMessage)
+{
+  zorvtest::MessageLog().clear();
+  kReportConnection connection;
+  QString error;
+  ASSERT_TRUE(connection.OpenFrom(repo.connection.Database(), error));
+  kReportResult result;
+  // A million rows from six digit tables.
+  const QString digits = "WITH d(i) AS (SELECT 0 UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION "
+                         "ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                         "UNION ALL SELECT 9) SELECT a.i + 10 * b.i AS k FROM d a, d b, d c, d e, d f, d g";
+  ASSERT_TRUE(connection.Run(digits, result, error))
+      << error.toStdString();
+  EXPECT_EQ(result.RecordCount(), kReportConnection::kRowCap);
+  EXPECT_TRUE(result.truncated);
+}
+
+TEST_P(ReportViewer, AReportFillsTheGridAndTheChartAndTitleClicksSortIt)
+{
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  ASSERT_TRUE(zorvtest::WaitUntil([] { return zorvtest::ModalLog().contains("TfrmWizardProcess"); }));
+  ObjectReport();
+  form->actProcessWizardRepeat->trigger();
+  EXPECT_EQ(form->pnlRecordCount->text(), "3");
+  EXPECT_EQ(form->pnlGridTitle->text(), "Objetos do grupo");
+  EXPECT_TRUE(form->pnlGrid->isVisible());
+  EXPECT_EQ(FirstName(), "Alfa");
+  EXPECT_TRUE(form->Chart.HasData());
+  EXPECT_TRUE(form->pnlChart->isVisible());
+  EXPECT_EQ(form->Chart.BottomAxisTitle(), "Nome");
+  EXPECT_EQ(form->Chart.LeftAxisTitle(), "Tipo");
+  EXPECT_EQ(form->Chart.ActiveSeries(), kClassBIChart::Bar);
+  EXPECT_TRUE(form->actPrintGridToExcel_1->isEnabled());
+  // The statement that ran is the splitter's join.
+  EXPECT_EQ(form->edtMinerSQL->toPlainText(),
+            "SELECT " + wizard->ReportColumns + " FROM dbObject OBJ WHERE " + wizard->ReportCondition +
+                " ORDER BY OBJ.Name");
+  // Display texts: one line, memos cut at 500.
+  const QString memo = form->dsBI->data(form->dsBI->index(1, 2), Qt::DisplayRole).toString();
+  EXPECT_EQ(memo, QString(499, 'd') + "...");
+  EXPECT_EQ(form->dsBI->data(form->dsBI->index(0, 2), Qt::DisplayRole).toString(), "linha um linha dois");
+  EXPECT_EQ(form->dsBI->data(form->dsBI->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(245, 245, 245));
+  EXPECT_EQ(form->dsBI->data(form->dsBI->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(240, 240, 250));
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_GE(form->dbgBI->columnWidth(c), 120);
+    EXPECT_LE(form->dbgBI->columnWidth(c), 360);
+  }
+  form->actChartTypeLine->trigger();
+  zorvtest::SaveScreenshot(*form, "reportviewer-grid-chart");
+
+  form->dbgBITitleClick(0);
+  EXPECT_EQ(form->Report.OrderBy, "OBJ.Name ASC");
+  EXPECT_EQ(FirstName(), "Alfa");
+  form->dbgBITitleClick(0);
+  EXPECT_EQ(form->Report.OrderBy, "OBJ.Name DESC");
+  EXPECT_EQ(FirstName(), "Gama");
+  form->reject();
+}
+
+TEST_P(ReportViewer, ASubSelectColumnCannotReSortAReport)
+{
+  zorvtest::MessageLog().clear();
+  form->SetRights(true, true, true);
+  wizard->ReportTitle = "Ocorrências";
+  wizard->ReportColumns = "OBJ.Name AS \"Nome\", (SELECT COUNT(*) FROM dbObjectOcc OCC WHERE OCC.ObjectID = "
+                          "OBJ.ObjectID) AS \"Quantidade\"";
+  wizard->ReportTables = "dbObject OBJ";
+  wizard->ReportCondition = "OBJ.GroupID = '" + G + "'";
+  wizard->ReportOrder = "OBJ.Name";
+  form->actProcessWizardRepeatExecute();
+  ASSERT_EQ(form->Result.RecordCount(), 3);
+  form->dbgBITitleClick(1);
+  EXPECT_EQ(Boxes(MsgKind::Info, "reordenar baseado na coluna"), 1);
+  EXPECT_EQ(form->Report.OrderBy, "OBJ.Name") << "the order stays";
+}
+
+TEST_P(ReportViewer, TheMinerRunsReadOnlyStatementsKeepsAHistoryAndLogsThem)
+{
+  zorvtest::MessageLog().clear();
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  EXPECT_TRUE(form->pnlMiner->isVisible());
+  form->edtMinerSQL->setPlainText("select Name as N, ObjectType as T from dbObject where GroupID = '" + G +
+                                  "' order by Name");
+  form->actMinerStackExecute->trigger();
+  EXPECT_EQ(form->pnlMinerCounter->text(), "1 / 1");
+  EXPECT_EQ(form->pnlRecordCount->text(), "3");
+  EXPECT_EQ(form->pnlGridTitle->text(), form->UserReportTitle);
+  EXPECT_TRUE(form->MinerResult);
+  ASSERT_EQ(host.logged.size(), 1);
+  EXPECT_TRUE(form->edtMinerSQL->toPlainText().startsWith("SELECT Name as N"));
+  form->actMinerStackExecute->trigger();
+  EXPECT_EQ(form->Stack.GetCount(), 1) << "the same statement is not pushed twice";
+
+  // A title click runs the statement again without a push.
+  form->dbgBITitleClick(0);
+  EXPECT_EQ(form->Stack.GetCount(), 1);
+  EXPECT_EQ(FirstName(), "Alfa");
+  form->dbgBITitleClick(0);
+  EXPECT_EQ(FirstName(), "Gama");
+
+  const int models = Count("dbModel");
+  const QString failing = "SELECT Nothing AS X FROM dbNoSuchTable";
+  form->edtMinerSQL->setPlainText(failing);
+  form->actMinerStackExecute->trigger();
+  EXPECT_EQ(Boxes(MsgKind::Error, "Erro ao abrir query"), 1);
+  EXPECT_EQ(form->edtMinerSQL->toPlainText(), failing) << "the failed text stays to be corrected";
+  EXPECT_EQ(form->pnlMinerCounter->text(), "1 / 1");
+
+  form->edtMinerSQL->setPlainText("SELECT 1 AS a FROM dbModel; DELETE FROM dbModel");
+  form->actMinerStackExecute->trigger();
+  EXPECT_EQ(Boxes(MsgKind::Error, "Comando SQL recusado"), 1);
+  EXPECT_EQ(Count("dbModel"), models);
+
+  // A stack line that writes is refused like a typed one.
+  const QString ssf = form->ExportFolder + "/hostil.ssf";
+  {
+    QFile f(ssf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("DROP TABLE dbModel\r\n");
+  }
+  ASSERT_TRUE(form->Stack.ImportFile(ssf));
+  form->Stack.ExecuteCurrent(false);
+  EXPECT_EQ(Count("dbModel"), models);
+  form->edtMinerSQL->setPlainText("select Name as N, ObjectType as T from dbObject where GroupID = '" + G + "'");
+  form->actMinerStackExecute->trigger();
+  form->actChartTypePie->trigger();
+  form->actChartViewValues->trigger();
+  EXPECT_TRUE(form->dbgBI->isVisible());
+  zorvtest::SaveScreenshot(*form, "reportviewer-miner");
+  form->reject();
+}
+
+TEST_P(ReportViewer, RightsAreOffUntilSetAndReadAgainByEveryCommand)
+{
+  EXPECT_FALSE(form->MayUseMiner);
+  EXPECT_FALSE(form->MayPrint);
+  EXPECT_FALSE(form->MayExport);
+  form->edtMinerSQL->setPlainText("SELECT Name AS N FROM dbModel");
+  EXPECT_FALSE(form->RunMinerStatement(true));
+  form->SetRights(true, true, true);
+  host.rights.remove(25);
+  EXPECT_FALSE(form->RunMinerStatement(true));
+  EXPECT_TRUE(host.asked.contains(25));
+  host.rights.insert(25);
+  EXPECT_TRUE(form->RunMinerStatement(true));
+  form->SetRights(false, false, false);
+  EXPECT_FALSE(form->actDisplayMiner->isEnabled());
+  EXPECT_FALSE(form->pnlMiner->isVisibleTo(form.get()));
+}
+
+TEST_P(ReportViewer, OnlyFullAccessSeesTheViewsButton)
+{
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  EXPECT_TRUE(form->btnViews->isHidden());
+  form->reject();
+  host.full = true;
+  zorvtest::ShowForTest(*form);
+  EXPECT_FALSE(form->btnViews->isHidden());
+  form->edtMinerSQL->setPlainText("SELECT Name AS N FROM dbModel");
+  form->btnViews->click();
+  EXPECT_EQ(host.views, QStringList({"SELECT Name AS N FROM dbModel"}));
+  host.full = false;  // asked again when clicked
+  form->btnViews->click();
+  EXPECT_EQ(host.views.size(), 1);
+  form->reject();
+}
+
+TEST_P(ReportViewer, ExcelAndCsvExportsSaveAndOpenOrSayWhy)
+{
+  zorvtest::MessageLog().clear();
+  form->SetRights(true, true, true);
+  ObjectReport();
+  form->actProcessWizardRepeatExecute();
+  QList<QUrl> opened;
+  ScopedLinkOpener opener([&](const QUrl &u) {
+    opened.append(u);
+    return true;
+  });
+  form->actPrintGridToExcelExecute(1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(QFileInfo(opened.at(0).toLocalFile()).fileName().startsWith("ZORV - "));
+  EXPECT_TRUE(QFile::exists(opened.at(0).toLocalFile()));
+  EXPECT_TRUE(form->actSystemClose->isEnabled()) << "the busy lock ends";
+
+  form->ExportFolder = form->ExportFolder + "/missing/folder";
+  form->actPrintGridToExcelExecute(2);
+  EXPECT_EQ(opened.size(), 1) << "nothing opened after a failed save";
+  EXPECT_EQ(Boxes(MsgKind::Error, "salvar a planilha"), 1);
+
+  const QString csv = zorvtest::MakeTempDir("csv") + "/r.csv";
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    if (auto *f = qobject_cast<QFileDialog *>(&d)) {
+      f->selectFile(csv);
+      return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+  });
+  form->actExportToCSVExecute();
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFNome;Tipo;Descricao;\r\n"));
+  host.rights.remove(24);
+  QFile::remove(csv);
+  form->actExportToCSVExecute();
+  EXPECT_FALSE(QFile::exists(csv)) << "the export right is read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportViewer, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+// ---------------------------------------------------------------------------
+// Grid printout, checked as PDF
+
+kReportResult Table(int fields, int rows, const QString &value = "v")
+{
+  kReportResult r;
+  for (int c = 0; c < fields; ++c)
+    r.names << QStringLiteral("F%1").arg(c + 1);
+  for (int i = 0; i < rows; ++i) {
+    QVariantList row;
+    for (int c = 0; c < fields; ++c)
+      row << QVariant(value);
+    r.rows << row;
+  }
+  r.active = true;
+  r.Classify();
+  return r;
+}
+
+TEST(ReportGridPrint, PrintsNineteenFieldsRefusesTwentyAndWideTables)
+{
+  zorvtest::MessageLog().clear();
+  {
+    printtest::ScopedTestPrinter printer;
+    kReportResult nineteen = Table(19, 3);
+    kClassPrintDBGrid grid;
+    grid.SetGrid(&nineteen, &kReportGridModel::DisplayText);
+    EXPECT_TRUE(grid.Print());
+    EXPECT_TRUE(QFile::exists(printer.printer.outputFileName()));
+  }
+  {
+    printtest::ScopedTestPrinter printer;
+    kReportResult twenty = Table(20, 3);
+    kClassPrintDBGrid grid;
+    grid.SetGrid(&twenty, &kReportGridModel::DisplayText);
+    EXPECT_FALSE(grid.Print());
+    EXPECT_EQ(Boxes(MsgKind::Error, "menos que vinte colunas"), 1);
+    EXPECT_FALSE(QFile::exists(printer.printer.outputFileName()));
+  }
+  {
+    printtest::ScopedTestPrinter printer;
+    kReportResult wide = Table(10, 2, QString(80, 'W'));
+    kClassPrintDBGrid grid;
+    grid.SetGrid(&wide, &kReportGridModel::DisplayText);
+    EXPECT_FALSE(grid.Print());
+    EXPECT_EQ(Boxes(MsgKind::Error, "reduzir o número de colunas"), 1);
+    EXPECT_FALSE(QFile::exists(printer.printer.outputFileName()));
+  }
+}
+
+TEST(ReportGridPrint, PagesBreakBeforeTheBottomLimitWithoutAPageCap)
+{
+  printtest::ScopedTestPrinter printer;
+  kReportResult empty = Table(3, 0);
+  kClassPrintDBGrid grid;
+  grid.SetGrid(&empty, &kReportGridModel::DisplayText);
+  ASSERT_TRUE(grid.Print());
+  EXPECT_EQ(grid.PageCount, 1);
+
+  printtest::ScopedTestPrinter second;
+  kReportResult many = Table(3, 12000);
+  grid.SetGrid(&many, &kReportGridModel::DisplayText);
+  ASSERT_TRUE(grid.Prepare());
+  EXPECT_GT(grid.PageCount, 100) << "no page limit";
+  const int perPage = (grid.BottomLimit - grid.TopMargin - grid.HeaderHeight) / grid.RowHeight;
+  EXPECT_EQ(grid.PageBreaks.at(1), perPage - 1);
+  EXPECT_LE(grid.TopMargin + grid.HeaderHeight + perPage * grid.RowHeight, grid.BottomLimit);
+}
+
+}  // namespace

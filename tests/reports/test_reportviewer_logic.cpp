@@ -1,0 +1,528 @@
+// The report viewer's statement gate, splitter, builder, SQL stack and its
+// files, chart driver and export files, without a database.
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+
+#include "kclassbichart.h"
+#include "kclassbiquery.h"
+#include "kclassbistack.h"
+#include "kclasssqlquery.h"
+#include "reportexports.h"
+#include "reportresult.h"
+#include "reportsqlgate.h"
+#include "testsupport.h"
+#include "textcodec1252.h"
+#include "workbookxlsx.h"
+
+namespace {
+
+int Boxes(MsgKind kind, const QString &text = QString())
+{
+  int n = 0;
+  for (const MsgRequest &r : zorvtest::MessageLog())
+    n += r.kind == kind && r.text.contains(text);
+  return n;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+double NumberOf(const kWorkbookCell *cell)
+{
+  if (!cell)
+    return -1;
+  return cell->kind == kCellKind::Integer ? double(cell->integer) : cell->number;
+}
+
+// ---------------------------------------------------------------------------
+// Gate
+
+TEST(ReportGate, RefusesEveryStatementThatIsNotOneReadingSelect)
+{
+  const char *hostile[] = {
+      "SELECT 1 FROM dbModel; DELETE FROM dbModel",
+      "UPDATE dbModel SET Name = 'x'",
+      "DELETE FROM dbModel",
+      "SELECT * FROM dbModel INTO OUTFILE '/tmp/x'",
+      "SELECT * INTO t FROM dbUser",
+      "WITH x AS (SELECT ModelID FROM dbModel) DELETE FROM dbModel WHERE ModelID IN (SELECT ModelID FROM x)",
+      "SELECT UserPassword FROM dbUser",
+      "SELECT u.\"UserPassword\" FROM dbUser u",
+      "SELECT `userpassword` FROM dbUser",
+      "DROP TABLE dbModel",
+      "SELECT 1 /*! ; DROP TABLE dbModel */ FROM dbModel",
+      "SELECT LOAD_FILE('/etc/passwd') FROM dbModel",
+      "SELECT load_extension('x') FROM dbModel",
+      "SELECT 'unclosed FROM dbModel",
+      "SELECT 1 FROM dbModel /* unclosed",
+      "PRAGMA query_only = OFF",
+      "  ",
+      "SELECT 1 FROM dbModel;;",
+  };
+  for (const char *statement : hostile) {
+    QString single, message;
+    EXPECT_FALSE(ReportGateCheck(QString::fromUtf8(statement), single, message)) << statement;
+    EXPECT_FALSE(message.isEmpty()) << statement;
+  }
+}
+
+TEST(ReportGate, AcceptsOneSelectWithLiteralsCommentsAndOneTrailingSemicolon)
+{
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"SELECT Name FROM dbModel;", "SELECT Name FROM dbModel"},
+      {"select 'a;b -- DELETE' AS x FROM dbModel ; ", "select 'a;b -- DELETE' AS x FROM dbModel"},
+      {"-- note\nSELECT 1 AS n FROM dbModel", "-- note\nSELECT 1 AS n FROM dbModel"},
+      {"WITH m AS (SELECT ModelID FROM dbModel) SELECT COUNT(*) AS Q FROM m",
+       "WITH m AS (SELECT ModelID FROM dbModel) SELECT COUNT(*) AS Q FROM m"},
+      {"SELECT REPLACE(Name, 'a', 'b') AS \"Update of\" FROM dbModel", nullptr},
+      {"SELECT 'It''s' AS x FROM dbModel", nullptr},
+  };
+  for (const auto &c : cases) {
+    QString single, message;
+    EXPECT_TRUE(ReportGateCheck(QString::fromUtf8(c.in), single, message)) << c.in << message.toStdString();
+    if (c.out) {
+      EXPECT_EQ(single, QString::fromUtf8(c.out));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Splitter
+
+TEST(ReportSplitter, CutsAndJoinsClausesAsTheKeywordsStand)
+{
+  zorvtest::MessageLog().clear();
+  kClassSQLQuery q;
+  ASSERT_TRUE(q.SplitStatement("select a from t order by a", false));
+  EXPECT_EQ(q.Clause(0), "a");
+  EXPECT_EQ(q.Clause(1), "t");
+  EXPECT_EQ(q.Clause(5), "a");
+
+  EXPECT_FALSE(q.SplitStatement("SELECT a\r\nFROM t", true));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().constLast().text.endsWith(" FROM "));
+  EXPECT_EQ(q.Clause(1), "t") << "clauses unchanged on failure";
+
+  ASSERT_TRUE(q.SplitStatement("/* note */ SELECT a FROM t", false));
+  EXPECT_EQ(q.GetStatement(), "SELECT a FROM t");
+
+  ASSERT_TRUE(q.SplitStatement("SELECT a,  b FROM t WHERE c = 1", false));
+  EXPECT_EQ(q.GetStatement(), "SELECT a,  b FROM t WHERE c = 1");
+  EXPECT_FALSE(q.CheckKeywords("x FROM t SELECT y", false));
+}
+
+TEST(ReportSplitter, TitleClicksSortAscendingThenDescending)
+{
+  kClassSQLQuery q;
+  ASSERT_TRUE(q.SplitStatement("SELECT a AS A FROM t ORDER BY a ASC", false));
+  q.SortByColumn(1);
+  EXPECT_EQ(q.Clause(5), "a DESC");
+  q.SortByColumn(1);
+  EXPECT_EQ(q.Clause(5), "a ASC");
+  q.SortByColumn(1);
+  EXPECT_EQ(q.Clause(5), "a DESC");
+
+  ASSERT_TRUE(q.SplitStatement("SELECT x.Name AS N, COUNT(*) AS Q FROM x GROUP BY x.Name", false));
+  q.SortByColumn(2);
+  EXPECT_EQ(q.GetStatement(), "SELECT x.Name AS N, COUNT(*) AS Q FROM x GROUP BY x.Name ORDER BY COUNT(*) ASC");
+
+  ASSERT_TRUE(q.SplitStatement("SELECT a, b FROM t ORDER BY a", false));
+  q.SortByColumn(1);
+  EXPECT_EQ(q.Clause(5), "") << "no expression: no order";
+
+  // A DISTINCT list sorts by the bare expression of its first column.
+  ASSERT_TRUE(q.SplitStatement("SELECT  DISTINCT GRP.Name AS G, M.Name AS M FROM t", false));
+  q.SortByColumn(1);
+  EXPECT_EQ(q.Clause(5), "GRP.Name ASC");
+}
+
+TEST(ReportSplitter, ColumnTableDropsStaleEntriesAndGrowsPastOneHundred)
+{
+  kClassSQLQuery q;
+  QStringList columns;
+  for (int i = 1; i <= 130; ++i)
+    columns << QStringLiteral("c%1 AS k%1").arg(i);
+  ASSERT_TRUE(q.SplitStatement("SELECT " + columns.join(", ") + " FROM t", false));
+  q.SortByColumn(125);
+  EXPECT_EQ(q.Clause(5), "c125 ASC");
+  ASSERT_TRUE(q.SplitStatement("SELECT a AS x FROM t", false));
+  q.SortByColumn(2);
+  EXPECT_EQ(q.Clause(5), "") << "an entry of the earlier statement is not used";
+  EXPECT_EQ(q.ColumnExpressions().size(), 1);
+}
+
+TEST(ReportSplitter, SetClausesWithoutFromKeepsTheRest)
+{
+  kClassSQLQuery q;
+  q.SetClauses("a", "t", "c", "", "", "a");
+  EXPECT_EQ(q.SetClauses("b", "", "x", "y", "z", "w"), 0);
+  EXPECT_EQ(q.GetStatement(), "SELECT b FROM t WHERE c ORDER BY a");
+}
+
+// ---------------------------------------------------------------------------
+// Builder
+
+TEST(ReportBuilder, AssemblesItsPartsAndBuildsOnce)
+{
+  zorvtest::MessageLog().clear();
+  kClassBIQuery b;
+  b.SetSelect("  list  ");
+  b.SetFrom("T");
+  EXPECT_EQ(b.GetSql(), "SELECT list FROM T");
+  b.Condition1 = "c1";
+  b.Condition3 = "c3";
+  b.Built = false;
+  EXPECT_EQ(b.GetSql(), "SELECT list FROM T WHERE (c1) AND (c3)");
+  const int builds = b.Builds;
+  b.GetSql();
+  EXPECT_EQ(b.Builds, builds) << "no second build without a change";
+
+  kClassBIQuery d;
+  d.SetSelect("a");
+  d.SetFrom("t");
+  d.DateColumn = "D";
+  d.RangeStart = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+  d.RangeEnd = QDateTime(QDate(2026, 3, 31), QTime(0, 0));
+  EXPECT_EQ(d.GetSql(), "SELECT a FROM t WHERE (D>='2026-03-01 00:00:00' AND D<='2026-03-31 00:00:00')");
+  d.RangeEnd = d.RangeStart;
+  d.Built = false;
+  EXPECT_EQ(d.GetSql(), "");
+  EXPECT_EQ(Boxes(MsgKind::Error, "Erro de construção"), 1);
+
+  kClassBIQuery alt;
+  alt.UseAlternative = true;
+  alt.SetSelect("a");
+  alt.SetFrom("t");
+  EXPECT_EQ(alt.GetSql(), "SELECT a FROM t");
+}
+
+// ---------------------------------------------------------------------------
+// Stack
+
+class StackTest : public testing::Test {
+ protected:
+  void SetUp() override
+  {
+    zorvtest::MessageLog().clear();
+    ASSERT_TRUE(stack.Attach([this](const QString &s) {
+      ran << s;
+      return !s.contains("bad");
+    }, &editor, &counter));
+    folder = zorvtest::MakeTempDir("ssf");
+  }
+  QStringList ran;
+  QPlainTextEdit editor;
+  QLabel counter;
+  kClassBIStack stack;
+  QString folder;
+};
+
+TEST_F(StackTest, KeepsTwentyDistinctStatementsAndWrapsAround)
+{
+  stack.Push("SELECT a FROM t");
+  stack.Push("  select A from T  ");
+  EXPECT_EQ(stack.GetCount(), 1);
+  EXPECT_EQ(counter.text(), "1 / 1");
+  for (int i = 1; i <= 21; ++i)
+    stack.Push(QStringLiteral("SELECT %1 FROM t").arg(i));
+  EXPECT_EQ(stack.GetCount(), 20);
+  EXPECT_EQ(counter.text(), "20 / 20");
+  EXPECT_EQ(editor.toPlainText(), "SELECT 21 FROM t");
+  EXPECT_EQ(stack.Statements().constFirst(), "SELECT 2 FROM t");
+  stack.GoForward();
+  EXPECT_EQ(counter.text(), "1 / 20");
+  stack.GoBack();
+  EXPECT_EQ(counter.text(), "20 / 20");
+}
+
+TEST_F(StackTest, DeletingMovesToTheNewLastOrShowsTheLastGoodStatement)
+{
+  stack.Push("SELECT 1 FROM t");
+  stack.Push("SELECT 2 FROM t");
+  stack.Push("SELECT 3 FROM t");
+  stack.DeleteCurrent();
+  EXPECT_EQ(counter.text(), "2 / 2");
+  EXPECT_EQ(editor.toPlainText(), "SELECT 2 FROM t");
+  stack.Clear();
+  stack.Push("SELECT 9 FROM t");
+  stack.DeleteCurrent();
+  EXPECT_EQ(counter.text(), "0 / 0");
+  EXPECT_EQ(editor.toPlainText(), stack.LastGood);
+  stack.DeleteCurrent();  // empty: nothing
+  EXPECT_EQ(stack.GetCount(), 0);
+}
+
+TEST_F(StackTest, ExportWritesTheMarkEachStatementOnOneLineAndAClosingLine)
+{
+  stack.Push("SELECT a FROM t");
+  stack.Push("SELECT b\r\nFROM t\nWHERE x = 1");
+  const QString path = folder + "/two.ssf";
+  ASSERT_TRUE(stack.ExportFile(path));
+  EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBFSELECT a FROM t\r\nSELECT b FROM t WHERE x = 1\r\n\r\n"));
+  // A round trip keeps each statement whole.
+  kClassBIStack back;
+  QPlainTextEdit e;
+  QLabel c;
+  back.Attach([](const QString &) { return true; }, &e, &c);
+  ASSERT_TRUE(back.ImportFile(path));
+  EXPECT_EQ(back.Statements(), QStringList({"SELECT a FROM t", "SELECT b FROM t WHERE x = 1"}));
+  EXPECT_EQ(c.text(), "1 / 2");
+}
+
+TEST_F(StackTest, ExportOfAnEmptyStackWritesNothingAndAFailureKeepsTheEarlierFile)
+{
+  const QString path = folder + "/kept.ssf";
+  WriteBytes(path, "earlier");
+  EXPECT_FALSE(stack.ExportFile(path));
+  EXPECT_EQ(Boxes(MsgKind::Info, "Não há dados SQL"), 1);
+  stack.Push("SELECT 1 FROM t");
+  EXPECT_FALSE(stack.ExportFile(folder + "/missing/sub/x.ssf"));
+  EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
+}
+
+TEST_F(StackTest, ImportReadsByMarkSkipsBlanksStopsAtTheEndMarkAndTakesTwenty)
+{
+  const QString utf16 = folder + "/u16.ssf";
+  QByteArray bytes("\xFF\xFE");
+  const QString text = QStringLiteral("SELECT 'é' FROM t\r\n\r\nSELECT 2 FROM t\r\n");
+  bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  WriteBytes(utf16, bytes);
+  ASSERT_TRUE(stack.ImportFile(utf16));
+  EXPECT_EQ(stack.Statements(), QStringList({"SELECT 'é' FROM t", "SELECT 2 FROM t"}));
+
+  const QString ansi = folder + "/ansi.ssf";
+  WriteBytes(ansi, "SELECT '\xE9\x80' FROM t\r\n");
+  ASSERT_TRUE(stack.ImportFile(ansi));
+  EXPECT_EQ(stack.Statements().constFirst(), QStringLiteral("SELECT 'é€' FROM t"));
+
+  const QString marked = folder + "/end.ssf";
+  WriteBytes(marked, "\xEF\xBB\xBFSELECT 1 FROM t\r\n   \r\nSELECT 2 FROM t\r\n<<END_OF_FILE>>\r\nSELECT 3 FROM t\r\n");
+  ASSERT_TRUE(stack.ImportFile(marked));
+  EXPECT_EQ(stack.GetCount(), 2);
+
+  QByteArray many("\xEF\xBB\xBF");
+  for (int i = 1; i <= 10000; ++i)
+    many += "SELECT " + QByteArray::number(i) + " FROM t\r\n";
+  const QString big = folder + "/many.ssf";
+  WriteBytes(big, many);
+  ASSERT_TRUE(stack.ImportFile(big));
+  EXPECT_EQ(stack.GetCount(), 20);
+  EXPECT_EQ(stack.Statements().constLast(), "SELECT 20 FROM t");
+
+  const QString nul = folder + "/nul.ssf";
+  WriteBytes(nul, QByteArray("SELECT 1\0 FROM t\r\n", 18));
+  ASSERT_TRUE(stack.ImportFile(nul));
+  EXPECT_FALSE(stack.Statements().constFirst().contains(QChar(0)));
+
+  EXPECT_FALSE(stack.ImportFile(folder + "/none.ssf"));
+  EXPECT_EQ(stack.GetCount(), 1) << "a failed import leaves the stack";
+  EXPECT_FALSE(stack.ImportFile("  "));
+}
+
+TEST_F(StackTest, MutatedStackFilesNeverCrashOrHang)
+{
+  const QByteArray good("\xEF\xBB\xBFSELECT a FROM t\r\nSELECT b FROM u\r\n\r\n<<END_OF_FILE>>\r\n");
+  const QByteArray wide = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"SELECT 1 FROM t\r\n"), 34);
+  QRandomGenerator random(62);
+  const QString path = folder + "/m.ssf";
+  for (const QByteArray &fixture : {good, wide}) {
+    for (int i = 0; i < 200; ++i) {
+      QByteArray m = fixture;
+      switch (i % 4) {
+        case 0: m.truncate(random.bounded(m.size())); break;
+        case 1: m[random.bounded(m.size())] = char(random.bounded(256)); break;
+        case 2: m += m.mid(random.bounded(m.size())); break;
+        case 3: m.remove(random.bounded(m.size()), 1 + random.bounded(4)); break;
+      }
+      WriteBytes(path, m);
+      stack.ImportFile(path);
+      EXPECT_LE(stack.GetCount(), 20);
+    }
+  }
+}
+
+TEST_F(StackTest, ExecuteCurrentRunsTheCurrentStatementAndKeepsItAsLastGood)
+{
+  stack.Push("SELECT 1 FROM t");
+  stack.ExecuteCurrent(false);
+  EXPECT_EQ(ran, QStringList({"SELECT 1 FROM t"}));
+  EXPECT_EQ(stack.LastGood, "SELECT 1 FROM t");
+  stack.Push("SELECT bad FROM t");
+  stack.ExecuteCurrent(false);
+  EXPECT_EQ(stack.LastGood, "SELECT 1 FROM t");
+}
+
+// ---------------------------------------------------------------------------
+// Result classification, chart and exports
+
+kReportResult Sample()
+{
+  kReportResult r;
+  r.names = {"Name", "Total", "Obs"};
+  r.rows = {{QVariant("Alfa"), QVariant(qlonglong(3)), QVariant("um\r\ndois")},
+            {QVariant("Beta"), QVariant(QMetaType(QMetaType::LongLong)), QVariant("=2+2")},
+            {QVariant("Gama"), QVariant(qlonglong(0)), QVariant("-12,5")}};
+  r.active = true;
+  r.Classify();
+  return r;
+}
+
+TEST(ReportResultKinds, ComeFromDeclaredColumnsElseTheFirstValue)
+{
+  EXPECT_EQ(ClassifyReportField("Description", QVariant(5)), ftMemo) << "declared memo wins";
+  EXPECT_EQ(ClassifyReportField("ModelID", QVariant()), ftString);
+  EXPECT_EQ(ClassifyReportField("Quant", QVariant(qlonglong(2))), ftLargeint);
+  EXPECT_EQ(ClassifyReportField("Valor", QVariant(2.5)), ftFloat);
+  EXPECT_EQ(ClassifyReportField("Texto", QVariant(QString(300, 'x'))), ftMemo);
+  kReportResult r;
+  r.names = {"Quant"};
+  r.rows = {{QVariant()}, {QVariant(qlonglong(4))}};
+  r.active = true;
+  r.Classify();
+  EXPECT_EQ(r.kinds.at(0), ftLargeint) << "the first NULL does not decide";
+}
+
+TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
+{
+  zorvtest::MessageLog().clear();
+  QChartView view;
+  kClassBIChart chart;
+  chart.Attach(&view);
+  ASSERT_TRUE(chart.Fill(Sample()));
+  EXPECT_EQ(chart.Labels(), QStringList({"Alfa", "Gama"}));
+  EXPECT_EQ(chart.BottomAxisTitle(), "Name");
+  EXPECT_EQ(chart.LeftAxisTitle(), "Total");
+  chart.SelectSeries(kClassBIChart::Bar);
+  kReportResult five;
+  five.names = {"N", "V"};
+  for (int i = 0; i < 5; ++i)
+    five.rows.append({QVariant(QString::number(i)), QVariant(qlonglong(i + 1))});
+  five.active = true;
+  five.Classify();
+  ASSERT_TRUE(chart.Fill(five));
+  chart.SetColorCount(3);
+  const auto &c = chart.PointColors(kClassBIChart::Bar);
+  ASSERT_EQ(c.size(), 5u);
+  const QColor *cycle = kClassBIChart::CycleColors;
+  EXPECT_EQ(std::vector<QColor>(c.begin(), c.end()),
+            (std::vector<QColor>{cycle[0], cycle[1], cycle[2], cycle[0], cycle[1]}));
+  chart.SetColorCount(12);
+  EXPECT_EQ(chart.ColorCount(), 10);
+
+  chart.Set3D(false);
+  chart.SelectSeries(kClassBIChart::Line);
+  for (const QColor &color : chart.PointColors(kClassBIChart::Line))
+    EXPECT_EQ(color, QColor(Qt::black));
+  chart.SelectSeries(kClassBIChart::Pie);
+  EXPECT_FALSE(chart.Orthogonal());
+  chart.SelectSeries(7);
+  EXPECT_EQ(chart.ActiveSeries(), kClassBIChart::Line);
+  EXPECT_EQ(Boxes(MsgKind::Warning, "Utilizando série padrão"), 1);
+
+  kReportResult text;
+  text.names = {"A", "B"};
+  text.rows = {{QVariant("x"), QVariant("y")}};
+  text.active = true;
+  text.Classify();
+  EXPECT_FALSE(chart.Fill(text));
+  EXPECT_FALSE(chart.HasData());
+  EXPECT_EQ(chart.Values().size(), 5u) << "points kept";
+}
+
+TEST(ReportExports, CsvHasSevenLinesWithTheExactBytes)
+{
+  kReportResult r;
+  r.names = {"Name", "Total", "Quando"};
+  r.rows = {{QVariant("=cmd"), QVariant(-12.5), QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))},
+            {QVariant("a\"b"), QVariant(0.0), QVariant()}};
+  r.active = true;
+  r.Classify();
+  const QDateTime now(QDate(2026, 12, 13), QTime(5, 6, 7));
+  const QByteArray titled = ReportCsvBytes(r, "Relatório", now);
+  EXPECT_EQ(titled, QByteArray("\xEF\xBB\xBFName;Total;Quando;\r\n"
+                               "\" cmd\";\"-12,5\";\"02/01/2026 03:04:05\";\r\n"
+                               "\"a b\";\"0\";\"\";\r\n"
+                               " \r\n \r\n \r\n") +
+                        QStringLiteral("Relatório;13/12/2026 05:06:07\r\n").toUtf8());
+  EXPECT_EQ(titled.count("\r\n"), 7);
+  const QByteArray untitled = ReportCsvBytes(r, QString(), now);
+  EXPECT_TRUE(untitled.endsWith("No title available;\xC2\xA4" "13/12/2026 05:06:07\r\n"));
+}
+
+TEST(ReportExports, CsvIsWrittenWholeOrNotAtAll)
+{
+  const QString folder = zorvtest::MakeTempDir("csv");
+  const QString path = folder + "/r.csv";
+  WriteBytes(path, "earlier");
+  EXPECT_FALSE(WriteReportCsv(Sample(), "t", QDateTime::currentDateTime(), folder + "/no/such/r.csv"));
+  EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
+  ASSERT_TRUE(WriteReportCsv(Sample(), "t", QDateTime::currentDateTime(), path));
+  EXPECT_TRUE(ReadAll(path).startsWith("\xEF\xBB\xBFName;Total;Obs;\r\n"));
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files) == QStringList({"r.csv"})) << "no temporary file left";
+}
+
+TEST(ReportExports, WorkbookVariantsBreakLinesAsAsked)
+{
+  kReportResult r;
+  r.names = {"Name", "Description", "Total", "Valor"};
+  r.rows = {{QVariant("um\r\ndois"), QVariant("tres\r\nquatro"), QVariant(qlonglong(5000000000LL)), QVariant(0.0)},
+            {QVariant("=x"), QVariant(), QVariant(qlonglong(0)), QVariant(1234567.891)}};
+  r.active = true;
+  r.Classify();
+  ASSERT_EQ(r.kinds.at(1), ftMemo);
+  const QString folder = zorvtest::MakeTempDir("xlsx");
+  const struct {
+    bool keepText, keepMemo;
+    const char *text, *memo;
+  } variants[] = {{false, false, "um dois", "tres quatro"},
+                  {true, true, "um\ndois", "tres\nquatro"},
+                  {false, true, "um dois", "tres\nquatro"}};
+  int n = 0;
+  for (const auto &v : variants) {
+    const QString path = folder + QStringLiteral("/v%1.xlsx").arg(++n);
+    QString error;
+    ASSERT_EQ(WriteReportWorkbook(r, "ZORV - 20261213 050607", v.keepText, v.keepMemo, path, error), 1)
+        << error.toStdString();
+    kWorkbook book;
+    QString why;
+    ASSERT_TRUE(LoadXlsx(path, book, why)) << why.toStdString();
+    const kWorkbookSheet &sheet = book.sheets.at(0);
+    EXPECT_EQ(sheet.name, "ZORV - 20261213 050607");
+    EXPECT_EQ(sheet.Find(2, 1)->text, v.text);
+    EXPECT_EQ(sheet.Find(2, 2)->text, v.memo);
+    EXPECT_EQ(sheet.Find(3, 1)->text, " x") << "the formula guard";
+    EXPECT_EQ(NumberOf(sheet.Find(2, 3)), 5000000000.0) << "no 32-bit narrowing";
+    EXPECT_EQ(sheet.Find(2, 4), nullptr) << "zero left empty";
+    EXPECT_EQ(sheet.Find(3, 3), nullptr);
+    EXPECT_DOUBLE_EQ(NumberOf(sheet.Find(3, 4)), 1234567.891);
+    const kWorkbookStyle &header = book.Style(sheet.Find(1, 1)->style);
+    EXPECT_TRUE(header.bold);
+    EXPECT_EQ(header.fillRgb, 0x0000FF) << "blue";
+    EXPECT_EQ(header.fontRgb, 0xFFFFFF);
+  }
+  QString error;
+  EXPECT_EQ(WriteReportWorkbook(r, "s", false, false, folder + "/none/x.xlsx", error), 0);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_NE(ReportWorkbookPath(folder, QDateTime(QDate(2026, 1, 1), QTime(1, 2, 3))), QString());
+}
+
+}  // namespace
