@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "kclassfileimport.h"
+#include "kclassmenu.h"
+#include "kclassprogress.h"
 #include "methodologytree.h"
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmMethodProperty;
@@ -40,9 +43,13 @@ class TfrmMethodObject : public QDialog {
                                             const QString &proposed, QWidget *parent)>;
   static void SetFileChooser(FileChooser chooser);
 
-  // Read by the main window after the form closed.
+  // Read by the main window after the form closed. RenamesPropagated is
+  // what the main window calls "methodology changes saved";
+  // RepositoryChanged tells that this showing wrote the methodology (a save,
+  // a restore, renames), so that an open model is drawn anew.
   bool RenamesPropagated = false;
   bool ThemeApplied = false;
+  bool RepositoryChanged = false;
   bool MethodologyEdited = false;
   QString MethodFolder;
 
@@ -52,6 +59,10 @@ class TfrmMethodObject : public QDialog {
   bool PropagateRenames();
   void BuildTree(bool selectFirst);
   bool ReloadAll();
+  // Reopens the main window's open model (reopen) so that it is drawn with
+  // the methodology as it now stands, and reloads the main window's
+  // methodology and layout (reload). False when no model is open.
+  bool RefreshMainWindow(bool reopen, bool reload);
   int FindTypeIndex(const QTreeWidgetItem *node) const;
   static int TypeImageIndex(int objectType);
   static int DimensionImageIndex(int dimensionType);
@@ -75,9 +86,18 @@ class TfrmMethodObject : public QDialog {
   void actBackupNames_CreateExecute();
   void actBackupNames_RestoreExecute();
   void SelectPage(int page);
+  void pnlMenu_01Click();
+  void pnlMenu_02Click();
 
   QTreeWidget *treObject = nullptr;
-  QStackedWidget *pagMenu = nullptr;
+  QTabWidget *pagMenu = nullptr;
+  QLabel *pnlMenu_01 = nullptr;
+  QLabel *pnlMenu_02 = nullptr;
+  QWidget *pnlMenu_Underline = nullptr;
+  QStatusBar *staMessage = nullptr;
+  QProgressBar *proExecution = nullptr;
+  kClassMenu Menu;
+  kClassProgress Progress;
   QAction *actObjects_Charactheristics_Edit = nullptr;
   QAction *actObjects_CustomProperty_Edit = nullptr;
   QAction *actObjects_CustomProperty_Delete = nullptr;
@@ -87,6 +107,7 @@ class TfrmMethodObject : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   enum class FileGroup { System, Objects, Names };
@@ -97,7 +118,6 @@ class TfrmMethodObject : public QDialog {
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text, int image);
   void SetImage(QTreeWidgetItem *node, int image);
   QIcon TypeIcon(const _ObjTypeData &r);
-  void ShowStatus(const QString &text);
   void UpdateSaveState();
 
   kMaintenanceSession &session_;
@@ -108,8 +128,6 @@ class TfrmMethodObject : public QDialog {
   std::vector<QTreeWidgetItem *> typeNodes_;
   std::vector<QIcon> fixedIcons_;
   QHash<int, QIcon> typeIcons_;
-  QLabel *staMessage_ = nullptr;
-  std::vector<QPushButton *> menuPanels_;
   TfrmMethodSizeColor *sizeColor_ = nullptr;
   TfrmMethodProperty *property_ = nullptr;
 };

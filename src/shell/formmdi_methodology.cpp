@@ -7,6 +7,7 @@
 #include "formcertifyuser.h"
 #include "formmdi.h"
 #include "formmethodobject.h"
+#include "hourglassguard.h"
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "methodologyhost.h"
@@ -28,6 +29,12 @@ class kMdiMethodologyHost : public kMethodologyHost {
     if (mdi_.pnlMethodWait)
       mdi_.pnlMethodWait->hide();
   }
+  bool HasOpenModel() override { return !mdi_.OpenModelID().isEmpty(); }
+  bool ReopenOpenModel() override
+  {
+    const QString model = mdi_.OpenModelID();
+    return !model.isEmpty() && mdi_.OpenModel(model, false);
+  }
 
  private:
   TfrmMDI &mdi_;
@@ -45,15 +52,28 @@ void TfrmMDI::actMzorvMethodologyExecute()
   if (!frmMethodObject)
     frmMethodObject = new TfrmMethodObject(MaintenanceHost(), *MethodologyHost_, this);
   if (pnlMethodWait) {
+    // Over the command's ribbon panel, a little larger.
+    if (pnlMenuSecurity_30 && pnlMethodWait->parentWidget()) {
+      const QPoint at = pnlMethodWait->parentWidget()->mapFromGlobal(pnlMenuSecurity_30->mapToGlobal(QPoint(0, 0)));
+      pnlMethodWait->setGeometry(at.x() - 2, at.y() - 2, pnlMethodWait->width(), pnlMenuSecurity_30->height() + 4);
+    }
+    pnlMethodWait->raise();
     pnlMethodWait->show();
-    pnlMethodWait->repaint();
+    kHourglassGuard hourglass;
+    repaint();
   }
+  actModelSaveExecute();
   PlaceDialogBesidePalette(frmMethodObject, false, false);
   ExecModal(*frmMethodObject);
   MethodologyHost_->HideWaitNotice();
-  // Methodology changes saved (renames carried over) or a theme applied.
   MethodologyHost_->ReloadMethodology();
+  if (frmMethodObject->ThemeApplied)
+    TintTaskIcons();
+  // "Methodology changes saved": renames were carried over.
   if (frmMethodObject->RenamesPropagated)
     MethodologyHost_->RebuildExplorer();
+  // The open model shows the types and names as the repository now holds them.
+  if (frmMethodObject->RepositoryChanged)
+    frmMethodObject->RefreshMainWindow(true, false);
   MethodologyHost_->LayOutAgain();
 }
