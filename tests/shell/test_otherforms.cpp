@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QToolButton>
 #include <QPointer>
 #include <QUrl>
