@@ -45,6 +45,7 @@ Seeded *Ready(benchmark::State &state, Target target)
   static std::unique_ptr<Seeded> seeded[2];
   static std::string message;  // outlives the run that reports it
   std::unique_ptr<Seeded> &s = seeded[target == Target::Sqlite ? 0 : 1];
+  benchapp::EnsureGuiApp();  // the readers and writers show the hourglass
   if (!s) {
     s = std::make_unique<Seeded>();
     s->error = benchrepo::OpenRepo(s->repo, target, s->dir.filePath(QStringLiteral("method.sqlite")),
