@@ -11,7 +11,9 @@
 #include <QShowEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -101,6 +103,13 @@ QIcon FixedIcon(int index)
     g.setBrush(Qt::white);
     g.setPen(QPen(QColor(150, 150, 150), 1.5));
     g.drawEllipse(QRectF(8.5, 4.5, 15, 15));
+  } else if (index == methtree::kStencilImage) {
+    // A sheet with a folded corner: nothing like a flag's round mark.
+    g.setBrush(QColor(235, 240, 250));
+    g.setPen(QPen(QColor(70, 90, 140), 1.2));
+    g.drawPolygon(QPolygonF({QPointF(9.5, 3.5), QPointF(19, 3.5), QPointF(23.5, 8), QPointF(23.5, 20.5),
+                             QPointF(9.5, 20.5)}));
+    g.drawPolyline(QPolygonF({QPointF(19, 3.5), QPointF(19, 8), QPointF(23.5, 8)}));
   } else if (index >= 11) {
     g.drawRoundedRect(QRectF(3, 2, 26, 20), 4, 4);
   } else if (index >= 4 && index <= 7) {
@@ -147,26 +156,47 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
     MethodFolder = QDir::homePath();
 
   auto *layout = new QVBoxLayout(this);
-  // The side menu: one button per page.
-  auto *menu = new QHBoxLayout;
-  pagMenu = new QStackedWidget(this);
-  const QStringList pages{QStringLiteral("Metodologia"), QStringLiteral("Objetos"), QStringLiteral("Temas de cores"),
-                          QStringLiteral("Temas de duas cores"), QStringLiteral("Sincronizar")};
-  for (int i = 0; i < pages.size(); ++i) {
-    auto *panel = new QPushButton(pages[i], this);
-    panel->setObjectName(QStringLiteral("pnlMenu_0%1").arg(i + 1));
-    panel->setCheckable(true);
-    panel->setFlat(true);
-    connect(panel, &QPushButton::clicked, this, [this, i] { SelectPage(i); });
-    menu->addWidget(panel);
-    menuPanels_.push_back(panel);
-  }
-  menu->addStretch();
-  layout->addLayout(menu);
+  // The side menu: a row of panels over the pages, whose own tabs stay hidden.
+  auto *pnlMenu = new QWidget(this);
+  pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
+  pnlMenu->setFixedHeight(36);
+  const auto menuPanel = [this, pnlMenu](const char *name, const QColor &back, const QColor &text) {
+    auto *panel = new QLabel(pnlMenu);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(4, 2, 150, 28);
+    panel->setAlignment(Qt::AlignCenter);
+    QPalette p = panel->palette();
+    p.setColor(panel->backgroundRole(), back);
+    p.setColor(panel->foregroundRole(), text);
+    panel->setPalette(p);
+    panel->setAutoFillBackground(true);
+    panel->setCursor(Qt::PointingHandCursor);
+    panel->installEventFilter(this);
+    return panel;
+  };
+  // The first two panels' colours become the highlighted and the plain look.
+  pnlMenu_01 = menuPanel("pnlMenu_01", QColor(31, 78, 121), Qt::white);
+  pnlMenu_02 = menuPanel("pnlMenu_02", palette().color(QPalette::Window), palette().color(QPalette::WindowText));
+  pnlMenu_03 = menuPanel("pnlMenu_03", palette().color(QPalette::Window), palette().color(QPalette::WindowText));
+  pnlMenu_04 = menuPanel("pnlMenu_04", palette().color(QPalette::Window), palette().color(QPalette::WindowText));
+  pnlMenu_05 = menuPanel("pnlMenu_05", palette().color(QPalette::Window), palette().color(QPalette::WindowText));
+  pnlMenu_Underline = new QWidget(pnlMenu);
+  pnlMenu_Underline->setObjectName(QStringLiteral("pnlMenu_Underline"));
+  pnlMenu_Underline->setGeometry(4, 31, 149, 3);
+  pnlMenu_Underline->setAutoFillBackground(true);
+  QPalette underlinePalette = pnlMenu_Underline->palette();
+  underlinePalette.setColor(QPalette::Window, QColor(237, 125, 49));
+  pnlMenu_Underline->setPalette(underlinePalette);
+  pnlMenu_Underline->installEventFilter(this);
+  pagMenu = new QTabWidget(this);
+  pagMenu->setObjectName(QStringLiteral("pagMenu"));
+  pagMenu->setDocumentMode(true);
+  layout->addWidget(pnlMenu);
   layout->addWidget(pagMenu, 1);
 
   // Page "Metodologia".
   auto *methodPage = new QWidget(pagMenu);
+  methodPage->setObjectName(QStringLiteral("tabMethodology"));
   auto *methodLayout = new QVBoxLayout(methodPage);
   methodLayout->addWidget(BuildSystemGroup(methodPage));
   const std::array<std::pair<void (TfrmMethodObject::*)(), void (TfrmMethodObject::*)()>, 3> fileActions{{
@@ -191,10 +221,11 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
     methodLayout->addWidget(box);
   }
   methodLayout->addStretch();
-  pagMenu->addWidget(methodPage);
+  pagMenu->addTab(methodPage, QStringLiteral("Metodologia"));
 
   // Page "Objetos".
   auto *objectsPage = new QWidget(pagMenu);
+  objectsPage->setObjectName(QStringLiteral("tabObjects"));
   auto *objectsLayout = new QVBoxLayout(objectsPage);
   objectsLayout->addWidget(new QLabel(QStringLiteral("Lista de dimensões e objetos disponíveis"), objectsPage));
   treObject = new QTreeWidget(objectsPage);
@@ -237,20 +268,18 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
     buttons->addWidget(b);
   }
   objectsLayout->addLayout(buttons);
-  pagMenu->addWidget(objectsPage);
+  pagMenu->addTab(objectsPage, QStringLiteral("Objetos"));
   BuildThemePages();
 
-  auto *status = new QHBoxLayout;
-  staMessage_ = new QLabel(this);
-  staMessage_->setObjectName(QStringLiteral("staMessage"));
-  status->addWidget(staMessage_, 1);
+  staMessage = MakeProgressStatusBar(this, 260);
+  layout->addWidget(staMessage);
   proExecution = new QProgressBar(this);
   proExecution->setObjectName(QStringLiteral("proExecution"));
   proExecution->setTextVisible(false);
-  proExecution->setMaximumWidth(220);
   proExecution->hide();
-  status->addWidget(proExecution);
-  layout->addLayout(status);
+  Progress.Attach(staMessage, proExecution);
+  Menu.Attach(pagMenu, pnlMenu_Underline, pnlMenu_01, pnlMenu_02, pnlMenu_03, pnlMenu_04, pnlMenu_05);
+  Menu.LayoutPanels();
   resize(560, 640);
 }
 
@@ -270,17 +299,22 @@ TfrmMethodProperty *TfrmMethodObject::PropertyDialog()
   return property_;
 }
 
-void TfrmMethodObject::SelectPage(int page)
-{
-  pagMenu->setCurrentIndex(page);
-  for (size_t i = 0; i < menuPanels_.size(); ++i)
-    menuPanels_[i]->setChecked(int(i) == page);
-}
+void TfrmMethodObject::SelectPage(int page) { Menu.SelectPanel(Menu.Panel(page)); }
+void TfrmMethodObject::pnlMenu_01Click() { Menu.SelectPanel(pnlMenu_01); }
+void TfrmMethodObject::pnlMenu_02Click() { Menu.SelectPanel(pnlMenu_02); }
 
-void TfrmMethodObject::ShowStatus(const QString &text)
+bool TfrmMethodObject::eventFilter(QObject *watched, QEvent *event)
 {
-  staMessage_->setText(text.isEmpty() ? QString() : QStringLiteral("   ") + text);
-  staMessage_->repaint();
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // The underline stands for the first panel.
+    if (watched == pnlMenu_01 || watched == pnlMenu_Underline)
+      pnlMenu_01Click();
+    else if (watched == pnlMenu_02)
+      pnlMenu_02Click();
+    else if (watched == pnlMenu_03 || watched == pnlMenu_04 || watched == pnlMenu_05)
+      Menu.SelectPanel(static_cast<QWidget *>(watched));
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmMethodObject::showEvent(QShowEvent *event)
@@ -297,11 +331,12 @@ void TfrmMethodObject::FormShow()
   RenamesPropagated = false;
   MethodologyEdited = false;
   ThemeApplied = false;
+  RepositoryChanged = false;
   actObjects_Methodology_Save->setEnabled(false);
   ResetSamples();
-  ShowStatus(QString());
+  Progress.Finish();
   host_.HideWaitNotice();
-  SelectPage(1);
+  Menu.SelectPanel(pnlMenu_02);
 }
 
 int TfrmMethodObject::TypeImageIndex(int objectType)
@@ -350,7 +385,7 @@ bool TfrmMethodObject::LoadObjectTypes()
   if (!SqlOpenQuery(q, sql))
     return false;
   std::vector<_ObjTypeData> types;
-  ShowStatus(QStringLiteral("Lendo dados dos objetos"));
+  Progress.ShowText(QStringLiteral("Lendo dados dos objetos"), QString());
   for (; !q.Eof(); q.Next()) {
     _ObjTypeData r;
     int c = 0;
@@ -384,7 +419,7 @@ bool TfrmMethodObject::LoadObjectTypes()
   BuildTree(true);
   actObjects_CustomProperty_Edit->setEnabled(false);
   actObjects_CustomProperty_Delete->setEnabled(false);
-  ShowStatus(QString());
+  Progress.Finish();
   return true;
 }
 
@@ -445,6 +480,7 @@ void TfrmMethodObject::BuildTree(bool selectFirst)
 {
   treObject->setUpdatesEnabled(false);
   treObject->clear();
+  Progress.Start(QStringLiteral("Escrevendo dados na árvore de objetos"), int(types_.size()));
   typeNodes_.assign(types_.size(), nullptr);
   QTreeWidgetItem *dimension = nullptr;
   QString lastDimension;
@@ -455,6 +491,7 @@ void TfrmMethodObject::BuildTree(bool selectFirst)
   };
   for (size_t i = 0; i < types_.size(); ++i) {
     const _ObjTypeData &r = types_[i];
+    Progress.SetPosition(int(i) + 1);
     if (!dimension || r.DimensionText != lastDimension) {
       dimension = AddNode(nullptr, r.DimensionText, DimensionImageIndex(r.DimensionType));
       lastDimension = r.DimensionText;
@@ -605,6 +642,7 @@ bool TfrmMethodObject::SaveObjectTypes()
 {
   kAdoQuery &q = session_.MainQuery();
   const auto fail = [this, &q](const QString &what) {
+    Progress.Finish();
     MsgShowError(QStringLiteral("Falha ao salvar os tipos de objeto: ") + what + QStringLiteral("\r\n\r\n") +
                  q.LastError());
     return false;
@@ -612,8 +650,9 @@ bool TfrmMethodObject::SaveObjectTypes()
   kAdoTransaction tx(q.Connection()->Database());
   if (!tx.Started())
     return fail(tx.LastError());
-  ShowStatus(QStringLiteral("Escrevendo dados dos objetos"));
+  Progress.Start(QStringLiteral("Escrevendo dados dos objetos"), int(types_.size()));
   for (size_t i = 0; i < types_.size(); ++i) {
+    Progress.SetPosition(int(i) + 1);
     _ObjTypeData &r = types_[i];
     if (i < loaded_.size() && r == loaded_[i])
       continue;
@@ -650,7 +689,8 @@ bool TfrmMethodObject::SaveObjectTypes()
     loaded_[i] = types_[i];
     loaded_[i].ShownDescription = shown;
   }
-  ShowStatus(QString());
+  RepositoryChanged = true;
+  Progress.Finish();
   return true;
 }
 
@@ -661,25 +701,34 @@ bool TfrmMethodObject::PropagateRenames()
   kAdoTransaction tx(q.Connection()->Database());
   if (!tx.Started())
     return false;
-  ShowStatus(QStringLiteral("Atualizando nomes dos objetos"));
+  Progress.Start(QStringLiteral("Atualizando nomes dos objetos"), int(types_.size()));
+  int position = 0;
   for (const _ObjTypeData &r : types_) {
+    Progress.SetPosition(++position);
     if (r.ShownDescription == r.Description)
       continue;
     const QString newName = StrNormalizeBlanks(r.Description);
     const QString oldName = StrNormalizeBlanks(r.ShownDescription);
+    bool ok = true;
+    // The objects last: the first two statements find them by their old name.
     for (const char *link : {"ModelIDChild", "ModelIDAlloc"})
-      if (SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Name"), newName}},
-                        {QStringLiteral("ModelID IN (SELECT ") + QLatin1String(link) +
-                             QStringLiteral(" FROM dbObject WHERE ObjectType = ? AND Name = ?) AND Name = ?"),
-                         {r.ObjectType, r.ShownDescription, oldName}}) < 0)
-        return false;
-    if (SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), r.Description}},
-                      {QStringLiteral("ObjectType = ? AND Name = ?"), {r.ObjectType, r.ShownDescription}}) < 0)
+      ok = ok && SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Name"), newName}},
+                               {QStringLiteral("ModelID IN (SELECT ") + QLatin1String(link) +
+                                    QStringLiteral(" FROM dbObject WHERE ObjectType = ? AND Name = ?) AND Name = ?"),
+                                {r.ObjectType, r.ShownDescription, oldName}}) >= 0;
+    ok = ok && SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), r.Description}},
+                             {QStringLiteral("ObjectType = ? AND Name = ?"), {r.ObjectType, r.ShownDescription}}) >= 0;
+    if (!ok) {
+      Progress.Finish();
       return false;
+    }
     renamed = true;
   }
-  ShowStatus(QString());
-  return tx.Commit() && renamed;
+  Progress.Finish();
+  if (!tx.Commit())
+    return false;
+  RepositoryChanged = RepositoryChanged || renamed;
+  return renamed;
 }
 
 void TfrmMethodObject::actObjects_Methodology_SaveExecute()
@@ -694,7 +743,7 @@ void TfrmMethodObject::actObjects_Methodology_SaveExecute()
 
 void TfrmMethodObject::actCloseExecute()
 {
-  ShowStatus(QString());
+  Progress.Finish();
   reject();
 }
 
@@ -702,8 +751,21 @@ bool TfrmMethodObject::ReloadAll()
 {
   const bool ok = LoadObjectTypes();
   host_.ReloadMethodology();
-  ShowStatus(QString());
+  Progress.Finish();
   return ok;
+}
+
+bool TfrmMethodObject::RefreshMainWindow(bool reopen, bool reload)
+{
+  if (!host_.HasOpenModel())
+    return false;
+  if (reopen && !host_.ReopenOpenModel())
+    return false;
+  if (reload) {
+    host_.ReloadMethodology();
+    host_.LayOutAgain();
+  }
+  return true;
 }
 
 void TfrmMethodObject::CreateFile(FileGroup group)
@@ -715,10 +777,10 @@ void TfrmMethodObject::CreateFile(FileGroup group)
                                  proposed, this);
   if (path.isEmpty())
     return;
-  ShowStatus(QString::fromUtf8(t.creating));
+  Progress.ShowText(QString::fromUtf8(t.creating), QString());
   // The file shows the edits made in the form.
   if (MethodologyEdited && !SaveObjectTypes()) {
-    ShowStatus(QString());
+    Progress.Finish();
     return;
   }
   if (!RenamesPropagated)
@@ -729,7 +791,7 @@ void TfrmMethodObject::CreateFile(FileGroup group)
   const bool ok = group == FileGroup::System    ? WriteMethodologySystemFile(q, path)
                   : group == FileGroup::Objects ? WriteMethodologyObjectTypesFile(q, path)
                                                 : WriteMethodologyNamesFile(q, path);
-  ShowStatus(QString());
+  Progress.Finish();
   if (ok)
     MsgShowInfo(QString::fromUtf8(t.created));
   else
@@ -744,18 +806,19 @@ void TfrmMethodObject::RestoreFile(FileGroup group)
                                  MethodFolder, this);
   if (path.isEmpty())
     return;
-  ShowStatus(QString::fromUtf8(t.restoring));
+  Progress.ShowText(QString::fromUtf8(t.restoring), QString());
   kMethodologyRestoreResult result;
   kAdoQuery &q = session_.MainQuery();
   const bool ok = group == FileGroup::System    ? RestoreMethodology(importer_, q, path, result)
                   : group == FileGroup::Objects ? RestoreObjectTypes(importer_, q, path, result)
                                                 : RestoreMethodologyNames(importer_, q, path, result);
   if (!ok) {
-    ShowStatus(QString());
+    Progress.Finish();
     MsgShowError(QStringLiteral("O arquivo não foi restaurado; a metodologia ficou como estava.\r\n\r\n") +
                  result.Error);
     return;
   }
+  RepositoryChanged = true;
   // Types the file renamed carry their new names over, as an edit would.
   const std::vector<_ObjTypeData> before = types_;
   LoadObjectTypes();

@@ -9,6 +9,8 @@
 #include "adoquery.h"
 #include "kclassfileimport.h"
 #include "kclasszorvdatabase.h"
+#include "kclassmenu.h"
+#include "kclassprogress.h"
 #include "methodologytree.h"
 
 class QAction;
@@ -16,7 +18,8 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmCockpitProcess;
@@ -24,7 +27,6 @@ class TfrmMethodProperty;
 class TfrmMethodSizeColor;
 class kMaintenanceSession;
 class kMethodologyHost;
-class kMethodologyRefreshHost;
 class kSampleShape;
 
 // The methodology editor: page "Metodologia" creates and restores the three
@@ -47,12 +49,14 @@ class TfrmMethodObject : public QDialog {
   using FileChooser = std::function<QString(bool save, const QString &title, const QString &filter,
                                             const QString &proposed, QWidget *parent)>;
   static void SetFileChooser(FileChooser chooser);
-  // The main window's model, reopened after a recolouring; may be none.
-  void SetRefreshHost(kMethodologyRefreshHost *host) { refresh_ = host; }
 
-  // Read by the main window after the form closed.
+  // Read by the main window after the form closed. RenamesPropagated is
+  // what the main window calls "methodology changes saved";
+  // RepositoryChanged tells that this showing wrote the methodology (a save,
+  // a restore, renames), so that an open model is drawn anew.
   bool RenamesPropagated = false;
   bool ThemeApplied = false;
+  bool RepositoryChanged = false;
   bool MethodologyEdited = false;
   QString MethodFolder;
 
@@ -62,6 +66,10 @@ class TfrmMethodObject : public QDialog {
   bool PropagateRenames();
   void BuildTree(bool selectFirst);
   bool ReloadAll();
+  // Reopens the main window's open model (reopen) so that it is drawn with
+  // the methodology as it now stands, and reloads the main window's
+  // methodology and layout (reload). False when no model is open.
+  bool RefreshMainWindow(bool reopen, bool reload);
   int FindTypeIndex(const QTreeWidgetItem *node) const;
   static int TypeImageIndex(int objectType);
   static int DimensionImageIndex(int dimensionType);
@@ -85,10 +93,11 @@ class TfrmMethodObject : public QDialog {
   void actBackupNames_CreateExecute();
   void actBackupNames_RestoreExecute();
   void SelectPage(int page);
+  void pnlMenu_01Click();
+  void pnlMenu_02Click();
 
   // The system methodology, the cockpit, colour themes and synchronising.
   bool RestoreSystemMethodology(int language);
-  bool RefreshMainWindow(bool reopen, bool reload);
   void ChooseFillColor(kSampleShape *shape);
   void ChooseBorderColor(kSampleShape *shape);
   void ResetSamples();
@@ -114,7 +123,6 @@ class TfrmMethodObject : public QDialog {
 
   // The form's own repository object, on the main window's connection.
   kClassZorvDatabase Database;
-  QProgressBar *proExecution = nullptr;
   kSampleShape *shpProcess = nullptr;
   kSampleShape *shpDimensions = nullptr;
   QCheckBox *ckbProcess_3D = nullptr;
@@ -123,7 +131,17 @@ class TfrmMethodObject : public QDialog {
   QCheckBox *ckbDimensions_Shadow = nullptr;
 
   QTreeWidget *treObject = nullptr;
-  QStackedWidget *pagMenu = nullptr;
+  QTabWidget *pagMenu = nullptr;
+  QLabel *pnlMenu_01 = nullptr;
+  QLabel *pnlMenu_02 = nullptr;
+  QLabel *pnlMenu_03 = nullptr;
+  QLabel *pnlMenu_04 = nullptr;
+  QLabel *pnlMenu_05 = nullptr;
+  QWidget *pnlMenu_Underline = nullptr;
+  QStatusBar *staMessage = nullptr;
+  QProgressBar *proExecution = nullptr;
+  kClassMenu Menu;
+  kClassProgress Progress;
   QAction *actObjects_Charactheristics_Edit = nullptr;
   QAction *actObjects_CustomProperty_Edit = nullptr;
   QAction *actObjects_CustomProperty_Delete = nullptr;
@@ -133,6 +151,7 @@ class TfrmMethodObject : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   enum class FileGroup { System, Objects, Names };
@@ -143,7 +162,6 @@ class TfrmMethodObject : public QDialog {
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text, int image);
   void SetImage(QTreeWidgetItem *node, int image);
   QIcon TypeIcon(const _ObjTypeData &r);
-  void ShowStatus(const QString &text);
   void UpdateSaveState();
   QWidget *BuildSystemGroup(QWidget *parent);
   void BuildThemePages();
@@ -161,11 +179,8 @@ class TfrmMethodObject : public QDialog {
   std::vector<QTreeWidgetItem *> typeNodes_;
   std::vector<QIcon> fixedIcons_;
   QHash<int, QIcon> typeIcons_;
-  QLabel *staMessage_ = nullptr;
-  std::vector<QPushButton *> menuPanels_;
   TfrmMethodSizeColor *sizeColor_ = nullptr;
   TfrmMethodProperty *property_ = nullptr;
-  kMethodologyRefreshHost *refresh_ = nullptr;
   kAdoQuery qryMethod_;
   TfrmCockpitProcess *cockpit_ = nullptr;
 };

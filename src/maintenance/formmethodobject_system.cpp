@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,7 +20,6 @@
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "methodologyhost.h"
-#include "methodologyrefreshhost.h"
 #include "methodsampleshape.h"
 #include "restoredefaultmethodology.h"
 #include "zodov_functions_colors.h"
@@ -166,7 +165,7 @@ void TfrmMethodObject::BuildThemePages()
   for (QGroupBox *g : {zorv, mono, other})
     themesLayout->addWidget(g);
   themesLayout->addStretch();
-  pagMenu->addWidget(themes);
+  pagMenu->addTab(themes, QStringLiteral("Temas de cores"));
 
   // "Temas de duas cores".
   auto *two = new QWidget(pagMenu);
@@ -223,7 +222,7 @@ void TfrmMethodObject::BuildThemePages()
     for (QCheckBox *box : {box3D, shadow})
       connect(box, &QCheckBox::toggled, shape,
               [shape, box3D, shadow] { shape->SetEffects(box3D->isChecked(), shadow->isChecked()); });
-  pagMenu->addWidget(two);
+  pagMenu->addTab(two, QStringLiteral("Temas de duas cores"));
 
   // "Sincronizar".
   auto *sync = new QWidget(pagMenu);
@@ -235,7 +234,7 @@ void TfrmMethodObject::BuildThemePages()
   finishGroup(models);
   syncLayout->addWidget(models);
   syncLayout->addStretch();
-  pagMenu->addWidget(sync);
+  pagMenu->addTab(sync, QStringLiteral("Sincronizar"));
   ResetSamples();
 }
 
@@ -251,15 +250,6 @@ bool TfrmMethodObject::AttachDatabase()
 {
   kAdoConnection *connection = session_.MainQuery().Connection();
   return connection && Database.AttachConnection(connection, &qryMethod_);
-}
-
-bool TfrmMethodObject::RefreshMainWindow(bool reopen, bool reload)
-{
-  if (!refresh_ || !refresh_->HasOpenModel())
-    return false;
-  if (reload)
-    host_.ReloadMethodology();
-  return !reopen || refresh_->ReopenOpenModel();
 }
 
 bool TfrmMethodObject::SavePendingEdits()
@@ -279,7 +269,7 @@ void TfrmMethodObject::FinishTheme(bool ok)
       MethodologyEdited = false;
       UpdateSaveState();
     }
-    ShowStatus(QString());
+    Progress.Finish();
     RefreshMainWindow(true, true);
   }
   if (ok)
@@ -294,7 +284,7 @@ void TfrmMethodObject::ApplyFixedTheme(QAction *action, bool (kClassZorvDatabase
   bool ok = false;
   {
     kHourglassGuard hourglass;
-    ShowStatus(U(kTextApplyingTheme) + QLatin1Char(' ') + action->text().remove(QLatin1Char('\r')).simplified());
+    Progress.ShowText(U(kTextApplyingTheme) + QLatin1Char(' ') + action->text().remove(QLatin1Char('\r')).simplified(), QString());
     ok = AttachDatabase() && (Database.*apply)(proExecution, true, true);
   }
   FinishTheme(ok);
@@ -374,7 +364,7 @@ void TfrmMethodObject::actApplyTheme_TwoColorsExecute()
   bool ok = false;
   {
     kHourglassGuard hourglass;
-    ShowStatus(U(kTextApplyingTheme) + QStringLiteral(" customizado"));
+    Progress.ShowText(U(kTextApplyingTheme) + QStringLiteral(" customizado"), QString());
     ok = AttachDatabase() && Database.ApplyThemeTwoColors(proExecution, true, true, process, others);
   }
   FinishTheme(ok);
@@ -388,9 +378,9 @@ void TfrmMethodObject::actSyncronize_AllModelsExecute()
   bool ok = false;
   {
     kHourglassGuard hourglass;
-    ShowStatus(U(kTextSyncing));
+    Progress.ShowText(U(kTextSyncing), QString());
     ok = AttachDatabase() && Database.SyncModelColors(proExecution);
-    ShowStatus(QString());
+    Progress.Finish();
   }
   {
     kHourglassGuard hourglass;
@@ -437,7 +427,7 @@ bool TfrmMethodObject::RestoreSystemMethodology(int language)
   QString error;
   {
     kHourglassGuard hourglass;
-    ShowStatus(U(kTextRestoring));
+    Progress.ShowText(U(kTextRestoring), QString());
     if (!AttachDatabase()) {
       error = QStringLiteral("Sem conexão com o repositório.");
     } else {
@@ -463,7 +453,7 @@ bool TfrmMethodObject::RestoreSystemMethodology(int language)
           tx.Rollback();
       }
     }
-    ShowStatus(QString());
+    Progress.Finish();
   }
   if (!ok) {
     MsgShowError(

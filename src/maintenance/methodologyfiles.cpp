@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "adoquery.h"
@@ -340,14 +343,42 @@ class MethodologyParser {
   bool tooLong_ = false;
 };
 
+// One statement of a section, prepared once and run for every row.
+class SectionStatement {
+ public:
+  SectionStatement(QSqlDatabase db, const QString &sql) : q_(db) { prepared_ = q_.prepare(sql); }
+  // Rows changed (or found); -1 when it failed.
+  int Run(const QVariantList &values)
+  {
+    if (!prepared_)
+      return -1;
+    for (qsizetype i = 0; i < values.size(); ++i)
+      q_.bindValue(int(i), values[i]);
+    if (!q_.exec())
+      return -1;
+    if (q_.isSelect()) {
+      const bool found = q_.next();
+      q_.finish();
+      return found ? 1 : 0;
+    }
+    return q_.numRowsAffected();
+  }
+  QString Error() const { return q_.lastError().text(); }
+
+ private:
+  QSqlQuery q_;
+  bool prepared_ = false;
+};
+
 bool ApplySections(kAdoQuery &query, const std::vector<Section> &sections, bool oldColors,
                    kMethodologyRestoreResult &result)
 {
-  const auto fail = [&](const QString &text) {
-    result.Error = text + QStringLiteral("\r\n\r\n") + query.LastError();
+  const auto fail = [&](const QString &text, const QString &error) {
+    result.Error = text + QStringLiteral("\r\n\r\n") + error;
     return false;
   };
-  kAdoTransaction tx(query.Connection()->Database());
+  QSqlDatabase db = query.Connection()->Database();
+  kAdoTransaction tx(db);
   if (!tx.Started()) {
     result.Error = QStringLiteral("Não foi possível iniciar a transação: ") + tx.LastError();
     return false;
@@ -355,30 +386,47 @@ bool ApplySections(kAdoQuery &query, const std::vector<Section> &sections, bool 
   for (const Section &s : sections) {
     const QString table = QLatin1String(kSectionInfo[s.kind - 1].table);
     if (s.keyAt < 0 && SqlDeleteAllRows(query, table) < 0)
-      return fail(QStringLiteral("Falha ao esvaziar ") + table);
+      return fail(QStringLiteral("Falha ao esvaziar ") + table, query.LastError());
+    if (s.rows.isEmpty())
+      continue;
+    // The names are the schema's own, checked when the section began.
+    QStringList names, rest;
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+      names << s.columns[i].name;
+      if (int(i) != s.keyAt)
+        rest << s.columns[i].name;
+    }
+    SectionStatement insert(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                    names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                    u')');
+    std::unique_ptr<SectionStatement> update;
+    if (s.keyAt >= 0) {
+      const QString where = QStringLiteral(" WHERE ") + names[s.keyAt] + QStringLiteral(" = ?");
+      update = std::make_unique<SectionStatement>(
+          db, rest.isEmpty() ? QString(QStringLiteral("SELECT 1 FROM ") + table + where)
+                             : QString(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                       rest.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?") + where));
+    }
     for (const QVariantList &row : s.rows) {
-      SqlColumnValues all;
-      for (size_t i = 0; i < s.columns.size(); ++i)
-        all.append({s.columns[i].name, row[qsizetype(i)]});
-      if (s.keyAt >= 0) {
-        const SqlCondition where{s.columns[size_t(s.keyAt)].name + QStringLiteral(" = ?"), {row[s.keyAt]}};
-        SqlColumnValues rest = all;
-        rest.removeAt(s.keyAt);
-        const int changed = rest.isEmpty() ? (SqlRowExists(query, table, where) ? 1 : 0)
-                                           : SqlUpdateRows(query, table, rest, where);
+      if (update) {
+        QVariantList values = row;
+        values.removeAt(s.keyAt);
+        values << row[s.keyAt];
+        const int changed = update->Run(values);
         if (changed < 0)
-          return fail(QStringLiteral("Falha ao atualizar ") + table);
+          return fail(QStringLiteral("Falha ao atualizar ") + table, update->Error());
         if (changed > 0)
           continue;
       }
-      if (SqlInsertRow(query, table, all) != 1)
-        return fail(QStringLiteral("Falha ao gravar ") + table);
+      if (insert.Run(row) != 1)
+        return fail(QStringLiteral("Falha ao gravar ") + table, insert.Error());
     }
   }
   if (oldColors &&
       SqlExecute(query, QStringLiteral("UPDATE dbObjectType SET Color=ColorR+ColorG*256+ColorB*65536, "
                                        "BorderColor=4210752")) < 0)
-    return fail(QStringLiteral("Falha ao converter as cores dos tipos de objeto"));
+    return fail(QStringLiteral("Falha ao converter as cores dos tipos de objeto"), query.LastError());
   if (!tx.Commit()) {
     result.Error = QStringLiteral("Falha ao confirmar a restauração: ") + tx.LastError();
     return false;

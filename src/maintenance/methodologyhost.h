@@ -13,4 +13,9 @@ class kMethodologyHost {
   virtual void LayOutAgain() = 0;
   // Hides the main window's wait notice once the form stands.
   virtual void HideWaitNotice() = 0;
+  // Whether the main window shows a model.
+  virtual bool HasOpenModel() = 0;
+  // Opens the shown model again, so that it is drawn with the methodology
+  // and the names as the repository now holds them; false when it failed.
+  virtual bool ReopenOpenModel() = 0;
 };

@@ -7,14 +7,14 @@
 #include "formcertifyuser.h"
 #include "formmdi.h"
 #include "formmethodobject.h"
+#include "hourglassguard.h"
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "methodologyhost.h"
-#include "methodologyrefreshhost.h"
 
 namespace {
 
-class kMdiMethodologyHost : public kMethodologyHost, public kMethodologyRefreshHost {
+class kMdiMethodologyHost : public kMethodologyHost {
  public:
   explicit kMdiMethodologyHost(TfrmMDI &mdi) : mdi_(mdi) {}
   void ReloadMethodology() override { mdi_.LoadMethodology(mdi_.qryMain); }
@@ -49,22 +49,31 @@ void TfrmMDI::actMzorvMethodologyExecute()
     return;
   if (!MethodologyHost_)
     MethodologyHost_ = std::make_shared<kMdiMethodologyHost>(*this);
-  if (!frmMethodObject) {
+  if (!frmMethodObject)
     frmMethodObject = new TfrmMethodObject(MaintenanceHost(), *MethodologyHost_, this);
-    frmMethodObject->SetRefreshHost(static_cast<kMdiMethodologyHost *>(MethodologyHost_.get()));
-  }
   if (pnlMethodWait) {
+    // Over the command's ribbon panel, a little larger.
+    if (pnlMenuSecurity_30 && pnlMethodWait->parentWidget()) {
+      const QPoint at = pnlMethodWait->parentWidget()->mapFromGlobal(pnlMenuSecurity_30->mapToGlobal(QPoint(0, 0)));
+      pnlMethodWait->setGeometry(at.x() - 2, at.y() - 2, pnlMethodWait->width(), pnlMenuSecurity_30->height() + 4);
+    }
+    pnlMethodWait->raise();
     pnlMethodWait->show();
-    pnlMethodWait->repaint();
+    kHourglassGuard hourglass;
+    repaint();
   }
+  actModelSaveExecute();
   PlaceDialogBesidePalette(frmMethodObject, false, false);
   ExecModal(*frmMethodObject);
   MethodologyHost_->HideWaitNotice();
-  // Methodology changes saved (renames carried over) or a theme applied.
   MethodologyHost_->ReloadMethodology();
   if (frmMethodObject->ThemeApplied)
     TintTaskIcons();
+  // "Methodology changes saved": renames were carried over.
   if (frmMethodObject->RenamesPropagated)
     MethodologyHost_->RebuildExplorer();
+  // The open model shows the types and names as the repository now holds them.
+  if (frmMethodObject->RepositoryChanged)
+    frmMethodObject->RefreshMainWindow(true, false);
   MethodologyHost_->LayOutAgain();
 }

@@ -17,7 +17,6 @@
 #include "kdbmidas_functions.h"
 #include "maintenancehost.h"
 #include "methodologyhost.h"
-#include "methodologyrefreshhost.h"
 #include "methodsampleshape.h"
 #include "testsupport.h"
 #include "zodov_functions_colors.h"
@@ -46,7 +45,7 @@ class FakeSession : public kMaintenanceSession {
   kClassCertifyUser user_;
 };
 
-class FakeHost : public kMethodologyHost, public kMethodologyRefreshHost {
+class FakeHost : public kMethodologyHost {
  public:
   void ReloadMethodology() override { ++reloads; }
   void RebuildExplorer() override {}
@@ -439,7 +438,6 @@ class MethodSystemTest : public MethodologyWideTest {
       return;
     session = std::make_unique<FakeSession>(repo.query);
     form = std::make_unique<TfrmMethodObject>(*session, host);
-    form->SetRefreshHost(&host);
     Begin();
     form->FormShow();
   }

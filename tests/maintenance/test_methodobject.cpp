@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -9,6 +17,7 @@
 #include "kclasscertifyuser.h"
 #include "formmethodobject.h"
 #include "formmethodproperty.h"
+#include "formmethodsizecolor.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_objects.h"
@@ -43,9 +52,16 @@ class FakeHost : public kMethodologyHost {
  public:
   void ReloadMethodology() override { ++reloads; }
   void RebuildExplorer() override {}
-  void LayOutAgain() override {}
+  void LayOutAgain() override { ++layouts; }
   void HideWaitNotice() override { ++hidden; }
-  int reloads = 0, hidden = 0;
+  bool HasOpenModel() override { return modelOpen; }
+  bool ReopenOpenModel() override
+  {
+    ++reopens;
+    return modelOpen;
+  }
+  int reloads = 0, hidden = 0, layouts = 0, reopens = 0;
+  bool modelOpen = false;
 };
 
 class MethodObject : public testing::TestWithParam<Backend> {
@@ -252,6 +268,113 @@ TEST_P(MethodObject, FilesAreCreatedAndRestoredThroughThePage)
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("restaurado com sucesso")));
   TfrmMethodObject::SetFileChooser(nullptr);
+}
+
+TEST_P(MethodObject, FlagNodesAndTheDialogShowTheStoredFlags)
+{
+  // Processo as seeded, and a type with every other flag set.
+  const char *const columns[] = {"NameUniqueness", "NameAutobreak", "DrawShadow", "Draw3D",
+                                 "TabExecution",   "TabTimes",      "TabCosts",   "TabLinks"};
+  SqlColumnValues mixed;
+  for (int f = 0; f < 8; ++f)
+    mixed.append({QLatin1String(columns[f]), f % 2});
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), mixed, {QStringLiteral("ObjectType = ?"), {11}}),
+            1);
+  form->FormShow();
+  ASSERT_GE(IndexOf(10), 0);
+  ASSERT_GE(IndexOf(11), 0);
+  std::vector<int> types{10, 11};
+  for (const auto &r : form->TypeData())
+    if (r.ObjectType == 145 || r.ObjectType == 146)
+      types.push_back(r.ObjectType);  // two colour nodes before the flags
+  for (const int type : types) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(TypeNode(type));
+    QTreeWidgetItem *group = TypeNode(type)->child(0);
+    ASSERT_EQ(group->text(0), QStringLiteral("Características"));
+    // The flag nodes stand after size, colours and border, before the two stencils.
+    const int first = group->childCount() - 2 - 8;
+    for (int f = 0; f < 8; ++f) {
+      const int stored =
+          Scalar(QStringLiteral("SELECT %1 FROM dbObjectType WHERE ObjectType = ?").arg(QLatin1String(columns[f])),
+                 {type})
+              .toInt();
+      QTreeWidgetItem *flag = group->child(first + f);
+      EXPECT_EQ(flag->text(0), QString::fromUtf8(kMethodFlagLabels[f]));
+      EXPECT_EQ(flag->data(0, methtree::kImageRole).toInt(),
+                stored ? methtree::kFlagSetImage : methtree::kFlagClearImage)
+          << columns[f];
+    }
+    // The characteristics dialog ticks the same boxes.
+    TfrmMethodSizeColor *dialog = form->SizeColorDialog();
+    ASSERT_TRUE(dialog->PrepareForObjectType(&form->TypeData()[size_t(IndexOf(type))]));
+    for (int f = 0; f < 8; ++f)
+      EXPECT_EQ(dialog->Flags[size_t(f)]->isChecked(),
+                Scalar(QStringLiteral("SELECT %1 FROM dbObjectType WHERE ObjectType = ?").arg(QLatin1String(columns[f])),
+                       {type})
+                        .toInt() != 0)
+          << columns[f];
+  }
+}
+
+TEST_P(MethodObject, SideMenuChoosesThePagesAndTheStatusBarEndsEmpty)
+{
+  form->FormShow();
+  zorvtest::ShowForTest(*form);
+  EXPECT_TRUE(form->pagMenu->tabBar()->isHidden());
+  EXPECT_EQ(form->pagMenu->currentIndex(), 1);
+  EXPECT_EQ(form->pnlMenu_01->text(), QStringLiteral("Metodologia"));
+  EXPECT_EQ(form->pnlMenu_02->text(), QStringLiteral("Objetos"));
+  EXPECT_EQ(form->pnlMenu_02->x(), form->pnlMenu_01->x() + form->pnlMenu_01->width() + 1);
+  EXPECT_EQ(form->Menu.ClickedPanel(), static_cast<QWidget *>(form->pnlMenu_02));
+  const auto click = [](QWidget *w) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  };
+  click(form->pnlMenu_01);
+  EXPECT_EQ(form->pagMenu->currentIndex(), 0);
+  EXPECT_EQ(form->pnlMenu_Underline->x(), form->pnlMenu_01->x());
+  click(form->pnlMenu_02);
+  EXPECT_EQ(form->pagMenu->currentIndex(), 1);
+  EXPECT_EQ(form->pnlMenu_Underline->x(), form->pnlMenu_02->x());
+  click(form->pnlMenu_Underline);
+  EXPECT_EQ(form->pagMenu->currentIndex(), 0);
+  // Loading and saving leave no text, no bar and no hourglass behind.
+  form->MethodologyEdited = true;
+  form->TypeData()[size_t(IndexOf(10))].SizeX += 16;
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_TRUE(form->Progress.Panel(0)->text().isEmpty());
+  EXPECT_FALSE(form->proExecution->isVisible());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  form->hide();
+}
+
+TEST_P(MethodObject, TheOpenModelIsReopenedOnlyWhenThereIsOne)
+{
+  form->FormShow();
+  EXPECT_FALSE(form->RepositoryChanged);
+  EXPECT_FALSE(form->RefreshMainWindow(true, true));
+  EXPECT_EQ(host.reopens, 0);
+  host.modelOpen = true;
+  const int reloads = host.reloads;
+  EXPECT_TRUE(form->RefreshMainWindow(true, false));
+  EXPECT_EQ(host.reopens, 1);
+  EXPECT_EQ(host.reloads, reloads);
+  EXPECT_TRUE(form->RefreshMainWindow(false, true));
+  EXPECT_EQ(host.reopens, 1);
+  EXPECT_EQ(host.reloads, reloads + 1);
+  EXPECT_EQ(host.layouts, 1);
+  // A save marks the repository changed for the main window; a new showing clears it.
+  form->MethodologyEdited = true;
+  form->TypeData()[size_t(IndexOf(10))].SizeY += 16;
+  form->actObjects_Methodology_SaveExecute();
+  EXPECT_TRUE(form->RepositoryChanged);
+  form->FormShow();
+  EXPECT_FALSE(form->RepositoryChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MethodObject, testing::Values(Backend::Sqlite, Backend::MariaDb),

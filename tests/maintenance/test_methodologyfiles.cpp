@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <functional>
 
@@ -352,6 +353,16 @@ TEST_P(MethodologyFiles, OtherEncodingsRestore)
   SqlDeleteAllRows(repo.query, QStringLiteral("dbModelConnector"));
   ASSERT_TRUE(Restore(text.toLatin1(), result)) << result.Error.toStdString();
   EXPECT_EQ(Snapshot(), seed);
+  // ";" in place of the separator, found after the first column name.
+  ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("n.zmn")));
+  const QString names = Text(Read(Path("n.zmn")));
+  ASSERT_FALSE(names.contains(u';'));
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"), {{QStringLiteral("Description"), "x"}},
+                          {QStringLiteral("ObjectType = ?"), {10}}),
+            1);
+  ASSERT_TRUE(Restore(Bytes(QString(names).replace(kSep, QStringLiteral(";"))), result, 2))
+      << result.Error.toStdString();
+  EXPECT_EQ(Snapshot(), seed);
 }
 
 TEST_P(MethodologyFiles, MutatedFilesNeverRestorePartly)
@@ -392,6 +403,23 @@ TEST_P(MethodologyFiles, MutatedFilesNeverRestorePartly)
       EXPECT_FALSE(result.Error.isEmpty());
     }
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// The names file and the system file's dimension section over the seeded
+// repository, byte for byte, on both databases.
+TEST_P(MethodologyFiles, NamesFileAndDimensionSectionOfTheSeedAreTheirGoldens)
+{
+  const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden"));
+  ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("n.zmn")));
+  const QByteArray seed = Snapshot();
+  const QByteArray dimensions = seed.left(seed.indexOf(zmf::kModel));
+  const std::pair<QString, QByteArray> files[] = {{golden + QStringLiteral("/seed-names.zmn"), Read(Path("n.zmn"))},
+                                                  {golden + QStringLiteral("/seed-dimensions.zms"), dimensions}};
+  for (const auto &[path, bytes] : files) {
+    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN"))
+      WriteFile(path, bytes);
+    EXPECT_EQ(bytes, Read(path)) << path.toStdString();
   }
 }
 

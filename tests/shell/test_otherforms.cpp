@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QToolButton>
 #include <QPointer>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "zodov_functions_escape.h"
 #include "formcertifyuser.h"
 #include "formmodel.h"
+#include "formmethodobject.h"
 #include "formprintpreview.h"
 #include "formreportraci.h"
 #include "formreportriscs.h"
@@ -319,6 +321,52 @@ TEST_F(MdiOtherFormsTest, ThePictureGoesToTheClipboardWithTheRightOnly)
   M().actExportClipboardExecute();
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
   EXPECT_FALSE(zorvtest::MessageLog().first().text.contains(QStringLiteral("Windows")));
+}
+
+TEST_F(MdiOtherFormsTest, TheMethodologyFormNeedsItsRightAndAWrittenMethodologyReopensTheModel)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  int shown = 0;
+  bool save = false, waitShown = false;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    auto *form = qobject_cast<TfrmMethodObject *>(&d);
+    if (!form)
+      return int(QDialog::Rejected);
+    ++shown;
+    waitShown = !M().pnlMethodWait->isHidden();
+    zorvtest::ShowForTest(*form);  // loads, and hides the wait notice
+    EXPECT_TRUE(M().pnlMethodWait->isHidden());
+    if (save) {
+      form->TypeData().front().SizeX += 16;
+      form->MethodologyEdited = true;
+      form->actObjects_Methodology_SaveExecute();
+    }
+    form->hide();
+    return int(QDialog::Rejected);
+  });
+  const auto run = [&] {
+    const QPointer<TfrmModel> before = M().CurrentModelWindow;
+    M().actMzorvMethodologyExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return before;
+  };
+  // Nothing written: the model window stays as it was.
+  QPointer<TfrmModel> before = run();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(waitShown);
+  EXPECT_TRUE(before && before == M().CurrentModelWindow);
+  // A saved edit: the model is opened again with the methodology as it now stands.
+  save = true;
+  before = run();
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(before.isNull());
+  EXPECT_EQ(M().OpenModelID(), model);
+  // The right is checked again when the command runs.
+  frmCertifyUser->CertifyUser.SetRight(30, false);
+  M().actMzorvMethodologyExecute();
+  EXPECT_EQ(shown, 2);
+  frmCertifyUser->CertifyUser.SetRight(30, true);
 }
 
 }  // namespace
