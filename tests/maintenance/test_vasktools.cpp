@@ -585,6 +585,41 @@ TEST_P(VaskModelTest, ObjectConversionsSetTheOccurrenceTypes)
   EXPECT_EQ(a->cObjOccType, 160);
 }
 
+TEST_P(VaskModelTest, SimilarNamesNeedOneSelectedObjectAndStayInTheRepositoryGroup)
+{
+  comTObj *a = window->AddObject(10, 100, 100, "Aprovar pedido");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(DbCreateObjectRow(query, "OR1", "G0", "APROVAR  pedido", 10, QString(), QString(), "u", "m", 0));
+  ASSERT_TRUE(DbCreateObjectRow(query, "OR2", "G0", "aprovar pedido", 10, QString(), QString(), "u", "m", 0));
+  ASSERT_TRUE(DbCreateObjectRow(query, "OR3", "G0", "aprovar pedido", 20, QString(), QString(), "u", "m", 0));
+  tools->mnuVaskObjConsolidateNamesClick();
+  EXPECT_EQ(said.last(), "Select only one object to activate this function");
+  a->cSelected = true;
+  tools->mnuVaskObjConsolidateNamesClick();
+  EXPECT_EQ(said.last(), "Repository ID not found");
+  vask->repositoryGroup = "G0";
+  yes = 0;
+  tools->mnuVaskObjConsolidateNamesClick();
+  EXPECT_EQ(said.last(), "Action not confirmed");
+  yes = 1;
+  tools->mnuVaskObjConsolidateNamesClick();
+  EXPECT_EQ(said.last(), "Automatic Consolidation completed: 1 objects");
+  EXPECT_EQ(Count("dbObject", "ObjectID IN ('OR1', 'OR2')", {}), 1);
+  EXPECT_TRUE(Exists("dbObject", "ObjectID", "OR3"));
+  EXPECT_TRUE(Exists("dbObject", "ObjectID", a->cObjectID));  // in another group
+}
+
+TEST_P(VaskModelTest, TheNoneTaskConversionTakesTheWholeModel)
+{
+  comTObj *a = window->AddObject(10, 100, 100, "A");
+  comTObj *b = window->AddObject(13, 300, 100, "B");
+  ASSERT_TRUE(a && b);
+  tools->xxx1Click();
+  EXPECT_EQ(Int("dbModel", "ModelType", "ModelID", "M1"), 150);
+  EXPECT_EQ(Count("dbObject", "ObjectID IN (?, ?) AND ObjectType = 190", {a->cObjectID, b->cObjectID}), 2);
+  EXPECT_EQ(vask->events, QStringList{"show:M1"});
+}
+
 TEST_P(VaskModelTest, DovraLayoutsAreOneUndoStepWithOneSelectedObject)
 {
   comTObj *a = window->AddObject(190, 100, 100, "A");
