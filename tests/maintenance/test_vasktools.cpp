@@ -620,6 +620,45 @@ TEST_P(VaskModelTest, TheNoneTaskConversionTakesTheWholeModel)
   EXPECT_EQ(vask->events, QStringList{"show:M1"});
 }
 
+TEST_P(VaskModelTest, SelectedObjectsBringTheirModelsUnderTheCurrentOne)
+{
+  Group("G2", "P1");
+  Model("MD", "G2");
+  Model("MDD", "G2", "MD", 5);
+  Model("MF", "G2");
+  comTObj *a = window->AddObject(10, 100, 100, "Aprovar");
+  comTObj *b = window->AddObject(10, 300, 100, "Pagar");
+  ASSERT_TRUE(a && b);
+  Link(a->cObjectID, "ModelIDChild", "MD");
+  Link(b->cObjectID, "ModelIDAlloc", "MF");
+  ASSERT_EQ(SqlUpdateRows(query, "dbObject", {{"Identifier", "A-1"}}, {"ObjectID = ?", {a->cObjectID}}), 1);
+  a->cSelected = b->cSelected = true;
+
+  // A model the user does not hold: nothing moves.
+  vask->editable = false;
+  const QStringList before = Snapshot();
+  tools->mnuVaskObjMoveAssignmentsClick();
+  tools->mnuVaskObjMoveIdentiferClick();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(said.last().contains("read-only"));
+  vask->editable = true;
+
+  tools->mnuVaskObjMoveAssignmentsClick();
+  EXPECT_EQ(said.last(), "Quantity of assignments moved: 1");
+  EXPECT_EQ(Value("dbModel", "ModelIDParent", "ModelID", "MD"), "M1");
+  EXPECT_EQ(Value("dbModel", "GroupID", "ModelID", "MD"), "G1");
+  EXPECT_EQ(Int("dbModel", "ModelLevel", "ModelID", "MD"), 2);
+  EXPECT_EQ(Int("dbModel", "ModelLevel", "ModelID", "MDD"), 3);
+  tools->mnuVaskObjMoveFadsClick();
+  EXPECT_EQ(said.last(), "Quantity of FADs moved: 1");
+  EXPECT_EQ(Value("dbModel", "ModelIDParent", "ModelID", "MF"), "M1");
+  EXPECT_EQ(Int("dbModel", "ModelType", "ModelID", "MF"), 238);
+  EXPECT_EQ(vask->events, (QStringList{"refresh", "refresh"}));
+  tools->mnuVaskObjMoveIdentiferClick();
+  EXPECT_EQ(Value("dbObject", "Name", "ObjectID", a->cObjectID), "A-1 Aprovar");
+  EXPECT_EQ(Value("dbObject", "Identifier", "ObjectID", a->cObjectID), "");
+}
+
 TEST_P(VaskModelTest, DovraLayoutsAreOneUndoStepWithOneSelectedObject)
 {
   comTObj *a = window->AddObject(190, 100, 100, "A");
