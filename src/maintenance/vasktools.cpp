@@ -698,26 +698,27 @@ int kVaskTools::MiddleDock(int dock)
 
 int kVaskTools::SuggestDockPoints(kAdoQuery &query, const kVaskProgress &progress)
 {
-  if (!SqlOpenQuery(query, QStringLiteral("SELECT ConnectorOccID, DockOrigin, DockDestiny FROM dbConnectorOcc")))
+  // MiddleDock as one statement: only rows with a dock off the middle of
+  // its side are written, all at once.
+  const auto middle = [](const QString &column) {
+    return QStringLiteral("CASE WHEN %1 BETWEEN 3 AND 5 THEN 4 WHEN %1 BETWEEN 6 AND 8 THEN 7 WHEN %1 BETWEEN 9 AND "
+                          "11 THEN 10 WHEN %1 BETWEEN 12 AND 14 THEN 13 ELSE %1 END")
+        .arg(column);
+  };
+  static const QString offMiddle = QStringLiteral("(3, 5, 6, 8, 9, 11, 12, 14)");
+  const int total = SqlCountRows(query, kDbConnectorOcc, {QStringLiteral("1 = 1"), {}});
+  if (total < 0)
     return -1;
-  // A row whose docks stay as they are needs no statement; the others are
-  // written many to a statement, grouped by their new docks.
-  QMap<QList<int>, QStringList> groups;
-  const int total = query.RecordCount();
-  for (int n = 1; !query.Eof(); query.Next(), ++n) {
-    if (progress && (n % 1000 == 0 || n == total))
-      progress(n, total);
-    const int origin = query.Field(1).toInt(), destiny = query.Field(2).toInt();
-    const int newOrigin = MiddleDock(origin), newDestiny = MiddleDock(destiny);
-    if (newOrigin != origin || newDestiny != destiny)
-      groups[{newOrigin, newDestiny}].append(query.Field(0).toString());
-  }
-  query.Close();
   int written = 0;
   const bool ok = SqlInTransaction(query, [&] {
-    return UpdateGrouped(query, kDbConnectorOcc, QStringLiteral("ConnectorOccID"), groups,
-                         {QStringLiteral("DockOrigin"), QStringLiteral("DockDestiny")}, written);
+    written = SqlExecute(query, QStringLiteral("UPDATE dbConnectorOcc SET DockOrigin = ") +
+                                    middle(QStringLiteral("DockOrigin")) + QStringLiteral(", DockDestiny = ") +
+                                    middle(QStringLiteral("DockDestiny")) + QStringLiteral(" WHERE DockOrigin IN ") +
+                                    offMiddle + QStringLiteral(" OR DockDestiny IN ") + offMiddle);
+    return written >= 0;
   });
+  if (progress && total > 0)
+    progress(total, total);
   return ok ? written : -1;
 }
 
