@@ -75,6 +75,8 @@ class TfrmDefrag;
 class TfrmStatistics;
 class kProjectToolsHost;
 class kAdminToolsHost;
+class kVaskTools;
+class kVaskToolsHost;
 class TfrmViewManager;
 class TfrmPrintPreview;
 class kPrintPreviewHost;
@@ -311,6 +313,16 @@ class TfrmMDI : public QMainWindow {
   // Shows the tools only to an administrator.
   void UpdateAdminTools();
   void btnViewManagerClick();
+  // The internal maintenance tools (formmdi_vask.cpp): made only when the
+  // program was started with the maintenance switch and an administrator
+  // is signed in.
+  kVaskTools &VaskTools();
+  QMenu *mnuVaskTools = nullptr;
+  QToolButton *btnMethod_Insert = nullptr;
+  QToolButton *btnMethod_Hide = nullptr;
+  QToolButton *btnMethod_Show = nullptr;
+  QToolButton *btnDebug01 = nullptr;
+  void UpdateVaskTools();
 
   // ---- Element dialogs of the model window (formmdi_elementdialogs.cpp) ----
   // The object name editor, the relationship properties and the
@@ -803,6 +815,9 @@ class TfrmMDI : public QMainWindow {
   std::shared_ptr<kProjectToolsHost> ProjectToolsHost_;  // shared: complete only in its file
   std::shared_ptr<kAdminToolsHost> AdminToolsHost_;      // shared: complete only in its file
   void BuildAdminTools();
+  void BuildVaskTools();
+  std::shared_ptr<kVaskToolsHost> VaskToolsHost_;  // shared: complete only in its file
+  std::shared_ptr<kVaskTools> VaskTools_;
   // The project node of a project command, its rights checked again; null
   // (and the status cleared) when the command may not run.
   QTreeWidgetItem *ProjectToolNode(int right);

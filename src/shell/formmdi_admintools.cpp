@@ -73,6 +73,7 @@ void TfrmMDI::UpdateAdminTools()
     actViewManager->setEnabled(administrator);
   if (btnViewManager)
     btnViewManager->setVisible(administrator);
+  UpdateVaskTools();
 }
 
 void TfrmMDI::btnViewManagerClick()

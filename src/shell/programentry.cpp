@@ -36,9 +36,12 @@ int RunZorvProgram(int argc, char **argv)
   QStringList words = QCoreApplication::arguments();
   if (!words.isEmpty())
     words.removeFirst();
+  kShellServices services;
+  // The maintenance switch is the program's own: it never reaches the hint.
+  services.MaintenanceTools = TakeMaintenanceSwitch(words);
   app.setProperty("Hint", words.join(QLatin1Char(' ')).trimmed());
   try {
-    kProgramForms forms{kShellServices{}};
+    kProgramForms forms{services};
     forms.Main().show();
     app.exec();
   } catch (const std::exception &e) {

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+bool TakeMaintenanceSwitch(QStringList &words)
+{
+  return words.removeAll(QStringLiteral("--maintenance")) > 0;
+}
+
 void ApplyShellFolders(const kShellServices &services)
 {
   // Every settings and repository path of the program derives from these.

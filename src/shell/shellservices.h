@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the main window takes from outside, so that tests drive the start-up,
@@ -22,7 +23,14 @@ struct kShellServices {
   // run is read and written below them.
   QString ConfigFolder;
   QString DataFolder;
+  // Started with the maintenance switch: the internal tools may be shown
+  // to an administrator.
+  bool MaintenanceTools = false;
 };
+
+// Takes the maintenance switch ("--maintenance") out of the command line's
+// words, every time it occurs; true when it was there.
+bool TakeMaintenanceSwitch(QStringList &words);
 
 // Points the program's settings and data folders at the given ones (empty
 // values leave a folder as it is).
