@@ -69,9 +69,10 @@ void AddOnce(QStringList &list, const QString &id)
     list.append(id);
 }
 
+// "" and "0" stand for no model (a first-level model's parent).
 bool IsModelId(const QString &id)
 {
-  return id.size() >= 3;
+  return !id.isEmpty() && id != QLatin1String("0");
 }
 
 // Appends every model below the model and their groups, each once, one
@@ -606,7 +607,7 @@ bool TfrmMerge::CollectModelCopy(kAdoQuery &query, const QString &modelId, kBack
   seenObjects_.clear();
   seenConnectors_.clear();
   databaseId = SqlGetModelDatabaseId(query, modelId);
-  if (!IsModelId(databaseId))
+  if (databaseId.isEmpty() || databaseId == QLatin1String("0"))
     return false;
   AddOnce(selection.GroupIds, SqlGetModelGroupId(query, modelId));
   selection.ModelIds.append(modelId);

@@ -113,14 +113,14 @@ class ExplorerDrag : public ExplorerRepositoryTest {
     AddGroup(QStringLiteral("G1"), QStringLiteral("P1"), QStringLiteral("Grupo"));
     AddGroup(QStringLiteral("G2"), QStringLiteral("P1"), QStringLiteral("Outro"));
     AddGroup(QStringLiteral("G3"), QStringLiteral("P2"), QStringLiteral("Alvo"));
-    AddModel(QStringLiteral("M1"), QStringLiteral("G1"), QStringLiteral("Processo"), 1, QString());
-    AddModel(QStringLiteral("S1"), QStringLiteral("G1"), QStringLiteral("Detalhe"), 2, QStringLiteral("M1"));
-    AddModel(QStringLiteral("MZ"), QStringLiteral("G1"), QStringLiteral("Zeta"), 1, QString());
-    AddModel(QStringLiteral("M9"), QStringLiteral("G2"), QStringLiteral("Nove"), 1, QString());
-    AddModel(QStringLiteral("MA"), QStringLiteral("G2"), QStringLiteral("Alfa"), 1, QString());
+    AddModel(QStringLiteral("M{1}"), QStringLiteral("G1"), QStringLiteral("Processo"), 1, QString());
+    AddModel(QStringLiteral("S{1}"), QStringLiteral("G1"), QStringLiteral("Detalhe"), 2, QStringLiteral("M{1}"));
+    AddModel(QStringLiteral("M{Z}"), QStringLiteral("G1"), QStringLiteral("Zeta"), 1, QString());
+    AddModel(QStringLiteral("M{9}"), QStringLiteral("G2"), QStringLiteral("Nove"), 1, QString());
+    AddModel(QStringLiteral("M{A}"), QStringLiteral("G2"), QStringLiteral("Alfa"), 1, QString());
     ASSERT_TRUE(DbCreateObjectRow(q, "O1", "GR", "Dono", 10, "", "", "u", "m", 0));
-    Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = 'S1' WHERE ObjectID = 'O1'"));
-    ASSERT_TRUE(DbCreateObjectOccRow(q, "SO1", 0, "O1", "M1", 10, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
+    Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = 'S{1}' WHERE ObjectID = 'O1'"));
+    ASSERT_TRUE(DbCreateObjectOccRow(q, "S{O1}", 0, "O1", "M{1}", 10, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
     Panel().show();
     Panel().BuildExplorerTree();
     ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("P1"))));
@@ -201,7 +201,7 @@ class ExplorerDrag : public ExplorerRepositoryTest {
 TEST_P(ExplorerDrag, AModelDroppedOnAnotherGroupMovesThereSortedByName)
 {
   Seed();
-  ASSERT_TRUE(Enter(QStringLiteral("MZ"), QStringLiteral("G2")));
+  ASSERT_TRUE(Enter(QStringLiteral("M{Z}"), QStringLiteral("G2")));
   EXPECT_EQ(Panel().DragMergeMode, 21);
   EXPECT_EQ(Panel().DragTargetNode, QPersistentModelIndex(Tree().indexFromItem(Node(QStringLiteral("G2")))));
   zorvtest::SaveScreenshot(*window, QStringLiteral("explorer-drag-mark-") +
@@ -213,9 +213,9 @@ TEST_P(ExplorerDrag, AModelDroppedOnAnotherGroupMovesThereSortedByName)
   EXPECT_EQ(Panel().DragRepaintCount - repaints, 3);
   Drop(QStringLiteral("G2"));
   EXPECT_EQ(host->merges, QList<int>{21});
-  EXPECT_EQ(Value(QStringLiteral("SELECT GroupID FROM dbModel WHERE ModelID = 'MZ'")).toString(), QStringLiteral("G2"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT GroupID FROM dbModel WHERE ModelID = 'M{Z}'")).toString(), QStringLiteral("G2"));
   EXPECT_EQ(ChildTexts(QStringLiteral("G2")), (QStringList{"Alfa", "Nove", "Zeta"}));
-  EXPECT_EQ(Panel().Explorer().CurrentNode, Node(QStringLiteral("MZ")));
+  EXPECT_EQ(Panel().Explorer().CurrentNode, Node(QStringLiteral("M{Z}")));
   EXPECT_FALSE(Panel().DragTargetNode.isValid());
 }
 
@@ -223,34 +223,34 @@ TEST_P(ExplorerDrag, AModelDroppedOnAnotherModelBecomesItsDetailModel)
 {
   Seed();
   // Detalhe (owned by Dono in Processo) onto Nove.
-  Panel().ExpandExplorerNode(Node(QStringLiteral("M1")));
-  ASSERT_TRUE(Enter(QStringLiteral("S1"), QStringLiteral("M9")));
+  Panel().ExpandExplorerNode(Node(QStringLiteral("M{1}")));
+  ASSERT_TRUE(Enter(QStringLiteral("S{1}"), QStringLiteral("M{9}")));
   EXPECT_EQ(Panel().DragMergeMode, 22);
   // Onto its own parent: silver, nothing.
-  EXPECT_FALSE(Move(QStringLiteral("M1")));
+  EXPECT_FALSE(Move(QStringLiteral("M{1}")));
   EXPECT_EQ(Panel().DragMergeMode, 0);
-  EXPECT_TRUE(Move(QStringLiteral("M9")));
-  Drop(QStringLiteral("M9"));
+  EXPECT_TRUE(Move(QStringLiteral("M{9}")));
+  Drop(QStringLiteral("M{9}"));
   EXPECT_EQ(host->merges, QList<int>{22});
-  EXPECT_EQ(Value(QStringLiteral("SELECT ModelIDParent FROM dbModel WHERE ModelID = 'S1'")).toString(),
-            QStringLiteral("M9"));
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ObjectID = 'O1' AND ModelID = 'M9'")), 1);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ObjectID = 'O1' AND ModelID = 'M1'")), 0);
-  EXPECT_EQ(Node(QStringLiteral("S1"))->parent(), Node(QStringLiteral("M9")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT ModelIDParent FROM dbModel WHERE ModelID = 'S{1}'")).toString(),
+            QStringLiteral("M{9}"));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ObjectID = 'O1' AND ModelID = 'M{9}'")), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ObjectID = 'O1' AND ModelID = 'M{1}'")), 0);
+  EXPECT_EQ(Node(QStringLiteral("S{1}"))->parent(), Node(QStringLiteral("M{9}")));
 }
 
 TEST_P(ExplorerDrag, CopiesGoOnlyToLoadedProjectsAndNeedTheRight)
 {
   Seed();
   // P2 not loaded: refused.
-  ASSERT_TRUE(Enter(QStringLiteral("M9"), QStringLiteral("P2")));
+  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
   EXPECT_EQ(Panel().DragMergeMode, 0);
   // A drop without a mode only repaints.
   Drop(QStringLiteral("P2"));
   EXPECT_TRUE(host->merges.isEmpty());
 
   ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("P2"))));
-  ASSERT_TRUE(Enter(QStringLiteral("M9"), QStringLiteral("P2")));
+  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
   EXPECT_EQ(Panel().DragMergeMode, 13);
   Drop(QStringLiteral("P2"));
   EXPECT_EQ(host->merges, QList<int>{13});
@@ -262,12 +262,12 @@ TEST_P(ExplorerDrag, CopiesGoOnlyToLoadedProjectsAndNeedTheRight)
 
   // Without the right the drag is not taken at all.
   host->user.Right31 = false;
-  EXPECT_FALSE(Enter(QStringLiteral("M9"), QStringLiteral("P2")));
+  EXPECT_FALSE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
   EXPECT_EQ(Panel().DragMergeMode, 0);
   // A drag that did not come from the explorer is refused too.
   host->user.Right31 = true;
   QMimeData other;
-  other.setText(QStringLiteral("M9"));
+  other.setText(QStringLiteral("M{9}"));
   QDragEnterEvent event(At(QStringLiteral("P2")), Qt::MoveAction, &other, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(Tree().viewport(), &event);
   EXPECT_FALSE(event.isAccepted());
