@@ -93,7 +93,7 @@ class ExplorerMergeHost : public kMergeHost {
 
 class ExplorerDrag : public ExplorerRepositoryTest {
  protected:
-  // P1: repository, G1 (Processo > Detalhe, Zeta), G2 (Nove); P2: G3.
+  // D{1}: repository, G1 (Processo > Detalhe, Zeta), G2 (Nove); D{2}: G3.
   void Seed()
   {
     Exec(QStringLiteral("DELETE FROM dbModelType"));
@@ -107,12 +107,12 @@ class ExplorerDrag : public ExplorerRepositoryTest {
     ASSERT_EQ(methodology.LoadModelTypes(q), 1);
     ASSERT_EQ(methodology.LoadModelObjectRules(q), 1);
     host->methodology = &methodology;
-    AddProject(QStringLiteral("P1"), QStringLiteral("Projeto"));
-    AddProject(QStringLiteral("P2"), QStringLiteral("Destino"));
-    AddGroup(QStringLiteral("GR"), QStringLiteral("P1"), QStringLiteral("ZORV_Objects_Repository"), 0);
-    AddGroup(QStringLiteral("G1"), QStringLiteral("P1"), QStringLiteral("Grupo"));
-    AddGroup(QStringLiteral("G2"), QStringLiteral("P1"), QStringLiteral("Outro"));
-    AddGroup(QStringLiteral("G3"), QStringLiteral("P2"), QStringLiteral("Alvo"));
+    AddProject(QStringLiteral("D{1}"), QStringLiteral("Projeto"));
+    AddProject(QStringLiteral("D{2}"), QStringLiteral("Destino"));
+    AddGroup(QStringLiteral("GR"), QStringLiteral("D{1}"), QStringLiteral("ZORV_Objects_Repository"), 0);
+    AddGroup(QStringLiteral("G1"), QStringLiteral("D{1}"), QStringLiteral("Grupo"));
+    AddGroup(QStringLiteral("G2"), QStringLiteral("D{1}"), QStringLiteral("Outro"));
+    AddGroup(QStringLiteral("G3"), QStringLiteral("D{2}"), QStringLiteral("Alvo"));
     AddModel(QStringLiteral("M{1}"), QStringLiteral("G1"), QStringLiteral("Processo"), 1, QString());
     AddModel(QStringLiteral("S{1}"), QStringLiteral("G1"), QStringLiteral("Detalhe"), 2, QStringLiteral("M{1}"));
     AddModel(QStringLiteral("M{Z}"), QStringLiteral("G1"), QStringLiteral("Zeta"), 1, QString());
@@ -123,9 +123,17 @@ class ExplorerDrag : public ExplorerRepositoryTest {
     ASSERT_TRUE(DbCreateObjectOccRow(q, "S{O1}", 0, "O1", "M{1}", 10, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
     Panel().show();
     Panel().BuildExplorerTree();
-    ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("P1"))));
+    ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("D{1}"))));
     mergeHost = std::make_unique<ExplorerMergeHost>(connection, host->user, methodology);
     host->runMerge = [this](kExplorerMerge &merge) { RunForm(merge); };
+  }
+  void TearDown() override
+  {
+    // The shared MariaDB schema keeps no methodology rows of this test.
+    kAdoQuery q(&connection);
+    SqlExecute(q, QStringLiteral("DELETE FROM dbModelObject"));
+    SqlExecute(q, QStringLiteral("DELETE FROM dbModelType"));
+    ExplorerRepositoryTest::TearDown();
   }
   // The form as the main window runs it, confirmed.
   void RunForm(kExplorerMerge &merge)
@@ -242,33 +250,33 @@ TEST_P(ExplorerDrag, AModelDroppedOnAnotherModelBecomesItsDetailModel)
 TEST_P(ExplorerDrag, CopiesGoOnlyToLoadedProjectsAndNeedTheRight)
 {
   Seed();
-  // P2 not loaded: refused.
-  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
+  // D{2} not loaded: refused.
+  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("D{2}")));
   EXPECT_EQ(Panel().DragMergeMode, 0);
   // A drop without a mode only repaints.
-  Drop(QStringLiteral("P2"));
+  Drop(QStringLiteral("D{2}"));
   EXPECT_TRUE(host->merges.isEmpty());
 
-  ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("P2"))));
-  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
+  ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("D{2}"))));
+  ASSERT_TRUE(Enter(QStringLiteral("M{9}"), QStringLiteral("D{2}")));
   EXPECT_EQ(Panel().DragMergeMode, 13);
-  Drop(QStringLiteral("P2"));
+  Drop(QStringLiteral("D{2}"));
   EXPECT_EQ(host->merges, QList<int>{13});
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM dbModel m, dbGroup g WHERE g.GroupID = m.GroupID AND "
-                                 "g.DatabaseID = 'P2' AND m.Name = 'Nove'")),
+                                 "g.DatabaseID = 'D{2}' AND m.Name = 'Nove'")),
             1);
-  EXPECT_EQ(Panel().Explorer().DatabaseID, QStringLiteral("P2"));
+  EXPECT_EQ(Panel().Explorer().DatabaseID, QStringLiteral("D{2}"));
   EXPECT_TRUE(Outline().contains(QStringLiteral("  Nove")));
 
   // Without the right the drag is not taken at all.
   host->user.Right31 = false;
-  EXPECT_FALSE(Enter(QStringLiteral("M{9}"), QStringLiteral("P2")));
+  EXPECT_FALSE(Enter(QStringLiteral("M{9}"), QStringLiteral("D{2}")));
   EXPECT_EQ(Panel().DragMergeMode, 0);
   // A drag that did not come from the explorer is refused too.
   host->user.Right31 = true;
   QMimeData other;
   other.setText(QStringLiteral("M{9}"));
-  QDragEnterEvent event(At(QStringLiteral("P2")), Qt::MoveAction, &other, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent event(At(QStringLiteral("D{2}")), Qt::MoveAction, &other, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(Tree().viewport(), &event);
   EXPECT_FALSE(event.isAccepted());
 }
