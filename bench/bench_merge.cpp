@@ -63,7 +63,10 @@ bool Insert(QSqlQuery &q, const QVariantList &values)
 {
   for (const QVariant &v : values)
     q.addBindValue(v);
-  return q.exec();
+  if (q.exec())
+    return true;
+  qWarning("bench insert failed: %s", qPrintable(q.lastError().text()));
+  return false;
 }
 
 Bench &Get(Target target)
@@ -106,8 +109,10 @@ Bench &Get(Target target)
   cxn.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
                              "ObjectIDDestiny, FlagOpen) VALUES (?, 'G{R}', 1, ?, ?, 0)"));
   cxnOcc.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
-                                "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, FlagOpen) VALUES (?, ?, ?, "
-                                "?, ?, 2, 0, 0, 0)"));
+                                "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
+                                "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, "
+                                "Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                "0, 0, 0, 0, 0, 0)"));
   for (int m = 0; m < kModels && ok; ++m) {
     const QString modelId = QStringLiteral("M{%1}").arg(m);
     ok = Insert(model, {modelId, QStringLiteral("Modelo %1").arg(m)});
