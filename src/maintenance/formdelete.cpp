@@ -13,6 +13,7 @@
 #include "adoquery.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
+#include "panelpaint.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
@@ -27,16 +28,6 @@ QProgressBar *MakeBar(QWidget *parent, Qt::Orientation orientation)
   bar->setValue(0);
   bar->setTextVisible(false);
   return bar;
-}
-
-void Paint(QWidget *widget, const QColor &color)
-{
-  if (!widget)
-    return;
-  widget->setAutoFillBackground(true);
-  QPalette p = widget->palette();
-  p.setColor(QPalette::Window, color);
-  widget->setPalette(p);
 }
 
 }  // namespace
@@ -188,17 +179,17 @@ bool TfrmDelete::PrepareObjectModel(const QString &modelId, const QStringList &m
 
 void TfrmDelete::ApplySkinColors(const SkinDialogColors &c)
 {
-  Paint(this, c[0]);
-  Paint(pnlForm, c[1]);
+  PaintPanel(this, c[0]);
+  PaintPanel(pnlForm, c[1]);
   for (QWidget *w : {pnlBottom, static_cast<QWidget *>(pnlMessage), pnlExecution})
-    Paint(w, c[2]);
+    PaintPanel(w, c[2]);
   for (int t = 0; t < TableCount; ++t) {
-    Paint(titles_[size_t(t)], c[2]);
-    Paint(valuePanels_[size_t(t)], c[3]);
-    Paint(progressPanels_[size_t(t)], c[3]);
+    PaintPanel(titles_[size_t(t)], c[2]);
+    PaintPanel(valuePanels_[size_t(t)], c[3]);
+    PaintPanel(progressPanels_[size_t(t)], c[3]);
   }
-  Paint(pnlTop, c[5]);
-  Paint(pnlContents, c[7]);
+  PaintPanel(pnlTop, c[5]);
+  PaintPanel(pnlContents, c[7]);
 }
 
 void TfrmDelete::showEvent(QShowEvent *event)

@@ -37,3 +37,13 @@ class kMaintenanceExplorer {
 };
 
 class kMaintenanceHost : public kMaintenanceSession, public kMaintenanceExplorer {};
+
+// What the copy and move form needs beyond the session.
+class kMergeHost : public kMaintenanceSession {
+ public:
+  // The state of the option "Unir renomeando": merged objects renamed.
+  virtual bool RenameOnMerge() = 0;
+  // The user and machine names written into rows the form creates.
+  virtual QString ChangeUserName() = 0;
+  virtual QString MachineName() = 0;
+};

@@ -3,7 +3,22 @@
 
 class kAdoQuery;
 class kClassCertifyUser;
+class kClassMethodology;
 class QKeyEvent;
+
+// A copy or move asked by a drop in the explorer, and what it did.
+struct kExplorerMerge {
+  // 11 copy a project, 12 a group, 13 a model into another project; 21 move
+  // a model to another group, 22 under another parent model; 0 none.
+  unsigned char Mode = 0;
+  QString SourceDatabaseID, SourceGroupID, ModelID;
+  QString TargetDatabaseID, TargetGroupID, ParentModelID, OwnerObjectID;
+  unsigned char OwnerObjectType = 0;
+  QString SourceName, TargetName;
+  // Read back after the form closed.
+  bool Done = false;
+  QString MovedAllocModelID;
+};
 
 // What the process explorer needs of the main window. TfrmMDI implements
 // it; tests pass a double, so the explorer runs without the whole window.
@@ -58,4 +73,8 @@ class kExplorerHost {
   virtual void ShowActionHint(const QString &actionName) = 0;
   // Width of the main window, for the explorer's default width.
   virtual int MainWindowWidth() const = 0;
+  // The methodology's sub-level and placement rules, for drops.
+  virtual const kClassMethodology *ExplorerMethodology() = 0;
+  // Shows the copy and move form for the drop; fills Done and what moved.
+  virtual void RunExplorerMerge(kExplorerMerge &merge) = 0;
 };

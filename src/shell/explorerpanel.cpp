@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -94,6 +95,11 @@ kExplorerTree::kExplorerTree(kExplorerPanel *panel) : QTreeWidget(panel), panel_
   setExpandsOnDoubleClick(false);
   setMouseTracking(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Drops are decided by the panel (copies and moves), never by Qt's own
+  // internal move.
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   header()->setStretchLastSection(false);
@@ -111,6 +117,8 @@ void kExplorerTree::mousePressEvent(QMouseEvent *event)
     event->accept();
     return;
   }
+  leftPressed_ = event->button() == Qt::LeftButton;
+  pressPoint_ = point;
   panel_->treProcessExplorerMouseDown(event->button(), point);
   event->accept();
 }
@@ -125,6 +133,7 @@ bool kExplorerTree::IsOnExpandButton(QTreeWidgetItem *node, const QPoint &point)
 
 void kExplorerTree::mouseReleaseEvent(QMouseEvent *event)
 {
+  leftPressed_ = false;
   panel_->treProcessExplorerMouseUp();
   event->accept();
 }
@@ -146,6 +155,59 @@ void kExplorerTree::mouseDoubleClickEvent(QMouseEvent *event)
 void kExplorerTree::mouseMoveEvent(QMouseEvent *event)
 {
   panel_->treProcessExplorerMouseMove();
+  event->accept();
+  if (leftPressed_ && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+    leftPressed_ = false;
+    panel_->StartExplorerDrag();
+  }
+}
+
+namespace {
+
+bool FromExplorer(const QDropEvent *event)
+{
+  return event->mimeData() && event->mimeData()->hasFormat(QLatin1String(kExplorerPanel::kDragMimeType));
+}
+
+}  // namespace
+
+void kExplorerTree::dragEnterEvent(QDragEnterEvent *event)
+{
+  // Without the right to merge the drag ends here: no move or drop follows.
+  if (!FromExplorer(event) || !panel_->Host().CurrentUser().Right(31)) {
+    event->ignore();
+    return;
+  }
+  const bool acts =
+      panel_->treProcessExplorerDragOver(event->position().toPoint(), kExplorerPanel::kDragState::Enter, true);
+  event->setDropAction(acts ? Qt::MoveAction : Qt::IgnoreAction);
+  // Accepted so that moves follow; whether a drop acts is told by moves.
+  event->accept();
+}
+
+void kExplorerTree::dragMoveEvent(QDragMoveEvent *event)
+{
+  const bool acts = panel_->treProcessExplorerDragOver(event->position().toPoint(),
+                                                       kExplorerPanel::kDragState::Move, FromExplorer(event));
+  if (acts) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void kExplorerTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+  panel_->treProcessExplorerDragOver(QPoint(-1, -1), kExplorerPanel::kDragState::Leave, true);
+  event->accept();
+}
+
+void kExplorerTree::dropEvent(QDropEvent *event)
+{
+  panel_->treProcessExplorerDragDrop(FromExplorer(event));
+  event->setDropAction(Qt::IgnoreAction);
   event->accept();
 }
 

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "actionstates.h"
+#include "explorerdrop.h"
 #include "explorerhost.h"
 #include "kclassprocessexplorer.h"
 #include "navigationhistory.h"
@@ -35,11 +36,18 @@ class kExplorerTree : public QTreeWidget {
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
  private:
   // Whether the point lies on the node's expand button, left of its image.
   bool IsOnExpandButton(QTreeWidgetItem *node, const QPoint &point) const;
   kExplorerPanel *panel_;
+  // Where the left button went down, for the start of a drag.
+  QPoint pressPoint_;
+  bool leftPressed_ = false;
 };
 
 // The process explorer panel (pnlProcessExplorer) with its title, tree and
@@ -134,6 +142,25 @@ class kExplorerPanel : public QFrame {
   void treProcessExplorerKeyDown(QKeyEvent *event);
   void treProcessExplorerKeyUp();
 
+  // Drag and drop (explorerpanel_drag.cpp). The drag carries the dragged
+  // node's id under this type; drops of anything else are refused.
+  static const char *const kDragMimeType;
+  enum class kDragState { Enter, Move, Leave };
+  // Starts the drag of the current node; false when none may start.
+  bool StartExplorerDrag();
+  // True when the drop would act (the node under the pointer shows green).
+  bool treProcessExplorerDragOver(const QPoint &point, kDragState state, bool fromExplorer);
+  void treProcessExplorerDragDrop(bool fromExplorer);
+  void treProcessExplorerEndDrag();
+  kExplorerDropFacts DropFacts(QTreeWidgetItem *source, QTreeWidgetItem *target, kExplorerMerge &merge);
+  // The tree after a merge the form reported done.
+  void ShowMergeInTree(const kExplorerMerge &merge);
+  QPersistentModelIndex DragSourceNode;
+  int DragHoverCount = 0;
+  // Repaints of the tree the drag asked for.
+  int DragRepaintCount = 0;
+  kExplorerMerge DragMerge;
+
   // Width of the screen for ShowExplorerPanel; 0 takes the primary screen's.
   int ScreenWidthOverride = 0;
   // Where the popup is shown; tests replace it.
@@ -191,6 +218,7 @@ class kExplorerPanel : public QFrame {
   QTreeWidgetItem *ItemOf(const QPersistentModelIndex &index) const;
   QPersistentModelIndex IndexOf(QTreeWidgetItem *node) const;
   void RestoreTopItem();
+  void RepaintTree();
   QStringList CollectLinkedModelsOnce(kAdoQuery &query, const QStringList &frontier, QStringList &ids,
                                       QSet<QString> &known, bool valueChainsOnly, bool processObjectsOnly);
 

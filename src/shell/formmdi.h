@@ -83,6 +83,9 @@ class kPrintPreviewHost;
 class TfrmExportBackup;
 class TfrmImportBackup;
 class kMaintenanceHost;
+class kMergeHost;
+class TfrmMerge;
+struct kExplorerMerge;
 class kMethodologyHost;
 class TfrmMethodObject;
 class TfrmObjPopup;
@@ -282,6 +285,10 @@ class TfrmMDI : public QMainWindow {
   kMaintenanceHost &MaintenanceHost();
   TfrmExportBackup *frmExportBackup = nullptr;
   TfrmImportBackup *frmImportBackup = nullptr;
+  // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
+  TfrmMerge *frmMerge = nullptr;
+  TfrmMerge &MergeForm();
+  void RunExplorerMerge(kExplorerMerge &merge);
   // The methodology editor (formmdi_methodology.cpp).
   TfrmMethodObject *frmMethodObject = nullptr;
   bool CreateEmptyProject(const QString &name, const QString &groupName);
@@ -822,6 +829,7 @@ class TfrmMDI : public QMainWindow {
   // (and the status cleared) when the command may not run.
   QTreeWidgetItem *ProjectToolNode(int right);
   std::shared_ptr<kMaintenanceHost> MaintenanceHost_;
+  std::shared_ptr<kMergeHost> MergeHost_;  // shared: complete only in its file
   std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
   void ArrangeLanes(bool vertical);

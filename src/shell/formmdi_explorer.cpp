@@ -72,6 +72,8 @@ class kMdiExplorerHost : public kExplorerHost {
       mdi_.ShowActionHint(action);
   }
   int MainWindowWidth() const override { return mdi_.width(); }
+  const kClassMethodology *ExplorerMethodology() override { return &mdi_.Methodology; }
+  void RunExplorerMerge(kExplorerMerge &merge) override { mdi_.RunExplorerMerge(merge); }
 
  private:
   TfrmMDI &mdi_;

@@ -29,7 +29,40 @@ class BackupRepoTest : public sqlhelpertest::RepositoryTest {
     dir = zorvtest::MakeTempDir(QStringLiteral("backup"));
     zorvtest::MessageLog().clear();
   }
-  void TearDown() override { SetBackupWriteFaultsForTests(-1, false); }
+  void TearDown() override
+  {
+    if (!trigger.isEmpty())
+      SqlExecute(query, QStringLiteral("DROP TRIGGER ") + trigger);
+    trigger.clear();
+    SetBackupWriteFaultsForTests(-1, false);
+  }
+
+  // The rows of the query, columns joined by "|", sorted.
+  QStringList Column(const QString &sql, const QVariantList &values = {})
+  {
+    QStringList out;
+    EXPECT_TRUE(SqlOpenQuery(query, sql, values)) << query.LastError().toStdString();
+    for (; !query.Eof(); query.Next()) {
+      QStringList row;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        row << query.Field(i).toString();
+      out << row.join(u'|');
+    }
+    out.sort();
+    return out;
+  }
+  // A trigger that refuses every row of the statement (dropped at the end).
+  void Trigger(const QString &table, const QString &when = QStringLiteral("BEFORE INSERT"))
+  {
+    trigger = QStringLiteral("zorv_refuse_rows");
+    const QString body = GetParam() == repotest::Backend::Sqlite
+                             ? QStringLiteral("BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             : QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_GE(SqlExecute(query, QStringLiteral("CREATE TRIGGER ") + trigger + u' ' + when + QStringLiteral(" ON ") +
+                                    table + QStringLiteral(" FOR EACH ROW ") + body),
+              0)
+        << query.LastError().toStdString();
+  }
 
   // A repository group and one group, a model with a sub-level, two
   // objects with their occurrences, a connector with its occurrence and an
@@ -96,6 +129,7 @@ class BackupRepoTest : public sqlhelpertest::RepositoryTest {
 
   QString dir;
   kClassFile file;
+  QString trigger;
 };
 
 }  // namespace backuptest

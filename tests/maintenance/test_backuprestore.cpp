@@ -26,12 +26,6 @@ class BackupRestoreTest : public backuptest::BackupRepoTest {
     aux.SetConnection(&connection);
     reader.SetDataSources(&query, &aux, &methodology);
   }
-  void TearDown() override
-  {
-    if (!trigger.isEmpty())
-      SqlExecute(query, QStringLiteral("DROP TRIGGER ") + trigger);
-    BackupRepoTest::TearDown();
-  }
 
   QString Backup(const QString &projectId = QStringLiteral("D{P}"))
   {
@@ -45,19 +39,6 @@ class BackupRestoreTest : public backuptest::BackupRepoTest {
     QList<int> out;
     for (const QString &t : kTables)
       out << SqlCountRows(query, t, {QStringLiteral("1 = ?"), {1}});
-    return out;
-  }
-  QStringList Column(const QString &sql, const QVariantList &values = {})
-  {
-    QStringList out;
-    EXPECT_TRUE(SqlOpenQuery(query, sql, values)) << query.LastError().toStdString();
-    for (; !query.Eof(); query.Next()) {
-      QStringList row;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        row << query.Field(i).toString();
-      out << row.join(u'|');
-    }
-    out.sort();
     return out;
   }
   // What a project holds, without its ids: names and links by name.
@@ -88,22 +69,9 @@ class BackupRestoreTest : public backuptest::BackupRepoTest {
     out << Column(QStringLiteral("SELECT Status FROM dbProject WHERE DatabaseID = ?"), {project});
     return out;
   }
-  void Trigger(const QString &table)
-  {
-    trigger = QStringLiteral("zorv_refuse_restore");
-    const QString body = GetParam() == Backend::Sqlite
-                             ? QStringLiteral("BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                             : QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
-    ASSERT_GE(SqlExecute(query, QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" BEFORE INSERT ON ") +
-                                    table + QStringLiteral(" FOR EACH ROW ") + body),
-              0)
-        << query.LastError().toStdString();
-  }
-
   kAdoQuery aux;
   kClassMethodology methodology;
   kClassFileImport reader;
-  QString trigger;
 };
 
 const QRegularExpression kNewId(QStringLiteral("^[DGMOSC]\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));

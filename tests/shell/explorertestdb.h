@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <memory>
 
 #include "adoquery.h"
@@ -109,6 +110,13 @@ class FakeHost : public kExplorerHost {
   }
   void ShowActionHint(const QString &actionName) override { hints.append(actionName); }
   int MainWindowWidth() const override { return mainWidth; }
+  const kClassMethodology *ExplorerMethodology() override { return methodology; }
+  void RunExplorerMerge(kExplorerMerge &merge) override
+  {
+    merges.append(merge.Mode);
+    if (runMerge)
+      runMerge(merge);
+  }
 
   kAdoQuery explorerQuery;
   kAdoQuery exclusiveQuery;
@@ -121,6 +129,10 @@ class FakeHost : public kExplorerHost {
   bool modelTakesKeys = false;
   int actionUpdates = 0, layoutChanges = 0, readFailures = 0, reclaims = 0;
   int mainWidth = 1920;
+  const kClassMethodology *methodology = nullptr;
+  // The modes of the drops that reached the form, and what answers them.
+  QList<int> merges;
+  std::function<void(kExplorerMerge &)> runMerge;
 };
 
 // A repository with every table, opened through the program's connection.
