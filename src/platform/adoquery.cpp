@@ -46,10 +46,12 @@ struct StatementStore {
 
 constexpr qsizetype kMaxKeptStatements = 64;
 
+// Never destroyed: connections held by static objects close after every
+// thread-local and static destructor may have run.
 QHash<QString, StatementStore> &Stores()
 {
-  thread_local QHash<QString, StatementStore> stores;
-  return stores;
+  thread_local auto *stores = new QHash<QString, StatementStore>();
+  return *stores;
 }
 
 bool StartsWithWord(const QString &text, const char *const *words)
