@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <map>
@@ -178,6 +180,173 @@ void BM_ModelSave(benchmark::State &state, Target target)
   }
 }
 
+// ---- The limits of the same paths on the same rows, in the same run.
+
+// A plain SELECT of the rows the open reads, into structs.
+struct PlainObjectRow {
+  QString name, objectId, childModelId, allocModelId, identifier, description, link1, link2, link3, occId, fontName;
+  int objectType = 0, namePosition = 0, x = 0, y = 0, w = 0, h = 0, lane = 0, occType = 0, hideName = 0, status = 0,
+      subtype = 0, z = 0, occNamePosition = 0, color = 0, headColor = 0, borderLine = 0, borderSize = 0,
+      borderColor = 0, borderStyle = 0, fontSize = 0, fontColor = 0, fontStyle = 0;
+  bool picture = false;
+};
+struct PlainConnectorRow {
+  QString connectorId, name, occId, origin, destiny;
+  int type = 0, dockOrigin = 0, dockDestiny = 0, breakX = 0, breakY = 0;
+  double v1 = 0, v2 = 0, v3 = 0;
+};
+
+void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  QSqlDatabase db = f->repo.connection.Database();
+  for (auto _ : state) {
+    std::vector<PlainObjectRow> objects;
+    std::vector<PlainConnectorRow> connectors;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT OBJ.Name, OBJ.ObjectType, OBJ.ObjectID, OBJ.ModelIDChild, OBJ.ModelIDAlloc, OBJ.Identifier, "
+        "OBJ.Description, OBJ.Link1, OBJ.Link2, OBJ.Link3, OBJ.NamePosition, OCC.ObjectOccID, OCC.PositionX, "
+        "OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType, OCC.FlagHideName, OBJ.BlobImage, "
+        "OBJ.Status, OBJ.Subtype, OCC.ZOrder, OCC.NamePosition, OCC.Color, OCC.ColorLaneHead, OCC.BorderLine, "
+        "OCC.BorderSize, OCC.BorderColor, OCC.BorderStyle, OCC.FontName, OCC.FontSize, OCC.FontColor, OCC.FontStyle "
+        "FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND OCC.ObjectID = OBJ.ObjectID "
+        "ORDER BY ZOrder ASC, OCC.PositionX ASC, OCC.PositionY ASC"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next()) {
+      PlainObjectRow r;
+      r.name = q.value(0).toString();
+      r.objectType = q.value(1).toInt();
+      r.objectId = q.value(2).toString();
+      r.childModelId = q.value(3).toString();
+      r.allocModelId = q.value(4).toString();
+      r.identifier = q.value(5).toString();
+      r.description = q.value(6).toString();
+      r.link1 = q.value(7).toString();
+      r.link2 = q.value(8).toString();
+      r.link3 = q.value(9).toString();
+      r.namePosition = q.value(10).toInt();
+      r.occId = q.value(11).toString();
+      int *ints[] = {&r.x, &r.y, &r.w, &r.h, &r.lane, &r.occType, &r.hideName};
+      for (int i = 0; i < 7; ++i)
+        *ints[i] = q.value(12 + i).toInt();
+      r.picture = !q.value(19).isNull();
+      int *more[] = {&r.status, &r.subtype, &r.z, &r.occNamePosition, &r.color, &r.headColor, &r.borderLine,
+                     &r.borderSize, &r.borderColor, &r.borderStyle};
+      for (int i = 0; i < 10; ++i)
+        *more[i] = q.value(20 + i).toInt();
+      r.fontName = q.value(30).toString();
+      r.fontSize = q.value(31).toInt();
+      r.fontColor = q.value(32).toInt();
+      r.fontStyle = q.value(33).toInt();
+      objects.push_back(std::move(r));
+    }
+    q.prepare(QStringLiteral("SELECT CXN.ConnectorID, CXN.ConnectorType, CXN.Name, OCC.ConnectorOccID, "
+                             "OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, OCC.DockOrigin, OCC.DockDestiny, "
+                             "OCC.BreakX, OCC.BreakY, CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03 FROM "
+                             "dbConnector CXN, dbConnectorOcc OCC WHERE OCC.ModelID = ? AND OCC.ConnectorID = "
+                             "CXN.ConnectorID"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next()) {
+      PlainConnectorRow r;
+      r.connectorId = q.value(0).toString();
+      r.type = q.value(1).toInt();
+      r.name = q.value(2).toString();
+      r.occId = q.value(3).toString();
+      r.origin = q.value(4).toString();
+      r.destiny = q.value(5).toString();
+      r.dockOrigin = q.value(6).toInt();
+      r.dockDestiny = q.value(7).toInt();
+      r.breakX = q.value(8).toInt();
+      r.breakY = q.value(9).toInt();
+      r.v1 = q.value(10).toDouble();
+      r.v2 = q.value(11).toDouble();
+      r.v3 = q.value(12).toDouble();
+      connectors.push_back(std::move(r));
+    }
+    if (objects.size() != 6000 || connectors.size() != 5000)
+      state.SkipWithError("rows not read");
+    benchmark::DoNotOptimize(objects.data());
+  }
+}
+
+// The save's 11,001 UPDATEs (every occurrence, every connector occurrence
+// and the model), each text prepared once, in one transaction.
+void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  QSqlDatabase db = f->repo.connection.Database();
+  std::vector<QString> occs, cxnOccs;
+  {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next())
+      occs.push_back(q.value(0).toString());
+    q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next())
+      cxnOccs.push_back(q.value(0).toString());
+  }
+  const QString now = QStringLiteral("2026-01-01 10:00:00");
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    db.transaction();
+    QSqlQuery model(db), object(db), connector(db);
+    model.prepare(QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ? WHERE ModelID = ?"));
+    model.addBindValue(QStringLiteral("bench"));
+    model.addBindValue(f->modelId);
+    bool ok = model.exec();
+    object.prepare(QStringLiteral(
+        "UPDATE dbObjectOcc SET PositionX = ?, PositionY = ?, SizeX = ?, SizeY = ?, SizeLane = ?, ZOrder = ?, "
+        "NamePosition = ?, FlagHideName = ?, Color = ?, ColorLaneHead = ?, BorderLine = ?, BorderSize = ?, "
+        "BorderColor = ?, BorderStyle = ?, FontName = ?, FontSize = ?, FontColor = ?, FontStyle = ?, "
+        "LastChangeUser = ?, LastChangeMachine = ?, LastChangeDate = ?, FlagOpen = ? WHERE ObjectOccID = ?"));
+    for (std::size_t i = 0; i < occs.size() && ok; ++i) {
+      const QVariantList v{int(100 + i % 100 * 256), int(100 + i / 100 * 192), 192, 112, 0, int(i) + round, 3, 0,
+                           0xFFFFFF, 0x66FFFF, 0, 1, 0, 0, QStringLiteral("Arial"), 9, 0, 0,
+                           QStringLiteral("bench"), QStringLiteral("bench-pc"), now, 0, occs[i]};
+      for (int k = 0; k < v.size(); ++k)
+        object.bindValue(k, v[k]);
+      ok = object.exec();
+    }
+    QStringList sets{QStringLiteral("QuantPoints = ?"), QStringLiteral("DockOrigin = ?"),
+                     QStringLiteral("DockDestiny = ?"), QStringLiteral("BreakX = ?"), QStringLiteral("BreakY = ?")};
+    QSqlRecord columns = db.record(QStringLiteral("dbConnectorOcc"));
+    for (int i = 0; i < columns.count(); ++i)
+      if (columns.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
+        sets << columns.fieldName(i) + QStringLiteral(" = ?");
+    sets << QStringLiteral("FlagOpen = ?");
+    connector.prepare(QStringLiteral("UPDATE dbConnectorOcc SET ") + sets.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE ConnectorOccID = ?"));
+    for (std::size_t i = 0; i < cxnOccs.size() && ok; ++i) {
+      int k = 0;
+      for (; k < sets.size() - 1; ++k)
+        connector.bindValue(k, k < 5 ? QVariant(k == 0 ? 2 : 50 + round % 2) : QVariant(int(i % 1000) + k));
+      connector.bindValue(k++, 0);
+      connector.bindValue(k, cxnOccs[i]);
+      ok = connector.exec();
+    }
+    ok = db.commit() && ok;
+    if (!ok)
+      state.SkipWithError("limit updates failed");
+  }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_ModelOpen, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -185,9 +354,17 @@ BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benc
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelSave, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelOpenLimitPlainSelect, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelSaveLimitPreparedUpdates, Sqlite, Target::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_ModelOpen, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ModelPaint, MariaDb_Zoom100, Target::MariaDb, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelSave, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelOpenLimitPlainSelect, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ModelSaveLimitPreparedUpdates, MariaDb, Target::MariaDb)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---- A pointer move over the 6000-object model: the hit test and the
 // repaint of what changed (hovering, a rubber band growing, ghosts dragged).

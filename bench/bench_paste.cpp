@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -8,11 +10,14 @@
 #include "kclipboard.h"
 #include "kdbmidas_rowsupport.h"
 #include "kpaste.h"
+#include "modelnames.h"
 
 // Copy and paste of 1600 objects and 800 connectors into another model of
 // the same project ("Colar definição": new definitions with their 122
-// columns, occurrence formats and connector definitions), on a SQLite
-// repository. Building the source model and each empty target is not timed.
+// columns, occurrence formats and connector definitions, each name made
+// unique in the project as a model window does), on a SQLite repository,
+// beside its limit: the same rows written by INSERTs prepared once in one
+// transaction. Building the source model and each empty target is not timed.
 
 namespace {
 
@@ -25,6 +30,39 @@ class BenchPasteHost : public kPasteHost {
   QString ExplorerGroupId() const override { return QStringLiteral("G{B}"); }
   bool Editable() const override { return true; }
   kClassMethodology methodology;
+};
+
+// The uniqueness rule of a model window; with readOnce the names are read
+// once per paste, else once per pasted object.
+class NamingWindow : public TestModelWindow {
+ public:
+  NamingWindow(kAdoConnection &connection, const QString &modelId, const QString &groupId,
+               kClassMethodology &rules, bool readOnce)
+      : TestModelWindow(connection, modelId, groupId), rules_(rules), readOnce_(readOnce)
+  {
+  }
+  bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) override
+  {
+    if (book_ && !ask)
+      return book_->MakeUnique(name, object);
+    return ::MakeObjectNameUnique(Query(), rules_, QStringLiteral("P{B}"), name, object, ask);
+  }
+  void KeepObjectNames(bool keep) override
+  {
+    book_.reset();
+    if (keep && readOnce_)
+      book_ = std::make_unique<kObjectNameBook>(Query(), rules_, QStringLiteral("P{B}"));
+  }
+  void ObjectNameWritten(const comTObj &object) override
+  {
+    if (book_)
+      book_->Written(object, GroupId());
+  }
+
+ private:
+  kClassMethodology &rules_;
+  bool readOnce_;
+  std::unique_ptr<kObjectNameBook> book_;
 };
 
 struct PasteModel {
@@ -43,7 +81,7 @@ bool FillRules(kAdoQuery &q)
                        {QStringLiteral("Description"), QStringLiteral("Atividade")},
                        {QStringLiteral("SizeX"), 160},
                        {QStringLiteral("SizeY"), 80},
-                       {QStringLiteral("NameUniqueness"), 0},
+                       {QStringLiteral("NameUniqueness"), 1},
                        {QStringLiteral("DimensionType"), 1},
                        {QStringLiteral("ListPosition"), 1}}) == 1 &&
          SqlInsertRow(q, QStringLiteral("dbModelObject"),
@@ -107,29 +145,128 @@ std::unique_ptr<PasteModel> BuildSource()
   return m;
 }
 
-void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state)
+PasteModel &Shared()
 {
   static std::unique_ptr<PasteModel> m = BuildSource();
-  if (!m->error.isEmpty()) {
+  return *m;
+}
+
+QString NewTarget(PasteModel &m)
+{
+  const QString target = QStringLiteral("M{T%1}").arg(++m.targets);
+  DbCreateModelRow(m.repo.query, target, QStringLiteral("G{B}"), QStringLiteral("0"), target, 20, 1, QString(),
+                   QStringLiteral("u"), QStringLiteral("m"));
+  return target;
+}
+
+void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state, bool namesReadOnce)
+{
+  PasteModel &m = Shared();
+  if (!m.error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
-    const QString target = QStringLiteral("M{T%1}").arg(++m->targets);
-    DbCreateModelRow(m->repo.query, target, QStringLiteral("G{B}"), QStringLiteral("0"), target, 20, 1, QString(),
-                     QStringLiteral("u"), QStringLiteral("m"));
-    TestModelWindow window(m->repo.connection, target, QStringLiteral("G{B}"));
+    NamingWindow window(m.repo.connection, NewTarget(m), QStringLiteral("G{B}"), m.host.methodology, namesReadOnce);
     state.ResumeTiming();
     kClassCopyBuffer buffer;
-    buffer.CopySelection(*m->source, QStringLiteral("P{B}"));
-    kClassPaste paste(buffer, window, m->host);
+    buffer.CopySelection(*m.source, QStringLiteral("P{B}"));
+    kClassPaste paste(buffer, window, m.host);
     const kPasteResult r = paste.PasteCopiedElements(ePasteDefinition, std::nullopt, nullptr);
     if (r.Objects != kClassCopyBuffer::kMaxObjects || r.Connectors != kClassCopyBuffer::kMaxConnectors)
       state.SkipWithError("paste incomplete");
     benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_CopyAndPaste1600x800IntoAnotherModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadOnce, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadPerObject, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One row of a table as an INSERT of all its columns, prepared once and
+// valued as a source row; Write sets the named columns and runs it.
+struct RowWriter {
+  QSqlQuery insert;
+  QStringList columns;
+  QVariantList values;
+
+  bool Prepare(QSqlDatabase &db, const QString &table)
+  {
+    QSqlQuery read(db);
+    if (!read.exec(QStringLiteral("SELECT * FROM ") + table) || !read.next())
+      return false;
+    QStringList marks;
+    for (int i = 0; i < read.record().count(); ++i) {
+      columns << read.record().fieldName(i);
+      values << read.value(i);
+      marks << QStringLiteral("?");
+    }
+    read.finish();
+    insert = QSqlQuery(db);
+    return insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                          columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                          marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+  }
+  bool Write(const std::initializer_list<std::pair<const char *, QVariant>> &set)
+  {
+    for (qsizetype i = 0; i < values.size(); ++i)
+      insert.bindValue(int(i), values[i]);
+    for (const auto &[column, value] : set)
+      for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+          insert.bindValue(int(i), value);
+    return insert.exec();
+  }
+};
+
+// The limit: the paste's 4800 rows (definitions with all their columns,
+// occurrences, connectors and their occurrences) by INSERTs prepared once,
+// in one transaction.
+void BM_PasteLimit4800RowsByPreparedInserts(benchmark::State &state)
+{
+  PasteModel &m = Shared();
+  if (!m.error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  QSqlDatabase db = m.repo.connection.Database();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString target = NewTarget(m);
+    const auto Id = [&](char kind, int n) { return QString(target + QLatin1Char(kind) + QString::number(n)); };
+    state.ResumeTiming();
+    db.transaction();
+    RowWriter object, occ, cxn, cxnOcc;
+    bool ok = object.Prepare(db, QStringLiteral("dbObject")) && occ.Prepare(db, QStringLiteral("dbObjectOcc")) &&
+              cxn.Prepare(db, QStringLiteral("dbConnector")) && cxnOcc.Prepare(db, QStringLiteral("dbConnectorOcc"));
+    for (int i = 0; i < kClassCopyBuffer::kMaxObjects && ok; ++i) {
+      const QString id = Id('O', i);
+      ok = object.Write({{"ObjectID", id}, {"Name", QStringLiteral("Objeto %1").arg(i)}}) &&
+           occ.Write({{"ObjectOccID", Id('S', i)},
+                      {"ObjectID", id},
+                      {"ModelID", target},
+                      {"PositionX", i * 10},
+                      {"ZOrder", i}});
+    }
+    for (int i = 0; i < kClassCopyBuffer::kMaxConnectors && ok; ++i) {
+      const QString id = Id('C', i);
+      ok = cxn.Write({{"ConnectorID", id},
+                      {"ObjectIDOrigin", Id('O', 2 * i)},
+                      {"ObjectIDDestiny", Id('O', 2 * i + 1)}}) &&
+           cxnOcc.Write({{"ConnectorOccID", Id('D', i)},
+                         {"ConnectorID", id},
+                         {"ModelID", target},
+                         {"ObjectOccIDOrigin", Id('S', 2 * i)},
+                         {"ObjectOccIDDestiny", Id('S', 2 * i + 1)}});
+    }
+    ok = db.commit() && ok;
+    if (!ok)
+      state.SkipWithError("limit rows failed");
+  }
+}
+BENCHMARK(BM_PasteLimit4800RowsByPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -126,6 +126,11 @@ class kModelWindowAccess {
   // The main window's name uniqueness rule for the object's type (may ask
   // when ask is true); false when the user cancelled.
   virtual bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) = 0;
+  // For a command that names many objects in a row: while kept, the rule
+  // without asking reads the project's names once and learns each name the
+  // command writes (ObjectNameWritten); keeping again reads afresh.
+  virtual void KeepObjectNames(bool keep) { (void)keep; }
+  virtual void ObjectNameWritten(const comTObj &object) { (void)object; }
 
   // ---- Creating elements for commands (template groups, sub-levels).
   // As the model window creates them by hand: the rows are written at once

@@ -252,8 +252,24 @@ bool kModelWindowAdapter::MakeObjectNameUnique(QString &name, comTObj &object, b
 {
   if (!window_)
     return false;
+  if (names_ && !ask)
+    return names_->MakeUnique(name, object);
   return ::MakeObjectNameUnique(query_, window_->Host().Methodology(), window_->Host().CurrentProjectID(), name,
                                 object, ask);
+}
+
+void kModelWindowAdapter::KeepObjectNames(bool keep)
+{
+  names_.reset();
+  if (keep && window_)
+    names_ = std::make_unique<kObjectNameBook>(query_, window_->Host().Methodology(),
+                                               window_->Host().CurrentProjectID());
+}
+
+void kModelWindowAdapter::ObjectNameWritten(const comTObj &object)
+{
+  if (names_)
+    names_->Written(object, object.cGroupID);
 }
 
 comTObj *kModelWindowAdapter::CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre,

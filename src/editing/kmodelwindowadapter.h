@@ -7,6 +7,7 @@
 
 class TfrmModel;
 class kModelOpener;
+class kObjectNameBook;
 
 // An open model window as the undo stack and the smart model see it. Every
 // write goes through the adapter's own query on the window's connection, so
@@ -52,6 +53,8 @@ class kModelWindowAdapter : public kModelWindowAccess {
   int SaveConnectorDefinition(comTCxn &connector) override;
   bool ReloadModel() override;
   bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) override;
+  void KeepObjectNames(bool keep) override;
+  void ObjectNameWritten(const comTObj &object) override;
   comTObj *CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre, const QString &name,
                         const QString &identifier, const QString &description, int width, int height, int lane,
                         std::int32_t color, int zOrder) override;
@@ -65,5 +68,6 @@ class kModelWindowAdapter : public kModelWindowAccess {
   QPointer<TfrmModel> window_;
   kModelOpener *opener_;
   kAdoQuery query_;
+  std::unique_ptr<kObjectNameBook> names_;
   std::shared_ptr<const kAnalysisOverlay> overlay_;
 };

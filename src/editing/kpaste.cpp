@@ -226,6 +226,7 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   const int zOrder = ZOrderTopOfLayer(window_.Objects(), r.ObjOccType) + 1;
 
   comTObj *o = nullptr;
+  bool created = false;
   if (mode == ePasteOccurrence) {
     // An occurrence of the copied object while its definition still exists.
     const int found =
@@ -252,17 +253,22 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
       occ.CapturedZoom = zoom;
       o = window_.RestoreObjectOccurrence(occ);
     }
-    if (!o)
+    if (!o) {
       o = window_.CreateObject(r.ObjectType, r.ObjOccType, centre, r.Name, r.Identifier, r.Description, r.MetaWidth,
                                r.MetaHeight, r.MetaLane, r.Color, zOrder);
+      created = o != nullptr;
+    }
   } else {
     o = window_.CreateObject(r.ObjectType, r.ObjOccType, centre, QString(), QString(), QString(), r.MetaWidth,
                              r.MetaHeight, r.MetaLane, r.Color, zOrder);
+    created = o != nullptr;
   }
   if (!o) {
     Fail();
     return 0;
   }
+  if (created)
+    window_.ObjectNameWritten(*o);
   pastedObjects_.push_back(o);
 
   if (mode == ePasteStructure) {
@@ -313,11 +319,14 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
       Fail();
       return 0;
     }
+    window_.ObjectNameWritten(*o);
   }
   buffer_.AddPasteMapEntry(r.ObjectOccID, o->cObjectOccID);
   sourceToNew_.insert(r.ObjectOccID, o);
   if (copyAllocationModel && mode != ePasteOccurrence) {
-    PasteAllocationModel(r.ObjectID, *o);
+    // The copied model's objects are new names of the project.
+    if (PasteAllocationModel(r.ObjectID, *o) > 0)
+      window_.KeepObjectNames(true);
     if (failed_)
       return 0;
   }
@@ -554,6 +563,8 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   result.Cascaded = cascaded;
 
   bool removed = true, ran = false;
+  // The project's names are read once for the whole paste.
+  window_.KeepObjectNames(true);
   const bool written = RunModelTransaction(window_.Query(), [&] {
     ran = true;
     for (const kClassObjData &record : buffer_.ObjData) {
@@ -585,6 +596,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     }
     return true;
   });
+  window_.KeepObjectNames(false);
   if (!written) {
     // Nothing of the paste stays: its rows were rolled back, its elements
     // taken away (or the window read again when that failed, or when the

@@ -1,5 +1,6 @@
 #include "modelnames.h"
 
+#include <algorithm>
 #include <QSet>
 #include <QStringList>
 
@@ -35,67 +36,188 @@ QString Numbered(const QString &base, int counter)
 
 }  // namespace
 
+namespace {
+
+const QString &ProjectNamesSql()
+{
+  static const QString sql = QStringLiteral(
+      "SELECT Name, ObjectID FROM dbObject WHERE ObjectID <> ? AND ObjectType = ? AND GroupID IN "
+      "(SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+  return sql;
+}
+
+// The name checks that come before any row is read; false when the name
+// needs none.
+bool NeedsUniqueName(const kClassMethodology &methodology, QString &name, const comTObj &object)
+{
+  name = StrTrim(name);
+  if (StrNormalizeBlanks(object.cDefaultName) == StrNormalizeBlanks(name))
+    return false;
+  return methodology.GetObjectTypeNameUniqueness(object.cObjectType);
+}
+
+// firstClash: the first other row (in read order) whose key is the given one;
+// taken: whether another row has the key. The first clash decides the
+// spelling, later ones only move the counter on.
+template <typename FirstClash, typename Taken>
+bool ChooseUniqueName(QString base, QString &name, comTObj &object, bool ask, FirstClash firstClash, Taken taken)
+{
+  QString candidate = base;
+  if (const kObjectNameRow *first = firstClash(StrMakeCompareKey(candidate))) {
+    const bool noDetail = object.cChildModelID.isEmpty() || object.cChildModelID == UnsetText;
+    if (ask && noDetail) {
+      const int answer = MsgAskYesNoCancel(QString::fromUtf8(
+          " CONFIRMAÇÃO DO SISTEMA \r\n \r\n O sistema detectou que já existe \r\n \r\n objeto utilizando o nome "
+          "digitado. \r\n \r\n Criar nova ocorrência do objeto existente ? "));
+      if (answer == 0) {
+        name = first->name;
+        object.cObjectID = first->id;
+        return true;
+      }
+      if (answer == 2) {
+        name = object.cDefaultName;
+        return false;
+      }
+    }
+    base = first->name;
+    int counter = 1;
+    candidate = Numbered(base, counter);
+    while (taken(StrMakeCompareKey(candidate)))
+      candidate = Numbered(base, ++counter);
+  }
+  name = candidate;
+  return true;
+}
+
+}  // namespace
+
 bool MakeObjectNameUnique(kAdoQuery &query, const kClassMethodology &methodology, const QString &projectId,
                           QString &name, comTObj &object, bool ask)
 {
   try {
-    name = StrTrim(name);
-    if (StrNormalizeBlanks(object.cDefaultName) == StrNormalizeBlanks(name))
+    if (!NeedsUniqueName(methodology, name, object))
       return true;
-    if (!methodology.GetObjectTypeNameUniqueness(object.cObjectType))
-      return true;
-    QString base = StripNameNumber(name, ask);
-    const QString sql =
-        QStringLiteral("SELECT Name, ObjectID FROM dbObject WHERE ObjectID <> ? AND ObjectType = ? AND GroupID IN "
-                       "(SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?)");
-    if (!SqlOpenQuery(query, sql, {object.cObjectID, int(object.cObjectType), projectId})) {
+    const QString base = StripNameNumber(name, ask);
+    if (!SqlOpenQuery(query, ProjectNamesSql(), {object.cObjectID, int(object.cObjectType), projectId})) {
       name = base;
       return true;
     }
-    struct Row {
-      QString name, id, key;
-    };
-    std::vector<Row> rows;
+    std::vector<kObjectNameRow> rows;
     QSet<QString> keys;
     for (; !query.Eof(); query.Next()) {
-      Row r{query.Field(0).toString(), query.Field(1).toString(), QString()};
+      kObjectNameRow r{query.Field(0).toString(), query.Field(1).toString(), QString()};
       r.key = StrMakeCompareKey(r.name);
       keys.insert(r.key);
       rows.push_back(std::move(r));
     }
     query.Close();
-    QString candidate = base;
-    const QString key = StrMakeCompareKey(candidate);
-    // The rows are scanned afresh after every clash: the first clash decides
-    // the spelling, later ones only move the counter on.
-    const auto first = std::find_if(rows.begin(), rows.end(), [&](const Row &r) { return r.key == key; });
-    if (first != rows.end()) {
-      const bool noDetail = object.cChildModelID.isEmpty() || object.cChildModelID == UnsetText;
-      if (ask && noDetail) {
-        const int answer = MsgAskYesNoCancel(QString::fromUtf8(
-            " CONFIRMAÇÃO DO SISTEMA \r\n \r\n O sistema detectou que já existe \r\n \r\n objeto utilizando o nome "
-            "digitado. \r\n \r\n Criar nova ocorrência do objeto existente ? "));
-        if (answer == 0) {
-          name = first->name;
-          object.cObjectID = first->id;
-          return true;
-        }
-        if (answer == 2) {
-          name = object.cDefaultName;
-          return false;
-        }
-      }
-      base = first->name;
-      int counter = 1;
-      candidate = Numbered(base, counter);
-      while (keys.contains(StrMakeCompareKey(candidate)))
-        candidate = Numbered(base, ++counter);
-    }
-    name = candidate;
-    return true;
+    return ChooseUniqueName(
+        base, name, object, ask,
+        [&](const QString &key) -> const kObjectNameRow * {
+          const auto it = std::find_if(rows.begin(), rows.end(), [&](const kObjectNameRow &r) { return r.key == key; });
+          return it == rows.end() ? nullptr : &*it;
+        },
+        [&](const QString &key) { return keys.contains(key); });
   } catch (...) {
     return false;
   }
+}
+
+kObjectNameBook::kObjectNameBook(kAdoQuery &query, const kClassMethodology &methodology, const QString &projectId)
+    : query_(query), methodology_(methodology), projectId_(projectId)
+{
+}
+
+kObjectNameBook::Type *kObjectNameBook::Read(std::uint8_t objectType)
+{
+  const auto found = types_.find(objectType);
+  if (found != types_.end())
+    return &found->second;
+  // The same statement, so the rows come in the same order; the excluded id
+  // (empty, not NULL) matches no row, and the object being named is left
+  // out when the rows are used.
+  if (!SqlOpenQuery(query_, ProjectNamesSql(), {QStringLiteral(""), int(objectType), projectId_}))
+    return nullptr;
+  Type &t = types_[objectType];
+  for (; !query_.Eof(); query_.Next())
+    Put(t, query_.Field(1).toString(), query_.Field(0).toString());
+  query_.Close();
+  if (SqlOpenQuery(query_, QStringLiteral("SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?"), {projectId_})) {
+    for (; !query_.Eof(); query_.Next())
+      groups_.insert(query_.Field(0).toString());
+    query_.Close();
+  }
+  return &t;
+}
+
+void kObjectNameBook::Put(Type &t, const QString &id, const QString &name)
+{
+  const QString key = StrMakeCompareKey(name);
+  const auto at = t.byId.constFind(id);
+  if (at == t.byId.constEnd()) {
+    const int index = int(t.rows.size());
+    t.rows.push_back({name, id, key});
+    t.byId.insert(id, index);
+    t.byKey[key].push_back(index);
+    return;
+  }
+  kObjectNameRow &row = t.rows[std::size_t(*at)];
+  if (row.key != key) {
+    std::vector<int> &old = t.byKey[row.key];
+    old.erase(std::find(old.begin(), old.end(), *at));
+    if (old.empty())
+      t.byKey.remove(row.key);
+    std::vector<int> &now = t.byKey[key];
+    now.insert(std::lower_bound(now.begin(), now.end(), *at), *at);
+  }
+  row.name = name;
+  row.key = key;
+}
+
+const kObjectNameRow *kObjectNameBook::FirstOther(const Type &t, const QString &key, const QString &ownId) const
+{
+  const auto it = t.byKey.constFind(key);
+  if (it == t.byKey.constEnd())
+    return nullptr;
+  for (int index : *it)
+    if (t.rows[std::size_t(index)].id != ownId)
+      return &t.rows[std::size_t(index)];
+  return nullptr;
+}
+
+bool kObjectNameBook::MakeUnique(QString &name, comTObj &object)
+{
+  try {
+    if (!NeedsUniqueName(methodology_, name, object))
+      return true;
+    const QString base = StripNameNumber(name, false);
+    const Type *t = Read(object.cObjectType);
+    if (!t) {
+      name = base;
+      return true;
+    }
+    const QString own = object.cObjectID;
+    return ChooseUniqueName(
+        base, name, object, false, [&](const QString &key) { return FirstOther(*t, key, own); },
+        [&](const QString &key) { return FirstOther(*t, key, own) != nullptr; });
+  } catch (...) {
+    return false;
+  }
+}
+
+void kObjectNameBook::Written(const comTObj &object, const QString &groupId)
+{
+  const auto found = types_.find(object.cObjectType);
+  // A type not read yet is read with this row when first needed.
+  if (found == types_.end() || !groups_.contains(groupId))
+    return;
+  Put(found->second, object.cObjectID, object.cName);
+}
+
+void kObjectNameBook::Forget()
+{
+  types_.clear();
+  groups_.clear();
 }
 
 QString MakeObjectHint(const kClassMethodology &methodology, const QString &description, std::uint8_t objectType)

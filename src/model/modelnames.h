@@ -1,6 +1,10 @@
 #pragma once
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 class comTObj;
 class kAdoQuery;
@@ -22,6 +26,40 @@ QString StripNameNumber(const QString &name, bool secondMark);
 // the name becomes the type's default name and the result is false).
 bool MakeObjectNameUnique(kAdoQuery &query, const kClassMethodology &methodology, const QString &projectId,
                           QString &name, comTObj &object, bool ask);
+
+struct kObjectNameRow {
+  QString name, id, key;
+};
+
+// The same rule for a command that names many objects in a row (a paste):
+// the project's names of each type are read once, and the command tells the
+// book every name it writes, so each answer is the one MakeObjectNameUnique
+// would give at that moment. Never asks.
+class kObjectNameBook {
+ public:
+  kObjectNameBook(kAdoQuery &query, const kClassMethodology &methodology, const QString &projectId);
+  bool MakeUnique(QString &name, comTObj &object);
+  // The object's row (in the group) now holds the object's name.
+  void Written(const comTObj &object, const QString &groupId);
+  // Rows were written behind the book's back: read again when next needed.
+  void Forget();
+
+ private:
+  struct Type {
+    std::vector<kObjectNameRow> rows;  // in read order, new rows last
+    QHash<QString, int> byId;
+    QHash<QString, std::vector<int>> byKey;  // ascending row indexes
+  };
+  Type *Read(std::uint8_t objectType);
+  static void Put(Type &t, const QString &id, const QString &name);
+  const kObjectNameRow *FirstOther(const Type &t, const QString &key, const QString &ownId) const;
+
+  kAdoQuery &query_;
+  const kClassMethodology &methodology_;
+  QString projectId_;
+  std::map<std::uint8_t, Type> types_;
+  QSet<QString> groups_;
+};
 
 // The hover hint of an object: the type's name for free texts and titles,
 // else the description on one line, cut to 1000 characters and "...".

@@ -1,10 +1,14 @@
 #include "adoquery.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QUuid>
+#include <memory>
 #include <vector>
+
+#include "adostatements.h"
 
 namespace {
 
@@ -29,7 +33,65 @@ std::vector<bool> MariaDbTextColumns(const QSqlDatabase &db, const QSqlRecord &r
   return text;
 }
 
+// Statements kept for one connection during its outer transaction, by text.
+struct KeptStatement {
+  std::shared_ptr<QSqlQuery> query;
+  qsizetype values = 0;
+};
+
+struct StatementStore {
+  QHash<QString, KeptStatement> byText;
+  QStringList order;  // oldest first, for the bound below
+};
+
+constexpr qsizetype kMaxKeptStatements = 64;
+
+// Never destroyed: connections held by static objects close after every
+// thread-local and static destructor may have run.
+QHash<QString, StatementStore> &Stores()
+{
+  thread_local auto *stores = new QHash<QString, StatementStore>();
+  return *stores;
+}
+
+bool StartsWithWord(const QString &text, const char *const *words)
+{
+  const QStringView head = QStringView(text).trimmed();
+  for (; *words; ++words)
+    if (head.startsWith(QLatin1String(*words), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+// On MariaDB a prepared SELECT keeps the column layout it was prepared with,
+// so only statements without rows are kept there.
+bool Keepable(const QString &driver, const QString &text)
+{
+  static const char *const writes[] = {"INSERT", "UPDATE", "DELETE", "REPLACE", nullptr};
+  return driver == QLatin1String("QSQLITE") || StartsWithWord(text, writes);
+}
+
+bool ChangesSchema(const QString &text)
+{
+  static const char *const words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE", nullptr};
+  return StartsWithWord(text, words);
+}
+
 }  // namespace
+
+void AdoKeepStatements(const QString &connectionName, bool keep)
+{
+  if (keep)
+    Stores()[connectionName];
+  else
+    Stores().remove(connectionName);
+}
+
+int AdoKeptStatementCount(const QString &connectionName)
+{
+  const auto it = Stores().constFind(connectionName);
+  return it == Stores().constEnd() ? 0 : int(it->byText.size());
+}
 
 kAdoConnection::kAdoConnection(const QString &name)
     : name_(name.isEmpty() ? QStringLiteral("zorv-") + QUuid::createUuid().toString(QUuid::Id128) : name)
@@ -88,6 +150,8 @@ bool kAdoConnection::Open(const kAdoConnectionParams &params, QString *error)
 
 void kAdoConnection::Close()
 {
+  // Statements kept for the session go before the session does.
+  AdoKeepStatements(name_, false);
   if (!QSqlDatabase::contains(name_))
     return;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -188,23 +252,69 @@ bool kAdoQuery::Run(bool wantRows)
     lastError_ = QStringLiteral("Empty SQL text");
     return false;
   }
-  QSqlQuery q(connection_->Database());
-  q.setForwardOnly(true);
-  bool ran = false;
-  if (positional_.isEmpty() && named_.isEmpty()) {
-    // Some statements (schema and session ones on MariaDB) cannot be prepared.
-    ran = q.exec(text);
-  } else if (q.prepare(text)) {
-    for (const QVariant &v : positional_)
-      q.addBindValue(v);
-    for (const auto &nv : named_)
-      q.bindValue(nv.first, nv.second);
-    ran = q.exec();
+  const QSqlDatabase db = connection_->Database();
+  const bool bound = !positional_.isEmpty() || !named_.isEmpty();
+  StatementStore *store = nullptr;
+  if (const auto it = Stores().find(connection_->Name()); it != Stores().end())
+    store = &*it;
+  std::shared_ptr<QSqlQuery> query;
+  bool kept = false;
+  if (store && bound && named_.isEmpty() && Keepable(db.driverName(), text)) {
+    const auto it = store->byText.constFind(text);
+    if (it != store->byText.constEnd() && it->values == positional_.size()) {
+      query = it->query;
+      kept = true;
+    }
   }
+  bool ran = false;
+  if (kept) {
+    for (qsizetype i = 0; i < positional_.size(); ++i)
+      query->bindValue(int(i), positional_.at(i));
+    ran = query->exec();
+  } else {
+    query = std::make_shared<QSqlQuery>(db);
+    query->setForwardOnly(true);
+    if (!bound) {
+      // Some statements (schema and session ones on MariaDB) cannot be prepared.
+      ran = query->exec(text);
+      if (store && ChangesSchema(text)) {
+        store->byText.clear();
+        store->order.clear();
+      }
+    } else if (query->prepare(text)) {
+      for (const QVariant &v : positional_)
+        query->addBindValue(v);
+      for (const auto &nv : named_)
+        query->bindValue(nv.first, nv.second);
+      ran = query->exec();
+      if (ran && store && named_.isEmpty() && Keepable(db.driverName(), text) && !store->byText.contains(text)) {
+        if (store->order.size() >= kMaxKeptStatements)
+          store->byText.remove(store->order.takeFirst());
+        store->byText.insert(text, {query, positional_.size()});
+        store->order.append(text);
+        kept = true;
+      }
+    }
+  }
+  QSqlQuery &q = *query;
+  // A kept statement is reset after use: it holds no rows or locks between runs.
+  struct Finish {
+    QSqlQuery &q;
+    bool kept;
+    ~Finish()
+    {
+      if (kept)
+        q.finish();
+    }
+  } finish{q, kept};
   if (!ran) {
     lastError_ = q.lastError().text();
     if (lastError_.trimmed().isEmpty())
       lastError_ = QStringLiteral("Statement failed");
+    if (kept && store) {
+      store->byText.remove(text);
+      store->order.removeOne(text);
+    }
     return false;
   }
   if (wantRows) {
@@ -214,7 +324,7 @@ bool kAdoQuery::Run(bool wantRows)
     }
     columns_ = q.record();
     const int n = columns_.count();
-    const std::vector<bool> text = MariaDbTextColumns(connection_->Database(), columns_);
+    const std::vector<bool> text = MariaDbTextColumns(db, columns_);
     for (int i = 0; i < n; ++i) {
       if (text[size_t(i)]) {
         QSqlField f = columns_.field(i);

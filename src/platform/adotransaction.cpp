@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "adostatements.h"
+
 namespace {
 // Savepoint names only need to differ among the open ones of a connection.
 quint64 g_savepointCounter = 0;
@@ -28,6 +30,7 @@ kAdoTransaction::kAdoTransaction(const QSqlDatabase &db) : db_(db)
   if (!held) {
     if (db_.transaction()) {
       open_ = true;
+      AdoKeepStatements(db_.connectionName(), true);
       return;
     }
     error_ = db_.lastError().text();
@@ -73,6 +76,7 @@ bool kAdoTransaction::Commit()
     return false;
   }
   open_ = false;
+  AdoKeepStatements(db_.connectionName(), false);
   if (db_.commit())
     return true;
   error_ = db_.lastError().text();
@@ -92,5 +96,6 @@ void kAdoTransaction::Rollback()
       Exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     return;
   }
+  AdoKeepStatements(db_.connectionName(), false);
   db_.rollback();
 }

@@ -84,6 +84,46 @@ TEST_P(ModelNames, AskingOffersTheExistingObject)
   }
 }
 
+// A paste names many objects through the book: every answer is the one the
+// rule gives reading the rows afresh, also for quotes, backslashes, accents
+// and clashes with names written earlier in the same run.
+TEST_P(ModelNames, TheBookOfNamesAnswersAsTheRuleReadingAfresh)
+{
+  AddObject(modelId, 11, 100, 100, 128, 80, 0, QStringLiteral("O'Brien"));
+  AddObject(modelId, 11, 100, 100, 128, 80, 0, QString::fromUtf8("Aprovar  Pedido."));
+  AddObject(modelId, 13, 100, 100, 64, 48, 0, QStringLiteral("Fim"));
+  TfrmModel w(host, &repo->connection);
+  kObjectNameBook book(repo->query, host.methodology, host.project);
+  const QStringList names{QStringLiteral("o'brien"),         QStringLiteral("O'Brien"),
+                          QStringLiteral("barra\\"),          QStringLiteral("barra\\"),
+                          QString::fromUtf8("aprovar pédido"), QStringLiteral("Aprovar pedido #01"),
+                          QStringLiteral("x\\', 1) --"),       QStringLiteral("Fim"),
+                          QStringLiteral("Aprovar pedido")};
+  int k = 0;
+  for (const QString &start : names) {
+    for (std::uint8_t type : {std::uint8_t(11), std::uint8_t(13)}) {
+      comTObj *o = w.LoadObjectOccurrence(RowOf(type));
+      o->cObjectID = QStringLiteral("O-new%1").arg(++k);
+      QString fresh = start, booked = start;
+      ASSERT_TRUE(MakeObjectNameUnique(repo->query, host.methodology, host.project, fresh, *o, false));
+      ASSERT_TRUE(book.MakeUnique(booked, *o));
+      EXPECT_EQ(booked, fresh) << start.toStdString();
+      // The row is written as a paste writes it: first the default name, then the chosen one.
+      o->cObjectID = ObjectIdOf(AddObject(modelId, type, 100, 100, 128, 80, 0, o->cDefaultName));
+      o->cName = o->cDefaultName;
+      book.Written(*o, host.group);
+      ASSERT_EQ(SqlUpdateRows(repo->query, QStringLiteral("dbObject"), {{QStringLiteral("Name"), fresh}},
+                              {QStringLiteral("ObjectID = ?"), {o->cObjectID}}),
+                1);
+      o->cName = fresh;
+      book.Written(*o, host.group);
+    }
+  }
+  comTObj *last = w.LoadObjectOccurrence(RowOf(11));
+  last->cObjectID = QStringLiteral("O-last");
+  EXPECT_EQ(Unique(QStringLiteral("barra\\"), false, *last), QStringLiteral("barra\\ #02"));
+}
+
 TEST_P(ModelNames, CaptionOfAnEventMovesToAFreeSideAndIsStored)
 {
   const QString ev = AddObject(modelId, 160, 300, 300, 48, 48);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "adoquery.h"
+#include "adostatements.h"
+#include "adotransaction.h"
 #include "kdbmidas_functions.h"
 #include "repotestutil.h"
 
@@ -148,4 +150,54 @@ TEST_P(AdoQueryTest, ConnectionReopenedWithAnotherDriverIsFollowed)
   p.DatabaseName = path;
   ASSERT_TRUE(other.Open(p));
   EXPECT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT 1")));
+}
+
+TEST_P(AdoQueryTest, StatementsRepeatedInATransactionGiveWhatFreshOnesGive)
+{
+  // The same texts run many times inside one transaction (kept, prepared
+  // once) and outside one (prepared each time) leave the same rows.
+  const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("fim\\"), QString(), QStringLiteral("x\\', 1) --"),
+                             QStringLiteral("ação")};
+  const auto write = [&](int base) {
+    for (int i = 0; i < 40; ++i) {
+      const QVariant name = names[i % names.size()].isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                             : QVariant(names[i % names.size()]);
+      if (SqlExecute(query, QStringLiteral("INSERT INTO tabela (id, nome, valor) VALUES (?, ?, ?)"),
+                     {base + i, name, i}) != 1)
+        return false;
+      if (SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = valor + ? WHERE id = ?"), {1000, base + i}) != 1 ||
+          SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = ? WHERE id = ?"), {1, -5}) != 0)
+        return false;
+      if (!SqlOpenQuery(query, QStringLiteral("SELECT nome, valor FROM tabela WHERE id = ?"), {base + i}) ||
+          query.RecordCount() != 1 || query.Field(0) != name || query.Field(1).toInt() != 1000 + i)
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(write(1000));
+  EXPECT_EQ(AdoKeptStatementCount(connection.Name()), 0);
+  {
+    kAdoTransaction tx(connection.Database());
+    ASSERT_TRUE(tx.Started());
+    ASSERT_TRUE(write(2000));
+    EXPECT_GE(AdoKeptStatementCount(connection.Name()), 3);
+    // A text that cannot run is a failure and is not kept.
+    EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = ? WHERE sem_coluna = ?"), {7, 1}), -1);
+    EXPECT_EQ(SqlExecute(query, QStringLiteral("UPDATE tabela SET valor = ? WHERE sem_coluna = ?"), {7, 1}), -1);
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(AdoKeptStatementCount(connection.Name()), 0);
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela a JOIN tabela b ON b.id = a.id + 1000 "
+                                                 "WHERE a.id BETWEEN 1000 AND 1039 AND a.valor = b.valor AND "
+                                                 "(a.nome = b.nome OR (a.nome IS NULL AND b.nome IS NULL))")));
+  EXPECT_EQ(query.Field(0).toInt(), 40);
+
+  // A rolled-back transaction keeps no statement and no row.
+  {
+    kAdoTransaction tx(connection.Database());
+    ASSERT_TRUE(write(3000));
+  }
+  EXPECT_EQ(AdoKeptStatementCount(connection.Name()), 0);
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela WHERE id >= 3000")));
+  EXPECT_EQ(query.Field(0).toInt(), 0);
 }
