@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 
 #include "adoquery.h"
 #include "kclassstream.h"
+#include "repaintpump.h"
 #include "textcodec1252.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
@@ -620,8 +620,10 @@ int kClassFile::WriteDataSet(kAdoQuery &query, QLabel *counter, int counterOffse
         sincePaint.restart();
       }
     }
+    // Repaints only: a click or a timer handled here would run a command in
+    // the middle of this write.
     if (pump++ > 50) {
-      QCoreApplication::processEvents();
+      PumpRepaints();
       pump = 0;
     }
     query.Next();

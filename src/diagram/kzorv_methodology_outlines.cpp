@@ -439,6 +439,90 @@ bool NotationShapeOutline(std::uint8_t occType, int width, int height, NotationO
   return true;
 }
 
+NotationRect NotationCaptionArea(std::uint8_t occType, int width, int height)
+{
+  const Sizes s{std::max(0, width), std::max(0, height), std::max(0, std::min(width, height))};
+  const Coord W = s.W;
+  const Coord H = s.H;
+  Coord l = 0, t = 0, r = W, b = H;
+  switch (occType) {
+    case 5:
+    case 98:
+      r = W - ArrowDepth(s);
+      break;
+    case 7:
+      l = ArrowDepth(s);
+      r = W - l;
+      b = H - s.fh(0.1);
+      break;
+    case 10:
+    case 231:
+    case 232:
+    case 233:
+      l = ArrowDepth(s);
+      r = W - l;
+      break;
+    case 26:
+      l = ArrowDepth(s);
+      break;
+    case 16:
+    case 21:
+      l = s.fw(0.1);
+      break;
+    case 17:
+    case 30:
+    case 124:
+    case 34:
+      l = s.fw(0.1);
+      r = s.fw(0.9);
+      break;
+    case 23:
+    case 112:
+      l = s.fw(0.15);
+      break;
+    case 64:
+      l = s.fw(0.15);
+      r = s.fw(0.85);
+      break;
+    case 50:
+    case 57:
+    case 123:
+      l = s.fw(0.12);
+      r = s.fw(0.88);
+      break;
+    case 122:
+    case 227:
+      l = s.fw(0.12);
+      break;
+    case 20:
+      b = s.fh(0.9);
+      break;
+    case 24:
+      t = s.fh(0.1);
+      break;
+    case 32:
+      b = s.fh(0.88);
+      break;
+    case 31:
+      r = s.fw(0.9);
+      b = s.fh(0.88);
+      break;
+    case 120:
+      t = s.fh(0.12);
+      b = s.fh(0.88);
+      break;
+    case 40:
+    case 41:
+      t = s.fh(0.2);
+      b = s.fh(0.9);
+      break;
+    default:
+      break;
+  }
+  return NotationRect{NotationClampCoord(l), NotationClampCoord(t), NotationClampCoord(std::max(l, r)),
+                      NotationClampCoord(std::max(t, b))};
+}
+
 bool NotationLaneOutline(std::uint8_t occType, int width, int height, int headSize,
                          NotationOutlinePoints &points, int &pointCount, int &lastPolygonIndex)
 {

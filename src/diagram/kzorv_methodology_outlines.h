@@ -69,6 +69,12 @@ struct NotationRect {
 // pen and brush, and return the mark's rectangle; the pen and brush stay as
 // the last box set them. When the canvas fails (or there is none) the whole
 // object rectangle is returned.
+// The part of an object's box of the occurrence type at width W and height H
+// where its caption may lie without running over the shape's own strokes
+// (arrow heads and notches, bars and bands), from the box's top-left corner.
+// Shapes without such strokes give the whole box.
+NotationRect NotationCaptionArea(std::uint8_t occType, int width, int height);
+
 NotationRect NotationDrawChildMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
                                    std::int32_t penColor, std::int32_t fillColor, int offset);
 NotationRect NotationDrawAllocMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,

@@ -201,7 +201,6 @@ void TfrmInsertConnection::AddConnectorType(std::uint8_t connectorType, bool sel
   auto *item = new QListWidgetItem(itemPrefix_ + methodology_.GetConnectorTypeName(connectorType));
   // Rows of the list's designed height, so its heights show whole rows.
   item->setSizeHint(QSize(0, kRowHeight));
-  item->setSizeHint(QSize(0, 15));
   lboCxnType->addItem(item);
 }
 
@@ -235,6 +234,9 @@ void TfrmInsertConnection::FitToList()
 {
   const int listHeight = ListHeightFor(lboCxnType->count());
   lboCxnType->resize(lboCxnType->width(), listHeight);
+  // Below ten entries the list is as tall as its rows: no scroll bar to show.
+  lboCxnType->setVerticalScrollBarPolicy(lboCxnType->count() >= 10 ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
   const int destinyTop = lboCxnType->y() + listHeight + 11;
   pnlNameDestiny->move(pnlNameDestiny->x(), destinyTop);
   lblDestiny->move(lblDestiny->x(), destinyTop + 4);

@@ -783,6 +783,7 @@ class TfrmMDI : public QMainWindow {
   void CreateTimers();
   void CreateComponents();
   void BuildRibbon();
+  void ScrollRibbonPages();
   void BuildFavourites();
   void BuildSidebars();
   void BuildStatusBar();

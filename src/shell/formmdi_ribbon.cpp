@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -78,6 +80,7 @@ void TfrmMDI::CreateComponents()
   BuildRibbon();
   BuildAdminTools();
   BuildRiskButton();
+  ScrollRibbonPages();
   BuildFavourites();
   BuildWorkArea();
   BuildSidebars();
@@ -87,6 +90,32 @@ void TfrmMDI::CreateComponents()
   BuildStatusBar();
   BindOptionBoxes();
   LayoutWorkArea();
+}
+
+// A page wider than the window scrolls sideways instead of squeezing its
+// buttons until their captions run into each other.
+void TfrmMDI::ScrollRibbonPages()
+{
+  for (int i = 0; i < pagSubmenu->count(); ++i) {
+    QWidget *tab = pagSubmenu->widget(i);
+    // Every button keeps the width its caption needs (run again when the
+    // captions are set).
+    for (QToolButton *b : tab->findChildren<QToolButton *>())
+      b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
+    if (qobject_cast<QScrollArea *>(tab))
+      continue;
+    pagSubmenu->removeWidget(tab);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(tab->objectName());
+    tab->setObjectName(tab->objectName() + QStringLiteral("_Groups"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->horizontalScrollBar()->setFixedHeight(10);
+    scroll->setWidget(tab);
+    pagSubmenu->insertWidget(i, scroll);
+  }
 }
 
 void TfrmMDI::BuildRibbon()
@@ -787,8 +816,13 @@ void TfrmMDI::ApplySkinColors(bool dialogs)
       Fill(w, D[0]);
     Fill(pnlMenu_Full, D[1]);
     Fill(pnlMenu_FavToolbar, D[1]);
-    for (int i = 0; i < pagSubmenu->count(); ++i)
+    for (int i = 0; i < pagSubmenu->count(); ++i) {
       Fill(pagSubmenu->widget(i), D[1]);
+      if (auto *scroll = qobject_cast<QScrollArea *>(pagSubmenu->widget(i))) {
+        Fill(scroll->viewport(), D[1]);
+        Fill(scroll->widget(), D[1]);
+      }
+    }
     Fill(pnlBackground, D[2]);
     Fill(staMessage, D[3]);
     Fill(pnlProcessExplorer, D[4]);

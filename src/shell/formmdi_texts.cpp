@@ -370,6 +370,7 @@ void TfrmMDI::LoadMenuTexts()
         b->setToolTip(f.action->toolTip());
         b->setMinimumWidth(qMax(26, b->fontMetrics().horizontalAdvance(b->text()) + 16));
       }
+  ScrollRibbonPages();
   FitFavourites();
   SelectMenuTab(MenuTitlePanels.value(MenuTabIndex));
 }

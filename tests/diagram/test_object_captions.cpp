@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLine>
+#include <QRect>
+#include <algorithm>
+#include <cstdlib>
+
 #include "comtobj.h"
+#include "kzorv_methodology_outlines.h"
 #include "objtestsupport.h"
 
 // Captions with injected text metrics (10 pixels a character, 20 a line),
@@ -51,9 +59,14 @@ TEST(ObjectCaptions, WrapRules)
       // Limit 120: a whole text of exactly 120 fits; a candidate of 120 inside a longer one does not.
       {20, 140, QStringLiteral("abcde fghijk"), {QStringLiteral("abcde fghijk")}},
       {20, 140, QStringLiteral("abcde fghijk lm"), {QStringLiteral("abcde"), QStringLiteral("fghijk lm")}},
-      // A process wraps at trunc(0.8 x 128 - 20) = 82, a custom process at 108.
+      // A process wraps at trunc(0.8 x 128 - 20) = 82 at most; its notch and
+      // head (25 deep each) leave 128 - 50 - 20 = 58, for a custom process too.
       {10, 128, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa"), QStringLiteral("bbbb"), QStringLiteral("cccc")}},
-      {231, 128, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa bbbb"), QStringLiteral("cccc")}},
+      {231, 128, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa"), QStringLiteral("bbbb"), QStringLiteral("cccc")}},
+      {231, 192, QStringLiteral("aaaa bbbb cccc"), {QStringLiteral("aaaa bbbb"), QStringLiteral("cccc")}},
+      // A position's bar at a tenth of the width: 192 - 19 - 20 = 153.
+      {21, 192, QStringLiteral("aaaaaaa bbbbbbb"), {QStringLiteral("aaaaaaa bbbbbbb")}},
+      {21, 192, QStringLiteral("aaaaaaa bbbbbbbb"), {QStringLiteral("aaaaaaa"), QStringLiteral("bbbbbbbb")}},
       {20, 144, QStringLiteral("\r\n\r\n"), {}},
   };
   for (const Case &k : cases) {
@@ -209,4 +222,165 @@ TEST(ObjectCaptions, NameAutoBreakAndSideTexts)
   // d = trunc(0.25 x 80) = 20.
   EXPECT_EQ(c.canvas.Calls.back().Args, QList<int>({233, 40, 253, 60}));
   EXPECT_EQ(c.canvas.Calls.back().Brush.Color, 0x00FF00);
+}
+
+namespace {
+
+// The strokes of a shape whose inner strokes are separate segments, in
+// pixels from the box's corner.
+std::vector<QLine> OutlineSegments(int type, int width, int height)
+{
+  NotationOutlinePoints p{};
+  int count = 0, last = 0;
+  EXPECT_TRUE(NotationShapeOutline(type, width, height, p, count, last));
+  std::vector<QLine> out;
+  int next = last + 1;
+  if (last == 0) {
+    const QPoint a = p[0], b = p[1];
+    out = {QLine(a.x(), a.y(), b.x(), a.y()), QLine(b.x(), a.y(), b.x(), b.y()), QLine(b.x(), b.y(), a.x(), b.y()),
+           QLine(a.x(), b.y(), a.x(), a.y())};
+    next = 2;
+  } else {
+    for (int i = 0; i < last; ++i)
+      out.push_back(QLine(p[i], p[i + 1]));
+  }
+  for (; next + 1 < count; next += 2)
+    out.push_back(QLine(p[next], p[next + 1]));
+  return out;
+}
+
+// True when some point of the segment lies inside the text's rectangle.
+bool Crosses(const QLine &line, const QRect &text)
+{
+  const int steps = std::max({std::abs(line.dx()), std::abs(line.dy()), 1});
+  for (int i = 0; i <= steps; ++i) {
+    const QPoint at(line.x1() + line.dx() * i / steps, line.y1() + line.dy() * i / steps);
+    if (text.contains(at, true))
+      return true;
+  }
+  return false;
+}
+
+// An image canvas that keeps the rectangle of every text it draws.
+class TextBoxCanvas : public ZImageCanvas {
+ public:
+  using ZImageCanvas::ZImageCanvas;
+  std::vector<QRect> boxes;
+  void TextOut(int x, int y, const QString &text) override
+  {
+    boxes.push_back(QRect(x, y, TextWidth(text), TextHeight(text)));
+    ZImageCanvas::TextOut(x, y, text);
+  }
+};
+
+struct ShapeCase {
+  int type;
+  int width;
+  int height;
+  const char *name;
+};
+
+// Seed sizes of the value chain's processes and of an organisation's position.
+const ShapeCase kShapeCases[] = {
+    {5, 288, 112, "Planejamento estratégico e orçamento anual da companhia"},
+    {10, 288, 112, "Vender produtos e serviços aos clientes corporativos"},
+    {7, 288, 112, "Transporte terceirizado de cargas fracionadas"},
+    {231, 288, 112, "Processo de atendimento ao cliente"},
+    {21, 192, 112, "Analista de compras e contratos sênior"},
+    {17, 192, 112, "Atividade automatizada de conciliação bancária"},
+};
+
+}  // namespace
+
+TEST(ObjectCaptions, CaptionAreasKeepClearOfBarsArrowHeadsAndNotches)
+{
+  struct Case {
+    int type, width, height;
+    NotationRect area;
+  };
+  const Case cases[] = {
+      {21, 192, 112, {19, 0, 192, 112}},  // a position's bar at a tenth of the width
+      {17, 192, 112, {19, 0, 172, 112}},  // bars at a tenth from both sides
+      {10, 288, 112, {43, 0, 245, 112}},  // notch and head 0.15 of the width deep
+      {10, 128, 80, {25, 0, 103, 80}},    // 0.2 of the width on a short process
+      {5, 288, 112, {0, 0, 245, 112}},    // a head without a notch
+      {7, 288, 112, {43, 0, 245, 101}},   // and the stripe along the bottom
+      {20, 192, 112, {0, 0, 192, 100}},   // a band near the bottom
+      {11, 192, 112, {0, 0, 192, 112}},   // a plain box keeps it all
+      {10, 0, 0, {0, 0, 0, 0}},
+      {10, -5, 10, {0, 0, 0, 10}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.type << " " << k.width << "x" << k.height);
+    const NotationRect a = NotationCaptionArea(k.type, k.width, k.height);
+    EXPECT_EQ(a, k.area) << a.Left << " " << a.Top << " " << a.Right << " " << a.Bottom;
+  }
+}
+
+TEST(ObjectCaptions, LinesStayClearOfTheShapesStrokes)
+{
+  for (const ShapeCase &k : kShapeCases) {
+    for (int zoom : {75, 100, 150}) {
+      SCOPED_TRACE(testing::Message() << k.type << " at " << zoom);
+      Captioned c(k.type);
+      c.zoom.tag = zoom;
+      // Letters about as wide and high as the program's at this zoom.
+      c.canvas.charWidth = 7 * zoom / 100;
+      c.canvas.lineHeight = 15 * zoom / 100;
+      c.obj.FDefineFrame(k.width, k.height, 112);
+      c.obj.Left = 50;
+      c.obj.Top = 30;
+      c.obj.cName = QString::fromUtf8(k.name);
+      c.obj.FDrawObjCaption(taCenter, true);
+      const auto texts = CallsOf(c.canvas, QStringLiteral("TextOut"));
+      ASSERT_GE(texts.size(), 2u);
+      const std::vector<QLine> strokes = OutlineSegments(k.type, c.obj.Width, c.obj.Height);
+      for (const auto *t : texts) {
+        const QRect box(t->Args[0] - c.obj.Left, t->Args[1] - c.obj.Top, c.canvas.TextWidth(t->Text),
+                       c.canvas.lineHeight);
+        for (const QLine &s : strokes)
+          EXPECT_FALSE(Crosses(s, box)) << t->Text.toStdString();
+      }
+    }
+  }
+}
+
+// The same shapes drawn with this machine's fonts, as the model window draws
+// them; the picture is left for people to look at.
+TEST(ObjectCaptions, CaptionsInsideBarsAndChevronsWithRealFonts)
+{
+  const int columns = 3;
+  TextBoxCanvas canvas(columns * 320, 2 * 150);
+  ASSERT_TRUE(canvas.Begin());
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  int cell = 0;
+  for (const ShapeCase &k : kShapeCases) {
+    SCOPED_TRACE(k.type);
+    comTObj o;
+    o.cSetMethodology(&styles);
+    o.SetParent(&zoom);
+    o.cCanvas = &canvas;
+    o.FSetcObjectType(k.type);
+    o.FDefineFrame(k.width, k.height, 112);
+    o.Left = (cell % columns) * 320 + 16;
+    o.Top = (cell / columns) * 150 + 20;
+    o.cColor = 0x99FFCC;
+    o.cName = QString::fromUtf8(k.name);
+    canvas.boxes.clear();
+    o.cDraw();
+    ASSERT_FALSE(canvas.boxes.empty());
+    const std::vector<QLine> strokes = OutlineSegments(k.type, o.Width, o.Height);
+    for (const QRect &b : canvas.boxes) {
+      // The font's leading above and below the letters may touch a stroke.
+      const QRect letters = b.translated(-o.Left, -o.Top).adjusted(0, 2, 0, -2);
+      for (const QLine &s : strokes)
+        EXPECT_FALSE(Crosses(s, letters));
+    }
+    ++cell;
+  }
+  canvas.End();
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+  QDir().mkpath(dir);
+  canvas.Image().save(dir + QStringLiteral("/object_captions_in_shapes.png"));
 }

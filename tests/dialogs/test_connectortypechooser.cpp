@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -93,6 +96,11 @@ TEST(ConnectorTypeChooser, ListHeightFollowsTheEntriesAndScrollsFromTen)
     if (n >= 3 && n <= 9)
       EXPECT_GT(dlg.height(), lastFormHeight) << n;
     lastFormHeight = dlg.height();
+    // Whole rows below ten entries: the list shows no scroll bar.
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.lboCxnType->verticalScrollBar()->isVisible(), n >= 10) << n;
+    dlg.hide();
   }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QTreeWidget>
 
 #include "backuprepofixture.h"
@@ -129,6 +133,47 @@ TEST_P(BackupFormsTest, AllProjectsNamesTheBackupsThatFailed)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("A/B:C")));
   EXPECT_TRUE(QFileInfo::exists(dir + u'/' + DateTimeFormatFilePrefix() + QStringLiteral("Projeto 'A'.zrv")));
   EXPECT_FALSE(QFileInfo::exists(dir + u'/' + blocked));
+}
+
+// A click on the project list and Esc typed while a backup runs wait until
+// it has ended: the file and the message are the chosen project's, and the
+// click is then handled, not lost.
+TEST_P(BackupFormsTest, ClicksAndKeysDuringABackupWaitUntilItEnds)
+{
+  Fixture();
+  for (int i = 0; i < 120; ++i)
+    ASSERT_TRUE(DbCreateObjectRow(query, QStringLiteral("O{x%1}").arg(i), "G{R}", QStringLiteral("Objeto %1").arg(i), 13,
+                                  "", "", "u", "m", 0));
+  SeeEverything();
+  TfrmExportBackup form(host);
+  ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{P}")));
+  zorvtest::ShowForTest(form);
+  const QString target = form.TargetPath();
+  int changedDuringTheRun = 0;
+  QObject::connect(form.treDatabase, &QTreeWidget::currentItemChanged, &form, [&] {
+    if (form.barExecution->isVisible())
+      ++changedDuringTheRun;
+  });
+  // As typed and clicked while the command starts: queued behind it.
+  QWidget *view = form.treDatabase->viewport();
+  const QPoint at = form.treDatabase->visualItemRect(form.treDatabase->topLevelItem(0)).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(view, new QMouseEvent(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  zorvtest::MessageLog().clear();
+  form.actBackupProjectExecute();
+  EXPECT_EQ(changedDuringTheRun, 0);
+  EXPECT_TRUE(form.isVisible());
+  kClassFileImport reader;
+  ASSERT_TRUE(reader.OpenBackup(target));
+  EXPECT_EQ(reader.SourceDatabaseID, QStringLiteral("D{P}"));
+  reader.CloseBackup();
+  EXPECT_EQ(zorvtest::MessageLog().last().text, QStringLiteral("Backup de projeto criado com sucesso\r\n\r\nProjeto 'A'"));
+  // Afterwards the queued click reaches the list.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.SelectedProjectId(), QStringLiteral("D{Q}"));
 }
 
 TEST_P(BackupFormsTest, TheRestoreDialogRestoresAsANewProjectWithAViewForTheUser)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <functional>
 
 #include "../seed/defaultrepositoryfixture.h"
@@ -141,6 +144,35 @@ TEST_P(MethodologyFiles, ObjectTypeFileIsOneBareDumpAndNamesFileHasFourSections)
       markers << line;
   EXPECT_EQ(markers, QStringList({zmf::kDimension, zmf::kModel, zmf::kObject, zmf::kConnector, zmf::kEndOfFile,
                                   zmf::kEndOfFile}));
+}
+
+// The writer lets windows repaint while it runs, but a click or a timer
+// waits until the write has ended (and is then handled, not lost).
+TEST_P(MethodologyFiles, ClicksAndTimersWaitUntilAWriteEnds)
+{
+  struct PressCounter : QObject {
+    int presses = 0;
+    bool event(QEvent *e) override
+    {
+      if (e->type() == QEvent::MouseButtonPress)
+        ++presses;
+      return QObject::event(e);
+    }
+  } receiver;
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start();
+  QCoreApplication::postEvent(&receiver, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM dbObjectType")).toInt(), 100);
+  ASSERT_TRUE(WriteMethodologyObjectTypesFile(repo.query, Path("o.zmo")));
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(receiver.presses, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(receiver.presses, 1);
 }
 
 TEST_P(MethodologyFiles, AFailedWriteLeavesTheEarlierFile)

@@ -106,29 +106,37 @@ TEST_P(TableDumpTest, ColumnRolesComeFromTheSchema)
                         kDumpRole::Text, kDumpRole::Auto}));
 }
 
-TEST_P(TableDumpTest, CounterAndMessagePumpEvery52Rows)
+TEST_P(TableDumpTest, CounterAndRepaintPumpEvery52Rows)
 {
   for (int i = 0; i < 160; ++i)
     AddObject(QStringLiteral("{%1}").arg(i, 4, 10, QLatin1Char('0')));
   QLabel counter;
-  // An event that posts itself again: it is delivered once each time the
-  // dump lets pending messages run, and notes the counter's text then.
+  // A repaint request that posts itself again: it is delivered once each
+  // time the dump lets pending repaints run, and notes the counter's text
+  // then. Other events (input, timers) wait until the dump has ended.
   struct Watcher : QObject {
     QLabel *label = nullptr;
     QStringList seen;
+    int others = 0;
     bool event(QEvent *e) override
     {
-      if (e->type() != QEvent::User)
+      if (e->type() == QEvent::User) {
+        ++others;
+        return true;
+      }
+      if (e->type() != QEvent::UpdateRequest)
         return QObject::event(e);
       seen << label->text();
-      QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
       return true;
     }
   } watcher;
   watcher.label = &counter;
+  QCoreApplication::postEvent(&watcher, new QEvent(QEvent::UpdateRequest));
   QCoreApplication::postEvent(&watcher, new QEvent(QEvent::User));
   Dump(160, &counter, -1);
   EXPECT_EQ(watcher.seen, (QStringList{QStringLiteral("51"), QStringLiteral("103"), QStringLiteral("155")}));
+  EXPECT_EQ(watcher.others, 0);
   EXPECT_EQ(counter.text(), QStringLiteral("159"));
   QCoreApplication::removePostedEvents(&watcher);
 }
@@ -145,14 +153,14 @@ TEST_P(TableDumpTest, ARowThatCannotBeWrittenFailsTheDump)
     kClassFile *file = nullptr;
     bool event(QEvent *e) override
     {
-      if (e->type() != QEvent::User)
+      if (e->type() != QEvent::UpdateRequest)
         return QObject::event(e);
       file->Stream->close();
       return true;
     }
   } closer;
   closer.file = &f;
-  QCoreApplication::postEvent(&closer, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&closer, new QEvent(QEvent::UpdateRequest));
   ASSERT_TRUE(SqlOpenQuery(query, kSelect));
   EXPECT_EQ(f.WriteDataSet(query, nullptr, 0, SqlDumpRolesOf(query, QStringLiteral("dbObject"))), -1);
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -396,6 +398,36 @@ TEST(MainWindowSize, TakesTheScreensAvailableAreaAndKeepsItsControlsInside)
                                            << window.height();
   }
   SaveScreenshot(window, QStringLiteral("mdi_fitted_to_screen"));
+}
+
+// On a screen of 800 pixels a page wider than the window scrolls sideways:
+// every button keeps the width its caption needs.
+TEST(MainWindowSize, OnANarrowScreenRibbonPagesScrollInsteadOfSqueezingCaptions)
+{
+  const Folders folders = NewFolders();
+  kShellServices services = ServicesFor(folders);
+  services.FitToScreen = true;
+  TfrmMDI window(services);
+  window.show();
+  QApplication::processEvents();
+  ASSERT_LE(window.width(), 800);
+  bool scrolled = false;
+  for (int i = 0; i < window.pagSubmenu->count(); ++i) {
+    window.pagSubmenu->setCurrentIndex(i);
+    QApplication::processEvents();
+    QWidget *page = window.pagSubmenu->widget(i);
+    SCOPED_TRACE(page->objectName().toStdString());
+    EXPECT_LE(page->width(), window.width());
+    for (QToolButton *b : page->findChildren<QToolButton *>()) {
+      if (b->isVisibleTo(page))
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    }
+    if (auto *scroll = qobject_cast<QScrollArea *>(page))
+      scrolled = scrolled || scroll->horizontalScrollBar()->maximum() > 0;
+    if (page->objectName() == QLatin1String("tabMenuAnalyse"))
+      SaveScreenshot(window, QStringLiteral("mdi_narrow_analyse_page"));
+  }
+  EXPECT_TRUE(scrolled);
 }
 
 TEST(AboutForm, EnterClosesIt)
