@@ -280,7 +280,10 @@ TfrmMethodObject::TfrmMethodObject(kMaintenanceSession &session, kMethodologyHos
   Progress.Attach(staMessage, proExecution);
   Menu.Attach(pagMenu, pnlMenu_Underline, pnlMenu_01, pnlMenu_02, pnlMenu_03, pnlMenu_04, pnlMenu_05);
   Menu.LayoutPanels();
-  resize(560, 640);
+  // The panels stand side by side outside any layout: the row must hold them all.
+  if (const QLabel *last = Menu.Panel(Menu.PanelCount() - 1))
+    pnlMenu->setMinimumWidth(last->geometry().right() + 4);
+  resize(std::max(560, pnlMenu->minimumWidth() + layout->contentsMargins().left() + layout->contentsMargins().right()), 640);
 }
 
 TfrmMethodObject::~TfrmMethodObject() = default;

@@ -327,6 +327,13 @@ TEST_P(MethodObject, SideMenuChoosesThePagesAndTheStatusBarEndsEmpty)
   EXPECT_EQ(form->pnlMenu_02->text(), QStringLiteral("Objetos"));
   EXPECT_EQ(form->pnlMenu_02->x(), form->pnlMenu_01->x() + form->pnlMenu_01->width() + 1);
   EXPECT_EQ(form->Menu.ClickedPanel(), static_cast<QWidget *>(form->pnlMenu_02));
+  // Every page has its panel, and the form is wide enough to show them all.
+  ASSERT_EQ(form->Menu.PanelCount(), form->pagMenu->count());
+  for (int i = 0; i < form->Menu.PanelCount(); ++i) {
+    const QLabel *panel = form->Menu.Panel(i);
+    EXPECT_EQ(panel->text(), form->pagMenu->tabText(i));
+    EXPECT_LE(panel->mapTo(form.get(), QPoint(panel->width(), 0)).x(), form->width()) << i;
+  }
   const auto click = [](QWidget *w) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
