@@ -62,6 +62,10 @@ QWidget *BarPanel(QWidget *parent, const char *name, const char *barName, QProgr
   return panel;
 }
 
+// Models per set-based read: keeps the bound values of one statement well
+// below what either database takes.
+constexpr qsizetype kModelsPerRead = 500;
+
 // The id at most once, in the order found.
 void AddOnce(QStringList &list, const QString &id)
 {
@@ -75,32 +79,40 @@ bool IsModelId(const QString &id)
   return !id.isEmpty() && id != QLatin1String("0");
 }
 
-// Appends every model below the model and their groups, each once, one
-// read per level; a model already listed is not descended into again, so a
-// loop of parent links ends. False when a read failed.
-bool CollectSubModels(kAdoQuery &query, const QString &modelId, QStringList &groups, QStringList &models)
+// Appends every model below the given models and their groups, each once,
+// one read per level for all of them together; a model already listed is
+// not descended into again, so a loop of parent links ends. False when a
+// read failed.
+bool CollectSubModels(kAdoQuery &query, const QStringList &starts, QStringList &groups, QStringList &models)
 {
   QSet<QString> known(models.begin(), models.end());
-  known.insert(modelId);
-  QStringList level{modelId};
+  known.unite(QSet<QString>(starts.begin(), starts.end()));
+  QStringList level = starts;
   while (!level.isEmpty()) {
-    const SqlCondition in = SqlBuildInList(QStringLiteral("ModelIDParent"), level);
-    if (!SqlOpenQuery(query, QStringLiteral("SELECT GroupID, ModelID FROM dbModel WHERE ") + in.Text, in.Values))
-      return false;
     QStringList next;
-    for (; !query.Eof(); query.Next()) {
-      const QString model = query.Field(1).toString();
-      if (model.isEmpty() || known.contains(model))
-        continue;
-      known.insert(model);
-      AddOnce(groups, query.Field(0).toString());
-      models.append(model);
-      next.append(model);
+    for (qsizetype from = 0; from < level.size(); from += kModelsPerRead) {
+      const SqlCondition in = SqlBuildInList(QStringLiteral("ModelIDParent"), level.mid(from, kModelsPerRead));
+      if (!SqlOpenQuery(query, QStringLiteral("SELECT GroupID, ModelID FROM dbModel WHERE ") + in.Text, in.Values))
+        return false;
+      for (; !query.Eof(); query.Next()) {
+        const QString model = query.Field(1).toString();
+        if (model.isEmpty() || known.contains(model))
+          continue;
+        known.insert(model);
+        AddOnce(groups, query.Field(0).toString());
+        models.append(model);
+        next.append(model);
+      }
+      query.Close();
     }
-    query.Close();
     level = next;
   }
   return true;
+}
+
+bool CollectSubModels(kAdoQuery &query, const QString &modelId, QStringList &groups, QStringList &models)
+{
+  return CollectSubModels(query, QStringList{modelId}, groups, models);
 }
 
 }  // namespace
@@ -537,36 +549,37 @@ bool TfrmMerge::CollectAncestorModels(kAdoQuery &query, const QString &modelId, 
   }
 }
 
-bool TfrmMerge::CollectModelContents(kAdoQuery &query, const QString &modelId, kBackupSelection &selection)
+// The models' definitions and occurrences, a few hundred models per read.
+bool TfrmMerge::CollectModelContents(kAdoQuery &query, const QStringList &modelIds, kBackupSelection &selection)
 {
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT dbObject.ObjectID, dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc "
-                                   "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
-                    {modelId}))
-    return false;
-  for (; !query.Eof(); query.Next()) {
-    const QString object = query.Field(0).toString();
-    if (!seenObjects_.contains(object)) {
-      seenObjects_.insert(object);
-      selection.ObjectIds.append(object);
+  struct Part {
+    const char *sql, *column;
+    QSet<QString> *seen;
+    QStringList *definitions, *occurrences;
+  };
+  const std::array<Part, 2> parts{
+      Part{"SELECT dbObject.ObjectID, dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE "
+           "dbObjectOcc.ObjectID = dbObject.ObjectID AND (",
+           "dbObjectOcc.ModelID", &seenObjects_, &selection.ObjectIds, &selection.ObjectOccIds},
+      Part{"SELECT dbConnector.ConnectorID, dbConnectorOcc.ConnectorOccID FROM dbConnector, dbConnectorOcc WHERE "
+           "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND (",
+           "dbConnectorOcc.ModelID", &seenConnectors_, &selection.ConnectorIds, &selection.ConnectorOccIds}};
+  for (const Part &part : parts) {
+    for (qsizetype from = 0; from < modelIds.size(); from += kModelsPerRead) {
+      const SqlCondition in = SqlBuildInList(QLatin1String(part.column), modelIds.mid(from, kModelsPerRead));
+      if (!SqlOpenQuery(query, QLatin1String(part.sql) + in.Text + u')', in.Values))
+        return false;
+      for (; !query.Eof(); query.Next()) {
+        const QString definition = query.Field(0).toString();
+        if (!part.seen->contains(definition)) {
+          part.seen->insert(definition);
+          part.definitions->append(definition);
+        }
+        part.occurrences->append(query.Field(1).toString());
+      }
+      query.Close();
     }
-    selection.ObjectOccIds.append(query.Field(1).toString());
   }
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT dbConnector.ConnectorID, dbConnectorOcc.ConnectorOccID FROM dbConnector, "
-                                   "dbConnectorOcc WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID "
-                                   "= dbConnector.ConnectorID"),
-                    {modelId}))
-    return false;
-  for (; !query.Eof(); query.Next()) {
-    const QString connector = query.Field(0).toString();
-    if (!seenConnectors_.contains(connector)) {
-      seenConnectors_.insert(connector);
-      selection.ConnectorIds.append(connector);
-    }
-    selection.ConnectorOccIds.append(query.Field(1).toString());
-  }
-  query.Close();
   return true;
 }
 
@@ -590,15 +603,10 @@ bool TfrmMerge::CollectGroupCopy(kAdoQuery &query, const QString &groupId, kBack
   for (; !query.Eof(); query.Next())
     firstLevel.append(query.Field(0).toString());
   query.Close();
-  for (const QString &model : firstLevel) {
+  for (const QString &model : std::as_const(firstLevel))
     AddOnce(selection.ModelIds, model);
-    if (!CollectSubModels(query, model, selection.GroupIds, selection.ModelIds))
-      return false;
-  }
-  for (const QString &model : std::as_const(selection.ModelIds))
-    if (!CollectModelContents(query, model, selection))
-      return false;
-  return true;
+  return CollectSubModels(query, firstLevel, selection.GroupIds, selection.ModelIds) &&
+         CollectModelContents(query, selection.ModelIds, selection);
 }
 
 bool TfrmMerge::CollectModelCopy(kAdoQuery &query, const QString &modelId, kBackupSelection &selection,
@@ -615,10 +623,7 @@ bool TfrmMerge::CollectModelCopy(kAdoQuery &query, const QString &modelId, kBack
       !CollectSubModels(query, modelId, selection.GroupIds, selection.ModelIds) ||
       !CollectAncestorModels(query, modelId, selection))
     return false;
-  for (const QString &model : std::as_const(selection.ModelIds))
-    if (!CollectModelContents(query, model, selection))
-      return false;
-  return true;
+  return CollectModelContents(query, selection.ModelIds, selection);
 }
 
 bool TfrmMerge::WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId)

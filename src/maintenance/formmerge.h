@@ -111,7 +111,7 @@ class TfrmMerge : public QDialog {
   bool CopyIntoProject();
   bool WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId);
   bool WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId);
-  bool CollectModelContents(kAdoQuery &query, const QString &modelId, kBackupSelection &selection);
+  bool CollectModelContents(kAdoQuery &query, const QStringList &modelIds, kBackupSelection &selection);
   bool CollectAncestorModels(kAdoQuery &query, const QString &modelId, kBackupSelection &selection);
   bool CollectOwnerAllocModel(kAdoQuery &query, const QString &modelId, QStringList &models);
   bool MoveModelToGroup(kAdoQuery &query);
