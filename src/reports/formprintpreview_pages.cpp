@@ -235,7 +235,7 @@ bool TfrmPrintPreview::OffPrintedPage(const kClassPrintObj &o) const
   // Positions below zero are drawn at the page's first pixel.
   const long long x = o.PositionX, y = o.PositionY;
   const long long w = std::max({o.SizeX, 3 * o.SizeLane, 0}), h = std::max({o.SizeY, 3 * o.SizeLane, 0});
-  return OffPrintedPage(std::min(x, 0LL) - reach, std::min(y, 0LL) - reach, std::max(x, 0LL) + w + reach,
+  return OffPrintedPage(x - reach, y - reach, std::max(x, 0LL) + w + reach,
                         std::max(y, 0LL) + h + reach);
 }
 
@@ -255,7 +255,7 @@ bool TfrmPrintPreview::OffPrintedPage(const kClassPrintCxn &c) const
   for (int i = 0; i < n; ++i)
     take(c.StoredPoints[std::size_t(i)].x(), c.StoredPoints[std::size_t(i)].y());
   const long long reach = TextReach(c.Caption, QString(), 0);
-  return OffPrintedPage(std::min(l, 0LL) - reach, std::min(t, 0LL) - reach, std::max(r, 0LL) + reach,
+  return OffPrintedPage(l - reach, t - reach, std::max(r, 0LL) + reach,
                         std::max(b, 0LL) + reach);
 }
 
