@@ -125,19 +125,34 @@ class WidthMeasure {
       digit_ = std::max(1.0, QFontMetricsF(Font(kWorkbookStyle())).horizontalAdvance(QLatin1Char('0')));
   }
 
+  // Columns repeat their values: each distinct text of a style is measured once.
   double Width(const kWorkbookCell &cell)
   {
     const QString text = DisplayText(book_, cell);
     if (text.isEmpty())
       return 0;
+    if (cell.style >= known_.size())
+      known_.resize(cell.style + 1);
+    QHash<QString, double> &known = known_[cell.style];
+    const auto it = known.constFind(text);
+    if (it != known.constEnd())
+      return it.value();
+    const double w = Measure(cell.style, text);
+    known.insert(text, w);
+    return w;
+  }
+
+ private:
+  double Measure(std::uint32_t index, const QString &text)
+  {
     double widest = 0;
-    const kWorkbookStyle &style = book_.Style(cell.style);
+    const kWorkbookStyle &style = book_.Style(index);
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
       if (line.isEmpty())
         continue;
       double w;
       if (gui_) {
-        w = Metrics(cell.style, style).horizontalAdvance(line.toString()) / digit_;
+        w = Metrics(index, style).horizontalAdvance(line.toString()) / digit_;
       } else {
         const double size = style.fontSize > 0 ? style.fontSize : 11;
         w = line.size() * 1.1 * size / 11 * (style.bold ? 1.1 : 1.0);
@@ -148,7 +163,6 @@ class WidthMeasure {
     return widest > 0 ? std::min(kWorkbookMaxWidth, std::ceil((widest + 0.75) * 100) / 100) : 0;
   }
 
- private:
   static QFont Font(const kWorkbookStyle &style)
   {
     QFont f(style.fontName.isEmpty() ? QStringLiteral("Calibri") : style.fontName);
@@ -171,6 +185,7 @@ class WidthMeasure {
   bool gui_ = false;
   double digit_ = 7;
   std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+  std::vector<QHash<QString, double>> known_;  // by style: text -> width
 };
 
 }  // namespace

@@ -74,6 +74,7 @@ bool kClassMSExcel::QuitApplication()
   if (!started_)
     return false;
   started_ = false;
+  formatted_.clear();
   book_.reset();
   open_ = false;
   sheet_ = 0;
@@ -100,6 +101,7 @@ bool kClassMSExcel::NewWorkbook()
 {
   if (!started_)
     return false;
+  formatted_.clear();
   book_ = std::make_unique<kWorkbook>();
   book_->sheets.emplace_back(DefaultSheetName(1));
   open_ = true;
@@ -131,6 +133,7 @@ int kClassMSExcel::OpenWorkbook(const QString &path)
   }
   if (book->sheets.empty())
     book->sheets.emplace_back(DefaultSheetName(1));
+  formatted_.clear();
   book_ = std::move(book);
   open_ = true;
   sheet_ = 0;
@@ -227,6 +230,33 @@ kWorkbookSheet *kClassMSExcel::Sheet()
 
 bool kClassMSExcel::ParseRange(const QString &address, Range &range) const
 {
+  // The common plain "AB12" without a copy of the text.
+  int letters = 0;
+  qint64 column = 0;
+  while (letters < address.size() && letters < 4) {
+    const char16_t u = address.at(letters).unicode();
+    if (u >= 'A' && u <= 'Z')
+      column = column * 26 + (u - 'A' + 1);
+    else if (u >= 'a' && u <= 'z')
+      column = column * 26 + (u - 'a' + 1);
+    else
+      break;
+    ++letters;
+  }
+  const qsizetype digits = address.size() - letters;
+  if (letters > 0 && digits > 0 && digits <= 8) {
+    qint64 row = 0;
+    qsizetype i = letters;
+    for (; i < address.size() && address.at(i).unicode() >= '0' && address.at(i).unicode() <= '9'; ++i)
+      row = row * 10 + (address.at(i).unicode() - '0');
+    if (i == address.size()) {
+      if (column > kWorkbookMaxColumns || row < 1 || row > kWorkbookMaxRows)
+        return false;
+      range.column1 = range.column2 = int(column);
+      range.row1 = range.row2 = int(row);
+      return true;
+    }
+  }
   const QStringList parts = address.trimmed().split(QLatin1Char(':'));
   if (parts.isEmpty() || parts.size() > 2)
     return false;
@@ -282,18 +312,18 @@ int kClassMSExcel::SetValue(const QString &address, const std::function<void(kWo
   kWorkbookSheet *sheet = Sheet();
   if (!sheet || !ParseRange(address, r))
     return 0;
-  QHash<std::uint32_t, std::uint32_t> restyled;
   for (int row = r.row1; row <= r.row2; ++row) {
     for (int column = r.column1; column <= r.column2; ++column) {
       kWorkbookCell &cell = sheet->Touch(row, column);
       set(cell);
       if (numberFormat.isNull())
         continue;
-      auto it = restyled.constFind(cell.style);
-      if (it == restyled.constEnd()) {
+      const QPair<std::uint32_t, QString> key(cell.style, numberFormat);
+      auto it = formatted_.constFind(key);
+      if (it == formatted_.constEnd()) {
         kWorkbookStyle s = book_->Style(cell.style);
         s.numberFormat = numberFormat;
-        it = restyled.insert(cell.style, book_->Intern(s));
+        it = formatted_.insert(key, book_->Intern(s));
       }
       cell.style = it.value();
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -113,4 +115,6 @@ class kClassMSExcel {
   std::unique_ptr<kWorkbook> book_;
   bool open_ = false;
   int sheet_ = 0;
+  // Style with a number format -> that style's index, for the open workbook.
+  QHash<QPair<std::uint32_t, QString>, std::uint32_t> formatted_;
 };

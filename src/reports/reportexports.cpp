@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 #include "kclassmsexcel.h"
@@ -19,42 +20,62 @@ bool IsWholeKind(TFieldType kind)
 bool IsRealKind(TFieldType kind) { return kind == ftFloat; }
 bool IsMoneyKind(TFieldType kind) { return kind == ftCurrency || kind == ftBCD || kind == ftFMTBcd; }
 
-QString NumberText(const QVariant &value, TFieldType kind)
+QString NumberText(const QVariant &value, TFieldType kind, const QLocale &locale)
 {
   if (value.isNull())
     return QString();
   if (IsRealKind(kind) || IsMoneyKind(kind)) {
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (ok) {
-      QLocale locale = ProgramLocale();
-      locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (ok)
       return locale.toString(d, 'g', 15);
-    }
   }
   return ReportValueText(value, kind);
 }
 
-}  // namespace
-
-QByteArray ReportCsvBytes(const kReportResult &result, const QString &title, const QDateTime &now)
+QLocale UngroupedLocale()
 {
-  QString text;
+  QLocale locale = ProgramLocale();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+// The CSV in pieces of about 1 MB, so a large result is never held twice.
+template <typename Sink>
+bool ComposeReportCsv(const kReportResult &result, const QString &title, const QDateTime &now, Sink &&sink)
+{
+  constexpr qsizetype kPiece = 1 << 20;
+  const QLocale locale = UngroupedLocale();
   const QString crlf = QStringLiteral("\r\n");
+  QString text;
+  QByteArray bytes("\xEF\xBB\xBF");
   for (const QString &name : result.names)
     text += name + QLatin1Char(';');
   text += crlf;
+  const int fields = result.FieldCount();
+  QString number;
   for (int r = 0; r < result.RecordCount(); ++r) {
-    for (int c = 0; c < result.FieldCount(); ++c) {
+    for (int c = 0; c < fields; ++c) {
       const TFieldType kind = result.kinds.at(std::size_t(c));
       const QVariant &value = result.Value(r, c);
-      if (ReportFieldIsText(kind) || ReportFieldIsMemo(kind))
+      if (ReportFieldIsText(kind) || ReportFieldIsMemo(kind)) {
         text += StrQuoteExportField(ReportValueText(value, kind), false);
-      else
-        text += QLatin1Char('"') + NumberText(value, kind).remove(QLatin1Char('"')) + QLatin1Char('"');
+      } else {
+        number = NumberText(value, kind, locale);
+        text += QLatin1Char('"');
+        text += number.remove(QLatin1Char('"'));
+        text += QLatin1Char('"');
+      }
       text += QLatin1Char(';');
     }
     text += crlf;
+    if (text.size() >= kPiece) {
+      bytes += text.toUtf8();
+      text.clear();  // keeps its room for the next piece
+      if (!sink(bytes))
+        return false;
+      bytes.clear();
+    }
   }
   for (int i = 0; i < 3; ++i)
     text += QStringLiteral(" ") + crlf;
@@ -63,16 +84,31 @@ QByteArray ReportCsvBytes(const kReportResult &result, const QString &title, con
     text += QStringLiteral("No title available;") + QChar(0x00A4) + stamp + crlf;
   else
     text += title + QLatin1Char(';') + stamp + crlf;
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  bytes += text.toUtf8();
+  return sink(bytes);
+}
+
+}  // namespace
+
+QByteArray ReportCsvBytes(const kReportResult &result, const QString &title, const QDateTime &now)
+{
+  QByteArray all;
+  ComposeReportCsv(result, title, now, [&](const QByteArray &piece) {
+    all += piece;
+    return true;
+  });
+  return all;
 }
 
 bool WriteReportCsv(const kReportResult &result, const QString &title, const QDateTime &now, const QString &path)
 {
-  const QByteArray bytes = ReportCsvBytes(result, title, now);
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+  if (!file.open(QIODevice::WriteOnly))
     return false;
-  return file.commit();
+  const bool written = ComposeReportCsv(result, title, now, [&](const QByteArray &piece) {
+    return file.write(piece) == piece.size();
+  });
+  return written && file.commit();
 }
 
 QString ReportWorkbookText(const QString &text, bool keepLineBreaks)

@@ -163,6 +163,45 @@ TEST(Workbook, AutoFitFollowsTheWidestLineAndTheFontAndStopsAt255)
   EXPECT_EQ(s.widths[5], 30);
 }
 
+// A column whose values repeat, in two fonts: each distinct text is measured
+// once, and the width is still that of the widest cell fitted on its own.
+TEST(Workbook, AutoFitOfRepeatedValuesEqualsTheWidestCellFittedAlone)
+{
+  kWorkbook book;
+  book.sheets.emplace_back("S");
+  kWorkbookSheet &s = book.sheets[0];
+  kWorkbookStyle bold;
+  bold.bold = true;
+  bold.fontName = "Arial";
+  bold.fontSize = 10;
+  const std::uint32_t b = book.Intern(bold);
+  const QStringList texts = {"iiii", "WWW", "Ação \"um\"; dois", "linha\nquebrada mais longa", "12345"};
+  int row = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const QString &t : texts) {
+      Put(s, ++row, 1, t);
+      Put(s, row, 2, t);
+      s.Touch(row, 2).style = b;
+      kWorkbookCell &n = s.Touch(row, 3);
+      n.kind = kCellKind::Integer;
+      n.integer = (row % 4) * 1111;
+    }
+  book.AutoFit(0);
+  for (int column = 1; column <= 3; ++column) {
+    double widest = 0;
+    for (const auto &[r, cells] : s.rows) {
+      kWorkbook alone;
+      alone.sheets.emplace_back("A");
+      kWorkbookCell cell = *s.Find(r, column);
+      cell.style = alone.Intern(book.Style(cell.style));
+      alone.sheets[0].rows[1].push_back(cell);
+      alone.AutoFit(0);
+      widest = std::max(widest, alone.sheets[0].widths[column]);
+    }
+    EXPECT_EQ(s.widths[column], widest) << column;
+  }
+}
+
 TEST(Workbook, DateFormatsAreToldFromOthers)
 {
   for (const char *code : {"dd/mm/yyyy", "mm-dd-yy", "h:mm", "[h]:mm:ss", "yyyy-mm-dd hh:mm", "d-mmm"})

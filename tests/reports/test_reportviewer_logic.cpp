@@ -525,4 +525,88 @@ TEST(ReportExports, WorkbookVariantsBreakLinesAsAsked)
   EXPECT_NE(ReportWorkbookPath(folder, QDateTime(QDate(2026, 1, 1), QTime(1, 2, 3))), QString());
 }
 
+// Texts with quotes, separators, line breaks and accents, a memo, whole and
+// real numbers, NULLs and dates, several rows repeating the same values.
+kReportResult ExportFixture()
+{
+  kReportResult r;
+  r.names = {"Nome", "Obs", "Total", "Valor", "Quando"};
+  const QString memo = QString("Descrição longa; \"citada\"\r\nsegunda linha ").repeated(8);
+  const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+  r.rows = {{QVariant("Ação \"um\"; dois"), QVariant(memo), QVariant(qlonglong(-7)), QVariant(-12.5), QVariant(when)},
+            {QVariant("linha\r\nquebrada"), QVariant("=SOMA(A1)"), QVariant(qlonglong(0)), QVariant(0.0), QVariant()},
+            {QVariant("+1"), QVariant(), QVariant(qlonglong(5000000000LL)), QVariant(1234567.891), QVariant(when)},
+            {QVariant("Ação \"um\"; dois"), QVariant("Ç"), QVariant(qlonglong(-7)), QVariant(-12.5),
+             QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0)))},
+            {QVariant(), QVariant("x"), QVariant(QMetaType(QMetaType::LongLong)), QVariant(3.0), QVariant()}};
+  r.active = true;
+  r.Classify();
+  return r;
+}
+
+TEST(ReportExports, CsvOfQuotesBreaksAccentsNumbersAndDatesKeepsItsBytes)
+{
+  const kReportResult r = ExportFixture();
+  const QDateTime now(QDate(2026, 12, 13), QTime(5, 6, 7));
+  const QByteArray bytes = ReportCsvBytes(r, "Relatório", now);
+  const QString folder = zorvtest::MakeTempDir("csvfix");
+  ASSERT_TRUE(WriteReportCsv(r, "Relatório", now, folder + "/f.csv"));
+  EXPECT_EQ(ReadAll(folder + "/f.csv"), bytes) << "the file holds what the composer gives";
+  const QString text = QString::fromUtf8(bytes.mid(3));
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 11) << "header, 5 records, 3 blanks, title, end";
+  EXPECT_EQ(lines.at(0), "Nome;Obs;Total;Valor;Quando;");
+  EXPECT_TRUE(lines.at(1).endsWith(";\"-7\";\"-12,5\";\"04/03/2026 05:06:07\";")) << lines.at(1).toStdString();
+  EXPECT_EQ(lines.at(2).section(';', 1), "\" SOMA(A1)\";\"0\";\"0\";\"\";");
+  EXPECT_TRUE(lines.at(3).endsWith(";\"\";\"5000000000\";\"1234567,891\";\"04/03/2026 05:06:07\";"))
+      << lines.at(3).toStdString();
+  EXPECT_EQ(lines.at(1).section(';', 0, 0), lines.at(4).section(';', 0, 0)) << "the same text, the same field";
+  EXPECT_TRUE(lines.at(4).endsWith(";\"Ç\";\"-7\";\"-12,5\";\"04/03/2026 00:00:00\";")) << lines.at(4).toStdString();
+  EXPECT_EQ(lines.at(5), "\"\";\"x\";\"\";\"3\";\"\";");
+  EXPECT_EQ(lines.at(9), "Relatório;13/12/2026 05:06:07");
+}
+
+TEST(ReportExports, WorkbookOfTheFixtureKeepsEveryCell)
+{
+  const kReportResult r = ExportFixture();
+  const QString folder = zorvtest::MakeTempDir("xlsxfix");
+  QString error, why;
+  ASSERT_EQ(WriteReportWorkbook(r, "ZORV", false, true, folder + "/f.xlsx", error), 1) << error.toStdString();
+  kWorkbook book;
+  ASSERT_TRUE(LoadXlsx(folder + "/f.xlsx", book, why)) << why.toStdString();
+  const kWorkbookSheet &sheet = book.sheets.at(0);
+  const auto text = [&](int row, int column) {
+    const kWorkbookCell *c = sheet.Find(row, column);
+    return c && c->kind == kCellKind::Text ? c->text : QStringLiteral("<none>");
+  };
+  for (int c = 0; c < r.FieldCount(); ++c)
+    EXPECT_EQ(text(1, c + 1), r.names.at(c));
+  for (int row = 0; row < r.RecordCount(); ++row) {
+    for (const int c : {0, 1}) {
+      const QVariant &v = r.Value(row, c);
+      const QString expected = ReportWorkbookText(v.toString(), c == 1);
+      if (v.isNull())
+        EXPECT_EQ(sheet.Find(row + 2, c + 1), nullptr);
+      else
+        EXPECT_EQ(text(row + 2, c + 1), expected) << row << " " << c;
+    }
+  }
+  EXPECT_EQ(text(3, 1), "linha quebrada");
+  EXPECT_EQ(text(3, 2), " SOMA(A1)") << "the formula guard";
+  EXPECT_TRUE(text(2, 2).contains("\nsegunda linha")) << "memo lines kept";
+  EXPECT_EQ(NumberOf(sheet.Find(2, 3)), -7);
+  EXPECT_EQ(NumberOf(sheet.Find(4, 3)), 5000000000.0);
+  EXPECT_EQ(sheet.Find(3, 3), nullptr) << "zero left empty";
+  EXPECT_EQ(sheet.Find(6, 3), nullptr);
+  EXPECT_EQ(NumberOf(sheet.Find(2, 4)), -12.5);
+  EXPECT_EQ(NumberOf(sheet.Find(4, 4)), 1234567.891);
+  EXPECT_EQ(sheet.Find(3, 4), nullptr);
+  EXPECT_EQ(NumberOf(sheet.Find(6, 4)), 3);
+  EXPECT_EQ(text(2, 5), "04/03/2026 05:06:07");
+  EXPECT_EQ(sheet.Find(3, 5), nullptr);
+  EXPECT_EQ(book.Style(sheet.Find(2, 3)->style).numberFormat, book.Style(sheet.Find(5, 3)->style).numberFormat);
+  EXPECT_NE(book.Style(sheet.Find(2, 3)->style).numberFormat, book.Style(sheet.Find(2, 4)->style).numberFormat);
+  EXPECT_EQ(sheet.widths.size(), 5u);
+}
+
 }  // namespace
