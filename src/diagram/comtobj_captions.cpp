@@ -18,16 +18,6 @@ using diagramdraw::F;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Where a span of the given length starting at `at` goes so that it lies
-// between lo and hi; one longer than that room starts at lo or is centred in it.
-int FitSpan(int at, int length, int lo, int hi, bool longFromStart)
-{
-  if (length > hi - lo)
-    return longFromStart ? lo : lo + (hi - lo - length) / 2;
-  return std::clamp(at, lo, hi - length);
-}
-
-
 }  // namespace
 
 void comTObj::FCaptionFontPrepare()
@@ -102,9 +92,7 @@ void comTObj::FLineWrap(const QString &text, int &count)
   if (cObjOccType == 5 || cObjOccType == 7 || cObjOccType == 10)
     limit = NotationClampCoord(NotationFracTruncPlus(0.8, Width, -mXX));
   // Where bars, arrow heads or notches leave less room than that, they decide.
-  const NotationRect area = NotationCaptionArea(cObjOccType, Width, Height);
-  limit = std::min(limit, area.Right - area.Left - mXX);
-  WrapInto(text, count, limit);
+  WrapInto(text, count, NotationCaptionPlacer(cObjOccType, Left, Top, Width, Height, mXX).WrapLimit(limit));
 }
 
 void comTObj::FLineWrapVert(const QString &text, int &count)
@@ -149,12 +137,8 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
   }
   cCanvas->Brush.Style = bsClear;
   const int mX = cCanvas->TextWidth(QStringLiteral("X"));
-  // Centred in the box as before, but moved into the part of it the shape's
-  // bars, arrow heads and notches leave free when it would run over them.
-  const NotationRect area = NotationCaptionArea(cObjOccType, Width, Height);
-  const int pad = area == NotationRect{0, 0, Width, Height} ? 0 : cCanvas->TextWidth(QStringLiteral("xx")) / 2;
-  const int areaLeft = Left + area.Left + pad;
-  const int areaRight = Left + area.Right - pad;
+  const NotationCaptionPlacer place(cObjOccType, Left, Top, Width, Height, cCanvas->TextWidth(QStringLiteral("xx")));
+  const NotationRect area = place.Area();
   int top;
   if (cObjOccType == 142) {
     alignment = taLeftJustify;
@@ -163,16 +147,16 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
     int sum = 0;
     for (int i = 0; i < lineCount_; ++i)
       sum += LineHeight(i);
-    top = FitSpan(Top + (Height - sum) / 2, sum, Top + area.Top, Top + area.Bottom, true);
+    top = place.BlockTop(sum);
   }
   for (int i = 0; i < lineCount_; ++i) {
     const QString &line = lines_[i];
     const int w = LineWidth(i);
-    int x = FitSpan(Left + (Width - w) / 2, w, areaLeft, areaRight, false);
+    int x = place.CentredLeft(w);
     if (alignment == taLeftJustify)
-      x = Left + area.Left + mX;
+      x = area.Left + mX;
     else if (alignment == taRightJustify)
-      x = Left + area.Right - mX - w;
+      x = area.Right - mX - w;
     cCanvas->TextOut(x, top + i * LineHeight(i), line);
   }
 }

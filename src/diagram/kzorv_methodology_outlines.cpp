@@ -523,6 +523,40 @@ NotationRect NotationCaptionArea(std::uint8_t occType, int width, int height)
                       NotationClampCoord(std::max(t, b))};
 }
 
+namespace {
+
+// Where a span of the given length starting at `at` goes so that it lies
+// between lo and hi; one longer than that room starts at lo or is centred in it.
+int FitSpan(int at, int length, int lo, int hi, bool longFromStart)
+{
+  if (length > hi - lo)
+    return longFromStart ? lo : lo + (hi - lo - length) / 2;
+  return std::clamp(at, lo, hi - length);
+}
+
+}  // namespace
+
+NotationCaptionPlacer::NotationCaptionPlacer(std::uint8_t occType, int left, int top, int width, int height,
+                                             int xxWidth)
+    : left_(left), top_(top), width_(width), height_(height), xx_(xxWidth)
+{
+  const NotationRect a = NotationCaptionArea(occType, width, height);
+  pad_ = a == NotationRect{0, 0, width, height} ? 0 : xxWidth / 2;
+  area_ = NotationRect{left + a.Left, top + a.Top, left + a.Right, top + a.Bottom};
+}
+
+int NotationCaptionPlacer::WrapLimit(int limit) const { return std::min(limit, area_.Right - area_.Left - xx_); }
+
+int NotationCaptionPlacer::BlockTop(int totalHeight) const
+{
+  return FitSpan(top_ + (height_ - totalHeight) / 2, totalHeight, area_.Top, area_.Bottom, true);
+}
+
+int NotationCaptionPlacer::CentredLeft(int lineWidth) const
+{
+  return FitSpan(left_ + (width_ - lineWidth) / 2, lineWidth, area_.Left + pad_, area_.Right - pad_, false);
+}
+
 bool NotationLaneOutline(std::uint8_t occType, int width, int height, int headSize,
                          NotationOutlinePoints &points, int &pointCount, int &lastPolygonIndex)
 {

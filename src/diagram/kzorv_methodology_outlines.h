@@ -65,16 +65,37 @@ struct NotationRect {
   bool operator==(const NotationRect &o) const = default;
 };
 
-// Draw the marks of the layouts above on the canvas, box by box with a solid
-// pen and brush, and return the mark's rectangle; the pen and brush stay as
-// the last box set them. When the canvas fails (or there is none) the whole
-// object rectangle is returned.
 // The part of an object's box of the occurrence type at width W and height H
 // where its caption may lie without running over the shape's own strokes
 // (arrow heads and notches, bars and bands), from the box's top-left corner.
 // Shapes without such strokes give the whole box.
 NotationRect NotationCaptionArea(std::uint8_t occType, int width, int height);
 
+// Where the lines of a caption go in an object's box at (left, top): centred
+// in the box as before, but moved into the caption area (half of `xxWidth`
+// off the strokes) when they would run over it. The model window and the
+// printed model place their captions alike through it.
+class NotationCaptionPlacer {
+ public:
+  NotationCaptionPlacer(std::uint8_t occType, int left, int top, int width, int height, int xxWidth);
+  // The widest a wrapped line may be: `limit`, or less where the area is narrower.
+  int WrapLimit(int limit) const;
+  // The top of a block of lines of the given total height.
+  int BlockTop(int totalHeight) const;
+  // The left of a centred line of the given width.
+  int CentredLeft(int lineWidth) const;
+  // The area, in the same coordinates as the box.
+  NotationRect Area() const { return area_; }
+
+ private:
+  NotationRect area_;
+  int left_, top_, width_, height_, xx_, pad_;
+};
+
+// Draw the marks of the layouts above on the canvas, box by box with a solid
+// pen and brush, and return the mark's rectangle; the pen and brush stay as
+// the last box set them. When the canvas fails (or there is none) the whole
+// object rectangle is returned.
 NotationRect NotationDrawChildMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,
                                    std::int32_t penColor, std::int32_t fillColor, int offset);
 NotationRect NotationDrawAllocMark(ZCanvas *canvas, int left, int top, int right, int bottom, int penWidth,

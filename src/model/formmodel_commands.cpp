@@ -177,6 +177,8 @@ comTObj *ObjectToEdit(TfrmModel &window)
   }
   window.CurrentObject = object;
   SelectAlone(window, *object);
+  // The status bar and commands follow the selection while the dialog is open.
+  window.Host().UpdateActionStates();
   return object;
 }
 

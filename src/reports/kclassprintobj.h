@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class NotationCaptionPlacer;
 class ZCanvas;
 class kClassMethodology;
 
@@ -130,7 +131,8 @@ class kClassPrintObj {
   void CaptionFontPrepare();
   void CaptionPrepare(bool wrap);
   void AddLine(const QString &line);
-  void LineWrap(const QString &piece, int limitLength);
+  void LineWrap(const QString &piece, int limit);
+  NotationCaptionPlacer CaptionPlacer() const;
   void DrawCaption();
   void DrawObjCaption(int alignment, bool prepare);
   void DrawOutsideCaption(int position, bool prepare);

@@ -5,6 +5,7 @@
 #include "kclassmethodology.h"
 #include "kclassprintobj.h"
 #include "kzorv_methodology_frames.h"
+#include "kzorv_methodology_outlines.h"
 #include "printscale_p.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
@@ -61,20 +62,22 @@ void kClassPrintObj::CaptionPrepare(bool wrap)
   }
   LineCount = 0;
   const bool alongHeight = IsHorizontalLane() || IsVerticalTitle(OccType);
+  // Across the shape, bars, arrow heads and notches narrow the room as in the model window.
+  const int xx = Canvas->TextWidth(QStringLiteral("xx"));
+  const int limit = alongHeight ? PixelHeight - xx : CaptionPlacer().WrapLimit(PixelWidth - xx);
   auto add = [&](const QString &piece) {
     if (!wrap)
       AddLine(piece);
     else
-      LineWrap(piece, alongHeight ? PixelHeight : PixelWidth);
+      LineWrap(piece, limit);
   };
   printscale::ForEachCaptionPiece(text, false, add, [this] { return LineCount < kLineCapacity - 1; });
 }
 
 // Words are added to a line while it stays narrower than the limit; a word
 // wider than the limit stands alone on its line.
-void kClassPrintObj::LineWrap(const QString &piece, int limitLength)
+void kClassPrintObj::LineWrap(const QString &piece, int limit)
 {
-  const int limit = limitLength - Canvas->TextWidth(QStringLiteral("xx"));
   if (Canvas->TextWidth(piece) <= limit) {
     AddLine(piece);
     return;
@@ -96,6 +99,12 @@ void kClassPrintObj::LineWrap(const QString &piece, int limitLength)
     }
   }
   AddLine(fitted);
+}
+
+NotationCaptionPlacer kClassPrintObj::CaptionPlacer() const
+{
+  return NotationCaptionPlacer(OccType, PixelLeft, PixelTop, PixelWidth, PixelHeight,
+                               Canvas->TextWidth(QStringLiteral("xx")));
 }
 
 int kClassPrintObj::TotalLineHeight()
@@ -129,22 +138,23 @@ void kClassPrintObj::DrawObjCaption(int alignment, bool prepare)
     CaptionPrepare(true);
   }
   Canvas->Brush.Style = bsClear;
+  const NotationCaptionPlacer place = CaptionPlacer();
   int y0;
   if (OccType == 142) {
     alignment = kAlignLeft;
     y0 = PixelTop + printscale::TruncClamped(0.05L * PixelHeight);
   } else {
-    y0 = PixelTop + std::max(0, (PixelHeight - TotalLineHeight()) / 2);
+    y0 = place.BlockTop(TotalLineHeight());
   }
   const int mX = Canvas->TextWidth(QStringLiteral("X"));
   for (int i = 0; i < LineCount; ++i) {
     const QString &line = Lines[i];
     const int w = Canvas->TextWidth(line);
-    int x = PixelLeft + (PixelWidth - w) / 2;
+    int x = place.CentredLeft(w);
     if (alignment == kAlignRight)
-      x = PixelLeft + PixelWidth - mX - w;
+      x = place.Area().Right - mX - w;
     else if (alignment == kAlignLeft)
-      x = PixelLeft + mX;
+      x = place.Area().Left + mX;
     Canvas->TextOut(x, y0 + i * Canvas->TextHeight(line), line);
   }
 }

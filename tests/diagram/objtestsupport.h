@@ -1,8 +1,16 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QHash>
+#include <QLine>
+#include <QRect>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "comtobj.h"
 #include "kobjecttypestylesource.h"
+#include "kzorv_methodology_outlines.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
 
@@ -83,4 +91,39 @@ inline std::vector<const ZRecordingCanvas::Call *> CallsOf(const ZRecordingCanva
     if (call.Op == op)
       out.push_back(&call);
   return out;
+}
+
+// The strokes of a shape whose inner strokes are separate segments, in
+// pixels from the box's corner.
+inline std::vector<QLine> OutlineSegments(int type, int width, int height)
+{
+  NotationOutlinePoints p{};
+  int count = 0, last = 0;
+  EXPECT_TRUE(NotationShapeOutline(type, width, height, p, count, last));
+  std::vector<QLine> out;
+  int next = last + 1;
+  if (last == 0) {
+    const QPoint a = p[0], b = p[1];
+    out = {QLine(a.x(), a.y(), b.x(), a.y()), QLine(b.x(), a.y(), b.x(), b.y()), QLine(b.x(), b.y(), a.x(), b.y()),
+           QLine(a.x(), b.y(), a.x(), a.y())};
+    next = 2;
+  } else {
+    for (int i = 0; i < last; ++i)
+      out.push_back(QLine(p[i], p[i + 1]));
+  }
+  for (; next + 1 < count; next += 2)
+    out.push_back(QLine(p[next], p[next + 1]));
+  return out;
+}
+
+// True when some point of the segment lies inside the text's rectangle.
+inline bool Crosses(const QLine &line, const QRect &text)
+{
+  const int steps = std::max({std::abs(line.dx()), std::abs(line.dy()), 1});
+  for (int i = 0; i <= steps; ++i) {
+    const QPoint at(line.x1() + line.dx() * i / steps, line.y1() + line.dy() * i / steps);
+    if (text.contains(at, true))
+      return true;
+  }
+  return false;
 }

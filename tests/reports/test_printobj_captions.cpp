@@ -33,13 +33,69 @@ TEST(PrintObjCaptions, LinesAreSplitTrimmedAndBlankLinesDropped)
 
 TEST(PrintObjCaptions, WrappingBreaksBetweenWordsAndKeepsLongWordsWhole)
 {
-  // Width 120: limit 120 - 20 = 100 pixels, 9 characters fit below it.
-  EXPECT_EQ(CaptionOf(10, QStringLiteral("aaa bbb ccc ddd"), 120),
+  // A plain box at width 120: limit 120 - 20 = 100 pixels, 9 characters fit below it.
+  EXPECT_EQ(CaptionOf(11, QStringLiteral("aaa bbb ccc ddd"), 120),
             (QStringList{QStringLiteral("aaa bbb"), QStringLiteral("ccc ddd")}));
-  EXPECT_EQ(CaptionOf(10, QStringLiteral("aa bbbbbbbbbbbbbbbb cc"), 120),
+  EXPECT_EQ(CaptionOf(11, QStringLiteral("aa bbbbbbbbbbbbbbbb cc"), 120),
             (QStringList{QStringLiteral("aa"), QStringLiteral("bbbbbbbbbbbbbbbb"), QStringLiteral("cc")}));
   // Exactly at the limit stays one line.
-  EXPECT_EQ(CaptionOf(10, QStringLiteral("aaaa bbbbb"), 120), (QStringList{QStringLiteral("aaaa bbbbb")}));
+  EXPECT_EQ(CaptionOf(11, QStringLiteral("aaaa bbbbb"), 120), (QStringList{QStringLiteral("aaaa bbbbb")}));
+  // A value-added process wraps between its notch and head (43 to 245 at 288
+  // wide: 182 pixels), a position right of its bar (19 to 192: 153).
+  EXPECT_EQ(CaptionOf(10, QStringLiteral("aaaaaaaaa bbbbbbbb cc"), 288, 112),
+            (QStringList{QStringLiteral("aaaaaaaaa bbbbbbbb"), QStringLiteral("cc")}));
+  EXPECT_EQ(CaptionOf(21, QStringLiteral("aaaaaaa bbbbbbb c"), 192, 112),
+            (QStringList{QStringLiteral("aaaaaaa bbbbbbb"), QStringLiteral("c")}));
+}
+
+// Printed as in the model window: no caption line runs over the bars,
+// arrow heads and notches of its shape, at any zoom.
+TEST(PrintObjCaptions, LinesStayClearOfTheShapesStrokes)
+{
+  struct Case {
+    int type, width, height;
+    const char *name;
+  } const cases[] = {
+      {5, 288, 112, "Planejamento estratégico e orçamento anual da companhia"},
+      {10, 288, 112, "Vender produtos e serviços aos clientes corporativos"},
+      {7, 288, 112, "Transporte terceirizado de cargas fracionadas"},
+      {231, 288, 112, "Processo de atendimento ao cliente"},
+      {21, 192, 112, "Analista de compras e contratos sênior"},
+      {17, 192, 112, "Atividade automatizada de conciliação bancária"},
+  };
+  // The same shapes printed with this machine's fonts, for people to look at.
+  ZImageCanvas picture(3 * 320, 2 * 150);
+  ASSERT_TRUE(picture.Begin());
+  int cell = 0;
+  for (const Case &k : cases) {
+    kClassPrintObj o = MakeObj(std::uint8_t(k.type), (cell % 3) * 320 + 16, (cell / 3) * 150 + 20, k.width,
+                               k.height, QString::fromUtf8(k.name));
+    o.Identifier.clear();
+    DrawOn(o, &picture);
+    ++cell;
+  }
+  picture.End();
+  SavePicture(picture.Image(), QStringLiteral("print-captions-in-shapes"));
+  for (const Case &k : cases) {
+    for (int zoom : {75, 100, 150}) {
+      SCOPED_TRACE(testing::Message() << k.type << " at " << zoom);
+      MetricCanvas canvas;
+      canvas.charWidth = 7 * zoom / 100;
+      canvas.lineHeight = 15 * zoom / 100;
+      kClassPrintObj o = MakeObj(std::uint8_t(k.type), 50, 30, k.width, k.height, QString::fromUtf8(k.name));
+      o.Identifier.clear();
+      DrawOn(o, &canvas, zoom);
+      const auto texts = CallsOf(canvas, QStringLiteral("TextOut"));
+      ASSERT_GE(texts.size(), 2u);
+      const std::vector<QLine> strokes = OutlineSegments(k.type, o.PixelWidth, o.PixelHeight);
+      for (const auto *t : texts) {
+        const QRect box(t->Args[0] - o.PixelLeft, t->Args[1] - o.PixelTop, canvas.TextWidth(t->Text),
+                        canvas.lineHeight);
+        for (const QLine &s : strokes)
+          EXPECT_FALSE(Crosses(s, box)) << t->Text.toStdString();
+      }
+    }
+  }
 }
 
 TEST(PrintObjCaptions, NeverMoreThanTwoHundredLines)

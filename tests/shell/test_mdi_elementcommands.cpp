@@ -135,6 +135,9 @@ TEST_F(MdiElementCommands, F2RenamesTheObjectEverywhereWithoutAnUndoStep)
     if (!dialog)
       return int(QDialog::Rejected);
     ++names;
+    // The object is drawn selected behind the editor, and the status bar says so.
+    EXPECT_TRUE(W()->FindObjectByOccId(check)->cSelected);
+    EXPECT_EQ(M().StatusPanelText(3), QStringLiteral("1 selecionado"));
     zorvtest::ShowForTest(*dialog);
     SaveScreenshot(*dialog, QStringLiteral("model_object_name"));
     // Quotes are taken out of names, as always.
@@ -142,6 +145,9 @@ TEST_F(MdiElementCommands, F2RenamesTheObjectEverywhereWithoutAnUndoStep)
     dialog->actSaveExecute();
     return dialog->result();
   });
+  W()->UnselectAll();
+  M().UpdateActionStates();
+  ASSERT_EQ(M().StatusPanelText(3), QStringLiteral("Nada selecionado"));
   W()->CursorClient = Centre(check);
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
   QCoreApplication::sendEvent(W(), &key);
