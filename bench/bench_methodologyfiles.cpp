@@ -1,7 +1,8 @@
 // Methodology files: restoring a ".zms" of the default methodology on a
 // SQLite file and (when the test server's variables are set) on MariaDB,
 // beside its limit: the same rows put back by one prepared INSERT per table
-// in one transaction. Then the methodology form's loading (records and
+// in one transaction; the default methodology's own restore beside the same
+// limit. Then the methodology form's loading (records and
 // tree) with every object type of the default methodology shown.
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,8 @@ Seeded *Ready(benchmark::State &state, Target target)
   return s.get();
 }
 
-void BM_MethodologyFileRestore(benchmark::State &state, Target target)
+// The ".zms" file restored, or the default methodology restored over itself.
+void RunRestore(benchmark::State &state, Target target, bool fromFile)
 {
   Seeded *s = Ready(state, target);
   if (!s)
@@ -97,9 +99,11 @@ void BM_MethodologyFileRestore(benchmark::State &state, Target target)
   for (auto _ : state) {
     kClassFileImport reader;
     kMethodologyRestoreResult result;
-    if (!RestoreMethodology(reader, s->repo.query, s->file, result)) {
+    const bool ok = fromFile ? RestoreMethodology(reader, s->repo.query, s->file, result)
+                             : RestoreDefaultMethodology(s->repo.db, 0, nullptr);
+    if (!ok) {
       static std::string message;
-      message = "restore failed: " + result.Error.toStdString();
+      message = "restore failed: " + (fromFile ? result.Error : s->repo.db.LastError).toStdString();
       state.SkipWithError(message.c_str());
       break;
     }
@@ -107,6 +111,9 @@ void BM_MethodologyFileRestore(benchmark::State &state, Target target)
   state.SetItemsProcessed(state.iterations() * rows);
   state.counters["rows"] = double(rows);
 }
+
+void BM_MethodologyFileRestore(benchmark::State &state, Target target) { RunRestore(state, target, true); }
+void BM_DefaultMethodologyRestore(benchmark::State &state, Target target) { RunRestore(state, target, false); }
 
 // The limit: every table emptied and refilled with the same rows by one
 // prepared INSERT per table, in one transaction.
@@ -212,6 +219,10 @@ void BM_MethodologyFormLoad(benchmark::State &state)
 
 BENCHMARK_CAPTURE(BM_MethodologyFileRestore, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_MethodologyFileRestoreLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_DefaultMethodologyRestore, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_MethodologyFileRestoreLimit, SqliteAgain, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_MethodologyFileRestore, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_MethodologyFileRestoreLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DefaultMethodologyRestore, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MethodologyFileRestoreLimit, MariaDbAgain, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodologyFormLoad)->Unit(benchmark::kMillisecond)->Iterations(3);

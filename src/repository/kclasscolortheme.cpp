@@ -6,7 +6,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariant>
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "adoquery.h"
 #include "adotransaction.h"
@@ -429,48 +432,106 @@ bool kClassColorTheme::SelectEntry(int index)
   return true;
 }
 
-bool kClassColorTheme::WriteObjectTypeRow()
-{
-  const kColorThemeEntry &e = current_;
-  QString s = QStringLiteral("UPDATE dbObjectType") + QStringLiteral(" SET ");
-  // clNone means "no colour" and never reaches a column.
-  if (e.FillColor != clNone) {
-    int red = 0, green = 0, blue = 0;
-    ColorSplitRgb(e.FillColor, red, green, blue);
-    s += QStringLiteral("ColorR = ") + Num(red) + QStringLiteral(", ");
-    s += QStringLiteral(" ColorG = ") + Num(green) + QStringLiteral(", ") + QStringLiteral(" ColorB = ") +
-         Num(blue) + QStringLiteral(", ");
-    s += QStringLiteral("Color") + QStringLiteral("=") + Num(e.FillColor) + QStringLiteral(", ");
+namespace {
+
+// One column of a set-based UPDATE: a CASE over the key column, keeping
+// the stored value for every code the theme does not set.
+class CaseColumn {
+ public:
+  explicit CaseColumn(QString column) : column_(std::move(column)) {}
+  void Add(std::uint8_t code, int value)
+  {
+    whens_ += QStringLiteral(" WHEN ") + Num(code) + QStringLiteral(" THEN ") + Num(value);
   }
-  if (ObjectTypeIsPoolOrLane(e.ObjectType) && e.LaneHeadColor != clNone)
-    s += QStringLiteral("ColorLaneHead") + QStringLiteral("=") + Num(e.LaneHeadColor) +
-         QStringLiteral(", ");
-  if (e.BorderColor != clNone)
-    s += QStringLiteral("BorderColor") + QStringLiteral("=") + Num(e.BorderColor) + QStringLiteral(", ");
-  s += QStringLiteral(" Draw3D = ") + (e.Draw3D ? QStringLiteral("1") : QStringLiteral("0")) +
-       QStringLiteral(", ");
-  s += QStringLiteral(" DrawShadow = ") + (e.DrawShadow ? QStringLiteral("1") : QStringLiteral("0"));
-  s += QStringLiteral(" WHERE ObjectType = ") + Num(e.ObjectType);
-  statementText_ = s;
+  // Appends "column = CASE ... END" to the SET list; nothing when no code sets it.
+  void AppendTo(QString &set, const QString &key) const
+  {
+    if (whens_.isEmpty())
+      return;
+    if (!set.isEmpty())
+      set += QStringLiteral(", ");
+    set += column_ + QStringLiteral(" = CASE ") + key + whens_ + QStringLiteral(" ELSE ") + column_ +
+           QStringLiteral(" END");
+  }
+
+ private:
+  QString column_;
+  QString whens_;
+};
+
+QString CodeList(const std::vector<std::uint8_t> &codes)
+{
+  QString list;
+  for (std::uint8_t code : codes)
+    list += (list.isEmpty() ? QString() : QStringLiteral(",")) + Num(code);
+  return list;
+}
+
+}  // namespace
+
+// Every type row in one statement; clNone never reaches a column.
+bool kClassColorTheme::WriteObjectTypeRows(const std::vector<int> &order)
+{
+  CaseColumn red(QStringLiteral("ColorR")), green(QStringLiteral("ColorG")), blue(QStringLiteral("ColorB")),
+      fill(QStringLiteral("Color")), head(QStringLiteral("ColorLaneHead")),
+      border(QStringLiteral("BorderColor")), draw3D(QStringLiteral("Draw3D")),
+      shadow(QStringLiteral("DrawShadow"));
+  std::vector<std::uint8_t> codes;
+  for (int index : order) {
+    const kColorThemeEntry &e = entries_[std::size_t(index)];
+    codes.push_back(e.ObjectType);
+    if (e.FillColor != clNone) {
+      int r = 0, g = 0, b = 0;
+      ColorSplitRgb(e.FillColor, r, g, b);
+      red.Add(e.ObjectType, r);
+      green.Add(e.ObjectType, g);
+      blue.Add(e.ObjectType, b);
+      fill.Add(e.ObjectType, e.FillColor);
+    }
+    if (ObjectTypeIsPoolOrLane(e.ObjectType) && e.LaneHeadColor != clNone)
+      head.Add(e.ObjectType, e.LaneHeadColor);
+    if (e.BorderColor != clNone)
+      border.Add(e.ObjectType, e.BorderColor);
+    draw3D.Add(e.ObjectType, e.Draw3D ? 1 : 0);
+    shadow.Add(e.ObjectType, e.DrawShadow ? 1 : 0);
+  }
+  const QString key = QStringLiteral("ObjectType");
+  QString set;
+  for (const CaseColumn *c : {&red, &green, &blue, &fill, &head, &border, &draw3D, &shadow})
+    c->AppendTo(set, key);
+  statementText_ = QStringLiteral("UPDATE dbObjectType SET ") + set + QStringLiteral(" WHERE ObjectType IN (") +
+                   CodeList(codes) + QStringLiteral(")");
   return ExecuteStatement();
 }
 
-bool kClassColorTheme::WriteOccurrenceRows()
+// The occurrences of every marked type in one statement; titles and free
+// shapes keep their own look.
+bool kClassColorTheme::WriteOccurrenceRows(const std::vector<int> &order)
 {
-  const kColorThemeEntry &e = current_;
-  if (IsTitleOrShapeType(e.ObjectType))
+  CaseColumn fill(QStringLiteral("Color")), head(QStringLiteral("ColorLaneHead")),
+      border(QStringLiteral("BorderColor")), style(QStringLiteral("BorderStyle"));
+  std::vector<std::uint8_t> codes;
+  for (int index : order) {
+    const kColorThemeEntry &e = entries_[std::size_t(index)];
+    if (!e.OccurrenceMark || IsTitleOrShapeType(e.ObjectType))
+      continue;
+    codes.push_back(e.ObjectType);
+    if (e.FillColor != clNone)
+      fill.Add(e.ObjectType, e.FillColor);
+    if (ObjectTypeIsPoolOrLane(e.ObjectType) && e.LaneHeadColor != clNone)
+      head.Add(e.ObjectType, e.LaneHeadColor);
+    if (e.BorderColor != clNone)
+      border.Add(e.ObjectType, e.BorderColor);
+    style.Add(e.ObjectType, BorderStyleCode(e.DrawShadow, e.Draw3D));
+  }
+  if (codes.empty())
     return true;
-  QString s = QStringLiteral("UPDATE dbObjectOcc ") + QStringLiteral(" SET ");
-  if (e.FillColor != clNone)
-    s += QStringLiteral("Color") + QStringLiteral("=") + Num(e.FillColor) + QStringLiteral(", ");
-  if (ObjectTypeIsPoolOrLane(e.ObjectType) && e.LaneHeadColor != clNone)
-    s += QStringLiteral("ColorLaneHead") + QStringLiteral("=") + Num(e.LaneHeadColor) +
-         QStringLiteral(", ");
-  if (e.BorderColor != clNone)
-    s += QStringLiteral("BorderColor") + QStringLiteral("=") + Num(e.BorderColor) + QStringLiteral(", ");
-  s += QStringLiteral("BorderStyle") + QStringLiteral("=") + Num(BorderStyleCode(e.DrawShadow, e.Draw3D));
-  s += QStringLiteral(" WHERE ObjectOccType = ") + Num(e.ObjectType);
-  statementText_ = s;
+  const QString key = QStringLiteral("ObjectOccType");
+  QString set;
+  for (const CaseColumn *c : {&fill, &head, &border, &style})
+    c->AppendTo(set, key);
+  statementText_ = QStringLiteral("UPDATE dbObjectOcc SET ") + set + QStringLiteral(" WHERE ObjectOccType IN (") +
+                   CodeList(codes) + QStringLiteral(")");
   return ExecuteStatement();
 }
 
@@ -484,23 +545,31 @@ bool kClassColorTheme::WriteEntries()
     lastError_ = QStringLiteral("Connection is closed");
     return false;
   }
+  // A code listed twice takes its last style, as row-by-row writes would.
+  std::vector<int> order;
+  {
+    int last[256];
+    std::fill(std::begin(last), std::end(last), -1);
+    for (int i = 0; i < count; ++i)
+      last[entries_[std::size_t(i)].ObjectType] = i;
+    for (int i = 0; i < count; ++i)
+      if (last[entries_[std::size_t(i)].ObjectType] == i)
+        order.push_back(i);
+  }
   // Inside a transaction the caller holds, this is a savepoint of it.
   kAdoTransaction tx(query_->Connection()->Database());
   if (!tx.Started()) {
     lastError_ = QStringLiteral("Could not start a transaction: ") + tx.LastError();
     return false;
   }
-  bool ok = true;
-  for (int i = 0; i < count && ok; ++i) {
-    if (progressBar_)
-      progressBar_->setValue(i);
-    if (SelectEntry(i)) {
-      ok = WriteObjectTypeRow();
-      if (ok && current_.OccurrenceMark)
-        ok = WriteOccurrenceRows();
-    }
-    PumpRepaints();
-  }
+  bool ok = WriteObjectTypeRows(order);
+  if (ok && progressBar_)
+    progressBar_->setValue(count / 2);
+  PumpRepaints();
+  if (ok)
+    ok = WriteOccurrenceRows(order);
+  PumpRepaints();
+  SelectEntry(count - 1);
   query_->Close();
   if (ok && !tx.Commit()) {
     lastError_ = tx.LastError();

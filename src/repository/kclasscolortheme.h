@@ -36,7 +36,8 @@ struct kColorThemeStyle {
 // stored styles to their occurrences. Themes: 1 Legacy, 2 Neo, 3 Bizagi,
 // 4 Aris Express, 8 two colours.
 //
-// Every operation runs its writes in one transaction: when any statement
+// Each operation writes the type rows with one set-based statement and the
+// occurrences with another, in one transaction: when any statement
 // fails, nothing is kept and the result is false (LastError() says why).
 // The progress bar may be null; the bar is hidden and the wait cursor
 // restored on every path. Nothing shows a message.
@@ -94,8 +95,8 @@ class kClassColorTheme {
   bool LoadEntriesFromObjectTypes(bool mark);
   bool WriteEntries();
   bool SelectEntry(int index);
-  bool WriteObjectTypeRow();
-  bool WriteOccurrenceRows();
+  bool WriteObjectTypeRows(const std::vector<int> &order);
+  bool WriteOccurrenceRows(const std::vector<int> &order);
   bool OpenSelect();
   bool ExecuteStatement();
   void ClearEntries();

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -306,7 +307,7 @@ TEST_P(ColorThemeTest, EveryThemeWritesItsFamilyColoursOntoTypesAndOccurrences)
     const QString occ = QStringLiteral("occ%1").arg(++n);
     ASSERT_TRUE(Apply(c.theme, &bar, true, true)) << theme.LastError().toStdString();
     EXPECT_EQ(theme.ThemeNumber(), c.theme);
-    EXPECT_EQ(theme.StatementsRun(), 340);
+    EXPECT_EQ(theme.StatementsRun(), 2);  // one set-based statement per table
     const int fill = Rgb(c.fill[0], c.fill[1], c.fill[2]);
     const int border = Rgb(c.border[0], c.border[1], c.border[2]);
     const auto type = ReadType(c.code);
@@ -349,17 +350,43 @@ TEST_P(ColorThemeTest, WithoutTheSecondFlagOnlyTheTypesChange)
 {
   AddOccurrence(10, QStringLiteral("occ10"));
   ASSERT_TRUE(theme.ApplyThemeNeo(nullptr, true, false));
-  EXPECT_EQ(theme.StatementsRun(), 178);
+  EXPECT_EQ(theme.StatementsRun(), 1);
   EXPECT_EQ(*ReadOcc(QStringLiteral("occ10")), (OccRow{4242, 4343, 4444, 9}));
-  // The last statement written, character for character.
-  EXPECT_EQ(theme.StatementText(),
-            QStringLiteral("UPDATE dbObjectType SET ColorR = 200,  ColorG = 160,  ColorB = 250, "
-                           "Color=16425160, BorderColor=11171990,  Draw3D = 1,  DrawShadow = 1 "
-                           "WHERE ObjectType = 70"));
+  // One statement for every type row: a CASE per column over the listed codes.
+  const QString types = theme.StatementText();
+  EXPECT_TRUE(types.startsWith(QStringLiteral("UPDATE dbObjectType SET ColorR = CASE ObjectType WHEN 109 THEN 245 ")))
+      << types.toStdString();
+  EXPECT_TRUE(types.contains(QStringLiteral(" WHEN 70 THEN 16425160 ELSE Color END"))) << types.toStdString();
+  EXPECT_TRUE(types.contains(QStringLiteral("ColorLaneHead = CASE ObjectType WHEN 145 THEN ")));
+  EXPECT_TRUE(types.endsWith(QStringLiteral(" WHEN 70 THEN 1 ELSE DrawShadow END WHERE ObjectType IN (109,93,") +
+                             QStringLiteral("94,97,95,96,98,99,86,87,88,89,82,83,84,85,141,80,145,147,239,240,") +
+                             QStringLiteral("243,244,146,148,241,242,245,246,5,10,7,231,232,233,190,191,192,193,") +
+                             QStringLiteral("194,195,196,197,130,131,132,133,134,135,234,235,150,151,152,153,") +
+                             QStringLiteral("154,155,156,160,161,162,166,205,168,206,207,167,164,163,165,170,") +
+                             QStringLiteral("171,214,172,176,208,215,178,179,209,210,177,216,174,173,175,180,") +
+                             QStringLiteral("181,182,186,211,188,212,213,187,184,183,185,189,140,143,144,142,") +
+                             QStringLiteral("11,16,17,13,237,14,238,15,90,91,92,20,21,220,23,22,26,24,25,30,") +
+                             QStringLiteral("31,32,33,35,34,36,59,58,50,56,52,57,51,53,54,55,120,121,122,123,") +
+                             QStringLiteral("124,100,102,103,104,101,27,28,29,227,40,41,200,201,202,203,46,47,") +
+                             QStringLiteral("48,12,111,110,112,236,60,61,62,63,64,65,72,73,71,70)")))
+      << types.toStdString();
   ASSERT_TRUE(theme.ApplyThemeNeo(nullptr, false, true));
-  EXPECT_EQ(theme.StatementText(),
-            QStringLiteral("UPDATE dbObjectOcc  SET Color=16425160, BorderColor=11171990, BorderStyle=1 "
-                           "WHERE ObjectOccType = 70"));
+  EXPECT_EQ(theme.StatementsRun(), 2);
+  // The occurrences' statement leaves titles and free shapes out.
+  const QString occurrences = theme.StatementText();
+  EXPECT_TRUE(occurrences.startsWith(QStringLiteral("UPDATE dbObjectOcc SET Color = CASE ObjectOccType WHEN 141 THEN ")))
+      << occurrences.toStdString();
+  EXPECT_TRUE(occurrences.endsWith(QStringLiteral(" WHEN 70 THEN 1 ELSE BorderStyle END WHERE ObjectOccType IN (141,80,") +
+                                   QStringLiteral("145,147,239,240,243,244,146,148,241,242,245,246,5,10,7,231,232,") +
+                                   QStringLiteral("233,190,191,192,193,194,195,196,197,130,131,132,133,134,135,234,") +
+                                   QStringLiteral("235,150,151,152,153,154,155,156,160,161,162,166,205,168,206,207,") +
+                                   QStringLiteral("167,164,163,165,170,171,214,172,176,208,215,178,179,209,210,177,") +
+                                   QStringLiteral("216,174,173,175,180,181,182,186,211,188,212,213,187,184,183,185,") +
+                                   QStringLiteral("189,140,143,144,142,11,16,17,13,237,14,238,15,90,91,92,20,21,220,") +
+                                   QStringLiteral("23,22,26,24,25,30,31,32,33,35,34,36,59,58,50,56,52,57,51,53,54,55,") +
+                                   QStringLiteral("120,121,122,123,124,100,102,103,104,101,27,28,29,227,40,41,200,201,") +
+                                   QStringLiteral("202,203,46,47,48,12,111,110,112,236,60,61,62,63,64,65,72,73,71,70)")))
+      << occurrences.toStdString();
 }
 
 TEST_P(ColorThemeTest, TheRepositoryObjectAppliesThemesOnItsOwnQuery)
@@ -415,11 +442,11 @@ TEST_P(ColorThemeTest, TwoColoursSplitProcessesFromOtherDimensions)
 
   ASSERT_TRUE(theme.ApplyThemeTwoColors(nullptr, true, process, dimension, false));
   EXPECT_EQ(theme.ThemeNumber(), 8);
-  EXPECT_EQ(theme.StatementsRun(), 178);  // titles and shapes never get occurrence statements
+  EXPECT_EQ(theme.StatementsRun(), 1);  // titles and shapes only: no occurrence statement
   EXPECT_EQ(*ReadOcc(QStringLiteral("occ1")), (OccRow{4242, 4343, 4444, 9}));
 
   ASSERT_TRUE(theme.ApplyThemeTwoColors(nullptr, false, process, dimension, true));
-  EXPECT_EQ(theme.StatementsRun(), 340);
+  EXPECT_EQ(theme.StatementsRun(), 2);
   n = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
@@ -464,7 +491,7 @@ TEST_P(ColorThemeTest, SyncWritesEachTypesOwnStyleOntoItsOccurrences)
   ASSERT_TRUE(theme.SyncOccurrencesWithMethodology(&bar, false)) << theme.LastError().toStdString();
   EXPECT_EQ(theme.ThemeNumber(), 3);
   EXPECT_EQ(theme.EntryCount(), 178);
-  EXPECT_EQ(theme.StatementsRun(), 340);
+  EXPECT_EQ(theme.StatementsRun(), 2);
   EXPECT_EQ(bar.maximum(), 178);
   EXPECT_EQ(bar.value(), 178);
 
@@ -538,8 +565,8 @@ TEST_P(ColorThemeTest, BarAndWaitCursorShowWhileWritingAndGoAfterwards)
   ASSERT_TRUE(theme.ApplyThemeNeo(&bar, true, true));
   EXPECT_EQ(highest, 178);
   EXPECT_EQ(bar.maximum(), 178);
-  EXPECT_EQ(shown, 178);  // positions 1 to 178 (0 is set before showing)
-  EXPECT_GE(waitCursor, 178);
+  EXPECT_EQ(shown, 2);  // after the types' statement and at the end (0 is set before showing)
+  EXPECT_EQ(waitCursor, 2);
   EXPECT_FALSE(bar.isVisible());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -550,10 +577,10 @@ TEST_P(ColorThemeTest, AFailingStatementUndoesTheWholeTheme)
   Exec(QStringLiteral("ALTER TABLE dbObjectOcc RENAME TO dbObjectOccAway"));
   const QStringList before = Snapshot();
   QProgressBar bar;
-  // The first occurrence statement fails after 17 type rows were written.
+  // The occurrences' statement fails after every type row was written.
   EXPECT_FALSE(theme.ApplyThemeLegacy(&bar, true, true));
   EXPECT_FALSE(theme.LastError().isEmpty());
-  EXPECT_EQ(theme.StatementsRun(), 18);
+  EXPECT_EQ(theme.StatementsRun(), 2);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_FALSE(bar.isVisible());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -595,4 +622,144 @@ TEST_P(ColorThemeTest, AThemeOnAReadOnlyDatabaseReportsFailure)
   EXPECT_FALSE(roTheme.LastError().isEmpty());
   EXPECT_FALSE(roTheme.SyncOccurrencesWithMethodology(nullptr, false));
   EXPECT_EQ(Snapshot(), before);
+}
+
+namespace {
+
+// A varied look on every type and occurrence: "no colour", NULL lane heads,
+// odd flags, types outside the families and occurrences without a type.
+void ScrambleRows(QSqlDatabase db)
+{
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM dbObjectOcc")));
+  q.exec(QStringLiteral("SELECT ObjectType FROM dbObjectType"));
+  std::vector<int> codes;
+  while (q.next())
+    codes.push_back(q.value(0).toInt());
+  ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE dbObjectType SET ColorR = ?, ColorG = ?, ColorB = ?, Color = ?, "
+                                       "BorderColor = ?, ColorLaneHead = ?, Draw3D = ?, DrawShadow = ? "
+                                       "WHERE ObjectType = ?")));
+  for (int code : codes) {
+    q.addBindValue(code % 200);
+    q.addBindValue((code * 3) % 200);
+    q.addBindValue((code * 7) % 200);
+    q.addBindValue(code % 7 == 0 ? clNone : code * 1001);
+    q.addBindValue(code % 5 == 0 ? clNone : code * 77);
+    q.addBindValue(code % 3 == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(code % 4 == 0 ? clNone : code));
+    q.addBindValue(code % 6);
+    q.addBindValue(code % 3);
+    q.addBindValue(code);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
+  ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, "
+                                       "PositionX, PositionY, SizeX, SizeY, Color, ColorLaneHead, BorderColor, "
+                                       "BorderStyle, FlagOpen) VALUES (?, 'obj', 'model', ?, 0, 0, 10, 10, ?, ?, ?, 9, 0)")));
+  for (int code = 0; code < 256; ++code)
+    for (int k = 0; k < 3; ++k) {
+      q.addBindValue(QStringLiteral("o%1-%2").arg(code).arg(k));
+      q.addBindValue(code);
+      q.addBindValue(code * 10 + k);
+      q.addBindValue(k == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(code + k));
+      q.addBindValue(code * 20 + k);
+      ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+}
+
+void Scramble(QSqlDatabase db)
+{
+  ASSERT_TRUE(db.transaction());
+  ScrambleRows(db);
+  ASSERT_TRUE(db.commit());
+}
+
+// The entries written one statement per type and one per type's occurrences,
+// as the theme did before its statements were set-based.
+void WriteRowByRow(QSqlDatabase db, const std::vector<kColorThemeEntry> &entries)
+{
+  QSqlQuery q(db);
+  for (const kColorThemeEntry &e : entries) {
+    QStringList set;
+    QVariantList values;
+    auto add = [&](const char *column, int value) {
+      set << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+      values << value;
+    };
+    if (e.FillColor != clNone) {
+      int r, g, b;
+      ColorSplitRgb(e.FillColor, r, g, b);
+      add("ColorR", r);
+      add("ColorG", g);
+      add("ColorB", b);
+      add("Color", e.FillColor);
+    }
+    const bool head = ObjectTypeIsPoolOrLane(e.ObjectType) && e.LaneHeadColor != clNone;
+    if (head)
+      add("ColorLaneHead", e.LaneHeadColor);
+    if (e.BorderColor != clNone)
+      add("BorderColor", e.BorderColor);
+    add("Draw3D", e.Draw3D ? 1 : 0);
+    add("DrawShadow", e.DrawShadow ? 1 : 0);
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE dbObjectType SET ") + set.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ObjectType = ?")));
+    for (const QVariant &v : values)
+      q.addBindValue(v);
+    q.addBindValue(int(e.ObjectType));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    if (!e.OccurrenceMark || IsTitleOrShape(e.ObjectType))
+      continue;
+    set.clear();
+    values.clear();
+    if (e.FillColor != clNone)
+      add("Color", e.FillColor);
+    if (head)
+      add("ColorLaneHead", e.LaneHeadColor);
+    if (e.BorderColor != clNone)
+      add("BorderColor", e.BorderColor);
+    add("BorderStyle", e.DrawShadow ? (e.Draw3D ? 1 : 2) : (e.Draw3D ? 3 : 4));
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE dbObjectOcc SET ") + set.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ObjectOccType = ?")));
+    for (const QVariant &v : values)
+      q.addBindValue(v);
+    q.addBindValue(int(e.ObjectType));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
+}
+
+}  // namespace
+
+TEST_P(ColorThemeTest, SetBasedWritesLeaveTheSameRowsAsOneStatementPerType)
+{
+  // Types outside the families too, so that synchronising reaches them.
+  for (int code : {1, 2, 3, 4, 6, 8, 9, 18, 19, 37, 42, 49, 66, 77, 113, 125, 157, 198, 221, 250, 255})
+    Exec(QStringLiteral("INSERT INTO dbObjectType (ObjectType, Description, Color, Draw3D, DrawShadow) "
+                        "VALUES (?, 'Extra', 0, 0, 0)"),
+         {code});
+  const kColorThemeStyle process{Rgb(1, 2, 3), Rgb(4, 5, 6), true, false, Rgb(9, 9, 9)};
+  const kColorThemeStyle dimension{Rgb(11, 12, 13), clNone, false, true, clNone};
+  struct Case {
+    const char *name;
+    std::function<bool(kClassColorTheme &)> run;
+  };
+  const Case cases[] = {
+      {"legacy", [](kClassColorTheme &t) { return t.ApplyThemeLegacy(nullptr, true, true); }},
+      {"neo, types only", [](kClassColorTheme &t) { return t.ApplyThemeNeo(nullptr, true, false); }},
+      {"bizagi", [](kClassColorTheme &t) { return t.ApplyThemeBizagi(nullptr, false, true); }},
+      {"aris express", [](kClassColorTheme &t) { return t.ApplyThemeArisExpress(nullptr, true, true); }},
+      {"two colours, shapes", [&](kClassColorTheme &t) { return t.ApplyThemeTwoColors(nullptr, true, process, dimension, false); }},
+      {"two colours", [&](kClassColorTheme &t) { return t.ApplyThemeTwoColors(nullptr, false, process, dimension, true); }},
+      {"synchronise", [](kClassColorTheme &t) { return t.SyncOccurrencesWithMethodology(nullptr, false); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Scramble(db);
+    const QStringList scrambled = Snapshot();
+    ASSERT_TRUE(c.run(theme)) << theme.LastError().toStdString();
+    const QStringList setBased = Snapshot();
+    EXPECT_NE(setBased, scrambled);
+    Scramble(db);
+    ASSERT_TRUE(db.transaction());
+    WriteRowByRow(db, theme.Entries());
+    ASSERT_TRUE(db.commit());
+    EXPECT_EQ(setBased, Snapshot());
+  }
 }
