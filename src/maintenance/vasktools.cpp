@@ -722,23 +722,30 @@ int kVaskTools::SuggestDockPoints(kAdoQuery &query, const kVaskProgress &progres
   return ok ? written : -1;
 }
 
-void kVaskTools::mnuVaskDatabaseApplyDefaultSizeColorClick()
+void kVaskTools::RunCountedPass(const QString &question, const QString &counted, const QString &caption,
+                                int (*pass)(kAdoQuery &, const kVaskProgress &))
 {
-  if (!Allowed() ||
-      !Confirm(QStringLiteral("Every object occurrence of EVERY project in this repository (pools and lanes "
-                              "excepted) takes the default size and colour of its object type. Continue?")))
+  if (!Allowed() || !Confirm(question))
     return;
   const QString status = host_.StatusText();
   int rows = 0;
   {
     kHourglassGuard hourglass;
-    rows = ApplyDefaultSizeAndColor(host_.MainQuery(), [this](int n, int total) {
-      host_.ShowStatus(QStringLiteral("Processando objeto ") + QString::number(n) + QStringLiteral(" de ") +
-                       QString::number(total));
+    rows = pass(host_.MainQuery(), [this, &counted](int n, int total) {
+      host_.ShowStatus(QStringLiteral("Processando ") + counted + QLatin1Char(' ') + QString::number(n) +
+                       QStringLiteral(" de ") + QString::number(total));
     });
   }
   host_.ShowStatus(status);
-  Finish(QStringLiteral("All objects - Apply default Size and Color"), rows >= 0, rows);
+  Finish(caption, rows >= 0, rows);
+}
+
+void kVaskTools::mnuVaskDatabaseApplyDefaultSizeColorClick()
+{
+  RunCountedPass(QStringLiteral("Every object occurrence of EVERY project in this repository (pools and lanes "
+                                "excepted) takes the default size and colour of its object type. Continue?"),
+                 QStringLiteral("objeto"), QStringLiteral("All objects - Apply default Size and Color"),
+                 &kVaskTools::ApplyDefaultSizeAndColor);
 }
 
 void kVaskTools::mnuVaskDatabaseSuggestNamePositionClick()
@@ -757,21 +764,10 @@ void kVaskTools::mnuVaskDatabaseSuggestNamePositionClick()
 
 void kVaskTools::mnuVaskDatabaseSuggestDockpointsClick()
 {
-  if (!Allowed() ||
-      !Confirm(QStringLiteral("Every connector occurrence of EVERY project in this repository moves its ends to "
-                              "the middle of their sides. Continue?")))
-    return;
-  const QString status = host_.StatusText();
-  int rows = 0;
-  {
-    kHourglassGuard hourglass;
-    rows = SuggestDockPoints(host_.MainQuery(), [this](int n, int total) {
-      host_.ShowStatus(QStringLiteral("Processando conector ") + QString::number(n) + QStringLiteral(" de ") +
-                       QString::number(total));
-    });
-  }
-  host_.ShowStatus(status);
-  Finish(QStringLiteral("All connectors - Suggest Dock Points"), rows >= 0, rows);
+  RunCountedPass(QStringLiteral("Every connector occurrence of EVERY project in this repository moves its ends to "
+                                "the middle of their sides. Continue?"),
+                 QStringLiteral("conector"), QStringLiteral("All connectors - Suggest Dock Points"),
+                 &kVaskTools::SuggestDockPoints);
 }
 
 kVaskEnsureResult kVaskTools::EnsureOneOccurrence(kAdoQuery &query, int lowestType, int highestType,

@@ -125,6 +125,9 @@ class kVaskTools {
   // Ends a repository-wide action: the action log on success, the failure
   // told otherwise.
   void Finish(const QString &caption, bool ok, int rows);
+  // A repository-wide pass, asked first, that counts its rows on the status line.
+  void RunCountedPass(const QString &question, const QString &counted, const QString &caption,
+                      int (*pass)(kAdoQuery &, const kVaskProgress &));
 
   kVaskToolsHost &host_;
 };
