@@ -479,57 +479,52 @@ int kVaskTools::UpdateChildLevels(kAdoQuery &query, const QString &modelId, int 
 
 void kVaskTools::mnuVaskDatabaseFindObjOccClick()
 {
-  if (!Allowed())
-    return;
-  QString id;
-  if (!host_.AskText(QStringLiteral("Object GUID (O{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), id))
-    return Say(kVaskNotConfirmedText);
-  id = id.trimmed();
-  if (!IsElementId(id, QLatin1Char('O')))
-    return Say("Invalid object GUID");
-  OpenObjectOccurrenceById(host_.MainQuery(), id);
+  FindOccurrenceById(QStringLiteral("Object GUID (O{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), QLatin1Char('O'),
+                     "Invalid object GUID", &kVaskTools::OpenObjectOccurrenceById);
 }
 
 void kVaskTools::mnuVaskDatabaseFindCxnOccClick()
 {
+  FindOccurrenceById(QStringLiteral("Connector GUID (C{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), QLatin1Char('C'),
+                     "Invalid connector GUID", &kVaskTools::OpenConnectorOccurrenceById);
+}
+
+void kVaskTools::FindOccurrenceById(const QString &prompt, QChar letter, const char *invalid,
+                                    bool (kVaskTools::*open)(kAdoQuery &, const QString &))
+{
   if (!Allowed())
     return;
   QString id;
-  if (!host_.AskText(QStringLiteral("Connector GUID (C{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), id))
+  if (!host_.AskText(prompt, id))
     return Say(kVaskNotConfirmedText);
   id = id.trimmed();
-  if (!IsElementId(id, QLatin1Char('C')))
-    return Say("Invalid connector GUID");
-  OpenConnectorOccurrenceById(host_.MainQuery(), id);
+  if (!IsElementId(id, letter))
+    return Say(invalid);
+  (this->*open)(host_.MainQuery(), id);
 }
 
 bool kVaskTools::OpenObjectOccurrenceById(kAdoQuery &query, const QString &objectId)
 {
-  if (!Allowed())
-    return false;
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT ModelID, ObjectOccID FROM dbObjectOcc WHERE ObjectID = ? ORDER BY "
-                                   "ObjectOccID"),
-                    {objectId}) ||
-      query.Eof()) {
-    Say("Object has no occurrence");
-    return false;
-  }
-  const QString model = query.Field(0).toString(), occurrence = query.Field(1).toString();
-  query.Close();
-  return host_.OpenModelAtOccurrence(model, occurrence);
+  return OpenFirstOccurrence(query,
+                             QStringLiteral("SELECT ModelID, ObjectOccID FROM dbObjectOcc WHERE ObjectID = ? "
+                                            "ORDER BY ObjectOccID"),
+                             objectId, "Object has no occurrence");
 }
 
 bool kVaskTools::OpenConnectorOccurrenceById(kAdoQuery &query, const QString &connectorId)
 {
+  return OpenFirstOccurrence(query,
+                             QStringLiteral("SELECT ModelID, ObjectOccIDOrigin FROM dbConnectorOcc WHERE "
+                                            "ConnectorID = ? ORDER BY ConnectorOccID"),
+                             connectorId, "Connector has no occurrence");
+}
+
+bool kVaskTools::OpenFirstOccurrence(kAdoQuery &query, const QString &sql, const QString &id, const char *missing)
+{
   if (!Allowed())
     return false;
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT ModelID, ObjectOccIDOrigin FROM dbConnectorOcc WHERE ConnectorID = ? "
-                                   "ORDER BY ConnectorOccID"),
-                    {connectorId}) ||
-      query.Eof()) {
-    Say("Connector has no occurrence");
+  if (!SqlOpenQuery(query, sql, {id}) || query.Eof()) {
+    Say(missing);
     return false;
   }
   const QString model = query.Field(0).toString(), occurrence = query.Field(1).toString();

@@ -125,6 +125,10 @@ class kVaskTools {
   // Ends a repository-wide action: the action log on success, the failure
   // told otherwise.
   void Finish(const QString &caption, bool ok, int rows);
+  // Asks for an element id of the given letter and opens the model at its first occurrence.
+  void FindOccurrenceById(const QString &prompt, QChar letter, const char *invalid,
+                          bool (kVaskTools::*open)(kAdoQuery &, const QString &));
+  bool OpenFirstOccurrence(kAdoQuery &query, const QString &sql, const QString &id, const char *missing);
   // A repository-wide pass, asked first, that counts its rows on the status line.
   void RunCountedPass(const QString &question, const QString &counted, const QString &caption,
                       int (*pass)(kAdoQuery &, const kVaskProgress &));
