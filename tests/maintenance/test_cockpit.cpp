@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "methodologysession.h"
 #include "../seed/defaultrepositoryfixture.h"
 #include "adotransaction.h"
 #include "formcockpitprocess.h"
@@ -30,20 +31,7 @@ using defaultrepo::Backend;
 
 namespace {
 
-class FakeSession : public kMaintenanceSession {
- public:
-  explicit FakeSession(kAdoQuery &query) : query_(query) {}
-  kAdoQuery &MainQuery() override { return query_; }
-  kAdoQuery &AuxQuery() override { return query_; }
-  kClassMethodology *Methodology() override { return &methodology_; }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return QString(); }
-
- private:
-  kAdoQuery &query_;
-  kClassMethodology methodology_;
-  kClassCertifyUser user_;
-};
+using FakeSession = kTestMethodologySession;
 
 class FakeHost : public kMethodologyHost {
  public:

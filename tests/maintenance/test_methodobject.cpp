@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include "methodologysession.h"
 #include "../seed/defaultrepositoryfixture.h"
 #include "kclasscertifyuser.h"
 #include "formmethodobject.h"
@@ -33,20 +34,7 @@ using defaultrepo::Backend;
 
 namespace {
 
-class FakeSession : public kMaintenanceSession {
- public:
-  explicit FakeSession(kAdoQuery &query) : query_(query) {}
-  kAdoQuery &MainQuery() override { return query_; }
-  kAdoQuery &AuxQuery() override { return query_; }
-  kClassMethodology *Methodology() override { return &methodology_; }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return QString(); }
-
- private:
-  kAdoQuery &query_;
-  kClassMethodology methodology_;
-  kClassCertifyUser user_;
-};
+using FakeSession = kTestMethodologySession;
 
 class FakeHost : public kMethodologyHost {
  public:
