@@ -1,6 +1,8 @@
 #include <QDateTime>
 #include <QVariant>
+#include <algorithm>
 
+#include "adobatchupdate.h"
 #include "adoquery.h"
 #include "clock.h"
 #include "formmodel.h"
@@ -19,6 +21,52 @@
 namespace {
 
 QVariant NullInt() { return QVariant(QMetaType::fromType<int>()); }
+
+const QString kObjectOccTable = QStringLiteral("dbObjectOcc");
+const QString kConnectorOccTable = QStringLiteral("dbConnectorOcc");
+
+// The layout an occurrence's row keeps, in the order the save binds it.
+const QStringList &ObjectLayoutColumns()
+{
+  static const QStringList columns{
+      QStringLiteral("PositionX"),     QStringLiteral("PositionY"),     QStringLiteral("SizeX"),
+      QStringLiteral("SizeY"),         QStringLiteral("SizeLane"),      QStringLiteral("ZOrder"),
+      QStringLiteral("NamePosition"),  QStringLiteral("FlagHideName"),  QStringLiteral("Color"),
+      QStringLiteral("ColorLaneHead"), QStringLiteral("BorderLine"),    QStringLiteral("BorderSize"),
+      QStringLiteral("BorderColor"),   QStringLiteral("BorderStyle"),   QStringLiteral("FontName"),
+      QStringLiteral("FontSize"),      QStringLiteral("FontColor"),     QStringLiteral("FontStyle"),
+      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
+      QStringLiteral("FlagOpen")};
+  return columns;
+}
+
+const QStringList &ConnectorLayoutColumns()
+{
+  static const QStringList columns = [] {
+    QStringList c{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"), QStringLiteral("DockDestiny"),
+                  QStringLiteral("BreakX"), QStringLiteral("BreakY")};
+    for (int k = 1; k <= comTCxn::kRoutePoints; ++k)
+      c << QStringLiteral("Point%1X").arg(k) << QStringLiteral("Point%1Y").arg(k);
+    c << QStringLiteral("FlagOpen");
+    return c;
+  }();
+  return columns;
+}
+
+// Names reach SQL only when the schema knows them.
+bool KnownColumns(const kAdoQuery &q, const QString &table, const QStringList &columns)
+{
+  return SqlIsKnownTable(table) &&
+         std::all_of(columns.cbegin(), columns.cend(), [&](const QString &c) { return SqlIsKnownColumn(q, table, c); });
+}
+
+template <typename T>
+void SortByFound(const std::vector<bool> &found, const std::vector<T *> &written, std::vector<T *> &saved,
+                 std::vector<T *> &gone)
+{
+  for (std::size_t i = 0; i < written.size(); ++i)
+    (found[i] ? saved : gone).push_back(written[i]);
+}
 
 QVariant CurrencyOrNull(const Currency &value)
 {
@@ -50,7 +98,8 @@ bool TfrmModel::SaveLayout()
   if (!Editable || !Modified)
     return true;
   host_.ShowStatusInfo(SavingStatusText + QStringLiteral(": ") + ModelName);
-  const QDateTime now = ClockNow();
+  // The text every date is stored as (the statement helpers' form).
+  const QString stamp = ClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
   MarkConnectorsOfMovedObjects();
 
@@ -64,63 +113,69 @@ bool TfrmModel::SaveLayout()
     held = RefreshModelClaim(*this, q);
     if (held != 1)
       return false;
+    if (!KnownColumns(q, kObjectOccTable, ObjectLayoutColumns()))
+      return false;
+    kAdoBatchUpdate objectRows(q, kObjectOccTable, QStringLiteral("ObjectOccID"), ObjectLayoutColumns());
+    std::vector<comTObj *> writtenObjects;
     for (const auto &o : objects_) {
       if (!o->cPositionChanged || o->cObjectOccID == QStringLiteral("0"))
         continue;
       const QPoint m = ObjectModelPosition(*o);
-      const SqlColumnValues values{
-          {QStringLiteral("PositionX"), m.x()},
-          {QStringLiteral("PositionY"), m.y()},
-          {QStringLiteral("SizeX"), o->cMetaWidth},
-          {QStringLiteral("SizeY"), o->cMetaHeight},
-          {QStringLiteral("SizeLane"), o->cMetaLane},
-          {QStringLiteral("ZOrder"), o->cZOrder},
-          {QStringLiteral("NamePosition"), int(o->cNamePosition)},
-          {QStringLiteral("FlagHideName"), o->cDisplayName ? 0 : 1},
-          {QStringLiteral("Color"), o->cColor},
-          {QStringLiteral("ColorLaneHead"), o->cHeadColor},
-          {QStringLiteral("BorderLine"), int(static_cast<std::int8_t>(o->cBorderLine))},
-          {QStringLiteral("BorderSize"), o->cBorderSize},
-          {QStringLiteral("BorderColor"), o->cBorderColor},
-          {QStringLiteral("BorderStyle"), EncodeBorderStyle(o->cBorderShadow, o->cBorderFuzzy)},
-          {QStringLiteral("FontName"), o->cFontName},
-          {QStringLiteral("FontSize"), o->cFontSize},
-          {QStringLiteral("FontColor"), o->cFontColor},
-          {QStringLiteral("FontStyle"), EncodeFontStyle(o->cFontBold, o->cFontItalic)},
-          {QStringLiteral("LastChangeUser"), user},
-          {QStringLiteral("LastChangeMachine"), machine},
-          {QStringLiteral("LastChangeDate"), now},
-          {QStringLiteral("FlagOpen"), 0}};
-      const int n = SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values,
-                                  {QStringLiteral("ObjectOccID = ?"), {o->cObjectOccID}});
-      if (n < 0)
+      const QVariantList values{m.x(),
+                                m.y(),
+                                o->cMetaWidth,
+                                o->cMetaHeight,
+                                o->cMetaLane,
+                                o->cZOrder,
+                                int(o->cNamePosition),
+                                o->cDisplayName ? 0 : 1,
+                                o->cColor,
+                                o->cHeadColor,
+                                int(static_cast<std::int8_t>(o->cBorderLine)),
+                                o->cBorderSize,
+                                o->cBorderColor,
+                                EncodeBorderStyle(o->cBorderShadow, o->cBorderFuzzy),
+                                o->cFontName,
+                                o->cFontSize,
+                                o->cFontColor,
+                                EncodeFontStyle(o->cFontBold, o->cFontItalic),
+                                user,
+                                machine,
+                                stamp,
+                                0};
+      if (!objectRows.Add(o->cObjectOccID, values))
         return false;
-      (n == 0 ? goneObjects : savedObjects).push_back(o.get());
+      writtenObjects.push_back(o.get());
     }
+    if (!objectRows.Flush())
+      return false;
+    SortByFound(objectRows.Found(), writtenObjects, savedObjects, goneObjects);
+
+    if (!KnownColumns(q, kConnectorOccTable, ConnectorLayoutColumns()))
+      return false;
+    kAdoBatchUpdate connectorRows(q, kConnectorOccTable, QStringLiteral("ConnectorOccID"), ConnectorLayoutColumns());
+    std::vector<comTCxn *> writtenConnectors;
     for (const auto &c : connectors_) {
       if (!c->cPositionChanged || !c->cOrigin() || !c->cDestiny())
         continue;
       int count = 0;
       std::array<QPoint, comTCxn::kRoutePoints> points{};
       c->cReadPoints(count, points);
-      SqlColumnValues values{{QStringLiteral("QuantPoints"), count},
-                             {QStringLiteral("DockOrigin"), int(c->cOriginDock)},
-                             {QStringLiteral("DockDestiny"), int(c->cDestinyDock)},
-                             {QStringLiteral("BreakX"), c->cHotSpotPercent()},
-                             {QStringLiteral("BreakY"), c->cNamePosition()}};
+      QVariantList values{count, int(c->cOriginDock), int(c->cDestinyDock), c->cHotSpotPercent(), c->cNamePosition()};
       for (int k = 1; k <= comTCxn::kRoutePoints; ++k) {
         const bool written = k <= 2 || (count >= 3 && count <= 6 && k <= count);
         const QPoint p = written ? ClientToModel(points[k - 1].x(), points[k - 1].y()) : QPoint();
-        values.append({QStringLiteral("Point%1X").arg(k), written ? QVariant(p.x()) : NullInt()});
-        values.append({QStringLiteral("Point%1Y").arg(k), written ? QVariant(p.y()) : NullInt()});
+        values.append(written ? QVariant(p.x()) : NullInt());
+        values.append(written ? QVariant(p.y()) : NullInt());
       }
-      values.append({QStringLiteral("FlagOpen"), 0});
-      const int n = SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"), values,
-                                  {QStringLiteral("ConnectorOccID = ?"), {c->cConnectorOccID}});
-      if (n < 0)
+      values.append(0);
+      if (!connectorRows.Add(c->cConnectorOccID, values))
         return false;
-      (n == 0 ? goneConnectors : savedConnectors).push_back(c.get());
+      writtenConnectors.push_back(c.get());
     }
+    if (!connectorRows.Flush())
+      return false;
+    SortByFound(connectorRows.Found(), writtenConnectors, savedConnectors, goneConnectors);
     return true;
   });
   if (held == 0) {

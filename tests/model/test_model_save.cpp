@@ -188,6 +188,49 @@ TEST_P(ModelSave, RowDeletedByAnotherUserIsReportedAndUnmarked)
   EXPECT_EQ(Int(QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), a), 164);
 }
 
+TEST_P(ModelSave, RowsDeletedByAnotherUserAreToldAmongManySaved)
+{
+  // Many rows to a statement on a server: the missing ones are still found one by one.
+  std::vector<QString> occs, cxns;
+  for (int i = 0; i < 12; ++i)
+    occs.push_back(AddObject(modelId, 11, 100 + 200 * i, 100, 128, 80, i + 1));
+  for (int i = 0; i + 1 < 12; ++i)
+    cxns.push_back(AddConnector(modelId, occs[std::size_t(i)], occs[std::size_t(i) + 1], 51));
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  w->Render();
+  Exec(QStringLiteral("DELETE FROM dbObjectOcc WHERE ObjectOccID = ?"), {occs[5]});
+  Exec(QStringLiteral("DELETE FROM dbConnectorOcc WHERE ConnectorOccID = ?"), {cxns[8]});
+  for (const QString &id : occs) {
+    comTObj *o = w->FindObjectByOccId(id);
+    o->Top += 64;
+    w->MarkObjectMoved(*o);
+  }
+  w->Modified = true;
+  EXPECT_TRUE(w->SaveLayout());
+  EXPECT_TRUE(host.Said(QString::fromUtf8("Elementos apagados por outro usuário não foram salvos: 2")));
+  for (const QString &id : occs) {
+    EXPECT_FALSE(w->FindObjectByOccId(id)->cPositionChanged);
+    if (id != occs[5]) {
+      EXPECT_EQ(Int(QStringLiteral("PositionY"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), id), 164);
+    }
+  }
+  EXPECT_EQ(Count(occs[5]), 0);
+  for (const QString &id : cxns) {
+    EXPECT_FALSE(w->FindConnectorByOccId(id)->cPositionChanged);
+    if (id == cxns[8])
+      continue;
+    int n = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> pts{};
+    w->FindConnectorByOccId(id)->cReadPoints(n, pts);
+    EXPECT_EQ(Int(QStringLiteral("Point2Y"), QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), id),
+              w->ClientToModel(pts[1].x(), pts[1].y()).y());
+  }
+  EXPECT_EQ(SqlCountRows(repo->query, QStringLiteral("dbConnectorOcc"), {QStringLiteral("ConnectorOccID = ?"), {cxns[8]}}),
+            0);
+  EXPECT_FALSE(w->Modified);
+}
+
 TEST_P(ModelSave, ZoomNeverDrifts)
 {
   std::vector<QString> occs;
