@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSqlQuery>
@@ -447,3 +449,125 @@ BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Hover, Target::Sqlite, 0)->Unit(be
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Band, Target::Sqlite, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Ghosts, Target::Sqlite, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_ConnectorEnd, Target::Sqlite, 3)->Unit(benchmark::kMillisecond);
+
+// ---- The save's multi-row limit on a server: the same 11,001 row updates
+// as BM_ModelSaveLimitPreparedUpdates, 500 rows to a statement
+// (UPDATE ... JOIN (SELECT ? ... UNION ALL SELECT ? ...)), each text
+// prepared once, in one transaction.
+namespace {
+
+// "UPDATE table JOIN (rows of key and columns) AS v ON key SET columns".
+QString MultiRowUpdateText(const QString &table, const QString &key, const QStringList &columns, int rows)
+{
+  QStringList names{key};
+  names += columns;
+  QStringList firstRow, sets;
+  for (const QString &name : names)
+    firstRow << QStringLiteral("? AS ") + name;
+  for (const QString &c : columns)
+    sets << QStringLiteral("%1.%2 = v.%2").arg(table, c);
+  const QString other = QStringLiteral(" UNION ALL SELECT ") + QStringList(names.size(), QStringLiteral("?")).join(',');
+  return QStringLiteral("UPDATE %1 JOIN (SELECT %2%3) AS v ON %1.%4 = v.%4 SET %5")
+      .arg(table, firstRow.join(','), other.repeated(rows - 1), key, sets.join(','));
+}
+
+// Runs the rows' updates many to a statement; false when one failed.
+bool RunMultiRow(QSqlDatabase &db, const QString &table, const QString &key, const QStringList &columns,
+                 const std::vector<QString> &ids, const std::function<QVariantList(std::size_t)> &values)
+{
+  constexpr int kRows = 500;
+  QSqlQuery full(db);
+  full.prepare(MultiRowUpdateText(table, key, columns, kRows));
+  for (std::size_t first = 0; first < ids.size(); first += kRows) {
+    const int n = int(std::min<std::size_t>(kRows, ids.size() - first));
+    QSqlQuery part(db);
+    if (n < kRows)
+      part.prepare(MultiRowUpdateText(table, key, columns, n));
+    QSqlQuery &q = n < kRows ? part : full;
+    int k = 0;
+    for (std::size_t i = first; i < first + std::size_t(n); ++i) {
+      q.bindValue(k++, ids[i]);
+      for (const QVariant &v : values(i))
+        q.bindValue(k++, v);
+    }
+    if (!q.exec() || q.numRowsAffected() != n)
+      return false;
+  }
+  return true;
+}
+
+void BM_ModelSaveLimitMultiRowUpdates(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  QSqlDatabase db = f->repo.connection.Database();
+  std::vector<QString> occs, cxnOccs;
+  {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next())
+      occs.push_back(q.value(0).toString());
+    q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
+    q.addBindValue(f->modelId);
+    q.exec();
+    while (q.next())
+      cxnOccs.push_back(q.value(0).toString());
+  }
+  const QStringList objectColumns{
+      QStringLiteral("PositionX"),      QStringLiteral("PositionY"),         QStringLiteral("SizeX"),
+      QStringLiteral("SizeY"),          QStringLiteral("SizeLane"),          QStringLiteral("ZOrder"),
+      QStringLiteral("NamePosition"),   QStringLiteral("FlagHideName"),      QStringLiteral("Color"),
+      QStringLiteral("ColorLaneHead"),  QStringLiteral("BorderLine"),        QStringLiteral("BorderSize"),
+      QStringLiteral("BorderColor"),    QStringLiteral("BorderStyle"),       QStringLiteral("FontName"),
+      QStringLiteral("FontSize"),       QStringLiteral("FontColor"),         QStringLiteral("FontStyle"),
+      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
+      QStringLiteral("FlagOpen")};
+  QStringList connectorColumns{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"),
+                               QStringLiteral("DockDestiny"), QStringLiteral("BreakX"), QStringLiteral("BreakY")};
+  const QSqlRecord record = db.record(QStringLiteral("dbConnectorOcc"));
+  for (int i = 0; i < record.count(); ++i)
+    if (record.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
+      connectorColumns << record.fieldName(i);
+  connectorColumns << QStringLiteral("FlagOpen");
+  const QString now = QStringLiteral("2026-01-01 10:00:00");
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    db.transaction();
+    QSqlQuery model(db);
+    model.prepare(QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ? WHERE ModelID = ?"));
+    model.addBindValue(QStringLiteral("bench"));
+    model.addBindValue(f->modelId);
+    bool ok = model.exec();
+    ok = ok && RunMultiRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), objectColumns, occs,
+                           [&](std::size_t i) {
+                             return QVariantList{int(100 + i % 100 * 256), int(100 + i / 100 * 192), 192, 112, 0,
+                                                 int(i) + round, 3, 0, 0xFFFFFF, 0x66FFFF, 0, 1, 0, 0,
+                                                 QStringLiteral("Arial"), 9, 0, 0, QStringLiteral("bench"),
+                                                 QStringLiteral("bench-pc"), now, 0};
+                           });
+    const int points = int(connectorColumns.size()) - 6;
+    ok = ok && RunMultiRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), connectorColumns,
+                           cxnOccs, [&](std::size_t i) {
+                             QVariantList v{2, 50 + round % 2, 50 + round % 2, 50 + round % 2, 50 + round % 2};
+                             for (int k = 0; k < points; ++k)
+                               v << int(i % 1000) + k + 5;
+                             v << 0;
+                             return v;
+                           });
+    ok = db.commit() && ok;
+    if (!ok)
+      state.SkipWithError("multi-row limit updates failed");
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ModelSaveLimitMultiRowUpdates, MariaDb, Target::MariaDb)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
