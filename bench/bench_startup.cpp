@@ -2,25 +2,26 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
-#include "formcertifyuser.h"
 #include "formmdi.h"
-#include "formpasswordchange.h"
-#include "messageseam.h"
 #include "programforms.h"
+#include "startupsession.h"
 
 // From launching the program to its main window shown and signed in, on the
 // local SQLite repository: the first start (which creates the repository)
 // and a later start on the same folders. Dialogs are answered through the
-// seams; the password is typed and checked as a user's would be.
+// seams; the password is typed and checked as a user's would be. A later
+// start runs in a fresh process, as a user's does, so it pays what a
+// process pays once (the login form's decoy hash, fonts, the driver's
+// loading); beside it the bare Qt process that opens the repository file.
 
 namespace {
 
-const QString kPassword = QStringLiteral("Bench-Senha-2026");
+using startupsession::Services;
 
 void EnsureApplication()
 {
@@ -36,47 +37,6 @@ void EnsureApplication()
   QApplication::setApplicationName(QStringLiteral("ZORV"));
 }
 
-void Type(QLineEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  for (const QChar c : text) {
-    const int key = c.toUpper().unicode() < 0x80 ? c.toUpper().unicode() : 0;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit, &release);
-  }
-}
-
-int Answer(QDialog &d)
-{
-  int result = QDialog::Rejected;
-  if (auto *change = qobject_cast<TfrmPasswordChange *>(&d)) {
-    change->show();
-    Type(change->edtPassTyped, kPassword);
-    Type(change->edtPassRetyped, kPassword);
-    change->actSaveExecute();
-    result = change->result();
-  } else if (auto *login = qobject_cast<TfrmCertifyUser *>(&d)) {
-    login->show();
-    Type(login->edtUsername, QStringLiteral("duruv"));
-    Type(login->edtPassword, kPassword);
-    login->actValidateExecute();
-    result = login->result();
-  }
-  d.hide();
-  return result;
-}
-
-kShellServices Services(const QString &root)
-{
-  kShellServices s;
-  s.ConfigFolder = root + QStringLiteral("/config");
-  s.DataFolder = root + QStringLiteral("/data");
-  s.RunTimers = false;
-  return s;
-}
-
 // One launch: the forms, the window shown, the login; then the close, which
 // is not timed.
 bool Launch(benchmark::State &state, const QString &root)
@@ -88,7 +48,7 @@ bool Launch(benchmark::State &state, const QString &root)
     m.show();
     m.tmrLoginTimer();
     QApplication::processEvents();
-    ok = m.isVisible() && m.CurrentUserID == QStringLiteral("duruv");
+    ok = m.isVisible() && m.CurrentUserID == startupsession::kUser;
     state.PauseTiming();
     m.close();
   }
@@ -97,16 +57,10 @@ bool Launch(benchmark::State &state, const QString &root)
   return ok;
 }
 
-void Prepare()
-{
-  EnsureApplication();
-  SetModalRunner(Answer);
-  SetMsgAnswerer([](const MsgRequest &r) { return r.kind == MsgKind::YesNo ? 1 : 0; });
-}
-
 void BM_StartupFirst(benchmark::State &state)
 {
-  Prepare();
+  EnsureApplication();
+  startupsession::AnswerDialogs();
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir root;
@@ -116,17 +70,18 @@ void BM_StartupFirst(benchmark::State &state)
       break;
     }
   }
-  SetModalRunner({});
-  SetMsgAnswerer({});
+  startupsession::StopAnswering();
 }
 BENCHMARK(BM_StartupFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_StartupLater(benchmark::State &state)
+// A later start in the process of the first: what it pays once is not
+// paid again (beside the fresh-process start below, it shows how much).
+void BM_StartupLaterSameProcess(benchmark::State &state)
 {
-  Prepare();
+  EnsureApplication();
+  startupsession::AnswerDialogs();
   QTemporaryDir root;
   {
-    // The first start is preparation here.
     kProgramForms forms(Services(root.path()));
     forms.Main().show();
     forms.Main().tmrLoginTimer();
@@ -139,9 +94,85 @@ void BM_StartupLater(benchmark::State &state)
       break;
     }
   }
-  SetModalRunner({});
-  SetMsgAnswerer({});
+  startupsession::StopAnswering();
 }
-BENCHMARK(BM_StartupLater)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupLaterSameProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- Starts in a process of their own
+
+QString DriverPath()
+{
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/zorv_startup_driver");
+}
+
+// Runs the driver; the milliseconds until it said "ready" (the process's end
+// is not counted), or -1 when it never did.
+double TimedStart(const QString &mode, const QString &root, double *toExitMs = nullptr)
+{
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer clock;
+  clock.start();
+  p.start(DriverPath(), {mode, root});
+  double ready = -1;
+  QByteArray out;
+  while (ready < 0 && p.waitForReadyRead(60000)) {
+    out += p.readAllStandardOutput();
+    if (out.contains("ready\n"))
+      ready = double(clock.nsecsElapsed()) / 1e6;
+  }
+  p.waitForFinished(60000);
+  if (toExitMs)
+    *toExitMs = double(clock.nsecsElapsed()) / 1e6;
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return -1;
+  return ready;
+}
+
+// The folders after a first start, made once per run by the driver.
+QString PreparedRoot()
+{
+  static QTemporaryDir root;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    if (TimedStart(QStringLiteral("program"), root.path()) < 0)
+      qWarning("zorv_startup_driver: the first start failed");
+  }
+  return root.path();
+}
+
+void RunStarts(benchmark::State &state, const QString &mode)
+{
+  EnsureApplication();
+  if (!QFile::exists(DriverPath())) {
+    state.SkipWithError("zorv_startup_driver not built beside zorv_bench");
+    return;
+  }
+  const QString root = PreparedRoot();
+  double toExit = 0;
+  for (auto _ : state) {
+    const double ms = TimedStart(mode, root, &toExit);
+    if (ms < 0) {
+      state.SkipWithError("the start did not get there");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["to_exit_ms"] = toExit;
+}
+
+void BM_StartupLater(benchmark::State &state) { RunStarts(state, QStringLiteral("program")); }
+BENCHMARK(BM_StartupLater)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The limit: the bare Qt process start and the repository file opened.
+void BM_StartupLaterLimitQtProcessOpeningTheRepository(benchmark::State &state)
+{
+  RunStarts(state, QStringLiteral("limit"));
+}
+BENCHMARK(BM_StartupLaterLimitQtProcessOpeningTheRepository)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace
