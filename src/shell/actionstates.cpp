@@ -80,6 +80,12 @@ const char *const kOptionActions[] = {
     "actOptionsSnapTiny",   "actOptionsSnapSmall",   "actOptionsSnapAverage", "actOptionsSnapLarge",
     "actOptionsSnapBig",    "actMergeOptionOccurrence", "actMergeOptionRename"};
 
+// Until somebody signs in, only these may run: nothing else has a user to
+// work for (the options too belong to a user).
+const char *const kWithoutUserActions[] = {"actFileExit",          "actSupportReleaseNotes", "actSupportHelpAbout",
+                                           "actSupportHelpIndex",  "actSupportTraining",     "actSupportFeedback",
+                                           "actSupportSupport"};
+
 const QHash<QString, int> &CodeTable()
 {
   static const QHash<QString, int> table = [] {
@@ -295,5 +301,12 @@ QHash<QString, bool> ComputeActionStates(const kActionContext &c)
   s[QStringLiteral("actSecurityUsers")] = c.signedIn && Has(c, 2);
   s[QStringLiteral("actSecurityViews")] = c.signedIn && Has(c, 39);
   s[QStringLiteral("actPasswordChange")] = c.signedIn;
+
+  if (!c.signedIn) {
+    for (bool &state : s)
+      state = false;
+    for (const char *name : kWithoutUserActions)
+      s[QLatin1String(name)] = true;
+  }
   return s;
 }

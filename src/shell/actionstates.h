@@ -55,6 +55,7 @@ const QStringList &ActionStateNames();
 bool ActionCodeEnabled(int code, const kActionContext &context);
 // The enabled state of every action of ActionStateNames: code, then
 // rights, history, format paste, loaded projects and security commands.
+// Nobody signed in: only exit and the support commands.
 QHash<QString, bool> ComputeActionStates(const kActionContext &context);
 
 // The rename and delete actions of a node level (0 project, 1 group, 2

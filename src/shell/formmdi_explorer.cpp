@@ -2,6 +2,7 @@
 // states by context and rights, and the main window's services the explorer
 // uses (kExplorerHost).
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,6 +148,9 @@ void TfrmMDI::UpdateActionStates()
   // An action the table does not know stays disabled.
   for (QAction *action : AllActions())
     action->setEnabled(states.value(action->objectName(), false) && IsCommandFormAvailable(action->objectName()));
+  // The favourites bar's box is the user's option, as the others are.
+  if (ckbViewFavToolbar)
+    ckbViewFavToolbar->setEnabled(context.signedIn);
   if (cboZoom) {
     cboZoom->setEnabled(context.modelOpen && context.objects >= 1 && context.level >= 2);
     // At the first or last zoom entry the step that would leave the list is off.

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -92,28 +91,25 @@ void TfrmMDI::CreateComponents()
   LayoutWorkArea();
 }
 
-// A page wider than the window scrolls sideways instead of squeezing its
-// buttons until their captions run into each other.
+// A page wider than the window scrolls sideways (by the buttons at its
+// ends) instead of squeezing its buttons until their captions run into each
+// other.
 void TfrmMDI::ScrollRibbonPages()
 {
   for (int i = 0; i < pagSubmenu->count(); ++i) {
     QWidget *tab = pagSubmenu->widget(i);
-    // Every button keeps the width its caption needs (run again when the
-    // captions are set).
-    for (QToolButton *b : tab->findChildren<QToolButton *>())
+    auto *scroller = qobject_cast<kRibbonPageScroller *>(tab);
+    // Every button of the groups keeps the width its caption needs (run
+    // again when the captions are set).
+    for (QToolButton *b : (scroller ? scroller->widget() : tab)->findChildren<QToolButton *>())
       b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
-    if (qobject_cast<QScrollArea *>(tab))
+    if (scroller)
       continue;
     pagSubmenu->removeWidget(tab);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(tab->objectName());
-    tab->setObjectName(tab->objectName() + QStringLiteral("_Groups"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->horizontalScrollBar()->setFixedHeight(10);
-    scroll->setWidget(tab);
+    const QString name = tab->objectName();
+    tab->setObjectName(name + QStringLiteral("_Groups"));
+    auto *scroll = new kRibbonPageScroller(tab);
+    scroll->setObjectName(name);
     pagSubmenu->insertWidget(i, scroll);
   }
 }
@@ -507,6 +503,9 @@ void TfrmMDI::BindOptionBoxes()
       if (box->isChecked() != checked)
         box->setChecked(checked);
     });
+    // A box whose command may not run cannot be clicked either.
+    connect(action, &QAction::enabledChanged, box, &QWidget::setEnabled);
+    box->setEnabled(action->isEnabled());
     // The box starts as its command does (the stored options come later).
     box->setChecked(action->isChecked());
   }

@@ -95,6 +95,8 @@ void TfrmMDI::FormCreate()
   } catch (...) {
     StartupOk = false;
   }
+  // Nobody is signed in yet: the commands wait for the login.
+  UpdateActionStates();
   // The login dialog's Close ends the program.
   SetTerminatingHook([this] { SetTerminating(); });
   SetStatusMessageHook([this](const QString &text) { ShowStatusMessage(text); });
@@ -228,6 +230,8 @@ void TfrmMDI::tmrLoginTimer()
   if (services_.RunTimers)
     tmrAutosave->start();
   setWindowTitle(QStringLiteral("  Z O R V   B P M N ++   M O D E L E R") + QStringLiteral("   /   ") + CurrentUserID);
+  // The user's commands are enabled before the stored options run theirs.
+  UpdateActionStates();
   LoadUserOptions();
   SetHourglass(false);
   UpdateActionStates();

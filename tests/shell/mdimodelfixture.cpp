@@ -29,13 +29,7 @@ void Click(QWidget *w, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers
   SendMouse(w, QEvent::MouseButtonRelease, button, pos, mods);
 }
 
-void MdiModelFixture::StartSignedIn()
-{
-  folders = StartedFolders();
-  program = std::make_unique<Program>(folders, script);
-  ASSERT_TRUE(program->Start());
-  M().resize(1440, 860);
-}
+void MdiModelFixture::StartSignedIn() { StartProgramSignedIn(folders, script, program); }
 
 void MdiModelFixture::AddProject(const QString &name, const QString &groupName)
 {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 #include "../security/securitydialogs.h"
@@ -91,6 +92,7 @@ struct DialogScript {
   bool cancelPassword = false;
   bool closeLogin = false;
   QString screenshotPrefix;  // non-empty: pictures of the dialogs
+  std::function<void()> whileLoginOpen;  // runs while the login dialog shows
   int passwordDialogs = 0;
   int loginDialogs = 0;
   int connectionDialogs = 0;
@@ -122,6 +124,8 @@ struct DialogScript {
     if (auto *login = qobject_cast<TfrmCertifyUser *>(&d)) {
       ++loginDialogs;
       zorvtest::ShowForTest(*login);
+      if (whileLoginOpen)
+        whileLoginOpen();
       if (closeLogin) {
         login->actCloseExecute();
         return login->result();
@@ -203,6 +207,43 @@ inline Folders StartedFolders()
   QFile::copy(repo, repo2);
   return f;
 }
+
+// The program started on a copy of the started repository and signed in,
+// its main window at a fixed size.
+inline void StartProgramSignedIn(Folders &folders, DialogScript &script, std::unique_ptr<Program> &program)
+{
+  folders = StartedFolders();
+  program = std::make_unique<Program>(folders, script);
+  ASSERT_TRUE(program->Start());
+  program->Main().resize(1440, 860);
+}
+
+// The main window on fresh folders without a repository, nobody signed in;
+// SignIn puts a started program's signed-in window in its place.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    folders = NewFolders();
+    window = std::make_unique<TfrmMDI>(ServicesFor(folders));
+    window->resize(1440, 860);
+  }
+  void TearDown() override
+  {
+    window.reset();
+    program.reset();
+  }
+  TfrmMDI &M() { return program ? program->Main() : *window; }
+  void SignIn()
+  {
+    window.reset();
+    StartProgramSignedIn(folders, script, program);
+  }
+  Folders folders;
+  std::unique_ptr<TfrmMDI> window;
+  DialogScript script;
+  std::unique_ptr<Program> program;
+};
 
 // Plain reads of the repository file, beside the program's connection.
 inline int CountRows(const QString &file, const QString &sql)

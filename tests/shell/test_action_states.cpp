@@ -15,7 +15,7 @@ QStringList Sorted(QStringList list)
   return list;
 }
 
-// Enabled whatever the context and the rights.
+// Enabled for a signed-in user whatever the context and the rights.
 const QStringList kAlways{
     "actSupportReleaseNotes", "actExplorerWidthIncrease", "actExplorerWidthDecrease", "actExportAris_OLD",
     "actOptionsAdherence", "actFileExit", "actSpacing_Image", "actSpacing_Submenu", "actSpacing_One",
@@ -25,6 +25,10 @@ const QStringList kAlways{
     "actOptionsSuggestCxn", "actOptionsSnapConnect", "actOptionsSnapChange", "actOptionsUseTemplates",
     "actOptionsSnapTiny", "actOptionsSnapSmall", "actOptionsSnapAverage", "actOptionsSnapLarge",
     "actOptionsSnapBig", "actMergeOptionOccurrence", "actMergeOptionRename"};
+// All that nobody signed in may run, whatever the context and the rights.
+const QStringList kWithoutUser{"actFileExit",         "actSupportReleaseNotes", "actSupportHelpAbout",
+                               "actSupportHelpIndex", "actSupportTraining",     "actSupportFeedback",
+                               "actSupportSupport"};
 // Added by every right when signed in, whatever the context.
 const QStringList kMasterAnywhere{"actProjectCreate_Empty", "actProjectCreate_Dimensions", "actProjectCreate_Groups",
                                   "actBackupRestore", "actImportProjExcel", "actSecurityProfiles", "actSecurityUsers",
@@ -95,7 +99,15 @@ TEST(ActionStates, EveryActionFollowsItsCodeAndTheRights)
   };
 
   const QList<Case> cases = {
-      {"signed out", [](kActionContext &, kClassProfileRights &) {}, kAlways},
+      {"signed out", [](kActionContext &, kClassProfileRights &) {}, kWithoutUser},
+      {"signed out, every right, an editable model with a selection",
+       [&](kActionContext &c, kClassProfileRights &r) {
+         r.GrantAll();
+         c.mayEditProject = c.mayEditGroup = c.mayEditModel = true;
+         bpmnModel(c);
+         c.editable = true;
+       },
+       kWithoutUser},
       {"signed in without rights", [](kActionContext &c, kClassProfileRights &) { c.signedIn = true; },
        kAlways + std::initializer_list<const char *>{"actPasswordChange"}},
       {"security rights 01 and 39",

@@ -10,19 +10,7 @@ using namespace shelltest;
 
 namespace {
 
-class MdiExplorerTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    folders = NewFolders();
-    window = std::make_unique<TfrmMDI>(ServicesFor(folders));
-    window->resize(1440, 860);
-  }
-  void TearDown() override { window.reset(); }
-  TfrmMDI &M() { return *window; }
-  Folders folders;
-  std::unique_ptr<TfrmMDI> window;
-};
+class MdiExplorerTest : public MainWindowTest {};
 
 TEST_F(MdiExplorerTest, TheExplorerPanelIsTheWindowsProcessExplorer)
 {
@@ -45,16 +33,23 @@ TEST_F(MdiExplorerTest, ActionsGetTheirCodesAndTheirStatesFromTheTable)
   EXPECT_EQ(M().actEditPasteWithFad->property("stateCode").toInt(), 83);
   EXPECT_EQ(M().actFileExit->property("stateCode").toInt(), 10);
   EXPECT_EQ(M().actOptionsSnapBig->property("stateCode").toInt(), 0);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   M().UpdateActionStates();
-  // Nobody signed in: no rights, no tree, no model.
+  // Signed in, no tree, no model.
   EXPECT_TRUE(M().actFileExit->isEnabled());
   EXPECT_TRUE(M().actOptionsSnapBig->isEnabled());
   EXPECT_FALSE(M().actBackupCreate->isEnabled());
-  EXPECT_FALSE(M().actProjectCreate_Empty->isEnabled());
-  EXPECT_FALSE(M().actPasswordChange->isEnabled());
-  EXPECT_FALSE(M().actSecurityProfiles->isEnabled());
   EXPECT_FALSE(M().actEditSelectAll->isEnabled());
   EXPECT_FALSE(M().cboZoom->isEnabled());
+  // Without the rights the commands that need them are off.
+  kClassCertifyUser &user = frmCertifyUser->CertifyUser;
+  for (int right : {1, 2, 3})
+    user.SetRight(right, false);
+  M().UpdateActionStates();
+  EXPECT_FALSE(M().actProjectCreate_Empty->isEnabled());
+  EXPECT_FALSE(M().actSecurityProfiles->isEnabled());
+  EXPECT_FALSE(M().actSecurityUsers->isEnabled());
+  EXPECT_TRUE(M().actPasswordChange->isEnabled());
   // While the explorer makes a node current nothing is re-evaluated.
   M().actFileExit->setEnabled(false);
   M().ProcessExplorer->Busy = true;

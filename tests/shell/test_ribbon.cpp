@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "formabout.h"
 #include "instanceguard.h"
@@ -26,19 +27,7 @@ using namespace shelltest;
 
 namespace {
 
-class RibbonTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    folders = NewFolders();
-    window = std::make_unique<TfrmMDI>(ServicesFor(folders));
-    window->resize(1440, 860);
-  }
-  void TearDown() override { window.reset(); }
-  TfrmMDI &M() { return *window; }
-  Folders folders;
-  std::unique_ptr<TfrmMDI> window;
-};
+class RibbonTest : public MainWindowTest {};
 
 // How often an action ran.
 struct Triggers {
@@ -208,6 +197,7 @@ TEST_F(RibbonTest, BadStoredSkinsStartWithSkinTwoAndAClickIsStoredTwice)
 
 TEST_F(RibbonTest, UserOptionsSkipNobodyAndReadOnlyOnes)
 {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   M().CurrentUserID = QStringLiteral("0");
   EXPECT_FALSE(M().SaveUserOptions());
   EXPECT_EQ(IniReadString(QStringLiteral("Options for user 0"), QStringLiteral("Edit_Option_01")), QString());
@@ -291,11 +281,12 @@ TEST(InstanceGuard, ASecondProgramIsRefusedUntilTheFirstEnds)
 
 TEST_F(RibbonTest, PasteOptionsOpenUnderTheirButtonAndSpacingClosesThem)
 {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   zorvtest::ShowForTest(M());
   M().setWindowState(Qt::WindowNoState);
   M().resize(1440, 860);
   Q_EMIT M().MenuTitlePanels[1]->clicked();
-  M().actPaste_Image->trigger();
+  M().actPaste_ImageExecute();  // disabled without a model and a copy
   EXPECT_TRUE(M().pnlSidebar_Paste.outer->isVisible());
   SaveScreenshot(M(), QStringLiteral("ribbon_edit_paste_options"));
   // The spacing options close the paste options; the current level is the
@@ -313,6 +304,7 @@ TEST_F(RibbonTest, PasteOptionsOpenUnderTheirButtonAndSpacingClosesThem)
 
 TEST_F(RibbonTest, SpacingAndPasteOptionsCloseOnEscAClickElsewhereAndAnotherPage)
 {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   zorvtest::ShowForTest(M());
   M().setWindowState(Qt::WindowNoState);
   M().resize(1440, 860);
@@ -342,7 +334,7 @@ TEST_F(RibbonTest, SpacingAndPasteOptionsCloseOnEscAClickElsewhereAndAnotherPage
   Q_EMIT M().MenuTitlePanels[3]->clicked();
   EXPECT_FALSE(spacing->isVisible());
   Q_EMIT M().MenuTitlePanels[1]->clicked();
-  M().actPaste_Image->trigger();
+  M().actPaste_ImageExecute();  // disabled without a model and a copy
   ASSERT_TRUE(M().pnlSidebar_Paste.outer->isVisible());
   press(M().pnlMenu_FavToolbar);
   EXPECT_FALSE(M().pnlSidebar_Paste.outer->isVisible());
@@ -418,16 +410,89 @@ TEST(MainWindowSize, OnANarrowScreenRibbonPagesScrollInsteadOfSqueezingCaptions)
     QWidget *page = window.pagSubmenu->widget(i);
     SCOPED_TRACE(page->objectName().toStdString());
     EXPECT_LE(page->width(), window.width());
-    for (QToolButton *b : page->findChildren<QToolButton *>()) {
-      if (b->isVisibleTo(page))
+    // The command buttons of its groups (the scroll arrows have no caption).
+    auto *scroll = qobject_cast<QScrollArea *>(page);
+    QWidget *groups = scroll ? scroll->widget() : page;
+    for (QToolButton *b : groups->findChildren<QToolButton *>()) {
+      if (b->isVisibleTo(groups))
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
     }
-    if (auto *scroll = qobject_cast<QScrollArea *>(page))
+    if (scroll)
       scrolled = scrolled || scroll->horizontalScrollBar()->maximum() > 0;
     if (page->objectName() == QLatin1String("tabMenuAnalyse"))
       SaveScreenshot(window, QStringLiteral("mdi_narrow_analyse_page"));
   }
   EXPECT_TRUE(scrolled);
+}
+
+// A page wider than the window scrolls by the buttons at its ends, which
+// never lie over a group label; from one end to the other every label shows
+// its whole height. On the narrow screen some pages scroll, on a wide one none.
+TEST(MainWindowSize, RibbonScrollButtonsCoverNoGroupLabelAtAnyWidth)
+{
+  const struct {
+    int width, height;
+  } sizes[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+  for (const auto &size : sizes) {
+    const QString tag = QStringLiteral("%1x%2").arg(size.width).arg(size.height);
+    SCOPED_TRACE(tag.toStdString());
+    const Folders folders = NewFolders();
+    TfrmMDI window(ServicesFor(folders));
+    window.setMinimumSize(std::min(window.minimumWidth(), size.width),
+                          std::min(window.minimumHeight(), size.height));
+    window.show();
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(size.width, size.height);
+    QApplication::processEvents();
+    ASSERT_EQ(window.width(), size.width);
+    int scrolling = 0;
+    for (int i = 0; i < window.pagSubmenu->count(); ++i) {
+      window.pagSubmenu->setCurrentIndex(i);
+      QApplication::processEvents();
+      auto *page = qobject_cast<kRibbonPageScroller *>(window.pagSubmenu->widget(i));
+      ASSERT_TRUE(page);
+      SCOPED_TRACE(page->objectName().toStdString());
+      QScrollBar *bar = page->horizontalScrollBar();
+      EXPECT_FALSE(bar->isVisible());
+      const bool scrolls = bar->maximum() > 0;
+      EXPECT_EQ(page->ScrollLeftButton()->isVisible(), scrolls);
+      EXPECT_EQ(page->ScrollRightButton()->isVisible(), scrolls);
+      EXPECT_FALSE(page->ScrollLeftButton()->isEnabled());
+      scrolling += scrolls ? 1 : 0;
+      for (int step = 0; step < 40; ++step) {
+        const QRect view = page->viewport()->geometry();
+        for (QLabel *label : page->widget()->findChildren<QLabel *>()) {
+          if (!label->objectName().startsWith(QLatin1String("lbl")) || !label->isVisibleTo(page))
+            continue;
+          const QRect whole(label->mapTo(page, QPoint(0, 0)), label->size());
+          const QRect shown = whole & view;
+          if (shown.isEmpty())
+            continue;
+          EXPECT_EQ(shown.height(), whole.height()) << label->objectName().toStdString();
+          for (QWidget *cover : {static_cast<QWidget *>(page->ScrollLeftButton()),
+                                 static_cast<QWidget *>(page->ScrollRightButton()), static_cast<QWidget *>(bar)}) {
+            const QRect over(cover->mapTo(page, QPoint(0, 0)), cover->size());
+            EXPECT_FALSE(cover->isVisible() && shown.intersects(over))
+                << label->objectName().toStdString() << " under " << cover->objectName().toStdString();
+          }
+        }
+        if (!page->ScrollRightButton()->isEnabled())
+          break;
+        page->ScrollRightButton()->click();
+        QApplication::processEvents();
+      }
+      EXPECT_EQ(bar->value(), bar->maximum());
+      if (scrolls)
+        EXPECT_TRUE(page->ScrollLeftButton()->isEnabled());
+      if (scrolls || page->objectName() == QLatin1String("tabMenuAnalyse"))
+        SaveScreenshot(window, QStringLiteral("ribbon_") + tag + QLatin1Char('_') + page->objectName().mid(7));
+      bar->setValue(0);
+    }
+    if (size.width == 800)
+      EXPECT_GT(scrolling, 0);
+    if (size.width == 1920)
+      EXPECT_EQ(scrolling, 0);
+  }
 }
 
 TEST(AboutForm, EnterClosesIt)

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QToolButton>
+#include <QStackedWidget>
 
+#include "formcertifyuser.h"
 #include "shelltestsupport.h"
 #include "dialectwords.h"
 #include "repositorysettings.h"
@@ -28,7 +31,120 @@ QStringList MessageTexts()
   return texts;
 }
 
+const QStringList &CommandsWithoutAUser()
+{
+  static const QStringList names = [] {
+    QStringList n{"actFileExit",        "actSupportReleaseNotes", "actSupportHelpAbout", "actSupportHelpIndex",
+                  "actSupportTraining", "actSupportFeedback",     "actSupportSupport"};
+    n.sort();
+    return n;
+  }();
+  return names;
+}
+
+// The enabled commands of the window, sorted.
+QStringList EnabledActions(TfrmMDI &m)
+{
+  QStringList names;
+  for (const QAction *a : m.AllActions())
+    if (a->isEnabled())
+      names.append(a->objectName());
+  names.sort();
+  return names;
+}
+
+// The commands behind the enabled ribbon and favourites controls, sorted; an
+// option box without a command counts as "option box" (the page scroll
+// arrows are no commands).
+QStringList EnabledControls(TfrmMDI &m)
+{
+  QStringList names;
+  for (QWidget *area : {static_cast<QWidget *>(m.pagSubmenu), static_cast<QWidget *>(m.pnlMenu_FavToolbar)})
+    for (QAbstractButton *b : area->findChildren<QAbstractButton *>()) {
+      if (!b->isEnabled())
+        continue;
+      const auto *tool = qobject_cast<QToolButton *>(b);
+      const QObject *command = tool && tool->defaultAction() ? tool->defaultAction()
+                                                             : b->property("action").value<QObject *>();
+      const QString name = command                    ? command->objectName()
+                           : qobject_cast<QCheckBox *>(b) ? QStringLiteral("option box")
+                                                          : QString();
+      if (!name.isEmpty() && !names.contains(name))
+        names.append(name);
+    }
+  names.sort();
+  return names;
+}
+
+// What of the list is not among the commands that need no user.
+QString NeedingAUser(const QStringList &names)
+{
+  QStringList outside;
+  for (const QString &n : names)
+    if (!CommandsWithoutAUser().contains(n))
+      outside.append(n);
+  return outside.join(QLatin1Char(' '));
+}
+
 }  // namespace
+
+// Before the login, behind the login dialog and after a cancelled one only
+// exit and the support commands run; once somebody signs in the rights
+// decide, and without a user again the commands wait once more.
+TEST_F(StartupTest, CommandsWaitForALoginAndThenFollowTheRights)
+{
+  {
+    DialogScript cancel;
+    cancel.closeLogin = true;
+    Program p(StartedFolders(), cancel);
+    EXPECT_FALSE(p.Start());
+    EXPECT_EQ(NeedingAUser(EnabledActions(p.Main())), QString());
+    EXPECT_EQ(NeedingAUser(EnabledControls(p.Main())), QString());
+    EXPECT_EQ(EnabledActions(p.Main()).join(u' '), CommandsWithoutAUser().join(u' '));
+  }
+  DialogScript script;
+  TfrmMDI *main = nullptr;
+  QStringList actionsAtLogin, controlsAtLogin;
+  script.whileLoginOpen = [&] {
+    actionsAtLogin = EnabledActions(*main);
+    controlsAtLogin = EnabledControls(*main);
+    main->resize(1440, 860);
+    SaveScreenshot(*main, QStringLiteral("startup_before_login"));
+  };
+  Program p(StartedFolders(), script);
+  main = &p.Main();
+  EXPECT_EQ(NeedingAUser(EnabledActions(p.Main())), QString());
+  ASSERT_TRUE(p.Start());
+  EXPECT_EQ(NeedingAUser(actionsAtLogin), QString());
+  EXPECT_EQ(actionsAtLogin.join(u' '), CommandsWithoutAUser().join(u' '));
+  EXPECT_EQ(NeedingAUser(controlsAtLogin), QString());
+  EXPECT_TRUE(controlsAtLogin.contains(QStringLiteral("actFileExit")));
+
+  TfrmMDI &m = p.Main();
+  for (QAction *a : {m.actProjectCreate_Empty, m.actBackupRestore, m.actSecurityUsers, m.actMzorvMethodology,
+                     m.actPasswordChange, m.actSpacing_Image, m.actOptionsSnapBig, m.actViewPageBreaks})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  for (QCheckBox *box : {m.ckbOptionsSnapConnect, m.ckbViewPageBreaks, m.ckbViewFavToolbar})
+    EXPECT_TRUE(box->isEnabled());
+  EXPECT_TRUE(EnabledControls(m).contains(QStringLiteral("actProjectCreate_Empty")));
+  EXPECT_TRUE(EnabledControls(m).contains(QStringLiteral("option box")));
+  // The rights table decides, whenever the states are evaluated.
+  kClassCertifyUser &user = frmCertifyUser->CertifyUser;
+  user.SetRight(3, false);
+  m.UpdateActionStates();
+  EXPECT_FALSE(m.actProjectCreate_Empty->isEnabled());
+  EXPECT_FALSE(m.actBackupRestore->isEnabled());
+  EXPECT_FALSE(EnabledControls(m).contains(QStringLiteral("actProjectCreate_Empty")));
+  EXPECT_TRUE(m.actSecurityUsers->isEnabled());
+  // Nobody signed in any more: the commands wait again.
+  user.LoggedIn = false;
+  m.UpdateActionStates();
+  EXPECT_EQ(NeedingAUser(EnabledActions(m)), QString());
+  EXPECT_EQ(NeedingAUser(EnabledControls(m)), QString());
+  EXPECT_EQ(EnabledActions(m).join(u' '), CommandsWithoutAUser().join(u' '));
+  user.LoggedIn = true;
+  user.SetRight(3, true);
+}
 
 TEST_F(StartupTest, FirstStartCreatesTheRepositoryAndALaterStartOpensIt)
 {
