@@ -17,7 +17,6 @@
 #include "messageseam.h"
 #include "modeltransaction.h"
 #include "objectdefinitionrow.h"
-#include "objectimages.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -223,7 +222,8 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   const int x = int(qint64(r.Left + r.Width / 2) * zoom / 100 + qint64(dx) * zoom / 100);
   const int y = int(qint64(r.Top + r.Height / 2) * zoom / 100 + qint64(dy) * zoom / 100);
   const QPoint centre(x + scrollX - window_.HorzScroll(), y + scrollY - window_.VertScroll());
-  const int zOrder = ZOrderTopOfLayer(window_.Objects(), r.ObjOccType) + 1;
+  const int zOrder =
+      (layerTops_ ? layerTops_->Top(r.ObjOccType) : ZOrderTopOfLayer(window_.Objects(), r.ObjOccType)) + 1;
 
   comTObj *o = nullptr;
   bool created = false;
@@ -306,6 +306,8 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   o->cMetaLane = r.MetaLane;
   o->cSizeLane = r.SizeLane;
   o->cZOrder = zOrder;
+  if (layerTops_)
+    layerTops_->Added(o->cObjOccType, o->cZOrder);
   if (o->cObjectType == 80)
     o->cFlagResizeObjText = true;
   o->cPositionChanged = true;
@@ -366,31 +368,51 @@ int kClassPaste::PasteConnector(kClassCxnData r)
   return 1;
 }
 
+const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQuery &query)
+{
+  if (definitionTexts_)
+    return *definitionTexts_;
+  const QString table = QStringLiteral("dbObject"), image = QStringLiteral("BlobImage");
+  DefinitionCopyTexts t;
+  QStringList columns;
+  t.known = SqlIsKnownColumn(query, table, QStringLiteral("Name")) && SqlIsKnownColumn(query, table, image);
+  for (const QString &c : DefinitionCopyColumns()) {
+    columns << ObjectDefinitionColumnName(query, c);
+    t.known = t.known && SqlIsKnownColumn(query, table, columns.last());
+  }
+  t.columns = int(columns.size());
+  t.select = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(',') + image +
+             QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
+  t.update = QStringLiteral("UPDATE dbObject SET Name = ?, ") + columns.join(QStringLiteral(" = ?, ")) +
+             QStringLiteral(" = ?, ") + image + QStringLiteral(" = ? WHERE ObjectID = ?");
+  definitionTexts_ = std::move(t);
+  return *definitionTexts_;
+}
+
 bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &newId, const QString &name)
 {
   kAdoQuery &q = window_.Query();
-  const QStringList &logical = DefinitionCopyColumns();
-  QStringList columns;
-  columns.reserve(logical.size());
-  for (const QString &c : logical)
-    columns << ObjectDefinitionColumnName(q, c);
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                           QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
-                    {sourceId}))
+  const DefinitionCopyTexts &texts = DefinitionTexts(q);
+  if (!texts.known || !SqlOpenQuery(q, texts.select, {sourceId}))
     return false;
-  SqlColumnValues values{{QStringLiteral("Name"), name}};
-  if (!q.Eof()) {
-    // Values travel as read: decimals, texts and NULLs arrive unchanged.
-    for (int i = 0; i < columns.size(); ++i)
-      values.append({columns[i], q.Field(i)});
+  if (q.Eof()) {
     q.Close();
-    if (SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) < 0)
-      return false;
-    return CopyObjectImage(q, sourceId, newId);
+    // The source is gone: the row takes what the control shows.
+    return SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), name}},
+                         {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
   }
+  // Values travel as read: decimals, texts and NULLs arrive unchanged. The
+  // image goes with them, an empty one as NULL (as CopyObjectImage stores it).
+  QVariantList values;
+  values.reserve(texts.columns + 3);
+  values.append(name);
+  for (int i = 0; i < texts.columns; ++i)
+    values.append(q.Field(i));
+  const QByteArray image = q.Field(texts.columns).toByteArray();
+  values.append(image.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(image));
+  values.append(newId);
   q.Close();
-  // The source is gone: the row takes what the control shows.
-  return SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
+  return SqlExecute(q, texts.update, values) == 1;
 }
 
 bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString &newOccId)
@@ -567,6 +589,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   window_.KeepObjectNames(true);
   const bool written = RunModelTransaction(window_.Query(), [&] {
     ran = true;
+    layerTops_.emplace(window_.Objects());
     for (const kClassObjData &record : buffer_.ObjData) {
       const int objectMode = ObjectPasteMode(record, mode);
       result.Objects += cascaded ? PasteObjectCascaded(record, objectMode, n, copyAllocation)
@@ -597,6 +620,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     return true;
   });
   window_.KeepObjectNames(false);
+  layerTops_.reset();
   if (!written) {
     // Nothing of the paste stays: its rows were rolled back, its elements
     // taken away (or the window read again when that failed, or when the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kclipboard.h"
+#include "zorder.h"
 
 class comTCxn;
 class comTObj;
@@ -106,6 +107,13 @@ class kClassPaste {
     QString id, name;
     std::uint8_t type = 0;
   };
+  // The definition copy's statements, built once per paste for its dialect.
+  struct DefinitionCopyTexts {
+    QString select, update;
+    int columns = 0;
+    bool known = false;  // every column is the table's
+  };
+  const DefinitionCopyTexts &DefinitionTexts(const kAdoQuery &query);
   bool NamesEqualTypeName(const kClassObjData &record) const;
   void Fail() { failed_ = true; }
   bool RemovePasted();
@@ -122,4 +130,8 @@ class kClassPaste {
   QHash<QString, comTObj *> sourceToNew_;
   // Methodology refusals, shown once the paste's rows are written.
   QStringList refusals_;
+  std::optional<DefinitionCopyTexts> definitionTexts_;
+  // The window's layer tops while PasteCopiedElements places objects (one
+  // scan per paste, not one per object).
+  std::optional<kZOrderLayerTops> layerTops_;
 };
