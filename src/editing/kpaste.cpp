@@ -1,6 +1,7 @@
 #include "kpaste.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "adoquery.h"
@@ -368,6 +369,91 @@ int kClassPaste::PasteConnector(kClassCxnData r)
   return 1;
 }
 
+bool kClassPaste::ReadSourceRows(const QString &head, const QStringList &ids, SourceRows &rows)
+{
+  rows.byId.clear();
+  rows.read = false;
+  // Bounded lists: every dialect takes this many bound values.
+  constexpr qsizetype kChunk = 200;
+  kAdoQuery &q = window_.Query();
+  for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    const QStringList chunk = ids.mid(from, kChunk);
+    QStringList marks;
+    for (qsizetype i = 0; i < chunk.size(); ++i)
+      marks << QStringLiteral("?");
+    if (!SqlOpenQuery(q, head + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      QVariantList(chunk.cbegin(), chunk.cend())))
+      return false;
+    const int n = q.FieldCount();
+    for (; !q.Eof(); q.Next()) {
+      const QString id = q.Field(0).toString();
+      if (rows.byId.contains(id))
+        continue;
+      QVariantList values;
+      values.reserve(n - 1);
+      for (int i = 1; i < n; ++i)
+        values.append(q.Field(i));
+      rows.byId.insert(id, std::move(values));
+    }
+    q.Close();
+  }
+  rows.read = true;
+  return true;
+}
+
+namespace {
+
+QStringList DistinctIds(const QStringList &ids)
+{
+  QStringList out;
+  QSet<QString> seen;
+  for (const QString &id : ids)
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      out.append(id);
+    }
+  return out;
+}
+
+}  // namespace
+
+bool kClassPaste::ReadCopiedObjectRows(int mode)
+{
+  QStringList objects, occurrences;
+  for (const kClassObjData &r : buffer_.ObjData) {
+    const int m = ObjectPasteMode(r, mode);
+    if (m == ePasteDefinition || m == ePasteConvert) {
+      objects.append(r.ObjectID);
+      occurrences.append(r.ObjectOccID);
+    }
+  }
+  if (objects.isEmpty())
+    return true;
+  kAdoQuery &q = window_.Query();
+  const DefinitionCopyTexts &texts = DefinitionTexts(q);
+  if (!texts.known)
+    return false;
+  return ReadSourceRows(QStringLiteral("SELECT ObjectID,") + texts.columnList +
+                            QStringLiteral(",BlobImage IS NOT NULL FROM dbObject WHERE ObjectID IN ("),
+                        DistinctIds(objects), definitions_) &&
+         ReadSourceRows(QStringLiteral("SELECT ObjectOccID,") + OccurrenceFormatColumns().join(QLatin1Char(',')) +
+                            QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID IN ("),
+                        DistinctIds(occurrences), formats_);
+}
+
+bool kClassPaste::ReadCopiedConnectorRows()
+{
+  QStringList ids;
+  for (const kClassCxnData &r : buffer_.CxnData)
+    ids.append(r.ConnectorID);
+  ids = DistinctIds(ids);
+  return ReadSourceRows(QStringLiteral("SELECT ConnectorID, Identifier, Description, FreeValue01, FreeValue02, "
+                                       "FreeValue03 FROM dbConnector WHERE ConnectorID IN ("),
+                        ids, connectorDefinitions_) &&
+         ReadSourceRows(QStringLiteral("SELECT ConnectorID, BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID IN ("),
+                        ids, connectorBreaks_);
+}
+
 const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQuery &query)
 {
   if (definitionTexts_)
@@ -381,7 +467,8 @@ const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQ
     t.known = t.known && SqlIsKnownColumn(query, table, columns.last());
   }
   t.columns = int(columns.size());
-  t.select = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(',') + image +
+  t.columnList = columns.join(QLatin1Char(','));
+  t.select = QStringLiteral("SELECT ") + t.columnList + QLatin1Char(',') + image +
              QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
   t.update = QStringLiteral("UPDATE dbObject SET Name = ?, ") + columns.join(QStringLiteral(" = ?, ")) +
              QStringLiteral(" = ?, ") + image + QStringLiteral(" = ? WHERE ObjectID = ?");
@@ -393,25 +480,44 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
 {
   kAdoQuery &q = window_.Query();
   const DefinitionCopyTexts &texts = DefinitionTexts(q);
-  if (!texts.known || !SqlOpenQuery(q, texts.select, {sourceId}))
+  if (!texts.known)
     return false;
-  if (q.Eof()) {
+  QVariantList values;
+  values.reserve(texts.columns + 3);
+  values.append(name);
+  QVariant image;
+  if (definitions_.read) {
+    const auto it = definitions_.byId.constFind(sourceId);
+    if (it != definitions_.byId.constEnd()) {
+      values.append(it->mid(0, texts.columns));
+      // The image is read only where one is stored.
+      if (it->at(texts.columns).toInt() != 0) {
+        if (!SqlOpenQuery(q, QStringLiteral("SELECT BlobImage FROM dbObject WHERE ObjectID = ?"), {sourceId}))
+          return false;
+        image = q.Field(0);
+        q.Close();
+      }
+    }
+  } else {
+    if (!SqlOpenQuery(q, texts.select, {sourceId}))
+      return false;
+    if (!q.Eof()) {
+      for (int i = 0; i < texts.columns; ++i)
+        values.append(q.Field(i));
+      image = q.Field(texts.columns);
+    }
     q.Close();
+  }
+  if (values.size() == 1) {
     // The source is gone: the row takes what the control shows.
     return SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), name}},
                          {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
   }
   // Values travel as read: decimals, texts and NULLs arrive unchanged. The
   // image goes with them, an empty one as NULL (as CopyObjectImage stores it).
-  QVariantList values;
-  values.reserve(texts.columns + 3);
-  values.append(name);
-  for (int i = 0; i < texts.columns; ++i)
-    values.append(q.Field(i));
-  const QByteArray image = q.Field(texts.columns).toByteArray();
-  values.append(image.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(image));
+  const QByteArray bytes = image.toByteArray();
+  values.append(bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes));
   values.append(newId);
-  q.Close();
   return SqlExecute(q, texts.update, values) == 1;
 }
 
@@ -419,19 +525,22 @@ bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString
 {
   kAdoQuery &q = window_.Query();
   const QStringList &columns = OccurrenceFormatColumns();
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                           QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
-                    {sourceOccId}))
-    return false;
-  if (q.Eof()) {
+  QVariantList read;
+  if (formats_.read) {
+    read = formats_.byId.value(sourceOccId);
+  } else {
+    if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                             QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
+                      {sourceOccId}))
+      return false;
+    for (int i = 0; !q.Eof() && i < columns.size(); ++i)
+      read.append(q.Field(i));
     q.Close();
-    return true;
   }
   SqlColumnValues values;
-  for (int i = 0; i < columns.size(); ++i)
-    if (!q.Field(i).isNull())
-      values.append({columns[i], q.Field(i)});
-  q.Close();
+  for (int i = 0; i < read.size(); ++i)
+    if (!read.at(i).isNull())
+      values.append({columns[i], read.at(i)});
   return values.isEmpty() ||
          SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values, {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0;
 }
@@ -439,38 +548,50 @@ bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString
 bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString &newId, const QString &name)
 {
   kAdoQuery &q = window_.Query();
-  if (!SqlOpenQuery(q,
-                    QStringLiteral("SELECT Identifier, Description, FreeValue01, FreeValue02, FreeValue03 "
-                                   "FROM dbConnector WHERE ConnectorID = ?"),
-                    {sourceId}))
-    return false;
-  const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
-  if (q.RecordCount() != 1) {
+  QVariantList read;
+  if (connectorDefinitions_.read) {
+    read = connectorDefinitions_.byId.value(sourceId);
+  } else {
+    if (!SqlOpenQuery(q,
+                      QStringLiteral("SELECT Identifier, Description, FreeValue01, FreeValue02, FreeValue03 "
+                                     "FROM dbConnector WHERE ConnectorID = ?"),
+                      {sourceId}))
+      return false;
+    for (int i = 0; q.RecordCount() == 1 && i < 5; ++i)
+      read.append(q.Field(i));
     q.Close();
-    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
   }
+  const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
+  if (read.size() != 5)
+    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
   // Exact values, NULL staying NULL.
   const SqlColumnValues values{{QStringLiteral("Name"), name},
-                               {QStringLiteral("Identifier"), q.Field(0)},
-                               {QStringLiteral("Description"), q.Field(1)},
-                               {QStringLiteral("FreeValue01"), q.Field(2)},
-                               {QStringLiteral("FreeValue02"), q.Field(3)},
-                               {QStringLiteral("FreeValue03"), q.Field(4)}};
-  q.Close();
+                               {QStringLiteral("Identifier"), read.at(0)},
+                               {QStringLiteral("Description"), read.at(1)},
+                               {QStringLiteral("FreeValue01"), read.at(2)},
+                               {QStringLiteral("FreeValue02"), read.at(3)},
+                               {QStringLiteral("FreeValue03"), read.at(4)}};
   const int changed = SqlUpdateRows(q, QStringLiteral("dbConnector"), values, target);
   if (changed < 0)
     return false;
   if (changed != 1)
     return true;
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID = ?"), {sourceId}))
-    return false;
-  if (q.Eof()) {
+  QVariantList breaks;
+  if (connectorBreaks_.read) {
+    breaks = connectorBreaks_.byId.value(sourceId);
+  } else {
+    if (!SqlOpenQuery(q, QStringLiteral("SELECT BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID = ?"),
+                      {sourceId}))
+      return false;
+    if (!q.Eof())
+      breaks = {q.Field(0), q.Field(1)};
     q.Close();
-    return true;
   }
-  const SqlColumnValues breaks{{QStringLiteral("BreakX"), q.Field(0)}, {QStringLiteral("BreakY"), q.Field(1)}};
-  q.Close();
-  return SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"), breaks, target) >= 0;
+  if (breaks.size() != 2)
+    return true;
+  return SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"),
+                       {{QStringLiteral("BreakX"), breaks.at(0)}, {QStringLiteral("BreakY"), breaks.at(1)}},
+                       target) >= 0;
 }
 
 int kClassPaste::PasteAllocationModel(const QString &sourceObjectId, comTObj &object)
@@ -590,12 +711,18 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   const bool written = RunModelTransaction(window_.Query(), [&] {
     ran = true;
     layerTops_.emplace(window_.Objects());
+    // Copied allocation models may change rows between two objects: then
+    // each row is read when its element is pasted.
+    for (SourceRows *rows : {&definitions_, &formats_, &connectorDefinitions_, &connectorBreaks_})
+      *rows = SourceRows();
+    if (!copyAllocation && !ReadCopiedObjectRows(mode))
+      Fail();
     for (const kClassObjData &record : buffer_.ObjData) {
+      if (failed_)
+        break;
       const int objectMode = ObjectPasteMode(record, mode);
       result.Objects += cascaded ? PasteObjectCascaded(record, objectMode, n, copyAllocation)
                                  : PasteObject(record, objectMode, dx, dy, copyAllocation);
-      if (failed_)
-        break;
     }
     if (!failed_) {
       // The selected object nearest the top-left corner leads the selection.
@@ -605,10 +732,12 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
           first = o;
       if (first)
         first->cFirstSelected = true;
+      if (!copyAllocation && !ReadCopiedConnectorRows())
+        Fail();
       for (const kClassCxnData &record : buffer_.CxnData) {
-        result.Connectors += PasteConnector(record);
         if (failed_)
           break;
+        result.Connectors += PasteConnector(record);
       }
     }
     if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
