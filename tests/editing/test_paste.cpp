@@ -618,6 +618,47 @@ TEST_P(PasteTest, ImagesFormatsAndBreaksArriveTheSameReadOnceOrRowByRow)
             QStringLiteral("33"));
 }
 
+TEST_P(PasteTest, ManyObjectsTakeTheirOwnDefinitionsAndStackInOrder)
+{
+  // More objects than one read of the copied rows takes, on a window whose
+  // layer already holds objects: each definition arrives on its own copy,
+  // and the pasted objects stack above them one after the other.
+  TestModelWindow big(connection, kOther, kGroup);
+  const int count = 450;
+  {
+    kdbrows::Transaction tx(query);
+    for (int i = 0; i < count; ++i) {
+      comTObj *o = big.AddObject(11, 40 + (i % 40) * 200, 40 + (i / 40) * 120, QStringLiteral("A'%1").arg(i));
+      ASSERT_TRUE(o);
+      o->cSelected = true;
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  ASSERT_GE(SqlExecute(query, QStringLiteral("UPDATE dbObject SET FreeText21 = Name")), count);
+  buffer.CopySelection(big, kProject);
+  ASSERT_EQ(buffer.CopiedObjectCount(), count);
+  const QString many = QStringLiteral("M{MANY}");
+  ASSERT_TRUE(AddModel(many, QStringLiteral("0"), 20, 1));
+  auto target = Window(many, kGroup, 20);
+  Add(*target, 11, 40, 40, QStringLiteral("Existente"))->cZOrder = 3500;
+  ASSERT_EQ(Paste(*target, ePasteDefinition, kProject).Objects, count);
+  const std::vector<comTObj *> objects = target->Objects();
+  ASSERT_EQ(objects.size(), std::size_t(count + 1));
+  ASSERT_TRUE(SqlOpenQuery(query,
+                           QStringLiteral("SELECT o.ObjectID, o.FreeText21 FROM dbObject o, dbObjectOcc c WHERE "
+                                          "c.ObjectID = o.ObjectID AND c.ModelID = ?"),
+                           {many}));
+  QHash<QString, QString> copied;
+  for (; !query.Eof(); query.Next())
+    copied.insert(query.Field(0).toString(), query.Field(1).toString());
+  query.Close();
+  for (int i = 0; i < count; ++i) {
+    const comTObj &o = *objects[std::size_t(i + 1)];
+    EXPECT_EQ(copied.value(o.cObjectID), QStringLiteral("A'%1").arg(i)) << i;
+    EXPECT_EQ(o.cZOrder, 3501 + i) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PasteTest, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
                          repotest::BackendName);
 
