@@ -7,6 +7,7 @@
 #include "adoquery.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "dialectwords.h"
 #include "kclassmethodology.h"
 #include "kclassundostack.h"
 #include "kdbmidas_functions.h"
@@ -433,8 +434,10 @@ bool kClassPaste::ReadCopiedObjectRows(int mode)
   const DefinitionCopyTexts &texts = DefinitionTexts(q);
   if (!texts.known)
     return false;
-  return ReadSourceRows(QStringLiteral("SELECT ObjectID,") + texts.columnList +
-                            QStringLiteral(",BlobImage IS NOT NULL FROM dbObject WHERE ObjectID IN ("),
+  // Copied inside the database, only which sources still exist is read.
+  const QString read = texts.copyInPlace.isEmpty() ? texts.columnList + QStringLiteral(",BlobImage IS NOT NULL")
+                                                   : QStringLiteral("1");
+  return ReadSourceRows(QStringLiteral("SELECT ObjectID,") + read + QStringLiteral(" FROM dbObject WHERE ObjectID IN ("),
                         DistinctIds(objects), definitions_) &&
          ReadSourceRows(QStringLiteral("SELECT ObjectOccID,") + OccurrenceFormatColumns().join(QLatin1Char(',')) +
                             QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID IN ("),
@@ -472,6 +475,11 @@ const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQ
              QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
   t.update = QStringLiteral("UPDATE dbObject SET Name = ?, ") + columns.join(QStringLiteral(" = ?, ")) +
              QStringLiteral(" = ?, ") + image + QStringLiteral(" = ? WHERE ObjectID = ?");
+  if (SqlDialectOf(query) == DialectSqlite)
+    t.copyInPlace = QStringLiteral("UPDATE dbObject SET Name = ?, (") + t.columnList + QLatin1Char(',') + image +
+                    QStringLiteral(") = (SELECT ") + t.columnList +
+                    QStringLiteral(", CASE WHEN length(BlobImage) > 0 THEN CAST(BlobImage AS BLOB) END FROM dbObject "
+                                   "WHERE ObjectID = ?) WHERE ObjectID = ?");
   definitionTexts_ = std::move(t);
   return *definitionTexts_;
 }
@@ -486,7 +494,10 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
   values.reserve(texts.columns + 3);
   values.append(name);
   QVariant image;
-  if (definitions_.read) {
+  if (definitions_.read && !texts.copyInPlace.isEmpty()) {
+    if (definitions_.byId.contains(sourceId))
+      return SqlExecute(q, texts.copyInPlace, {name, sourceId, newId}) == 1;
+  } else if (definitions_.read) {
     const auto it = definitions_.byId.constFind(sourceId);
     if (it != definitions_.byId.constEnd()) {
       values.append(it->mid(0, texts.columns));

@@ -110,6 +110,9 @@ class kClassPaste {
   // The definition copy's statements, built once per paste for its dialect.
   struct DefinitionCopyTexts {
     QString columnList, select, update;
+    // SQLite only: the row copied inside the database (MariaDB refuses a
+    // subquery on the table an UPDATE writes).
+    QString copyInPlace;
     int columns = 0;
     bool known = false;  // every column is the table's
   };

@@ -527,8 +527,9 @@ TEST_P(PasteTest, ABpmnStartEventConvertsIntoAnEpcEventKeepingItsName)
   EXPECT_EQ(event->Left + event->Width / 2, start->Left + start->Width / 2);
 }
 
-// A row's columns as "column=value|...", ids and dates left out (they
-// differ between two pastes of the same copy).
+// A row's columns as "column=type:value|...", ids and dates left out (they
+// differ between two pastes of the same copy). The type read tells how the
+// value is stored.
 QString RowText(kAdoQuery &q, const QString &columns, const QString &table, const QString &key, const QString &id)
 {
   if (!SqlOpenQuery(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key), {id}) || q.Eof())
@@ -539,7 +540,7 @@ QString RowText(kAdoQuery &q, const QString &columns, const QString &table, cons
     if (name.contains(QLatin1String("ID")) || name.contains(QLatin1String("Date")))
       continue;
     const QVariant v = q.Field(i);
-    out << name + QLatin1Char('=') +
+    out << name + QLatin1Char('=') + QLatin1String(v.typeName()) + QLatin1Char(':') +
                (v.isNull() ? QStringLiteral("NULL")
                            : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
                                                                          : v.toString());
@@ -552,8 +553,17 @@ TEST_P(PasteTest, ImagesFormatsAndBreaksArriveTheSameReadOnceOrRowByRow)
 {
   const QByteArray image("BM\0\x01zz", 6);
   ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"),
-                          {{QStringLiteral("BlobImage"), image}, {QStringLiteral("FreeText21"), QStringLiteral("x'y")}},
+                          {{QStringLiteral("BlobImage"), image},
+                           {QStringLiteral("FreeText21"), QStringLiteral("x'y")},
+                           {QStringLiteral("CostTotal"), QStringLiteral("12.3456")},
+                           {QStringLiteral("FreeValue01"), -3.25},
+                           {QStringLiteral("VolumeValue"), 7},
+                           {QStringLiteral("Status"), 2}},
                           {QStringLiteral("ObjectID = ?"), {a1->cObjectID}}),
+            1);
+  // An empty image is stored as none.
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("BlobImage"), QByteArray("", 0)}},
+                          {QStringLiteral("ObjectID = ?"), {e1->cObjectID}}),
             1);
   ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObjectOcc"),
                           {{QStringLiteral("FontName"), QStringLiteral("Arial")}, {QStringLiteral("BorderStyle"), 2}},
@@ -607,9 +617,11 @@ TEST_P(PasteTest, ImagesFormatsAndBreaksArriveTheSameReadOnceOrRowByRow)
     EXPECT_EQ(query.Field(0).toByteArray(), image) << i;
     EXPECT_EQ(query.Field(1).toString(), QStringLiteral("x'y")) << i;
   }
-  EXPECT_EQ(Value(QStringLiteral("BlobImage"), QStringLiteral("dbObject"), QStringLiteral("ObjectID = ?"),
-                  {objects[0]->cObjectID}),
-            QString());
+  for (const std::size_t i : {std::size_t(0), std::size_t(4)})
+    EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ? AND BlobImage IS NULL"),
+                    {objects[i]->cObjectID}),
+              1)
+        << i;
   EXPECT_EQ(Value(QStringLiteral("FontName"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID = ?"),
                   {objects[1]->cObjectOccID}),
             QStringLiteral("Arial"));
