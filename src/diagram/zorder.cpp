@@ -36,6 +36,28 @@ int ZOrderBottomOfLayer(const std::vector<comTObj *> &objects, std::uint8_t occT
   return LayerExtreme(objects, occType, [](int a, int b) { return a < b; });
 }
 
+kZOrderLayerTops::kZOrderLayerTops(const std::vector<comTObj *> &objects)
+{
+  for (const comTObj *o : objects)
+    if (o)
+      Added(o->cObjOccType, o->cZOrder);
+}
+
+int kZOrderLayerTops::Top(std::uint8_t occType) const
+{
+  const auto it = tops_.find(NotationZOrderLayer(occType));
+  return it != tops_.end() ? it->second : NotationLayerBaseZOrder(occType);
+}
+
+void kZOrderLayerTops::Added(std::uint8_t occType, int zOrder)
+{
+  if (zOrder == 0)
+    return;
+  const auto [it, inserted] = tops_.try_emplace(NotationZOrderLayer(occType), zOrder);
+  if (!inserted && zOrder > it->second)
+    it->second = zOrder;
+}
+
 bool ZOrderBringToFront(const std::vector<comTObj *> &objects, comTObj &object)
 {
   const int top = ZOrderTopOfLayer(objects, object.cObjOccType);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class comTObj;
@@ -15,6 +16,20 @@ class comTObj;
 int ZOrderTopOfLayer(const std::vector<comTObj *> &objects, std::uint8_t occType);
 // The smallest non-zero cZOrder of the layer; the base when there is none.
 int ZOrderBottomOfLayer(const std::vector<comTObj *> &objects, std::uint8_t occType);
+
+// The tops of every layer read in one pass and kept while objects are added,
+// for commands that place many objects in a row: Top answers what
+// ZOrderTopOfLayer over the objects plus those added would answer.
+class kZOrderLayerTops {
+ public:
+  explicit kZOrderLayerTops(const std::vector<comTObj *> &objects);
+  int Top(std::uint8_t occType) const;
+  // An object of the type now holds zOrder.
+  void Added(std::uint8_t occType, int zOrder);
+
+ private:
+  std::map<int, int> tops_;  // layer -> its largest non-zero cZOrder
+};
 
 // The object takes top + 1 (bottom - 1) of its layer and is marked changed,
 // unless it already holds that top (bottom) value. True when it changed.

@@ -1,11 +1,13 @@
 #include "kpaste.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "adoquery.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "dialectwords.h"
 #include "kclassmethodology.h"
 #include "kclassundostack.h"
 #include "kdbmidas_functions.h"
@@ -17,7 +19,6 @@
 #include "messageseam.h"
 #include "modeltransaction.h"
 #include "objectdefinitionrow.h"
-#include "objectimages.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -223,7 +224,8 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   const int x = int(qint64(r.Left + r.Width / 2) * zoom / 100 + qint64(dx) * zoom / 100);
   const int y = int(qint64(r.Top + r.Height / 2) * zoom / 100 + qint64(dy) * zoom / 100);
   const QPoint centre(x + scrollX - window_.HorzScroll(), y + scrollY - window_.VertScroll());
-  const int zOrder = ZOrderTopOfLayer(window_.Objects(), r.ObjOccType) + 1;
+  const int zOrder =
+      (layerTops_ ? layerTops_->Top(r.ObjOccType) : ZOrderTopOfLayer(window_.Objects(), r.ObjOccType)) + 1;
 
   comTObj *o = nullptr;
   bool created = false;
@@ -306,6 +308,8 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   o->cMetaLane = r.MetaLane;
   o->cSizeLane = r.SizeLane;
   o->cZOrder = zOrder;
+  if (layerTops_)
+    layerTops_->Added(o->cObjOccType, o->cZOrder);
   if (o->cObjectType == 80)
     o->cFlagResizeObjText = true;
   o->cPositionChanged = true;
@@ -366,50 +370,188 @@ int kClassPaste::PasteConnector(kClassCxnData r)
   return 1;
 }
 
+bool kClassPaste::ReadSourceRows(const QString &head, const QStringList &ids, SourceRows &rows)
+{
+  rows.byId.clear();
+  rows.read = false;
+  // Bounded lists: every dialect takes this many bound values.
+  constexpr qsizetype kChunk = 200;
+  kAdoQuery &q = window_.Query();
+  for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    const QStringList chunk = ids.mid(from, kChunk);
+    QStringList marks;
+    for (qsizetype i = 0; i < chunk.size(); ++i)
+      marks << QStringLiteral("?");
+    if (!SqlOpenQuery(q, head + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      QVariantList(chunk.cbegin(), chunk.cend())))
+      return false;
+    const int n = q.FieldCount();
+    for (; !q.Eof(); q.Next()) {
+      const QString id = q.Field(0).toString();
+      if (rows.byId.contains(id))
+        continue;
+      QVariantList values;
+      values.reserve(n - 1);
+      for (int i = 1; i < n; ++i)
+        values.append(q.Field(i));
+      rows.byId.insert(id, std::move(values));
+    }
+    q.Close();
+  }
+  rows.read = true;
+  return true;
+}
+
+namespace {
+
+QStringList DistinctIds(const QStringList &ids)
+{
+  QStringList out;
+  QSet<QString> seen;
+  for (const QString &id : ids)
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      out.append(id);
+    }
+  return out;
+}
+
+}  // namespace
+
+bool kClassPaste::ReadCopiedObjectRows(int mode)
+{
+  QStringList objects, occurrences;
+  for (const kClassObjData &r : buffer_.ObjData) {
+    const int m = ObjectPasteMode(r, mode);
+    if (m == ePasteDefinition || m == ePasteConvert) {
+      objects.append(r.ObjectID);
+      occurrences.append(r.ObjectOccID);
+    }
+  }
+  if (objects.isEmpty())
+    return true;
+  kAdoQuery &q = window_.Query();
+  const DefinitionCopyTexts &texts = DefinitionTexts(q);
+  if (!texts.known)
+    return false;
+  // Copied inside the database, only which sources still exist is read.
+  const QString read = texts.copyInPlace.isEmpty() ? texts.columnList + QStringLiteral(",BlobImage IS NOT NULL")
+                                                   : QStringLiteral("1");
+  return ReadSourceRows(QStringLiteral("SELECT ObjectID,") + read + QStringLiteral(" FROM dbObject WHERE ObjectID IN ("),
+                        DistinctIds(objects), definitions_) &&
+         ReadSourceRows(QStringLiteral("SELECT ObjectOccID,") + OccurrenceFormatColumns().join(QLatin1Char(',')) +
+                            QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID IN ("),
+                        DistinctIds(occurrences), formats_);
+}
+
+bool kClassPaste::ReadCopiedConnectorRows()
+{
+  QStringList ids;
+  for (const kClassCxnData &r : buffer_.CxnData)
+    ids.append(r.ConnectorID);
+  ids = DistinctIds(ids);
+  return ReadSourceRows(QStringLiteral("SELECT ConnectorID, Identifier, Description, FreeValue01, FreeValue02, "
+                                       "FreeValue03 FROM dbConnector WHERE ConnectorID IN ("),
+                        ids, connectorDefinitions_) &&
+         ReadSourceRows(QStringLiteral("SELECT ConnectorID, BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID IN ("),
+                        ids, connectorBreaks_);
+}
+
+const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQuery &query)
+{
+  if (definitionTexts_)
+    return *definitionTexts_;
+  const QString table = QStringLiteral("dbObject"), image = QStringLiteral("BlobImage");
+  DefinitionCopyTexts t;
+  QStringList columns;
+  t.known = SqlIsKnownColumn(query, table, QStringLiteral("Name")) && SqlIsKnownColumn(query, table, image);
+  for (const QString &c : DefinitionCopyColumns()) {
+    columns << ObjectDefinitionColumnName(query, c);
+    t.known = t.known && SqlIsKnownColumn(query, table, columns.last());
+  }
+  t.columns = int(columns.size());
+  t.columnList = columns.join(QLatin1Char(','));
+  t.select = QStringLiteral("SELECT ") + t.columnList + QLatin1Char(',') + image +
+             QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
+  t.update = QStringLiteral("UPDATE dbObject SET Name = ?, ") + columns.join(QStringLiteral(" = ?, ")) +
+             QStringLiteral(" = ?, ") + image + QStringLiteral(" = ? WHERE ObjectID = ?");
+  if (SqlDialectOf(query) == DialectSqlite)
+    t.copyInPlace = QStringLiteral("UPDATE dbObject SET Name = ?, (") + t.columnList + QLatin1Char(',') + image +
+                    QStringLiteral(") = (SELECT ") + t.columnList +
+                    QStringLiteral(", CASE WHEN length(BlobImage) > 0 THEN CAST(BlobImage AS BLOB) END FROM dbObject "
+                                   "WHERE ObjectID = ?) WHERE ObjectID = ?");
+  definitionTexts_ = std::move(t);
+  return *definitionTexts_;
+}
+
 bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &newId, const QString &name)
 {
   kAdoQuery &q = window_.Query();
-  const QStringList &logical = DefinitionCopyColumns();
-  QStringList columns;
-  columns.reserve(logical.size());
-  for (const QString &c : logical)
-    columns << ObjectDefinitionColumnName(q, c);
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                           QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
-                    {sourceId}))
+  const DefinitionCopyTexts &texts = DefinitionTexts(q);
+  if (!texts.known)
     return false;
-  SqlColumnValues values{{QStringLiteral("Name"), name}};
-  if (!q.Eof()) {
-    // Values travel as read: decimals, texts and NULLs arrive unchanged.
-    for (int i = 0; i < columns.size(); ++i)
-      values.append({columns[i], q.Field(i)});
-    q.Close();
-    if (SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) < 0)
+  QVariantList values;
+  values.reserve(texts.columns + 3);
+  values.append(name);
+  QVariant image;
+  if (definitions_.read && !texts.copyInPlace.isEmpty()) {
+    if (definitions_.byId.contains(sourceId))
+      return SqlExecute(q, texts.copyInPlace, {name, sourceId, newId}) == 1;
+  } else if (definitions_.read) {
+    const auto it = definitions_.byId.constFind(sourceId);
+    if (it != definitions_.byId.constEnd()) {
+      values.append(it->mid(0, texts.columns));
+      // The image is read only where one is stored.
+      if (it->at(texts.columns).toInt() != 0) {
+        if (!SqlOpenQuery(q, QStringLiteral("SELECT BlobImage FROM dbObject WHERE ObjectID = ?"), {sourceId}))
+          return false;
+        image = q.Field(0);
+        q.Close();
+      }
+    }
+  } else {
+    if (!SqlOpenQuery(q, texts.select, {sourceId}))
       return false;
-    return CopyObjectImage(q, sourceId, newId);
+    if (!q.Eof()) {
+      for (int i = 0; i < texts.columns; ++i)
+        values.append(q.Field(i));
+      image = q.Field(texts.columns);
+    }
+    q.Close();
   }
-  q.Close();
-  // The source is gone: the row takes what the control shows.
-  return SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
+  if (values.size() == 1) {
+    // The source is gone: the row takes what the control shows.
+    return SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), name}},
+                         {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
+  }
+  // Values travel as read: decimals, texts and NULLs arrive unchanged. The
+  // image goes with them, an empty one as NULL (as CopyObjectImage stores it).
+  const QByteArray bytes = image.toByteArray();
+  values.append(bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes));
+  values.append(newId);
+  return SqlExecute(q, texts.update, values) == 1;
 }
 
 bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString &newOccId)
 {
   kAdoQuery &q = window_.Query();
   const QStringList &columns = OccurrenceFormatColumns();
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                           QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
-                    {sourceOccId}))
-    return false;
-  if (q.Eof()) {
+  QVariantList read;
+  if (formats_.read) {
+    read = formats_.byId.value(sourceOccId);
+  } else {
+    if (!SqlOpenQuery(q, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                             QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),
+                      {sourceOccId}))
+      return false;
+    for (int i = 0; !q.Eof() && i < columns.size(); ++i)
+      read.append(q.Field(i));
     q.Close();
-    return true;
   }
   SqlColumnValues values;
-  for (int i = 0; i < columns.size(); ++i)
-    if (!q.Field(i).isNull())
-      values.append({columns[i], q.Field(i)});
-  q.Close();
+  for (int i = 0; i < read.size(); ++i)
+    if (!read.at(i).isNull())
+      values.append({columns[i], read.at(i)});
   return values.isEmpty() ||
          SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values, {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0;
 }
@@ -417,38 +559,50 @@ bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString
 bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString &newId, const QString &name)
 {
   kAdoQuery &q = window_.Query();
-  if (!SqlOpenQuery(q,
-                    QStringLiteral("SELECT Identifier, Description, FreeValue01, FreeValue02, FreeValue03 "
-                                   "FROM dbConnector WHERE ConnectorID = ?"),
-                    {sourceId}))
-    return false;
-  const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
-  if (q.RecordCount() != 1) {
+  QVariantList read;
+  if (connectorDefinitions_.read) {
+    read = connectorDefinitions_.byId.value(sourceId);
+  } else {
+    if (!SqlOpenQuery(q,
+                      QStringLiteral("SELECT Identifier, Description, FreeValue01, FreeValue02, FreeValue03 "
+                                     "FROM dbConnector WHERE ConnectorID = ?"),
+                      {sourceId}))
+      return false;
+    for (int i = 0; q.RecordCount() == 1 && i < 5; ++i)
+      read.append(q.Field(i));
     q.Close();
-    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
   }
+  const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
+  if (read.size() != 5)
+    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
   // Exact values, NULL staying NULL.
   const SqlColumnValues values{{QStringLiteral("Name"), name},
-                               {QStringLiteral("Identifier"), q.Field(0)},
-                               {QStringLiteral("Description"), q.Field(1)},
-                               {QStringLiteral("FreeValue01"), q.Field(2)},
-                               {QStringLiteral("FreeValue02"), q.Field(3)},
-                               {QStringLiteral("FreeValue03"), q.Field(4)}};
-  q.Close();
+                               {QStringLiteral("Identifier"), read.at(0)},
+                               {QStringLiteral("Description"), read.at(1)},
+                               {QStringLiteral("FreeValue01"), read.at(2)},
+                               {QStringLiteral("FreeValue02"), read.at(3)},
+                               {QStringLiteral("FreeValue03"), read.at(4)}};
   const int changed = SqlUpdateRows(q, QStringLiteral("dbConnector"), values, target);
   if (changed < 0)
     return false;
   if (changed != 1)
     return true;
-  if (!SqlOpenQuery(q, QStringLiteral("SELECT BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID = ?"), {sourceId}))
-    return false;
-  if (q.Eof()) {
+  QVariantList breaks;
+  if (connectorBreaks_.read) {
+    breaks = connectorBreaks_.byId.value(sourceId);
+  } else {
+    if (!SqlOpenQuery(q, QStringLiteral("SELECT BreakX, BreakY FROM dbConnectorOcc WHERE ConnectorID = ?"),
+                      {sourceId}))
+      return false;
+    if (!q.Eof())
+      breaks = {q.Field(0), q.Field(1)};
     q.Close();
-    return true;
   }
-  const SqlColumnValues breaks{{QStringLiteral("BreakX"), q.Field(0)}, {QStringLiteral("BreakY"), q.Field(1)}};
-  q.Close();
-  return SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"), breaks, target) >= 0;
+  if (breaks.size() != 2)
+    return true;
+  return SqlUpdateRows(q, QStringLiteral("dbConnectorOcc"),
+                       {{QStringLiteral("BreakX"), breaks.at(0)}, {QStringLiteral("BreakY"), breaks.at(1)}},
+                       target) >= 0;
 }
 
 int kClassPaste::PasteAllocationModel(const QString &sourceObjectId, comTObj &object)
@@ -567,12 +721,19 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   window_.KeepObjectNames(true);
   const bool written = RunModelTransaction(window_.Query(), [&] {
     ran = true;
+    layerTops_.emplace(window_.Objects());
+    // Copied allocation models may change rows between two objects: then
+    // each row is read when its element is pasted.
+    for (SourceRows *rows : {&definitions_, &formats_, &connectorDefinitions_, &connectorBreaks_})
+      *rows = SourceRows();
+    if (!copyAllocation && !ReadCopiedObjectRows(mode))
+      Fail();
     for (const kClassObjData &record : buffer_.ObjData) {
+      if (failed_)
+        break;
       const int objectMode = ObjectPasteMode(record, mode);
       result.Objects += cascaded ? PasteObjectCascaded(record, objectMode, n, copyAllocation)
                                  : PasteObject(record, objectMode, dx, dy, copyAllocation);
-      if (failed_)
-        break;
     }
     if (!failed_) {
       // The selected object nearest the top-left corner leads the selection.
@@ -582,10 +743,12 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
           first = o;
       if (first)
         first->cFirstSelected = true;
+      if (!copyAllocation && !ReadCopiedConnectorRows())
+        Fail();
       for (const kClassCxnData &record : buffer_.CxnData) {
-        result.Connectors += PasteConnector(record);
         if (failed_)
           break;
+        result.Connectors += PasteConnector(record);
       }
     }
     if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
@@ -597,6 +760,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     return true;
   });
   window_.KeepObjectNames(false);
+  layerTops_.reset();
   if (!written) {
     // Nothing of the paste stays: its rows were rolled back, its elements
     // taken away (or the window read again when that failed, or when the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kclipboard.h"
+#include "zorder.h"
 
 class comTCxn;
 class comTObj;
@@ -106,6 +107,26 @@ class kClassPaste {
     QString id, name;
     std::uint8_t type = 0;
   };
+  // The definition copy's statements, built once per paste for its dialect.
+  struct DefinitionCopyTexts {
+    QString columnList, select, update;
+    // SQLite only: the row copied inside the database (MariaDB refuses a
+    // subquery on the table an UPDATE writes).
+    QString copyInPlace;
+    int columns = 0;
+    bool known = false;  // every column is the table's
+  };
+  const DefinitionCopyTexts &DefinitionTexts(const kAdoQuery &query);
+  // Rows of the copied elements by their id, read once for the paste (the
+  // first row an id gives; none when it has no row). Unread tables are read
+  // row by row, as when copied allocation models may change rows meanwhile.
+  struct SourceRows {
+    bool read = false;
+    QHash<QString, QVariantList> byId;
+  };
+  bool ReadSourceRows(const QString &head, const QStringList &ids, SourceRows &rows);
+  bool ReadCopiedObjectRows(int mode);
+  bool ReadCopiedConnectorRows();
   bool NamesEqualTypeName(const kClassObjData &record) const;
   void Fail() { failed_ = true; }
   bool RemovePasted();
@@ -122,4 +143,9 @@ class kClassPaste {
   QHash<QString, comTObj *> sourceToNew_;
   // Methodology refusals, shown once the paste's rows are written.
   QStringList refusals_;
+  std::optional<DefinitionCopyTexts> definitionTexts_;
+  SourceRows definitions_, formats_, connectorDefinitions_, connectorBreaks_;
+  // The window's layer tops while PasteCopiedElements places objects (one
+  // scan per paste, not one per object).
+  std::optional<kZOrderLayerTops> layerTops_;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <limits>
@@ -230,7 +231,24 @@ bool SqlIsKnownColumn(const kAdoQuery &query, const QString &table, const QStrin
   unsigned char dialect = SqlDialectOf(query);
   if (dialect == DialectNone)
     dialect = DialectAccess;
-  return SchemaFindColumn(table, column, dialect, Qt::CaseInsensitive).has_value();
+  // The schema is fixed and every statement checks its columns: answers are
+  // kept (per thread, bounded, never destroyed, as statements may run from
+  // static objects' destructors).
+  constexpr qsizetype kKeptNames = 1024;
+  thread_local auto *known = new QHash<QString, QHash<QString, bool>>[256];
+  QHash<QString, QHash<QString, bool>> &tables = known[dialect];
+  auto t = tables.find(table);
+  if (t == tables.end() && tables.size() < kKeptNames)
+    t = tables.insert(table, {});
+  if (t != tables.end()) {
+    const auto it = t->constFind(column);
+    if (it != t->constEnd())
+      return *it;
+  }
+  const bool found = SchemaFindColumn(table, column, dialect, Qt::CaseInsensitive).has_value();
+  if (t != tables.end() && t->size() < kKeptNames)
+    t->insert(column, found);
+  return found;
 }
 
 bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &values)

@@ -73,4 +73,36 @@ TEST(ZOrder, RestackRaisesInValueOrderKeepingControlOrderOfEqualValues)
   EXPECT_FALSE(tooLow->cPositionChanged);
 }
 
+TEST(ZOrder, KeptLayerTopsAnswerAsAFreshScanAfterEachAddedObject)
+{
+  // A window with objects in three layers (a zero and a negative value
+  // among them), then objects added one by one as a paste adds them: each
+  // takes the kept top + 1, some an odd value of their own.
+  Objects o;
+  o.Add(10, 3005);
+  o.Add(11, 0);
+  o.Add(145, 120);
+  o.Add(142, -3);
+  kZOrderLayerTops tops(o.list);
+  const std::uint8_t types[] = {10, 146, 142, 145, 82, 11, 146, 142, 10, 82};
+  for (int i = 0; i < 40; ++i) {
+    const std::uint8_t type = types[i % 10];
+    for (const std::uint8_t asked : {10, 142, 145, 146, 82})
+      ASSERT_EQ(tops.Top(asked), ZOrderTopOfLayer(o.list, asked)) << i << " " << int(asked);
+    int z = tops.Top(type) + 1;
+    if (i % 7 == 3)
+      z = 0;  // unset: no part in the top
+    else if (i % 11 == 5)
+      z = -50;  // below the top: the top stays
+    o.Add(type, z);
+    tops.Added(type, z);
+  }
+  // A layer with only negative values tops at the largest of them.
+  Objects negative;
+  negative.Add(142, -9);
+  negative.Add(142, -4);
+  EXPECT_EQ(kZOrderLayerTops(negative.list).Top(142), -4);
+  EXPECT_EQ(ZOrderTopOfLayer(negative.list, 142), -4);
+}
+
 }  // namespace

@@ -527,6 +527,150 @@ TEST_P(PasteTest, ABpmnStartEventConvertsIntoAnEpcEventKeepingItsName)
   EXPECT_EQ(event->Left + event->Width / 2, start->Left + start->Width / 2);
 }
 
+// A row's columns as "column=type:value|...", ids and dates left out (they
+// differ between two pastes of the same copy). The type read tells how the
+// value is stored.
+QString RowText(kAdoQuery &q, const QString &columns, const QString &table, const QString &key, const QString &id)
+{
+  if (!SqlOpenQuery(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key), {id}) || q.Eof())
+    return QStringLiteral("missing");
+  QStringList out;
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    const QString name = q.FieldName(i);
+    if (name.contains(QLatin1String("ID")) || name.contains(QLatin1String("Date")))
+      continue;
+    const QVariant v = q.Field(i);
+    out << name + QLatin1Char('=') + QLatin1String(v.typeName()) + QLatin1Char(':') +
+               (v.isNull() ? QStringLiteral("NULL")
+                           : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                         : v.toString());
+  }
+  q.Close();
+  return out.join(QLatin1Char('|'));
+}
+
+TEST_P(PasteTest, ImagesFormatsAndBreaksArriveTheSameReadOnceOrRowByRow)
+{
+  const QByteArray image("BM\0\x01zz", 6);
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"),
+                          {{QStringLiteral("BlobImage"), image},
+                           {QStringLiteral("FreeText21"), QStringLiteral("x'y")},
+                           {QStringLiteral("CostTotal"), QStringLiteral("12.3456")},
+                           {QStringLiteral("FreeValue01"), -3.25},
+                           {QStringLiteral("VolumeValue"), 7},
+                           {QStringLiteral("Status"), 2}},
+                          {QStringLiteral("ObjectID = ?"), {a1->cObjectID}}),
+            1);
+  // An empty image is stored as none.
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObject"), {{QStringLiteral("BlobImage"), QByteArray("", 0)}},
+                          {QStringLiteral("ObjectID = ?"), {e1->cObjectID}}),
+            1);
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbObjectOcc"),
+                          {{QStringLiteral("FontName"), QStringLiteral("Arial")}, {QStringLiteral("BorderStyle"), 2}},
+                          {QStringLiteral("ObjectOccID = ?"), {a1->cObjectOccID}}),
+            1);
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbConnectorOcc"),
+                          {{QStringLiteral("BreakX"), 33}, {QStringLiteral("BreakY"), 44}},
+                          {QStringLiteral("ConnectorOccID = ?"), {c1->cConnectorOccID}}),
+            1);
+  // A second occurrence of the activity: its definition is copied twice.
+  comTObj *again = window->AddOccurrence(*a1, 700, 100);
+  ASSERT_TRUE(again);
+  again->cSelected = true;
+  Copy();
+  // Definition: the copied rows are read once for the paste; with
+  // allocation models (none here) each row is read as its element arrives.
+  auto foreign = Window(kForeign, kGroup2, 20);
+  ASSERT_EQ(Paste(*foreign, ePasteDefinition, kProject2).Result, kPasteResult::Pasted);
+  ASSERT_EQ(Paste(*foreign, ePasteWithFad, kProject2).Result, kPasteResult::Pasted);
+  const std::vector<comTObj *> objects = foreign->Objects();
+  const std::vector<comTCxn *> connectors = foreign->Connectors();
+  ASSERT_EQ(objects.size(), 8u);
+  ASSERT_EQ(connectors.size(), 4u);
+  const QString all = QStringLiteral("*");
+  const QString format = QStringLiteral("ObjectOccType, SizeX, SizeY, Color, ColorLaneHead, BorderLine, BorderSize, "
+                                        "BorderColor, BorderStyle, FontName, FontSize, FontColor, FontStyle");
+  const QString ends = QStringLiteral("BreakX, BreakY, DockOrigin, DockDestiny");
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const comTObj &once = *objects[i], &byRow = *objects[i + 4];
+    EXPECT_EQ(RowText(query, all, QStringLiteral("dbObject"), QStringLiteral("ObjectID"), once.cObjectID),
+              RowText(query, all, QStringLiteral("dbObject"), QStringLiteral("ObjectID"), byRow.cObjectID));
+    EXPECT_EQ(RowText(query, format, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), once.cObjectOccID),
+              RowText(query, format, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), byRow.cObjectOccID));
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const comTCxn &once = *connectors[i], &byRow = *connectors[i + 2];
+    EXPECT_EQ(RowText(query, all, QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"), once.cConnectorID),
+              RowText(query, all, QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"), byRow.cConnectorID));
+    EXPECT_EQ(RowText(query, ends, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
+                      once.cConnectorOccID),
+              RowText(query, ends, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
+                      byRow.cConnectorOccID));
+  }
+  // And they are the copied values: both activities carry the image, the
+  // other objects none; the format and the break of the source arrive.
+  for (const std::size_t i : {std::size_t(1), std::size_t(3), std::size_t(5), std::size_t(7)}) {
+    ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT BlobImage, FreeText21 FROM dbObject WHERE ObjectID = ?"),
+                             {objects[i]->cObjectID}));
+    EXPECT_EQ(query.Field(0).toByteArray(), image) << i;
+    EXPECT_EQ(query.Field(1).toString(), QStringLiteral("x'y")) << i;
+  }
+  for (const std::size_t i : {std::size_t(0), std::size_t(4)})
+    EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID = ? AND BlobImage IS NULL"),
+                    {objects[i]->cObjectID}),
+              1)
+        << i;
+  EXPECT_EQ(Value(QStringLiteral("FontName"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID = ?"),
+                  {objects[1]->cObjectOccID}),
+            QStringLiteral("Arial"));
+  EXPECT_EQ(Value(QStringLiteral("BreakX"), QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID = ?"),
+                  {connectors[0]->cConnectorOccID}),
+            QStringLiteral("33"));
+}
+
+TEST_P(PasteTest, ManyObjectsTakeTheirOwnDefinitionsAndStackInOrder)
+{
+  // More objects than one read of the copied rows takes, on a window whose
+  // layer already holds objects: each definition arrives on its own copy,
+  // and the pasted objects stack above them one after the other.
+  TestModelWindow big(connection, kOther, kGroup);
+  const int count = 450;
+  {
+    kdbrows::Transaction tx(query);
+    for (int i = 0; i < count; ++i) {
+      comTObj *o = big.AddObject(11, 40 + (i % 40) * 200, 40 + (i / 40) * 120, QStringLiteral("A'%1").arg(i));
+      ASSERT_TRUE(o);
+      o->cSelected = true;
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  ASSERT_GE(SqlExecute(query, QStringLiteral("UPDATE dbObject SET FreeText21 = Name")), count);
+  buffer.CopySelection(big, kProject);
+  ASSERT_EQ(buffer.CopiedObjectCount(), count);
+  const QString many = QStringLiteral("M{MANY}");
+  ASSERT_TRUE(AddModel(many, QStringLiteral("0"), 20, 1));
+  auto target = Window(many, kGroup, 20);
+  Add(*target, 11, 40, 40, QStringLiteral("Existente"))->cZOrder = 3500;
+  ASSERT_EQ(Paste(*target, ePasteDefinition, kProject).Objects, count);
+  const std::vector<comTObj *> objects = target->Objects();
+  ASSERT_EQ(objects.size(), std::size_t(count + 1));
+  ASSERT_TRUE(SqlOpenQuery(query,
+                           QStringLiteral("SELECT o.ObjectID, o.FreeText21 FROM dbObject o, dbObjectOcc c WHERE "
+                                          "c.ObjectID = o.ObjectID AND c.ModelID = ?"),
+                           {many}));
+  QHash<QString, QString> copied;
+  for (; !query.Eof(); query.Next())
+    copied.insert(query.Field(0).toString(), query.Field(1).toString());
+  query.Close();
+  for (int i = 0; i < count; ++i) {
+    const comTObj &o = *objects[std::size_t(i + 1)];
+    EXPECT_EQ(copied.value(o.cObjectID), QStringLiteral("A'%1").arg(i)) << i;
+    EXPECT_EQ(o.cZOrder, 3501 + i) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PasteTest, testing::Values(repotest::Backend::Sqlite, repotest::Backend::MariaDb),
                          repotest::BackendName);
 
