@@ -120,6 +120,12 @@ void kExplorerTree::mousePressEvent(QMouseEvent *event)
   leftPressed_ = event->button() == Qt::LeftButton;
   pressPoint_ = point;
   panel_->treProcessExplorerMouseDown(event->button(), point);
+  // A box opened by the click (a model in use, an error) takes the release:
+  // the click ends here, or the next click on the tree would be ignored.
+  if (!(QGuiApplication::mouseButtons() & event->button())) {
+    leftPressed_ = false;
+    panel_->treProcessExplorerMouseUp();
+  }
   event->accept();
 }
 
