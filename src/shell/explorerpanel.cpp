@@ -294,6 +294,12 @@ kExplorerPanel::kExplorerPanel(kExplorerHost &host, QWidget *parent) : QFrame(pa
     RestoreTopItem();
     ScrollExplorerToLeft();
   });
+  connect(treProcessExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+    // A project opened by its button, a key or a command shows its groups'
+    // models, as a click on it does; else they stay out of reach.
+    if (node && !node->parent() && !LoadedProjects.contains(TreeGetNodeData(node)))
+      LoadProjectContents(node);
+  });
   for (auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed})
     connect(treProcessExplorer, signal, this, [this] {
       RestoreTopItem();

@@ -424,3 +424,40 @@ TEST_P(MdiProjectsTest, AModelHeldByAnotherUserIsClaimedByTheNextClickOnItsNodeO
     ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
   }
 }
+
+TEST_P(MdiProjectsTest, AProjectOpenedByItsButtonAfterAStartShowsItsModels)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  QDateTime now = QDateTime::currentDateTime();
+  SetClockSource([&now] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { SetClockSource({}); }
+  } restore;
+  // The tree as the next start builds it: projects folded, none loaded.
+  ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  M().BuildExplorerTree();
+  QTreeWidget *tree = Panel().Tree();
+  QWidget *view = tree->viewport();
+  ASSERT_TRUE(Node(project) && Node(group));
+  ASSERT_FALSE(Node(model));
+  const auto button = [tree](QTreeWidgetItem *node) {
+    const QRect r = tree->visualItemRect(node);
+    return QPoint(r.left() - tree->indentation() / 2, r.center().y());
+  };
+  now = now.addSecs(1);
+  Click(view, button(Node(project)));
+  ASSERT_TRUE(Node(project)->isExpanded());
+  // Its group has its models, and its own button opens it.
+  ASSERT_TRUE(Node(model));
+  EXPECT_EQ(Node(model)->parent(), Node(group));
+  Node(group)->setExpanded(false);
+  now = now.addSecs(1);
+  Click(view, button(Node(group)));
+  EXPECT_TRUE(Node(group)->isExpanded());
+  now = now.addSecs(1);
+  const QRect r = tree->visualItemRect(Node(model));
+  Click(view, QPoint(r.left() + 30, r.center().y()));
+  ASSERT_TRUE(M().CurrentModelWindow);
+  EXPECT_EQ(M().OpenModelID(), model);
+}
