@@ -120,6 +120,12 @@ void kExplorerTree::mousePressEvent(QMouseEvent *event)
   leftPressed_ = event->button() == Qt::LeftButton;
   pressPoint_ = point;
   panel_->treProcessExplorerMouseDown(event->button(), point);
+  // A box opened by the click (a model in use, an error) takes the release:
+  // the click ends here, or the next click on the tree would be ignored.
+  if (!(QGuiApplication::mouseButtons() & event->button())) {
+    leftPressed_ = false;
+    panel_->treProcessExplorerMouseUp();
+  }
   event->accept();
 }
 
@@ -287,6 +293,12 @@ kExplorerPanel::kExplorerPanel(kExplorerHost &host, QWidget *parent) : QFrame(pa
     ExplorerMouseSelecting = false;
     RestoreTopItem();
     ScrollExplorerToLeft();
+  });
+  connect(treProcessExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+    // A project opened by its button, a key or a command shows its groups'
+    // models, as a click on it does; else they stay out of reach.
+    if (node && !node->parent() && !LoadedProjects.contains(TreeGetNodeData(node)))
+      LoadProjectContents(node);
   });
   for (auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed})
     connect(treProcessExplorer, signal, this, [this] {

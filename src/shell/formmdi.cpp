@@ -213,7 +213,9 @@ void TfrmMDI::keyPressEvent(QKeyEvent *event) { FormKeyDown(event); }
 
 bool TfrmMDI::eventFilter(QObject *watched, QEvent *event)
 {
-  HideRibbonSidebarsOn(watched, event);
+  // The Esc that closes a panel does nothing else, as with a menu.
+  if (HideRibbonSidebarsOn(watched, event) && event->type() == QEvent::KeyPress)
+    return true;
   if (event->type() == QEvent::KeyPress && ApplicationMessageHook(static_cast<QKeyEvent *>(event)))
     return true;
   return QMainWindow::eventFilter(watched, event);

@@ -17,6 +17,7 @@
 #include "forminsertconnection.h"
 #include "kelementdialogs.h"
 #include "modelmouse.h"
+#include "ribbonwidgets.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
@@ -630,6 +631,29 @@ TEST_F(MdiModelTest, AModelOpenedElsewhereBecomesTheExplorersCurrentNode)
   ASSERT_TRUE(M().OpenModel(model, true));
   EXPECT_EQ(M().CurrentExplorerModelID(), model);
   EXPECT_EQ(M().CurrentModelWindow->ModelID(), model);
+}
+
+TEST_F(MdiModelTest, TheSpacingOptionsCloseOnEscAloneAndWithTheirModel)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  QFrame *spacing = M().pnlSidebar_Spacing.outer;
+  Q_EMIT M().MenuTitlePanels[1]->clicked();
+  // Esc closes the panel and nothing else: the selection stays.
+  w->SelectOnlyObject(ObjectOf(firstOcc), true);
+  M().actSpacing_Image->trigger();
+  ASSERT_TRUE(spacing->isVisible());
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w->viewport(), &esc);
+  EXPECT_FALSE(spacing->isVisible());
+  EXPECT_TRUE(ObjectOf(firstOcc)->cSelected);
+  // Another model opened without a click (a search result) closes it too.
+  const QString other = AddModelRow(QStringLiteral("Entregar pedido"));
+  M().actSpacing_Image->trigger();
+  ASSERT_TRUE(spacing->isVisible());
+  ASSERT_TRUE(M().OpenModel(other, true));
+  EXPECT_FALSE(spacing->isVisible());
 }
 
 }  // namespace

@@ -362,3 +362,102 @@ TEST_P(MdiProjectsTest, NodesExpandAndCollapseByTheirButtonsDoubleClicksAndKeysA
 }
 
 }  // namespace
+
+TEST_P(MdiProjectsTest, AModelHeldByAnotherUserIsClaimedByTheNextClickOnItsNodeOnceFree)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  QDateTime now = QDateTime::currentDateTime();
+  SetClockSource([&now] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { SetClockSource({}); }
+  } restore;
+  QWidget *view = Panel().Tree()->viewport();
+  Panel().Tree()->expandAll();
+  const auto caption = [this](const QString &id) {
+    const QRect r = Panel().Tree()->visualItemRect(Node(id));
+    return QPoint(r.left() + 30, r.center().y());
+  };
+  const auto hold = [this](const QString &user) {
+    ASSERT_EQ(SqlExecute(M().qryAux2,
+                         QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ?, LastChangeDate = ? "
+                                        "WHERE ModelID = ?"),
+                         {user, QDateTime::currentDateTime(), model}),
+              1);
+  };
+  const auto release = [this] {
+    ASSERT_EQ(SqlExecute(M().qryAux2, QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {model}),
+              1);
+  };
+  const auto inUseBoxes = [this] {
+    int n = 0;
+    for (const MsgRequest &r : asked)
+      n += r.text.contains(QStringLiteral("MODELO EM USO"));
+    return n;
+  };
+  ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed and opened again" : "clicked again");
+    hold(QStringLiteral("bia"));
+    Answers(99);
+    // The press opens the model read-only; the box it shows takes the release.
+    now = now.addSecs(1);
+    SendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, caption(model));
+    ASSERT_TRUE(M().CurrentModelWindow);
+    EXPECT_FALSE(M().CurrentModelWindow->Editable);
+    EXPECT_EQ(inUseBoxes(), 1);
+    // The other user closes it; the next click on its node claims it.
+    release();
+    if (closeFirst) {
+      M().UpdateActionStates();
+      ASSERT_TRUE(M().actModelClose->isEnabled());
+      M().actModelClose->trigger();
+      ASSERT_FALSE(M().CurrentModelWindow);
+    }
+    now = now.addSecs(1);
+    Click(view, caption(model));
+    ASSERT_TRUE(M().CurrentModelWindow);
+    EXPECT_EQ(M().OpenModelID(), model);
+    EXPECT_TRUE(M().CurrentModelWindow->Editable);
+    EXPECT_EQ(Value("LastChangeUser", "dbModel", "ModelID = ?", {model}), QStringLiteral("duruv"));
+    EXPECT_EQ(inUseBoxes(), 1);
+    ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  }
+}
+
+TEST_P(MdiProjectsTest, AProjectOpenedByItsButtonAfterAStartShowsItsModels)
+{
+  CreateAll();
+  ASSERT_FALSE(HasFailure());
+  QDateTime now = QDateTime::currentDateTime();
+  SetClockSource([&now] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { SetClockSource({}); }
+  } restore;
+  // The tree as the next start builds it: projects folded, none loaded.
+  ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  M().BuildExplorerTree();
+  QTreeWidget *tree = Panel().Tree();
+  QWidget *view = tree->viewport();
+  ASSERT_TRUE(Node(project) && Node(group));
+  ASSERT_FALSE(Node(model));
+  const auto button = [tree](QTreeWidgetItem *node) {
+    const QRect r = tree->visualItemRect(node);
+    return QPoint(r.left() - tree->indentation() / 2, r.center().y());
+  };
+  now = now.addSecs(1);
+  Click(view, button(Node(project)));
+  ASSERT_TRUE(Node(project)->isExpanded());
+  // Its group has its models, and its own button opens it.
+  ASSERT_TRUE(Node(model));
+  EXPECT_EQ(Node(model)->parent(), Node(group));
+  Node(group)->setExpanded(false);
+  now = now.addSecs(1);
+  Click(view, button(Node(group)));
+  EXPECT_TRUE(Node(group)->isExpanded());
+  now = now.addSecs(1);
+  const QRect r = tree->visualItemRect(Node(model));
+  Click(view, QPoint(r.left() + 30, r.center().y()));
+  ASSERT_TRUE(M().CurrentModelWindow);
+  EXPECT_EQ(M().OpenModelID(), model);
+}
