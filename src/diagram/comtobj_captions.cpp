@@ -109,10 +109,24 @@ void comTObj::WrapInto(const QString &text, int &count, int limit)
     add(text);
     return;
   }
-  QString rest = text;
+  // The words are taken from a moving start rather than by copying the rest
+  // of the text for each word, and the rest is measured by its first
+  // characters: whole, both made a caption of thousands of characters cost
+  // the square of its length. Only a start that shows nothing is measured
+  // whole, as it always was.
+  constexpr qsizetype kProbe = 64;
+  qsizetype from = 0;
+  auto restShows = [&] {
+    if (cCanvas->TextWidth(text.mid(from, kProbe)) != 0)
+      return true;
+    return text.size() - from > kProbe && cCanvas->TextWidth(text.mid(from)) != 0;
+  };
   QString candidate, fitted;
-  while (count < kCaptionLineCapacity - 1 && !rest.isEmpty() && cCanvas->TextWidth(rest) != 0) {
-    const QString word = StrTakeWord(rest, true);
+  while (count < kCaptionLineCapacity - 1 && from < text.size() && restShows()) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '), from);
+    const qsizetype end = space < 0 ? text.size() : space;
+    const QString word = text.mid(from, end - from);
+    from = space < 0 ? text.size() : space + 1;
     if (!candidate.isEmpty())
       candidate += QLatin1Char(' ');
     candidate += word;

@@ -132,6 +132,40 @@ TEST(ObjectCaptions, LinesFollowEachPreparation)
   EXPECT_LT(sizeof(comTObj), 2000u);
 }
 
+// Wrapping a caption measures text in proportion to its length, so a caption
+// of thousands of characters prepares as fast, line for line, as a short one.
+TEST(ObjectCaptions, WrappingALongCaptionMeasuresInProportionToItsLength)
+{
+  struct CountingCanvas : MetricCanvas {
+    qsizetype measured = 0;
+    int TextWidth(const QString &text) override
+    {
+      measured += text.size();
+      return MetricCanvas::TextWidth(text);
+    }
+  };
+  auto measure = [](int words) {
+    QString text;
+    for (int i = 0; i < words; ++i)
+      text += QStringLiteral("w%1 ").arg(i % 10);
+    FakeTypeStyles styles;
+    FixedZoom zoom;
+    CountingCanvas canvas;
+    comTObj obj;
+    obj.cSetMethodology(&styles);
+    obj.SetParent(&zoom);
+    obj.cCanvas = &canvas;
+    obj.FSetcObjectType(20);
+    obj.FDefineFrame(4000, 64, 112);
+    obj.cName = text.trimmed();
+    obj.FCaptionPrepare(true);
+    EXPECT_GT(obj.CaptionLineCount(), 2);
+    return canvas.measured;
+  };
+  const qsizetype shorter = measure(2000), longer = measure(8000);
+  EXPECT_LT(longer, shorter * 6) << shorter << " " << longer;
+}
+
 TEST(ObjectCaptions, CaptionInsideIsCentred)
 {
   Captioned c(20, 144, 64);
