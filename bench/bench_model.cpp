@@ -416,7 +416,7 @@ void BM_ModelOpenGrowth(benchmark::State &state)
     delete w;
     state.ResumeTiming();
   }
-  state.counters["us_per_object"] =
+  state.counters["per_object"] =
       benchmark::Counter(double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
