@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSqlQuery>
@@ -198,6 +199,76 @@ struct PlainConnectorRow {
   double v1 = 0, v2 = 0, v3 = 0;
 };
 
+// The rows the open reads, by a plain SELECT into structs.
+void ReadPlainRows(QSqlDatabase db, const QString &modelId, std::vector<PlainObjectRow> &objects,
+                   std::vector<PlainConnectorRow> &connectors)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "SELECT OBJ.Name, OBJ.ObjectType, OBJ.ObjectID, OBJ.ModelIDChild, OBJ.ModelIDAlloc, OBJ.Identifier, "
+      "OBJ.Description, OBJ.Link1, OBJ.Link2, OBJ.Link3, OBJ.NamePosition, OCC.ObjectOccID, OCC.PositionX, "
+      "OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType, OCC.FlagHideName, OBJ.BlobImage, "
+      "OBJ.Status, OBJ.Subtype, OCC.ZOrder, OCC.NamePosition, OCC.Color, OCC.ColorLaneHead, OCC.BorderLine, "
+      "OCC.BorderSize, OCC.BorderColor, OCC.BorderStyle, OCC.FontName, OCC.FontSize, OCC.FontColor, OCC.FontStyle "
+      "FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND OCC.ObjectID = OBJ.ObjectID "
+      "ORDER BY ZOrder ASC, OCC.PositionX ASC, OCC.PositionY ASC"));
+  q.addBindValue(modelId);
+  q.exec();
+  while (q.next()) {
+    PlainObjectRow r;
+    r.name = q.value(0).toString();
+    r.objectType = q.value(1).toInt();
+    r.objectId = q.value(2).toString();
+    r.childModelId = q.value(3).toString();
+    r.allocModelId = q.value(4).toString();
+    r.identifier = q.value(5).toString();
+    r.description = q.value(6).toString();
+    r.link1 = q.value(7).toString();
+    r.link2 = q.value(8).toString();
+    r.link3 = q.value(9).toString();
+    r.namePosition = q.value(10).toInt();
+    r.occId = q.value(11).toString();
+    int *ints[] = {&r.x, &r.y, &r.w, &r.h, &r.lane, &r.occType, &r.hideName};
+    for (int i = 0; i < 7; ++i)
+      *ints[i] = q.value(12 + i).toInt();
+    r.picture = !q.value(19).isNull();
+    int *more[] = {&r.status, &r.subtype, &r.z, &r.occNamePosition, &r.color, &r.headColor, &r.borderLine,
+                   &r.borderSize, &r.borderColor, &r.borderStyle};
+    for (int i = 0; i < 10; ++i)
+      *more[i] = q.value(20 + i).toInt();
+    r.fontName = q.value(30).toString();
+    r.fontSize = q.value(31).toInt();
+    r.fontColor = q.value(32).toInt();
+    r.fontStyle = q.value(33).toInt();
+    objects.push_back(std::move(r));
+  }
+  q.prepare(QStringLiteral("SELECT CXN.ConnectorID, CXN.ConnectorType, CXN.Name, OCC.ConnectorOccID, "
+                           "OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, OCC.DockOrigin, OCC.DockDestiny, "
+                           "OCC.BreakX, OCC.BreakY, CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03 FROM "
+                           "dbConnector CXN, dbConnectorOcc OCC WHERE OCC.ModelID = ? AND OCC.ConnectorID = "
+                           "CXN.ConnectorID"));
+  q.addBindValue(modelId);
+  q.exec();
+  while (q.next()) {
+    PlainConnectorRow r;
+    r.connectorId = q.value(0).toString();
+    r.type = q.value(1).toInt();
+    r.name = q.value(2).toString();
+    r.occId = q.value(3).toString();
+    r.origin = q.value(4).toString();
+    r.destiny = q.value(5).toString();
+    r.dockOrigin = q.value(6).toInt();
+    r.dockDestiny = q.value(7).toInt();
+    r.breakX = q.value(8).toInt();
+    r.breakY = q.value(9).toInt();
+    r.v1 = q.value(10).toDouble();
+    r.v2 = q.value(11).toDouble();
+    r.v3 = q.value(12).toDouble();
+    connectors.push_back(std::move(r));
+  }
+}
+
 void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
 {
   Fixture *f = Shared(target);
@@ -209,70 +280,7 @@ void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
   for (auto _ : state) {
     std::vector<PlainObjectRow> objects;
     std::vector<PlainConnectorRow> connectors;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT OBJ.Name, OBJ.ObjectType, OBJ.ObjectID, OBJ.ModelIDChild, OBJ.ModelIDAlloc, OBJ.Identifier, "
-        "OBJ.Description, OBJ.Link1, OBJ.Link2, OBJ.Link3, OBJ.NamePosition, OCC.ObjectOccID, OCC.PositionX, "
-        "OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType, OCC.FlagHideName, OBJ.BlobImage, "
-        "OBJ.Status, OBJ.Subtype, OCC.ZOrder, OCC.NamePosition, OCC.Color, OCC.ColorLaneHead, OCC.BorderLine, "
-        "OCC.BorderSize, OCC.BorderColor, OCC.BorderStyle, OCC.FontName, OCC.FontSize, OCC.FontColor, OCC.FontStyle "
-        "FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND OCC.ObjectID = OBJ.ObjectID "
-        "ORDER BY ZOrder ASC, OCC.PositionX ASC, OCC.PositionY ASC"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next()) {
-      PlainObjectRow r;
-      r.name = q.value(0).toString();
-      r.objectType = q.value(1).toInt();
-      r.objectId = q.value(2).toString();
-      r.childModelId = q.value(3).toString();
-      r.allocModelId = q.value(4).toString();
-      r.identifier = q.value(5).toString();
-      r.description = q.value(6).toString();
-      r.link1 = q.value(7).toString();
-      r.link2 = q.value(8).toString();
-      r.link3 = q.value(9).toString();
-      r.namePosition = q.value(10).toInt();
-      r.occId = q.value(11).toString();
-      int *ints[] = {&r.x, &r.y, &r.w, &r.h, &r.lane, &r.occType, &r.hideName};
-      for (int i = 0; i < 7; ++i)
-        *ints[i] = q.value(12 + i).toInt();
-      r.picture = !q.value(19).isNull();
-      int *more[] = {&r.status, &r.subtype, &r.z, &r.occNamePosition, &r.color, &r.headColor, &r.borderLine,
-                     &r.borderSize, &r.borderColor, &r.borderStyle};
-      for (int i = 0; i < 10; ++i)
-        *more[i] = q.value(20 + i).toInt();
-      r.fontName = q.value(30).toString();
-      r.fontSize = q.value(31).toInt();
-      r.fontColor = q.value(32).toInt();
-      r.fontStyle = q.value(33).toInt();
-      objects.push_back(std::move(r));
-    }
-    q.prepare(QStringLiteral("SELECT CXN.ConnectorID, CXN.ConnectorType, CXN.Name, OCC.ConnectorOccID, "
-                             "OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, OCC.DockOrigin, OCC.DockDestiny, "
-                             "OCC.BreakX, OCC.BreakY, CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03 FROM "
-                             "dbConnector CXN, dbConnectorOcc OCC WHERE OCC.ModelID = ? AND OCC.ConnectorID = "
-                             "CXN.ConnectorID"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next()) {
-      PlainConnectorRow r;
-      r.connectorId = q.value(0).toString();
-      r.type = q.value(1).toInt();
-      r.name = q.value(2).toString();
-      r.occId = q.value(3).toString();
-      r.origin = q.value(4).toString();
-      r.destiny = q.value(5).toString();
-      r.dockOrigin = q.value(6).toInt();
-      r.dockDestiny = q.value(7).toInt();
-      r.breakX = q.value(8).toInt();
-      r.breakY = q.value(9).toInt();
-      r.v1 = q.value(10).toDouble();
-      r.v2 = q.value(11).toDouble();
-      r.v3 = q.value(12).toDouble();
-      connectors.push_back(std::move(r));
-    }
+    ReadPlainRows(db, f->modelId, objects, connectors);
     if (objects.size() != 6000 || connectors.size() != 5000)
       state.SkipWithError("rows not read");
     benchmark::DoNotOptimize(objects.data());
@@ -367,6 +375,110 @@ BENCHMARK_CAPTURE(BM_ModelOpenLimitPlainSelect, MariaDb, Target::MariaDb)->Unit(
 BENCHMARK_CAPTURE(BM_ModelSaveLimitPreparedUpdates, MariaDb, Target::MariaDb)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ---- The open as the model grows, and the memory of the open model beside
+// the same rows in structs.
+namespace {
+
+// Models of 1,500 and 6,000 objects (5 connectors to 6 objects), each in a
+// repository of its own so that no other benchmark changes their rows.
+Fixture *Sized(int objects)
+{
+  static auto *sized = new std::map<int, std::unique_ptr<Fixture>>();
+  auto &slot = (*sized)[objects];
+  if (!slot) {
+    EnsureApp();
+    slot = std::make_unique<Fixture>();
+    const QString tag = QStringLiteral("model%1").arg(objects);
+    slot->error = benchrepo::OpenRepo(slot->repo, Target::Sqlite, slot->dir.filePath(tag + QStringLiteral(".sqlite")),
+                                      tag);
+    static const bool freedAtExit = (std::atexit([] { sized->clear(); }), true);
+    (void)freedAtExit;
+    if (slot->error.isEmpty())
+      slot->error = benchmodel::FillBigModel(slot->repo, slot->host.methodology, slot->modelId, objects,
+                                             objects * 5 / 6);
+  }
+  return slot.get();
+}
+
+void BM_ModelOpenGrowth(benchmark::State &state)
+{
+  const int objects = int(state.range(0));
+  Fixture *f = Sized(objects);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  for (auto _ : state) {
+    TfrmModel *w = Open(*f, opener);
+    state.PauseTiming();
+    if (!w || w->CountObjects() != objects)
+      state.SkipWithError("model not loaded");
+    delete w;
+    state.ResumeTiming();
+  }
+  state.counters["per_object"] =
+      benchmark::Counter(double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Bytes the allocator hands out now (small blocks and mapped ones).
+double HeapInUse()
+{
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks) + double(m.hblkhd);
+}
+
+// The growth of the heap while the open model window of 6,000 objects and
+// 5,000 connectors is alive.
+void BM_ModelOpenMemory(benchmark::State &state)
+{
+  Fixture *f = Sized(6000);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  double grown = 0;
+  for (auto _ : state) {
+    const double before = HeapInUse();
+    TfrmModel *w = Open(*f, opener);
+    grown = HeapInUse() - before;
+    state.PauseTiming();
+    if (!w || w->CountObjects() != 6000)
+      state.SkipWithError("model not loaded");
+    delete w;
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = grown / 1e6;
+}
+
+// The same rows read into plain structs and kept.
+void BM_ModelOpenMemoryLimitStructs(benchmark::State &state)
+{
+  Fixture *f = Sized(6000);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  double grown = 0;
+  for (auto _ : state) {
+    const double before = HeapInUse();
+    std::vector<PlainObjectRow> objects;
+    std::vector<PlainConnectorRow> connectors;
+    ReadPlainRows(f->repo.connection.Database(), f->modelId, objects, connectors);
+    grown = HeapInUse() - before;
+    if (objects.size() != 6000)
+      state.SkipWithError("rows not read");
+  }
+  state.counters["MB"] = grown / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ModelOpenGrowth)->Arg(1500)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelOpenMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelOpenMemoryLimitStructs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- A pointer move over the 6000-object model: the hit test and the
 // repaint of what changed (hovering, a rubber band growing, ghosts dragged).

@@ -1,7 +1,7 @@
 #pragma once
 // The large model of the model benchmarks: 6000 objects of six types on a
-// grid and 5000 connectors between neighbours, in one transaction, on the
-// default methodology (restored first).
+// grid and 5000 connectors between neighbours (or as many as asked), in one
+// transaction, on the default methodology (restored first).
 #include <QUuid>
 #include <vector>
 
@@ -19,7 +19,8 @@ namespace benchmodel {
 inline QString Id(const char *kind) { return QLatin1String(kind) + QUuid::createUuid().toString().toUpper(); }
 
 // An empty text when the model was written; else what failed.
-inline QString FillBigModel(benchrepo::Repo &repo, kClassMethodology &methodology, const QString &modelId)
+inline QString FillBigModel(benchrepo::Repo &repo, kClassMethodology &methodology, const QString &modelId,
+                            int objectCount = 6000, int connectorCount = 5000)
 {
   kAdoQuery &q = repo.query;
   if (!RestoreDefaultMethodology(repo.db, 0, nullptr))
@@ -36,7 +37,7 @@ inline QString FillBigModel(benchrepo::Repo &repo, kClassMethodology &methodolog
         SqlUpdateRows(q, QStringLiteral("dbModel"), {{QStringLiteral("Bench1Value"), 100}},
                       {QStringLiteral("ModelID = ?"), {modelId}}) != 1)
       return false;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < objectCount; ++i) {
       const QString obj = Id("O"), occ = Id("S");
       const unsigned char t = types[i % 6];
       if (!DbCreateObjectRow(q, obj, QStringLiteral("G-bench"), QStringLiteral("Atividade %1\r\nde teste").arg(i), t,
@@ -46,7 +47,7 @@ inline QString FillBigModel(benchrepo::Repo &repo, kClassMethodology &methodolog
         return false;
       occs.push_back(occ);
     }
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < connectorCount; ++i) {
       const QString cxn = Id("C"), occ = Id("D");
       const int a = i + i / 99, b = a + 1;
       if (!DbCreateConnectorRow(q, cxn, QStringLiteral("G-bench"), QString(), 51, QString(), QString(), user,

@@ -1,6 +1,7 @@
 #include "diagramdraw_p.h"
 #include "comtobj.h"
 
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,20 @@ const QString kCrLf = QStringLiteral("\r\n");
 const kObjectTypeStyleSource &Types(const kObjectTypeStyleSource *m) { return diagramdraw::TypesOrUnloaded(m); }
 
 bool HasPicture(const QImage &image) { return !image.isNull() && image.width() >= 1 && image.height() >= 1; }
+
+// Type and status icons come from the main window's few lists: the elements
+// showing one icon share one prepared copy instead of a copy each. Keyed by
+// the source's cache key, which changes whenever its pixels do.
+QImage SharedTransparentCopy(const QImage &image)
+{
+  static QHash<qint64, QImage> copies;
+  const auto it = copies.constFind(image.cacheKey());
+  if (it != copies.constEnd())
+    return *it;
+  if (copies.size() >= 1024)
+    copies.clear();
+  return *copies.insert(image.cacheKey(), ImageTransparentCopy(image));
+}
 
 QRect GdiRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b)); }
 
@@ -575,7 +590,7 @@ void comTObj::FSetcImageBack(const QImage &image)
 void comTObj::FSetcImageIcon(const QImage &bitmap)
 {
   if (NotationTypeCanHaveIcon(cObjectType, cObjOccType) && HasPicture(bitmap)) {
-    cImageIcon = ImageTransparentCopy(bitmap);
+    cImageIcon = SharedTransparentCopy(bitmap);
     cHasImageIcon = true;
   } else {
     cImageIcon = QImage();
@@ -586,7 +601,7 @@ void comTObj::FSetcImageIcon(const QImage &bitmap)
 void comTObj::FSetcImageStatus(const QImage &bitmap)
 {
   if (NotationTypeCanHaveImage(cObjectType, cObjOccType) && HasPicture(bitmap)) {
-    cImageStatus = ImageTransparentCopy(bitmap);
+    cImageStatus = SharedTransparentCopy(bitmap);
     cHasImageStatus = true;
   } else {
     cImageStatus = QImage();

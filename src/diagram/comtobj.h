@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <vector>
 
 #include "kzorv_methodology.h"
 #include "zcanvas.h"
@@ -191,7 +192,7 @@ class comTObj {
   void cDrawTextOnRight(const QString &text, std::int32_t color);
   void cDrawBullet(std::int32_t color);
   int CaptionLineCount() const { return lineCount_; }
-  const QString &CaptionLine(int i) const { return lines_[i]; }
+  const QString &CaptionLine(int i) const;
 
  private:
   void RefreshEdges();
@@ -207,8 +208,16 @@ class comTObj {
   bool virtualHeadDrawn_ = false;
   int keptRight_ = 0;
   int keptBottom_ = 0;
-  std::array<QString, kCaptionLineCapacity> lines_;
+  // The prepared lines, only as many as the caption has, with their width
+  // and height in the font they were prepared in (-1: not measured yet).
+  struct PreparedLine {
+    QString text;
+    int width = -1;
+    int height = -1;
+  };
+  std::vector<PreparedLine> lines_;
   int lineCount_ = 0;
+  void AddLine(int &count, const QString &line);
   struct CaptionKey {
     QString text;
     bool wrap = false;
@@ -221,10 +230,6 @@ class comTObj {
   };
   CaptionKey captionKey_;
   bool captionKeyValid_ = false;
-  // Widths and heights of the prepared lines in the font they were prepared
-  // in (-1: not measured yet).
-  std::array<int, kCaptionLineCapacity> lineWidths_{};
-  std::array<int, kCaptionLineCapacity> lineHeights_{};
   bool CaptionMetricsCurrent() const;
   int LineWidth(int i);
   int LineHeight(int i);

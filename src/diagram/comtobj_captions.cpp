@@ -47,8 +47,7 @@ void comTObj::FCaptionPrepare(bool wrap)
     return;
   captionKey_ = std::move(key);
   captionKeyValid_ = true;
-  lineWidths_.fill(-1);
-  lineHeights_.fill(-1);
+  lines_.clear();
   lineCount_ = 0;
   const bool vertical = m.IsHorizontalSwimlaneType(cObjOccType) || cObjOccType == 84 || cObjOccType == 85;
   auto add = [&](const QString &line) {
@@ -56,7 +55,7 @@ void comTObj::FCaptionPrepare(bool wrap)
       return;
     if (!wrap) {
       if (lineCount_ < kCaptionLineCapacity)
-        lines_[lineCount_++] = line;
+        AddLine(lineCount_, line);
     } else if (vertical) {
       FLineWrapVert(line, lineCount_);
     } else {
@@ -81,7 +80,7 @@ void comTObj::FCaptionPrepare(bool wrap)
     const QString line = StrTrim(text.mid(from, at - from));
     from = at + 2;
     if (!line.isEmpty())
-      lines_[lineCount_++] = line;
+      AddLine(lineCount_, line);
   }
 }
 
@@ -104,16 +103,30 @@ void comTObj::WrapInto(const QString &text, int &count, int limit)
 {
   auto add = [&](const QString &line) {
     if (count < kCaptionLineCapacity)
-      lines_[count++] = line;
+      AddLine(count, line);
   };
   if (cCanvas->TextWidth(text) <= limit) {
     add(text);
     return;
   }
-  QString rest = text;
+  // The words are taken from a moving start rather than by copying the rest
+  // of the text for each word, and the rest is measured by its first
+  // characters: whole, both made a caption of thousands of characters cost
+  // the square of its length. Only a start that shows nothing is measured
+  // whole, as it always was.
+  constexpr qsizetype kProbe = 64;
+  qsizetype from = 0;
+  auto restShows = [&] {
+    if (cCanvas->TextWidth(text.mid(from, kProbe)) != 0)
+      return true;
+    return text.size() - from > kProbe && cCanvas->TextWidth(text.mid(from)) != 0;
+  };
   QString candidate, fitted;
-  while (count < kCaptionLineCapacity - 1 && !rest.isEmpty() && cCanvas->TextWidth(rest) != 0) {
-    const QString word = StrTakeWord(rest, true);
+  while (count < kCaptionLineCapacity - 1 && from < text.size() && restShows()) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '), from);
+    const qsizetype end = space < 0 ? text.size() : space;
+    const QString word = text.mid(from, end - from);
+    from = space < 0 ? text.size() : space + 1;
     if (!candidate.isEmpty())
       candidate += QLatin1Char(' ');
     candidate += word;
@@ -150,7 +163,7 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
     top = place.BlockTop(sum);
   }
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     const int w = LineWidth(i);
     int x = place.CentredLeft(w);
     if (alignment == taLeftJustify)
@@ -190,7 +203,7 @@ void comTObj::FDrawOutsideCaption(int position, bool prepare)
       break;
   }
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     const int w = LineWidth(i);
     const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
     cCanvas->TextOut(x, top + i * LineHeight(i), line);
@@ -209,7 +222,7 @@ void comTObj::FDrawHorzLaneCaption()
   const int b = std::max(0, (Width - sum) / 2);
   const int x = virtualHeadDrawn_ ? b : Left + b;
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     const int y = Top + (LineWidth(i) + Height) / 2;
     CanvasTextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
   }
@@ -228,7 +241,7 @@ void comTObj::FDrawVertLaneCaption()
   const int b = std::max(0, (Height - sum) / 2);
   const int y = virtualHeadDrawn_ ? b : Top + b;
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     cCanvas->TextOut(Left + (Width - LineWidth(i)) / 2, y + i * LineHeight(i), line);
   }
   cCanvas->Font = saved;
@@ -285,11 +298,11 @@ void comTObj::FDrawObjText()
     cCanvas->Font.SetSize(cFontSize);
     int widest = 0, rest = 0, first = 0;
     for (int i = 0; i < lineCount_; ++i) {
-      widest = std::max(widest, cCanvas->TextWidth(lines_[i]));
+      widest = std::max(widest, cCanvas->TextWidth(lines_[i].text));
       if (i == 0)
-        first = cCanvas->TextHeight(lines_[i]);
+        first = cCanvas->TextHeight(lines_[i].text);
       else
-        rest += cCanvas->TextHeight(lines_[i]);
+        rest += cCanvas->TextHeight(lines_[i].text);
     }
     const int mX = cCanvas->TextWidth(QStringLiteral("X"));
     const int w = std::max(128, MathSnapToStep(F(1.2, widest + mX), 16));
@@ -317,13 +330,13 @@ void comTObj::FDrawObjTitle()
   int height = 0;
   if (lineCount_ > 0) {
     NotationSetScaledFontSize(cCanvas, 21, zoom);
-    widest = std::max(widest, cCanvas->TextWidth(lines_[0] + QStringLiteral("XXXX")));
-    height += cCanvas->TextHeight(lines_[0]);
+    widest = std::max(widest, cCanvas->TextWidth(lines_[0].text + QStringLiteral("XXXX")));
+    height += cCanvas->TextHeight(lines_[0].text);
     NotationSetScaledFontSize(cCanvas, 16, zoom);
     for (int i = 0; i < lineCount_; ++i) {
       if (i > 0)
-        widest = std::max(widest, cCanvas->TextWidth(lines_[i] + QStringLiteral("XXXX")));
-      height += cCanvas->TextHeight(lines_[i]);
+        widest = std::max(widest, cCanvas->TextWidth(lines_[i].text + QStringLiteral("XXXX")));
+      height += cCanvas->TextHeight(lines_[i].text);
     }
   }
   const int w = widest * 100 / zoom;
@@ -342,17 +355,17 @@ void comTObj::FDrawTextTitle(int alignment)
   if (lineCount_ == 0)
     return;
   NotationSetScaledFontSize(cCanvas, 21, zoom);
-  const int h0 = cCanvas->TextHeight(lines_[0]);
+  const int h0 = cCanvas->TextHeight(lines_[0].text);
   const int mX = cCanvas->TextWidth(QStringLiteral("X"));
   NotationSetScaledFontSize(cCanvas, 16, zoom);
   int sum = h0;
   for (int i = 1; i < lineCount_; ++i)
-    sum += cCanvas->TextHeight(lines_[i]);
+    sum += cCanvas->TextHeight(lines_[i].text);
   int y = std::max(Top, Top + (Height - sum) / 2);
   cCanvas->Brush.Style = bsClear;
   for (int i = 0; i < lineCount_; ++i) {
     NotationSetScaledFontSize(cCanvas, i == 0 ? 21 : 16, zoom);
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     const int w = cCanvas->TextWidth(line);
     int x = Left + (Width - w) / 2;
     if (alignment == taLeftJustify)
@@ -376,7 +389,7 @@ void comTObj::cNameAutoBreak()
   FCaptionPrepare(!(t == 80 || t == 140 || t == 142 || t == 143 || t == 144));
   QStringList parts;
   for (int i = 0; i < lineCount_; ++i)
-    parts << lines_[i];
+    parts << lines_[i].text;
   cName = parts.join(kCrLf);
 }
 
@@ -384,7 +397,7 @@ QString comTObj::cGetCaptionPrintedRows() const
 {
   QString out;
   for (int i = 0; i < lineCount_; ++i)
-    out += lines_[i] + kCrLf;
+    out += lines_[i].text + kCrLf;
   return out;
 }
 
@@ -422,17 +435,33 @@ bool comTObj::CaptionMetricsCurrent() const
 int comTObj::LineWidth(int i)
 {
   if (!CaptionMetricsCurrent())
-    return cCanvas->TextWidth(lines_[i]);
-  if (lineWidths_[i] < 0)
-    lineWidths_[i] = cCanvas->TextWidth(lines_[i]);
-  return lineWidths_[i];
+    return cCanvas->TextWidth(lines_[i].text);
+  PreparedLine &l = lines_[std::size_t(i)];
+  if (l.width < 0)
+    l.width = cCanvas->TextWidth(l.text);
+  return l.width;
 }
 
 int comTObj::LineHeight(int i)
 {
   if (!CaptionMetricsCurrent())
-    return cCanvas->TextHeight(lines_[i]);
-  if (lineHeights_[i] < 0)
-    lineHeights_[i] = cCanvas->TextHeight(lines_[i]);
-  return lineHeights_[i];
+    return cCanvas->TextHeight(lines_[i].text);
+  PreparedLine &l = lines_[std::size_t(i)];
+  if (l.height < 0)
+    l.height = cCanvas->TextHeight(l.text);
+  return l.height;
+}
+
+void comTObj::AddLine(int &count, const QString &line)
+{
+  // Lines are only ever added after the last one of a fresh preparation.
+  lines_.resize(std::size_t(count));
+  lines_.push_back(PreparedLine{line});
+  count = static_cast<int>(lines_.size());
+}
+
+const QString &comTObj::CaptionLine(int i) const
+{
+  static const QString blank;
+  return i >= 0 && i < lineCount_ ? lines_[std::size_t(i)].text : blank;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -68,26 +69,47 @@ QString NotationOccFormatUpdateSet(const comTObj &o)
   return items.join(QLatin1Char(','));
 }
 
+bool NotationFindOccFormatColumns(const kAdoQuery &q, kOccFormatColumns &columns)
+{
+  std::fill(std::begin(columns.at), std::end(columns.at), -1);
+  // The first column of the name, as a look-up by name finds it.
+  for (int i = 0; i < 10; ++i) {
+    for (int k = 0; k < q.FieldCount() && columns.at[i] < 0; ++k)
+      if (q.FieldName(k).compare(QLatin1String(kColumns[i]), Qt::CaseInsensitive) == 0)
+        columns.at[i] = k;
+    if (columns.at[i] < 0)
+      return false;
+  }
+  return true;
+}
+
+void NotationReadOccFormatAt(kZorvObjOccFormat &f, const kAdoQuery &q, const kOccFormatColumns &c)
+{
+  // In column order, up to the first column not found.
+  for (int i = 0; i < 10 && c.at[i] >= 0; ++i) {
+    const QVariant v = q.Field(c.at[i]);
+    switch (i) {
+      case 0: f.Color = VariantToIntOrMinus1(v); break;
+      case 1: f.ColorLaneHead = VariantToIntOrMinus1(v); break;
+      case 2: f.BorderLine = static_cast<std::uint8_t>(VariantToIntOrMinus1(v) & 0xFF); break;
+      case 3: f.BorderSize = VariantToInt(v); break;
+      case 4: f.BorderColor = VariantToIntOrMinus1(v); break;
+      case 5: f.BorderStyle = VariantToIntOrMinus1(v); break;
+      case 6: f.FontName = VariantToText(v); break;
+      case 7: f.FontSize = VariantToInt(v); break;
+      case 8: f.FontColor = VariantToIntOrMinus1(v); break;
+      default: f.FontStyle = VariantToIntOrMinus1(v); break;
+    }
+  }
+}
+
 bool NotationReadOccFormat(kZorvObjOccFormat &f, const kAdoQuery &q)
 {
   try {
-    auto field = [&q](const char *name) {
-      const QString column = QLatin1String(name);
-      if (!q.HasField(column))
-        throw std::runtime_error("missing column");
-      return q.FieldByName(column);
-    };
-    f.Color = VariantToIntOrMinus1(field("Color"));
-    f.ColorLaneHead = VariantToIntOrMinus1(field("ColorLaneHead"));
-    f.BorderLine = static_cast<std::uint8_t>(VariantToIntOrMinus1(field("BorderLine")) & 0xFF);
-    f.BorderSize = VariantToInt(field("BorderSize"));
-    f.BorderColor = VariantToIntOrMinus1(field("BorderColor"));
-    f.BorderStyle = VariantToIntOrMinus1(field("BorderStyle"));
-    f.FontName = VariantToText(field("FontName"));
-    f.FontSize = VariantToInt(field("FontSize"));
-    f.FontColor = VariantToIntOrMinus1(field("FontColor"));
-    f.FontStyle = VariantToIntOrMinus1(field("FontStyle"));
-    return true;
+    kOccFormatColumns columns;
+    const bool found = NotationFindOccFormatColumns(q, columns);
+    NotationReadOccFormatAt(f, q, columns);
+    return found;
   } catch (...) {
     return false;
   }

@@ -39,6 +39,14 @@ QString NotationOccFormatColumns(const QString &prefix);
 QString NotationOccFormatUpdateSet(const comTObj &object);
 // Reads the ten columns of the query's current row.
 bool NotationReadOccFormat(kZorvObjOccFormat &format, const kAdoQuery &query);
+// Where the ten columns stand in an open query's rows, found once for all
+// its rows; false when one is missing.
+struct kOccFormatColumns {
+  int at[10] = {};
+};
+bool NotationFindOccFormatColumns(const kAdoQuery &query, kOccFormatColumns &columns);
+// Reads the current row at the columns found.
+void NotationReadOccFormatAt(kZorvObjOccFormat &format, const kAdoQuery &query, const kOccFormatColumns &columns);
 // Replaces missing values by the type's defaults; a stored font name is kept
 // even when that face is not installed here.
 bool NotationCompleteOccFormat(kZorvObjOccFormat &format, const kObjectTypeStyleSource &methodology,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_set>
 
 #include "adoquery.h"
 #include "formmodel.h"
@@ -238,11 +239,17 @@ void TfrmModel::RestackObjects()
     if (o->cZOrder == 0)
       o->cZOrder = GetTopZOrder(o->cObjOccType) + 1;
   // Raised one after the other to the top: the stacking follows cZOrder.
-  std::vector<comTObj *> order = Objects();
-  for (comTObj *raised : ZOrderRestackSequence(order)) {
-    order.erase(std::find(order.begin(), order.end(), raised));
-    order.push_back(raised);
-  }
+  // Each object is raised once at most, so the end is the others in their
+  // order followed by the raised ones in theirs.
+  const std::vector<comTObj *> all = Objects();
+  const std::vector<comTObj *> raised = ZOrderRestackSequence(all);
+  const std::unordered_set<const comTObj *> moved(raised.begin(), raised.end());
+  std::vector<comTObj *> order;
+  order.reserve(all.size());
+  for (comTObj *o : all)
+    if (!moved.count(o))
+      order.push_back(o);
+  order.insert(order.end(), raised.begin(), raised.end());
   SetObjectOrder(order);
   viewport()->update();
 }

@@ -49,6 +49,15 @@ eDock DockOf(int value)
   return value >= int(eDockNotDefined) && value <= int(eDockRightBottom) ? eDock(value) : eDockNotDefined;
 }
 
+// The bar moves in steps of half a percent: setting it for every row of a
+// large model cost more than reading the row. The last value of each phase
+// is always set.
+void AdvanceProgress(TfrmExecuting &form, int position, bool last)
+{
+  if (last || position - form.Position() >= std::max(1, form.Maximum() / 200))
+    form.SetProgress(position);
+}
+
 const QString kReadFailed = QString::fromUtf8(
     " ERRO DE LEITURA \r\n \r\n O sistema não conseguiu ler os dados do modelo. \r\n \r\n Nenhum modelo foi "
     "aberto; tente novamente. ");
@@ -278,6 +287,9 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
   // the reading order.
   QHash<int, int> counters{{10, 101}, {20, 401}, {30, 701}, {40, 1001}, {50, 3001}};
   const int iPicture = 19, iStoredZ = 22, iOccName = 23, iObjName = 10;
+  // Found once for all rows, not looked up by name per row and column.
+  kOccFormatColumns formatColumns;
+  NotationFindOccFormatColumns(q, formatColumns);
   kClassStream stream;
   for (; !q.Eof(); q.Next()) {
     TfrmModel::ObjectRow row;
@@ -304,7 +316,7 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
     row.zOrder = counter++;
     row.namePosition = q.Field(iOccName).isNull() ? IntAt(q, iObjName) : IntAt(q, iOccName);
     kZorvObjOccFormat format;
-    NotationReadOccFormat(format, q);
+    NotationReadOccFormatAt(format, q, formatColumns);
     NotationCompleteOccFormat(format, window.Styles(), row.objectType, row.occurrenceType);
     row.color = format.Color;
     if (!q.Field(iPicture).isNull()) {
@@ -322,8 +334,10 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
     ++LoadedObjects;
     progress += 2;
     if (progressShown_)
-      progress_->SetProgress(progress);
+      AdvanceProgress(*progress_, progress, false);
   }
+  if (progressShown_)
+    AdvanceProgress(*progress_, progress, true);
   q.Close();
   return true;
 }
@@ -345,7 +359,7 @@ bool kModelOpener::LoadConnectors(TfrmModel &window, kAdoQuery &q, const QString
                                                 DockOf(IntAt(q, 7)), IntAt(q, 8), IntAt(q, 9));
     progress += 1;
     if (progressShown_)
-      progress_->SetProgress(progress);
+      AdvanceProgress(*progress_, progress, false);
     if (!c) {
       ++SkippedConnectors;
       continue;
@@ -365,6 +379,8 @@ bool kModelOpener::LoadConnectors(TfrmModel &window, kAdoQuery &q, const QString
     c->cHintBuild();
     ++LoadedConnectors;
   }
+  if (progressShown_)
+    AdvanceProgress(*progress_, progress, true);
   q.Close();
   return true;
 }

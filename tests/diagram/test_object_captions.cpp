@@ -95,6 +95,77 @@ TEST(ObjectCaptions, AtMostTwoHundredLines)
   EXPECT_EQ(c.obj.cGetCaptionPrintedRows().count(QStringLiteral("\r\n")), 200);
 }
 
+// An element keeps only the lines its caption has: a short caption after a
+// long one leaves nothing of the long one behind, and lines measured in one
+// preparation are measured again in the next.
+TEST(ObjectCaptions, LinesFollowEachPreparation)
+{
+  QStringList many;
+  for (int i = 1; i <= 5000; ++i)
+    many << QStringLiteral("Linha %1 de um texto longo").arg(i);
+  Captioned c(20, 400, 64);
+  const QStringList longLines = c.Lines(many.join(QStringLiteral("\r\n")));
+  ASSERT_EQ(longLines.size(), 200);
+  EXPECT_EQ(longLines.last(), QStringLiteral("Linha 200 de um texto longo"));
+  c.obj.FDrawObjCaption(taCenter, false);
+  EXPECT_EQ(c.Lines(QStringLiteral("um\r\ndois")), QStringList({QStringLiteral("um"), QStringLiteral("dois")}));
+  EXPECT_TRUE(c.obj.CaptionLine(2).isEmpty());
+  EXPECT_TRUE(c.obj.CaptionLine(199).isEmpty());
+  EXPECT_TRUE(c.obj.CaptionLine(-1).isEmpty());
+  c.canvas.Calls.clear();
+  c.obj.FDrawObjCaption(taCenter, false);
+  const auto texts = CallsOf(c.canvas, QStringLiteral("TextOut"));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->Text, QStringLiteral("um"));
+  // Centred by their own widths, not by those of the long caption's lines.
+  EXPECT_EQ(texts[0]->Args[0] - texts[1]->Args[0], 10);
+  // One line of thousands of characters wraps within the frame's width.
+  QString words;
+  for (int i = 0; i < 600; ++i)
+    words += QStringLiteral("palavra%1 ").arg(i);
+  const QStringList wrapped = c.Lines(words.trimmed());
+  ASSERT_GT(wrapped.size(), 10);
+  for (const QString &line : wrapped)
+    EXPECT_LT(line.size() * c.canvas.charWidth, 400) << line.toStdString();
+  EXPECT_EQ(wrapped.first(), QStringLiteral("palavra0 palavra1 palavra2 palavra3"));
+  // An element costs what it shows, not room for the most lines it could.
+  EXPECT_LT(sizeof(comTObj), 2000u);
+}
+
+// Wrapping a caption measures text in proportion to its length, so a caption
+// of thousands of characters prepares as fast, line for line, as a short one.
+TEST(ObjectCaptions, WrappingALongCaptionMeasuresInProportionToItsLength)
+{
+  struct CountingCanvas : MetricCanvas {
+    qsizetype measured = 0;
+    int TextWidth(const QString &text) override
+    {
+      measured += text.size();
+      return MetricCanvas::TextWidth(text);
+    }
+  };
+  auto measure = [](int words) {
+    QString text;
+    for (int i = 0; i < words; ++i)
+      text += QStringLiteral("w%1 ").arg(i % 10);
+    FakeTypeStyles styles;
+    FixedZoom zoom;
+    CountingCanvas canvas;
+    comTObj obj;
+    obj.cSetMethodology(&styles);
+    obj.SetParent(&zoom);
+    obj.cCanvas = &canvas;
+    obj.FSetcObjectType(20);
+    obj.FDefineFrame(4000, 64, 112);
+    obj.cName = text.trimmed();
+    obj.FCaptionPrepare(true);
+    EXPECT_GT(obj.CaptionLineCount(), 2);
+    return canvas.measured;
+  };
+  const qsizetype shorter = measure(2000), longer = measure(8000);
+  EXPECT_LT(longer, shorter * 6) << shorter << " " << longer;
+}
+
 TEST(ObjectCaptions, CaptionInsideIsCentred)
 {
   Captioned c(20, 144, 64);

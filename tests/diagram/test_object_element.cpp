@@ -4,6 +4,7 @@
 
 #include "comtobj.h"
 #include "objtestsupport.h"
+#include "zodov_functions_canvas.h"
 
 // The object element: type defaults, frame and size, zoom, drawing steps,
 // ghosts, hit tests and tooltip.
@@ -278,6 +279,28 @@ TEST(ObjectElement, NamePositionAndPictures)
   EXPECT_EQ(qAlpha(o.cImageIcon.pixel(3, 3)), 0);  // the bottom-left colour is transparent
   o.FSetcImageBack(QImage());
   EXPECT_FALSE(o.cHasImageBack);
+}
+
+// Elements showing the same icon share one prepared copy of it; an icon
+// whose pixels change afterwards is prepared afresh.
+TEST(ObjectElement, ElementsShareThePreparedCopyOfAnIcon)
+{
+  QImage icon(8, 8, QImage::Format_RGB32);
+  icon.fill(Qt::white);
+  icon.setPixel(2, 2, qRgb(200, 0, 0));
+  comTObj a, b;
+  a.cObjectType = a.cObjOccType = b.cObjectType = b.cObjOccType = 192;
+  a.FSetcImageIcon(icon);
+  b.FSetcImageIcon(icon);
+  a.FSetcImageStatus(icon);
+  ASSERT_TRUE(a.cHasImageIcon && b.cHasImageIcon && a.cHasImageStatus);
+  EXPECT_EQ(a.cImageIcon.constBits(), b.cImageIcon.constBits());
+  EXPECT_EQ(a.cImageIcon, ImageTransparentCopy(icon));
+  EXPECT_EQ(a.cImageStatus, ImageTransparentCopy(icon));
+  icon.setPixel(2, 2, qRgb(0, 0, 200));
+  b.FSetcImageIcon(icon);
+  EXPECT_EQ(qBlue(b.cImageIcon.pixel(2, 2)), 200);
+  EXPECT_EQ(qRed(a.cImageIcon.pixel(2, 2)), 200);
 }
 
 TEST(ObjectElement, GhostDrawnTwiceRestoresTheImage)

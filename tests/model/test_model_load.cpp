@@ -1,5 +1,7 @@
 // Opening a model: header fall-backs, object and connector rows, the
 // loader's z-order counters, missing ends and failed reads.
+#include <functional>
+
 #include "formexecuting.h"
 #include "modeltestsupport.h"
 
@@ -184,6 +186,86 @@ TEST_P(ModelLoad, AVeryLongCaptionIsCutToItsLineCapacity)
   for (int i = 0; i < o->CaptionLineCount(); ++i)
     EXPECT_FALSE(o->CaptionLine(i).isEmpty()) << i;
   delete w;
+}
+
+// Rows a model should not hold open as they always did: a repeated
+// occurrence id (a row named as the title element), connectors whose ends
+// are missing, captions of thousands of characters.
+TEST_P(ModelLoad, BadRowsOpenWithoutHarm)
+{
+  struct Case {
+    const char *what;
+    std::function<void(const QString &model)> fill;
+    std::function<void(TfrmModel &w)> check;
+  };
+  QString longText;
+  for (int i = 0; i < 1500; ++i)
+    longText += QStringLiteral("Linha %1 do texto\r\n").arg(i);
+  for (int i = 0; i < 1000; ++i)
+    longText += QStringLiteral("palavra%1 ").arg(i);
+  QString a, b, big;
+  const Case cases[] = {
+      {"repeated id",
+       [&](const QString &model) {
+         Exec(QStringLiteral("UPDATE dbModelType SET AutoHeader = 1 WHERE ModelType = 233"));
+         ASSERT_EQ(host.methodology.LoadModelTypes(repo->query), 1);
+         a = AddObject(model, 11, 100, 100, 128, 80);
+         b = AddObject(model, 11, 400, 100, 128, 80);
+         Exec(QStringLiteral("UPDATE dbObjectOcc SET ObjectOccID = '0' WHERE ObjectOccID = ?"), {a});
+         AddConnector(model, QStringLiteral("0"), b, 51);
+         AddConnector(model, b, QStringLiteral("0"), 51);
+       },
+       [&](TfrmModel &w) {
+         ASSERT_EQ(w.CountObjects(), 3);
+         EXPECT_EQ(opener->LoadedConnectors, 2);
+         // The first element of the id in control order: the title, made first.
+         for (comTCxn *c : w.Connectors()) {
+           ASSERT_TRUE(c->cOrigin() && c->cDestiny());
+           EXPECT_EQ((c->cOrigin()->cObjectOccID == QLatin1String("0") ? c->cOrigin() : c->cDestiny())->cObjOccType,
+                     81);
+         }
+         Exec(QStringLiteral("UPDATE dbModelType SET AutoHeader = 0 WHERE ModelType = 233"));
+         host.methodology.LoadModelTypes(repo->query);
+       }},
+      {"missing ends",
+       [&](const QString &model) {
+         a = AddObject(model, 13, 100, 100, 64, 48);
+         b = AddObject(model, 11, 300, 100, 128, 80);
+         AddConnector(model, a, b, 51);
+         AddConnector(model, QStringLiteral("S-gone"), b, 51);
+         AddConnector(model, a, QStringLiteral("S-gone"), 51);
+         AddConnector(model, QStringLiteral("S-x"), QStringLiteral("S-y"), 51);
+       },
+       [&](TfrmModel &w) {
+         EXPECT_EQ(w.CountObjects(), 2);
+         EXPECT_EQ(opener->LoadedConnectors, 1);
+         EXPECT_EQ(opener->SkippedConnectors, 3);
+         ASSERT_EQ(w.Connectors().size(), 1u);
+         EXPECT_EQ(w.Connectors()[0]->cOrigin(), w.FindObjectByOccId(a));
+       }},
+      {"long captions",
+       [&](const QString &model) {
+         big = AddObject(model, 80, 100, 100, 256, 160, 0, QStringLiteral("Texto"));
+         Exec(QStringLiteral("UPDATE dbObject SET Description = ? WHERE ObjectID = ?"), {longText, ObjectIdOf(big)});
+       },
+       [&](TfrmModel &w) {
+         comTObj *o = w.FindObjectByOccId(big);
+         ASSERT_TRUE(o);
+         EXPECT_TRUE(o->cDescription == longText) << o->cDescription.size();
+         w.Render();
+         EXPECT_EQ(o->CaptionLineCount(), comTObj::kCaptionLineCapacity);
+         EXPECT_TRUE(o->CaptionLine(o->CaptionLineCount()).isEmpty());
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString model = AddModel(QString::fromLatin1(c.what), 233);
+    c.fill(model);
+    TfrmModel *w = opener->LoadModelWindow(model, true);
+    ASSERT_TRUE(w);
+    c.check(*w);
+    delete w;
+  }
 }
 
 TEST_P(ModelLoad, ConnectorValuesFollowTheTypeFlags)
