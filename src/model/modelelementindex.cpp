@@ -59,12 +59,13 @@ QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
   comTObj *a = c.cOrigin(), *b = c.cDestiny();
   if (!a || !b)
     return QRect();
-  // Arrows, dock marks and the caption sit around the ends and the route;
+  // Arrows, the hot spot and dock marks sit close to the ends and the route;
   // the route itself may run far around both ends, so it is worked out as
   // the next paint will, on a copy of the connector's path.
-  const int m = std::max(112 * zoom / 100 + 8, TextReach(int(c.cName.size()) + 24, 11, zoom));
+  const int m = 112 * zoom / 100 + 8;
   int l = std::min(a->Left, b->Left), t = std::min(a->Top, b->Top);
   int r = std::max(a->Left + a->Width, b->Left + b->Width), bottom = std::max(a->Top + a->Height, b->Top + b->Height);
+  QRect caption;
   if (c.cOriginDock != eDockNotDefined && c.cDestinyDock != eDockNotDefined) {
     kClassPath route = c.Path();
     route.SetMoveOffset(4, 0, 0);
@@ -74,16 +75,24 @@ QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
       const QPoint p = route.Points[std::size_t(i)];
       l = std::min(l, p.x()), t = std::min(t, p.y()), r = std::max(r, p.x()), bottom = std::max(bottom, p.y());
     }
-    const QPoint name = route.NamePoint;
-    l = std::min(l, name.x()), t = std::min(t, name.y()), r = std::max(r, name.x()), bottom = std::max(bottom, name.y());
+    // The caption's lines (the name's, split at line breaks of two
+    // characters, then a value's) hang from the name point to any side.
+    const int length = int(c.cName.size());
+    int longest = length, lines = std::min(10, (length + 2) / 3) + 1;
+    if (c.cFlagIT || c.cFlagFTE || c.cFlagQuantity || c.cFlagProbability)
+      longest = std::max(longest, 24);
+    const int w = TextReach(longest, 11, zoom), h = TextReach(2 * lines, 11, zoom);
+    caption = QRect(QPoint(route.NamePoint.x() - w, route.NamePoint.y() - h),
+                    QPoint(route.NamePoint.x() + w, route.NamePoint.y() + h));
   }
-  return QRect(QPoint(l - m, t - m), QPoint(r + m, bottom + m));
+  return QRect(QPoint(l - m, t - m), QPoint(r + m, bottom + m)).united(caption);
 }
 
 ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
 {
-  return RouteKey{c.cOrigin(),   c.cDestiny(),    int(c.cOriginDock),  int(c.cDestinyDock),
-                  c.cHotSpotPercent(), int(c.Path().PathType), int(c.cName.size())};
+  const int flags = int(c.cFlagIT) | int(c.cFlagFTE) << 1 | int(c.cFlagQuantity) << 2 | int(c.cFlagProbability) << 3;
+  return RouteKey{c.cOrigin(),         c.cDestiny(),           int(c.cOriginDock),  int(c.cDestinyDock),
+                  c.cHotSpotPercent(), int(c.Path().PathType), int(c.cName.size()), flags};
 }
 
 void ModelElementIndex::Grid::Reset(int cellSize, int extent)

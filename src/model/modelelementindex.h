@@ -62,7 +62,7 @@ class ModelElementIndex {
   // What a connector's route follows besides its ends' boxes.
   struct RouteKey {
     const comTObj *origin = nullptr, *destiny = nullptr;
-    int originDock = 0, destinyDock = 0, hotSpot = 0, pathType = 0, nameLength = 0;
+    int originDock = 0, destinyDock = 0, hotSpot = 0, pathType = 0, nameLength = 0, flags = 0;
     bool operator==(const RouteKey &) const = default;
   };
   static RouteKey KeyOf(const comTCxn &connector);
