@@ -56,8 +56,14 @@ const std::vector<int> &ElementsNear(const List &list, bool indexed, Ask ask, in
 
 std::vector<int> TfrmModel::ObjectsNear(int x, int y) const
 {
-  return ElementsNear(objects_, indexUsed_,
-                      [this](const QRect &r, std::vector<int> &out) { Index().ObjectsMeeting(r, out); }, x, y, 0);
+  // Object hit tests need only the objects' part of the index.
+  auto ask = [this](const QRect &r, std::vector<int> &out) {
+    if (!index_)
+      index_.reset(new ModelElementIndex);
+    index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_), false);
+    index_->ObjectsMeeting(r, out);
+  };
+  return ElementsNear(objects_, indexUsed_, ask, x, y, 0);
 }
 
 template <class Pred>

@@ -196,6 +196,7 @@ void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &
     e.big = !cxnGrid_.Add(int(j), e.reach);
   }
   RebuildEnds(connectors);
+  moved_.assign(objects_.size(), 0);
   objectSeen_.assign(objects_.size(), 0);
   cxnSeen_.assign(cxns_.size(), 0);
   stamp_ = 0;
@@ -213,19 +214,20 @@ void ModelElementIndex::RebuildEnds(const ConnectorList &connectors)
   }
 }
 
-void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll)
+void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll,
+                             bool withConnectors)
 {
   scroll_ = scroll;
-  bool full = zoom != zoom_ || objects.size() != objects_.size() || connectors.size() != cxns_.size();
+  bool full = zoom != zoom_ || objects.size() != objects_.size() ||
+              (withConnectors && connectors.size() != cxns_.size());
   for (std::size_t i = 0; !full && i < objects.size(); ++i)
     full = objects[i].get() != objects_[i].object;
-  for (std::size_t j = 0; !full && j < connectors.size(); ++j)
+  for (std::size_t j = 0; withConnectors && !full && j < connectors.size(); ++j)
     full = connectors[j].get() != cxns_[j].connector;
   if (full) {
     Rebuild(objects, connectors, zoom);
     return;
   }
-  moved_.assign(objects_.size(), 0);
   bool kindsChanged = false;
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     ObjectEntry &e = objects_[i];
@@ -255,6 +257,10 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
       if (objects_[i].kind)
         (objects_[i].kind == 1 ? pools_ : lanes_).push_back(int(i));
   }
+  // Objects moved since the connectors were last looked at stay marked
+  // until they are.
+  if (!withConnectors)
+    return;
   bool endsChanged = false;
   for (std::size_t j = 0; j < cxns_.size(); ++j) {
     ConnectorEntry &e = cxns_[j];
@@ -279,6 +285,7 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
   }
   if (endsChanged)
     RebuildEnds(connectors);
+  std::fill(moved_.begin(), moved_.end(), 0);
 }
 
 void ModelElementIndex::Collect(const Grid &grid, const QRect &canvas, std::vector<int> &out,

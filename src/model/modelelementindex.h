@@ -31,8 +31,10 @@ class ModelElementIndex {
   }
 
   // scroll: the canvas point at the client's top-left (the grid is filed in
-  // canvas pixels, so scrolling re-files nothing).
-  void Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll);
+  // canvas pixels, so scrolling re-files nothing). Without connectors only
+  // the objects' part is brought up to date (for object hit tests).
+  void Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll,
+            bool withConnectors = true);
   // Ascending positions of the elements whose reach meets the client rectangle.
   void ObjectsMeeting(const QRect &client, std::vector<int> &out) const;
   void ConnectorsMeeting(const QRect &client, std::vector<int> &out) const;

@@ -117,6 +117,9 @@ TEST_P(ModelElementIndexTest, TheKeptIndexAnswersAsAFreshScanAfterEachEdit)
   comTObj *a = w->FindObjectByOccId(occs[0]);
   a->Left += 530;
   a->Top += 410;
+  // An object hit test first brings only the objects up to date; the
+  // connectors of the moved object must still follow it afterwards.
+  w->FindObjectAt(nullptr, a->Left + 5, a->Top + 5);
   ExpectIndexAsScan(*w, QStringLiteral("move"));
   w->Render();
   a->cResize(400, 300, 0);
