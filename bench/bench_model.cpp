@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -144,6 +146,76 @@ void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
     w->viewport()->render(&frame);
     benchmark::DoNotOptimize(frame.constBits());
   }
+  w->Editable = false;
+}
+
+// ---- The limit of a frame: the boxes, names and connector routes that the
+// frame above shows, drawn by a plain QPainter into the same image.
+struct PlainFrame {
+  std::vector<QRect> boxes;
+  std::vector<QString> names;
+  std::vector<std::vector<QPoint>> lines;
+};
+
+PlainFrame VisibleElements(TfrmModel &w)
+{
+  PlainFrame frame;
+  const QRect client(QPoint(0, 0), w.viewport()->size());
+  w.Render();  // routes the connectors in view
+  for (const auto &o : w.ObjectList()) {
+    const QRect box(o->Left, o->Top, o->Width, o->Height);
+    if (!box.intersects(client))
+      continue;
+    frame.boxes.push_back(box);
+    frame.names.push_back(o->cName);
+  }
+  for (const auto &c : w.ConnectorList()) {
+    std::vector<QPoint> line(c->Frame().begin(), c->Frame().begin() + std::min(c->FrameCount(), int(comTCxn::kRoutePoints)));
+    if (line.size() < 2 || !QPolygon(QList<QPoint>(line.begin(), line.end())).boundingRect().intersects(client))
+      continue;
+    frame.lines.push_back(std::move(line));
+  }
+  return frame;
+}
+
+void BM_ModelPaintLimitPlainFrame(benchmark::State &state, Target target, int zoom)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  std::unique_ptr<TfrmModel> w(Open(*f, opener));
+  if (!w) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  w->resize(1600, 1000);
+  if (zoom != w->Zoom())
+    w->ApplyZoom(zoom);
+  w->ScrollTo(12800 * zoom / 100 - 800, 5800 * zoom / 100 - 500);
+  const PlainFrame plain = VisibleElements(*w);
+  QImage frame(w->viewport()->size(), QImage::Format_RGB32);
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(std::max(1, 11 * zoom / 100));
+  for (auto _ : state) {
+    QPainter p(&frame);
+    p.fillRect(frame.rect(), Qt::white);
+    p.setFont(font);
+    p.setPen(QPen(Qt::black, std::max(1, 2 * zoom / 100)));
+    p.setBrush(QColor(0x66, 0xFF, 0xFF));
+    for (std::size_t i = 0; i < plain.boxes.size(); ++i) {
+      p.drawRect(plain.boxes[i]);
+      p.drawText(plain.boxes[i], Qt::AlignCenter | Qt::TextWordWrap, plain.names[i]);
+    }
+    for (const auto &line : plain.lines)
+      p.drawPolyline(line.data(), int(line.size()));
+    p.end();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["boxes"] = double(plain.boxes.size());
+  state.counters["lines"] = double(plain.lines.size());
   w->Editable = false;
 }
 
@@ -363,6 +435,9 @@ BENCHMARK_CAPTURE(BM_ModelOpen, Sqlite, Target::Sqlite)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelSave, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ModelOpenLimitPlainSelect, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ModelSaveLimitPreparedUpdates, Sqlite, Target::Sqlite)

@@ -24,6 +24,7 @@ class kAdoQuery;
 class kModelHost;
 class kModelMouse;
 class ModelBufferCanvas;
+class ModelElementIndex;
 
 // The diagram window of one open model. It owns the model's object and
 // connector elements, keeps their places in model units (so zoom and scroll
@@ -226,6 +227,13 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void SetDrawLog(std::vector<QString> *log) { drawLog_ = log; }
   // Renders the whole client area into an image as the paint handler does.
   QImage Render();
+  // For tests: false makes paints draw every element unculled and hit tests
+  // scan every element, as a fresh full pass would.
+  void SetElementIndexUsed(bool used);
+  bool ElementIndexUsed() const { return indexUsed_; }
+  // For tests: empty when the kept element index and connector table answer
+  // the client rectangle as a fresh scan of the elements does; else what differs.
+  QString CheckElementIndex(const QRect &clientRect) const;
 
   // ---- Selection, hit tests, arrangement.
   QPoint GetCursorCanvasPos(QPoint cursorClient) const;
@@ -239,6 +247,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTObj *FindFlowObjectAt(const comTObj *excluded, int x, int y) const;
   comTObj *FindNonShapeObjectAt(const comTObj *excluded, int x, int y) const;
   comTCxn *FindConnectorAt(int x, int y) const;
+  // The last visible object in control order whose bounds hold the point.
+  comTObj *TopmostObjectAt(int x, int y) const;
   bool IsInsideFreeShape(const comTObj &object, int x, int y) const;
   bool HasObjects() const { return !objects_.empty(); }
   comTObj *GetSingleSelectedObject() const;
@@ -436,11 +446,12 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void PlaceObject(comTObj &object, QPoint client);
   void UpdateScrollRanges();
   void ShiftElements(int dx, int dy);
-  void PaintConnectorsOfObject(const comTObj &object);
+  void PaintConnectorsOfObject(const ModelElementIndex &index, const comTObj &object);
   bool ObjectVisibleIn(const comTObj &object, const QRect &r) const;
   bool ConnectorVisibleIn(const comTCxn &connector, const QRect &r) const;
   template <class Pred>
   comTObj *BestObjectAt(int x, int y, Pred pred) const;
+  std::vector<int> ObjectsNear(int x, int y) const;
   std::vector<comTObj *> SelectedObjects() const;
   bool CheckNewEnd(const comTCxn *connector, const comTObj *object, bool origin);
 
@@ -474,8 +485,14 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
     QPoint client;
   };
   QHash<const comTObj *, Place> places_;
-  // Connectors by end object, rebuilt for each paint.
-  QHash<const comTObj *, std::vector<comTCxn *>> byEnd_;
+  // Element bounds on a grid and connectors by end object, kept across
+  // paints and brought up to date with the elements before each use.
+  struct ElementIndexDeleter {
+    void operator()(ModelElementIndex *index) const;
+  };
+  mutable std::unique_ptr<ModelElementIndex, ElementIndexDeleter> index_;
+  bool indexUsed_ = true;
+  ModelElementIndex &Index() const;
   QRect paintClip_;
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;

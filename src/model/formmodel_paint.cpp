@@ -6,6 +6,7 @@
 #include "formmodel_canvas_p.h"
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
+#include "modelelementindex.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
 #include "zodov_functions_printer.h"
@@ -42,39 +43,46 @@ QImage TfrmModel::Render()
   return viewport()->grab().toImage();
 }
 
+ModelElementIndex &TfrmModel::Index() const
+{
+  if (!index_)
+    index_.reset(new ModelElementIndex);
+  index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_));
+  return *index_;
+}
+
+void TfrmModel::ElementIndexDeleter::operator()(ModelElementIndex *index) const { delete index; }
+
+void TfrmModel::SetElementIndexUsed(bool used)
+{
+  indexUsed_ = used;
+  viewport()->update();
+}
+
 bool TfrmModel::ObjectVisibleIn(const comTObj &o, const QRect &r) const
 {
-  // Captions outside the shape and shadows reach past the bounds.
-  const int mx = std::max(o.Width, 160 * zoom_ / 100) + 8;
-  const int my = std::max(o.Height, 96 * zoom_ / 100) + 8;
-  return o.Left - mx <= r.right() && o.Left + o.Width + mx >= r.left() && o.Top - my <= r.bottom() &&
-         o.Top + o.Height + my >= r.top();
+  // A pool's or lane's bounds are its head: its body and frozen head reach
+  // across the view. There are few of them; they are always drawn.
+  return !indexUsed_ || kClassMethodology::IsSwimlaneType(o.cObjOccType) ||
+         ModelElementIndex::Meets(ModelElementIndex::ObjectReach(o, zoom_), r);
 }
 
 bool TfrmModel::ConnectorVisibleIn(const comTCxn &c, const QRect &r) const
 {
-  const comTObj *a = c.cOrigin(), *b = c.cDestiny();
-  if (!a || !b)
+  if (!c.cOrigin() || !c.cDestiny())
     return false;
-  // Routes run around their ends; captions sit beside them.
-  const int m = 112 * zoom_ / 100 + 8;
-  const int l = std::min(a->Left, b->Left) - m, t = std::min(a->Top, b->Top) - m;
-  const int rr = std::max(a->Left + a->Width, b->Left + b->Width) + m;
-  const int bb = std::max(a->Top + a->Height, b->Top + b->Height) + m;
-  return l <= r.right() && rr >= r.left() && t <= r.bottom() && bb >= r.top();
+  return !indexUsed_ || ModelElementIndex::Meets(ModelElementIndex::ConnectorReach(c, zoom_), r);
 }
 
-void TfrmModel::PaintConnectorsOfObject(const comTObj &object)
+void TfrmModel::PaintConnectorsOfObject(const ModelElementIndex &index, const comTObj &object)
 {
-  auto it = byEnd_.constFind(&object);
-  if (it == byEnd_.constEnd())
-    return;
-  for (comTCxn *c : *it) {
-    if (!ConnectorVisibleIn(*c, paintClip_))
+  for (int j : index.ConnectorsOf(&object)) {
+    comTCxn &c = *connectors_[std::size_t(j)];
+    if (!c.cOrigin() || !c.cDestiny() || (indexUsed_ && !index.ConnectorMeets(j, paintClip_)))
       continue;
-    c->cDraw(0, 0);
+    c.cDraw(0, 0);
     if (drawLog_)
-      drawLog_->push_back(c->cConnectorOccID);
+      drawLog_->push_back(c.cConnectorOccID);
   }
 }
 
@@ -84,12 +92,31 @@ void TfrmModel::PaintModel(const QRect &clip)
   paintClip_ = clip;
   if (drawLog_)
     drawLog_->clear();
-  byEnd_.clear();
-  for (const auto &c : connectors_) {
-    if (c->cOrigin())
-      byEnd_[c->cOrigin()].push_back(c.get());
-    if (c->cDestiny() && c->cDestiny() != c->cOrigin())
-      byEnd_[c->cDestiny()].push_back(c.get());
+  // The kept index hands over what the clip can show: the objects reaching
+  // into it and the ends of the connectors crossing it, in control order.
+  // Without it every element is walked and drawn, from a table made afresh.
+  ModelElementIndex fresh;
+  const ModelElementIndex &index = indexUsed_ ? Index() : (fresh.Sync(objects_, connectors_, zoom_, {}), fresh);
+  std::vector<int> walk, cxns;
+  if (indexUsed_) {
+    index.ObjectsMeeting(clip, walk);
+    index.ConnectorsMeeting(clip, cxns);
+    const std::size_t shown = walk.size();
+    for (int j : cxns)
+      for (int end : {index.OriginPosition(j), index.DestinyPosition(j)})
+        if (end >= 0)
+          walk.push_back(end);
+    if (walk.size() > shown) {
+      std::sort(walk.begin(), walk.end());
+      walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
+    }
+  } else {
+    walk.resize(objects_.size());
+    for (std::size_t i = 0; i < walk.size(); ++i)
+      walk[i] = int(i);
+    cxns.resize(connectors_.size());
+    for (std::size_t j = 0; j < cxns.size(); ++j)
+      cxns[j] = int(j);
   }
   auto draw = [&](comTObj &o) {
     if (!ObjectVisibleIn(o, clip))
@@ -100,30 +127,29 @@ void TfrmModel::PaintModel(const QRect &clip)
   };
   // Swimlanes: pools under lanes.
   const bool frozen = host_.FrozenLanes() && !ScrollInProgress;
-  for (const auto &o : objects_)
-    if (kClassMethodology::IsPoolType(o->cObjOccType)) {
-      o->cShowVirtualHeaders = frozen;
-      draw(*o);
-    }
-  for (const auto &o : objects_)
-    if (kClassMethodology::IsLaneType(o->cObjOccType)) {
-      o->cShowVirtualHeaders = frozen;
-      draw(*o);
+  for (const std::vector<int> *kind : {&index.Pools(), &index.Lanes()})
+    for (int i : *kind) {
+      comTObj &o = *objects_[std::size_t(i)];
+      o.cShowVirtualHeaders = frozen;
+      draw(o);
     }
   for (bool selected : {false, true})
-    for (const auto &o : objects_) {
-      if (o->cSelected != selected)
+    for (int i : walk) {
+      comTObj &o = *objects_[std::size_t(i)];
+      if (o.cSelected != selected)
         continue;
-      if (!kClassMethodology::IsSwimlaneType(o->cObjOccType))
-        draw(*o);
-      PaintConnectorsOfObject(*o);
+      if (!kClassMethodology::IsSwimlaneType(o.cObjOccType))
+        draw(o);
+      PaintConnectorsOfObject(index, o);
     }
-  for (const auto &c : connectors_)
-    if (c->cSelected && ConnectorVisibleIn(*c, clip)) {
-      c->cDraw(0, 0);
+  for (int j : cxns) {
+    comTCxn &c = *connectors_[std::size_t(j)];
+    if (c.cSelected && c.cOrigin() && c.cDestiny()) {
+      c.cDraw(0, 0);
       if (drawLog_)
-        drawLog_->push_back(c->cConnectorOccID);
+        drawLog_->push_back(c.cConnectorOccID);
     }
+  }
   if (host_.PageBreaks()) {
     const QRect page = GetPrintablePageRect();
     std::vector<int> xs, ys;
@@ -139,7 +165,50 @@ void TfrmModel::PaintModel(const QRect &clip)
       canvas.LineTo(client.width(), y);
     }
   }
-  byEnd_.clear();
+}
+
+QString TfrmModel::CheckElementIndex(const QRect &r) const
+{
+  const ModelElementIndex &kept = Index();
+  std::vector<int> got, want;
+  kept.ObjectsMeeting(r, got);
+  QHash<const comTObj *, int> position;
+  QHash<const comTObj *, std::vector<int>> byEnd;
+  std::vector<int> pools, lanes;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    const comTObj &o = *objects_[i];
+    position.insert(&o, int(i));
+    if (ModelElementIndex::Meets(ModelElementIndex::ObjectReach(o, zoom_), r))
+      want.push_back(int(i));
+    if (kClassMethodology::IsPoolType(o.cObjOccType))
+      pools.push_back(int(i));
+    else if (kClassMethodology::IsLaneType(o.cObjOccType))
+      lanes.push_back(int(i));
+  }
+  if (got != want)
+    return QStringLiteral("objects in the rectangle differ: %1 kept, %2 scanned").arg(got.size()).arg(want.size());
+  if (pools != kept.Pools() || lanes != kept.Lanes())
+    return QStringLiteral("pools or lanes differ");
+  want.clear();
+  kept.ConnectorsMeeting(r, got);
+  for (std::size_t j = 0; j < connectors_.size(); ++j) {
+    comTCxn *c = connectors_[j].get();
+    if (ConnectorVisibleIn(*c, r))
+      want.push_back(int(j));
+    if (kept.OriginPosition(int(j)) != position.value(c->cOrigin(), -1) ||
+        kept.DestinyPosition(int(j)) != position.value(c->cDestiny(), -1))
+      return QStringLiteral("ends of connector %1 differ").arg(c->cConnectorOccID);
+    if (c->cOrigin())
+      byEnd[c->cOrigin()].push_back(int(j));
+    if (c->cDestiny() && c->cDestiny() != c->cOrigin())
+      byEnd[c->cDestiny()].push_back(int(j));
+  }
+  if (got != want)
+    return QStringLiteral("connectors in the rectangle differ: %1 kept, %2 scanned").arg(got.size()).arg(want.size());
+  for (const auto &o : objects_)
+    if (kept.ConnectorsOf(o.get()) != byEnd.value(o.get()))
+      return QStringLiteral("connectors of %1 differ").arg(o->cObjectOccID);
+  return {};
 }
 
 double TfrmModel::GetPrinterScreenRatio(int printerDpi, int screenDpi)

@@ -4,6 +4,7 @@
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
+#include "modelelementindex.h"
 #include "kzorv_methodology_types.h"
 #include "zodov_functions_geometry.h"
 #include "zodov_functions_messages.h"
@@ -33,14 +34,59 @@ bool IsShapeOrTitle(std::uint8_t t) { return NotationIsTitleOrShapeType(t); }
 
 }  // namespace
 
+namespace {
+
+// Ascending control-order positions of the elements that may hold the point
+// (all of them without the kept index); pad widens the point for lines.
+template <class List, class Ask>
+const std::vector<int> &ElementsNear(const List &list, bool indexed, Ask ask, int x, int y, int pad)
+{
+  thread_local std::vector<int> near;
+  if (indexed) {
+    ask(QRect(QPoint(x - pad, y - pad), QPoint(x + pad, y + pad)), near);
+  } else {
+    near.resize(list.size());
+    for (std::size_t i = 0; i < near.size(); ++i)
+      near[i] = int(i);
+  }
+  return near;
+}
+
+}  // namespace
+
+std::vector<int> TfrmModel::ObjectsNear(int x, int y) const
+{
+  // Object hit tests need only the objects' part of the index.
+  auto ask = [this](const QRect &r, std::vector<int> &out) {
+    if (!index_)
+      index_.reset(new ModelElementIndex);
+    index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_), false);
+    index_->ObjectsMeeting(r, out);
+  };
+  return ElementsNear(objects_, indexUsed_, ask, x, y, 0);
+}
+
 template <class Pred>
 comTObj *TfrmModel::BestObjectAt(int x, int y, Pred pred) const
 {
   comTObj *best = nullptr;
-  for (const auto &o : objects_)
-    if (o->Visible && Contains(*o, x, y) && pred(*o) && Better(o.get(), best))
-      best = o.get();
+  for (int i : ObjectsNear(x, y)) {
+    comTObj *o = objects_[std::size_t(i)].get();
+    if (o->Visible && Contains(*o, x, y) && pred(*o) && Better(o, best))
+      best = o;
+  }
   return best;
+}
+
+comTObj *TfrmModel::TopmostObjectAt(int x, int y) const
+{
+  const std::vector<int> near = ObjectsNear(x, y);
+  for (auto it = near.rbegin(); it != near.rend(); ++it) {
+    comTObj *o = objects_[std::size_t(*it)].get();
+    if (o->Visible && o->ContainsPoint(x, y))
+      return o;
+  }
+  return nullptr;
 }
 
 QPoint TfrmModel::GetCursorCanvasPos(QPoint c) const
@@ -87,13 +133,14 @@ comTObj *TfrmModel::FindObjectOfTypeAt(std::uint8_t occurrenceType, int x, int y
 comTObj *TfrmModel::FindSelectedObjectAt(comTObj *preferred, int x, int y) const
 {
   comTObj *best = nullptr;
-  for (const auto &o : objects_) {
+  for (int i : ObjectsNear(x, y)) {
+    comTObj *o = objects_[std::size_t(i)].get();
     if (!o->Visible || !o->cSelected || !Contains(*o, x, y))
       continue;
-    if (o.get() == preferred)
+    if (o == preferred)
       return preferred;
-    if (Better(o.get(), best))
-      best = o.get();
+    if (Better(o, best))
+      best = o;
   }
   return best ? best : preferred;
 }
@@ -124,13 +171,18 @@ comTObj *TfrmModel::FindNonShapeObjectAt(const comTObj *excluded, int x, int y) 
 comTCxn *TfrmModel::FindConnectorAt(int x, int y) const
 {
   comTCxn *first = nullptr;
-  for (const auto &c : connectors_) {
+  // The route lies inside the connector's reach; the pad is the line's hit tolerance.
+  const int pad = std::max(zoom_ * 4 / 100, 4) + 1;
+  for (int j : ElementsNear(connectors_, indexUsed_,
+                            [this](const QRect &r, std::vector<int> &out) { Index().ConnectorsMeeting(r, out); },
+                            x, y, pad)) {
+    comTCxn *c = connectors_[std::size_t(j)].get();
     if (!c->cOrigin() || !c->cDestiny() || !c->cIsOver(QPoint(x, y), zoom_))
       continue;
     if (c->cSelected)
-      return c.get();
+      return c;
     if (!first)
-      first = c.get();
+      first = c;
   }
   return first;
 }

@@ -62,14 +62,8 @@ kModelMouse::Hit kModelMouse::ObjectAt(QPoint c) const
 {
   // A selected object on top takes the press; else the topmost one.
   comTObj *o = window_.FindSelectedObjectAt(nullptr, c.x(), c.y());
-  if (!o) {
-    const auto &list = window_.ObjectList();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-      if ((*it)->Visible && (*it)->ContainsPoint(c.x(), c.y())) {
-        o = it->get();
-        break;
-      }
-  }
+  if (!o)
+    o = window_.TopmostObjectAt(c.x(), c.y());
   if (!o)
     return {};
   return Hit{o, QPoint(c.x() - o->Left, c.y() - o->Top)};

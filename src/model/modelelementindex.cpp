@@ -1,0 +1,334 @@
+#include "modelelementindex.h"
+
+#include <algorithm>
+
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "kclasspath.h"
+#include "formmodel.h"
+#include "kclassmethodology.h"
+
+namespace {
+
+// Cells hold about 256 pixels at zoom 100 and scale with the zoom, so a
+// frame asks the same few dozen cells at every zoom.
+constexpr int kCellAt100 = 256;
+// An item covering more cells is kept on a list every query looks at.
+constexpr int kMostCells = 256;
+
+// Text reaches at most this many pixels per character: glyph advances stay
+// under 1.25 em, and the font is the object's point size at 96 dots per inch.
+int TextReach(int characters, int points, int zoom)
+{
+  if (characters <= 0)
+    return 0;
+  const int em = std::max(points, 12) * 4 * zoom / 300 + 1;
+  return characters * em * 5 / 4 + 8;
+}
+
+int CaptionCharacters(const comTObj &o)
+{
+  int n = int(o.cName.size()) + int(o.cIdentifier.size());
+  // These types join their type name or description to the name.
+  if (o.cObjOccType == 80 || o.cObjOccType == 81)
+    n += int(o.cDescription.size()) + 64;
+  return n;
+}
+
+unsigned char KindOf(const comTObj &o)
+{
+  if (kClassMethodology::IsPoolType(o.cObjOccType))
+    return 1;
+  return kClassMethodology::IsLaneType(o.cObjOccType) ? 2 : 0;
+}
+
+}  // namespace
+
+QRect ModelElementIndex::ObjectReach(const comTObj &o, int zoom)
+{
+  // Captions outside the shape and shadows reach past the bounds; long
+  // captions reach as far as their text can.
+  const int text = TextReach(CaptionCharacters(o), o.cFontSize, zoom);
+  const int mx = std::max(std::max(o.Width, 160 * zoom / 100) + 8, text);
+  const int my = std::max(std::max(o.Height, 96 * zoom / 100) + 8, text);
+  return QRect(QPoint(o.Left - mx, o.Top - my), QPoint(o.Left + o.Width + mx, o.Top + o.Height + my));
+}
+
+QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
+{
+  comTObj *a = c.cOrigin(), *b = c.cDestiny();
+  if (!a || !b)
+    return QRect();
+  // Arrows, the hot spot and dock marks sit close to the ends and the route;
+  // the route itself may run far around both ends, so it is worked out as
+  // the next paint will, on a copy of the connector's path.
+  const int m = 112 * zoom / 100 + 8;
+  int l = std::min(a->Left, b->Left), t = std::min(a->Top, b->Top);
+  int r = std::max(a->Left + a->Width, b->Left + b->Width), bottom = std::max(a->Top + a->Height, b->Top + b->Height);
+  QRect caption;
+  if (c.cOriginDock != eDockNotDefined && c.cDestinyDock != eDockNotDefined) {
+    kClassPath route = c.Path();
+    route.SetMoveOffset(4, 0, 0);
+    route.SetEnds(a, c.cOriginDock, b, c.cDestinyDock, c.cHotSpotPercent());
+    const int n = std::clamp(route.PointCount, 0, int(route.Points.size()));
+    for (int i = 0; i < n; ++i) {
+      const QPoint p = route.Points[std::size_t(i)];
+      l = std::min(l, p.x()), t = std::min(t, p.y()), r = std::max(r, p.x()), bottom = std::max(bottom, p.y());
+    }
+    // The caption's lines (the name's, split at line breaks of two
+    // characters, then a value's) hang from the name point to any side.
+    const int length = int(c.cName.size());
+    int longest = length, lines = std::min(10, (length + 2) / 3) + 1;
+    if (c.cFlagIT || c.cFlagFTE || c.cFlagQuantity || c.cFlagProbability)
+      longest = std::max(longest, 24);
+    const int w = TextReach(longest, 11, zoom), h = TextReach(2 * lines, 11, zoom);
+    caption = QRect(QPoint(route.NamePoint.x() - w, route.NamePoint.y() - h),
+                    QPoint(route.NamePoint.x() + w, route.NamePoint.y() + h));
+  }
+  return QRect(QPoint(l - m, t - m), QPoint(r + m, bottom + m)).united(caption);
+}
+
+ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
+{
+  const int flags = int(c.cFlagIT) | int(c.cFlagFTE) << 1 | int(c.cFlagQuantity) << 2 | int(c.cFlagProbability) << 3;
+  return RouteKey{c.cOrigin(),         c.cDestiny(),           int(c.cOriginDock),  int(c.cDestinyDock),
+                  c.cHotSpotPercent(), int(c.Path().PathType), int(c.cName.size()), flags};
+}
+
+void ModelElementIndex::Grid::Reset(int cellSize, int extent)
+{
+  cell = std::max(16, cellSize);
+  nx = ny = std::max(1, extent / cell + 1);
+  cells.assign(std::size_t(nx) * std::size_t(ny), {});
+  big.clear();
+}
+
+bool ModelElementIndex::Grid::Range(const QRect &r, int &x0, int &y0, int &x1, int &y1) const
+{
+  if (r.isEmpty())
+    return false;
+  // Cells outside the canvas fold onto its edge cells.
+  auto at = [&](int v, int n) { return std::clamp(v >= 0 ? v / cell : -1, 0, n - 1); };
+  x0 = at(r.left(), nx), x1 = at(r.right(), nx), y0 = at(r.top(), ny), y1 = at(r.bottom(), ny);
+  return true;
+}
+
+bool ModelElementIndex::Grid::Add(int id, const QRect &r)
+{
+  int x0, y0, x1, y1;
+  if (!Range(r, x0, y0, x1, y1))
+    return true;
+  if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+    big.push_back(id);
+    return false;
+  }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      cells[std::size_t(y) * nx + x].push_back(id);
+  return true;
+}
+
+void ModelElementIndex::Grid::Remove(int id, const QRect &r, bool isBig)
+{
+  auto drop = [id](std::vector<int> &list) {
+    auto it = std::find(list.begin(), list.end(), id);
+    if (it != list.end()) {
+      *it = list.back();
+      list.pop_back();
+    }
+  };
+  if (isBig) {
+    drop(big);
+    return;
+  }
+  int x0, y0, x1, y1;
+  if (!Range(r, x0, y0, x1, y1))
+    return;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      drop(cells[std::size_t(y) * nx + x]);
+}
+
+void ModelElementIndex::Refile(Grid &grid, int id, const QRect &old, bool oldBig, const QRect &now, bool &nowBig)
+{
+  int a0, b0, a1, b1, c0, d0, c1, d1;
+  const bool hadRange = grid.Range(old, a0, b0, a1, b1), hasRange = grid.Range(now, c0, d0, c1, d1);
+  // Most moves stay within the same cells.
+  if (!oldBig && hadRange && hasRange && a0 == c0 && b0 == d0 && a1 == c1 && b1 == d1) {
+    nowBig = false;
+    return;
+  }
+  grid.Remove(id, old, oldBig);
+  nowBig = !grid.Add(id, now);
+}
+
+void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom)
+{
+  ++rebuilds_;
+  zoom_ = zoom;
+  const int cell = kCellAt100 * zoom / 100, extent = TfrmModel::kCanvasUnits * zoom / 100;
+  objectGrid_.Reset(cell, extent);
+  cxnGrid_.Reset(cell, extent);
+  objects_.assign(objects.size(), {});
+  pools_.clear();
+  lanes_.clear();
+  positionOf_.clear();
+  positionOf_.reserve(qsizetype(objects.size()));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    ObjectEntry &e = objects_[i];
+    e.object = objects[i].get();
+    e.reach = ObjectReach(*e.object, zoom).translated(scroll_);
+    e.box = QRect(e.object->Left + scroll_.x(), e.object->Top + scroll_.y(), e.object->Width, e.object->Height);
+    e.kind = KindOf(*e.object);
+    if (e.kind)
+      (e.kind == 1 ? pools_ : lanes_).push_back(int(i));
+    e.big = !objectGrid_.Add(int(i), e.reach);
+    positionOf_.insert(e.object, int(i));
+  }
+  cxns_.assign(connectors.size(), {});
+  for (std::size_t j = 0; j < connectors.size(); ++j) {
+    ConnectorEntry &e = cxns_[j];
+    e.connector = connectors[j].get();
+    e.key = KeyOf(*e.connector);
+    e.originPos = positionOf_.value(e.key.origin, -1);
+    e.destinyPos = positionOf_.value(e.key.destiny, -1);
+    e.reach = ConnectorReach(*e.connector, zoom).translated(scroll_);
+    e.big = !cxnGrid_.Add(int(j), e.reach);
+  }
+  RebuildEnds(connectors);
+  moved_.assign(objects_.size(), 0);
+  objectSeen_.assign(objects_.size(), 0);
+  cxnSeen_.assign(cxns_.size(), 0);
+  stamp_ = 0;
+}
+
+void ModelElementIndex::RebuildEnds(const ConnectorList &connectors)
+{
+  byEnd_.clear();
+  for (std::size_t j = 0; j < connectors.size(); ++j) {
+    const comTCxn &c = *connectors[j];
+    if (c.cOrigin())
+      byEnd_[c.cOrigin()].push_back(int(j));
+    if (c.cDestiny() && c.cDestiny() != c.cOrigin())
+      byEnd_[c.cDestiny()].push_back(int(j));
+  }
+}
+
+void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll,
+                             bool withConnectors)
+{
+  scroll_ = scroll;
+  bool full = zoom != zoom_ || objects.size() != objects_.size() ||
+              (withConnectors && connectors.size() != cxns_.size());
+  for (std::size_t i = 0; !full && i < objects.size(); ++i)
+    full = objects[i].get() != objects_[i].object;
+  for (std::size_t j = 0; withConnectors && !full && j < connectors.size(); ++j)
+    full = connectors[j].get() != cxns_[j].connector;
+  if (full) {
+    Rebuild(objects, connectors, zoom);
+    return;
+  }
+  bool kindsChanged = false;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    ObjectEntry &e = objects_[i];
+    const QRect reach = ObjectReach(*e.object, zoom).translated(scroll);
+    if (reach != e.reach) {
+      bool big = false;
+      Refile(objectGrid_, int(i), e.reach, e.big, reach, big);
+      e.reach = reach;
+      e.big = big;
+      moved_[i] = 1;
+    }
+    const QRect box(e.object->Left + scroll.x(), e.object->Top + scroll.y(), e.object->Width, e.object->Height);
+    if (box != e.box) {
+      e.box = box;
+      moved_[i] = 1;
+    }
+    const unsigned char kind = KindOf(*e.object);
+    if (kind != e.kind) {
+      e.kind = kind;
+      kindsChanged = true;
+    }
+  }
+  if (kindsChanged) {
+    pools_.clear();
+    lanes_.clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i].kind)
+        (objects_[i].kind == 1 ? pools_ : lanes_).push_back(int(i));
+  }
+  // Objects moved since the connectors were last looked at stay marked
+  // until they are.
+  if (!withConnectors)
+    return;
+  bool endsChanged = false;
+  for (std::size_t j = 0; j < cxns_.size(); ++j) {
+    ConnectorEntry &e = cxns_[j];
+    const RouteKey key = KeyOf(*e.connector);
+    if (key.origin != e.key.origin || key.destiny != e.key.destiny) {
+      endsChanged = true;
+      e.originPos = positionOf_.value(key.origin, -1);
+      e.destinyPos = positionOf_.value(key.destiny, -1);
+    } else if (key == e.key && !(e.originPos >= 0 && moved_[std::size_t(e.originPos)]) &&
+               !(e.destinyPos >= 0 && moved_[std::size_t(e.destinyPos)]) && !(e.originPos < 0 && key.origin) &&
+               !(e.destinyPos < 0 && key.destiny)) {
+      continue;
+    }
+    e.key = key;
+    const QRect reach = ConnectorReach(*e.connector, zoom).translated(scroll);
+    if (reach == e.reach)
+      continue;
+    bool big = false;
+    Refile(cxnGrid_, int(j), e.reach, e.big, reach, big);
+    e.reach = reach;
+    e.big = big;
+  }
+  if (endsChanged)
+    RebuildEnds(connectors);
+  std::fill(moved_.begin(), moved_.end(), 0);
+}
+
+void ModelElementIndex::Collect(const Grid &grid, const QRect &canvas, std::vector<int> &out,
+                                std::vector<unsigned> &seen, bool objects) const
+{
+  out.clear();
+  if (++stamp_ == 0) {
+    std::fill(objectSeen_.begin(), objectSeen_.end(), 0);
+    std::fill(cxnSeen_.begin(), cxnSeen_.end(), 0);
+    stamp_ = 1;
+  }
+  auto take = [&](int id) {
+    if (seen[std::size_t(id)] == stamp_)
+      return;
+    seen[std::size_t(id)] = stamp_;
+    const QRect &reach = objects ? objects_[std::size_t(id)].reach : cxns_[std::size_t(id)].reach;
+    if (Meets(reach, canvas))
+      out.push_back(id);
+  };
+  for (int id : grid.big)
+    take(id);
+  int x0, y0, x1, y1;
+  if (grid.Range(canvas, x0, y0, x1, y1))
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        for (int id : grid.cells[std::size_t(y) * grid.nx + x])
+          take(id);
+  std::sort(out.begin(), out.end());
+}
+
+void ModelElementIndex::ObjectsMeeting(const QRect &client, std::vector<int> &out) const
+{
+  Collect(objectGrid_, client.translated(scroll_), out, objectSeen_, true);
+}
+
+void ModelElementIndex::ConnectorsMeeting(const QRect &client, std::vector<int> &out) const
+{
+  Collect(cxnGrid_, client.translated(scroll_), out, cxnSeen_, false);
+}
+
+const std::vector<int> &ModelElementIndex::ConnectorsOf(const comTObj *object) const
+{
+  static const std::vector<int> none;
+  auto it = byEnd_.constFind(object);
+  return it == byEnd_.constEnd() ? none : *it;
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include <QHash>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class comTObj;
+class comTCxn;
+
+// What the model window's paints and hit tests ask instead of walking every
+// element: the reach of each element (what its drawing can touch) on a grid
+// of canvas cells, the connectors of each object, and the pools and lanes.
+// Sync compares every element with what was indexed and re-files only what
+// changed, so none of the many places that move, add or remove elements has
+// to tell it. Positions are control-order positions in the window's lists.
+class ModelElementIndex {
+ public:
+  using ObjectList = std::vector<std::unique_ptr<comTObj>>;
+  using ConnectorList = std::vector<std::unique_ptr<comTCxn>>;
+
+  // Client-pixel rectangles (both corners inside) that hold everything the
+  // element draws: an object's box with its shadow, marks, handles and
+  // captions spilling past it; a connector's route around its two ends with
+  // its caption. Empty for a connector missing an end.
+  static QRect ObjectReach(const comTObj &object, int zoom);
+  static QRect ConnectorReach(const comTCxn &connector, int zoom);
+  static bool Meets(const QRect &a, const QRect &b)
+  {
+    return !a.isEmpty() && !b.isEmpty() && a.left() <= b.right() && a.right() >= b.left() && a.top() <= b.bottom() && a.bottom() >= b.top();
+  }
+
+  // scroll: the canvas point at the client's top-left (the grid is filed in
+  // canvas pixels, so scrolling re-files nothing). Without connectors only
+  // the objects' part is brought up to date (for object hit tests).
+  void Sync(const ObjectList &objects, const ConnectorList &connectors, int zoom, QPoint scroll,
+            bool withConnectors = true);
+  // Ascending positions of the elements whose reach meets the client rectangle.
+  void ObjectsMeeting(const QRect &client, std::vector<int> &out) const;
+  void ConnectorsMeeting(const QRect &client, std::vector<int> &out) const;
+  // Positions of the connectors ending at the object, ascending.
+  const std::vector<int> &ConnectorsOf(const comTObj *object) const;
+  // Whether the connector's reach, as of the last sync, meets the client rectangle.
+  bool ConnectorMeets(int connector, const QRect &client) const
+  {
+    return Meets(cxns_[std::size_t(connector)].reach, client.translated(scroll_));
+  }
+  // Positions of the pools and of the lanes, ascending.
+  const std::vector<int> &Pools() const { return pools_; }
+  const std::vector<int> &Lanes() const { return lanes_; }
+  // Position of a connector's end objects (-1: none).
+  int OriginPosition(int connector) const { return cxns_[connector].originPos; }
+  int DestinyPosition(int connector) const { return cxns_[connector].destinyPos; }
+  int FullRebuilds() const { return rebuilds_; }
+
+ private:
+  struct ObjectEntry {
+    const comTObj *object = nullptr;
+    QRect reach;  // canvas pixels
+    QRect box;    // canvas pixels; the connectors of the object follow it
+    unsigned char kind = 0;  // 0 other, 1 pool, 2 lane
+    bool big = false;
+  };
+  // What a connector's route follows besides its ends' boxes.
+  struct RouteKey {
+    const comTObj *origin = nullptr, *destiny = nullptr;
+    int originDock = 0, destinyDock = 0, hotSpot = 0, pathType = 0, nameLength = 0, flags = 0;
+    bool operator==(const RouteKey &) const = default;
+  };
+  static RouteKey KeyOf(const comTCxn &connector);
+  struct ConnectorEntry {
+    const comTCxn *connector = nullptr;
+    RouteKey key;
+    int originPos = -1, destinyPos = -1;
+    QRect reach;  // canvas pixels; empty: not filed
+    bool big = false;
+  };
+  struct Grid {
+    int cell = 256, nx = 1, ny = 1;
+    std::vector<std::vector<int>> cells;
+    std::vector<int> big;  // items covering too many cells to file
+    void Reset(int cellSize, int extent);
+    bool Range(const QRect &r, int &x0, int &y0, int &x1, int &y1) const;
+    bool Add(int id, const QRect &r);  // false: filed as big
+    void Remove(int id, const QRect &r, bool big);
+  };
+  void Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom);
+  void RebuildEnds(const ConnectorList &connectors);
+  void Refile(Grid &grid, int id, const QRect &old, bool oldBig, const QRect &now, bool &nowBig);
+  void Collect(const Grid &grid, const QRect &canvas, std::vector<int> &out, std::vector<unsigned> &seen,
+               bool objects) const;
+
+  int zoom_ = 0;
+  QPoint scroll_;
+  std::vector<ObjectEntry> objects_;
+  std::vector<ConnectorEntry> cxns_;
+  Grid objectGrid_, cxnGrid_;
+  std::vector<int> pools_, lanes_;
+  QHash<const comTObj *, std::vector<int>> byEnd_;
+  QHash<const comTObj *, int> positionOf_;
+  std::vector<char> moved_;
+  mutable std::vector<unsigned> objectSeen_, cxnSeen_;
+  mutable unsigned stamp_ = 0;
+  int rebuilds_ = 0;
+};
