@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "../tests/editing/testmodelwindow.h"
@@ -15,9 +16,11 @@
 // Copy and paste of 1600 objects and 800 connectors into another model of
 // the same project ("Colar definição": new definitions with their 122
 // columns, occurrence formats and connector definitions, each name made
-// unique in the project as a model window does), on a SQLite repository,
-// beside its limit: the same rows written by INSERTs prepared once in one
-// transaction. Building the source model and each empty target is not timed.
+// unique in the project as a model window does), on a SQLite repository
+// beside its limit (the same rows written by INSERTs prepared once in one
+// transaction), and on MariaDB beside its limit (the same rows by multi-row
+// INSERTs in one transaction). Building the source model and each empty
+// target is not timed.
 
 namespace {
 
@@ -65,9 +68,13 @@ class NamingWindow : public TestModelWindow {
   std::unique_ptr<kObjectNameBook> book_;
 };
 
+using benchrepo::Target;
+
 struct PasteModel {
+  explicit PasteModel(Target t) : target(t) {}
+  Target target;
   QTemporaryDir dir;
-  benchrepo::Repo repo{QStringLiteral("paste")};
+  benchrepo::Repo repo{target == Target::Sqlite ? QStringLiteral("paste") : QStringLiteral("pastemdb")};
   std::unique_ptr<TestModelWindow> source;
   BenchPasteHost host;
   QString error;
@@ -99,11 +106,11 @@ bool FillRules(kAdoQuery &q)
                        {QStringLiteral("ComboPosition"), 1}}) == 1;
 }
 
-std::unique_ptr<PasteModel> BuildSource()
+std::unique_ptr<PasteModel> BuildSource(Target target)
 {
-  auto m = std::make_unique<PasteModel>();
-  m->error = benchrepo::OpenRepo(m->repo, benchrepo::Target::Sqlite, m->dir.filePath(QStringLiteral("paste.sqlite")),
-                                 QStringLiteral("paste"));
+  auto m = std::make_unique<PasteModel>(target);
+  m->error = benchrepo::OpenRepo(m->repo, target, m->dir.filePath(QStringLiteral("paste.sqlite")),
+                                 target == Target::Sqlite ? QStringLiteral("paste") : QStringLiteral("pastemdb"));
   if (!m->error.isEmpty())
     return m;
   kAdoQuery &q = m->repo.query;
@@ -145,9 +152,13 @@ std::unique_ptr<PasteModel> BuildSource()
   return m;
 }
 
-PasteModel &Shared()
+PasteModel &Shared(Target target = Target::Sqlite)
 {
-  static std::unique_ptr<PasteModel> m = BuildSource();
+  if (target == Target::MariaDb) {
+    static std::unique_ptr<PasteModel> m = BuildSource(Target::MariaDb);
+    return *m;
+  }
+  static std::unique_ptr<PasteModel> m = BuildSource(Target::Sqlite);
   return *m;
 }
 
@@ -159,9 +170,10 @@ QString NewTarget(PasteModel &m)
   return target;
 }
 
-void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state, bool namesReadOnce)
+void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state, bool namesReadOnce,
+                                              Target target = Target::Sqlite)
 {
-  PasteModel &m = Shared();
+  PasteModel &m = Shared(target);
   if (!m.error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -183,6 +195,9 @@ BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadOnce, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadPerObject, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, MariaDbNamesReadOnce, true, Target::MariaDb)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -219,6 +234,64 @@ struct RowWriter {
         if (columns[i].compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
           insert.bindValue(int(i), value);
     return insert.exec();
+  }
+};
+
+// The same rows many to an INSERT (MariaDB): every value bound, within the
+// placeholder limit; Flush writes what is left.
+struct MultiRowWriter {
+  RowWriter one;
+  QSqlQuery full;
+  int rowsPerStatement = 1;
+  QVariantList pending;
+  QSqlDatabase *db = nullptr;
+  QString table;
+
+  QString Sql(int rows) const
+  {
+    QStringList marks;
+    for (qsizetype i = 0; i < one.columns.size(); ++i)
+      marks << QStringLiteral("?");
+    const QString row = QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+      all << row;
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + one.columns.join(QLatin1Char(',')) +
+           QStringLiteral(") VALUES ") + all.join(QLatin1Char(','));
+  }
+  bool Prepare(QSqlDatabase &database, const QString &t)
+  {
+    db = &database;
+    table = t;
+    if (!one.Prepare(database, t))
+      return false;
+    rowsPerStatement = std::max(1, std::min(500, int(65535 / one.columns.size())));
+    full = QSqlQuery(database);
+    return full.prepare(Sql(rowsPerStatement));
+  }
+  bool Run(QSqlQuery &q)
+  {
+    for (qsizetype i = 0; i < pending.size(); ++i)
+      q.bindValue(int(i), pending[i]);
+    pending.clear();
+    return q.exec();
+  }
+  bool Write(const std::initializer_list<std::pair<const char *, QVariant>> &set)
+  {
+    QVariantList row = one.values;
+    for (const auto &[column, value] : set)
+      for (qsizetype i = 0; i < one.columns.size(); ++i)
+        if (one.columns[i].compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+          row[i] = value;
+    pending.append(row);
+    return pending.size() < rowsPerStatement * one.columns.size() || Run(full);
+  }
+  bool Flush()
+  {
+    if (pending.isEmpty())
+      return true;
+    QSqlQuery rest(*db);
+    return rest.prepare(Sql(int(pending.size() / one.columns.size()))) && Run(rest);
   }
 };
 
@@ -268,5 +341,52 @@ void BM_PasteLimit4800RowsByPreparedInserts(benchmark::State &state)
   }
 }
 BENCHMARK(BM_PasteLimit4800RowsByPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The MariaDB limit: the same 4800 rows by multi-row INSERTs, one transaction.
+void BM_PasteLimit4800RowsByMultiRowInserts(benchmark::State &state)
+{
+  PasteModel &m = Shared(Target::MariaDb);
+  if (!m.error.isEmpty()) {
+    state.SkipWithError("set-up failed (no MariaDB server?)");
+    return;
+  }
+  QSqlDatabase db = m.repo.connection.Database();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString target = NewTarget(m);
+    const auto Id = [&](char kind, int n) { return QString(target + QLatin1Char(kind) + QString::number(n)); };
+    state.ResumeTiming();
+    db.transaction();
+    MultiRowWriter object, occ, cxn, cxnOcc;
+    bool ok = object.Prepare(db, QStringLiteral("dbObject")) && occ.Prepare(db, QStringLiteral("dbObjectOcc")) &&
+              cxn.Prepare(db, QStringLiteral("dbConnector")) && cxnOcc.Prepare(db, QStringLiteral("dbConnectorOcc"));
+    for (int i = 0; i < kClassCopyBuffer::kMaxObjects && ok; ++i) {
+      const QString id = Id('O', i);
+      ok = object.Write({{"ObjectID", id}, {"Name", QStringLiteral("Objeto %1").arg(i)}}) &&
+           occ.Write({{"ObjectOccID", Id('S', i)},
+                      {"ObjectID", id},
+                      {"ModelID", target},
+                      {"PositionX", i * 10},
+                      {"ZOrder", i}});
+    }
+    ok = ok && object.Flush() && occ.Flush();
+    for (int i = 0; i < kClassCopyBuffer::kMaxConnectors && ok; ++i) {
+      const QString id = Id('C', i);
+      ok = cxn.Write({{"ConnectorID", id},
+                      {"ObjectIDOrigin", Id('O', 2 * i)},
+                      {"ObjectIDDestiny", Id('O', 2 * i + 1)}}) &&
+           cxnOcc.Write({{"ConnectorOccID", Id('D', i)},
+                         {"ConnectorID", id},
+                         {"ModelID", target},
+                         {"ObjectOccIDOrigin", Id('S', 2 * i)},
+                         {"ObjectOccIDDestiny", Id('S', 2 * i + 1)}});
+    }
+    ok = ok && cxn.Flush() && cxnOcc.Flush();
+    ok = db.commit() && ok;
+    if (!ok)
+      state.SkipWithError("limit rows failed");
+  }
+}
+BENCHMARK(BM_PasteLimit4800RowsByMultiRowInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "adobatchupdate.h"
 #include "adoquery.h"
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -127,9 +128,82 @@ int GetBpmnTypeOfEpcType(int t)
 bool IsEpcFamilyModel(int m) { return m == 20 || m == 233 || m == 234; }
 bool IsBpmnFamilyModel(int m) { return m == 150 || m == 235 || m == 236; }
 
+struct kClassPaste::Batches {
+  // Name, the copied columns and the image, by ObjectID.
+  std::unique_ptr<kAdoBatchUpdate> definitions;
+  // A format writes only its non-NULL columns: one batch per set of them.
+  std::map<unsigned, std::unique_ptr<kAdoBatchUpdate>> formats;
+  // Name and the five copied columns, by ConnectorID.
+  std::unique_ptr<kAdoBatchUpdate> connectors;
+  std::unique_ptr<kAdoBatchUpdate> breaks;
+  std::size_t definitionsChecked = 0, connectorsChecked = 0;
+  // Per queued connector row: its id and the source's breaks (empty: none).
+  std::vector<std::pair<QString, QVariantList>> connectorBreaks;
+  // Object types with definition rows waiting, and types whose names the
+  // window has already read for this paste (it keeps them in memory).
+  std::set<int> pendingTypes, namesRead;
+};
+
 kClassPaste::kClassPaste(kClassCopyBuffer &buffer, kModelWindowAccess &window, kPasteHost &host)
     : buffer_(buffer), window_(window), host_(host)
 {
+}
+
+kClassPaste::~kClassPaste() = default;
+
+kAdoBatchUpdate *kClassPaste::BatchFor(std::unique_ptr<kAdoBatchUpdate> &batch, const QString &table,
+                                       const QString &key, const QStringList &columns)
+{
+  if (!batches_)
+    return nullptr;
+  if (!batch)
+    batch = std::make_unique<kAdoBatchUpdate>(window_.Query(), table, key, columns);
+  // Row by row (SQLite) the paste keeps its own statements.
+  return batch->Valid() && batch->MultiRow() ? batch.get() : nullptr;
+}
+
+bool kClassPaste::TakeBatchResults()
+{
+  Batches &b = *batches_;
+  if (b.definitions) {
+    const std::vector<bool> &found = b.definitions->Found();
+    for (; b.definitionsChecked < found.size(); ++b.definitionsChecked)
+      if (!found[b.definitionsChecked])
+        return false;
+  }
+  if (b.connectors) {
+    // A connector's breaks are copied only when its row was written.
+    const std::vector<bool> &found = b.connectors->Found();
+    for (; b.connectorsChecked < found.size(); ++b.connectorsChecked) {
+      const auto &[id, breaks] = b.connectorBreaks[b.connectorsChecked];
+      if (!found[b.connectorsChecked] || breaks.size() != 2)
+        continue;
+      kAdoBatchUpdate *batch = BatchFor(b.breaks, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorID"),
+                                        {QStringLiteral("BreakX"), QStringLiteral("BreakY")});
+      if (batch ? !batch->Add(id, breaks)
+                : SqlUpdateRows(window_.Query(), QStringLiteral("dbConnectorOcc"),
+                                {{QStringLiteral("BreakX"), breaks.at(0)}, {QStringLiteral("BreakY"), breaks.at(1)}},
+                                {QStringLiteral("ConnectorID = ?"), {id}}) < 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool kClassPaste::FlushBatches()
+{
+  if (!batches_)
+    return true;
+  Batches &b = *batches_;
+  b.pendingTypes.clear();
+  if (b.definitions && !b.definitions->Flush())
+    return false;
+  for (auto &[mask, batch] : b.formats)
+    if (!batch->Flush())
+      return false;
+  if (b.connectors && !b.connectors->Flush())
+    return false;
+  return TakeBatchResults() && (!b.breaks || b.breaks->Flush());
 }
 
 bool kClassPaste::NamesEqualTypeName(const kClassObjData &r) const
@@ -230,6 +304,11 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   comTObj *o = nullptr;
   bool created = false;
   if (mode == ePasteOccurrence) {
+    // The window reads rows here (names, definitions).
+    if (!FlushBatches()) {
+      Fail();
+      return 0;
+    }
     // An occurrence of the copied object while its definition still exists.
     const int found =
         SqlCountRows(window_.Query(), QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {r.ObjectID}});
@@ -316,6 +395,16 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
 
   if (mode == ePasteDefinition) {
     QString name = r.Name;
+    // The window reads a type's names once per paste, when a name of the
+    // type first needs to be unique: waiting names of the type go first.
+    const bool unique = batches_ && m.GetObjectTypeNameUniqueness(o->cObjectType);
+    if (unique && !batches_->namesRead.count(o->cObjectType) && batches_->pendingTypes.count(o->cObjectType) &&
+        !FlushBatches()) {
+      Fail();
+      return 0;
+    }
+    if (unique && StrNormalizeBlanks(o->cDefaultName) != StrNormalizeBlanks(StrTrim(name)))
+      batches_->namesRead.insert(o->cObjectType);
     window_.MakeObjectNameUnique(name, *o, false);
     o->cName = name;
     if (!CopyObjectDefinition(r.ObjectID, o->cObjectID, o->cName) ||
@@ -323,6 +412,8 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
       Fail();
       return 0;
     }
+    if (batches_)
+      batches_->pendingTypes.insert(o->cObjectType);
     window_.ObjectNameWritten(*o);
   }
   buffer_.AddPasteMapEntry(r.ObjectOccID, o->cObjectOccID);
@@ -470,6 +561,7 @@ const kClassPaste::DefinitionCopyTexts &kClassPaste::DefinitionTexts(const kAdoQ
     t.known = t.known && SqlIsKnownColumn(query, table, columns.last());
   }
   t.columns = int(columns.size());
+  t.columnNames = QStringList{QStringLiteral("Name")} + columns + QStringList{image};
   t.columnList = columns.join(QLatin1Char(','));
   t.select = QStringLiteral("SELECT ") + t.columnList + QLatin1Char(',') + image +
              QStringLiteral(" FROM dbObject WHERE ObjectID = ?");
@@ -528,6 +620,10 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
   // image goes with them, an empty one as NULL (as CopyObjectImage stores it).
   const QByteArray bytes = image.toByteArray();
   values.append(bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes));
+  if (definitions_.read && batches_)
+    if (kAdoBatchUpdate *batch =
+            BatchFor(batches_->definitions, QStringLiteral("dbObject"), QStringLiteral("ObjectID"), texts.columnNames))
+      return batch->Add(newId, values) && TakeBatchResults();
   values.append(newId);
   return SqlExecute(q, texts.update, values) == 1;
 }
@@ -552,6 +648,20 @@ bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString
   for (int i = 0; i < read.size(); ++i)
     if (!read.at(i).isNull())
       values.append({columns[i], read.at(i)});
+  if (!values.isEmpty() && formats_.read && batches_) {
+    unsigned mask = 0;
+    QStringList names;
+    QVariantList bound;
+    for (int i = 0; i < read.size(); ++i)
+      if (!read.at(i).isNull()) {
+        mask |= 1u << i;
+        names << columns[i];
+        bound << read.at(i);
+      }
+    if (kAdoBatchUpdate *batch =
+            BatchFor(batches_->formats[mask], QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), names))
+      return batch->Add(newOccId, bound);
+  }
   return values.isEmpty() ||
          SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values, {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0;
 }
@@ -575,6 +685,16 @@ bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString
   const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
   if (read.size() != 5)
     return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
+  if (connectorDefinitions_.read && connectorBreaks_.read && batches_) {
+    if (kAdoBatchUpdate *batch = BatchFor(batches_->connectors, QStringLiteral("dbConnector"),
+                                          QStringLiteral("ConnectorID"),
+                                          {QStringLiteral("Name"), QStringLiteral("Identifier"),
+                                           QStringLiteral("Description"), QStringLiteral("FreeValue01"),
+                                           QStringLiteral("FreeValue02"), QStringLiteral("FreeValue03")})) {
+      batches_->connectorBreaks.push_back({newId, connectorBreaks_.byId.value(sourceId)});
+      return batch->Add(newId, QVariantList{name} + read) && TakeBatchResults();
+    }
+  }
   // Exact values, NULL staying NULL.
   const SqlColumnValues values{{QStringLiteral("Name"), name},
                                {QStringLiteral("Identifier"), read.at(0)},
@@ -726,6 +846,9 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     // each row is read when its element is pasted.
     for (SourceRows *rows : {&definitions_, &formats_, &connectorDefinitions_, &connectorBreaks_})
       *rows = SourceRows();
+    // Copied allocation models read and write rows between two objects.
+    if (!copyAllocation)
+      batches_ = std::make_unique<Batches>();
     if (!copyAllocation && !ReadCopiedObjectRows(mode))
       Fail();
     for (const kClassObjData &record : buffer_.ObjData) {
@@ -743,6 +866,8 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
           first = o;
       if (first)
         first->cFirstSelected = true;
+      if (!FlushBatches())
+        Fail();
       if (!copyAllocation && !ReadCopiedConnectorRows())
         Fail();
       for (const kClassCxnData &record : buffer_.CxnData) {
@@ -751,9 +876,13 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
         result.Connectors += PasteConnector(record);
       }
     }
+    if (!failed_ && !FlushBatches())
+      Fail();
     if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
       Fail();
     if (failed_) {
+      // Rows still waiting go with the rollback.
+      batches_.reset();
       removed = RemovePasted();
       return false;
     }
@@ -761,6 +890,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   });
   window_.KeepObjectNames(false);
   layerTops_.reset();
+  batches_.reset();
   if (!written) {
     // Nothing of the paste stays: its rows were rolled back, its elements
     // taken away (or the window read again when that failed, or when the

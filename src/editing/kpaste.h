@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "kclipboard.h"
@@ -12,6 +15,7 @@
 
 class comTCxn;
 class comTObj;
+class kAdoBatchUpdate;
 class kAdoQuery;
 class kClassMethodology;
 class kClassUndoStack;
@@ -74,6 +78,7 @@ struct kPasteResult {
 class kClassPaste {
  public:
   kClassPaste(kClassCopyBuffer &buffer, kModelWindowAccess &window, kPasteHost &host);
+  ~kClassPaste();
 
   // The whole paste command: the per-object modes, placement at the cursor
   // (client pixels of the window; none or too near the edges: cascaded), the
@@ -110,6 +115,7 @@ class kClassPaste {
   // The definition copy's statements, built once per paste for its dialect.
   struct DefinitionCopyTexts {
     QString columnList, select, update;
+    QStringList columnNames;
     // SQLite only: the row copied inside the database (MariaDB refuses a
     // subquery on the table an UPDATE writes).
     QString copyInPlace;
@@ -129,6 +135,15 @@ class kClassPaste {
   bool ReadCopiedConnectorRows();
   bool NamesEqualTypeName(const kClassObjData &record) const;
   void Fail() { failed_ = true; }
+  // Where rows go many to a statement (MariaDB), the updates of pasted rows
+  // that no later read of the paste looks at wait in batches; they are
+  // written before anything could read them and before the commit.
+  struct Batches;
+  kAdoBatchUpdate *BatchFor(std::unique_ptr<kAdoBatchUpdate> &batch, const QString &table, const QString &key,
+                            const QStringList &columns);
+  // False when a batched row failed or a definition's row was missing.
+  bool TakeBatchResults();
+  bool FlushBatches();
   bool RemovePasted();
 
   kClassCopyBuffer &buffer_;
@@ -148,4 +163,5 @@ class kClassPaste {
   // The window's layer tops while PasteCopiedElements places objects (one
   // scan per paste, not one per object).
   std::optional<kZOrderLayerTops> layerTops_;
+  std::unique_ptr<Batches> batches_;
 };

@@ -58,15 +58,17 @@ kAdoBatchUpdate::kAdoBatchUpdate(kAdoQuery &query, const QString &table, const Q
 QString kAdoBatchUpdate::BatchSql(qsizetype rows) const
 {
   static const QString alias = QStringLiteral("zorv_rows");
-  QString first = QStringLiteral("SELECT ? AS ") + key_;
-  for (const QString &c : columns_)
-    first += QStringLiteral(", ? AS ") + c;
+  // The rows' types come from the table's own columns (a select of no
+  // rows): bound texts alone would make CHAR columns, which drop trailing
+  // blanks.
+  const QString first = QStringLiteral("SELECT ") + key_ + QStringLiteral(", ") + columns_.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + table_ + QStringLiteral(" WHERE 1 = 0");
   QString more = QStringLiteral(" UNION ALL SELECT ?");
   for (qsizetype i = 0; i < columns_.size(); ++i)
     more += QStringLiteral(", ?");
   QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" JOIN (") + first;
   sql.reserve(sql.size() + more.size() * rows + 40 * columns_.size());
-  for (qsizetype r = 1; r < rows; ++r)
+  for (qsizetype r = 0; r < rows; ++r)
     sql += more;
   sql += QStringLiteral(") AS ") + alias + QStringLiteral(" ON ") + table_ + QLatin1Char('.') + key_ +
          QStringLiteral(" = ") + alias + QLatin1Char('.') + key_ + QStringLiteral(" SET ");

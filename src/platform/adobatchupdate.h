@@ -12,8 +12,9 @@ class kAdoQuery;
 // key, and tells for every row whether it was there to be written.
 //
 // On MariaDB the rows go many to a statement, one round trip each:
-//   UPDATE t JOIN (SELECT ? AS k, ? AS c1 ... UNION ALL SELECT ?, ? ...) AS v
-//     ON t.k = v.k SET t.c1 = v.c1 ...
+//   UPDATE t JOIN (SELECT k, c1 ... FROM t WHERE 1 = 0 UNION ALL SELECT ?, ? ...
+//     UNION ALL SELECT ?, ? ...) AS v ON t.k = v.k SET t.c1 = v.c1 ...
+// (the select of no rows gives the derived rows the table's column types).
 // A batch whose matched rows (the connection counts found rows) are fewer
 // than its rows held a row that is gone: that batch is written again row by
 // row, so each missing row is known. Elsewhere every row is one prepared

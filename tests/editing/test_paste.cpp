@@ -1,6 +1,10 @@
 // Copy and paste under the methodology's rules: which copied objects arrive
 // as what in which target, values copied exactly, the cascade, the limits,
 // the undo step and a paste that fails or must not run.
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "dialectwords.h"
 #include "editingfixture.h"
 #include "kobjecttypestylesource.h"
 #include "kclassundostack.h"
@@ -757,3 +761,37 @@ TEST(CopyRecords, FlowTypesMapBetweenNotations)
 }
 
 }  // namespace
+
+// The copied formats and breaks are written last on MariaDB (many rows to a
+// statement, just before the commit): a refused one still takes the whole
+// paste back.
+TEST_P(PasteTest, ARefusedFormatOrBreakLeavesNothingBehind)
+{
+  ASSERT_EQ(SqlUpdateRows(query, QStringLiteral("dbConnectorOcc"),
+                          {{QStringLiteral("BreakX"), 33}, {QStringLiteral("BreakY"), 44}},
+                          {QStringLiteral("ConnectorOccID = ?"), {c1->cConnectorOccID}}),
+            1);
+  Copy();
+  const bool sqlite = SqlDialectOf(query) == DialectSqlite;
+  for (const char *table : {"dbObjectOcc", "dbConnectorOcc"}) {
+    SCOPED_TRACE(table);
+    QSqlQuery raw(query.Connection()->Database());
+    const QString sql =
+        sqlite ? QStringLiteral("CREATE TRIGGER zorv_refuse_copy BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                "'refused'); END")
+               : QStringLiteral("CREATE TRIGGER zorv_refuse_copy BEFORE UPDATE ON %1 FOR EACH ROW SIGNAL SQLSTATE "
+                                "'45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_TRUE(raw.exec(sql.arg(QLatin1String(table)))) << raw.lastError().text().toStdString();
+    auto other = Window(kOther, kGroup, 20);
+    const int defs = Definitions();
+    const kPasteResult r = Paste(*other, ePasteDefinition, kProject);
+    raw.exec(QStringLiteral("DROP TRIGGER zorv_refuse_copy"));
+    EXPECT_EQ(r.Result, kPasteResult::Failed);
+    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), kOther), 0);
+    EXPECT_EQ(Definitions(), defs);
+    EXPECT_EQ(other->Objects().size(), 0u);
+    EXPECT_EQ(other->Connectors().size(), 0u);
+    TakeMessages();
+  }
+}

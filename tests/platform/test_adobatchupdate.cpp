@@ -273,3 +273,37 @@ TEST_P(AdoBatchUpdate, NamesThatAreNotPlainRunNothing)
   EXPECT_FALSE(wrongCount.Add(QStringLiteral("k0"), {QStringLiteral("x")}));
   EXPECT_EQ(Dump(QStringLiteral("linha")), before);
 }
+
+TEST_P(AdoBatchUpdate, TextsKeepTheirTrailingBlanksShortAndLong)
+{
+  const QString exact = MariaDb() ? QStringLiteral(" COLLATE utf8mb4_bin") : QStringLiteral(" COLLATE BINARY");
+  Run(QStringLiteral("CREATE TABLE longa (id VARCHAR(40)") + exact +
+      QStringLiteral(" NOT NULL PRIMARY KEY, curto VARCHAR(200)") + exact + QStringLiteral(", longo ") +
+      (MariaDb() ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT")) + exact + QStringLiteral(")"));
+  const QStringList shortTexts{QStringLiteral("x "), QStringLiteral("  "), QStringLiteral(" a  b  "),
+                               QString::fromUtf8("ç\t ")};
+  QString longText;
+  for (int i = 0; i < 2000; ++i)
+    longText += QString::fromUtf8("palavra%1 'ç' ").arg(i);
+  QList<QVariantList> rows;
+  for (int i = 0; i < 8; ++i) {
+    Run(QStringLiteral("INSERT INTO longa (id) VALUES (?)"), {QStringLiteral("k%1").arg(i)});
+    rows.append({QStringLiteral("k%1").arg(i), shortTexts[i % shortTexts.size()],
+                 i % 2 ? longText : shortTexts[(i + 1) % shortTexts.size()]});
+  }
+  kAdoBatchUpdate batch(query, QStringLiteral("longa"), QStringLiteral("id"),
+                        {QStringLiteral("curto"), QStringLiteral("longo")});
+  for (const QVariantList &row : rows)
+    ASSERT_TRUE(batch.Add(row.first(), row.mid(1))) << batch.LastError().toStdString();
+  ASSERT_TRUE(batch.Flush()) << batch.LastError().toStdString();
+  EXPECT_EQ(batch.Statements(), MariaDb() ? 1 : 8);
+  query.SetSql(QStringLiteral("SELECT id, curto, longo FROM longa ORDER BY id"));
+  ASSERT_TRUE(query.Open()) << query.LastError().toStdString();
+  for (const QVariantList &row : rows) {
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Field(0).toString(), row.at(0).toString());
+    EXPECT_EQ(query.Field(1).toString(), row.at(1).toString()) << row.at(0).toString().toStdString();
+    EXPECT_EQ(query.Field(2).toString(), row.at(2).toString()) << row.at(0).toString().toStdString();
+    query.Next();
+  }
+}
