@@ -567,7 +567,7 @@ void SendMouse(TfrmModel &w, QEvent::Type type, QPoint p, Qt::MouseButton button
 
 // gesture 0: hover; 1: rubber band; 2: dragging one object's ghost; 3: moving
 // a connector's end (candidates looked up under the pointer at every move).
-void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
+void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture, bool keptDiagram = true)
 {
   Fixture *f = Shared(target);
   if (!f->error.isEmpty()) {
@@ -580,6 +580,7 @@ void BM_ModelPointerMove(benchmark::State &state, Target target, int gesture)
     state.SkipWithError("model not loaded");
     return;
   }
+  w->SetDiagramKeptWhileDragging(keptDiagram);
   w->resize(1600, 1000);
   w->show();
   w->ScrollTo(12800 - 800, 5800 - 500);
@@ -636,6 +637,12 @@ BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Hover, Target::Sqlite, 0)->Unit(be
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Band, Target::Sqlite, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Ghosts, Target::Sqlite, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_ConnectorEnd, Target::Sqlite, 3)->Unit(benchmark::kMillisecond);
+// The same drags painting the whole diagram again on every move.
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Band_Afresh, Target::Sqlite, 1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_Ghosts_Afresh, Target::Sqlite, 2, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPointerMove, Sqlite_ConnectorEnd_Afresh, Target::Sqlite, 3, false)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- The save's multi-row limit on a server: the same 11,001 row updates
 // as BM_ModelSaveLimitPreparedUpdates, 500 rows to a statement

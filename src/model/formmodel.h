@@ -227,6 +227,12 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void SetDrawLog(std::vector<QString> *log) { drawLog_ = log; }
   // Renders the whole client area into an image as the paint handler does.
   QImage Render();
+  // For tests: what the last paints left on the screen (the window's image).
+  const QImage &ScreenImage() const { return buffer_; }
+  // For tests and benchmarks: false makes every drag move paint the diagram
+  // afresh, as before the diagram under a drag was kept.
+  void SetDiagramKeptWhileDragging(bool kept) { keepDiagram_ = kept; }
+  bool DiagramKeptWhileDragging() const { return keepDiagram_; }
   // For tests: false makes paints draw every element unculled and hit tests
   // scan every element, as a fresh full pass would.
   void SetElementIndexUsed(bool used);
@@ -258,7 +264,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   bool SetObjectsSelection(int mode, bool repaint);
   bool SetConnectorsSelection(int mode);
   void SelectConnectorsBetweenSelected();
-  void SelectConnectorsTouchingSelected();
+  // True when some connector's mark changed.
+  bool SelectConnectorsTouchingSelected();
   bool EnsureFirstSelected();
   int SelectInRect(bool objects, bool connectors, bool repaint, int x1, int y1, int x2, int y2);
   void MarkObjectMoved(comTObj &object);
@@ -463,6 +470,15 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // stays the same object for the window's life.
   QImage buffer_;
   std::unique_ptr<ModelBufferCanvas> canvas_;
+  // While a band, ghosts or a connector's end are dragged the diagram under
+  // them stays as it is: a whole-view paint keeps it here, and the drag's
+  // partial paints copy it and draw only the overlay.
+  QImage static_;
+  QPoint staticScroll_;
+  int staticZoom_ = 0;
+  bool staticScrolling_ = false;
+  bool keepDiagram_ = true;
+  bool DragKeepsDiagram() const;
   QString modelId_;
   int zoom_ = 100;
   int hpos_ = 0, vpos_ = 0;

@@ -7,6 +7,7 @@
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
 #include "modelelementindex.h"
+#include "modelmousemodes.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
 #include "zodov_functions_printer.h"
@@ -16,6 +17,12 @@
 // then lanes, unselected objects with their connectors, selected objects
 // with theirs, selected connectors once more, then the page grid.
 
+bool TfrmModel::DragKeepsDiagram() const
+{
+  return keepDiagram_ && (EditMode == modelmouse::kBand || EditMode == modelmouse::kMove ||
+                          EditMode == modelmouse::kMoveConnectorEnd);
+}
+
 void TfrmModel::paintEvent(QPaintEvent *event)
 {
   const QSize size = viewport()->size();
@@ -23,19 +30,45 @@ void TfrmModel::paintEvent(QPaintEvent *event)
     buffer_ = QImage(size, QImage::Format_RGB32);
     canvas_->SetDevice(&buffer_);
   }
+  const QRect clip = event->rect();
+  const QPoint scroll(hpos_, vpos_);
+  // A drag's partial paint over the diagram kept at its whole-view paint;
+  // any other change of the diagram asks for the whole view and keeps anew.
+  const bool keep = !paintNothing_ && DragKeepsDiagram();
+  const bool whole = clip == QRect(QPoint(0, 0), size);
+  const bool reuse = keep && !whole && static_.size() == size && staticScroll_ == scroll && staticZoom_ == zoom_ &&
+                     staticScrolling_ == ScrollInProgress;
+  if (!keep && !static_.isNull())
+    static_ = QImage();
   if (!canvas_->Begin())
     return;
-  canvas_->Painter()->setClipRect(event->rect());
-  canvas_->Painter()->fillRect(event->rect(), Qt::white);
+  QPainter &painter = *canvas_->Painter();
+  painter.setClipRect(clip);
+  if (reuse) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(clip.topLeft(), static_, clip);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    painter.fillRect(clip, Qt::white);
+    if (!paintNothing_)
+      PaintModel(clip);
+    if (keep && whole) {
+      static_ = buffer_.copy();
+      staticScroll_ = scroll;
+      staticZoom_ = zoom_;
+      staticScrolling_ = ScrollInProgress;
+    } else if (keep) {
+      static_ = QImage();
+    }
+  }
   if (!paintNothing_) {
-    PaintModel(event->rect());
     if (OverlayPainter)
       OverlayPainter(*canvas_);
     PaintEditOverlay();
   }
   canvas_->End();
   QPainter screen(viewport());
-  screen.drawImage(event->rect().topLeft(), buffer_, event->rect());
+  screen.drawImage(clip.topLeft(), buffer_, clip);
 }
 
 QImage TfrmModel::Render()

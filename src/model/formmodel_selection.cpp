@@ -274,13 +274,17 @@ void TfrmModel::SelectConnectorsBetweenSelected()
   }
 }
 
-void TfrmModel::SelectConnectorsTouchingSelected()
+bool TfrmModel::SelectConnectorsTouchingSelected()
 {
+  bool changed = false;
   for (const auto &c : connectors_) {
     const bool next = (c->cOrigin() && c->cOrigin()->cSelected) || (c->cDestiny() && c->cDestiny()->cSelected);
-    if (next != c->cSelected)
+    if (next != c->cSelected) {
       c->SetcSelected(next);
+      changed = true;
+    }
   }
+  return changed;
 }
 
 bool TfrmModel::EnsureFirstSelected()

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <optional>
 
 #include "comtdock.h"
 #include "formmodel.h"
@@ -18,17 +19,54 @@
 using namespace modelmouse;
 
 // The connector controller asks for a repaint; the band is drawn by Paint.
+// While an end is moved only the band and the dock marks change: after the
+// move's first whole-view paint, only where they were and are now.
 class kModelDockHost : public kDockHost {
  public:
-  explicit kModelDockHost(TfrmModel &window) : window_(window) {}
-  void RequestRepaint() override { window_.viewport()->update(); }
+  kModelDockHost(TfrmModel &window, const comTDock &dock) : window_(window), dock_(dock) {}
+  void RequestRepaint() override
+  {
+    // The change's start and end (no band yet, none any more) hide and show
+    // the connector itself: the whole view then.
+    const bool moving = window_.DiagramKeptWhileDragging() && dock_.cDrawing() && dock_.cAction() == eActChange && dock_.BandCount() > 0 &&
+                        window_.EditMode == kMoveConnectorEnd;
+    const QRect now = moving ? Overlay() : QRect();
+    // The object under the end shows its dock points as part of its own
+    // drawing: another object there changes the diagram, the whole view.
+    if (moving && shown_ && dock_.cDestinyObj() == docked_)
+      window_.viewport()->update(shown_->united(now));
+    else
+      window_.viewport()->update();
+    shown_.reset();
+    if (moving)
+      shown_ = now;
+    docked_ = dock_.cDestinyObj();
+  }
 
  private:
+  QRect Overlay() const
+  {
+    QRect r;
+    const auto &band = dock_.Band();
+    for (int i = 0; i < std::min<int>(dock_.BandCount(), int(band.size())); ++i)
+      r |= QRect(band[std::size_t(i)], QSize(1, 1));
+    r.adjust(-4, -4, 4, 4);
+    // Dock points (at most 8 pixels round) on the ends' frames.
+    const comTCxn *cxn = dock_.cCxn();
+    for (const comTObj *o : {cxn ? cxn->cOrigin() : nullptr, cxn ? cxn->cDestiny() : nullptr, dock_.cDestinyObj()})
+      if (o)
+        r |= QRect(o->Left, o->Top, o->Width, o->Height).adjusted(-12, -12, 12, 12);
+    return r;
+  }
+
   TfrmModel &window_;
+  const comTDock &dock_;
+  std::optional<QRect> shown_;
+  const comTObj *docked_ = nullptr;
 };
 
 kModelMouse::kModelMouse(TfrmModel &window)
-    : window_(window), dock_(std::make_unique<comTDock>()), dockHost_(std::make_unique<kModelDockHost>(window))
+    : window_(window), dock_(std::make_unique<comTDock>()), dockHost_(std::make_unique<kModelDockHost>(window, *dock_))
 {
   dock_->SetHost(dockHost_.get());
   // By default the program's one chooser, lent by the main window.
@@ -293,13 +331,13 @@ void kModelMouse::StartBand(Qt::KeyboardModifiers mods)
   window_.Host().HideFloatingPalette();
   window_.Host().ReturnToEditMode();
   window_.SetEditMode(kBand);
-  if (!(mods & Qt::ControlModifier)) {
+  if (!(mods & Qt::ControlModifier))
     window_.UnselectAll();
-    window_.viewport()->update();
-  }
   bandAnchor100_ = mouse100_;
   band_ = QRect(client_, client_);
-  RepaintRect(band_);
+  // The whole view once: the band's moves then redraw only its rectangles
+  // over the diagram kept from this paint.
+  window_.viewport()->update();
 }
 
 void kModelMouse::TrackBand()

@@ -87,7 +87,9 @@ void kModelMouse::StepMove(QPoint c)
   window_.GetSelectedObjectsBounds(sel);
   const QRect was = sel.translated(ghostOffset_);
   ghostOffset_ = c - grab_;
-  window_.SelectConnectorsTouchingSelected();
+  // A mark that changes changes the diagram under the ghosts: all of it.
+  if (window_.SelectConnectorsTouchingSelected())
+    window_.viewport()->update();
   RepaintRect(was.united(sel.translated(ghostOffset_)).adjusted(-8, -8, 8, 8));
 }
 
