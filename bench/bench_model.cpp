@@ -359,6 +359,24 @@ void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
   }
 }
 
+// The ids of the model's object and connector occurrences, as the save's
+// limits address them.
+void ReadOccurrenceIds(QSqlDatabase &db, const QString &modelId, std::vector<QString> &occs,
+                       std::vector<QString> &cxnOccs)
+{
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
+  q.addBindValue(modelId);
+  q.exec();
+  while (q.next())
+    occs.push_back(q.value(0).toString());
+  q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
+  q.addBindValue(modelId);
+  q.exec();
+  while (q.next())
+    cxnOccs.push_back(q.value(0).toString());
+}
+
 // The save's 11,001 UPDATEs (every occurrence, every connector occurrence
 // and the model), each text prepared once, in one transaction.
 void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
@@ -370,19 +388,7 @@ void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
   }
   QSqlDatabase db = f->repo.connection.Database();
   std::vector<QString> occs, cxnOccs;
-  {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next())
-      occs.push_back(q.value(0).toString());
-    q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next())
-      cxnOccs.push_back(q.value(0).toString());
-  }
+  ReadOccurrenceIds(db, f->modelId, occs, cxnOccs);
   const QString now = QStringLiteral("2026-01-01 10:00:00");
   int round = 0;
   for (auto _ : state) {
@@ -699,19 +705,7 @@ void BM_ModelSaveLimitMultiRowUpdates(benchmark::State &state, Target target)
   }
   QSqlDatabase db = f->repo.connection.Database();
   std::vector<QString> occs, cxnOccs;
-  {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next())
-      occs.push_back(q.value(0).toString());
-    q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
-    q.addBindValue(f->modelId);
-    q.exec();
-    while (q.next())
-      cxnOccs.push_back(q.value(0).toString());
-  }
+  ReadOccurrenceIds(db, f->modelId, occs, cxnOccs);
   const QStringList objectColumns{
       QStringLiteral("PositionX"),      QStringLiteral("PositionY"),         QStringLiteral("SizeX"),
       QStringLiteral("SizeY"),          QStringLiteral("SizeLane"),          QStringLiteral("ZOrder"),

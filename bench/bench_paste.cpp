@@ -295,12 +295,46 @@ struct MultiRowWriter {
   }
 };
 
-// The limit: the paste's 4800 rows (definitions with all their columns,
-// occurrences, connectors and their occurrences) by INSERTs prepared once,
-// in one transaction.
-void BM_PasteLimit4800RowsByPreparedInserts(benchmark::State &state)
+// The limit's 4800 rows (definitions with all their columns, occurrences,
+// connectors and their occurrences) in one transaction, by the given writer.
+template <typename Writer>
+bool WriteLimitRows(QSqlDatabase &db, const QString &target)
 {
-  PasteModel &m = Shared();
+  const auto Id = [&](char kind, int n) { return QString(target + QLatin1Char(kind) + QString::number(n)); };
+  // Writers that hold rows send them before rows that refer to them.
+  const auto flush = [](Writer &a, Writer &b) {
+    if constexpr (requires(Writer w) { w.Flush(); })
+      return a.Flush() && b.Flush();
+    else
+      return true;
+  };
+  db.transaction();
+  Writer object, occ, cxn, cxnOcc;
+  bool ok = object.Prepare(db, QStringLiteral("dbObject")) && occ.Prepare(db, QStringLiteral("dbObjectOcc")) &&
+            cxn.Prepare(db, QStringLiteral("dbConnector")) && cxnOcc.Prepare(db, QStringLiteral("dbConnectorOcc"));
+  for (int i = 0; i < kClassCopyBuffer::kMaxObjects && ok; ++i) {
+    const QString id = Id('O', i);
+    ok = object.Write({{"ObjectID", id}, {"Name", QStringLiteral("Objeto %1").arg(i)}}) &&
+         occ.Write({{"ObjectOccID", Id('S', i)}, {"ObjectID", id}, {"ModelID", target}, {"PositionX", i * 10},
+                    {"ZOrder", i}});
+  }
+  ok = ok && flush(object, occ);
+  for (int i = 0; i < kClassCopyBuffer::kMaxConnectors && ok; ++i) {
+    const QString id = Id('C', i);
+    ok = cxn.Write({{"ConnectorID", id}, {"ObjectIDOrigin", Id('O', 2 * i)}, {"ObjectIDDestiny", Id('O', 2 * i + 1)}}) &&
+         cxnOcc.Write({{"ConnectorOccID", Id('D', i)},
+                       {"ConnectorID", id},
+                       {"ModelID", target},
+                       {"ObjectOccIDOrigin", Id('S', 2 * i)},
+                       {"ObjectOccIDDestiny", Id('S', 2 * i + 1)}});
+  }
+  ok = ok && flush(cxn, cxnOcc);
+  return db.commit() && ok;
+}
+
+template <typename Writer>
+void RunPasteLimit(benchmark::State &state, PasteModel &m)
+{
   if (!m.error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -309,83 +343,20 @@ void BM_PasteLimit4800RowsByPreparedInserts(benchmark::State &state)
   for (auto _ : state) {
     state.PauseTiming();
     const QString target = NewTarget(m);
-    const auto Id = [&](char kind, int n) { return QString(target + QLatin1Char(kind) + QString::number(n)); };
     state.ResumeTiming();
-    db.transaction();
-    RowWriter object, occ, cxn, cxnOcc;
-    bool ok = object.Prepare(db, QStringLiteral("dbObject")) && occ.Prepare(db, QStringLiteral("dbObjectOcc")) &&
-              cxn.Prepare(db, QStringLiteral("dbConnector")) && cxnOcc.Prepare(db, QStringLiteral("dbConnectorOcc"));
-    for (int i = 0; i < kClassCopyBuffer::kMaxObjects && ok; ++i) {
-      const QString id = Id('O', i);
-      ok = object.Write({{"ObjectID", id}, {"Name", QStringLiteral("Objeto %1").arg(i)}}) &&
-           occ.Write({{"ObjectOccID", Id('S', i)},
-                      {"ObjectID", id},
-                      {"ModelID", target},
-                      {"PositionX", i * 10},
-                      {"ZOrder", i}});
-    }
-    for (int i = 0; i < kClassCopyBuffer::kMaxConnectors && ok; ++i) {
-      const QString id = Id('C', i);
-      ok = cxn.Write({{"ConnectorID", id},
-                      {"ObjectIDOrigin", Id('O', 2 * i)},
-                      {"ObjectIDDestiny", Id('O', 2 * i + 1)}}) &&
-           cxnOcc.Write({{"ConnectorOccID", Id('D', i)},
-                         {"ConnectorID", id},
-                         {"ModelID", target},
-                         {"ObjectOccIDOrigin", Id('S', 2 * i)},
-                         {"ObjectOccIDDestiny", Id('S', 2 * i + 1)}});
-    }
-    ok = db.commit() && ok;
-    if (!ok)
+    if (!WriteLimitRows<Writer>(db, target))
       state.SkipWithError("limit rows failed");
   }
 }
+
+// The limit: the paste's rows by INSERTs prepared once.
+void BM_PasteLimit4800RowsByPreparedInserts(benchmark::State &state) { RunPasteLimit<RowWriter>(state, Shared()); }
 BENCHMARK(BM_PasteLimit4800RowsByPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The MariaDB limit: the same 4800 rows by multi-row INSERTs, one transaction.
+// The MariaDB limit: the same rows by multi-row INSERTs.
 void BM_PasteLimit4800RowsByMultiRowInserts(benchmark::State &state)
 {
-  PasteModel &m = Shared(Target::MariaDb);
-  if (!m.error.isEmpty()) {
-    state.SkipWithError("set-up failed (no MariaDB server?)");
-    return;
-  }
-  QSqlDatabase db = m.repo.connection.Database();
-  for (auto _ : state) {
-    state.PauseTiming();
-    const QString target = NewTarget(m);
-    const auto Id = [&](char kind, int n) { return QString(target + QLatin1Char(kind) + QString::number(n)); };
-    state.ResumeTiming();
-    db.transaction();
-    MultiRowWriter object, occ, cxn, cxnOcc;
-    bool ok = object.Prepare(db, QStringLiteral("dbObject")) && occ.Prepare(db, QStringLiteral("dbObjectOcc")) &&
-              cxn.Prepare(db, QStringLiteral("dbConnector")) && cxnOcc.Prepare(db, QStringLiteral("dbConnectorOcc"));
-    for (int i = 0; i < kClassCopyBuffer::kMaxObjects && ok; ++i) {
-      const QString id = Id('O', i);
-      ok = object.Write({{"ObjectID", id}, {"Name", QStringLiteral("Objeto %1").arg(i)}}) &&
-           occ.Write({{"ObjectOccID", Id('S', i)},
-                      {"ObjectID", id},
-                      {"ModelID", target},
-                      {"PositionX", i * 10},
-                      {"ZOrder", i}});
-    }
-    ok = ok && object.Flush() && occ.Flush();
-    for (int i = 0; i < kClassCopyBuffer::kMaxConnectors && ok; ++i) {
-      const QString id = Id('C', i);
-      ok = cxn.Write({{"ConnectorID", id},
-                      {"ObjectIDOrigin", Id('O', 2 * i)},
-                      {"ObjectIDDestiny", Id('O', 2 * i + 1)}}) &&
-           cxnOcc.Write({{"ConnectorOccID", Id('D', i)},
-                         {"ConnectorID", id},
-                         {"ModelID", target},
-                         {"ObjectOccIDOrigin", Id('S', 2 * i)},
-                         {"ObjectOccIDDestiny", Id('S', 2 * i + 1)}});
-    }
-    ok = ok && cxn.Flush() && cxnOcc.Flush();
-    ok = db.commit() && ok;
-    if (!ok)
-      state.SkipWithError("limit rows failed");
-  }
+  RunPasteLimit<MultiRowWriter>(state, Shared(Target::MariaDb));
 }
 BENCHMARK(BM_PasteLimit4800RowsByMultiRowInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 

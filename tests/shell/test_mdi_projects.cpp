@@ -23,6 +23,17 @@ using namespace shelltest;
 
 namespace {
 
+// The explorer's guards count time: tests move this clock a second at a
+// time between gestures.
+struct SteppedClock {
+  QDateTime now = QDateTime::currentDateTime();
+  SteppedClock() { SetClockSource([this] { return now; }); }
+  ~SteppedClock() { SetClockSource({}); }
+  SteppedClock(const SteppedClock &) = delete;
+  SteppedClock &operator=(const SteppedClock &) = delete;
+  void Later() { now = now.addSecs(1); }
+};
+
 class MdiProjectsTest : public MdiBackendTest {
  protected:
   void SetUp() override
@@ -284,12 +295,8 @@ TEST_P(MdiProjectsTest, NodesExpandAndCollapseByTheirButtonsDoubleClicksAndKeysA
   CreateAll();
   ASSERT_FALSE(HasFailure());
   // The explorer's guards count time: a second passes between gestures.
-  QDateTime now = QDateTime::currentDateTime();
-  SetClockSource([&now] { return now; });
-  struct RestoreClock {
-    ~RestoreClock() { SetClockSource({}); }
-  } restore;
-  const auto later = [&now] { now = now.addSecs(1); };
+  SteppedClock clock;
+  const auto later = [&clock] { clock.Later(); };
   QTreeWidget *tree = Panel().Tree();
   QWidget *view = tree->viewport();
   const auto doubleClick = [view](QPoint at) {
@@ -367,11 +374,7 @@ TEST_P(MdiProjectsTest, AModelHeldByAnotherUserIsClaimedByTheNextClickOnItsNodeO
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());
-  QDateTime now = QDateTime::currentDateTime();
-  SetClockSource([&now] { return now; });
-  struct RestoreClock {
-    ~RestoreClock() { SetClockSource({}); }
-  } restore;
+  SteppedClock clock;
   QWidget *view = Panel().Tree()->viewport();
   Panel().Tree()->expandAll();
   const auto caption = [this](const QString &id) {
@@ -401,7 +404,7 @@ TEST_P(MdiProjectsTest, AModelHeldByAnotherUserIsClaimedByTheNextClickOnItsNodeO
     hold(QStringLiteral("bia"));
     Answers(99);
     // The press opens the model read-only; the box it shows takes the release.
-    now = now.addSecs(1);
+    clock.Later();
     SendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, caption(model));
     ASSERT_TRUE(M().CurrentModelWindow);
     EXPECT_FALSE(M().CurrentModelWindow->Editable);
@@ -414,7 +417,7 @@ TEST_P(MdiProjectsTest, AModelHeldByAnotherUserIsClaimedByTheNextClickOnItsNodeO
       M().actModelClose->trigger();
       ASSERT_FALSE(M().CurrentModelWindow);
     }
-    now = now.addSecs(1);
+    clock.Later();
     Click(view, caption(model));
     ASSERT_TRUE(M().CurrentModelWindow);
     EXPECT_EQ(M().OpenModelID(), model);
@@ -429,11 +432,7 @@ TEST_P(MdiProjectsTest, AProjectOpenedByItsButtonAfterAStartShowsItsModels)
 {
   CreateAll();
   ASSERT_FALSE(HasFailure());
-  QDateTime now = QDateTime::currentDateTime();
-  SetClockSource([&now] { return now; });
-  struct RestoreClock {
-    ~RestoreClock() { SetClockSource({}); }
-  } restore;
+  SteppedClock clock;
   // The tree as the next start builds it: projects folded, none loaded.
   ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
   M().BuildExplorerTree();
@@ -445,17 +444,17 @@ TEST_P(MdiProjectsTest, AProjectOpenedByItsButtonAfterAStartShowsItsModels)
     const QRect r = tree->visualItemRect(node);
     return QPoint(r.left() - tree->indentation() / 2, r.center().y());
   };
-  now = now.addSecs(1);
+  clock.Later();
   Click(view, button(Node(project)));
   ASSERT_TRUE(Node(project)->isExpanded());
   // Its group has its models, and its own button opens it.
   ASSERT_TRUE(Node(model));
   EXPECT_EQ(Node(model)->parent(), Node(group));
   Node(group)->setExpanded(false);
-  now = now.addSecs(1);
+  clock.Later();
   Click(view, button(Node(group)));
   EXPECT_TRUE(Node(group)->isExpanded());
-  now = now.addSecs(1);
+  clock.Later();
   const QRect r = tree->visualItemRect(Node(model));
   Click(view, QPoint(r.left() + 30, r.center().y()));
   ASSERT_TRUE(M().CurrentModelWindow);
