@@ -8,26 +8,13 @@
 #include "kclipboard.h"
 #include "kmodelwindowadapter.h"
 #include "kpaste.h"
+#include "pastetesthost.h"
 #include "ktemplatebuilder.h"
 #include "ktemplatehost.h"
 
 using namespace modeltest;
 
 namespace {
-
-class PasteHost : public kPasteHost {
- public:
-  explicit PasteHost(FakeHost &host) : host_(host) {}
-  kClassMethodology &Methodology() override { return host_.methodology; }
-  QString UserName() const override { return host_.user; }
-  QString MachineName() const override { return host_.machine; }
-  QString ProjectId() const override { return host_.project; }
-  QString ExplorerGroupId() const override { return host_.group; }
-  bool Editable() const override { return true; }
-
- private:
-  FakeHost &host_;
-};
 
 class TemplateHost : public kTemplateHost {
  public:

@@ -15,6 +15,7 @@
 #include "kclipboard.h"
 #include "kmodelwindowadapter.h"
 #include "kpaste.h"
+#include "pastetesthost.h"
 #include "tablerows.h"
 #include "tablerowsgolden.h"
 
@@ -25,20 +26,6 @@ namespace {
 const QDateTime kMade(QDate(2026, 3, 2), QTime(9, 15, 30));
 const QDateTime kLater(QDate(2026, 3, 3), QTime(17, 45, 10));
 
-// The main window as a paste sees it, as the shell's.
-class PasteHost : public kPasteHost {
- public:
-  explicit PasteHost(FakeHost &host) : host_(host) {}
-  kClassMethodology &Methodology() override { return host_.methodology; }
-  QString UserName() const override { return host_.user; }
-  QString MachineName() const override { return host_.machine; }
-  QString ProjectId() const override { return host_.project; }
-  QString ExplorerGroupId() const override { return host_.group; }
-  bool Editable() const override { return true; }
-
- private:
-  FakeHost &host_;
-};
 
 QByteArray SmallPng()
 {
