@@ -123,6 +123,22 @@ void BM_ModelOpen(benchmark::State &state, Target target)
   }
 }
 
+// The model in a 1600 x 1000 window at the zoom, scrolled to its middle,
+// where it is dense.
+std::unique_ptr<TfrmModel> OpenInDenseView(benchmark::State &state, Fixture &f, kModelOpener &opener, int zoom)
+{
+  std::unique_ptr<TfrmModel> w(Open(f, opener));
+  if (!w) {
+    state.SkipWithError("model not loaded");
+    return nullptr;
+  }
+  w->resize(1600, 1000);
+  if (zoom != w->Zoom())
+    w->ApplyZoom(zoom);
+  w->ScrollTo(12800 * zoom / 100 - 800, 5800 * zoom / 100 - 500);
+  return w;
+}
+
 void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
 {
   Fixture *f = Shared(target);
@@ -131,16 +147,9 @@ void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
     return;
   }
   kModelOpener opener(&f->repo.connection, f->host);
-  std::unique_ptr<TfrmModel> w(Open(*f, opener));
-  if (!w) {
-    state.SkipWithError("model not loaded");
+  std::unique_ptr<TfrmModel> w = OpenInDenseView(state, *f, opener, zoom);
+  if (!w)
     return;
-  }
-  w->resize(1600, 1000);
-  if (zoom != w->Zoom())
-    w->ApplyZoom(zoom);
-  // The middle of the model, where it is dense.
-  w->ScrollTo(12800 * zoom / 100 - 800, 5800 * zoom / 100 - 500);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
   for (auto _ : state) {
     w->viewport()->render(&frame);
@@ -186,15 +195,9 @@ void BM_ModelPaintLimitPlainFrame(benchmark::State &state, Target target, int zo
     return;
   }
   kModelOpener opener(&f->repo.connection, f->host);
-  std::unique_ptr<TfrmModel> w(Open(*f, opener));
-  if (!w) {
-    state.SkipWithError("model not loaded");
+  std::unique_ptr<TfrmModel> w = OpenInDenseView(state, *f, opener, zoom);
+  if (!w)
     return;
-  }
-  w->resize(1600, 1000);
-  if (zoom != w->Zoom())
-    w->ApplyZoom(zoom);
-  w->ScrollTo(12800 * zoom / 100 - 800, 5800 * zoom / 100 - 500);
   const PlainFrame plain = VisibleElements(*w);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
   QFont font(QStringLiteral("Verdana"));
