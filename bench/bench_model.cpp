@@ -362,22 +362,74 @@ void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
   }
 }
 
-// The ids of the model's object and connector occurrences, as the save's
-// limits address them.
-void ReadOccurrenceIds(QSqlDatabase &db, const QString &modelId, std::vector<QString> &occs,
-                       std::vector<QString> &cxnOccs)
+// What the save's limits write: every occurrence's and connector
+// occurrence's layout columns with the values they already hold, so the
+// model that later benchmarks open stays as the fixture made it.
+struct SaveLimitRows {
+  QStringList objectColumns{
+      QStringLiteral("PositionX"),      QStringLiteral("PositionY"),         QStringLiteral("SizeX"),
+      QStringLiteral("SizeY"),          QStringLiteral("SizeLane"),          QStringLiteral("ZOrder"),
+      QStringLiteral("NamePosition"),   QStringLiteral("FlagHideName"),      QStringLiteral("Color"),
+      QStringLiteral("ColorLaneHead"),  QStringLiteral("BorderLine"),        QStringLiteral("BorderSize"),
+      QStringLiteral("BorderColor"),    QStringLiteral("BorderStyle"),       QStringLiteral("FontName"),
+      QStringLiteral("FontSize"),       QStringLiteral("FontColor"),         QStringLiteral("FontStyle"),
+      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
+      QStringLiteral("FlagOpen")};
+  QStringList connectorColumns{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"),
+                               QStringLiteral("DockDestiny"), QStringLiteral("BreakX"), QStringLiteral("BreakY")};
+  std::vector<QString> occs, cxnOccs;
+  std::vector<QVariantList> occValues, cxnValues;
+};
+
+void ReadKeyedRows(QSqlDatabase &db, const QString &table, const QString &key, const QStringList &columns,
+                   const QString &modelId, std::vector<QString> &ids, std::vector<QVariantList> &values)
 {
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"));
+  q.prepare(QStringLiteral("SELECT ") + key + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ModelID = ?"));
   q.addBindValue(modelId);
   q.exec();
-  while (q.next())
-    occs.push_back(q.value(0).toString());
-  q.prepare(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ?"));
-  q.addBindValue(modelId);
-  q.exec();
-  while (q.next())
-    cxnOccs.push_back(q.value(0).toString());
+  while (q.next()) {
+    ids.push_back(q.value(0).toString());
+    QVariantList v;
+    for (int k = 1; k <= int(columns.size()); ++k)
+      v << q.value(k);
+    values.push_back(std::move(v));
+  }
+}
+
+SaveLimitRows ReadSaveLimitRows(QSqlDatabase &db, const QString &modelId)
+{
+  SaveLimitRows r;
+  const QSqlRecord record = db.record(QStringLiteral("dbConnectorOcc"));
+  for (int i = 0; i < record.count(); ++i)
+    if (record.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
+      r.connectorColumns << record.fieldName(i);
+  r.connectorColumns << QStringLiteral("FlagOpen");
+  ReadKeyedRows(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), r.objectColumns, modelId, r.occs,
+                r.occValues);
+  ReadKeyedRows(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), r.connectorColumns, modelId,
+                r.cxnOccs, r.cxnValues);
+  return r;
+}
+
+// One prepared UPDATE per row of the table.
+bool RunPerRow(QSqlDatabase &db, const QString &table, const QString &key, const QStringList &columns,
+               const std::vector<QString> &ids, const std::vector<QVariantList> &values)
+{
+  QSqlQuery q(db);
+  if (!q.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                 columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + key + QStringLiteral(" = ?")))
+    return false;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    int k = 0;
+    for (const QVariant &v : values[i])
+      q.bindValue(k++, v);
+    q.bindValue(k, ids[i]);
+    if (!q.exec())
+      return false;
+  }
+  return true;
 }
 
 // The save's 11,001 UPDATEs (every occurrence, every connector occurrence
@@ -390,48 +442,18 @@ void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
     return;
   }
   QSqlDatabase db = f->repo.connection.Database();
-  std::vector<QString> occs, cxnOccs;
-  ReadOccurrenceIds(db, f->modelId, occs, cxnOccs);
-  const QString now = QStringLiteral("2026-01-01 10:00:00");
-  int round = 0;
+  const SaveLimitRows rows = ReadSaveLimitRows(db, f->modelId);
   for (auto _ : state) {
-    ++round;
     db.transaction();
-    QSqlQuery model(db), object(db), connector(db);
+    QSqlQuery model(db);
     model.prepare(QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ? WHERE ModelID = ?"));
     model.addBindValue(QStringLiteral("bench"));
     model.addBindValue(f->modelId);
     bool ok = model.exec();
-    object.prepare(QStringLiteral(
-        "UPDATE dbObjectOcc SET PositionX = ?, PositionY = ?, SizeX = ?, SizeY = ?, SizeLane = ?, ZOrder = ?, "
-        "NamePosition = ?, FlagHideName = ?, Color = ?, ColorLaneHead = ?, BorderLine = ?, BorderSize = ?, "
-        "BorderColor = ?, BorderStyle = ?, FontName = ?, FontSize = ?, FontColor = ?, FontStyle = ?, "
-        "LastChangeUser = ?, LastChangeMachine = ?, LastChangeDate = ?, FlagOpen = ? WHERE ObjectOccID = ?"));
-    for (std::size_t i = 0; i < occs.size() && ok; ++i) {
-      const QVariantList v{int(100 + i % 100 * 256), int(100 + i / 100 * 192), 192, 112, 0, int(i) + round, 3, 0,
-                           0xFFFFFF, 0x66FFFF, 0, 1, 0, 0, QStringLiteral("Arial"), 9, 0, 0,
-                           QStringLiteral("bench"), QStringLiteral("bench-pc"), now, 0, occs[i]};
-      for (int k = 0; k < v.size(); ++k)
-        object.bindValue(k, v[k]);
-      ok = object.exec();
-    }
-    QStringList sets{QStringLiteral("QuantPoints = ?"), QStringLiteral("DockOrigin = ?"),
-                     QStringLiteral("DockDestiny = ?"), QStringLiteral("BreakX = ?"), QStringLiteral("BreakY = ?")};
-    QSqlRecord columns = db.record(QStringLiteral("dbConnectorOcc"));
-    for (int i = 0; i < columns.count(); ++i)
-      if (columns.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
-        sets << columns.fieldName(i) + QStringLiteral(" = ?");
-    sets << QStringLiteral("FlagOpen = ?");
-    connector.prepare(QStringLiteral("UPDATE dbConnectorOcc SET ") + sets.join(QStringLiteral(", ")) +
-                      QStringLiteral(" WHERE ConnectorOccID = ?"));
-    for (std::size_t i = 0; i < cxnOccs.size() && ok; ++i) {
-      int k = 0;
-      for (; k < sets.size() - 1; ++k)
-        connector.bindValue(k, k < 5 ? QVariant(k == 0 ? 2 : 50 + round % 2) : QVariant(int(i % 1000) + k));
-      connector.bindValue(k++, 0);
-      connector.bindValue(k, cxnOccs[i]);
-      ok = connector.exec();
-    }
+    ok = ok && RunPerRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), rows.objectColumns,
+                         rows.occs, rows.occValues);
+    ok = ok && RunPerRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
+                         rows.connectorColumns, rows.cxnOccs, rows.cxnValues);
     ok = db.commit() && ok;
     if (!ok)
       state.SkipWithError("limit updates failed");
@@ -707,50 +729,18 @@ void BM_ModelSaveLimitMultiRowUpdates(benchmark::State &state, Target target)
     return;
   }
   QSqlDatabase db = f->repo.connection.Database();
-  std::vector<QString> occs, cxnOccs;
-  ReadOccurrenceIds(db, f->modelId, occs, cxnOccs);
-  const QStringList objectColumns{
-      QStringLiteral("PositionX"),      QStringLiteral("PositionY"),         QStringLiteral("SizeX"),
-      QStringLiteral("SizeY"),          QStringLiteral("SizeLane"),          QStringLiteral("ZOrder"),
-      QStringLiteral("NamePosition"),   QStringLiteral("FlagHideName"),      QStringLiteral("Color"),
-      QStringLiteral("ColorLaneHead"),  QStringLiteral("BorderLine"),        QStringLiteral("BorderSize"),
-      QStringLiteral("BorderColor"),    QStringLiteral("BorderStyle"),       QStringLiteral("FontName"),
-      QStringLiteral("FontSize"),       QStringLiteral("FontColor"),         QStringLiteral("FontStyle"),
-      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
-      QStringLiteral("FlagOpen")};
-  QStringList connectorColumns{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"),
-                               QStringLiteral("DockDestiny"), QStringLiteral("BreakX"), QStringLiteral("BreakY")};
-  const QSqlRecord record = db.record(QStringLiteral("dbConnectorOcc"));
-  for (int i = 0; i < record.count(); ++i)
-    if (record.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
-      connectorColumns << record.fieldName(i);
-  connectorColumns << QStringLiteral("FlagOpen");
-  const QString now = QStringLiteral("2026-01-01 10:00:00");
-  int round = 0;
+  const SaveLimitRows rows = ReadSaveLimitRows(db, f->modelId);
   for (auto _ : state) {
-    ++round;
     db.transaction();
     QSqlQuery model(db);
     model.prepare(QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ? WHERE ModelID = ?"));
     model.addBindValue(QStringLiteral("bench"));
     model.addBindValue(f->modelId);
     bool ok = model.exec();
-    ok = ok && RunMultiRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), objectColumns, occs,
-                           [&](std::size_t i) {
-                             return QVariantList{int(100 + i % 100 * 256), int(100 + i / 100 * 192), 192, 112, 0,
-                                                 int(i) + round, 3, 0, 0xFFFFFF, 0x66FFFF, 0, 1, 0, 0,
-                                                 QStringLiteral("Arial"), 9, 0, 0, QStringLiteral("bench"),
-                                                 QStringLiteral("bench-pc"), now, 0};
-                           });
-    const int points = int(connectorColumns.size()) - 6;
-    ok = ok && RunMultiRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), connectorColumns,
-                           cxnOccs, [&](std::size_t i) {
-                             QVariantList v{2, 50 + round % 2, 50 + round % 2, 50 + round % 2, 50 + round % 2};
-                             for (int k = 0; k < points; ++k)
-                               v << int(i % 1000) + k + 5;
-                             v << 0;
-                             return v;
-                           });
+    ok = ok && RunMultiRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), rows.objectColumns,
+                           rows.occs, [&](std::size_t i) { return rows.occValues[i]; });
+    ok = ok && RunMultiRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
+                           rows.connectorColumns, rows.cxnOccs, [&](std::size_t i) { return rows.cxnValues[i]; });
     ok = db.commit() && ok;
     if (!ok)
       state.SkipWithError("multi-row limit updates failed");
