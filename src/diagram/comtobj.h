@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "kzorv_methodology.h"
@@ -210,10 +212,14 @@ class comTObj {
   int keptBottom_ = 0;
   // The prepared lines, only as many as the caption has, with their width
   // and height in the font they were prepared in (-1: not measured yet).
+  // The line's glyphs as shaped for one paint device and font, so a frame
+  // draws them without shaping the text again.
+  struct ShapedLine;
   struct PreparedLine {
     QString text;
     int width = -1;
     int height = -1;
+    std::shared_ptr<const ShapedLine> shaped;
   };
   std::vector<PreparedLine> lines_;
   int lineCount_ = 0;
@@ -233,7 +239,19 @@ class comTObj {
   bool CaptionMetricsCurrent() const;
   int LineWidth(int i);
   int LineHeight(int i);
+  void DrawCaptionLine(int i, int x, int y);
 };
+
+// Whether caption lines keep their shaped glyphs between paints (tests
+// compare against shaping every line afresh). On by default.
+void SetCaptionGlyphsKept(bool kept);
+bool CaptionGlyphsKept();
+// Captions are drawn from kept glyphs only on painter canvases of these exact
+// types (a canvas with a TextOut of its own sees every line through it):
+// ZPainterCanvas and ZImageCanvas, and those added here.
+void DrawCaptionGlyphsOn(const std::type_info &canvasType);
+// Lines drawn from kept glyphs so far (tests: the kept path is taken).
+long CaptionLinesDrawnFromKeptGlyphs();
 
 // The platform's word wrap of tooltips: lines of at most maxCol characters,
 // broken after the last break character that fits.

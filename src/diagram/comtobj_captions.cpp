@@ -1,6 +1,11 @@
 // The texts an object element draws with its shape.
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <typeindex>
+#include <vector>
 
 #include "diagramdraw_p.h"
 #include "comtobj.h"
@@ -8,6 +13,7 @@
 #include "kzorv_methodology_outlines.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
+#include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_geometry.h"
 #include "zodov_functions_text.h"
@@ -18,7 +24,50 @@ using diagramdraw::F;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+bool glyphsKept = true;
+long keptLinesDrawn = 0;
+
+std::vector<std::type_index> &GlyphCanvasTypes()
+{
+  static std::vector<std::type_index> types{typeid(ZPainterCanvas), typeid(ZImageCanvas)};
+  return types;
+}
+
+// Text the painter's own text drawing treats in ways of its own (tabs, line
+// separators, controls) is drawn by it, not from kept glyphs.
+bool PlainLine(const QString &text)
+{
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void SetCaptionGlyphsKept(bool kept) { glyphsKept = kept; }
+
+bool CaptionGlyphsKept() { return glyphsKept; }
+
+void DrawCaptionGlyphsOn(const std::type_info &canvasType)
+{
+  std::vector<std::type_index> &types = GlyphCanvasTypes();
+  if (std::find(types.begin(), types.end(), std::type_index(canvasType)) == types.end())
+    types.emplace_back(canvasType);
+}
+
+long CaptionLinesDrawnFromKeptGlyphs() { return keptLinesDrawn; }
+
+struct comTObj::ShapedLine {
+  const QPaintDevice *device = nullptr;
+  int dpiX = 0, dpiY = 0, ppi = 0;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  QList<QGlyphRun> runs;  // baseline at y = 0
+  int ascent = 0;
+  int advance = 0;
+};
 
 void comTObj::FCaptionFontPrepare()
 {
@@ -163,14 +212,13 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
     top = place.BlockTop(sum);
   }
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i].text;
     const int w = LineWidth(i);
     int x = place.CentredLeft(w);
     if (alignment == taLeftJustify)
       x = area.Left + mX;
     else if (alignment == taRightJustify)
       x = area.Right - mX - w;
-    cCanvas->TextOut(x, top + i * LineHeight(i), line);
+    DrawCaptionLine(i, x, top + i * LineHeight(i));
   }
 }
 
@@ -203,10 +251,9 @@ void comTObj::FDrawOutsideCaption(int position, bool prepare)
       break;
   }
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i].text;
     const int w = LineWidth(i);
     const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
-    cCanvas->TextOut(x, top + i * LineHeight(i), line);
+    DrawCaptionLine(i, x, top + i * LineHeight(i));
   }
 }
 
@@ -241,8 +288,7 @@ void comTObj::FDrawVertLaneCaption()
   const int b = std::max(0, (Height - sum) / 2);
   const int y = virtualHeadDrawn_ ? b : Top + b;
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i].text;
-    cCanvas->TextOut(Left + (Width - LineWidth(i)) / 2, y + i * LineHeight(i), line);
+    DrawCaptionLine(i, Left + (Width - LineWidth(i)) / 2, y + i * LineHeight(i));
   }
   cCanvas->Font = saved;
 }
@@ -452,11 +498,73 @@ int comTObj::LineHeight(int i)
   return l.height;
 }
 
+void comTObj::DrawCaptionLine(int i, int x, int y)
+{
+  PreparedLine &l = lines_[std::size_t(i)];
+  const std::vector<std::type_index> &types = GlyphCanvasTypes();
+  auto *pc = std::find(types.begin(), types.end(), std::type_index(typeid(*cCanvas))) != types.end()
+                 ? static_cast<ZPainterCanvas *>(cCanvas)
+                 : nullptr;
+  const ZFont &f = cCanvas->Font;
+  // Only what TextOut draws as plain glyphs: no opaque cell, no lines of the
+  // font's own, in the font the lines were prepared in.
+  if (!glyphsKept || !pc || !pc->IsActive() || cCanvas->Brush.Style != bsClear ||
+      (f.Style & (fsUnderline | fsStrikeOut)) || !CaptionMetricsCurrent() || !PlainLine(l.text)) {
+    cCanvas->TextOut(x, y, l.text);
+    return;
+  }
+  QPainter *p = pc->Painter();
+  const QPaintDevice *dev = p->device();
+  const ShapedLine *s = l.shaped.get();
+  if (!s || s->device != dev || s->dpiX != dev->logicalDpiX() || s->dpiY != dev->logicalDpiY() ||
+      s->ppi != f.PixelsPerInch || s->direction != p->layoutDirection()) {
+    auto made = std::make_shared<ShapedLine>();
+    made->device = dev;
+    made->dpiX = dev->logicalDpiX();
+    made->dpiY = dev->logicalDpiY();
+    made->ppi = f.PixelsPerInch;
+    made->direction = p->layoutDirection();
+    const QFont font(f.ToQFont(), dev);
+    const QFontMetrics fm(font);
+    made->ascent = fm.ascent();
+    made->advance = fm.horizontalAdvance(l.text);
+    QTextLayout layout(l.text, font, const_cast<QPaintDevice *>(dev));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(made->direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+      line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (line.isValid()) {
+      const qreal baseline = line.ascent();
+      made->runs = line.glyphRuns();
+      for (QGlyphRun &run : made->runs) {
+        QList<QPointF> at = run.positions();
+        for (QPointF &pt : at)
+          pt.ry() -= baseline;
+        run.setPositions(at);
+      }
+    }
+    l.shaped = std::move(made);
+    s = l.shaped.get();
+  }
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(ColorToQColor(f.Color));
+  const QPointF origin(x, y + s->ascent);
+  for (const QGlyphRun &run : s->runs)
+    p->drawGlyphRun(origin, run);
+  cCanvas->PenPos = QPoint(x + s->advance, y);
+  ++keptLinesDrawn;
+}
+
 void comTObj::AddLine(int &count, const QString &line)
 {
   // Lines are only ever added after the last one of a fresh preparation.
   lines_.resize(std::size_t(count));
-  lines_.push_back(PreparedLine{line});
+  lines_.push_back(PreparedLine{line, -1, -1, {}});
   count = static_cast<int>(lines_.size());
 }
 

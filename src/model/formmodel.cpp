@@ -42,6 +42,7 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
   canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
+  DrawCaptionGlyphsOn(typeid(ModelBufferCanvas));
   UpdateScrollRanges();
   // The object and connector commands, the object popup and the captions.
   CreateObjectCommands();
