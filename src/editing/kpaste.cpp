@@ -1,7 +1,6 @@
 #include "kpaste.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include "adobatchupdate.h"
@@ -495,16 +494,11 @@ bool kClassPaste::ReadSourceRows(const QString &head, const QStringList &ids, So
 
 namespace {
 
-QStringList DistinctIds(const QStringList &ids)
+// Each id once, in the order first met.
+QStringList DistinctIds(QStringList ids)
 {
-  QStringList out;
-  QSet<QString> seen;
-  for (const QString &id : ids)
-    if (!seen.contains(id)) {
-      seen.insert(id);
-      out.append(id);
-    }
-  return out;
+  ids.removeDuplicates();
+  return ids;
 }
 
 }  // namespace

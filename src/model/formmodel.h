@@ -508,7 +508,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   };
   mutable std::unique_ptr<ModelElementIndex, ElementIndexDeleter> index_;
   bool indexUsed_ = true;
-  ModelElementIndex &Index() const;
+  // Without connectors only the objects' part is brought up to date.
+  ModelElementIndex &Index(bool withConnectors = true) const;
   QRect paintClip_;
   std::vector<QString> *drawLog_ = nullptr;
   mutable QRect pageRect_;

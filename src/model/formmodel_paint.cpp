@@ -76,11 +76,11 @@ QImage TfrmModel::Render()
   return viewport()->grab().toImage();
 }
 
-ModelElementIndex &TfrmModel::Index() const
+ModelElementIndex &TfrmModel::Index(bool withConnectors) const
 {
   if (!index_)
     index_.reset(new ModelElementIndex);
-  index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_));
+  index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_), withConnectors);
   return *index_;
 }
 

@@ -32,10 +32,6 @@ bool Better(const comTObj *candidate, const comTObj *kept)
 
 bool IsShapeOrTitle(std::uint8_t t) { return NotationIsTitleOrShapeType(t); }
 
-}  // namespace
-
-namespace {
-
 // Ascending control-order positions of the elements that may hold the point
 // (all of them without the kept index); pad widens the point for lines.
 template <class List, class Ask>
@@ -57,12 +53,7 @@ const std::vector<int> &ElementsNear(const List &list, bool indexed, Ask ask, in
 std::vector<int> TfrmModel::ObjectsNear(int x, int y) const
 {
   // Object hit tests need only the objects' part of the index.
-  auto ask = [this](const QRect &r, std::vector<int> &out) {
-    if (!index_)
-      index_.reset(new ModelElementIndex);
-    index_->Sync(objects_, connectors_, zoom_, QPoint(hpos_, vpos_), false);
-    index_->ObjectsMeeting(r, out);
-  };
+  auto ask = [this](const QRect &r, std::vector<int> &out) { Index(false).ObjectsMeeting(r, out); };
   return ElementsNear(objects_, indexUsed_, ask, x, y, 0);
 }
 
