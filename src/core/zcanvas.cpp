@@ -62,23 +62,41 @@ int MulDivRound(int a, int b, int c)
 
 // ---- state -----------------------------------------------------------------
 
+static QPen MakeQPen(const ZPen &z);
+static QBrush MakeQBrush(const ZBrush &z);
+
 QPen ZPen::ToQPen() const
 {
-  if (Style == psClear)
+  // Shape after shape is drawn with the same pen, and a QPen is allocated:
+  // the last one made is kept.
+  thread_local ZPen lastKey;
+  thread_local QPen last;
+  thread_local bool lastValid = false;
+  if (!lastValid || !(lastKey == *this)) {
+    last = MakeQPen(*this);
+    lastKey = *this;
+    lastValid = true;
+  }
+  return last;
+}
+
+static QPen MakeQPen(const ZPen &z)
+{
+  if (z.Style == psClear)
     return QPen(Qt::NoPen);
-  const int w = std::max(Width, 1);
-  QPen pen(ColorToQColor(Color));
+  const int w = std::max(z.Width, 1);
+  QPen pen(ColorToQColor(z.Color));
   pen.setWidth(w);
-  if (Geometric) {
+  if (z.Geometric) {
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     long long total = 0;
-    for (int v : Pattern)
+    for (int v : z.Pattern)
       total += std::max(v, 0);
     if (total > 0) {
       // Qt counts dash lengths in pen widths.
       QList<qreal> dashes;
-      for (int v : Pattern)
+      for (int v : z.Pattern)
         dashes.append(static_cast<qreal>(std::max(v, 0)) / w);
       pen.setDashPattern(dashes);
     }
@@ -87,7 +105,7 @@ QPen ZPen::ToQPen() const
   if (w == 1) {
     // Thin lines leave out their last pixel.
     pen.setCapStyle(Qt::FlatCap);
-    const std::vector<qreal> thin = ThinPattern(Style);
+    const std::vector<qreal> thin = ThinPattern(z.Style);
     if (!thin.empty())
       pen.setDashPattern(QList<qreal>(thin.begin(), thin.end()));
   } else {
@@ -107,8 +125,21 @@ void ZBrush::SetColor(int color)
 
 QBrush ZBrush::ToQBrush() const
 {
-  const QColor c = ColorToQColor(Color);
-  switch (Style) {
+  thread_local ZBrush lastKey;
+  thread_local QBrush last;
+  thread_local bool lastValid = false;
+  if (!lastValid || !(lastKey == *this)) {
+    last = MakeQBrush(*this);
+    lastKey = *this;
+    lastValid = true;
+  }
+  return last;
+}
+
+static QBrush MakeQBrush(const ZBrush &z)
+{
+  const QColor c = ColorToQColor(z.Color);
+  switch (z.Style) {
     case bsClear: return QBrush(Qt::NoBrush);
     case bsHorizontal: return QBrush(c, Qt::HorPattern);
     case bsVertical: return QBrush(c, Qt::VerPattern);

@@ -25,7 +25,16 @@ constexpr std::int32_t kGhostColor = 0x00808080;
 
 int SideOf(eDock dock) { return NotationDockSide(dock); }
 
+bool routesKept = true;
+long routesReused = 0;
+
+PathRect BoundsOf(const comTObj *o) { return PathRect{o->Left, o->Top, o->Width, o->Height}; }
+
 }  // namespace
+
+void SetConnectorRoutesKept(bool kept) { routesKept = kept; }
+
+long ConnectorRoutesReused() { return routesReused; }
 
 comTCxn::comTCxn() = default;
 
@@ -121,7 +130,13 @@ void comTCxn::FCalcFrame(QPoint offset, bool drag)
   } else {
     path_.SetMoveOffset(4, offset.x(), offset.y());
   }
-  path_.SetEnds(origin_, cOriginDock, destiny_, cDestinyDock, hotSpotPercent_);
+  if (RouteKept()) {
+    ++routesReused;
+  } else {
+    const ePathType before = path_.PathType;
+    path_.SetEnds(origin_, cOriginDock, destiny_, cDestinyDock, hotSpotPercent_);
+    KeepRoute(before);
+  }
   QPoint hot;
   path_.ReadResult(workCount_, work_[0], work_[1], work_[2], work_[3], work_[4], work_[5], hotSpotExists_,
                    hotSpotVertical_, hotSpotBreak0_, hotSpotBreak100_, hot);
@@ -140,6 +155,42 @@ void comTCxn::FCalcFrame(QPoint offset, bool drag)
   frame_ = work_;
   if (originArrow_ || destinyArrow_)
     FCalcArrows();
+}
+
+bool comTCxn::RouteKept() const
+{
+  if (!routesKept || !keptRoute_ || !origin_ || !destiny_)
+    return false;
+  const KeptRoute &k = *keptRoute_;
+  // A route computed with the path type it changed to routes the same again
+  // (the type decides how the hot spot resets).
+  return k.typeBefore == k.after.PathType && k.origin == origin_ && k.destiny == destiny_ &&
+         k.originDock == cOriginDock && k.destinyDock == cDestinyDock && k.hotSpotPercent == hotSpotPercent_ &&
+         k.zoom == origin_->FGetcScale() && k.originBounds == BoundsOf(origin_) &&
+         k.destinyBounds == BoundsOf(destiny_) && path_ == k.after;
+}
+
+void comTCxn::KeepRoute(ePathType typeBefore)
+{
+  if (!routesKept)
+    return;
+  if (!origin_ || !destiny_) {
+    keptRoute_.reset();
+    return;
+  }
+  if (!keptRoute_)
+    keptRoute_ = std::make_unique<KeptRoute>();
+  KeptRoute &k = *keptRoute_;
+  k.origin = origin_;
+  k.destiny = destiny_;
+  k.originBounds = BoundsOf(origin_);
+  k.destinyBounds = BoundsOf(destiny_);
+  k.originDock = cOriginDock;
+  k.destinyDock = cDestinyDock;
+  k.hotSpotPercent = hotSpotPercent_;
+  k.zoom = origin_->FGetcScale();
+  k.typeBefore = typeBefore;
+  k.after = path_;
 }
 
 void comTCxn::FCalcArrows()
@@ -387,8 +438,9 @@ void comTCxn::FDrawCaption()
   flagCaption_ = true;
   FCaptionPrepare();
   int w = 0, h = 0;
+  keptLines_.resize(std::size_t(lineCount_));
   for (int i = 0; i < lineCount_; ++i) {
-    w = std::max(w, cCanvas->TextWidth(lines_[i]));
+    w = std::max(w, keptLines_[std::size_t(i)].Width(cCanvas, lines_[i]));
     h += cCanvas->TextHeight(lines_[i]);
   }
   const int xn = path_.NamePoint.x(), yn = path_.NamePoint.y();
@@ -407,7 +459,7 @@ void comTCxn::FDrawCaption()
   captionRect_ = PathRect{x, y, x + w, y + h};
   cCanvas->Brush.Style = bsClear;
   for (int i = 0; i < lineCount_; ++i) {
-    cCanvas->TextOut(x, y, lines_[i]);
+    keptLines_[std::size_t(i)].TextOut(cCanvas, x, y, lines_[i]);
     y += cCanvas->TextHeight(lines_[i]);
   }
 }

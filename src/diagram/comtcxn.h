@@ -4,9 +4,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "currency.h"
 #include "kclasspath.h"
+#include "kepttext.h"
 #include "kzorv_methodology_docks.h"
 
 class ZCanvas;
@@ -168,4 +171,27 @@ class comTCxn {
   // The ghost on the canvas, drawn again to erase it.
   int ghostCount_ = 0;
   std::array<QPoint, kRoutePoints> ghost_{};
+  // The route as last computed, with what it was computed from: while the
+  // ends, their bounds, the docks, the hot spot, the zoom and the path's own
+  // state are those it left, routing again would give the same route.
+  struct KeptRoute {
+    const comTObj *origin = nullptr, *destiny = nullptr;
+    PathRect originBounds, destinyBounds;
+    eDock originDock = eDockNotDefined, destinyDock = eDockNotDefined;
+    int hotSpotPercent = 0;
+    int zoom = 0;
+    ePathType typeBefore = ePathTypeNormal;
+    kClassPath after;
+  };
+  std::unique_ptr<KeptRoute> keptRoute_;
+  bool RouteKept() const;
+  void KeepRoute(ePathType typeBefore);
+  // The caption lines as last measured and drawn.
+  std::vector<KeptTextLine> keptLines_;
 };
+
+// Whether connectors keep their route between paints (tests compare against
+// routing on every paint). On by default.
+void SetConnectorRoutesKept(bool kept);
+// Routes taken from what was kept so far (tests: the kept path is taken).
+long ConnectorRoutesReused();

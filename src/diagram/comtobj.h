@@ -240,6 +240,12 @@ class comTObj {
   int LineWidth(int i);
   int LineHeight(int i);
   void DrawCaptionLine(int i, int x, int y);
+  // The other texts (identifier, text on the right, title lines, the widths
+  // of the caption font's margins), kept as last measured and drawn; made
+  // on the first draw.
+  struct KeptTexts;
+  std::shared_ptr<KeptTexts> keptTexts_;
+  KeptTexts &Kept();
 };
 
 // Whether caption lines keep their shaped glyphs between paints (tests

@@ -9,6 +9,7 @@
 
 #include "diagramdraw_p.h"
 #include "comtobj.h"
+#include "kepttext.h"
 #include "kobjecttypestylesource.h"
 #include "kzorv_methodology_outlines.h"
 #include "zcanvas.h"
@@ -24,50 +25,38 @@ using diagramdraw::F;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool glyphsKept = true;
 long keptLinesDrawn = 0;
 
-std::vector<std::type_index> &GlyphCanvasTypes()
+// A prepared line's glyphs for the canvas's device, shaped when missing.
+template <class Shaped>
+const KeptGlyphs &ShapedOn(std::shared_ptr<const Shaped> &slot, ZPainterCanvas &canvas, const QString &text)
 {
-  static std::vector<std::type_index> types{typeid(ZPainterCanvas), typeid(ZImageCanvas)};
-  return types;
-}
-
-// Text the painter's own text drawing treats in ways of its own (tabs, line
-// separators, controls) is drawn by it, not from kept glyphs.
-bool PlainLine(const QString &text)
-{
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
-      return false;
+  if (!slot || !KeptGlyphsFit(*slot, canvas)) {
+    auto made = std::make_shared<Shaped>();
+    ShapeKeptGlyphs(*made, canvas, text);
+    slot = std::move(made);
   }
-  return true;
+  return *slot;
 }
 
 }  // namespace
 
-void SetCaptionGlyphsKept(bool kept) { glyphsKept = kept; }
-
-bool CaptionGlyphsKept() { return glyphsKept; }
-
-void DrawCaptionGlyphsOn(const std::type_info &canvasType)
-{
-  std::vector<std::type_index> &types = GlyphCanvasTypes();
-  if (std::find(types.begin(), types.end(), std::type_index(canvasType)) == types.end())
-    types.emplace_back(canvasType);
-}
-
 long CaptionLinesDrawnFromKeptGlyphs() { return keptLinesDrawn; }
 
-struct comTObj::ShapedLine {
-  const QPaintDevice *device = nullptr;
-  int dpiX = 0, dpiY = 0, ppi = 0;
-  Qt::LayoutDirection direction = Qt::LeftToRight;
-  QList<QGlyphRun> runs;  // baseline at y = 0
-  int ascent = 0;
-  int advance = 0;
+// Kept with a prepared line.
+struct comTObj::ShapedLine : KeptGlyphs {};
+
+struct comTObj::KeptTexts {
+  KeptTextLine x, xx, identifier, right, titleX;
+  std::vector<KeptTextLine> title, titleWidth;
 };
+
+comTObj::KeptTexts &comTObj::Kept()
+{
+  if (!keptTexts_)
+    keptTexts_ = std::make_shared<KeptTexts>();
+  return *keptTexts_;
+}
 
 void comTObj::FCaptionFontPrepare()
 {
@@ -198,8 +187,9 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
     FCaptionPrepare(true);
   }
   cCanvas->Brush.Style = bsClear;
-  const int mX = cCanvas->TextWidth(QStringLiteral("X"));
-  const NotationCaptionPlacer place(cObjOccType, Left, Top, Width, Height, cCanvas->TextWidth(QStringLiteral("xx")));
+  KeptTexts &kept = Kept();
+  const int mX = kept.x.Width(cCanvas, QStringLiteral("X"));
+  const NotationCaptionPlacer place(cObjOccType, Left, Top, Width, Height, kept.xx.Width(cCanvas, QStringLiteral("xx")));
   const NotationRect area = place.Area();
   int top;
   if (cObjOccType == 142) {
@@ -269,9 +259,23 @@ void comTObj::FDrawHorzLaneCaption()
   const int b = std::max(0, (Width - sum) / 2);
   const int x = virtualHeadDrawn_ ? b : Left + b;
   for (int i = 0; i < lineCount_; ++i) {
-    const QString &line = lines_[i].text;
-    const int y = Top + (LineWidth(i) + Height) / 2;
-    CanvasTextOutTurned(cCanvas, x + i * LineHeight(i), y, line);
+    PreparedLine &l = lines_[std::size_t(i)];
+    const int lx = x + i * LineHeight(i), ly = Top + (LineWidth(i) + Height) / 2;
+    ZPainterCanvas *pc = KeptGlyphsCanvasFor(cCanvas, l.text);
+    if (!pc || !CaptionMetricsCurrent()) {
+      CanvasTextOutTurned(cCanvas, lx, ly, l.text);
+      continue;
+    }
+    // The glyphs do not depend on the turn: the painter turns them as it
+    // turns the text it shapes.
+    const KeptGlyphs &glyphs = ShapedOn(l.shaped, *pc, l.text);
+    QPainter *p = pc->Painter();
+    p->save();
+    p->translate(lx, ly);
+    p->rotate(-90);
+    DrawKeptGlyphs(glyphs, *pc, 0, 0);
+    p->restore();
+    ++keptLinesDrawn;
   }
   cCanvas->Font = saved;
 }
@@ -331,7 +335,7 @@ void comTObj::FDrawObjIdentifier()
   f.Color = SelectionOr(0x000000);
   NotationSetFontSize10Scaled(&f, FGetcScale());
   cCanvas->Brush.Style = bsClear;
-  cCanvas->TextOut(Left, Top - cCanvas->TextHeight(cIdentifier), cIdentifier);
+  Kept().identifier.TextOut(cCanvas, Left, Top - cCanvas->TextHeight(cIdentifier), cIdentifier);
 }
 
 void comTObj::FDrawObjText()
@@ -374,14 +378,16 @@ void comTObj::FDrawObjTitle()
   FCaptionPrepare(false);
   int widest = cModObjMaxRight;
   int height = 0;
+  std::vector<KeptTextLine> &kept = Kept().titleWidth;
+  kept.resize(std::size_t(lineCount_));
   if (lineCount_ > 0) {
     NotationSetScaledFontSize(cCanvas, 21, zoom);
-    widest = std::max(widest, cCanvas->TextWidth(lines_[0].text + QStringLiteral("XXXX")));
+    widest = std::max(widest, kept[0].Width(cCanvas, lines_[0].text + QStringLiteral("XXXX")));
     height += cCanvas->TextHeight(lines_[0].text);
     NotationSetScaledFontSize(cCanvas, 16, zoom);
     for (int i = 0; i < lineCount_; ++i) {
       if (i > 0)
-        widest = std::max(widest, cCanvas->TextWidth(lines_[i].text + QStringLiteral("XXXX")));
+        widest = std::max(widest, kept[std::size_t(i)].Width(cCanvas, lines_[i].text + QStringLiteral("XXXX")));
       height += cCanvas->TextHeight(lines_[i].text);
     }
   }
@@ -400,9 +406,11 @@ void comTObj::FDrawTextTitle(int alignment)
   const int zoom = FGetcScale();
   if (lineCount_ == 0)
     return;
+  KeptTexts &kept = Kept();
+  kept.title.resize(std::size_t(lineCount_));
   NotationSetScaledFontSize(cCanvas, 21, zoom);
   const int h0 = cCanvas->TextHeight(lines_[0].text);
-  const int mX = cCanvas->TextWidth(QStringLiteral("X"));
+  const int mX = kept.titleX.Width(cCanvas, QStringLiteral("X"));
   NotationSetScaledFontSize(cCanvas, 16, zoom);
   int sum = h0;
   for (int i = 1; i < lineCount_; ++i)
@@ -412,13 +420,14 @@ void comTObj::FDrawTextTitle(int alignment)
   for (int i = 0; i < lineCount_; ++i) {
     NotationSetScaledFontSize(cCanvas, i == 0 ? 21 : 16, zoom);
     const QString &line = lines_[i].text;
-    const int w = cCanvas->TextWidth(line);
+    KeptTextLine &text = kept.title[std::size_t(i)];
+    const int w = text.Width(cCanvas, line);
     int x = Left + (Width - w) / 2;
     if (alignment == taLeftJustify)
       x = Left + mX;
     else if (alignment == taRightJustify)
       x = Left + Width - mX - w;
-    cCanvas->TextOut(x, y, line);
+    text.TextOut(cCanvas, x, y, line);
     y += cCanvas->TextHeight(line);
   }
 }
@@ -457,7 +466,8 @@ void comTObj::cDrawTextOnRight(const QString &text, std::int32_t color)
   FontSetBoldItalic(&f, cFontBold, cFontItalic);
   NotationSetFontSize10Scaled(&f, FGetcScale());
   cCanvas->Brush.Style = bsClear;
-  cCanvas->TextOut(Left + Width - cCanvas->TextWidth(text), Top - cCanvas->TextHeight(text), text);
+  KeptTextLine &right = Kept().right;
+  right.TextOut(cCanvas, Left + Width - right.Width(cCanvas, text), Top - cCanvas->TextHeight(text), text);
 }
 
 void comTObj::cDrawBullet(std::int32_t color)
@@ -501,62 +511,13 @@ int comTObj::LineHeight(int i)
 void comTObj::DrawCaptionLine(int i, int x, int y)
 {
   PreparedLine &l = lines_[std::size_t(i)];
-  const std::vector<std::type_index> &types = GlyphCanvasTypes();
-  auto *pc = std::find(types.begin(), types.end(), std::type_index(typeid(*cCanvas))) != types.end()
-                 ? static_cast<ZPainterCanvas *>(cCanvas)
-                 : nullptr;
-  const ZFont &f = cCanvas->Font;
-  // Only what TextOut draws as plain glyphs: no opaque cell, no lines of the
-  // font's own, in the font the lines were prepared in.
-  if (!glyphsKept || !pc || !pc->IsActive() || cCanvas->Brush.Style != bsClear ||
-      (f.Style & (fsUnderline | fsStrikeOut)) || !CaptionMetricsCurrent() || !PlainLine(l.text)) {
+  // Only in the font the lines were prepared in.
+  ZPainterCanvas *pc = KeptGlyphsCanvasFor(cCanvas, l.text);
+  if (!pc || !CaptionMetricsCurrent()) {
     cCanvas->TextOut(x, y, l.text);
     return;
   }
-  QPainter *p = pc->Painter();
-  const QPaintDevice *dev = p->device();
-  const ShapedLine *s = l.shaped.get();
-  if (!s || s->device != dev || s->dpiX != dev->logicalDpiX() || s->dpiY != dev->logicalDpiY() ||
-      s->ppi != f.PixelsPerInch || s->direction != p->layoutDirection()) {
-    auto made = std::make_shared<ShapedLine>();
-    made->device = dev;
-    made->dpiX = dev->logicalDpiX();
-    made->dpiY = dev->logicalDpiY();
-    made->ppi = f.PixelsPerInch;
-    made->direction = p->layoutDirection();
-    const QFont font(f.ToQFont(), dev);
-    const QFontMetrics fm(font);
-    made->ascent = fm.ascent();
-    made->advance = fm.horizontalAdvance(l.text);
-    QTextLayout layout(l.text, font, const_cast<QPaintDevice *>(dev));
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(made->direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-      line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    if (line.isValid()) {
-      const qreal baseline = line.ascent();
-      made->runs = line.glyphRuns();
-      for (QGlyphRun &run : made->runs) {
-        QList<QPointF> at = run.positions();
-        for (QPointF &pt : at)
-          pt.ry() -= baseline;
-        run.setPositions(at);
-      }
-    }
-    l.shaped = std::move(made);
-    s = l.shaped.get();
-  }
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->setPen(ColorToQColor(f.Color));
-  const QPointF origin(x, y + s->ascent);
-  for (const QGlyphRun &run : s->runs)
-    p->drawGlyphRun(origin, run);
-  cCanvas->PenPos = QPoint(x + s->advance, y);
+  DrawKeptGlyphs(ShapedOn(l.shaped, *pc, l.text), *pc, x, y);
   ++keptLinesDrawn;
 }
 

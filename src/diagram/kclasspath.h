@@ -85,6 +85,8 @@ class kClassPath {
   // no route).
   const RouteRow *LastRow = nullptr;
 
+  bool operator==(const kClassPath &) const = default;
+
  private:
   void RouteCase();
   void PlaceNameBySide();
