@@ -36,6 +36,12 @@ bool PlainLine(const QString &text)
   return true;
 }
 
+const QPaintDevice *DeviceOf(const ZCanvas *canvas)
+{
+  const auto *pc = dynamic_cast<const ZPainterCanvas *>(canvas);
+  return pc ? pc->Device() : nullptr;
+}
+
 }  // namespace
 
 void SetCaptionGlyphsKept(bool kept) { glyphsKept = kept; }
@@ -128,16 +134,18 @@ void DrawKeptGlyphs(const KeptGlyphs &g, ZPainterCanvas &canvas, int x, int y)
 KeptTextLine::Face KeptTextLine::FaceOf(ZCanvas *canvas)
 {
   const ZFont &f = canvas->Font;
-  const auto *pc = dynamic_cast<const ZPainterCanvas *>(canvas);
-  return Face{canvas, pc ? pc->Device() : nullptr, canvas->DeviceDpi(), f.Name, f.Height, f.Style, f.PixelsPerInch};
+  return Face{canvas, DeviceOf(canvas), canvas->DeviceDpi(), f.Name, f.Height, f.Style, f.PixelsPerInch};
 }
 
 void KeptTextLine::Follow(ZCanvas *canvas, const QString &text)
 {
-  Face face = FaceOf(canvas);
-  if (valid_ && face == face_ && text == text_)
+  // Compared field by field: a frame asks this of every text it draws.
+  const ZFont &f = canvas->Font;
+  if (valid_ && face_.canvas == canvas && face_.height == f.Height && face_.style == f.Style &&
+      face_.ppi == f.PixelsPerInch && face_.name == f.Name && text == text_ && face_.device == DeviceOf(canvas) &&
+      face_.dpi == canvas->DeviceDpi())
     return;
-  face_ = std::move(face);
+  face_ = FaceOf(canvas);
   text_ = text;
   valid_ = true;
   width_ = -1;
