@@ -139,7 +139,9 @@ std::unique_ptr<TfrmModel> OpenInDenseView(benchmark::State &state, Fixture &f, 
   return w;
 }
 
-void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
+// buffered: every frame drawn into the window's own image and copied, as
+// before frames were drawn in place.
+void BM_ModelPaint(benchmark::State &state, Target target, int zoom, bool buffered = false)
 {
   Fixture *f = Shared(target);
   if (!f->error.isEmpty()) {
@@ -150,6 +152,7 @@ void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
   std::unique_ptr<TfrmModel> w = OpenInDenseView(state, *f, opener, zoom);
   if (!w)
     return;
+  w->SetPaintBuffered(buffered);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
   for (auto _ : state) {
     w->viewport()->render(&frame);
@@ -466,6 +469,7 @@ BENCHMARK_CAPTURE(BM_ModelOpen, Sqlite, Target::Sqlite)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100_Buffered, Target::Sqlite, 100, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
