@@ -64,11 +64,13 @@ void PrefetchConnector(const comTCxn *c)
   __builtin_prefetch(&c->cFlagProbability);
   __builtin_prefetch(&c->Path().PathType);
   __builtin_prefetch(&c->Path().NamePosition);
+  // The ends and the hot spot follow the path.
+  __builtin_prefetch(reinterpret_cast<const char *>(&c->Path()) + sizeof(kClassPath));
 }
 
 }  // namespace
 
-ModelElementIndex::ObjectSnap ModelElementIndex::SnapOf(const comTObj &o, QPoint scroll)
+inline ModelElementIndex::ObjectSnap ModelElementIndex::SnapOf(const comTObj &o, QPoint scroll)
 {
   return ObjectSnap{o.Left + scroll.x(),  o.Top + scroll.y(),       o.Width,
                     o.Height,             o.cFontSize,              int(o.cName.size()),
@@ -129,7 +131,7 @@ QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom, bool *pinned
   return QRect(QPoint(l - m, t - m), QPoint(r + m, bottom + m)).united(caption);
 }
 
-ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
+inline ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
 {
   const int flags = int(c.cFlagIT) | int(c.cFlagFTE) << 1 | int(c.cFlagQuantity) << 2 | int(c.cFlagProbability) << 3;
   return RouteKey{c.cOrigin(),         c.cDestiny(),           int(c.cOriginDock),       int(c.cDestinyDock),
