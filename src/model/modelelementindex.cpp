@@ -47,14 +47,13 @@ bool KeepsSign(const QRect &canvas, QPoint was, QPoint now)
 
 // The check before each use reads a few fields of every element; asking for
 // the elements a little ahead keeps the loop from waiting on each in turn.
-constexpr std::size_t kAhead = 8;
+constexpr std::size_t kAhead = 16;
 
 void PrefetchObject(const comTObj *o)
 {
   __builtin_prefetch(&o->Left);
   __builtin_prefetch(&o->cObjOccType);
-  __builtin_prefetch(&o->cName);
-  __builtin_prefetch(&o->cDescription);
+  __builtin_prefetch(&o->cIdentifier);  // with the name's and description's sizes
   __builtin_prefetch(&o->cFontSize);
 }
 
