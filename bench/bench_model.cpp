@@ -26,6 +26,7 @@
 #include "kdbmidas_functions_projects.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
+#include "modelelementindex.h"
 #include "modeltransaction.h"
 #include "restoredefaultmethodology.h"
 
@@ -139,7 +140,9 @@ std::unique_ptr<TfrmModel> OpenInDenseView(benchmark::State &state, Fixture &f, 
   return w;
 }
 
-void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
+// buffered: every frame drawn into the window's own image and copied, as
+// before frames were drawn in place.
+void BM_ModelPaint(benchmark::State &state, Target target, int zoom, bool buffered = false)
 {
   Fixture *f = Shared(target);
   if (!f->error.isEmpty()) {
@@ -150,11 +153,35 @@ void BM_ModelPaint(benchmark::State &state, Target target, int zoom)
   std::unique_ptr<TfrmModel> w = OpenInDenseView(state, *f, opener, zoom);
   if (!w)
     return;
+  w->SetPaintBuffered(buffered);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
   for (auto _ : state) {
     w->viewport()->render(&frame);
     benchmark::DoNotOptimize(frame.constBits());
   }
+  w->Editable = false;
+}
+
+// The check every paint and hit test makes before asking the kept element
+// index: every element compared with what was filed, nothing changed.
+void BM_ModelElementIndexCheck(benchmark::State &state, Target target)
+{
+  Fixture *f = Shared(target);
+  if (!f->error.isEmpty()) {
+    state.SkipWithError(f->error.toStdString().c_str());
+    return;
+  }
+  kModelOpener opener(&f->repo.connection, f->host);
+  std::unique_ptr<TfrmModel> w = OpenInDenseView(state, *f, opener, 100);
+  if (!w)
+    return;
+  w->Render();
+  ModelElementIndex index;
+  const QPoint scroll(w->HorzPosition(), w->VertPosition());
+  index.Sync(w->ObjectList(), w->ConnectorList(), w->Zoom(), scroll);
+  for (auto _ : state)
+    index.Sync(w->ObjectList(), w->ConnectorList(), w->Zoom(), scroll);
+  state.counters["rebuilds"] = index.FullRebuilds();
   w->Editable = false;
 }
 
@@ -466,6 +493,8 @@ BENCHMARK_CAPTURE(BM_ModelOpen, Sqlite, Target::Sqlite)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelPaint, Sqlite_Zoom100_Buffered, Target::Sqlite, 100, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelElementIndexCheck, Sqlite, Target::Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom100, Target::Sqlite, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom200, Target::Sqlite, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelPaintLimitPlainFrame, Sqlite_Zoom500, Target::Sqlite, 500)->Unit(benchmark::kMillisecond);

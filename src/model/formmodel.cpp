@@ -41,7 +41,8 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
-  canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
+  screen_ = buffer_.copy();
+  canvas_ = std::make_unique<ModelBufferCanvas>(&screen_);
   DrawCaptionGlyphsOn(typeid(ModelBufferCanvas));
   UpdateScrollRanges();
   // The object and connector commands, the object popup and the captions.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -228,7 +229,14 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // Renders the whole client area into an image as the paint handler does.
   QImage Render();
   // For tests: what the last paints left on the screen (the window's image).
-  const QImage &ScreenImage() const { return buffer_; }
+  QImage ScreenImage() const;
+  // For tests: true paints every frame (from the next paint on) into the
+  // window's own image and copies it to the screen, as before frames were
+  // drawn in place.
+  void SetPaintBuffered(bool buffered) { paintBuffered_ = buffered; }
+  bool PaintBuffered() const { return paintBuffered_; }
+  // For tests: how many paints drew straight into the device.
+  int PaintsInPlace() const { return paintsInPlace_; }
   // For tests and benchmarks: false makes every drag move paint the diagram
   // afresh, as before the diagram under a drag was kept.
   void SetDiagramKeptWhileDragging(bool kept) { keepDiagram_ = kept; }
@@ -453,7 +461,7 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void PlaceObject(comTObj &object, QPoint client);
   void UpdateScrollRanges();
   void ShiftElements(int dx, int dy);
-  void PaintConnectorsOfObject(const ModelElementIndex &index, const comTObj &object);
+  void PaintConnectorsOfObject(const ModelElementIndex &index, int object);
   bool ObjectVisibleIn(const comTObj &object, const QRect &r) const;
   bool ConnectorVisibleIn(const comTCxn &connector, const QRect &r) const;
   template <class Pred>
@@ -465,10 +473,18 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   kModelHost &host_;
   kAdoConnection *connection_;
   kMethodologyStyleSource styles_;
-  // The window draws into an image of its client size and copies it: the
-  // pen's raster modes work there, and the canvas (lent to every element)
-  // stays the same object for the window's life.
+  // The elements draw in place when the paint lands on a plain 32-bit image
+  // (the window system's back store, or the image of a render): screen_
+  // shows the client's part of it, so the pen's raster modes work and text
+  // is drawn as on any image. Elsewhere the window draws into buffer_ and
+  // copies it. The canvas (lent to every element) stays the same object for
+  // the window's life.
   QImage buffer_;
+  QImage screen_;
+  bool paintBuffered_ = false;
+  int paintsInPlace_ = 0;
+  bool AimAtDevice(QRegion &clip);
+  std::vector<int> walk_, cxnsInView_;
   std::unique_ptr<ModelBufferCanvas> canvas_;
   // While a band, ghosts or a connector's end are dragged the diagram under
   // them stays as it is: a whole-view paint keeps it here, and the drag's

@@ -1,5 +1,8 @@
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 #include "formmodel.h"
@@ -23,13 +26,48 @@ bool TfrmModel::DragKeepsDiagram() const
                           EditMode == modelmouse::kMoveConnectorEnd);
 }
 
+bool TfrmModel::AimAtDevice(QRegion &clip)
+{
+  // Where Qt sends this paint: the window's back store or a render's image.
+  QPainter probe(viewport());
+  QPaintEngine *engine = probe.isActive() ? probe.paintEngine() : nullptr;
+  if (!engine || engine->type() != QPaintEngine::Raster || probe.hasClipping() ||
+      !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image)
+    return false;
+  auto *image = static_cast<QImage *>(engine->paintDevice());
+  // Only where every pixel comes out as in the window's own image: the same
+  // format, one device pixel per pixel, a whole-pixel offset, the same dpi.
+  const QTransform to = probe.deviceTransform();
+  const QPoint at(qRound(to.dx()), qRound(to.dy()));
+  const QRect area(at, viewport()->size());
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+      to.type() > QTransform::TxTranslate || QPointF(at) != QPointF(to.dx(), to.dy()) ||
+      !image->rect().contains(area) || image->logicalDpiX() != buffer_.logicalDpiX() ||
+      image->logicalDpiY() != buffer_.logicalDpiY())
+    return false;
+  if (!engine->systemClip().isEmpty())
+    clip = engine->systemClip().translated(-at) & QRect(QPoint(0, 0), area.size());
+  probe.end();
+  uchar *bits = image->bits() + qsizetype(at.y()) * image->bytesPerLine() + qsizetype(at.x()) * 4;
+  if (screen_.constBits() != bits || screen_.size() != area.size() || screen_.bytesPerLine() != image->bytesPerLine()) {
+    canvas_->End();
+    screen_ = QImage(bits, area.width(), area.height(), image->bytesPerLine(), QImage::Format_RGB32);
+    screen_.setDotsPerMeterX(buffer_.dotsPerMeterX());
+    screen_.setDotsPerMeterY(buffer_.dotsPerMeterY());
+  }
+  return true;
+}
+
 void TfrmModel::paintEvent(QPaintEvent *event)
 {
   const QSize size = viewport()->size();
-  if (buffer_.size() != size && !size.isEmpty()) {
+  QRegion region = event->region();
+  const bool inPlace = !paintBuffered_ && AimAtDevice(region);
+  if (!inPlace && buffer_.size() != size && !size.isEmpty())
     buffer_ = QImage(size, QImage::Format_RGB32);
-    canvas_->SetDevice(&buffer_);
-  }
+  QImage &target = inPlace ? screen_ : buffer_;
+  if (canvas_->Device() != &target)
+    canvas_->SetDevice(&target);
   const QRect clip = event->rect();
   const QPoint scroll(hpos_, vpos_);
   // A drag's partial paint over the diagram kept at its whole-view paint;
@@ -43,7 +81,12 @@ void TfrmModel::paintEvent(QPaintEvent *event)
   if (!canvas_->Begin())
     return;
   QPainter &painter = *canvas_->Painter();
-  painter.setClipRect(clip);
+  // In place, only what Qt asked for may change; the buffer is copied
+  // through the same clip.
+  if (inPlace && region.rectCount() > 1)
+    painter.setClipRegion(region);
+  else
+    painter.setClipRect(inPlace ? region.boundingRect() : clip);
   if (reuse) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(clip.topLeft(), static_, clip);
@@ -53,7 +96,7 @@ void TfrmModel::paintEvent(QPaintEvent *event)
     if (!paintNothing_)
       PaintModel(clip);
     if (keep && whole) {
-      static_ = buffer_.copy();
+      static_ = target.copy();
       staticScroll_ = scroll;
       staticZoom_ = zoom_;
       staticScrolling_ = ScrollInProgress;
@@ -67,6 +110,10 @@ void TfrmModel::paintEvent(QPaintEvent *event)
     PaintEditOverlay();
   }
   canvas_->End();
+  if (inPlace) {
+    ++paintsInPlace_;
+    return;
+  }
   QPainter screen(viewport());
   screen.drawImage(clip.topLeft(), buffer_, clip);
 }
@@ -74,6 +121,20 @@ void TfrmModel::paintEvent(QPaintEvent *event)
 QImage TfrmModel::Render()
 {
   return viewport()->grab().toImage();
+}
+
+QImage TfrmModel::ScreenImage() const
+{
+  // The window system's back store holds what is on screen; a window never
+  // shown has only what its last paint drew.
+  QBackingStore *store = isVisible() ? viewport()->backingStore() : nullptr;
+  QPaintDevice *device = store ? store->paintDevice() : nullptr;
+  const QRect area(viewport()->mapTo(viewport()->window(), QPoint(0, 0)), viewport()->size());
+  if (device && device->devType() == QInternal::Image)
+    return static_cast<QImage *>(device)->copy(area);
+  if (device && device->devType() == QInternal::Pixmap)
+    return static_cast<QPixmap *>(device)->toImage().copy(area);
+  return paintBuffered_ ? buffer_ : QImage();
 }
 
 ModelElementIndex &TfrmModel::Index(bool withConnectors) const
@@ -107,9 +168,9 @@ bool TfrmModel::ConnectorVisibleIn(const comTCxn &c, const QRect &r) const
   return !indexUsed_ || ModelElementIndex::Meets(ModelElementIndex::ConnectorReach(c, zoom_), r);
 }
 
-void TfrmModel::PaintConnectorsOfObject(const ModelElementIndex &index, const comTObj &object)
+void TfrmModel::PaintConnectorsOfObject(const ModelElementIndex &index, int object)
 {
-  for (int j : index.ConnectorsOf(&object)) {
+  for (int j : index.ConnectorsAt(object)) {
     comTCxn &c = *connectors_[std::size_t(j)];
     if (!c.cOrigin() || !c.cDestiny() || (indexUsed_ && !index.ConnectorMeets(j, paintClip_)))
       continue;
@@ -128,9 +189,14 @@ void TfrmModel::PaintModel(const QRect &clip)
   // The kept index hands over what the clip can show: the objects reaching
   // into it and the ends of the connectors crossing it, in control order.
   // Without it every element is walked and drawn, from a table made afresh.
-  ModelElementIndex fresh;
-  const ModelElementIndex &index = indexUsed_ ? Index() : (fresh.Sync(objects_, connectors_, zoom_, {}), fresh);
-  std::vector<int> walk, cxns;
+  std::unique_ptr<ModelElementIndex> fresh;
+  if (!indexUsed_) {
+    fresh = std::make_unique<ModelElementIndex>();
+    fresh->Sync(objects_, connectors_, zoom_, {});
+  }
+  const ModelElementIndex &index = indexUsed_ ? Index() : *fresh;
+  // Kept across frames, so a frame allocates nothing for them.
+  std::vector<int> &walk = walk_, &cxns = cxnsInView_;
   if (indexUsed_) {
     index.ObjectsMeeting(clip, walk);
     index.ConnectorsMeeting(clip, cxns);
@@ -173,7 +239,7 @@ void TfrmModel::PaintModel(const QRect &clip)
         continue;
       if (!kClassMethodology::IsSwimlaneType(o.cObjOccType))
         draw(o);
-      PaintConnectorsOfObject(index, o);
+      PaintConnectorsOfObject(index, i);
     }
   for (int j : cxns) {
     comTCxn &c = *connectors_[std::size_t(j)];
@@ -210,6 +276,8 @@ QString TfrmModel::CheckElementIndex(const QRect &r) const
   std::vector<int> pools, lanes;
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     const comTObj &o = *objects_[i];
+    if (kept.FiledObjectReach(int(i)) != ModelElementIndex::ObjectReach(o, zoom_))
+      return QStringLiteral("reach of %1 differs").arg(o.cObjectOccID);
     position.insert(&o, int(i));
     if (ModelElementIndex::Meets(ModelElementIndex::ObjectReach(o, zoom_), r))
       want.push_back(int(i));
@@ -226,6 +294,9 @@ QString TfrmModel::CheckElementIndex(const QRect &r) const
   kept.ConnectorsMeeting(r, got);
   for (std::size_t j = 0; j < connectors_.size(); ++j) {
     comTCxn *c = connectors_[j].get();
+    const QRect reach = ModelElementIndex::ConnectorReach(*c, zoom_);
+    if (kept.FiledConnectorReach(int(j)) != (reach.isEmpty() ? QRect() : reach))
+      return QStringLiteral("reach of connector %1 differs").arg(c->cConnectorOccID);
     if (ConnectorVisibleIn(*c, r))
       want.push_back(int(j));
     if (kept.OriginPosition(int(j)) != position.value(c->cOrigin(), -1) ||
@@ -238,9 +309,11 @@ QString TfrmModel::CheckElementIndex(const QRect &r) const
   }
   if (got != want)
     return QStringLiteral("connectors in the rectangle differ: %1 kept, %2 scanned").arg(got.size()).arg(want.size());
-  for (const auto &o : objects_)
-    if (kept.ConnectorsOf(o.get()) != byEnd.value(o.get()))
-      return QStringLiteral("connectors of %1 differ").arg(o->cObjectOccID);
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    const ModelElementIndex::Span of = kept.ConnectorsAt(int(i));
+    if (std::vector<int>(of.begin(), of.end()) != byEnd.value(objects_[i].get()))
+      return QStringLiteral("connectors of %1 differ").arg(objects_[i]->cObjectOccID);
+  }
   return {};
 }
 

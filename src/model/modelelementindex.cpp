@@ -26,36 +26,76 @@ int TextReach(int characters, int points, int zoom)
   return characters * em * 5 / 4 + 8;
 }
 
-int CaptionCharacters(const comTObj &o)
+unsigned char KindOf(std::uint8_t type)
 {
-  int n = int(o.cName.size()) + int(o.cIdentifier.size());
-  // These types join their type name or description to the name.
-  if (o.cObjOccType == 80 || o.cObjOccType == 81)
-    n += int(o.cDescription.size()) + 64;
-  return n;
+  if (kClassMethodology::IsPoolType(type))
+    return 1;
+  return kClassMethodology::IsLaneType(type) ? 2 : 0;
 }
 
-unsigned char KindOf(const comTObj &o)
+// Routes are worked out in client pixels, and a few of their steps round
+// toward zero: a route whose numbers keep their sign when the view scrolls
+// only moves with it, one that crosses an edge of the view may change.
+bool KeepsSign(const QRect &canvas, QPoint was, QPoint now)
 {
-  if (kClassMethodology::IsPoolType(o.cObjOccType))
-    return 1;
-  return kClassMethodology::IsLaneType(o.cObjOccType) ? 2 : 0;
+  auto side = [](int low, int high) { return low >= 0 ? 1 : high < 0 ? -1 : 0; };
+  const int x = side(canvas.left() - was.x(), canvas.right() - was.x());
+  const int y = side(canvas.top() - was.y(), canvas.bottom() - was.y());
+  return x != 0 && y != 0 && x == side(canvas.left() - now.x(), canvas.right() - now.x()) &&
+         y == side(canvas.top() - now.y(), canvas.bottom() - now.y());
+}
+
+// The check before each use reads a few fields of every element; asking for
+// the elements a little ahead keeps the loop from waiting on each in turn.
+constexpr std::size_t kAhead = 16;
+
+void PrefetchObject(const comTObj *o)
+{
+  __builtin_prefetch(&o->Left);
+  __builtin_prefetch(&o->cObjOccType);
+  __builtin_prefetch(&o->cIdentifier);  // with the name's and description's sizes
+  __builtin_prefetch(&o->cFontSize);
+}
+
+void PrefetchConnector(const comTCxn *c)
+{
+  __builtin_prefetch(&c->cOriginDock);
+  __builtin_prefetch(&c->cFlagProbability);
+  __builtin_prefetch(&c->Path().PathType);
+  __builtin_prefetch(&c->Path().NamePosition);
+  // The ends and the hot spot follow the path.
+  __builtin_prefetch(reinterpret_cast<const char *>(&c->Path()) + sizeof(kClassPath));
 }
 
 }  // namespace
 
-QRect ModelElementIndex::ObjectReach(const comTObj &o, int zoom)
+inline ModelElementIndex::ObjectSnap ModelElementIndex::SnapOf(const comTObj &o, QPoint scroll)
 {
-  // Captions outside the shape and shadows reach past the bounds; long
-  // captions reach as far as their text can.
-  const int text = TextReach(CaptionCharacters(o), o.cFontSize, zoom);
-  const int mx = std::max(std::max(o.Width, 160 * zoom / 100) + 8, text);
-  const int my = std::max(std::max(o.Height, 96 * zoom / 100) + 8, text);
-  return QRect(QPoint(o.Left - mx, o.Top - my), QPoint(o.Left + o.Width + mx, o.Top + o.Height + my));
+  return ObjectSnap{o.Left + scroll.x(),  o.Top + scroll.y(),       o.Width,
+                    o.Height,             o.cFontSize,              int(o.cName.size()),
+                    int(o.cIdentifier.size()), int(o.cDescription.size()), o.cObjOccType};
 }
 
-QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
+QRect ModelElementIndex::ReachOf(const ObjectSnap &s, int zoom)
 {
+  // Captions outside the shape and shadows reach past the bounds; long
+  // captions reach as far as their text can. Two types join their type name
+  // or description to the name.
+  int characters = s.name + s.identifier;
+  if (s.type == 80 || s.type == 81)
+    characters += s.description + 64;
+  const int text = TextReach(characters, s.fontSize, zoom);
+  const int mx = std::max(std::max(s.width, 160 * zoom / 100) + 8, text);
+  const int my = std::max(std::max(s.height, 96 * zoom / 100) + 8, text);
+  return QRect(QPoint(s.left - mx, s.top - my), QPoint(s.left + s.width + mx, s.top + s.height + my));
+}
+
+QRect ModelElementIndex::ObjectReach(const comTObj &o, int zoom) { return ReachOf(SnapOf(o, QPoint()), zoom); }
+
+QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom, bool *pinned)
+{
+  if (pinned)
+    *pinned = false;
   comTObj *a = c.cOrigin(), *b = c.cDestiny();
   if (!a || !b)
     return QRect();
@@ -70,6 +110,8 @@ QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
     kClassPath route = c.Path();
     route.SetMoveOffset(4, 0, 0);
     route.SetEnds(a, c.cOriginDock, b, c.cDestinyDock, c.cHotSpotPercent());
+    if (pinned)
+      *pinned = !route.RouteValid;
     const int n = std::clamp(route.PointCount, 0, int(route.Points.size()));
     for (int i = 0; i < n; ++i) {
       const QPoint p = route.Points[std::size_t(i)];
@@ -88,11 +130,12 @@ QRect ModelElementIndex::ConnectorReach(const comTCxn &c, int zoom)
   return QRect(QPoint(l - m, t - m), QPoint(r + m, bottom + m)).united(caption);
 }
 
-ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
+inline ModelElementIndex::RouteKey ModelElementIndex::KeyOf(const comTCxn &c)
 {
   const int flags = int(c.cFlagIT) | int(c.cFlagFTE) << 1 | int(c.cFlagQuantity) << 2 | int(c.cFlagProbability) << 3;
-  return RouteKey{c.cOrigin(),         c.cDestiny(),           int(c.cOriginDock),  int(c.cDestinyDock),
-                  c.cHotSpotPercent(), int(c.Path().PathType), int(c.cName.size()), flags};
+  return RouteKey{c.cOrigin(),         c.cDestiny(),           int(c.cOriginDock),       int(c.cDestinyDock),
+                  c.cHotSpotPercent(), int(c.Path().PathType), c.Path().NamePosition, int(c.cName.size()),
+                  flags};
 }
 
 void ModelElementIndex::Grid::Reset(int cellSize, int extent)
@@ -177,9 +220,9 @@ void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ObjectEntry &e = objects_[i];
     e.object = objects[i].get();
-    e.reach = ObjectReach(*e.object, zoom).translated(scroll_);
-    e.box = QRect(e.object->Left + scroll_.x(), e.object->Top + scroll_.y(), e.object->Width, e.object->Height);
-    e.kind = KindOf(*e.object);
+    e.snap = SnapOf(*e.object, scroll_);
+    e.reach = ReachOf(e.snap, zoom);
+    e.kind = KindOf(e.snap.type);
     if (e.kind)
       (e.kind == 1 ? pools_ : lanes_).push_back(int(i));
     e.big = !objectGrid_.Add(int(i), e.reach);
@@ -192,25 +235,36 @@ void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &
     e.key = KeyOf(*e.connector);
     e.originPos = positionOf_.value(e.key.origin, -1);
     e.destinyPos = positionOf_.value(e.key.destiny, -1);
-    e.reach = ConnectorReach(*e.connector, zoom).translated(scroll_);
+    e.reach = ConnectorReach(*e.connector, zoom, &e.pinned).translated(scroll_);
+    e.scroll = scroll_;
     e.big = !cxnGrid_.Add(int(j), e.reach);
   }
-  RebuildEnds(connectors);
+  RebuildEnds();
   moved_.assign(objects_.size(), 0);
   objectSeen_.assign(objects_.size(), 0);
   cxnSeen_.assign(cxns_.size(), 0);
   stamp_ = 0;
 }
 
-void ModelElementIndex::RebuildEnds(const ConnectorList &connectors)
+void ModelElementIndex::RebuildEnds()
 {
-  byEnd_.clear();
-  for (std::size_t j = 0; j < connectors.size(); ++j) {
-    const comTCxn &c = *connectors[j];
-    if (c.cOrigin())
-      byEnd_[c.cOrigin()].push_back(int(j));
-    if (c.cDestiny() && c.cDestiny() != c.cOrigin())
-      byEnd_[c.cDestiny()].push_back(int(j));
+  endStart_.assign(objects_.size() + 1, 0);
+  for (const ConnectorEntry &e : cxns_) {
+    if (e.originPos >= 0)
+      ++endStart_[std::size_t(e.originPos) + 1];
+    if (e.destinyPos >= 0 && e.destinyPos != e.originPos)
+      ++endStart_[std::size_t(e.destinyPos) + 1];
+  }
+  for (std::size_t i = 1; i < endStart_.size(); ++i)
+    endStart_[i] += endStart_[i - 1];
+  ends_.assign(std::size_t(endStart_.back()), 0);
+  std::vector<int> at(endStart_.begin(), endStart_.end() - 1);
+  for (std::size_t j = 0; j < cxns_.size(); ++j) {
+    const ConnectorEntry &e = cxns_[j];
+    if (e.originPos >= 0)
+      ends_[std::size_t(at[std::size_t(e.originPos)]++)] = int(j);
+    if (e.destinyPos >= 0 && e.destinyPos != e.originPos)
+      ends_[std::size_t(at[std::size_t(e.destinyPos)]++)] = int(j);
   }
 }
 
@@ -218,36 +272,41 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
                              bool withConnectors)
 {
   scroll_ = scroll;
-  bool full = zoom != zoom_ || objects.size() != objects_.size() ||
-              (withConnectors && connectors.size() != cxns_.size());
-  for (std::size_t i = 0; !full && i < objects.size(); ++i)
-    full = objects[i].get() != objects_[i].object;
-  for (std::size_t j = 0; withConnectors && !full && j < connectors.size(); ++j)
-    full = connectors[j].get() != cxns_[j].connector;
-  if (full) {
+  if (zoom != zoom_ || objects.size() != objects_.size() || (withConnectors && connectors.size() != cxns_.size())) {
     Rebuild(objects, connectors, zoom);
     return;
   }
+  // Most elements are as they were: their fields are compared with the
+  // snapshot taken when they were filed, and only those that differ are
+  // worked out again. A different element at a position (add, delete,
+  // restack, undo) rebuilds everything.
   bool kindsChanged = false;
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
+  const std::size_t n = objects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      PrefetchObject(objects[i + kAhead].get());
+    const comTObj *o = objects[i].get();
     ObjectEntry &e = objects_[i];
-    const QRect reach = ObjectReach(*e.object, zoom).translated(scroll);
+    if (o != e.object) {
+      Rebuild(objects, connectors, zoom);
+      return;
+    }
+    const ObjectSnap now = SnapOf(*o, scroll);
+    if (now == e.snap)
+      continue;
+    if (now.left != e.snap.left || now.top != e.snap.top || now.width != e.snap.width || now.height != e.snap.height)
+      moved_[i] = 1;
+    if (now.type != e.snap.type) {
+      e.kind = KindOf(now.type);
+      kindsChanged = true;
+    }
+    e.snap = now;
+    const QRect reach = ReachOf(now, zoom);
     if (reach != e.reach) {
       bool big = false;
       Refile(objectGrid_, int(i), e.reach, e.big, reach, big);
       e.reach = reach;
       e.big = big;
-      moved_[i] = 1;
-    }
-    const QRect box(e.object->Left + scroll.x(), e.object->Top + scroll.y(), e.object->Width, e.object->Height);
-    if (box != e.box) {
-      e.box = box;
-      moved_[i] = 1;
-    }
-    const unsigned char kind = KindOf(*e.object);
-    if (kind != e.kind) {
-      e.kind = kind;
-      kindsChanged = true;
     }
   }
   if (kindsChanged) {
@@ -262,20 +321,32 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
   if (!withConnectors)
     return;
   bool endsChanged = false;
-  for (std::size_t j = 0; j < cxns_.size(); ++j) {
+  const std::size_t m = connectors.size();
+  for (std::size_t j = 0; j < m; ++j) {
+    if (j + kAhead < m)
+      PrefetchConnector(connectors[j + kAhead].get());
+    const comTCxn *c = connectors[j].get();
     ConnectorEntry &e = cxns_[j];
-    const RouteKey key = KeyOf(*e.connector);
+    if (c != e.connector) {
+      Rebuild(objects, connectors, zoom);
+      return;
+    }
+    const RouteKey key = KeyOf(*c);
     if (key.origin != e.key.origin || key.destiny != e.key.destiny) {
       endsChanged = true;
       e.originPos = positionOf_.value(key.origin, -1);
       e.destinyPos = positionOf_.value(key.destiny, -1);
-    } else if (key == e.key && !(e.originPos >= 0 && moved_[std::size_t(e.originPos)]) &&
-               !(e.destinyPos >= 0 && moved_[std::size_t(e.destinyPos)]) && !(e.originPos < 0 && key.origin) &&
-               !(e.destinyPos < 0 && key.destiny)) {
+    } else if (key == e.key && !(e.originPos >= 0 ? moved_[std::size_t(e.originPos)] : key.origin != nullptr) &&
+               !(e.destinyPos >= 0 ? moved_[std::size_t(e.destinyPos)] : key.destiny != nullptr) &&
+               (e.scroll == scroll || (!e.pinned && (e.reach.isEmpty() || KeepsSign(e.reach, e.scroll, scroll))))) {
+      // An end missing from the list is not followed by the snapshots: such
+      // a connector is worked out again every time; so is one whose route
+      // may change as the view scrolls.
       continue;
     }
     e.key = key;
-    const QRect reach = ConnectorReach(*e.connector, zoom).translated(scroll);
+    e.scroll = scroll;
+    const QRect reach = ConnectorReach(*c, zoom, &e.pinned).translated(scroll);
     if (reach == e.reach)
       continue;
     bool big = false;
@@ -284,7 +355,7 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
     e.big = big;
   }
   if (endsChanged)
-    RebuildEnds(connectors);
+    RebuildEnds();
   std::fill(moved_.begin(), moved_.end(), 0);
 }
 
@@ -326,9 +397,3 @@ void ModelElementIndex::ConnectorsMeeting(const QRect &client, std::vector<int> 
   Collect(cxnGrid_, client.translated(scroll_), out, cxnSeen_, false);
 }
 
-const std::vector<int> &ModelElementIndex::ConnectorsOf(const comTObj *object) const
-{
-  static const std::vector<int> none;
-  auto it = byEnd_.constFind(object);
-  return it == byEnd_.constEnd() ? none : *it;
-}

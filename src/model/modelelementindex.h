@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,9 @@ class ModelElementIndex {
   // captions spilling past it; a connector's route around its two ends with
   // its caption. Empty for a connector missing an end.
   static QRect ObjectReach(const comTObj &object, int zoom);
-  static QRect ConnectorReach(const comTCxn &connector, int zoom);
+  // pinned: set when no route can be worked out, so the connector draws the
+  // points it last had, in client pixels wherever the view is scrolled.
+  static QRect ConnectorReach(const comTCxn &connector, int zoom, bool *pinned = nullptr);
   static bool Meets(const QRect &a, const QRect &b)
   {
     return !a.isEmpty() && !b.isEmpty() && a.left() <= b.right() && a.right() >= b.left() && a.top() <= b.bottom() && a.bottom() >= b.top();
@@ -38,8 +41,17 @@ class ModelElementIndex {
   // Ascending positions of the elements whose reach meets the client rectangle.
   void ObjectsMeeting(const QRect &client, std::vector<int> &out) const;
   void ConnectorsMeeting(const QRect &client, std::vector<int> &out) const;
-  // Positions of the connectors ending at the object, ascending.
-  const std::vector<int> &ConnectorsOf(const comTObj *object) const;
+  // Positions of the connectors ending at the object at a position, ascending.
+  struct Span {
+    const int *first = nullptr, *last = nullptr;
+    const int *begin() const { return first; }
+    const int *end() const { return last; }
+  };
+  Span ConnectorsAt(int object) const
+  {
+    const int *list = ends_.data();
+    return Span{list + endStart_[std::size_t(object)], list + endStart_[std::size_t(object) + 1]};
+  }
   // Whether the connector's reach, as of the last sync, meets the client rectangle.
   bool ConnectorMeets(int connector, const QRect &client) const
   {
@@ -52,19 +64,32 @@ class ModelElementIndex {
   int OriginPosition(int connector) const { return cxns_[connector].originPos; }
   int DestinyPosition(int connector) const { return cxns_[connector].destinyPos; }
   int FullRebuilds() const { return rebuilds_; }
+  // The reaches as filed at the last sync, in client pixels (for checks).
+  QRect FiledObjectReach(int object) const { return objects_[std::size_t(object)].reach.translated(-scroll_); }
+  QRect FiledConnectorReach(int connector) const { return cxns_[std::size_t(connector)].reach.translated(-scroll_); }
 
  private:
+  // The raw fields an object's reach and box are made of (canvas pixels),
+  // kept side by side so the check before each use is a tight compare.
+  struct ObjectSnap {
+    int left = 0, top = 0, width = 0, height = 0;
+    int fontSize = 0, name = 0, identifier = 0, description = 0;
+    std::uint8_t type = 0;
+    bool operator==(const ObjectSnap &) const = default;
+  };
+  static ObjectSnap SnapOf(const comTObj &object, QPoint scroll);
+  static QRect ReachOf(const ObjectSnap &snap, int zoom);  // canvas pixels
   struct ObjectEntry {
     const comTObj *object = nullptr;
+    ObjectSnap snap;
     QRect reach;  // canvas pixels
-    QRect box;    // canvas pixels; the connectors of the object follow it
     unsigned char kind = 0;  // 0 other, 1 pool, 2 lane
     bool big = false;
   };
   // What a connector's route follows besides its ends' boxes.
   struct RouteKey {
     const comTObj *origin = nullptr, *destiny = nullptr;
-    int originDock = 0, destinyDock = 0, hotSpot = 0, pathType = 0, nameLength = 0, flags = 0;
+    int originDock = 0, destinyDock = 0, hotSpot = 0, pathType = 0, namePosition = 0, nameLength = 0, flags = 0;
     bool operator==(const RouteKey &) const = default;
   };
   static RouteKey KeyOf(const comTCxn &connector);
@@ -74,6 +99,8 @@ class ModelElementIndex {
     int originPos = -1, destinyPos = -1;
     QRect reach;  // canvas pixels; empty: not filed
     bool big = false;
+    bool pinned = false;
+    QPoint scroll;  // the scroll its reach was worked out at
   };
   struct Grid {
     int cell = 256, nx = 1, ny = 1;
@@ -85,7 +112,7 @@ class ModelElementIndex {
     void Remove(int id, const QRect &r, bool big);
   };
   void Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom);
-  void RebuildEnds(const ConnectorList &connectors);
+  void RebuildEnds();
   void Refile(Grid &grid, int id, const QRect &old, bool oldBig, const QRect &now, bool &nowBig);
   void Collect(const Grid &grid, const QRect &canvas, std::vector<int> &out, std::vector<unsigned> &seen,
                bool objects) const;
@@ -96,7 +123,8 @@ class ModelElementIndex {
   std::vector<ConnectorEntry> cxns_;
   Grid objectGrid_, cxnGrid_;
   std::vector<int> pools_, lanes_;
-  QHash<const comTObj *, std::vector<int>> byEnd_;
+  // The connectors of the object at position i: ends_[endStart_[i] .. endStart_[i + 1]).
+  std::vector<int> endStart_, ends_;
   QHash<const comTObj *, int> positionOf_;
   std::vector<char> moved_;
   mutable std::vector<unsigned> objectSeen_, cxnSeen_;

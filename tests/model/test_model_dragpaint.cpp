@@ -59,23 +59,34 @@ class ModelDragPaintTest : public ModelRepoTest {
   {
     QCoreApplication::processEvents();
     const QImage screen = w.ScreenImage().copy();
-    const QImage full = w.Render();
-    ASSERT_EQ(screen.size(), full.size()) << where.toStdString();
-    int differing = 0;
-    for (int y = 0; y < full.height(); ++y)
-      for (int x = 0; x < full.width(); ++x)
-        differing += screen.pixel(x, y) != full.pixel(x, y);
-    EXPECT_EQ(differing, 0) << where.toStdString();
-    if (differing && Sqlite()) {
-      SaveScreenshot(screen, QStringLiteral("dragpaint_screen"));
-      SaveScreenshot(full, QStringLiteral("dragpaint_full"));
+    // A full paint in place and one through the window's own image, as
+    // frames were drawn before they were drawn in place.
+    const bool buffered = w.PaintBuffered();
+    QImage full[2];
+    for (bool through : {false, true}) {
+      w.SetPaintBuffered(through);
+      full[through] = w.Render();
+    }
+    w.SetPaintBuffered(buffered);
+    for (const QImage &f : full) {
+      ASSERT_EQ(screen.size(), f.size()) << where.toStdString();
+      int differing = 0;
+      for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+          differing += screen.pixel(x, y) != f.pixel(x, y);
+      EXPECT_EQ(differing, 0) << where.toStdString() << (&f == &full[1] ? " (buffered)" : "");
+      if (differing && Sqlite()) {
+        SaveScreenshot(screen, QStringLiteral("dragpaint_screen"));
+        SaveScreenshot(f, QStringLiteral("dragpaint_full"));
+      }
     }
   }
 
   void ToZoom(TfrmModel &w, int zoom)
   {
     w.ApplyZoom(zoom);
-    w.ScrollTo(0, 0);
+    // Zoom 100 is looked at scrolled a little.
+    w.ScrollTo(zoom == 100 ? 24 : 0, zoom == 100 ? 16 : 0);
     w.Render();
     QCoreApplication::processEvents();
   }
@@ -88,7 +99,7 @@ TEST_P(ModelDragPaintTest, BandMovesShowWhatAFullPaintShows)
   BuildModel();
   TfrmModel *w = OpenShown();
   ASSERT_TRUE(w);
-  for (int zoom : {75, 150}) {
+  for (int zoom : {75, 100, 150}) {
     ToZoom(*w, zoom);
     const QPoint start(6, 6);
     Send(*w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -111,7 +122,7 @@ TEST_P(ModelDragPaintTest, GhostMovesShowWhatAFullPaintShows)
   BuildModel();
   TfrmModel *w = OpenShown();
   ASSERT_TRUE(w);
-  for (int zoom : {75, 150}) {
+  for (int zoom : {75, 100, 150}) {
     ToZoom(*w, zoom);
     comTObj *o = w->FindObjectByOccId(first);
     const QPoint grab(o->Left + 12, o->Top + 12);
@@ -135,7 +146,7 @@ TEST_P(ModelDragPaintTest, ConnectorEndMovesShowWhatAFullPaintShows)
   BuildModel();
   TfrmModel *w = OpenShown();
   ASSERT_TRUE(w);
-  for (int zoom : {75, 150}) {
+  for (int zoom : {75, 100, 150}) {
     ToZoom(*w, zoom);
     comTCxn *cxn = w->FindConnectorByOccId(cx);
     int n = 0;

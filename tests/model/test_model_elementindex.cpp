@@ -1,6 +1,7 @@
 // The kept element index: paints culled through it show the very pixels of a
 // full paint, its answers match a fresh scan after every kind of edit, and
 // hit tests through it pick what a scan of every element picks.
+#include <functional>
 #include <random>
 
 #include "modeltestsupport.h"
@@ -150,9 +151,53 @@ TEST_P(ModelElementIndexTest, TheKeptIndexAnswersAsAFreshScanAfterEachEdit)
   w->FindObjectByOccId(occs[10])->cName = QString(300, QLatin1Char('x'));
   ExpectIndexAsScan(*w, QStringLiteral("caption"));
   w->Render();
+  // Every field a reach is made of, set directly as other parts of the
+  // program do, one at a time and several before one check.
+  comTObj *b = w->FindObjectByOccId(occs[11]);
+  const std::vector<std::pair<QString, std::function<void()>>> edits{
+      {QStringLiteral("width"), [&] { b->Width += 70; }},
+      {QStringLiteral("height"), [&] { b->Height += 45; }},
+      {QStringLiteral("left"), [&] { b->Left -= 333; }},
+      {QStringLiteral("top"), [&] { b->Top -= 1; }},
+      {QStringLiteral("font size"), [&] { w->FindObjectByOccId(occs[12])->cFontSize = 40; }},
+      {QStringLiteral("identifier"), [&] { w->FindObjectByOccId(occs[13])->cIdentifier = QString(90, QLatin1Char('9')); }},
+      {QStringLiteral("description of a joined type"),
+       [&] {
+         b->cObjOccType = 80;
+         b->cDescription = QString(150, QLatin1Char('d'));
+       }},
+      {QStringLiteral("type back"), [&] { b->cObjOccType = 191; }},
+      {QStringLiteral("became a lane"), [&] { w->FindObjectByOccId(occs[14])->cObjOccType = 146; }},
+      {QStringLiteral("lane back"), [&] { w->FindObjectByOccId(occs[14])->cObjOccType = 191; }},
+      {QStringLiteral("connector name position"), [&] { c->SetcNamePosition(10); }},
+      {QStringLiteral("connector hot spot"), [&] { c->SetcHotSpotPercent(90); }},
+      {QStringLiteral("connector docks"),
+       [&] {
+         c->cOriginDock = eDock(MiddleDock(4));
+         c->cDestinyDock = eDock(MiddleDock(3));
+       }},
+      {QStringLiteral("connector name"), [&] { c->cName = QString(200, QLatin1Char('n')); }},
+      {QStringLiteral("connector flags"), [&] { c->cFlagQuantity = true; }},
+      {QStringLiteral("end moved by another"),
+       [&] {
+         c->cOrigin()->Left += 900;
+         c->cOrigin()->Top += 40;
+       }},
+  };
+  for (const auto &[what, edit] : edits) {
+    edit();
+    ExpectIndexAsScan(*w, what);
+    w->Render();
+  }
+  for (const auto &[what, edit] : edits)
+    edit();
+  w->FindObjectAt(nullptr, 10, 10);
+  ExpectIndexAsScan(*w, QStringLiteral("all edits at once"));
+  w->Render();
   w->ApplyZoom(200);
   ExpectIndexAsScan(*w, QStringLiteral("zoom"));
   w->Render();
+  ExpectIndexAsScan(*w, QStringLiteral("zoom, painted"));
   w->ScrollTo(900, 700);
   ExpectIndexAsScan(*w, QStringLiteral("scroll"));
   ExpectSamePixels(*w, QStringLiteral("after the edits"));
