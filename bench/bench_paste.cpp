@@ -8,6 +8,7 @@
 
 #include "../tests/editing/testmodelwindow.h"
 #include "benchrepository.h"
+#include "dialectwords.h"
 #include "kclipboard.h"
 #include "kdbmidas_rowsupport.h"
 #include "kpaste.h"
@@ -170,17 +171,38 @@ QString NewTarget(PasteModel &m)
   return target;
 }
 
+// The session's count of a server counter (MariaDB); -1 elsewhere.
+double SessionCounter(kAdoQuery &q, const char *name)
+{
+  if (SqlDialectOf(q) == DialectSqlite ||
+      !SqlOpenQuery(q,
+                    QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = UPPER(?)"),
+                    {QLatin1String(name)}) ||
+      q.Eof())
+    return -1;
+  const double n = q.Field(0).toDouble();
+  q.Close();
+  return n;
+}
+
+// rowsQueued false: the window writes each new row at once, as before the
+// paste queued them (the "before" of the same binary).
 void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state, bool namesReadOnce,
-                                              Target target = Target::Sqlite)
+                                              Target target = Target::Sqlite, bool rowsQueued = true)
 {
   PasteModel &m = Shared(target);
   if (!m.error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
   }
+  kClassPaste::SetRowsQueued(rowsQueued);
+  double inserts = 0, statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
     NamingWindow window(m.repo.connection, NewTarget(m), QStringLiteral("G{B}"), m.host.methodology, namesReadOnce);
+    const double insertsBefore = SessionCounter(m.repo.query, "Com_insert");
+    const double statementsBefore = SessionCounter(m.repo.query, "Questions");
     state.ResumeTiming();
     kClassCopyBuffer buffer;
     buffer.CopySelection(*m.source, QStringLiteral("P{B}"));
@@ -189,6 +211,16 @@ void BM_CopyAndPaste1600x800IntoAnotherModel(benchmark::State &state, bool names
     if (r.Objects != kClassCopyBuffer::kMaxObjects || r.Connectors != kClassCopyBuffer::kMaxConnectors)
       state.SkipWithError("paste incomplete");
     benchmark::DoNotOptimize(r);
+    state.PauseTiming();
+    // The two counter reads count as statements too.
+    inserts += SessionCounter(m.repo.query, "Com_insert") - insertsBefore;
+    statements += SessionCounter(m.repo.query, "Questions") - statementsBefore - 1;
+    state.ResumeTiming();
+  }
+  kClassPaste::SetRowsQueued(true);
+  if (target == Target::MariaDb && state.iterations() > 0) {
+    state.counters["inserts"] = inserts / double(state.iterations());
+    state.counters["statements"] = statements / double(state.iterations());
   }
 }
 BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadOnce, true)
@@ -198,6 +230,9 @@ BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, NamesReadPerObject, f
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, MariaDbNamesReadOnce, true, Target::MariaDb)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyAndPaste1600x800IntoAnotherModel, MariaDbRowsWrittenAtOnce, true, Target::MariaDb, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -14,6 +14,7 @@ class comTObj;
 class kAdoQuery;
 class kAnalysisOverlay;
 class kClassMethodology;
+class kDeferredInserts;
 
 // One child control of a model window: an object or a connector.
 struct kWindowElement {
@@ -150,6 +151,11 @@ class kModelWindowAccess {
   virtual comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
                                    std::uint8_t connectorType, const QString &name, int hotSpot,
                                    ePathType pathType, bool snap, int snapMode) = 0;
+  // While a queue is set, CreateObject and CreateConnector queue their new
+  // rows there (their ids are new GUIDs: nothing waits for the database)
+  // and the caller writes them before anything could read them; null:
+  // written at once again. A window that cannot queue writes at once.
+  virtual void DeferRowInserts(kDeferredInserts *queue) { (void)queue; }
 
   // ---- Conveniences over Elements().
   std::vector<comTObj *> Objects() const;

@@ -290,3 +290,9 @@ comTCxn *kModelWindowAdapter::CreateConnector(comTObj *origin, eDock originDock,
                                             pathType, snap, snapMode)
                  : nullptr;
 }
+
+void kModelWindowAdapter::DeferRowInserts(kDeferredInserts *queue)
+{
+  if (window_)
+    window_->DeferRowInserts(queue);
+}

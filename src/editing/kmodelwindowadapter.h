@@ -61,6 +61,7 @@ class kModelWindowAdapter : public kModelWindowAccess {
   comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
                            std::uint8_t connectorType, const QString &name, int hotSpot, ePathType pathType,
                            bool snap, int snapMode) override;
+  void DeferRowInserts(kDeferredInserts *queue) override;
 
  private:
   void InstallOverlayPainter();

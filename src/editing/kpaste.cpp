@@ -7,6 +7,7 @@
 #include "adoquery.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "deferredinserts.h"
 #include "dialectwords.h"
 #include "kclassmethodology.h"
 #include "kclassundostack.h"
@@ -31,6 +32,8 @@ namespace {
 bool In(int t, int low, int high) { return t >= low && t <= high; }
 
 bool IsShapeCode(int t) { return In(t, 81, 89) || In(t, 93, 99) || t == 109; }
+
+bool rowsQueued = true;
 
 // The definition columns a pasted definition takes from its source, in
 // their order; "Release" is the dialect's release column.
@@ -150,13 +153,27 @@ kClassPaste::kClassPaste(kClassCopyBuffer &buffer, kModelWindowAccess &window, k
 
 kClassPaste::~kClassPaste() = default;
 
+void kClassPaste::SetRowsQueued(bool queued) { rowsQueued = queued; }
+
+bool kClassPaste::WriteQueuedRows() { return !inserts_ || inserts_->Flush(); }
+
+void kClassPaste::StopQueuingRows()
+{
+  window_.DeferRowInserts(nullptr);
+  inserts_.reset();
+}
+
 kAdoBatchUpdate *kClassPaste::BatchFor(std::unique_ptr<kAdoBatchUpdate> &batch, const QString &table,
                                        const QString &key, const QStringList &columns)
 {
   if (!batches_)
     return nullptr;
   if (!batch)
+  {
     batch = std::make_unique<kAdoBatchUpdate>(window_.Query(), table, key, columns);
+    // The rows it updates may still wait in the window's queue.
+    batch->SetBeforeWrite([this] { return WriteQueuedRows(); });
+  }
   // Row by row (SQLite) the paste keeps its own statements.
   return batch->Valid() && batch->MultiRow() ? batch.get() : nullptr;
 }
@@ -180,7 +197,7 @@ bool kClassPaste::TakeBatchResults()
       kAdoBatchUpdate *batch = BatchFor(b.breaks, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorID"),
                                         {QStringLiteral("BreakX"), QStringLiteral("BreakY")});
       if (batch ? !batch->Add(id, breaks)
-                : SqlUpdateRows(window_.Query(), QStringLiteral("dbConnectorOcc"),
+                : !WriteQueuedRows() || SqlUpdateRows(window_.Query(), QStringLiteral("dbConnectorOcc"),
                                 {{QStringLiteral("BreakX"), breaks.at(0)}, {QStringLiteral("BreakY"), breaks.at(1)}},
                                 {QStringLiteral("ConnectorID = ?"), {id}}) < 0)
         return false;
@@ -191,6 +208,8 @@ bool kClassPaste::TakeBatchResults()
 
 bool kClassPaste::FlushBatches()
 {
+  if (!WriteQueuedRows())
+    return false;
   if (!batches_)
     return true;
   Batches &b = *batches_;
@@ -349,6 +368,10 @@ int kClassPaste::PasteObject(kClassObjData r, int mode, int dx, int dy, bool cop
   }
   if (created)
     window_.ObjectNameWritten(*o);
+  // Its definition row may wait in the window's queue: a read of the type's
+  // names writes it first.
+  if (created && inserts_ && batches_)
+    batches_->pendingTypes.insert(o->cObjectType);
   pastedObjects_.push_back(o);
 
   if (mode == ePasteStructure) {
@@ -582,7 +605,7 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
   QVariant image;
   if (definitions_.read && !texts.copyInPlace.isEmpty()) {
     if (definitions_.byId.contains(sourceId))
-      return SqlExecute(q, texts.copyInPlace, {name, sourceId, newId}) == 1;
+      return WriteQueuedRows() && SqlExecute(q, texts.copyInPlace, {name, sourceId, newId}) == 1;
   } else if (definitions_.read) {
     const auto it = definitions_.byId.constFind(sourceId);
     if (it != definitions_.byId.constEnd()) {
@@ -607,8 +630,8 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
   }
   if (values.size() == 1) {
     // The source is gone: the row takes what the control shows.
-    return SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), name}},
-                         {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
+    return WriteQueuedRows() && SqlUpdateRows(q, QStringLiteral("dbObject"), {{QStringLiteral("Name"), name}},
+                                              {QStringLiteral("ObjectID = ?"), {newId}}) >= 0;
   }
   // Values travel as read: decimals, texts and NULLs arrive unchanged. The
   // image goes with them, an empty one as NULL (as CopyObjectImage stores it).
@@ -619,7 +642,7 @@ bool kClassPaste::CopyObjectDefinition(const QString &sourceId, const QString &n
             BatchFor(batches_->definitions, QStringLiteral("dbObject"), QStringLiteral("ObjectID"), texts.columnNames))
       return batch->Add(newId, values) && TakeBatchResults();
   values.append(newId);
-  return SqlExecute(q, texts.update, values) == 1;
+  return WriteQueuedRows() && SqlExecute(q, texts.update, values) == 1;
 }
 
 bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString &newOccId)
@@ -657,7 +680,8 @@ bool kClassPaste::CopyOccurrenceFormat(const QString &sourceOccId, const QString
       return batch->Add(newOccId, bound);
   }
   return values.isEmpty() ||
-         SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values, {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0;
+         (WriteQueuedRows() && SqlUpdateRows(q, QStringLiteral("dbObjectOcc"), values,
+                                             {QStringLiteral("ObjectOccID = ?"), {newOccId}}) >= 0);
 }
 
 bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString &newId, const QString &name)
@@ -678,7 +702,8 @@ bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString
   }
   const SqlCondition target{QStringLiteral("ConnectorID = ?"), {newId}};
   if (read.size() != 5)
-    return SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
+    return WriteQueuedRows() &&
+           SqlUpdateRows(q, QStringLiteral("dbConnector"), {{QStringLiteral("Name"), name}}, target) >= 0;
   if (connectorDefinitions_.read && connectorBreaks_.read && batches_) {
     if (kAdoBatchUpdate *batch = BatchFor(batches_->connectors, QStringLiteral("dbConnector"),
                                           QStringLiteral("ConnectorID"),
@@ -696,6 +721,8 @@ bool kClassPaste::CopyConnectorDefinition(const QString &sourceId, const QString
                                {QStringLiteral("FreeValue01"), read.at(2)},
                                {QStringLiteral("FreeValue02"), read.at(3)},
                                {QStringLiteral("FreeValue03"), read.at(4)}};
+  if (!WriteQueuedRows())
+    return false;
   const int changed = SqlUpdateRows(q, QStringLiteral("dbConnector"), values, target);
   if (changed < 0)
     return false;
@@ -841,8 +868,17 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     for (SourceRows *rows : {&definitions_, &formats_, &connectorDefinitions_, &connectorBreaks_})
       *rows = SourceRows();
     // Copied allocation models read and write rows between two objects.
-    if (!copyAllocation)
+    if (!copyAllocation) {
       batches_ = std::make_unique<Batches>();
+      // Its new rows likewise wait, to go many to a statement.
+      if (rowsQueued) {
+        inserts_ = std::make_unique<kDeferredInserts>(window_.Query());
+        if (inserts_->MultiRow())
+          window_.DeferRowInserts(inserts_.get());
+        else
+          inserts_.reset();
+      }
+    }
     if (!copyAllocation && !ReadCopiedObjectRows(mode))
       Fail();
     for (const kClassObjData &record : buffer_.ObjData) {
@@ -872,10 +908,12 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     }
     if (!failed_ && !FlushBatches())
       Fail();
+    // Rows still waiting (after a failure) go with the rollback; from here
+    // the window writes its rows at once.
+    StopQueuingRows();
     if (!failed_ && mode == ePasteConvert && !host_.FinishConversion())
       Fail();
     if (failed_) {
-      // Rows still waiting go with the rollback.
       batches_.reset();
       removed = RemovePasted();
       return false;
@@ -883,6 +921,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     return true;
   });
   window_.KeepObjectNames(false);
+  StopQueuingRows();
   layerTops_.reset();
   batches_.reset();
   if (!written) {

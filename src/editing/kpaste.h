@@ -19,6 +19,7 @@ class kAdoBatchUpdate;
 class kAdoQuery;
 class kClassMethodology;
 class kClassUndoStack;
+class kDeferredInserts;
 class kModelWindowAccess;
 
 // What a paste needs of the main window beyond the model window: the
@@ -107,6 +108,10 @@ class kClassPaste {
   // True once a statement failed: the paste is then taken back whole.
   bool Failed() const { return failed_; }
 
+  // For tests: false makes the window write each new row at once, as it
+  // does where rows go one to a statement.
+  static void SetRowsQueued(bool queued);
+
  private:
   struct NewModel {
     QString id, name;
@@ -144,6 +149,10 @@ class kClassPaste {
   // False when a batched row failed or a definition's row was missing.
   bool TakeBatchResults();
   bool FlushBatches();
+  // Writes the window's queued new rows; every statement of the paste that
+  // could touch them runs after it.
+  bool WriteQueuedRows();
+  void StopQueuingRows();
   bool RemovePasted();
 
   kClassCopyBuffer &buffer_;
@@ -164,4 +173,7 @@ class kClassPaste {
   // scan per paste, not one per object).
   std::optional<kZOrderLayerTops> layerTops_;
   std::unique_ptr<Batches> batches_;
+  // Where rows go many to a statement, the window's new rows wait here
+  // (without allocation models, whose copies read rows between objects).
+  std::unique_ptr<kDeferredInserts> inserts_;
 };

@@ -22,6 +22,7 @@ class QAction;
 class QMenu;
 class kAdoConnection;
 class kAdoQuery;
+class kDeferredInserts;
 class kModelHost;
 class kModelMouse;
 class ModelBufferCanvas;
@@ -152,6 +153,10 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTCxn *CreateConnector(comTObj *origin, eDock originDock, comTObj *destiny, eDock destinyDock,
                            std::uint8_t connectorType, const QString &name, int hotSpot, ePathType pathType,
                            bool snap, int snapMode);
+  // While a queue is set (a paste), CreateObject and CreateConnector queue
+  // their new rows there for the caller to write, instead of each writing
+  // its own in a transaction.
+  void DeferRowInserts(kDeferredInserts *queue) { deferredInserts_ = queue; }
   comTCxn *LoadConnectorOccurrence(const QString &originOccId, const QString &destinyOccId,
                                    std::uint8_t connectorType, const QString &connectorId,
                                    const QString &connectorOccId, const QString &name, eDock originDock,
@@ -472,6 +477,7 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
 
   kModelHost &host_;
   kAdoConnection *connection_;
+  kDeferredInserts *deferredInserts_ = nullptr;
   kMethodologyStyleSource styles_;
   // The elements draw in place when the paint lands on a plain 32-bit image
   // (the window system's back store, or the image of a render): screen_

@@ -1,4 +1,5 @@
 #include "adoquery.h"
+#include "deferredinserts.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
@@ -61,16 +62,15 @@ comTCxn *TfrmModel::CreateConnector(comTObj *origin, eDock originDock, comTObj *
     }
     kAdoQuery q(connection_);
     const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
-    const bool written = RunModelTransaction(q, [&] {
-      if (!DbCreateConnectorRow(q, raw->cConnectorID, raw->cGroupID, raw->cName, raw->cConnectorType,
-                                origin->cObjectID, destiny->cObjectID, user, machine))
-        return false;
-      if (!DbCreateConnectorOccRow(q, raw->cConnectorOccID, raw->cConnectorID, modelId_, origin->cObjectOccID,
-                                   destiny->cObjectOccID, raw->cHotSpotPercent(), 13, 10))
-        return false;
-      return !raw->cFlagIT || DbCreateProjectRow(q, raw->cConnectorID, host_.CurrentProjectID());
-    });
-    if (!written) {
+    SqlNewRows rows{{QStringLiteral("dbConnector"),
+                     DbNewConnectorRow(raw->cConnectorID, raw->cGroupID, raw->cName, raw->cConnectorType,
+                                       origin->cObjectID, destiny->cObjectID, user, machine)},
+                    {QStringLiteral("dbConnectorOcc"),
+                     DbNewConnectorOccRow(raw->cConnectorOccID, raw->cConnectorID, modelId_, origin->cObjectOccID,
+                                          destiny->cObjectOccID, raw->cHotSpotPercent(), 13, 10)}};
+    if (raw->cFlagIT)
+      rows.push_back({QStringLiteral("dbProject"), DbNewProjectRow(raw->cConnectorID, host_.CurrentProjectID())});
+    if (!InsertNewRows(q, deferredInserts_, rows)) {
       RemoveConnectorControl(raw);
       return nullptr;
     }

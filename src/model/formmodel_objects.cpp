@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 
 #include "adoquery.h"
+#include "deferredinserts.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kclassstream.h"
@@ -62,14 +63,15 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
     const QPoint far = ClientToModel(o->Left + o->Width, o->Top + o->Height);
     AssignTypeIcon(*o);
     const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
-    const bool written = RunModelTransaction(q, [&] {
-      return DbCreateObjectRow(q, o->cObjectID, o->cGroupID, o->cName, o->cObjectType, o->cIdentifier,
-                               o->cDescription, user, machine, static_cast<signed char>(o->cNamePosition)) &&
-             DbCreateObjectOccRow(q, o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(),
-                                  far.x() - m.x(), far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor,
-                                  o->cBorderColor, user, machine, 0, 0);
-    });
-    if (!written) {
+    const SqlNewRows rows{
+        {QStringLiteral("dbObject"),
+         DbNewObjectRow(o->cObjectID, o->cGroupID, o->cName, o->cObjectType, o->cIdentifier, o->cDescription, user,
+                        machine, static_cast<signed char>(o->cNamePosition))},
+        {QStringLiteral("dbObjectOcc"),
+         DbNewObjectOccRow(o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(), far.x() - m.x(),
+                           far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor, o->cBorderColor, user, machine, 0,
+                           0)}};
+    if (!InsertNewRows(q, deferredInserts_, rows)) {
       places_.remove(o.get());
       return nullptr;
     }

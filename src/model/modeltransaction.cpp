@@ -14,3 +14,10 @@ bool RunModelTransaction(kAdoQuery &query, const std::function<bool()> &work)
   });
   return committed && result;
 }
+
+bool InsertNewRows(kAdoQuery &query, kDeferredInserts *queue, const SqlNewRows &rows)
+{
+  if (queue)
+    return SqlInsertNewRows(query, queue, rows);
+  return RunModelTransaction(query, [&] { return SqlInsertNewRows(query, nullptr, rows); });
+}

@@ -1,39 +1,11 @@
 #include "adobatchupdate.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
+#include "adobatch_p.h"
 #include "adoquery.h"
 
-namespace {
-
-// MariaDB numbers a prepared statement's placeholders in two bytes.
-constexpr int kMariaDbPlaceholders = 65535;
-// Past a few hundred rows a longer statement saves no more round trips
-// worth having, and costs the server more to prepare.
-constexpr int kMaxRowsPerStatement = 500;
-// Far below the server's smallest packet limit, whatever the texts hold.
-constexpr qsizetype kMaxBatchBytes = qsizetype(1) << 20;
-
-bool IsPlainName(const QString &name)
-{
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
-  return plain.match(name).hasMatch();
-}
-
-qsizetype BoundBytes(const QVariant &value)
-{
-  switch (value.metaType().id()) {
-    case QMetaType::QString:
-      return value.toString().size() * 4;
-    case QMetaType::QByteArray:
-      return value.toByteArray().size();
-    default:
-      return 16;
-  }
-}
-
-}  // namespace
+using namespace adobatch;
 
 kAdoBatchUpdate::kAdoBatchUpdate(kAdoQuery &query, const QString &table, const QString &key,
                                  const QStringList &columns, int maxPlaceholders)
@@ -45,11 +17,9 @@ kAdoBatchUpdate::kAdoBatchUpdate(kAdoQuery &query, const QString &table, const Q
     return;
   rowSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + columns_.join(QStringLiteral(" = ?, ")) +
             QStringLiteral(" = ? WHERE ") + key_ + QStringLiteral(" = ?");
-  const bool mariaDb = query_.Connection() && query_.Connection()->DriverName() == QLatin1String("QMYSQL");
-  if (!mariaDb)
+  if (!TakesManyRows(query_))
     return;
-  const int limit = maxPlaceholders > 0 ? std::min(maxPlaceholders, kMariaDbPlaceholders) : kMariaDbPlaceholders;
-  rowsPerStatement_ = std::min(kMaxRowsPerStatement, limit / int(columns_.size() + 1));
+  rowsPerStatement_ = adobatch::RowsPerStatement(int(columns_.size() + 1), maxPlaceholders);
   multiRow_ = rowsPerStatement_ > 1;
   if (multiRow_)
     fullBatchSql_ = BatchSql(rowsPerStatement_);
@@ -86,8 +56,15 @@ bool kAdoBatchUpdate::Fail(const QString &why)
   return false;
 }
 
+bool kAdoBatchUpdate::BeforeWrite()
+{
+  return !beforeWrite_ || beforeWrite_() || Fail(QStringLiteral("The rows before the update could not be written"));
+}
+
 bool kAdoBatchUpdate::WriteRow(const QVariantList &row)
 {
+  if (!BeforeWrite())
+    return false;
   QVariantList bound = row.mid(1);
   bound.append(row.first());
   query_.SetSql(rowSql_);
@@ -111,9 +88,7 @@ bool kAdoBatchUpdate::Add(const QVariant &key, const QVariantList &values)
   row.append(values);
   if (!multiRow_)
     return WriteRow(row);
-  qsizetype bytes = 0;
-  for (const QVariant &v : row)
-    bytes += BoundBytes(v);
+  const qsizetype bytes = BoundBytes(row);
   const QString keyText = key.toString();
   if ((pendingKeys_.contains(keyText) || pendingBytes_ + bytes > kMaxBatchBytes) && !Flush())
     return false;
@@ -135,6 +110,8 @@ bool kAdoBatchUpdate::Flush()
   pendingBytes_ = 0;
   if (rows.size() == 1)
     return WriteRow(rows.front());
+  if (!BeforeWrite())
+    return false;
   QVariantList bound;
   bound.reserve(qsizetype(rows.size()) * (columns_.size() + 1));
   for (const QVariantList &row : rows)

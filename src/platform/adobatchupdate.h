@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class kAdoQuery;
@@ -43,6 +44,10 @@ class kAdoBatchUpdate {
   // Writes every row queued; false when a statement failed.
   bool Flush();
 
+  // Runs before every statement of the unit (rows it must find may still
+  // wait elsewhere); false fails the write.
+  void SetBeforeWrite(std::function<bool()> hook) { beforeWrite_ = std::move(hook); }
+
   // For each row added and written, in order: true when its row was there.
   const std::vector<bool> &Found() const { return found_; }
   // Statements run so far.
@@ -53,6 +58,7 @@ class kAdoBatchUpdate {
   bool WriteRow(const QVariantList &row);
   QString BatchSql(qsizetype rows) const;
   bool Fail(const QString &why);
+  bool BeforeWrite();
 
   kAdoQuery &query_;
   QString table_, key_;
@@ -67,4 +73,5 @@ class kAdoBatchUpdate {
   std::vector<bool> found_;
   int statements_ = 0;
   QString error_;
+  std::function<bool()> beforeWrite_;
 };

@@ -22,27 +22,36 @@ bool InsertedOrPresent(kAdoQuery &query, const QString &table, const SqlColumnVa
 
 }  // namespace
 
+SqlColumnValues DbNewConnectorRow(const QString &connectorId, const QString &groupId, const QString &name,
+                                  unsigned char connectorType, const QString &objectIdOrigin,
+                                  const QString &objectIdDestiny, const QString &user, const QString &machine)
+{
+  const QString stamp = AuditStamp();
+  return SqlColumnValues{{QStringLiteral("ConnectorID"), BoundText(connectorId)},
+                         {QStringLiteral("GroupID"), BoundText(groupId)},
+                         {QStringLiteral("ObjectIDOrigin"), BoundText(objectIdOrigin)},
+                         {QStringLiteral("ObjectIDDestiny"), BoundText(objectIdDestiny)},
+                         {QStringLiteral("Name"), BoundText(name)},
+                         {QStringLiteral("ConnectorType"), int(connectorType)},
+                         {QStringLiteral("CreationGUID"), BoundText(connectorId)},
+                         {QStringLiteral("CreationUser"), BoundText(user)},
+                         {QStringLiteral("LastChangeUser"), BoundText(user)},
+                         {QStringLiteral("CreationMachine"), BoundText(machine)},
+                         {QStringLiteral("LastChangeMachine"), BoundText(machine)},
+                         {QStringLiteral("CreationDate"), stamp},
+                         {QStringLiteral("LastChangeDate"), stamp},
+                         {QStringLiteral("FlagOpen"), 0}};
+}
+
 bool DbCreateConnectorRow(kAdoQuery &query, const QString &connectorId, const QString &groupId,
                           const QString &name, unsigned char connectorType,
                           const QString &objectIdOrigin, const QString &objectIdDestiny,
                           const QString &user, const QString &machine)
 {
-  const QString stamp = AuditStamp();
-  const SqlColumnValues row{{QStringLiteral("ConnectorID"), BoundText(connectorId)},
-                            {QStringLiteral("GroupID"), BoundText(groupId)},
-                            {QStringLiteral("ObjectIDOrigin"), BoundText(objectIdOrigin)},
-                            {QStringLiteral("ObjectIDDestiny"), BoundText(objectIdDestiny)},
-                            {QStringLiteral("Name"), BoundText(name)},
-                            {QStringLiteral("ConnectorType"), int(connectorType)},
-                            {QStringLiteral("CreationGUID"), BoundText(connectorId)},
-                            {QStringLiteral("CreationUser"), BoundText(user)},
-                            {QStringLiteral("LastChangeUser"), BoundText(user)},
-                            {QStringLiteral("CreationMachine"), BoundText(machine)},
-                            {QStringLiteral("LastChangeMachine"), BoundText(machine)},
-                            {QStringLiteral("CreationDate"), stamp},
-                            {QStringLiteral("LastChangeDate"), stamp},
-                            {QStringLiteral("FlagOpen"), 0}};
-  return InsertedOrPresent(query, kDbConnector, row, QStringLiteral("ConnectorID"), connectorId);
+  return InsertedOrPresent(query, kDbConnector,
+                           DbNewConnectorRow(connectorId, groupId, name, connectorType, objectIdOrigin,
+                                             objectIdDestiny, user, machine),
+                           QStringLiteral("ConnectorID"), connectorId);
 }
 
 void SqlDeleteConnector(kAdoQuery &query, const QString &connectorId)
@@ -50,27 +59,37 @@ void SqlDeleteConnector(kAdoQuery &query, const QString &connectorId)
   SqlDeleteRows(query, kDbConnector, {QStringLiteral("ConnectorID = ?"), {BoundText(connectorId)}});
 }
 
+SqlColumnValues DbNewConnectorOccRow(const QString &connectorOccId, const QString &connectorId,
+                                     const QString &modelId, const QString &objectOccIdOrigin,
+                                     const QString &objectOccIdDestiny, int breakX, signed char dockOrigin,
+                                     signed char dockDestiny)
+{
+  return SqlColumnValues{{QStringLiteral("ConnectorOccID"), BoundText(connectorOccId)},
+                         {QStringLiteral("ConnectorID"), BoundText(connectorId)},
+                         {QStringLiteral("ModelID"), BoundText(modelId)},
+                         {QStringLiteral("ObjectOccIDOrigin"), BoundText(objectOccIdOrigin)},
+                         {QStringLiteral("ObjectOccIDDestiny"), BoundText(objectOccIdDestiny)},
+                         {QStringLiteral("QuantPoints"), 2},
+                         {QStringLiteral("DockOrigin"), int(dockOrigin)},
+                         {QStringLiteral("DockDestiny"), int(dockDestiny)},
+                         {QStringLiteral("BreakX"), breakX},
+                         {QStringLiteral("BreakY"), 50},
+                         {QStringLiteral("Point1X"), 1},
+                         {QStringLiteral("Point1Y"), 2},
+                         {QStringLiteral("Point2X"), 10},
+                         {QStringLiteral("Point2Y"), 20},
+                         {QStringLiteral("FlagOpen"), 0}};
+}
+
 bool DbCreateConnectorOccRow(kAdoQuery &query, const QString &connectorOccId, const QString &connectorId,
                              const QString &modelId, const QString &objectOccIdOrigin,
                              const QString &objectOccIdDestiny, int breakX, signed char dockOrigin,
                              signed char dockDestiny)
 {
-  const SqlColumnValues row{{QStringLiteral("ConnectorOccID"), BoundText(connectorOccId)},
-                            {QStringLiteral("ConnectorID"), BoundText(connectorId)},
-                            {QStringLiteral("ModelID"), BoundText(modelId)},
-                            {QStringLiteral("ObjectOccIDOrigin"), BoundText(objectOccIdOrigin)},
-                            {QStringLiteral("ObjectOccIDDestiny"), BoundText(objectOccIdDestiny)},
-                            {QStringLiteral("QuantPoints"), 2},
-                            {QStringLiteral("DockOrigin"), int(dockOrigin)},
-                            {QStringLiteral("DockDestiny"), int(dockDestiny)},
-                            {QStringLiteral("BreakX"), breakX},
-                            {QStringLiteral("BreakY"), 50},
-                            {QStringLiteral("Point1X"), 1},
-                            {QStringLiteral("Point1Y"), 2},
-                            {QStringLiteral("Point2X"), 10},
-                            {QStringLiteral("Point2Y"), 20},
-                            {QStringLiteral("FlagOpen"), 0}};
-  return InsertedOrPresent(query, kDbConnectorOcc, row, QStringLiteral("ConnectorOccID"), connectorOccId);
+  return InsertedOrPresent(query, kDbConnectorOcc,
+                           DbNewConnectorOccRow(connectorOccId, connectorId, modelId, objectOccIdOrigin,
+                                                objectOccIdDestiny, breakX, dockOrigin, dockDestiny),
+                           QStringLiteral("ConnectorOccID"), connectorOccId);
 }
 
 bool DbCreateConnectorOccRowFull(kAdoQuery &query, const QString &connectorOccId, const QString &connectorId,
@@ -109,7 +128,7 @@ int SqlCountConnectorOccs(kAdoQuery &query, const QString &connectorId)
   return SqlCountRows(query, kDbConnectorOcc, {QStringLiteral("ConnectorID = ?"), {BoundText(connectorId)}});
 }
 
-bool DbCreateProjectRow(kAdoQuery &query, const QString &projectId, const QString &databaseId)
+SqlColumnValues DbNewProjectRow(const QString &projectId, const QString &databaseId)
 {
   SqlColumnValues row{{QStringLiteral("ProjectID"), BoundText(projectId)},
                       {QStringLiteral("DatabaseID"), BoundText(databaseId)},
@@ -122,5 +141,11 @@ bool DbCreateProjectRow(kAdoQuery &query, const QString &projectId, const QStrin
     for (int i = 1; i <= 5; ++i)
       row.append({QLatin1String(prefix) + QString::number(i), 0});
   row.append({QStringLiteral("FlagOpen"), 0});
-  return InsertedOrPresent(query, QStringLiteral("dbProject"), row, QStringLiteral("ProjectID"), projectId);
+  return row;
+}
+
+bool DbCreateProjectRow(kAdoQuery &query, const QString &projectId, const QString &databaseId)
+{
+  return InsertedOrPresent(query, QStringLiteral("dbProject"), DbNewProjectRow(projectId, databaseId),
+                           QStringLiteral("ProjectID"), projectId);
 }

@@ -18,10 +18,9 @@ const QString kDbConnector = QStringLiteral("dbConnector");
 
 }  // namespace
 
-bool DbCreateObjectRow(kAdoQuery &query, const QString &objectId, const QString &groupId,
-                       const QString &name, unsigned char objectType, const QString &identifier,
-                       const QString &description, const QString &user, const QString &machine,
-                       signed char namePosition)
+SqlColumnValues DbNewObjectRow(const QString &objectId, const QString &groupId, const QString &name,
+                               unsigned char objectType, const QString &identifier, const QString &description,
+                               const QString &user, const QString &machine, signed char namePosition)
 {
   SqlColumnValues row{{QStringLiteral("ObjectID"), BoundText(objectId)},
                       {QStringLiteral("GroupID"), BoundText(groupId)},
@@ -34,7 +33,17 @@ bool DbCreateObjectRow(kAdoQuery &query, const QString &objectId, const QString 
   AppendAudit(row, objectId, user, machine);
   row.append({QStringLiteral("NamePosition"), int(namePosition)});
   row.append({QStringLiteral("FlagOpen"), 0});
-  return SqlInsertRow(query, kDbObject, row) == 1;
+  return row;
+}
+
+bool DbCreateObjectRow(kAdoQuery &query, const QString &objectId, const QString &groupId,
+                       const QString &name, unsigned char objectType, const QString &identifier,
+                       const QString &description, const QString &user, const QString &machine,
+                       signed char namePosition)
+{
+  return SqlInsertRow(query, kDbObject,
+                      DbNewObjectRow(objectId, groupId, name, objectType, identifier, description, user, machine,
+                                     namePosition)) == 1;
 }
 
 bool DbCreateObjectRowAllColumns(kAdoQuery &query, const QString &objectId, const QString &groupId,
@@ -61,11 +70,10 @@ void SqlDeleteObject(kAdoQuery &query, const QString &objectId)
   SqlDeleteRows(query, kDbObject, {QStringLiteral("ObjectID = ?"), {BoundText(objectId)}});
 }
 
-bool DbCreateObjectOccRow(kAdoQuery &query, const QString &objectOccId, unsigned char objectOccType,
-                          const QString &objectId, const QString &modelId, int positionX,
-                          int positionY, int sizeX, int sizeY, int sizeLane, int color,
-                          int colorLaneHead, int borderColor, const QString &user,
-                          const QString &machine, int zOrder, int flagHideName)
+SqlColumnValues DbNewObjectOccRow(const QString &objectOccId, unsigned char objectOccType, const QString &objectId,
+                                  const QString &modelId, int positionX, int positionY, int sizeX, int sizeY,
+                                  int sizeLane, int color, int colorLaneHead, int borderColor, const QString &user,
+                                  const QString &machine, int zOrder, int flagHideName)
 {
   SqlColumnValues row{{QStringLiteral("ObjectOccID"), BoundText(objectOccId)},
                       {QStringLiteral("ObjectID"), BoundText(objectId)},
@@ -83,7 +91,19 @@ bool DbCreateObjectOccRow(kAdoQuery &query, const QString &objectOccId, unsigned
   row.append({QStringLiteral("ZOrder"), zOrder});
   row.append({QStringLiteral("FlagHideName"), flagHideName});
   row.append({QStringLiteral("FlagOpen"), 0});
-  return SqlInsertRow(query, kDbObjectOcc, row) == 1;
+  return row;
+}
+
+bool DbCreateObjectOccRow(kAdoQuery &query, const QString &objectOccId, unsigned char objectOccType,
+                          const QString &objectId, const QString &modelId, int positionX,
+                          int positionY, int sizeX, int sizeY, int sizeLane, int color,
+                          int colorLaneHead, int borderColor, const QString &user,
+                          const QString &machine, int zOrder, int flagHideName)
+{
+  return SqlInsertRow(query, kDbObjectOcc,
+                      DbNewObjectOccRow(objectOccId, objectOccType, objectId, modelId, positionX, positionY, sizeX,
+                                        sizeY, sizeLane, color, colorLaneHead, borderColor, user, machine, zOrder,
+                                        flagHideName)) == 1;
 }
 
 bool DbCreateObjectOccRowAutoId(kAdoQuery &query, const QString &objectId, unsigned char objectType,

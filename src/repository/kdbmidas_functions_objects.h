@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+#include "kdbmidas_functions.h"
+
 class kAdoQuery;
 
 // Rows of object definitions and their occurrences. Values are bound and
@@ -10,6 +12,11 @@ class kAdoQuery;
 // signed). Creators are true when exactly one row was written.
 
 // An empty identifier or description leaves its column to the default.
+// DbNew...Row give the columns and values the DbCreate... helpers insert
+// (for a command that queues its rows: kDeferredInserts).
+SqlColumnValues DbNewObjectRow(const QString &objectId, const QString &groupId, const QString &name,
+                               unsigned char objectType, const QString &identifier, const QString &description,
+                               const QString &user, const QString &machine, signed char namePosition);
 bool DbCreateObjectRow(kAdoQuery &query, const QString &objectId, const QString &groupId,
                        const QString &name, unsigned char objectType, const QString &identifier,
                        const QString &description, const QString &user, const QString &machine,
@@ -21,6 +28,10 @@ bool DbCreateObjectRowAllColumns(kAdoQuery &query, const QString &objectId, cons
                                  signed char namePosition, const QString &user, const QString &machine);
 // Removes the definition only.
 void SqlDeleteObject(kAdoQuery &query, const QString &objectId);
+SqlColumnValues DbNewObjectOccRow(const QString &objectOccId, unsigned char objectOccType, const QString &objectId,
+                                  const QString &modelId, int positionX, int positionY, int sizeX, int sizeY,
+                                  int sizeLane, int color, int colorLaneHead, int borderColor, const QString &user,
+                                  const QString &machine, int zOrder, int flagHideName);
 bool DbCreateObjectOccRow(kAdoQuery &query, const QString &objectOccId, unsigned char objectOccType,
                           const QString &objectId, const QString &modelId, int positionX,
                           int positionY, int sizeX, int sizeY, int sizeLane, int color,

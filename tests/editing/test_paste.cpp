@@ -12,6 +12,7 @@
 #include "kdbmidas_functions_lookups.h"
 #include "kpaste.h"
 #include "kdbmidas_rowsupport.h"
+#include "modelnames.h"
 
 namespace {
 
@@ -152,6 +153,36 @@ class PasteTest : public EditingTest {
     return Count(table, QStringLiteral("ModelID = ?"), {modelId});
   }
   int Definitions() { return Count(QStringLiteral("dbObject"), QStringLiteral("ObjectID <> ?"), {QStringLiteral("-")}); }
+  int ConnectorDefinitions()
+  {
+    return Count(QStringLiteral("dbConnector"), QStringLiteral("ConnectorID <> ?"), {QStringLiteral("-")});
+  }
+  // A trigger refuses every row the event ("INSERT", "UPDATE") writes into
+  // the table while the copy is pasted: the paste fails, and no row and no
+  // element of it remains.
+  void ExpectRefusedPasteLeavesNothing(const char *event, const char *table)
+  {
+    SCOPED_TRACE(std::string(event) + " " + table);
+    QSqlQuery raw(query.Connection()->Database());
+    const QString sql = SqlDialectOf(query) == DialectSqlite
+                            ? QStringLiteral("CREATE TRIGGER zorv_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                             "'refused'); END")
+                            : QStringLiteral("CREATE TRIGGER zorv_refuse BEFORE %1 ON %2 FOR EACH ROW SIGNAL SQLSTATE "
+                                             "'45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_TRUE(raw.exec(sql.arg(QLatin1String(event), QLatin1String(table)))) << raw.lastError().text().toStdString();
+    auto other = Window(kOther, kGroup, 20);
+    const int defs = Definitions(), connectors = ConnectorDefinitions();
+    const kPasteResult r = Paste(*other, ePasteDefinition, kProject);
+    raw.exec(QStringLiteral("DROP TRIGGER zorv_refuse"));
+    EXPECT_EQ(r.Result, kPasteResult::Failed);
+    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
+    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), kOther), 0);
+    EXPECT_EQ(Definitions(), defs);
+    EXPECT_EQ(ConnectorDefinitions(), connectors);
+    EXPECT_EQ(other->Objects().size(), 0u);
+    EXPECT_EQ(other->Connectors().size(), 0u);
+    TakeMessages();
+  }
 
   const QString kOther = QStringLiteral("M{OTHER}");
   const QString kBpmn = QStringLiteral("M{BPMN}");
@@ -772,26 +803,172 @@ TEST_P(PasteTest, ARefusedFormatOrBreakLeavesNothingBehind)
                           {QStringLiteral("ConnectorOccID = ?"), {c1->cConnectorOccID}}),
             1);
   Copy();
-  const bool sqlite = SqlDialectOf(query) == DialectSqlite;
-  for (const char *table : {"dbObjectOcc", "dbConnectorOcc"}) {
-    SCOPED_TRACE(table);
-    QSqlQuery raw(query.Connection()->Database());
-    const QString sql =
-        sqlite ? QStringLiteral("CREATE TRIGGER zorv_refuse_copy BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, "
-                                "'refused'); END")
-               : QStringLiteral("CREATE TRIGGER zorv_refuse_copy BEFORE UPDATE ON %1 FOR EACH ROW SIGNAL SQLSTATE "
-                                "'45000' SET MESSAGE_TEXT = 'refused'");
-    ASSERT_TRUE(raw.exec(sql.arg(QLatin1String(table)))) << raw.lastError().text().toStdString();
-    auto other = Window(kOther, kGroup, 20);
-    const int defs = Definitions();
-    const kPasteResult r = Paste(*other, ePasteDefinition, kProject);
-    raw.exec(QStringLiteral("DROP TRIGGER zorv_refuse_copy"));
-    EXPECT_EQ(r.Result, kPasteResult::Failed);
-    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), 0);
-    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), kOther), 0);
-    EXPECT_EQ(Definitions(), defs);
-    EXPECT_EQ(other->Objects().size(), 0u);
-    EXPECT_EQ(other->Connectors().size(), 0u);
-    TakeMessages();
+  for (const char *table : {"dbObjectOcc", "dbConnectorOcc"})
+    ExpectRefusedPasteLeavesNothing("UPDATE", table);
+}
+
+namespace {
+
+// The session's count of a server counter (MariaDB only; -1 elsewhere).
+int SessionCounter(kAdoQuery &q, const QString &name)
+{
+  if (SqlDialectOf(q) == DialectSqlite)
+    return -1;
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = UPPER(?)"),
+                    {name}) ||
+      q.Eof())
+    return -1;
+  const int n = q.Field(0).toInt();
+  q.Close();
+  return n;
+}
+
+// A window that makes names unique as the model window does, the
+// project's names read once per paste.
+class NamingTestWindow : public TestModelWindow {
+ public:
+  NamingTestWindow(kAdoConnection &connection, const QString &modelId, const QString &groupId, QString project)
+      : TestModelWindow(connection, modelId, groupId), project_(std::move(project))
+  {
+  }
+  bool MakeObjectNameUnique(QString &name, comTObj &object, bool ask) override
+  {
+    return book_ && !ask ? book_->MakeUnique(name, object)
+                         : ::MakeObjectNameUnique(Query(), methodology, project_, name, object, ask);
+  }
+  void KeepObjectNames(bool keep) override
+  {
+    book_.reset();
+    if (keep)
+      book_ = std::make_unique<kObjectNameBook>(Query(), methodology, project_);
+  }
+  void ObjectNameWritten(const comTObj &object) override
+  {
+    if (book_)
+      book_->Written(object, GroupId());
+  }
+
+ private:
+  QString project_;
+  std::unique_ptr<kObjectNameBook> book_;
+};
+
+// Every row of the window's elements, as RowText gives them, in element order.
+QStringList ElementRows(kAdoQuery &q, TestModelWindow &w)
+{
+  const QString all = QStringLiteral("*");
+  QStringList out;
+  for (const comTObj *o : w.Objects())
+    out << RowText(q, all, QStringLiteral("dbObject"), QStringLiteral("ObjectID"), o->cObjectID)
+        << RowText(q, all, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), o->cObjectOccID);
+  for (const comTCxn *c : w.Connectors())
+    out << RowText(q, all, QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"), c->cConnectorID)
+        << RowText(q, all, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), c->cConnectorOccID);
+  return out;
+}
+
+}  // namespace
+
+// The window's new rows wait in a queue during the paste where rows go many
+// to a statement: more than one statement's worth of objects and
+// connectors, names made unique meanwhile, in each mode, arrive as the same
+// rows as when each is written at once.
+TEST_P(PasteTest, QueuedOrWrittenAtOnceThePastedRowsAreTheSame)
+{
+  TestModelWindow big(connection, kOther, kGroup);
+  {
+    kdbrows::Transaction tx(query);
+    for (int i = 0; i < 300; ++i) {
+      comTObj *e = big.AddObject(13, 40 + (i % 20) * 400, 40 + (i / 20) * 200, QStringLiteral("E'%1 ").arg(i));
+      comTObj *a = big.AddObject(11, 240 + (i % 20) * 400, 40 + (i / 20) * 200, QStringLiteral("A\\%1").arg(i));
+      ASSERT_TRUE(e && a);
+      ASSERT_TRUE(big.AddConnector(*e, *a, 54, QString::fromUtf8("dispara \xF0\x9F\x98\x80")));
+      if (i % 15 == 0) {
+        // Units of one name: each pasted one is numbered.
+        comTObj *u = big.AddObject(20, 140 + (i % 20) * 400, 140 + (i / 20) * 200, QStringLiteral("Vendas"));
+        ASSERT_TRUE(u);
+        ASSERT_TRUE(big.AddConnector(*u, *a, 60, QString()));
+      }
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  ASSERT_GE(SqlExecute(query, QStringLiteral("UPDATE dbObject SET FreeText21 = Name, Description = 'x  '")), 620);
+  for (comTObj *o : big.Objects())
+    o->cSelected = true;
+  for (comTCxn *c : big.Connectors())
+    c->cSelected = true;
+  buffer.CopySelection(big, kProject);
+  ASSERT_EQ(buffer.CopiedObjectCount(), 620);
+  // Each pair of targets in projects of its own: names are made unique the same way.
+  int n = 0;
+  for (const int mode : {ePasteDefinition, ePasteStructure, ePasteOccurrence}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::unique_ptr<TestModelWindow>> targets;
+    std::vector<int> inserts;
+    for (const bool queued : {true, false}) {
+      const QString project = QStringLiteral("P{Q%1}").arg(++n), group = QStringLiteral("G{Q%1}").arg(n),
+                    model = QStringLiteral("M{Q%1}").arg(n);
+      ASSERT_TRUE(DbCreateDatabaseRow(query, project, project, QString(), QStringLiteral("u"), QStringLiteral("m")));
+      ASSERT_TRUE(DbCreateGroupRow(query, group, group, project, QString(), QStringLiteral("u"), QStringLiteral("m")));
+      ASSERT_TRUE(DbCreateModelRow(query, model, group, QStringLiteral("0"), model, 20, 1, QString(),
+                                   QStringLiteral("u"), QStringLiteral("m")));
+      targets.push_back(std::make_unique<NamingTestWindow>(connection, model, group, project));
+      ASSERT_TRUE(LoadRules(query, targets.back()->methodology));
+      kClassPaste::SetRowsQueued(queued);
+      const int before = SessionCounter(query, QStringLiteral("Com_insert"));
+      const kPasteResult r = Paste(*targets.back(), mode, project);
+      inserts.push_back(SessionCounter(query, QStringLiteral("Com_insert")) - before);
+      kClassPaste::SetRowsQueued(true);
+      TakeMessages();
+      ASSERT_EQ(r.Result, kPasteResult::Pasted);
+      ASSERT_EQ(r.Objects, 620);
+      ASSERT_EQ(r.Connectors, 320);
+    }
+    const QStringList queued = ElementRows(query, *targets[0]), atOnce = ElementRows(query, *targets[1]);
+    ASSERT_EQ(queued.size(), atOnce.size());
+    for (qsizetype i = 0; i < queued.size(); ++i)
+      ASSERT_EQ(queued[i], atOnce[i]) << i;
+    EXPECT_FALSE(queued.contains(QStringLiteral("missing")));
+    if (mode == ePasteDefinition) {
+      // The units were numbered, and the texts kept their blanks.
+      ASSERT_TRUE(SqlOpenQuery(query,
+                               QStringLiteral("SELECT COUNT(DISTINCT Name), COUNT(*) FROM dbObject WHERE GroupID = ? "
+                                              "AND ObjectType = 20"),
+                               {QStringLiteral("G{Q1}")}));
+      EXPECT_EQ(query.Field(0).toInt(), 20);
+      EXPECT_EQ(query.Field(1).toInt(), 20);
+      query.Close();
+      EXPECT_EQ(Count(QStringLiteral("dbObject"),
+                      QStringLiteral("Description = ? AND LENGTH(Description) = 3 AND GroupID = ?"),
+                      {QStringLiteral("x  "), QStringLiteral("G{Q1}")}),
+                620);
+    }
+    if (SqlDialectOf(query) != DialectSqlite && mode != ePasteOccurrence) {
+      // Row by row: two rows an object and two a connector; queued: a
+      // few statements of up to 500 rows.
+      EXPECT_EQ(inserts[1], 2 * 620 + 2 * 320);
+      EXPECT_LT(inserts[0], 20);
+    }
+  }
+}
+
+// A refused insert among the rows written last (many to a statement, just
+// before the commit on MariaDB) takes the whole paste back.
+TEST_P(PasteTest, ARefusedNewRowLeavesNothingBehind)
+{
+  Copy();
+  for (const char *table : {"dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"}) {
+    ExpectRefusedPasteLeavesNothing("INSERT", table);
+    // And the next paste writes everything.
+    auto again = Window(kOther, kGroup, 20);
+    ASSERT_EQ(Paste(*again, ePasteDefinition, kProject).Result, kPasteResult::Pasted);
+    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), kOther), int(again->Objects().size()));
+    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc"), kOther), int(again->Connectors().size()));
+    for (comTCxn *c : again->Connectors())
+      ASSERT_TRUE(again->Remove(*c));
+    for (comTObj *o : again->Objects())
+      ASSERT_TRUE(again->Remove(*o));
   }
 }

@@ -350,6 +350,23 @@ TEST_P(PasteRows, Occurrences) { Run(QStringLiteral("paste-occurrence"), ePasteO
 TEST_P(PasteRows, Structure) { Run(QStringLiteral("paste-structure"), ePasteStructure); }
 TEST_P(PasteRows, WithAllocationModels) { Run(QStringLiteral("paste-with-allocation"), ePasteWithFad); }
 
+// The window's new rows written one at a time (as where rows go one to a
+// statement) leave the same rows as when they wait in the paste's queue.
+struct RowsWrittenAtOnce {
+  RowsWrittenAtOnce() { kClassPaste::SetRowsQueued(false); }
+  ~RowsWrittenAtOnce() { kClassPaste::SetRowsQueued(true); }
+};
+TEST_P(PasteRows, DefinitionsWrittenAtOnce)
+{
+  RowsWrittenAtOnce atOnce;
+  Run(QStringLiteral("paste-definition"), ePasteDefinition);
+}
+TEST_P(PasteRows, StructureWrittenAtOnce)
+{
+  RowsWrittenAtOnce atOnce;
+  Run(QStringLiteral("paste-structure"), ePasteStructure);
+}
+
 // ---- Bad rows
 
 // Rows no save of the program writes: occurrence ids repeated (a table

@@ -9,10 +9,13 @@
 #include "adoquery.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "deferredinserts.h"
 #include "elementrows.h"
 #include "kanalysisoverlay.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_objects.h"
 #include "kmodelwindowaccess.h"
 #include "zodov_functions_system.h"
 #include "zorder.h"
@@ -306,9 +309,11 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
     o->cZOrder = zOrder != 0 ? zOrder : ZOrderTopOfLayer(Objects(), occurrenceType) + 1;
     o->Left = std::max(centre.x() - o->Width / 2, -hx_);
     o->Top = std::max(centre.y() - o->Height / 2, -vy_);
-    if (!DbCreateObjectRow(query_, o->cObjectID, groupId_, o->cName, objectType, identifier, description, User,
-                           Machine, 0) ||
-        !InsertOccRow(*o))
+    // Queued while the caller defers them, else written at once.
+    if (!SqlInsertNewRows(query_, deferred_,
+                          {{QStringLiteral("dbObject"), DbNewObjectRow(o->cObjectID, groupId_, o->cName, objectType,
+                                                                       identifier, description, User, Machine, 0)},
+                           {QStringLiteral("dbObjectOcc"), OccRow(*o)}}))
       return nullptr;
     ++createdObjects;
     modified = true;
@@ -334,7 +339,17 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
                     : 5;
     c->SetcHotSpotPercent(hotSpot);
     bool kept = false;
-    if (!DbRestoreConnectorRows(query_, *c, modelId_, User, Machine, kept))
+    // A queued connector is new: its rows are those of a missing definition.
+    if (deferred_ ? !SqlInsertNewRows(query_, deferred_,
+                                      {{QStringLiteral("dbConnector"),
+                                        DbNewConnectorRow(c->cConnectorID, c->cGroupID, c->cName, c->cConnectorType,
+                                                          origin->cObjectID, destiny->cObjectID, User, Machine)},
+                                       {QStringLiteral("dbConnectorOcc"),
+                                        DbNewConnectorOccRow(c->cConnectorOccID, c->cConnectorID, modelId_,
+                                                             origin->cObjectOccID, destiny->cObjectOccID,
+                                                             c->cHotSpotPercent(), static_cast<signed char>(originDock),
+                                                             static_cast<signed char>(destinyDock))}})
+                  : !DbRestoreConnectorRows(query_, *c, modelId_, User, Machine, kept))
       return nullptr;
     modified = true;
     events.append(QStringLiteral("connector %1 %2>%3 hot %4 snap %5/%6 path %7")
@@ -348,6 +363,8 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
     slots_.push_back({nullptr, std::move(c)});
     return slots_.back().connector.get();
   }
+
+  void DeferRowInserts(kDeferredInserts *queue) override { deferred_ = queue; }
 
   // ---- View.
   void SetView(int zoom, int horz, int vert)
@@ -421,12 +438,13 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
     return c;
   }
   int ToModel(int pixels) const { return int(qint64(pixels) * 100 / zoom_); }
-  bool InsertOccRow(const comTObj &o)
+  SqlColumnValues OccRow(const comTObj &o) const
   {
-    return DbCreateObjectOccRow(query_, o.cObjectOccID, o.cObjOccType, o.cObjectID, modelId_, ToModel(o.Left + hx_),
-                                ToModel(o.Top + vy_), o.cMetaWidth, o.cMetaHeight, o.cMetaLane, o.cColor, o.cHeadColor,
-                                o.cBorderColor, User, Machine, o.cZOrder, 0);
+    return DbNewObjectOccRow(o.cObjectOccID, o.cObjOccType, o.cObjectID, modelId_, ToModel(o.Left + hx_),
+                             ToModel(o.Top + vy_), o.cMetaWidth, o.cMetaHeight, o.cMetaLane, o.cColor, o.cHeadColor,
+                             o.cBorderColor, User, Machine, o.cZOrder, 0);
   }
+  bool InsertOccRow(const comTObj &o) { return SqlInsertRow(query_, QStringLiteral("dbObjectOcc"), OccRow(o)) == 1; }
   template <typename T>
   void Erase(T *element)
   {
@@ -445,4 +463,5 @@ class TestModelWindow : public kModelWindowAccess, public kZoomSource {
   int hx_ = 0;
   int vy_ = 0;
   std::vector<Slot> slots_;
+  kDeferredInserts *deferred_ = nullptr;
 };

@@ -8,13 +8,12 @@
 #include "adobatchupdate.h"
 #include "adoquery.h"
 #include "adotransaction.h"
-#include "testsupport.h"
+#include "batchtestdb.h"
 
 namespace {
 
-enum class Db { Sqlite, MariaDb };
-
-QString CellText(const QVariant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+using batchtest::CellText;
+using batchtest::Db;
 
 const QStringList kColumns{QStringLiteral("nome"), QStringLiteral("valor"), QStringLiteral("quando")};
 
@@ -23,30 +22,8 @@ class AdoBatchUpdate : public testing::TestWithParam<Db> {
   void SetUp() override
   {
     kAdoConnectionParams p;
-    if (GetParam() == Db::Sqlite) {
-      QString path;
-      zorvtest::OpenFreshSqliteFile(QStringLiteral("batch-setup"), &path).close();
-      QSqlDatabase::removeDatabase(QStringLiteral("batch-setup"));
-      p.Driver = QStringLiteral("QSQLITE");
-      p.DatabaseName = path;
-    } else {
-      const auto server = zorvtest::TestMariaDb();
-      if (!server)
-        GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
-      zorvtest::OpenFreshMariaDbSchema(QStringLiteral("batch-setup"), QStringLiteral("zorv_batchupdate")).close();
-      QSqlDatabase::removeDatabase(QStringLiteral("batch-setup"));
-      p.Driver = QStringLiteral("QMYSQL");
-      p.HostName = server->host;
-      p.Port = server->port;
-      p.UserName = server->user;
-      p.Password = server->password;
-      p.DatabaseName = QStringLiteral("zorv_batchupdate");
-      // As the program's sessions: found rows counted, strict, exact texts.
-      p.ConnectOptions = QStringLiteral("CLIENT_FOUND_ROWS=1");
-      p.SessionStatements = {QStringLiteral("SET NAMES utf8mb4"),
-                             QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
-                                            "',STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES')")};
-    }
+    if (!batchtest::FreshParams(GetParam(), QStringLiteral("zorv_batchupdate"), p))
+      GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
     params = p;
     ASSERT_TRUE(connection.Open(p, &error)) << error.toStdString();
     query.SetConnection(&connection);
@@ -105,10 +82,7 @@ class AdoBatchUpdate : public testing::TestWithParam<Db> {
   QString error;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, AdoBatchUpdate, testing::Values(Db::Sqlite, Db::MariaDb),
-                         [](const testing::TestParamInfo<Db> &info) {
-                           return info.param == Db::Sqlite ? std::string("Sqlite") : std::string("MariaDb");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, AdoBatchUpdate, testing::Values(Db::Sqlite, Db::MariaDb), batchtest::DbName);
 
 // Texts that break pasted SQL, NULLs of each kind and repeated keys.
 const QList<QVariantList> &AwkwardRows()
