@@ -9,6 +9,7 @@
 
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
+#include "kzorv_methodology_frames.h"
 #include "kzorv_methodology_types.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
@@ -43,6 +44,7 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   buffer_ = QImage(QSize(16, 16), QImage::Format_RGB32);
   canvas_ = std::make_unique<ModelBufferCanvas>(&buffer_);
   DrawCaptionGlyphsOn(typeid(ModelBufferCanvas));
+  DrawFramePicturesOn(typeid(ModelBufferCanvas));
   UpdateScrollRanges();
   // The object and connector commands, the object popup and the captions.
   CreateObjectCommands();
