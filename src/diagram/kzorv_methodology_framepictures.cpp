@@ -220,14 +220,16 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   const QRect box(QPoint(minX - margin, minY - margin), QPoint(maxX + margin, maxY + margin));
   if (box.isEmpty() || qint64(box.width()) * box.height() * 4 > qint64(budget / 4))
     return false;
-  // Only wholly inside the device and the clip: a figure cut at their edges
-  // may be stepped differently from the same figure uncut.
+  // Copied only when wholly inside the device and the clip: a figure cut at
+  // their edges may be stepped differently from the same figure uncut. One
+  // wholly outside them leaves no pixel, only its pen and brush.
   const QRect at = box.translated(origin);
-  const QRect device(QPoint(0, 0), pc->DeviceSize());
-  if (!device.contains(at))
-    return false;
+  QRectF visible(QPoint(0, 0), pc->DeviceSize());
   QPainter *painter = pc->Painter();
-  if (painter->hasClipping() && !painter->clipBoundingRect().contains(QRectF(at)))
+  if (painter->hasClipping())
+    visible &= painter->clipBoundingRect();
+  const bool outside = !visible.intersects(QRectF(at));
+  if (!outside && !visible.contains(QRectF(at)))
     return false;
 
   FrameKey key;
@@ -276,8 +278,10 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   auto copy = [&](const FramePicture &picture) {
     if (picture.image.isNull())
       return false;
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(origin + picture.offset, picture.image);
+    if (!outside) {
+      painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      painter->drawImage(origin + picture.offset, picture.image);
+    }
     canvas->Pen = picture.pen;
     canvas->Brush = picture.brush;
     if (picture.penMoved)

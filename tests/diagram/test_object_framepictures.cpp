@@ -207,8 +207,10 @@ TEST_F(FramePicturesTest, CanvasesThatCannotCopyExactlyDrawDirectly)
   EXPECT_EQ(copiesOf([](QPainter &p) { p.translate(0.5, 0); }), 0);
   EXPECT_EQ(copiesOf([](QPainter &p) { p.translate(-300, 200); }), 0);
   EXPECT_EQ(copiesOf([](QPainter &p) { p.setOpacity(0.5); }), 0);
-  // Cut by the clip: drawn directly.
+  // Cut by the clip: drawn directly. Wholly clipped away: only the pen
+  // and brush it leaves.
   EXPECT_EQ(copiesOf([](QPainter &p) { p.setClipRect(0, 0, 60, 60); }), 0);
+  EXPECT_GT(copiesOf([](QPainter &p) { p.setClipRect(250, 150, 40, 40); }), 0);
 
   // Not a raster image: a recorded picture, as printing and vector files.
   QPicture picture;
@@ -267,4 +269,48 @@ TEST_F(FramePicturesTest, PicturesStayWithinTheirBudget)
   EXPECT_EQ(Differing(direct, second), 0);
   SetFramePicturesKept(false);
   EXPECT_EQ(FramePicturesBytes(), 0u);
+}
+
+TEST_F(FramePicturesTest, ACopiedFrameLeavesTheCanvasAsDrawingItDoes)
+{
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  // Strokes move the pen; end events widen it; gateways and activities
+  // change its colour; fuzzy figures clear the brush.
+  for (int type : {20, 34, 10, 151, 180, 133, 191, 80, 144}) {
+    for (bool fuzzy : {false, true}) {
+      ZPen pens[2];
+      ZBrush brushes[2];
+      QPoint positions[2];
+      for (int kept = 0; kept < 2; ++kept) {
+        SetFramePicturesKept(kept == 1);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ZPainterCanvas canvas(&image);
+        ASSERT_TRUE(canvas.Begin());
+        comTObj o;
+        o.cSetMethodology(&styles);
+        o.SetParent(&zoom);
+        o.cCanvas = &canvas;
+        o.FSetcObjectType(std::uint8_t(type));
+        o.Left = 40;
+        o.Top = 30;
+        o.cBorderFuzzy = fuzzy;
+        o.FSetcSelected(true);
+        const long before = FramePicturesCopied();
+        for (int i = 0; i < 2; ++i) {
+          canvas.PenPos = QPoint(7, 9);
+          o.FSubdrawFrame(true);
+        }
+        if (kept == 1)
+          EXPECT_GE(FramePicturesCopied() - before, 1) << type;
+        pens[kept] = canvas.Pen;
+        brushes[kept] = canvas.Brush;
+        positions[kept] = canvas.PenPos;
+      }
+      EXPECT_TRUE(pens[0] == pens[1]) << type << " " << fuzzy;
+      EXPECT_TRUE(brushes[0] == brushes[1]) << type << " " << fuzzy;
+      EXPECT_EQ(positions[0], positions[1]) << type << " " << fuzzy;
+    }
+  }
 }
