@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPicture>
+#include <QRegion>
+#include <iterator>
 #include <random>
 
 #include "comtobj.h"
@@ -61,13 +63,22 @@ struct Look {
 
 // One sheet: every framed type twice (the second with another border
 // colour), placed on a grid shifted by `shift`, under a painter translation.
-QImage Sheet(int zoomTag, int pass, QPoint shift, QPoint translation, QSize size)
+QImage Sheet(int zoomTag, int pass, QPoint shift, QPoint translation, QSize size, bool regionClip = false)
 {
   QImage image(size, QImage::Format_RGB32);
   PaintBusyBackground(image);
   ZPainterCanvas canvas(&image);
   EXPECT_TRUE(canvas.Begin());
   canvas.Painter()->translate(translation);
+  if (regionClip) {
+    // A clip of many rectangles (a partial repaint): figures inside its
+    // bounds are cut only where they are.
+    QRegion region;
+    for (int y = 5; y < size.height(); y += 190)
+      for (int x = 3; x < size.width(); x += 260)
+        region += QRect(x, y, 247, 177);
+    canvas.Painter()->setClipRegion(region.translated(-translation));
+  }
   FakeTypeStyles styles;
   FixedZoom zoom;
   zoom.tag = zoomTag;
@@ -132,6 +143,7 @@ TEST_F(FramePicturesTest, CopiedFramesMatchFramesDrawnDirectly)
 {
   struct Placement {
     QPoint shift, translation;
+    bool regionClip = false;
   };
   const Placement placements[] = {
       {QPoint(10, 8), QPoint()},
@@ -140,19 +152,20 @@ TEST_F(FramePicturesTest, CopiedFramesMatchFramesDrawnDirectly)
       // Translated painters draw directly.
       {QPoint(3, 5), QPoint(-1'000'003, -500'001)},
       {QPoint(-17, 11), QPoint(70'001, -90'003)},
+      {QPoint(6, 2), QPoint(), true},
   };
   long copies = 0;
   for (int zoomTag : {50, 75, 100, 150, 500}) {
     const QSize size = zoomTag >= 150 ? QSize(2100, 1500) : QSize(1900, 1400);
     for (int pass = 0; pass < 12; ++pass) {
-      const Placement &place = placements[std::size_t(pass) % 4];
+      const Placement &place = placements[std::size_t(pass) % std::size(placements)];
       const QString where = QStringLiteral("zoom %1 pass %2").arg(zoomTag).arg(pass);
       SetFramePicturesKept(false);
-      const QImage direct = Sheet(zoomTag, pass, place.shift, place.translation, size);
+      const QImage direct = Sheet(zoomTag, pass, place.shift, place.translation, size, place.regionClip);
       SetFramePicturesKept(true);
-      const QImage first = Sheet(zoomTag, pass, place.shift, place.translation, size);
+      const QImage first = Sheet(zoomTag, pass, place.shift, place.translation, size, place.regionClip);
       const long before = FramePicturesCopied();
-      const QImage second = Sheet(zoomTag, pass, place.shift, place.translation, size);
+      const QImage second = Sheet(zoomTag, pass, place.shift, place.translation, size, place.regionClip);
       copies += FramePicturesCopied() - before;
       const int d1 = Differing(direct, first), d2 = Differing(direct, second);
       EXPECT_EQ(d1, 0) << where.toStdString();
