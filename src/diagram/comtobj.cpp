@@ -249,34 +249,58 @@ bool comTObj::FDrawFrameOnCanvas2018(int x, int y, int mode)
 {
   if (!cCanvas)
     return false;
-  NotationOutlinePoints pts{};
-  const int count = std::clamp(outlineCount_, 0, static_cast<int>(pts.size()));
-  for (int i = 0; i < count; ++i) {
+  // The outline at the zoom, relative to (x, y).
+  NotationFrameLook look;
+  look.count = std::clamp(outlineCount_, 0, static_cast<int>(look.points.size()));
+  for (int i = 0; i < look.count; ++i) {
     int px = outline_[i].x();
     int py = outline_[i].y();
     if (mode == eShapeDrawShadow) {
       px += 6;
       py += 4;
     }
-    pts[i] = QPoint(FScaleValue(px) + x, FScaleValue(py) + y);
+    look.points[i] = QPoint(FScaleValue(px), FScaleValue(py));
   }
   const std::uint8_t t = cObjOccType;
   const auto &m = Types(methodology_);
-  if (t == 130 || t == 131 || (t >= 190 && t <= 197))
-    return NotationDrawActivity(t, cCanvas, pts, outlineLast_, mode, cSubtype, cBorderColor);
-  if (t >= 132 && t <= 135)
-    return NotationDrawActivity(t, cCanvas, pts, outlineLast_, mode, 0, cBorderColor);
-  if (m.IsHorizontalSwimlaneType(t)) {
-    virtualHeadDrawn_ = NotationDrawHorzLane(t, cCanvas, pts, outlineLast_, cHeadColor, cColor, cSelected, mode,
-                                             cShowVirtualHeaders);
+  const bool activity = t == 130 || t == 131 || (t >= 190 && t <= 197) || (t >= 132 && t <= 135);
+  auto placed = [&look](QPoint origin) {
+    NotationOutlinePoints pts{};
+    for (int i = 0; i < look.count; ++i)
+      pts[i] = look.points[i] + origin;
+    return pts;
+  };
+  if (!activity && m.IsHorizontalSwimlaneType(t)) {
+    virtualHeadDrawn_ = NotationDrawHorzLane(t, cCanvas, placed(QPoint(x, y)), outlineLast_, cHeadColor, cColor,
+                                             cSelected, mode, cShowVirtualHeaders);
     return virtualHeadDrawn_;
   }
-  if (m.IsVerticalSwimlaneType(t)) {
-    virtualHeadDrawn_ = NotationDrawVertLane(t, cCanvas, pts, outlineLast_, cHeadColor, cColor, cSelected, mode,
-                                             cShowVirtualHeaders);
+  if (!activity && m.IsVerticalSwimlaneType(t)) {
+    virtualHeadDrawn_ = NotationDrawVertLane(t, cCanvas, placed(QPoint(x, y)), outlineLast_, cHeadColor, cColor,
+                                             cSelected, mode, cShowVirtualHeaders);
     return virtualHeadDrawn_;
   }
-  return NotationDrawFrame(t, cCanvas, pts, outlineLast_, mode, cBorderColor, cSelected);
+  look.occType = t;
+  look.mode = static_cast<std::uint8_t>(mode);
+  look.last = outlineLast_;
+  if (activity) {
+    look.subtype = t >= 132 && t <= 135 ? 0 : cSubtype;
+    look.borderColor = cBorderColor;
+  } else {
+    look.selected = cSelected;
+    look.borderColor = cBorderColor;
+  }
+  auto draw = [&look, &placed](ZCanvas *canvas, QPoint origin) {
+    const NotationOutlinePoints pts = placed(origin);
+    if (look.occType == 130 || look.occType == 131 || (look.occType >= 190 && look.occType <= 197) ||
+        (look.occType >= 132 && look.occType <= 135))
+      return NotationDrawActivity(look.occType, canvas, pts, look.last, look.mode, look.subtype, look.borderColor);
+    return NotationDrawFrame(look.occType, canvas, pts, look.last, look.mode, look.borderColor, look.selected);
+  };
+  bool drawn = false;
+  if (mode != eShapeDrawGhost && NotationDrawFrameKept(cCanvas, look, QPoint(x, y), draw, drawn))
+    return drawn;
+  return draw(cCanvas, QPoint(x, y));
 }
 
 void comTObj::FSubdrawShadow()

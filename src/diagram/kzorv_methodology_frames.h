@@ -1,5 +1,8 @@
 #pragma once
+#include <QPoint>
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 #include "kzorv_methodology_outlines.h"
 
@@ -55,3 +58,58 @@ bool NotationDrawVertLane(std::uint8_t occType, ZCanvas *canvas, NotationOutline
 // Caption font sizes: size x zoom / 100, halves up; at least 1.
 void NotationSetScaledFontSize(ZCanvas *canvas, int size, int zoom);
 void NotationSetFontSize10Scaled(ZFont *font, int zoom);
+
+// ---- Frame pictures ----
+//
+// The shadow or frame of an object is drawn once per look into a transparent
+// picture that later draws of the same look copy. Nothing on these canvases
+// is antialiased and every colour is opaque, so copying the picture at an
+// integer position gives the very pixels of drawing the figure there.
+// Translated painters draw directly: Qt rounds a translated curve at the
+// translated place, so it may step a pixel apart from the untranslated one.
+
+// What the figure's drawing reads besides the canvas's pen and brush.
+struct NotationFrameLook {
+  std::uint8_t occType = 0;
+  std::uint8_t mode = 0;
+  bool selected = false;
+  int subtype = 0;
+  std::int32_t borderColor = 0;
+  int count = 0;
+  int last = 0;
+  NotationOutlinePoints points{};  // relative to the origin; zero past count
+  bool operator==(const NotationFrameLook &) const = default;
+};
+
+using NotationFrameDrawFn = bool (*)(void *context, ZCanvas *canvas, QPoint origin);
+bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin,
+                               NotationFrameDrawFn draw, void *context, bool &drawn);
+
+// Draws the look at origin from its picture when the canvas allows an exact
+// copy (a raster painter canvas of a known type, copy mode, no antialiasing,
+// no transform, the whole picture inside the device and the clip), leaving the canvas's pen, brush and pen position as the figure
+// would. draw(canvas, origin) draws the figure directly and returns whether
+// it was one of the known figures (given back in drawn). False: nothing was
+// drawn, the caller draws directly.
+template <typename Draw>
+bool NotationDrawFrameKept(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin, Draw &draw, bool &drawn)
+{
+  return NotationDrawFrameKeptImpl(
+      canvas, look, origin,
+      [](void *context, ZCanvas *c, QPoint o) -> bool { return (*static_cast<Draw *>(context))(c, o); }, &draw,
+      drawn);
+}
+
+// Whether frames are drawn through pictures (tests compare against drawing
+// every frame directly). On by default; switching empties the pictures.
+void SetFramePicturesKept(bool kept);
+bool FramePicturesKept();
+// Pictures are used only on painter canvases of these exact types (a canvas
+// overriding a shape call must see every call): ZPainterCanvas and
+// ZImageCanvas, and those added here.
+void DrawFramePicturesOn(const std::type_info &canvasType);
+// The memory the pictures may hold; the least recently used go first.
+void SetFramePicturesBudget(std::size_t bytes);
+std::size_t FramePicturesBytes();
+// Draws served from a kept picture so far (tests: the kept path is taken).
+long FramePicturesCopied();

@@ -9,6 +9,7 @@
 
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
+#include "kzorv_methodology_frames.h"
 #include "kzorv_methodology_types.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
@@ -44,6 +45,7 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
   screen_ = buffer_.copy();
   canvas_ = std::make_unique<ModelBufferCanvas>(&screen_);
   DrawCaptionGlyphsOn(typeid(ModelBufferCanvas));
+  DrawFramePicturesOn(typeid(ModelBufferCanvas));
   UpdateScrollRanges();
   // The object and connector commands, the object popup and the captions.
   CreateObjectCommands();

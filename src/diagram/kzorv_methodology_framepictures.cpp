@@ -1,0 +1,298 @@
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "kzorv_methodology_frames.h"
+#include "zcanvas.h"
+
+namespace {
+
+constexpr int kMaxPattern = 8;
+// The figure's pen starting far outside its picture: a line drawn from an
+// unset pen position crosses the picture's edge and the picture is refused.
+const QPoint kUnsetPenPos(-1'000'000, -1'000'000);
+
+bool picturesKept = true;
+std::size_t budget = 32u << 20;
+std::size_t bytesHeld = 0;
+long copied = 0;
+unsigned long useClock = 0;
+
+// The look and the canvas state the figure starts from.
+struct FrameKey {
+  NotationFrameLook look;
+  int penColor = 0, penWidth = 0, penStyle = 0, penMode = 0;
+  bool penGeometric = false;
+  int patternCount = 0;
+  std::array<int, kMaxPattern> pattern{};
+  int brushStyle = 0, brushColor = 0;
+  bool operator==(const FrameKey &) const = default;
+};
+
+struct FrameKeyHash {
+  std::size_t operator()(const FrameKey &k) const
+  {
+    std::size_t h = 1469598103934665603ull;
+    auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ull; };
+    const NotationFrameLook &l = k.look;
+    mix(l.occType | (l.mode << 8) | (std::size_t(l.selected) << 16));
+    mix(std::size_t(l.subtype));
+    mix(std::uint32_t(l.borderColor));
+    mix(std::size_t(l.count) | (std::size_t(l.last) << 16));
+    for (int i = 0; i < l.count; ++i)
+      mix(std::uint32_t(l.points[std::size_t(i)].x()) | (std::size_t(std::uint32_t(l.points[std::size_t(i)].y())) << 32));
+    mix(std::uint32_t(k.penColor));
+    mix(std::size_t(k.penWidth) | (std::size_t(k.penStyle) << 24) | (std::size_t(k.penMode) << 32) |
+        (std::size_t(k.penGeometric) << 40) | (std::size_t(k.patternCount) << 48));
+    for (int i = 0; i < k.patternCount; ++i)
+      mix(std::uint32_t(k.pattern[std::size_t(i)]));
+    mix(std::size_t(k.brushStyle) | (std::size_t(std::uint32_t(k.brushColor)) << 8));
+    return h;
+  }
+};
+
+struct FramePicture {
+  QImage image;        // empty: the figure reaches past its box, drawn directly
+  QPoint offset;       // of the picture's top-left from the origin
+  ZPen pen;            // the canvas state the figure leaves
+  ZBrush brush;
+  bool penMoved = false;
+  QPoint penPos;       // relative to the picture
+  bool drawn = false;
+  unsigned long lastUse = 0;
+};
+
+std::size_t EntryBytes(const FramePicture &picture)
+{
+  return std::size_t(picture.image.sizeInBytes()) + sizeof(FrameKey) + sizeof(FramePicture);
+}
+
+std::unordered_map<FrameKey, FramePicture, FrameKeyHash> &Pictures()
+{
+  static std::unordered_map<FrameKey, FramePicture, FrameKeyHash> pictures;
+  return pictures;
+}
+
+std::vector<std::type_index> &PictureCanvasTypes()
+{
+  static std::vector<std::type_index> types = {std::type_index(typeid(ZPainterCanvas)),
+                                               std::type_index(typeid(ZImageCanvas))};
+  return types;
+}
+
+void DropPictures()
+{
+  Pictures().clear();
+  bytesHeld = 0;
+}
+
+// Least recently used first, down to three quarters of the budget.
+void KeepWithinBudget()
+{
+  if (bytesHeld <= budget)
+    return;
+  auto &pictures = Pictures();
+  std::vector<std::pair<unsigned long, const FrameKey *>> order;
+  order.reserve(pictures.size());
+  for (const auto &[key, picture] : pictures)
+    order.emplace_back(picture.lastUse, &key);
+  std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<FrameKey> drop;
+  std::size_t held = bytesHeld;
+  for (const auto &[use, key] : order) {
+    if (held <= budget / 4 * 3)
+      break;
+    held -= EntryBytes(pictures.at(*key));
+    drop.push_back(*key);
+  }
+  for (const FrameKey &key : drop)
+    pictures.erase(key);
+  bytesHeld = held;
+}
+
+bool PlainColor(int color) { return color >= 0 && color <= 0xFFFFFF; }
+
+// A raster canvas on which a copied picture equals the figure drawn there.
+ZPainterCanvas *PictureCanvas(ZCanvas *canvas)
+{
+  if (!canvas)
+    return nullptr;
+  const std::type_index type(typeid(*canvas));
+  const auto &types = PictureCanvasTypes();
+  if (std::find(types.begin(), types.end(), type) == types.end())
+    return nullptr;
+  auto *pc = static_cast<ZPainterCanvas *>(canvas);
+  if (!pc->IsActive() || !pc->SupportsRasterModes())
+    return nullptr;
+  const QImage::Format format = static_cast<const QImage *>(pc->Device())->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  QPainter *p = pc->Painter();
+  if (p->testRenderHint(QPainter::Antialiasing) || p->opacity() != 1.0)
+    return nullptr;
+  return pc;
+}
+
+// Every pixel of the picture's two outer rings is untouched (a thin line
+// leaves out its last pixel, so one ring could miss a line to a corner).
+bool EdgesClear(const QImage &image)
+{
+  const int w = image.width(), h = image.height();
+  if (w < 4 || h < 4)
+    return false;
+  auto clear = [&image](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; };
+  for (int x = 0; x < w; ++x)
+    for (int y : {0, 1, h - 2, h - 1})
+      if (!clear(x, y))
+        return false;
+  for (int y = 2; y < h - 2; ++y)
+    for (int x : {0, 1, w - 2, w - 1})
+      if (!clear(x, y))
+        return false;
+  return true;
+}
+
+}  // namespace
+
+void SetFramePicturesKept(bool kept)
+{
+  if (kept != picturesKept)
+    DropPictures();
+  picturesKept = kept;
+}
+
+bool FramePicturesKept() { return picturesKept; }
+
+void DrawFramePicturesOn(const std::type_info &canvasType)
+{
+  auto &types = PictureCanvasTypes();
+  if (std::find(types.begin(), types.end(), std::type_index(canvasType)) == types.end())
+    types.emplace_back(canvasType);
+}
+
+void SetFramePicturesBudget(std::size_t bytes)
+{
+  budget = bytes;
+  KeepWithinBudget();
+}
+
+std::size_t FramePicturesBytes() { return bytesHeld; }
+
+long FramePicturesCopied() { return copied; }
+
+bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin,
+                               NotationFrameDrawFn draw, void *context, bool &drawn)
+{
+  if (!picturesKept || look.mode == eShapeDrawGhost || look.count < 1 ||
+      look.count > static_cast<int>(look.points.size()))
+    return false;
+  ZPainterCanvas *pc = PictureCanvas(canvas);
+  if (!pc)
+    return false;
+  const ZPen &pen = canvas->Pen;
+  const ZBrush &brush = canvas->Brush;
+  // Hatched brushes align to the device, system colours may change: drawn directly.
+  if (pen.Mode != pmCopy || (brush.Style != bsSolid && brush.Style != bsClear) || !PlainColor(pen.Color) ||
+      !PlainColor(brush.Color) || !PlainColor(look.borderColor) || pen.Pattern.size() > kMaxPattern ||
+      pen.Width < 0 || pen.Width > 64)
+    return false;
+  // Not even an integer translation: Qt steps a translated curve from
+  // coordinates rounded at the translated place, a pixel off now and then.
+  if (pc->Painter()->deviceTransform().type() != QTransform::TxNone)
+    return false;
+
+  // Every pixel the figure may touch, with room for wide pens and their caps.
+  int minX = look.points[0].x(), maxX = minX, minY = look.points[0].y(), maxY = minY;
+  for (int i = 1; i < look.count; ++i) {
+    const QPoint &q = look.points[std::size_t(i)];
+    minX = std::min(minX, q.x());
+    maxX = std::max(maxX, q.x());
+    minY = std::min(minY, q.y());
+    maxY = std::max(maxY, q.y());
+  }
+  const int margin = 2 * std::max(pen.Width, 1) + 6;
+  const QRect box(QPoint(minX - margin, minY - margin), QPoint(maxX + margin, maxY + margin));
+  if (box.isEmpty() || qint64(box.width()) * box.height() * 4 > qint64(budget / 4))
+    return false;
+  // Copied only when wholly inside the device and the clip: a figure cut at
+  // their edges may be stepped differently from the same figure uncut. One
+  // wholly outside them leaves no pixel, only its pen and brush.
+  const QRect at = box.translated(origin);
+  QRectF visible(QPoint(0, 0), pc->DeviceSize());
+  QPainter *painter = pc->Painter();
+  if (painter->hasClipping())
+    visible &= painter->clipBoundingRect();
+  const bool outside = !visible.intersects(QRectF(at));
+  if (!outside && !visible.contains(QRectF(at)))
+    return false;
+
+  FrameKey key;
+  key.look = look;
+  key.penColor = pen.Color;
+  key.penWidth = pen.Width;
+  key.penStyle = pen.Style;
+  key.penMode = pen.Mode;
+  key.penGeometric = pen.Geometric;
+  key.patternCount = static_cast<int>(pen.Pattern.size());
+  std::copy(pen.Pattern.begin(), pen.Pattern.end(), key.pattern.begin());
+  key.brushStyle = brush.Style;
+  key.brushColor = brush.Color;
+
+  auto &pictures = Pictures();
+  auto it = pictures.find(key);
+  if (it == pictures.end()) {
+    FramePicture picture;
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ZPainterCanvas layers(&image);
+    bool clean = layers.Begin();
+    if (clean) {
+      layers.Pen = pen;
+      layers.Brush = brush;
+      layers.Font = canvas->Font;
+      layers.PenPos = kUnsetPenPos;
+      picture.drawn = draw(context, &layers, -box.topLeft());
+      layers.End();
+      clean = EdgesClear(image) && layers.Font == canvas->Font;
+    }
+    picture.offset = box.topLeft();
+    picture.pen = layers.Pen;
+    picture.brush = layers.Brush;
+    picture.penMoved = layers.PenPos != kUnsetPenPos;
+    picture.penPos = layers.PenPos;
+    if (clean)
+      picture.image = std::move(image);
+    bytesHeld += EntryBytes(picture);
+    it = pictures.emplace(key, std::move(picture)).first;
+    it->second.lastUse = ++useClock;
+  } else {
+    it->second.lastUse = ++useClock;
+    ++copied;
+  }
+  auto copy = [&](const FramePicture &picture) {
+    if (picture.image.isNull())
+      return false;
+    if (!outside) {
+      painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      painter->drawImage(origin + picture.offset, picture.image);
+    }
+    canvas->Pen = picture.pen;
+    canvas->Brush = picture.brush;
+    if (picture.penMoved)
+      canvas->PenPos = picture.penPos + origin + picture.offset;
+    drawn = picture.drawn;
+    return true;
+  };
+  if (bytesHeld <= budget)
+    return copy(it->second);
+  // The budget may let this very entry go (its image is shared).
+  const FramePicture picture = it->second;
+  KeepWithinBudget();
+  return copy(picture);
+}
