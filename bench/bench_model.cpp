@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
@@ -186,16 +187,21 @@ void BM_ModelElementIndexCheck(benchmark::State &state, Target target)
 }
 
 // ---- The limit of a frame: the boxes, names and connector routes that the
-// frame above shows, drawn by a plain QPainter into the same image.
+// frame above shows, drawn by a plain QPainter into the same image. Names go
+// in their objects' own caption fonts at the zoom: above 64 pixels Qt draws
+// glyphs as paths, which no frame of the same texts escapes.
 struct PlainFrame {
   std::vector<QRect> boxes;
   std::vector<QString> names;
+  std::vector<int> fontOf;  // per box, into fonts
+  std::vector<QFont> fonts;
   std::vector<std::vector<QPoint>> lines;
 };
 
 PlainFrame VisibleElements(TfrmModel &w)
 {
   PlainFrame frame;
+  const int zoom = w.Zoom();
   const QRect client(QPoint(0, 0), w.viewport()->size());
   w.Render();  // routes the connectors in view
   for (const auto &o : w.ObjectList()) {
@@ -204,6 +210,14 @@ PlainFrame VisibleElements(TfrmModel &w)
       continue;
     frame.boxes.push_back(box);
     frame.names.push_back(o->cName);
+    QFont font(o->cFontName);
+    font.setPixelSize(std::max(1, int(std::lround(o->cFontSize * 96.0 / 72.0 * zoom / 100.0))));
+    font.setBold(o->cFontBold);
+    font.setItalic(o->cFontItalic);
+    auto known = std::find(frame.fonts.begin(), frame.fonts.end(), font);
+    if (known == frame.fonts.end())
+      known = frame.fonts.insert(frame.fonts.end(), font);
+    frame.fontOf.push_back(int(known - frame.fonts.begin()));
   }
   for (const auto &c : w.ConnectorList()) {
     std::vector<QPoint> line(c->Frame().begin(), c->Frame().begin() + std::min(c->FrameCount(), int(comTCxn::kRoutePoints)));
@@ -227,15 +241,15 @@ void BM_ModelPaintLimitPlainFrame(benchmark::State &state, Target target, int zo
     return;
   const PlainFrame plain = VisibleElements(*w);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
-  QFont font(QStringLiteral("Verdana"));
-  font.setPixelSize(std::max(1, 11 * zoom / 100));
   for (auto _ : state) {
     QPainter p(&frame);
     p.fillRect(frame.rect(), Qt::white);
-    p.setFont(font);
+    int current = -1;
     p.setPen(QPen(Qt::black, std::max(1, 2 * zoom / 100)));
     p.setBrush(QColor(0x66, 0xFF, 0xFF));
     for (std::size_t i = 0; i < plain.boxes.size(); ++i) {
+      if (plain.fontOf[i] != current)
+        p.setFont(plain.fonts[std::size_t(current = plain.fontOf[i])]);
       p.drawRect(plain.boxes[i]);
       p.drawText(plain.boxes[i], Qt::AlignCenter | Qt::TextWordWrap, plain.names[i]);
     }
@@ -246,6 +260,7 @@ void BM_ModelPaintLimitPlainFrame(benchmark::State &state, Target target, int zo
   }
   state.counters["boxes"] = double(plain.boxes.size());
   state.counters["lines"] = double(plain.lines.size());
+  state.counters["fonts"] = double(plain.fonts.size());
   w->Editable = false;
 }
 
