@@ -3,6 +3,8 @@
 // text drawing of their own to it.
 #include <gtest/gtest.h>
 
+#include "testsupport.h"
+
 #include <QImage>
 
 #include "comtobj.h"
@@ -10,17 +12,6 @@
 #include "zcanvas.h"
 
 namespace {
-
-int Differing(const QImage &a, const QImage &b)
-{
-  if (a.size() != b.size())
-    return -1;
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
 
 void SetFont(ZCanvas &c, const QString &name, int height, int style, int color)
 {
@@ -69,7 +60,7 @@ TEST(KeptText, DrawsAndMeasuresAsTheCanvasDoes)
     (void)freshPen;
     kept.End();
     fresh.End();
-    EXPECT_EQ(Differing(kept.Image(), fresh.Image()), 0);
+    EXPECT_EQ(zorvtest::DifferingPixels(kept.Image(), fresh.Image()), 0);
   }
 }
 
@@ -120,7 +111,7 @@ TEST(KeptText, TextOnTheRightDrawsThePixelsOfAFreshDraw)
   const long drawn = KeptTextLinesDrawn();
   const QImage kept = draw(true, QStringLiteral("Ótimo — 3"));
   EXPECT_EQ(KeptTextLinesDrawn() - drawn, 2);
-  EXPECT_EQ(Differing(kept, draw(false, QStringLiteral("Ótimo — 3"))), 0);
+  EXPECT_EQ(zorvtest::DifferingPixels(kept, draw(false, QStringLiteral("Ótimo — 3"))), 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // busy background.
 #include <gtest/gtest.h>
 
+#include "testsupport.h"
+
 #include <QImage>
 #include <QPicture>
 #include <QRegion>
@@ -126,17 +128,6 @@ QImage Sheet(int zoomTag, int pass, QPoint shift, QPoint translation, QSize size
   return image;
 }
 
-int Differing(const QImage &a, const QImage &b)
-{
-  if (a.size() != b.size())
-    return -1;
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
-
 }  // namespace
 
 TEST_F(FramePicturesTest, CopiedFramesMatchFramesDrawnDirectly)
@@ -167,7 +158,7 @@ TEST_F(FramePicturesTest, CopiedFramesMatchFramesDrawnDirectly)
       const long before = FramePicturesCopied();
       const QImage second = Sheet(zoomTag, pass, place.shift, place.translation, size, place.regionClip);
       copies += FramePicturesCopied() - before;
-      const int d1 = Differing(direct, first), d2 = Differing(direct, second);
+      const int d1 = zorvtest::DifferingPixels(direct, first), d2 = zorvtest::DifferingPixels(direct, second);
       EXPECT_EQ(d1, 0) << where.toStdString();
       EXPECT_EQ(d2, 0) << where.toStdString();
       if ((d1 || d2) && qEnvironmentVariableIsSet("ZORV_SAVE_FRAME_DIFFS")) {
@@ -278,8 +269,8 @@ TEST_F(FramePicturesTest, PicturesStayWithinTheirBudget)
   EXPECT_GT(FramePicturesBytes(), 0u);
   const QImage second = Sheet(100, 3, QPoint(10, 8), QPoint(), QSize(1900, 1400));
   EXPECT_LE(FramePicturesBytes(), std::size_t(1u << 20));
-  EXPECT_EQ(Differing(direct, first), 0);
-  EXPECT_EQ(Differing(direct, second), 0);
+  EXPECT_EQ(zorvtest::DifferingPixels(direct, first), 0);
+  EXPECT_EQ(zorvtest::DifferingPixels(direct, second), 0);
   SetFramePicturesKept(false);
   EXPECT_EQ(FramePicturesBytes(), 0u);
 }

@@ -45,10 +45,7 @@ class ModelElementIndexTest : public ModelRepoTest {
     const QImage full = w.Render();
     w.SetElementIndexUsed(true);
     ASSERT_EQ(culled.size(), full.size()) << where.toStdString();
-    int differing = 0;
-    for (int y = 0; y < full.height(); ++y)
-      for (int x = 0; x < full.width(); ++x)
-        differing += culled.pixel(x, y) != full.pixel(x, y);
+    const int differing = zorvtest::DifferingPixels(culled, full);
     EXPECT_EQ(differing, 0) << where.toStdString();
     if (differing && Sqlite()) {
       SaveScreenshot(culled, QStringLiteral("elementindex_culled"));

@@ -5,21 +5,11 @@
 #include <QCoreApplication>
 
 #include "modeltestsupport.h"
+#include "testsupport.h"
 
 using namespace modeltest;
 
 namespace {
-
-int DifferingPixels(const QImage &a, const QImage &b)
-{
-  if (a.size() != b.size())
-    return -1;
-  int differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      differing += a.pixel(x, y) != b.pixel(x, y);
-  return differing;
-}
 
 class ModelFramePaintTest : public ModelRepoTest {
  protected:
@@ -51,7 +41,7 @@ class ModelFramePaintTest : public ModelRepoTest {
     w.SetPaintBuffered(true);
     const QImage buffered = w.Render();
     w.SetPaintBuffered(false);
-    const int differing = DifferingPixels(inPlace, buffered);
+    const int differing = zorvtest::DifferingPixels(inPlace, buffered);
     EXPECT_EQ(differing, 0) << where.toStdString();
     if (differing && Sqlite()) {
       SaveScreenshot(inPlace, QStringLiteral("framepaint_inplace"));
@@ -73,12 +63,12 @@ class ModelFramePaintTest : public ModelRepoTest {
     }
     w.SetPaintBuffered(false);
     ASSERT_FALSE(screens[0].isNull()) << where.toStdString();
-    EXPECT_EQ(DifferingPixels(screens[0], screens[1]), 0) << where.toStdString();
+    EXPECT_EQ(zorvtest::DifferingPixels(screens[0], screens[1]), 0) << where.toStdString();
     // A part of the view repainted in place over the whole picture.
     w.viewport()->update(QRect(37, 41, 333, 211));
     w.viewport()->update(QRect(500, 300, 120, 90));
     QCoreApplication::processEvents();
-    EXPECT_EQ(DifferingPixels(w.ScreenImage(), screens[1]), 0) << where.toStdString() << " (parts)";
+    EXPECT_EQ(zorvtest::DifferingPixels(w.ScreenImage(), screens[1]), 0) << where.toStdString() << " (parts)";
   }
 
   QString selectedObject, selectedConnector;

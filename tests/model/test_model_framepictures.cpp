@@ -29,12 +29,9 @@ class ModelFramePicturesTest : public ModelRepoTest {
     const QImage direct = w.Render();
     SetFramePicturesKept(true);
     EXPECT_EQ(kept.size(), direct.size()) << where.toStdString();
-    if (kept.size() != direct.size())
+    const int differing = zorvtest::DifferingPixels(kept, direct);
+    if (differing < 0)
       return -1;
-    int differing = 0;
-    for (int y = 0; y < direct.height(); ++y)
-      for (int x = 0; x < direct.width(); ++x)
-        differing += kept.pixel(x, y) != direct.pixel(x, y);
     if (differing && Sqlite()) {
       SaveScreenshot(kept, QStringLiteral("framepictures_kept"));
       SaveScreenshot(direct, QStringLiteral("framepictures_direct"));

@@ -42,12 +42,9 @@ class ModelKeptPaintTest : public ModelRepoTest {
     const QImage fresh = w.Render();
     KeepAll(true);
     EXPECT_EQ(kept.size(), fresh.size()) << where.toStdString();
-    if (kept.size() != fresh.size())
+    const int differing = zorvtest::DifferingPixels(kept, fresh);
+    if (differing < 0)
       return -1;
-    int differing = 0;
-    for (int y = 0; y < fresh.height(); ++y)
-      for (int x = 0; x < fresh.width(); ++x)
-        differing += kept.pixel(x, y) != fresh.pixel(x, y);
     if (differing && Sqlite()) {
       SaveScreenshot(kept, QStringLiteral("keptpaint_kept"));
       SaveScreenshot(fresh, QStringLiteral("keptpaint_fresh"));

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <string>
 
@@ -53,6 +54,22 @@ inline QString CellText(const QVariant &v)
   if (v.metaType().id() == QMetaType::QByteArray)
     return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
   return v.toString();
+}
+
+// Texts that break pasted SQL, line breaks, trailing blanks and an empty one.
+inline const QStringList &AwkwardTexts()
+{
+  static const QStringList texts{QStringLiteral("O'Brien"),
+                                 QStringLiteral("fim\\"),
+                                 QStringLiteral("a; DROP TABLE linha; --"),
+                                 QString::fromUtf8("ação Conceição ñ ü"),
+                                 QString::fromUtf8("emoji \xF0\x9F\x98\x80"),
+                                 QStringLiteral("x\\', (SELECT 1)) -- "),
+                                 QStringLiteral("50% \"aspas\"\nlinha\r\n"),
+                                 QStringLiteral(""),
+                                 QStringLiteral("branco no fim  "),
+                                 QStringLiteral("   ")};
+  return texts;
 }
 
 inline std::string DbName(const testing::TestParamInfo<Db> &info)

@@ -83,16 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, AdoBatchInsert, testing::Values(Db::Sqlite, D
 const QList<QVariantList> &AwkwardRows()
 {
   static const QList<QVariantList> rows = [] {
-    const QStringList texts{QStringLiteral("O'Brien"),
-                            QStringLiteral("fim\\"),
-                            QStringLiteral("a; DROP TABLE linha; --"),
-                            QString::fromUtf8("ação Conceição ñ ü"),
-                            QString::fromUtf8("emoji \xF0\x9F\x98\x80"),
-                            QStringLiteral("x\\', (SELECT 1)) -- "),
-                            QStringLiteral("50% \"aspas\"\nlinha\r\n"),
-                            QStringLiteral(""),
-                            QStringLiteral("branco no fim  "),
-                            QStringLiteral("   ")};
+    const QStringList &texts = batchtest::AwkwardTexts();
     QString longText;
     for (int i = 0; i < 1000; ++i)
       longText += QString::fromUtf8("palavra%1 'ç' ").arg(i);

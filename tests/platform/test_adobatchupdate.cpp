@@ -84,14 +84,11 @@ class AdoBatchUpdate : public testing::TestWithParam<Db> {
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdoBatchUpdate, testing::Values(Db::Sqlite, Db::MariaDb), batchtest::DbName);
 
-// Texts that break pasted SQL, NULLs of each kind and repeated keys.
+// Awkward texts, NULLs of each kind and repeated keys.
 const QList<QVariantList> &AwkwardRows()
 {
   static const QList<QVariantList> rows = [] {
-    const QStringList texts{QStringLiteral("O'Brien"),          QStringLiteral("fim\\"),
-                            QStringLiteral("a; DROP TABLE linha; --"), QString::fromUtf8("ação Conceição ñ ü"),
-                            QString::fromUtf8("emoji \xF0\x9F\x98\x80"), QStringLiteral("x\\', (SELECT 1)) -- "),
-                            QStringLiteral("50% \"aspas\"\nlinha"),  QStringLiteral("")};
+    const QStringList &texts = batchtest::AwkwardTexts();
     QList<QVariantList> out;
     for (int i = 0; i < 40; ++i) {
       const QVariant name = i % 9 == 4 ? QVariant(QMetaType::fromType<QString>()) : QVariant(texts[i % texts.size()]);

@@ -251,3 +251,14 @@ QStringList TextsThatDoNotFit(QWidget &window)
 }
 
 }  // namespace zorvtest
+
+int zorvtest::DifferingPixels(const QImage &a, const QImage &b)
+{
+  if (a.size() != b.size())
+    return -1;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}

@@ -107,3 +107,12 @@ QSqlDatabase OpenFreshMariaDbSchema(const QString &connectionName, const QString
 QSqlDatabase OpenFreshSqliteFile(const QString &connectionName, QString *path = nullptr);
 
 }  // namespace zorvtest
+
+#include <QImage>
+
+namespace zorvtest {
+
+// How many pixels of two pictures differ; -1 when their sizes do.
+int DifferingPixels(const QImage &a, const QImage &b);
+
+}  // namespace zorvtest
