@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <malloc.h>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <map>
@@ -408,17 +406,8 @@ void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
 // occurrence's layout columns with the values they already hold, so the
 // model that later benchmarks open stays as the fixture made it.
 struct SaveLimitRows {
-  QStringList objectColumns{
-      QStringLiteral("PositionX"),      QStringLiteral("PositionY"),         QStringLiteral("SizeX"),
-      QStringLiteral("SizeY"),          QStringLiteral("SizeLane"),          QStringLiteral("ZOrder"),
-      QStringLiteral("NamePosition"),   QStringLiteral("FlagHideName"),      QStringLiteral("Color"),
-      QStringLiteral("ColorLaneHead"),  QStringLiteral("BorderLine"),        QStringLiteral("BorderSize"),
-      QStringLiteral("BorderColor"),    QStringLiteral("BorderStyle"),       QStringLiteral("FontName"),
-      QStringLiteral("FontSize"),       QStringLiteral("FontColor"),         QStringLiteral("FontStyle"),
-      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
-      QStringLiteral("FlagOpen")};
-  QStringList connectorColumns{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"),
-                               QStringLiteral("DockDestiny"), QStringLiteral("BreakX"), QStringLiteral("BreakY")};
+  QStringList objectColumns = TfrmModel::ObjectLayoutColumns();
+  QStringList connectorColumns = TfrmModel::ConnectorLayoutColumns();
   std::vector<QString> occs, cxnOccs;
   std::vector<QVariantList> occValues, cxnValues;
 };
@@ -443,11 +432,6 @@ void ReadKeyedRows(QSqlDatabase &db, const QString &table, const QString &key, c
 SaveLimitRows ReadSaveLimitRows(QSqlDatabase &db, const QString &modelId)
 {
   SaveLimitRows r;
-  const QSqlRecord record = db.record(QStringLiteral("dbConnectorOcc"));
-  for (int i = 0; i < record.count(); ++i)
-    if (record.fieldName(i).startsWith(QLatin1String("Point"), Qt::CaseInsensitive))
-      r.connectorColumns << record.fieldName(i);
-  r.connectorColumns << QStringLiteral("FlagOpen");
   ReadKeyedRows(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), r.objectColumns, modelId, r.occs,
                 r.occValues);
   ReadKeyedRows(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), r.connectorColumns, modelId,
@@ -474,9 +458,12 @@ bool RunPerRow(QSqlDatabase &db, const QString &table, const QString &key, const
   return true;
 }
 
+using LimitRows = bool (*)(QSqlDatabase &db, const QString &table, const QString &key, const QStringList &columns,
+                           const std::vector<QString> &ids, const std::vector<QVariantList> &values);
+
 // The save's 11,001 UPDATEs (every occurrence, every connector occurrence
-// and the model), each text prepared once, in one transaction.
-void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
+// and the model) written by the runner given, in one transaction.
+void RunSaveLimit(benchmark::State &state, Target target, LimitRows run)
 {
   Fixture *f = Shared(target);
   if (!f->error.isEmpty()) {
@@ -492,14 +479,20 @@ void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
     model.addBindValue(QStringLiteral("bench"));
     model.addBindValue(f->modelId);
     bool ok = model.exec();
-    ok = ok && RunPerRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), rows.objectColumns,
-                         rows.occs, rows.occValues);
-    ok = ok && RunPerRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
-                         rows.connectorColumns, rows.cxnOccs, rows.cxnValues);
+    ok = ok && run(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), rows.objectColumns, rows.occs,
+                   rows.occValues);
+    ok = ok && run(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), rows.connectorColumns,
+                   rows.cxnOccs, rows.cxnValues);
     ok = db.commit() && ok;
     if (!ok)
       state.SkipWithError("limit updates failed");
   }
+}
+
+// Each text prepared once, one row to a statement.
+void BM_ModelSaveLimitPreparedUpdates(benchmark::State &state, Target target)
+{
+  RunSaveLimit(state, target, RunPerRow);
 }
 
 }  // namespace
@@ -742,7 +735,7 @@ QString MultiRowUpdateText(const QString &table, const QString &key, const QStri
 
 // Runs the rows' updates many to a statement; false when one failed.
 bool RunMultiRow(QSqlDatabase &db, const QString &table, const QString &key, const QStringList &columns,
-                 const std::vector<QString> &ids, const std::function<QVariantList(std::size_t)> &values)
+                 const std::vector<QString> &ids, const std::vector<QVariantList> &values)
 {
   constexpr int kRows = 500;
   QSqlQuery full(db);
@@ -756,7 +749,7 @@ bool RunMultiRow(QSqlDatabase &db, const QString &table, const QString &key, con
     int k = 0;
     for (std::size_t i = first; i < first + std::size_t(n); ++i) {
       q.bindValue(k++, ids[i]);
-      for (const QVariant &v : values(i))
+      for (const QVariant &v : values[i])
         q.bindValue(k++, v);
     }
     if (!q.exec() || q.numRowsAffected() != n)
@@ -767,28 +760,7 @@ bool RunMultiRow(QSqlDatabase &db, const QString &table, const QString &key, con
 
 void BM_ModelSaveLimitMultiRowUpdates(benchmark::State &state, Target target)
 {
-  Fixture *f = Shared(target);
-  if (!f->error.isEmpty()) {
-    state.SkipWithError(f->error.toStdString().c_str());
-    return;
-  }
-  QSqlDatabase db = f->repo.connection.Database();
-  const SaveLimitRows rows = ReadSaveLimitRows(db, f->modelId);
-  for (auto _ : state) {
-    db.transaction();
-    QSqlQuery model(db);
-    model.prepare(QStringLiteral("UPDATE dbModel SET FlagOpen = 1, LastChangeUser = ? WHERE ModelID = ?"));
-    model.addBindValue(QStringLiteral("bench"));
-    model.addBindValue(f->modelId);
-    bool ok = model.exec();
-    ok = ok && RunMultiRow(db, QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"), rows.objectColumns,
-                           rows.occs, [&](std::size_t i) { return rows.occValues[i]; });
-    ok = ok && RunMultiRow(db, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"),
-                           rows.connectorColumns, rows.cxnOccs, [&](std::size_t i) { return rows.cxnValues[i]; });
-    ok = db.commit() && ok;
-    if (!ok)
-      state.SkipWithError("multi-row limit updates failed");
-  }
+  RunSaveLimit(state, target, RunMultiRow);
 }
 
 }  // namespace

@@ -167,6 +167,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
 
   // ---- Saving. Each save is one transaction; false keeps the marks.
   bool SaveLayout();
+  // The layout columns the save writes, in the order it binds them.
+  static const QStringList &ObjectLayoutColumns();
+  static const QStringList &ConnectorLayoutColumns();
   bool SaveModelHeader();
   bool TouchLastChange();
   int MarkConnectorsOfMovedObjects();

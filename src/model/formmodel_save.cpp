@@ -25,34 +25,6 @@ QVariant NullInt() { return QVariant(QMetaType::fromType<int>()); }
 const QString kObjectOccTable = QStringLiteral("dbObjectOcc");
 const QString kConnectorOccTable = QStringLiteral("dbConnectorOcc");
 
-// The layout an occurrence's row keeps, in the order the save binds it.
-const QStringList &ObjectLayoutColumns()
-{
-  static const QStringList columns{
-      QStringLiteral("PositionX"),     QStringLiteral("PositionY"),     QStringLiteral("SizeX"),
-      QStringLiteral("SizeY"),         QStringLiteral("SizeLane"),      QStringLiteral("ZOrder"),
-      QStringLiteral("NamePosition"),  QStringLiteral("FlagHideName"),  QStringLiteral("Color"),
-      QStringLiteral("ColorLaneHead"), QStringLiteral("BorderLine"),    QStringLiteral("BorderSize"),
-      QStringLiteral("BorderColor"),   QStringLiteral("BorderStyle"),   QStringLiteral("FontName"),
-      QStringLiteral("FontSize"),      QStringLiteral("FontColor"),     QStringLiteral("FontStyle"),
-      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
-      QStringLiteral("FlagOpen")};
-  return columns;
-}
-
-const QStringList &ConnectorLayoutColumns()
-{
-  static const QStringList columns = [] {
-    QStringList c{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"), QStringLiteral("DockDestiny"),
-                  QStringLiteral("BreakX"), QStringLiteral("BreakY")};
-    for (int k = 1; k <= comTCxn::kRoutePoints; ++k)
-      c << QStringLiteral("Point%1X").arg(k) << QStringLiteral("Point%1Y").arg(k);
-    c << QStringLiteral("FlagOpen");
-    return c;
-  }();
-  return columns;
-}
-
 // Names reach SQL only when the schema knows them.
 bool KnownColumns(const kAdoQuery &q, const QString &table, const QStringList &columns)
 {
@@ -76,6 +48,33 @@ QVariant CurrencyOrNull(const Currency &value)
 }
 
 }  // namespace
+
+const QStringList &TfrmModel::ObjectLayoutColumns()
+{
+  static const QStringList columns{
+      QStringLiteral("PositionX"),     QStringLiteral("PositionY"),     QStringLiteral("SizeX"),
+      QStringLiteral("SizeY"),         QStringLiteral("SizeLane"),      QStringLiteral("ZOrder"),
+      QStringLiteral("NamePosition"),  QStringLiteral("FlagHideName"),  QStringLiteral("Color"),
+      QStringLiteral("ColorLaneHead"), QStringLiteral("BorderLine"),    QStringLiteral("BorderSize"),
+      QStringLiteral("BorderColor"),   QStringLiteral("BorderStyle"),   QStringLiteral("FontName"),
+      QStringLiteral("FontSize"),      QStringLiteral("FontColor"),     QStringLiteral("FontStyle"),
+      QStringLiteral("LastChangeUser"), QStringLiteral("LastChangeMachine"), QStringLiteral("LastChangeDate"),
+      QStringLiteral("FlagOpen")};
+  return columns;
+}
+
+const QStringList &TfrmModel::ConnectorLayoutColumns()
+{
+  static const QStringList columns = [] {
+    QStringList c{QStringLiteral("QuantPoints"), QStringLiteral("DockOrigin"), QStringLiteral("DockDestiny"),
+                  QStringLiteral("BreakX"), QStringLiteral("BreakY")};
+    for (int k = 1; k <= comTCxn::kRoutePoints; ++k)
+      c << QStringLiteral("Point%1X").arg(k) << QStringLiteral("Point%1Y").arg(k);
+    c << QStringLiteral("FlagOpen");
+    return c;
+  }();
+  return columns;
+}
 
 int TfrmModel::MarkConnectorsOfMovedObjects()
 {

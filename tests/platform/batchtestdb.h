@@ -56,6 +56,29 @@ inline QString CellText(const QVariant &v)
   return v.toString();
 }
 
+inline void Run(kAdoQuery &query, const QString &sql, const QVariantList &values = {})
+{
+  query.SetSql(sql);
+  query.SetBindValues(values);
+  ASSERT_TRUE(query.ExecSQL()) << sql.toStdString() << ": " << query.LastError().toStdString();
+}
+
+// Every row of the table, in key order, as text.
+inline QStringList Dump(kAdoQuery &query, const QString &table)
+{
+  query.SetSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id"));
+  EXPECT_TRUE(query.Open()) << query.LastError().toStdString();
+  QStringList rows;
+  for (; !query.Eof(); query.Next()) {
+    QStringList cells;
+    for (int i = 0; i < query.FieldCount(); ++i)
+      cells << CellText(query.Field(i));
+    rows << cells.join(QLatin1Char('|'));
+  }
+  query.Close();
+  return rows;
+}
+
 // Texts that break pasted SQL, line breaks, trailing blanks and an empty one.
 inline const QStringList &AwkwardTexts()
 {

@@ -13,7 +13,6 @@
 
 namespace {
 
-using batchtest::CellText;
 using batchtest::Db;
 
 const QStringList kColumns{QStringLiteral("id"),    QStringLiteral("nome"),  QStringLiteral("valor"),
@@ -42,27 +41,8 @@ class AdoBatchInsert : public testing::TestWithParam<Db> {
         (MariaDb() ? QStringLiteral("LONGBLOB") : QStringLiteral("BLOB")) + QStringLiteral(", texto ") +
         (MariaDb() ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT")) + exact + QStringLiteral(")"));
   }
-  void Run(const QString &sql, const QVariantList &values = {})
-  {
-    query.SetSql(sql);
-    query.SetBindValues(values);
-    ASSERT_TRUE(query.ExecSQL()) << sql.toStdString() << ": " << query.LastError().toStdString();
-  }
-  // Every row of the table, in key order, as text.
-  QStringList Dump(const QString &table)
-  {
-    query.SetSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id"));
-    EXPECT_TRUE(query.Open()) << query.LastError().toStdString();
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-      QStringList cells;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        cells << CellText(query.Field(i));
-      rows << cells.join(QLatin1Char('|'));
-    }
-    query.Close();
-    return rows;
-  }
+  void Run(const QString &sql, const QVariantList &values = {}) { batchtest::Run(query, sql, values); }
+  QStringList Dump(const QString &table) { return batchtest::Dump(query, table); }
   int Count(const QString &table)
   {
     query.SetSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);

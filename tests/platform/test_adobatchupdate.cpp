@@ -51,31 +51,13 @@ class AdoBatchUpdate : public testing::TestWithParam<Db> {
       ASSERT_EQ(q.RowsAffected(), 1);
     }
   }
-  void Run(const QString &sql, const QVariantList &values = {})
-  {
-    query.SetSql(sql);
-    query.SetBindValues(values);
-    ASSERT_TRUE(query.ExecSQL()) << sql.toStdString() << ": " << query.LastError().toStdString();
-  }
+  void Run(const QString &sql, const QVariantList &values = {}) { batchtest::Run(query, sql, values); }
   void Insert(const QString &table, int count)
   {
     for (int i = 0; i < count; ++i)
       Run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (id) VALUES (?)"), {QStringLiteral("k%1").arg(i)});
   }
-  // Every row of the table, in key order, as text.
-  QStringList Dump(const QString &table)
-  {
-    query.SetSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id"));
-    EXPECT_TRUE(query.Open()) << query.LastError().toStdString();
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-      QStringList cells;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        cells << CellText(query.Field(i));
-      rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-  }
+  QStringList Dump(const QString &table) { return batchtest::Dump(query, table); }
   kAdoConnectionParams params;
   kAdoConnection connection;
   kAdoQuery query;
