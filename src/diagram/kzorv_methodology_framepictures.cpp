@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 #include <algorithm>
 #include <array>
@@ -189,8 +190,7 @@ long FramePicturesCopied() { return copied; }
 bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin,
                                NotationFrameDrawFn draw, void *context, bool &drawn)
 {
-  if (!picturesKept || look.mode == eShapeDrawGhost || look.count < 1 ||
-      look.count > static_cast<int>(look.points.size()))
+  if (look.mode == eShapeDrawGhost || look.count < 1 || look.count > static_cast<int>(look.points.size()))
     return false;
   ZPainterCanvas *pc = PictureCanvas(canvas);
   if (!pc)
@@ -220,16 +220,24 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   const QRect box(QPoint(minX - margin, minY - margin), QPoint(maxX + margin, maxY + margin));
   if (box.isEmpty() || qint64(box.width()) * box.height() * 4 > qint64(budget / 4))
     return false;
-  // Copied only when wholly inside the device and the clip: a figure cut at
-  // their edges may be stepped differently from the same figure uncut. One
-  // wholly outside them leaves no pixel, only its pen and brush.
+  // A figure cut by the device's or the clip's edge is copied even when
+  // pictures are not kept: Qt steps a line or curve cut at an edge from the
+  // cut point, so drawn there directly it would show other pixels than its
+  // uncut self, and other ones again after a scroll or a partial repaint.
+  // One wholly outside them leaves no pixel, only its pen and brush.
   const QRect at = box.translated(origin);
   QRectF visible(QPoint(0, 0), pc->DeviceSize());
   QPainter *painter = pc->Painter();
-  if (painter->hasClipping())
-    visible &= painter->clipBoundingRect();
+  bool cut = false;
+  if (painter->hasClipping()) {
+    // A partial repaint's clip of several rectangles cuts along each.
+    const QRegion clip = painter->clipRegion();
+    visible &= QRectF(clip.boundingRect());
+    cut = clip.rectCount() > 1 && !QRegion(at).subtracted(clip).isEmpty();
+  }
   const bool outside = !visible.intersects(QRectF(at));
-  if (!outside && !visible.contains(QRectF(at)))
+  cut = !outside && (cut || !visible.contains(QRectF(at)));
+  if (!picturesKept && !cut)
     return false;
 
   FrameKey key;
@@ -244,9 +252,7 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   key.brushStyle = brush.Style;
   key.brushColor = brush.Color;
 
-  auto &pictures = Pictures();
-  auto it = pictures.find(key);
-  if (it == pictures.end()) {
+  auto paint = [&]() {
     FramePicture picture;
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -268,13 +274,8 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
     picture.penPos = layers.PenPos;
     if (clean)
       picture.image = std::move(image);
-    bytesHeld += EntryBytes(picture);
-    it = pictures.emplace(key, std::move(picture)).first;
-    it->second.lastUse = ++useClock;
-  } else {
-    it->second.lastUse = ++useClock;
-    ++copied;
-  }
+    return picture;
+  };
   auto copy = [&](const FramePicture &picture) {
     if (picture.image.isNull())
       return false;
@@ -289,6 +290,19 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
     drawn = picture.drawn;
     return true;
   };
+  if (!picturesKept)
+    return copy(paint());
+  auto &pictures = Pictures();
+  auto it = pictures.find(key);
+  if (it == pictures.end()) {
+    FramePicture picture = paint();
+    bytesHeld += EntryBytes(picture);
+    it = pictures.emplace(key, std::move(picture)).first;
+    it->second.lastUse = ++useClock;
+  } else {
+    it->second.lastUse = ++useClock;
+    ++copied;
+  }
   if (bytesHeld <= budget)
     return copy(it->second);
   // The budget may let this very entry go (its image is shared).

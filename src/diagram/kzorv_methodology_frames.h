@@ -87,8 +87,10 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
 
 // Draws the look at origin from its picture when the canvas allows an exact
 // copy (a raster painter canvas of a known type, copy mode, no antialiasing,
-// no transform, the whole picture inside the device and the clip), leaving the canvas's pen, brush and pen position as the figure
-// would. draw(canvas, origin) draws the figure directly and returns whether
+// no transform), leaving the canvas's pen, brush and pen position as the
+// figure would. A figure cut by the device's or the clip's edge is copied
+// from a picture even when pictures are not kept, so it shows the pixels of
+// its uncut self wherever it is cut. draw(canvas, origin) draws the figure directly and returns whether
 // it was one of the known figures (given back in drawn). False: nothing was
 // drawn, the caller draws directly.
 template <typename Draw>

@@ -2,7 +2,7 @@
 // same figures drawn directly: every figure type, plain and fuzzy, with and
 // without shadow, in each selection state, at several sizes and zooms, at
 // offsets cut by the image's edges and under a large translation, over a
-// busy background.
+// busy background. A figure cut by an edge shows the pixels of its uncut self.
 #include <gtest/gtest.h>
 
 #include "testsupport.h"
@@ -211,9 +211,9 @@ TEST_F(FramePicturesTest, CanvasesThatCannotCopyExactlyDrawDirectly)
   EXPECT_EQ(copiesOf([](QPainter &p) { p.translate(0.5, 0); }), 0);
   EXPECT_EQ(copiesOf([](QPainter &p) { p.translate(-300, 200); }), 0);
   EXPECT_EQ(copiesOf([](QPainter &p) { p.setOpacity(0.5); }), 0);
-  // Cut by the clip: drawn directly. Wholly clipped away: only the pen
-  // and brush it leaves.
-  EXPECT_EQ(copiesOf([](QPainter &p) { p.setClipRect(0, 0, 60, 60); }), 0);
+  // Cut by the clip or wholly clipped away (only the pen and brush it
+  // leaves): copied all the same.
+  EXPECT_GT(copiesOf([](QPainter &p) { p.setClipRect(0, 0, 60, 60); }), 0);
   EXPECT_GT(copiesOf([](QPainter &p) { p.setClipRect(250, 150, 40, 40); }), 0);
 
   // Not a raster image: a recorded picture, as printing and vector files.
@@ -317,4 +317,78 @@ TEST_F(FramePicturesTest, ACopiedFrameLeavesTheCanvasAsDrawingItDoes)
       EXPECT_EQ(positions[0], positions[1]) << type << " " << fuzzy;
     }
   }
+}
+
+// Whatever cuts a figure (the image's four edges, a clip rectangle, a clip of
+// several rectangles), what shows of it is what the same figure shows uncut,
+// with pictures kept or not: a scroll or a partial repaint never changes the
+// pixels of the part that stays in view.
+TEST_F(FramePicturesTest, AFigureCutByAnEdgeShowsThePixelsOfItsUncutSelf)
+{
+  FakeTypeStyles styles;
+  FixedZoom zoom;
+  const std::vector<int> types = FramedTypes();
+  struct Cut {
+    const char *what;
+    QPoint at;  // the figure's place on a 240 x 180 image
+    QRegion clip;
+  };
+  const Cut cuts[] = {
+      {"left edge", QPoint(-47, 60), QRegion()},
+      {"top edge", QPoint(70, -31), QRegion()},
+      {"right edge", QPoint(173, 50), QRegion()},
+      {"bottom edge", QPoint(60, 139), QRegion()},
+      {"clip rectangle", QPoint(60, 50), QRegion(71, 63, 37, 29)},
+      {"clip of two rectangles", QPoint(60, 50), QRegion(40, 40, 80, 23) + QRegion(40, 70, 33, 60)},
+  };
+  auto draw = [&](QImage &image, int type, int zoomTag, int k, QPoint at, const QRegion &clip) {
+    image.fill(Qt::white);
+    zoom.tag = zoomTag;
+    ZPainterCanvas canvas(&image);
+    EXPECT_TRUE(canvas.Begin());
+    if (!clip.isEmpty())
+      canvas.Painter()->setClipRegion(clip);
+    comTObj o;
+    o.cSetMethodology(&styles);
+    o.SetParent(&zoom);
+    o.cCanvas = &canvas;
+    o.FSetcObjectType(std::uint8_t(type));
+    o.FDefineFrame(97 + 5 * (k % 4), 61 + 7 * (k % 3), 112);
+    o.Left = at.x();
+    o.Top = at.y();
+    o.cColor = 0x3366CC + k * 0x010203;
+    o.cBorderColor = k % 2 ? 0x2050A0 : 0x000000;
+    o.cBorderFuzzy = (k & 1) != 0;
+    o.cBorderShadow = (k & 2) != 0;
+    o.cBorderLine = (k / 4) % 3 == 2 ? psDash : psSolid;
+    o.FSetcSelected(k % 3 == 1);
+    o.FSubdrawFrame(true);
+    canvas.End();
+  };
+  int compared = 0;
+  for (int zoomTag : {50, 100, 200}) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      const int k = int(i) + zoomTag / 50;
+      // Uncut: the figure at (300, 300) on a canvas wide enough for it.
+      QImage whole(900, 800, QImage::Format_RGB32);
+      draw(whole, types[i], zoomTag, k, QPoint(300, 300), QRegion());
+      for (const Cut &cut : cuts) {
+        for (bool kept : {false, true}) {
+          SetFramePicturesKept(kept);
+          QImage image(240, 180, QImage::Format_RGB32);
+          draw(image, types[i], zoomTag, k, cut.at, cut.clip);
+          const QRegion shown = cut.clip.isEmpty() ? QRegion(image.rect()) : cut.clip;
+          int differing = 0;
+          for (const QRect &r : shown)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+              for (int x = r.left(); x <= r.right(); ++x)
+                differing += image.pixel(x, y) != whole.pixel(x - cut.at.x() + 300, y - cut.at.y() + 300) ? 1 : 0;
+          EXPECT_EQ(differing, 0) << "type " << types[i] << " zoom " << zoomTag << " " << cut.what
+                                  << (kept ? " kept" : " not kept");
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
