@@ -1,3 +1,4 @@
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -59,6 +60,8 @@ struct FrameKeyHash {
 
 struct FramePicture {
   QImage image;        // empty: the figure reaches past its box, drawn directly
+  QRect solid;         // a rectangle of one opaque colour inside it, filled
+  QColor solidColor;   // rather than copied: no reading of its pixels
   QPoint offset;       // of the picture's top-left from the origin
   ZPen pen;            // the canvas state the figure leaves
   ZBrush brush;
@@ -157,6 +160,45 @@ bool EdgesClear(const QImage &image)
       if (!clear(x, y))
         return false;
   return true;
+}
+
+// The largest rectangle of one opaque colour grown from the picture's
+// middle, one side at a time while the new edge is all that colour; empty
+// when too small to be worth a fill.
+QRect SolidMiddle(const QImage &image)
+{
+  const int w = image.width(), h = image.height();
+  if (w < 24 || h < 24)
+    return QRect();
+  const QRgb colour = image.pixel(w / 2, h / 2);
+  if (qAlpha(colour) != 255)
+    return QRect();
+  auto row = [&](int y, int x0, int x1) {
+    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    return std::all_of(line + x0, line + x1 + 1, [colour](QRgb p) { return p == colour; });
+  };
+  auto column = [&](int x, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      if (reinterpret_cast<const QRgb *>(image.constScanLine(y))[x] != colour)
+        return false;
+    return true;
+  };
+  int left = w / 2, right = left, top = h / 2, bottom = top;
+  for (bool grown = true; grown;) {
+    grown = false;
+    if (left > 0 && column(left - 1, top, bottom))
+      --left, grown = true;
+    if (right + 1 < w && column(right + 1, top, bottom))
+      ++right, grown = true;
+    if (top > 0 && row(top - 1, left, right))
+      --top, grown = true;
+    if (bottom + 1 < h && row(bottom + 1, left, right))
+      ++bottom, grown = true;
+  }
+  const QRect solid(QPoint(left, top), QPoint(right, bottom));
+  if (solid.width() < 16 || solid.height() < 8 || qint64(solid.width()) * solid.height() * 4 < qint64(w) * h)
+    return QRect();
+  return solid;
 }
 
 }  // namespace
@@ -272,8 +314,12 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
     picture.brush = layers.Brush;
     picture.penMoved = layers.PenPos != kUnsetPenPos;
     picture.penPos = layers.PenPos;
-    if (clean)
+    if (clean) {
+      picture.solid = SolidMiddle(image);
+      if (!picture.solid.isEmpty())
+        picture.solidColor = QColor::fromRgb(image.pixel(picture.solid.topLeft()));
       picture.image = std::move(image);
+    }
     return picture;
   };
   auto copy = [&](const FramePicture &picture) {
@@ -281,7 +327,21 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
       return false;
     if (!outside) {
       painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      painter->drawImage(origin + picture.offset, picture.image);
+      const QPoint at = origin + picture.offset;
+      const QRect &solid = picture.solid;
+      if (solid.isEmpty()) {
+        painter->drawImage(at, picture.image);
+      } else {
+        // The opaque middle filled, the band around it copied.
+        const int w = picture.image.width(), h = picture.image.height();
+        painter->fillRect(solid.translated(at), picture.solidColor);
+        const QRect around[] = {QRect(0, 0, w, solid.top()), QRect(0, solid.bottom() + 1, w, h - solid.bottom() - 1),
+                                QRect(0, solid.top(), solid.left(), solid.height()),
+                                QRect(solid.right() + 1, solid.top(), w - solid.right() - 1, solid.height())};
+        for (const QRect &band : around)
+          if (!band.isEmpty())
+            painter->drawImage(at + band.topLeft(), picture.image, band);
+      }
     }
     canvas->Pen = picture.pen;
     canvas->Brush = picture.brush;
