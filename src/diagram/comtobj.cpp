@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kobjecttypestylesource.h"
 #include "zcanvas.h"
@@ -314,6 +315,9 @@ void comTObj::FSubdrawShadow()
 void comTObj::FSubdrawFrame(bool withFrame)
 {
   const int w = FCalcPenWidth_Border();
+  std::optional<NotationShadowUnderFrame> oneCopy;
+  if (withFrame)
+    oneCopy.emplace();
   FSubdrawShadow();
   CanvasSetScaledPen(cCanvas, w, pmCopy, cBorderLine, SelectionOr(cBorderColor), FGetcScale());
   CanvasSetBrush(cCanvas, bsSolid, cSelected ? 0xE6E6E6 : cColor);

@@ -26,18 +26,33 @@ long copied = 0;
 unsigned long useClock = 0;
 
 // The look and the canvas state the figure starts from.
-struct FrameKey {
+struct FrameState {
   NotationFrameLook look;
   int penColor = 0, penWidth = 0, penStyle = 0, penMode = 0;
   bool penGeometric = false;
   int patternCount = 0;
   std::array<int, kMaxPattern> pattern{};
   int brushStyle = 0, brushColor = 0;
+  bool operator==(const FrameState &) const = default;
+};
+
+// A frame alone, or a frame over the shadow drawn just before it.
+struct FrameKey {
+  FrameState frame;
+  bool overShadow = false;
+  FrameState shadow;
   bool operator==(const FrameKey &) const = default;
 };
 
 struct FrameKeyHash {
   std::size_t operator()(const FrameKey &k) const
+  {
+    std::size_t h = (*this)(k.frame);
+    if (k.overShadow)
+      h = (h ^ (*this)(k.shadow)) * 1099511628211ull;
+    return h;
+  }
+  std::size_t operator()(const FrameState &k) const
   {
     std::size_t h = 1469598103934665603ull;
     auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ull; };
@@ -68,8 +83,21 @@ struct FramePicture {
   bool penMoved = false;
   QPoint penPos;       // relative to the picture
   bool drawn = false;
+  bool opaqueOrClear = false;  // every pixel's alpha 0 or 255
   unsigned long lastUse = 0;
 };
+
+// While a shadow waits under the frame drawn next (see
+// NotationShadowUnderFrame), its picture is held here.
+struct HeldShadow {
+  bool waiting = false;
+  bool held = false;
+  ZPainterCanvas *canvas = nullptr;
+  QPoint origin;
+  FrameState state;
+  FramePicture picture;
+};
+HeldShadow heldShadow;
 
 std::size_t EntryBytes(const FramePicture &picture)
 {
@@ -203,6 +231,119 @@ QRect SolidMiddle(const QImage &image)
 
 }  // namespace
 
+namespace {
+
+// The opaque middle filled, the band around it copied.
+void Blit(QPainter *painter, QPoint origin, const FramePicture &picture)
+{
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QPoint at = origin + picture.offset;
+  const QRect &solid = picture.solid;
+  if (solid.isEmpty()) {
+    painter->drawImage(at, picture.image);
+    return;
+  }
+  const int w = picture.image.width(), h = picture.image.height();
+  painter->fillRect(solid.translated(at), picture.solidColor);
+  const QRect around[] = {QRect(0, 0, w, solid.top()), QRect(0, solid.bottom() + 1, w, h - solid.bottom() - 1),
+                          QRect(0, solid.top(), solid.left(), solid.height()),
+                          QRect(solid.right() + 1, solid.top(), w - solid.right() - 1, solid.height())};
+  for (const QRect &band : around)
+    if (!band.isEmpty())
+      painter->drawImage(at + band.topLeft(), picture.image, band);
+}
+
+// The canvas state drawing the figure leaves.
+void LeaveState(ZCanvas *canvas, QPoint origin, const FramePicture &picture)
+{
+  canvas->Pen = picture.pen;
+  canvas->Brush = picture.brush;
+  if (picture.penMoved)
+    canvas->PenPos = picture.penPos + origin + picture.offset;
+}
+
+void FinishPicture(FramePicture &picture, QImage &&image)
+{
+  picture.solid = SolidMiddle(image);
+  if (!picture.solid.isEmpty())
+    picture.solidColor = QColor::fromRgb(image.pixel(picture.solid.topLeft()));
+  picture.opaqueOrClear = true;
+  for (int y = 0; y < image.height() && picture.opaqueOrClear; ++y) {
+    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    picture.opaqueOrClear = std::all_of(line, line + image.width(), [](QRgb p) {
+      const int a = qAlpha(p);
+      return a == 0 || a == 255;
+    });
+  }
+  picture.image = std::move(image);
+}
+
+// The frame over its shadow in one picture. Every pixel of both is opaque
+// or clear, so the frame's pixel over the shadow's is exactly what copying
+// one and then the other leaves.
+FramePicture OverShadow(const FramePicture &shadow, const FramePicture &frame)
+{
+  const QRect s(shadow.offset, shadow.image.size()), f(frame.offset, frame.image.size());
+  const QRect both = s | f;
+  QImage image(both.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.drawImage(s.topLeft() - both.topLeft(), shadow.image);
+    p.drawImage(f.topLeft() - both.topLeft(), frame.image);
+  }
+  FramePicture pair = frame;
+  pair.offset = both.topLeft();
+  pair.penPos = frame.penPos + frame.offset - both.topLeft();
+  FinishPicture(pair, std::move(image));
+  return pair;
+}
+
+void DrawHeldShadow()
+{
+  if (!heldShadow.held)
+    return;
+  heldShadow.held = false;
+  Blit(heldShadow.canvas->Painter(), heldShadow.origin, heldShadow.picture);
+  heldShadow.picture = FramePicture();
+}
+
+// The kept picture of a key, made by paint when missing; a copy (the image
+// shared), as keeping within the budget may let the entry go.
+template <typename Paint>
+FramePicture Kept(const FrameKey &key, Paint paint)
+{
+  auto &pictures = Pictures();
+  auto it = pictures.find(key);
+  if (it == pictures.end()) {
+    FramePicture picture = paint();
+    bytesHeld += EntryBytes(picture);
+    it = pictures.emplace(key, std::move(picture)).first;
+  } else {
+    ++copied;
+  }
+  it->second.lastUse = ++useClock;
+  FramePicture picture = it->second;
+  KeepWithinBudget();
+  return picture;
+}
+
+}  // namespace
+
+NotationShadowUnderFrame::NotationShadowUnderFrame() : active_(!heldShadow.waiting)
+{
+  if (active_)
+    heldShadow.waiting = true;
+}
+
+NotationShadowUnderFrame::~NotationShadowUnderFrame()
+{
+  if (!active_)
+    return;
+  DrawHeldShadow();
+  heldShadow.waiting = false;
+}
+
 void SetFramePicturesKept(bool kept)
 {
   if (kept != picturesKept)
@@ -232,22 +373,27 @@ long FramePicturesCopied() { return copied; }
 bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin,
                                NotationFrameDrawFn draw, void *context, bool &drawn)
 {
-  if (look.mode == eShapeDrawGhost || look.count < 1 || look.count > static_cast<int>(look.points.size()))
+  // Whatever is not copied draws after a held shadow.
+  auto refuse = [] {
+    DrawHeldShadow();
     return false;
+  };
+  if (look.mode == eShapeDrawGhost || look.count < 1 || look.count > static_cast<int>(look.points.size()))
+    return refuse();
   ZPainterCanvas *pc = PictureCanvas(canvas);
   if (!pc)
-    return false;
+    return refuse();
   const ZPen &pen = canvas->Pen;
   const ZBrush &brush = canvas->Brush;
   // Hatched brushes align to the device, system colours may change: drawn directly.
   if (pen.Mode != pmCopy || (brush.Style != bsSolid && brush.Style != bsClear) || !PlainColor(pen.Color) ||
       !PlainColor(brush.Color) || !PlainColor(look.borderColor) || pen.Pattern.size() > kMaxPattern ||
       pen.Width < 0 || pen.Width > 64)
-    return false;
+    return refuse();
   // Not even an integer translation: Qt steps a translated curve from
   // coordinates rounded at the translated place, a pixel off now and then.
   if (pc->Painter()->deviceTransform().type() != QTransform::TxNone)
-    return false;
+    return refuse();
 
   // Every pixel the figure may touch, with room for wide pens and their caps.
   int minX = look.points[0].x(), maxX = minX, minY = look.points[0].y(), maxY = minY;
@@ -261,7 +407,7 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   const int margin = 2 * std::max(pen.Width, 1) + 6;
   const QRect box(QPoint(minX - margin, minY - margin), QPoint(maxX + margin, maxY + margin));
   if (box.isEmpty() || qint64(box.width()) * box.height() * 4 > qint64(budget / 4))
-    return false;
+    return refuse();
   // A figure cut by the device's or the clip's edge is copied even when
   // pictures are not kept: Qt steps a line or curve cut at an edge from the
   // cut point, so drawn there directly it would show other pixels than its
@@ -280,19 +426,20 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   const bool outside = !visible.intersects(QRectF(at));
   cut = !outside && (cut || !visible.contains(QRectF(at)));
   if (!picturesKept && !cut)
-    return false;
+    return refuse();
 
   FrameKey key;
-  key.look = look;
-  key.penColor = pen.Color;
-  key.penWidth = pen.Width;
-  key.penStyle = pen.Style;
-  key.penMode = pen.Mode;
-  key.penGeometric = pen.Geometric;
-  key.patternCount = static_cast<int>(pen.Pattern.size());
-  std::copy(pen.Pattern.begin(), pen.Pattern.end(), key.pattern.begin());
-  key.brushStyle = brush.Style;
-  key.brushColor = brush.Color;
+  FrameState &state = key.frame;
+  state.look = look;
+  state.penColor = pen.Color;
+  state.penWidth = pen.Width;
+  state.penStyle = pen.Style;
+  state.penMode = pen.Mode;
+  state.penGeometric = pen.Geometric;
+  state.patternCount = static_cast<int>(pen.Pattern.size());
+  std::copy(pen.Pattern.begin(), pen.Pattern.end(), state.pattern.begin());
+  state.brushStyle = brush.Style;
+  state.brushColor = brush.Color;
 
   auto paint = [&]() {
     FramePicture picture;
@@ -314,59 +461,43 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
     picture.brush = layers.Brush;
     picture.penMoved = layers.PenPos != kUnsetPenPos;
     picture.penPos = layers.PenPos;
-    if (clean) {
-      picture.solid = SolidMiddle(image);
-      if (!picture.solid.isEmpty())
-        picture.solidColor = QColor::fromRgb(image.pixel(picture.solid.topLeft()));
-      picture.image = std::move(image);
-    }
+    if (clean)
+      FinishPicture(picture, std::move(image));
     return picture;
   };
-  auto copy = [&](const FramePicture &picture) {
-    if (picture.image.isNull())
-      return false;
-    if (!outside) {
-      painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      const QPoint at = origin + picture.offset;
-      const QRect &solid = picture.solid;
-      if (solid.isEmpty()) {
-        painter->drawImage(at, picture.image);
-      } else {
-        // The opaque middle filled, the band around it copied.
-        const int w = picture.image.width(), h = picture.image.height();
-        painter->fillRect(solid.translated(at), picture.solidColor);
-        const QRect around[] = {QRect(0, 0, w, solid.top()), QRect(0, solid.bottom() + 1, w, h - solid.bottom() - 1),
-                                QRect(0, solid.top(), solid.left(), solid.height()),
-                                QRect(solid.right() + 1, solid.top(), w - solid.right() - 1, solid.height())};
-        for (const QRect &band : around)
-          if (!band.isEmpty())
-            painter->drawImage(at + band.topLeft(), picture.image, band);
-      }
-    }
-    canvas->Pen = picture.pen;
-    canvas->Brush = picture.brush;
-    if (picture.penMoved)
-      canvas->PenPos = picture.penPos + origin + picture.offset;
-    drawn = picture.drawn;
+  const FramePicture picture = picturesKept ? Kept(key, paint) : paint();
+  if (picture.image.isNull())
+    return refuse();
+  drawn = picture.drawn;
+  // A shadow waits for the frame drawn next at the same place: the two are
+  // copied as one picture, without filling the shadow's middle the frame
+  // covers.
+  if (look.mode == eShapeDrawShadow && heldShadow.waiting && !heldShadow.held && !outside &&
+      picture.opaqueOrClear) {
+    DrawHeldShadow();
+    heldShadow.held = true;
+    heldShadow.canvas = pc;
+    heldShadow.origin = origin;
+    heldShadow.state = state;
+    heldShadow.picture = picture;
+    LeaveState(canvas, origin, picture);
     return true;
-  };
-  if (!picturesKept)
-    return copy(paint());
-  auto &pictures = Pictures();
-  auto it = pictures.find(key);
-  if (it == pictures.end()) {
-    FramePicture picture = paint();
-    bytesHeld += EntryBytes(picture);
-    it = pictures.emplace(key, std::move(picture)).first;
-    it->second.lastUse = ++useClock;
-  } else {
-    it->second.lastUse = ++useClock;
-    ++copied;
   }
-  if (bytesHeld <= budget)
-    return copy(it->second);
-  // The budget may let this very entry go (its image is shared).
-  const FramePicture picture = it->second;
-  KeepWithinBudget();
-  return copy(picture);
+  if (heldShadow.held && heldShadow.canvas == pc && heldShadow.origin == origin && !outside &&
+      look.mode != eShapeDrawShadow && picture.opaqueOrClear) {
+    key.overShadow = true;
+    key.shadow = heldShadow.state;
+    const FramePicture pair = picturesKept ? Kept(key, [&] { return OverShadow(heldShadow.picture, picture); })
+                                           : OverShadow(heldShadow.picture, picture);
+    heldShadow.held = false;
+    heldShadow.picture = FramePicture();
+    Blit(painter, origin, pair);
+    LeaveState(canvas, origin, pair);
+    return true;
+  }
+  DrawHeldShadow();
+  if (!outside)
+    Blit(painter, origin, picture);
+  LeaveState(canvas, origin, picture);
+  return true;
 }

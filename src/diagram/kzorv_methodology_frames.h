@@ -102,6 +102,22 @@ bool NotationDrawFrameKept(ZCanvas *canvas, const NotationFrameLook &look, QPoin
       drawn);
 }
 
+// While alive, a shadow copied from its picture waits for the frame drawn
+// next at the same place on the same canvas, and the two are copied as one
+// picture; anything else drawn through the pictures, or the end of the
+// scope, draws the shadow first. Only a frame may be drawn in the scope
+// after its shadow.
+class NotationShadowUnderFrame {
+ public:
+  NotationShadowUnderFrame();
+  ~NotationShadowUnderFrame();
+  NotationShadowUnderFrame(const NotationShadowUnderFrame &) = delete;
+  NotationShadowUnderFrame &operator=(const NotationShadowUnderFrame &) = delete;
+
+ private:
+  bool active_;
+};
+
 // Whether frames are drawn through pictures (tests compare against drawing
 // every frame directly). On by default; switching empties the pictures.
 void SetFramePicturesKept(bool kept);
