@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <typeindex>
@@ -112,12 +113,20 @@ void ShapeKeptGlyphs(KeptGlyphs &g, ZPainterCanvas &canvas, const QString &text)
     return;
   const qreal baseline = line.ascent();
   g.runs = line.glyphRuns();
+  QRectF reach;
   for (QGlyphRun &run : g.runs) {
     QList<QPointF> at = run.positions();
     for (QPointF &pt : at)
       pt.ry() -= baseline;
     run.setPositions(at);
+    // Glyph boxes with room for hinting and smoothing past them.
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const qreal room = 4 + raw.pixelSize() / 4;
+    for (qsizetype i = 0; i < std::min(glyphs.size(), at.size()); ++i)
+      reach |= raw.boundingRect(glyphs[i]).translated(at[i]).adjusted(-room, -room, room, room);
   }
+  g.reach = reach.toAlignedRect();
 }
 
 void DrawKeptGlyphs(const KeptGlyphs &g, ZPainterCanvas &canvas, int x, int y)
@@ -126,9 +135,17 @@ void DrawKeptGlyphs(const KeptGlyphs &g, ZPainterCanvas &canvas, int x, int y)
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->setPen(ColorToQColor(canvas.Font.Color));
   const QPointF origin(x, y + g.ascent);
+  canvas.PenPos = QPoint(x + g.advance, y);
+  // A line wholly outside the device or the clip leaves no pixel: captions
+  // of elements just out of view are not handed to the painter at all.
+  if (p->deviceTransform().type() == QTransform::TxNone) {
+    const QRect at = g.reach.translated(x, y + g.ascent);
+    if (!at.intersects(QRect(QPoint(0, 0), canvas.DeviceSize())) ||
+        (p->hasClipping() && !p->clipBoundingRect().intersects(QRectF(at))))
+      return;
+  }
   for (const QGlyphRun &run : g.runs)
     p->drawGlyphRun(origin, run);
-  canvas.PenPos = QPoint(x + g.advance, y);
 }
 
 KeptTextLine::Face KeptTextLine::FaceOf(ZCanvas *canvas)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QGlyphRun>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -17,6 +18,8 @@ struct KeptGlyphs {
   QList<QGlyphRun> runs;
   int ascent = 0;
   int advance = 0;
+  // Every pixel the glyphs may touch, from the baseline's start.
+  QRect reach;
 };
 
 // The painter canvas on which kept glyphs of text draw what its TextOut

@@ -115,3 +115,49 @@ TEST(KeptText, TextOnTheRightDrawsThePixelsOfAFreshDraw)
 }
 
 }  // namespace
+
+// A kept line sliding out over each edge of the canvas and of a clip, a
+// pixel at a time, shows what the canvas's own drawing shows until its last
+// pixel is gone, and moves the pen as it does.
+TEST(KeptText, ALineLeavingTheViewDrawsUntilItsLastPixel)
+{
+  SetCaptionGlyphsKept(true);
+  const QSize size(160, 90);
+  for (const Case &k : kCases) {
+    if (k.style & fsUnderline)
+      continue;
+    SCOPED_TRACE(k.text.toStdString());
+    ZImageCanvas probe(10, 10);
+    ASSERT_TRUE(probe.Begin());
+    SetFont(probe, k.font, k.height, k.style, 0);
+    const int w = probe.TextWidth(k.text), h = probe.TextHeight(k.text);
+    probe.End();
+    for (const bool clipped : {false, true}) {
+      // The edges the line leaves over: the canvas's, or a clip's.
+      const QRect view = clipped ? QRect(QPoint(30, 15), size / 2) : QRect(QPoint(0, 0), size);
+      std::vector<QPoint> places;
+      for (int d = 0; d <= 40; ++d) {
+        places.emplace_back(view.left() - w + d - 8, view.top() + 5);
+        places.emplace_back(view.right() + 1 - d + 8, view.top() + 5);
+        places.emplace_back(view.left() + 5, view.top() - h + d - 8);
+        places.emplace_back(view.left() + 5, view.bottom() + 1 - d + 8);
+      }
+      KeptTextLine line;
+      for (const QPoint at : places) {
+        ZImageCanvas kept(size.width(), size.height()), fresh(size.width(), size.height());
+        ASSERT_TRUE(kept.Begin() && fresh.Begin());
+        for (ZImageCanvas *c : {&kept, &fresh}) {
+          if (clipped)
+            c->Painter()->setClipRect(view);
+          SetFont(*c, k.font, k.height, k.style, 0x2040C0);
+        }
+        line.TextOut(&kept, at.x(), at.y(), k.text);
+        fresh.TextOut(at.x(), at.y(), k.text);
+        EXPECT_EQ(kept.PenPos, fresh.PenPos);
+        kept.End();
+        fresh.End();
+        EXPECT_EQ(zorvtest::DifferingPixels(kept.Image(), fresh.Image()), 0) << at.x() << "," << at.y();
+      }
+    }
+  }
+}
