@@ -308,15 +308,35 @@ void ZPainterCanvas::Arc(int left, int top, int right, int bottom, int startX, i
   painter_.drawArc(QRect(left, top, right - left - 1, bottom - top - 1), qRound(a1 * 16), qRound(span * 16));
 }
 
+bool ZPainterCanvas::Unseen(const QList<QPoint> &points) const
+{
+  if (painter_.deviceTransform().type() != QTransform::TxNone)
+    return false;
+  int l = points[0].x(), r = l, t = points[0].y(), b = t;
+  for (const QPoint &p : points) {
+    l = std::min(l, p.x()), r = std::max(r, p.x());
+    t = std::min(t, p.y()), b = std::max(b, p.y());
+  }
+  // Joins and caps reach at most the pen's width past the points.
+  const int m = 2 * std::max(Pen.Width, 1) + 4;
+  const QRect bounds(QPoint(l - m, t - m), QPoint(r + m, b + m));
+  if (!bounds.intersects(QRect(QPoint(0, 0), DeviceSize())))
+    return true;
+  return painter_.hasClipping() && !painter_.clipBoundingRect().intersects(QRectF(bounds));
+}
+
+// Connectors and arrows far outside the view are many on a large model:
+// the painter is set up as the call would leave it, but not handed shapes
+// that cannot show.
 void ZPainterCanvas::Polygon(const QList<QPoint> &points)
 {
-  if (!points.isEmpty() && Prepare(true))
+  if (!points.isEmpty() && Prepare(true) && !Unseen(points))
     painter_.drawPolygon(points.constData(), points.size(), Qt::OddEvenFill);
 }
 
 void ZPainterCanvas::Polyline(const QList<QPoint> &points)
 {
-  if (!points.isEmpty() && Prepare(false))
+  if (!points.isEmpty() && Prepare(false) && !Unseen(points))
     painter_.drawPolyline(points.constData(), points.size());
 }
 

@@ -145,6 +145,9 @@ class ZPainterCanvas : public ZCanvas {
   // Fonts and metrics are made once per font state (name, height, style,
   // resolution), not on every text call: captions draw many lines.
   const QFont &CachedFont();
+  // Whether a shape lying within the points' bounds can leave no pixel:
+  // wholly outside the device and the clip, even with the pen's width.
+  bool Unseen(const QList<QPoint> &points) const;
   const QFontMetrics &DeviceMetrics();
   const QFontMetrics &PainterMetrics();
 

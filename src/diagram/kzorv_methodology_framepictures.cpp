@@ -5,6 +5,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@ bool picturesKept = true;
 std::size_t budget = 32u << 20;
 std::size_t bytesHeld = 0;
 long copied = 0;
+long made = 0;
 unsigned long useClock = 0;
 
 // The look and the canvas state the figure starts from.
@@ -74,16 +76,28 @@ struct FrameKeyHash {
 };
 
 struct FramePicture {
-  QImage image;        // empty: the figure reaches past its box, drawn directly
-  QRect solid;         // a rectangle of one opaque colour inside it, filled
-  QColor solidColor;   // rather than copied: no reading of its pixels
-  QPoint offset;       // of the picture's top-left from the origin
+  bool usable = false;  // false: the figure reaches past its box, drawn directly
+  QSize size;
+  QImage image;         // the whole picture, when it has no solid middle
+  QRect solid;          // a rectangle of one opaque colour inside it, filled
+  QColor solidColor;    // rather than copied: no reading of its pixels
+  std::array<QImage, 4> bands;  // the rest, around the middle
+  std::array<QRect, 4> bandAt;
+  QPoint offset;        // of the picture's top-left from the origin
   ZPen pen;            // the canvas state the figure leaves
   ZBrush brush;
   bool penMoved = false;
   QPoint penPos;       // relative to the picture
   bool drawn = false;
   bool opaqueOrClear = false;  // every pixel's alpha 0 or 255
+};
+
+// Shared, so a copy in use outlives its entry's leaving the budget.
+using PictureRef = std::shared_ptr<const FramePicture>;
+
+struct Entry {
+  PictureRef picture;
+  std::size_t bytes = 0;
   unsigned long lastUse = 0;
 };
 
@@ -95,18 +109,21 @@ struct HeldShadow {
   ZPainterCanvas *canvas = nullptr;
   QPoint origin;
   FrameState state;
-  FramePicture picture;
+  PictureRef picture;
 };
 HeldShadow heldShadow;
 
 std::size_t EntryBytes(const FramePicture &picture)
 {
-  return std::size_t(picture.image.sizeInBytes()) + sizeof(FrameKey) + sizeof(FramePicture);
+  std::size_t bytes = std::size_t(picture.image.sizeInBytes()) + sizeof(FrameKey) + sizeof(FramePicture);
+  for (const QImage &band : picture.bands)
+    bytes += std::size_t(band.sizeInBytes());
+  return bytes;
 }
 
-std::unordered_map<FrameKey, FramePicture, FrameKeyHash> &Pictures()
+std::unordered_map<FrameKey, Entry, FrameKeyHash> &Pictures()
 {
-  static std::unordered_map<FrameKey, FramePicture, FrameKeyHash> pictures;
+  static std::unordered_map<FrameKey, Entry, FrameKeyHash> pictures;
   return pictures;
 }
 
@@ -131,15 +148,15 @@ void KeepWithinBudget()
   auto &pictures = Pictures();
   std::vector<std::pair<unsigned long, const FrameKey *>> order;
   order.reserve(pictures.size());
-  for (const auto &[key, picture] : pictures)
-    order.emplace_back(picture.lastUse, &key);
+  for (const auto &[key, entry] : pictures)
+    order.emplace_back(entry.lastUse, &key);
   std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<FrameKey> drop;
   std::size_t held = bytesHeld;
   for (const auto &[use, key] : order) {
     if (held <= budget / 4 * 3)
       break;
-    held -= EntryBytes(pictures.at(*key));
+    held -= pictures.at(*key).bytes;
     drop.push_back(*key);
   }
   for (const FrameKey &key : drop)
@@ -233,24 +250,30 @@ QRect SolidMiddle(const QImage &image)
 
 namespace {
 
-// The opaque middle filled, the band around it copied.
+// The opaque middle filled, the bands around it copied.
 void Blit(QPainter *painter, QPoint origin, const FramePicture &picture)
 {
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QPoint at = origin + picture.offset;
-  const QRect &solid = picture.solid;
-  if (solid.isEmpty()) {
+  if (picture.solid.isEmpty()) {
     painter->drawImage(at, picture.image);
     return;
   }
-  const int w = picture.image.width(), h = picture.image.height();
-  painter->fillRect(solid.translated(at), picture.solidColor);
-  const QRect around[] = {QRect(0, 0, w, solid.top()), QRect(0, solid.bottom() + 1, w, h - solid.bottom() - 1),
-                          QRect(0, solid.top(), solid.left(), solid.height()),
-                          QRect(solid.right() + 1, solid.top(), w - solid.right() - 1, solid.height())};
-  for (const QRect &band : around)
-    if (!band.isEmpty())
-      painter->drawImage(at + band.topLeft(), picture.image, band);
+  painter->fillRect(picture.solid.translated(at), picture.solidColor);
+  for (std::size_t i = 0; i < picture.bands.size(); ++i)
+    if (!picture.bands[i].isNull())
+      painter->drawImage(at + picture.bandAt[i].topLeft(), picture.bands[i]);
+}
+
+QImage Whole(const FramePicture &picture)
+{
+  if (picture.solid.isEmpty())
+    return picture.image;
+  QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  Blit(&p, -picture.offset, picture);
+  return image;
 }
 
 // The canvas state drawing the figure leaves.
@@ -262,11 +285,12 @@ void LeaveState(ZCanvas *canvas, QPoint origin, const FramePicture &picture)
     canvas->PenPos = picture.penPos + origin + picture.offset;
 }
 
+// A picture with a solid middle keeps only the bands around it: a large
+// figure costs its outline, not its area.
 void FinishPicture(FramePicture &picture, QImage &&image)
 {
-  picture.solid = SolidMiddle(image);
-  if (!picture.solid.isEmpty())
-    picture.solidColor = QColor::fromRgb(image.pixel(picture.solid.topLeft()));
+  picture.usable = true;
+  picture.size = image.size();
   picture.opaqueOrClear = true;
   for (int y = 0; y < image.height() && picture.opaqueOrClear; ++y) {
     const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -275,7 +299,20 @@ void FinishPicture(FramePicture &picture, QImage &&image)
       return a == 0 || a == 255;
     });
   }
-  picture.image = std::move(image);
+  const QRect solid = SolidMiddle(image);
+  picture.solid = solid;
+  if (solid.isEmpty()) {
+    picture.image = std::move(image);
+    return;
+  }
+  picture.solidColor = QColor::fromRgb(image.pixel(solid.topLeft()));
+  const int w = image.width(), h = image.height();
+  picture.bandAt = {QRect(0, 0, w, solid.top()), QRect(0, solid.bottom() + 1, w, h - solid.bottom() - 1),
+                    QRect(0, solid.top(), solid.left(), solid.height()),
+                    QRect(solid.right() + 1, solid.top(), w - solid.right() - 1, solid.height())};
+  for (std::size_t i = 0; i < picture.bands.size(); ++i)
+    if (!picture.bandAt[i].isEmpty())
+      picture.bands[i] = image.copy(picture.bandAt[i]);
 }
 
 // The frame over its shadow in one picture. Every pixel of both is opaque
@@ -283,14 +320,14 @@ void FinishPicture(FramePicture &picture, QImage &&image)
 // one and then the other leaves.
 FramePicture OverShadow(const FramePicture &shadow, const FramePicture &frame)
 {
-  const QRect s(shadow.offset, shadow.image.size()), f(frame.offset, frame.image.size());
+  const QRect s(shadow.offset, shadow.size), f(frame.offset, frame.size);
   const QRect both = s | f;
   QImage image(both.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
-    p.drawImage(s.topLeft() - both.topLeft(), shadow.image);
-    p.drawImage(f.topLeft() - both.topLeft(), frame.image);
+    p.drawImage(s.topLeft() - both.topLeft(), Whole(shadow));
+    p.drawImage(f.topLeft() - both.topLeft(), Whole(frame));
   }
   FramePicture pair = frame;
   pair.offset = both.topLeft();
@@ -304,26 +341,32 @@ void DrawHeldShadow()
   if (!heldShadow.held)
     return;
   heldShadow.held = false;
-  Blit(heldShadow.canvas->Painter(), heldShadow.origin, heldShadow.picture);
-  heldShadow.picture = FramePicture();
+  Blit(heldShadow.canvas->Painter(), heldShadow.origin, *heldShadow.picture);
+  heldShadow.picture.reset();
 }
 
-// The kept picture of a key, made by paint when missing; a copy (the image
-// shared), as keeping within the budget may let the entry go.
-template <typename Paint>
-FramePicture Kept(const FrameKey &key, Paint paint)
+// The kept picture of a key; null when there is none.
+PictureRef Find(const FrameKey &key)
 {
   auto &pictures = Pictures();
   auto it = pictures.find(key);
-  if (it == pictures.end()) {
-    FramePicture picture = paint();
-    bytesHeld += EntryBytes(picture);
-    it = pictures.emplace(key, std::move(picture)).first;
-  } else {
-    ++copied;
-  }
+  if (it == pictures.end())
+    return nullptr;
+  ++copied;
   it->second.lastUse = ++useClock;
-  FramePicture picture = it->second;
+  return it->second.picture;
+}
+
+PictureRef Keep(const FrameKey &key, FramePicture &&drawn)
+{
+  ++made;
+  auto picture = std::make_shared<const FramePicture>(std::move(drawn));
+  Entry entry{picture, EntryBytes(*picture), ++useClock};
+  auto &pictures = Pictures();
+  if (auto it = pictures.find(key); it != pictures.end())
+    bytesHeld -= it->second.bytes;
+  bytesHeld += entry.bytes;
+  pictures.insert_or_assign(key, std::move(entry));
   KeepWithinBudget();
   return picture;
 }
@@ -369,6 +412,8 @@ void SetFramePicturesBudget(std::size_t bytes)
 std::size_t FramePicturesBytes() { return bytesHeld; }
 
 long FramePicturesCopied() { return copied; }
+
+long FramePicturesMade() { return made; }
 
 bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, QPoint origin,
                                NotationFrameDrawFn draw, void *context, bool &drawn)
@@ -465,39 +510,56 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
       FinishPicture(picture, std::move(image));
     return picture;
   };
-  const FramePicture picture = picturesKept ? Kept(key, paint) : paint();
-  if (picture.image.isNull())
+  const bool overHeld = heldShadow.held && heldShadow.canvas == pc && heldShadow.origin == origin && !outside &&
+                        look.mode != eShapeDrawShadow;
+  FrameKey pairKey;
+  if (overHeld) {
+    // The frame over the held shadow, as one picture: in steady state only
+    // the pair is asked for.
+    pairKey.frame = state;
+    pairKey.overShadow = true;
+    pairKey.shadow = heldShadow.state;
+    if (PictureRef pair = picturesKept ? Find(pairKey) : nullptr) {
+      heldShadow.held = false;
+      heldShadow.picture.reset();
+      Blit(painter, origin, *pair);
+      LeaveState(canvas, origin, *pair);
+      drawn = pair->drawn;
+      return true;
+    }
+  }
+  PictureRef picture = picturesKept ? Find(key) : nullptr;
+  if (!picture)
+    picture = picturesKept ? Keep(key, paint()) : std::make_shared<const FramePicture>(paint());
+  if (!picture->usable)
     return refuse();
-  drawn = picture.drawn;
+  drawn = picture->drawn;
   // A shadow waits for the frame drawn next at the same place: the two are
   // copied as one picture, without filling the shadow's middle the frame
   // covers.
   if (look.mode == eShapeDrawShadow && heldShadow.waiting && !heldShadow.held && !outside &&
-      picture.opaqueOrClear) {
-    DrawHeldShadow();
+      picture->opaqueOrClear) {
     heldShadow.held = true;
     heldShadow.canvas = pc;
     heldShadow.origin = origin;
     heldShadow.state = state;
     heldShadow.picture = picture;
-    LeaveState(canvas, origin, picture);
+    LeaveState(canvas, origin, *picture);
     return true;
   }
-  if (heldShadow.held && heldShadow.canvas == pc && heldShadow.origin == origin && !outside &&
-      look.mode != eShapeDrawShadow && picture.opaqueOrClear) {
-    key.overShadow = true;
-    key.shadow = heldShadow.state;
-    const FramePicture pair = picturesKept ? Kept(key, [&] { return OverShadow(heldShadow.picture, picture); })
-                                           : OverShadow(heldShadow.picture, picture);
+  if (overHeld && picture->opaqueOrClear && heldShadow.picture->opaqueOrClear) {
+    FramePicture made = OverShadow(*heldShadow.picture, *picture);
+    const PictureRef pair = picturesKept ? Keep(pairKey, std::move(made))
+                                         : std::make_shared<const FramePicture>(std::move(made));
     heldShadow.held = false;
-    heldShadow.picture = FramePicture();
-    Blit(painter, origin, pair);
-    LeaveState(canvas, origin, pair);
+    heldShadow.picture.reset();
+    Blit(painter, origin, *pair);
+    LeaveState(canvas, origin, *pair);
     return true;
   }
   DrawHeldShadow();
   if (!outside)
-    Blit(painter, origin, picture);
-  LeaveState(canvas, origin, picture);
+    Blit(painter, origin, *picture);
+  LeaveState(canvas, origin, *picture);
   return true;
 }

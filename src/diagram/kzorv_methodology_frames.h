@@ -131,3 +131,5 @@ void SetFramePicturesBudget(std::size_t bytes);
 std::size_t FramePicturesBytes();
 // Draws served from a kept picture so far (tests: the kept path is taken).
 long FramePicturesCopied();
+// Pictures drawn and kept so far.
+long FramePicturesMade();

@@ -336,3 +336,71 @@ TEST(CanvasShapes, HatchedBrushKeepsItsColour)
   EXPECT_TRUE(red);
   EXPECT_TRUE(white);
 }
+
+// Polylines and polygons sliding out over each edge of the image and of a
+// clip, a pixel at a time, with thin, wide, dashed and sharply turning pens:
+// the canvas leaves exactly what the painter leaves for the same shape, and
+// the painter's pen and brush as the call sets them, until the last pixel is
+// gone.
+TEST(CanvasShapes, ShapesLeavingTheViewDrawUntilTheirLastPixel)
+{
+  const QSize size(120, 90);
+  // A zigzag with a sharp turn (long miter joins) and an arrowhead.
+  const QList<QPoint> zigzag = {{0, 0}, {30, 4}, {0, 8}, {40, 30}, {10, 34}};
+  const QList<QPoint> arrow = {{0, 0}, {18, 6}, {0, 12}};
+  struct PenCase {
+    int width, style;
+  };
+  const PenCase pens[] = {{1, psSolid}, {2, psSolid}, {5, psSolid}, {12, psSolid}, {3, psDash}};
+  for (const bool clipped : {false, true}) {
+    const QRect view = clipped ? QRect(25, 20, 60, 45) : QRect(QPoint(0, 0), size);
+    for (const PenCase &pc : pens) {
+      for (const bool polygon : {false, true}) {
+        const QList<QPoint> &shape = polygon ? arrow : zigzag;
+        const QRect box = QPolygon(shape).boundingRect();
+        std::vector<QPoint> places;
+        const int reach = 2 * pc.width + 10;
+        for (int d = 0; d <= reach; ++d) {
+          places.emplace_back(view.left() - box.right() - reach + d, view.top() + 10);
+          places.emplace_back(view.right() + reach - d, view.top() + 10);
+          places.emplace_back(view.left() + 10, view.top() - box.bottom() - reach + d);
+          places.emplace_back(view.left() + 10, view.bottom() + reach - d);
+        }
+        for (const QPoint at : places) {
+          QList<QPoint> points = shape;
+          for (QPoint &p : points)
+            p += at;
+          ZImageCanvas canvas(size.width(), size.height());
+          QImage expected(size, QImage::Format_RGB32);
+          expected.fill(Qt::white);
+          canvas.Pen.Width = pc.width;
+          canvas.Pen.Style = pc.style;
+          canvas.Pen.Color = 0x204080;
+          canvas.Brush.SetColor(0x40A060);
+          ASSERT_TRUE(canvas.Begin());
+          QPainter reference(&expected);
+          if (clipped) {
+            canvas.Painter()->setClipRect(view);
+            reference.setClipRect(view);
+          }
+          reference.setPen(canvas.Pen.ToQPen());
+          reference.setBrush(polygon ? canvas.Brush.ToQBrush() : QBrush(Qt::NoBrush));
+          if (polygon) {
+            canvas.Polygon(points);
+            reference.drawPolygon(points.constData(), points.size(), Qt::OddEvenFill);
+          } else {
+            canvas.Polyline(points);
+            reference.drawPolyline(points.constData(), points.size());
+          }
+          EXPECT_TRUE(canvas.Painter()->pen() == reference.pen());
+          EXPECT_TRUE(canvas.Painter()->brush() == reference.brush());
+          reference.end();
+          canvas.End();
+          EXPECT_EQ(canvas.Image().convertToFormat(QImage::Format_RGB32), expected)
+              << (polygon ? "polygon" : "polyline") << " width " << pc.width << " at " << at.x() << "," << at.y()
+              << (clipped ? " clipped" : "");
+        }
+      }
+    }
+  }
+}

@@ -22,9 +22,11 @@ class ModelFramePicturesTest : public ModelRepoTest {
   {
     SetFramePicturesKept(true);
     w.Render();  // draws and keeps
-    const long before = FramePicturesCopied();
+    const long before = FramePicturesCopied(), madeBefore = FramePicturesMade();
     const QImage kept = w.Render();
     copies += FramePicturesCopied() - before;
+    // Every look of the view stays kept between paints, large ones too.
+    EXPECT_EQ(FramePicturesMade() - madeBefore, 0) << where.toStdString();
     SetFramePicturesKept(false);
     const QImage direct = w.Render();
     SetFramePicturesKept(true);
