@@ -33,6 +33,7 @@ class comTCxn {
   static constexpr int kRoutePoints = 6;
 
   comTCxn();
+  ~comTCxn();
   comTCxn(const comTCxn &) = delete;
   comTCxn &operator=(const comTCxn &) = delete;
 

@@ -330,6 +330,29 @@ TEST_P(ModelElementIndexTest, HitTestsPickWhatAScanOfEveryElementPicks)
   }
 }
 
+// A new object made where a freed one lay, at its place in the list, is
+// compared afresh though it set none of its fields.
+TEST(ModelElementIndexUnit, ANewcomerAtAFreedElementsAddressIsComparedAfresh)
+{
+  ModelElementIndex::ObjectList objects;
+  for (int i = 0; i < 3; ++i) {
+    objects.push_back(std::make_unique<comTObj>());
+    objects.back()->Left = 900 * (i + 1);
+    objects.back()->Top = 700;
+  }
+  const ModelElementIndex::ConnectorList connectors;
+  ModelElementIndex index;
+  index.Sync(objects, connectors, 100, {});
+  index.Sync(objects, connectors, 100, {});
+  ASSERT_EQ(index.FieldPasses(), 0);
+  comTObj *place = objects[1].release();
+  place->~comTObj();
+  objects[1].reset(new (place) comTObj);
+  index.Sync(objects, connectors, 100, {});
+  EXPECT_EQ(index.FieldPasses(), 2);
+  EXPECT_EQ(index.FiledObjectReach(1), ModelElementIndex::ObjectReach(*objects[1], 100));
+}
+
 INSTANTIATE_TEST_SUITE_P(Repos, ModelElementIndexTest,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
