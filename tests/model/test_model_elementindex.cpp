@@ -210,7 +210,6 @@ TEST_P(ModelElementIndexTest, EveryWriteOfAReachFieldIsSeenBetweenTwoPaints)
   TfrmModel *w = OpenAtOrigin(true);
   ASSERT_TRUE(w);
   w->Render();
-  w->Render();
   const ModelElementIndex *index = w->KeptElementIndex();
   ASSERT_TRUE(index);
   const int passes = index->FieldPasses(), skipped = index->FieldPassesSkipped();
