@@ -154,9 +154,17 @@ void BM_ModelPaint(benchmark::State &state, Target target, int zoom, bool buffer
     return;
   w->SetPaintBuffered(buffered);
   QImage frame(w->viewport()->size(), QImage::Format_RGB32);
+  w->viewport()->render(&frame);
+  const ModelElementIndex *index = w->KeptElementIndex();
+  const int passes = index ? index->FieldPasses() : 0, skipped = index ? index->FieldPassesSkipped() : 0;
   for (auto _ : state) {
     w->viewport()->render(&frame);
     benchmark::DoNotOptimize(frame.constBits());
+  }
+  // Frames that changed nothing compare no element's fields.
+  if (index) {
+    state.counters["field_passes"] = index->FieldPasses() - passes;
+    state.counters["passes_skipped"] = index->FieldPassesSkipped() - skipped;
   }
   w->Editable = false;
 }
@@ -181,6 +189,8 @@ void BM_ModelElementIndexCheck(benchmark::State &state, Target target)
   for (auto _ : state)
     index.Sync(w->ObjectList(), w->ConnectorList(), w->Zoom(), scroll);
   state.counters["rebuilds"] = index.FullRebuilds();
+  state.counters["field_passes"] = index.FieldPasses();
+  state.counters["passes_skipped"] = index.FieldPassesSkipped();
   w->Editable = false;
 }
 

@@ -37,6 +37,8 @@ void SetConnectorRoutesKept(bool kept) { routesKept = kept; }
 long ConnectorRoutesReused() { return routesReused; }
 
 comTCxn::comTCxn() = default;
+// As for objects: a newcomer at a freed connector's place is not taken for it.
+comTCxn::~comTCxn() { ++elementfields::writes; }
 
 int comTCxn::GetcScale() const
 {

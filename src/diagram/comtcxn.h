@@ -11,6 +11,7 @@
 #include "kclasspath.h"
 #include "kepttext.h"
 #include "kzorv_methodology_docks.h"
+#include "trackedfield.h"
 
 class ZCanvas;
 class kAdoQuery;
@@ -32,6 +33,7 @@ class comTCxn {
   static constexpr int kRoutePoints = 6;
 
   comTCxn();
+  ~comTCxn();
   comTCxn(const comTCxn &) = delete;
   comTCxn &operator=(const comTCxn &) = delete;
 
@@ -55,17 +57,19 @@ class comTCxn {
   int cFontStyles = 1;  // ZFontStyleFlag set; bold
   QString cConnectorID, cGroupID, cModelID, cConnectorOccID;
   std::uint8_t cConnectorType = 0;
-  eDock cOriginDock = eDockNotDefined;
-  eDock cDestinyDock = eDockNotDefined;
+  // These and the other fields a connector's reach is made of count their
+  // writes (trackedfield.h).
+  Tracked<eDock> cOriginDock{eDockNotDefined};
+  Tracked<eDock> cDestinyDock{eDockNotDefined};
   int cLineStyle = 0;  // psSolid
-  QString cName = QStringLiteral("Relacionamento");
+  TrackedText cName{QStringLiteral("Relacionamento")};
   QString cDescription;
-  bool cFlagIT = false;
+  Tracked<bool> cFlagIT{false};
   bool cShowIT = true;
   int cValueIT = eProjAdherNotDefined;
-  bool cFlagFTE = false;
-  bool cFlagQuantity = false;
-  bool cFlagProbability = false;
+  Tracked<bool> cFlagFTE{false};
+  Tracked<bool> cFlagQuantity{false};
+  Tracked<bool> cFlagProbability{false};
   bool cShowFTE = true;
   Currency cValueFTE, cValueQuantity, cValueProbability;
   ePathType cPathType = ePathTypeSimple;
@@ -147,11 +151,11 @@ class comTCxn {
   const kConnectorTypeStyleSource *methodology_ = nullptr;
   const kZoomSource *parent_ = nullptr;
   kClassPath path_;
-  comTObj *origin_ = nullptr;
-  comTObj *destiny_ = nullptr;
+  Tracked<comTObj *> origin_{nullptr};
+  Tracked<comTObj *> destiny_{nullptr};
   bool originArrow_ = false, destinyArrow_ = false;
   bool flagCaption_ = false;
-  int hotSpotPercent_ = 50;
+  Tracked<int> hotSpotPercent_{50};
   int namePosition_ = 50;
   bool hotSpotExists_ = false, hotSpotVertical_ = false;
   int hotSpotSize_ = 0;

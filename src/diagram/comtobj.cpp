@@ -46,7 +46,9 @@ QRect GdiRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r,
 }  // namespace
 
 comTObj::comTObj() = default;
-comTObj::~comTObj() = default;
+// A new element may take the place of a freed one in a list; counting the
+// end as a write keeps a reader from taking the newcomer for the one it saw.
+comTObj::~comTObj() { ++elementfields::writes; }
 
 // ---- Zoom ----
 

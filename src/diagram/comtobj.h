@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kzorv_methodology.h"
+#include "trackedfield.h"
 #include "zcanvas.h"
 #include "zodov_functions_convert.h"
 
@@ -40,10 +41,12 @@ class comTObj {
   void SetParent(const kZoomSource *parent) { parent_ = parent; }
 
   // ---- Bounds (at the current zoom) ----
-  int Left = 0;
-  int Top = 0;
-  int Width = 128;
-  int Height = 80;
+  // These and the fields below that an element's reach is made of count
+  // their writes (trackedfield.h).
+  Tracked<int> Left{0};
+  Tracked<int> Top{0};
+  Tracked<int> Width{128};
+  Tracked<int> Height{80};
   bool Visible = false;
   QString Hint;
 
@@ -71,15 +74,15 @@ class comTObj {
   int cGhostDeltaY = 0;
   QString cObjectID = QStringLiteral("xxZORVxx");
   std::uint8_t cObjectType = 0;
-  std::uint8_t cObjOccType = 0;
+  Tracked<std::uint8_t> cObjOccType{0};
   QString cGroupID = QStringLiteral("xxZORVxx");
   QString cChildModelID = QStringLiteral("xxZORVxx");
   QString cAllocModelID = QStringLiteral("xxZORVxx");
   QString cModelID = QStringLiteral("xxZORVxx");
   QString cObjectOccID = QStringLiteral("xxZORVxx");
-  QString cName = QStringLiteral("xxZORVxx");
-  QString cIdentifier;
-  QString cDescription;
+  TrackedText cName{QStringLiteral("xxZORVxx")};
+  TrackedText cIdentifier;
+  TrackedText cDescription;
   QString cHint;
   QString cLink1, cLink2, cLink3;
   enuAlignType cNamePosition = eLeft;
@@ -102,7 +105,7 @@ class comTObj {
   bool cBorderShadow = true;
   bool cBorderFuzzy = true;
   QString cFontName = QStringLiteral("Verdana");
-  int cFontSize = 0;
+  Tracked<int> cFontSize{0};
   std::int32_t cFontColor = 0x000000;
   bool cFontBold = true, cFontItalic = false;
   bool cShowVirtualHeaders = false;

@@ -415,7 +415,7 @@ void comTObj::FDrawTextTitle(int alignment)
   int sum = h0;
   for (int i = 1; i < lineCount_; ++i)
     sum += cCanvas->TextHeight(lines_[i].text);
-  int y = std::max(Top, Top + (Height - sum) / 2);
+  int y = std::max<int>(Top, Top + (Height - sum) / 2);
   cCanvas->Brush.Style = bsClear;
   for (int i = 0; i < lineCount_; ++i) {
     NotationSetScaledFontSize(cCanvas, i == 0 ? 21 : 16, zoom);

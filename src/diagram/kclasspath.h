@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kzorv_methodology_docks.h"
+#include "trackedfield.h"
 
 class comTObj;
 struct RouteRow;
@@ -62,14 +63,14 @@ class kClassPath {
   int RelativePosition = 0;
   QPoint NamePoint;
   int NamePlacement = 0;
-  int NamePosition = 50;
+  Tracked<int> NamePosition{50};  // counts its writes, as does the path type
   int HotSpotPercent = 50;
   bool HotSpotExists = false;
   bool HotSpotVertical = false;
   QPoint HotSpotPoint;
   int HotSpotBreak0 = 0;
   int HotSpotBreak100 = 0;
-  ePathType PathType = ePathTypeNormal;
+  Tracked<ePathType> PathType{ePathTypeNormal};
   PathRect OriginRect;
   QPoint OriginOffset;
   PathRect DestinyRect;

@@ -402,8 +402,8 @@ bool kClassSmartModel::ShiftIntoView(const std::vector<comTObj *> &objects)
 {
   int minLeft = 99999, minTop = 99999;
   for (const comTObj *o : objects) {
-    minLeft = std::min(minLeft, o->Left);
-    minTop = std::min(minTop, o->Top);
+    minLeft = std::min<int>(minLeft, o->Left);
+    minTop = std::min<int>(minTop, o->Top);
   }
   // 52.5 - the smallest edge, truncated.
   const int dx = minLeft < 0 ? int(std::trunc(52.5 - minLeft)) : 0;

@@ -320,7 +320,7 @@ bool TfrmModel::GetSelectedObjectsBounds(QRect &bounds) const
       l = o->Left, t = o->Top, r = o->FGetcRight(), b = o->FGetcBottom();
       any = true;
     } else {
-      l = std::min(l, o->Left), t = std::min(t, o->Top);
+      l = std::min<int>(l, o->Left), t = std::min<int>(t, o->Top);
       r = std::max(r, o->FGetcRight()), b = std::max(b, o->FGetcBottom());
     }
   }
@@ -335,7 +335,7 @@ bool TfrmModel::GetAllObjectsBounds(QRect &bounds) const
     return false;
   int l = objects_[0]->Left, t = objects_[0]->Top, r = objects_[0]->FGetcRight(), b = objects_[0]->FGetcBottom();
   for (const auto &o : objects_) {
-    l = std::min(l, o->Left), t = std::min(t, o->Top);
+    l = std::min<int>(l, o->Left), t = std::min<int>(t, o->Top);
     r = std::max(r, o->FGetcRight()), b = std::max(b, o->FGetcBottom());
   }
   bounds = QRect(QPoint(l, t), QPoint(r - 1, b - 1));

@@ -256,6 +256,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // For tests: empty when the kept element index and connector table answer
   // the client rectangle as a fresh scan of the elements does; else what differs.
   QString CheckElementIndex(const QRect &clientRect) const;
+  // For tests and benchmarks: the kept element index as of its last sync
+  // (null before the first paint or hit test).
+  const ModelElementIndex *KeptElementIndex() const { return index_.get(); }
 
   // ---- Selection, hit tests, arrangement.
   QPoint GetCursorCanvasPos(QPoint cursorClient) const;

@@ -52,7 +52,9 @@ comTCxn *TfrmModel::CreateConnector(comTObj *origin, eDock originDock, comTObj *
       hotSpot = IsCentreLikeDock(originDock) && IsCentreLikeDock(destinyDock) ? 50 : 5;
     c->SetcHotSpotPercent(hotSpot);
     // The first two branches leaving a decision are named "sim" and "não".
-    SuggestDecisionBranchName(*origin, c->cName);
+    QString branch = c->cName;
+    SuggestDecisionBranchName(*origin, branch);
+    c->cName = branch;
     comTCxn *raw = c.get();
     connectors_.push_back(std::move(c));
     if (host_.SnapConnect() && snap && LaneSnapTest) {

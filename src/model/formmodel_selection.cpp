@@ -354,7 +354,7 @@ void TfrmModel::AlignSelected(int side)
     return;
   int l = 100000, t = 100000, r = -100000, b = -100000;
   for (const comTObj *o : list) {
-    l = std::min(l, o->Left), t = std::min(t, o->Top);
+    l = std::min<int>(l, o->Left), t = std::min<int>(t, o->Top);
     r = std::max(r, o->FGetcRight()), b = std::max(b, o->FGetcBottom());
   }
   for (comTObj *o : list) {

@@ -67,6 +67,14 @@ void PrefetchConnector(const comTCxn *c)
   __builtin_prefetch(reinterpret_cast<const char *>(&c->Path()) + sizeof(kClassPath));
 }
 
+// The window's list holds the elements filed, in the same order.
+template <typename T>
+bool SameElements(const std::vector<std::unique_ptr<T>> &list, const std::vector<const T *> &filed)
+{
+  return std::equal(list.begin(), list.end(), filed.begin(), filed.end(),
+                    [](const std::unique_ptr<T> &element, const T *was) { return element.get() == was; });
+}
+
 }  // namespace
 
 inline ModelElementIndex::ObjectSnap ModelElementIndex::SnapOf(const comTObj &o, QPoint scroll)
@@ -205,7 +213,8 @@ void ModelElementIndex::Refile(Grid &grid, int id, const QRect &old, bool oldBig
   nowBig = !grid.Add(id, now);
 }
 
-void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom)
+void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom,
+                                std::uint64_t writes)
 {
   ++rebuilds_;
   zoom_ = zoom;
@@ -217,25 +226,27 @@ void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &
   lanes_.clear();
   positionOf_.clear();
   positionOf_.reserve(qsizetype(objects.size()));
+  objectList_.resize(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ObjectEntry &e = objects_[i];
-    e.object = objects[i].get();
-    e.snap = SnapOf(*e.object, scroll_);
+    const comTObj *o = objectList_[i] = objects[i].get();
+    e.snap = SnapOf(*o, scroll_);
     e.reach = ReachOf(e.snap, zoom);
     e.kind = KindOf(e.snap.type);
     if (e.kind)
       (e.kind == 1 ? pools_ : lanes_).push_back(int(i));
     e.big = !objectGrid_.Add(int(i), e.reach);
-    positionOf_.insert(e.object, int(i));
+    positionOf_.insert(o, int(i));
   }
   cxns_.assign(connectors.size(), {});
+  cxnList_.resize(connectors.size());
   for (std::size_t j = 0; j < connectors.size(); ++j) {
     ConnectorEntry &e = cxns_[j];
-    e.connector = connectors[j].get();
-    e.key = KeyOf(*e.connector);
+    const comTCxn *c = cxnList_[j] = connectors[j].get();
+    e.key = KeyOf(*c);
     e.originPos = positionOf_.value(e.key.origin, -1);
     e.destinyPos = positionOf_.value(e.key.destiny, -1);
-    e.reach = ConnectorReach(*e.connector, zoom, &e.pinned).translated(scroll_);
+    e.reach = ConnectorReach(*c, zoom, &e.pinned).translated(scroll_);
     e.scroll = scroll_;
     e.big = !cxnGrid_.Add(int(j), e.reach);
   }
@@ -244,6 +255,7 @@ void ModelElementIndex::Rebuild(const ObjectList &objects, const ConnectorList &
   objectSeen_.assign(objects_.size(), 0);
   cxnSeen_.assign(cxns_.size(), 0);
   stamp_ = 0;
+  objectsSeen_ = cxnsSeen_ = Seen{writes, scroll_, true};
 }
 
 void ModelElementIndex::RebuildEnds()
@@ -272,14 +284,35 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
                              bool withConnectors)
 {
   scroll_ = scroll;
-  if (zoom != zoom_ || objects.size() != objects_.size() || (withConnectors && connectors.size() != cxns_.size())) {
-    Rebuild(objects, connectors, zoom);
+  // Taken first: writes made while the fields are compared are seen next time.
+  const std::uint64_t writes = ElementFieldWrites();
+  // A different element at a position (add, delete, restack, undo) rebuilds
+  // everything.
+  if (zoom != zoom_ || !SameElements(objects, objectList_) || (withConnectors && !SameElements(connectors, cxnList_))) {
+    Rebuild(objects, connectors, zoom, writes);
     return;
   }
-  // Most elements are as they were: their fields are compared with the
-  // snapshot taken when they were filed, and only those that differ are
-  // worked out again. A different element at a position (add, delete,
-  // restack, undo) rebuilds everything.
+  // Most elements are as they were: unless no field was written and the
+  // view did not move, their fields are compared with the snapshot taken
+  // when they were filed, and only those that differ are worked out again.
+  auto pass = [&](Seen &seen, auto &&compare) {
+    if (seen.Current(writes, scroll)) {
+      ++fieldPassesSkipped_;
+      return;
+    }
+    compare();
+    seen = Seen{writes, scroll, true};
+  };
+  pass(objectsSeen_, [&] { SyncObjectFields(objects, scroll, zoom); });
+  // Objects moved since the connectors were last looked at stay marked
+  // until they are.
+  if (withConnectors)
+    pass(cxnsSeen_, [&] { SyncConnectorFields(connectors, scroll, zoom); });
+}
+
+void ModelElementIndex::SyncObjectFields(const ObjectList &objects, QPoint scroll, int zoom)
+{
+  ++fieldPasses_;
   bool kindsChanged = false;
   const std::size_t n = objects.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -287,10 +320,6 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
       PrefetchObject(objects[i + kAhead].get());
     const comTObj *o = objects[i].get();
     ObjectEntry &e = objects_[i];
-    if (o != e.object) {
-      Rebuild(objects, connectors, zoom);
-      return;
-    }
     const ObjectSnap now = SnapOf(*o, scroll);
     if (now == e.snap)
       continue;
@@ -316,10 +345,11 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
       if (objects_[i].kind)
         (objects_[i].kind == 1 ? pools_ : lanes_).push_back(int(i));
   }
-  // Objects moved since the connectors were last looked at stay marked
-  // until they are.
-  if (!withConnectors)
-    return;
+}
+
+void ModelElementIndex::SyncConnectorFields(const ConnectorList &connectors, QPoint scroll, int zoom)
+{
+  ++fieldPasses_;
   bool endsChanged = false;
   const std::size_t m = connectors.size();
   for (std::size_t j = 0; j < m; ++j) {
@@ -327,10 +357,6 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
       PrefetchConnector(connectors[j + kAhead].get());
     const comTCxn *c = connectors[j].get();
     ConnectorEntry &e = cxns_[j];
-    if (c != e.connector) {
-      Rebuild(objects, connectors, zoom);
-      return;
-    }
     const RouteKey key = KeyOf(*c);
     if (key.origin != e.key.origin || key.destiny != e.key.destiny) {
       endsChanged = true;
@@ -340,7 +366,7 @@ void ModelElementIndex::Sync(const ObjectList &objects, const ConnectorList &con
                !(e.destinyPos >= 0 ? moved_[std::size_t(e.destinyPos)] : key.destiny != nullptr) &&
                (e.scroll == scroll || (!e.pinned && (e.reach.isEmpty() || KeepsSign(e.reach, e.scroll, scroll))))) {
       // An end missing from the list is not followed by the snapshots: such
-      // a connector is worked out again every time; so is one whose route
+      // a connector is worked out again on every pass; so is one whose route
       // may change as the view scrolls.
       continue;
     }

@@ -14,7 +14,10 @@ class comTCxn;
 // of canvas cells, the connectors of each object, and the pools and lanes.
 // Sync compares every element with what was indexed and re-files only what
 // changed, so none of the many places that move, add or remove elements has
-// to tell it. Positions are control-order positions in the window's lists.
+// to tell it. The elements' fields are compared only when some field a reach
+// is made of was written since (ElementFieldWrites) or the view moved; the
+// lists themselves are compared every time. Positions are control-order
+// positions in the window's lists.
 class ModelElementIndex {
  public:
   using ObjectList = std::vector<std::unique_ptr<comTObj>>;
@@ -64,6 +67,10 @@ class ModelElementIndex {
   int OriginPosition(int connector) const { return cxns_[connector].originPos; }
   int DestinyPosition(int connector) const { return cxns_[connector].destinyPos; }
   int FullRebuilds() const { return rebuilds_; }
+  // Passes over the objects' or the connectors' fields made and skipped
+  // (nothing written, same zoom and scroll) by the syncs so far.
+  int FieldPasses() const { return fieldPasses_; }
+  int FieldPassesSkipped() const { return fieldPassesSkipped_; }
   // The reaches as filed at the last sync, in client pixels (for checks).
   QRect FiledObjectReach(int object) const { return objects_[std::size_t(object)].reach.translated(-scroll_); }
   QRect FiledConnectorReach(int connector) const { return cxns_[std::size_t(connector)].reach.translated(-scroll_); }
@@ -80,7 +87,6 @@ class ModelElementIndex {
   static ObjectSnap SnapOf(const comTObj &object, QPoint scroll);
   static QRect ReachOf(const ObjectSnap &snap, int zoom);  // canvas pixels
   struct ObjectEntry {
-    const comTObj *object = nullptr;
     ObjectSnap snap;
     QRect reach;  // canvas pixels
     unsigned char kind = 0;  // 0 other, 1 pool, 2 lane
@@ -94,7 +100,6 @@ class ModelElementIndex {
   };
   static RouteKey KeyOf(const comTCxn &connector);
   struct ConnectorEntry {
-    const comTCxn *connector = nullptr;
     RouteKey key;
     int originPos = -1, destinyPos = -1;
     QRect reach;  // canvas pixels; empty: not filed
@@ -111,7 +116,9 @@ class ModelElementIndex {
     bool Add(int id, const QRect &r);  // false: filed as big
     void Remove(int id, const QRect &r, bool big);
   };
-  void Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom);
+  void Rebuild(const ObjectList &objects, const ConnectorList &connectors, int zoom, std::uint64_t writes);
+  void SyncObjectFields(const ObjectList &objects, QPoint scroll, int zoom);
+  void SyncConnectorFields(const ConnectorList &connectors, QPoint scroll, int zoom);
   void RebuildEnds();
   void Refile(Grid &grid, int id, const QRect &old, bool oldBig, const QRect &now, bool &nowBig);
   void Collect(const Grid &grid, const QRect &canvas, std::vector<int> &out, std::vector<unsigned> &seen,
@@ -121,6 +128,19 @@ class ModelElementIndex {
   QPoint scroll_;
   std::vector<ObjectEntry> objects_;
   std::vector<ConnectorEntry> cxns_;
+  // The elements as filed, side by side, for the compare made every time.
+  std::vector<const comTObj *> objectList_;
+  std::vector<const comTCxn *> cxnList_;
+  // Each part's fields were last compared at this count of field writes and
+  // this scroll (at the current zoom).
+  struct Seen {
+    std::uint64_t writes = 0;
+    QPoint scroll;
+    bool valid = false;
+    bool Current(std::uint64_t now, QPoint at) const { return valid && writes == now && scroll == at; }
+  };
+  Seen objectsSeen_, cxnsSeen_;
+  int fieldPasses_ = 0, fieldPassesSkipped_ = 0;
   Grid objectGrid_, cxnGrid_;
   std::vector<int> pools_, lanes_;
   // The connectors of the object at position i: ends_[endStart_[i] .. endStart_[i + 1]).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 
+#include "modelelementindex.h"
 #include "modeltestsupport.h"
 
 using namespace modeltest;
@@ -200,6 +201,98 @@ TEST_P(ModelElementIndexTest, TheKeptIndexAnswersAsAFreshScanAfterEachEdit)
   ExpectSamePixels(*w, QStringLiteral("after the edits"));
 }
 
+// A paint after a paint that changed nothing compares no element's fields;
+// each field a reach is made of, written in each way the program writes it
+// between two paints, makes the next sync compare them again and see it.
+TEST_P(ModelElementIndexTest, EveryWriteOfAReachFieldIsSeenBetweenTwoPaints)
+{
+  BuildBusyModel();
+  TfrmModel *w = OpenAtOrigin(true);
+  ASSERT_TRUE(w);
+  w->Render();
+  const ModelElementIndex *index = w->KeptElementIndex();
+  ASSERT_TRUE(index);
+  const int passes = index->FieldPasses(), skipped = index->FieldPassesSkipped();
+  w->Render();
+  w->FindObjectAt(nullptr, 10, 10);
+  EXPECT_EQ(index->FieldPasses(), passes);
+  EXPECT_EQ(index->FieldPassesSkipped(), skipped + 3);
+  // A scroll moves every object's client position.
+  w->ScrollTo(40, 30);
+  w->Render();
+  EXPECT_EQ(index->FieldPasses(), passes + 2);
+  ExpectIndexAsScan(*w, QStringLiteral("scrolled"));
+
+  comTObj *b = w->FindObjectByOccId(occs[11]);
+  comTObj *other = w->FindObjectByOccId(occs[20]);
+  comTCxn *c = nullptr;
+  for (const auto &each : w->ConnectorList())
+    if (each->cName.isEmpty() && each->cOrigin() && each->cDestiny() && each->cOrigin() != each->cDestiny() &&
+        each->cOrigin() != other && each->cDestiny() != other)
+      c = each.get();
+  ASSERT_TRUE(c);
+  comTObj *end = c->cOrigin();
+  const std::vector<std::pair<const char *, std::function<void()>>> writes{
+      {"left =", [&] { b->Left = b->Left + 70; }},
+      {"left +=", [&] { b->Left += 11; }},
+      {"left -=", [&] { b->Left -= 23; }},
+      {"left ++", [&] { ++b->Left; }},
+      {"left --", [&] { b->Left--; }},
+      {"top =", [&] { b->Top = b->Top - 40; }},
+      {"top +=", [&] { b->Top += 9; }},
+      {"top ++", [&] { b->Top++; }},
+      {"top --", [&] { --b->Top; }},
+      {"right (setter)", [&] { b->FSetcRight(b->FGetcRight() + 13); }},
+      {"bottom (setter)", [&] { b->FSetcBottom(b->FGetcBottom() - 7); }},
+      {"width =", [&] { b->Width = b->Width + 30; }},
+      {"width -=", [&] { b->Width -= 12; }},
+      {"height +=", [&] { b->Height += 8; }},
+      {"height --", [&] { b->Height--; }},
+      {"size (setter)", [&] { b->cResize(260, 150, 0); }},
+      {"end moved", [&] { end->Left += 140; }},
+      {"font size =", [&] { other->cFontSize = other->cFontSize == 44 ? 45 : 44; }},
+      {"font size +=", [&] { other->cFontSize += 10; }},
+      {"name =", [&] { other->cName = QString(120, QLatin1Char('n')); }},
+      {"name +=", [&] { other->cName += QString(60, QLatin1Char('m')); }},
+      {"name cleared", [&] { other->cName.clear(); }},
+      {"identifier =", [&] { other->cIdentifier = QString(90, QLatin1Char('9')); }},
+      {"identifier +=", [&] { other->cIdentifier += QStringLiteral("-12345678901234567890"); }},
+      {"identifier cleared", [&] { other->cIdentifier.clear(); }},
+      {"type =", [&] { other->cObjOccType = 80; }},
+      {"description =", [&] { other->cDescription = QString(150, QLatin1Char('d')); }},
+      {"description +=", [&] { other->cDescription += QString(90, QLatin1Char('e')); }},
+      {"description cleared", [&] { other->cDescription.clear(); }},
+      {"became a lane", [&] { other->cObjOccType = 146; }},
+      {"type back", [&] { other->cObjOccType = 191; }},
+      {"origin dock =", [&] { c->cOriginDock = eDock(MiddleDock(c->cOriginDock == MiddleDock(3) ? 4 : 3)); }},
+      {"destiny dock =", [&] { c->cDestinyDock = eDock(MiddleDock(c->cDestinyDock == MiddleDock(4) ? 5 : 4)); }},
+      {"hot spot (setter)", [&] { c->SetcHotSpotPercent(c->cHotSpotPercent() > 50 ? 20 : 80); }},
+      {"name position (setter)", [&] { c->SetcNamePosition(c->cNamePosition() == 15 ? 30 : 15); }},
+      {"path name position =", [&] { c->Path().NamePosition = c->Path().NamePosition == 85 ? 70 : 85; }},
+      {"path type =", [&] { c->Path().PathType = c->Path().PathType == ePathTypeNormal ? ePathTypeSpecial : ePathTypeNormal; }},
+      {"path type (setter)", [&] { c->Path().SetPathType(c->Path().PathType == ePathTypeNormal ? ePathTypeSimple : ePathTypeNormal); }},
+      {"connector name =", [&] { c->cName = QString(200, QLatin1Char('c')); }},
+      {"connector name cleared", [&] { c->cName.clear(); }},
+      {"connector name +=", [&] { c->cName += QStringLiteral("Sim"); }},
+      // The flags follow the ends' types: each is turned over.
+      {"flag IT", [&] { c->cFlagIT = !c->cFlagIT; }},
+      {"flag FTE", [&] { c->cFlagFTE = !c->cFlagFTE; }},
+      {"flag quantity", [&] { c->cFlagQuantity = !c->cFlagQuantity; }},
+      {"flag probability", [&] { c->cFlagProbability = !c->cFlagProbability; }},
+      {"flags chained", [&] { c->cFlagIT = c->cFlagFTE = c->cFlagQuantity = c->cFlagProbability = !c->cFlagIT; }},
+      {"ends (setter)", [&] { c->cSetConnector(other, eDock(MiddleDock(6)), c->cDestiny(), c->cDestinyDock); }},
+  };
+  for (const auto &[what, write] : writes) {
+    w->Render();
+    const int before = index->FieldPasses();
+    write();
+    w->Render();
+    EXPECT_EQ(index->FieldPasses(), before + 2) << what;
+    ExpectIndexAsScan(*w, QString::fromLatin1(what));
+  }
+  ExpectSamePixels(*w, QStringLiteral("after the writes"));
+}
+
 TEST_P(ModelElementIndexTest, HitTestsPickWhatAScanOfEveryElementPicks)
 {
   // Three tasks stacked on one spot and a fourth overlapping them.
@@ -235,6 +328,29 @@ TEST_P(ModelElementIndexTest, HitTestsPickWhatAScanOfEveryElementPicks)
         ASSERT_EQ(indexed, scanned) << "zoom " << zoom << " at " << x << "," << y;
       }
   }
+}
+
+// A new object made where a freed one lay, at its place in the list, is
+// compared afresh though it set none of its fields.
+TEST(ModelElementIndexUnit, ANewcomerAtAFreedElementsAddressIsComparedAfresh)
+{
+  ModelElementIndex::ObjectList objects;
+  for (int i = 0; i < 3; ++i) {
+    objects.push_back(std::make_unique<comTObj>());
+    objects.back()->Left = 900 * (i + 1);
+    objects.back()->Top = 700;
+  }
+  const ModelElementIndex::ConnectorList connectors;
+  ModelElementIndex index;
+  index.Sync(objects, connectors, 100, {});
+  index.Sync(objects, connectors, 100, {});
+  ASSERT_EQ(index.FieldPasses(), 0);
+  comTObj *place = objects[1].release();
+  place->~comTObj();
+  objects[1].reset(new (place) comTObj);
+  index.Sync(objects, connectors, 100, {});
+  EXPECT_EQ(index.FieldPasses(), 2);
+  EXPECT_EQ(index.FiledObjectReach(1), ModelElementIndex::ObjectReach(*objects[1], 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Repos, ModelElementIndexTest,
