@@ -180,19 +180,16 @@ void comTCxn::KeepRoute(ePathType typeBefore)
     keptRoute_.reset();
     return;
   }
-  if (!keptRoute_)
-    keptRoute_ = std::make_unique<KeptRoute>();
-  KeptRoute &k = *keptRoute_;
-  k.origin = origin_;
-  k.destiny = destiny_;
-  k.originBounds = BoundsOf(origin_);
-  k.destinyBounds = BoundsOf(destiny_);
-  k.originDock = cOriginDock;
-  k.destinyDock = cDestinyDock;
-  k.hotSpotPercent = hotSpotPercent_;
-  k.zoom = origin_->FGetcScale();
-  k.typeBefore = typeBefore;
-  k.after = path_;
+  // Kept from the second routing on: opening a model routes every connector
+  // once, and only those painted again need the memory.
+  if (!keptRoute_ && !routedOnce_) {
+    routedOnce_ = true;
+    return;
+  }
+  // Made afresh, not assigned: copying the path counts no field write.
+  keptRoute_ = std::make_unique<KeptRoute>(KeptRoute{origin_, destiny_, BoundsOf(origin_), BoundsOf(destiny_),
+                                                     cOriginDock, cDestinyDock, hotSpotPercent_,
+                                                     origin_->FGetcScale(), typeBefore, path_});
 }
 
 void comTCxn::FCalcArrows()

@@ -188,6 +188,7 @@ class comTCxn {
     kClassPath after;
   };
   std::unique_ptr<KeptRoute> keptRoute_;
+  bool routedOnce_ = false;
   bool RouteKept() const;
   void KeepRoute(ePathType typeBefore);
   // The caption lines as last measured and drawn.
