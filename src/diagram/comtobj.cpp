@@ -293,10 +293,9 @@ bool comTObj::FDrawFrameOnCanvas2018(int x, int y, int mode)
     look.selected = cSelected;
     look.borderColor = cBorderColor;
   }
-  auto draw = [&look, &placed](ZCanvas *canvas, QPoint origin) {
+  auto draw = [&look, &placed, activity](ZCanvas *canvas, QPoint origin) {
     const NotationOutlinePoints pts = placed(origin);
-    if (look.occType == 130 || look.occType == 131 || (look.occType >= 190 && look.occType <= 197) ||
-        (look.occType >= 132 && look.occType <= 135))
+    if (activity)
       return NotationDrawActivity(look.occType, canvas, pts, look.last, look.mode, look.subtype, look.borderColor);
     return NotationDrawFrame(look.occType, canvas, pts, look.last, look.mode, look.borderColor, look.selected);
   };

@@ -246,10 +246,6 @@ QRect SolidMiddle(const QImage &image)
   return solid;
 }
 
-}  // namespace
-
-namespace {
-
 // The opaque middle filled, the bands around it copied.
 void Blit(QPainter *painter, QPoint origin, const FramePicture &picture)
 {
@@ -357,16 +353,17 @@ PictureRef Find(const FrameKey &key)
   return it->second.picture;
 }
 
+// A picture just drawn for a key Find did not have: kept when pictures are
+// kept, else only for this draw.
 PictureRef Keep(const FrameKey &key, FramePicture &&drawn)
 {
-  ++made;
   auto picture = std::make_shared<const FramePicture>(std::move(drawn));
+  if (!picturesKept)
+    return picture;
+  ++made;
   Entry entry{picture, EntryBytes(*picture), ++useClock};
-  auto &pictures = Pictures();
-  if (auto it = pictures.find(key); it != pictures.end())
-    bytesHeld -= it->second.bytes;
   bytesHeld += entry.bytes;
-  pictures.insert_or_assign(key, std::move(entry));
+  Pictures().emplace(key, std::move(entry));
   KeepWithinBudget();
   return picture;
 }
@@ -513,24 +510,26 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
   const bool overHeld = heldShadow.held && heldShadow.canvas == pc && heldShadow.origin == origin && !outside &&
                         look.mode != eShapeDrawShadow;
   FrameKey pairKey;
+  auto copyOverHeld = [&](const FramePicture &pair) {
+    heldShadow.held = false;
+    heldShadow.picture.reset();
+    Blit(painter, origin, pair);
+    LeaveState(canvas, origin, pair);
+    drawn = pair.drawn;
+    return true;
+  };
   if (overHeld) {
     // The frame over the held shadow, as one picture: in steady state only
     // the pair is asked for.
     pairKey.frame = state;
     pairKey.overShadow = true;
     pairKey.shadow = heldShadow.state;
-    if (PictureRef pair = picturesKept ? Find(pairKey) : nullptr) {
-      heldShadow.held = false;
-      heldShadow.picture.reset();
-      Blit(painter, origin, *pair);
-      LeaveState(canvas, origin, *pair);
-      drawn = pair->drawn;
-      return true;
-    }
+    if (PictureRef pair = picturesKept ? Find(pairKey) : nullptr)
+      return copyOverHeld(*pair);
   }
   PictureRef picture = picturesKept ? Find(key) : nullptr;
   if (!picture)
-    picture = picturesKept ? Keep(key, paint()) : std::make_shared<const FramePicture>(paint());
+    picture = Keep(key, paint());
   if (!picture->usable)
     return refuse();
   drawn = picture->drawn;
@@ -547,16 +546,9 @@ bool NotationDrawFrameKeptImpl(ZCanvas *canvas, const NotationFrameLook &look, Q
     LeaveState(canvas, origin, *picture);
     return true;
   }
-  if (overHeld && picture->opaqueOrClear && heldShadow.picture->opaqueOrClear) {
-    FramePicture made = OverShadow(*heldShadow.picture, *picture);
-    const PictureRef pair = picturesKept ? Keep(pairKey, std::move(made))
-                                         : std::make_shared<const FramePicture>(std::move(made));
-    heldShadow.held = false;
-    heldShadow.picture.reset();
-    Blit(painter, origin, *pair);
-    LeaveState(canvas, origin, *pair);
-    return true;
-  }
+  // (A shadow is held only when its pixels are opaque or clear.)
+  if (overHeld && picture->opaqueOrClear)
+    return copyOverHeld(*Keep(pairKey, OverShadow(*heldShadow.picture, *picture)));
   DrawHeldShadow();
   if (!outside)
     Blit(painter, origin, *picture);

@@ -68,6 +68,20 @@ class FakeTypeStyles : public kObjectTypeStyleSource {
   bool GetObjectTypeDraw3D(std::uint8_t t) const override { return !Of(t) || Of(t)->draw3d; }
 };
 
+// Every object type drawn with a frame of its own (the title, 81, draws its
+// frame without an outline).
+inline std::vector<int> FramedObjectTypes()
+{
+  std::vector<int> types;
+  for (int t = 1; t <= 255; ++t) {
+    NotationOutlinePoints p{};
+    int count = 0, last = 0;
+    if (t == 81 || NotationShapeOutline(t, 10, 10, p, count, last))
+      types.push_back(t);
+  }
+  return types;
+}
+
 class FixedZoom : public kZoomSource {
  public:
   int tag = 100;

@@ -31,18 +31,6 @@ class FramePicturesTest : public testing::Test {
   }
 };
 
-std::vector<int> FramedTypes()
-{
-  std::vector<int> types;
-  for (int t = 1; t <= 255; ++t) {
-    NotationOutlinePoints p{};
-    int count = 0, last = 0;
-    if (t == 81 || NotationShapeOutline(t, 10, 10, p, count, last))
-      types.push_back(t);
-  }
-  return types;
-}
-
 // Stripes, a gradient and crossing lines: frames lie over other elements.
 void PaintBusyBackground(QImage &image)
 {
@@ -84,7 +72,7 @@ QImage Sheet(int zoomTag, int pass, QPoint shift, QPoint translation, QSize size
   FakeTypeStyles styles;
   FixedZoom zoom;
   zoom.tag = zoomTag;
-  const std::vector<int> types = FramedTypes();
+  const std::vector<int> types = FramedObjectTypes();
   const bool large = zoomTag >= 150;
   const QSize sizes[] = {large ? QSize(48, 32) : QSize(112, 80), large ? QSize(33, 27) : QSize(97, 61),
                          large ? QSize(64, 40) : QSize(48, 48)};
@@ -327,7 +315,7 @@ TEST_F(FramePicturesTest, AFigureCutByAnEdgeShowsThePixelsOfItsUncutSelf)
 {
   FakeTypeStyles styles;
   FixedZoom zoom;
-  const std::vector<int> types = FramedTypes();
+  const std::vector<int> types = FramedObjectTypes();
   struct Cut {
     const char *what;
     QPoint at;  // the figure's place on a 240 x 180 image

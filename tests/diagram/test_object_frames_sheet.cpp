@@ -21,13 +21,7 @@ constexpr int kColumns = 14;
 
 QImage FrameSheet()
 {
-  std::vector<int> types;
-  for (int t = 1; t <= 255; ++t) {
-    NotationOutlinePoints p{};
-    int count = 0, last = 0;
-    if (t == 81 || NotationShapeOutline(t, 10, 10, p, count, last))
-      types.push_back(t);
-  }
+  const std::vector<int> types = FramedObjectTypes();
   const int cells = static_cast<int>(types.size()) * 2;
   const int rows = (cells + kColumns - 1) / kColumns;
   ZImageCanvas canvas(kColumns * kCellW, rows * kCellH);
