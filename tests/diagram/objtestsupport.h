@@ -88,6 +88,15 @@ class FixedZoom : public kZoomSource {
   int ZoomTag() const override { return tag; }
 };
 
+// An object of the type on the canvas, styled and zoomed by the stand-ins.
+inline void SetUpObject(comTObj &o, const FakeTypeStyles &styles, const FixedZoom &zoom, ZCanvas *canvas, int type)
+{
+  o.cSetMethodology(&styles);
+  o.SetParent(&zoom);
+  o.cCanvas = canvas;
+  o.FSetcObjectType(std::uint8_t(type));
+}
+
 // Text metrics that do not depend on fonts: every character is 10 pixels
 // wide, every line 20 high.
 class MetricCanvas : public ZRecordingCanvas {

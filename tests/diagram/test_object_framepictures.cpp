@@ -86,10 +86,7 @@ QImage Sheet(int zoomTag, int pass, QPoint shift, QPoint translation, QSize size
     const QSize objSize = sizes[(i + std::size_t(pass)) % 3];
     for (int twin = 0; twin < 2; ++twin) {
       comTObj o;
-      o.cSetMethodology(&styles);
-      o.SetParent(&zoom);
-      o.cCanvas = &canvas;
-      o.FSetcObjectType(std::uint8_t(t));
+      SetUpObject(o, styles, zoom, &canvas, t);
       o.FDefineFrame(objSize.width(), objSize.height(), 112);
       o.Left = (cell % columns) * cellW + shift.x() - translation.x() + (k % 5);
       o.Top = (cell / columns) * cellH + shift.y() - translation.y() + (k % 7);
@@ -172,10 +169,7 @@ TEST_F(FramePicturesTest, CanvasesThatCannotCopyExactlyDrawDirectly)
   FixedZoom zoom;
   auto drawOn = [&](ZCanvas *canvas) {
     comTObj o;
-    o.cSetMethodology(&styles);
-    o.SetParent(&zoom);
-    o.cCanvas = canvas;
-    o.FSetcObjectType(10);
+    SetUpObject(o, styles, zoom, canvas, 10);
     o.Left = 20;
     o.Top = 20;
     o.cDisplayName = false;
@@ -236,10 +230,7 @@ TEST_F(FramePicturesTest, CanvasesThatCannotCopyExactlyDrawDirectly)
   ZPainterCanvas ghostCanvas(&image);
   ASSERT_TRUE(ghostCanvas.Begin());
   comTObj o;
-  o.cSetMethodology(&styles);
-  o.SetParent(&zoom);
-  o.cCanvas = &ghostCanvas;
-  o.FSetcObjectType(10);
+  SetUpObject(o, styles, zoom, &ghostCanvas, 10);
   before = FramePicturesCopied();
   o.cGhostStart(QPoint(30, 30));
   o.cGhostDraw(QPoint(40, 40));
@@ -281,10 +272,7 @@ TEST_F(FramePicturesTest, ACopiedFrameLeavesTheCanvasAsDrawingItDoes)
         ZPainterCanvas canvas(&image);
         ASSERT_TRUE(canvas.Begin());
         comTObj o;
-        o.cSetMethodology(&styles);
-        o.SetParent(&zoom);
-        o.cCanvas = &canvas;
-        o.FSetcObjectType(std::uint8_t(type));
+        SetUpObject(o, styles, zoom, &canvas, type);
         o.Left = 40;
         o.Top = 30;
         o.cBorderFuzzy = fuzzy;
@@ -337,10 +325,7 @@ TEST_F(FramePicturesTest, AFigureCutByAnEdgeShowsThePixelsOfItsUncutSelf)
     if (!clip.isEmpty())
       canvas.Painter()->setClipRegion(clip);
     comTObj o;
-    o.cSetMethodology(&styles);
-    o.SetParent(&zoom);
-    o.cCanvas = &canvas;
-    o.FSetcObjectType(std::uint8_t(type));
+    SetUpObject(o, styles, zoom, &canvas, type);
     o.FDefineFrame(97 + 5 * (k % 4), 61 + 7 * (k % 3), 112);
     o.Left = at.x();
     o.Top = at.y();
