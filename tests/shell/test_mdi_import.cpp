@@ -20,6 +20,8 @@
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formexportxpdl.h"
+#include "formsystemmessage.h"
+#include "zodov_functions_messages.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
@@ -266,6 +268,31 @@ class MdiImportTest : public MdiBackendTest {
     EXPECT_TRUE(M().actExportXpdl->isEnabled());
     M().actExportXpdl->trigger();
     return written && QFileInfo::exists(path) ? path : QString();
+  }
+
+  // The last message told, shown in the program's own box as the user
+  // reads it, for its screenshot.
+  void ShowTheLastBox(const QString &shot)
+  {
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const bool hadBoxes = frmSystemMessage != nullptr;
+    CreateSystemBoxForms();
+    {
+      zorvtest::ScopedNoMsgAnswerer real;
+      bool shown = false;
+      zorvtest::ScopedModalRunner look([&](QDialog &d) {
+        zorvtest::ShowForTest(d);
+        shown = zorvtest::SaveScreenshot(d, shot);
+        EXPECT_TRUE(zorvtest::TextsThatDoNotFit(d).isEmpty())
+            << zorvtest::TextsThatDoNotFit(d).join(u'\n').toStdString();
+        d.done(QDialog::Accepted);
+        return d.result();
+      });
+      MsgShowInfo(zorvtest::MessageLog().back().text);
+      EXPECT_TRUE(shown);
+    }
+    if (!hadBoxes)
+      DestroySystemBoxForms();
   }
 
   // The stored names of the group's objects and connectors.
@@ -639,6 +666,7 @@ TEST_P(MdiImportTest, NamesLongerThanTheirColumnAreCutAndTheImportGoesOn)
   EXPECT_EQ(zorvtest::MessageLog().back().text,
             QStringLiteral("Modelo importado.\r\n\r\n3 nomes mais longos que o permitido foram cortados."));
   EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Info);
+  ShowTheLastBox(QStringLiteral("import-summary-names-cut"));
 }
 
 // A stray 8-bit letter in a file said to be UTF-8: the file is read, the
@@ -670,6 +698,7 @@ TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
             QStringLiteral("Modelo importado.\r\n\r\nO arquivo tem bytes que não são UTF-8 (linha %1): os nomes e "
                            "textos que os contêm ficaram vazios.")
                 .arg(line));
+  ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
 }
 
 // Lanes whose graphics carry colours only, or only a height, become lanes
