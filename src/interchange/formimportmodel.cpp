@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 
@@ -354,6 +355,18 @@ void TfrmImportModel::actExecuteExecute()
   }
   IniWriteLastPath(IniSection, LastFolder);
   FShowStatus(TextDone);
+  // What the run had to change of the file is told at its end.
+  QStringList told;
+  if (Builder.NamesCut == 1)
+    told << QStringLiteral("1 nome mais longo que o permitido foi cortado.");
+  else if (Builder.NamesCut > 1)
+    told << QStringLiteral("%1 nomes mais longos que o permitido foram cortados.").arg(Builder.NamesCut);
+  if (!records_.BadByteLines.empty())
+    told << QStringLiteral("O arquivo tem bytes que não são UTF-8 (%1): os nomes e textos que os contêm "
+                           "ficaram vazios.")
+                .arg(InterchangeLinesText(records_.BadByteLines));
+  if (!told.isEmpty())
+    MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
   accept();
 }
 

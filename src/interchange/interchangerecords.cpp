@@ -1,6 +1,7 @@
 #include "interchangerecords.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <algorithm>
 
 #include "kzorv_functions.h"
@@ -52,6 +53,37 @@ QString InterchangeDecodeName(const QString &text)
   return InterchangeLineBreaks(text);
 }
 
+QString InterchangeCutToColumn(const QString &text, int characters, bool *cut)
+{
+  if (cut)
+    *cut = false;
+  qsizetype at = 0;
+  int counted = 0;
+  while (at < text.size() && counted < characters) {
+    at += (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) ? 2 : 1;
+    ++counted;
+  }
+  if (at >= text.size())
+    return text;
+  if (cut)
+    *cut = true;
+  // A line break is never split: the CR goes with its LF.
+  if (at > 0 && text.at(at - 1) == QLatin1Char('\r') && text.at(at) == QLatin1Char('\n'))
+    --at;
+  return text.left(at);
+}
+
+QString InterchangeLinesText(const std::vector<qint64> &lines)
+{
+  QStringList numbers;
+  for (const qint64 line : lines)
+    numbers << QString::number(line);
+  if (numbers.size() == 1)
+    return QStringLiteral("linha ") + numbers.constFirst();
+  const QString last = numbers.takeLast();
+  return QStringLiteral("linhas ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
 namespace {
 
 QString WrappedDisplayName(const QString &name, int width)
@@ -73,6 +105,7 @@ void kInterchangeRecords::ClearRecords()
   nodeIndex_.clear();
   TaskCount = GatewayCount = EventCount = OtherCount = 0;
   TransitionCount = AssociationCount = MessageFlowCount = 0;
+  BadByteLines.clear();
 }
 
 void kInterchangeRecords::IndexNodes()

@@ -145,6 +145,9 @@ class kInterchangeRecords {
   int TransitionCount = 0;
   int AssociationCount = 0;
   int MessageFlowCount = 0;
+  // The lines of the last file read where bytes that were no UTF-8 were
+  // replaced (the texts holding them read as empty), in ascending order.
+  std::vector<qint64> BadByteLines;
 
  protected:
   // Empty records and zero counts: every read starts here.
@@ -179,3 +182,9 @@ int InterchangeNameWrapWidth(std::uint8_t objectType);
 QString InterchangeLineBreaks(const QString &text);
 // A name as the readers keep it: "0" is empty, line breaks become CR LF.
 QString InterchangeDecodeName(const QString &text);
+// The text cut to at most that many characters (counted as the database
+// counts them: a pair of surrogates is one), never inside a character or
+// between the CR and LF of a line break; cut tells whether it was cut.
+QString InterchangeCutToColumn(const QString &text, int characters, bool *cut = nullptr);
+// "linha 12", "linhas 3, 8 e 40": the lines of an end-of-run summary.
+QString InterchangeLinesText(const std::vector<qint64> &lines);

@@ -361,6 +361,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
     ClearRecords();
     return false;
   }
+  BadByteLines = tree_.ReplacedLines();
   Dialect = DetectDialect(DecodedStart(bytes));
   HasLanguage.fill(false);
   for (int i = 0; i < tree_.Size(); ++i) {

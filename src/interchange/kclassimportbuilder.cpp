@@ -15,6 +15,7 @@
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
 #include "modeltransaction.h"
+#include "repositoryschema.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_text.h"
@@ -57,6 +58,16 @@ class TimersHeld {
  private:
   kInterchangeImportHost &host_;
 };
+
+// The characters the table's Name column holds.
+int NameColumnSize(const char *table)
+{
+  if (const kSchemaTable *t = SchemaTableOf(QLatin1String(table)))
+    for (const kSchemaColumn &c : t->columns)
+      if (qstrcmp(c.name, "Name") == 0 && c.size > 0)
+        return c.size;
+  return 250;
+}
 
 }  // namespace
 
@@ -216,6 +227,15 @@ void kClassImportBuilder::Step()
     barExecution->setValue(barExecution->value() + 1);
 }
 
+QString kClassImportBuilder::FitName(const QString &name, const char *table, bool &cut) const
+{
+  // A name longer than its column (line breaks of the wrapping included)
+  // would refuse the row and with it the whole run: it is cut instead.
+  static const int objectColumn = NameColumnSize("dbObject");
+  static const int connectorColumn = NameColumnSize("dbConnector");
+  return InterchangeCutToColumn(name, qstrcmp(table, "dbConnector") == 0 ? connectorColumn : objectColumn, &cut);
+}
+
 void kClassImportBuilder::Fail(const QString &what)
 {
   if (!failed_)
@@ -328,6 +348,8 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   } else if (occ < 145 || occ > 148) {
     return false;
   }
+  bool cut = false;
+  name = FitName(name, "dbObject", cut);
   const int hd = LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
@@ -343,6 +365,8 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   comTObj *o = PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh);
   if (o && fresh)
     RememberReusable(*o);
+  if (o && cut)
+    ++NamesCut;
   return o != nullptr;
 }
 
@@ -377,10 +401,13 @@ bool kClassImportBuilder::FImportObjects()
       h = s.height();
     }
     const int cx = x + w / 2, cy = y + h / 2;
-    bool fresh = false;
+    bool fresh = false, cut = false;
+    name = FitName(name, "dbObject", cut);
     comTObj *o = PlaceRecord(type, occ, subtype, cx, cy, name, description, w, h, 0, color, fresh);
     if (!o)
       continue;
+    if (cut)
+      ++NamesCut;
     if (fresh && type == 80)
       o->cFlagResizeObjText = true;
     if (fresh && BpmnRules && kClassMethodology::IsOutsideCaptionType(occ == 0 ? type : occ) && !name.isEmpty()) {
@@ -419,6 +446,8 @@ bool kClassImportBuilder::FImportConnectors()
     comTObj *t = ModelWindow->FindObjectByOccId(tOcc);
     if (!s || !t)
       continue;
+    bool cut = false;
+    name = FitName(name, "dbConnector", cut);
     std::uint8_t chosen = type;
     comTCxn *c = nullptr;
     bool tried = false;
@@ -434,6 +463,7 @@ bool kClassImportBuilder::FImportConnectors()
     if (c) {
       createdConnectors_.push_back(c);
       ++created;
+      NamesCut += cut ? 1 : 0;
     } else if (tried) {
       Fail(QStringLiteral("Conector não pôde ser criado: ") + id);
     }
@@ -459,6 +489,7 @@ void kClassImportBuilder::TakeBackCreated()
 bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2)
 {
   ErrorText.clear();
+  NamesCut = 0;
   failed_ = false;
   reuseRead_ = false;
   reuse_.clear();

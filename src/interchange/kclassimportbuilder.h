@@ -66,6 +66,8 @@ class kClassImportBuilder {
   std::array<ScaleEntry, 5> ScaleTable{};
   // The message of the last run that failed.
   QString ErrorText;
+  // Names of the last run longer than their column, cut to it.
+  int NamesCut = 0;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).
@@ -98,6 +100,8 @@ class kClassImportBuilder {
                        const QString &name, const QString &description, int width, int height, int laneHead,
                        std::int32_t color, bool &newDefinition);
   void Step();
+  // The name cut to the column of the table's Name; counted when cut.
+  QString FitName(const QString &name, const char *table, bool &cut) const;
   void Fail(const QString &what);
   void TakeBackCreated();
   // The group's reusable definition of the type whose name has the key of

@@ -739,7 +739,7 @@ bool kClassXPDLExport::FWriteLane(const QString &laneId, const QString &name, co
   FConvertBounds(2, x, y, width, height);
   Line = Ind(8) + QStringLiteral("<Lane") + Attr("Id", FFormatId(laneId)) +
          Attr("Name", StrNormalizeBlanks(FXmlText(name))) + Attr("ParentPool", FFormatId(poolId)) +
-         QStringLiteral(">\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + Ind(8) + QStringLiteral("</Lane>");
+         QStringLiteral(">\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) +
+         QStringLiteral("</Lane>");
   return FWriteLine();
 }

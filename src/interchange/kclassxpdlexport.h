@@ -180,9 +180,11 @@ class kClassXPDLExport {
                            const QString &fill) const;
   QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
   // The section pattern: the rows of the query that accept() takes, each
-  // written by write(); the self-closing element when none is taken.
+  // written by write(); when none is taken, the self-closing element, or
+  // nothing for a section whose content model wants at least one child.
   bool FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
-                     const std::function<bool()> &accept, const std::function<void()> &write);
+                     const std::function<bool()> &accept, const std::function<void()> &write,
+                     bool omitWhenEmpty = false);
   struct Route {
     QString id, origin, destiny, name, description;
     int count = 1;

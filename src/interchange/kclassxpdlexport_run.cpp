@@ -145,13 +145,16 @@ bool kClassXPDLExport::FWritePackageFooter()
 // ---- Sections -------------------------------------------------------------------------
 
 bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
-                                     const std::function<bool()> &accept, const std::function<void()> &write)
+                                     const std::function<bool()> &accept, const std::function<void()> &write,
+                                     bool omitWhenEmpty)
 {
   if (!Open(*Query, sql, values))
     return false;
   int taken = 0;
   for (; !Query->Eof(); Query->Next())
     taken += accept() ? 1 : 0;
+  if (taken == 0 && omitWhenEmpty)
+    return true;
   if (taken == 0) {
     Line = Ind(indent) + u'<' + name + QStringLiteral(" />");
     return FWriteLine();
@@ -182,7 +185,8 @@ bool kClassXPDLExport::FWriteArtifacts()
         const QString text = type == 80 ? name + u' ' + VariantToText(q.Field(3)) : name;
         FWriteArtifact(VariantToText(q.Field(1)), type, text, VariantToInt(q.Field(4)), VariantToInt(q.Field(5)),
                        VariantToInt(q.Field(6)), VariantToInt(q.Field(7)));
-      });
+      },
+      true);
 }
 
 bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenceType, const QString &text, int x,
@@ -473,7 +477,8 @@ bool kClassXPDLExport::FWriteAssociations()
       [&] {
         const Route r = FReadRoute();
         FWriteAssociation(r.id, r.origin, r.destiny, r.name, r.count, r.points);
-      });
+      },
+      true);
 }
 
 bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origin, const QString &destiny,
@@ -484,6 +489,7 @@ bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origi
   FFindDataStoreRef(destiny, target);
   Line = Ind(4) + QStringLiteral("<Association") + Attr("Id", FFormatId(id)) + Attr("Source", FFormatId(source)) +
          Attr("Target", FFormatId(target)) + Attr("Name", FXmlLineBreaks(FXmlText(name))) + QStringLiteral(">\n") +
-         ConnectorGraphics(6, count, points) + Ind(4) + QStringLiteral("</Association>");
+         Ind(6) + QStringLiteral("<Object") + Attr("Id", FFormatId(id) + QStringLiteral("-object")) +
+         QStringLiteral(" />\n") + ConnectorGraphics(6, count, points) + Ind(4) + QStringLiteral("</Association>");
   return FWriteLine();
 }

@@ -265,6 +265,9 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
 {
   error_.clear();
   dataStores_.clear();
+  placements_.clear();
+  unplacedPools_.clear();
+  unplacedLanes_.clear();
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -278,6 +281,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
     ClearRecords();
     return false;
   }
+  BadByteLines = tree_.ReplacedLines();
   if (tree_.Size() == 0 || tree_.Node(0).code != kPackage) {
     error_ = QStringLiteral("O arquivo não é um arquivo XPDL: o elemento raiz é <%1>.")
                  .arg(tree_.Size() ? tree_.LocalName(0) : QString());
@@ -318,6 +322,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   ReadDataStores(dataStores);
   ReadDataStoreReferences(references);
   step(90);
+  PlaceUnplacedSwimlanes();
   ReadConnectors(transitions, kTransition, TransitionCount);
   step(93);
   ReadConnectors(FirstOnly(associations), kAssociation, AssociationCount);
@@ -354,9 +359,17 @@ bool kClassXPDLImport::ReadFields(int element, std::initializer_list<xpdl_Field 
   return true;
 }
 
-bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node) const
+bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *boundsMissing) const
 {
   const int infos = tree_.FirstChildOf(element, kNodeGraphicsInfos);
+  if (boundsMissing)
+    *boundsMissing = infos < 0;
+  if (infos < 0 && boundsMissing) {
+    node.FillColor = -657665;
+    node.BorderColor = -16553830;
+    node.ToolId = QStringLiteral("Not Defined");
+    return true;
+  }
   if (infos < 0)
     return false;
   xpdl_Field fields[] = {{QStringLiteral("XCoordinate"), true, true, {}},
@@ -382,6 +395,11 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node) const
     xpdl_Field &f = fields[k];
     const QString fallback = f.Value;
     const int holder = holders[k];
+    if (holder < 0 && f.Required && boundsMissing) {
+      *boundsMissing = true;
+      f.Value = QStringLiteral("0");
+      continue;
+    }
     if (holder >= 0 && !ReadField(holder, f))
       return false;
     if (holder < 0 && f.Required)
@@ -423,7 +441,8 @@ void kClassXPDLImport::ReadPools(int section)
     if (tree_.Node(e).code != kPool)
       continue;
     xpdl_Object pool;
-    if (!ReadNodeGraphics(e, pool))
+    bool unplaced = false;
+    if (!ReadNodeGraphics(e, pool, &unplaced))
       continue;
     pool.Description = ReadDescription(e, kDescription);
     xpdl_Field id{QStringLiteral("Id"), true, false, {}};
@@ -440,11 +459,15 @@ void kClassXPDLImport::ReadPools(int section)
     // Our own writer marks the pools it writes so, in any namespace or none.
     if (XmlHasAttribute(tree_.Node(e), u"Mistery"))
       pool.Visible = false;
-    if (pool.Width < 3 || pool.Height < 3 || !pool.Visible)
+    if (!pool.Visible || (!unplaced && (pool.Width < 3 || pool.Height < 3)))
       continue;
     pool.Kind = kRecordKindPoolLane;
     pool.ObjectType = 20;
     pool.OccType = 146;
+    if (unplaced) {
+      pool.X = pool.Y = pool.Width = pool.Height = 0;
+      unplacedPools_.push_back(int(Pools.size()));
+    }
     Pools.push_back(std::move(pool));
   }
 }
@@ -456,7 +479,8 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       if (tree_.Node(e).code != kLane)
         continue;
       xpdl_Object lane;
-      if (!ReadNodeGraphics(e, lane))
+      bool unplaced = false;
+      if (!ReadNodeGraphics(e, lane, &unplaced))
         continue;
       lane.Description = ReadDescription(e, kDescription);
       xpdl_Field id{QStringLiteral("Id"), true, false, {}};
@@ -467,22 +491,160 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
       lane.Id = id.Value;
       lane.Name = InterchangeDecodeName(name.Value);
       lane.ParentPool = parent.Value;
-      // The lane's Y is an offset from its pool's top; it spans the pool.
-      for (xpdl_Object &pool : Pools)
-        if (pool.Id == lane.ParentPool) {
-          lane.X = pool.X;
-          lane.Y += pool.Y;
-          lane.Width = pool.Width;
-          pool.Visible = false;
-          break;
-        }
-      if (lane.Width < 3 || lane.Height < 3)
-        continue;
       lane.Kind = kRecordKindPoolLane;
       lane.ObjectType = 20;
       lane.OccType = 146;
+      if (unplaced) {
+        // Placed once the activities are read.
+        lane.X = lane.Y = lane.Width = lane.Height = 0;
+        unplacedLanes_.push_back(int(Lanes.size()));
+        Lanes.push_back(std::move(lane));
+        continue;
+      }
+      // The lane's Y is an offset from its pool's top; it spans the pool.
+      for (int p = 0; p < int(Pools.size()); ++p) {
+        xpdl_Object &pool = Pools[size_t(p)];
+        if (pool.Id != lane.ParentPool)
+          continue;
+        if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
+          lane.X = pool.X;
+          lane.Y += pool.Y;
+          lane.Width = pool.Width;
+        }
+        pool.Visible = false;
+        break;
+      }
+      if (lane.Width < 3 || lane.Height < 3)
+        continue;
       Lanes.push_back(std::move(lane));
     }
+}
+
+// Lanes and pools drawn without position or size (colours only, or only a
+// height) would be lost; they get the band their activities occupy instead:
+// a lane the nodes whose graphics name it, a pool the nodes of its process.
+void kClassXPDLImport::NotePlacement(int element, const QString &id)
+{
+  if (id.isEmpty() || placements_.contains(id))
+    return;
+  Placement p;
+  const int infos = tree_.FirstChildOf(element, kNodeGraphicsInfos);
+  if (infos >= 0)
+    for (int i = infos + 1; i < tree_.Node(infos).end && p.Lane.isEmpty(); ++i)
+      if (tree_.Node(i).code != kForeign)
+        p.Lane = XmlAttribute(tree_.Node(i), u"LaneId");
+  for (int up = tree_.Node(element).parent; up >= 0; up = tree_.Node(up).parent)
+    if (AsciiEqualsNoCase(tree_.LocalName(up), u"WorkflowProcess")) {
+      p.Process = XmlAttribute(tree_.Node(up), u"Id");
+      break;
+    }
+  placements_.insert(id, p);
+}
+
+void kClassXPDLImport::PlaceUnplacedSwimlanes()
+{
+  if (unplacedLanes_.empty() && unplacedPools_.empty())
+    return;
+  constexpr int kMargin = 30;
+  struct Extent {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    void Add(int l, int t, int r, int b)
+    {
+      left = any ? std::min(left, l) : l;
+      top = any ? std::min(top, t) : t;
+      right = any ? std::max(right, r) : r;
+      bottom = any ? std::max(bottom, b) : b;
+      any = true;
+    }
+  };
+  auto extentOf = [&](auto &&takes) {
+    Extent e;
+    for (const xpdl_Object &n : Nodes) {
+      const auto p = placements_.constFind(n.Id);
+      if (p != placements_.cend() && takes(*p))
+        e.Add(n.X, n.Y, n.X + n.Width, n.Y + n.Height);
+    }
+    return e;
+  };
+  std::vector<int> dropLanes, dropPools;
+  // Lanes of one pool share the pool's span, or the span of all their nodes.
+  QHash<QString, std::vector<int>> byPool;
+  for (const int l : unplacedLanes_)
+    byPool[Lanes[size_t(l)].ParentPool].push_back(l);
+  for (auto group = byPool.begin(); group != byPool.end(); ++group) {
+    const QString &poolId = group.key();
+    std::vector<int> placed;
+    Extent all;
+    for (const int l : group.value()) {
+      const QString laneId = Lanes[size_t(l)].Id;
+      const Extent e = extentOf([&](const Placement &p) { return p.Lane == laneId; });
+      if (!e.any) {
+        dropLanes.push_back(l);
+        continue;
+      }
+      xpdl_Object &lane = Lanes[size_t(l)];
+      lane.Y = e.top - kMargin;
+      lane.Height = e.bottom - e.top + 2 * kMargin;
+      all.Add(e.left, e.top, e.right, e.bottom);
+      placed.push_back(l);
+    }
+    if (placed.empty())
+      continue;
+    int left = all.left - kMargin, width = all.right - all.left + 2 * kMargin;
+    for (int p = 0; p < int(Pools.size()); ++p) {
+      xpdl_Object &pool = Pools[size_t(p)];
+      if (poolId.isEmpty() || pool.Id != poolId)
+        continue;
+      if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
+        left = pool.X;
+        width = pool.Width;
+      }
+      pool.Visible = false;
+    }
+    // Bands of neighbouring lanes meet halfway where their margins overlap.
+    std::sort(placed.begin(), placed.end(), [&](int a, int b) { return Lanes[size_t(a)].Y < Lanes[size_t(b)].Y; });
+    for (size_t k = 0; k < placed.size(); ++k) {
+      xpdl_Object &lane = Lanes[size_t(placed[k])];
+      lane.X = left;
+      lane.Width = width;
+      if (k + 1 < placed.size()) {
+        xpdl_Object &next = Lanes[size_t(placed[k + 1])];
+        const int bottom = lane.Y + lane.Height;
+        if (bottom > next.Y) {
+          const int middle = (bottom - kMargin + next.Y + kMargin) / 2;
+          if (middle > lane.Y && middle < next.Y + next.Height) {
+            next.Height = next.Y + next.Height - middle;
+            next.Y = middle;
+            lane.Height = middle - lane.Y;
+          }
+        }
+      }
+    }
+  }
+  for (const int p : unplacedPools_) {
+    xpdl_Object &pool = Pools[size_t(p)];
+    if (!pool.Visible)
+      continue;  // its lanes stand for it
+    const QString process = pool.Process;
+    const Extent e = extentOf([&](const Placement &pl) { return !process.isEmpty() && pl.Process == process; });
+    if (!e.any) {
+      dropPools.push_back(p);
+      continue;
+    }
+    pool.X = e.left - kMargin;
+    pool.Y = e.top - kMargin;
+    pool.Width = e.right - e.left + 2 * kMargin;
+    pool.Height = e.bottom - e.top + 2 * kMargin;
+  }
+  std::sort(dropLanes.rbegin(), dropLanes.rend());
+  for (const int l : dropLanes)
+    Lanes.erase(Lanes.begin() + l);
+  std::sort(dropPools.rbegin(), dropPools.rend());
+  for (const int p : dropPools)
+    Pools.erase(Pools.begin() + p);
+  unplacedLanes_.clear();
+  unplacedPools_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -519,6 +681,7 @@ void kClassXPDLImport::ReadArtifacts(int section)
       node.ObjectType = node.OccType = 80;
       node.Kind = kRecordKindArtifact;
     }
+    NotePlacement(e, node.Id);
     Nodes.push_back(std::move(node));
   }
 }
@@ -535,6 +698,7 @@ bool kClassXPDLImport::BuildNode(int element, xpdl_Object &node, bool dataStoreR
   node.Id = id.Value;
   node.Name = InterchangeDecodeName(name.Value);
   node.Description = ReadDescription(element, kDescription);
+  NotePlacement(element, node.Id);
   if (dataStoreReference) {
     node.DataStoreRef = ref.Value;
     node.ObjectType = node.OccType = 144;

@@ -49,10 +49,17 @@ class kClassXPDLImport : public kInterchangeRecords {
   void ReadDataStores(int section);
   void ReadConnectors(const std::vector<int> &sections, int elementCode, int &counter);
   void ResolveDocks();
+  // Lanes and pools whose graphics give no position or size take the band
+  // their activities occupy; those with no activity are dropped.
+  void PlaceUnplacedSwimlanes();
+  // Where a node was drawn: the lane its graphics name and its process.
+  void NotePlacement(int element, const QString &id);
 
   bool BuildNode(int element, xpdl_Object &node, bool dataStoreReference);
   bool BuildConnector(int element, xpdl_Connector &cxn, bool transition);
-  bool ReadNodeGraphics(int element, xpdl_Object &node) const;
+  // With boundsMissing given, a block without position or size (or no
+  // block) is no failure: the flag is set and the colours are read.
+  bool ReadNodeGraphics(int element, xpdl_Object &node, bool *boundsMissing = nullptr) const;
   bool ReadField(int element, xpdl_Field &field) const;
   // Reads the fields in order; false at the first that fails.
   bool ReadFields(int element, std::initializer_list<xpdl_Field *> fields) const;
@@ -73,6 +80,12 @@ class kClassXPDLImport : public kInterchangeRecords {
     QString Description;
   };
   QHash<QString, DataStore> dataStores_;
+  struct Placement {
+    QString Lane;
+    QString Process;
+  };
+  QHash<QString, Placement> placements_;  // node id -> where it was drawn
+  std::vector<int> unplacedPools_, unplacedLanes_;  // indices into Pools and Lanes
 };
 
 // The description processing of the XPDL reader on text the XML reader has

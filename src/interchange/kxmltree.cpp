@@ -99,6 +99,74 @@ bool HasByteOrderMark(const QByteArray &bytes)
          bytes.startsWith("\xFE\xFF");
 }
 
+// The length of the valid UTF-8 sequence at i, or 0 when the bytes there
+// are none (a stray byte of an 8-bit code page, a cut or overlong sequence,
+// a surrogate, a value past U+10FFFF).
+int Utf8SequenceAt(const QByteArray &bytes, qsizetype i)
+{
+  const auto b = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : 0u; };
+  const uint c = b(i);
+  if (c < 0x80)
+    return 1;
+  int length = 0;
+  uint low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : 0x80;
+    high = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : 0x80;
+    high = c == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size() || b(i + 1) < low || b(i + 1) > high)
+    return 0;
+  for (int k = 2; k < length; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF)
+      return 0;
+  return length;
+}
+
+// Each byte that is no part of valid UTF-8 becomes U+FFFD; the lines where
+// that happened go to lines. False, with nothing changed, for valid text.
+bool RepairUtf8(const QByteArray &bytes, QByteArray &repaired, std::vector<qint64> &lines)
+{
+  if (QByteArrayView(bytes).isValidUtf8())
+    return false;
+  repaired.clear();
+  repaired.reserve(bytes.size() + 64);
+  qint64 line = 1;
+  for (qsizetype i = 0; i < bytes.size();) {
+    const int n = Utf8SequenceAt(bytes, i);
+    if (n == 0) {
+      repaired.append("\xEF\xBF\xBD");
+      if (lines.empty() || lines.back() != line)
+        lines.push_back(line);
+      ++i;
+      continue;
+    }
+    if (bytes[i] == '\n')
+      ++line;
+    repaired.append(bytes.constData() + i, n);
+    i += n;
+  }
+  return true;
+}
+
+bool DeclaresUtf8(const QByteArray &bytes)
+{
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    return true;
+  if (HasByteOrderMark(bytes))
+    return false;
+  const QByteArray encoding = DeclaredEncoding(bytes);
+  return encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8";
+}
+
 }  // namespace
 
 bool AsciiEqualsNoCase(QStringView a, QStringView b)
@@ -168,6 +236,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   nodes_.reserve(size_t(bytes.size() / 64));
   attrs_.reserve(size_t(bytes.size() / 48));
   errorLine_ = errorColumn_ = 0;
+  replacedLines_.clear();
 
   // The reader is given the whole text at once: fed through addData it
   // treats the input as a stream still growing and reads several times slower.
@@ -180,9 +249,13 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
       total = decoded.size();
     }
   }
-  std::unique_ptr<QXmlStreamReader> owner = decoded.isNull()
-                                                ? std::make_unique<QXmlStreamReader>(bytes)
-                                                : std::make_unique<QXmlStreamReader>(decoded);
+  // A stray 8-bit letter in a file said to be UTF-8 does not refuse the
+  // whole file: the bytes are replaced and the texts holding them emptied.
+  QByteArray repaired;
+  const bool wasRepaired = decoded.isNull() && DeclaresUtf8(bytes) && RepairUtf8(bytes, repaired, replacedLines_);
+  std::unique_ptr<QXmlStreamReader> owner = !decoded.isNull() ? std::make_unique<QXmlStreamReader>(decoded)
+                                            : wasRepaired     ? std::make_unique<QXmlStreamReader>(repaired)
+                                                              : std::make_unique<QXmlStreamReader>(bytes);
   QXmlStreamReader &reader = *owner;
   // Internal entities expand within Qt's limit; external ones are never fetched.
   reader.setEntityExpansionLimit(4096);
@@ -243,6 +316,15 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
                  .arg(reader.errorString());
     nodes_.clear();
     return false;
+  }
+  if (wasRepaired) {
+    const QChar replaced(0xFFFD);
+    for (kXmlAttr &a : attrs_)
+      if (a.value.contains(replaced))
+        a.value.clear();
+    for (kXmlNode &n : nodes_)
+      if (n.text.contains(replaced))
+        n.text.clear();
   }
   for (const auto &e : table.Entries())
     names_.push_back(e.local);

@@ -50,6 +50,10 @@ class kXmlTree {
   bool Parse(const QByteArray &bytes, const NameCoder &coder, const TextKeeper &keepText,
              const Progress &progress = {});
   const QString &ErrorText() const { return error_; }
+  // The lines where bytes of a UTF-8 file that were no UTF-8 were replaced
+  // before parsing; every attribute value and text that held one reads as
+  // empty, as the readers decode a name that is no UTF-8.
+  const std::vector<qint64> &ReplacedLines() const { return replacedLines_; }
   qint64 ErrorLine() const { return errorLine_; }
   qint64 ErrorColumn() const { return errorColumn_; }
 
@@ -84,6 +88,7 @@ class kXmlTree {
   std::vector<kXmlAttr> attrs_;
   std::vector<QString> names_;
   QString error_;
+  std::vector<qint64> replacedLines_;
   qint64 errorLine_ = 0;
   qint64 errorColumn_ = 0;
 };

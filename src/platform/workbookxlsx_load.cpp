@@ -112,12 +112,47 @@ QString DecodeEscapes(const QString &s)
   return out;
 }
 
+// Deeper than this, the children of a cell's text are refused: no writer
+// nests them, and a hostile file could nest thousands.
+constexpr int kXlsxMaxTextDepth = 64;
+
+// The character data of the current element and of all its children, read
+// in one loop (Qt's own reading recurses once per nested element).
+QString ElementText(QXmlStreamReader &x)
+{
+  QString out;
+  int depth = 1;
+  while (depth > 0 && !x.atEnd()) {
+    switch (x.readNext()) {
+      case QXmlStreamReader::StartElement:
+        if (++depth > kXlsxMaxTextDepth) {
+          x.raiseError(QStringLiteral("Elementos aninhados demais no texto de uma célula."));
+          return QString();
+        }
+        break;
+      case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference:
+        out += x.text();
+        break;
+      case QXmlStreamReader::DTD:
+        x.raiseError(QStringLiteral("DTD"));
+        return QString();
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
 // A text element's content: surrounding blanks count only under
 // xml:space="preserve".
 QString TextOf(QXmlStreamReader &x)
 {
   const bool preserve = x.attributes().value(kXmlNs, QLatin1String("space")) == QLatin1String("preserve");
-  QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
+  QString t = ElementText(x);
   return preserve ? t : t.trimmed();
 }
 
@@ -509,7 +544,7 @@ class XlsxReader {
       if (!x.isStartElement())
         continue;
       if (x.name() == QLatin1String("v")) {
-        value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        value = ElementText(x);
         hasValue = true;
       } else if (x.name() == QLatin1String("is")) {
         inlineText = RichText(x, part, why);

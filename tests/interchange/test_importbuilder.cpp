@@ -100,3 +100,32 @@ TEST(ImportBuilder, FileColoursBecomeWindowsColours)
 }
 
 }  // namespace
+
+// A name is cut to its column as the database counts characters: a
+// character outside the basic plane is one, and is never split; nor is the
+// CR LF of a wrapped name.
+TEST(ImportBuilder, NamesAreCutToTheColumnAtACharacterBoundary)
+{
+  const QString face = QString::fromUtf8("😀");
+  const struct {
+    QString text;
+    int column;
+    QString expected;
+    bool cut;
+  } cases[] = {
+      {QStringLiteral("abcdef"), 6, QStringLiteral("abcdef"), false},
+      {QStringLiteral("abcdefg"), 6, QStringLiteral("abcdef"), true},
+      {face + face + face, 2, face + face, true},
+      {QStringLiteral("ab") + face + QStringLiteral("cd"), 3, QStringLiteral("ab") + face, true},
+      {QStringLiteral("abc\r\ndef"), 4, QStringLiteral("abc"), true},
+      {QStringLiteral("abc\r\ndef"), 5, QStringLiteral("abc\r\n"), true},
+      {QString(), 3, QString(), false},
+  };
+  for (const auto &c : cases) {
+    bool cut = !c.cut;
+    EXPECT_EQ(InterchangeCutToColumn(c.text, c.column, &cut), c.expected) << c.text.toStdString();
+    EXPECT_EQ(cut, c.cut) << c.text.toStdString();
+  }
+  EXPECT_EQ(InterchangeLinesText({7}), QStringLiteral("linha 7"));
+  EXPECT_EQ(InterchangeLinesText({3, 8, 40}), QStringLiteral("linhas 3, 8 e 40"));
+}

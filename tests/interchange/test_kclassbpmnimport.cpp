@@ -597,6 +597,23 @@ TEST(BpmnImport, HugeAttributesAndFourByteCharactersReadExactly)
   EXPECT_FALSE(r.FindNodeModelIds(QStringLiteral("T"), object, occ));
 }
 
+// A stray 8-bit letter in a UTF-8 file: the name holding it reads as empty
+// (a name that is no UTF-8 decodes so), the others as written, and the line
+// is kept for the end of the run.
+TEST(BpmnImport, AStrayByteEmptiesItsNameAndKeepsItsLine)
+{
+  QByteArray bytes = Bpmn(QStringLiteral("<%Pprocess id=\"P\">\n<%Ptask id=\"a\" name=\"Preco\"/>\n"
+                                         "<%Ptask id=\"b\" name=\"Entrega\"/></%Pprocess>"));
+  bytes.replace("Preco", "Pre\xE7o");
+  const int line = int(bytes.left(bytes.indexOf('\xE7')).count('\n')) + 1;
+  kClassBPMNImport r;
+  ASSERT_TRUE(r.ReadBytes(bytes)) << r.ErrorMessage().toStdString();
+  ASSERT_EQ(r.NodeCount(), 2);
+  EXPECT_EQ(r.NodeRecords()[0].Name, QString());
+  EXPECT_EQ(r.NodeRecords()[1].Name, QStringLiteral("Entrega"));
+  EXPECT_EQ(r.BadByteLines, std::vector<qint64>{line});
+}
+
 TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
 {
   const QByteArray fixture = Bpmn(Dialect1Body(), QStringLiteral("bpmn2"));

@@ -246,6 +246,104 @@ TEST(XpdlImport, LaneIsPlacedInItsPoolWhichIsThenHidden)
   EXPECT_EQ(r.Counts()[kCountPoolsLanes], 3);
 }
 
+// Lanes and pools drawn without position or size (colours only, only a
+// height, or no graphics at all) take the band their activities occupy; a
+// lane without activities is dropped, a pool without lanes spans the nodes
+// of its process.
+TEST(XpdlImport, SwimlanesWithoutCoordinatesTakeTheBandOfTheirActivities)
+{
+  const QString variants[] = {
+      QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\" "
+                     "BorderColor=\"-16777216\"/></NodeGraphicsInfos>"),
+      QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Height=\"150\"/></NodeGraphicsInfos>"),
+      QString(),
+  };
+  auto task = [](const char *id, const char *lane, int x, int y) {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%1\"><Implementation><Task/></Implementation>%2</Activity>")
+        .arg(QLatin1String(id),
+             Graphics(x, y, 90, 60, *lane ? QStringLiteral(" LaneId=\"%1\"").arg(QLatin1String(lane)) : QString()));
+  };
+  for (const QString &g : variants) {
+    SCOPED_TRACE(g.toStdString());
+    const QString body =
+        QStringLiteral("<Pools><Pool Id=\"P1\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>"
+                       "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                       "<Lane Id=\"L2\" Name=\"Caixa\" ParentPool=\"P1\">%1</Lane>"
+                       "<Lane Id=\"L3\" Name=\"Vazia\" ParentPool=\"P1\">%1</Lane></Lanes>%1</Pool>"
+                       "<Pool Id=\"P2\" Name=\"Fora\" Process=\"w2\" BoundaryVisible=\"true\">%1</Pool></Pools>"
+                       "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%2</Activities></WorkflowProcess>"
+                       "<WorkflowProcess Id=\"w2\"><Activities>%3</Activities></WorkflowProcess>"
+                       "</WorkflowProcesses>")
+            .arg(g, task("a1", "L1", 100, 50) + task("a2", "L1", 300, 80) + task("b1", "L2", 150, 200),
+                 task("c1", "", 100, 500));
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(Package(body))) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.LaneCount(), 2);
+    const xpdl_Object &l1 = r.LaneRecords()[0], &l2 = r.LaneRecords()[1];
+    EXPECT_EQ(l1.Id, QStringLiteral("L1"));
+    EXPECT_EQ(l2.Id, QStringLiteral("L2"));
+    // Thirty units around the nodes; both lanes span all their nodes.
+    EXPECT_EQ(QRect(l1.X, l1.Y, l1.Width, l1.Height), QRect(70, 20, 350, 150));
+    EXPECT_EQ(QRect(l2.X, l2.Y, l2.Width, l2.Height), QRect(70, 170, 350, 120));
+    EXPECT_EQ(l1.OccType, 146);
+    EXPECT_EQ(l1.Kind, kRecordKindPoolLane);
+    ASSERT_EQ(r.PoolCount(), 2);
+    EXPECT_FALSE(r.PoolRecords()[0].Visible);  // its lanes stand for it
+    const xpdl_Object &p2 = r.PoolRecords()[1];
+    EXPECT_TRUE(p2.Visible);
+    EXPECT_EQ(QRect(p2.X, p2.Y, p2.Width, p2.Height), QRect(70, 470, 150, 120));
+    EXPECT_EQ(r.NodeCount(), 4);
+  }
+  // Lanes whose activities come close meet halfway between them.
+  const QString body =
+      QStringLiteral("<Pools><Pool Id=\"P1\" Process=\"w\" BoundaryVisible=\"true\"><Lanes>"
+                     "<Lane Id=\"L1\" ParentPool=\"P1\"/><Lane Id=\"L2\" ParentPool=\"P1\"/></Lanes></Pool></Pools>"
+                     "<WorkflowProcesses><WorkflowProcess Id=\"w\"><Activities>%1</Activities></WorkflowProcess>"
+                     "</WorkflowProcesses>")
+          .arg(task("a", "L1", 0, 0) + task("b", "L2", 0, 80));
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(Package(body)));
+  ASSERT_EQ(r.LaneCount(), 2);
+  EXPECT_EQ(r.LaneRecords()[0].Y + r.LaneRecords()[0].Height, 70);
+  EXPECT_EQ(r.LaneRecords()[1].Y, 70);
+  EXPECT_EQ(r.LaneRecords()[1].Y + r.LaneRecords()[1].Height, 170);
+}
+
+// A file said to be UTF-8 with a stray 8-bit letter is read: the name
+// holding it reads as empty, as a name that is no UTF-8 decodes, and the
+// lines are named for the end of the run.
+TEST(XpdlImport, StrayBytesInAUtf8FileEmptyTheirTextsAndAreToldByLine)
+{
+  const QByteArray good = ProcessWith(Activity(QStringLiteral("a"), QString()) + QStringLiteral("\n") +
+                                      Activity(QStringLiteral("b"), QString()) + QStringLiteral("\n") +
+                                      Activity(QStringLiteral("c"), QString()));
+  for (const char *declared : {"utf-8", "UTF-8", ""}) {
+    QByteArray bytes = good;
+    if (!*declared)
+      bytes.replace(" encoding=\"utf-8\"", "");
+    else
+      bytes.replace("utf-8", declared);
+    bytes.replace("Name=\"b\"", "Name=\"Pre\xE7o b\"").replace("Name=\"c\"", "Name=\"c \xC3\"");
+    kClassXPDLImport r;
+    ASSERT_TRUE(r.ReadBytes(bytes)) << r.ErrorMessage().toStdString();
+    ASSERT_EQ(r.NodeCount(), 3);
+    EXPECT_EQ(r.NodeRecords()[0].Name, QStringLiteral("a"));
+    EXPECT_EQ(r.NodeRecords()[1].Name, QString());
+    EXPECT_EQ(r.NodeRecords()[2].Name, QString());
+    EXPECT_EQ(r.BadByteLines, (std::vector<qint64>{3, 4}));
+    EXPECT_EQ(InterchangeLinesText(r.BadByteLines), QStringLiteral("linhas 3 e 4"));
+  }
+  // Valid files, and files of an 8-bit code page, name no line.
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(good));
+  EXPECT_TRUE(r.BadByteLines.empty());
+  QByteArray latin = good;
+  latin.replace("utf-8", "ISO-8859-1").replace("Name=\"b\"", "Name=\"Pre\xE7o\"");
+  ASSERT_TRUE(r.ReadBytes(latin));
+  EXPECT_EQ(r.NodeRecords()[1].Name, QStringLiteral("Preço"));
+  EXPECT_TRUE(r.BadByteLines.empty());
+}
+
 TEST(XpdlImport, CountsOfTwoPoolsThreeLanesAndTwelveActivities)
 {
   QString lanes;

@@ -190,7 +190,7 @@ TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
        {"PackageHeader", "RedefinableHeader", "ExternalPackages", "DataStores", "Pools", "Associations", "Artifacts",
         "WorkflowProcesses", "ExtendedAttributes"}},
       {"Pool", {"Lanes", "NodeGraphicsInfos"}},
-      {"Lane", {"NodeGraphicsInfos", "ExtendedAttributes"}},
+      {"Lane", {"Object", "NodeGraphicsInfos", "Performers", "NestedLane"}},
       {"WorkflowProcess",
        {"ProcessHeader", "RedefinableHeader", "ActivitySets", "DataInputOutputs", "Activities", "DataObjects",
         "DataStoreReferences", "Transitions", "ExtendedAttributes"}},
@@ -198,7 +198,7 @@ TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
        {"Description", "Route", "Implementation", "Event", "Performers", "Documentation", "ExtendedAttributes", "Loop",
         "NodeGraphicsInfos"}},
       {"Transition", {"Condition", "Description", "ExtendedAttributes", "ConnectorGraphicsInfos"}},
-      {"Association", {"ConnectorGraphicsInfos"}},
+      {"Association", {"Object", "ConnectorGraphicsInfos"}},
       {"DataObject", {"DataFields", "Object", "NodeGraphicsInfos"}},
       {"Artifact", {"Group", "NodeGraphicsInfos"}},
   };
@@ -208,6 +208,13 @@ TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
       EXPECT_TRUE(FollowsOrder(names, it.value())) << it.key().toStdString() << ": "
                                                    << names.join(u' ').toStdString();
   }
+  // An association's sequence starts with its object; the sections of
+  // associations and artifacts hold at least one element.
+  for (const QStringList &names : o.children.value(QStringLiteral("Association")))
+    EXPECT_EQ(names.value(0), QStringLiteral("Object")) << names.join(u' ').toStdString();
+  for (const char *section : {"Associations", "Artifacts"})
+    for (const QStringList &names : o.children.value(QLatin1String(section)))
+      EXPECT_FALSE(names.isEmpty()) << section;
   // Ids are name tokens, none repeated among elements of one kind.
   static const QRegularExpression token(QStringLiteral("^[\\w.\\-]+$"));
   for (auto it = o.ids.begin(); it != o.ids.end(); ++it) {
@@ -244,6 +251,30 @@ TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
   EXPECT_EQ(o.ids.value(QStringLiteral("DataStore")).size(), 2);
   EXPECT_EQ(o.ids.value(QStringLiteral("DataStoreReference")).size(), 2);
   EXPECT_TRUE(bytes.contains("Mistery=\"true\""));
+}
+
+// A model without annotations, groups or flows touching them leaves the
+// two sections out rather than writing them empty, which the content model
+// does not allow; the other sections stay as they were.
+TEST_P(RunTest, LeavesOutTheSectionsOfAssociationsAndArtifactsWhenEmpty)
+{
+  Model("MOD", QStringLiteral("Sem artefatos"));
+  Node("MOD", "T1", 194, QStringLiteral("Registrar"), QRect(200, 80, 184, 112));
+  Node("MOD", "T2", 191, QStringLiteral("Enviar"), QRect(500, 80, 184, 112));
+  Connector("MOD", "X1", "T1", "T2", 2, 13, 9, {{384, 136}, {500, 136}});
+  const QString path = Path(QStringLiteral("plain.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", false, false));
+  const QByteArray bytes = ReadAll(path);
+  EXPECT_FALSE(bytes.contains("<Associations")) << bytes.constData();
+  EXPECT_FALSE(bytes.contains("<Artifacts")) << bytes.constData();
+  EXPECT_TRUE(bytes.contains("</Pools>\r\n  <WorkflowProcesses>")) << bytes.constData();
+  EXPECT_TRUE(bytes.contains("<Transitions>"));
+  QString error;
+  EXPECT_TRUE(WellFormed(QString::fromUtf8(bytes.mid(3)), false, &error)) << error.toStdString();
+  kClassXPDLImport reader;
+  ASSERT_TRUE(reader.ReadBytes(bytes)) << reader.ErrorMessage().toStdString();
+  EXPECT_EQ(reader.NodeCount(), 2);
+  EXPECT_EQ(reader.ConnectorCount(), 1);
 }
 
 TEST_P(RunTest, SplitsFlowsAndPlacesTheirEndsOnTheDockingSides)

@@ -98,13 +98,13 @@ TEST_P(PoolsTest, WritesAVisiblePoolWithTheLanesWhollyInsideIt)
                      "BorderColor=\"-16777216\" FillColor=\"-16711936\">",
                      "              <Coordinates XCoordinate=\"0\" YCoordinate=\"0\" />",
                      "            </NodeGraphicsInfo>", "          </NodeGraphicsInfos>",
-                     "          <ExtendedAttributes />", "        </Lane>"}) +
+                     "        </Lane>"}) +
                 Blk({"        <Lane Id=\"L3\" Name=\"Borda\" ParentPool=\"P1\">", "          <NodeGraphicsInfos>",
                      "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"200\" Width=\"1000\" "
                      "BorderColor=\"-16777216\" FillColor=\"-1\">",
                      "              <Coordinates XCoordinate=\"0\" YCoordinate=\"200\" />",
                      "            </NodeGraphicsInfo>", "          </NodeGraphicsInfos>",
-                     "          <ExtendedAttributes />", "        </Lane>"}) +
+                     "        </Lane>"}) +
                 Blk({"      </Lanes>"}) +
                 Blk({"      <NodeGraphicsInfos>",
                      "        <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"400\" Width=\"1000\" "

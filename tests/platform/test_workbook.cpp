@@ -572,5 +572,32 @@ TEST(WorkbookXlsx, MutatedPackagesNeverCrashOrHang)
       }
     }
   }
+  // A cell value or a shared text nested some 60,000 elements deep (a few
+  // kilobytes zipped) is refused with its reason, not read on the stack;
+  // a few levels of nesting still give their text.
+  const QByteArray deep = QByteArray("<a>").repeated(60000) + "1" + QByteArray("</a>").repeated(60000);
+  const QList<QPair<const char *, xlsxfixture::Parts>> nested = {
+      {"value", xlsxfixture::Workbook({{"S", "<row r=\"1\"><c r=\"A1\"><v>" + deep + "</v></c></row>"}})},
+      {"shared text", xlsxfixture::Workbook({{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
+                                            "<si><t>" + deep + "</t></si>")},
+      {"inline text", xlsxfixture::Workbook({{"S", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + deep +
+                                                       "</t></is></c></row>"}})},
+  };
+  for (const auto &[what, deepParts] : nested) {
+    ASSERT_TRUE(xlsxfixture::WriteZip(path, deepParts));
+    EXPECT_LT(QFileInfo(path).size(), 20000) << what;
+    kWorkbook book;
+    QString reason;
+    EXPECT_FALSE(LoadXlsx(path, book, reason)) << what;
+    EXPECT_FALSE(reason.isEmpty()) << what;
+  }
+  ASSERT_TRUE(xlsxfixture::WriteZip(
+      path, xlsxfixture::Workbook({{"S", "<row r=\"1\"><c r=\"A1\"><v>1<x>2<y>3</y></x>4</v></c>"
+                                         "<c r=\"B1\" t=\"s\"><v>0</v></c></row>"}},
+                                  "<si><t>a<x>b<![CDATA[c]]></x>d</t></si>")));
+  kWorkbook shallow;
+  ASSERT_TRUE(LoadXlsx(path, shallow, why)) << why.toStdString();
+  EXPECT_EQ(Text(shallow, 0, 1, 1), "1234");
+  EXPECT_EQ(Text(shallow, 0, 1, 2), "abcd");
   EXPECT_LT(timer.elapsed(), 60000);
 }

@@ -19,6 +19,9 @@
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "explorerpanel.h"
+#include "formexportxpdl.h"
+#include "formsystemmessage.h"
+#include "zodov_functions_messages.h"
 #include "formimportmodel.h"
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
@@ -91,6 +94,50 @@ QByteArray LanesFixture()
              "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"t2\" targetRef=\"t3\"/>"
              "</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"P1\">") +
          shapes + QByteArrayLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>");
+}
+
+// A small XPDL file of other tools: pools, activities and transitions of one
+// process, annotations and their associations at the package's level.
+QByteArray XpdlFile(const QString &pools, const QString &activities, const QString &transitions,
+                    const QString &artifacts = QString(), const QString &associations = QString())
+{
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\">\n<Pools>%1</Pools>\n"
+                         "<Associations>%5</Associations>\n<Artifacts>%4</Artifacts>\n"
+                         "<WorkflowProcesses><WorkflowProcess Id=\"w\">\n<Activities>\n%2</Activities>\n"
+                         "<Transitions>%3</Transitions>\n</WorkflowProcess></WorkflowProcesses></Package>\n")
+              .arg(pools, activities, transitions, artifacts, associations))
+      .toUtf8();
+}
+
+QString XpdlGraphics(int x, int y, int w, int h, const QString &extra = QString())
+{
+  return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\"%5>"
+                        "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+      .arg(x)
+      .arg(y)
+      .arg(w)
+      .arg(h)
+      .arg(extra);
+}
+
+QString XpdlTask(const QString &id, const QString &name, int x, int y, const QString &lane = QString())
+{
+  return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Implementation><Task/></Implementation>%3</Activity>\n")
+      .arg(id, name,
+           XpdlGraphics(x, y, 90, 60, lane.isEmpty() ? QString() : QStringLiteral(" LaneId=\"%1\"").arg(lane)));
+}
+
+QString XpdlFlow(const char *element, const QString &id, const QString &from, const QString &to,
+                 const QString &name = QString())
+{
+  const bool transition = qstrcmp(element, "Transition") == 0;
+  return QStringLiteral("<%1 Id=\"%2\" %3=\"%4\" %5=\"%6\" Name=\"%7\"><ConnectorGraphicsInfos>"
+                        "<ConnectorGraphicsInfo ToolId=\"T\"><Coordinates XCoordinate=\"0\" YCoordinate=\"0\"/>"
+                        "<Coordinates XCoordinate=\"9\" YCoordinate=\"9\"/></ConnectorGraphicsInfo>"
+                        "</ConnectorGraphicsInfos></%1>")
+      .arg(QLatin1String(element), id, transition ? QStringLiteral("From") : QStringLiteral("Source"), from,
+           transition ? QStringLiteral("To") : QStringLiteral("Target"), to, name);
 }
 
 class MdiImportTest : public MdiBackendTest {
@@ -199,6 +246,67 @@ class MdiImportTest : public MdiBackendTest {
       return result;
     });
     action->trigger();
+  }
+
+  // Exports the open model through the main window's command and its
+  // dialog into the path; the path when a file was written.
+  QString ExportThroughTheCommand(const QString &path)
+  {
+    bool written = false;
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      auto *form = qobject_cast<TfrmExportXPDL *>(&d);
+      if (!form)
+        return int(QDialog::Rejected);
+      zorvtest::ShowForTest(*form);
+      form->SetFileName(path);
+      form->actExecute->trigger();
+      written = form->result() == QDialog::Accepted;
+      form->hide();
+      return form->result();
+    });
+    M().UpdateActionStates();
+    EXPECT_TRUE(M().actExportXpdl->isEnabled());
+    M().actExportXpdl->trigger();
+    return written && QFileInfo::exists(path) ? path : QString();
+  }
+
+  // The last message told, shown in the program's own box as the user
+  // reads it, for its screenshot.
+  void ShowTheLastBox(const QString &shot)
+  {
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const bool hadBoxes = frmSystemMessage != nullptr;
+    CreateSystemBoxForms();
+    {
+      zorvtest::ScopedNoMsgAnswerer real;
+      bool shown = false;
+      zorvtest::ScopedModalRunner look([&](QDialog &d) {
+        zorvtest::ShowForTest(d);
+        shown = zorvtest::SaveScreenshot(d, shot);
+        EXPECT_TRUE(zorvtest::TextsThatDoNotFit(d).isEmpty())
+            << zorvtest::TextsThatDoNotFit(d).join(u'\n').toStdString();
+        d.done(QDialog::Accepted);
+        return d.result();
+      });
+      MsgShowInfo(zorvtest::MessageLog().back().text);
+      EXPECT_TRUE(shown);
+    }
+    if (!hadBoxes)
+      DestroySystemBoxForms();
+  }
+
+  // The stored names of the group's objects and connectors.
+  QStringList StoredNames(const QString &table)
+  {
+    QStringList names;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT Name FROM ") + table + QStringLiteral(" WHERE GroupID = ?"));
+    q.SetBindValues({group});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      names << q.Field(0).toString();
+    q.Close();
+    return names;
   }
 
   QString status, counts, afterStatus;
@@ -488,6 +596,154 @@ TEST_P(MdiImportTest, LanesReuseTheGroupsUnitsOnlyWithTheOption)
   EXPECT_EQ(laneOccurrences(), 3);
   // Three new units (the window numbers names that are taken).
   EXPECT_EQ(allUnits(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Models of several kinds (a pool with lanes and every node kind, a plain
+// process, lanes of one name) exported through the command and imported
+// again into an empty model keep every object and connector.
+TEST_P(MdiImportTest, ModelsExportedAndImportedAgainKeepEveryObjectAndConnector)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("volta"));
+  const QString bpmn = WriteFile(BpmnFixture(), QStringLiteral("p.bpmn"));
+  const QString lanes = WriteFile(LanesFixture(), QStringLiteral("lanes.bpmn"));
+  const struct {
+    QAction *action;
+    QString path;
+  } sources[] = {{M().actImportXPDL, XpdlFixture()}, {M().actImportBPMN, bpmn}, {M().actImportBPMN, lanes}};
+  int n = 0;
+  for (const auto &source : sources) {
+    SCOPED_TRACE(source.path.toStdString());
+    if (n > 0)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Origem %1").arg(n)));
+    Import(source.action, source.path, true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    const QStringList shown = Shown();
+    const QString file = ExportThroughTheCommand(dir + QStringLiteral("/volta-%1.xpdl").arg(n));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Volta %1").arg(n)));
+    Import(M().actImportXPDL, file, true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), W().CountObjects());
+    EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc")), int(W().Connectors().size()));
+    ++n;
+  }
+}
+
+// A task, a flow and an annotation whose names are longer than the name
+// column (after the reader's wrapping) are cut to it; the import goes on
+// and its end says how many names were cut.
+TEST_P(MdiImportTest, NamesLongerThanTheirColumnAreCutAndTheImportGoesOn)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString longName = QStringLiteral("palavra ").repeated(40).trimmed() + QString::fromUtf8(" 😀😀😀");
+  const QByteArray file =
+      XpdlFile(QString(), XpdlTask(QStringLiteral("t1"), longName, 100, 100) + XpdlTask(QStringLiteral("t2"), QStringLiteral("Curta"), 400, 100),
+               XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("t1"), QStringLiteral("t2"), longName),
+               QStringLiteral("<Artifact Id=\"n1\" ArtifactType=\"Annotation\" TextAnnotation=\"%1\">%2</Artifact>")
+                   .arg(longName, XpdlGraphics(100, 300, 150, 80)),
+               XpdlFlow("Association", QStringLiteral("s1"), QStringLiteral("n1"), QStringLiteral("t1")));
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL, WriteFile(file, QStringLiteral("longos.xpdl")), true, QStringLiteral("import-long-names"));
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(W().CountObjects(), 3);
+  EXPECT_EQ(W().Connectors().size(), 2u);
+  int cut = 0;
+  for (const QString &table : {QStringLiteral("dbObject"), QStringLiteral("dbConnector")})
+    for (const QString &name : StoredNames(table)) {
+      EXPECT_LE(name.toUcs4().size(), 250) << name.toStdString();
+      cut += name.startsWith(QStringLiteral("palavra")) && name.toUcs4().size() >= 240;
+    }
+  EXPECT_EQ(cut, 3);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().back().text,
+            QStringLiteral("Modelo importado.\r\n\r\n3 nomes mais longos que o permitido foram cortados."));
+  EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Info);
+  ShowTheLastBox(QStringLiteral("import-summary-names-cut"));
+}
+
+// A stray 8-bit letter in a file said to be UTF-8: the file is read, the
+// name holding it is empty, and the end of the run names its line.
+TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  QByteArray file = XpdlFile(QString(),
+                             XpdlTask(QStringLiteral("t1"), QStringLiteral("Preco"), 100, 100) +
+                                 XpdlTask(QStringLiteral("t2"), QStringLiteral("Entrega"), 400, 100),
+                             XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("t1"), QStringLiteral("t2")));
+  file.replace("Preco", "Pre\xE7o");
+  const qsizetype at = file.indexOf('\xE7');
+  const int line = int(file.left(at).count('\n')) + 1;
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL, WriteFile(file, QStringLiteral("latin.xpdl")), true);
+  EXPECT_TRUE(executeEnabled);
+  ASSERT_EQ(W().CountObjects(), 2) << afterStatus.toStdString();
+  EXPECT_EQ(W().Connectors().size(), 1u);
+  // The emptied name is the one the window gives an unnamed task.
+  const QStringList names = StoredNames(QStringLiteral("dbObject"));
+  EXPECT_EQ(names.size(), 2);
+  EXPECT_TRUE(names.contains(QStringLiteral("Entrega")));
+  for (const QString &name : names)
+    EXPECT_FALSE(name.contains(QStringLiteral("Pre"))) << name.toStdString();
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().back().text,
+            QStringLiteral("Modelo importado.\r\n\r\nO arquivo tem bytes que não são UTF-8 (linha %1): os nomes e "
+                           "textos que os contêm ficaram vazios.")
+                .arg(line));
+  ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
+}
+
+// Lanes whose graphics carry colours only, or only a height, become lanes
+// around the tasks that name them.
+TEST_P(MdiImportTest, LanesWithoutCoordinatesArriveAroundTheirTasks)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString colours = QStringLiteral(
+      "<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\"/></NodeGraphicsInfos>");
+  const QString height =
+      QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Height=\"200\"/></NodeGraphicsInfos>");
+  const QByteArray file = XpdlFile(
+      QStringLiteral("<Pool Id=\"P1\" Name=\"Loja\" Process=\"w\" BoundaryVisible=\"true\">%1<Lanes>"
+                     "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                     "<Lane Id=\"L2\" Name=\"Caixa\" ParentPool=\"P1\">%2</Lane></Lanes></Pool>")
+          .arg(colours, height),
+      XpdlTask(QStringLiteral("t1"), QStringLiteral("Vender"), 100, 50, QStringLiteral("L1")) +
+          XpdlTask(QStringLiteral("t2"), QStringLiteral("Receber"), 300, 250, QStringLiteral("L2")),
+      XpdlFlow("Transition", QStringLiteral("x1"), QStringLiteral("t1"), QStringLiteral("t2")));
+  Import(M().actImportXPDL, WriteFile(file, QStringLiteral("raias.xpdl")), true, QStringLiteral("import-lanes-nocoords"));
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  zorvtest::SaveScreenshot(M(), QStringLiteral("import-lanes-nocoords-model"));
+  QHash<QString, comTObj *> byName;
+  int lanesShown = 0;
+  for (comTObj *o : W().Objects()) {
+    byName.insert(o->cName, o);
+    lanesShown += o->cObjOccType == 146;
+  }
+  EXPECT_EQ(lanesShown, 2);
+  ASSERT_TRUE(byName.contains(QStringLiteral("Vendas")) && byName.contains(QStringLiteral("Caixa")));
+  const struct {
+    const char *task, *lane;
+  } inside[] = {{"Vender", "Vendas"}, {"Receber", "Caixa"}};
+  for (const auto &c : inside) {
+    ASSERT_TRUE(byName.contains(QLatin1String(c.task))) << c.task;
+    const comTObj *t = byName.value(QLatin1String(c.task));
+    const comTObj *l = byName.value(QLatin1String(c.lane));
+    // The lane's control is its head; the task lies right of it, within its band.
+    const int middle = t->Top + t->Height / 2;
+    EXPECT_TRUE(middle > l->Top && middle < l->Top + l->Height && t->Left > l->Left)
+        << c.task << " " << t->Left << "," << t->Top << " " << t->Width << "x" << t->Height << " in " << c.lane << " "
+        << l->Left << "," << l->Top << " " << l->Width << "x" << l->Height;
+  }
+  EXPECT_EQ(W().Connectors().size(), 1u);
 }
 
 }  // namespace
