@@ -11,10 +11,17 @@ ZORV_PACKAGES=(
   fonts-liberation fonts-dejavu-core
 )
 
+# Only the tests need these (LibreOffice reads back the Office files the
+# program writes); test.sh installs them, run.sh does not.
+ZORV_TEST_PACKAGES=(
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-draw-nogui
+)
+
+# zorv_install_packages [extra packages...]
 zorv_install_packages() {
   local missing=()
   local p
-  for p in "${ZORV_PACKAGES[@]}"; do
+  for p in "${ZORV_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

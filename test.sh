@@ -6,7 +6,7 @@ set -euo pipefail
 ZORV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ZORV_ROOT/scripts_common.sh"
 
-zorv_install_packages
+zorv_install_packages "${ZORV_TEST_PACKAGES[@]}"
 zorv_build "$ZORV_ROOT/build" -DZORV_BUILD_TESTS=ON
 
 source "$ZORV_ROOT/tests/mariadb_server.sh"

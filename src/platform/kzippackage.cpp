@@ -1,6 +1,7 @@
 #include "kzippackage.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <zip.h>
 
@@ -21,32 +22,52 @@ bool kZipPackage::Open(const QString &path, qint64 maxEntries, QString &why)
   Close();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    why = QStringLiteral("The file cannot be read.");
+    why = QStringLiteral("O arquivo não pode ser lido.");
     return false;
   }
   const QByteArray head = f.read(8);
   f.close();
   // Office's binary and encrypted documents are compound files.
   if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
-    why = QStringLiteral("The file is an encrypted workbook or an old .xls workbook, which cannot be read.");
+    why = QStringLiteral("O arquivo é um documento cifrado ou do formato antigo do Office, que não pode ser lido.");
     return false;
   }
   if (!head.startsWith("PK")) {
-    why = QStringLiteral("The file is no .xlsx workbook (it is not a zip container).");
+    why = QStringLiteral("O arquivo não é um pacote do Office (não é um arquivo zip).");
     return false;
   }
   int error = 0;
   const QByteArray name = QFile::encodeName(path);
   zip_ = zip_open(name.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!zip_) {
-    why = QStringLiteral("The zip container is damaged or truncated.");
+    why = QStringLiteral("O arquivo zip está danificado ou truncado.");
     return false;
   }
   const zip_int64_t n = zip_get_num_entries(zip_, 0);
   if (n < 0 || n > maxEntries) {
     Close();
-    why = QStringLiteral("The zip container holds too many entries.");
+    why = QStringLiteral("O arquivo zip tem entradas demais.");
     return false;
+  }
+  // Part names must stay inside the package and name one entry each.
+  QSet<QString> seen;
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char *raw = zip_get_name(zip_, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+    const QString entry = raw ? QString::fromUtf8(raw) : QString();
+    if (entry.isEmpty() || entry.startsWith(QLatin1Char('/')) || entry.contains(QLatin1Char('\\')) ||
+        entry == QLatin1String("..") || entry.startsWith(QLatin1String("../")) ||
+        entry.contains(QLatin1String("/../")) || entry.endsWith(QLatin1String("/.."))) {
+      Close();
+      why = QStringLiteral("O arquivo zip tem uma entrada fora do pacote: ") + entry;
+      return false;
+    }
+    const QString key = entry.toLower();
+    if (seen.contains(key)) {
+      Close();
+      why = QStringLiteral("O arquivo zip repete a entrada: ") + entry;
+      return false;
+    }
+    seen.insert(key);
   }
   return true;
 }
@@ -60,31 +81,31 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
 {
   data.clear();
   if (!zip_) {
-    why = QStringLiteral("No package is open.");
+    why = QStringLiteral("Nenhum pacote está aberto.");
     return false;
   }
   const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
   if (index < 0) {
-    why = QStringLiteral("The part is missing: ") + name;
+    why = QStringLiteral("Falta a parte: ") + name;
     return false;
   }
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0) {
-    why = QStringLiteral("The part cannot be read: ") + name;
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
     return false;
   }
   if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-    why = QStringLiteral("The part is encrypted: ") + name;
+    why = QStringLiteral("A parte está cifrada: ") + name;
     return false;
   }
   if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
-    why = QStringLiteral("The part is too large: ") + name;
+    why = QStringLiteral("A parte é grande demais: ") + name;
     return false;
   }
   zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
   if (!file) {
-    why = QStringLiteral("The part cannot be read: ") + name;
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
     return false;
   }
   // The declared size may lie: read in chunks and stop at the bound.
@@ -93,14 +114,14 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
   for (;;) {
     const zip_int64_t got = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
     if (got < 0) {
-      why = QStringLiteral("The part is damaged: ") + name;
+      why = QStringLiteral("A parte está danificada: ") + name;
       ok = false;
       break;
     }
     if (got == 0)
       break;
     if (data.size() + got > maxBytes) {
-      why = QStringLiteral("The part is too large: ") + name;
+      why = QStringLiteral("A parte é grande demais: ") + name;
       ok = false;
       break;
     }

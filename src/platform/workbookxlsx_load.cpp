@@ -6,16 +6,13 @@
 
 #include <cmath>
 
-#include "kzippackage.h"
+#include "officepackage.h"
 
 namespace {
 
 const QLatin1String kXmlNs("http://www.w3.org/XML/1998/namespace");
 
-struct Relation {
-  QString type;
-  QString target;  // resolved part name
-};
+using Relation = kPackageRelation;
 
 struct FontRec {
   QString name;
@@ -230,71 +227,21 @@ class XlsxReader {
  private:
   bool Part(const QString &name, QByteArray &data, QString &why)
   {
-    return zip_.Read(name, kXlsxMaxPartBytes, data, why);
+    return zip_.Part(name, kXlsxMaxPartBytes, data, why);
   }
 
-  // Every token loop goes through here: a DTD (and with it any entity
-  // declaration) is refused, and so is malformed XML.
-  bool Next(QXmlStreamReader &x, const QString &part, QString &why)
-  {
-    if (x.atEnd())
-      return false;
-    if (x.readNext() == QXmlStreamReader::DTD) {
-      x.raiseError(QStringLiteral("DTD"));
-    }
-    return !x.atEnd();
-  }
+  // Every token loop goes through the package layer: a DTD (and with it
+  // any entity declaration) is refused, and so is malformed XML.
+  bool Next(QXmlStreamReader &x, const QString &part, QString &why) { return PackageXmlNext(x); }
 
-  bool Finish(QXmlStreamReader &x, const QString &part, QString &why)
-  {
-    if (!x.hasError())
-      return true;
-    why = QStringLiteral("The part is no well-formed XML, or declares a DTD: ") + part;
-    return false;
-  }
-
-  static QString Resolve(const QString &sourcePart, const QString &target)
-  {
-    QString t = target;
-    if (t.startsWith(QLatin1Char('/')))
-      return QDir::cleanPath(t.mid(1));
-    const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
-    const QString dir = slash < 0 ? QString() : sourcePart.left(slash + 1);
-    return QDir::cleanPath(dir + t);
-  }
+  bool Finish(QXmlStreamReader &x, const QString &part, QString &why) { return PackageXmlFinish(x, part, why); }
 
   bool ReadRelations(const QString &sourcePart, QHash<QString, Relation> &out, QString &why)
   {
-    const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
-    const QString relsPart = sourcePart.isEmpty()
-                                 ? QStringLiteral("_rels/.rels")
-                                 : sourcePart.left(slash + 1) + QStringLiteral("_rels/") +
-                                       sourcePart.mid(slash + 1) + QStringLiteral(".rels");
-    if (!zip_.Has(relsPart)) {
-      if (!sourcePart.isEmpty()) {
-        why = QStringLiteral("The workbook part has no relationships: ") + relsPart;
-        return false;
-      }
-      return true;
-    }
-    QByteArray data;
-    if (!Part(relsPart, data, why))
+    if (!zip_.ReadRelations(sourcePart, kXlsxMaxPartBytes, !sourcePart.isEmpty(), out, why))
       return false;
-    QXmlStreamReader x(data);
-    while (Next(x, relsPart, why)) {
-      if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
-        const auto a = x.attributes();
-        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-          continue;
-        const QString target = Resolve(sourcePart, a.value(QLatin1String("Target")).toString());
-        if (target.startsWith(QLatin1String("..")) || target.isEmpty()) {
-          why = QStringLiteral("A relationship points outside the package: ") + relsPart;
-          return false;
-        }
-        out.insert(a.value(QLatin1String("Id")).toString(), Relation{a.value(QLatin1String("Type")).toString(), target});
-      }
-    }
-    return Finish(x, relsPart, why);
+    out.removeIf([](const auto &it) { return it.value().external; });
+    return true;
   }
 
   bool ReadWorkbookPart(const QString &part, QList<QPair<QString, QString>> &sheets, QString &why)
@@ -598,7 +545,7 @@ class XlsxReader {
   }
 
   kWorkbook &book_;
-  kZipPackage zip_;
+  kPackageReader zip_;
   QStringList strings_;
   std::vector<kWorkbookStyle> xfs_;
   std::vector<std::uint32_t> styleIndex_;

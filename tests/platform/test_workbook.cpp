@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "kworkbook.h"
+#include "officeconvert.h"
 #include "testsupport.h"
 #include "workbookxlsx.h"
 #include "xlsxfixtures.h"
@@ -305,15 +306,13 @@ TEST(WorkbookXlsx, RoundTripKeepsValuesNamesStylesAndWidths)
   EXPECT_TRUE(styles.contains("<name val=\"Arial\"/>"));
 
   // A peer reader, when the machine has one.
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) {
-    std::printf("[  NOTE    ] soffice is not installed: the LibreOffice check was skipped\n");
+  QStringList outputs;
+  QString message;
+  const auto converted = officetest::ConvertWithSoffice({path}, officetest::CsvTarget(), dir, outputs, message);
+  if (converted == officetest::ConvertResult::Skipped)
     return;
-  }
-  QProcess p;
-  p.start(soffice, {"--headless", "--convert-to", "csv", "--outdir", dir, path});
-  ASSERT_TRUE(p.waitForFinished(120000));
-  QFile csv(dir + "/round.csv");
+  ASSERT_EQ(converted, officetest::ConvertResult::Converted) << message.toStdString();
+  QFile csv(outputs.first());
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const QString first = QString::fromUtf8(csv.readLine());
   EXPECT_TRUE(first.startsWith(QStringLiteral("Ação çãõ é,"))) << first.toStdString();

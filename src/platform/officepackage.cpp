@@ -1,0 +1,409 @@
+#include "officepackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <zip.h>
+
+namespace {
+
+// 1980-01-01 00:00, the first time a zip entry can carry.
+constexpr time_t kFixedTime = 315532800;
+
+QByteArray ContentTypesXml(const QList<QPair<QString, QString>> &defaults,
+                           const QList<QPair<QString, QString>> &overrides)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Types"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+  for (const auto &[ext, type] : defaults) {
+    w.writeEmptyElement(QStringLiteral("Default"));
+    w.writeAttribute(QStringLiteral("Extension"), ext);
+    w.writeAttribute(QStringLiteral("ContentType"), type);
+  }
+  for (const auto &[name, type] : overrides) {
+    w.writeEmptyElement(QStringLiteral("Override"));
+    w.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + name);
+    w.writeAttribute(QStringLiteral("ContentType"), type);
+  }
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray RelationsXml(const QList<kPackageRelation> &relations)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Relationships"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+  for (const kPackageRelation &r : relations) {
+    w.writeEmptyElement(QStringLiteral("Relationship"));
+    w.writeAttribute(QStringLiteral("Id"), r.id);
+    w.writeAttribute(QStringLiteral("Type"), r.type);
+    w.writeAttribute(QStringLiteral("Target"), XmlSafeText(r.target));
+    if (r.external)
+      w.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+  }
+  w.writeEndDocument();
+  return out;
+}
+
+void TextElement(QXmlStreamWriter &w, const QString &name, const QString &text)
+{
+  if (!text.isEmpty())
+    w.writeTextElement(name, XmlSafeText(text));
+}
+
+QByteArray CoreXml(const kPackageProperties &p)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"),
+                   QStringLiteral("cp"));
+  w.writeNamespace(QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("dc"));
+  w.writeNamespace(QStringLiteral("http://purl.org/dc/terms/"), QStringLiteral("dcterms"));
+  w.writeStartElement(QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"),
+                      QStringLiteral("coreProperties"));
+  TextElement(w, QStringLiteral("dc:title"), p.title);
+  TextElement(w, QStringLiteral("dc:subject"), p.subject);
+  TextElement(w, QStringLiteral("dc:creator"), p.creator);
+  TextElement(w, QStringLiteral("cp:keywords"), p.keywords);
+  TextElement(w, QStringLiteral("dc:description"), p.description);
+  TextElement(w, QStringLiteral("cp:category"), p.category);
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray AppXml(const kPackageProperties &p)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Properties"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"));
+  w.writeTextElement(QStringLiteral("Application"), QStringLiteral("ZORV"));
+  TextElement(w, QStringLiteral("Manager"), p.manager);
+  TextElement(w, QStringLiteral("Company"), p.company);
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray CustomXml(const kPackageProperties &p)
+{
+  const QString vt = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes");
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Properties"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"));
+  w.writeNamespace(vt, QStringLiteral("vt"));
+  int pid = 2;
+  for (const auto &[name, value] : p.custom) {
+    w.writeStartElement(QStringLiteral("property"));
+    w.writeAttribute(QStringLiteral("fmtid"), QStringLiteral("{D5CDD505-2E9C-101B-9397-08002B2CF9AE}"));
+    w.writeAttribute(QStringLiteral("pid"), QString::number(pid++));
+    w.writeAttribute(QStringLiteral("name"), XmlSafeText(name));
+    w.writeTextElement(vt, QStringLiteral("lpwstr"), XmlSafeText(value));
+    w.writeEndElement();
+  }
+  w.writeEndDocument();
+  return out;
+}
+
+}  // namespace
+
+QString XmlSafeText(const QString &text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const ushort u = c.unicode();
+    if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+      continue;
+    if (u == 0xFFFE || u == 0xFFFF)
+      continue;
+    if (c.isHighSurrogate()) {
+      if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        out += c;
+        out += text.at(++i);
+      }
+      continue;
+    }
+    if (c.isLowSurrogate())
+      continue;
+    out += c;
+  }
+  return out;
+}
+
+QString CutWithoutSplitting(const QString &text, qsizetype length)
+{
+  if (text.size() <= length)
+    return text;
+  qsizetype n = length;
+  if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+    --n;
+  return text.left(n);
+}
+
+void kPackageWriter::AddDefault(const QString &extension, const QString &contentType)
+{
+  for (const auto &d : defaults_)
+    if (d.first == extension)
+      return;
+  defaults_.append({extension, contentType});
+}
+
+void kPackageWriter::AddPart(const QString &name, const QString &contentType, const QByteArray &data)
+{
+  parts_.append(Part{name, contentType, data});
+}
+
+void kPackageWriter::AddRelation(const QString &sourcePart, const kPackageRelation &relation)
+{
+  for (auto &entry : relations_)
+    if (entry.first == sourcePart) {
+      entry.second.append(relation);
+      return;
+    }
+  relations_.append({sourcePart, {relation}});
+}
+
+QByteArray kPackageWriter::Build(QString &why) const
+{
+  QList<QPair<QString, QByteArray>> entries;
+  QList<QPair<QString, QString>> overrides;
+  QList<QPair<QString, QString>> defaults = {
+      {QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")},
+      {QStringLiteral("xml"), QStringLiteral("application/xml")}};
+  defaults.append(defaults_);
+  for (const Part &p : parts_)
+    if (!p.contentType.isEmpty())
+      overrides.append({p.name, p.contentType});
+
+  QList<kPackageRelation> packageRels;
+  for (const auto &entry : relations_)
+    if (entry.first.isEmpty())
+      packageRels = entry.second;
+  const kPackageProperties &pr = properties;
+  const bool hasCore = !(pr.title.isEmpty() && pr.subject.isEmpty() && pr.creator.isEmpty() &&
+                         pr.keywords.isEmpty() && pr.description.isEmpty() && pr.category.isEmpty());
+  const QString rt = QString::fromLatin1(kRelTypeBase);
+  int next = packageRels.size() + 1;
+  const auto packageRel = [&](const QString &type, const QString &target) {
+    packageRels.append({QStringLiteral("rId%1").arg(next++), type, target, false});
+  };
+  if (hasCore) {
+    packageRel(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
+               QStringLiteral("docProps/core.xml"));
+    overrides.append({QStringLiteral("docProps/core.xml"),
+                      QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")});
+  }
+  packageRel(rt + QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml"));
+  overrides.append({QStringLiteral("docProps/app.xml"),
+                    QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml")});
+  if (!pr.custom.isEmpty()) {
+    packageRel(rt + QStringLiteral("custom-properties"), QStringLiteral("docProps/custom.xml"));
+    overrides.append({QStringLiteral("docProps/custom.xml"),
+                      QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml")});
+  }
+
+  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides)});
+  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels)});
+  for (const Part &p : parts_)
+    entries.append({p.name, p.data});
+  for (const auto &entry : relations_)
+    if (!entry.first.isEmpty())
+      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second)});
+  if (hasCore)
+    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr)});
+  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr)});
+  if (!pr.custom.isEmpty())
+    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr)});
+
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t *z = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  if (!z) {
+    if (buffer)
+      zip_source_free(buffer);
+    zip_error_fini(&error);
+    why = QStringLiteral("O pacote não pôde ser montado.");
+    return QByteArray();
+  }
+  zip_source_keep(buffer);
+  bool ok = true;
+  for (const auto &[name, data] : entries) {
+    // The source takes the copy and frees it.
+    void *copy = std::malloc(size_t(std::max<qsizetype>(1, data.size())));
+    if (!copy) {
+      ok = false;
+      break;
+    }
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+    const zip_int64_t index = src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (src)
+        zip_source_free(src);
+      else
+        std::free(copy);
+      ok = false;
+      break;
+    }
+    zip_file_set_mtime(z, zip_uint64_t(index), kFixedTime, 0);
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+  }
+  if (!ok || zip_close(z) != 0) {
+    zip_discard(z);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    why = QStringLiteral("O pacote não pôde ser montado.");
+    return QByteArray();
+  }
+  QByteArray out;
+  if (zip_source_open(buffer) == 0) {
+    char chunk[65536];
+    for (;;) {
+      const zip_int64_t got = zip_source_read(buffer, chunk, sizeof chunk);
+      if (got <= 0)
+        break;
+      out.append(chunk, qsizetype(got));
+    }
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  zip_error_fini(&error);
+  if (out.isEmpty())
+    why = QStringLiteral("O pacote não pôde ser montado.");
+  return out;
+}
+
+bool kPackageWriter::Save(const QString &path, QString &why) const
+{
+  const QByteArray bytes = Build(why);
+  if (bytes.isEmpty())
+    return false;
+  return WriteFileReplacing(path, bytes, why);
+}
+
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why)
+{
+  const QFileInfo target(path);
+  const QString folder = target.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    why = QStringLiteral("A pasta não existe: ") + folder;
+    return false;
+  }
+  if (target.isDir()) {
+    why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + path;
+    return false;
+  }
+  QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.tmp"));
+  temp.setAutoRemove(true);
+  if (!temp.open()) {
+    why = QStringLiteral("A pasta não pode ser gravada: ") + folder;
+    return false;
+  }
+  if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    return false;
+  }
+  temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  temp.close();
+  // rename() replaces the target in one step: an earlier file stays until then.
+  if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path;
+    return false;
+  }
+  temp.setAutoRemove(false);
+  return true;
+}
+
+QString kPackageReader::Resolve(const QString &sourcePart, const QString &target)
+{
+  const QString t = target;
+  if (t.startsWith(QLatin1Char('/')))
+    return QDir::cleanPath(t.mid(1));
+  const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+  const QString dir = slash < 0 ? QString() : sourcePart.left(slash + 1);
+  return QDir::cleanPath(dir + t);
+}
+
+QString kPackageReader::RelationsPartOf(const QString &sourcePart)
+{
+  if (sourcePart.isEmpty())
+    return QStringLiteral("_rels/.rels");
+  const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+  return sourcePart.left(slash + 1) + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+bool kPackageReader::ReadRelations(const QString &sourcePart, qint64 maxBytes, bool required,
+                                   QHash<QString, kPackageRelation> &out, QString &why) const
+{
+  const QString relsPart = RelationsPartOf(sourcePart);
+  if (!zip_.Has(relsPart)) {
+    if (required) {
+      why = QStringLiteral("Falta a parte de relações do pacote: ") + relsPart;
+      return false;
+    }
+    return true;
+  }
+  QByteArray data;
+  if (!Part(relsPart, maxBytes, data, why))
+    return false;
+  QXmlStreamReader x(data);
+  while (PackageXmlNext(x)) {
+    if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
+      const auto a = x.attributes();
+      kPackageRelation r;
+      r.id = a.value(QLatin1String("Id")).toString();
+      r.type = a.value(QLatin1String("Type")).toString();
+      r.target = a.value(QLatin1String("Target")).toString();
+      if (a.value(QLatin1String("TargetMode")) == QLatin1String("External")) {
+        r.external = true;
+      } else {
+        r.target = Resolve(sourcePart, r.target);
+        if (r.target.startsWith(QLatin1String("..")) || r.target.isEmpty()) {
+          why = QStringLiteral("Uma relação aponta para fora do pacote: ") + relsPart;
+          return false;
+        }
+      }
+      out.insert(r.id, r);
+    }
+  }
+  return PackageXmlFinish(x, relsPart, why);
+}
+
+bool PackageXmlNext(QXmlStreamReader &x)
+{
+  if (x.atEnd())
+    return false;
+  if (x.readNext() == QXmlStreamReader::DTD)
+    x.raiseError(QStringLiteral("DTD"));
+  return !x.atEnd();
+}
+
+bool PackageXmlFinish(const QXmlStreamReader &x, const QString &part, QString &why)
+{
+  if (!x.hasError())
+    return true;
+  why = QStringLiteral("A parte não é XML bem formado, ou declara um DTD: ") + part;
+  return false;
+}

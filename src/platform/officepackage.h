@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "kzippackage.h"
+
+class QXmlStreamReader;
+
+// The package layer of every Office file the program writes and reads:
+// parts, content types, relationships and the document properties.
+
+inline constexpr char kRelTypeBase[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+struct kPackageRelation {
+  QString id;
+  QString type;    // full type URI
+  QString target;  // as written: relative to the source part, or an external address
+  bool external = false;
+};
+
+// Built-in, extended and custom properties. Empty texts are not written.
+struct kPackageProperties {
+  QString title, subject, creator, keywords, description, category;  // core
+  QString manager, company;                                           // extended
+  QList<QPair<QString, QString>> custom;                              // name, text value
+};
+
+// A package being written. Parts keep the order they were added in, and
+// every entry carries one fixed time, so the same content gives the same
+// bytes.
+class kPackageWriter {
+ public:
+  void AddDefault(const QString &extension, const QString &contentType);
+  void AddPart(const QString &name, const QString &contentType, const QByteArray &data);
+  // sourcePart empty: the package's own relationships.
+  void AddRelation(const QString &sourcePart, const kPackageRelation &relation);
+  kPackageProperties properties;
+
+  // The package's bytes, parts in their fixed order: content types, the
+  // package relationships, the parts, their relationships, the properties.
+  QByteArray Build(QString &why) const;
+  // Writes to a temporary file in the target's folder and renames it over
+  // the target when complete: on failure no partial file is left and an
+  // earlier file stays as it was.
+  bool Save(const QString &path, QString &why) const;
+
+ private:
+  struct Part {
+    QString name, contentType;
+    QByteArray data;
+  };
+  QList<Part> parts_;
+  QList<QPair<QString, QString>> defaults_;
+  QList<QPair<QString, QList<kPackageRelation>>> relations_;
+};
+
+// Text as XML 1.0 can hold it: controls other than TAB, LF and CR and lone
+// surrogate halves are dropped.
+QString XmlSafeText(const QString &text);
+// The first `length` UTF-16 units of the text, one fewer when the cut would
+// split a surrogate pair.
+QString CutWithoutSplitting(const QString &text, qsizetype length);
+
+// Writes a file's bytes to a temporary name in its folder and renames it
+// over the target when complete.
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why);
+
+// A package being read, with every read bounded.
+class kPackageReader {
+ public:
+  bool Open(const QString &path, qint64 maxEntries, QString &why) { return zip_.Open(path, maxEntries, why); }
+  bool Has(const QString &name) const { return zip_.Has(name); }
+  bool Part(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const
+  {
+    return zip_.Read(name, maxBytes, data, why);
+  }
+  // The relationships of a part (sourcePart empty: of the package), keyed by
+  // id, internal targets resolved to part names inside the package. A
+  // missing relationship part is an error only when required. A target
+  // outside the package is refused.
+  bool ReadRelations(const QString &sourcePart, qint64 maxBytes, bool required,
+                     QHash<QString, kPackageRelation> &out, QString &why) const;
+
+  // A target resolved against the folder of its source part.
+  static QString Resolve(const QString &sourcePart, const QString &target);
+  // The relationship part of a part.
+  static QString RelationsPartOf(const QString &sourcePart);
+
+ private:
+  kZipPackage zip_;
+};
+
+// Every token loop of a package reader goes through here: a DTD (and with
+// it every entity declaration) is refused, and so is malformed XML.
+bool PackageXmlNext(QXmlStreamReader &x);
+// True when the loop ended cleanly; otherwise false with why.
+bool PackageXmlFinish(const QXmlStreamReader &x, const QString &part, QString &why);

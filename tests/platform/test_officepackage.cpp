@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QtEndian>
+
+#include <functional>
+
+#include "officepackage.h"
+#include "testsupport.h"
+#include "worddocument.h"
+#include "xlsxfixtures.h"
+
+namespace {
+
+// A zip written byte by byte, so that the fixtures can hold what libzip
+// would refuse to write: repeated names, names leaving the package, sizes
+// that lie.
+struct RawEntry {
+  QByteArray name;
+  QByteArray data;
+  qint64 declaredSize = -1;  // -1: the true size
+};
+
+quint32 Crc32(const QByteArray &b)
+{
+  quint32 c = 0xFFFFFFFF;
+  for (char ch : b) {
+    c ^= quint8(ch);
+    for (int k = 0; k < 8; ++k)
+      c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+  }
+  return ~c;
+}
+
+QByteArray RawZip(const QList<RawEntry> &entries)
+{
+  QByteArray out, central;
+  const auto u16 = [](QByteArray &b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  const auto u32 = [&](QByteArray &b, quint32 v) {
+    u16(b, quint16(v & 0xFFFF));
+    u16(b, quint16(v >> 16));
+  };
+  for (const RawEntry &e : entries) {
+    const quint32 size = e.declaredSize < 0 ? quint32(e.data.size()) : quint32(e.declaredSize);
+    const quint32 offset = quint32(out.size());
+    u32(out, 0x04034b50);
+    u16(out, 20);
+    u16(out, 0x0800);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 0x21);
+    u32(out, Crc32(e.data));
+    u32(out, size);
+    u32(out, size);
+    u16(out, quint16(e.name.size()));
+    u16(out, 0);
+    out += e.name;
+    out += e.data;
+    u32(central, 0x02014b50);
+    u16(central, 20);
+    u16(central, 20);
+    u16(central, 0x0800);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0x21);
+    u32(central, Crc32(e.data));
+    u32(central, size);
+    u32(central, size);
+    u16(central, quint16(e.name.size()));
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u32(central, 0);
+    u32(central, offset);
+    central += e.name;
+  }
+  const quint32 at = quint32(out.size());
+  out += central;
+  u32(out, 0x06054b50);
+  u16(out, 0);
+  u16(out, 0);
+  u16(out, quint16(entries.size()));
+  u16(out, quint16(entries.size()));
+  u32(out, quint32(central.size()));
+  u32(out, at);
+  u16(out, 0);
+  return out;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  return f.write(bytes) == bytes.size();
+}
+
+// Reads a package as the readers do: relationships from the root, each
+// related part through the token loop. False with why on the first refusal.
+bool ReadPackage(const QString &path, QString &why, qint64 maxBytes = 1024 * 1024)
+{
+  kPackageReader r;
+  if (!r.Open(path, 10000, why))
+    return false;
+  QHash<QString, kPackageRelation> root;
+  if (!r.ReadRelations(QString(), maxBytes, true, root, why))
+    return false;
+  for (const kPackageRelation &rel : std::as_const(root)) {
+    if (rel.external)
+      continue;
+    QHash<QString, kPackageRelation> inner;
+    if (!r.ReadRelations(rel.target, maxBytes, false, inner, why))
+      return false;
+    QByteArray data;
+    if (!r.Part(rel.target, maxBytes, data, why))
+      return false;
+    QXmlStreamReader x(data);
+    while (PackageXmlNext(x)) {
+    }
+    if (!PackageXmlFinish(x, rel.target, why))
+      return false;
+  }
+  return true;
+}
+
+QByteArray GoodDocx()
+{
+  kWordDocument d;
+  auto p = d.AddParagraph();
+  AppendWordText(p->items, QStringLiteral("Olá, pacote"));
+  d.properties.title = QStringLiteral("Título");
+  d.properties.custom.append({QStringLiteral("Código"), QStringLiteral("1")});
+  QString why;
+  return d.BuildDocx(why);
+}
+
+}  // namespace
+
+TEST(OfficePackage, OurPackageReadsBackWithItsPartsInAFixedOrder)
+{
+  const QString dir = zorvtest::MakeTempDir("pkgok");
+  const QByteArray bytes = GoodDocx();
+  ASSERT_TRUE(WriteBytes(dir + "/ok.docx", bytes));
+  QString why;
+  EXPECT_TRUE(ReadPackage(dir + "/ok.docx", why)) << why.toStdString();
+  const xlsxfixture::Parts parts = xlsxfixture::ReadZip(dir + "/ok.docx");
+  ASSERT_GE(parts.size(), 6);
+  EXPECT_EQ(parts[0].first, "[Content_Types].xml");
+  EXPECT_EQ(parts[1].first, "_rels/.rels");
+  EXPECT_EQ(parts[2].first, "word/document.xml");
+  EXPECT_EQ(bytes, GoodDocx());
+}
+
+TEST(OfficePackage, BadPackagesAreRefusedWithOnePortugueseLine)
+{
+  const QString dir = zorvtest::MakeTempDir("pkgbad");
+  const QString path = dir + "/bad.docx";
+  const xlsxfixture::Parts good = xlsxfixture::ReadZip([&] {
+    WriteBytes(dir + "/good.docx", GoodDocx());
+    return dir + "/good.docx";
+  }());
+  QList<RawEntry> raw;
+  for (const auto &[name, data] : good)
+    raw.append({name.toUtf8(), data});
+
+  struct Case {
+    const char *what;
+    std::function<QByteArray()> bytes;
+    qint64 bound;
+  };
+  QList<RawEntry> many;
+  for (int i = 0; i < 12000; ++i)
+    many.append({"p/" + QByteArray::number(i), "x"});
+  const Case cases[] = {
+      {"an entry repeated", [&] { auto r = raw; r.append(r[2]); return RawZip(r); }, 1 << 20},
+      {"an entry leaving the package", [&] { auto r = raw; r.append(RawEntry{"../x", "evil"}); return RawZip(r); }, 1 << 20},
+      {"an absolute entry", [&] { auto r = raw; r.append(RawEntry{"/etc/x", "evil"}); return RawZip(r); }, 1 << 20},
+      {"a size that lies low", [&] { auto r = raw; r[2].declaredSize = r[2].data.size() / 2; return RawZip(r); }, 1 << 20},
+      {"a size that lies high", [&] { auto r = raw; r[2].declaredSize = r[2].data.size() * 2; return RawZip(r); }, 1 << 20},
+      {"thousands of entries", [&] { return RawZip(many); }, 1 << 20},
+      {"the main part dropped", [&] { auto r = raw; r.removeAt(2); return RawZip(r); }, 1 << 20},
+      {"a part inflating past the bound",
+       [&] {
+         xlsxfixture::Parts p = good;
+         p[2].second = "<w:document xmlns:w=\"x\">" + QByteArray(3 << 20, ' ') + "</w:document>";
+         xlsxfixture::WriteZip(dir + "/big.docx", p);
+         QFile f(dir + "/big.docx");
+         f.open(QIODevice::ReadOnly);
+         return f.readAll();
+       },
+       1 << 20},
+      {"a DTD",
+       [&] {
+         auto r = raw;
+         r[2].data = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><d>&e;</d>";
+         return RawZip(r);
+       },
+       1 << 20},
+      {"a relationship leaving the package",
+       [&] {
+         auto r = raw;
+         r[1].data = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"a\" Type=\"t\" Target=\"../../etc/passwd\"/></Relationships>";
+         return RawZip(r);
+       },
+       1 << 20},
+      {"no zip at all", [] { return QByteArray("a;b;c\r\n"); }, 1 << 20},
+      {"an old binary document", []() -> QByteArray { return QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, 0); }, 1 << 20},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(WriteBytes(path, c.bytes())) << c.what;
+    QString why;
+    EXPECT_FALSE(ReadPackage(path, why, c.bound)) << c.what;
+    EXPECT_FALSE(why.isEmpty()) << c.what;
+    EXPECT_FALSE(why.contains(QLatin1Char('\n'))) << c.what;
+    EXPECT_FALSE(why.startsWith(QLatin1String("The "))) << c.what << ": " << why.toStdString();
+  }
+}
+
+TEST(OfficePackage, MutatedPackagesNeverCrashOrHang)
+{
+  const QString dir = zorvtest::MakeTempDir("pkgmut");
+  const QString path = dir + "/m.docx";
+  const QByteArray bytes = GoodDocx();
+  QElapsedTimer timer;
+  timer.start();
+  const auto attempt = [&](const QByteArray &b) {
+    ASSERT_TRUE(WriteBytes(path, b));
+    QString why;
+    if (!ReadPackage(path, why)) {
+      EXPECT_FALSE(why.isEmpty());
+    }
+  };
+  for (qsizetype cut = 0; cut < bytes.size(); cut += std::max<qsizetype>(1, bytes.size() / 80))
+    attempt(bytes.left(cut));
+  for (qsizetype at = 0; at < bytes.size(); at += std::max<qsizetype>(1, bytes.size() / 200)) {
+    QByteArray b = bytes;
+    b[at] = char(b[at] ^ 0x5A);
+    attempt(b);
+  }
+  WriteBytes(dir + "/good.docx", bytes);
+  const xlsxfixture::Parts parts = xlsxfixture::ReadZip(dir + "/good.docx");
+  for (int i = 0; i < parts.size(); ++i) {
+    for (int variant = 0; variant < 3; ++variant) {
+      xlsxfixture::Parts m = parts;
+      QByteArray &d = m[i].second;
+      switch (variant) {
+        case 0: d = d.left(d.size() / 2); break;
+        case 1: d = d.left(d.size() / 2) + d.mid(d.size() / 3); break;
+        case 2: m.removeAt(i); break;
+      }
+      ASSERT_TRUE(xlsxfixture::WriteZip(path, m));
+      QString why;
+      if (!ReadPackage(path, why)) {
+        EXPECT_FALSE(why.isEmpty());
+      }
+    }
+  }
+  EXPECT_LT(timer.elapsed(), 60000);
+}
