@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "kclasshtml.h"
+#include "webescape.h"
 #include "testsupport.h"
 #include "textcodec1252.h"
 
@@ -350,6 +351,75 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
   EXPECT_FALSE(pageClosed);
   EXPECT_EQ(Bytes(path), QByteArray("earlier"));
   EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile texts through the page writer's own builders, with the bytes each
+// must give in an ANSI file.
+TEST(PageWriter, HostileTextsThroughThePageBuilders)
+{
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  const struct {
+    QString in;
+    QString html;
+  } cases[] = {
+      {U("</title><script>alert(1)</script>"), U("&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;")},
+      {U("<img src=x onerror=alert(1)>"), U("&lt;img src=x onerror=alert(1)&gt;")},
+      {U("' onmouseover='alert(1)"), U("&#39; onmouseover=&#39;alert(1)")},
+      {U("\" onmouseover=\"alert(1)"), U("&quot; onmouseover=&quot;alert(1)")},
+      {U("&amp;"), U("&amp;amp;")},
+      {U("<td onclick=alert(1)>"), U("&lt;td onclick=alert(1)&gt;")},
+      {QString(QChar(0x2028)) + U("ab"), U("&#8232;ab")},
+      {emoji + U("ab"), U("&#128512;ab")},
+  };
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("hostile"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in.toStdString());
+    kClassHTML w;
+    ASSERT_TRUE(w.OpenPage(dir + U("/h.html")));
+    w.PageTitle = c.in;
+    ASSERT_TRUE(w.WriteModelPageStart(U(""), U("")));
+    ASSERT_TRUE(w.WriteMapStart(c.in));
+    ASSERT_TRUE(w.WriteMapArea(c.in, U("a.html"), 1, 2, 3, 4, false));
+    ASSERT_TRUE(w.ClosePage());
+    const QByteArray bytes = Bytes(dir + U("/h.html"));
+    const QByteArray html = UnicodeToCp1252(c.html);
+    EXPECT_TRUE(bytes.contains(QByteArray("  <title> " + html + " </title>\n")));
+    EXPECT_TRUE(bytes.contains(QByteArray("  <map id='" + html + "' name='" + html + "'>\r\n")));
+    EXPECT_TRUE(bytes.contains(
+        QByteArray("   <area shape='rect' coords='1,2,3,4'  title='" + html + "'  href='a.html'>\r\n")));
+    w.MakeHead(U("ok"), c.in, U(""), U(""));
+    EXPECT_TRUE(w.HeadText().contains(U("content=\"") + WebEscapeHtml(c.in) + U("\"/>")));
+  }
+  const struct {
+    QString href;
+    QByteArray attr;
+  } hrefs[] = {
+      {U("http://x' onmouseover='alert(1)"), "http://x%27%20onmouseover=%27alert(1)"},
+      {U("javascript:alert(1)"), ""},
+      {U("M1_Z050.HTML?a=1&b=2"), "M1_Z050.HTML?a=1&amp;b=2"},
+  };
+  for (const auto &h : hrefs) {
+    kClassHTML w;
+    ASSERT_TRUE(w.OpenPage(dir + U("/m.html")));
+    ASSERT_TRUE(w.WriteModelImage(h.href));
+    ASSERT_TRUE(w.WriteMapArea(U("t"), h.href, 0, 0, 1, 1, true));
+    ASSERT_TRUE(w.ClosePage());
+    const QByteArray bytes = Bytes(dir + U("/m.html"));
+    EXPECT_EQ(bytes, QByteArray("  <img src='" + h.attr + "' border='0' usemap='#ModelMap'>\n\r\n" +
+                                "   <area shape='rect' coords='0,0,1,1'  title='t'  href='" + h.attr +
+                                "' target='_blank'>\r\n"));
+  }
+  // Frame names and pages of the home page are attribute values too.
+  kClassHTML w;
+  ASSERT_TRUE(w.WriteIndexPage(dir, U("Index.html"), U(""), U("E\".html"), U("F\"X"), U("W.html"),
+                               U("P'"), false));
+  const QByteArray index = Bytes(dir + U("/Index.html"));
+  EXPECT_TRUE(index.contains("<iframe src=\"E%22.html\" name=\"F&quot;X\">"));
+  EXPECT_TRUE(index.contains("name=\"P&#39;\" >"));
 }
 
 }  // namespace
