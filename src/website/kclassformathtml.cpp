@@ -1,0 +1,134 @@
+#include "kclassformathtml.h"
+
+#include "webescape.h"
+#include "zodov_functions_text.h"
+
+kClassFormatHTML::kClassFormatHTML() : lineEnd_(QStringLiteral("\n")) {}
+
+kClassFormatHTML::~kClassFormatHTML() = default;
+
+QString kClassFormatHTML::MakeIconLink(const QString &href) const
+{
+  if (href.size() < 3)
+    return QString();
+  return QStringLiteral("<link rel=") + WebDoubleQuote(QStringLiteral("icon")) +
+         QStringLiteral(" href=") + WebDoubleQuote(WebMakeHref(href)) + QLatin1Char('>') + lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTitlebarDiv(const QString &text) const
+{
+  return QStringLiteral("<div class=") + WebDoubleQuote(QStringLiteral("Titlebar_Objects")) +
+         QLatin1Char('>') + WebEscapeHtml(text) + QStringLiteral("</div>") + lineEnd_;
+}
+
+kHtmlMarkup kClassFormatHTML::MakeLineBreaks(const QString &text) const
+{
+  QString out = WebEscapeHtml(text);
+  const QString br = QStringLiteral("<br>");
+  out.replace(QStringLiteral("\r\n"), br);
+  out.replace(QLatin1Char('\r'), br);
+  out.replace(QLatin1Char('\n'), br);
+  return {out};
+}
+
+QString kClassFormatHTML::MakeTableStart(const QString &className) const
+{
+  return QStringLiteral("<table class=") + WebDoubleQuote(className.trimmed()) + QLatin1Char('>') +
+         lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableCaption(const QString &caption) const
+{
+  return QStringLiteral("  <caption>") + WebEscapeHtml(caption) + QStringLiteral("</caption>") +
+         lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableHead(std::initializer_list<const QString *> headings) const
+{
+  QString out = QStringLiteral("  <thead>") + lineEnd_ + QStringLiteral("    <tr> <th>");
+  bool first = true;
+  for (const QString *h : headings) {
+    if (!first)
+      out += QStringLiteral("</th> <th>");
+    out += WebEscapeHtml(*h);
+    first = false;
+  }
+  return out + QStringLiteral("</th> </tr>") + lineEnd_ + QStringLiteral("  </thead>") + lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableHead2(const QString &h1, const QString &h2) const
+{
+  return MakeTableHead({&h1, &h2});
+}
+
+QString kClassFormatHTML::MakeTableHead3(const QString &h1, const QString &h2,
+                                         const QString &h3) const
+{
+  return MakeTableHead({&h1, &h2, &h3});
+}
+
+QString kClassFormatHTML::MakeTableHead5(const QString &h1, const QString &h2, const QString &h3,
+                                         const QString &h4, const QString &h5) const
+{
+  return MakeTableHead({&h1, &h2, &h3, &h4, &h5});
+}
+
+QString kClassFormatHTML::MakeTableHead6(const QString &h1, const QString &h2, const QString &h3,
+                                         const QString &h4, const QString &h5,
+                                         const QString &h6) const
+{
+  return MakeTableHead({&h1, &h2, &h3, &h4, &h5, &h6});
+}
+
+QString kClassFormatHTML::MakeTableRow2(const kHtmlPiece &c1, const kHtmlPiece &c2) const
+{
+  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) +
+         QStringLiteral(" </tr>") + lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableRow3(const kHtmlPiece &c1, const kHtmlPiece &c2,
+                                        const kHtmlPiece &c3) const
+{
+  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) + MakeTableCell(c3) +
+         QStringLiteral(" </tr>") + lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableRow5(const kHtmlPiece &c1, const kHtmlPiece &c2,
+                                        const kHtmlPiece &c3, const kHtmlPiece &c4,
+                                        const kHtmlPiece &c5) const
+{
+  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) + MakeTableCell(c3) +
+         MakeTableCell(c4) + MakeTableCell(c5) + QStringLiteral(" </tr>") + lineEnd_;
+}
+
+QString kClassFormatHTML::MakeTableCell(const kHtmlPiece &content) const
+{
+  if (!content.IsMarkup())
+    return QStringLiteral("<td>") + WebEscapeHtml(content.Text()) + QStringLiteral("</td>");
+  if (StrToUpper(content.Text().trimmed().left(3)) == QLatin1String("<TD"))
+    return content.Text();
+  return QStringLiteral("<td>") + content.Text() + QStringLiteral("</td>");
+}
+
+kHtmlMarkup kClassFormatHTML::MakeLink(const QString &className, const QString &href,
+                                       const QString &title, const QString &text,
+                                       bool newWindow) const
+{
+  return {QStringLiteral("<td class='") + WebEscapeHtml(className) + QStringLiteral("'> <a href='") +
+          WebEscapeHtml(WebMakeHref(href)) + QStringLiteral("' title='") + WebEscapeHtml(title) +
+          (newWindow ? QStringLiteral("' target='_blank'>") : QStringLiteral("'>")) +
+          WebEscapeHtml(text) + QStringLiteral("</a> </td>")};
+}
+
+kHtmlMarkup kClassFormatHTML::MakeLinkCell(const QString &className, const QString &href,
+                                           const QString &title, const QString &text) const
+{
+  return MakeLink(className, href, title, text, false);
+}
+
+kHtmlMarkup kClassFormatHTML::MakeLinkCellNewWindow(const QString &className, const QString &href,
+                                                    const QString &title,
+                                                    const QString &text) const
+{
+  return MakeLink(className, href, title, text, true);
+}

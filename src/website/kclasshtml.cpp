@@ -1,0 +1,237 @@
+#include "kclasshtml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "pendingtarget.h"
+#include "webescape.h"
+
+namespace {
+const QString kDefaultTitle = QStringLiteral("ZORV - Website de processos");
+const QString kDefaultDescription = QStringLiteral("Página web gerada pelo Software ZORV");
+}  // namespace
+
+kClassHTML::kClassHTML() : sep_(QStringLiteral("\n")) { SetDefaultTexts(); }
+
+kClassHTML::~kClassHTML() { DiscardPending(); }
+
+void kClassHTML::SetDefaultTexts() { PageTitle = kDefaultTitle; }
+
+void kClassHTML::DiscardPending()
+{
+  file_.Close();
+  pending_.reset();  // removes the private file
+  opened_ = false;
+}
+
+bool kClassHTML::OpenPage(const QString &path)
+{
+  if (pending_)
+    ClosePage();
+  failed_ = false;
+  script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
+  if (path.isEmpty() || QFileInfo(path).isDir())
+    return opened_ = false;
+  pending_ = std::make_unique<kPendingTarget>(path);
+  if (pending_->Path().isEmpty() || !file_.CreateForWriting(pending_->Path(), Encoding)) {
+    DiscardPending();
+    return false;
+  }
+  opened_ = file_.Opened;
+  return opened_;
+}
+
+bool kClassHTML::ClosePage()
+{
+  if (!pending_) {
+    file_.Close();
+    opened_ = false;
+    return true;
+  }
+  const bool closed = file_.Close();
+  const bool ok = closed && !failed_ && pending_->ReplaceTarget();
+  DiscardPending();
+  return ok;
+}
+
+QString kClassHTML::ForFile(const QString &text) const
+{
+  return Encoding == 1 ? WebMendSurrogates(text) : WebAnsiSafe(text, script_);
+}
+
+bool kClassHTML::WriteLine(const QString &text)
+{
+  buffered_ = text;
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteBufferedLine()
+{
+  if (!opened_ || buffered_.isEmpty())
+    return false;
+  if (!file_.WriteLine(ForFile(buffered_))) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool kClassHTML::WriteTextFile(const QString &path, const QString &text)
+{
+  if (!OpenPage(path)) {
+    ClosePage();
+    return false;
+  }
+  if (!text.isEmpty() && !file_.Write(ForFile(text)))
+    failed_ = true;
+  return ClosePage();
+}
+
+QString kClassHTML::GetCharset() const
+{
+  return Encoding == 1 ? QStringLiteral("utf-8") : QStringLiteral("iso-8859-1");
+}
+
+QString kClassHTML::EnsureLineEnd(const QString &text) const
+{
+  return text.endsWith(sep_) ? text : text + sep_;
+}
+
+QString kClassHTML::MakePageStart()
+{
+  pageStart_ = QStringLiteral("<!DOCTYPE html>") + sep_ + QStringLiteral("<html lang=") +
+               WebDoubleQuote(QStringLiteral("pt-BR")) + QLatin1Char('>') + sep_;
+  return pageStart_;
+}
+
+QString kClassHTML::MakeHead(const QString &title, const QString &description,
+                             const QString &stylePath, const QString &extraHead)
+{
+  const QString t = title.size() >= 2 ? title : kDefaultTitle;
+  const QString d = description.size() >= 2 ? description : kDefaultDescription;
+  QString h = QStringLiteral("<head>") + sep_;
+  h += QStringLiteral("  <meta charset=") + WebDoubleQuote(GetCharset()) + QStringLiteral("/>") + sep_;
+  h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("description")) +
+       QStringLiteral(" content=") + WebDoubleQuote(d) + QStringLiteral("/>") + sep_;
+  h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("viewport")) +
+       QStringLiteral(" content=") +
+       WebDoubleQuote(QStringLiteral(
+           "width=device-width, user-scalable=no, initial-scale=1, maximum-scale=1, minimum-scale=1")) +
+       QStringLiteral("/>") + sep_;
+  h += QStringLiteral("  <title> ") + WebEscapeHtml(t) + QStringLiteral(" </title>") + sep_;
+  if (!stylePath.isEmpty())
+    h += QStringLiteral("  <link rel=") + WebDoubleQuote(QStringLiteral("stylesheet")) +
+         QStringLiteral(" href=") + WebDoubleQuote(WebMakeHref(stylePath)) + QLatin1Char('>') + sep_;
+  if (!extraHead.isEmpty())
+    h += EnsureLineEnd(extraHead);
+  h += QStringLiteral("</head>") + sep_;
+  head_ = h;
+  return head_;
+}
+
+QString kClassHTML::MakeBody(const QString &content, bool wrap)
+{
+  if (content.isEmpty())
+    return body_;
+  const QString c = EnsureLineEnd(content);
+  body_ = wrap ? QStringLiteral("<body>") + sep_ + c + QStringLiteral("</body>") + sep_ : c;
+  return body_;
+}
+
+bool kClassHTML::MakePage()
+{
+  MakePageStart();
+  page_ = pageStart_ + sep_ + EnsureLineEnd(head_) + sep_ + EnsureLineEnd(body_) + sep_ +
+          QStringLiteral("</html>") + sep_;
+  return true;
+}
+
+bool kClassHTML::WritePage()
+{
+  if (!MakePage())
+    return false;
+  buffered_ = page_;
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteModelPageStart(const QString &stylePath, const QString &extraHead)
+{
+  MakePageStart();
+  MakeHead(PageTitle, QString(), stylePath, extraHead);
+  buffered_ = pageStart_ + sep_ + head_;
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteModelImage(const QString &picturePath)
+{
+  buffered_ = QStringLiteral("  <img src='") + WebEscapeHtml(WebMakeHref(picturePath)) +
+              QStringLiteral("' border='0'") + QStringLiteral(" usemap='#") +
+              QStringLiteral("ModelMap") + QStringLiteral("'>") + sep_;
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteMapStart(const QString &mapName)
+{
+  const QString name = WebEscapeHtml(mapName);
+  buffered_ = QStringLiteral("  <map id='") + name + QStringLiteral("' name='") + name +
+              QStringLiteral("'>");
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteMapArea(const QString &title, const QString &href, int left, int top,
+                              int right, int bottom, bool newWindow)
+{
+  buffered_ = QStringLiteral("   <area shape='rect' coords='") + QString::number(left) +
+              QLatin1Char(',') + QString::number(top) + QLatin1Char(',') + QString::number(right) +
+              QLatin1Char(',') + QString::number(bottom) + QStringLiteral("'  title='") +
+              WebEscapeHtml(title) + QStringLiteral("'  href='") + WebEscapeHtml(WebMakeHref(href)) +
+              QLatin1Char('\'') + (newWindow ? QStringLiteral(" target='_blank'") : QString()) +
+              QLatin1Char('>');
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteMapEnd()
+{
+  buffered_ = QStringLiteral("  </map>") + sep_;
+  return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteIndexPage(const QString &folder, const QString &fileName,
+                                const QString &iconPath, const QString &explorerPage,
+                                const QString &explorerFrame, const QString &startPage,
+                                const QString &processFrame, bool scriptTree)
+{
+  const QString width = QStringLiteral("340");
+  QString extra = QStringLiteral("  ") + format_.MakeIconLink(iconPath);
+  if (scriptTree)
+    extra += QStringLiteral("  <script> function op() {} </script>") + sep_;
+  extra += QStringLiteral("  <style>") + sep_;
+  extra += QStringLiteral("   .") + QStringLiteral("Explorer") +
+           QStringLiteral(" iframe {position:absolute; left:  0px; top:0px; height:99.2%; width: ") +
+           width + QStringLiteral("px; border:1;}") + sep_;
+  extra += QStringLiteral("   .") + QStringLiteral("Process ") +
+           QStringLiteral(" iframe {position:absolute; left:") + width +
+           QStringLiteral("px; top:0px; height:99.2%; width:") + QString::number(2560 - 340 - 7) +
+           QStringLiteral("px; border:1;}") + sep_;
+  extra += QStringLiteral(
+               "   @media only screen and (orientation:portrait) {body {height: 100vw; transform: "
+               "rotate(90deg);} }") +
+           sep_;
+  extra += QStringLiteral("  </style>") + sep_;
+
+  QString content = QStringLiteral("  <div class=") + WebDoubleQuote(QStringLiteral("Explorer")) +
+                    QStringLiteral("> <iframe src=") + WebDoubleQuote(WebMakeHref(explorerPage)) +
+                    QStringLiteral(" name=") + WebDoubleQuote(explorerFrame) +
+                    QStringLiteral("> </iframe> </div>") + sep_;
+  content += QStringLiteral("  <div class=") + WebDoubleQuote(QStringLiteral("Process")) +
+             QStringLiteral(" > <iframe src=") + WebDoubleQuote(WebMakeHref(startPage)) +
+             QStringLiteral("  name=") + WebDoubleQuote(processFrame) +
+             QStringLiteral(" > </iframe> </div>") + sep_;
+
+  const QString path = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+  OpenPage(path);
+  MakeHead(QString(), QString(), QString(), extra);
+  MakeBody(content, true);
+  const bool written = WritePage();
+  return ClosePage() && written;
+}

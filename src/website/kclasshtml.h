@@ -1,0 +1,89 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "kclassfile.h"
+#include "kclassformathtml.h"
+
+class kPendingTarget;
+
+// Writes the files of a published site, one at a time, in ANSI (code page
+// 1252, declared "iso-8859-1") or UTF-8 with a byte-order mark ("utf-8").
+// Lines built here end with a line feed; every write appends CR LF.
+//
+// A file is written under a private name beside its target and replaces the
+// target only when it is complete: a failed write or rename leaves no
+// partial file and an earlier one untouched, and ClosePage answers false.
+// In ANSI a character outside the code page becomes a character reference
+// (or \uXXXX in a .js file), never "?".
+//
+// Texts handed to MakeHead, the model-page calls and WriteIndexPage are
+// escaped here where they enter markup; MakeBody, WriteLine and
+// WriteTextFile take markup or script that the caller built and write it
+// as it stands.
+class kClassHTML {
+ public:
+  kClassHTML();
+  ~kClassHTML();
+  kClassHTML(const kClassHTML &) = delete;
+  kClassHTML &operator=(const kClassHTML &) = delete;
+
+  void SetDefaultTexts();
+
+  bool OpenPage(const QString &path);
+  // True when no file was open; false when the file could not be completed
+  // (a failed write, close or rename), the target then left as it was.
+  bool ClosePage();
+  bool WriteLine(const QString &text);
+  bool WriteBufferedLine();
+  // The text exactly as given (no line end added) as a whole file.
+  bool WriteTextFile(const QString &path, const QString &text);
+
+  QString GetCharset() const;
+  QString EnsureLineEnd(const QString &text) const;
+
+  QString MakePageStart();
+  QString MakeHead(const QString &title, const QString &description, const QString &stylePath,
+                   const QString &extraHead);
+  QString MakeBody(const QString &content, bool wrap);
+  bool MakePage();
+  bool WritePage();
+
+  bool WriteModelPageStart(const QString &stylePath, const QString &extraHead);
+  bool WriteModelImage(const QString &picturePath);
+  bool WriteMapStart(const QString &mapName);
+  bool WriteMapArea(const QString &title, const QString &href, int left, int top, int right,
+                    int bottom, bool newWindow);
+  bool WriteMapEnd();
+  // The home page with its two frames, file opened and closed here. The
+  // site login of the original design is left out: a password checked by
+  // the reader's own browser protects nothing.
+  bool WriteIndexPage(const QString &folder, const QString &fileName, const QString &iconPath,
+                      const QString &explorerPage, const QString &explorerFrame,
+                      const QString &startPage, const QString &processFrame, bool scriptTree);
+
+  bool IsOpen() const { return opened_; }
+  const QString &PageText() const { return page_; }
+  const QString &BodyText() const { return body_; }
+  const QString &HeadText() const { return head_; }
+
+  QString PageTitle;
+  unsigned char Encoding = 0;
+
+ private:
+  QString ForFile(const QString &text) const;
+  void DiscardPending();
+
+  kClassFile file_;
+  std::unique_ptr<kPendingTarget> pending_;
+  bool opened_ = false;
+  bool failed_ = false;
+  bool script_ = false;
+  QString sep_;
+  QString buffered_;
+  QString pageStart_;
+  QString head_;
+  QString body_;
+  QString page_;
+  kClassFormatHTML format_;
+};
