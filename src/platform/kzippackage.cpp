@@ -21,31 +21,31 @@ bool kZipPackage::Open(const QString &path, qint64 maxEntries, QString &why)
   Close();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    why = QStringLiteral("The file cannot be read.");
+    why = QStringLiteral("O arquivo não pode ser lido.");
     return false;
   }
   const QByteArray head = f.read(8);
   f.close();
   // Office's binary and encrypted documents are compound files.
   if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
-    why = QStringLiteral("The file is an encrypted workbook or an old .xls workbook, which cannot be read.");
+    why = QStringLiteral("O arquivo é uma planilha cifrada ou uma planilha .xls antiga, que não pode ser lida.");
     return false;
   }
   if (!head.startsWith("PK")) {
-    why = QStringLiteral("The file is no .xlsx workbook (it is not a zip container).");
+    why = QStringLiteral("O arquivo não é uma planilha .xlsx (não é um contêiner zip).");
     return false;
   }
   int error = 0;
   const QByteArray name = QFile::encodeName(path);
   zip_ = zip_open(name.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!zip_) {
-    why = QStringLiteral("The zip container is damaged or truncated.");
+    why = QStringLiteral("O contêiner zip está danificado ou cortado.");
     return false;
   }
   const zip_int64_t n = zip_get_num_entries(zip_, 0);
   if (n < 0 || n > maxEntries) {
     Close();
-    why = QStringLiteral("The zip container holds too many entries.");
+    why = QStringLiteral("O contêiner zip tem entradas demais.");
     return false;
   }
   return true;
@@ -60,31 +60,31 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
 {
   data.clear();
   if (!zip_) {
-    why = QStringLiteral("No package is open.");
+    why = QStringLiteral("Nenhum pacote está aberto.");
     return false;
   }
   const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
   if (index < 0) {
-    why = QStringLiteral("The part is missing: ") + name;
+    why = QStringLiteral("Falta a parte: ") + name;
     return false;
   }
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0) {
-    why = QStringLiteral("The part cannot be read: ") + name;
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
     return false;
   }
   if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-    why = QStringLiteral("The part is encrypted: ") + name;
+    why = QStringLiteral("A parte está cifrada: ") + name;
     return false;
   }
   if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
-    why = QStringLiteral("The part is too large: ") + name;
+    why = QStringLiteral("A parte é grande demais: ") + name;
     return false;
   }
   zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
   if (!file) {
-    why = QStringLiteral("The part cannot be read: ") + name;
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
     return false;
   }
   // The declared size may lie: read in chunks and stop at the bound.
@@ -93,14 +93,14 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
   for (;;) {
     const zip_int64_t got = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
     if (got < 0) {
-      why = QStringLiteral("The part is damaged: ") + name;
+      why = QStringLiteral("A parte está danificada: ") + name;
       ok = false;
       break;
     }
     if (got == 0)
       break;
     if (data.size() + got > maxBytes) {
-      why = QStringLiteral("The part is too large: ") + name;
+      why = QStringLiteral("A parte é grande demais: ") + name;
       ok = false;
       break;
     }
