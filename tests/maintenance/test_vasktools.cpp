@@ -643,7 +643,7 @@ TEST_P(VaskModelTest, SelectedObjectsBringTheirModelsUnderTheCurrentOne)
   tools->mnuVaskObjMoveAssignmentsClick();
   tools->mnuVaskObjMoveIdentiferClick();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(said.last().contains("read-only"));
+  EXPECT_TRUE(said.last().contains("somente leitura"));
   vask->editable = true;
 
   tools->mnuVaskObjMoveAssignmentsClick();
