@@ -9,6 +9,7 @@ ZORV_PACKAGES=(
   libsodium-dev libzip-dev libxlsxwriter-dev libsqlite3-dev
   mariadb-server poppler-utils
   fonts-liberation fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 # Only the tests need these (LibreOffice reads back the Office files the

@@ -2,6 +2,8 @@
 #include "zodov_functions_convert.h"
 
 #include <QChartView>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPageLayout>
@@ -35,6 +37,36 @@ bool MsgShowPrinterRequired()
                      "3) Abrir o aplicativo ZORV e trabalhar normalmente."),
       true, 0);
   return a && b;
+}
+
+QString PrinterPdfJobFileName(const QString &folder, const QString &jobTitle)
+{
+  const QString base = QDir(folder).filePath(jobTitle);
+  QString name = base + QStringLiteral(".pdf");
+  for (int n = 1; QFileInfo::exists(name); ++n)
+    name = base + QStringLiteral(" (%1).pdf").arg(n);
+  return name;
+}
+
+void PrinterNamePdfJob(const QString &jobTitle)
+{
+  QPrinter *printer = Printer().Device();
+  printer->setDocName(jobTitle);
+  if (printer->outputFormat() != QPrinter::PdfFormat)
+    return;
+  const QString current = printer->outputFileName();
+  const QString folder = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
+  printer->setOutputFileName(PrinterPdfJobFileName(folder, jobTitle));
+}
+
+bool PrinterTellPdfJob()
+{
+  QPrinter *printer = Printer().Device();
+  if (printer->outputFormat() != QPrinter::PdfFormat || !QFileInfo::exists(printer->outputFileName()))
+    return false;
+  MsgShowInfo(QStringLiteral(" IMPRESSÃO EM ARQUIVO PDF \r\n \r\n O documento foi salvo no arquivo \r\n \r\n ") +
+              QDir::toNativeSeparators(printer->outputFileName()) + u' ');
+  return true;
 }
 
 bool PrinterIsInstalled(bool showMessages)
@@ -118,16 +150,16 @@ void PrinterDrawPageHeader(const QString &title, const QString &subtitle, const 
   c->TextOut(left + (right - left - pw) / 2, bottom + Trunc(0.1 * c->TextHeight(page)), page);
 }
 
-void PrinterPrintChartPage(QChartView *chart, const QString &title, const QString &subtitle,
+bool PrinterPrintChartPage(QChartView *chart, const QString &title, const QString &subtitle,
                            const QDateTime &dateTime)
 {
   if (!chart || !PrinterSetOrientation(0))
-    return;
+    return false;
   const int W = Printer().PageWidth();
   const int H = Printer().PageHeight();
   const QRect target(QPoint(Trunc(0.12 * W), Trunc(0.12 * H)), QPoint(Trunc(0.88 * W), Trunc(0.52 * H)));
   if (!Printer().BeginDoc())
-    return;
+    return false;
   PrinterDrawPageHeader(title, subtitle, dateTime, 1, 1);
   // The chart is laid out for the rectangle at screen resolution, so its
   // fonts and margins keep their proportions on paper, then put back.
@@ -147,5 +179,5 @@ void PrinterPrintChartPage(QChartView *chart, const QString &title, const QStrin
     painter->restore();
     c->setGeometry(saved);
   }
-  Printer().EndDoc();
+  return Printer().EndDoc();
 }

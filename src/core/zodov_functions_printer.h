@@ -17,6 +17,16 @@ int PrinterGetCenteredX(const QString &text);
 void PrinterDrawPageHeader(const QString &title, const QString &subtitle, const QDateTime &dateTime,
                            int pageNumber, int pageCount);
 // Prints the chart alone on one portrait page under the header.
-void PrinterPrintChartPage(QChartView *chart, const QString &title, const QString &subtitle,
+bool PrinterPrintChartPage(QChartView *chart, const QString &title, const QString &subtitle,
                            const QDateTime &dateTime);
 bool MsgShowPrinterRequired();
+
+// A job printed to a PDF file (no print queue, or the file chosen in the
+// print dialog) gets a fresh file of its own, named after the job, in the
+// folder of the printer's last file: a printout never replaces another.
+QString PrinterPdfJobFileName(const QString &folder, const QString &jobTitle);
+// Names the current printer's next file; nothing when it prints to a queue.
+void PrinterNamePdfJob(const QString &jobTitle);
+// After a job: when it went to a PDF file that now exists, tells the user
+// where; true when it did.
+bool PrinterTellPdfJob();

@@ -2,6 +2,8 @@
 #include "zodov_functions_text.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "inifile.h"
 #include "registrystore.h"
@@ -45,13 +47,27 @@ QString IniReadLastPath(const QString &section, const QString &subfolder)
   const QString stored = IniReadString(section, QStringLiteral("LastPath"));
   if (!stored.isEmpty() && DirExists(stored))
     return stored;
+  const QString folder = DataKindFolder(subfolder);
+  // A file standing where the folder should be: the data folder itself.
+  const QFileInfo standing(QDir::cleanPath(folder));
+  if (standing.exists() && !standing.isDir())
+    return DataKindFolder(QString());
+  return folder;
+}
+
+QString DataKindFolder(const QString &subfolder)
+{
   // Stored subfolder names end in a backslash ("Backup\").
   QString sub = subfolder;
   sub.replace(u'\\', u'/');
   while (sub.startsWith(u'/'))
     sub.remove(0, 1);
-  const QString home = QDir::homePath() + u'/';
-  return DirChooseUsable(home + sub, home);
+  if (!sub.isEmpty() && !sub.endsWith(u'/'))
+    sub += u'/';
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty())
+    data = QDir::homePath();
+  return data + u'/' + sub;
 }
 
 bool IniWriteLastPath(const QString &section, const QString &folder)

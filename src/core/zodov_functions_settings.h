@@ -13,9 +13,15 @@ QString IniReadString(const QString &section, const QString &key);
 // True and the value when it is not empty; otherwise false, value untouched.
 bool IniTryReadString(const QString &section, const QString &key, QString &value);
 // The folder to offer in the dialog owning the section: its stored
-// "LastPath" when that folder exists, else the home folder followed by the
-// subfolder (created on the way), else the home folder. Never empty.
+// "LastPath" when that folder exists, else the data folder's own folder for
+// that kind of file (DataKindFolder), else the data folder. Never empty.
+// Nothing is made here: the command that writes or browses makes the folder
+// when it first needs it (DirEnsureExists), so a first start makes none.
 QString IniReadLastPath(const QString &section, const QString &subfolder);
+// The data folder followed by the subfolder ("Backup\", "Xpdl"), ending in
+// a slash: the one folder of a kind of file, shared by the command writing
+// it and the one reading it. Not made here.
+QString DataKindFolder(const QString &subfolder);
 bool IniWriteLastPath(const QString &section, const QString &folder);
 
 // Registry key paths are relative to the machine-wide root; a leading

@@ -25,6 +25,7 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
+#include "zodov_functions_settings.h"
 
 using namespace interchangeform;
 
@@ -132,10 +133,9 @@ void TfrmExportXPDL::FormCreate()
   if (host_)
     Writer.SetQueries(host_->AuxQuery1(), host_->AuxQuery2());
   dlgSave->setDefaultSuffix(kExtension.mid(1));
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  const QString start = DirChooseUsable(data + QStringLiteral("/Xpdl"), data);
-  dlgSave->setDirectory(start);
-  fileName_ = start + QStringLiteral("/ZORV") + kExtension;
+  // The folder the XPDL import reads first; made when a file goes there.
+  const QString start = IniReadLastPath(QStringLiteral("Xpdl"), QStringLiteral("Xpdl"));
+  fileName_ = start + QStringLiteral("ZORV") + kExtension;
   FSetCaptions();
   ckbRuleColors->setChecked(true);
   ckbRuleSizes->setChecked(true);
@@ -260,9 +260,12 @@ void TfrmExportXPDL::actChangeExecute()
 {
   if (!actChange->isEnabled())
     return;
+  DirEnsureExists(FolderOf(fileName_));
   dlgSave->setDirectory(FolderOf(fileName_));
   dlgSave->selectFile(QFileInfo(fileName_).fileName());
-  if (ExecModal(*dlgSave) == QDialog::Accepted && !dlgSave->selectedFiles().isEmpty()) {
+  const int answer = ExecModal(*dlgSave);
+  CloseFileDialogPopups(dlgSave);
+  if (answer == QDialog::Accepted && !dlgSave->selectedFiles().isEmpty()) {
     fileName_ = dlgSave->selectedFiles().constFirst();
     FShowFileName();
   }
@@ -277,6 +280,7 @@ void TfrmExportXPDL::actExecuteExecute()
   bool written = false;
   {
     WaitCursor wait;
+    DirEnsureExists(FolderOf(fileName_));
     written = Writer.ExportModel(fileName_, ModelID, colors, sizes);
   }
   if (!written) {
@@ -285,6 +289,8 @@ void TfrmExportXPDL::actExecuteExecute()
     MsgShowError(TextFailed + QStringLiteral("\r\n\r\n") + fileName_);
     return;
   }
+  // The XPDL import then opens where the file went.
+  IniWriteLastPath(QStringLiteral("Xpdl"), FolderOf(fileName_));
   const int vertical = Writer.CountVerticalLanes();
   QString warning;
   if (vertical == 1)

@@ -25,6 +25,7 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
+#include "zodov_functions_files.h"
 
 using namespace interchangeform;
 
@@ -125,9 +126,9 @@ TfrmImportModel::TfrmImportModel(kInterchangeHost *host, kInterchangeImportHost 
   pnlExecute = Label(Panel9, "pnlExecute", QRect(4, 4, 298, 28), true, true);
   Panel2 = Frame(Panel9, "Panel2", QRect(4, 36, 298, 216), block);
   txtImportOptions = Label(Panel2, "txtImportOptions", QRect(10, 8, 278, 20), true);
-  ckbRuleOccurrence = Check(Panel2, "ckbRuleOccurrence", QRect(10, 36, 280, 26));
-  ckbRuleColors = Check(Panel2, "ckbRuleColors", QRect(10, 66, 280, 26));
-  ckbRuleSizes = Check(Panel2, "ckbRuleSizes", QRect(10, 96, 280, 26));
+  ckbRuleOccurrence = Check(Panel2, "ckbRuleOccurrence", QRect(8, 36, 286, 26));
+  ckbRuleColors = Check(Panel2, "ckbRuleColors", QRect(8, 66, 286, 26));
+  ckbRuleSizes = Check(Panel2, "ckbRuleSizes", QRect(8, 96, 286, 26));
   Panel10 = Frame(Panel9, "Panel10", QRect(4, 256, 298, 226), block);
   lblTitleExecute = Label(Panel10, "lblTitleExecute", QRect(10, 8, 278, 20), true);
   btnExecuteBig = Button(Panel10, "btnExecuteBig", QRect(10, 36, 278, 180), actExecute);
@@ -184,6 +185,8 @@ void TfrmImportModel::FSetCaptions(const QString &actionName, const QString &for
   ckbRuleOccurrence->setText(QStringLiteral("Criar ocorrência se objeto já existe"));
   ckbRuleColors->setText(QStringLiteral("Converter cores dos objetos para ZORV"));
   ckbRuleSizes->setText(sizesCaption);
+  for (QCheckBox *c : {ckbRuleOccurrence, ckbRuleColors, ckbRuleSizes})
+    FitCaption(c);
   actChange->setText(QStringLiteral("Definir arquivo ") + formatName);
   actExecute->setText(QStringLiteral("    Iniciar importação de modelo"));
   actHelp->setText(QStringLiteral("Ajuda"));
@@ -294,9 +297,14 @@ void TfrmImportModel::actChangeExecute()
   if (!actChange->isEnabled())
     return;
   SetActionsEnabled(false);
+  // The kind's folder is made when first browsed, as the export makes it.
+  if (filePath_.isEmpty() && DirEnsureExists(LastFolder))
+    dlgOpen->setDirectory(LastFolder);
   if (!filePath_.isEmpty())
     dlgOpen->selectFile(filePath_);
-  if (ExecModal(*dlgOpen) == QDialog::Accepted && !dlgOpen->selectedFiles().isEmpty())
+  const int answer = ExecModal(*dlgOpen);
+  CloseFileDialogPopups(dlgOpen);
+  if (answer == QDialog::Accepted && !dlgOpen->selectedFiles().isEmpty())
     filePath_ = dlgOpen->selectedFiles().constFirst();
   if (!filePath_.isEmpty() && QFileInfo::exists(filePath_)) {
     FShowStatus(TextReading);

@@ -1,5 +1,10 @@
 #include "interchangeformparts.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
+
 #include <QAction>
 #include <QDialog>
 #include <QFrame>
@@ -49,6 +54,26 @@ QToolButton *Button(QWidget *parent, const char *name, QRect geometry, QAction *
   b->setDefaultAction(action);
   b->setIconSize(QSize(24, 24));
   return b;
+}
+
+void FitCaption(QAbstractButton *button)
+{
+  if (!button)
+    return;
+  QFont font = button->font();
+  while (button->sizeHint().width() > button->width() && font.pointSizeF() > 7.0) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
+  }
+}
+
+void CloseFileDialogPopups(QDialog *fileDialog)
+{
+  if (!fileDialog)
+    return;
+  for (QCompleter *completer : fileDialog->findChildren<QCompleter *>())
+    if (completer->popup() && completer->popup()->isVisible())
+      completer->popup()->hide();
 }
 
 QString FolderOf(const QString &path)

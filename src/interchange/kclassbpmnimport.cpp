@@ -326,13 +326,13 @@ bool kClassBPMNImport::ReadFile(const ProgressFn &progress, const QString &path)
   QByteArray bytes;
   QString reason;
   if (!ReadInterchangeFile(path, bytes, reason)) {
-    error_ = QStringLiteral("Cannot read file named ") + path;
-    MsgShowInfo(error_ + QStringLiteral("\r\n") + reason);
+    error_ = QStringLiteral("Não foi possível ler o arquivo ") + path;
+    MsgShowError(error_ + QStringLiteral("\r\n\r\n") + reason);
     return false;
   }
   if (!ReadTree(bytes, progress)) {
-    error_ = QStringLiteral("Cannot read file named ") + path + QStringLiteral("\r\n") + error_;
-    MsgShowInfo(error_);
+    error_ = QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral("\r\n\r\n") + error_;
+    MsgShowError(error_);
     return false;
   }
   return true;

@@ -200,6 +200,7 @@ void TfrmExportBackup::UpdateTargetFile(const QString &projectName)
 
 void TfrmExportBackup::actChangeExecute()
 {
+  DirEnsureExists(folder_);
   QFileDialog dialog(this, StrLetterSpaceIndent(actChange->text(), true, 3), folder_,
                      QStringLiteral("Arquivos de backup (*.zrv)"));
   dialog.setObjectName(QStringLiteral("dlgSave"));
@@ -225,6 +226,8 @@ bool TfrmExportBackup::BackupSelected()
   project.Consolidate(id);
   ShowStatus(U(kCreating));
   kClassFile file;
+  // The backup folder is made when a backup first goes there.
+  DirEnsureExists(folder_);
   const bool ok = WriteProjectBackup(file, query, barExecution, TargetPath(), id, txtQuant);
   barExecution->hide();
   if (!ok)
@@ -292,6 +295,9 @@ void TfrmExportBackup::showEvent(QShowEvent *event)
   if (parentWidget())
     FormCenterOver(this, parentWidget());
   ShowStatus(QString());
+  // Each showing starts without the last run's counts.
+  for (QLabel *label : txtQuant)
+    label->setText(QStringLiteral("---"));
 }
 
 void TfrmExportBackup::keyPressEvent(QKeyEvent *event)

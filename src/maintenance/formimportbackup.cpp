@@ -26,6 +26,7 @@
 #include "zodov_functions_forms.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
+#include "zodov_functions_files.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ void TfrmImportBackup::actChangeExecute()
 {
   EnableActions(false);
   actExecute->setEnabled(false);
+  DirEnsureExists(folder_);
   QFileDialog dialog(this, StrLetterSpaceIndent(actChange->text(), true, 3), folder_,
                      QStringLiteral("Arquivos de backup (*.zrv)"));
   dialog.setObjectName(QStringLiteral("dlgOpen"));

@@ -59,7 +59,9 @@ bool kClassDefrag::Run(const QString &databaseId)
       throw Failure{QString::fromUtf8("O projeto tem %1 grupos \"%2\"; não foi desfragmentado.")
                         .arg(groups)
                         .arg(QLatin1String(kObjectsRepositoryGroupName))};
-    int lastCount = 0, shownFound = 0, shownMoved = 0;
+    // The run's counts: what all its passes moved, and found that much plus
+    // what its last pass left unmoved.
+    int lastCount = 0, runMoved = 0;
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
       passes_ = pass;
       FragmentsFound = FragmentsMoved = 0;
@@ -84,23 +86,25 @@ bool kClassDefrag::Run(const QString &databaseId)
       Progress(97);
       Progress(100);
       if (FragmentsFound == 0) {
-        // Nothing left: the counts shown are those of the last pass that
-        // found something.
-        FragmentsFound = shownFound;
-        FragmentsMoved = shownMoved;
+        // Nothing left.
+        FragmentsFound = FragmentsMoved = runMoved;
         return true;
       }
       const bool allMoved = FragmentsFound == FragmentsMoved;
       // Shared definitions come back in every pass: the same count with
-      // everything moved is the settled state.
-      if (FragmentsFound == lastCount)
+      // everything moved is the settled state, and adds nothing new.
+      if (FragmentsFound == lastCount) {
+        FragmentsFound = runMoved + FragmentsFound - FragmentsMoved;
+        FragmentsMoved = runMoved;
         return allMoved;
+      }
       // A move may uncover more (a model below a moved model): one more pass
       // looks, and its empty result ends the run.
       lastCount = FragmentsFound;
-      shownFound = FragmentsFound;
-      shownMoved = FragmentsMoved;
+      runMoved += FragmentsMoved;
     }
+    FragmentsFound = runMoved + FragmentsFound - FragmentsMoved;
+    FragmentsMoved = runMoved;
     return FragmentsFound == FragmentsMoved;
   } catch (const Failure &f) {
     failure_ = f.text.isEmpty() ? QStringLiteral("Falha no banco de dados.") : f.text;

@@ -9,6 +9,7 @@
 #include "hourglassguard.h"
 #include "kzorv_functions.h"
 #include "messageseam.h"
+#include "zodov_functions_messages.h"
 #include "repaintpump.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
@@ -16,6 +17,16 @@
 namespace {
 
 const char *const kInvalidFile = "Arquivo de backup ZORV inválido";
+// What each section of the file holds, for the refusal reasons.
+const char *const kSectionSubjects[8] = {"projeto",    "grupos",
+                                         "modelos",    "objetos",
+                                         "ocorrências de objetos", "conectores",
+                                         "ocorrências de conectores", "projetos de melhoria"};
+
+QString SectionSubject(int kind)
+{
+  return kind >= 1 && kind <= 8 ? QString::fromUtf8(kSectionSubjects[kind - 1]) : QString();
+}
 const char *const kVersionParts[4] = {"Backup não compatível com esta versão de ZORV.",
                                        "Por favor atualize seu sistema", "pelo menos para a versão",
                                        "para restaurar este arquivo de backup."};
@@ -311,6 +322,7 @@ kClassFileImport::ScanResult kClassFileImport::ScanSections()
   int kind = 0;
   int lines = 0;
   QString line;
+  refusal_ = QStringLiteral("O arquivo termina antes do marcador de fim: está incompleto (cortado).");
   while (ReadLine(line)) {
     if (IsShortLine(line))
       continue;
@@ -336,13 +348,19 @@ kClassFileImport::ScanResult kClassFileImport::ScanSections()
       ShowFileCount(kind - 1, FileCounts[size_t(kind - 1)]);
     }
     if (marker == 9) {
-      if (kind < 7)
+      if (kind < 7) {
+        refusal_ = QStringLiteral("Falta a seção de %1.").arg(SectionSubject(kind + 1));
         return ScanResult::Invalid;
+      }
       SectionKind = 9;
       return ScanResult::Ok;
     }
-    if (marker != kind + 1)
+    if (marker != kind + 1) {
+      refusal_ = marker > kind + 1
+                     ? QStringLiteral("Falta a seção de %1.").arg(SectionSubject(kind + 1))
+                     : QStringLiteral("A seção de %1 está repetida ou fora de ordem.").arg(SectionSubject(marker));
       return ScanResult::Invalid;
+    }
     kind = marker;
     counter = marker == 2 ? -1 : 0;
   }
@@ -361,18 +379,21 @@ bool kClassFileImport::OpenBackup(const QString &path)
     ClearFileCounts();
     fileOpen_ = false;
     file_.Close();
-    ShowPlainMessage(QString::fromUtf8(kInvalidFile));
+    MsgShowError(QStringLiteral(" ") + QString::fromUtf8(kInvalidFile) + QStringLiteral(" \r\n \r\n ") + refusal_ +
+                 u' ');
     return false;
   };
+  refusal_ = QStringLiteral("O arquivo não é um backup de projeto do ZORV: falta a seção de projeto no seu início.");
   if (!ReadSourceProject())
     return refuse();
   ClearFileCounts();
   switch (ScanSections()) {
     case ScanResult::Ok:
+      refusal_ = QStringLiteral("O arquivo não pôde ser lido de novo.");
       return file_.RewindForReading() || refuse();
     case ScanResult::Version:
       ClearFileCounts();
-      ShowPlainMessage(VersionMessage(FileVersion));
+      MsgShowError(VersionMessage(FileVersion));
       return false;
     case ScanResult::Invalid:
       break;

@@ -202,6 +202,8 @@ class kClassFileImport {
   void FinishRestoreControls();
 
   enum class ScanResult { Ok, Version, Invalid };
+  // Why the last scan refused the file, as the user reads it.
+  QString refusal_;
   bool ReadSourceProject();
   ScanResult ScanSections();
   void ClearFileCounts();

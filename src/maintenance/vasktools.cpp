@@ -21,6 +21,7 @@
 #include "vaskbpmnadjust.h"
 #include "vasktoolshost.h"
 #include "zodov_functions_messages.h"
+#include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
 
@@ -31,10 +32,11 @@ const QString kDbObject = QStringLiteral("dbObject");
 const QString kDbObjectOcc = QStringLiteral("dbObjectOcc");
 const QString kDbConnectorOcc = QStringLiteral("dbConnectorOcc");
 const QString kUndoTitle = QStringLiteral("Undo Smart action");
-const QString kFailedText = QStringLiteral("The action failed and nothing was changed.");
+const QString kFailedText = QStringLiteral("A rotina falhou e nada foi alterado.");
 
-void Say(const QString &text) { ShowPlainMessage(text); }
-void Say(const char *text) { ShowPlainMessage(QString::fromUtf8(text)); }
+// Results and refusals go to the program's own information box.
+void Say(const QString &text) { MsgShowInfo(text); }
+void Say(const char *text) { MsgShowInfo(QString::fromUtf8(text)); }
 
 // Writes the rows grouped by the values they take, many ids a statement.
 bool UpdateGrouped(kAdoQuery &query, const QString &table, const QString &key,
@@ -81,7 +83,7 @@ kModelWindowAccess *kVaskTools::EditableModel()
 {
   kModelWindowAccess *window = ModelOrMessage();
   if (window && !host_.CurrentModelEditable()) {
-    Say("The open model is read-only: the routine did not run");
+    Say("O modelo aberto é somente leitura: a rotina não foi executada");
     return nullptr;
   }
   return window;
@@ -220,7 +222,7 @@ void kVaskTools::mnuVaskObjConsolidateNamesClick()
     return;
   const std::vector<comTObj *> selected = window->SelectedObjects();
   if (selected.size() != 1) {
-    Say("Select only one object to activate this function");
+    Say("Selecione somente um objeto para ativar esta função");
     return;
   }
   ConsolidateSimilarNames(*selected.front());
@@ -232,7 +234,7 @@ int kVaskTools::ConsolidateSimilarNames(const comTObj &object)
     return 0;
   const QString group = host_.RepositoryGroupId();
   if (group.isEmpty() || group == QLatin1String("0")) {
-    Say("Repository ID not found");
+    Say("Repositório de objetos não encontrado");
     return 0;
   }
   const QString key = StrMakeCompareKey(object.cName);
@@ -256,16 +258,16 @@ int kVaskTools::ConsolidateSimilarNames(const comTObj &object)
     }
   query.Close();
   if (target.isEmpty()) {
-    Say("Name not found");
+    Say("Nome não encontrado");
     return 0;
   }
   if (sources.isEmpty()) {
-    Say("No objects with similar names found to consolidate");
+    Say("Nenhum objeto de nome semelhante a consolidar");
     return 0;
   }
-  if (!Confirm(QStringLiteral("Merge ") + QString::number(sources.size()) +
-               QStringLiteral(" objects named like \"") + object.cName +
-               QStringLiteral("\" into one, in the objects repository of the project \"") + host_.ProjectName() +
+  if (!Confirm(QStringLiteral("Consolidar ") + QString::number(sources.size()) +
+               QStringLiteral(" objetos de nome semelhante a \"") + object.cName +
+               QStringLiteral("\" num só, no repositório de objetos do projeto \"") + host_.ProjectName() +
                QStringLiteral("\"?")))
     return 0;
   kAdoQuery &aux = host_.AuxQuery();
@@ -278,8 +280,8 @@ int kVaskTools::ConsolidateSimilarNames(const comTObj &object)
   Finish(QStringLiteral("Consolidate similar names"), ok, sources.size());
   if (!ok)
     return 0;
-  Say(QStringLiteral("Automatic Consolidation completed: ") + QString::number(sources.size()) +
-      QStringLiteral(" objects"));
+  Say(QStringLiteral("Consolidação automática concluída: ") + QString::number(sources.size()) +
+      QStringLiteral(" objetos"));
   return int(sources.size());
 }
 
@@ -318,7 +320,7 @@ void kVaskTools::MoveModels(bool alloc)
     }
     host_.RefreshModel();
   }
-  Say((alloc ? QStringLiteral("Quantity of FADs moved: ") : QStringLiteral("Quantity of assignments moved: ")) +
+  Say((alloc ? QStringLiteral("Quantidade de FADs movidos: ") : QStringLiteral("Quantidade de atribuições movidas: ")) +
       QString::number(n));
 }
 
@@ -353,7 +355,7 @@ bool kVaskTools::FindParentObjectOfModel(kAdoQuery &query, const QString &modelI
   const QString objectId =
       SqlSelectValue(query, QStringLiteral("ObjectID"), kDbObject, {QStringLiteral("ModelIDChild = ?"), {modelId}});
   if (objectId.isEmpty()) {
-    Say("No parent object found for this model");
+    Say("Nenhum objeto pai encontrado para este modelo");
     return false;
   }
   if (!SqlOpenQuery(query,
@@ -362,7 +364,7 @@ bool kVaskTools::FindParentObjectOfModel(kAdoQuery &query, const QString &modelI
                                    "AND dbObjectOcc.ModelID = dbModel.ModelID ORDER BY dbObjectOcc.ObjectOccID"),
                     {objectId}) ||
       query.Eof()) {
-    Say("No occurrence of the parent object found for this model");
+    Say("Nenhuma ocorrência do objeto pai encontrada para este modelo");
     return false;
   }
   const QString occurrence = query.Field(0).toString();
@@ -370,7 +372,7 @@ bool kVaskTools::FindParentObjectOfModel(kAdoQuery &query, const QString &modelI
   const int count = query.RecordCount();
   query.Close();
   if (count > 1)
-    Say(QStringLiteral("This object has ") + QString::number(count) + QStringLiteral(" occurrences"));
+    Say(QStringLiteral("Este objeto tem ") + QString::number(count) + QStringLiteral(" ocorrências"));
   if (open)
     host_.OpenModelAtOccurrence(model, occurrence);
   return true;
@@ -389,23 +391,23 @@ bool kVaskTools::CreateParentObjectForModel(kAdoQuery &query, const QString &mod
   if (!Allowed())
     return false;
   if (SqlRowExists(query, kDbObject, {QStringLiteral("ModelIDChild = ? OR ModelIDAlloc = ?"), {modelId, modelId}})) {
-    Say("Model already has a parent object");
+    Say("O modelo já tem um objeto pai");
     return false;
   }
   if (!SqlOpenQuery(query, QStringLiteral("SELECT Name, ModelType FROM dbModel WHERE ModelID = ?"), {modelId}) ||
       query.Eof()) {
-    Say("Model not found");
+    Say("Modelo não encontrado");
     return false;
   }
   const QString name = query.Field(0).toString();
   const int type = query.Field(1).toInt();
   query.Close();
   if (type != 231 && type != 150) {
-    Say("Invalid model type for this routine");
+    Say("Tipo de modelo inválido para esta rotina");
     return false;
   }
   if (groupId.isEmpty() || groupId == QLatin1String("0")) {
-    Say("Repository ID not found");
+    Say("Repositório de objetos não encontrado");
     return false;
   }
   const QString objectId = QStringLiteral("O") + GuidCreateText();
@@ -416,7 +418,7 @@ bool kVaskTools::CreateParentObjectForModel(kAdoQuery &query, const QString &mod
                          {QStringLiteral("ObjectID = ?"), {objectId}}) == 1;
   });
   if (!ok) {
-    Say("Error on try to create the new object");
+    Say("Erro ao criar o novo objeto");
     return false;
   }
   Say(QString::fromUtf8("Um órfão a menos neste mundo"));
@@ -435,7 +437,7 @@ void kVaskTools::mnuVaskModelUpdateChildLevelsClick()
     Say(kFailedText);
     return;
   }
-  Say(QStringLiteral("Quantity of level of childs updated: ") + QString::number(n));
+  Say(QStringLiteral("Quantidade de níveis de filhos atualizados: ") + QString::number(n));
 }
 
 int kVaskTools::UpdateChildLevels(kAdoQuery &query, const QString &modelId, int level)
@@ -480,13 +482,13 @@ int kVaskTools::UpdateChildLevels(kAdoQuery &query, const QString &modelId, int 
 void kVaskTools::mnuVaskDatabaseFindObjOccClick()
 {
   FindOccurrenceById(QStringLiteral("Object GUID (O{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), QLatin1Char('O'),
-                     "Invalid object GUID", &kVaskTools::OpenObjectOccurrenceById);
+                     "GUID de objeto inválido", &kVaskTools::OpenObjectOccurrenceById);
 }
 
 void kVaskTools::mnuVaskDatabaseFindCxnOccClick()
 {
   FindOccurrenceById(QStringLiteral("Connector GUID (C{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx})"), QLatin1Char('C'),
-                     "Invalid connector GUID", &kVaskTools::OpenConnectorOccurrenceById);
+                     "GUID de conector inválido", &kVaskTools::OpenConnectorOccurrenceById);
 }
 
 void kVaskTools::FindOccurrenceById(const QString &prompt, QChar letter, const char *invalid,
@@ -508,7 +510,7 @@ bool kVaskTools::OpenObjectOccurrenceById(kAdoQuery &query, const QString &objec
   return OpenFirstOccurrence(query,
                              QStringLiteral("SELECT ModelID, ObjectOccID FROM dbObjectOcc WHERE ObjectID = ? "
                                             "ORDER BY ObjectOccID"),
-                             objectId, "Object has no occurrence");
+                             objectId, "O objeto não tem ocorrência");
 }
 
 bool kVaskTools::OpenConnectorOccurrenceById(kAdoQuery &query, const QString &connectorId)
@@ -516,7 +518,7 @@ bool kVaskTools::OpenConnectorOccurrenceById(kAdoQuery &query, const QString &co
   return OpenFirstOccurrence(query,
                              QStringLiteral("SELECT ModelID, ObjectOccIDOrigin FROM dbConnectorOcc WHERE "
                                             "ConnectorID = ? ORDER BY ConnectorOccID"),
-                             connectorId, "Connector has no occurrence");
+                             connectorId, "O conector não tem ocorrência");
 }
 
 bool kVaskTools::OpenFirstOccurrence(kAdoQuery &query, const QString &sql, const QString &id, const char *missing)
@@ -537,8 +539,8 @@ void kVaskTools::mnuVaskDatabaseConsolidateObjTypeClick()
   if (!Allowed() || !ModelOrMessage())
     return;
   const QString typeName = StrNormalizeBlanks(host_.Methodology().GetObjectTypeName(20, true));
-  if (!Confirm(QStringLiteral("Please confirm the consolidation for ALL ObjectTypes\r\n\r\n") + typeName +
-               QStringLiteral(" in this project (") + host_.ProjectName() + QStringLiteral(")")))
+  if (!Confirm(QStringLiteral("Favor confirmar a consolidação de TODOS os objetos do tipo\r\n\r\n") + typeName +
+               QStringLiteral(" neste projeto (") + host_.ProjectName() + QStringLiteral(")")))
     return;
   ConsolidateObjectsOfType(20);
 }
@@ -549,7 +551,7 @@ int kVaskTools::ConsolidateObjectsOfType(std::uint8_t objectType)
     return 0;
   const QString group = host_.RepositoryGroupId();
   if (group.isEmpty() || group == QLatin1String("0")) {
-    Say("Repository ID not found");
+    Say("Repositório de objetos não encontrado");
     return 0;
   }
   kAdoQuery &query = host_.MainQuery();
@@ -589,7 +591,7 @@ int kVaskTools::ConsolidateObjectsOfType(std::uint8_t objectType)
   Finish(QStringLiteral("Consolidate all objects of type ") + QString::number(objectType), ok, count);
   if (!ok)
     return 0;
-  Say(QStringLiteral("Automatic Consolidation completed: ") + QString::number(count) + QStringLiteral(" objects"));
+  Say(QStringLiteral("Consolidação automática concluída: ") + QString::number(count) + QStringLiteral(" objetos"));
   return count;
 }
 
@@ -733,12 +735,14 @@ void kVaskTools::RunCountedPass(const QString &question, const QString &counted,
   }
   host_.ShowStatus(status);
   Finish(caption, rows >= 0, rows);
+  if (rows >= 0)
+    Say(QStringLiteral("Rotina concluída: %1 ocorrências alteradas").arg(rows));
 }
 
 void kVaskTools::mnuVaskDatabaseApplyDefaultSizeColorClick()
 {
-  RunCountedPass(QStringLiteral("Every object occurrence of EVERY project in this repository (pools and lanes "
-                                "excepted) takes the default size and colour of its object type. Continue?"),
+  RunCountedPass(QStringLiteral("Toda ocorrência de objeto de TODOS os projetos deste repositório (exceto pools e "
+                                "lanes) recebe o tamanho e a cor padrão do seu tipo de objeto. Continuar?"),
                  QStringLiteral("objeto"), QStringLiteral("All objects - Apply default Size and Color"),
                  &kVaskTools::ApplyDefaultSizeAndColor);
 }
@@ -746,8 +750,8 @@ void kVaskTools::mnuVaskDatabaseApplyDefaultSizeColorClick()
 void kVaskTools::mnuVaskDatabaseSuggestNamePositionClick()
 {
   if (!Allowed() ||
-      !Confirm(QStringLiteral("Every BPMN event and gateway of EVERY project in this repository gets a name "
-                              "position chosen by its connectors. Continue?")))
+      !Confirm(QStringLiteral("Todo evento e gateway BPMN de TODOS os projetos deste repositório recebe a "
+                              "posição de nome escolhida pelos seus conectores. Continuar?")))
     return;
   int rows = 0;
   {
@@ -755,12 +759,14 @@ void kVaskTools::mnuVaskDatabaseSuggestNamePositionClick()
     rows = SuggestNamePositions(host_.MainQuery());
   }
   Finish(QStringLiteral("All objects - Suggest Name Position for BPMN Events"), rows >= 0, rows);
+  if (rows >= 0)
+    Say(QStringLiteral("Rotina concluída: %1 objetos alterados").arg(rows));
 }
 
 void kVaskTools::mnuVaskDatabaseSuggestDockpointsClick()
 {
-  RunCountedPass(QStringLiteral("Every connector occurrence of EVERY project in this repository moves its ends to "
-                                "the middle of their sides. Continue?"),
+  RunCountedPass(QStringLiteral("Toda ocorrência de conector de TODOS os projetos deste repositório move suas pontas "
+                                "para o meio dos lados. Continuar?"),
                  QStringLiteral("conector"), QStringLiteral("All connectors - Suggest Dock Points"),
                  &kVaskTools::SuggestDockPoints);
 }
@@ -837,22 +843,22 @@ void kVaskTools::RunEnsure(int lowest, int highest, bool events)
 {
   const QString what = events ? QStringLiteral("BPMN event") : QStringLiteral("BPMN gateway");
   if (!Allowed() ||
-      !Confirm(QStringLiteral("Every ") + what + QStringLiteral(" of EVERY project in this repository that occurs "
-                                                                "more than once becomes one object per occurrence. "
-                                                                "Continue?")))
+      !Confirm(QStringLiteral("Todo ") + (events ? QStringLiteral("evento BPMN") : QStringLiteral("gateway BPMN")) +
+               QStringLiteral(" de TODOS os projetos deste repositório que ocorre mais de uma vez passa a ser "
+                              "um objeto por ocorrência. Continuar?")))
     return;
   kVaskEnsureResult result;
   {
     kHourglassGuard hourglass;
     result = EnsureOneOccurrence(host_.MainQuery(), lowest, highest, events, host_.UserName(), host_.MachineName());
   }
-  Say((events ? QStringLiteral("Duplicated events = ") : QStringLiteral("Duplicated gateways = ")) +
+  Say((events ? QStringLiteral("Eventos duplicados = ") : QStringLiteral("Gateways duplicados = ")) +
       QString::number(result.Duplicated));
   Finish(QStringLiteral("Ensure only one occurrence - ") + what + QStringLiteral("s"), result.Ok, result.Occurrences);
   if (result.Ok && events) {
-    Say(QStringLiteral("Quantity of updates = ") + QString::number(result.Occurrences));
-    Say(QStringLiteral("Quantity Origin = ") + QString::number(result.Origins));
-    Say(QStringLiteral("Quantity Destiny = ") + QString::number(result.Destinies));
+    Say(QStringLiteral("Quantidade de atualizações = ") + QString::number(result.Occurrences));
+    Say(QStringLiteral("Quantidade de origens = ") + QString::number(result.Origins));
+    Say(QStringLiteral("Quantidade de destinos = ") + QString::number(result.Destinies));
   }
 }
 
@@ -930,9 +936,9 @@ void kVaskTools::mnuDeliveryVisitAllModelsClick()
   if (!Allowed())
     return;
   const QStringList models = host_.ExplorerModelIds();
-  if (!Confirm(QStringLiteral("Every model of the explorer (") + QString::number(models.size()) +
-               QStringLiteral(") is opened and saved again, when you may change it and no one else holds it. "
-                              "Continue?")))
+  if (!Confirm(QStringLiteral("Todo modelo do explorador (") + QString::number(models.size()) +
+               QStringLiteral(") é aberto e salvo de novo, quando você pode alterá-lo e ninguém mais o detém. "
+                              "Continuar?")))
     return;
   const QString status = host_.StatusText();
   host_.CloseCurrentModel();
@@ -942,7 +948,7 @@ void kVaskTools::mnuDeliveryVisitAllModelsClick()
     ++index;
     if (!host_.OpenModelForVisit(modelId) || !host_.CurrentModel())
       continue;
-    host_.ShowStatus(QStringLiteral("Visiting model ") + QString::number(index) + QStringLiteral(" / ") +
+    host_.ShowStatus(QStringLiteral("Visitando modelo ") + QString::number(index) + QStringLiteral(" / ") +
                      QString::number(nodes));
     if (host_.CurrentModelEditable())
       host_.SaveWholeModel();
@@ -954,7 +960,7 @@ void kVaskTools::mnuDeliveryVisitAllModelsClick()
   host_.ShowStatus(status);
   host_.WriteActionLog(QStringLiteral("Vask: All models from project - Visit (") + QString::number(visited) +
                        QStringLiteral(" models)"));
-  Say(QStringLiteral("Total of models visited = ") + QString::number(visited));
+  Say(QStringLiteral("Total de modelos visitados = ") + QString::number(visited));
 }
 
 // ---- Methodology and developer buttons ----
@@ -1013,7 +1019,7 @@ void kVaskTools::SetVerticalLane(bool show)
     return;
   const int result = SetBpmnModelObjectToolbar(host_.MethodQuery(), 20, 148, show);
   if (result == 0)
-    return Say("Please insert data before try to update it");
+    return Say("Favor inserir os dados antes de atualizá-los");
   if (result < 0)
     return Say(kFailedText);
   host_.WriteActionLog(show ? QStringLiteral("Vask: Show Vertical Lane") : QStringLiteral("Vask: Hide Vertical Lane"));
@@ -1027,13 +1033,13 @@ void kVaskTools::btnDebug01Click()
     return;
   kAdoQuery &query = host_.MainQuery();
   if (!SqlOpenQuery(query, QStringLiteral("SELECT * FROM dbObject"))) {
-    Say("Error on try to read object data");
+    Say("Erro ao ler os dados de objetos");
     SqlOpenQuery(query, QStringLiteral("SELECT Name FROM dbObject WHERE Name IS NULL"));
     return;
   }
   const int count = query.RecordCount();
   query.Close();
-  Say(QStringLiteral("Quantity of objects on database = ") + QString::number(count));
+  Say(QStringLiteral("Quantidade de objetos no banco de dados = ") + QString::number(count));
 }
 
 namespace {
@@ -1072,36 +1078,36 @@ void kVaskTools::btnDev1Click()
   if (SqlCountRows(query, kDbObject, {QStringLiteral("ModelIDChild = ?"), {modelId}}) > 0)
     return Say("OK");
   if (SqlMakeUniqueName(query, QStringLiteral("SELECT Name FROM dbObject"), name) != name)
-    return Say("Parent object already existing");
+    return Say("O objeto pai já existe");
   const QString placeholder = PlaceholderObject(query, modelId);
   if (placeholder.isEmpty())
-    return Say("System could not found a parent object");
+    return Say("Sistema não encontrou um objeto pai");
   if (SqlUpdateRows(query, kDbObject, {{QStringLiteral("ModelIDChild"), modelId}, {QStringLiteral("Name"), name}},
                     {QStringLiteral("ObjectID = ?"), {placeholder}}) == 1)
-    Say("Parent object linked - Congragulations!!");
+    Say("Objeto pai vinculado com sucesso");
   else
-    Say("System could not update the database");
+    Say("Sistema não pôde atualizar o banco de dados");
 }
 
 bool kVaskTools::LinkModelToPlaceholderObject(kAdoQuery &query, const QString &modelId, const QString &modelName)
 {
   if (SqlCountRows(query, kDbObject, {QStringLiteral("ModelIDChild = ?"), {modelId}}) > 0) {
-    Say("Model already have a parent");
+    Say("O modelo já tem um pai");
     return false;
   }
   if (SqlMakeUniqueName(query, QStringLiteral("SELECT Name FROM dbObject WHERE ObjectType = 231"), modelName) !=
       modelName) {
-    Say("Parent object already existing");
+    Say("O objeto pai já existe");
     return false;
   }
   const QString placeholder = PlaceholderObject(query, modelId);
   if (placeholder.isEmpty()) {
-    Say("System could not found a parent object");
+    Say("Sistema não encontrou um objeto pai");
     return false;
   }
   if (SqlUpdateRows(query, kDbObject, {{QStringLiteral("ModelIDChild"), modelId}, {QStringLiteral("Name"), modelName}},
                     {QStringLiteral("ObjectID = ?"), {placeholder}}) != 1) {
-    Say("System could not update the database");
+    Say("Sistema não pôde atualizar o banco de dados");
     return false;
   }
   return true;

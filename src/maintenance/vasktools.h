@@ -137,5 +137,5 @@ class kVaskTools {
 };
 
 // Texts of the tools that more than one place shows.
-inline constexpr const char *kVaskOpenModelText = "Open a model before run this routine";
-inline constexpr const char *kVaskNotConfirmedText = "Action not confirmed";
+inline constexpr const char *kVaskOpenModelText = "Abra um modelo antes de executar esta rotina";
+inline constexpr const char *kVaskNotConfirmedText = "Ação não confirmada";

@@ -194,7 +194,7 @@ class XlsxReader {
           workbookPart = r.target;
     }
     if (!zip_.Has(workbookPart)) {
-      why = QStringLiteral("The file is no .xlsx workbook (it has no workbook part).");
+      why = QStringLiteral("O arquivo não é uma planilha .xlsx (não tem a parte da pasta de trabalho).");
       return false;
     }
     QHash<QString, Relation> rels;
@@ -212,7 +212,7 @@ class XlsxReader {
     for (const auto &[name, id] : std::as_const(sheets)) {
       const auto it = rels.constFind(id);
       if (it == rels.constEnd() || !zip_.Has(it->target)) {
-        why = QStringLiteral("The workbook names a sheet without its part: ") + name;
+        why = QStringLiteral("A pasta de trabalho cita uma planilha sem a sua parte: ") + name;
         return false;
       }
       if (!it->type.endsWith(QLatin1String("/worksheet")))
@@ -258,7 +258,7 @@ class XlsxReader {
         book_.date1904 = !v.isEmpty() && IsOn(v);
       } else if (x.name() == QLatin1String("sheet")) {
         if (sheets.size() >= kXlsxMaxSheets) {
-          why = QStringLiteral("The workbook declares too many sheets.");
+          why = QStringLiteral("A pasta de trabalho declara planilhas demais.");
           return false;
         }
         QString id;
@@ -271,7 +271,7 @@ class XlsxReader {
     if (!Finish(x, part, why))
       return false;
     if (sheets.isEmpty()) {
-      why = QStringLiteral("The workbook lists no sheet.");
+      why = QStringLiteral("A pasta de trabalho não lista nenhuma planilha.");
       return false;
     }
     return true;
@@ -436,7 +436,7 @@ class XlsxReader {
         const int last = a.value(QLatin1String("max")).toInt();
         const double width = a.value(QLatin1String("width")).toDouble();
         if (first < 1 || last < first || last > kWorkbookMaxColumns || !(width >= 0)) {
-          why = QStringLiteral("A column declaration lies outside the sheet: ") + part;
+          why = QStringLiteral("Uma declaração de coluna fica fora da planilha: ") + part;
           return false;
         }
         // The file's widths include the cell margins (5 pixels of a
@@ -450,7 +450,7 @@ class XlsxReader {
         bool ok = true;
         row = r.isEmpty() ? row + 1 : r.toInt(&ok);
         if (!ok || row < 1 || row > kWorkbookMaxRows) {
-          why = QStringLiteral("A row lies outside the sheet: ") + part;
+          why = QStringLiteral("Uma linha fica fora da planilha: ") + part;
           return false;
         }
         column = 0;
@@ -461,11 +461,11 @@ class XlsxReader {
         if (r.isEmpty()) {
           ++column;
         } else if (!ParseReference(r, column, row)) {
-          why = QStringLiteral("A cell lies outside the sheet: ") + part;
+          why = QStringLiteral("Uma célula fica fora da planilha: ") + part;
           return false;
         }
         if (column < 1 || column > kWorkbookMaxColumns) {
-          why = QStringLiteral("A cell lies outside the sheet: ") + part;
+          why = QStringLiteral("Uma célula fica fora da planilha: ") + part;
           return false;
         }
         if (!ReadCell(x, sheet, row, column, part, why))
@@ -514,7 +514,7 @@ class XlsxReader {
       bool ok = false;
       const qint64 i = value.trimmed().toLongLong(&ok);
       if (!ok || i < 0 || i >= strings_.size()) {
-        why = QStringLiteral("A cell names a shared text that does not exist: ") + part;
+        why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + part;
         return false;
       }
       cell.kind = kCellKind::Text;
@@ -532,7 +532,7 @@ class XlsxReader {
       bool ok = false;
       cell.number = value.trimmed().toDouble(&ok);
       if (!ok) {
-        why = QStringLiteral("A number cell holds no number: ") + part;
+        why = QStringLiteral("Uma célula numérica não contém número: ") + part;
         return false;
       }
       cell.kind = kCellKind::Number;

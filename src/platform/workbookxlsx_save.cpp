@@ -86,11 +86,11 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   const QFileInfo target(path);
   const QString folder = target.absolutePath();
   if (!QFileInfo(folder).isDir()) {
-    why = QStringLiteral("The folder does not exist: ") + folder;
+    why = QStringLiteral("A pasta não existe: ") + folder;
     return false;
   }
   if (book.sheets.empty()) {
-    why = QStringLiteral("The workbook has no sheet.");
+    why = QStringLiteral("A pasta de trabalho não tem planilha.");
     return false;
   }
   QString tempPath;
@@ -98,7 +98,7 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
     QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.xlsx"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
-      why = QStringLiteral("The folder cannot be written: ") + folder;
+      why = QStringLiteral("A pasta não pode ser gravada: ") + folder;
       return false;
     }
     tempPath = temp.fileName();
@@ -114,7 +114,7 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   const QByteArray tempName = QFile::encodeName(tempPath);
   lxw_workbook *wb = workbook_new_opt(tempName.constData(), &options);
   if (!wb)
-    return fail(QStringLiteral("The workbook cannot be created."));
+    return fail(QStringLiteral("A pasta de trabalho não pode ser criada."));
 
   std::vector<lxw_format *> formats(book.StyleCount(), nullptr);
   const auto format = [&](std::uint32_t index) -> lxw_format * {
@@ -129,7 +129,7 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   for (const kWorkbookSheet &sheet : book.sheets) {
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.toUtf8().constData());
     if (!ws) {
-      failure = QStringLiteral("Invalid sheet name: ") + sheet.name;
+      failure = QStringLiteral("Nome de planilha inválido: ") + sheet.name;
       break;
     }
     for (const auto &[column, width] : sheet.widths)
@@ -184,6 +184,6 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
                                      QFileDevice::ReadOther);
   // rename() replaces the target in one step: an earlier file stays until then.
   if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    return fail(QStringLiteral("The file cannot be replaced: ") + path);
+    return fail(QStringLiteral("O arquivo não pode ser substituído: ") + path);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -29,6 +30,8 @@
 #include "linkopener.h"
 #include "messageseam.h"
 #include "reportexports.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_files.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_printer.h"
 #include "kzorv_functions.h"
@@ -407,6 +410,17 @@ void TfrmAnalyseReport::actChartViewDimensionsExecute()
 // ---------------------------------------------------------------------------
 // Exports and printouts
 
+namespace {
+
+// A printout's file name: the day and the title shown above the grid.
+QString PrintJobTitle(const QString &shown)
+{
+  const QString title = FileNameSanitizeNoDots(shown.simplified());
+  return DateTimeFormatFilePrefix() + (title.isEmpty() ? QStringLiteral("Relatório") : title);
+}
+
+}  // namespace
+
 int TfrmAnalyseReport::ExportGridToExcel(const QString &sheetName, bool autoFit, bool keepInText, bool keepInMemo)
 {
   Q_UNUSED(autoFit);
@@ -426,7 +440,9 @@ int TfrmAnalyseReport::ExportGridToExcel(const QString &sheetName, bool autoFit,
                    path + QStringLiteral("\r\n \r\n ") + error);
     return 0;
   }
-  // The saved workbook opens in the desktop's spreadsheet program.
+  // Named to the user: the desktop may have no program that opens it.
+  MsgShowInfo(QStringLiteral(" EXPORTAÇÃO PARA PLANILHA \r\n \r\n A planilha foi salva no arquivo \r\n \r\n ") +
+              QDir::toNativeSeparators(path) + u' ');
   OpenLinkThroughDesktop(QUrl::fromLocalFile(path));
   return 1;
 }
@@ -468,27 +484,34 @@ void TfrmAnalyseReport::actPrintGridToPrinterExecute()
 {
   if (!MayPrint || !host_ || !host_->HasRight(kRightPrint) || !Result.active || !PrinterIsInstalled(true))
     return;
+  // The grid's own file, never the last printout's.
+  PrinterNamePdfJob(PrintJobTitle(pnlGridTitle->text()));
   QPrintDialog dialog(Printer().Device(), this);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   if (ExecModal(dialog) != QDialog::Accepted)
     return;
   EnableActions(false);
   GridPrinter.SetTitle(pnlGridTitle->text());
-  GridPrinter.Print();
+  const bool printed = GridPrinter.Print();
   EnableActions(true);
+  if (printed)
+    PrinterTellPdfJob();
 }
 
 void TfrmAnalyseReport::actPrintChartToPrinterExecute()
 {
   if (!MayPrint || !host_ || !host_->HasRight(kRightPrint) || !Chart.HasData() || !PrinterIsInstalled(true))
     return;
+  PrinterNamePdfJob(PrintJobTitle(pnlChartTitle->text()));
   QPrintDialog dialog(Printer().Device(), this);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   if (ExecModal(dialog) != QDialog::Accepted)
     return;
   EnableActions(false);
-  Chart.Print();
+  const bool printed = Chart.Print();
   EnableActions(true);
+  if (printed)
+    PrinterTellPdfJob();
 }
 
 void TfrmAnalyseReport::actPrintChartToFileExecute()

@@ -17,6 +17,7 @@
 #include "zodov_functions_convert.h"
 #include "zodov_functions_files.h"
 #include "zodov_functions_messages.h"
+#include "zodov_functions_printer.h"
 #include "zprinter.h"
 
 namespace {
@@ -269,22 +270,12 @@ void TfrmPrintPreview::ShowBusy()
 
 QString TfrmPrintPreview::PdfJobFileName(const QString &folder, const QString &jobTitle)
 {
-  const QString base = QDir(folder).filePath(jobTitle);
-  QString name = base + QStringLiteral(".pdf");
-  for (int n = 1; QFileInfo::exists(name); ++n)
-    name = base + QStringLiteral(" (%1).pdf").arg(n);
-  return name;
+  return PrinterPdfJobFileName(folder, jobTitle);
 }
 
 bool TfrmPrintPreview::PrintPages(const std::vector<int> &pages, bool titleOnFirst, const QString &jobTitle)
 {
-  QPrinter *printer = Printer().Device();
-  printer->setDocName(jobTitle);
-  if (printer->outputFormat() == QPrinter::PdfFormat) {
-    const QString current = printer->outputFileName();
-    const QString folder = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
-    printer->setOutputFileName(PdfJobFileName(folder, jobTitle));
-  }
+  PrinterNamePdfJob(jobTitle);
   if (!Printer().BeginDoc()) {
     ShowBusy();
     return false;
@@ -319,16 +310,16 @@ void TfrmPrintPreview::actPrintExecute()
   Preview.SetPrinter(printer);
   Preview.SetMode(kClassPrintPreview::kModePrinter);
   const QString jobTitle = DateTimeFormatFilePrefix() + FileNameSanitizeNoDots(ModelName);
-  bool done = true;
+  bool done = true, printed = false;
   if (rdbPrintAll->isChecked()) {
     std::vector<int> pages;
     for (int p = 1; p <= Preview.PageCount; ++p)
       pages.push_back(p);
-    done = PrintPages(pages, !AutoHeader, jobTitle);
+    done = printed = PrintPages(pages, !AutoHeader, jobTitle);
   } else {
     ParsePageSelection(edtPage->text());
     if (!SelectedPages.empty())
-      done = PrintPages(SelectedPages, true, jobTitle);
+      done = printed = PrintPages(SelectedPages, true, jobTitle);
     edtPage->clear();
   }
   printing_ = false;
@@ -336,6 +327,8 @@ void TfrmPrintPreview::actPrintExecute()
   actPreviewExecute();
   if (done)
     QApplication::restoreOverrideCursor();
+  if (printed)
+    PrinterTellPdfJob();
 }
 
 void TfrmPrintPreview::SelectPage(int page)

@@ -358,6 +358,8 @@ void TfrmReportFrame::rdbModelSingleClick() { ScopeClick(rdbModelSingle, modelNa
 
 void TfrmReportFrame::actDefineTargetExecute()
 {
+  if (DirEnsureExists(targetFolder_))
+    dlgSave->setDirectory(targetFolder_);
   ExecModal(*dlgSave);
   UpdateTargetFile(false);
 }
@@ -384,6 +386,7 @@ void TfrmReportFrame::actPublishExecute()
   barExecution->setValue(0);
   SetBusy(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  DirEnsureExists(targetFolder_);
   const bool ok = BuildReport();
   QApplication::restoreOverrideCursor();
   if (ok) {

@@ -15,7 +15,9 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
+#include "programlocale.h"
 #include "reportresult.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_printer.h"
@@ -151,11 +153,66 @@ bool kClassBIChart::Fill(const kReportResult &result)
   return true;
 }
 
+bool kClassBIChart::WholeValues() const
+{
+  return std::all_of(values_.begin(), values_.end(), [](double v) { return std::floor(v) == v; });
+}
+
+QString kClassBIChart::ValueText(double value) const
+{
+  return WholeValues() ? ProgramLocale().toString(qlonglong(value)) : ProgramLocale().toString(value, 'f', 2);
+}
+
+QStringList kClassBIChart::ShortLabels(const QStringList &labels)
+{
+  // Category names must stay distinct: a cut one keeps its own end mark.
+  constexpr int kMaxLabel = 24;
+  QStringList out;
+  for (const QString &label : labels)
+    out << (label.size() > kMaxLabel ? label.left(kMaxLabel - 1) + QChar(0x2026) : label);
+  for (int i = 0; i < out.size(); ++i)
+    for (int n = 2; out.indexOf(out[i]) != i; ++n)
+      out[i] = out[i] + QStringLiteral(" (%1)").arg(n);
+  return out;
+}
+
+void kClassBIChart::SetValueScale(QValueAxis *axis, double bottom, double top, bool whole)
+{
+  if (!whole) {
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setLabelFormat(QStringLiteral("%.1f"));
+    axis->setRange(bottom, top);
+    return;
+  }
+  // Counts: ticks on whole numbers, about five of them.
+  const double span = std::max(1.0, top - bottom);
+  double step = 1.0;
+  for (double scale = 1.0; scale < 1e15; scale *= 10.0) {
+    bool found = false;
+    for (const double unit : {1.0, 2.0, 5.0})
+      if (unit * scale * 6 >= span) {
+        step = unit * scale;
+        found = true;
+        break;
+      }
+    if (found)
+      break;
+  }
+  axis->setLabelFormat(QStringLiteral("%i"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(step);
+  axis->setRange(std::floor(bottom / step) * step, std::ceil(top / step) * step);
+}
+
 void kClassBIChart::Render()
 {
   if (!view_)
     return;
   QChart *chart = view_->chart();
+  // Numbers on the axis and the marks as the program writes them.
+  chart->setLocale(ProgramLocale());
+  chart->setLocalizeNumbers(true);
   chart->removeAllSeries();
   chart->legend()->hide();
   chart->setTitle(QString());
@@ -176,18 +233,21 @@ void kClassBIChart::Render()
       QPieSlice *slice = pie->append(labels_.at(k), values_[std::size_t(k)]);
       slice->setBrush(colorAt(k));
       slice->setLabelVisible(marks_);
-      slice->setLabel(labels_.at(k) + QStringLiteral(": ") + QString::number(values_[std::size_t(k)]));
+      slice->setLabel(labels_.at(k) + QStringLiteral(": ") + ValueText(values_[std::size_t(k)]));
     }
     chart->addSeries(pie);
     return;
   }
   xAxis_->clear();
-  xAxis_->append(labels_);
+  xAxis_->append(ShortLabels(labels_));
+  // Long names turn rather than shrink to "…".
+  xAxis_->setTruncateLabels(false);
+  xAxis_->setLabelsAngle(n > 3 ? -45 : 0);
   xAxis_->setTitleText(bottomTitle_);
   yAxis_->setTitleText(leftTitle_);
   const double top = n ? *std::max_element(values_.begin(), values_.end()) : 1.0;
   const double bottom = n ? std::min(0.0, *std::min_element(values_.begin(), values_.end())) : 0.0;
-  yAxis_->setRange(bottom, top > bottom ? top * 1.1 : bottom + 1.0);
+  SetValueScale(yAxis_, bottom, top > bottom ? top * 1.1 : bottom + 1.0, WholeValues());
   QBarCategoryAxis *xAxis = xAxis_;
   QValueAxis *yAxis = yAxis_;
   QAbstractSeries *shown = nullptr;
@@ -227,9 +287,9 @@ void kClassBIChart::Render()
   shown->attachAxis(yAxis);
 }
 
-void kClassBIChart::Print()
+bool kClassBIChart::Print()
 {
-  PrinterPrintChartPage(view_, title_, QString(), QDateTime::currentDateTime());
+  return PrinterPrintChartPage(view_, title_, QString(), QDateTime::currentDateTime());
 }
 
 bool kClassBIChart::SaveToFile(const QString &path)

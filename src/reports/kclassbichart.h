@@ -34,7 +34,7 @@ class kClassBIChart {
   static bool IsCategoryField(const kReportResult &result, int field);
   static bool IsValueField(const kReportResult &result, int field);
   bool Fill(const kReportResult &result);
-  void Print();
+  bool Print();
   // Saves the chart drawn on white as a bitmap; false on any failure.
   bool SaveToFile(const QString &path);
 
@@ -52,9 +52,17 @@ class kClassBIChart {
   const std::vector<QColor> &PointColors(int series) const { return colors_[series]; }
   bool Orthogonal() const { return orthogonal_; }
   QChartView *View() const { return view_; }
+  QBarCategoryAxis *CategoryAxis() const { return xAxis_; }
+  QValueAxis *ValueAxis() const { return yAxis_; }
+  // Every value a whole number (counts): the axis and marks show no decimals.
+  bool WholeValues() const;
+  // A value as the marks show it, in the program locale.
+  QString ValueText(double value) const;
 
  private:
   void Render();
+  static QStringList ShortLabels(const QStringList &labels);
+  static void SetValueScale(QValueAxis *axis, double bottom, double top, bool whole);
 
   QChartView *view_ = nullptr;
   // Made once per chart and kept, so a new drawing never leaves old axes.

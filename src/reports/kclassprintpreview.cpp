@@ -176,7 +176,11 @@ void kClassPrintPreview::DrawPageNumbers(QImage &image, int color) const
 {
   if (Columns < 1 || Rows < 1)
     return;
-  ZPainterCanvas canvas(&image);
+  // The numbers lie under the model: drawn on a layer of their own, they
+  // show only where the page is blank, never over a caption or a shape.
+  QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  ZPainterCanvas canvas(&layer);
   if (!canvas.Begin())
     return;
   const double tw = double(image.width()) / Columns, th = double(image.height()) / Rows;
@@ -194,4 +198,18 @@ void kClassPrintPreview::DrawPageNumbers(QImage &image, int color) const
       canvas.TextOut(x0 + (x1 - x0 - w) / 2, y0 + (y1 - y0 - h) / 2, text);
     }
   canvas.End();
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  const QRgb blank = qRgb(255, 255, 255);
+  for (int y = 0; y < image.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    const auto *mark = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = qAlpha(mark[x]);
+      if (a == 0 || (row[x] & 0xFFFFFF) != (blank & 0xFFFFFF))
+        continue;
+      // Premultiplied: the mark's colour already carries its coverage.
+      row[x] = qRgb(qRed(mark[x]) + 255 - a, qGreen(mark[x]) + 255 - a, qBlue(mark[x]) + 255 - a);
+    }
+  }
 }

@@ -67,6 +67,7 @@ bool TfrmEditGroup::CreateRow()
   }
   groupId_ = id;
   created_ = true;
+  storedName_ = name;
   host_->AddExplorerNode(1, databaseId_, groupId_, name);
   return true;
 }
@@ -84,8 +85,10 @@ bool TfrmEditGroup::SaveChanges()
     MsgShowWarning(QString::fromUtf8(" EXCEÇÃO DE SISTEMA \r\n \r\n Sistema não pôde \r\n \r\n salvar suas alterações "));
     return true;
   }
-  if (!update.NewNodeText.isEmpty())
+  if (!update.NewNodeText.isEmpty()) {
     host_->RenameExplorerNode(groupId_, update.NewNodeText);
+    storedName_ = update.NewNodeText;
+  }
   saved_ = true;
   return true;
 }

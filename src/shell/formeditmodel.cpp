@@ -120,6 +120,7 @@ bool TfrmEditModel::CreateRow()
   }
   modelId_ = id;
   created_ = true;
+  storedName_ = name;
   host_->AddExplorerNode(int(modelType_) + 2, groupId_, modelId_, name);
   host_->OpenModel(modelId_);
   return true;
@@ -142,8 +143,10 @@ bool TfrmEditModel::SaveChanges()
     MsgShowWarning(QString::fromUtf8(" EXCEÇÃO DE SISTEMA \r\n \r\n Sistema não pôde \r\n \r\n salvar suas alterações "));
     return true;
   }
-  if (!update.NewNodeText.isEmpty())
+  if (!update.NewNodeText.isEmpty()) {
     host_->RenameExplorerNode(modelId_, update.NewNodeText);
+    storedName_ = update.NewNodeText;
+  }
   saved_ = true;
   return true;
 }

@@ -37,6 +37,9 @@ class kEditNodeDialog : public QDialog {
   bool Saved() const { return saved_; }
   // The name as typed, uncleaned.
   QString TypedName() const;
+  // The name as the row holds it after a create or save (quotes dropped,
+  // made unique); before that, the name loaded.
+  QString StoredName() const { return storedName_; }
   // The id of the row worked on (a new one after a create, "0" after a
   // failed create of a model).
   virtual QString RowId() const = 0;

@@ -240,7 +240,7 @@ void TfrmMDI::actGroupCreateExecute()
     ExecModal(dialog);
   }
   if (dialog.Created())
-    ShowStatusMessage(TextGroupCreated + QStringLiteral(": ") + dialog.TypedName());
+    ShowStatusMessage(TextGroupCreated + QStringLiteral(": ") + dialog.StoredName());
   else
     ClearStatus();
   FinishExplorerCommand(node);
@@ -263,7 +263,7 @@ void TfrmMDI::actModelOneCreateExecute()
   if (dialog.Created() && !modelId.isEmpty() && modelId != QStringLiteral("0")) {
     if (ProcessExplorer)
       ProcessExplorer->SelectExplorerNodeById(modelId, true);
-    ShowStatusMessage(TextModelCreated + QStringLiteral(": ") + dialog.TypedName() + QStringLiteral(" (") +
+    ShowStatusMessage(TextModelCreated + QStringLiteral(": ") + dialog.StoredName() + QStringLiteral(" (") +
                       dialog.TypeText() + QStringLiteral(")"));
   } else {
     ClearStatus();
@@ -307,7 +307,7 @@ void TfrmMDI::actGroupRenameExecute()
     ExecModal(dialog);
   }
   if (dialog.Saved())
-    ShowStatusMessage(TextGroupRenamed + QStringLiteral(": ") + dialog.TypedName());
+    ShowStatusMessage(TextGroupRenamed + QStringLiteral(": ") + dialog.StoredName());
   else
     ClearStatus();
   FinishExplorerCommand(node);
@@ -330,7 +330,7 @@ void TfrmMDI::actModelOneRenameExecute()
   if (!modelId.isEmpty())
     OpenModel(modelId, true);
   if (dialog.Saved())
-    ShowStatusMessage(TextModelRenamed + QStringLiteral(": ") + dialog.TypedName());
+    ShowStatusMessage(TextModelRenamed + QStringLiteral(": ") + dialog.StoredName());
   else
     ClearStatus();
   FinishExplorerCommand(node);

@@ -5,11 +5,37 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QTextStream>
+#include <QTranslator>
 
 #include "formmdi.h"
 #include "instanceguard.h"
 #include "messageseam.h"
+#include "programlocale.h"
+
+bool InstallQtTranslations(const QLocale &locale)
+{
+  static QPointer<QTranslator> installed;
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app)
+    return false;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  auto *translator = new QTranslator(app);
+  // "qt" names the catalogues of every Qt module that has one.
+  if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
 
 int RunZorvProgram(int argc, char **argv)
 {
@@ -21,6 +47,8 @@ int RunZorvProgram(int argc, char **argv)
     return 0;
   }
   QApplication app(argc, argv);
+  // Qt's own dialogs speak the program's language, whatever the machine's.
+  InstallQtTranslations(ProgramLocale());
   // No organisation level: the folders are $XDG_CONFIG_HOME/ZORV and
   // $XDG_DATA_HOME/ZORV.
   QApplication::setApplicationName(QStringLiteral("ZORV"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,12 @@ extern TfrmAdoNative_Login *frmAdoNative_Login;
 extern TfrmExportXPDL *frmExportXPDL;
 extern TfrmImportXPDL *frmImportXPDL;
 extern TfrmImportBPMN *frmImportBPMN;
+
+// Qt's own texts (file and print dialogs, their questions, standard
+// buttons) in the language of the locale, from Qt's translation files;
+// false when there are none for it. Installed once: a second call replaces
+// the first.
+bool InstallQtTranslations(const QLocale &locale);
 
 // The program entry: single instance, application settings, the forms, the
 // message loop. Returns 0 in every case.

@@ -141,16 +141,22 @@ TEST_F(SettingsFile, UnwritableFileGivesFalse)
   QFile::remove(folder);
 }
 
-TEST_F(SettingsFile, LastPathFallsBackToTheHomeFolder)
+TEST_F(SettingsFile, LastPathFallsBackToTheDataFoldersKindFolderWithoutMakingIt)
 {
-  const QString home = zorvtest::MakeTempDir(QStringLiteral("home"));
-  const QByteArray oldHome = qgetenv("HOME");
-  qputenv("HOME", home.toUtf8());
+  const QString data = zorvtest::MakeTempDir(QStringLiteral("data"));
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.toUtf8());
+  const QString ours = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  ASSERT_TRUE(ours.startsWith(data));
 
-  // No stored folder: the subfolder below home, created on the way.
-  EXPECT_EQ(IniReadLastPath("Project.Backup", "Backup\\"), home + "/Backup/");
-  EXPECT_TRUE(QFileInfo(home + "/Backup").isDir());
-  EXPECT_EQ(IniReadLastPath("Project.Backup", ""), home + "/");
+  // No stored folder: the kind's folder in the data folder, not made yet,
+  // the same for the section's writer and reader, however the kind is written.
+  for (const char *kind : {"Backup\\", "Backup/", "Backup", "\\Backup\\"})
+    EXPECT_EQ(IniReadLastPath("Project.Backup", kind), ours + "/Backup/") << kind;
+  EXPECT_EQ(IniReadLastPath("Xpdl", "Xpdl"), DataKindFolder("Xpdl\\"));
+  EXPECT_FALSE(QFileInfo::exists(ours + "/Backup"));
+  EXPECT_FALSE(QFileInfo::exists(ours + "/Xpdl"));
+  EXPECT_EQ(IniReadLastPath("Project.Backup", ""), ours + "/");
 
   // A stored folder that exists comes back exactly as stored.
   const QString chosen = zorvtest::MakeTempDir(QStringLiteral("chosen"));
@@ -160,15 +166,16 @@ TEST_F(SettingsFile, LastPathFallsBackToTheHomeFolder)
 
   // A deleted one is ignored.
   QDir(chosen).removeRecursively();
-  EXPECT_EQ(IniReadLastPath("Project.Backup", "MS Word\\"), home + "/MS Word/");
+  EXPECT_EQ(IniReadLastPath("Project.Backup", "MS Word\\"), ours + "/MS Word/");
 
-  // A subfolder that cannot be made gives home itself.
-  QFile blocker(home + "/Blocked");
+  // A file standing where the kind's folder should be gives the data folder.
+  ASSERT_TRUE(QDir().mkpath(ours));
+  QFile blocker(ours + "/Blocked");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  EXPECT_EQ(IniReadLastPath("Other", "Blocked\\"), home + "/");
+  EXPECT_EQ(IniReadLastPath("Other", "Blocked\\"), ours + "/");
 
-  qputenv("HOME", oldHome);
+  qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(SettingsFile, RegistryValuesRoundTripWithOrWithoutLeadingBackslash)

@@ -1,6 +1,7 @@
 // The XPDL export dialog and the main window's command, through a fake
 // main window.
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,7 +194,12 @@ TEST_P(ExportDialogTest, WarnsAboutOneOrSeveralVerticalLanes)
 TEST_P(ExportDialogTest, TellsAFailedExportAndStaysOpen)
 {
   form->FormShow();
-  form->SetFileName(folder + QStringLiteral("/missing/x.xpdl"));
+  // A missing folder is made when the file first goes there; a file
+  // standing where the folder should be stops every writer.
+  QFile blocker(folder + QStringLiteral("/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  form->SetFileName(folder + QStringLiteral("/blocked/x.xpdl"));
   zorvtest::ShowForTest(*form);
   form->actExecuteExecute();
   EXPECT_TRUE(form->isVisible());

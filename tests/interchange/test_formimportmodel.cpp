@@ -5,10 +5,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 
 #include "formimportmodel.h"
 #include "interchangetestutil.h"
 #include "testsupport.h"
+#include "zodov_functions_settings.h"
 
 namespace {
 
@@ -74,3 +80,73 @@ TEST(ImportDialogs, TheBpmnLanguageListFollowsTheReader)
 }
 
 }  // namespace
+
+namespace {
+
+// A name typed in the file dialog opens its completion list; the dialog
+// closes with the list still up, as a click elsewhere can leave it.
+int TypeAndLeaveTheCompletionOpen(QDialog &d, bool *popupWasShown)
+{
+  auto *dialog = qobject_cast<QFileDialog *>(&d);
+  if (!dialog)
+    return int(QDialog::Rejected);
+  zorvtest::ShowForTest(*dialog);
+  for (QCompleter *c : dialog->findChildren<QCompleter *>()) {
+    c->setCompletionPrefix(QStringLiteral("o"));
+    c->complete();
+    // The list fills as the folder is read: shown as it is then.
+    if (c->popup() && !c->popup()->isVisible())
+      c->popup()->show();
+    *popupWasShown = *popupWasShown || (c->popup() && c->popup()->isVisible());
+  }
+  dialog->hide();
+  return int(QDialog::Rejected);
+}
+
+}  // namespace
+
+TEST(ImportDialogs, NoCompletionListOfTheFileDialogStaysOverTheForm)
+{
+  const QString folder = interchangetest::WriteFixture("<x/>", QStringLiteral("one.xpdl"));
+  TfrmImportXPDL form(nullptr, nullptr);
+  zorvtest::ShowForTest(form);
+  bool shown = false;
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) { return TypeAndLeaveTheCompletionOpen(d, &shown); });
+    form.dlgOpen->setDirectory(QFileInfo(folder).absolutePath());
+    form.actChange->trigger();
+  }
+  EXPECT_TRUE(shown) << "the list was up when the dialog closed";
+  for (QCompleter *c : form.dlgOpen->findChildren<QCompleter *>())
+    EXPECT_FALSE(c->popup() && c->popup()->isVisible());
+  form.hide();
+}
+
+// The options' captions fit their boxes, and the file dialog starts in the
+// data folder's Xpdl folder, the one the export writes into, made only when
+// the user first browses.
+TEST(ImportDialogs, CaptionsFitAndTheFileDialogStartsWhereTheExportWrites)
+{
+  const QString xpdl = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Xpdl");
+  QDir(xpdl).removeRecursively();
+  IniWriteLastPath(QStringLiteral("Xpdl"), QString());
+  TfrmImportXPDL form(nullptr, nullptr);
+  zorvtest::ShowForTest(form);
+  for (QCheckBox *c : {form.ckbRuleOccurrence, form.ckbRuleColors, form.ckbRuleSizes})
+    EXPECT_LE(c->sizeHint().width(), c->width()) << c->text().toStdString();
+  zorvtest::SaveScreenshot(form, QStringLiteral("import-xpdl-options"));
+  EXPECT_EQ(form.LastFolder, xpdl + u'/');
+  EXPECT_FALSE(QFileInfo::exists(xpdl)) << "nothing made before the user browses";
+  QString started;
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        started = dialog->directory().absolutePath();
+      return int(QDialog::Rejected);
+    });
+    form.actChange->trigger();
+  }
+  EXPECT_EQ(started, xpdl);
+  EXPECT_TRUE(QFileInfo(xpdl).isDir());
+  form.hide();
+}

@@ -497,15 +497,40 @@ TEST(BpmnImport, MissingOrBrokenFilesShowTheBoxAndLeaveZeroCounts)
   EXPECT_FALSE(r.ReadFile([&](int p) { steps.push_back(p); }, missing));
   ExpectEmpty(r);
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-  EXPECT_TRUE(zorvtest::MessageLog()[0].text.startsWith(QStringLiteral("Cannot read file named ") + missing));
+  EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
+  EXPECT_EQ(zorvtest::MessageLog()[0].text, QStringLiteral("Não foi possível ler o arquivo ") + missing +
+                                                QStringLiteral("\r\n\r\nArquivo não encontrado: ") + missing);
 
-  const QString broken = WriteFixture("<?xml version=\"1.0\"?>\n<definitions>\n<process>\n</definitions>",
-                                      QStringLiteral("broken.bpmn"));
-  zorvtest::MessageLog().clear();
-  EXPECT_FALSE(r.ReadFile({}, broken));
-  ExpectEmpty(r);
-  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-  EXPECT_TRUE(zorvtest::MessageLog()[0].text.contains(QStringLiteral("linha 4")));
+  // Every reason is the program's own Portuguese, in its error box.
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *reason;
+  } broken[] = {
+      {"tags crossed", "<?xml version=\"1.0\"?>\n<definitions>\n<process>\n</definitions>",
+       "O arquivo não é um XML bem formado (linha 4, coluna 14): a marca de fechamento não corresponde à de abertura."},
+      {"cut off", "<?xml version=\"1.0\"?>\n<definitions>\n<process>",
+       "O arquivo não é um XML bem formado (linha 3, coluna 9): o documento termina antes do fim (arquivo cortado)."},
+      {"empty", "", "O arquivo está vazio."},
+      {"blank", " \r\n\t", "O arquivo está vazio."},
+      {"undeclared prefix", "<a:definitions/>",
+       "O arquivo não é um XML bem formado (linha 1, coluna 16): prefixo de espaço de nomes 'a' não declarado."},
+      {"attribute twice", "<definitions id=\"1\" id=\"2\"/>",
+       "O arquivo não é um XML bem formado (linha 1, coluna 28): atributo 'id' repetido."},
+  };
+  for (const auto &b : broken) {
+    SCOPED_TRACE(b.name);
+    const QString path = WriteFixture(b.bytes, QStringLiteral("broken.bpmn"));
+    zorvtest::MessageLog().clear();
+    EXPECT_FALSE(r.ReadFile({}, path));
+    ExpectEmpty(r);
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
+    EXPECT_EQ(zorvtest::MessageLog()[0].text.toStdString(),
+              QString(QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral("\r\n\r\n") +
+                      QString::fromUtf8(b.reason))
+                  .toStdString());
+  }
 
   const QString good = WriteFixture(Bpmn(Dialect1Body(), QStringLiteral("bpmn2")), QStringLiteral("good.bpmn"));
   steps.clear();

@@ -13,7 +13,7 @@ namespace backupfixture {
 
 inline const QString kSep = QString(QChar(0x00A4));
 
-struct Spec {
+struct BackupLayout {
   QString version = QStringLiteral("4.93");  // empty: no version line
   QString separator = kSep;
   // Rows per section: project, groups (all rows), models, objects,
@@ -33,35 +33,35 @@ inline const std::array<const char *, 8> kMarkers{
 inline const std::array<const char *, 8> kKeys{"DatabaseID", "GroupID",     "ModelID",        "ObjectID",
                                                "ObjectOccID", "ConnectorID", "ConnectorOccID", "ProjectID"};
 
-inline QString Text(const Spec &spec)
+inline QString Text(const BackupLayout &layout)
 {
-  const QString &s = spec.separator;
-  const QString &e = spec.lineEnd;
+  const QString &s = layout.separator;
+  const QString &e = layout.lineEnd;
   QString out;
-  if (!spec.version.isEmpty())
-    out += QStringLiteral("<<BACKUP FILE FOR ZORV VERSION ") + spec.version + QStringLiteral(">>") + e + e;
-  for (int i = 0; i < spec.leadingLines; ++i)
+  if (!layout.version.isEmpty())
+    out += QStringLiteral("<<BACKUP FILE FOR ZORV VERSION ") + layout.version + QStringLiteral(">>") + e + e;
+  for (int i = 0; i < layout.leadingLines; ++i)
     out += QStringLiteral("filler line %1").arg(i) + e;
   const auto section = [&](int k) {
-    if (spec.rows[size_t(k)] < 0)
+    if (layout.rows[size_t(k)] < 0)
       return;
     if (k == 4)
       out += QStringLiteral("\n") + e;
     out += QLatin1String(kMarkers[size_t(k)]) + e;
     out += QLatin1String(kKeys[size_t(k)]) + s + QStringLiteral("Name") + s +
            QStringLiteral("CreationDate") + s + QStringLiteral("SizeX") + s + e;
-    for (int r = 0; r < spec.rows[size_t(k)]; ++r)
+    for (int r = 0; r < layout.rows[size_t(k)]; ++r)
       out += QStringLiteral("'%1{%2}'").arg(QLatin1Char("DGMOSCDP"[k])).arg(r) + s +
              QStringLiteral("'Nome %1'").arg(r) + s + QStringLiteral("'25/12/2019 10:30:00'") + s +
              QStringLiteral("1,5") + s + e;
     out += QStringLiteral(" ") + e;
   };
-  if (spec.groupFirst)
+  if (layout.groupFirst)
     section(1);
   for (int k = 0; k < 8; ++k)
-    if (!(spec.groupFirst && k == 1))
+    if (!(layout.groupFirst && k == 1))
       section(k);
-  if (spec.endLine) {
+  if (layout.endLine) {
     out += QStringLiteral("\n") + e;
     out += QStringLiteral("<<END_OF_FILE>>\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n") + e;
   }

@@ -12,6 +12,7 @@
 #include "backuprepofixture.h"
 #include "formexportbackup.h"
 #include "formimportbackup.h"
+#include "formsystemmessage.h"
 #include "kclasscertifyuser.h"
 #include "kclassfileimport.h"
 #include "kclassmethodology.h"
@@ -100,6 +101,13 @@ TEST_P(BackupFormsTest, TheBackupListOffersWhatTheExplorerListsAndBacksUpTheNode
   reader.CloseBackup();
   EXPECT_EQ(zorvtest::MessageLog().last().text, QStringLiteral("Backup de projeto criado com sucesso\r\n\r\nOutro"));
   zorvtest::SaveScreenshot(form, QStringLiteral("frmExportBackup-after-") + Suffix());
+  EXPECT_NE(form.txtQuant[0]->text(), QStringLiteral("---"));
+  // Shown again, the dialog starts without the last run's counts.
+  zorvtest::ShowForTest(form);
+  for (QLabel *label : form.txtQuant)
+    EXPECT_EQ(label->text(), QStringLiteral("---"));
+  zorvtest::SaveScreenshot(form, QStringLiteral("frmExportBackup-shown-again-") + Suffix());
+  form.hide();
   // A second backup the same day: " (1)".
   ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{S}")));
   EXPECT_EQ(QFileInfo(form.TargetPath()).fileName(), DateTimeFormatFilePrefix() + QStringLiteral("Outro (1).zrv"));
@@ -231,6 +239,50 @@ TEST_P(BackupFormsTest, AFailedRestoreSaysSoAndLeavesNothing)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.startsWith(QStringLiteral("A restauração do backup falhou")));
   EXPECT_EQ(SqlCountRows(query, "dbDatabase", {"1 = ?", {1}}), projects);
   EXPECT_TRUE(host.added.isEmpty());
+}
+
+// A damaged file is refused in the program's error box, saying why, and
+// the dialog offers no restore.
+TEST_P(BackupFormsTest, TheRestoreDialogSaysWhyADamagedFileIsNoBackup)
+{
+  Fixture();
+  const QString path = dir + QStringLiteral("/p.zrv");
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, path, "D{P}"));
+  QFile whole(path);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  whole.close();
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *why;
+  } cases[] = {
+      {"cut", bytes.left(bytes.size() - 40), "está incompleto (cortado)"},
+      {"random", QByteArray::fromHex("00ff8badf00d0d0a7f80"), "não é um backup de projeto"},
+  };
+  TfrmImportBackup form(host);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString damaged = dir + QStringLiteral("/%1.zrv").arg(QLatin1String(c.name));
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.bytes);
+    out.close();
+    form.ResetForShow();
+    zorvtest::MessageLog().clear();
+    form.OpenSelectedFile(damaged);
+    EXPECT_FALSE(form.RestoreEnabled());
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Error);
+    const QString text = zorvtest::MessageLog().first().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Arquivo de backup ZORV inválido"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << text.toStdString();
+    TfrmSystemMessage box;
+    box.SetMessage(text, 2);
+    zorvtest::ShowForTest(box);
+    zorvtest::SaveScreenshot(box, QStringLiteral("backup-refused-%1-").arg(QLatin1String(c.name)) + Suffix());
+    box.hide();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackupFormsTest, testing::Values(Backend::Sqlite, Backend::MariaDb),

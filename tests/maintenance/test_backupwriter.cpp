@@ -205,17 +205,26 @@ TEST_P(BackupWriterTest, AFailedRunLeavesTheEarlierFileAsItWas)
   EXPECT_FALSE(WriteProjectBackup(file, query, nullptr, dir + QStringLiteral("/none/p.zrv"), "D{P}"));
 }
 
-TEST_P(BackupWriterTest, AReadOnlyFolderGivesFalse)
+// Failures that bind every user, the superuser too (the tests run as root):
+// a file standing where the folder should be, and a folder standing at the
+// target's name. Nothing is written and what stood there stays as it was.
+TEST_P(BackupWriterTest, ATargetThatCannotBeWrittenGivesFalseAndLeavesWhatStoodThere)
 {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind the superuser";
   Fixture();
-  const QString path = dir + QStringLiteral("/p.zrv");
-  ASSERT_TRUE(backupfixture::Save(path, "earlier"));
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  EXPECT_FALSE(WriteProjectBackup(file, query, nullptr, path, "D{P}"));
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EXPECT_EQ(Read(path), QByteArray("earlier"));
+  const QString blocker = dir + QStringLiteral("/blocked");
+  ASSERT_TRUE(backupfixture::Save(blocker, "earlier"));
+  EXPECT_FALSE(WriteProjectBackup(file, query, nullptr, blocker + QStringLiteral("/p.zrv"), "D{P}"));
+  EXPECT_EQ(Read(blocker), QByteArray("earlier"));
+
+  const QString folder = dir + QStringLiteral("/p.zrv");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(backupfixture::Save(folder + QStringLiteral("/inside"), "kept"));
+  const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  EXPECT_FALSE(WriteProjectBackup(file, query, nullptr, folder, "D{P}"));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(Read(folder + QStringLiteral("/inside")), QByteArray("kept"));
+  // No temporary file is left behind.
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 // The pump inside the read transaction lets windows repaint only: a timer

@@ -65,7 +65,7 @@ TEST_P(DefragTest, ForeignDefinitionsComeIntoTheRepositoryGroup)
   EXPECT_EQ(Value("dbObject", "GroupID", "ObjectID", "OQ"), "G0");
 }
 
-TEST_P(DefragTest, FourThousandFiveHundredForeignObjectsMoveOverTwoPasses)
+TEST_P(DefragTest, FourThousandFiveHundredForeignObjectsMoveOverThreePassesAndCountOnce)
 {
   Fixture();
   InOneTransaction([&] {
@@ -79,8 +79,9 @@ TEST_P(DefragTest, FourThousandFiveHundredForeignObjectsMoveOverTwoPasses)
   TfrmDefrag form(&host);
   Run(form);
   EXPECT_TRUE(form.Completed()) << form.MessageText().toStdString();
-  EXPECT_EQ(form.ProcessedText(), "500");
-  EXPECT_EQ(form.TotalText(), "500");
+  // The run's counts, not its last pass's.
+  EXPECT_EQ(form.ProcessedText(), "4.500");
+  EXPECT_EQ(form.TotalText(), "4.500");
   EXPECT_EQ(Count("dbObject", "GroupID = ?", {"G0"}), 4501);
 }
 

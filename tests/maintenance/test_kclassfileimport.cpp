@@ -43,9 +43,9 @@ const QString kInvalid = QStringLiteral("Arquivo de backup ZORV inválido");
 
 TEST_F(BackupReaderTest, CountsEverySectionWithTheGroupsOneLower)
 {
-  Spec spec;
-  spec.rows = {1, 5, 3, 10, 12, 4, 4, 2};
-  ASSERT_TRUE(Open(Bytes(Text(spec))));
+  BackupLayout layout;
+  layout.rows = {1, 5, 3, 10, 12, 4, 4, 2};
+  ASSERT_TRUE(Open(Bytes(Text(layout))));
   EXPECT_EQ(reader.FileCounts, (std::array<int, 8>{1, 4, 3, 10, 12, 4, 4, 2}));
   EXPECT_EQ(reader.SourceDatabaseID, QStringLiteral("D{0}"));
   EXPECT_EQ(reader.SourceName, QStringLiteral("Nome 0"));
@@ -64,9 +64,9 @@ TEST_F(BackupReaderTest, CountLabelsShowTheFileCounts)
     refs[i] = &labels[i];
   reader.SetProgressControls(nullptr, {});
   reader.SetFileCountLabels(refs);
-  Spec spec;
-  spec.rows = {1, 5, 3, 1200, 12, 4, 4, 2};
-  ASSERT_TRUE(Open(Bytes(Text(spec))));
+  BackupLayout layout;
+  layout.rows = {1, 5, 3, 1200, 12, 4, 4, 2};
+  ASSERT_TRUE(Open(Bytes(Text(layout))));
   EXPECT_EQ(labels[0].text(), QStringLiteral("4"));
   EXPECT_EQ(labels[2].text(), QStringLiteral("1.200"));
   EXPECT_EQ(labels[6].text(), QStringLiteral("2"));
@@ -84,9 +84,9 @@ TEST_F(BackupReaderTest, VersionsUpToTheProgramsOpenAndLaterOnesAreRefused)
                               VersionCase{"5.00", false}, VersionCase{"4.9x", false}}) {
     SCOPED_TRACE(c.version);
     zorvtest::MessageLog().clear();
-    Spec spec;
-    spec.version = QLatin1String(c.version);
-    EXPECT_EQ(Open(Bytes(Text(spec))), c.opens);
+    BackupLayout layout;
+    layout.version = QLatin1String(c.version);
+    EXPECT_EQ(Open(Bytes(Text(layout))), c.opens);
     if (c.opens) {
       EXPECT_TRUE(Messages().isEmpty());
       continue;
@@ -117,70 +117,87 @@ TEST_F(BackupReaderTest, ParsesVersionTexts)
   EXPECT_EQ(version, QStringLiteral("1.00"));
 }
 
-TEST_F(BackupReaderTest, AFileThatIsNoBackupIsReportedInvalid)
+// A refusal says why, in the program's error box.
+QString Refusal(const char *why)
 {
-  Spec groupFirst;
+  return QStringLiteral(" ") + kInvalid + QStringLiteral(" \r\n \r\n ") + QString::fromUtf8(why) + u' ';
+}
+
+const char *const kNoBackup = "O arquivo não é um backup de projeto do ZORV: falta a seção de projeto no seu início.";
+
+TEST_F(BackupReaderTest, AFileThatIsNoBackupIsRefusedSayingWhy)
+{
+  BackupLayout groupFirst;
   groupFirst.groupFirst = true;
-  Spec late;
+  BackupLayout late;
   late.leadingLines = 60;
-  Spec early;
+  BackupLayout early;
   early.leadingLines = 40;
-  Spec cut;
+  BackupLayout cut;
   cut.endLine = false;
-  Spec dropped;
+  BackupLayout dropped;
   dropped.rows[3] = -1;
+  BackupLayout lastDropped;
+  lastDropped.rows[6] = -1;
+  lastDropped.rows[7] = -1;
   struct Case {
     const char *name;
     QByteArray bytes;
-    bool opens;
+    const char *why;  // nullptr: opens
   };
+  const QByteArray whole = Bytes(Text(BackupLayout{}));
   const Case cases[] = {
-      {"group before database", Bytes(Text(groupFirst)), false},
-      {"project after line 50", Bytes(Text(late)), false},
-      {"project within 50 lines", Bytes(Text(early)), true},
-      {"cut off before its end line", Bytes(Text(cut)), false},
-      {"a section dropped", Bytes(Text(dropped)), false},
-      {"zero bytes", QByteArray(), false},
-      {"a mark alone", QByteArray("\xEF\xBB\xBF"), false},
+      {"group before database", Bytes(Text(groupFirst)), kNoBackup},
+      {"project after line 50", Bytes(Text(late)), kNoBackup},
+      {"project within 50 lines", Bytes(Text(early)), nullptr},
+      {"cut off before its end line", Bytes(Text(cut)), "O arquivo termina antes do marcador de fim: está incompleto (cortado)."},
+      {"cut in the middle", whole.left(whole.size() * 2 / 3), "O arquivo termina antes do marcador de fim: está incompleto (cortado)."},
+      {"a section dropped", Bytes(Text(dropped)), "Falta a seção de objetos."},
+      {"the last sections dropped", Bytes(Text(lastDropped)), "Falta a seção de ocorrências de conectores."},
+      {"zero bytes", QByteArray(), kNoBackup},
+      {"a mark alone", QByteArray("\xEF\xBB\xBF"), kNoBackup},
+      {"random bytes", QByteArray::fromHex("8badf00d00ff13370a0d7e7f80c0ffee"), kNoBackup},
       {"no project row", Bytes(QStringLiteral("<<HEADER_DATABASE>>\r\nDatabaseID") + kSep +
                                QStringLiteral("Name") + kSep + QStringLiteral("\r\n \r\n")),
-       false},
-      {"no separator after the key", Bytes(QStringLiteral("<<HEADER_DATABASE>>\r\nDatabaseID,Name\r\n")), false},
+       kNoBackup},
+      {"no separator after the key", Bytes(QStringLiteral("<<HEADER_DATABASE>>\r\nDatabaseID,Name\r\n")), kNoBackup},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     zorvtest::MessageLog().clear();
-    EXPECT_EQ(Open(c.bytes), c.opens);
-    if (!c.opens) {
-      EXPECT_EQ(Messages(), QStringList{kInvalid});
+    EXPECT_EQ(Open(c.bytes), c.why == nullptr);
+    if (c.why) {
+      ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+      EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Error);
+      EXPECT_EQ(Messages(), QStringList{Refusal(c.why)});
       EXPECT_FALSE(reader.FileOpen());
     }
   }
   EXPECT_FALSE(reader.OpenBackup(dir + QStringLiteral("/missing.zrv")));
 }
 
-TEST_F(BackupReaderTest, RepeatedSectionsAreRefused)
+TEST_F(BackupReaderTest, RepeatedSectionsAreRefusedSayingWhich)
 {
-  Spec spec;
-  QString text = Text(spec);
+  BackupLayout layout;
+  QString text = Text(layout);
   const QString group = QStringLiteral("<<HEADER_GROUP>>\r\nGroupID") + kSep + QStringLiteral("\r\n");
   text.insert(text.indexOf(QStringLiteral("<<HEADER_MODEL>>")), group);
   EXPECT_FALSE(Open(Bytes(text)));
-  EXPECT_EQ(Messages(), QStringList{kInvalid});
+  EXPECT_EQ(Messages(), QStringList{Refusal("A seção de grupos está repetida ou fora de ordem.")});
 }
 
 TEST_F(BackupReaderTest, EncodingsSeparatorsAndLineEndsReadAlike)
 {
-  Spec spec;
-  spec.rows = {1, 3, 2, 4, 1, 0, 0, 1};
+  BackupLayout layout;
+  layout.rows = {1, 3, 2, 4, 1, 0, 0, 1};
   const std::array<int, 8> expected{1, 2, 2, 4, 1, 0, 0, 1};
   for (int encoding : {1, 0, 2}) {
     for (const QString &sep : {kSep, QStringLiteral(";")}) {
       for (const QString &end : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(encoding).arg(sep).arg(end.size()).toStdString());
-        spec.separator = sep;
-        spec.lineEnd = end;
-        ASSERT_TRUE(Open(Bytes(Text(spec), encoding)));
+        layout.separator = sep;
+        layout.lineEnd = end;
+        ASSERT_TRUE(Open(Bytes(Text(layout), encoding)));
         EXPECT_EQ(reader.FileCounts, expected);
         EXPECT_EQ(reader.Separator(), sep[0]);
         EXPECT_EQ(reader.SourceName, QStringLiteral("Nome 0"));
@@ -191,8 +208,8 @@ TEST_F(BackupReaderTest, EncodingsSeparatorsAndLineEndsReadAlike)
 
 TEST_F(BackupReaderTest, AccentedNamesReadAlikeInEveryEncoding)
 {
-  Spec spec;
-  QString text = Text(spec).replace(QStringLiteral("'Nome 0'"), QStringLiteral("'Ação € 1'"));
+  BackupLayout layout;
+  QString text = Text(layout).replace(QStringLiteral("'Nome 0'"), QStringLiteral("'Ação € 1'"));
   for (int encoding : {1, 0, 2}) {
     ASSERT_TRUE(Open(Bytes(text, encoding)));
     EXPECT_EQ(reader.SourceName, QStringLiteral("Ação € 1"));
@@ -261,13 +278,13 @@ TEST_F(BackupReaderTest, RowValuesTurnDecimalCommasOfNumbersAndDates)
 TEST_F(BackupReaderTest, BadInputGivesARefusalOrACorrectCount)
 {
   QRandomGenerator random(46);
-  Spec spec;
-  QString quotedMarker = Text(spec).replace(
+  BackupLayout layout;
+  QString quotedMarker = Text(layout).replace(
       QStringLiteral("'Nome 0'"), QStringLiteral("'<<HEADER_GROUP>> <<END_OF_FILE>> <<BACKUP FILE FOR ZORV VERSION 9.99>>'"));
   QByteArray randomBytes(1 << 16, Qt::Uninitialized);
   for (char &b : randomBytes)
     b = char(random.bounded(256));
-  QByteArray nul = Bytes(Text(spec));
+  QByteArray nul = Bytes(Text(layout));
   nul.replace("Nome", QByteArray("No\0e", 4));
   QString manyColumns = QStringLiteral("<<HEADER_DATABASE>>\r\nDatabaseID") + kSep;
   for (int i = 0; i < 10000; ++i)
@@ -293,7 +310,7 @@ TEST_F(BackupReaderTest, BadInputGivesARefusalOrACorrectCount)
       EXPECT_EQ(reader.FileCounts, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 0}));
   }
   // A line beyond the bound ends the reading: refused, not read whole.
-  QByteArray huge = Bytes(Text(spec));
+  QByteArray huge = Bytes(Text(layout));
   huge.insert(huge.indexOf("<<HEADER_MODEL>>"), QByteArray(kClassFileImport::kMaxLineBytes + 10, 'F') + "\r\n");
   EXPECT_FALSE(Open(huge));
 }
@@ -302,9 +319,9 @@ TEST_F(BackupReaderTest, BadInputGivesARefusalOrACorrectCount)
 // counts of what is there; never a crash or a hang.
 TEST_F(BackupReaderTest, MutantsOfAFileAreRefusedOrCountedCorrectly)
 {
-  Spec spec;
-  spec.rows = {1, 3, 2, 3, 4, 2, 2, 1};
-  const QByteArray good = Bytes(Text(spec));
+  BackupLayout layout;
+  layout.rows = {1, 3, 2, 3, 4, 2, 2, 1};
+  const QByteArray good = Bytes(Text(layout));
   ASSERT_TRUE(Open(good));
   const auto counts = reader.FileCounts;
   const QString path = dir + QStringLiteral("/m.zrv");
@@ -338,7 +355,7 @@ TEST_F(BackupReaderTest, MutantsOfAFileAreRefusedOrCountedCorrectly)
       reader.CloseBackup();
     }
   }
-  const QString text = Text(spec);
+  const QString text = Text(layout);
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
     const qsizetype from = text.indexOf(QLatin1String(kMarkers[size_t(k)]));

@@ -182,8 +182,8 @@ TEST_P(VaskToolsTest, DockPointsMoveToTheMiddleInOneAskedLoggedTransaction)
   tools->mnuVaskDatabaseSuggestDockpointsClick();
   EXPECT_EQ(Snapshot(), before);
   ASSERT_EQ(said.size(), 2);
-  EXPECT_TRUE(said[0].contains("EVERY project")) << said[0].toStdString();
-  EXPECT_EQ(said[1], "Action not confirmed");
+  EXPECT_TRUE(said[0].contains("TODOS os projetos")) << said[0].toStdString();
+  EXPECT_EQ(said[1], "Ação não confirmada");
 
   // A refused write: the whole pass is taken back and told.
   Refuse("UPDATE", "dbConnectorOcc");
@@ -191,11 +191,14 @@ TEST_P(VaskToolsTest, DockPointsMoveToTheMiddleInOneAskedLoggedTransaction)
   yes = 1;
   tools->mnuVaskDatabaseSuggestDockpointsClick();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(said.last().contains("nothing was changed"));
+  EXPECT_TRUE(said.last().contains("nada foi alterado"));
   EXPECT_TRUE(vask->log.isEmpty());
   SqlExecute(query, "DROP TRIGGER " + triggers.takeLast());
 
+  said.clear();
   tools->mnuVaskDatabaseSuggestDockpointsClick();
+  // The repair says what it did, in the program's box.
+  EXPECT_EQ(said.last(), QStringLiteral("Rotina concluída: 4 ocorrências alteradas"));
   for (std::size_t i = 0; i < docks.size(); ++i) {
     EXPECT_EQ(Int("dbConnectorOcc", "DockOrigin", "ConnectorOccID", QStringLiteral("X%1").arg(i)), std::get<2>(docks[i]));
     EXPECT_EQ(Int("dbConnectorOcc", "DockDestiny", "ConnectorOccID", QStringLiteral("X%1").arg(i)),
@@ -303,7 +306,7 @@ TEST_P(VaskToolsTest, EnsuringOneOccurrenceLeavesEveryConnectorAtTheRightObject)
   SqlExecute(query, "DROP TRIGGER " + triggers.takeLast());
 
   tools->mnuVaskDatabaseEnsureOccGatewayClick();
-  EXPECT_TRUE(said.contains("Duplicated gateways = 1"));
+  EXPECT_TRUE(said.contains("Gateways duplicados = 1"));
   QSet<QString> objects;
   for (const char *occ : {"SG1", "SG2", "SG3"}) {
     const QString object = Value("dbObjectOcc", "ObjectID", "ObjectOccID", occ);
@@ -333,7 +336,7 @@ TEST_P(VaskToolsTest, EnsuringOneOccurrenceLeavesEveryConnectorAtTheRightObject)
   // Nothing duplicated any more.
   said.clear();
   tools->mnuVaskDatabaseEnsureOccGatewayClick();
-  EXPECT_TRUE(said.contains("Duplicated gateways = 0"));
+  EXPECT_TRUE(said.contains("Gateways duplicados = 0"));
 }
 
 TEST_P(VaskToolsTest, ChildLevelsFollowAtEveryDepthForAnyNumberOfChildren)
@@ -370,7 +373,7 @@ TEST_P(VaskToolsTest, ConsolidatingATypeMergesByCompareKeyInsideTheRepositoryGro
 
   // No explorer node: nothing.
   EXPECT_EQ(tools->ConsolidateObjectsOfType(20), 0);
-  EXPECT_EQ(said.last(), "Repository ID not found");
+  EXPECT_EQ(said.last(), "Repositório de objetos não encontrado");
   vask->repositoryGroup = "G0";
 
   const QStringList before = Snapshot();
@@ -380,7 +383,7 @@ TEST_P(VaskToolsTest, ConsolidatingATypeMergesByCompareKeyInsideTheRepositoryGro
   SqlExecute(query, "DROP TRIGGER " + triggers.takeLast());
 
   EXPECT_EQ(tools->ConsolidateObjectsOfType(20), 2);
-  EXPECT_EQ(said.last(), "Automatic Consolidation completed: 2 objects");
+  EXPECT_EQ(said.last(), "Consolidação automática concluída: 2 objetos");
   EXPECT_TRUE(Exists("dbObject", "ObjectID", "OU0"));
   EXPECT_FALSE(Exists("dbObject", "ObjectID", "OU1"));
   EXPECT_FALSE(Exists("dbObject", "ObjectID", "OU2"));
@@ -395,7 +398,7 @@ TEST_P(VaskToolsTest, TheVerticalLaneRuleIsInsertedOnceAndSwitched)
 {
   SqlDeleteRows(query, "dbModelObject", {"ModelType = ? AND ObjectType = ? AND ObjOccType = ?", {150, 20, 148}});
   tools->btnMethod_HideClick();
-  EXPECT_EQ(said.last(), "Please insert data before try to update it");
+  EXPECT_EQ(said.last(), "Favor inserir os dados antes de atualizá-los");
   tools->btnMethod_InsertClick();
   EXPECT_EQ(said.last(), "Metodologia atualizada com sucesso");
   EXPECT_TRUE(vask->events.contains("methodology"));
@@ -450,9 +453,9 @@ TEST_P(VaskToolsTest, TheFindToolsTakeOnlyAnElementIdAndBindIt)
     const char *typed;
     const char *message;
   };
-  for (const Case &c : std::vector<Case>{{"O{12345678-1234-1234-1234-123456789abc}' OR '1'='1", "Invalid object GUID"},
-                                         {"C{12345678-1234-1234-1234-123456789abc}", "Invalid object GUID"},
-                                         {"O{12345678-1234-1234-1234-123456789abd}", "Object has no occurrence"}}) {
+  for (const Case &c : std::vector<Case>{{"O{12345678-1234-1234-1234-123456789abc}' OR '1'='1", "GUID de objeto inválido"},
+                                         {"C{12345678-1234-1234-1234-123456789abc}", "GUID de objeto inválido"},
+                                         {"O{12345678-1234-1234-1234-123456789abd}", "O objeto não tem ocorrência"}}) {
     vask->typed = QString::fromUtf8(c.typed);
     said.clear();
     tools->mnuVaskDatabaseFindObjOccClick();
@@ -466,7 +469,7 @@ TEST_P(VaskToolsTest, TheFindToolsTakeOnlyAnElementIdAndBindIt)
   vask->typed = QString();
   said.clear();
   tools->mnuVaskDatabaseFindCxnOccClick();
-  EXPECT_EQ(said, QStringList{"Action not confirmed"});
+  EXPECT_EQ(said, QStringList{"Ação não confirmada"});
 }
 
 TEST_P(VaskToolsTest, ParentObjectsAreMadeOnlyForValueChainsAndBpmnModels)
@@ -475,9 +478,9 @@ TEST_P(VaskToolsTest, ParentObjectsAreMadeOnlyForValueChainsAndBpmnModels)
   vask->repositoryGroup = "G0";
   ASSERT_EQ(SqlUpdateRows(query, "dbModel", {{"ModelType", 233}, {"Name", "O'Brien; --"}}, {"ModelID = ?", {"M1"}}), 1);
   EXPECT_FALSE(tools->CreateParentObjectForModel(query, "M1", "G0"));
-  EXPECT_EQ(said.last(), "Invalid model type for this routine");
+  EXPECT_EQ(said.last(), "Tipo de modelo inválido para esta rotina");
   EXPECT_FALSE(tools->CreateParentObjectForModel(query, "none", "G0"));
-  EXPECT_EQ(said.last(), "Model not found");
+  EXPECT_EQ(said.last(), "Modelo não encontrado");
   ASSERT_EQ(SqlUpdateRows(query, "dbModel", {{"ModelType", 150}}, {"ModelID = ?", {"M1"}}), 1);
   EXPECT_TRUE(tools->CreateParentObjectForModel(query, "M1", "G0"));
   EXPECT_EQ(said.last(), QString::fromUtf8("Um órfão a menos neste mundo"));
@@ -485,10 +488,10 @@ TEST_P(VaskToolsTest, ParentObjectsAreMadeOnlyForValueChainsAndBpmnModels)
                   {"M1", "O'Brien; --", "G0"}),
             1);
   EXPECT_FALSE(tools->CreateParentObjectForModel(query, "M1", "G0"));
-  EXPECT_EQ(said.last(), "Model already has a parent object");
+  EXPECT_EQ(said.last(), "O modelo já tem um objeto pai");
   // Finding it: no occurrence yet.
   EXPECT_FALSE(tools->FindParentObjectOfModel(query, "M1", true));
-  EXPECT_EQ(said.last(), "No occurrence of the parent object found for this model");
+  EXPECT_EQ(said.last(), "Nenhuma ocorrência do objeto pai encontrada para este modelo");
 }
 
 TEST_P(VaskToolsTest, TheStatusCountAndTheReadTestOnlyRead)
@@ -506,7 +509,7 @@ TEST_P(VaskToolsTest, TheStatusCountAndTheReadTestOnlyRead)
   tools->mnuVaskMigrationUlmerCountStatusClick();
   EXPECT_EQ(said.last(), "Status 2 = 2 models\r\n\r\n");
   tools->btnDebug01Click();
-  EXPECT_EQ(said.last(), "Quantity of objects on database = 2");
+  EXPECT_EQ(said.last(), "Quantidade de objetos no banco de dados = 2");
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -522,7 +525,7 @@ TEST_P(VaskToolsTest, TheVisitSavesOnlyWhatOpensAndCountsIt)
   vask->status = "antes";
   tools->mnuDeliveryVisitAllModelsClick();
   EXPECT_EQ(vask->events, (QStringList{"close", "visit:M1", "save", "visit:broken", "visit:M2", "save", "close"}));
-  EXPECT_EQ(said.last(), "Total of models visited = 2");
+  EXPECT_EQ(said.last(), "Total de modelos visitados = 2");
   EXPECT_EQ(vask->status, "antes");
 }
 
@@ -569,7 +572,7 @@ TEST_P(VaskModelTest, ModelConversionsTakeTheirLevelAndLinks)
   vask->window = nullptr;
   said.clear();
   EXPECT_FALSE(tools->ConvertCurrentModelType(150));
-  EXPECT_EQ(said, QStringList{"Open a model before run this routine"});
+  EXPECT_EQ(said, QStringList{"Abra um modelo antes de executar esta rotina"});
 }
 
 TEST_P(VaskModelTest, ObjectConversionsSetTheOccurrenceTypes)
@@ -593,17 +596,17 @@ TEST_P(VaskModelTest, SimilarNamesNeedOneSelectedObjectAndStayInTheRepositoryGro
   ASSERT_TRUE(DbCreateObjectRow(query, "OR2", "G0", "aprovar pedido", 10, QString(), QString(), "u", "m", 0));
   ASSERT_TRUE(DbCreateObjectRow(query, "OR3", "G0", "aprovar pedido", 20, QString(), QString(), "u", "m", 0));
   tools->mnuVaskObjConsolidateNamesClick();
-  EXPECT_EQ(said.last(), "Select only one object to activate this function");
+  EXPECT_EQ(said.last(), "Selecione somente um objeto para ativar esta função");
   a->cSelected = true;
   tools->mnuVaskObjConsolidateNamesClick();
-  EXPECT_EQ(said.last(), "Repository ID not found");
+  EXPECT_EQ(said.last(), "Repositório de objetos não encontrado");
   vask->repositoryGroup = "G0";
   yes = 0;
   tools->mnuVaskObjConsolidateNamesClick();
-  EXPECT_EQ(said.last(), "Action not confirmed");
+  EXPECT_EQ(said.last(), "Ação não confirmada");
   yes = 1;
   tools->mnuVaskObjConsolidateNamesClick();
-  EXPECT_EQ(said.last(), "Automatic Consolidation completed: 1 objects");
+  EXPECT_EQ(said.last(), "Consolidação automática concluída: 1 objetos");
   EXPECT_EQ(Count("dbObject", "ObjectID IN ('OR1', 'OR2')", {}), 1);
   EXPECT_TRUE(Exists("dbObject", "ObjectID", "OR3"));
   EXPECT_TRUE(Exists("dbObject", "ObjectID", a->cObjectID));  // in another group
@@ -640,17 +643,17 @@ TEST_P(VaskModelTest, SelectedObjectsBringTheirModelsUnderTheCurrentOne)
   tools->mnuVaskObjMoveAssignmentsClick();
   tools->mnuVaskObjMoveIdentiferClick();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(said.last().contains("read-only"));
+  EXPECT_TRUE(said.last().contains("somente leitura"));
   vask->editable = true;
 
   tools->mnuVaskObjMoveAssignmentsClick();
-  EXPECT_EQ(said.last(), "Quantity of assignments moved: 1");
+  EXPECT_EQ(said.last(), "Quantidade de atribuições movidas: 1");
   EXPECT_EQ(Value("dbModel", "ModelIDParent", "ModelID", "MD"), "M1");
   EXPECT_EQ(Value("dbModel", "GroupID", "ModelID", "MD"), "G1");
   EXPECT_EQ(Int("dbModel", "ModelLevel", "ModelID", "MD"), 2);
   EXPECT_EQ(Int("dbModel", "ModelLevel", "ModelID", "MDD"), 3);
   tools->mnuVaskObjMoveFadsClick();
-  EXPECT_EQ(said.last(), "Quantity of FADs moved: 1");
+  EXPECT_EQ(said.last(), "Quantidade de FADs movidos: 1");
   EXPECT_EQ(Value("dbModel", "ModelIDParent", "ModelID", "MF"), "M1");
   EXPECT_EQ(Int("dbModel", "ModelType", "ModelID", "MF"), 238);
   EXPECT_EQ(vask->events, (QStringList{"refresh", "refresh"}));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QThread>
 
@@ -20,37 +22,57 @@ class ScopedPath {
   QByteArray old_;
 };
 
-// A desktop opener that takes its time and writes down what it was given.
-QString SlowOpener(const QString &folder, const QString &record)
+// A desktop opener that waits for the test's gate to open, then writes down
+// what it was given, each run into a file of its own, whole or not at all.
+void GatedOpener(const QString &folder, const QString &gate)
 {
-  const QString path = folder + QStringLiteral("/xdg-open");
-  QFile script(path);
-  EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\n/bin/sleep 3\nprintf '%s' \"$1\" > '" + record.toLocal8Bit() + "'\n");
+  QFile script(folder + QStringLiteral("/xdg-open"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\n"
+               "i=0\n"
+               "while [ ! -e '" + gate.toLocal8Bit() + "' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+               "printf '%s' \"$1\" > '" + folder.toLocal8Bit() + "/opened.$$.part' && "
+               "/bin/mv '" + folder.toLocal8Bit() + "/opened.$$.part' '" + folder.toLocal8Bit() + "/opened.$$'\n");
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return path;
+}
+
+QStringList Opened(const QString &folder)
+{
+  QStringList out;
+  for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("opened.*")}, QDir::Files)) {
+    if (f.fileName().endsWith(QStringLiteral(".part")))
+      continue;
+    QFile file(f.absoluteFilePath());
+    if (file.open(QIODevice::ReadOnly))
+      out << QString::fromUtf8(file.readAll());
+  }
+  out.sort();
+  return out;
 }
 
 TEST(DesktopLinkOpener, StartsTheOpenerDetachedAndNeverWaitsForIt)
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("opener"));
-  const QString record = folder + QStringLiteral("/opened.txt");
-  SlowOpener(folder, record);
+  const QString gate = folder + QStringLiteral("/gate");
+  GatedOpener(folder, gate);
   ScopedPath path(folder);
-  QElapsedTimer clock;
-  clock.start();
-  // A second click while the first is still opening does not wait either.
+  // Both calls come back while their openers still wait at the gate: a
+  // second click while the first is still opening does not wait either.
   EXPECT_TRUE(OpenLinkThroughDesktop(QUrl(QStringLiteral("https://zorv.example/a b?x=1"))));
   EXPECT_TRUE(OpenLinkThroughDesktop(QUrl(QStringLiteral("mailto:suporte@zorv.example"))));
-  EXPECT_LT(clock.elapsed(), 2000);
-  while (!QFile::exists(record) && clock.elapsed() < 15000)
-    QThread::msleep(50);
-  QThread::msleep(200);
-  QFile written(record);
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  const QByteArray url = written.readAll();
-  EXPECT_TRUE(url == "https://zorv.example/a%20b?x=1" || url == "mailto:suporte@zorv.example") << url.constData();
+  EXPECT_TRUE(Opened(folder).isEmpty());
+  QFile(gate).open(QIODevice::WriteOnly);
+  // Waits for the condition itself, bounded.
+  QDeadlineTimer deadline(20000);
+  while (Opened(folder).isEmpty() && !deadline.hasExpired())
+    QThread::msleep(10);
+  const QStringList opened = Opened(folder);
+  ASSERT_FALSE(opened.isEmpty());
+  for (const QString &url : opened)
+    EXPECT_TRUE(url == QStringLiteral("https://zorv.example/a%20b?x=1") ||
+                url == QStringLiteral("mailto:suporte@zorv.example"))
+        << url.toStdString();
 }
 
 TEST(DesktopLinkOpener, WithoutAnOpenerNothingOpens)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -429,6 +430,13 @@ xlsxfixture::Parts GoodParts()
 
 }  // namespace
 
+// A refusal reaches the user as it is: in Portuguese.
+bool SaysItInPortuguese(const QString &why)
+{
+  static const QRegularExpression english(QStringLiteral("\\b(The|the|is|are|cannot|lies|holds|names)\\b"));
+  return !why.isEmpty() && !english.match(why).hasMatch();
+}
+
 TEST(WorkbookXlsx, BadPackagesAreRefusedWithAReasonAndChangeNothing)
 {
   const QString dir = zorvtest::MakeTempDir("xlsxbad");
@@ -493,6 +501,7 @@ TEST(WorkbookXlsx, BadPackagesAreRefusedWithAReasonAndChangeNothing)
     QString why;
     EXPECT_FALSE(LoadXlsx(path, book, why)) << c.what;
     EXPECT_FALSE(why.isEmpty()) << c.what;
+    EXPECT_TRUE(SaysItInPortuguese(why)) << c.what << ": " << why.toStdString();
     ASSERT_EQ(book.sheets.size(), 1u) << c.what;
     EXPECT_EQ(book.sheets[0].name, "untouched");
   }
@@ -511,7 +520,7 @@ TEST(WorkbookXlsx, BadPackagesAreRefusedWithAReasonAndChangeNothing)
     kWorkbook book;
     QString why;
     EXPECT_FALSE(LoadXlsx(f.fileName(), book, why)) << name.toStdString();
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(SaysItInPortuguese(why)) << name.toStdString() << ": " << why.toStdString();
   }
   kWorkbook book;
   QString why;

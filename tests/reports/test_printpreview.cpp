@@ -96,6 +96,39 @@ TEST(PrintPreviewMetrics, TilesAreNumberedAcrossThenDown)
   EXPECT_NE(image.copy(101, 1, 98, 98), one.copy(1, 1, 98, 98));
 }
 
+// The page number lies under the model: it greys blank paper only, and a
+// caption standing where it is drawn keeps every one of its pixels.
+TEST(PrintPreviewMetrics, PageNumbersNeverCoverWhatIsDrawn)
+{
+  kClassPrintPreview preview;
+  preview.Columns = 1;
+  preview.Rows = 1;
+  QImage blank(200, 200, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  QImage drawn = blank;
+  {
+    QPainter p(&drawn);
+    p.setPen(Qt::black);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    for (int y = 70; y < 140; y += 14)
+      p.drawText(40, y, QStringLiteral("Receber pedido do cliente"));
+  }
+  const QImage numbered = preview.FitPageImage(blank, blank.size());
+  const QImage over = preview.FitPageImage(drawn, drawn.size());
+  SavePicture(over, QStringLiteral("print-preview-number-under-captions"));
+  int greyed = 0;
+  for (int y = 1; y < 199; ++y)
+    for (int x = 1; x < 199; ++x) {
+      const QRgb was = drawn.pixel(x, y) & 0xFFFFFF;
+      if (was != 0xFFFFFF)
+        EXPECT_EQ(over.pixel(x, y) & 0xFFFFFF, was) << x << "," << y;
+      else
+        EXPECT_EQ(over.pixel(x, y), numbered.pixel(x, y)) << x << "," << y;
+      greyed += (numbered.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+  EXPECT_GT(greyed, 200) << "the number is there on blank paper";
+}
+
 // ---- Pages ----
 
 class PagesTest : public testing::Test {

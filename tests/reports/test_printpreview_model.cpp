@@ -290,9 +290,15 @@ TEST_P(PrintModelTest, PrintsEveryPageOrASelectionToPdf)
   zorvtest::SaveScreenshot(*form, QStringLiteral("print-preview-white"));
   form->btnWhiteClick();
 
+  zorvtest::MessageLog().clear();
   form->actPrintExecute();
   const QString pdf = printer.printer.outputFileName();
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  // Without a print queue the user is told where the file went.
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Info);
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QDir::toNativeSeparators(pdf)))
+      << zorvtest::MessageLog().first().text.toStdString();
   EXPECT_TRUE(pdf.endsWith(DateTimeFormatFilePrefix() + name + QStringLiteral(".pdf")));
   const QString info = PdfText(pdf, QStringLiteral("pdfinfo"));
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
@@ -303,10 +309,18 @@ TEST_P(PrintModelTest, PrintsEveryPageOrASelectionToPdf)
   // A selection of page 2 only: no title.
   form->rdbPrintPages->setChecked(true);
   form->edtPage->setText(QStringLiteral("2 7"));
+  zorvtest::MessageLog().clear();
   form->actPrintExecute();
   EXPECT_TRUE(form->edtPage->text().isEmpty());
   const QString second = printer.printer.outputFileName();
   EXPECT_NE(second, pdf);
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QDir::toNativeSeparators(second)));
+  // A selection of no page prints nothing and tells nothing.
+  form->edtPage->setText(QStringLiteral("0"));
+  zorvtest::MessageLog().clear();
+  form->actPrintExecute();
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
   EXPECT_TRUE(PdfText(second, QStringLiteral("pdfinfo")).contains(QRegularExpression(QStringLiteral("Pages:\\s+1"))));
   EXPECT_FALSE(PdfText(second, QStringLiteral("pdftotext")).contains(name));
 

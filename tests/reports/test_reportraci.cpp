@@ -257,7 +257,12 @@ TEST_P(RaciReport, ARefusedSaveIsAnErrorAndKeepsTheLastWorkbook)
   form->actPublishExecute();
   const QString first = form->LastGeneratedFile();
   ASSERT_TRUE(QFileInfo::exists(first));
-  ASSERT_TRUE(QDir(folder).removeRecursively());  // the folder vanished
+  // A file took the folder's place (a missing folder is made when used).
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
   zorvtest::MessageLog().clear();
   form->actPublishExecute();
   EXPECT_EQ(Boxes(MsgKind::Error, "Erro ao exportar relatório para Excel"), 1);

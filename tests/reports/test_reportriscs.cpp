@@ -111,10 +111,16 @@ TEST_P(RiskForm, AProjectWithoutRisksWritesNoWorkbook)
 TEST_P(RiskForm, ARefusedSaveIsAFailedRun)
 {
   auto form = Open(P);
-  // The folder goes away after the name was proposed.
+  // A file takes the folder's place after the name was proposed (a missing
+  // folder is made when the workbook first goes there).
   ASSERT_TRUE(QDir(folder).removeRecursively());
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
   zorvtest::MessageLog().clear();
   form->actPublishExecute();
+  ASSERT_TRUE(QFile::remove(folder));
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_EQ(Boxes(MsgKind::Error, "Erro ao exportar relatório para Excel"), 1);
   EXPECT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 0);

@@ -322,6 +322,45 @@ TEST_P(ReportViewer, OnlyFullAccessSeesTheViewsButton)
   form->reject();
 }
 
+// The grid's printout gets a file of its own, never the model printout's
+// PDF the printer last wrote, and the user is told where it went.
+TEST_P(ReportViewer, TheGridPrintoutWritesItsOwnPdfAndSaysWhere)
+{
+  form->SetRights(true, true, true);
+  ObjectReport();
+  // Columns that fit a page.
+  wizard->ReportColumns = "OBJ.Name AS \"Nome\", OBJ.ObjectType AS \"Tipo\"";
+  form->actProcessWizardRepeatExecute();
+  printtest::ScopedTestPrinter printer;
+  const QString model = printer.printer.outputFileName();
+  {
+    QFile earlier(model);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("%PDF the model's printout");
+  }
+  QString proposed;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    proposed = printer.printer.outputFileName();
+    zorvtest::ShowForTest(d);
+    zorvtest::SaveScreenshot(d, QStringLiteral("reportviewer-print-dialog"));
+    d.hide();
+    return int(QDialog::Accepted);
+  });
+  zorvtest::MessageLog().clear();
+  form->actPrintGridToPrinterExecute();
+  EXPECT_NE(proposed, model);
+  EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(model).absolutePath());
+  EXPECT_TRUE(QFileInfo(proposed).fileName().endsWith(QStringLiteral("Objetos do grupo.pdf")))
+      << proposed.toStdString();
+  EXPECT_TRUE(QFile::exists(proposed));
+  QFile earlier(model);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("%PDF the model's printout"));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().first().kind, MsgKind::Info) << zorvtest::MessageLog().first().text.toStdString();
+  EXPECT_TRUE(zorvtest::MessageLog().first().text.contains(QDir::toNativeSeparators(proposed)));
+}
+
 TEST_P(ReportViewer, ExcelAndCsvExportsSaveAndOpenOrSayWhy)
 {
   zorvtest::MessageLog().clear();
@@ -337,6 +376,8 @@ TEST_P(ReportViewer, ExcelAndCsvExportsSaveAndOpenOrSayWhy)
   ASSERT_EQ(opened.size(), 1);
   EXPECT_TRUE(QFileInfo(opened.at(0).toLocalFile()).fileName().startsWith("ZORV - "));
   EXPECT_TRUE(QFile::exists(opened.at(0).toLocalFile()));
+  // Named to the user, whether or not a program opens it.
+  EXPECT_EQ(Boxes(MsgKind::Info, QDir::toNativeSeparators(opened.at(0).toLocalFile())), 1);
   EXPECT_TRUE(form->actSystemClose->isEnabled()) << "the busy lock ends";
 
   form->ExportFolder = form->ExportFolder + "/missing/folder";

@@ -11,6 +11,10 @@
 #include <QRandomGenerator>
 
 #include "kclassbichart.h"
+#include "programlocale.h"
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QValueAxis>
 #include "kclassbiquery.h"
 #include "kclassbistack.h"
 #include "kclasssqlquery.h"
@@ -419,6 +423,17 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   five.active = true;
   five.Classify();
   ASSERT_TRUE(chart.Fill(five));
+  chart.SelectSeries(kClassBIChart::Bar);
+  // Counts: whole ticks, no decimals, the program's locale.
+  ASSERT_TRUE(chart.ValueAxis());
+  EXPECT_TRUE(chart.WholeValues());
+  EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%i"));
+  EXPECT_EQ(chart.ValueAxis()->tickType(), QValueAxis::TicksDynamic);
+  EXPECT_EQ(chart.ValueAxis()->tickInterval(), 1.0);
+  EXPECT_EQ(chart.ValueAxis()->max(), 6.0);
+  EXPECT_EQ(view.chart()->locale().name(), QStringLiteral("pt_BR"));
+  EXPECT_TRUE(view.chart()->localizeNumbers());
+  EXPECT_EQ(chart.ValueText(1234), QStringLiteral("1.234"));
   chart.SetColorCount(3);
   const auto &c = chart.PointColors(kClassBIChart::Bar);
   ASSERT_EQ(c.size(), 5u);
@@ -438,6 +453,25 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   EXPECT_EQ(chart.ActiveSeries(), kClassBIChart::Line);
   EXPECT_EQ(Boxes(MsgKind::Warning, "Utilizando série padrão"), 1);
 
+  // Long names stay readable and distinct; fractions show a decimal comma.
+  kReportResult named;
+  named.names = {"N", "V"};
+  named.rows = {{QVariant(QStringLiteral("Processo de atendimento ao cliente A")), QVariant(2.5)},
+                {QVariant(QStringLiteral("Processo de atendimento ao cliente B")), QVariant(0.75)}};
+  named.active = true;
+  named.Classify();
+  ASSERT_TRUE(chart.Fill(named));
+  chart.SelectSeries(kClassBIChart::Bar);
+  EXPECT_FALSE(chart.WholeValues());
+  EXPECT_EQ(chart.ValueText(2.5), QStringLiteral("2,50"));
+  EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%.1f"));
+  EXPECT_FALSE(chart.CategoryAxis()->truncateLabels());
+  const QStringList shown = chart.CategoryAxis()->categories();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_NE(shown[0], shown[1]);
+  for (const QString &label : shown)
+    EXPECT_LE(label.size(), 30) << label.toStdString();
+
   kReportResult text;
   text.names = {"A", "B"};
   text.rows = {{QVariant("x"), QVariant("y")}};
@@ -445,7 +479,7 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   text.Classify();
   EXPECT_FALSE(chart.Fill(text));
   EXPECT_FALSE(chart.HasData());
-  EXPECT_EQ(chart.Values().size(), 5u) << "points kept";
+  EXPECT_EQ(chart.Values().size(), 2u) << "points kept";
 }
 
 TEST(ReportExports, CsvHasSevenLinesWithTheExactBytes)

@@ -346,47 +346,51 @@ TEST_P(ColorThemeTest, EntriesFollowTheFamilyTableInEveryTheme)
   EXPECT_EQ(theme.CurrentEntry().ObjectType, 70);
 }
 
+// The rows a theme leaves, not the statements it runs: every type row of
+// the families takes its entry's style; occurrences change only with the
+// second flag, and titles and free shapes keep their own look.
 TEST_P(ColorThemeTest, WithoutTheSecondFlagOnlyTheTypesChange)
 {
   AddOccurrence(10, QStringLiteral("occ10"));
+  AddOccurrence(109, QStringLiteral("occ109"));
+  AddOccurrence(70, QStringLiteral("occ70"));
+  const QStringList untouched = Snapshot();
   ASSERT_TRUE(theme.ApplyThemeNeo(nullptr, true, false));
   EXPECT_EQ(theme.StatementsRun(), 1);
-  EXPECT_EQ(*ReadOcc(QStringLiteral("occ10")), (OccRow{4242, 4343, 4444, 9}));
-  // One statement for every type row: a CASE per column over the listed codes.
-  const QString types = theme.StatementText();
-  EXPECT_TRUE(types.startsWith(QStringLiteral("UPDATE dbObjectType SET ColorR = CASE ObjectType WHEN 109 THEN 245 ")))
-      << types.toStdString();
-  EXPECT_TRUE(types.contains(QStringLiteral(" WHEN 70 THEN 16425160 ELSE Color END"))) << types.toStdString();
-  EXPECT_TRUE(types.contains(QStringLiteral("ColorLaneHead = CASE ObjectType WHEN 145 THEN ")));
-  EXPECT_TRUE(types.endsWith(QStringLiteral(" WHEN 70 THEN 1 ELSE DrawShadow END WHERE ObjectType IN (109,93,") +
-                             QStringLiteral("94,97,95,96,98,99,86,87,88,89,82,83,84,85,141,80,145,147,239,240,") +
-                             QStringLiteral("243,244,146,148,241,242,245,246,5,10,7,231,232,233,190,191,192,193,") +
-                             QStringLiteral("194,195,196,197,130,131,132,133,134,135,234,235,150,151,152,153,") +
-                             QStringLiteral("154,155,156,160,161,162,166,205,168,206,207,167,164,163,165,170,") +
-                             QStringLiteral("171,214,172,176,208,215,178,179,209,210,177,216,174,173,175,180,") +
-                             QStringLiteral("181,182,186,211,188,212,213,187,184,183,185,189,140,143,144,142,") +
-                             QStringLiteral("11,16,17,13,237,14,238,15,90,91,92,20,21,220,23,22,26,24,25,30,") +
-                             QStringLiteral("31,32,33,35,34,36,59,58,50,56,52,57,51,53,54,55,120,121,122,123,") +
-                             QStringLiteral("124,100,102,103,104,101,27,28,29,227,40,41,200,201,202,203,46,47,") +
-                             QStringLiteral("48,12,111,110,112,236,60,61,62,63,64,65,72,73,71,70)")))
-      << types.toStdString();
+  for (const char *occ : {"occ10", "occ109", "occ70"})
+    EXPECT_EQ(*ReadOcc(QLatin1String(occ)), (OccRow{4242, 4343, 4444, 9})) << occ;
+  ASSERT_EQ(theme.EntryCount(), 178);
+  std::map<int, kColorThemeEntry> entries;
+  for (const kColorThemeEntry &e : theme.Entries()) {
+    SCOPED_TRACE(int(e.ObjectType));
+    entries[e.ObjectType] = e;
+    const auto type = ReadType(e.ObjectType);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->color, e.FillColor);
+    EXPECT_EQ(type->border, e.BorderColor);
+    EXPECT_EQ(type->r, e.FillColor & 0xFF);
+    EXPECT_EQ(type->g, (e.FillColor >> 8) & 0xFF);
+    EXPECT_EQ(type->b, (e.FillColor >> 16) & 0xFF);
+    EXPECT_EQ(type->draw3D, e.Draw3D ? 1 : 0);
+    EXPECT_EQ(type->shadow, e.DrawShadow ? 1 : 0);
+    if (e.LaneHeadColor != clNone) {
+      EXPECT_EQ(type->laneHead, std::optional<int>(e.LaneHeadColor));
+    }
+  }
+  EXPECT_NE(Snapshot(), untouched);
+
+  const QStringList typesDone = Snapshot().mid(0, Snapshot().size() - 3);
   ASSERT_TRUE(theme.ApplyThemeNeo(nullptr, false, true));
   EXPECT_EQ(theme.StatementsRun(), 2);
-  // The occurrences' statement leaves titles and free shapes out.
-  const QString occurrences = theme.StatementText();
-  EXPECT_TRUE(occurrences.startsWith(QStringLiteral("UPDATE dbObjectOcc SET Color = CASE ObjectOccType WHEN 141 THEN ")))
-      << occurrences.toStdString();
-  EXPECT_TRUE(occurrences.endsWith(QStringLiteral(" WHEN 70 THEN 1 ELSE BorderStyle END WHERE ObjectOccType IN (141,80,") +
-                                   QStringLiteral("145,147,239,240,243,244,146,148,241,242,245,246,5,10,7,231,232,") +
-                                   QStringLiteral("233,190,191,192,193,194,195,196,197,130,131,132,133,134,135,234,") +
-                                   QStringLiteral("235,150,151,152,153,154,155,156,160,161,162,166,205,168,206,207,") +
-                                   QStringLiteral("167,164,163,165,170,171,214,172,176,208,215,178,179,209,210,177,") +
-                                   QStringLiteral("216,174,173,175,180,181,182,186,211,188,212,213,187,184,183,185,") +
-                                   QStringLiteral("189,140,143,144,142,11,16,17,13,237,14,238,15,90,91,92,20,21,220,") +
-                                   QStringLiteral("23,22,26,24,25,30,31,32,33,35,34,36,59,58,50,56,52,57,51,53,54,55,") +
-                                   QStringLiteral("120,121,122,123,124,100,102,103,104,101,27,28,29,227,40,41,200,201,") +
-                                   QStringLiteral("202,203,46,47,48,12,111,110,112,236,60,61,62,63,64,65,72,73,71,70)")))
-      << occurrences.toStdString();
+  EXPECT_EQ(Snapshot().mid(0, typesDone.size()), typesDone) << "the types stay as the first run left them";
+  EXPECT_EQ(*ReadOcc(QStringLiteral("occ109")), (OccRow{4242, 4343, 4444, 9})) << "a title keeps its look";
+  for (int code : {10, 70}) {
+    const kColorThemeEntry &e = entries.at(code);
+    const int style = e.DrawShadow ? (e.Draw3D ? 1 : 2) : (e.Draw3D ? 3 : 4);
+    EXPECT_EQ(*ReadOcc(QStringLiteral("occ%1").arg(code)),
+              (OccRow{e.FillColor, e.LaneHeadColor == clNone ? 4343 : e.LaneHeadColor, e.BorderColor, style}))
+        << code;
+  }
 }
 
 TEST_P(ColorThemeTest, TheRepositoryObjectAppliesThemesOnItsOwnQuery)

@@ -122,6 +122,9 @@ class MdiProjectsTest : public MdiBackendTest {
     ASSERT_FALSE(group.isEmpty());
     ASSERT_TRUE(Node(group));
     EXPECT_EQ(Node(group)->parent(), Node(project));
+    // The status bar names what was stored, not what was typed.
+    EXPECT_TRUE(M().StatusPanelText(4).endsWith(QStringLiteral(": Vendas dÁvila \\ Norte")))
+        << M().StatusPanelText(4).toStdString();
 
     Select(group);
     names = {QStringLiteral("Receber pedido")};
@@ -163,12 +166,20 @@ TEST_P(MdiProjectsTest, ProjectGroupAndModelsMadeThroughTheCommandsShowInTheExpl
 
   // F2 on the group renames it through its dialog.
   Select(group);
-  names = {QStringLiteral("Vendas Sul")};
+  names = {QStringLiteral("Vendas \"Sul\"")};
   M().RenameCurrentNode();
   EXPECT_EQ(Value("Name", "dbGroup", "GroupID = ?", {group}), QStringLiteral("Vendas Sul"));
   ASSERT_TRUE(Node(group));
   EXPECT_EQ(Node(group)->text(0), QStringLiteral("Vendas Sul"));
-  EXPECT_TRUE(M().StatusPanelText(4).contains(QStringLiteral("Grupo renomeado: Vendas Sul")));
+  EXPECT_TRUE(M().StatusPanelText(4).endsWith(QStringLiteral("Grupo renomeado: Vendas Sul")))
+      << M().StatusPanelText(4).toStdString();
+  // A model renamed with quotes: the bar shows the stored name.
+  Select(model);
+  names = {QStringLiteral("Receber 'pedido'")};
+  M().RenameCurrentNode();
+  EXPECT_EQ(Value("Name", "dbModel", "ModelID = ?", {model}), QStringLiteral("Receber pedido"));
+  EXPECT_TRUE(M().StatusPanelText(4).endsWith(QStringLiteral(": Receber pedido")))
+      << M().StatusPanelText(4).toStdString();
 
   // A second empty project gets a name of its own, and its node.
   Answers(99);

@@ -102,15 +102,15 @@ TEST_P(MdiVaskTest, TheMenuShowsTheToolsToAnAdministrator)
   // A repository-wide item asks first, naming its scope; No changes nothing.
   Item("mnuVaskDatabaseSuggestDockpoints")->trigger();
   ASSERT_EQ(asked.size(), 2);
-  EXPECT_TRUE(asked[0].text.contains("EVERY project"));
-  EXPECT_EQ(asked[1].text, "Action not confirmed");
+  EXPECT_TRUE(asked[0].text.contains("TODOS os projetos"));
+  EXPECT_EQ(asked[1].text, "Ação não confirmada");
   asked.clear();
   Item("mnuVaskMigrationUlmerCountStatus")->trigger();
   ASSERT_EQ(asked.size(), 1);
   asked.clear();
   M().btnDebug01->click();
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].text.startsWith("Quantity of objects on database = "));
+  EXPECT_TRUE(asked[0].text.startsWith("Quantidade de objetos no banco de dados = "));
   asked.clear();
   M().btnMethod_Insert->click();
   ASSERT_EQ(asked.size(), 1);

@@ -2,13 +2,19 @@
 // window, a second start, and the ways a start can fail.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QStackedWidget>
 
 #include "formcertifyuser.h"
+#include "programforms.h"
 #include "shelltestsupport.h"
 #include "dialectwords.h"
 #include "repositorysettings.h"
@@ -151,11 +157,25 @@ TEST_F(StartupTest, FirstStartCreatesTheRepositoryAndALaterStartOpensIt)
   const Folders f = NewFolders();
   const QString file = RepositoryFileOf(f);
   ASSERT_FALSE(QFileInfo::exists(file));
+  const QString home = zorvtest::MakeTempDir(QStringLiteral("home"));
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", home.toUtf8());
   {
     DialogScript script;
     script.screenshotPrefix = QStringLiteral("startup_first");
     Program p(f, script);
     ASSERT_TRUE(p.Start()) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    qputenv("HOME", oldHome);
+    // No folder is made for files nothing has written or read yet.
+    for (const QString &root : {home, f.data}) {
+      QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        EXPECT_FALSE(name == QStringLiteral("Backup") || name == QStringLiteral("Bpmn") ||
+                     name == QStringLiteral("Xpdl"))
+            << it.filePath().toStdString();
+      }
+    }
     EXPECT_EQ(script.passwordDialogs, 1);
     EXPECT_EQ(script.loginDialogs, 1);
     EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("PRIMEIRO USO DO ZORV")));
@@ -380,4 +400,30 @@ TEST_F(StartupTest, AUserSignedInElsewhereCannotStartASecondSession)
   EXPECT_EQ(CountRows(RepositoryFileOf(f),
                       QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE ClientComputer = 'outro'")),
             1);
+}
+
+// Qt's own dialogs and questions speak the program's language once its
+// translations are loaded with the program locale.
+TEST(QtTranslations, QtsOwnDialogsSpeakTheProgramsLanguage)
+{
+  ASSERT_TRUE(InstallQtTranslations(QLocale(QLocale::Portuguese, QLocale::Brazil)))
+      << "Qt's Portuguese translations (qt6-translations-l10n) are missing";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+  const char *overwrite = "%1 already exists.\nDo you want to overwrite it?";
+  EXPECT_NE(QCoreApplication::translate("QPrintDialog", overwrite), QString::fromLatin1(overwrite));
+  {
+    QFileDialog dialog(nullptr, QStringLiteral("Definir arquivo XPDL"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    zorvtest::ShowForTest(dialog);
+    QStringList buttons;
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+      buttons << b->text().remove(u'&');
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u',').toStdString();
+    zorvtest::SaveScreenshot(dialog, QStringLiteral("qt-file-dialog-portuguese"));
+    dialog.hide();
+  }
+  // Another language replaces it: one translation at a time.
+  InstallQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
