@@ -303,10 +303,23 @@ TEST_P(ConnectorEnds, APresetFromThePopupWritesTheBreakOfThatOccurrenceAtOnceAsO
   const QString c = AddObject(modelId, 11, 700, 100, 128, 80);
   const QString ab = AddConnector(modelId, a, b, 1);
   const QString bc = AddConnector(modelId, b, c, 1);
+  // A second occurrence of the relationship a -> b, between other occurrences of a and b.
+  const QString a2 = NewId("S"), b2 = NewId("S"), ab2 = NewId("D");
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, a2, 11, ObjectIdOf(a), modelId, 100, 450, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, b2, 11, ObjectIdOf(b), modelId, 700, 450, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
+  ASSERT_TRUE(DbCreateConnectorOccRow(repo->query, ab2,
+                                      Value(QStringLiteral("ConnectorID"), QStringLiteral("dbConnectorOcc"),
+                                            QStringLiteral("ConnectorOccID"), ab)
+                                          .toString(),
+                                      modelId, a2, b2, 50, 13, 10));
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
-  comTCxn *first = w->FindConnectorByOccId(ab), *second = w->FindConnectorByOccId(bc);
-  const int secondBefore = second->cHotSpotPercent();
+  comTCxn *first = w->FindConnectorByOccId(ab), *second = w->FindConnectorByOccId(bc),
+          *twin = w->FindConnectorByOccId(ab2);
+  ASSERT_TRUE(twin);
+  const int secondBefore = second->cHotSpotPercent(), twinBefore = twin->cHotSpotPercent();
   w->actCxnShape85Execute();  // no current connector: nothing
   EXPECT_FALSE(w->Modified);
   struct Preset {
@@ -334,8 +347,11 @@ TEST_P(ConnectorEnds, APresetFromThePopupWritesTheBreakOfThatOccurrenceAtOnceAsO
   }
   SaveScreenshot(w->Render(), QStringLiteral("model_connector_after_preset"));
   EXPECT_EQ(host.undoSteps, QStringList(5, QStringLiteral("Change HotSpot")));
+  // The other relationship, and the other occurrence of this one, keep their breaks.
   EXPECT_EQ(second->cHotSpotPercent(), secondBefore);
   EXPECT_EQ(Stored(QStringLiteral("BreakX"), bc).toInt(), 50);
+  EXPECT_EQ(twin->cHotSpotPercent(), twinBefore);
+  EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab2).toInt(), 50);
   EXPECT_TRUE(w->Modified);
   EXPECT_TRUE(first->cSelected);
   ASSERT_TRUE(w->SaveLayout());
