@@ -161,6 +161,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
                                    std::uint8_t connectorType, const QString &connectorId,
                                    const QString &connectorOccId, const QString &name, eDock originDock,
                                    eDock destinyDock, int hotSpot, int namePosition);
+  // True when the end changed and its rows were written (false leaves the
+  // element as far as it got: the caller puts it back).
   bool ChangeConnectorEnd(comTCxn *connector, int side, comTObj *object, eDock dock, bool typeFlag);
   bool SnapConnection(comTCxn *connector, int snapMode, bool undo, int snapCode);
   bool SaveConnectorEnds(const comTCxn &connector);
@@ -272,6 +274,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTObj *FindFlowObjectAt(const comTObj *excluded, int x, int y) const;
   comTObj *FindNonShapeObjectAt(const comTObj *excluded, int x, int y) const;
   comTCxn *FindConnectorAt(int x, int y) const;
+  // The first object group (object type 142) other than the object whose
+  // rectangle touches or overlaps the object's; null when none.
+  comTObj *FindGroupAround(const comTObj *object) const;
   // The last visible object in control order whose bounds hold the point.
   comTObj *TopmostObjectAt(int x, int y) const;
   bool IsInsideFreeShape(const comTObj &object, int x, int y) const;
@@ -387,8 +392,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // A left press on an object: its sub-level and link marks, and the double
   // click; true when one of them took the press.
   bool ObjectPressCommand(comTObj &object, QPoint local, bool doubleClick);
-  // A right or double click on a connector opens its properties.
-  bool ConnectorPressCommand(comTCxn &connector, Qt::MouseButton button, bool doubleClick);
+  // A right click on a connector shows its popup (at the screen point), a
+  // double click opens its properties.
+  bool ConnectorPressCommand(comTCxn &connector, Qt::MouseButton button, bool doubleClick, QPoint screen = {});
   // F2 (name) and F3 (properties) on what lies under the cursor.
   void EditElementUnderCursor(bool nameOnly);
   // The file or address a stored link opens: ".\" and other relative paths
@@ -411,8 +417,17 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void SetConnectorHotSpot(comTCxn &connector, int percent);
   // The dragged hot spot is written at once (no save needed).
   bool WriteConnectorHotSpot(const comTCxn &connector);
-  // The connector popup's hot-spot presets on CurrentConnector (no undo step).
+  // The connector popup's hot-spot presets on CurrentConnector: the break
+  // and the name position are written at once, under the model's claim, as
+  // one undo step; false, the connector as it was, when that failed.
   bool SetCurrentConnectorHotSpotPreset(int percent);
+  // The connector popup: the relationship's properties and the five break
+  // presets (a read-only window offers the properties alone).
+  QMenu *popConnector = nullptr;
+  QAction *actCxnShape15 = nullptr, *actCxnShape35 = nullptr, *actCxnShape50 = nullptr, *actCxnShape65 = nullptr,
+          *actCxnShape85 = nullptr;
+  // Selects the connector alone and shows its popup at a screen point.
+  bool ShowConnectorPopup(comTCxn &connector, QPoint screen);
   void actCxnShape15Execute();
   void actCxnShape35Execute();
   void actCxnShape50Execute();
@@ -544,6 +559,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   mutable bool pageRectKnown_ = false;
   void PaintEditOverlay();
   void CreateObjectCommands();
+  void CreateConnectorCommands();
+  QAction *presetSeparator_ = nullptr;
   void OpenObjectLink(int link);
   void OpenSubModel(bool allocation);
   struct MouseDeleter {

@@ -121,6 +121,7 @@ void TfrmModel::CreateObjectCommands()
     popObject->addAction(create);
   popObject->addAction(actObjDeleteChild);
   popObject->addAction(actObjDeleteAlloc);
+  CreateConnectorCommands();
   SetCaptions();
 }
 
@@ -737,12 +738,16 @@ bool TfrmModel::ObjectPressCommand(comTObj &object, QPoint local, bool doubleCli
   return false;
 }
 
-bool TfrmModel::ConnectorPressCommand(comTCxn &connector, Qt::MouseButton button, bool doubleClick)
+bool TfrmModel::ConnectorPressCommand(comTCxn &connector, Qt::MouseButton button, bool doubleClick, QPoint screen)
 {
   CurrentConnector = &connector;
-  if (button != Qt::RightButton && !doubleClick)
+  if (button == Qt::RightButton && !doubleClick) {
+    ShowConnectorPopup(connector, screen);
+  } else if (doubleClick) {
+    actCxnEditPropertiesExecute();
+  } else {
     return false;
-  actCxnEditPropertiesExecute();
+  }
   SetEditMode(modelmouse::kEdit);
   return true;
 }

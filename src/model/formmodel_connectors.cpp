@@ -145,7 +145,10 @@ bool TfrmModel::ChangeConnectorEnd(comTCxn *connector, int side, comTObj *object
     connector->cPositionChanged = true;
     if (host_.SnapChange())
       SnapConnection(connector, 1, false, 3);
-    SaveConnectorEnds(*connector);
+    // Ends that could not be stored are no change: the caller puts the
+    // element back.
+    if (!SaveConnectorEnds(*connector))
+      return false;
     host_.ShowStatus(QStringLiteral(" Relacionamento alterado: ") +
                      host_.Methodology().GetConnectorTypeName(connector->cConnectorType));
     Modified = true;

@@ -178,6 +178,18 @@ comTCxn *TfrmModel::FindConnectorAt(int x, int y) const
   return first;
 }
 
+comTObj *TfrmModel::FindGroupAround(const comTObj *object) const
+{
+  if (!object)
+    return nullptr;
+  // Edges that touch count: closed rectangles on both sides.
+  const QRect r(object->Left, object->Top, object->Width + 1, object->Height + 1);
+  for (const auto &o : objects_)
+    if (o.get() != object && o->cObjectType == 142 && r.intersects(QRect(o->Left, o->Top, o->Width + 1, o->Height + 1)))
+      return o.get();
+  return nullptr;
+}
+
 bool TfrmModel::IsInsideFreeShape(const comTObj &o, int x, int y) const
 {
   if (!NotationIsFreeShapeType(o.cObjOccType))

@@ -13,6 +13,7 @@
 #include "zodov_functions_colors.h"
 #include "modelautoconnect.h"
 #include "kzorv_methodology_frames.h"
+#include "kzorv_methodology_types.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
 
@@ -136,11 +137,23 @@ void kModelMouse::Press(QMouseEvent &e)
   UserActive = true;
   UpdateMousePos(c);
   const Hit hit = ObjectAt(c);
-  // A connector passing over an unselected object (or over the canvas) takes the press.
-  if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected)) {
+  // A connector passing over an unselected object (or over the canvas) takes
+  // the press; so does one passing under a selected group, title or free
+  // shape, which the press goes through.
+  const bool through = hit.object && hit.object->cSelected &&
+                       (hit.object->cObjectType == 142 || NotationIsTitleOrShapeType(hit.object->cObjOccType));
+  if (window_.EditMode == kEdit && (!hit.object || !hit.object->cSelected || through)) {
+    if (through)
+      window_.Host().HideFloatingPalette();
     if (comTCxn *cxn = window_.FindConnectorAt(c.x(), c.y())) {
-      // A right or double click opens the relationship's properties.
-      if (window_.ConnectorPressCommand(*cxn, e.button(), e.type() == QEvent::MouseButtonDblClick))
+      if (through) {
+        connectorThroughObject_ = true;
+        connectorUnderObject_ = cxn;
+        enclosingGroup_ = hit.object;
+      }
+      // A right click shows its popup, a double click its properties.
+      if (window_.ConnectorPressCommand(*cxn, e.button(), e.type() == QEvent::MouseButtonDblClick,
+                                        e.globalPosition().toPoint()))
         return;
       if (!window_.Editable || e.button() != Qt::LeftButton)
         return;
@@ -167,6 +180,9 @@ void kModelMouse::Press(QMouseEvent &e)
         window_.ObjectPressCommand(*hit.object, hit.local, e.type() == QEvent::MouseButtonDblClick))
       return;
     pressed_ = window_.CurrentObject = hit.object;
+    // A connector drawn from an object of a group never docks on that group.
+    enclosingGroup_ = window_.FindGroupAround(hit.object);
+    inGroup_ = enclosingGroup_ != nullptr;
     Event ev = ClassifyObjectPress(hit, e.button(), mods);
     // Moving and resizing change the model: not in a read-only window.
     if (!window_.Editable && ev != Event::ObjectDownToggle)
@@ -219,6 +235,9 @@ void kModelMouse::Release(QMouseEvent &e)
   else if (onObject)
     window_.Host().UpdateActionStates();
   pressed_ = nullptr;
+  // A chain of connectors goes on from the same object.
+  if (window_.EditMode != kDrawConnector)
+    ClearGroupFlags();
 }
 
 void kModelMouse::UpdateHover(QPoint c)
@@ -481,6 +500,7 @@ bool kModelMouse::Key(QKeyEvent &e)
     dock_->cDrawPathUndocked(client_);
     dock_->cCxnCreateEnd();
     chainConnectors_ = false;
+    ClearGroupFlags();
     window_.SetEditMode(kEdit);
   }
   if (window_.EditMode == kMoveConnectorEnd)

@@ -6,6 +6,8 @@
 #include <memory>
 #include <functional>
 #include <optional>
+#include <initializer_list>
+#include <vector>
 
 #include "modeleditbracket.h"
 #include "modelmousemodes.h"
@@ -15,6 +17,7 @@ class QMouseEvent;
 class TfrmModel;
 class ZCanvas;
 class comTObj;
+class comTCxn;
 class comTDock;
 
 // The model window's mouse and keyboard: classifies each event, looks up
@@ -64,6 +67,13 @@ class kModelMouse {
   // destiny), and whether a press armed it.
   int ConnectorEndNear() const { return connectorEndNear_; }
   bool EndChangeArmed() const { return endChangeArmed_; }
+  // Object groups: the pressed object lies on a group (InGroup), or the
+  // press went through a selected group, title or free shape to a connector
+  // under it, or the end being moved is over an object of a group
+  // (ConnectorThroughObject); EnclosingGroup is that group (or that object).
+  bool InGroup() const { return inGroup_; }
+  bool ConnectorThroughObject() const { return connectorThroughObject_; }
+  comTObj *EnclosingGroup() const { return enclosingGroup_; }
 
   // ---- Read by tests and the paint handler.
   bool BandShown() const;
@@ -107,6 +117,11 @@ class kModelMouse {
   void TrackEndChange();
   void EndEndChange();
   void CancelEndChange();
+  // Re-attaches the moving end under the model's claim, one transaction and
+  // one undo step; false (the connector as it was, said) when refused.
+  bool CommitEndChange(comTCxn &cxn, int side, comTObj &target, int dock);
+  void RestoreEndChangeStart();
+  void ClearGroupFlags();
   void StartHotSpot();
   void DragHotSpot();
   void EndHotSpot();
@@ -151,6 +166,29 @@ class kModelMouse {
   bool endChangeArmed_ = false;
   std::uint8_t endChangeObjOccType_ = 0;
   comTObj *endCandidate_ = nullptr;
+  // What an end change may touch, as it was: put back when the change is
+  // refused, cancelled or cannot be stored.
+  struct ObjectState {
+    comTObj *object = nullptr;
+    QPoint model;
+    int namePosition = 0;
+    bool positionChanged = false;
+  };
+  struct ConnectorEndState {
+    comTCxn *cxn = nullptr;
+    comTObj *origin = nullptr, *destiny = nullptr;
+    int originDock = 0, destinyDock = 0;
+    std::uint8_t type = 0;
+    int hotSpot = 0;
+    bool positionChanged = false;
+    std::vector<ObjectState> objects;
+  };
+  ConnectorEndState CaptureEndState(comTCxn &cxn, std::initializer_list<comTObj *> objects) const;
+  void ApplyEndState(const ConnectorEndState &state);
+  std::optional<ConnectorEndState> endChangeStart_;
+  bool inGroup_ = false, connectorThroughObject_ = false;
+  comTObj *enclosingGroup_ = nullptr;
+  comTCxn *connectorUnderObject_ = nullptr;
   std::optional<kModelEditBracket> hotSpotBracket_;
   bool returningToEdit_ = false;
 };

@@ -51,7 +51,9 @@ void kModelMouse::StartConnector(Qt::KeyboardModifiers mods)
 void kModelMouse::TrackConnector()
 {
   AutoScrollUnderPointer();
-  comTObj *c = window_.FindNonShapeObjectAt(nullptr, client_.x(), client_.y());
+  // Drawn from an object of a group, or through one: that group is no destiny.
+  comTObj *c = window_.FindNonShapeObjectAt((inGroup_ || connectorThroughObject_) ? enclosingGroup_ : nullptr,
+                                            client_.x(), client_.y());
   candidate_ = c && dock_->cCanCreateDock(Rules(window_), c) ? c : nullptr;
   window_.Host().ShowStatus(candidate_ ? QStringLiteral(" Criando relacionamento com ") + candidate_->cName
                                        : QStringLiteral("..."));

@@ -1,12 +1,16 @@
 // A press on a connector, moving one of its ends to another object, and
 // dragging its hot spot (the break along its route).
 #include <QScrollBar>
+#include <algorithm>
 
 #include "adoquery.h"
 #include "comtdock.h"
 #include "formmodel.h"
+#include "modelclaim.h"
 #include "modelmouse.h"
 #include "modelnames.h"
+#include "modeltransaction.h"
+#include "zodov_functions_messages.h"
 
 using namespace modelmouse;
 
@@ -36,6 +40,61 @@ void kModelMouse::SelectConnector()
 
 // ---- Moving an end.
 
+kModelMouse::ConnectorEndState kModelMouse::CaptureEndState(comTCxn &cxn,
+                                                            std::initializer_list<comTObj *> objects) const
+{
+  ConnectorEndState s;
+  s.cxn = &cxn;
+  s.origin = cxn.cOrigin();
+  s.destiny = cxn.cDestiny();
+  s.originDock = int(cxn.cOriginDock);
+  s.destinyDock = int(cxn.cDestinyDock);
+  s.type = cxn.cConnectorType;
+  s.hotSpot = cxn.cHotSpotPercent();
+  s.positionChanged = cxn.cPositionChanged;
+  for (comTObj *o : objects) {
+    if (!o || std::any_of(s.objects.begin(), s.objects.end(), [o](const ObjectState &k) { return k.object == o; }))
+      continue;
+    s.objects.push_back(ObjectState{o, window_.ObjectModelPosition(*o), int(o->cNamePosition), o->cPositionChanged});
+  }
+  return s;
+}
+
+void kModelMouse::ApplyEndState(const ConnectorEndState &s)
+{
+  for (const ObjectState &o : s.objects) {
+    window_.SetObjectModelPosition(*o.object, o.model);
+    o.object->FSetcNamePosition(o.namePosition);
+    o.object->cPositionChanged = o.positionChanged;
+  }
+  comTCxn &cxn = *s.cxn;
+  if (cxn.cConnectorType != s.type)
+    cxn.SetcConnectorType(s.type);
+  cxn.cChangeConnectorFinish(s.origin, eDock(s.originDock), s.destiny, eDock(s.destinyDock));
+  window_.SetConnectorHotSpot(cxn, s.hotSpot);
+  cxn.cPositionChanged = s.positionChanged;
+}
+
+void kModelMouse::RestoreEndChangeStart()
+{
+  // Starting a change may move a normal path's break to the middle: a
+  // change that comes to nothing puts it back.
+  if (endChangeStart_) {
+    try {
+      ApplyEndState(*endChangeStart_);
+    } catch (...) {
+    }
+  }
+  endChangeStart_.reset();
+}
+
+void kModelMouse::ClearGroupFlags()
+{
+  inGroup_ = connectorThroughObject_ = false;
+  enclosingGroup_ = nullptr;
+  connectorUnderObject_ = nullptr;
+}
+
 void kModelMouse::StartEndChange()
 {
   comTCxn *cxn = window_.CurrentConnector;
@@ -44,6 +103,7 @@ void kModelMouse::StartEndChange()
     window_.SetEditMode(kEdit);
     return;
   }
+  endChangeStart_ = CaptureEndState(*cxn, {});
   const eCxnSide side = connectorEndNear_ == eCxnOrigin ? eCxnOrigin : eCxnDestiny;
   dock_->cCxnChangeStart(window_.ModelType, client_, cxn, side);
   const comTObj *moving = side == eCxnOrigin ? cxn->cOrigin() : cxn->cDestiny();
@@ -62,6 +122,11 @@ void kModelMouse::TrackEndChange()
   comTObj *c = window_.FindObjectOfTypeAt(endChangeObjOccType_, x, y);
   if (!c)
     c = window_.FindNonShapeObjectAt(nullptr, x, y);
+  if (c) {
+    // An object of a group is reached through its group.
+    enclosingGroup_ = window_.FindGroupAround(c);
+    connectorThroughObject_ = enclosingGroup_ != nullptr;
+  }
   const bool origin = dock_->cCxnSide() == eCxnOrigin;
   const bool acceptable = c && (origin ? window_.CheckNewOrigin(cxn, c) : window_.CheckNewDestiny(cxn, c));
   endCandidate_ = acceptable ? c : nullptr;
@@ -73,10 +138,59 @@ void kModelMouse::TrackEndChange()
     dock_->cDrawPathUndocked(client_);
 }
 
+bool kModelMouse::CommitEndChange(comTCxn &cxn, int side, comTObj &target, int dock)
+{
+  const bool wasModified = window_.Modified;
+  // The connector as the press found it, with the objects the change may
+  // move (the snap) or whose name it may move.
+  ConnectorEndState before = endChangeStart_ ? *endChangeStart_ : CaptureEndState(cxn, {});
+  const ConnectorEndState objects = CaptureEndState(cxn, {cxn.cOrigin(), cxn.cDestiny(), &target});
+  before.objects = objects.objects;
+  window_.PendingConnectorType = window_.EndChangeConnectorType;
+  window_.SwapEnds = window_.EndChangeReverse;
+  kAdoQuery q(window_.Connection());
+  int held = -1;
+  const bool ok = RunModelTransaction(q, [&] {
+    held = RefreshModelClaim(window_, q);
+    if (held != 1)
+      return false;
+    // Its rows are written inside this transaction (a savepoint of it).
+    if (!window_.ChangeConnectorEnd(&cxn, side, &target, eDock(dock), true))
+      return false;
+    MoveNameAwayFromConnectors(window_, q, target, true);
+    return true;
+  });
+  window_.PendingConnectorType = 0;
+  window_.SwapEnds = false;
+  if (!ok) {
+    ApplyEndState(before);
+    endChangeStart_.reset();
+    window_.Modified = wasModified;
+    if (held == 0)
+      ModelClaimLost(window_);
+    else
+      MsgShowError(QString::fromUtf8(" RELACIONAMENTO \r\n \r\n Não foi possível gravar a nova ponta do "
+                                     "relacionamento. \r\n \r\n O relacionamento ficou como estava. "));
+    return false;
+  }
+  // One undo step, taken only now that the rows hold the change: the
+  // snapshot before it sees the connector as the press found it.
+  const ConnectorEndState after = CaptureEndState(cxn, {cxn.cOrigin(), cxn.cDestiny(), &target});
+  ApplyEndState(before);
+  {
+    kModelEditBracket step(window_.Host(), QStringLiteral("Change connection"));
+    ApplyEndState(after);
+  }
+  endChangeStart_.reset();
+  window_.Modified = true;
+  return true;
+}
+
 void kModelMouse::EndEndChange()
 {
   comTCxn *cxn = dock_->cCxn();
   if (!cxn) {
+    ClearGroupFlags();
     window_.SetEditMode(kEdit);
     return;
   }
@@ -90,22 +204,24 @@ void kModelMouse::EndEndChange()
                        (origin ? window_.CheckNewOrigin(cxn, target) : window_.CheckNewDestiny(cxn, target));
   bool changed = false;
   if (allowed) {
-    kModelEditBracket step(window_.Host(), QStringLiteral("Change connection"));
     dock_->cDrawPathDocked(client_, target);
-    window_.PendingConnectorType = window_.EndChangeConnectorType;
-    window_.SwapEnds = window_.EndChangeReverse;
-    changed = window_.ChangeConnectorEnd(cxn, side, target, dock_->cDestinyDock(), true);
-    kAdoQuery q(window_.Connection());
-    MoveNameAwayFromConnectors(window_, q, *target, true);
+    const comTObj *present = origin ? cxn->cOrigin() : cxn->cDestiny();
+    const int presentDock = int(origin ? cxn->cOriginDock : cxn->cDestinyDock);
+    const int dock = int(dock_->cDestinyDock());
+    // Dropped back where it was: nothing to write.
+    if (target != present || dock != presentDock)
+      changed = CommitEndChange(*cxn, side, *target, dock);
   } else {
     dock_->cDrawPathUndocked(client_);
   }
   dock_->cCxnChangeEnd();
+  if (!changed)
+    RestoreEndChangeStart();
+  endChangeStart_.reset();
   window_.PendingConnectorType = 0;
   window_.SwapEnds = false;
   endCandidate_ = nullptr;
-  if (changed)
-    window_.Modified = true;
+  ClearGroupFlags();
   window_.SetEditMode(kEdit);
   window_.viewport()->update();
   window_.Host().UpdateActionStates();
@@ -116,8 +232,11 @@ void kModelMouse::CancelEndChange()
   if (dock_->cDrawing() && dock_->cAction() == eActChange) {
     dock_->cDrawPathUndocked(client_);
     dock_->cCxnChangeEnd();
+    RestoreEndChangeStart();
   }
+  endChangeStart_.reset();
   endCandidate_ = nullptr;
+  ClearGroupFlags();
   window_.SetEditMode(kEdit);
   window_.viewport()->update();
 }
@@ -198,14 +317,17 @@ void kModelMouse::EndConnectorGestures()
     if (dock_->cAction() == eActChange) {
       dock_->cDrawPathUndocked(client_);
       dock_->cCxnChangeEnd();
+      RestoreEndChangeStart();
     } else {
       dock_->cCxnCreateEnd();
     }
   }
   chainConnectors_ = false;
   endChangeArmed_ = false;
+  endChangeStart_.reset();
   endCandidate_ = nullptr;
   candidate_ = nullptr;
+  ClearGroupFlags();
   if (hotSpotBracket_) {
     const int mode = window_.EditMode;
     EndHotSpot();

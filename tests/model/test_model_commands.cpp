@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <stdexcept>
 
 #include "kelementdialogs.h"
@@ -377,7 +378,7 @@ TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
   QStringList shown;
   w->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
     shown << Visible(menu).join(QLatin1Char(','));
-    return w->actObjEditProperties;
+    return &menu == w->popConnector ? w->actCxnEditProperties : w->actObjEditProperties;
   };
   w->FindObjectByOccId(b)->FSetcSelected(true);
   Mouse(*w, QEvent::MouseButtonPress, ca, Qt::RightButton);
@@ -394,7 +395,8 @@ TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
   EXPECT_EQ(ch.propertiesOpened, QStringList({a, b}));
   EXPECT_TRUE(ch.Said(QStringLiteral("System could not prepare to edit the object")));
   EXPECT_EQ(w->EditMode, modelmouse::kEdit);
-  // A right click on the connector opens the relationship's properties.
+  // A right click on the connector shows its popup, whose first entry opens
+  // the relationship's properties.
   comTCxn *c = w->FindConnectorByOccId(cxn);
   ASSERT_TRUE(c);
   w->UnselectAll();
@@ -412,6 +414,8 @@ TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
   ASSERT_EQ(w->FindConnectorAt(onLine.x(), onLine.y()), c);
   Mouse(*w, QEvent::MouseButtonPress, onLine, Qt::RightButton);
   Mouse(*w, QEvent::MouseButtonRelease, onLine, Qt::RightButton);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].startsWith(QStringLiteral("actCxnEditProperties,actCxnShape15")));
   EXPECT_EQ(ch.dialogs.connectorsShown, 1);
   EXPECT_EQ(ch.dialogs.connector, c);
   // The popup's sub-level entry opens the detail model after the event.
@@ -428,6 +432,92 @@ TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
   EXPECT_EQ(ch.opened[0], qMakePair(child, QString()));
   // The host could not open it: the window paints again.
   EXPECT_NE(w->Render().pixel(ca), white);
+}
+
+TEST_P(ModelCommands, TheConnectorPopupOffersThePropertiesAndTheFiveBreaksWhereTheModelMayChange)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 192, 112, 0, QStringLiteral("Conferir"));
+  const QString b = AddObject(modelId, 13, 500, 300, 192, 112, 0, QStringLiteral("Pedido aceito"));
+  const QString cxn = AddConnector(modelId, a, b, 51);
+  TfrmModel *w = Open(modelId);
+  ASSERT_TRUE(w);
+  w->Render();
+  comTCxn *c = w->FindConnectorByOccId(cxn);
+  int count = 0;
+  std::array<QPoint, comTCxn::kRoutePoints> points{};
+  c->cReadPoints(count, points);
+  ASSERT_GE(count, 2);
+  const QPoint onLine = points[0] + (points[1] - points[0]) / 2;
+  ASSERT_EQ(w->FindConnectorAt(onLine.x(), onLine.y()), c);
+  QStringList entries, captions;
+  QImage popup;
+  QAction *answer = nullptr;
+  w->PopupRunner = [&](QMenu &menu, QPoint screen) -> QAction * {
+    entries = Visible(menu);
+    captions.clear();
+    for (QAction *e : menu.actions())
+      if (e->isVisible() && !e->isSeparator())
+        captions << e->text();
+    // The popup as the user sees it, over the window.
+    menu.popup(screen);
+    popup = menu.grab().toImage();
+    menu.hide();
+    return answer;
+  };
+  const auto rightClick = [&](QPoint p) {
+    Mouse(*w, QEvent::MouseButtonPress, p, Qt::RightButton);
+    Mouse(*w, QEvent::MouseButtonRelease, p, Qt::RightButton);
+  };
+  rightClick(onLine);
+  EXPECT_EQ(entries, QStringList({QStringLiteral("actCxnEditProperties"), QStringLiteral("actCxnShape15"),
+                                  QStringLiteral("actCxnShape35"), QStringLiteral("actCxnShape50"),
+                                  QStringLiteral("actCxnShape65"), QStringLiteral("actCxnShape85")}));
+  EXPECT_EQ(captions, QStringList({QStringLiteral("Editar propriedades do relacionamento"),
+                                   QStringLiteral("Break near the &origin"),
+                                   QStringLiteral("Break &between middle and origin"),
+                                   QStringLiteral("Break in the &middle (default)"),
+                                   QStringLiteral("Break be&tween middle and destiny"),
+                                   QStringLiteral("Break near the &destiny")}));
+  EXPECT_EQ(w->CurrentConnector, c);
+  EXPECT_TRUE(c->cSelected);
+  EXPECT_EQ(ch.dialogs.connectorsShown, 0);
+  EXPECT_EQ(w->EditMode, modelmouse::kEdit);
+  {
+    QImage shot = w->Render();
+    ASSERT_FALSE(popup.isNull());
+    QPainter p(&shot);
+    p.drawImage(onLine + QPoint(2, 2), popup);
+    p.end();
+    SaveScreenshot(shot, QStringLiteral("model_connector_popup"));
+  }
+  // The preset chosen there moves the break at once.
+  answer = w->actCxnShape65;
+  rightClick(onLine);
+  EXPECT_EQ(c->cHotSpotPercent(), 65);
+  EXPECT_EQ(ch.undoSteps, QStringList({QStringLiteral("Change HotSpot")}));
+  // A double click still opens the properties at once.
+  answer = nullptr;
+  w->Render();
+  c->cReadPoints(count, points);
+  const QPoint again = points[0] + (points[1] - points[0]) / 2;
+  ASSERT_EQ(w->FindConnectorAt(again.x(), again.y()), c);
+  entries.clear();
+  Mouse(*w, QEvent::MouseButtonDblClick, again, Qt::LeftButton);
+  Mouse(*w, QEvent::MouseButtonRelease, again, Qt::LeftButton);
+  EXPECT_TRUE(entries.isEmpty());
+  EXPECT_EQ(ch.dialogs.connectorsShown, 1);
+  // Read-only: only what reads is offered, and a preset run anyway changes nothing.
+  w->Editable = false;
+  rightClick(again);
+  EXPECT_EQ(entries, QStringList({QStringLiteral("actCxnEditProperties")}));
+  answer = w->actCxnEditProperties;
+  rightClick(again);
+  EXPECT_EQ(ch.dialogs.connectorsShown, 2);
+  EXPECT_FALSE(ch.dialogs.lastEditable);
+  const int steps = ch.undoSteps.size();
+  w->actCxnShape15Execute();
+  EXPECT_EQ(c->cHotSpotPercent(), 65);
+  EXPECT_EQ(ch.undoSteps.size(), steps);
 }
 
 TEST_P(ModelCommands, RelationshipDialogClosesItsUndoStepOnlyAfterAVisibleChange)

@@ -1,8 +1,12 @@
 // Moving a connector's end to another object, dragging its hot spot and the
 // hot-spot presets, through mouse and key events sent to the window.
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "modelmouse.h"
 #include "modelmousemodes.h"
@@ -35,6 +39,37 @@ class ConnectorEnds : public ModelRepoTest {
   QString Stored(const QString &column, const QString &cxnOcc)
   {
     return Value(column, QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), cxnOcc).toString();
+  }
+  // A right click on the connector at p, the user choosing that entry.
+  void ChooseFromPopup(TfrmModel &w, QPoint p, QAction *entry)
+  {
+    w.PopupRunner = [entry](QMenu &, QPoint) { return entry; };
+    Press(w, p, Qt::RightButton);
+    Release(w, p, Qt::RightButton);
+  }
+  // A trigger that refuses every row of the event on the table.
+  void Refuse(const char *event, const char *table)
+  {
+    QSqlQuery raw(repo->connection.Database());
+    raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS zorv_refuse_ends"));
+    const QString sql =
+        Sqlite() ? QStringLiteral("CREATE TRIGGER zorv_refuse_ends BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                  "'refused'); END")
+                 : QStringLiteral("CREATE TRIGGER zorv_refuse_ends BEFORE %1 ON %2 FOR EACH ROW SIGNAL SQLSTATE "
+                                  "'45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_TRUE(raw.exec(sql.arg(QLatin1String(event), QLatin1String(table)))) << raw.lastError().text().toStdString();
+    zorvtest::MessageLog().clear();
+  }
+  void DropRefusal()
+  {
+    QSqlQuery raw(repo->connection.Database());
+    raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS zorv_refuse_ends"));
+  }
+  void TearDown() override
+  {
+    if (repo)
+      DropRefusal();
+    ModelRepoTest::TearDown();
   }
 };
 
@@ -261,38 +296,285 @@ TEST_P(ConnectorEnds, AHotSpotDraggedToTheLeftEdgeScrollsUntilThePositionIsZeroW
   EXPECT_EQ(Stored(QStringLiteral("BreakX"), cx).toInt(), cxn->cHotSpotPercent());
 }
 
-TEST_P(ConnectorEnds, APresetSetsTheHotSpotOfThatOccurrenceOnlyWithoutAnUndoStep)
+TEST_P(ConnectorEnds, APresetFromThePopupWritesTheBreakOfThatOccurrenceAtOnceAsOneUndoStep)
 {
   const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
   const QString b = AddObject(modelId, 11, 400, 300, 128, 80);
   const QString c = AddObject(modelId, 11, 700, 100, 128, 80);
   const QString ab = AddConnector(modelId, a, b, 1);
   const QString bc = AddConnector(modelId, b, c, 1);
+  // A second occurrence of the relationship a -> b, between other occurrences of a and b.
+  const QString a2 = NewId("S"), b2 = NewId("S"), ab2 = NewId("D");
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, a2, 11, ObjectIdOf(a), modelId, 100, 450, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, b2, 11, ObjectIdOf(b), modelId, 700, 450, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
+  ASSERT_TRUE(DbCreateConnectorOccRow(repo->query, ab2,
+                                      Value(QStringLiteral("ConnectorID"), QStringLiteral("dbConnectorOcc"),
+                                            QStringLiteral("ConnectorOccID"), ab)
+                                          .toString(),
+                                      modelId, a2, b2, 50, 13, 10));
   TfrmModel *w = Open();
   ASSERT_TRUE(w);
-  comTCxn *first = w->FindConnectorByOccId(ab), *second = w->FindConnectorByOccId(bc);
-  const int secondBefore = second->cHotSpotPercent();
+  comTCxn *first = w->FindConnectorByOccId(ab), *second = w->FindConnectorByOccId(bc),
+          *twin = w->FindConnectorByOccId(ab2);
+  ASSERT_TRUE(twin);
+  const int secondBefore = second->cHotSpotPercent(), twinBefore = twin->cHotSpotPercent();
   w->actCxnShape85Execute();  // no current connector: nothing
   EXPECT_FALSE(w->Modified);
-  w->CurrentConnector = first;
   struct Preset {
-    void (TfrmModel::*command)();
+    QAction *TfrmModel::*entry;
     int percent;
   };
-  for (const Preset &p : {Preset{&TfrmModel::actCxnShape15Execute, 15}, Preset{&TfrmModel::actCxnShape35Execute, 35},
-                          Preset{&TfrmModel::actCxnShape50Execute, 50}, Preset{&TfrmModel::actCxnShape65Execute, 65},
-                          Preset{&TfrmModel::actCxnShape85Execute, 85}}) {
-    (w->*p.command)();
+  const Preset presets[] = {{&TfrmModel::actCxnShape15, 15}, {&TfrmModel::actCxnShape35, 35},
+                            {&TfrmModel::actCxnShape50, 50}, {&TfrmModel::actCxnShape65, 65},
+                            {&TfrmModel::actCxnShape85, 85}};
+  int steps = 0;
+  SaveScreenshot(w->Render(), QStringLiteral("model_connector_before_preset"));
+  for (const Preset &p : presets) {
+    w->Render();
+    const QPoint on = OnRoute(*first, true);
+    ASSERT_EQ(w->FindConnectorAt(on.x(), on.y()), first) << p.percent;
+    ChooseFromPopup(*w, on, w->*p.entry);
     EXPECT_EQ(first->cHotSpotPercent(), p.percent);
     EXPECT_EQ(first->cNamePosition(), 50);
+    // Written at once, before any save.
+    EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), p.percent);
+    EXPECT_EQ(Stored(QStringLiteral("BreakY"), ab).toInt(), 50);
+    EXPECT_EQ(host.undoSteps.size(), ++steps);
+    EXPECT_EQ(host.undoAfters, steps);
+    EXPECT_EQ(w->EditMode, kEdit);
   }
+  SaveScreenshot(w->Render(), QStringLiteral("model_connector_after_preset"));
+  EXPECT_EQ(host.undoSteps, QStringList(5, QStringLiteral("Change HotSpot")));
+  // The other relationship, and the other occurrence of this one, keep their breaks.
   EXPECT_EQ(second->cHotSpotPercent(), secondBefore);
+  EXPECT_EQ(Stored(QStringLiteral("BreakX"), bc).toInt(), 50);
+  EXPECT_EQ(twin->cHotSpotPercent(), twinBefore);
+  EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab2).toInt(), 50);
   EXPECT_TRUE(w->Modified);
-  EXPECT_TRUE(host.undoSteps.isEmpty());
-  // The next save stores it.
-  EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), 50);
+  EXPECT_TRUE(first->cSelected);
   ASSERT_TRUE(w->SaveLayout());
   EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), 85);
+}
+
+TEST_P(ConnectorEnds, APresetThatCannotBeStoredLeavesTheConnectorAsItWasAndSaysSo)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 400, 300, 128, 80);
+  const QString ab = AddConnector(modelId, a, b, 1);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTCxn *cxn = w->FindConnectorByOccId(ab);
+  const int percent = cxn->cHotSpotPercent(), name = cxn->cNamePosition();
+  const QPoint on = OnRoute(*cxn, true);
+  // The row refuses the write.
+  Refuse("UPDATE", "dbConnectorOcc");
+  ChooseFromPopup(*w, on, w->actCxnShape15);
+  EXPECT_EQ(cxn->cHotSpotPercent(), percent);
+  EXPECT_EQ(cxn->cNamePosition(), name);
+  EXPECT_FALSE(w->Modified);
+  EXPECT_TRUE(host.undoSteps.isEmpty());
+  EXPECT_EQ(host.undoAfters, 0);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QString::fromUtf8("ficou como estava")));
+  EXPECT_TRUE(w->Editable);
+  DropRefusal();
+  // Another user took the model over meanwhile: nothing is written and the
+  // window turns read-only, saying who holds the model now.
+  zorvtest::MessageLog().clear();
+  Exec(QStringLiteral("UPDATE dbModel SET LastChangeUser = 'bruno' WHERE ModelID = ?"), {modelId});
+  ChooseFromPopup(*w, on, w->actCxnShape85);
+  EXPECT_EQ(cxn->cHotSpotPercent(), percent);
+  EXPECT_EQ(Stored(QStringLiteral("BreakX"), ab).toInt(), 50);
+  EXPECT_FALSE(w->Editable);
+  EXPECT_TRUE(host.undoSteps.isEmpty());
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("passou a ser editado por bruno")));
+}
+
+TEST_P(ConnectorEnds, AnEndChangeThatCannotBeStoredLeavesTheConnectorAsItWasAndSaysSo)
+{
+  const QString a = AddObject(modelId, 11, 100, 100, 128, 80);
+  const QString b = AddObject(modelId, 11, 400, 100, 128, 80);
+  const QString c = AddObject(modelId, 11, 400, 350, 128, 80);
+  const QString cx = AddConnector(modelId, a, b, 1);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTCxn *cxn = w->FindConnectorByOccId(cx);
+  comTObj *oa = w->FindObjectByOccId(a), *ob = w->FindObjectByOccId(b), *oc = w->FindObjectByOccId(c);
+  const int percent = cxn->cHotSpotPercent();
+  const auto moveOrigin = [&] {
+    // The origin end: its start moves a normal path's break to the middle.
+    const QPoint nearA = OnRoute(*cxn, true);
+    Press(*w, nearA);
+    Drag(*w, nearA + QPoint(0, 30));
+    Drag(*w, Centre(oc));
+    Release(*w, Centre(oc));
+  };
+  Refuse("UPDATE", "dbConnectorOcc");
+  moveOrigin();
+  EXPECT_EQ(cxn->cOrigin(), oa);
+  EXPECT_EQ(cxn->cDestiny(), ob);
+  EXPECT_EQ(cxn->cHotSpotPercent(), percent);
+  EXPECT_TRUE(cxn->cVisible);
+  EXPECT_EQ(w->EditMode, kEdit);
+  EXPECT_FALSE(w->Modified);
+  EXPECT_TRUE(host.undoSteps.isEmpty());
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QString::fromUtf8("ficou como estava")));
+  EXPECT_EQ(Stored(QStringLiteral("ObjectOccIDOrigin"), cx), a);
+  EXPECT_EQ(Value(QStringLiteral("ObjectIDOrigin"), QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"),
+                  cxn->cConnectorID)
+                .toString(),
+            ObjectIdOf(a));
+  DropRefusal();
+  // The claim lost: refused as a whole, the window read-only.
+  zorvtest::MessageLog().clear();
+  Exec(QStringLiteral("UPDATE dbModel SET LastChangeUser = 'bruno' WHERE ModelID = ?"), {modelId});
+  moveOrigin();
+  EXPECT_EQ(cxn->cOrigin(), oa);
+  EXPECT_EQ(Stored(QStringLiteral("ObjectOccIDOrigin"), cx), a);
+  EXPECT_FALSE(w->Editable);
+  EXPECT_TRUE(host.undoSteps.isEmpty());
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("passou a ser editado por bruno")));
+}
+
+TEST_P(ConnectorEnds, AnEndMovedThroughASelectedGroupDocksOnItsObjectsAsTheRulesAllow)
+{
+  // A process of tasks (190) whose sequence flow (200) runs across an object
+  // group (142) holding: a task (m), a task shown as an intermediate event
+  // (r: no flow may end there, the first type allowed may), and another
+  // occurrence of the origin's task (x).
+  modelId = AddModel(QStringLiteral("Processo BPMN"), 150);
+  const QString a = AddObject(modelId, 190, 40, 300, 160, 96, 0, QStringLiteral("Receber"));
+  const QString b = AddObject(modelId, 190, 700, 300, 160, 96, 0, QStringLiteral("Enviar"));
+  const QString g = AddObject(modelId, 142, 260, 150, 380, 420, 0, QStringLiteral("Grupo"));
+  const QString m = AddObject(modelId, 190, 300, 440, 128, 80, 0, QStringLiteral("Conferir"));
+  const QString r = AddObject(modelId, 190, 540, 440, 80, 80, 0, QStringLiteral("Aguardar"), 170);
+  const QString x = NewId("S");
+  ASSERT_TRUE(DbCreateObjectOccRow(repo->query, x, 190, ObjectIdOf(a), modelId, 300, 180, 128, 80, 0, -1, -1, -1,
+                                   host.user, host.machine, 0, 0));
+  const QString cx = AddConnector(modelId, a, b, 200);
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTCxn *cxn = w->FindConnectorByOccId(cx);
+  comTObj *og = w->FindObjectByOccId(g), *om = w->FindObjectByOccId(m), *orr = w->FindObjectByOccId(r),
+          *ox = w->FindObjectByOccId(x), *oa = w->FindObjectByOccId(a);
+  ASSERT_TRUE(og && om && orr && ox);
+  EXPECT_EQ(w->FindGroupAround(om), og);
+  EXPECT_EQ(w->FindGroupAround(oa), nullptr);
+  const QPoint groupAt = w->ObjectModelPosition(*og);
+  // Inside the group, off its objects and the flow.
+  const QPoint groupEmpty(620, 200);
+  ASSERT_EQ(w->TopmostObjectAt(groupEmpty.x(), groupEmpty.y()), og);
+  // The group is selected; a press on the flow where it crosses the group
+  // goes through the group to the flow.
+  Press(*w, groupEmpty);
+  Release(*w, groupEmpty);
+  ASSERT_TRUE(og->cSelected);
+  const QPoint across(560, 348);
+  ASSERT_EQ(w->FindConnectorAt(across.x(), across.y()), cxn);
+  ASSERT_EQ(w->TopmostObjectAt(across.x(), across.y()), og);
+  Press(*w, across);
+  EXPECT_TRUE(w->Mouse().ConnectorThroughObject());
+  EXPECT_EQ(w->Mouse().EnclosingGroup(), og);
+  EXPECT_TRUE(cxn->cSelected);
+  EXPECT_FALSE(og->cSelected);
+  EXPECT_EQ(w->Mouse().ConnectorEndNear(), int(eCxnDestiny));
+  Drag(*w, across + QPoint(0, 30));
+  ASSERT_EQ(w->EditMode, kMoveConnectorEnd);
+  Drag(*w, Centre(om));
+  EXPECT_TRUE(host.Said(QStringLiteral(" Criando relacionamento com Conferir")));
+  EXPECT_EQ(w->Mouse().EnclosingGroup(), og);
+  EXPECT_TRUE(w->Mouse().ConnectorThroughObject());
+  SaveScreenshot(w->Render(), QStringLiteral("model_connector_end_onto_grouped_object"));
+  Release(*w, Centre(om));
+  EXPECT_EQ(cxn->cDestiny(), om);
+  EXPECT_EQ(cxn->cConnectorType, 200);
+  EXPECT_FALSE(w->Mouse().ConnectorThroughObject());
+  EXPECT_EQ(w->Mouse().EnclosingGroup(), nullptr);
+  EXPECT_EQ(w->ObjectModelPosition(*og), groupAt);
+  EXPECT_EQ(Stored(QStringLiteral("ObjectOccIDDestiny"), cx), m);
+  EXPECT_EQ(host.undoSteps, QStringList({QStringLiteral("Change connection")}));
+  SaveScreenshot(w->Render(), QStringLiteral("model_connector_end_on_grouped_object"));
+
+  // The same end, now at m, taken on to the other objects of the group.
+  const auto moveDestinyTo = [&](QPoint to) {
+    w->Render();
+    const QPoint near = OnRoute(*cxn, false);
+    Press(*w, near);
+    EXPECT_EQ(w->Mouse().ConnectorEndNear(), int(eCxnDestiny));
+    Drag(*w, near + QPoint(-20, 0));
+    Drag(*w, to);
+    Release(*w, to);
+    EXPECT_EQ(w->EditMode, kEdit);
+    EXPECT_TRUE(cxn->cVisible);
+  };
+  struct Case {
+    const char *what;
+    QPoint to;
+    comTObj *destiny;
+    int type;
+  };
+  const Case cases[] = {
+      // Only the first allowed type joins a task to an intermediate event: the flow takes it.
+      {"event", Centre(orr), orr, 208},
+      // Another occurrence of the origin's own task: refused.
+      {"origin's other occurrence", Centre(ox), orr, 208},
+      // Back to a task: a flow may run there again.
+      {"task", Centre(om), om, 200},
+      // The group itself: a task is joined to a group by the first type allowed there.
+      {"group", groupEmpty, og, 210},
+  };
+  for (const Case &c : cases) {
+    moveDestinyTo(c.to);
+    EXPECT_EQ(cxn->cDestiny(), c.destiny) << c.what;
+    EXPECT_EQ(cxn->cOrigin(), oa) << c.what;
+    EXPECT_EQ(cxn->cConnectorType, c.type) << c.what;
+    EXPECT_EQ(Stored(QStringLiteral("ObjectOccIDDestiny"), cx), c.destiny->cObjectOccID) << c.what;
+    EXPECT_EQ(Value(QStringLiteral("ConnectorType"), QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"),
+                    cxn->cConnectorID)
+                  .toInt(),
+              c.type)
+        << c.what;
+  }
+  EXPECT_EQ(host.undoSteps, QStringList(4, QStringLiteral("Change connection")));
+  EXPECT_EQ(w->ObjectModelPosition(*og), groupAt);
+}
+
+TEST_P(ConnectorEnds, AConnectorDrawnFromAnObjectOfAGroupNeverDocksOnThatGroup)
+{
+  modelId = AddModel(QStringLiteral("Processo BPMN"), 150);
+  const QString b = AddObject(modelId, 190, 700, 300, 160, 96, 0, QStringLiteral("Enviar"));
+  const QString g = AddObject(modelId, 142, 260, 150, 380, 420, 0, QStringLiteral("Grupo"));
+  const QString m = AddObject(modelId, 190, 300, 440, 128, 80, 0, QStringLiteral("Conferir"));
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  comTObj *og = w->FindObjectByOccId(g), *om = w->FindObjectByOccId(m);
+  // A task may be joined to a group: drawn from outside, the band docks there.
+  w->Mouse().ArmConnectorTool();
+  Press(*w, Centre(w->FindObjectByOccId(b)));
+  ASSERT_EQ(w->EditMode, kDrawConnector);
+  EXPECT_FALSE(w->Mouse().InGroup());
+  Drag(*w, {620, 200});
+  EXPECT_EQ(host.statuses.last(), QStringLiteral(" Criando relacionamento com Grupo"));
+  Key(*w, Qt::Key_Escape);
+  // Drawn from the group's own task, the group is no destiny.
+  w->Mouse().ArmConnectorTool();
+  Press(*w, Centre(om));
+  ASSERT_EQ(w->EditMode, kDrawConnector);
+  EXPECT_TRUE(w->Mouse().InGroup());
+  EXPECT_EQ(w->Mouse().EnclosingGroup(), og);
+  Drag(*w, {620, 200});
+  EXPECT_EQ(host.statuses.last(), QStringLiteral("..."));
+  Drag(*w, Centre(w->FindObjectByOccId(b)));
+  EXPECT_EQ(host.statuses.last(), QStringLiteral(" Criando relacionamento com Enviar"));
+  Key(*w, Qt::Key_A);
+  EXPECT_EQ(w->EditMode, kEdit);
+  EXPECT_FALSE(w->Mouse().InGroup());
+  EXPECT_TRUE(w->ConnectorList().empty());
 }
 
 TEST_P(ConnectorEnds, AReadOnlyModelIgnoresArrowsButEscStillReturnsToEdit)

@@ -165,7 +165,7 @@ TEST_F(MdiElementCommands, F2RenamesTheObjectEverywhereWithoutAnUndoStep)
   EXPECT_EQ(node->text(0), QStringLiteral("Conferir pedido dÁvila"));
 }
 
-TEST_F(MdiElementCommands, ARightClickOnAConnectorEditsTheRelationship)
+TEST_F(MdiElementCommands, ARightClickOnAConnectorEditsTheRelationshipFromItsPopup)
 {
   OpenThroughExplorer();
   comTCxn *c = W()->FindConnectorByOccId(first);
@@ -191,7 +191,17 @@ TEST_F(MdiElementCommands, ARightClickOnAConnectorEditsTheRelationship)
     dialog->actSaveExecute();
     return dialog->result();
   });
+  // The connector's popup: its first entry opens the relationship's properties.
+  QStringList entries;
+  W()->PopupRunner = [&](QMenu &menu, QPoint) -> QAction * {
+    for (QAction *a : menu.actions())
+      if (a->isVisible() && !a->isSeparator())
+        entries << a->objectName();
+    return W()->actCxnEditProperties;
+  };
   Click(on, Qt::RightButton);
+  EXPECT_EQ(entries.value(0), QStringLiteral("actCxnEditProperties"));
+  EXPECT_EQ(entries.size(), 6);
   EXPECT_EQ(Stored(QStringLiteral("Name"), QStringLiteral("dbConnector"), QStringLiteral("ConnectorID"),
                    connectorOf.value(first)),
             QStringLiteral("dispara"));
