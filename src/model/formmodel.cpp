@@ -1,5 +1,6 @@
 #include "formmodel.h"
 #include "formmodel_canvas_p.h"
+#include "modellayertops.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -53,10 +54,12 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
 
 TfrmModel::~TfrmModel()
 {
+  ModelKeepLayerTops(*this, false);
   // Connectors point at objects: they go first.
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
 }
 
 void TfrmModel::SetZoom(int percent)
@@ -114,6 +117,7 @@ bool TfrmModel::SetObjectOrder(const std::vector<comTObj *> &order)
     next.push_back(std::move(objects_[index.value(o)]));
   objects_ = std::move(next);
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   return true;
 }
 
@@ -194,6 +198,7 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
   places_.remove(object);
   objects_.erase(it);
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
 }
 
 comTObj *TfrmModel::FindObjectByOccId(const QString &objectOccId) const
@@ -544,6 +549,7 @@ void TfrmModel::ClearElements()
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   places_.clear();
   viewport()->update();
 }
@@ -562,6 +568,7 @@ bool TfrmModel::CloseModel()
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   places_.clear();
   hide();
   Q_EMIT closed(this);
