@@ -349,6 +349,8 @@ bool TfrmModel::GetAllObjectsBounds(QRect &bounds) const
 
 bool TfrmModel::HasVerticalLanes() const
 {
+  if (const int kept = ModelKeptVerticalLanes(*this, objects_); kept >= 0)
+    return kept == 1;
   for (const auto &o : objects_) {
     const int t = o->cObjOccType;
     if (t == 147 || t == 148 || (t >= 243 && t <= 246))

@@ -219,6 +219,8 @@ namespace {
 struct KeptLayerTops {
   std::optional<kZOrderLayerTops> tops;
   std::size_t counted = 0;
+  bool vertical = false;
+  std::size_t laneCounted = 0;
 };
 
 QHash<const TfrmModel *, KeptLayerTops> &KeptTops()
@@ -242,6 +244,22 @@ void ModelLayerTopsDropped(const TfrmModel &window)
   const auto it = KeptTops().find(&window);
   if (it != KeptTops().end())
     *it = KeptLayerTops();
+}
+
+int ModelKeptVerticalLanes(const TfrmModel &window, const std::vector<std::unique_ptr<comTObj>> &objects)
+{
+  const auto kept = KeptTops().isEmpty() ? KeptTops().end() : KeptTops().find(&window);
+  if (kept == KeptTops().end())
+    return -1;
+  if (kept->laneCounted > objects.size()) {
+    kept->vertical = false;
+    kept->laneCounted = 0;
+  }
+  for (; kept->laneCounted < objects.size() && !kept->vertical; ++kept->laneCounted) {
+    const int t = objects[kept->laneCounted]->cObjOccType;
+    kept->vertical = t == 147 || t == 148 || (t >= 243 && t <= 246);
+  }
+  return kept->vertical ? 1 : 0;
 }
 
 int TfrmModel::GetTopZOrder(std::uint8_t occurrenceType) const
