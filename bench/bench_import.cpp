@@ -21,27 +21,26 @@
 #include "kmodelopener.h"
 #include "kmodelwindowadapter.h"
 
-// Importing a generated BPMN file of 5,000 nodes in ten lanes of one pool
-// and 5,000 sequence flows into an empty BPMN model, on SQLite and on
-// MariaDB when the test server's variables are set. Beside it in the same
-// run: the same file parsed alone, and as many object, occurrence,
-// connector and connector-occurrence rows inserted by prepared statements
-// in one transaction. Each import gets a new model in a new group; making
-// them is not timed. "x_inserts" is the import's time over the inserts'.
+// Importing a generated BPMN file of 1,000 or 5,000 nodes in ten lanes of
+// one pool and as many sequence flows into an empty BPMN model, on SQLite
+// and on MariaDB when the test server's variables are set; the two sizes
+// show how the time grows. Beside it in the same run: the same file parsed
+// alone, and as many object, occurrence, connector and connector-occurrence
+// rows inserted by prepared statements in one transaction. Each import gets
+// a new model in a new group; making them is not timed. "x_inserts" is the
+// import's time over the inserts' of the same size, once those ran.
 
 namespace {
 
 using benchrepo::Target;
 
-constexpr int kNodes = 5000;
-constexpr int kConnectors = 5000;
 constexpr int kLanes = 10;
-constexpr int kPerLane = kNodes / kLanes;
 constexpr int kColumns = 100;
-constexpr int kLaneHeight = (kPerLane / kColumns) * 100 + 40;
 
-QByteArray MakeBpmn()
+QByteArray MakeBpmn(const int kNodes)
 {
+  const int kConnectors = kNodes, kPerLane = kNodes / kLanes;
+  const int kLaneHeight = (kPerLane / kColumns) * 100 + 40;
   static const char *const kinds[] = {"task", "userTask", "exclusiveGateway", "serviceTask",
                                       "intermediateCatchEvent"};
   QString process, shapes, edges;
@@ -103,9 +102,12 @@ QByteArray MakeBpmn()
   return doc.toUtf8();
 }
 
-const QByteArray &BpmnFile()
+const QByteArray &BpmnFile(int nodes)
 {
-  static const QByteArray bytes = MakeBpmn();
+  static std::map<int, QByteArray> files;
+  QByteArray &bytes = files[nodes];
+  if (bytes.isEmpty())
+    bytes = MakeBpmn(nodes);
   return bytes;
 }
 
@@ -158,7 +160,7 @@ struct ImportRepo {
   std::unique_ptr<kModelOpener> opener;
   QString error;
   int runs = 0;
-  double insertMs = 0;  // the mean of the prepared inserts, once measured
+  std::map<int, double> insertMs;  // by size: the mean of the prepared inserts, once measured
 
   explicit ImportRepo(Target target)
       : repo(target == Target::Sqlite ? QStringLiteral("import_sqlite") : QStringLiteral("import_mariadb"))
@@ -227,10 +229,11 @@ bool Usable(benchmark::State &state, ImportRepo &r)
 
 void BM_ImportParseOnly(benchmark::State &state)
 {
-  const QByteArray &bytes = BpmnFile();
+  const int nodes = int(state.range(0));
+  const QByteArray &bytes = BpmnFile(nodes);
   for (auto _ : state) {
     kClassBPMNImport reader;
-    if (!reader.ReadBytes(bytes) || reader.NodeCount() != kNodes || reader.ConnectorCount() != kConnectors)
+    if (!reader.ReadBytes(bytes) || reader.NodeCount() != nodes || reader.ConnectorCount() != nodes)
       state.SkipWithError("the generated file was not read whole");
     benchmark::DoNotOptimize(reader.NodeCount());
   }
@@ -238,8 +241,9 @@ void BM_ImportParseOnly(benchmark::State &state)
 }
 
 // The rows an import of the file writes, by four prepared statements.
-bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, int run)
+bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, int run, const int kNodes)
 {
+  const int kConnectors = kNodes;
   if (!db.transaction())
     return false;
   QSqlQuery obj(db), occ(db), cxn(db), cxnOcc(db);
@@ -298,6 +302,7 @@ bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, int
 
 void RunPreparedInserts(benchmark::State &state, Target target)
 {
+  const int nodes = int(state.range(0));
   ImportRepo &r = RepoFor(target);
   if (!Usable(state, r))
     return;
@@ -308,17 +313,18 @@ void RunPreparedInserts(benchmark::State &state, Target target)
     const int run = ++r.runs;
     const QString group = QStringLiteral("G{INS%1}").arg(run), model = QStringLiteral("M{INS%1}").arg(run);
     clock.start();
-    if (!InsertRows(r.repo.connection.Database(), group, model, run))
+    if (!InsertRows(r.repo.connection.Database(), group, model, run, nodes))
       state.SkipWithError("the prepared inserts failed");
     total += clock.nsecsElapsed();
     ++n;
   }
   if (n > 0)
-    r.insertMs = double(total) / n / 1e6;
+    r.insertMs[nodes] = double(total) / n / 1e6;
 }
 
 void RunImport(benchmark::State &state, Target target)
 {
+  const int nodes = int(state.range(0));
   ImportRepo &r = RepoFor(target);
   if (!Usable(state, r))
     return;
@@ -339,18 +345,18 @@ void RunImport(benchmark::State &state, Target target)
     kClassBPMNImport reader;
     kClassImportBuilder builder(reader);
     builder.BpmnRules = true;
-    const bool imported = reader.ReadBytes(BpmnFile()) && builder.FImportModel(importHost, aux2);
+    const bool imported = reader.ReadBytes(BpmnFile(nodes)) && builder.FImportModel(importHost, aux2);
     total += clock.nsecsElapsed();
     ++n;
-    if (!imported || r.opener->CurrentModelWindow()->CountObjects() < kNodes) {
+    if (!imported || r.opener->CurrentModelWindow()->CountObjects() < nodes) {
       static std::string message;
       message = "the import failed: " + builder.ErrorText.toStdString();
       state.SkipWithError(message.c_str());
       break;
     }
   }
-  if (n > 0 && r.insertMs > 0)
-    state.counters["x_inserts"] = double(total) / n / 1e6 / r.insertMs;
+  if (n > 0 && r.insertMs[nodes] > 0)
+    state.counters["x_inserts"] = double(total) / n / 1e6 / r.insertMs[nodes];
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 
@@ -360,10 +366,10 @@ void BM_ImportPreparedInsertsMariaDb(benchmark::State &state) { RunPreparedInser
 void BM_ImportBuildMariaDb(benchmark::State &state) { RunImport(state, Target::MariaDb); }
 
 // The inserts run first: the import's ratio reads their mean.
-BENCHMARK(BM_ImportParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportPreparedInsertsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportBuildSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportPreparedInsertsMariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportBuildMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportParseOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportPreparedInsertsSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportBuildSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportPreparedInsertsMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportBuildMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

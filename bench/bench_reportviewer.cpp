@@ -57,6 +57,12 @@ Bench &Repository()
       b.repo->query.SetConnection(&b.repo->connection);
     }
   }
+  // The exports' rows, read once whichever benchmark runs first.
+  if (b.error.isEmpty() && b.result.RecordCount() == 0) {
+    kReportConnection connection;
+    if (connection.OpenFrom(b.repo->connection.Database(), b.error))
+      connection.Run(QString::fromLatin1(kStatement), b.result, b.error);
+  }
   return b;
 }
 
@@ -154,23 +160,57 @@ BENCHMARK(BM_ViewerLibxlsxwriterAlone)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_ViewerCsvExport(benchmark::State &state)
 {
   Bench &b = Repository();
+  if (b.result.RecordCount() != kRows) {
+    state.SkipWithError("no grid result");
+    return;
+  }
   for (auto _ : state)
-    WriteReportCsv(b.result, "t", QDateTime::currentDateTime(), b.dir.path() + "/viewer.csv");
+    WriteReportCsv(b.result, "t", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), b.dir.path() + "/viewer.csv");
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
-BENCHMARK(BM_ViewerCsvExport)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ViewerCsvExport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The limit: the same values formatted plainly (texts quoted as they are,
+// whole numbers by QString::number) into the same bytes, written to a file.
 void BM_ViewerCsvPlainWrite(benchmark::State &state)
 {
   Bench &b = Repository();
-  const QByteArray bytes = ReportCsvBytes(b.result, "t", QDateTime::currentDateTime());
-  for (auto _ : state) {
-    QFile f(b.dir.path() + "/plain.csv");
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+  if (b.result.RecordCount() != kRows) {
+    state.SkipWithError("no grid result");
+    return;
   }
+  const QString path = b.dir.path() + "/plain.csv";
+  for (auto _ : state) {
+    QString text;
+    for (const QString &name : b.result.names)
+      text += name + QLatin1Char(';');
+    text += QStringLiteral("\r\n");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("\xEF\xBB\xBF");
+    for (int r = 0; r < b.result.RecordCount(); ++r) {
+      for (int c = 0; c < b.result.FieldCount(); ++c) {
+        const QVariant &v = b.result.Value(r, c);
+        text += QLatin1Char('"');
+        text += v.metaType().id() == QMetaType::QString ? v.toString() : QString::number(v.toLongLong());
+        text += QStringLiteral("\";");
+      }
+      text += QStringLiteral("\r\n");
+      if (text.size() >= (1 << 20)) {
+        f.write(text.toUtf8());
+        text.clear();
+      }
+    }
+    text += QStringLiteral(" \r\n \r\n \r\n") + QStringLiteral("t;02/01/2026 03:04:05\r\n");
+    f.write(text.toUtf8());
+  }
+  // The limit writes the export's bytes, or it is no limit.
+  QFile p(path);
+  if (p.open(QIODevice::ReadOnly))
+    state.counters["same_bytes"] =
+        p.readAll() == ReportCsvBytes(b.result, "t", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))) ? 1 : 0;
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
-BENCHMARK(BM_ViewerCsvPlainWrite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ViewerCsvPlainWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

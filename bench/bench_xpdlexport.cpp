@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
@@ -91,6 +92,68 @@ void RunExport(benchmark::State &state, Target target)
 void BM_XpdlExportSqlite(benchmark::State &s) { RunExport(s, Target::Sqlite); }
 void BM_XpdlExportMariaDb(benchmark::State &s) { RunExport(s, Target::MariaDb); }
 
+// The limit's read: every row the export needs, each read once by a plain
+// forward-only query into its values (the writer is timed on its own below).
+void RunPlainRead(benchmark::State &state, Target target)
+{
+  static std::string message;
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("xpdlplain"));
+  QString error =
+      benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("xpdl.sqlite")), QStringLiteral("xpdlplain"));
+  if (error.isEmpty() && !FillModel(repo.query))
+    error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
+  if (!error.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  struct Node {
+    QString id, name, description;
+    int occType, type, x, y, w, h, color;
+  };
+  struct Flow {
+    QString name, description, id, from, to;
+    int docks[2], count, points[12];
+  };
+  qint64 rows = 0;
+  for (auto _ : state) {
+    QSqlQuery q(repo.connection.Database());
+    q.setForwardOnly(true);
+    std::vector<Node> nodes;
+    std::vector<Flow> flows;
+    q.prepare(QStringLiteral("SELECT o.ObjectOccID, d.Name, d.Description, o.ObjectOccType, d.ObjectType, "
+                             "o.PositionX, o.PositionY, o.SizeX, o.SizeY, o.Color FROM dbObjectOcc o LEFT JOIN "
+                             "dbObject d ON d.ObjectID = o.ObjectID WHERE o.ModelID = ?"));
+    q.addBindValue(QStringLiteral("MBENCH"));
+    q.exec();
+    while (q.next())
+      nodes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                       q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
+                       q.value(8).toInt(), q.value(9).toInt()});
+    q.prepare(QStringLiteral("SELECT c.Name, c.Description, o.ConnectorOccID, o.ObjectOccIDOrigin, "
+                             "o.ObjectOccIDDestiny, o.DockOrigin, o.DockDestiny, o.QuantPoints, o.Point1X, o.Point1Y, "
+                             "o.Point2X, o.Point2Y, o.Point3X, o.Point3Y, o.Point4X, o.Point4Y, o.Point5X, o.Point5Y, "
+                             "o.Point6X, o.Point6Y FROM dbConnectorOcc o, dbConnector c WHERE c.ConnectorID = "
+                             "o.ConnectorID AND o.ModelID = ?"));
+    q.addBindValue(QStringLiteral("MBENCH"));
+    q.exec();
+    while (q.next()) {
+      Flow f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+             q.value(4).toString(), {q.value(5).toInt(), q.value(6).toInt()}, q.value(7).toInt(), {}};
+      for (int i = 0; i < 12; ++i)
+        f.points[i] = q.value(8 + i).toInt();
+      flows.push_back(std::move(f));
+    }
+    rows = qint64(nodes.size() + flows.size());
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = double(rows);
+}
+
+void BM_XpdlPlainReadSqlite(benchmark::State &s) { RunPlainRead(s, Target::Sqlite); }
+void BM_XpdlPlainReadMariaDb(benchmark::State &s) { RunPlainRead(s, Target::MariaDb); }
+
 // The same number of elements, each with a few attributes and a child, by
 // the XML writer alone.
 void BM_XmlStreamWriterAlone(benchmark::State &state)
@@ -124,3 +187,5 @@ void BM_XmlStreamWriterAlone(benchmark::State &state)
 BENCHMARK(BM_XpdlExportSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlExportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_XmlStreamWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XpdlPlainReadSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XpdlPlainReadMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);

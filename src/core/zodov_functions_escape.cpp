@@ -142,6 +142,38 @@ QString StrBlankControlChars(const QString &text, bool alsoLineBreaks)
 
 QString StrQuoteExportField(const QString &text, bool keepLineBreaks)
 {
+  // Most fields hold nothing to replace: one pass finds that, and the field
+  // is quoted as it is (the passes below would leave it unchanged).
+  qsizetype b = 0, e = text.size();
+  while (b < e && text.at(b).unicode() <= 32)
+    ++b;
+  while (e > b && text.at(e - 1).unicode() <= 32)
+    --e;
+  if (e - b <= kExportFieldMax) {
+    bool plain = true;
+    char16_t previous = 0;
+    for (qsizetype i = b; i < e && plain; ++i) {
+      const char16_t c = text.at(i).unicode();
+      plain = c != u'\r' && c != u'\n' && c != u'\t' && c != u'\v' && c != u'"' && c != kFieldEnd.unicode() &&
+              (keepLineBreaks || c != u' ' || previous != u' ');
+      previous = c;
+    }
+    if (plain) {
+      QString out;
+      out.reserve(e - b + 2);
+      out += QLatin1Char('"');
+      out += QStringView(text).sliced(b, e - b);
+      if (e > b) {
+        const QChar first = text.at(b);
+        if ((first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+             first == QLatin1Char('@')) &&
+            !isNegativeNumber(text.mid(b, e - b)))
+          out[1] = QLatin1Char(' ');
+      }
+      out += QLatin1Char('"');
+      return out;
+    }
+  }
   QString out = trimmed(text);
   if (out.size() > kExportFieldMax) {
     qsizetype cut = kExportFieldMax;

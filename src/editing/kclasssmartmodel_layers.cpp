@@ -1,6 +1,8 @@
 #include "kclasssmartmodel.h"
 
+#include <QHash>
 #include <algorithm>
+#include <array>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -229,16 +231,30 @@ bool kClassSmartModel::PlaceBpmnNamePositions(kModelWindowAccess &window)
 {
   if (window.ModelType() != 150)
     return false;
+  // The sides taken by connector ends, for every object in one pass over the
+  // connectors (as PlaceBpmnNamePosition finds them for one object).
+  QHash<const comTObj *, std::array<bool, 4>> taken;
+  const auto take = [&](const comTObj *object, eDock dock) {
+    enuAlignType side = eLeft;
+    if (object && GetDockSide(dock, side))
+      taken[object][side] = true;
+  };
+  for (const comTCxn *c : window.Connectors()) {
+    take(c->cOrigin(), c->cOriginDock);
+    take(c->cDestiny(), c->cDestinyDock);
+  }
   for (comTObj *o : window.Objects()) {
     const std::uint8_t t = o->cObjectType;
-    if (IsBpmnGatewayType(t))
-      PlaceBpmnNamePosition(window, *o, 150);
-    else if (IsBpmnStartEventType(t))
-      PlaceBpmnNamePosition(window, *o, 160);
-    else if (IsBpmnIntermediateEventType(t))
-      PlaceBpmnNamePosition(window, *o, 170);
-    else if (IsBpmnEndEventType(t))
-      PlaceBpmnNamePosition(window, *o, 180);
+    const int family = IsBpmnGatewayType(t)             ? 150
+                       : IsBpmnStartEventType(t)        ? 160
+                       : IsBpmnIntermediateEventType(t) ? 170
+                       : IsBpmnEndEventType(t)          ? 180
+                                                        : 0;
+    if (family == 0)
+      continue;
+    const std::array<bool, 4> sides = taken.value(o, std::array<bool, 4>{false, false, false, false});
+    o->FSetcNamePosition(ChooseNamePosition(family, !sides[eLeft], !sides[eRight], !sides[eTop], !sides[eBottom]));
+    o->cPositionChanged = true;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "formmodel.h"
@@ -14,6 +15,7 @@
 #include "kclasssmartmodel.h"
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
+#include "modellayertops.h"
 #include "modeltransaction.h"
 #include "repositoryschema.h"
 #include "zodov_functions_colors.h"
@@ -528,10 +530,18 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   std::optional<TimersHeld> held(std::in_place, host);
   const bool written = RunModelTransaction(q, [&] {
     FComputeScaleTable();
-    FImportPools();
-    FImportLanes();
-    FImportObjects();
-    FImportConnectors();
+    {
+      // The whole import is all or nothing: its elements need no savepoint
+      // each, and the window keeps the layer tops while it only adds.
+      const kAdoAllOrNothing whole(ModelWindow->Connection() ? ModelWindow->Connection()->Database()
+                                                                : QSqlDatabase());
+      ModelKeepLayerTops(*ModelWindow, true);
+      FImportPools();
+      FImportLanes();
+      FImportObjects();
+      FImportConnectors();
+      ModelKeepLayerTops(*ModelWindow, false);
+    }
     if (failed_)
       return false;
     if (kModelWindowAccess *access = host.CurrentModelAccess()) {

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 
 class kAdoQuery;
@@ -199,4 +200,7 @@ class kClassXPDLExport {
   bool RunFailed = false;
   QHash<QString, OccRow> Occurrences;
   QHash<int, QString> TypeDescriptionKeys;
+  // The rows of each section, read once per export however many pools
+  // write a part of them.
+  std::map<QString, std::unique_ptr<kAdoQuery>> Sections;
 };

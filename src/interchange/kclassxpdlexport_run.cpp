@@ -1,6 +1,7 @@
 // The export run of the XPDL writer: the package, the processes, the data
 // sections and the flows.
 #include <algorithm>
+#include <vector>
 
 #include "adoquery.h"
 #include "kclassxpdlexport.h"
@@ -45,6 +46,7 @@ bool kClassXPDLExport::ExportModel(const QString &filePath, const QString &model
     return false;
   ModelID = modelId;
   WrapperWritten = false;
+  Sections.clear();
   FLoadOccurrences();
   // A model that is gone is no model to export.
   if (!FWritePackageHeader())
@@ -55,6 +57,7 @@ bool kClassXPDLExport::ExportModel(const QString &filePath, const QString &model
   FWriteArtifacts();
   FWriteWorkflowProcesses();
   FWritePackageFooter();
+  Sections.clear();
   return FCloseFile();
 }
 
@@ -148,24 +151,43 @@ bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QStr
                                      const std::function<bool()> &accept, const std::function<void()> &write,
                                      bool omitWhenEmpty)
 {
-  if (!Open(*Query, sql, values))
-    return false;
-  int taken = 0;
-  for (; !Query->Eof(); Query->Next())
-    taken += accept() ? 1 : 0;
-  if (taken == 0 && omitWhenEmpty)
-    return true;
-  if (taken == 0) {
-    Line = Ind(indent) + u'<' + name + QStringLiteral(" />");
-    return FWriteLine();
+  std::unique_ptr<kAdoQuery> &rows = Sections[sql];
+  if (!rows) {
+    auto read = std::make_unique<kAdoQuery>(Query->Connection());
+    if (!Open(*read, sql, values))
+      return false;
+    rows = std::move(read);
   }
-  Line = Ind(indent) + u'<' + name + u'>';
-  FWriteLine();
-  for (Query->First(); !Query->Eof(); Query->Next())
+  // accept() and write() read the current row of Query: the kept rows
+  // stand in for it meanwhile.
+  kAdoQuery *const own = Query;
+  Query = rows.get();
+  std::vector<int> taken;
+  int at = 0;
+  for (Query->First(); !Query->Eof(); Query->Next(), ++at)
     if (accept())
-      write();
-  Line = Ind(indent) + QStringLiteral("</") + name + u'>';
-  return FWriteLine();
+      taken.push_back(at);
+  bool written = true;
+  if (taken.empty() && omitWhenEmpty) {
+    // an empty section that the format wants left out
+  } else if (taken.empty()) {
+    Line = Ind(indent) + u'<' + name + QStringLiteral(" />");
+    written = FWriteLine();
+  } else {
+    Line = Ind(indent) + u'<' + name + u'>';
+    FWriteLine();
+    at = 0;
+    std::size_t next = 0;
+    for (Query->First(); !Query->Eof() && next < taken.size(); Query->Next(), ++at)
+      if (at == taken[next]) {
+        ++next;
+        write();
+      }
+    Line = Ind(indent) + QStringLiteral("</") + name + u'>';
+    written = FWriteLine();
+  }
+  Query = own;
+  return written;
 }
 
 bool kClassXPDLExport::FWriteArtifacts()

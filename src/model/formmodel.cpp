@@ -1,5 +1,6 @@
 #include "formmodel.h"
 #include "formmodel_canvas_p.h"
+#include "modellayertops.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -53,10 +54,12 @@ TfrmModel::TfrmModel(kModelHost &host, kAdoConnection *connection, QWidget *pare
 
 TfrmModel::~TfrmModel()
 {
+  ModelKeepLayerTops(*this, false);
   // Connectors point at objects: they go first.
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
 }
 
 void TfrmModel::SetZoom(int percent)
@@ -114,6 +117,7 @@ bool TfrmModel::SetObjectOrder(const std::vector<comTObj *> &order)
     next.push_back(std::move(objects_[index.value(o)]));
   objects_ = std::move(next);
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   return true;
 }
 
@@ -194,6 +198,7 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
   places_.remove(object);
   objects_.erase(it);
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
 }
 
 comTObj *TfrmModel::FindObjectByOccId(const QString &objectOccId) const
@@ -344,6 +349,8 @@ bool TfrmModel::GetAllObjectsBounds(QRect &bounds) const
 
 bool TfrmModel::HasVerticalLanes() const
 {
+  if (const int kept = ModelKeptVerticalLanes(*this, objects_); kept >= 0)
+    return kept == 1;
   for (const auto &o : objects_) {
     const int t = o->cObjOccType;
     if (t == 147 || t == 148 || (t >= 243 && t <= 246))
@@ -544,6 +551,7 @@ void TfrmModel::ClearElements()
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   places_.clear();
   viewport()->update();
 }
@@ -562,6 +570,7 @@ bool TfrmModel::CloseModel()
   connectors_.clear();
   objects_.clear();
   ObjectsChanged();
+  ModelLayerTopsDropped(*this);
   places_.clear();
   hide();
   Q_EMIT closed(this);

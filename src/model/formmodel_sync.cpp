@@ -1,4 +1,6 @@
+#include <QHash>
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "adoquery.h"
@@ -8,6 +10,7 @@
 #include "kmodelhost.h"
 #include "kzorv_methodology_types.h"
 #include "kzorvobjectformat.h"
+#include "modellayertops.h"
 #include "zorder.h"
 
 // Occurrences of one definition show the same definition; connector end
@@ -210,9 +213,71 @@ bool TfrmModel::CheckNewDestiny(const comTCxn *connector, const comTObj *object)
 // ---- Z-order. Three tables on purpose: the loader's counters, the tops of
 // a layer for pastes, and the layer bases of new elements.
 
+namespace {
+
+// The kept tops of a window over its objects [0, counted).
+struct KeptLayerTops {
+  std::optional<kZOrderLayerTops> tops;
+  std::size_t counted = 0;
+  bool vertical = false;
+  std::size_t laneCounted = 0;
+};
+
+QHash<const TfrmModel *, KeptLayerTops> &KeptTops()
+{
+  static auto *kept = new QHash<const TfrmModel *, KeptLayerTops>();
+  return *kept;
+}
+
+}  // namespace
+
+void ModelKeepLayerTops(const TfrmModel &window, bool keep)
+{
+  if (keep)
+    KeptTops()[&window] = KeptLayerTops();
+  else
+    KeptTops().remove(&window);
+}
+
+void ModelLayerTopsDropped(const TfrmModel &window)
+{
+  const auto it = KeptTops().find(&window);
+  if (it != KeptTops().end())
+    *it = KeptLayerTops();
+}
+
+int ModelKeptVerticalLanes(const TfrmModel &window, const std::vector<std::unique_ptr<comTObj>> &objects)
+{
+  const auto kept = KeptTops().isEmpty() ? KeptTops().end() : KeptTops().find(&window);
+  if (kept == KeptTops().end())
+    return -1;
+  if (kept->laneCounted > objects.size()) {
+    kept->vertical = false;
+    kept->laneCounted = 0;
+  }
+  for (; kept->laneCounted < objects.size() && !kept->vertical; ++kept->laneCounted) {
+    const int t = objects[kept->laneCounted]->cObjOccType;
+    kept->vertical = t == 147 || t == 148 || (t >= 243 && t <= 246);
+  }
+  return kept->vertical ? 1 : 0;
+}
+
 int TfrmModel::GetTopZOrder(std::uint8_t occurrenceType) const
 {
-  return ZOrderTopOfLayer(Objects(), occurrenceType);
+  const auto kept = KeptTops().isEmpty() ? KeptTops().end() : KeptTops().find(this);
+  if (kept == KeptTops().end())
+    return ZOrderTopOfLayer(Objects(), occurrenceType);
+  // Objects are only added at the end while kept: those added since the
+  // last answer are folded in.
+  if (!kept->tops || kept->counted > objects_.size()) {
+    kept->tops.emplace(std::vector<comTObj *>());
+    kept->counted = 0;
+  }
+  for (; kept->counted < objects_.size(); ++kept->counted) {
+    const comTObj &o = *objects_[kept->counted];
+    kept->tops->Added(o.cObjOccType, o.cZOrder);
+  }
+  return kept->tops->Top(occurrenceType);
 }
 
 int TfrmModel::GetTopZOrderOfLayer(std::uint8_t occurrenceType) const

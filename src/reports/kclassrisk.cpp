@@ -4,6 +4,7 @@
 
 
 #include "adoquery.h"
+#include "adotransaction.h"
 #include "kdbmidas_functions.h"
 #include "messageseam.h"
 #include "zodov_functions_messages.h"
@@ -42,7 +43,12 @@ bool kClassRisk::Build()
   rows_.clear();
   cells_.clear();
   objectRows_.clear();
-  if (!query_ || !LoadRisks()) {
+  if (!query_)
+    return false;
+  // The link queries repeat a few texts once or more per risk: inside one
+  // transaction each is prepared once, and all read the same state of the rows.
+  kAdoTransaction reading(query_->Connection() ? query_->Connection()->Database() : QSqlDatabase());
+  if (!LoadRisks()) {
     risks_.clear();
     return false;
   }
@@ -54,6 +60,7 @@ bool kClassRisk::Build()
   ExpandRows();
   FillGrid();
   objectRows_.clear();
+  reading.Commit();
   return true;
 }
 

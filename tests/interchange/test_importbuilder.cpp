@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QSqlError>
+#include <memory>
+
+#include "../model/modeltestsupport.h"
+#include "adostatements.h"
 #include "interchangerecords.h"
+#include "kclassbpmnimport.h"
+#include "kmodelwindowadapter.h"
+#include "modellayertops.h"
+#include "zorder.h"
 #include "kclassimportbuilder.h"
 #include "zodov_functions_colors.h"
 
@@ -129,3 +138,184 @@ TEST(ImportBuilder, NamesAreCutToTheColumnAtACharacterBoundary)
   EXPECT_EQ(InterchangeLinesText({7}), QStringLiteral("linha 7"));
   EXPECT_EQ(InterchangeLinesText({3, 8, 40}), QStringLiteral("linhas 3, 8 e 40"));
 }
+// ---- The import into a model window, whole or not at all --------------------------
+
+namespace importrun {
+
+class ImportHost : public kInterchangeImportHost {
+ public:
+  ImportHost(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
+  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
+  kModelWindowAccess *CurrentModelAccess() override
+  {
+    TfrmModel *w = opener_.CurrentModelWindow();
+    if (!w)
+      return nullptr;
+    if (!adapter_ || adapterOf_ != w) {
+      adapter_ = std::make_unique<kModelWindowAdapter>(*w, &opener_);
+      adapterOf_ = w;
+    }
+    return adapter_.get();
+  }
+  kClassMethodology &Methodology() override { return model_.methodology; }
+  QString CurrentGroupId() override { return model_.group; }
+  void ZoomReset() override {}
+  void HoldTimers(bool) override {}
+
+ private:
+  modeltest::FakeHost &model_;
+  kModelOpener &opener_;
+  std::unique_ptr<kModelWindowAdapter> adapter_;
+  TfrmModel *adapterOf_ = nullptr;
+};
+
+// A pool of two lanes, tasks, gateways and events in both lanes (two tasks
+// share a name) and a chain of flows through them.
+QByteArray Bpmn(int nodes)
+{
+  static const char *const kinds[] = {"task",        "exclusiveGateway", "userTask",   "intermediateCatchEvent",
+                                      "serviceTask", "parallelGateway",  "manualTask", "intermediateThrowEvent"};
+  QString process = QStringLiteral("<bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L0\" name=\"Raia A\"/>"
+                                   "<bpmn2:lane id=\"L1\" name=\"Raia B\"/></bpmn2:laneSet>");
+  QString shapes = QStringLiteral(
+      "<bpmndi:BPMNShape id=\"p_\" bpmnElement=\"pool\"><dc:Bounds x=\"0\" y=\"0\" width=\"2030\" height=\"600\"/>"
+      "</bpmndi:BPMNShape><bpmndi:BPMNShape id=\"L0_\" bpmnElement=\"L0\"><dc:Bounds x=\"30\" y=\"0\" width=\"2000\" "
+      "height=\"300\"/></bpmndi:BPMNShape><bpmndi:BPMNShape id=\"L1_\" bpmnElement=\"L1\"><dc:Bounds x=\"30\" "
+      "y=\"300\" width=\"2000\" height=\"300\"/></bpmndi:BPMNShape>");
+  QString edges;
+  for (int i = 0; i < nodes; ++i) {
+    const QString name = i == 5 ? QStringLiteral("Passo 0") : QStringLiteral("Passo %1").arg(i);
+    process += QStringLiteral("<bpmn2:%1 id=\"n%2\" name=\"%3\"/>").arg(QLatin1String(kinds[i % 8])).arg(i).arg(name);
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"n%1_\" bpmnElement=\"n%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
+                             "width=\"100\" height=\"80\"/></bpmndi:BPMNShape>")
+                  .arg(i)
+                  .arg(80 + (i / 2) * 160)
+                  .arg(i % 2 ? 400 : 100);
+  }
+  for (int i = 0; i + 1 < nodes; ++i) {
+    process += QStringLiteral("<bpmn2:sequenceFlow id=\"f%1\" sourceRef=\"n%1\" targetRef=\"n%2\"/>").arg(i).arg(i + 1);
+    edges += QStringLiteral("<bpmndi:BPMNEdge id=\"f%1_\" bpmnElement=\"f%1\"><di:waypoint x=\"1\" y=\"1\"/>"
+                            "<di:waypoint x=\"2\" y=\"2\"/></bpmndi:BPMNEdge>")
+                 .arg(i);
+  }
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
+                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\"><bpmn2:collaboration id=\"c\">"
+                         "<bpmn2:participant id=\"pool\" name=\"Processo\" processRef=\"P\"/></bpmn2:collaboration>"
+                         "<bpmn2:process id=\"P\">") +
+          process +
+          QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+          shapes + edges + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
+      .toUtf8();
+}
+
+class ImportIntoModel : public modeltest::ModelRepoTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("importbuilder"); }
+  void SetUp() override
+  {
+    ModelRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    host.methodology.LoadModelObjectRules(repo->query);
+    modelId = AddModel(QStringLiteral("Importado"), 150);
+    ASSERT_TRUE(opener->OpenModel(modelId, false));
+    window = opener->CurrentModelWindow();
+    ASSERT_TRUE(window);
+  }
+  int Count(const QString &table, const QString &column, const QString &id)
+  {
+    return SqlCountRows(repo->query, table, {column + QStringLiteral(" = ?"), {id}});
+  }
+  bool Import(int nodes, QString *error = nullptr)
+  {
+    ImportHost importHost(host, *opener);
+    kAdoQuery aux(&repo->connection);
+    kClassBPMNImport reader;
+    kClassImportBuilder builder(reader);
+    builder.BpmnRules = true;
+    const bool done = reader.ReadBytes(Bpmn(nodes)) && builder.FImportModel(importHost, aux);
+    if (error)
+      *error = builder.ErrorText;
+    return done;
+  }
+  TfrmModel *window = nullptr;
+};
+
+TEST_P(ImportIntoModel, EachElementTakesTheTopOfItsLayerAsTheWholeListWouldGiveIt)
+{
+  ASSERT_TRUE(Import(24));
+  const std::vector<comTObj *> objects = window->Objects();
+  ASSERT_GE(objects.size(), 20u);
+  std::vector<comTObj *> before;
+  for (comTObj *o : objects) {
+    // Created in list order into an empty model: each took the top of its
+    // layer among those made before it, plus one.
+    EXPECT_EQ(o->cZOrder, ZOrderTopOfLayer(before, o->cObjOccType) + 1) << o->cName.toStdString();
+    before.push_back(o);
+  }
+  // Kept again: removing the top of a layer has the tops read anew, and
+  // objects added later are folded in.
+  ModelKeepLayerTops(*window, true);
+  const std::uint8_t type = objects.back()->cObjOccType;
+  EXPECT_EQ(window->GetTopZOrder(type), ZOrderTopOfLayer(objects, type));
+  comTObj *top = nullptr;
+  for (comTObj *o : objects)
+    if (o->cObjOccType == type && (!top || o->cZOrder > top->cZOrder))
+      top = o;
+  ASSERT_TRUE(top);
+  const int topZ = top->cZOrder;
+  const std::size_t connectors = window->Connectors().size();
+  window->RemoveObjectControl(top);
+  EXPECT_EQ(window->GetTopZOrder(type), ZOrderTopOfLayer(window->Objects(), type));
+  EXPECT_LT(window->GetTopZOrder(type), topZ);
+  comTObj *added = window->CreateObject(type, type, QPoint(300, 300), QStringLiteral("Novo"), QString(), QString(), 0,
+                                        0, 0, TfrmModel::kTypeColor, topZ + 5);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(window->GetTopZOrder(type), topZ + 5);
+  ModelKeepLayerTops(*window, false);
+  EXPECT_EQ(window->GetTopZOrder(type), topZ + 5);
+  // Every element's rows are written (the removed controls' rows stay).
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), modelId), int(objects.size()) + 1);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), modelId), int(connectors));
+  EXPECT_GE(connectors, 15u);
+  EXPECT_EQ(AdoKeptStatementCount(repo->connection.Name()), 0);
+}
+
+TEST_P(ImportIntoModel, AnElementRefusedByTheDatabaseLeavesNoRowAndNoElement)
+{
+  // The third connector of the model is refused: elements written before it
+  // inside the one transaction go as well, though none has a savepoint.
+  QSqlQuery raw(repo->connection.Database());
+  raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS zorv_refuse"));
+  const QString count = QStringLiteral("(SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = NEW.ModelID) >= 2");
+  const bool made =
+      Sqlite() ? raw.exec(QStringLiteral("CREATE TRIGGER zorv_refuse BEFORE INSERT ON dbConnectorOcc WHEN ") + count +
+                          QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+               : raw.exec(QStringLiteral("CREATE TRIGGER zorv_refuse BEFORE INSERT ON dbConnectorOcc FOR EACH ROW "
+                                         "BEGIN IF ") +
+                          count + QStringLiteral(" THEN SIGNAL SQLSTATE '45000'; END IF; END"));
+  ASSERT_TRUE(made) << raw.lastError().text().toStdString();
+  QString error;
+  EXPECT_FALSE(Import(16, &error));
+  raw.exec(QStringLiteral("DROP TRIGGER zorv_refuse"));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(window->IsModelEmpty());
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), modelId), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), modelId), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("GroupID"), host.group), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbConnector"), QStringLiteral("GroupID"), host.group), 0);
+  // The connection holds no transaction afterwards: a new import writes.
+  EXPECT_TRUE(Import(16, &error)) << error.toStdString();
+  EXPECT_GE(window->Connectors().size(), 3u);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), modelId),
+            int(window->Connectors().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportIntoModel,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace importrun

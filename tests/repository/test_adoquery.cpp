@@ -201,3 +201,128 @@ TEST_P(AdoQueryTest, StatementsRepeatedInATransactionGiveWhatFreshOnesGive)
   ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela WHERE id >= 3000")));
   EXPECT_EQ(query.Field(0).toInt(), 0);
 }
+
+TEST_P(AdoQueryTest, SavepointsNamedByDepthNestAndRepeat)
+{
+  // Savepoints take their depth's name: three levels open together keep
+  // apart (MariaDB would drop an older savepoint of the same name), and
+  // many in a row at one depth each undo only their own writes.
+  const auto insert = [&](int id) {
+    return SqlExecute(query, QStringLiteral("INSERT INTO tabela (id, nome, valor) VALUES (?, 'x', 0)"), {id}) == 1;
+  };
+  const auto count = [&](const QString &where) {
+    EXPECT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela WHERE ") + where));
+    return query.Field(0).toInt();
+  };
+  {
+    kAdoTransaction outer(connection.Database());
+    ASSERT_TRUE(outer.Started());
+    EXPECT_FALSE(outer.Nested());
+    for (int i = 0; i < 50; ++i) {
+      kAdoTransaction one(connection.Database());
+      ASSERT_TRUE(one.Started() && one.Nested()) << one.LastError().toStdString();
+      ASSERT_TRUE(insert(100 + i));
+      if (i % 2)
+        ASSERT_TRUE(one.Commit()) << one.LastError().toStdString();
+      else
+        one.Rollback();
+    }
+    {
+      kAdoTransaction first(connection.Database());
+      ASSERT_TRUE(insert(200));
+      {
+        kAdoTransaction second(connection.Database());
+        ASSERT_TRUE(insert(201));
+        {
+          kAdoTransaction third(connection.Database());
+          ASSERT_TRUE(insert(202));
+          ASSERT_TRUE(third.Commit()) << third.LastError().toStdString();
+        }
+        second.Rollback();
+      }
+      ASSERT_TRUE(insert(203));
+      ASSERT_TRUE(first.Commit()) << first.LastError().toStdString();
+    }
+    ASSERT_TRUE(outer.Commit()) << outer.LastError().toStdString();
+  }
+  EXPECT_EQ(count(QStringLiteral("id BETWEEN 100 AND 149")), 25);
+  EXPECT_EQ(count(QStringLiteral("id BETWEEN 100 AND 149 AND (id % 2) = 1")), 25);
+  EXPECT_EQ(count(QStringLiteral("id IN (200, 203)")), 2);
+  EXPECT_EQ(count(QStringLiteral("id IN (201, 202)")), 0);
+}
+
+TEST_P(AdoQueryTest, AllOrNothingJoinsWithoutSavepointsAndAFailedPartFailsTheWhole)
+{
+  const auto insert = [&](int id) {
+    return SqlExecute(query, QStringLiteral("INSERT INTO tabela (id, nome, valor) VALUES (?, 'x', 0)"), {id}) == 1;
+  };
+  const auto count = [&](const QString &where) {
+    EXPECT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT COUNT(*) FROM tabela WHERE ") + where));
+    return query.Field(0).toInt();
+  };
+  // Without a transaction of this class open there is nothing to join.
+  EXPECT_FALSE(kAdoAllOrNothing(connection.Database()).Active());
+  {
+    kAdoTransaction outer(connection.Database());
+    const kAdoAllOrNothing whole(connection.Database());
+    ASSERT_TRUE(whole.Active());
+    for (int i = 0; i < 5; ++i) {
+      kAdoTransaction part(connection.Database());
+      ASSERT_TRUE(part.Started() && part.Nested());
+      ASSERT_TRUE(insert(300 + i));
+      ASSERT_TRUE(part.Commit());
+    }
+    ASSERT_TRUE(outer.Commit()) << outer.LastError().toStdString();
+  }
+  EXPECT_EQ(count(QStringLiteral("id BETWEEN 300 AND 304")), 5);
+  // A part that rolls back cannot undo its writes alone: the whole it joined
+  // refuses to commit and leaves nothing, the parts before it included.
+  {
+    kAdoTransaction outer(connection.Database());
+    {
+      const kAdoAllOrNothing whole(connection.Database());
+      {
+        kAdoTransaction part(connection.Database());
+        ASSERT_TRUE(insert(400));
+        ASSERT_TRUE(part.Commit());
+      }
+      {
+        kAdoTransaction part(connection.Database());
+        ASSERT_TRUE(insert(401));
+      }
+    }
+    EXPECT_FALSE(outer.Commit());
+    EXPECT_FALSE(outer.LastError().isEmpty());
+  }
+  EXPECT_EQ(count(QStringLiteral("id IN (400, 401)")), 0);
+  // Inside a savepoint the whole is that savepoint: the outer keeps the rest.
+  {
+    kAdoTransaction outer(connection.Database());
+    ASSERT_TRUE(insert(500));
+    {
+      kAdoTransaction step(connection.Database());
+      ASSERT_TRUE(step.Nested());
+      {
+        const kAdoAllOrNothing whole(connection.Database());
+        kAdoTransaction part(connection.Database());
+        ASSERT_TRUE(insert(501));
+      }
+      EXPECT_FALSE(step.Commit());
+    }
+    ASSERT_TRUE(insert(502));
+    ASSERT_TRUE(outer.Commit()) << outer.LastError().toStdString();
+  }
+  EXPECT_EQ(count(QStringLiteral("id IN (500, 502)")), 2);
+  EXPECT_EQ(count(QStringLiteral("id = 501")), 0);
+  // Afterwards transactions begin and nest as before.
+  {
+    kAdoTransaction outer(connection.Database());
+    EXPECT_FALSE(outer.Nested());
+    kAdoTransaction inner(connection.Database());
+    EXPECT_TRUE(inner.Nested());
+    ASSERT_TRUE(insert(600));
+    ASSERT_TRUE(inner.Commit());
+    ASSERT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(count(QStringLiteral("id = 600")), 1);
+}
