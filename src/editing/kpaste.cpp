@@ -860,7 +860,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   bool removed = true, ran = false;
   // The project's names are read once for the whole paste.
   window_.KeepObjectNames(true);
-  const bool written = RunModelTransaction(window_.Query(), [&] {
+  const bool written = window_.RunCommandTransaction([&] {
     ran = true;
     layerTops_.emplace(window_.Objects());
     // Copied allocation models may change rows between two objects: then

@@ -14,6 +14,7 @@
 #include "kclasssmartmodel.h"
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_convert.h"
@@ -495,7 +496,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   kAdoQuery q(ModelWindow->Connection());
   // Nothing else may write on the connection while the transaction is open.
   std::optional<TimersHeld> held(std::in_place, host);
-  const bool written = RunModelTransaction(q, [&] {
+  const bool written = RunClaimedModelTransaction(*ModelWindow, q, [&] {
     FComputeScaleTable();
     FImportPools();
     FImportLanes();
