@@ -943,7 +943,10 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     refusals_.clear();
     result.Result = kPasteResult::Failed;
     result.Objects = result.Connectors = 0;
-    MsgShowError(QString::fromUtf8("Não foi possível colar os elementos copiados.\r\n\r\nNada foi colado no modelo."));
+    // A lost claim has said so already.
+    if (window_.Writable())
+      MsgShowError(
+          QString::fromUtf8("Não foi possível colar os elementos copiados.\r\n\r\nNada foi colado no modelo."));
     window_.Repaint();
     return result;
   }
