@@ -2,8 +2,14 @@
 
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "modeltransaction.h"
 
 kModelWindowAccess::~kModelWindowAccess() = default;
+
+bool kModelWindowAccess::RunCommandTransaction(const std::function<bool()> &work)
+{
+  return RunModelTransaction(Query(), work);
+}
 
 QPoint kModelWindowAccess::ObjectModelPosition(const comTObj &object) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,13 @@ class kModelWindowAccess {
   virtual int VertScroll() const = 0;
   // The window's own query on the repository connection.
   virtual kAdoQuery &Query() = 0;
+  // Runs a writing command's statements on Query() all or nothing. A model
+  // window checks its claim on the model first, in the same transaction: a
+  // claim found lost writes nothing and the window turns read-only. False
+  // when nothing was written.
+  virtual bool RunCommandTransaction(const std::function<bool()> &work);
+  // False once the window writes nothing more (read-only, or its claim lost).
+  virtual bool Writable() const { return true; }
   virtual const kClassMethodology &Methodology() const = 0;
 
   // The object's top-left in model units, and placing it there. The window

@@ -10,6 +10,7 @@
 #include "kdbmidas_functions_objects.h"
 #include "kmodelhost.h"
 #include "kmodelopener.h"
+#include "modelclaim.h"
 #include "modelnames.h"
 
 namespace {
@@ -296,3 +297,10 @@ void kModelWindowAdapter::DeferRowInserts(kDeferredInserts *queue)
   if (window_)
     window_->DeferRowInserts(queue);
 }
+
+bool kModelWindowAdapter::RunCommandTransaction(const std::function<bool()> &work)
+{
+  return window_ && RunClaimedModelTransaction(*window_, query_, work);
+}
+
+bool kModelWindowAdapter::Writable() const { return window_ && window_->Editable; }

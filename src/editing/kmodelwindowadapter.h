@@ -29,6 +29,8 @@ class kModelWindowAdapter : public kModelWindowAccess {
   int HorzScroll() const override;
   int VertScroll() const override;
   kAdoQuery &Query() override { return query_; }
+  bool RunCommandTransaction(const std::function<bool()> &work) override;
+  bool Writable() const override;
   const kClassMethodology &Methodology() const override;
 
   QPoint ObjectModelPosition(const comTObj &object) const override;

@@ -860,7 +860,7 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
   bool removed = true, ran = false;
   // The project's names are read once for the whole paste.
   window_.KeepObjectNames(true);
-  const bool written = RunModelTransaction(window_.Query(), [&] {
+  const bool written = window_.RunCommandTransaction([&] {
     ran = true;
     layerTops_.emplace(window_.Objects());
     // Copied allocation models may change rows between two objects: then
@@ -943,7 +943,10 @@ kPasteResult kClassPaste::PasteCopiedElements(int mode, std::optional<QPoint> cu
     refusals_.clear();
     result.Result = kPasteResult::Failed;
     result.Objects = result.Connectors = 0;
-    MsgShowError(QString::fromUtf8("Não foi possível colar os elementos copiados.\r\n\r\nNada foi colado no modelo."));
+    // A lost claim has said so already.
+    if (window_.Writable())
+      MsgShowError(
+          QString::fromUtf8("Não foi possível colar os elementos copiados.\r\n\r\nNada foi colado no modelo."));
     window_.Repaint();
     return result;
   }

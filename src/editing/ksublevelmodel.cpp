@@ -109,15 +109,14 @@ QString CreateSubLevelModel(kModelWindowAccess &window, kTemplateHost &host, com
   host.ShowStatus(kSubLevelWaitText);
   window.MakeObjectNameUnique(name, object, false);
 
-  bool done = false;
-  {
-    kdbrows::Transaction tx(query);
-    done = tx.Started();
+  // The window's claim first, in the same transaction.
+  const bool done = window.RunCommandTransaction([&] {
+    bool ok = true;
     // Someone else may have given the object its sub-level meanwhile.
-    done = done && !HasSubLevel(StoredSubLevel(query, object.cObjectID, allocation));
-    done = done && DbCreateModelRow(query, modelId, window.GroupId(), parent, name, subLevelType,
+    ok = ok && !HasSubLevel(StoredSubLevel(query, object.cObjectID, allocation));
+    ok = ok && DbCreateModelRow(query, modelId, window.GroupId(), parent, name, subLevelType,
                                     window.ModelLevel() + 1, QString(), host.UserName(), host.MachineName());
-    if (done) {
+    if (ok) {
       const bool withOccurrence = m.IsSubLevelWithOccurrence(window.ModelType(), object.cObjectType, subLevelType);
       QString templateId;
       // A template that holds nothing is no template.
@@ -130,31 +129,33 @@ QString CreateSubLevelModel(kModelWindowAccess &window, kTemplateHost &host, com
         // The copied objects go to the explorer's group; with a project
         // selected there (no group) to the window's, never to none.
         const QString group = host.ExplorerGroupId().isEmpty() ? window.GroupId() : host.ExplorerGroupId();
-        done = CopyTemplateModelContents(query, m, host.ProjectId(), group, modelId, templateId, host.UserName(),
+        ok = CopyTemplateModelContents(query, m, host.ProjectId(), group, modelId, templateId, host.UserName(),
                                          host.MachineName()) == 1;
         // The copied occurrences that stand for the object are made its own;
         // none qualifying leaves the copy as it is.
-        if (done && allocation)
+        if (ok && allocation)
           SqlReplaceModelObjects(query, modelId, object.cObjectType, object.cObjectID);
-        else if (done && withOccurrence)
+        else if (ok && withOccurrence)
           SqlReplaceTopLeftOccOfType(query, modelId, object.cObjectType, object.cObjOccType, object.cObjectID);
       } else if (withOccurrence) {
         const QSize size = m.GetObjectTypeSize(object.cObjectType);
-        done = DbCreateObjectOccRowAutoId(query, object.cObjectID, object.cObjectType, object.cObjOccType, size,
+        ok = DbCreateObjectOccRowAutoId(query, object.cObjectID, object.cObjectType, object.cObjOccType, size,
                                           m.GetObjectTypeColor(object.cObjectType),
                                           m.GetObjectTypeBorderColor(object.cObjOccType), modelId, host.UserName(),
                                           host.MachineName(), false, 0);
       }
-      done = done && SqlUpdateRows(query, QStringLiteral("dbObject"),
+      ok = ok && SqlUpdateRows(query, QStringLiteral("dbObject"),
                                    {{allocation ? QStringLiteral("ModelIDAlloc") : QStringLiteral("ModelIDChild"),
                                      modelId}},
                                    {QStringLiteral("ObjectID = ?"), {object.cObjectID}}) == 1;
-      done = done && tx.Commit();
     }
-  }
+    return ok;
+  });
   if (!done) {
     host.ShowStatus(QString());
-    ShowPlainMessage(kSubLevelFailedText);
+    // A lost claim has said so already.
+    if (window.Writable())
+      ShowPlainMessage(kSubLevelFailedText);
     return failed;
   }
   (allocation ? object.cAllocModelID : object.cChildModelID) = modelId;

@@ -212,7 +212,7 @@ bool kTemplateBuilder::Run(std::uint8_t firstType, bool vertical, const std::fun
     for (comTCxn *c : window_.Connectors())
       oldConnectors.insert(c);
     bool ran = false, removed = true;
-    const bool committed = RunModelTransaction(window_.Query(), [&] {
+    const bool committed = window_.RunCommandTransaction([&] {
       ran = true;
       comTObj *anchor = FindTemplateAnchor(firstType, vertical, TemplatePoint);
       built = body(anchor);
@@ -246,9 +246,11 @@ bool kTemplateBuilder::Run(std::uint8_t firstType, bool vertical, const std::fun
       if (!removed || (ran && built))
         window_.ReloadModel();
       built = false;
-      MsgShowError(QString::fromUtf8(
-          " GRUPO DE OBJETOS \r\n \r\n Não foi possível inserir o grupo de objetos. \r\n \r\n Nada foi "
-          "inserido no modelo. "));
+      // A lost claim has said so already.
+      if (window_.Writable())
+        MsgShowError(QString::fromUtf8(
+            " GRUPO DE OBJETOS \r\n \r\n Não foi possível inserir o grupo de objetos. \r\n \r\n Nada foi "
+            "inserido no modelo. "));
     }
     window_.Repaint();
   }

@@ -16,6 +16,7 @@
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
 #include "modellayertops.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "repositoryschema.h"
 #include "zodov_functions_colors.h"
@@ -528,7 +529,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   kAdoQuery q(ModelWindow->Connection());
   // Nothing else may write on the connection while the transaction is open.
   std::optional<TimersHeld> held(std::in_place, host);
-  const bool written = RunModelTransaction(q, [&] {
+  const bool written = RunClaimedModelTransaction(*ModelWindow, q, [&] {
     FComputeScaleTable();
     {
       // The whole import is all or nothing: its elements need no savepoint

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "panelpaint.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
+#include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
 
@@ -437,6 +439,7 @@ bool TfrmMerge::Execute()
 {
   failure_.clear();
   MovedAllocModelID.clear();
+  Differences.clear();
   bool ok = false;
   switch (mode_) {
     case kCopyProject:
@@ -482,10 +485,12 @@ bool TfrmMerge::CopyIntoProject()
   kClassFile file;
   bool written = false;
   bool sourceFound = true;
+  treeFault_ = false;
   if (mode_ == kCopyProject) {
     sourceFound = SqlRowExists(query, QStringLiteral("dbDatabase"),
                                {QStringLiteral("DatabaseID = ?"), {sourceDatabaseId_}});
-    written = sourceFound && WriteProjectBackup(file, query, barSource, path, sourceDatabaseId_);
+    written = sourceFound && CheckProjectTree(query, sourceDatabaseId_) &&
+              WriteProjectBackup(file, query, barSource, path, sourceDatabaseId_);
   } else if (mode_ == kCopyGroup) {
     sourceFound = SqlRowExists(query, QStringLiteral("dbGroup"), {QStringLiteral("GroupID = ?"), {sourceGroupId_}});
     written = sourceFound && WriteGroupBackup(file, query, path, sourceGroupId_);
@@ -496,6 +501,10 @@ bool TfrmMerge::CopyIntoProject()
   if (!sourceFound)
     return Fail(QString::fromUtf8("A origem não existe mais (apagada ou movida por outro usuário?).\r\n\r\n"
                                   "Nada foi copiado."));
+  if (!written && treeFault_) {
+    QFile::remove(path);
+    return false;
+  }
   if (!written) {
     QFile::remove(path);
     return Fail(QString::fromUtf8("Os dados de origem não puderam ser lidos para a cópia.\r\n\r\nNada foi copiado.") +
@@ -507,9 +516,12 @@ bool TfrmMerge::CopyIntoProject()
   if (!restored)
     return Fail(QString::fromUtf8("A cópia não pôde ser gravada no projeto de destino; ele ficou como estava.") +
                 (reader_.FailureText().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reader_.FailureText()));
-  const QString warning = reader_.CountsWarning();
-  if (!warning.isEmpty())
-    ShowPlainMessage(warning);
+  // What arrived differs from what was read: said, and kept for the caller.
+  Differences = reader_.CountsWarning();
+  if (!Differences.isEmpty())
+    MsgShowWarning(QString::fromUtf8(" CÓPIA INCOMPLETA \r\n \r\n A cópia foi gravada no projeto de destino, mas "
+                                     "difere da origem: \r\n \r\n ") +
+                   Differences);
   return true;
 }
 
@@ -523,30 +535,85 @@ bool TfrmMerge::CollectOwnerAllocModel(kAdoQuery &query, const QString &modelId,
   return true;
 }
 
+bool TfrmMerge::TreeFault(const QString &text)
+{
+  treeFault_ = true;
+  return Fail(text + QString::fromUtf8("\r\n\r\nNada foi copiado."));
+}
+
 bool TfrmMerge::CollectAncestorModels(kAdoQuery &query, const QString &modelId, kBackupSelection &selection)
 {
   QString current = modelId;
-  // Walks up; a model already listed ends the walk, so a loop of parent
-  // links ends too.
+  QString currentName;
+  QSet<QString> walked{modelId};
+  // Walks up to the first level. A parent that does not exist, or a loop of
+  // parent links, would give the copy a tree the source does not have.
   for (;;) {
-    if (!SqlOpenQuery(query, QStringLiteral("SELECT GroupID, ModelIDParent FROM dbModel WHERE ModelID = ?"),
+    if (!SqlOpenQuery(query, QStringLiteral("SELECT GroupID, ModelIDParent, Name FROM dbModel WHERE ModelID = ?"),
                       {current}))
       return false;
-    if (query.Eof())
-      return true;
+    if (query.Eof()) {
+      query.Close();
+      if (current == modelId)
+        return true;
+      return TreeFault(QString::fromUtf8("O modelo \"%1\" aponta como pai um modelo que não existe.")
+                           .arg(StrReplaceLineBreaks(currentName)));
+    }
     const QString group = query.Field(0).toString();
     const QString parent = query.Field(1).toString();
+    currentName = query.Field(2).toString();
     query.Close();
     if (!IsModelId(parent))
       return true;
+    if (walked.contains(parent))
+      return TreeFault(QString::fromUtf8("Os modelos acima de \"%1\" formam um ciclo: um deles é pai de si mesmo.")
+                           .arg(StrReplaceLineBreaks(currentName)));
+    walked.insert(parent);
     AddOnce(selection.GroupIds, group);
-    if (selection.ModelIds.contains(parent))
-      return true;
-    selection.ModelIds.append(parent);
+    if (!selection.ModelIds.contains(parent))
+      selection.ModelIds.append(parent);
     if (!CollectOwnerAllocModel(query, parent, selection.ModelIds))
       return false;
     current = parent;
   }
+}
+
+bool TfrmMerge::CheckProjectTree(kAdoQuery &query, const QString &databaseId)
+{
+  if (!SqlOpenQuery(query,
+                    QStringLiteral("SELECT dbModel.ModelID, dbModel.ModelIDParent, dbModel.Name FROM dbModel, dbGroup "
+                                   "WHERE dbModel.GroupID = dbGroup.GroupID AND dbGroup.DatabaseID = ?"),
+                    {databaseId}))
+    return false;
+  QHash<QString, QString> parents, names;
+  for (; !query.Eof(); query.Next()) {
+    const QString model = query.Field(0).toString();
+    parents.insert(model, query.Field(1).toString());
+    names.insert(model, query.Field(2).toString());
+  }
+  query.Close();
+  // Every parent in the project, and every walk up ends at the first level.
+  QSet<QString> rooted;
+  for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+    QStringList path;
+    QString model = it.key();
+    while (!rooted.contains(model)) {
+      const QString parent = parents.value(model);
+      if (!IsModelId(parent))
+        break;
+      if (!parents.contains(parent))
+        return TreeFault(QString::fromUtf8("O modelo \"%1\" aponta como pai um modelo que não existe no projeto.")
+                             .arg(StrReplaceLineBreaks(names.value(model))));
+      if (path.contains(model))
+        return TreeFault(QString::fromUtf8("Os modelos acima de \"%1\" formam um ciclo: um deles é pai de si mesmo.")
+                             .arg(StrReplaceLineBreaks(names.value(model))));
+      path.append(model);
+      model = parent;
+    }
+    for (const QString &m : std::as_const(path))
+      rooted.insert(m);
+  }
+  return true;
 }
 
 // The models' definitions and occurrences, a few hundred models per read.

@@ -62,6 +62,9 @@ class TfrmMerge : public QDialog {
   // under a parent brought along ("" when none).
   bool Succeeded = false;
   QString MovedAllocModelID;
+  // After a copy that was written but differs from its source: what did
+  // not arrive as read (the form showed it); "" after a whole copy.
+  QString Differences;
   unsigned char MergeMode() const { return mode_; }
   const QString &TargetDatabaseID() const { return targetDatabaseId_; }
   const QString &ModelID() const { return modelId_; }
@@ -113,6 +116,8 @@ class TfrmMerge : public QDialog {
   bool WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId);
   bool CollectModelContents(kAdoQuery &query, const QStringList &modelIds, kBackupSelection &selection);
   bool CollectAncestorModels(kAdoQuery &query, const QString &modelId, kBackupSelection &selection);
+  bool CheckProjectTree(kAdoQuery &query, const QString &databaseId);
+  bool TreeFault(const QString &text);
   bool CollectOwnerAllocModel(kAdoQuery &query, const QString &modelId, QStringList &models);
   bool MoveModelToGroup(kAdoQuery &query);
   bool MoveModelUnderParent(kAdoQuery &query);
@@ -126,6 +131,8 @@ class TfrmMerge : public QDialog {
   QString targetDatabaseId_, targetGroupId_, parentModelId_, ownerObjectId_;
   unsigned char ownerObjectType_ = 0;
   QString failure_;
+  // The source's model tree has a missing parent or a loop: nothing copied.
+  bool treeFault_ = false;
   QString lastTemporaryFolder_;
   // Definitions a copy already takes.
   QSet<QString> seenObjects_, seenConnectors_;

@@ -132,10 +132,10 @@ class kClassFileImport {
   QString FGuidFind(const QString &oldId, int kind);
   void ClearIdMaps();
   bool RestoreModelParents();
-  // After a merge: restored sub-level models that no object of the target's
-  // repository group points to are removed, restored detail and allocation
-  // models take their object's name. Rows that were in the target before
-  // are never touched.
+  // After a merge: restored sub-level models that no object points to are
+  // removed, restored detail and allocation models take their object's name
+  // (objects of the repository group), repeated occurrences of the restored
+  // models go. Rows that were in the target before are never touched.
   bool RepairMergedProject(const QString &databaseId);
 
   // Rows skipped per section, and why (one line per reason).
@@ -144,8 +144,9 @@ class kClassFileImport {
   // Columns of the file the repository lacks ("table.column").
   QStringList DroppedColumns() const;
   const QString &FailureText() const { return failure_; }
-  // The sections whose restored rows differ from the file's and why; empty
-  // when every row was restored or joined an existing one.
+  // The sections whose restored rows differ from the file's and why, and
+  // what the merge repair removed; empty when every row was restored or
+  // joined an existing one.
   QString CountsWarning() const;
 
   // Version parts, as the version check uses them.
@@ -229,5 +230,11 @@ class kClassFileImport {
   std::array<int, kSections> joinedCounts_{};
   QString failure_;
   bool projectRestored_ = false;
+  // Differences of the last restore beyond skipped rows: models whose
+  // parent the file lacked, restored sub-levels without an owner removed
+  // by the merge repair, repeated occurrences it removed.
+  int unlinkedModels_ = 0;
+  int removedModels_ = 0;
+  int removedDuplicates_ = 0;
   int rowsSincePump_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "kclassmethodology.h"
 #include "kclassstream.h"
 #include "kdbmidas_functions.h"
+#include "kdbmidas_functions_cleanup.h"
 #include "messageseam.h"
 #include "objectimages.h"
 #include "repaintpump.h"
@@ -165,6 +166,8 @@ bool kClassFileImport::RestoreModelParents()
   for (const auto &[modelId, oldParent] : modelParents_) {
     const QString parent = FGuidFind(oldParent, 3);
     const QVariant value = parent.size() < 4 ? QVariant() : QVariant(parent);
+    if (parent.size() < 4 && oldParent != u"0")
+      ++unlinkedModels_;
     if (SqlUpdateRows(*mainQuery_, QStringLiteral("dbModel"), {{QStringLiteral("ModelIDParent"), value}},
                       {QStringLiteral("ModelID = ?"), {modelId}}) < 0)
       return false;
@@ -190,6 +193,12 @@ QString kClassFileImport::CountsWarning() const
                    .arg(QString::fromUtf8(kSectionNames[k]))
                    .arg(SkippedCounts[size_t(k)])
                    .arg(FileCounts[size_t(k)] + (k == 1 ? 1 : 0));
+  if (unlinkedModels_ > 0)
+    lines << QString::fromUtf8("modelos: %1 sem o modelo pai no arquivo, gravados sem pai").arg(unlinkedModels_);
+  if (removedModels_ > 0)
+    lines << QString::fromUtf8("modelos: %1 de subnível sem objeto dono, removidos").arg(removedModels_);
+  if (removedDuplicates_ > 0)
+    lines << QString::fromUtf8("ocorrências de objeto: %1 repetidas no mesmo lugar, removidas").arg(removedDuplicates_);
   if (lines.isEmpty())
     return QString();
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + skipReasons_.join(QStringLiteral("\r\n"));
@@ -529,6 +538,7 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   ClearIdMaps();
   projectRestored_ = false;
   rowsSincePump_ = 0;
+  unlinkedModels_ = removedModels_ = removedDuplicates_ = 0;
   SectionKind = 0;
   if (showCounts_)
     for (QLabel *label : restoredLabels_)
@@ -653,6 +663,7 @@ bool kClassFileImport::RestoreBackupFile(QProgressBar *progress, const QString &
 
 bool kClassFileImport::RepairMergedProject(const QString &databaseId)
 {
+  removedModels_ = removedDuplicates_ = 0;
   QString repository;
   if (!SqlGetRepositoryGroupId(*mainQuery_, databaseId, repository))
     return false;
@@ -662,21 +673,23 @@ bool kClassFileImport::RepairMergedProject(const QString &databaseId)
   const SqlCondition in = SqlBuildInList(QStringLiteral("ModelID"), models);
   if (in.Text.isEmpty())
     return false;
-  // Restored sub-level models that no object of the repository group uses.
-  QVariantList values = in.Values;
-  values << repository << repository;
+  // Restored sub-level models that no object points to. Objects are kept in
+  // their model's group as often as in the repository group, so an owner
+  // in any group keeps its detail or allocation model.
   if (!SqlOpenQuery(*mainQuery_,
                     QStringLiteral("SELECT ModelID FROM dbModel WHERE (") + in.Text +
-                        QStringLiteral(") AND ModelLevel > 1 AND ModelID NOT IN (SELECT ModelIDChild FROM dbObject "
-                                       "WHERE GroupID = ? AND ModelIDChild IS NOT NULL) AND ModelID NOT IN (SELECT "
-                                       "ModelIDAlloc FROM dbObject WHERE GroupID = ? AND ModelIDAlloc IS NOT NULL)"),
-                    values))
+                        QStringLiteral(") AND ModelLevel > 1 AND NOT EXISTS (SELECT 1 FROM dbObject WHERE "
+                                       "dbObject.ModelIDChild = dbModel.ModelID OR dbObject.ModelIDAlloc = "
+                                       "dbModel.ModelID)"),
+                    in.Values))
     return false;
   QStringList orphans;
   for (; !mainQuery_->Eof(); mainQuery_->Next())
     orphans << mainQuery_->Field(0).toString();
+  mainQuery_->Close();
   if (!orphans.isEmpty() && !SqlClearModelsContents(*mainQuery_, databaseId, repository, orphans))
     return false;
+  removedModels_ = int(orphans.size());
   // Restored detail and allocation models take their object's name.
   const SqlCondition inModel = SqlBuildInList(QStringLiteral("dbModel.ModelID"), models);
   for (const char *link : {"ModelIDChild", "ModelIDAlloc"}) {
@@ -698,5 +711,15 @@ bool kClassFileImport::RepairMergedProject(const QString &databaseId)
                         {QStringLiteral("ModelID = ?"), {model}}) < 0)
         return false;
   }
+  // Repeated occurrences, only in the models this run wrote: objects
+  // joined by name may now stand twice at one place.
+  QStringList kept;
+  for (const QString &model : models)
+    if (!orphans.contains(model))
+      kept << model;
+  const int duplicates = SqlDeleteDuplicateObjectOccsInModels(*mainQuery_, *auxQuery_, kept);
+  if (duplicates < 0)
+    return false;
+  removedDuplicates_ = duplicates;
   return true;
 }

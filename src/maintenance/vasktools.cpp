@@ -772,7 +772,8 @@ void kVaskTools::mnuVaskDatabaseSuggestDockpointsClick()
 }
 
 kVaskEnsureResult kVaskTools::EnsureOneOccurrence(kAdoQuery &query, int lowestType, int highestType,
-                                                  bool keepCreationGuid, const QString &user, const QString &machine)
+                                                  bool keepCreationGuid, const QString & /*user*/,
+                                                  const QString & /*machine*/)
 {
   kVaskEnsureResult result;
   if (!SqlOpenQuery(query,
@@ -792,17 +793,14 @@ kVaskEnsureResult kVaskTools::EnsureOneOccurrence(kAdoQuery &query, int lowestTy
   result.Duplicated = int(duplicated.size());
   result.Ok = SqlInTransaction(query, [&] {
     for (const QString &source : duplicated) {
-      if (!SqlOpenQuery(query,
-                        QStringLiteral("SELECT GroupID, ObjectType, Name, NamePosition, Identifier, Description, "
-                                       "CreationUser, CreationMachine, CreationDate, LastChangeUser, "
-                                       "LastChangeMachine, LastChangeDate, CreationGUID FROM dbObject WHERE "
-                                       "ObjectID = ?"),
-                        {source}) ||
+      // Every column of the source, its custom properties, picture and
+      // model links included; only the id is the copy's own.
+      if (!SqlOpenQuery(query, QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"), {source}) ||
           query.Eof())
         return false;
-      QVariantList row;
-      for (int i = 0; i < 13; ++i)
-        row.append(query.Field(i));
+      SqlColumnValues row;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        row.append({query.FieldName(i), query.Field(i)});
       query.Close();
       for (const QString &occurrence : occurrences.value(source)) {
         const int origins = SqlCountRows(query, kDbConnectorOcc, {QStringLiteral("ObjectOccIDOrigin = ?"), {occurrence}});
@@ -811,23 +809,21 @@ kVaskEnsureResult kVaskTools::EnsureOneOccurrence(kAdoQuery &query, int lowestTy
         if (origins < 0 || destinies < 0)
           return false;
         const QString created = QStringLiteral("O") + GuidCreateText();
-        const QString creationUser = row[6].toString().isEmpty() ? user : row[6].toString();
-        const QString creationMachine = row[7].toString().isEmpty() ? machine : row[7].toString();
-        if (!DbCreateObjectRow(query, created, row[0].toString(), row[2].toString(), std::uint8_t(row[1].toInt()),
-                               row[4].toString(), row[5].toString(), creationUser, creationMachine, 0))
-          return false;
-        SqlColumnValues stamps{{QStringLiteral("NamePosition"), row[3].toInt()},
-                               {QStringLiteral("CreationDate"), row[8]},
-                               {QStringLiteral("LastChangeUser"), row[9]},
-                               {QStringLiteral("LastChangeMachine"), row[10]},
-                               {QStringLiteral("LastChangeDate"), row[11]}};
-        if (keepCreationGuid)
-          stamps.append({QStringLiteral("CreationGUID"), row[12]});
-        if (SqlUpdateRows(query, kDbObject, stamps, {QStringLiteral("ObjectID = ?"), {created}}) != 1)
+        SqlColumnValues copy = row;
+        for (auto &[column, value] : copy) {
+          if (column.compare(QLatin1String("ObjectID"), Qt::CaseInsensitive) == 0)
+            value = created;
+          // A gateway's copy is a creation of its own; an event's keeps
+          // the creation id of its source.
+          else if (!keepCreationGuid && column.compare(QLatin1String("CreationGUID"), Qt::CaseInsensitive) == 0)
+            value = created;
+        }
+        if (SqlInsertRow(query, kDbObject, copy) != 1)
           return false;
         // The occurrence and the connectors drawn at it go to the new
-        // object; a definition shared with other occurrences is split.
-        if (!SqlMoveOccToObject(query, created, occurrence, source))
+        // object; a definition shared with other occurrences is split. The
+        // source stays, without occurrences.
+        if (!SqlMoveOccToObject(query, created, occurrence, source, true))
           return false;
         ++result.Occurrences;
         result.Origins += origins;

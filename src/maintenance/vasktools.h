@@ -83,7 +83,11 @@ class kVaskTools {
   // Name position from the used sides: top, bottom, right, left; top when
   // every side is used.
   static int FreeNamePosition(bool top, bool bottom, bool left, bool right);
-  // Object types lowest to highest.
+  // Object types lowest to highest. Every occurrence of a type's object
+  // that occurs more than once gets a copy of the object (every column but the id; a gateway's copy has its own
+  // creation id, an event's keeps the source's); the source definition
+  // stays. The user and machine are not used: the copy keeps the source's
+  // stamps.
   static kVaskEnsureResult EnsureOneOccurrence(kAdoQuery &query, int lowestType, int highestType,
                                                bool keepCreationGuid, const QString &user, const QString &machine);
   // Connector occurrences at gateway occurrences whose definition does not

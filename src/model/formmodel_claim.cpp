@@ -57,6 +57,27 @@ void ModelClaimLost(TfrmModel &window)
   MsgShowWarning(text);
 }
 
+bool RunClaimedModelTransaction(TfrmModel &window, kAdoQuery &query, const std::function<bool()> &work)
+{
+  if (!window.Editable)
+    return false;
+  int held = -1;
+  const bool ok = RunModelTransaction(query, [&] {
+    held = RefreshModelClaim(window, query);
+    return held == 1 && work();
+  });
+  if (held == 0)
+    ModelClaimLost(window);
+  return ok;
+}
+
+bool InsertClaimedRows(TfrmModel &window, kAdoQuery &query, kDeferredInserts *queue, const SqlNewRows &rows)
+{
+  if (queue)
+    return SqlInsertNewRows(query, queue, rows);
+  return RunClaimedModelTransaction(window, query, [&] { return SqlInsertNewRows(query, nullptr, rows); });
+}
+
 bool TfrmModel::TouchLastChange()
 {
   // A read-only window never stamps the model.

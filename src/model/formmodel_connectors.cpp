@@ -6,6 +6,7 @@
 #include "kdbmidas_functions_connectors.h"
 #include "kmodelhost.h"
 #include "kzorv_methodology_docks.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_system.h"
 
@@ -72,7 +73,7 @@ comTCxn *TfrmModel::CreateConnector(comTObj *origin, eDock originDock, comTObj *
                                           destiny->cObjectOccID, raw->cHotSpotPercent(), 13, 10)}};
     if (raw->cFlagIT)
       rows.push_back({QStringLiteral("dbProject"), DbNewProjectRow(raw->cConnectorID, host_.CurrentProjectID())});
-    if (!InsertNewRows(q, deferredInserts_, rows)) {
+    if (!InsertClaimedRows(*this, q, deferredInserts_, rows)) {
       RemoveConnectorControl(raw);
       return nullptr;
     }

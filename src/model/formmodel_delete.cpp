@@ -11,6 +11,7 @@
 #include "kdbmidas_functions_objects.h"
 #include "kmodelhost.h"
 #include "modeleditbracket.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_messages.h"
 
@@ -56,7 +57,7 @@ bool TfrmModel::DeleteSelection()
     if (o->cName == o->cDefaultName && SqlCountObjectOccs(q, o->cObjectID) == 1)
       definitions << o->cObjectID;
   // 4. The rows, all or nothing.
-  const bool done = RunModelTransaction(q, [&] {
+  const bool done = RunClaimedModelTransaction(*this, q, [&] {
     for (const comTCxn *c : goingConnectors)
       if (!SqlDeleteConnectorOccurrence(q, c->cConnectorOccID, c->cConnectorID))
         return false;
@@ -70,7 +71,9 @@ bool TfrmModel::DeleteSelection()
     return true;
   });
   if (!done) {
-    MsgShowError(kFailedText);
+    // A lost claim has said so already.
+    if (Editable)
+      MsgShowError(kFailedText);
     return false;
   }
   // 5. The controls.
@@ -104,8 +107,8 @@ bool TfrmModel::DeleteConnector(comTCxn *connector)
   if (!connector)
     return false;
   kAdoQuery q(connection_);
-  if (!RunModelTransaction(
-          q, [&] { return SqlDeleteConnectorOccurrence(q, connector->cConnectorOccID, connector->cConnectorID); }))
+  if (!RunClaimedModelTransaction(
+          *this, q, [&] { return SqlDeleteConnectorOccurrence(q, connector->cConnectorOccID, connector->cConnectorID); }))
     return false;
   RemoveConnectorControl(connector);
   Modified = true;
@@ -122,7 +125,7 @@ bool TfrmModel::DeleteObjectOccurrence(comTObj *object)
   for (const auto &c : connectors_)
     if (c->cOrigin() == object || c->cDestiny() == object)
       touching.push_back(c.get());
-  const bool done = RunModelTransaction(q, [&] {
+  const bool done = RunClaimedModelTransaction(*this, q, [&] {
     for (const comTCxn *c : touching)
       if (!SqlDeleteConnectorOccurrence(q, c->cConnectorOccID, c->cConnectorID))
         return false;

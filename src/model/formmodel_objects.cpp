@@ -11,6 +11,7 @@
 #include "kmodelhost.h"
 #include "kzorv_functions.h"
 #include "kzorvobjoccformat.h"
+#include "modelclaim.h"
 #include "modelnames.h"
 #include "modeltransaction.h"
 #include "zodov_constants.h"
@@ -71,7 +72,7 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
          DbNewObjectOccRow(o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(), far.x() - m.x(),
                            far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor, o->cBorderColor, user, machine, 0,
                            0)}};
-    if (!InsertNewRows(q, deferredInserts_, rows)) {
+    if (!InsertClaimedRows(*this, q, deferredInserts_, rows)) {
       places_.remove(o.get());
       return nullptr;
     }
@@ -131,7 +132,7 @@ comTObj *TfrmModel::CreateOccurrence(const QString &objectId, std::uint8_t occur
     const QPoint m = ObjectModelPosition(*o);
     const QPoint far = ClientToModel(o->Left + o->Width, o->Top + o->Height);
     kAdoQuery q(connection_);
-    const bool written = RunModelTransaction(q, [&] {
+    const bool written = RunClaimedModelTransaction(*this, q, [&] {
       return DbCreateObjectOccRow(q, o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(),
                                   far.x() - m.x(), far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor,
                                   o->cBorderColor, host_.ChangeUserName(), host_.ComputerName(), o->cZOrder, 0);

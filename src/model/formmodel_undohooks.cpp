@@ -8,6 +8,7 @@
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
 #include "kmodelhost.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 
 bool TfrmModel::RecreateObjectDefinition(const QString &objectId, const QString &name, std::uint8_t objectType)
@@ -29,7 +30,7 @@ comTObj *TfrmModel::RestoreObjectOccurrence(const QString &objectId, const QStri
     o->cObjOccType = occurrenceType;
     o->cZOrder = GetTopZOrder(occurrenceType) + 1;
     kAdoQuery q(connection_);
-    const bool written = RunModelTransaction(q, [&] {
+    const bool written = RunClaimedModelTransaction(*this, q, [&] {
       if (!LoadObjectDefinition(objectId, *o)) {
         if (!RecreateObjectDefinition(objectId, name, objectType))
           return false;
@@ -94,7 +95,7 @@ comTCxn *TfrmModel::RestoreConnector(const QString &connectorId, const QString &
     c->cShowFTE = host_.ShowFTE();
     c->cPositionChanged = true;
     kAdoQuery q(connection_);
-    const bool written = RunModelTransaction(q, [&] {
+    const bool written = RunClaimedModelTransaction(*this, q, [&] {
       if (!DbRestoreConnectorRows(q, *c, modelId_, host_.ChangeUserName(), host_.ComputerName(), definitionKept))
         return false;
       return !c->cFlagIT || definitionKept || DbCreateProjectRow(q, connectorId, host_.CurrentProjectID());

@@ -7,6 +7,7 @@
 #include "adoquery.h"
 #include "formmodel.h"
 #include "kdbmidas_functions_merge.h"
+#include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_geometry.h"
 #include "zodov_functions_messages.h"
@@ -90,7 +91,7 @@ bool ConsolidateSelectedObjects(TfrmModel &window, kAdoQuery &query)
   // A refused merge (a sub-level hangs below it) leaves the others to go on;
   // a failed commit leaves every control as it was.
   std::vector<bool> merged(merging.size(), false);
-  const bool committed = RunModelTransaction(query, [&] {
+  const bool committed = RunClaimedModelTransaction(window, query, [&] {
     for (std::size_t i = 0; i < merging.size(); ++i)
       merged[i] = SqlMergeObjectInto(query, target->cObjectID, merging[i]->cObjectID);
     return true;

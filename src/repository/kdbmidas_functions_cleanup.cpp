@@ -26,23 +26,31 @@ bool HasConnectors(kAdoQuery &query, const QString &occId)
 
 }  // namespace
 
-int SqlDeleteDuplicateObjectOccs(kAdoQuery &reading, kAdoQuery &working, const QString &projectId)
+namespace {
+
+// Reads the occurrences the condition selects, equal rows side by side.
+bool ReadOccurrenceRows(kAdoQuery &reading, const QString &where, const QVariantList &values, QList<OccRow> &rows)
 {
   // The size is part of the order too, so equal rows always stand together.
   if (!SqlOpenQuery(reading,
                     QStringLiteral("SELECT ObjectOccID, ObjectID, ModelID, PositionX, PositionY, SizeX, SizeY"
-                                   " FROM dbObjectOcc WHERE ModelID IN (SELECT DISTINCT ModelID FROM dbModel"
-                                   " WHERE GroupID IN (SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?))"
-                                   " ORDER BY ObjectID, ModelID, PositionX, PositionY, SizeX, SizeY, ObjectOccID"),
-                    {BoundText(projectId)}))
-    return -1;
-  QList<OccRow> rows;
+                                   " FROM dbObjectOcc WHERE ") +
+                        where +
+                        QStringLiteral(" ORDER BY ObjectID, ModelID, PositionX, PositionY, SizeX, SizeY, ObjectOccID"),
+                    values))
+    return false;
   for (; !reading.Eof(); reading.Next()) {
     QStringList key;
     for (int i = 1; i <= 6; ++i)
       key.append(reading.Field(i).toString());
     rows.append({reading.Field(0).toString(), key.join(QChar(0x1F))});
   }
+  reading.Close();
+  return true;
+}
+
+int DeleteDuplicates(kAdoQuery &working, const QList<OccRow> &rows)
+{
   Transaction tx(working);
   if (!tx.Started())
     return -1;
@@ -68,6 +76,32 @@ int SqlDeleteDuplicateObjectOccs(kAdoQuery &reading, kAdoQuery &working, const Q
     }
   }
   return tx.Commit() ? deleted : -1;
+}
+
+}  // namespace
+
+int SqlDeleteDuplicateObjectOccs(kAdoQuery &reading, kAdoQuery &working, const QString &projectId)
+{
+  QList<OccRow> rows;
+  if (!ReadOccurrenceRows(reading,
+                          QStringLiteral("ModelID IN (SELECT DISTINCT ModelID FROM dbModel WHERE GroupID IN (SELECT "
+                                         "DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?))"),
+                          {BoundText(projectId)}, rows))
+    return -1;
+  return DeleteDuplicates(working, rows);
+}
+
+int SqlDeleteDuplicateObjectOccsInModels(kAdoQuery &reading, kAdoQuery &working, const QStringList &modelIds)
+{
+  QList<OccRow> rows;
+  // A few hundred models per read keeps the bound values well inside what
+  // either database takes; a model's rows all come in one read.
+  for (qsizetype from = 0; from < modelIds.size(); from += 500) {
+    const SqlCondition in = SqlBuildInList(QStringLiteral("ModelID"), modelIds.mid(from, 500));
+    if (!ReadOccurrenceRows(reading, QLatin1Char('(') + in.Text + QLatin1Char(')'), in.Values, rows))
+      return -1;
+  }
+  return DeleteDuplicates(working, rows);
 }
 
 int SqlMigrateCreationGuids(kAdoQuery &query, const QString &projectId)

@@ -250,7 +250,7 @@ bool SetConnectorEnds(kAdoQuery &query, const QString &connectorId, const QStrin
 }  // namespace
 
 bool SqlMoveOccToObject(kAdoQuery &query, const QString &newObjectId, const QString &objectOccId,
-                        const QString &oldObjectId)
+                        const QString &oldObjectId, bool keepEmptied)
 {
   Transaction tx(query);
   if (!tx.Started())
@@ -304,7 +304,7 @@ bool SqlMoveOccToObject(kAdoQuery &query, const QString &newObjectId, const QStr
         return false;
     }
   }
-  if (remaining == 0 &&
+  if (remaining == 0 && !keepEmptied &&
       SqlDeleteRows(query, kDbObject, {QStringLiteral("ObjectID = ?"), {BoundText(oldObjectId)}}) < 0)
     return false;
   return tx.Commit();

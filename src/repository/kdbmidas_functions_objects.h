@@ -58,6 +58,7 @@ int SqlCountObjectOccs(kAdoQuery &query, const QString &objectId);
 // a definition all of whose occurrences touch the moved occurrence is
 // re-pointed; the moved occurrence's connector occurrences of a definition
 // shared with other occurrences get a new definition; when the old object
-// keeps no occurrence, all its definitions are re-pointed and it is deleted.
+// keeps no occurrence, all its definitions are re-pointed and it is deleted
+// (kept, without occurrences, when keepEmptied is set).
 bool SqlMoveOccToObject(kAdoQuery &query, const QString &newObjectId, const QString &objectOccId,
-                        const QString &oldObjectId);
+                        const QString &oldObjectId, bool keepEmptied = false);

@@ -18,6 +18,8 @@ struct kExplorerMerge {
   // Read back after the form closed.
   bool Done = false;
   QString MovedAllocModelID;
+  // A copy written but not whole: what differs from its source.
+  QString Differences;
 };
 
 // What the process explorer needs of the main window. TfrmMDI implements

@@ -204,6 +204,9 @@ void kExplorerPanel::treProcessExplorerDragDrop(bool fromExplorer)
     host_.RunExplorerMerge(merge);
     if (merge.Done)
       ShowMergeInTree(merge);
+    // The tree shows what arrived; the status line keeps that it was not all.
+    if (merge.Done && !merge.Differences.isEmpty())
+      host_.ShowStatusMessage(QString::fromUtf8(" Cópia incompleta: ") + merge.SourceName);
     ScrollExplorerToLeft();
   }
   DragMergeMode = 0;

@@ -43,6 +43,7 @@ void TfrmMDI::RunExplorerMerge(kExplorerMerge &merge)
 {
   merge.Done = false;
   merge.MovedAllocModelID.clear();
+  merge.Differences.clear();
   TfrmMerge &form = MergeForm();
   switch (merge.Mode) {
     case TfrmMerge::kCopyProject:
@@ -70,5 +71,6 @@ void TfrmMDI::RunExplorerMerge(kExplorerMerge &merge)
   ExecModal(form);
   merge.Done = form.Succeeded;
   merge.MovedAllocModelID = form.MovedAllocModelID;
+  merge.Differences = form.Differences;
   UpdateActionStates();
 }

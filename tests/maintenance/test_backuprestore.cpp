@@ -318,6 +318,47 @@ TEST_P(BackupRestoreTest, TheMergeRepairTouchesOnlyRestoredRows)
                                   "DatabaseID = ?)"),
                    {"D{T}"}),
             (QStringList{"Main", "Pai T", "Sub T"}));
+  EXPECT_TRUE(reader.CountsWarning().contains(QString::fromUtf8("sem objeto dono"))) << reader.CountsWarning().toStdString();
+}
+
+TEST_P(BackupRestoreTest, TheMergeRemovesRepeatedOccurrencesOnlyInTheModelsItRestored)
+{
+  Fixture();
+  ASSERT_EQ(SqlInsertRow(query, "dbObjectType", {{"ObjectType", 13}, {"Description", "Evento"}, {"NameUniqueness", 1}}), 1);
+  ASSERT_EQ(SqlInsertRow(query, "dbModelObject", {{"ModelType", 20}, {"ListPosition", 1}, {"ObjectType", 13}}), 1);
+  methodology.LoadObjectTypes(query);
+  ASSERT_TRUE(methodology.GetObjectTypeNameUniqueness(13));
+  // A second object of the file with the compare key of "Fase 1,2", at the
+  // same place of the same model: both join the target's FASE 1,2.
+  ASSERT_TRUE(DbCreateObjectRow(query, "O{3}", "G{R}", "FASE 1,2", 13, "", "", "u", "m", 0));
+  ASSERT_TRUE(DbCreateObjectOccRow(query, "S{3}", 0, "O{3}", "M{1}", 90, 10, 40, 40, 0, 0, 0, 0, "u", "m", 3, 0));
+  const QString path = Backup();
+  // The target's own model holds the same repetition: it stays.
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{T}", "Alvo", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{TR}", kObjectsRepositoryGroupName, "D{T}", "", "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(query, "M{T1}", "G{TR}", "0", "Pai T", 20, 1, "", "u", "m"));
+  ASSERT_TRUE(DbCreateObjectRow(query, "O{T}", "G{TR}", "fase 1,2", 13, "", "", "u", "m", 0));
+  for (const char *occ : {"S{T1}", "S{T2}"})
+    ASSERT_TRUE(DbCreateObjectOccRow(query, occ, 0, "O{T}", "M{T1}", 90, 10, 40, 40, 0, 0, 0, 0, "u", "m", 1, 0));
+
+  reader.RenameOnMerge = false;
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(2, "D{T}")) << reader.FailureText().toStdString();
+  // In the restored model one occurrence of the joined object is left: the
+  // one a connector occurrence uses.
+  const QString restored = SqlSelectValue(query, "ModelID", "dbModel", {"Name = ? AND GroupID <> ?", {"Main", "G{1}"}});
+  ASSERT_FALSE(restored.isEmpty());
+  EXPECT_EQ(Column(QStringLiteral("SELECT o.Name FROM dbObjectOcc s, dbObject o WHERE s.ObjectID = o.ObjectID AND "
+                                  "s.ModelID = ?"),
+                   {restored}),
+            (QStringList{"Obj 'a'\r\nlinha", "fase 1,2"}));
+  EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ObjectID = ? AND ModelID = ?", {"O{T}", restored}}), 1);
+  EXPECT_EQ(SqlCountRows(query, "dbConnectorOcc", {"ModelID = ?", {restored}}), 1);
+  // The target's own rows are as they were.
+  EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ModelID = ?", {"M{T1}"}}), 2);
+  // The source too.
+  EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ModelID = ?", {"M{1}"}}), 3);
+  EXPECT_TRUE(reader.CountsWarning().contains(QString::fromUtf8("repetidas"))) << reader.CountsWarning().toStdString();
 }
 
 TEST_P(BackupRestoreTest, ConsolidationMovesForeignDefinitionsInPasses)

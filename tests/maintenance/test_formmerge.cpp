@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <functional>
 #include <memory>
 
@@ -401,13 +403,131 @@ TEST_P(FormMergeTest, WhatChangedSinceTheDragIsToldAndNothingIsWritten)
     EXPECT_EQ(Counts(), before);
     EXPECT_EQ(ModelRows(), rows);
   }
-  // A copy of a model caught in a loop ends, and a project without a
-  // repository group receives one.
+  // A project without a repository group receives one.
   ASSERT_EQ(SqlDeleteRows(query, "dbGroup", {"GroupID = ?", {"G{TR}"}}), 1);
-  Form().PrepareCopyModel("M{l1}", "D{T}");
+  Form().PrepareCopyModel("M{other}", "D{T}");
   ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
-  EXPECT_EQ(ModelsOf("D{T}"), (QStringList{QString::fromUtf8("Laço 1|1"), QString::fromUtf8("Laço 2|1")}));
+  EXPECT_EQ(ModelsOf("D{T}"), QStringList{"Other|1"});
   EXPECT_EQ(SqlCountRows(query, "dbGroup", {"DatabaseID = ? AND Name = ?", {"D{T}", kObjectsRepositoryGroupName}}), 1);
+}
+
+TEST_P(FormMergeTest, ATreeWithALoopOrAMissingParentIsNotCopied)
+{
+  Hierarchy();
+  // A loop of parent links above a model, and a model whose parent is gone.
+  Model("M{l1}", "G{B}", "M{l2}", QString::fromUtf8("Laço 1"), 20, 2);
+  Model("M{l2}", "G{B}", "M{l1}", QString::fromUtf8("Laço 2"), 20, 2);
+  Model("M{l3}", "G{B}", "M{l1}", QString::fromUtf8("Abaixo do laço"), 20, 3);
+  Model("M{lost}", "G{A}", "M{gone}", QString::fromUtf8("Sem pai"), 20, 2);
+  Model("M{below}", "G{A}", "M{lost}", QString::fromUtf8("Abaixo"), 20, 3);
+  const QList<int> before = Counts();
+  struct Case {
+    const char *name;
+    std::function<void()> prepare;
+    const char *told;
+  };
+  const Case cases[] = {
+      {"model in a loop", [&] { Form().PrepareCopyModel("M{l1}", "D{T}"); }, "ciclo"},
+      {"model below a loop", [&] { Form().PrepareCopyModel("M{l3}", "D{T}"); }, "ciclo"},
+      {"parent gone", [&] { Form().PrepareCopyModel("M{lost}", "D{T}"); }, "não existe"},
+      {"below a parent gone", [&] { Form().PrepareCopyModel("M{below}", "D{T}"); }, "não existe"},
+      {"project with both", [&] { Form().PrepareCopyProject("D{P}", "D{T}"); }, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    zorvtest::MessageLog().clear();
+    c.prepare();
+    EXPECT_FALSE(Confirm());
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const QString told = zorvtest::MessageLog().last().text;
+    EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Nada foi copiado"))) << told.toStdString();
+    EXPECT_EQ(Counts(), before);
+    EXPECT_FALSE(QDir(Form().LastTemporaryFolder()).exists());
+  }
+  // Without them the project copies.
+  for (const char *m : {"M{l3}", "M{l1}", "M{l2}", "M{below}", "M{lost}"})
+    ASSERT_EQ(SqlDeleteRows(query, "dbModel", {"ModelID = ?", {m}}), 1);
+  Form().PrepareCopyProject("D{P}", "D{T}");
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_EQ(ModelsOf("D{T}").size(), 6);
+}
+
+TEST_P(FormMergeTest, ACopyThatDiffersFromItsSourceSaysWhatAndIsNoPlainSuccess)
+{
+  Hierarchy();
+  // A sub-level whose owner occurs in no copied model: the owner does not
+  // come along, so the merge repair removes the model it would own.
+  Model("M{side}", "G{A}", "M{top}", "Lateral", 20, 2);
+  Object("O{side}", "G{A}", "Dono lateral", 10, "M{side}");
+  Occ("S{side}", "O{x}", "M{side}");
+  zorvtest::MessageLog().clear();
+  Form().PrepareCopyGroup("G{A}", "D{T}");
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_FALSE(ModelsOf("D{T}").contains("Lateral|2"));
+  EXPECT_TRUE(Form().Differences.contains(QString::fromUtf8("sem objeto dono"))) << Form().Differences.toStdString();
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Warning);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QString::fromUtf8("CÓPIA INCOMPLETA")));
+
+  // A whole copy has no differences.
+  zorvtest::MessageLog().clear();
+  Form().PrepareCopyModel("M{low}", "D{T}");
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_TRUE(Form().Differences.isEmpty()) << Form().Differences.toStdString();
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+}
+
+TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
+{
+  if (GetParam() != Backend::MariaDb)
+    GTEST_SKIP() << "a local file has no connection to lose";
+  Hierarchy();
+  const QList<int> before = Counts();
+  ASSERT_TRUE(SqlOpenQuery(query, "SELECT CONNECTION_ID()"));
+  const qlonglong id = query.Field(0).toLongLong();
+  query.Close();
+  const auto server = zorvtest::TestMariaDb();
+  ASSERT_TRUE(server);
+  const auto open = [&](const QString &name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setHostName(server->host);
+    db.setPort(server->port);
+    db.setUserName(server->user);
+    db.setPassword(server->password);
+    db.setDatabaseName(QStringLiteral("zorv_conn_") + Tag());
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    return db;
+  };
+  {
+    QSqlDatabase killer = open(QStringLiteral("formmerge-killer"));
+    // The server drops the program's connection while the restore writes.
+    bool killed = false;
+    QObject::connect(Form().barTarget, &QProgressBar::valueChanged, [&](int value) {
+      if (killed || value < 3)
+        return;
+      killed = true;
+      QSqlQuery k(killer);
+      EXPECT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id))) << k.lastError().text().toStdString();
+    });
+    zorvtest::MessageLog().clear();
+    Form().PrepareCopyGroup("G{A}", "D{T}");
+    EXPECT_FALSE(Confirm());
+    EXPECT_TRUE(killed);
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("ficou como estava")))
+        << zorvtest::MessageLog().last().text.toStdString();
+    // Read through a connection of its own: nothing of the copy arrived.
+    QList<int> after;
+    for (const char *t : {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"}) {
+      QSqlQuery c(killer);
+      EXPECT_TRUE(c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+      after << (c.next() ? c.value(0).toInt() : -1);
+    }
+    EXPECT_EQ(after, before);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("formmerge-killer"));
+  EXPECT_FALSE(QDir(Form().LastTemporaryFolder()).exists());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FormMergeTest, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -2,10 +2,12 @@
 // repairs, the model and object repairs, the methodology buttons and the
 // layout steps of the imported BPMN adjustment, through a host that stands
 // for the main window.
+#include <QDateTime>
 #include <QSet>
 
 #include "../editing/testmodelwindow.h"
 #include "kclasssmartmodel.h"
+#include "repositoryschema.h"
 #include "projecttoolsfixture.h"
 #include "vaskbpmnadjust.h"
 #include "vasktools.h"
@@ -268,6 +270,109 @@ TEST_P(VaskToolsTest, NamePositionsFollowTheDocksUsedInBpmnModels)
   EXPECT_EQ(Int("dbObject", "NamePosition", "ObjectID", "E1"), 1);
   EXPECT_EQ(Int("dbObject", "NamePosition", "ObjectID", "E2"), 2);
   EXPECT_EQ(Int("dbObject", "NamePosition", "ObjectID", "E3"), 0);  // not in a BPMN model
+}
+
+// Every column of the source, for the values a row may hold, read back as
+// text so that both databases compare alike.
+QStringList ObjectColumns(kAdoQuery &query, const QString &objectId, QStringList *names = nullptr)
+{
+  QStringList out;
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"), {objectId}) || query.Eof())
+    return out;
+  for (int i = 0; i < query.FieldCount(); ++i) {
+    const QVariant v = query.Field(i);
+    out << (v.isNull() ? QStringLiteral("<null>")
+                       : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                   : v.toString());
+    if (names)
+      *names << query.FieldName(i);
+  }
+  query.Close();
+  return out;
+}
+
+TEST_P(VaskToolsTest, EnsuringOneOccurrenceKeepsTheSourceAndCopiesEveryColumn)
+{
+  Base();
+  Model("M2", "G1", "M1", 2);
+  Model("M3", "G1", "M1", 2);
+  Object("GW", "G0");
+  Object("EV", "G0");
+  // A value in every column of both objects.
+  const unsigned char dialect = SqlDialectOf(query);
+  for (const char *object : {"GW", "EV"}) {
+    SqlColumnValues values;
+    int n = 0;
+    for (const kSchemaColumn &c : SchemaColumnsOf(QStringLiteral("dbObject"), dialect)) {
+      const QString name = QString::fromLatin1(c.name);
+      if (name == u"ObjectID" || name == u"GroupID")
+        continue;
+      ++n;
+      QVariant v;
+      if (name == u"ObjectType")
+        v = QLatin1String(object) == u"GW" ? 151 : 165;
+      else if (name == u"ModelIDChild")
+        v = QStringLiteral("M2");
+      else if (name == u"ModelIDAlloc")
+        v = QStringLiteral("M3");
+      else
+        switch (c.role) {
+          case kColumnRole::Varchar: v = QStringLiteral("v%1'x").arg(n).left(std::max(1, c.size)); break;
+          case kColumnRole::LongText: v = QStringLiteral("texto %1\r\nlinha").arg(n); break;
+          case kColumnRole::SmallInt: v = n % 100; break;
+          case kColumnRole::Integer: v = 100000 + n; break;
+          case kColumnRole::Money: v = 12.5 + n; break;
+          case kColumnRole::Float: v = 0.25 + n; break;
+          case kColumnRole::Date: v = QDateTime(QDate(2024, 1, 1 + n % 28), QTime(8, n % 60, 7)); break;
+          case kColumnRole::Blob: v = QByteArray("\x89PNG\r\n\x00\x01", 8); break;
+        }
+      values.append({name, v});
+    }
+    ASSERT_EQ(SqlUpdateRows(query, "dbObject", values, {"ObjectID = ?", {QString::fromLatin1(object)}}), 1)
+        << query.LastError().toStdString();
+  }
+  Occ("SG1", "GW", "M1");
+  Occ("SG2", "GW", "M1");
+  Occ("SE1", "EV", "M1");
+  Occ("SE2", "EV", "M1");
+  Occ("SE3", "EV", "M1");
+  QStringList names;
+  const QStringList gateway = ObjectColumns(query, "GW", &names);
+  const QStringList event = ObjectColumns(query, "EV");
+  ASSERT_FALSE(gateway.isEmpty());
+  const qsizetype idAt = names.indexOf("ObjectID"), guidAt = names.indexOf("CreationGUID");
+  ASSERT_GE(idAt, 0);
+  ASSERT_GE(guidAt, 0);
+
+  struct Case {
+    const char *source;
+    QStringList occurrences;
+    const QStringList &columns;
+    bool ownCreationGuid;
+  };
+  const Case cases[] = {{"GW", {"SG1", "SG2"}, gateway, true}, {"EV", {"SE1", "SE2", "SE3"}, event, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.source);
+    const kVaskEnsureResult result = kVaskTools::EnsureOneOccurrence(
+        query, c.ownCreationGuid ? 150 : 160, c.ownCreationGuid ? 156 : 189, !c.ownCreationGuid, "u", "m");
+    ASSERT_TRUE(result.Ok);
+    EXPECT_EQ(result.Occurrences, c.occurrences.size());
+    // The source stays as it was, without occurrences.
+    EXPECT_EQ(ObjectColumns(query, c.source), c.columns);
+    EXPECT_EQ(Count("dbObjectOcc", "ObjectID = ?", {c.source}), 0);
+    QSet<QString> made;
+    for (const QString &occ : c.occurrences) {
+      const QString object = Value("dbObjectOcc", "ObjectID", "ObjectOccID", occ);
+      ASSERT_NE(object, c.source);
+      made.insert(object);
+      QStringList expected = c.columns;
+      expected[idAt] = object;
+      if (c.ownCreationGuid)
+        expected[guidAt] = object;
+      EXPECT_EQ(ObjectColumns(query, object), expected);
+    }
+    EXPECT_EQ(made.size(), c.occurrences.size());
+  }
 }
 
 TEST_P(VaskToolsTest, EnsuringOneOccurrenceLeavesEveryConnectorAtTheRightObject)

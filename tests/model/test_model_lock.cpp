@@ -274,6 +274,85 @@ TEST_P(TwoPrograms, ALostConnectionFailsTheSaveAndKeepsTheMarks)
   EXPECT_EQ(PositionX(), 140);
 }
 
+TEST_P(TwoPrograms, EveryWritingCommandChecksTheClaimFirstAndWritesNothingWithoutIt)
+{
+  // Two more occurrences to connect and to delete.
+  const QString second = AddObject(modelId, 13, 300, 100, 64, 48);
+  const auto counts = [&] {
+    QStringList out;
+    for (const char *t : {"dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"})
+      out << QString::number(SqlCountRows(otherQuery, QLatin1String(t), {QStringLiteral("1 = ?"), {1}}));
+    return out.join(u',');
+  };
+  struct Loss {
+    const char *name, *told;
+    std::function<void()> happen;
+  };
+  const QDateTime later = kNow.addSecs(kModelOpener::kStaleLockSeconds + 80);
+  const Loss losses[] = {
+      {"takeover", "passou a ser editado por bruno",
+       [&] {
+         ASSERT_TRUE(kModelOpener::ClaimModelLock(otherQuery, modelId, QStringLiteral("bruno"),
+                                                  QStringLiteral("pc-bruno"), later));
+       }},
+      {"unlock", "foi desbloqueado",
+       [&] { ASSERT_EQ(OtherExec(QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {modelId}), 1); }},
+  };
+  struct Command {
+    const char *name;
+    std::function<bool(TfrmModel &)> run;  // true when it reported writing
+  };
+  const Command commands[] = {
+      {"new object",
+       [](TfrmModel &w) { return w.CreateObject(13, 13, QPoint(500, 300), QStringLiteral("Novo"), {}, {}, 0, 0, 0,
+                                                TfrmModel::kTypeColor, 0) != nullptr; }},
+      {"new occurrence",
+       [&](TfrmModel &w) {
+         return w.CreateOccurrence(ObjectIdOf(occ), 13, QPoint(500, 300), 0, 0, 0, TfrmModel::kTypeColor, 0) != nullptr;
+       }},
+      {"connector",
+       [&](TfrmModel &w) {
+         return w.CreateConnector(w.FindObjectByOccId(occ), eDockRightMiddle, w.FindObjectByOccId(second),
+                                  eDockLeftMiddle, 1, QString(), 50, ePathTypeSimple, false, 0) != nullptr;
+       }},
+      {"Del",
+       [&](TfrmModel &w) {
+         w.FindObjectByOccId(second)->FSetcSelected(true);
+         w.actObjDeleteOccExecute();
+         return w.FindObjectByOccId(second) == nullptr;
+       }},
+  };
+  for (const Loss &loss : losses) {
+    for (const Command &command : commands) {
+      SCOPED_TRACE(std::string(loss.name) + " / " + command.name);
+      Exec(QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {modelId});
+      SetClockSource([] { return kNow; });
+      TfrmModel *w = OpenAndMove();
+      ASSERT_TRUE(w);
+      const QString before = counts();
+      loss.happen();
+      SetClockSource([later] { return later.addSecs(3); });
+      zorvtest::MessageLog().clear();
+      EXPECT_FALSE(command.run(*w));
+      EXPECT_EQ(counts(), before);
+      ExpectLost(w, loss.told);
+      ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
+    }
+  }
+  // A held claim lets every command write.
+  Exec(QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {modelId});
+  SetClockSource([] { return kNow; });
+  TfrmModel *w = OpenAndMove();
+  ASSERT_TRUE(w);
+  for (const Command &command : commands) {
+    SCOPED_TRACE(command.name);
+    const QString before = counts();
+    EXPECT_TRUE(command.run(*w));
+    EXPECT_NE(counts(), before);
+    EXPECT_TRUE(w->Editable);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Repos, TwoPrograms,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);

@@ -140,6 +140,7 @@ class ExplorerDrag : public ExplorerRepositoryTest {
   {
     TfrmMerge form(*mergeHost);
     switch (merge.Mode) {
+      case 11: form.PrepareCopyProject(merge.SourceDatabaseID, merge.TargetDatabaseID); break;
       case 13: form.PrepareCopyModel(merge.ModelID, merge.TargetDatabaseID); break;
       case 21: form.PrepareMoveModelToGroup(merge.ModelID, merge.TargetGroupID); break;
       case 22:
@@ -154,6 +155,7 @@ class ExplorerDrag : public ExplorerRepositoryTest {
     form.actYesExecute();
     merge.Done = form.Succeeded;
     merge.MovedAllocModelID = form.MovedAllocModelID;
+    merge.Differences = form.Differences;
   }
   QPoint At(const QString &id)
   {
@@ -280,6 +282,215 @@ TEST_P(ExplorerDrag, CopiesGoOnlyToLoadedProjectsAndNeedTheRight)
   QCoreApplication::sendEvent(Tree().viewport(), &event);
   EXPECT_FALSE(event.isAccepted());
 }
+
+// A process of three levels with an allocation model, in a project of its
+// own: "Aprovar pedido" (1) > "Analisar pedido" (2) > "Conferir dados" (3),
+// and "Recursos da análise" (2), the allocation model of the task that owns
+// "Analisar pedido". Objects sit in the model's group and in the repository
+// group; a definition occurs in two models; every column of a definition
+// holds a value.
+class ExplorerCopyTree : public ExplorerDrag {
+ protected:
+  void SeedTree()
+  {
+    Seed();
+    Exec(QStringLiteral("INSERT INTO dbModelType (ModelType, Description, AvailableSinceLevelOne) VALUES (21, "
+                        "'Alocação', 1)"));
+    AddProject(QStringLiteral("D{3}"), QStringLiteral("Pedidos"));
+    AddGroup(QStringLiteral("G{3R}"), QStringLiteral("D{3}"), QStringLiteral("ZORV_Objects_Repository"), 0);
+    AddGroup(QStringLiteral("G{3A}"), QStringLiteral("D{3}"), QString::fromUtf8("Aprovação"));
+    AddModel(QStringLiteral("M{L1}"), QStringLiteral("G{3A}"), QStringLiteral("Aprovar pedido"), 1, QString());
+    AddModel(QStringLiteral("M{L2}"), QStringLiteral("G{3A}"), QStringLiteral("Analisar pedido"), 2,
+             QStringLiteral("M{L1}"));
+    AddModel(QStringLiteral("M{A2}"), QStringLiteral("G{3A}"), QString::fromUtf8("Recursos da análise"), 2,
+             QStringLiteral("M{L1}"), 21);
+    AddModel(QStringLiteral("M{L3}"), QStringLiteral("G{3A}"), QStringLiteral("Conferir dados"), 3,
+             QStringLiteral("M{L2}"));
+    Exec(QStringLiteral("UPDATE dbModel SET Description = ?, Width = 1200 WHERE ModelID = 'M{L2}'"),
+         {QStringLiteral("Sub-nível d'aprovação")});
+    kAdoQuery q(&connection);
+    struct Obj {
+      const char *id, *group, *name;
+      int type;
+      const char *child, *alloc;
+    };
+    const Obj objects[] = {{"O{T1}", "G{3A}", "Analisar pedido", 10, "M{L2}", "M{A2}"},
+                           {"O{E1}", "G{3A}", "Pedido recebido", 11, "", ""},
+                           {"O{T2}", "G{3R}", "Conferir dados", 10, "M{L3}", ""},
+                           {"O{T3}", "G{3A}", "Registrar parecer", 10, "", ""},
+                           {"O{T4}", "G{3R}", "Comparar cadastro", 10, "", ""},
+                           {"O{R1}", "G{3A}", "Analista", 12, "", ""}};
+    int n = 0;
+    for (const Obj &o : objects) {
+      ++n;
+      ASSERT_TRUE(DbCreateObjectRow(q, o.id, o.group, o.name, std::uint8_t(o.type), QStringLiteral("ID-%1").arg(n),
+                                    QStringLiteral("Descrição %1\r\ncom 'aspas'").arg(n), "u", "m", 0));
+      Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = ?, ModelIDAlloc = ?, FreeText01 = ?, FreeValue21 = ?, "
+                          "TimeWait = ?, BlobImage = ? WHERE ObjectID = ?"),
+           {*o.child ? QVariant(QString::fromLatin1(o.child)) : QVariant(QMetaType::fromType<QString>()),
+            *o.alloc ? QVariant(QString::fromLatin1(o.alloc)) : QVariant(QMetaType::fromType<QString>()),
+            QVariant(QStringLiteral("livre %1").arg(n)), QVariant(10.5 * n), QVariant(0.25 * n),
+            QVariant(QByteArray(QByteArray("\x01\x02\xFF", 3).append(char(n)))), QVariant(QString::fromLatin1(o.id))});
+    }
+    const auto occ = [&](const char *id, const char *object, const char *model, int x) {
+      ASSERT_TRUE(DbCreateObjectOccRow(q, id, 10, object, model, x, 40, 80, 48, 0, 0x00FFEEDD, 0, 0, "u", "m", 1, 0));
+    };
+    occ("S{T1}", "O{T1}", "M{L1}", 100);
+    occ("S{E1}", "O{E1}", "M{L1}", 300);
+    occ("S{T2}", "O{T2}", "M{L2}", 100);
+    occ("S{T3}", "O{T3}", "M{L2}", 300);
+    occ("S{T4}", "O{T4}", "M{L3}", 100);
+    occ("S{T3b}", "O{T3}", "M{L3}", 300);
+    occ("S{R1}", "O{R1}", "M{A2}", 100);
+    occ("S{T1b}", "O{T1}", "M{A2}", 300);
+    const auto cxn = [&](const char *id, const char *group, int type, const char *from, const char *to) {
+      // A named one: an empty text travels through the file as NULL.
+      ASSERT_TRUE(DbCreateConnectorRow(q, id, group, QStringLiteral("liga %1").arg(QLatin1String(id)),
+                                       std::uint8_t(type), from, to, "u", "m"));
+    };
+    cxn("C{1}", "G{3A}", 1, "O{E1}", "O{T1}");
+    cxn("C{2}", "G{3R}", 1, "O{T2}", "O{T3}");
+    cxn("C{3}", "G{3A}", 2, "O{T4}", "O{T3}");
+    cxn("C{4}", "G{3A}", 5, "O{R1}", "O{T1}");
+    const auto cxnOcc = [&](const char *id, const char *connector, const char *model, const char *from,
+                            const char *to, int points) {
+      ASSERT_TRUE(DbCreateConnectorOccRow(q, id, connector, model, from, to, points, 4, 10));
+    };
+    cxnOcc("D{1}", "C{1}", "M{L1}", "S{E1}", "S{T1}", 2);
+    cxnOcc("D{2}", "C{2}", "M{L2}", "S{T2}", "S{T3}", 3);
+    cxnOcc("D{3}", "C{3}", "M{L3}", "S{T4}", "S{T3b}", 2);
+    cxnOcc("D{4}", "C{4}", "M{A2}", "S{R1}", "S{T1b}", 2);
+    for (const char *target : {"D{T11}", "D{T12}", "D{T13}", "D{T23}", "D{T33}"})
+      AddProject(QString::fromLatin1(target), QStringLiteral("Cópia ") + QString::fromLatin1(target));
+    Panel().BuildExplorerTree();
+    ASSERT_TRUE(Panel().LoadProjectContents(Node(QStringLiteral("D{3}"))));
+  }
+
+  // Every row of the project's models, their occurrences, definitions and
+  // connectors, all columns, ids replaced by what they name.
+  QStringList Rows(const QString &project)
+  {
+    using Row = QList<QPair<QString, QVariant>>;
+    const auto get = [](const Row &r, const char *name) {
+      for (const auto &[column, value] : r)
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+          return value.toString();
+      return QString();
+    };
+    kAdoQuery q(&connection);
+    QHash<QString, QString> label;
+    const auto rows = [&](const QString &sql) {
+      QList<Row> out;
+      EXPECT_TRUE(SqlOpenQuery(q, sql, {project})) << q.LastError().toStdString();
+      for (; !q.Eof(); q.Next()) {
+        Row r;
+        for (int i = 0; i < q.FieldCount(); ++i)
+          r.append({q.FieldName(i), q.Field(i)});
+        out << r;
+      }
+      q.Close();
+      return out;
+    };
+    const QString inModels = QStringLiteral(
+        "ModelID IN (SELECT ModelID FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?))");
+    for (const Row &r : rows(QStringLiteral("SELECT GroupID, Name FROM dbGroup WHERE DatabaseID = ?")))
+      label.insert(get(r, "GroupID"), QStringLiteral("group:") + get(r, "Name"));
+    const QList<Row> models = rows(QStringLiteral("SELECT * FROM dbModel WHERE ") + inModels);
+    for (const Row &r : models)
+      label.insert(get(r, "ModelID"), QStringLiteral("model:") + get(r, "Name") + u'/' + get(r, "ModelType"));
+    const QList<Row> occs = rows(QStringLiteral("SELECT * FROM dbObjectOcc WHERE ") + inModels);
+    const QList<Row> objects = rows(
+        QStringLiteral("SELECT * FROM dbObject WHERE ObjectID IN (SELECT ObjectID FROM dbObjectOcc WHERE ") + inModels +
+        u')');
+    for (const Row &r : objects)
+      label.insert(get(r, "ObjectID"), QStringLiteral("object:") + get(r, "Name"));
+    for (const Row &r : occs)
+      label.insert(get(r, "ObjectOccID"),
+                   QStringLiteral("occ:") + label.value(get(r, "ObjectID")) + u'@' + label.value(get(r, "ModelID")));
+    const QList<Row> cxnOccs = rows(QStringLiteral("SELECT * FROM dbConnectorOcc WHERE ") + inModels);
+    const QList<Row> cxns = rows(
+        QStringLiteral("SELECT * FROM dbConnector WHERE ConnectorID IN (SELECT ConnectorID FROM dbConnectorOcc WHERE ") +
+        inModels + u')');
+    for (const Row &r : cxns)
+      label.insert(get(r, "ConnectorID"), QStringLiteral("cxn:") + label.value(get(r, "ObjectIDOrigin")) + u'>' +
+                                              label.value(get(r, "ObjectIDDestiny")));
+    for (const Row &r : cxnOccs)
+      label.insert(get(r, "ConnectorOccID"), QStringLiteral("cxnocc:") + label.value(get(r, "ConnectorID")) + u'@' +
+                                                 label.value(get(r, "ModelID")));
+    QStringList out;
+    const auto add = [&](const char *table, const QList<Row> &records) {
+      for (const Row &r : records) {
+        QStringList cells;
+        for (const auto &[column, v] : r) {
+          QString text = v.isNull() ? QStringLiteral("<null>")
+                         : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                     : v.toString();
+          // Keys and references name what they point to; one that names
+          // nothing here stays as it is, and shows.
+          if (column.contains(QLatin1String("ID")) && column != u"CreationGUID" && label.contains(text))
+            text = label.value(text);
+          cells << column + u'=' + text;
+        }
+        out << QLatin1String(table) + u' ' + cells.join(u'|');
+      }
+    };
+    add("dbModel", models);
+    add("dbObject", objects);
+    add("dbObjectOcc", occs);
+    add("dbConnector", cxns);
+    add("dbConnectorOcc", cxnOccs);
+    out.sort();
+    return out;
+  }
+};
+
+TEST_P(ExplorerCopyTree, EveryCopyByDropBringsTheWholeTreeAsItIs)
+{
+  SeedTree();
+  const QStringList source = Rows(QStringLiteral("D{3}"));
+  ASSERT_EQ(source.size(), 4 + 6 + 8 + 4 + 4);
+  struct Case {
+    const char *source, *target;
+    int mode;
+  };
+  const Case cases[] = {{"D{3}", "D{T11}", 11},
+                        {"G{3A}", "D{T12}", 12},
+                        {"M{L1}", "D{T13}", 13},
+                        {"M{L2}", "D{T23}", 13},
+                        {"M{L3}", "D{T33}", 13}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.source);
+    const QString target = QString::fromLatin1(c.target);
+    ASSERT_TRUE(Panel().LoadProjectContents(Node(target)));
+    // The source project stays loaded (loading it again answers false).
+    Panel().LoadProjectContents(Node(QStringLiteral("D{3}")));
+    Panel().ExpandExplorerNode(Node(QStringLiteral("M{L1}")));
+    Panel().ExpandExplorerNode(Node(QStringLiteral("M{L2}")));
+    ASSERT_TRUE(Node(QString::fromLatin1(c.source)));
+    host->merges.clear();
+    zorvtest::MessageLog().clear();
+    ASSERT_TRUE(Enter(QString::fromLatin1(c.source), target));
+    EXPECT_EQ(Panel().DragMergeMode, c.mode);
+    Drop(target);
+    EXPECT_EQ(host->merges, QList<int>{c.mode});
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << Texts().join(u'\n').toStdString();
+    const QStringList copied = Rows(target);
+    QStringList onlyCopy, onlySource;
+    for (const QString &r : copied)
+      if (!source.contains(r))
+        onlyCopy << r;
+    for (const QString &r : source)
+      if (!copied.contains(r))
+        onlySource << r;
+    EXPECT_EQ(copied.size(), source.size());
+    EXPECT_TRUE(onlyCopy.isEmpty() && onlySource.isEmpty())
+        << "copy:\n" << onlyCopy.join(u'\n').toStdString() << "\nsource:\n" << onlySource.join(u'\n').toStdString();
+    // The source is as it was.
+    EXPECT_EQ(Rows(QStringLiteral("D{3}")), source);
+  }
+}
+
+EXPLORER_BACKENDS(ExplorerCopyTree);
 
 EXPLORER_BACKENDS(ExplorerDrag);
 

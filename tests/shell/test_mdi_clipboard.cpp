@@ -103,6 +103,29 @@ TEST_F(MdiClipboardTest, CopyEnablesThePastesAndAPasteIsOneUndoStep)
   EXPECT_EQ(window->Connectors().size(), 2u);
 }
 
+TEST_F(MdiClipboardTest, APasteAfterAnUnlockWritesNothing)
+{
+  OpenThroughExplorer();
+  ASSERT_TRUE(M().CurrentModelWindow);
+  SelectAll();
+  M().UpdateActionStates();
+  M().actEditCopy->trigger();
+  const int definitions = SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("1 = ?"), {1}});
+  // "Desbloquear modelo" elsewhere: the window's claim is gone.
+  ASSERT_EQ(SqlExecute(M().qryAux2, QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {model}), 1);
+  zorvtest::MessageLog().clear();
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actEditPasteDefinition->isEnabled());
+  M().actEditPasteDefinition->trigger();
+  EXPECT_EQ(OccurrenceRows(), 2);
+  EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObject"), {QStringLiteral("1 = ?"), {1}}), definitions);
+  EXPECT_EQ(M().CurrentModelWindow->CountObjects(), 2);
+  EXPECT_FALSE(M().CurrentModelWindow->Editable);
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("foi desbloqueado")))
+      << zorvtest::MessageLog().last().text.toStdString();
+}
+
 TEST_F(MdiClipboardTest, AModelOpenForReadingTakesNoPaste)
 {
   OpenThroughExplorer();
