@@ -507,6 +507,29 @@ TEST(SchemaOnMariaDb, StrictModeIsRestoredAfterTheCreate)
   EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
+// Every statement of a new repository runs under MariaDB's default strict
+// mode, as a plain dump's CREATE TABLEs later do.
+TEST(SchemaOnMariaDb, EveryTableIsMadeUnderTheDefaultStrictMode)
+{
+  if (!zorvtest::TestMariaDb())
+    GTEST_SKIP() << "no test MariaDB server";
+  QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema("schema-strict-all", "zorv_reposchema_strict_all");
+  ASSERT_TRUE(db.isOpen());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("SET SESSION innodb_strict_mode=ON"));
+  for (const QString &statement : *SchemaCreateRepositoryStatements(DialectMySql))
+    EXPECT_TRUE(q.exec(statement)) << statement.left(60).toStdString() << ": " << q.lastError().text().toStdString();
+  // A label keeps its 40 characters, four bytes each, and refuses a 41st.
+  const QString wide = QString::fromUcs4(std::u32string(40, U'\U0001F600').c_str());
+  ASSERT_TRUE(q.exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (1, 'a', '" + wide + "')"))
+      << q.lastError().text().toStdString();
+  EXPECT_FALSE(q.exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (2, 'b', '" + wide +
+                      "x')"));
+  ASSERT_TRUE(q.exec("SELECT FreeText01Label FROM dbObjectType"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(QString::fromUtf8(q.value(0).toByteArray()), wide);
+}
+
 TEST(SchemaOnSqlite, CreateJoinsTheCallersTransaction)
 {
   QSqlDatabase db = zorvtest::OpenFreshSqliteFile("schema-tx");
