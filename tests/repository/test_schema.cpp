@@ -223,7 +223,9 @@ TEST(SchemaText, CustomPropertyAddersAsTheUpgradeRunsThem)
   EXPECT_EQ(value[2].statement, "ALTER TABLE dbObject     ADD FreeValue21 Currency  NULL");
   EXPECT_EQ(value[59].column, "FreeValue40");
   const auto maria = FreeValueColumnStatements(21, 21, DialectMySql);
-  EXPECT_EQ(maria[0].statement, "ALTER TABLE dbObjectType ADD FreeValue21Label  VARCHAR (40) NULL");
+  // MariaDB: a label may live outside the row; its size is a check.
+  EXPECT_EQ(maria[0].statement,
+            "ALTER TABLE dbObjectType ADD FreeValue21Label VARCHAR(64) NULL CHECK (CHAR_LENGTH(FreeValue21Label) <= 40) ");
   EXPECT_EQ(maria[1].statement, "ALTER TABLE dbObjectType ADD FreeValue21Combo  VARCHAR (150) NULL");
   EXPECT_EQ(maria[2].statement, "ALTER TABLE dbObject     ADD FreeValue21 NUMERIC(24,4)  NULL");
   EXPECT_EQ(FreeTextColumnStatements(21, 21, DialectMySql)[1].statement,
@@ -517,7 +519,8 @@ TEST(SchemaOnMariaDb, EveryTableIsMadeUnderTheDefaultStrictMode)
   ASSERT_TRUE(db.isOpen());
   QSqlQuery q(db);
   ASSERT_TRUE(q.exec("SET SESSION innodb_strict_mode=ON"));
-  for (const QString &statement : *SchemaCreateRepositoryStatements(DialectMySql))
+  const QStringList statements = *SchemaCreateRepositoryStatements(DialectMySql);
+  for (const QString &statement : statements)
     EXPECT_TRUE(q.exec(statement)) << statement.left(60).toStdString() << ": " << q.lastError().text().toStdString();
   // A label keeps its 40 characters, four bytes each, and refuses a 41st.
   const QString wide = QString::fromUcs4(std::u32string(40, U'\U0001F600').c_str());
