@@ -7,6 +7,7 @@
 
 #include "dialectwords.h"
 #include "repositoryschema.h"
+#include "schemaoffpage.h"
 #include "testsupport.h"
 
 // ---------------------------------------------------------------- column data
@@ -355,7 +356,10 @@ TEST_P(SchemaOnDatabase, CreatedTablesMatchTheColumnLists)
       EXPECT_EQ(got[i].name, QString::fromLatin1(want[i].name)) << t.name << " #" << i;
       EXPECT_EQ(got[i].notNull, want[i].notNull) << t.name << "." << want[i].name;
       if (dialect == DialectMySql && want[i].role == kColumnRole::Varchar) {
-        EXPECT_EQ(got[i].width, want[i].size) << t.name << "." << want[i].name;
+        // The labels kept outside the row are wider; a check holds their size.
+        const int width = SchemaStoresOffPage(table, QString::fromLatin1(want[i].name), dialect) ? kSchemaOffPageSize
+                                                                                                 : want[i].size;
+        EXPECT_EQ(got[i].width, width) << t.name << "." << want[i].name;
       }
       if (got[i].key)
         keys << got[i].name;
