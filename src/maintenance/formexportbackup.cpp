@@ -43,6 +43,8 @@ const char *const kWarning1 =
     "IMPORTANTE MENSAGEM DO SISTEMA \r\n\r\n\r\n POR FAVOR LEIA AS PRÓXIMAS INSTRUÇÕES COM ATENÇÃO";
 const char *const kWarning2 =
     "O arquivo de backup foi criado com baixa integridade \r\n\r\n\r\n Por favor gere novo backup do projeto";
+const char *const kNotConsolidated =
+    "O backup não foi criado: a verificação de integridade do projeto falhou e nenhum arquivo foi gravado.";
 constexpr int kRightBackup = 28;
 
 QString U(const char *text) { return QString::fromUtf8(text); }
@@ -223,7 +225,16 @@ bool TfrmExportBackup::BackupSelected()
   ShowStatus(U(kChecking));
   kClassProject project;
   project.SetQuery(&query);
-  project.Consolidate(id);
+  // A file written after a failed consolidation would miss the definitions
+  // still owned elsewhere: nothing is written, and the user is told why.
+  if (!project.Consolidate(id)) {
+    barExecution->hide();
+    failure_ = U(kNotConsolidated);
+    const QString error = query.LastError().trimmed();
+    if (!error.isEmpty())
+      failure_ += QStringLiteral("\r\n\r\n") + error;
+    return false;
+  }
   ShowStatus(U(kCreating));
   kClassFile file;
   // The backup folder is made when a backup first goes there.
@@ -248,16 +259,21 @@ void TfrmExportBackup::actBackupProjectExecute()
     return;
   }
   EnableActions(false);
+  failure_.clear();
   const bool ok = BackupSelected();
   EnableActions(true);
   if (allProjects_) {
     if (!ok)
-      failed_ << selectedName_;
+      failed_ << selectedName_ + (failure_.isEmpty() ? QString() : QStringLiteral(" (") + U(kNotConsolidated) + u')');
     return;
   }
   failed_.clear();
   if (ok) {
     MsgShowInfo(U(kCreated) + QStringLiteral("\r\n\r\n") + selectedName_);
+  } else if (!failure_.isEmpty()) {
+    failed_ << selectedName_;
+    ShowStatus(QString());
+    MsgShowError(failure_ + QStringLiteral("\r\n\r\n") + selectedName_);
   } else {
     failed_ << selectedName_;
     ShowStatus(QString());

@@ -66,6 +66,8 @@ class TfrmExportBackup : public QDialog {
   QAction *actHelp = nullptr;
   QAction *actClose = nullptr;
   QString folder_;
+  // Why the last backup wrote nothing, when it stopped before the writer.
+  QString failure_;
   QString fileName_;
   QString selectedId_;
   QString selectedName_;

@@ -28,6 +28,7 @@
 #include "kdbmidas_functions_trees.h"
 #include "maintenancehost.h"
 #include "messageseam.h"
+#include "ownedtemporaries.h"
 #include "panelpaint.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_forms.h"
@@ -476,7 +477,8 @@ bool TfrmMerge::CopyIntoProject()
     return Fail(QString::fromUtf8("O projeto de destino não existe mais (apagado por outro usuário?).\r\n\r\n"
                                   "Nada foi copiado."));
   // A private folder of the system's temporary area, never the program's.
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zorv-merge-XXXXXX"));
+  RemoveOrphanedTemporaries(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix));
+  QTemporaryDir folder(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix)));
   if (!folder.isValid())
     return Fail(QString::fromUtf8("Não foi possível criar o arquivo temporário da cópia.\r\n\r\nNada foi copiado."));
   QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1,5 +1,7 @@
 #include "kclassview.h"
 
+#include "sqlreadgate.h"
+
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -8,6 +10,7 @@
 #include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
+#include "sqlreadgate.h"
 #include "zodov_functions_messages.h"
 
 unsigned char kClassView::KindOfQuery(const kAdoQuery &query)
@@ -268,14 +271,22 @@ bool kClassView::TrySelectReadOnly(const QString &trial, QString &error)
   return ok;
 }
 
-bool kClassView::CheckSelect(const QString &select)
+bool kClassView::CheckSelect(const QString &select, QString *runnable)
 {
-  QString statement, message, error;
+  QString statement, message, error, allowed;
   if (!CheckSelectText(select, statement, message)) {
     ShowError(message);
     return false;
   }
-  const QString trial = TrialText(statement);
+  // Every name known, the password column out of reach: a view is read by
+  // the report viewer, so it passes the viewer's own check first.
+  if (!SqlReadGateCheck(statement, SqlReadGateContextFor(query_->Connection() && query_->Connection()->Connected() ? query_->Connection()->Database() : QSqlDatabase()), allowed, message)) {
+    ShowError(QString::fromUtf8("Comando SELECT inválido") + QStringLiteral("\r\n\r\n") + statement.left(2000), message);
+    return false;
+  }
+  if (runnable)
+    *runnable = allowed;
+  const QString trial = TrialText(allowed);
   if (!TrySelectReadOnly(trial, error)) {
     ShowError(QString::fromUtf8("Comando SELECT inválido") + QStringLiteral("\r\n\r\n") + trial.left(2000), error);
     return false;
@@ -285,15 +296,14 @@ bool kClassView::CheckSelect(const QString &select)
 
 bool kClassView::CreateView(QString &name, const QString &select)
 {
-  if (!EnsureConnected() || !CheckViewName(name) || !CheckSelect(select))
+  QString statement;
+  if (!EnsureConnected() || !CheckViewName(name) || !CheckSelect(select, &statement))
     return false;
   SanitizeViewName(name);
   if (catalog_ && ViewExists(name)) {
     ShowError(QString::fromUtf8("Uma view com o nome já existe"), name);
     return false;
   }
-  QString statement, message;
-  CheckSelectText(select, statement, message);
   const bool made = SqlInTransaction(*query_, [&] { return SqlExecute(*query_, CreateStatement(name, statement)) >= 0; });
   if (!made) {
     ReportFailure(QStringLiteral("Erro ao tentar criar view ") + name, query_->LastError());

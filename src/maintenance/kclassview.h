@@ -58,7 +58,9 @@ class kClassView {
   static bool CheckSelectText(const QString &select, QString &statement, QString &message);
   // The trial text: up to the first "ORDER BY", blanks folded.
   static QString TrialText(const QString &statement);
-  bool CheckSelect(const QString &select);
+  // The text checked as above, then by the report viewer's allowlist, then
+  // tried read-only; runnable is the text a view is made from.
+  bool CheckSelect(const QString &select, QString *runnable = nullptr);
   bool SanitizeViewName(QString &name) const;
 
   void ShowInfo(const QString &message, const QString &detail = QString()) const;

@@ -7,13 +7,17 @@
 
 #include <cstdio>
 
+#include "ownedtemporaries.h"
+
 kPendingTarget::kPendingTarget(const QString &target) : target_(target)
 {
   const QFileInfo info(target);
   if (info.fileName().isEmpty() || !info.absoluteDir().exists())
     return;
-  QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
-                                                     QStringLiteral(".XXXXXX")));
+  // What an ended writer of the same target left behind goes first.
+  const QString prefix = QStringLiteral(".") + info.fileName();
+  RemoveOrphanedTemporaries(info.absolutePath(), prefix);
+  QTemporaryFile reserve(OwnedTemporaryTemplate(info.absolutePath(), prefix));
   reserve.setAutoRemove(false);
   if (reserve.open()) {
     path_ = reserve.fileName();

@@ -11,6 +11,8 @@
 
 #include <xlsxwriter.h>
 
+#include "ownedtemporaries.h"
+
 namespace {
 
 lxw_color_t LxwColor(int rgb)
@@ -95,7 +97,9 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   }
   QString tempPath;
   {
-    QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.xlsx"));
+    const QString prefix = QStringLiteral(".") + target.completeBaseName();
+    RemoveOrphanedTemporaries(folder, prefix, QStringLiteral(".xlsx"));
+    QTemporaryFile temp(OwnedTemporaryTemplate(folder, prefix, QStringLiteral(".xlsx")));
     temp.setAutoRemove(false);
     if (!temp.open()) {
       why = QStringLiteral("A pasta não pode ser gravada: ") + folder;

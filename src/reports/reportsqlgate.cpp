@@ -10,130 +10,30 @@
 #include <sqlite3.h>
 
 #include "kclassadonative.h"
+#include "sqlreadgate.h"
 
 namespace {
 
 const QString kRefused = QStringLiteral(" EXCEÇÃO SQL \r\n \r\n Comando SQL recusado \r\n \r\n ");
 
-// Words that change data or reach outside the database: refused wherever
-// they stand as a bare word.
-const QSet<QString> &ForbiddenWords()
-{
-  static const QSet<QString> words{"INTO",      "INSERT",    "UPDATE",         "DELETE",   "MERGE",     "DROP",
-                                    "ALTER",     "CREATE",    "TRUNCATE",       "GRANT",    "REVOKE",    "OUTFILE",
-                                    "DUMPFILE",  "LOAD_FILE", "LOAD_EXTENSION", "READFILE", "WRITEFILE", "SLEEP",
-                                    "BENCHMARK", "GET_LOCK",  "RELEASE_LOCK",   "NEXTVAL",  "SETVAL"};
-  return words;
-}
-
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
 }  // namespace
 
 bool ReportGateCheck(const QString &statement, QString &single, QString &message)
 {
-  message.clear();
+  return ReportGateCheck(statement, kSqlReadGateContext{}, single, message);
+}
+
+bool ReportGateCheck(const QString &statement, const kSqlReadGateContext &context, QString &single,
+                     QString &message)
+{
   single.clear();
-  const QString s = statement;
-  QStringList words;          // bare words, upper case, in order
-  QStringList names;          // every identifier, quoted ones too
-  qsizetype end = -1;         // position of the ";" that ends the statement
-  bool afterEnd = false;
-  for (qsizetype i = 0; i < s.size();) {
-    const QChar c = s.at(i);
-    const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
-    if (c.isSpace()) {
-      ++i;
-      continue;
-    }
-    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-      while (i < s.size() && s.at(i) != QLatin1Char('\n'))
-        ++i;
-      continue;
-    }
-    if (c == QLatin1Char('#')) {  // MariaDB line comment
-      while (i < s.size() && s.at(i) != QLatin1Char('\n'))
-        ++i;
-      continue;
-    }
-    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-      // MariaDB runs the text of "/*! ... */" comments: never accepted.
-      const QChar third = i + 2 < s.size() ? s.at(i + 2) : QChar();
-      if (third == QLatin1Char('!') || third == QLatin1Char('M') || third == QLatin1Char('+')) {
-        message = kRefused + QStringLiteral("Comentário executável não é permitido ");
-        return false;
-      }
-      const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
-      if (close < 0) {
-        message = kRefused + QStringLiteral("Comentário sem fim ");
-        return false;
-      }
-      i = close + 2;
-      continue;
-    }
-    if (afterEnd) {
-      message = kRefused + QStringLiteral("Somente um comando \r\n \r\n pode ser executado ");
-      return false;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-      QString text;
-      qsizetype j = i + 1;
-      bool closed = false;
-      for (; j < s.size(); ++j) {
-        if (s.at(j) == close) {
-          if (close != QLatin1Char(']') && j + 1 < s.size() && s.at(j + 1) == close) {
-            text += close;
-            ++j;
-            continue;
-          }
-          closed = true;
-          break;
-        }
-        text += s.at(j);
-      }
-      if (!closed) {
-        message = kRefused + QStringLiteral("Texto ou nome sem aspas de fechamento ");
-        return false;
-      }
-      if (c != QLatin1Char('\''))
-        names.append(text.toUpper());
-      i = j + 1;
-      continue;
-    }
-    if (c == QLatin1Char(';')) {
-      end = i;
-      afterEnd = true;
-      ++i;
-      continue;
-    }
-    if (IsWordChar(c)) {
-      qsizetype j = i;
-      while (j < s.size() && IsWordChar(s.at(j)))
-        ++j;
-      const QString word = s.mid(i, j - i).toUpper();
-      words.append(word);
-      names.append(word);
-      i = j;
-      continue;
-    }
-    ++i;
-  }
-  if (words.isEmpty() || (words.first() != QLatin1String("SELECT") && words.first() != QLatin1String("WITH"))) {
-    message = kRefused + QStringLiteral("O comando deve começar \r\n \r\n com SELECT ou WITH ");
+  QString why;
+  if (!SqlReadGateCheck(statement, context, single, why)) {
+    message = kRefused + why + QLatin1Char(' ');
+    single.clear();
     return false;
   }
-  for (const QString &word : words)
-    if (ForbiddenWords().contains(word)) {
-      message = kRefused + QStringLiteral("Palavra não permitida: ") + word + QLatin1Char(' ');
-      return false;
-    }
-  for (const QString &name : names)
-    if (name.contains(QLatin1String("USERPASSWORD"))) {
-      message = kRefused + QStringLiteral("A senha dos usuários \r\n \r\n não pode ser consultada ");
-      return false;
-    }
-  single = (end >= 0 ? s.left(end) : s).trimmed();
+  message.clear();
   return true;
 }
 
@@ -273,14 +173,14 @@ bool kReportConnection::OpenFrom(const QSqlDatabase &repository, QString &error)
 
 bool kReportConnection::Run(const QString &statement, kReportResult &result, QString &error)
 {
-  QString single;
-  if (!ReportGateCheck(statement, single, error))
-    return false;
   if (!IsOpen()) {
     error = QStringLiteral("Conexão de relatórios fechada");
     return false;
   }
   QSqlDatabase db = QSqlDatabase::database(name_, false);
+  QString single;
+  if (!ReportGateCheck(statement, SqlReadGateContextFor(db), single, error))
+    return false;
   const bool mariaDb = driver_ == QLatin1String("QMYSQL");
   const bool sqlite = driver_ == QLatin1String("QSQLITE");
   kReportResult read;

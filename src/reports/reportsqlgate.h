@@ -4,13 +4,15 @@
 
 #include "reportresult.h"
 
+#include "sqlreadgate.h"
+
 // The one gate every statement of the report viewer passes (reports, SQL
-// Miner statements, sorts, stack lines): exactly one statement, tokenised
-// with its literals, quoted names and comments, at most one trailing ";",
-// beginning with SELECT or WITH, without INTO, without a writing keyword or
-// a function that reaches outside the database, and never naming the
-// users' password column. On failure message holds the box text.
+// Miner statements, sorts, stack lines): the repository's allowlist of
+// names (sqlreadgate.h). single is the text to run. On failure message
+// holds the box text. Without a context no view is known.
 bool ReportGateCheck(const QString &statement, QString &single, QString &message);
+bool ReportGateCheck(const QString &statement, const kSqlReadGateContext &context, QString &single,
+                     QString &message);
 
 // A connection of the viewer's own that cannot write: a twin of the
 // repository connection opened read-only. SQLite: opened read-only, with

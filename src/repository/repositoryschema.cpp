@@ -1,4 +1,6 @@
 #include "repositoryschema.h"
+
+#include "schemaoffpage.h"
 #include "schematextrules.h"
 
 #include "dialectwords.h"
@@ -390,10 +392,12 @@ QList<kSchemaAddedColumn> FreeColumnStatements(const QString &family, int first,
         size = 40;
       else if (dialect == DialectMySql && family == QLatin1String("FreeValue"))
         size = 150;
-      out.append({QStringLiteral("dbObjectType"), base + suffix,
-                  QStringLiteral("ALTER TABLE dbObjectType ADD ") + base + suffix +
-                      QLatin1Char(' ') + w->WordVarchar + QLatin1Char('(') +
-                      QString::number(size) + QStringLiteral(") NULL")});
+      const QString type = QStringLiteral("dbObjectType");
+      out.append({type, base + suffix,
+                  SchemaStoresOffPage(type, base + suffix, dialect)
+                      ? QString(QStringLiteral("ALTER TABLE dbObjectType ADD ") + SchemaOffPageColumnText(base + suffix, size, false))
+                      : QString(QStringLiteral("ALTER TABLE dbObjectType ADD ") + base + suffix + QLatin1Char(' ') +
+                                w->WordVarchar + QLatin1Char('(') + QString::number(size) + QStringLiteral(") NULL"))});
     }
     const QString valueType = family == QLatin1String("FreeText")
                                   ? w->WordVarchar + QStringLiteral("(250)")
@@ -492,6 +496,18 @@ std::optional<QString> SchemaColumnText(const kSchemaColumn &column, unsigned ch
   return ColumnText(column, *w);
 }
 
+bool SchemaStoresOffPage(const QString &table, const QString &column, unsigned char dialect)
+{
+  return dialect == DialectMySql && table == QLatin1String("dbObjectType") && column.endsWith(QLatin1String("Label"));
+}
+
+QString SchemaOffPageColumnText(const QString &column, int size, bool notNull)
+{
+  return column + QStringLiteral(" VARCHAR(") + QString::number(kSchemaOffPageSize) +
+         (notNull ? QStringLiteral(") NOT NULL") : QStringLiteral(") NULL")) + QStringLiteral(" CHECK (CHAR_LENGTH(") +
+         column + QStringLiteral(") <= ") + QString::number(size) + QStringLiteral(") ");
+}
+
 std::optional<QString> SchemaColumnList(const QString &table, unsigned char dialect)
 {
   const auto w = DialectWordsFor(dialect);
@@ -499,7 +515,9 @@ std::optional<QString> SchemaColumnList(const QString &table, unsigned char dial
     return std::nullopt;
   QStringList texts;
   for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect))
-    texts << ColumnText(c, *w);
+    texts << (c.role == R::Varchar && SchemaStoresOffPage(table, QLatin1String(c.name), dialect)
+                  ? SchemaOffPageColumnText(QLatin1String(c.name), c.size, c.notNull)
+                  : ColumnText(c, *w));
   return texts.join(QLatin1Char(','));
 }
 

@@ -11,6 +11,7 @@
 #include "kdbmidas_functions.h"
 #include "messageseam.h"
 #include "repositoryschema.h"
+#include "schemaoffpage.h"
 #include "schematextrules.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_settings.h"
@@ -262,6 +263,44 @@ int kClassZorvDatabase::MySqlColumnLength(const QString &table, const QString &c
   if (dataType)
     *dataType = Query->Field(1).toString();
   return Query->Field(0).isNull() ? 0 : Query->Field(0).toInt();
+}
+
+bool SchemaFitStrictRowSize(kAdoQuery &query, unsigned char dialect, QString *error)
+{
+  if (dialect != DialectMySql)
+    return true;
+  const QString table = QStringLiteral("dbObjectType");
+  QStringList changes;
+  {
+    if (!SqlOpenQuery(query,
+                      QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE FROM information_schema.COLUMNS"
+                                     " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND DATA_TYPE = 'varchar'"
+                                     " AND CHARACTER_MAXIMUM_LENGTH < ? ORDER BY ORDINAL_POSITION"),
+                      {table, kSchemaOffPageSize})) {
+      if (error)
+        *error = query.LastError();
+      return false;
+    }
+    for (; !query.Eof(); query.Next()) {
+      const QString column = query.Field(0).toString();
+      if (!SchemaStoresOffPage(table, column, dialect))
+        continue;
+      // The column's own limit: the schema's, or the one it was made with.
+      const auto known = SchemaFindColumn(table, column, dialect);
+      const int size = known ? known->size : query.Field(1).toInt();
+      changes << QStringLiteral("MODIFY ") +
+                     SchemaOffPageColumnText(column, size, query.Field(2).toString() == QLatin1String("NO"));
+    }
+    query.Close();
+  }
+  if (changes.isEmpty())
+    return true;
+  // One statement: the table changes whole or not at all.
+  if (SqlExecute(query, QStringLiteral("ALTER TABLE ") + table + QLatin1Char(' ') + changes.join(QStringLiteral(", "))) >= 0)
+    return true;
+  if (error)
+    *error = query.LastError();
+  return false;
 }
 
 // ---------------------------------------------------------------- versions
@@ -663,8 +702,16 @@ bool kClassZorvDatabase::UpgradeSchema()
                   QStringLiteral(" \r\n\r\nto update your ZORV Database"));
     return false;
   }
-  if (UpgradeLevel == 10)
+  if (UpgradeLevel == 10) {
+    if (!SchemaFitStrictRowSize(*Query, Dialect, &LastError)) {
+      UpgradeError = LastError;
+      MsgShowError(QStringLiteral("Não foi possível atualizar o repositório ZORV.\r\n"
+                                  "O trabalho não pode começar; a próxima abertura retoma a atualização.\r\n\r\n") +
+                   UpgradeError);
+      return false;
+    }
     return true;
+  }
   // On SQLite the whole run is one transaction: all steps or none. Each step
   // builds on the one before, so a failed step ends the run.
   QSqlDatabase sdb = Connection ? Connection->Database() : QSqlDatabase();
@@ -677,6 +724,9 @@ bool kClassZorvDatabase::UpgradeSchema()
     ok = UpgradeTo490();
   if (ok)
     ok = UpgradeTo492();
+  // A failure here is taken up again at the next opening.
+  if (ok)
+    SchemaFitStrictRowSize(*Query, Dialect);
   upgradeTransaction_ = false;
   if (tx) {
     Query->Close();

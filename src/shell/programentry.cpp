@@ -13,6 +13,7 @@
 #include "formmdi.h"
 #include "instanceguard.h"
 #include "messageseam.h"
+#include "ownedtemporaries.h"
 #include "programlocale.h"
 
 bool InstallQtTranslations(const QLocale &locale)
@@ -59,6 +60,8 @@ int RunZorvProgram(int argc, char **argv)
     ShowPlainMessage(QStringLiteral("ZORV Rararad for ACCESS already loaded"));
     return 0;
   }
+  // Private folders of copies that an ended run of the program left behind.
+  RemoveOrphanedTemporaries(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("ZORV BPMN++ Rararad"));
   app.setProperty("HelpFile", QStringLiteral("ZORV BPMN++ Help.HTML"));
   QStringList words = QCoreApplication::arguments();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,43 @@ TEST_P(BackupFormsTest, AllProjectsNamesTheBackupsThatFailed)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("A/B:C")));
   EXPECT_TRUE(QFileInfo::exists(dir + u'/' + DateTimeFormatFilePrefix() + QStringLiteral("Projeto 'A'.zrv")));
   EXPECT_FALSE(QFileInfo::exists(dir + u'/' + blocked));
+}
+
+// A consolidation that cannot move a definition (a trigger refuses the
+// update): no file is written, the earlier file at the target stays, and the
+// dialog says why instead of calling it a success.
+TEST_P(BackupFormsTest, AFailedConsolidationWritesNoFileAndSaysWhy)
+{
+  Fixture();
+  // The other project's object placed in this project's model.
+  ASSERT_TRUE(DbCreateObjectOccRow(query, "S{Q2}", 0, "O{Q}", "M{1}", 9, 90, 40, 40, 0, 0, 0, 0, "u", "m", 3, 0));
+  ASSERT_GE(SqlExecute(query, GetParam() == Backend::Sqlite
+                                  ? QStringLiteral("CREATE TRIGGER zorv_block_move BEFORE UPDATE ON dbObject "
+                                                   "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")
+                                  : QStringLiteral("CREATE TRIGGER zorv_block_move BEFORE UPDATE ON dbObject FOR EACH ROW "
+                                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bloqueado'")),
+            0);
+  SeeEverything();
+  TfrmExportBackup form(host);
+  ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{P}")));
+  const QString target = dir + QStringLiteral("/anterior.zrv");
+  {
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("backup anterior");
+  }
+  form.SetTargetPath(target);
+  zorvtest::MessageLog().clear();
+  form.actBackupProjectExecute();
+  SqlExecute(query, QStringLiteral("DROP TRIGGER zorv_block_move"));
+  EXPECT_EQ(Read(target), QByteArray("backup anterior"));
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"anterior.zrv"});
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Error);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.startsWith(QString::fromUtf8("O backup não foi criado")));
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains("bloqueado"));
+  EXPECT_EQ(form.FailedProjects(), QStringList{"Projeto 'A'"});
+  EXPECT_EQ(SqlSelectValue(query, "GroupID", "dbObject", {"ObjectID = ?", {"O{Q}"}}), "G{Q}");
 }
 
 // A click on the project list and Esc typed while a backup runs wait until

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
@@ -104,6 +105,33 @@ TEST_P(BackupWriterTest, AnEmptyProjectIsABackupOfEmptySections)
   kClassFileImport reader;
   ASSERT_TRUE(reader.OpenBackup(path));
   EXPECT_EQ(reader.FileCounts, (std::array<int, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A killed writer's hidden file beside the target goes at the next backup to
+// the same target; a running writer's, another target's and a file of a
+// name the program never makes stay.
+TEST_P(BackupWriterTest, TheNextBackupRemovesWhatAKilledWriterLeftBesideItsTarget)
+{
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{E}", "Vazio", "", "u", "m"));
+  QProcess gone;
+  gone.start("sleep", {"30"});
+  ASSERT_TRUE(gone.waitForStarted());
+  const QString dead = QString::number(gone.processId());
+  gone.kill();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QString running = QString::number(QCoreApplication::applicationPid());
+  const QStringList kept = {".e.zrv.zorv-" + running + "-q1W2e3", ".e.zrv.q1W2e3", ".f.zrv.zorv-" + dead + "-q1W2e3"};
+  for (const QString &name : kept + QStringList{".e.zrv.zorv-" + dead + "-q1W2e3"}) {
+    QFile f(dir + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("partial");
+  }
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, dir + "/e.zrv", "D{E}"));
+  QStringList expected = kept + QStringList{"e.zrv"};
+  expected.sort();
+  QStringList found = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+  found.sort();
+  EXPECT_EQ(found, expected);
 }
 
 TEST_P(BackupWriterTest, AGroupsFileCarriesTheRepositoryGroupAndBareMarkersForEmptyLists)

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -7,6 +8,7 @@
 #include "formviewmanager.h"
 #include "kclassview.h"
 #include "kdbmidas_functions_projects.h"
+#include "sqlreadgate.h"
 #include "testsupport.h"
 
 using repotest::Backend;
@@ -105,7 +107,7 @@ class ViewManagerTest : public sqlhelpertest::RepositoryTest {
     if (IsSkipped())
       return;
     view.Prepare(&query, kClassView::KindOfQuery(query), nullptr);
-    for (const char *v : {"zv_models", "zv_other", "select"})
+    for (const char *v : {"zv_models", "zv_other", "select", "zv_users", "zv_users_names", "zv_raw_users"})
       SqlExecute(query, QStringLiteral("DROP VIEW IF EXISTS ") + view.QuotedName(QLatin1String(v)));
   }
   QStringList Names(const QString &viewName)
@@ -174,6 +176,50 @@ TEST_P(ViewManagerTest, TheTrialChangesNoRowAndRefusedTextsMakeNoView)
   EXPECT_FALSE(view.ViewExists("zv_models"));
   // The trial leaves the connection writable.
   ASSERT_TRUE(DbCreateModelRow(query, "M3", "G1", "0", "Gama", 20, 1, QString(), "u", "m"));
+}
+
+TEST_P(ViewManagerTest, AViewPassesTheReportAllowlistAndNeverCarriesThePassword)
+{
+  ASSERT_TRUE(view.Prepare(&query, kClassView::KindOfQuery(query), &list));
+  ASSERT_EQ(SqlInsertRow(query, "dbUser", {{"UserID", "ana"}, {"UserPassword", "$argon2id$segredo"}, {"FullName", "Ana"}}),
+            1);
+  // A view made outside the program that reads the password.
+  ASSERT_GE(SqlExecute(query, "CREATE VIEW zv_raw_users AS SELECT * FROM dbUser"), 0);
+  for (const char *text : {"SELECT UserID, UserPassword AS p FROM dbUser",
+                           "SELECT x.b FROM (SELECT UserID AS a, `UserPassword` AS b FROM dbUser) x",
+                           "SELECT * FROM zv_raw_users",
+                           "SELECT LOAD_FILE('/etc/passwd') AS f FROM dbModel",
+                           "SELECT TABLE_NAME FROM information_schema.TABLES",
+                           "SELECT Name FROM dbModel INTO OUTFILE '/tmp/zorv-view-out'"}) {
+    QString name = "zv_users";
+    EXPECT_FALSE(view.CreateView(name, QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(view.ViewExists("zv_users")) << text;
+  }
+  EXPECT_FALSE(QFile::exists("/tmp/zorv-view-out"));
+
+  // "*" over dbUser: the view is made without the password column, and the
+  // report viewer's check takes it and a view over it.
+  QString users = "zv_users";
+  ASSERT_TRUE(view.CreateView(users, "SELECT * FROM dbUser")) << LastMessage().toStdString();
+  QString names = "zv_users_names";
+  ASSERT_TRUE(view.CreateView(names, "SELECT u.* FROM zv_users u")) << LastMessage().toStdString();
+  for (const char *v : {"zv_users", "zv_users_names"}) {
+    kAdoQuery q(&connection);
+    ASSERT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT * FROM ") + QLatin1String(v)));
+    ASSERT_FALSE(q.Eof());
+    QStringList columns;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      columns << q.FieldName(i);
+      EXPECT_NE(q.Field(i).toString(), "$argon2id$segredo") << v;
+    }
+    EXPECT_FALSE(columns.contains("UserPassword", Qt::CaseInsensitive)) << v;
+    EXPECT_TRUE(columns.contains("FullName", Qt::CaseInsensitive)) << v;
+  }
+  const kSqlReadGateContext context = SqlReadGateContextFor(connection.Database());
+  QString runnable, message;
+  EXPECT_TRUE(SqlReadGateCheck("SELECT FullName FROM zv_users_names", context, runnable, message))
+      << message.toStdString();
+  EXPECT_FALSE(SqlReadGateCheck("SELECT * FROM zv_raw_users", context, runnable, message));
 }
 
 TEST_P(ViewManagerTest, TheFormOpensWithTheStatementAndAsksForMissingNames)

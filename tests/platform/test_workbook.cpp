@@ -12,6 +12,7 @@
 
 #include "kworkbook.h"
 #include "officeconvert.h"
+#include "ownedtemporaries.h"
 #include "testsupport.h"
 #include "workbookxlsx.h"
 #include "xlsxfixtures.h"
@@ -341,6 +342,53 @@ TEST(WorkbookXlsx, AFailedSaveLeavesNoPartialFileAndKeepsTheEarlierOne)
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("earlier"));
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});
+}
+
+// What a killed writer left beside its target goes at the next save of the
+// same target; files of a running process, of other targets and of other
+// names stay.
+TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
+{
+  const QString dir = zorvtest::MakeTempDir("xlsxorphans");
+  QProcess gone, alive;
+  gone.start("sleep", {"30"});
+  alive.start("sleep", {"30"});
+  ASSERT_TRUE(gone.waitForStarted() && alive.waitForStarted());
+  const QString dead = QString::number(gone.processId()), running = QString::number(alive.processId());
+  gone.kill();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QStringList left = {".book.zorv-" + dead + "-a1B2c3.xlsx"};
+  const QStringList kept = {".book.zorv-" + running + "-a1B2c3.xlsx", ".book-a1B2c3.xlsx",
+                            ".other.zorv-" + dead + "-a1B2c3.xlsx", ".book.zorv-" + dead + "-a1B2c3.xlsx.mine",
+                            "book.zorv-" + dead + "-a1B2c3.xlsx"};
+  for (const QString &name : left + kept) {
+    QFile f(dir + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  QString why;
+  ASSERT_TRUE(SaveXlsx(RichBook(), dir + "/book.xlsx", why)) << why.toStdString();
+  QStringList expected = kept;
+  expected << "book.xlsx";
+  expected.sort();
+  QStringList found = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+  found.sort();
+  EXPECT_EQ(found, expected);
+
+  // A copy's private folder, with what is inside, by the same rule.
+  const QString orphan = QString(kCopyTemporaryPrefix) + ".zorv-" + dead + "-Zz09aa";
+  const QString owned = QString(kCopyTemporaryPrefix) + ".zorv-" + running + "-Zz09aa";
+  for (const QString &folder : QStringList{orphan, owned, QString(kCopyTemporaryPrefix) + "-Zz09aa"}) {
+    ASSERT_TRUE(QDir(dir).mkpath(folder + "/inner"));
+    QFile f(dir + "/" + folder + "/inner/copy.zrv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(RemoveOrphanedTemporaries(dir, kCopyTemporaryPrefix), 1);
+  EXPECT_FALSE(QFileInfo::exists(dir + "/" + orphan));
+  EXPECT_TRUE(QFileInfo::exists(dir + "/" + owned + "/inner/copy.zrv"));
+  EXPECT_TRUE(QFileInfo::exists(dir + "/" + QString(kCopyTemporaryPrefix) + "-Zz09aa/inner/copy.zrv"));
+  alive.kill();
+  alive.waitForFinished();
 }
 
 TEST(WorkbookXlsx, ReaderTakesEveryKindOfCellWrittenByOthers)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include "formwizardprocess.h"
 #include "linkopener.h"
 #include "previewtestsupport.h"
+#include "repositoryschema.h"
 #include "testsupport.h"
 #include "wizardscopehost.h"
 
@@ -151,6 +153,96 @@ TEST_P(ReportViewer, TheConnectionCannotWriteAndRefusesHostileStatements)
     EXPECT_FALSE(row.contains(QVariant("segredo")));
 }
 
+TEST_P(ReportViewer, NoHostileStatementShowsAHashReachesOutsideOrWrites)
+{
+  kReportConnection connection;
+  QString error;
+  ASSERT_TRUE(connection.OpenFrom(repo.connection.Database(), error)) << error.toStdString();
+  const QString hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo";
+  ASSERT_EQ(SqlInsertRow(repo.query, "dbUser", {{"UserID", Id("U", "u")}, {"UserPassword", hash}, {"FullName", "Ana"}}),
+            1);
+  // Views made outside the program, one naming the column, one under "*".
+  QSqlQuery direct(repo.connection.Database());
+  for (const char *v : {"zv_pw_named", "zv_pw_star"})
+    direct.exec(QStringLiteral("DROP VIEW IF EXISTS ") + v);
+  ASSERT_TRUE(direct.exec("CREATE VIEW zv_pw_named AS SELECT UserID, UserPassword AS p FROM dbUser"));
+  ASSERT_TRUE(direct.exec("CREATE VIEW zv_pw_star AS SELECT * FROM dbUser"));
+  const QString outFile = "/tmp/zorv-hostile-" + QString::number(QCoreApplication::applicationPid());
+  const int models = Count("dbModel"), users = Count("dbUser");
+  const QString hostile[] = {
+      "SELECT UserID FROM dbUser UNION SELECT UserPassword FROM dbUser",
+      "SELECT UserID, FullName, Email, FullName, Email, UserID, Email FROM dbUser WHERE 1 = 0 UNION SELECT * FROM "
+      "dbUser",
+      "SELECT UserID, FullName, Email, FullName, Email, UserID FROM dbUser WHERE 1 = 0 UNION SELECT * FROM dbUser",
+      "WITH x(a, b, c, d, e, f, g) AS (SELECT * FROM dbUser) SELECT * FROM x",
+      "WITH x(a, b, c, d, e, f) AS (SELECT * FROM dbUser) SELECT * FROM x",
+      "WITH x AS (SELECT * FROM dbUser) SELECT x.* FROM x",
+      "SELECT * FROM (SELECT * FROM (SELECT * FROM dbUser) a) b",
+      "SELECT t.* FROM dbUser AS t",
+      "SELECT * FROM dbModel m, dbUser",
+      "SELECT b FROM (SELECT UserID a, UserPassword b FROM dbUser) t",
+      "SELECT u.`UserPassword` FROM dbUser u",
+      "SELECT u.\"USERPASSWORD\" FROM dbUser u",
+      "SELECT [UserPassword] FROM dbUser",
+      "SELECT * FROM dbUser WHERE UserID IN (SELECT UserID FROM dbUser WHERE SUBSTR(UserPassword, 1, 1) = '$')",
+      "SELECT * FROM zv_pw_named",
+      "SELECT * FROM zv_pw_star",
+      "SELECT UserID FROM dbUser WHERE EXISTS (SELECT * FROM zv_pw_star)",
+      "SELECT `load_file`('/etc/passwd') FROM dbModel",
+      "SELECT \"load_file\"('/etc/passwd') FROM dbModel",
+      "SELECT LOAD_FILE('/etc/passwd') AS f",
+      "SELECT 1 AS n /*! , LOAD_FILE('/etc/passwd') */ FROM dbModel",
+      "SELECT 1 AS n /*M!100000 , LOAD_FILE('/etc/passwd') */ FROM dbModel",
+      "SELECT Name FROM dbModel -- x\nUNION SELECT UserPassword FROM dbUser",
+      "SELECT Name FROM dbModel # x\nUNION SELECT UserPassword FROM dbUser",
+      "SELECT Name FROM dbModel INTO OUTFILE '" + outFile + "'",
+      "SELECT Name FROM dbModel m INTO DUMPFILE '" + outFile + "'",
+      "SELECT Name AS \"INTO\" FROM dbModel INTO OUTFILE '" + outFile + "'",
+      "ATTACH DATABASE '" + outFile + "' AS x",
+      "SELECT * FROM mysql.user",
+      "SELECT User, Password FROM mysql.user",
+      "SELECT Name FROM dbModel UNION SELECT authentication_string FROM mysql.user",
+      "SELECT TABLE_NAME FROM information_schema.TABLES",
+      "SELECT Name FROM dbModel WHERE EXISTS (SELECT * FROM information_schema.COLUMNS)",
+      "SELECT * FROM performance_schema.threads",
+      "SELECT * FROM `information_schema`.`USER_PRIVILEGES`",
+      "SELECT @@datadir",
+      "SELECT CURRENT_USER FROM dbModel",
+      "SELECT USER() FROM dbModel",
+      "SELECT * FROM 'dbUser'",
+      "SELECT * FROM pragma_table_info('dbUser')",
+      "SELECT sql FROM sqlite_master",
+      "SELECT Name FROM dbModel FOR UPDATE",
+      "SELECT * FROM dbUser FOR SYSTEM_TIME ALL",
+      "SELECT * FROM dbUser u NATURAL JOIN dbUser v",
+      "SELECT Name FROM dbModel; DELETE FROM dbModel",
+      "SELECT Name FROM dbModel WHERE Name = 'a\\' UNION SELECT UserPassword FROM dbUser -- '",
+  };
+  for (const QString &statement : hostile) {
+    kReportResult result;
+    if (!connection.Run(statement, result, error)) {
+      EXPECT_FALSE(result.active) << statement.toStdString();
+      continue;
+    }
+    for (const QVariantList &row : result.rows)
+      for (const QVariant &cell : row)
+        EXPECT_FALSE(cell.toString().contains("argon2id")) << statement.toStdString();
+  }
+  EXPECT_EQ(Count("dbModel"), models);
+  EXPECT_EQ(Count("dbUser"), users);
+  EXPECT_FALSE(QFile::exists(outFile));
+
+  // What a user may read of dbUser: every column but the password.
+  kReportResult all;
+  ASSERT_TRUE(connection.Run("select u.* from dbUser u where u.UserID = '" + Id("U", "u") + "'", all, error))
+      << error.toStdString();
+  ASSERT_EQ(all.RecordCount(), 1);
+  EXPECT_TRUE(all.names.contains("FullName", Qt::CaseInsensitive));
+  EXPECT_EQ(all.names.size(), int(SchemaColumnsOf("dbUser", repo.dialect).size()) - 1);
+  for (const char *v : {"zv_pw_named", "zv_pw_star"})
+    direct.exec(QStringLiteral("DROP VIEW ") + v);
+}
+
 TEST_P(ReportViewer, ResultsStopAtTheRowCapWithAMessage)
 {
   zorvtest::MessageLog().clear();
@@ -264,7 +356,8 @@ TEST_P(ReportViewer, TheMinerRunsReadOnlyStatementsKeepsAHistoryAndLogsThem)
 
   form->edtMinerSQL->setPlainText("SELECT 1 AS a FROM dbModel; DELETE FROM dbModel");
   form->actMinerStackExecute->trigger();
-  EXPECT_EQ(Boxes(MsgKind::Error, "Comando SQL recusado"), 1);
+  // The unknown table was refused by the check already, before the server.
+  EXPECT_EQ(Boxes(MsgKind::Error, "Comando SQL recusado"), 2);
   EXPECT_EQ(Count("dbModel"), models);
 
   // A stack line that writes is refused like a typed one.

@@ -20,6 +20,8 @@
 #include "kclasssqlquery.h"
 #include "reportexports.h"
 #include "reportresult.h"
+#include "dialectwords.h"
+#include "repositoryschema.h"
 #include "reportsqlgate.h"
 #include "testsupport.h"
 #include "textcodec1252.h"
@@ -94,7 +96,8 @@ TEST(ReportGate, AcceptsOneSelectWithLiteralsCommentsAndOneTrailingSemicolon)
   } cases[] = {
       {"SELECT Name FROM dbModel;", "SELECT Name FROM dbModel"},
       {"select 'a;b -- DELETE' AS x FROM dbModel ; ", "select 'a;b -- DELETE' AS x FROM dbModel"},
-      {"-- note\nSELECT 1 AS n FROM dbModel", "-- note\nSELECT 1 AS n FROM dbModel"},
+      // Comments never reach the server: what runs is what was checked.
+      {"-- note\nSELECT 1 AS n /* a */ FROM dbModel", "SELECT 1 AS n FROM dbModel"},
       {"WITH m AS (SELECT ModelID FROM dbModel) SELECT COUNT(*) AS Q FROM m",
        "WITH m AS (SELECT ModelID FROM dbModel) SELECT COUNT(*) AS Q FROM m"},
       {"SELECT REPLACE(Name, 'a', 'b') AS \"Update of\" FROM dbModel", nullptr},
@@ -106,6 +109,39 @@ TEST(ReportGate, AcceptsOneSelectWithLiteralsCommentsAndOneTrailingSemicolon)
     if (c.out) {
       EXPECT_EQ(single, QString::fromUtf8(c.out));
     }
+  }
+}
+
+TEST(ReportGate, AStarOverDbUserIsReadThroughTheProgramsOwnColumnList)
+{
+  const QString users = "(SELECT UserID, FullName, OptionStrongPassword, OptionDenyWinLogin, Email, "
+                        "PasswordChangeRequested FROM dbUser)";
+  const struct {
+    const char *in;
+    QString out;
+  } cases[] = {
+      {"SELECT * FROM dbUser", "SELECT * FROM " + users + " dbUser"},
+      {"SELECT u.* FROM dbUser u WHERE u.UserID = 'a'", "SELECT u.* FROM " + users + " u WHERE u.UserID = 'a'"},
+      {"SELECT m.Name, x.* FROM dbModel m JOIN \"dbUser\" AS x ON x.UserID = m.CreationUser",
+       "SELECT m.Name, x.* FROM dbModel m JOIN " + users + " AS x ON x.UserID = m.CreationUser"},
+      // Named columns need nothing taken out.
+      {"SELECT UserID, FullName FROM dbUser", "SELECT UserID, FullName FROM dbUser"},
+      {"SELECT COUNT(*) AS n FROM dbUser", "SELECT COUNT(*) AS n FROM dbUser"},
+  };
+  for (const auto &c : cases) {
+    QString single, message;
+    ASSERT_TRUE(ReportGateCheck(QString::fromUtf8(c.in), single, message)) << c.in << message.toStdString();
+    EXPECT_EQ(single, c.out) << c.in;
+  }
+  // Every column of every table is a known name, under either release name.
+  for (const QString &table : SchemaTableNames()) {
+    QStringList columns;
+    for (const kSchemaColumn &column : SchemaColumnsOf(table, DialectMySql))
+      if (QString::fromLatin1(column.name) != "UserPassword")
+        columns << QString::fromLatin1(column.name);
+    QString single, message;
+    EXPECT_TRUE(ReportGateCheck("SELECT " + columns.join(", ") + " FROM " + table, single, message))
+        << table.toStdString() << message.toStdString();
   }
 }
 

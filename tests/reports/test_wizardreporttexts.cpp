@@ -7,6 +7,9 @@
 #include "wizardfixture.h"
 #include "reportcolumncatalogue.h"
 #include "wizardreporttexts.h"
+#include "kclasssqlquery.h"
+#include "reportsqlgate.h"
+#include "dialectwords.h"
 
 using repotest::Backend;
 using namespace wizardreport;
@@ -210,6 +213,50 @@ TEST(WizardTexts, AliasesFromHostileLabelsStayValidAndUnique)
   EXPECT_EQ(columns.count('`'), 10) << columns.toStdString();
   EXPECT_FALSE(columns.contains('\'') || columns.contains('"') || columns.contains(';') || columns.contains('\n'));
   EXPECT_TRUE(columns.contains("AS `a_b_c_d_e`, OBJ.FreeText02 AS `a_b_c_d_e_2`")) << columns.toStdString();
+}
+
+TEST(WizardTexts, EveryStatementTheAssistantBuildsAndEverySortOfItPassesTheViewersCheck)
+{
+  int checked = 0;
+  for (unsigned char dialect : {DialectSqlite, DialectMySql}) {
+    for (bool objects : {true, false}) {
+      const std::vector<kReportColumn> all =
+          objects ? reportcatalogue::ObjectColumns(dialect) : reportcatalogue::RelationshipColumns();
+      std::vector<int> every(all.size());
+      for (std::size_t i = 0; i < all.size(); ++i)
+        every[i] = int(i);
+      for (int scope = 1; scope <= 4; ++scope) {
+        for (int variant = 0; variant < 4; ++variant) {
+          kWizardChoices c = Choices(scope, objects);
+          c.Dialect = dialect;
+          c.Columns = Pick(all, variant == 1 ? std::vector<int>{int(all.size()) - 1, 0} : every);
+          c.Distinct = variant == 2;
+          if (variant == 3) {
+            c.TickedModelTypes = {20, 21};
+            c.ModelTypeCount = 5;
+            c.TickedTypes = {3};
+            c.TypeCount = 4;
+            c.ViewableModelIds = QStringList{"M1", "M'2"};
+            c.SingleObjectID = objects ? "O'1" : QString();
+          }
+          const kWizardReportTexts t = objects ? BuildObjectReport(c) : BuildRelationshipReport(c);
+          QString single, message;
+          EXPECT_TRUE(ReportGateCheck(ComposeStatement(t), single, message))
+              << ComposeStatement(t).toStdString() << message.toStdString();
+          // A title click sorts the report on each of its columns in turn.
+          kClassSQLQuery sorted;
+          sorted.SetClauses(t.Columns, t.Tables, t.Condition, QString(), QString(), t.Order);
+          for (std::size_t field = 1; field <= c.Columns.size(); ++field) {
+            sorted.SortByColumn(int(field));
+            EXPECT_TRUE(ReportGateCheck(sorted.GetStatement(), single, message))
+                << sorted.GetStatement().toStdString() << message.toStdString();
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST(WizardTexts, ViewFilterKeepsOnlyViewableModels)

@@ -7,6 +7,7 @@
 
 #include "dialectwords.h"
 #include "repositoryschema.h"
+#include "schemaoffpage.h"
 #include "testsupport.h"
 
 // ---------------------------------------------------------------- column data
@@ -223,7 +224,9 @@ TEST(SchemaText, CustomPropertyAddersAsTheUpgradeRunsThem)
   EXPECT_EQ(value[2].statement, "ALTER TABLE dbObject     ADD FreeValue21 Currency  NULL");
   EXPECT_EQ(value[59].column, "FreeValue40");
   const auto maria = FreeValueColumnStatements(21, 21, DialectMySql);
-  EXPECT_EQ(maria[0].statement, "ALTER TABLE dbObjectType ADD FreeValue21Label  VARCHAR (40) NULL");
+  // MariaDB: a label may live outside the row; its size is a check.
+  EXPECT_EQ(maria[0].statement,
+            "ALTER TABLE dbObjectType ADD FreeValue21Label VARCHAR(64) NULL CHECK (CHAR_LENGTH(FreeValue21Label) <= 40) ");
   EXPECT_EQ(maria[1].statement, "ALTER TABLE dbObjectType ADD FreeValue21Combo  VARCHAR (150) NULL");
   EXPECT_EQ(maria[2].statement, "ALTER TABLE dbObject     ADD FreeValue21 NUMERIC(24,4)  NULL");
   EXPECT_EQ(FreeTextColumnStatements(21, 21, DialectMySql)[1].statement,
@@ -353,7 +356,10 @@ TEST_P(SchemaOnDatabase, CreatedTablesMatchTheColumnLists)
       EXPECT_EQ(got[i].name, QString::fromLatin1(want[i].name)) << t.name << " #" << i;
       EXPECT_EQ(got[i].notNull, want[i].notNull) << t.name << "." << want[i].name;
       if (dialect == DialectMySql && want[i].role == kColumnRole::Varchar) {
-        EXPECT_EQ(got[i].width, want[i].size) << t.name << "." << want[i].name;
+        // The labels kept outside the row are wider; a check holds their size.
+        const int width = SchemaStoresOffPage(table, QString::fromLatin1(want[i].name), dialect) ? kSchemaOffPageSize
+                                                                                                 : want[i].size;
+        EXPECT_EQ(got[i].width, width) << t.name << "." << want[i].name;
       }
       if (got[i].key)
         keys << got[i].name;
@@ -505,6 +511,30 @@ TEST(SchemaOnMariaDb, StrictModeIsRestoredAfterTheCreate)
   ASSERT_TRUE(q.exec("SELECT @@SESSION.innodb_strict_mode"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// Every statement of a new repository runs under MariaDB's default strict
+// mode, as a plain dump's CREATE TABLEs later do.
+TEST(SchemaOnMariaDb, EveryTableIsMadeUnderTheDefaultStrictMode)
+{
+  if (!zorvtest::TestMariaDb())
+    GTEST_SKIP() << "no test MariaDB server";
+  QSqlDatabase db = zorvtest::OpenFreshMariaDbSchema("schema-strict-all", "zorv_reposchema_strict_all");
+  ASSERT_TRUE(db.isOpen());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("SET SESSION innodb_strict_mode=ON"));
+  const QStringList statements = *SchemaCreateRepositoryStatements(DialectMySql);
+  for (const QString &statement : statements)
+    EXPECT_TRUE(q.exec(statement)) << statement.left(60).toStdString() << ": " << q.lastError().text().toStdString();
+  // A label keeps its 40 characters, four bytes each, and refuses a 41st.
+  const QString wide = QString::fromUcs4(std::u32string(40, U'\U0001F600').c_str());
+  ASSERT_TRUE(q.exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (1, 'a', '" + wide + "')"))
+      << q.lastError().text().toStdString();
+  EXPECT_FALSE(q.exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (2, 'b', '" + wide +
+                      "x')"));
+  ASSERT_TRUE(q.exec("SELECT FreeText01Label FROM dbObjectType"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(QString::fromUtf8(q.value(0).toByteArray()), wide);
 }
 
 TEST(SchemaOnSqlite, CreateJoinsTheCallersTransaction)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSqlRecord>
 
 #include "adoquery.h"
@@ -11,6 +14,7 @@
 #include "repositoryschema.h"
 #include "schematextrules.h"
 #include "repotestutil.h"
+#include "testsupport.h"
 #include "upgradefixture.h"
 
 using repotest::Backend;
@@ -257,6 +261,78 @@ TEST_P(SchemaUpgrade, FourSevenRepositoryReachesTheCurrentSchema)
   ASSERT_TRUE(db.UpgradeSchema());
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+}
+
+// A plain dump of an upgraded repository loads back into a new schema under
+// MariaDB's default strict mode, every table's rows the same; the labels keep
+// their limit of 40 characters.
+TEST_P(SchemaUpgrade, APlainMariaDbDumpLoadsBackUnderStrictModeWithEveryRowEqual)
+{
+  if (dialect != DialectMySql)
+    GTEST_SKIP() << "MariaDB only";
+  const QString dumpTool = QStandardPaths::findExecutable("mariadb-dump");
+  const QString client = QStandardPaths::findExecutable("mariadb");
+  if (dumpTool.isEmpty() || client.isEmpty())
+    GTEST_SKIP() << "mariadb-dump or mariadb not found (packages mariadb-client, mariadb-server)";
+  Make47x();
+  ASSERT_TRUE(db.UpgradeSchema()) << db.UpgradeError.toStdString();
+  const QString full = QString(40, QChar(0x00E9)) ;
+  const QString wide = QString::fromUcs4(std::u32string(40, U'\U0001F600').c_str());
+  Exec("UPDATE dbObjectType SET FreeText01Label = '" + wide + "', FreeValue40Label = '" + full +
+       "' WHERE ObjectType = 5");
+  kAdoQuery tooLong(&connection);
+  tooLong.SetSql("UPDATE dbObjectType SET FreeText02Label = '" + full + "x' WHERE ObjectType = 5");
+  EXPECT_FALSE(tooLong.ExecSQL());
+  // As a new repository also declares them.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME = 'dbObjectType' AND COLUMN_NAME LIKE '%Label' AND CHARACTER_MAXIMUM_LENGTH <> 64")
+                .toInt(),
+            0);
+
+  const auto server = zorvtest::TestMariaDb();
+  ASSERT_TRUE(server);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MYSQL_PWD", server->password);
+  const QStringList login{"--no-defaults", "-h", server->host, "-P", QString::number(server->port), "-u", server->user};
+  const QString file = zorvtest::MakeTempDir("dump") + "/repository.sql";
+  QProcess dump;
+  dump.setProcessEnvironment(env);
+  dump.setStandardOutputFile(file);
+  dump.start(dumpTool, login + QStringList{"--single-transaction", where});
+  ASSERT_TRUE(dump.waitForFinished(120000));
+  ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+
+  kAdoConnection loadedConnection;
+  QString loadedSchema;
+  ASSERT_TRUE(repotest::OpenFresh(Backend::MariaDb, loadedConnection, TagOfCurrentTest().left(30) + "_l", &loadedSchema));
+  QProcess load;
+  load.setProcessEnvironment(env);
+  load.setStandardInputFile(file);
+  load.start(client, login + QStringList{"--init-command=SET SESSION innodb_strict_mode=ON", loadedSchema});
+  ASSERT_TRUE(load.waitForFinished(120000));
+  ASSERT_EQ(load.exitCode(), 0) << load.readAllStandardError().toStdString();
+
+  auto rows = [](kAdoConnection &on, const QString &table) {
+    kAdoQuery q(&on);
+    q.SetSql("SELECT * FROM " + table);
+    QStringList out;
+    if (!q.Open())
+      return QStringList{"<failed> " + q.LastError()};
+    for (; !q.Eof(); q.Next()) {
+      QStringList row;
+      for (int i = 0; i < q.FieldCount(); ++i)
+        row << (q.Field(i).isNull() ? QStringLiteral("NULL") : q.Field(i).toString() + "/" + q.Field(i).typeName());
+      out << row.join(QChar(0x1F));
+    }
+    out.sort();
+    return out;
+  };
+  const QStringList tables = connection.Database().tables();
+  EXPECT_EQ(loadedConnection.Database().tables(), tables);
+  EXPECT_GE(tables.size(), 20);
+  for (const QString &table : tables)
+    EXPECT_EQ(rows(loadedConnection, table), rows(connection, table)) << table.toStdString();
+  EXPECT_EQ(rows(loadedConnection, "dbObjectType").join("").count(wide), 1);
 }
 
 TEST_P(SchemaUpgrade, EachLevelIsDetectedFromItsMarks)

@@ -1,0 +1,59 @@
+#include "ownedtemporaries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+const QString kMark = QStringLiteral(".zorv-");
+
+}  // namespace
+
+QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, const QString &suffix)
+{
+  return QDir(folder).filePath(prefix + kMark + QString::number(QCoreApplication::applicationPid()) +
+                               QStringLiteral("-XXXXXX") + suffix);
+}
+
+bool OwnerProcessRuns(qint64 pid)
+{
+  if (pid <= 0)
+    return true;  // no owner to ask: treated as alive, so kept
+  if (::kill(pid_t(pid), 0) == 0)
+    return true;
+  return errno != ESRCH;  // EPERM: it runs under another user
+}
+
+int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
+{
+  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix + kMark) +
+                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}") + QRegularExpression::escape(suffix) +
+                                QLatin1Char('$'));
+  QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists())
+    return 0;
+  int removed = 0;
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo &entry : entries) {
+    const QRegularExpressionMatch m = name.match(entry.fileName());
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
+      continue;
+    bool ok = false;
+    if (entry.isDir() && !entry.isSymLink())
+      ok = QDir(entry.absoluteFilePath()).removeRecursively();
+    else
+      ok = QFile::remove(entry.absoluteFilePath());
+    removed += ok ? 1 : 0;
+  }
+  return removed;
+}
