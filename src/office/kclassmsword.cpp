@@ -1299,8 +1299,7 @@ int kClassMSWord::SetHeaderPictureAndText(bool alsoFirstPage, const QString &fil
   }
 }
 
-int kClassMSWord::SetFooterTable(bool alsoFirstPage, const QString &left, const QString &centre,
-                                 const QString &font, int size)
+int kClassMSWord::WriteFooters(bool alsoFirstPage, const std::function<void(const kAutoRef<kWordRange> &)> &write)
 {
   try {
     kWordDocument &d = Doc();
@@ -1309,34 +1308,30 @@ int kClassMSWord::SetFooterTable(bool alsoFirstPage, const QString &left, const 
     kAutoRef<kWordRange> range;
     if (alsoFirstPage) {
       range = StoryRange(HeaderFooter(true, 2));
-      WriteFooterTable(left, centre, range, font, size);
+      write(range);
     }
     range = StoryRange(HeaderFooter(true, 1));
-    WriteFooterTable(left, centre, range, font, size);
+    write(range);
     return 1;
   } catch (const kAutomationError &) {
     return 0;
   }
 }
 
+int kClassMSWord::SetFooterTable(bool alsoFirstPage, const QString &left, const QString &centre,
+                                 const QString &font, int size)
+{
+  return WriteFooters(alsoFirstPage, [&](const kAutoRef<kWordRange> &range) {
+    WriteFooterTable(left, centre, range, font, size);
+  });
+}
+
 int kClassMSWord::SetFooterTable2(bool alsoFirstPage, const QString &left, const QString &centre,
                                   const QString &font, int size)
 {
-  try {
-    kWordDocument &d = Doc();
-    Member("Sections");
-    d.page.differentFirstPage = true;
-    kAutoRef<kWordRange> range;
-    if (alsoFirstPage) {
-      range = StoryRange(HeaderFooter(true, 2));
-      WriteFooterTable2(left, centre, range, font, size);
-    }
-    range = StoryRange(HeaderFooter(true, 1));
+  return WriteFooters(alsoFirstPage, [&](const kAutoRef<kWordRange> &range) {
     WriteFooterTable2(left, centre, range, font, size);
-    return 1;
-  } catch (const kAutomationError &) {
-    return 0;
-  }
+  });
 }
 
 int kClassMSWord::WriteFooterTable2(const QString &left, const QString &centre, const kAutoRef<kWordRange> &range,

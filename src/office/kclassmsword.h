@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -162,6 +163,9 @@ class kClassMSWord {
                               const QString &line3, const QString &font, int size);
   int SetFooterTable(bool alsoFirstPage, const QString &left, const QString &centre, const QString &font, int size);
   int SetFooterTable2(bool alsoFirstPage, const QString &left, const QString &centre, const QString &font, int size);
+  // Writes a footer into the first page's story (when asked) and the
+  // other pages' story: 1, or 0 when Word would fail.
+  int WriteFooters(bool alsoFirstPage, const std::function<void(const kAutoRef<kWordRange> &)> &write);
   int WriteFooterTable2(const QString &left, const QString &centre, const kAutoRef<kWordRange> &range,
                         const QString &font, int size);
   int InsertHorizontalLine(const kAutoRef<kWordRange> &range);
