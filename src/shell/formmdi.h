@@ -84,6 +84,9 @@ class TfrmExportBackup;
 class TfrmImportBackup;
 class kMaintenanceHost;
 class kMergeHost;
+class kModelPictureHost;
+class kOfficeWindowHost;
+class kMdiOfficeHost;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -285,6 +288,11 @@ class TfrmMDI : public QMainWindow {
   kMaintenanceHost &MaintenanceHost();
   TfrmExportBackup *frmExportBackup = nullptr;
   TfrmImportBackup *frmImportBackup = nullptr;
+  // The document exporters', manuals' and site's view of the window
+  // (formmdi_office.cpp).
+  kModelPictureHost &ModelPictureHost();
+  kOfficeWindowHost &OfficeWindowHost();
+  std::shared_ptr<kMdiOfficeHost> OfficeHost_;  // shared: complete only in its file
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();

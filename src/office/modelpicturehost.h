@@ -1,0 +1,16 @@
+#pragma once
+#include <QPoint>
+#include <QString>
+
+// The main window's picture service as the exporters, manuals and site see
+// it: a model drawn from the repository into a file.
+class kModelPictureHost {
+ public:
+  virtual ~kModelPictureHost() = default;
+  // The kind follows the extension (".EMF" is written as is, with no box);
+  // false for a model without occurrences or a file that cannot be written.
+  virtual bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) = 0;
+  // The same, with the picture's top-left corner in model units.
+  virtual bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom,
+                                      QPoint &origin) = 0;
+};
