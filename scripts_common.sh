@@ -16,6 +16,7 @@ ZORV_PACKAGES=(
 # program writes); test.sh installs them, run.sh does not.
 ZORV_TEST_PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-draw-nogui
+  libvisio-tools
 )
 
 # zorv_install_packages [extra packages...]

@@ -1,0 +1,609 @@
+#include "vsdxdrawing.h"
+
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+const QString kVisioNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
+const QString kTypeBase = QStringLiteral("application/vnd.ms-visio.");
+
+// A formula of the form "Width*k" or "Height*k" (all that our masters
+// carry for their geometry) evaluated for a shape of the given size.
+bool EvalSizeFormula(const QString &f, double width, double height, double &out)
+{
+  double base = 0;
+  qsizetype at = 0;
+  if (f.startsWith(QLatin1String("Width*"))) {
+    base = width;
+    at = 6;
+  } else if (f.startsWith(QLatin1String("Height*"))) {
+    base = height;
+    at = 7;
+  } else {
+    return false;
+  }
+  bool ok = false;
+  const double k = f.mid(at).toDouble(&ok);
+  if (!ok)
+    return false;
+  out = base * k;
+  return true;
+}
+
+void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
+{
+  w.writeEmptyElement(QStringLiteral("Cell"));
+  w.writeAttribute(QStringLiteral("N"), name);
+  QString value = c.value;
+  double v = 0;
+  if (!c.formula.isEmpty() && EvalSizeFormula(c.formula, width, height, v))
+    value = VsdxNumber(v);
+  w.writeAttribute(QStringLiteral("V"), XmlSafeText(value));
+  if (!c.unit.isEmpty())
+    w.writeAttribute(QStringLiteral("U"), c.unit);
+  if (!c.formula.isEmpty())
+    w.writeAttribute(QStringLiteral("F"), XmlSafeText(c.formula));
+}
+
+void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, double height)
+{
+  for (const auto &[name, cell] : cells.List())
+    WriteCell(w, name, cell, width, height);
+}
+
+// Visio text breaks lines with LF; a vertical tab is a line break too
+// (XML cannot carry it).
+QString ShapeText(const QString &text)
+{
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  t.replace(QChar(0x0B), QLatin1Char('\n'));
+  return XmlSafeText(t);
+}
+
+void WriteShape(QXmlStreamWriter &w, const kVsdxShape &s)
+{
+  w.writeStartElement(QStringLiteral("Shape"));
+  w.writeAttribute(QStringLiteral("ID"), QString::number(s.id));
+  if (!s.nameU.isEmpty()) {
+    w.writeAttribute(QStringLiteral("NameU"), XmlSafeText(s.nameU));
+    w.writeAttribute(QStringLiteral("Name"), XmlSafeText(s.nameU));
+  }
+  w.writeAttribute(QStringLiteral("Type"), s.type);
+  if (s.master > 0)
+    w.writeAttribute(QStringLiteral("Master"), QString::number(s.master));
+  if (s.lineStyle >= 0)
+    w.writeAttribute(QStringLiteral("LineStyle"), QString::number(s.lineStyle));
+  if (s.fillStyle >= 0)
+    w.writeAttribute(QStringLiteral("FillStyle"), QString::number(s.fillStyle));
+  if (s.textStyle >= 0)
+    w.writeAttribute(QStringLiteral("TextStyle"), QString::number(s.textStyle));
+  const double width = s.cells.Number(QStringLiteral("Width"));
+  const double height = s.cells.Number(QStringLiteral("Height"));
+  WriteCells(w, s.cells, width, height);
+  for (const kVsdxSection &sec : s.sections) {
+    w.writeStartElement(QStringLiteral("Section"));
+    w.writeAttribute(QStringLiteral("N"), sec.name);
+    if (sec.index >= 0)
+      w.writeAttribute(QStringLiteral("IX"), QString::number(sec.index));
+    WriteCells(w, sec.cells, width, height);
+    const bool geometry = sec.name == QLatin1String("Geometry");
+    for (int i = 0; i < sec.rows.size(); ++i) {
+      const kVsdxRow &r = sec.rows.at(i);
+      w.writeStartElement(QStringLiteral("Row"));
+      if (!r.name.isEmpty())
+        w.writeAttribute(QStringLiteral("N"), r.name);
+      else
+        w.writeAttribute(QStringLiteral("IX"), QString::number(geometry ? i + 1 : i));
+      if (!r.type.isEmpty())
+        w.writeAttribute(QStringLiteral("T"), r.type);
+      WriteCells(w, r.cells, width, height);
+      w.writeEndElement();
+    }
+    w.writeEndElement();
+  }
+  if (s.hasText) {
+    w.writeStartElement(QStringLiteral("Text"));
+    w.writeEmptyElement(QStringLiteral("cp"));
+    w.writeAttribute(QStringLiteral("IX"), QStringLiteral("0"));
+    w.writeCharacters(ShapeText(s.text));
+    w.writeEndElement();
+  }
+  if (!s.data1.isEmpty())
+    w.writeTextElement(QStringLiteral("Data1"), XmlSafeText(s.data1));
+  w.writeEndElement();
+}
+
+void StartRoot(QXmlStreamWriter &w, const QString &root)
+{
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(root);
+  w.writeDefaultNamespace(kVisioNs);
+  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+}
+
+void WritePageSheet(QXmlStreamWriter &w, const kVsdxCells &cells)
+{
+  w.writeStartElement(QStringLiteral("PageSheet"));
+  w.writeAttribute(QStringLiteral("LineStyle"), QStringLiteral("0"));
+  w.writeAttribute(QStringLiteral("FillStyle"), QStringLiteral("0"));
+  w.writeAttribute(QStringLiteral("TextStyle"), QStringLiteral("0"));
+  WriteCells(w, cells, 0, 0);
+  w.writeEndElement();
+}
+
+void WritePageEntry(QXmlStreamWriter &w, const kVsdxPage &p, const QString &rid)
+{
+  w.writeStartElement(QStringLiteral("Page"));
+  w.writeAttribute(QStringLiteral("ID"), QString::number(p.id));
+  w.writeAttribute(QStringLiteral("NameU"), XmlSafeText(p.nameU));
+  w.writeAttribute(QStringLiteral("Name"), XmlSafeText(p.nameU));
+  WritePageSheet(w, p.pageSheet);
+  w.writeEmptyElement(QStringLiteral("Rel"));
+  w.writeAttribute(kRelNs, QStringLiteral("id"), rid);
+  w.writeEndElement();
+}
+
+void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &rid)
+{
+  w.writeStartElement(QStringLiteral("Master"));
+  w.writeAttribute(QStringLiteral("ID"), QString::number(m.id));
+  w.writeAttribute(QStringLiteral("NameU"), XmlSafeText(m.nameU));
+  w.writeAttribute(QStringLiteral("Name"), XmlSafeText(m.nameU));
+  w.writeAttribute(QStringLiteral("IconSize"), QStringLiteral("1"));
+  w.writeAttribute(QStringLiteral("MatchByName"), QStringLiteral("0"));
+  w.writeAttribute(QStringLiteral("MasterType"), QStringLiteral("2"));
+  kVsdxCells sheet;
+  sheet.SetNumber(QStringLiteral("PageWidth"), m.shape.cells.Number(QStringLiteral("Width"), 1));
+  sheet.SetNumber(QStringLiteral("PageHeight"), m.shape.cells.Number(QStringLiteral("Height"), 1));
+  WritePageSheet(w, sheet);
+  w.writeEmptyElement(QStringLiteral("Rel"));
+  w.writeAttribute(kRelNs, QStringLiteral("id"), rid);
+  w.writeEndElement();
+}
+
+QByteArray PageContentsXml(const kVsdxPage &p)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  StartRoot(w, QStringLiteral("PageContents"));
+  if (!p.shapes.isEmpty()) {
+    w.writeStartElement(QStringLiteral("Shapes"));
+    for (const auto &s : p.shapes)
+      WriteShape(w, *s);
+    w.writeEndElement();
+  }
+  if (!p.connects.isEmpty()) {
+    w.writeStartElement(QStringLiteral("Connects"));
+    for (const kVsdxConnect &c : p.connects) {
+      w.writeEmptyElement(QStringLiteral("Connect"));
+      w.writeAttribute(QStringLiteral("FromSheet"), QString::number(c.fromSheet));
+      w.writeAttribute(QStringLiteral("FromCell"), c.fromCell);
+      w.writeAttribute(QStringLiteral("FromPart"), QString::number(c.fromPart));
+      w.writeAttribute(QStringLiteral("ToSheet"), QString::number(c.toSheet));
+      w.writeAttribute(QStringLiteral("ToCell"), c.toCell);
+      w.writeAttribute(QStringLiteral("ToPart"), QString::number(c.toPart));
+    }
+    w.writeEndElement();
+  }
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray MasterContentsXml(const kVsdxMaster &m)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  StartRoot(w, QStringLiteral("MasterContents"));
+  w.writeStartElement(QStringLiteral("Shapes"));
+  WriteShape(w, m.shape);
+  w.writeEndElement();
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray WindowsXml(int pageId)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Windows"));
+  w.writeDefaultNamespace(kVisioNs);
+  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  w.writeAttribute(QStringLiteral("ClientWidth"), QStringLiteral("1280"));
+  w.writeAttribute(QStringLiteral("ClientHeight"), QStringLiteral("800"));
+  w.writeEmptyElement(QStringLiteral("Window"));
+  w.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
+  w.writeAttribute(QStringLiteral("WindowType"), QStringLiteral("Drawing"));
+  w.writeAttribute(QStringLiteral("WindowState"), QStringLiteral("1073741824"));
+  w.writeAttribute(QStringLiteral("ContainerType"), QStringLiteral("Page"));
+  w.writeAttribute(QStringLiteral("Page"), QString::number(pageId));
+  w.writeAttribute(QStringLiteral("ViewScale"), QStringLiteral("0.6"));
+  w.writeEndDocument();
+  return out;
+}
+
+QByteArray DocumentXml(const kVsdxDocument &d)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  StartRoot(w, QStringLiteral("VisioDocument"));
+  w.writeStartElement(QStringLiteral("DocumentSettings"));
+  w.writeAttribute(QStringLiteral("TopPage"), QString::number(d.pages.empty() ? 0 : d.pages.front()->id));
+  w.writeAttribute(QStringLiteral("DefaultTextStyle"), QStringLiteral("1"));
+  w.writeAttribute(QStringLiteral("DefaultLineStyle"), QStringLiteral("1"));
+  w.writeAttribute(QStringLiteral("DefaultFillStyle"), QStringLiteral("1"));
+  const int guide = d.StyleId(QStringLiteral("Guide"));
+  if (guide >= 0)
+    w.writeAttribute(QStringLiteral("DefaultGuideStyle"), QString::number(guide));
+  w.writeEndElement();
+  w.writeStartElement(QStringLiteral("Colors"));
+  for (int i = 0; i < d.colors.size(); ++i) {
+    w.writeEmptyElement(QStringLiteral("ColorEntry"));
+    w.writeAttribute(QStringLiteral("IX"), QString::number(i));
+    w.writeAttribute(QStringLiteral("RGB"), d.colors.at(i));
+  }
+  w.writeEndElement();
+  w.writeStartElement(QStringLiteral("FaceNames"));
+  for (const QString &f : d.faceNames) {
+    w.writeEmptyElement(QStringLiteral("FaceName"));
+    w.writeAttribute(QStringLiteral("NameU"), XmlSafeText(f));
+  }
+  w.writeEndElement();
+  w.writeStartElement(QStringLiteral("StyleSheets"));
+  for (const kVsdxStyleSheet &s : d.styleSheets) {
+    w.writeStartElement(QStringLiteral("StyleSheet"));
+    w.writeAttribute(QStringLiteral("ID"), QString::number(s.id));
+    w.writeAttribute(QStringLiteral("NameU"), s.nameU);
+    w.writeAttribute(QStringLiteral("Name"), s.nameU);
+    if (s.lineStyle >= 0)
+      w.writeAttribute(QStringLiteral("LineStyle"), QString::number(s.lineStyle));
+    if (s.fillStyle >= 0)
+      w.writeAttribute(QStringLiteral("FillStyle"), QString::number(s.fillStyle));
+    if (s.textStyle >= 0)
+      w.writeAttribute(QStringLiteral("TextStyle"), QString::number(s.textStyle));
+    WriteCells(w, s.cells, 0, 0);
+    w.writeEndElement();
+  }
+  w.writeEndElement();
+  if (!d.headerRight.isEmpty() || !d.footerRight.isEmpty()) {
+    w.writeStartElement(QStringLiteral("HeaderFooter"));
+    if (!d.headerRight.isEmpty())
+      w.writeTextElement(QStringLiteral("HeaderRight"), XmlSafeText(d.headerRight));
+    if (!d.footerRight.isEmpty())
+      w.writeTextElement(QStringLiteral("FooterRight"), XmlSafeText(d.footerRight));
+    w.writeEndElement();
+  }
+  w.writeEndDocument();
+  return out;
+}
+
+// The masters a page's shapes use, in first-use order.
+QList<int> MastersUsed(const kVsdxPage &p)
+{
+  QList<int> ids;
+  QHash<int, bool> seen;
+  for (const auto &s : p.shapes)
+    if (s->master > 0 && !seen.contains(s->master)) {
+      seen.insert(s->master, true);
+      ids.append(s->master);
+    }
+  return ids;
+}
+
+kVsdxStyleSheet Style(int id, const QString &name, int parent)
+{
+  kVsdxStyleSheet s;
+  s.id = id;
+  s.nameU = name;
+  s.lineStyle = s.fillStyle = s.textStyle = parent;
+  return s;
+}
+
+}  // namespace
+
+QByteArray VsdxPageContentsXml(const kVsdxPage &page)
+{
+  return PageContentsXml(page);
+}
+
+QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
+{
+  return MasterContentsXml(master);
+}
+
+QByteArray VsdxPageEntryXml(const kVsdxPage &page, const QString &rid)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeDefaultNamespace(kVisioNs);
+  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  WritePageEntry(w, page, rid);
+  return out;
+}
+
+QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
+{
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  w.writeDefaultNamespace(kVisioNs);
+  w.writeNamespace(kRelNs, QStringLiteral("r"));
+  WriteMasterEntry(w, master, rid);
+  return out;
+}
+
+// ---- cells ----------------------------------------------------------------
+
+kVsdxCell *kVsdxCells::Find(const QString &name)
+{
+  for (auto &p : cells_)
+    if (p.first == name)
+      return &p.second;
+  return nullptr;
+}
+
+const kVsdxCell *kVsdxCells::Find(const QString &name) const
+{
+  for (const auto &p : cells_)
+    if (p.first == name)
+      return &p.second;
+  return nullptr;
+}
+
+kVsdxCell &kVsdxCells::Get(const QString &name)
+{
+  if (kVsdxCell *c = Find(name))
+    return *c;
+  cells_.append({name, kVsdxCell()});
+  return cells_.last().second;
+}
+
+void kVsdxCells::Set(const QString &name, const QString &value, const QString &formula, const QString &unit)
+{
+  kVsdxCell &c = Get(name);
+  c.value = value;
+  c.formula = formula;
+  c.unit = unit;
+}
+
+void kVsdxCells::SetNumber(const QString &name, double value, const QString &unit)
+{
+  Set(name, VsdxNumber(value), {}, unit);
+}
+
+double kVsdxCells::Number(const QString &name, double fallback) const
+{
+  const kVsdxCell *c = Find(name);
+  if (!c)
+    return fallback;
+  bool ok = false;
+  const double v = c->value.toDouble(&ok);
+  return ok ? v : fallback;
+}
+
+kVsdxSection *kVsdxShape::Section(const QString &name, int index)
+{
+  for (kVsdxSection &s : sections)
+    if (s.name == name && s.index == index)
+      return &s;
+  return nullptr;
+}
+
+kVsdxSection &kVsdxShape::AddSection(const QString &name, int index)
+{
+  if (kVsdxSection *s = Section(name, index))
+    return *s;
+  kVsdxSection s;
+  s.name = name;
+  s.index = index;
+  sections.append(s);
+  return sections.last();
+}
+
+std::shared_ptr<kVsdxShape> kVsdxPage::NewShape(bool toBack)
+{
+  auto s = std::make_shared<kVsdxShape>();
+  s->id = nextShapeId++;
+  if (toBack)
+    shapes.prepend(s);
+  else
+    shapes.append(s);
+  untouched = false;
+  return s;
+}
+
+QString VsdxColorText(int red, int green, int blue)
+{
+  return QStringLiteral("#%1%2%3")
+      .arg(red & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg(green & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg(blue & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+QString VsdxNumber(double value)
+{
+  if (!std::isfinite(value))
+    return QStringLiteral("0");
+  if (value == 0)
+    return QStringLiteral("0");
+  return QString::number(value, 'g', 17);
+}
+
+// ---- document -------------------------------------------------------------
+
+std::shared_ptr<kVsdxDocument> kVsdxDocument::NewDrawing()
+{
+  auto d = std::make_shared<kVsdxDocument>();
+  d->type = 1;
+  d->colors = {QStringLiteral("#000000"), QStringLiteral("#ffffff"), QStringLiteral("#ff0000"),
+               QStringLiteral("#00ff00"), QStringLiteral("#0000ff"), QStringLiteral("#ffff00"),
+               QStringLiteral("#ff00ff"), QStringLiteral("#00ffff"), QStringLiteral("#800000"),
+               QStringLiteral("#008000"), QStringLiteral("#000080"), QStringLiteral("#808000"),
+               QStringLiteral("#800080"), QStringLiteral("#008080"), QStringLiteral("#c0c0c0"),
+               QStringLiteral("#e6e6e6"), QStringLiteral("#cdcdcd"), QStringLiteral("#b3b3b3"),
+               QStringLiteral("#9a9a9a"), QStringLiteral("#808080"), QStringLiteral("#666666"),
+               QStringLiteral("#4d4d4d"), QStringLiteral("#333333"), QStringLiteral("#1a1a1a")};
+  d->faceNames = {QStringLiteral("Arial")};
+
+  kVsdxStyleSheet none = Style(0, QStringLiteral("No Style"), -1);
+  kVsdxCells &c = none.cells;
+  c.Set(QStringLiteral("LineWeight"), QStringLiteral("0.01041666666666667"), {}, QStringLiteral("PT"));
+  c.Set(QStringLiteral("LineColor"), QStringLiteral("#000000"));
+  c.Set(QStringLiteral("LinePattern"), QStringLiteral("1"));
+  c.Set(QStringLiteral("BeginArrow"), QStringLiteral("0"));
+  c.Set(QStringLiteral("EndArrow"), QStringLiteral("0"));
+  c.Set(QStringLiteral("EndArrowSize"), QStringLiteral("2"));
+  c.Set(QStringLiteral("FillForegnd"), QStringLiteral("#ffffff"));
+  c.Set(QStringLiteral("FillBkgnd"), QStringLiteral("#ffffff"));
+  c.Set(QStringLiteral("FillPattern"), QStringLiteral("1"));
+  c.Set(QStringLiteral("VerticalAlign"), QStringLiteral("1"));
+  c.Set(QStringLiteral("LeftMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
+  c.Set(QStringLiteral("RightMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
+  c.Set(QStringLiteral("TopMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
+  c.Set(QStringLiteral("BottomMargin"), QStringLiteral("0.05555555555555555"), {}, QStringLiteral("PT"));
+  d->styleSheets.append(none);
+  kVsdxStyleSheet normal = Style(1, QStringLiteral("Normal"), 0);
+  d->styleSheets.append(normal);
+  kVsdxStyleSheet connector = Style(2, QStringLiteral("Connector"), 1);
+  connector.cells.Set(QStringLiteral("FillPattern"), QStringLiteral("0"));
+  d->styleSheets.append(connector);
+  kVsdxStyleSheet guide = Style(3, QStringLiteral("Guide"), 0);
+  guide.cells.Set(QStringLiteral("LineColor"), QStringLiteral("#7f7fff"));
+  guide.cells.Set(QStringLiteral("LinePattern"), QStringLiteral("23"));
+  guide.cells.Set(QStringLiteral("FillPattern"), QStringLiteral("0"));
+  d->styleSheets.append(guide);
+
+  auto p = d->AddPage();
+  p->untouched = true;
+  return d;
+}
+
+std::shared_ptr<kVsdxPage> kVsdxDocument::AddPage()
+{
+  int id = base_.maxPageId + 1;
+  for (const auto &p : pages)
+    id = std::max(id, p->id + 1);
+  auto p = std::make_shared<kVsdxPage>();
+  p->id = id;
+  p->nameU = QStringLiteral("Página-%1").arg(base_.pageCount + int(pages.size()) + 1);
+  p->pageSheet.Set(QStringLiteral("PageWidth"), QStringLiteral("8.267716535433071"), {}, QStringLiteral("MM"));
+  p->pageSheet.Set(QStringLiteral("PageHeight"), QStringLiteral("11.69291338582677"), {}, QStringLiteral("MM"));
+  p->pageSheet.Set(QStringLiteral("PageScale"), QStringLiteral("1"), {}, QStringLiteral("IN"));
+  p->pageSheet.Set(QStringLiteral("DrawingScale"), QStringLiteral("1"), {}, QStringLiteral("IN"));
+  p->pageSheet.Set(QStringLiteral("PrintPageOrientation"), QStringLiteral("1"));
+  pages.push_back(p);
+  return p;
+}
+
+std::shared_ptr<kVsdxMaster> kVsdxDocument::MasterById(int id) const
+{
+  for (const auto &m : masters)
+    if (m->id == id)
+      return m;
+  return nullptr;
+}
+
+int kVsdxDocument::StyleId(const QString &nameU) const
+{
+  for (const kVsdxStyleSheet &s : styleSheets)
+    if (s.nameU == nameU)
+      return s.id;
+  return -1;
+}
+
+int kVsdxDocument::AdoptMaster(const kVsdxMaster &master)
+{
+  for (const auto &m : masters)
+    if (m->nameU == master.nameU)
+      return m->id;
+  // A master drawing's own master of that name is the one shapes name.
+  int id = base_.masterIds.value(master.nameU, -1);
+  if (id < 0) {
+    id = base_.maxMasterId + 1;
+    for (const auto &m : masters)
+      id = std::max(id, m->id + 1);
+  }
+  auto m = std::make_shared<kVsdxMaster>(master);
+  m->id = id;
+  masters.push_back(m);
+  return id;
+}
+
+bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
+{
+  if (HasBase())
+    return BuildOnBase(pw, why);
+  pw.properties = properties;
+  pw.AddPart(QStringLiteral("visio/document.xml"), kTypeBase + QStringLiteral("drawing.main+xml"), DocumentXml(*this));
+  pw.AddRelation({}, {QStringLiteral("rId1"), kVisioRel + QStringLiteral("document"),
+                      QStringLiteral("visio/document.xml"), false});
+
+  // Pages and their contents.
+  {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    StartRoot(w, QStringLiteral("Pages"));
+    for (size_t i = 0; i < pages.size(); ++i)
+      WritePageEntry(w, *pages[i], QStringLiteral("rId%1").arg(i + 1));
+    w.writeEndDocument();
+    pw.AddPart(QStringLiteral("visio/pages/pages.xml"), kTypeBase + QStringLiteral("pages+xml"), out);
+  }
+  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId1"), kVisioRel + QStringLiteral("pages"),
+                                                        QStringLiteral("pages/pages.xml"), false});
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const QString part = QStringLiteral("page%1.xml").arg(i + 1);
+    pw.AddPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
+               PageContentsXml(*pages[i]));
+    pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
+                   {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
+    int r = 1;
+    for (int id : MastersUsed(*pages[i])) {
+      for (size_t m = 0; m < masters.size(); ++m)
+        if (masters[m]->id == id)
+          pw.AddRelation(QStringLiteral("visio/pages/") + part,
+                         {QStringLiteral("rId%1").arg(r++), kVisioRel + QStringLiteral("master"),
+                          QStringLiteral("../masters/master%1.xml").arg(m + 1), false});
+    }
+  }
+
+  if (!masters.empty()) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    StartRoot(w, QStringLiteral("Masters"));
+    for (size_t i = 0; i < masters.size(); ++i)
+      WriteMasterEntry(w, *masters[i], QStringLiteral("rId%1").arg(i + 1));
+    w.writeEndDocument();
+    pw.AddPart(QStringLiteral("visio/masters/masters.xml"), kTypeBase + QStringLiteral("masters+xml"), out);
+    pw.AddRelation(QStringLiteral("visio/document.xml"),
+                   {QStringLiteral("rId2"), kVisioRel + QStringLiteral("masters"), QStringLiteral("masters/masters.xml"),
+                    false});
+    for (size_t i = 0; i < masters.size(); ++i) {
+      const QString part = QStringLiteral("master%1.xml").arg(i + 1);
+      pw.AddPart(QStringLiteral("visio/masters/") + part, kTypeBase + QStringLiteral("master+xml"),
+                 MasterContentsXml(*masters[i]));
+      pw.AddRelation(QStringLiteral("visio/masters/masters.xml"),
+                     {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("master"), part, false});
+    }
+  }
+  pw.AddPart(QStringLiteral("visio/windows.xml"), kTypeBase + QStringLiteral("windows+xml"),
+             WindowsXml(pages.empty() ? 0 : pages.front()->id));
+  pw.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId3"), kVisioRel + QStringLiteral("windows"),
+                                                        QStringLiteral("windows.xml"), false});
+  why.clear();
+  return true;
+}
+
+bool kVsdxDocument::Save(const QString &path, QString &why) const
+{
+  kPackageWriter pw;
+  if (!Build(pw, why))
+    return false;
+  return pw.Save(path, why);
+}

@@ -1,0 +1,482 @@
+// A user's drawing as the master of a new one: read with every read
+// bounded, kept part for part, and written again with the new pages and
+// masters appended. Macro parts are never copied.
+#include "vsdxdrawing.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+constexpr qint64 kMaxEntries = 4000;
+constexpr qint64 kMaxPartBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxTotalBytes = 256 * 1024 * 1024;
+
+const QString kVisioNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
+const QString kTypeBase = QStringLiteral("application/vnd.ms-visio.");
+
+struct RawRelation {
+  QString id, type, target;
+  bool external = false;
+};
+
+// The relationships of a part as written (targets unresolved).
+bool RawRelations(const kPackageReader &r, const QString &source, QList<RawRelation> &out, QString &why)
+{
+  const QString part = kPackageReader::RelationsPartOf(source);
+  if (!r.Has(part))
+    return true;
+  QByteArray data;
+  if (!r.Part(part, kMaxPartBytes, data, why))
+    return false;
+  QXmlStreamReader x(data);
+  while (PackageXmlNext(x))
+    if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
+      const auto a = x.attributes();
+      out.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                  a.value(QLatin1String("Target")).toString(),
+                  a.value(QLatin1String("TargetMode")) == QLatin1String("External")});
+    }
+  return PackageXmlFinish(x, part, why);
+}
+
+bool IsMacro(const QString &name, const QString &type)
+{
+  return name.endsWith(QLatin1String("vbaProject.bin"), Qt::CaseInsensitive) ||
+         name.endsWith(QLatin1String("vbaProjectSignature.bin"), Qt::CaseInsensitive) ||
+         type.contains(QLatin1String("vbaProject"), Qt::CaseInsensitive) ||
+         type.contains(QLatin1String("ms-office.activeX"), Qt::CaseInsensitive);
+}
+
+bool IsProperties(const QString &name)
+{
+  return name.compare(QLatin1String("docProps/core.xml"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("docProps/app.xml"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("docProps/custom.xml"), Qt::CaseInsensitive) == 0;
+}
+
+// Walks a part to its end: well-formed, no DTD; the root's qualified name
+// and the (ID, NameU) of its children named `entry`.
+bool ScanPart(const QByteArray &data, const QString &part, const QString &entry, QString &root,
+              QList<QPair<int, QString>> &entries, QString &why, int entryDepth = 2)
+{
+  if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+    why = QStringLiteral("Parte em codificação não suportada para reescrita: ") + part;
+    return false;
+  }
+  QXmlStreamReader x(data);
+  int depth = 0;
+  while (PackageXmlNext(x)) {
+    if (x.isStartElement()) {
+      if (++depth == 1) {
+        root = x.qualifiedName().toString();
+        if (!x.documentEncoding().isEmpty() &&
+            x.documentEncoding().compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0) {
+          why = QStringLiteral("Parte em codificação não suportada para reescrita: ") + part;
+          return false;
+        }
+      } else if (depth == entryDepth && !entry.isEmpty() && x.name() == entry) {
+        bool ok = false;
+        const int id = x.attributes().value(QLatin1String("ID")).toInt(&ok);
+        if (!ok || id < 0) {
+          why = QStringLiteral("Identificador inválido em ") + part;
+          return false;
+        }
+        entries.append({id, x.attributes().value(QLatin1String("NameU")).toString()});
+      }
+      if (depth > 256) {
+        why = QStringLiteral("Aninhamento excessivo em ") + part;
+        return false;
+      }
+    } else if (x.isEndElement()) {
+      --depth;
+    }
+  }
+  return PackageXmlFinish(x, part, why);
+}
+
+QString Relative(const QString &fromFolder, const QString &part)
+{
+  // Both inside "visio/": targets of pages and masters.
+  if (part.startsWith(fromFolder))
+    return part.mid(fromFolder.size());
+  return QStringLiteral("../") + part.mid(part.indexOf(QLatin1Char('/')) + 1);
+}
+
+QString FreeRelId(const QList<RawRelation> &existing, int &next)
+{
+  QSet<QString> taken;
+  for (const RawRelation &r : existing)
+    taken.insert(r.id);
+  QString id;
+  do
+    id = QStringLiteral("rId") + QString::number(next++);
+  while (taken.contains(id));
+  return id;
+}
+
+}  // namespace
+
+QStringList kVsdxDocument::BasePageNames() const
+{
+  return base_.pageNames;
+}
+
+bool kVsdxDocument::Load(const QString &path, QString &why)
+{
+  base_ = Base();
+  kPackageReader r;
+  if (!r.Open(path, kMaxEntries, why))
+    return false;
+  QByteArray typesXml;
+  if (!r.Part(QStringLiteral("[Content_Types].xml"), kMaxPartBytes, typesXml, why))
+    return false;
+  QHash<QString, QString> defaults, overrides;
+  {
+    QXmlStreamReader x(typesXml);
+    while (PackageXmlNext(x))
+      if (x.isStartElement()) {
+        const auto a = x.attributes();
+        if (x.name() == QLatin1String("Default"))
+          defaults.insert(a.value(QLatin1String("Extension")).toString().toLower(),
+                          a.value(QLatin1String("ContentType")).toString());
+        else if (x.name() == QLatin1String("Override"))
+          overrides.insert(a.value(QLatin1String("PartName")).toString().mid(1).toLower(),
+                           a.value(QLatin1String("ContentType")).toString());
+      }
+    if (!PackageXmlFinish(x, QStringLiteral("[Content_Types].xml"), why))
+      return false;
+  }
+  const auto typeOf = [&](const QString &name) {
+    const QString key = name.toLower();
+    if (overrides.contains(key))
+      return overrides.value(key);
+    return defaults.value(key.mid(key.lastIndexOf(QLatin1Char('.')) + 1));
+  };
+
+  // The package's relationships lead to the document, it to the pages and
+  // masters; every target stays inside the package.
+  QHash<QString, kPackageRelation> rels;
+  if (!r.ReadRelations(QString(), kMaxPartBytes, true, rels, why))
+    return false;
+  for (const kPackageRelation &rel : rels)
+    if (rel.type == kVisioRel + QStringLiteral("document"))
+      base_.documentPart = rel.target;
+  if (base_.documentPart.isEmpty() || !r.Has(base_.documentPart)) {
+    why = QStringLiteral("O pacote não contém um desenho do Visio.");
+    return false;
+  }
+  QHash<QString, kPackageRelation> docRels;
+  if (!r.ReadRelations(base_.documentPart, kMaxPartBytes, true, docRels, why))
+    return false;
+  for (const kPackageRelation &rel : docRels) {
+    if (rel.type == kVisioRel + QStringLiteral("pages"))
+      base_.pagesPart = rel.target;
+    else if (rel.type == kVisioRel + QStringLiteral("masters"))
+      base_.mastersPart = rel.target;
+    if (!rel.external && !r.Has(rel.target) && !IsMacro(rel.target, QString())) {
+      why = QStringLiteral("Uma relação aponta para uma parte que falta: ") + rel.target;
+      return false;
+    }
+  }
+  if (base_.pagesPart.isEmpty()) {
+    why = QStringLiteral("O desenho não tem páginas.");
+    return false;
+  }
+
+  // Every part, bounded one by one and in total; the XML ones must be
+  // well formed and free of DTDs.
+  const auto readPart = [&](const QString &name, QByteArray &data, qint64 &total) {
+    if (!r.Part(name, kMaxPartBytes, data, why))
+      return false;
+    total += data.size();
+    if (total > kMaxTotalBytes) {
+      why = QStringLiteral("O desenho excede o tamanho que pode ser lido.");
+      return false;
+    }
+    return true;
+  };
+  qint64 total = 0;
+  QByteArray data;
+  QString root;
+  QList<QPair<int, QString>> entries;
+  if (!readPart(base_.documentPart, data, total) ||
+      !ScanPart(data, base_.documentPart, QStringLiteral("StyleSheet"), root, entries, why, 3))
+    return false;
+  // The master drawing's style sheets stay its own; shapes name them.
+  styleSheets.clear();
+  for (const auto &[id, name] : entries) {
+    kVsdxStyleSheet st;
+    st.id = id;
+    st.nameU = name;
+    styleSheets.append(st);
+  }
+  entries.clear();
+  if (root.section(QLatin1Char(':'), -1) != QLatin1String("VisioDocument")) {
+    why = QStringLiteral("A parte principal não é um documento do Visio.");
+    return false;
+  }
+  if (!readPart(base_.pagesPart, base_.pagesXml, total) ||
+      !ScanPart(base_.pagesXml, base_.pagesPart, QStringLiteral("Page"), base_.pagesRoot, entries, why))
+    return false;
+  for (const auto &[id, name] : entries) {
+    base_.maxPageId = std::max(base_.maxPageId, id);
+    base_.pageNames.append(name);
+  }
+  base_.pageCount = int(entries.size());
+  QHash<QString, kPackageRelation> pageRels;
+  if (!r.ReadRelations(base_.pagesPart, kMaxPartBytes, false, pageRels, why))
+    return false;
+  QStringList contentParts;
+  for (const kPackageRelation &rel : pageRels)
+    contentParts.append(rel.target);
+  if (!base_.mastersPart.isEmpty()) {
+    entries.clear();
+    if (!readPart(base_.mastersPart, base_.mastersXml, total) ||
+        !ScanPart(base_.mastersXml, base_.mastersPart, QStringLiteral("Master"), base_.mastersRoot, entries, why))
+      return false;
+    for (const auto &[id, name] : entries) {
+      base_.maxMasterId = std::max(base_.maxMasterId, id);
+      base_.masterIds.insert(name, id);
+    }
+    base_.masterCount = int(entries.size());
+    QHash<QString, kPackageRelation> masterRels;
+    if (!r.ReadRelations(base_.mastersPart, kMaxPartBytes, false, masterRels, why))
+      return false;
+    for (const kPackageRelation &rel : masterRels)
+      contentParts.append(rel.target);
+  }
+  for (const QString &part : contentParts) {
+    if (!r.Has(part)) {
+      why = QStringLiteral("Uma relação aponta para uma parte que falta: ") + part;
+      return false;
+    }
+    QByteArray content;
+    QString croot;
+    QList<QPair<int, QString>> none;
+    if (!readPart(part, content, total) || !ScanPart(content, part, {}, croot, none, why))
+      return false;
+    QHash<QString, kPackageRelation> inner;
+    if (!r.ReadRelations(part, kMaxPartBytes, false, inner, why))
+      return false;
+  }
+
+  // Keep the rest part for part, in the order the content types and
+  // relationships name them.
+  QStringList names = overrides.keys();
+  names.sort();
+  QSet<QString> seen;
+  const QString regenerated[] = {QStringLiteral("_rels/.rels"),
+                                 kPackageReader::RelationsPartOf(base_.documentPart).toLower(),
+                                 kPackageReader::RelationsPartOf(base_.pagesPart).toLower(),
+                                 kPackageReader::RelationsPartOf(base_.mastersPart).toLower()};
+  // In a fixed order, so the same master gives the same bytes.
+  contentParts.sort();
+  QStringList linked;
+  for (const kPackageRelation &rel : docRels)
+    linked.append(rel.target);
+  for (const kPackageRelation &rel : rels)
+    linked.append(rel.target);
+  linked.sort();
+  QStringList candidates = contentParts;
+  candidates.prepend(base_.documentPart);
+  candidates.append(linked);
+  for (const QString &name : names)
+    candidates.append(name);
+  // A worklist: every kept part brings the targets of its relationships.
+  for (qsizetype i = 0; i < candidates.size(); ++i) {
+    const QString c = candidates.at(i);
+    for (const QString &name : {c, kPackageReader::RelationsPartOf(c)}) {
+      const QString key = name.toLower();
+      if (seen.contains(key) || !r.Has(name))
+        continue;
+      seen.insert(key);
+      const bool isRels = name.endsWith(QLatin1String(".rels"));
+      const QString type = isRels ? QString() : typeOf(name);
+      if (IsMacro(name, type) || IsProperties(name))
+        continue;
+      if (!isRels && candidates.size() < kMaxEntries) {
+        QList<RawRelation> out;
+        if (!RawRelations(r, name, out, why))
+          return false;
+        for (const RawRelation &x : out)
+          if (!x.external)
+            candidates.append(kPackageReader::Resolve(name, x.target));
+      }
+      if (key == base_.pagesPart.toLower() || key == base_.mastersPart.toLower() ||
+          std::find(std::begin(regenerated), std::end(regenerated), key) != std::end(regenerated))
+        continue;
+      QByteArray bytes;
+      if (!readPart(name, bytes, total))
+        return false;
+      if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
+        QString xroot;
+        QList<QPair<int, QString>> none;
+        if (!ScanPart(bytes, name, {}, xroot, none, why))
+          return false;
+      }
+      QString keptType = type;
+      if (name == base_.documentPart)
+        keptType = kTypeBase + QStringLiteral("drawing.main+xml");  // never macro-enabled
+      base_.parts.append({name, keptType, bytes});
+    }
+  }
+  // The regenerated relationship parts, as written.
+  QList<RawRelation> raw;
+  if (!RawRelations(r, QString(), raw, why))
+    return false;
+  for (const RawRelation &x : raw)
+    if (!x.type.endsWith(QLatin1String("/core-properties")) &&
+        !x.type.endsWith(QLatin1String("/extended-properties")) &&
+        !x.type.endsWith(QLatin1String("/custom-properties")))
+      base_.packageRelations.append({x.id, x.type, x.target, x.external});
+  for (const QString &source : {base_.documentPart, base_.pagesPart, base_.mastersPart}) {
+    if (source.isEmpty())
+      continue;
+    raw.clear();
+    if (!RawRelations(r, source, raw, why))
+      return false;
+    QList<kPackageRelation> &list = base_.relations[source];
+    for (const RawRelation &x : raw)
+      if (!x.type.endsWith(QLatin1String("/vbaProject")))
+        list.append({x.id, x.type, x.target, x.external});
+  }
+  type = 1;
+  pages.clear();
+  masters.clear();
+  faceNames = {QStringLiteral("Arial")};
+  colors = kVsdxDocument::NewDrawing()->colors;
+  why.clear();
+  return true;
+}
+
+bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
+{
+  pw.properties = properties;
+  QSet<QString> taken;
+  for (const BasePart &p : base_.parts) {
+    taken.insert(p.name.toLower());
+    if (!p.name.endsWith(QLatin1String(".rels")))
+      pw.AddPart(p.name, p.contentType, p.data);
+  }
+  for (const BasePart &p : base_.parts)
+    if (p.name.endsWith(QLatin1String(".rels")))
+      pw.AddPart(p.name, QString(), p.data);
+  const auto freeName = [&](const QString &folder, const QString &stem) {
+    for (int n = 1;; ++n) {
+      const QString name = folder + stem + QString::number(n) + QStringLiteral(".xml");
+      if (!taken.contains(name.toLower())) {
+        taken.insert(name.toLower());
+        return name;
+      }
+    }
+  };
+  const QString visio = base_.documentPart.left(base_.documentPart.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString pagesFolder = base_.pagesPart.left(base_.pagesPart.lastIndexOf(QLatin1Char('/')) + 1);
+  QString mastersPart = base_.mastersPart;
+  if (mastersPart.isEmpty() && !masters.empty()) {
+    mastersPart = visio + QStringLiteral("masters/masters.xml");
+    if (taken.contains(mastersPart.toLower())) {
+      why = QStringLiteral("O desenho mestre já usa o nome da parte de masters.");
+      return false;
+    }
+  }
+  const QString mastersFolder = mastersPart.left(mastersPart.lastIndexOf(QLatin1Char('/')) + 1);
+
+  // Masters first: the pages name their parts.
+  QHash<int, QString> masterPart;
+  QList<RawRelation> masterRels;
+  for (const kPackageRelation &x : base_.relations.value(base_.mastersPart))
+    masterRels.append({x.id, x.type, x.target, x.external});
+  QByteArray masterEntries;
+  int next = 1;
+  for (const auto &m : masters) {
+    if (base_.masterIds.contains(m->nameU) && base_.masterIds.value(m->nameU) == m->id)
+      continue;
+    const QString part = freeName(mastersFolder, QStringLiteral("master"));
+    masterPart.insert(m->id, part);
+    const QString rid = FreeRelId(masterRels, next);
+    masterRels.append({rid, kVisioRel + QStringLiteral("master"), part.mid(mastersFolder.size()), false});
+    masterEntries += VsdxMasterEntryXml(*m, rid);
+    pw.AddPart(part, kTypeBase + QStringLiteral("master+xml"), VsdxMasterContentsXml(*m));
+  }
+
+  // Pages: appended after the drawing's own, ids above its own.
+  QList<RawRelation> pageRels;
+  for (const kPackageRelation &x : base_.relations.value(base_.pagesPart))
+    pageRels.append({x.id, x.type, x.target, x.external});
+  QByteArray pageEntries;
+  next = 1;
+  for (const auto &p : pages) {
+    const QString part = freeName(pagesFolder, QStringLiteral("page"));
+    const QString rid = FreeRelId(pageRels, next);
+    pageRels.append({rid, kVisioRel + QStringLiteral("page"), part.mid(pagesFolder.size()), false});
+    pageEntries += VsdxPageEntryXml(*p, rid);
+    pw.AddPart(part, kTypeBase + QStringLiteral("page+xml"), VsdxPageContentsXml(*p));
+    int r = 1;
+    QHash<int, bool> used;
+    for (const auto &s : p->shapes)
+      if (s->master > 0 && !used.contains(s->master)) {
+        used.insert(s->master, true);
+        if (masterPart.contains(s->master))
+          pw.AddRelation(part, {QStringLiteral("rId%1").arg(r++), kVisioRel + QStringLiteral("master"),
+                                Relative(pagesFolder, masterPart.value(s->master)), false});
+      }
+  }
+
+  const auto insertBefore = [&](const QByteArray &xml, const QString &root, const QByteArray &add, QString &w) {
+    const QByteArray close = "</" + root.toUtf8();
+    const qsizetype at = xml.lastIndexOf(close);
+    if (at < 0) {
+      w = QStringLiteral("A lista do desenho mestre não pôde ser estendida.");
+      return QByteArray();
+    }
+    return QByteArray(xml.left(at) + add + xml.mid(at));
+  };
+  const QByteArray newPages = insertBefore(base_.pagesXml, base_.pagesRoot, pageEntries, why);
+  if (newPages.isEmpty())
+    return false;
+  pw.AddPart(base_.pagesPart, kTypeBase + QStringLiteral("pages+xml"), newPages);
+  for (const RawRelation &x : pageRels)
+    pw.AddRelation(base_.pagesPart, {x.id, x.type, x.target, x.external});
+
+  QList<kPackageRelation> docRels = base_.relations.value(base_.documentPart);
+  if (!mastersPart.isEmpty()) {
+    QByteArray newMasters;
+    if (base_.mastersPart.isEmpty()) {
+      QXmlStreamWriter w(&newMasters);
+      w.writeStartDocument(QStringLiteral("1.0"), true);
+      w.writeStartElement(QStringLiteral("Masters"));
+      w.writeDefaultNamespace(kVisioNs);
+      w.writeCharacters(QString());
+      w.writeEndDocument();
+      newMasters = insertBefore(newMasters, QStringLiteral("Masters"), masterEntries, why);
+      QList<RawRelation> existing;
+      for (const kPackageRelation &x : docRels)
+        existing.append({x.id, x.type, x.target, x.external});
+      int n = 1;
+      docRels.append({FreeRelId(existing, n), kVisioRel + QStringLiteral("masters"),
+                      mastersPart.mid(visio.size()), false});
+    } else {
+      newMasters = insertBefore(base_.mastersXml, base_.mastersRoot, masterEntries, why);
+    }
+    if (newMasters.isEmpty())
+      return false;
+    pw.AddPart(mastersPart, kTypeBase + QStringLiteral("masters+xml"), newMasters);
+    for (const RawRelation &x : masterRels)
+      pw.AddRelation(mastersPart, {x.id, x.type, x.target, x.external});
+  }
+  for (const kPackageRelation &x : docRels)
+    pw.AddRelation(base_.documentPart, x);
+  // Renumbered: the writer numbers the properties' relationships after them.
+  int n = 1;
+  for (kPackageRelation x : base_.packageRelations) {
+    x.id = QStringLiteral("rId") + QString::number(n++);
+    pw.AddRelation(QString(), x);
+  }
+  why.clear();
+  return true;
+}

@@ -1,0 +1,184 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vsdxdrawing.h"
+#include "worddocument.h"  // kAutoRef, kAutomationError
+
+class kClassMethodology;
+
+// What "starting Visio" finds. The drawing model is ours, so it always
+// starts; tests make the start fail or make named members raise
+// ("Documents.Add", "OpenEx", "SaveAs", "Pages.Add", "Drop", "DrawLine",
+// "HeaderRight", "FooterRight") to reach the failure paths of the callers.
+struct kVisioStartProbe {
+  bool starts = true;
+  QStringList failingMembers;
+};
+
+class ScopedVisioStartProbe {
+ public:
+  explicit ScopedVisioStartProbe(const kVisioStartProbe &probe);
+  ~ScopedVisioStartProbe();
+  ScopedVisioStartProbe(const ScopedVisioStartProbe &) = delete;
+  ScopedVisioStartProbe &operator=(const ScopedVisioStartProbe &) = delete;
+
+ private:
+  kVisioStartProbe previous_;
+};
+
+// The running "application": its open documents (stencils and the
+// drawing) and its window.
+struct kVisioWindow {
+  int windowState = 0;
+  double zoom = 1;
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct kVisioApplication {
+  bool visible = false;
+  QString stencilPaths;
+  std::vector<std::shared_ptr<kVsdxDocument>> documents;
+  std::shared_ptr<kVisioWindow> window = std::make_shared<kVisioWindow>();
+};
+
+struct kVisioExportMap {
+  std::int32_t ObjectType = 0;
+  QString MasterName;
+  QString MasterNameAlternative;
+};
+
+// The screen geometry of every conversion: fixed, so drawings do not
+// depend on the monitor.
+inline constexpr int kVisioPixelsPerInch = 96;
+
+struct kVisioPixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The Visio automation class over our own drawing model, written as
+// .vsdx. Operations keep the results and plain messages of Visio's
+// automation; each catches kAutomationError where Visio's would fail.
+class kClassMSVisio {
+ public:
+  kClassMSVisio();
+  ~kClassMSVisio();
+  kClassMSVisio(const kClassMSVisio &) = delete;
+  kClassMSVisio &operator=(const kClassMSVisio &) = delete;
+
+  static constexpr int kExportMapCapacity = 222;
+  std::vector<kVisioExportMap> FExportMap;  // the records in use
+  int ExportMapCount() const { return int(FExportMap.size()); }
+
+  kAutoRef<kVisioApplication> AppObject;
+  kAutoRef<kVisioWindow> WindowObject;
+  kAutoRef<kVisioApplication> DocumentsObject;
+  kAutoRef<kVsdxDocument> DocumentObject;
+  kAutoRef<kVsdxDocument> PagesObject;
+  kAutoRef<kVsdxPage> PageObject;
+  kAutoRef<kVsdxPage> PageSheetObject;
+  kAutoRef<kVsdxDocument> MastersObject;
+  kAutoRef<kVsdxMaster> MasterObject;
+  kAutoRef<kVsdxShape> ShapeObject;
+  kAutoRef<kVsdxDocument> FontsObject;
+
+  // The program's stencil folder: the stencil is built in, so this names
+  // where it is served from; listed once in the stencil paths.
+  static QString ExtraStencilFolder();
+
+  // Application, window, documents and pages.
+  bool StartApplication(bool withWindow);
+  bool QuitApplication();
+  bool SetWindowBounds(int left, int top, int width, int height);
+  bool MaximizeWindow();
+  bool NewDocument(const QString &header);
+  bool OpenDocument(const QString &path);
+  bool SaveDocumentAs(const QString &path);
+  bool SetDocumentHeader(const QString &text);
+  bool SetDocumentFooter(const QString &text);
+  bool PageExists(const QString &name);
+  bool AddNamedPage(const QString &name);
+  bool AddPage(double widthMm, double heightMm);
+  bool DrawPageHeaderGuide();
+  QString GetShapeKind(const kAutoRef<kVsdxMaster> &master);
+  static QString StripMasterSuffix(const QString &name);
+  bool GetShapeMasterName(const kAutoRef<kVsdxShape> &shape, QString &name);
+  void ReportError(const QString &text, int a, int b);
+
+  // Stencils and masters.
+  void OpenStandardStencils();
+  int OpenStencil(const QString &name);
+  bool IsStencilOpen(const QString &name);
+  bool SelectMaster(const QString &name);
+  bool MasterExists(const QString &name);
+  // Also keeps the methodology for the connectors' arrows.
+  void LoadMasterMap(const kClassMethodology &methodology);
+  QString GetMasterNameForType(std::uint8_t objectType);
+
+  // Shapes, texts, colours and connectors.
+  kVisioPixelRect FlipRectToPage(const kVisioPixelRect &r);
+  bool PixelRectToPage(const kVisioPixelRect &r, float &x, float &y, float &width, float &height);
+  int DropMasterInRect(const QString &occurrenceId, QString masterName, bool toBack, const kVisioPixelRect &r);
+  int SetShapeBounds(const kVisioPixelRect &r, const kAutoRef<kVsdxShape> &shape);
+  bool FindPoolLaneList(const kAutoRef<kVsdxShape> &shape, kAutoRef<kVsdxShape> &list);
+  static bool TextBetween(const QString &text, const QString &start, const QString &end, QString &out);
+  static QString ColorToRgbFormula(int color);
+  int SetFillFormula(const QString &formula, const kAutoRef<kVsdxShape> &shape);
+  bool SetLineFormat(float weightPt, int color, const kAutoRef<kVsdxShape> &shape);
+  static bool IsHorizontalSwimlane(int objectType);
+  static bool IsVerticalSwimlane(int objectType);
+  int SetShapeText(const QString &text, int objectType, bool flatten);
+  static QString FlattenText(const QString &text);
+  static void GetDockGluePoint(int dock, float &x, float &y);
+  std::shared_ptr<kVsdxShape> FindShapeByData1(const QString &id);
+  int ConnectShapes(int connectorType, const QString &originId, const QString &destinyId, int originDock,
+                    int destinyDock, const QString &name);
+  int DrawConnector(int connectorType, int beginDock, const std::shared_ptr<kVsdxShape> &begin,
+                    const std::shared_ptr<kVsdxShape> &end, int endDock, const QString &name);
+
+  // Object shapes and BPMN properties.
+  int DropObjectShape(const QString &occurrenceId, int objectType, int subtype, QString masterName,
+                      const kVisioPixelRect &r, int color);
+  static bool GetBpmnMasterName(int objectType, QString &name);
+  int SetBpmnProperties(int objectType, int subtype);
+  int SetPropIndexFormula(int row, int index, int count, const kAutoRef<kVsdxShape> &shape);
+  static bool ReplaceIndexArguments(const QString &formula, int index, int count, QString &out);
+  int SetPropBoolean(int row, bool value, const kAutoRef<kVsdxShape> &shape);
+  void SetBpmnEventFormulas(int kind, int trigger, const kAutoRef<kVsdxShape> &shape);
+  int SetBpmnLoopSubtype(int subtype, const kAutoRef<kVsdxShape> &shape);
+  static int GetBpmnTaskTypeIndex(int objectType);
+  static int GetBpmnGatewayTypeIndex(int objectType);
+  static int GetBpmnStartEventIndex(int objectType);
+  static int GetBpmnIntermediateEventIndex(int objectType);
+  static int GetBpmnEndEventIndex(int objectType);
+
+  // The shape-sheet cell (section, row, column) of a shape: its value and
+  // formula. Unknown cells raise, as Visio does for a missing row.
+  static kVsdxCell &CellsSRC(kVsdxShape &shape, int section, int row, int column);
+  void SetCellResult(kVsdxShape &shape, int section, int row, int column, double value);
+  void SetCellFormula(kVsdxShape &shape, int section, int row, int column, const QString &formula);
+
+  // Why the last document save or open failed (one Portuguese line).
+  QString LastError() const { return lastError_; }
+
+ private:
+  QString lastError_;
+  const kClassMethodology *methodology_ = nullptr;
+  // Masters found by key, valid while the open documents stay the same.
+  QHash<QString, std::pair<std::shared_ptr<kVsdxDocument>, std::shared_ptr<kVsdxMaster>>> masterCache_;
+  qsizetype masterCacheStamp_ = -1;
+  // Shapes of the current page by Data1, the first in page order.
+  const kVsdxPage *data1Page_ = nullptr;
+  QHash<QString, std::shared_ptr<kVsdxShape>> data1Index_;
+
+  bool FindMaster(const QString &name, std::shared_ptr<kVsdxDocument> &doc, std::shared_ptr<kVsdxMaster> &master);
+  void IndexData1(const std::shared_ptr<kVsdxShape> &shape, bool toBack);
+  std::shared_ptr<kVsdxShape> DropOnPage(const std::shared_ptr<kVsdxMaster> &master, double x, double y,
+                                         bool toBack);
+  void GlueEnd(kVsdxShape &connector, bool begin, kVsdxShape &target, float fx, float fy);
+};

@@ -1,0 +1,187 @@
+#include "vsdxexport.h"
+
+#include "adoquery.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "messageseam.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+const QString kCouldNotCreate =
+    QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Visio não pôde \r\n \r\n criar um novo desenho ");
+
+}  // namespace
+
+kVisioDrawingExport::kVisioDrawingExport(kAdoQuery &occurrences, kAdoQuery &connectors,
+                                         const kClassMethodology &methodology)
+    : occurrences_(occurrences), connectors_(connectors), methodology_(methodology)
+{
+}
+
+float kVisioDrawingExport::ScaleFactor(int index)
+{
+  return float((index * 5 + 40) / 100.0);
+}
+
+kVisioPixelRect kVisioDrawingExport::ScaledRect(int positionX, int positionY, int sizeX, int sizeY, float sx, float sy)
+{
+  // The factors are single precision, the products double: (135, 235) at
+  // 65 % and 60 % lands on 64, 120 (float products would give 65).
+  kVisioPixelRect r;
+  r.left = int((positionX - 35) * double(sx));
+  r.top = int((positionY - 35) * double(sy));
+  r.right = int(sizeX * double(sx) + r.left);
+  r.bottom = int(sizeY * double(sy) + r.top);
+  return r;
+}
+
+bool kVisioDrawingExport::IsOutsideNamedType(int t)
+{
+  return t == 15 || (t >= 86 && t <= 99) || t == 109 || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
+         (t >= 170 && t <= 189) || (t >= 205 && t <= 216);
+}
+
+QString kVisioDrawingExport::PageName(int level, const QString &modelName)
+{
+  return QStringLiteral(" ") + QString::number(level) + QStringLiteral(": ") + modelName;
+}
+
+void kVisioDrawingExport::DrawConnectors(kClassMSVisio &visio, const QString &modelId)
+{
+  SqlOpenQuery(connectors_,
+               QStringLiteral("SELECT CXN.Name, CXN.ConnectorType, OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny,"
+                              " OCC.DockOrigin, OCC.DockDestiny FROM dbConnector CXN, dbConnectorOcc OCC"
+                              " WHERE OCC.ModelID = ? AND OCC.ConnectorID = CXN.ConnectorID"),
+               {modelId});
+  for (; !connectors_.Eof(); connectors_.Next())
+    visio.ConnectShapes(VariantToInt(connectors_.Field(1)), connectors_.Field(2).toString(),
+                        connectors_.Field(3).toString(), VariantToInt(connectors_.Field(4)),
+                        VariantToInt(connectors_.Field(5)), connectors_.Field(0).toString());
+  connectors_.Close();
+}
+
+bool kVisioDrawingExport::CreateDrawing()
+{
+  const auto progress = [this](const QString &text, int position) {
+    if (ShowProgress)
+      ShowProgress(text, position);
+  };
+  // The class is large: on the heap, for this run only.
+  auto visio = std::make_unique<kClassMSVisio>();
+  try {
+    const float sx = ScaleFactor(options.scaleXIndex);
+    const float sy = ScaleFactor(options.scaleYIndex);
+    progress(QStringLiteral(" Lendo dados para exportação "), 10);
+
+    QString condition;
+    QVariantList binds;
+    ReportScopeCondition(connectors_, scope, QStringLiteral("M.ModelID"), condition, binds);
+    SqlOpenQuery(occurrences_,
+                 QStringLiteral("SELECT M.Name, M.ModelLevel, M.ModelID, OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType,"
+                                " OCC.ObjectOccID, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.Color,"
+                                " OBJ.Description, OBJ.Subtype FROM dbObject OBJ, dbObjectOcc OCC, dbModel M WHERE ") +
+                     condition +
+                     QStringLiteral(" AND M.ModelID = OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID"
+                                    " ORDER BY M.ModelLevel ASC, M.Name ASC, M.ModelID ASC, OCC.ZOrder ASC,"
+                                    " OCC.PositionX/20+OCC.PositionY/20 ASC"),
+                 binds);
+
+    progress(QStringLiteral(" Iniciando aplicativo Visio "), 6);
+    if (!visio->StartApplication(true)) {
+      MsgShowError(QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Sistema não pôde \r\n \r\n abrir aplicativo Visio "
+                                  "\r\n \r\n Favor verificar se Visio está instalado "));
+      return false;
+    }
+    visio->SetWindowBounds(dialogLeft, dialogTop, dialogWidth, dialogHeight);
+    visio->MaximizeWindow();
+    visio->OpenStandardStencils();
+
+    if (options.masterDefault) {
+      if (!visio->NewDocument(QStringLiteral("ZORV Rararad"))) {
+        MsgShowError(kCouldNotCreate);
+        return false;
+      }
+    } else if (!visio->OpenDocument(options.masterFile)) {
+      if (!visio->NewDocument(QStringLiteral("ZORV Rararad"))) {
+        MsgShowError(kCouldNotCreate);
+        return false;
+      }
+      MsgShowWarning(QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Visio não pôde \r\n \r\n encontrar master \r\n "
+                                    "\r\n Continuar utilizando padrão "));
+      options.masterDefault = true;
+      if (MasterFellBack)
+        MasterFellBack();
+    }
+    visio->LoadMasterMap(methodology_);
+
+    const int count = occurrences_.RecordCount();
+    QString previousModel;
+    bool hadModel = false;
+    for (int i = 0; !occurrences_.Eof(); occurrences_.Next(), ++i) {
+      if (AbortRequested && AbortRequested()) {
+        if (BeforeSave)
+          BeforeSave(*visio);
+        const bool saved = visio->SaveDocumentAs(options.targetFile);
+        visio->QuitApplication();
+        return saved;
+      }
+      progress(QStringLiteral(" Exportando objeto # ") + QString::number(i + 1) + QStringLiteral(" / ") +
+                   QString::number(count),
+               int((i + 1) * 90 / std::max(count, 1) + 10));
+      const int occType = VariantToInt(occurrences_.Field(5));
+      const int objectType = occType > 0 ? occType : VariantToInt(occurrences_.Field(4));
+      const int subtype = VariantToInt(occurrences_.Field(13));
+      const kVisioPixelRect r =
+          ScaledRect(VariantToInt(occurrences_.Field(7)), VariantToInt(occurrences_.Field(8)),
+                     VariantToInt(occurrences_.Field(9)), VariantToInt(occurrences_.Field(10)), sx, sy);
+      const QString modelId = occurrences_.Field(2).toString();
+      if (!hadModel || modelId != previousModel) {
+        if (hadModel)
+          DrawConnectors(*visio, previousModel);
+        visio->AddNamedPage(PageName(VariantToInt(occurrences_.Field(1)), occurrences_.Field(0).toString()));
+      }
+      const QString master = visio->GetMasterNameForType(std::uint8_t(objectType));
+      if (visio->DropObjectShape(occurrences_.Field(6).toString(), objectType, subtype, master, r,
+                                 VariantToInt(occurrences_.Field(11)))) {
+        const QString name = occurrences_.Field(3).toString();
+        if (objectType == 80) {
+          visio->SetShapeText(CaptionJoinWithColon(methodology_.GetObjectTypeName(80, false), name,
+                                                   occurrences_.Field(12).toString()),
+                              80, false);
+        } else if (IsOutsideNamedType(objectType)) {
+          if (!name.isEmpty() &&
+              StrMakeCompareKey(name) !=
+                  StrMakeCompareKey(methodology_.GetObjectTypeName(std::uint8_t(objectType), false)))
+            visio->SetShapeText(name, objectType, true);
+        } else {
+          visio->SetShapeText(name, objectType, true);
+        }
+      }
+      previousModel = modelId;
+      hadModel = true;
+    }
+    occurrences_.Close();
+    if (hadModel)
+      DrawConnectors(*visio, previousModel);
+
+    progress(QStringLiteral(" Salvando desenho e fechando Visio "), 98);
+    BringApplicationToFront();
+    if (BeforeSave)
+      BeforeSave(*visio);
+    // A failed save ends the run as failed: the wrapper has told why, and
+    // the target stays as it was.
+    const bool saved = visio->SaveDocumentAs(options.targetFile);
+    visio->QuitApplication();
+    if (!saved)
+      return false;
+    progress(QStringLiteral(" Exportação para Visio concluída "), 100);
+    return true;
+  } catch (...) {
+    MsgShowError(kCouldNotCreate);
+    return false;
+  }
+}

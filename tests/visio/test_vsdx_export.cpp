@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include "../seed/defaultrepositoryfixture.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_projects.h"
+#include "officeconvert.h"
+#include "testsupport.h"
+#include "vsdxexport.h"
+#include "vsdxtestsupport.h"
+#include "zodov_functions_escape.h"
+
+namespace {
+
+using defaultrepo::Backend;
+
+// A project of three models on the default methodology: "Vendas" twice
+// (the second page gets " #1") and "Compras", with shapes of the kinds
+// the export treats apart and connectors, one of them to another page.
+class VisioExport : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override
+  {
+    zorvtest::MessageLog().clear();
+    if (!repo.Open(GetParam())) {
+      if (GetParam() == Backend::MariaDb && !zorvtest::TestMariaDb())
+        GTEST_SKIP() << "no MariaDB test server";
+      FAIL() << "default repository not opened: " << repo.Error.toStdString();
+    }
+    kAdoQuery &q = repo.query;
+    methodology.LoadDimensionTypes(q);
+    methodology.LoadModelTypes(q);
+    methodology.LoadObjectTypes(q);
+    methodology.LoadObjectTypeAlternatives(q);
+    methodology.LoadConnectorTypes(q);
+    suffix = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+    project = Id("P", "1");
+    group = Id("G", "1");
+    ASSERT_TRUE(DbCreateDatabaseRow(q, project, "Projeto " + suffix, QString(), "u", "m"));
+    ASSERT_TRUE(DbCreateGroupRow(q, group, "Grupo", project, QString(), "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(q, Id("M", "A"), group, "0", "Vendas", 20, 1, QString(), "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(q, Id("M", "B"), group, "0", "Compras", 20, 1, QString(), "u", "m"));
+    ASSERT_TRUE(DbCreateModelRow(q, Id("M", "C"), group, "0", "Vendas", 20, 1, QString(), "u", "m"));
+    Occ("1", "A", "Receber pedido", 10, 135, 235, 160, 96, 0x66FF99);
+    Occ("2", "A", "Decisão", 15, 400, 100, 80, 80);
+    Occ("3", "A", QString(), 80, 600, 100, 192, 80, 0xFFFFFF, 0, "Primeira linha\r\nSegunda linha");
+    Occ("4", "A", "Aprovar", 194, 135, 400, 192, 112, 0x66FF99, 1);
+    Occ("5", "A", "Área", 146, 35, 35, 900, 300);
+    Occ("6", "A", "Aprovado?", 15, 400, 400, 192, 112);
+    Occ("7", "B", "Comprar", 10, 135, 135, 160, 96);
+    Occ("8", "C", "Outro", 10, 135, 135, 160, 96);
+    Cxn("1", "A", "1", "4", 3, QString(), 13, 10);
+    Cxn("2", "A", "4", "6", 7, "Relacionamento", 2, 2);
+    Cxn("3", "A", "1", "7", 3, "para fora", 2, 2);  // its end lies on another page
+    dir = zorvtest::MakeTempDir("vsdxexport");
+  }
+
+  QString Id(const QString &kind, const QString &name) const { return kind + "{" + name + "-" + suffix + "}"; }
+  void Occ(const QString &n, const QString &model, const QString &name, int type, int x, int y, int w, int h,
+           int color = 0xFFFFFF, int subtype = 0, const QString &description = QString())
+  {
+    ASSERT_EQ(SqlInsertRow(repo.query, "dbObject",
+                           {{"ObjectID", Id("O", n)},
+                            {"GroupID", group},
+                            {"Name", name.isEmpty() ? QVariant() : QVariant(name)},
+                            {"ObjectType", type},
+                            {"Subtype", subtype},
+                            {"Description", description.isEmpty() ? QVariant() : QVariant(description)},
+                            {"FlagOpen", 0}}),
+              1);
+    ASSERT_EQ(SqlInsertRow(repo.query, "dbObjectOcc",
+                           {{"ObjectOccID", Id("S", n)},
+                            {"ObjectID", Id("O", n)},
+                            {"ModelID", Id("M", model)},
+                            {"PositionX", x},
+                            {"PositionY", y},
+                            {"SizeX", w},
+                            {"SizeY", h},
+                            {"Color", color},
+                            {"ZOrder", n.toInt()},
+                            {"FlagOpen", 0}}),
+              1);
+  }
+  void Cxn(const QString &n, const QString &model, const QString &from, const QString &to, int type,
+           const QString &name, int dockFrom, int dockTo)
+  {
+    ASSERT_EQ(SqlInsertRow(repo.query, "dbConnector",
+                           {{"ConnectorID", Id("C", n)},
+                            {"GroupID", group},
+                            {"ConnectorType", type},
+                            {"ObjectIDOrigin", Id("O", from)},
+                            {"ObjectIDDestiny", Id("O", to)},
+                            {"Name", name.isEmpty() ? QVariant() : QVariant(name)},
+                            {"FlagOpen", 0}}),
+              1);
+    SqlColumnValues v = {{"ConnectorOccID", Id("X", n)}, {"ConnectorID", Id("C", n)},
+                         {"ModelID", Id("M", model)},    {"ObjectOccIDOrigin", Id("S", from)},
+                         {"ObjectOccIDDestiny", Id("S", to)}, {"QuantPoints", 2},
+                         {"DockOrigin", dockFrom},        {"DockDestiny", dockTo},
+                         {"BreakX", 0},                   {"BreakY", 0},
+                         {"Point1X", 0},                  {"Point1Y", 0},
+                         {"Point2X", 0},                  {"Point2Y", 0},
+                         {"FlagOpen", 0}};
+    ASSERT_EQ(SqlInsertRow(repo.query, "dbConnectorOcc", v), 1);
+  }
+
+  // The export of the project into target, with its status kept.
+  bool Run(const QString &target, std::function<void(kVisioDrawingExport &)> adjust = {})
+  {
+    kAdoQuery occurrences, connectors;
+    occurrences.SetConnection(repo.query.Connection());
+    connectors.SetConnection(repo.query.Connection());
+    kVisioDrawingExport e(occurrences, connectors, methodology);
+    e.scope.kind = kReportScope::Project;
+    e.scope.projectId = project;
+    e.options.targetFile = target;
+    status.clear();
+    e.ShowProgress = [this](const QString &text, int position) { status << QString::number(position) + text; };
+    if (adjust)
+      adjust(e);
+    return e.CreateDrawing();
+  }
+
+  defaultrepo::DefaultRepository repo{QStringLiteral("visio")};
+  kClassMethodology methodology;
+  QString suffix, project, group, dir;
+  QStringList status;
+};
+
+QStringList Texts()
+{
+  QStringList out;
+  for (const MsgRequest &m : zorvtest::MessageLog())
+    out << m.text;
+  return out;
+}
+
+}  // namespace
+
+TEST_P(VisioExport, EveryModelBecomesAPageOfMasterShapesWithTheirTextsAndGluedConnectors)
+{
+  const QString target = dir + "/processos.vsdx";
+  ASSERT_TRUE(Run(target));
+  EXPECT_EQ(status.last(), QStringLiteral("100 Exportação para Visio concluída "));
+  EXPECT_TRUE(status.contains(QStringLiteral("43 Exportando objeto # 3 / 8")));
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join('|').toStdString();
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok) << d.why.toStdString();
+  ASSERT_EQ(d.pages.size(), 3);
+  EXPECT_EQ(d.pages[0].name, QStringLiteral(" 1: Compras"));
+  EXPECT_EQ(d.pages[1].name, QStringLiteral(" 1: Vendas"));
+  EXPECT_EQ(d.pages[2].name, QStringLiteral(" 1: Vendas #1"));
+  EXPECT_EQ(d.pages[0].sheet.value("PrintPageOrientation").v, "2");
+  const vsdxtest::Page &p = d.pages[1];
+  ASSERT_EQ(p.WithData1().size(), 6);
+  const auto master = [&](const QString &n) { return d.masters.value(p.ByData1(Id("S", n))->master); };
+  EXPECT_EQ(master("1"), QStringLiteral("Process group"));
+  EXPECT_EQ(master("2"), QStringLiteral("Decision"));
+  EXPECT_EQ(master("4"), QStringLiteral("Task"));
+  EXPECT_EQ(master("5"), QStringLiteral("Pool / Lane"));
+  EXPECT_EQ(p.shapes.first().data1, Id("S", "5"));  // the lane behind everything
+  EXPECT_EQ(p.ByData1(Id("S", "1"))->text, QStringLiteral("Receber pedido"));
+  EXPECT_EQ(p.ByData1(Id("S", "1"))->cells.value("FillForegnd").v, QStringLiteral("#99ff66"));
+  EXPECT_NEAR(p.ByData1(Id("S", "1"))->Num("Width"), (167 - 64) / 96.0, 1e-6);
+  EXPECT_FALSE(p.ByData1(Id("S", "2"))->hasText);  // named like its type
+  EXPECT_EQ(p.ByData1(Id("S", "6"))->text, QStringLiteral("Aprovado?"));
+  QString caption =
+      CaptionJoinWithColon(methodology.GetObjectTypeName(80, false), QString(), "Primeira linha\r\nSegunda linha");
+  caption.replace("\r\n", "\n");
+  EXPECT_EQ(p.ByData1(Id("S", "3"))->text, caption);
+  EXPECT_TRUE(caption.contains('\n'));
+  EXPECT_TRUE(p.ByData1(Id("S", "4"))->Prop(6).startsWith("INDEX(4,"));
+  EXPECT_TRUE(p.ByData1(Id("S", "4"))->Prop(5).startsWith("INDEX(1,"));
+  // Two connectors: the one to another page is left out; arrows follow
+  // the connector type; the default name is not written.
+  QList<vsdxtest::Shape> connectors;
+  for (const vsdxtest::Shape &s : p.shapes)
+    if (d.masters.value(s.master) == QLatin1String("Dynamic connector"))
+      connectors << s;
+  ASSERT_EQ(connectors.size(), 2);
+  EXPECT_EQ(connectors[0].cells.value("EndArrow").v, "4");
+  EXPECT_EQ(connectors[0].cells.value("EndArrowSize").v, "3");
+  EXPECT_FALSE(connectors[1].cells.contains("EndArrow"));
+  EXPECT_FALSE(connectors[1].hasText);
+  EXPECT_EQ(p.connects.size(), 4);
+  EXPECT_EQ(d.pages[0].WithData1().size(), 1);
+
+  QString xhtml;
+  EXPECT_TRUE(vsdxtest::ParsedByLibvisio(target, &xhtml));
+  QStringList pdfs;
+  QString message;
+  const auto result = officetest::ConvertWithSoffice({target}, "pdf", dir, pdfs, message);
+  if (result == officetest::ConvertResult::Skipped)
+    GTEST_SKIP() << message.toStdString();
+  ASSERT_EQ(result, officetest::ConvertResult::Converted) << message.toStdString();
+  EXPECT_EQ(officetest::PdfPageCount(pdfs[0]), 3);
+  const QString text = officetest::PdfText(pdfs[0]).simplified();
+  for (const char *name : {"Receber pedido", "Aprovado?", "Comprar", "Outro", "Aprovar", "Segunda linha"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+  officetest::PdfFirstPageScreenshot(pdfs[0], "vsdx_export_page2", 2);
+}
+
+TEST_P(VisioExport, AStopDuringTheFirstObjectSavesOnePageWithOneShape)
+{
+  const QString target = dir + "/parado.vsdx";
+  ASSERT_TRUE(Run(target, [this](kVisioDrawingExport &e) {
+    e.AbortRequested = [this] { return status.contains(QStringLiteral("21 Exportando objeto # 1 / 8")); };
+  }));
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.pages.size(), 1);
+  EXPECT_EQ(d.pages[0].WithData1().size(), 1);
+  EXPECT_NE(status.last(), QStringLiteral("100 Exportação para Visio concluída "));
+}
+
+TEST_P(VisioExport, AFailedSaveFailsTheRunAndLeavesTheEarlierFile)
+{
+  const QString target = dir + "/antigo.vsdx";
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+  }
+  EXPECT_FALSE(Run(dir + "/faltando/novo.vsdx"));
+  EXPECT_FALSE(status.contains(QStringLiteral("100 Exportação para Visio concluída ")));
+  ASSERT_EQ(Texts().size(), 1);
+  EXPECT_TRUE(Texts()[0].contains("salvar o arquivo de desenho"));
+  QDir(dir).mkdir("pasta.vsdx");
+  EXPECT_FALSE(Run(dir + "/pasta.vsdx"));
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_P(VisioExport, AScopeWithoutOccurrencesSavesTheBlankDrawing)
+{
+  const QString target = dir + "/vazio.vsdx";
+  ASSERT_TRUE(Run(target, [this](kVisioDrawingExport &e) {
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.modelId = Id("M", "nenhum");
+  }));
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.pages.size(), 1);
+  EXPECT_TRUE(d.pages[0].shapes.isEmpty());
+  EXPECT_TRUE(vsdxtest::ParsedByLibvisio(target));
+}
+
+TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarning)
+{
+  // A good master drawing first: the run adds its pages after the master's.
+  const QString good = dir + "/mestre.vsdx";
+  ASSERT_TRUE(Run(good, [this](kVisioDrawingExport &e) {
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.modelId = Id("M", "B");
+  }));
+  const QString viaMaster = dir + "/commestre.vsdx";
+  bool fellBack = false;
+  ASSERT_TRUE(Run(viaMaster, [&](kVisioDrawingExport &e) {
+    e.options.masterDefault = false;
+    e.options.masterFile = good;
+    e.MasterFellBack = [&] { fellBack = true; };
+  }));
+  EXPECT_FALSE(fellBack);
+  EXPECT_EQ(vsdxtest::ReadDrawing(viaMaster).pages.size(), 4);
+
+  QFile in(good);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  QList<QPair<QString, QByteArray>> bad;
+  for (int i = 1; i <= 8; ++i)
+    bad.append({QStringLiteral("trunc%1.vsdx").arg(i), bytes.left(bytes.size() * i / 9)});
+  for (int i = 0; i < 8; ++i) {
+    QByteArray b = bytes;
+    const qsizetype at = 30 + (b.size() - 60) * i / 8;
+    for (qsizetype k = at; k < at + 16 && k < b.size(); ++k)
+      b[k] = char(b[k] ^ 0x5A);
+    bad.append({QStringLiteral("flip%1.vsdx").arg(i), b});
+  }
+  for (int i = 0; i < 4; ++i) {
+    const qsizetype at = bytes.size() * (i + 1) / 5;
+    bad.append({QStringLiteral("repeat%1.vsdx").arg(i), bytes.left(at) + bytes.mid(at - 200, 200) + bytes.mid(at)});
+    bad.append({QStringLiteral("drop%1.vsdx").arg(i), bytes.left(at) + bytes.mid(at + 300)});
+  }
+  bad.append({QStringLiteral("texto.vsdx"), QByteArray("apenas um texto\n")});
+  bad.append({QStringLiteral("antigo.vsd"), bytes});
+  // Crafted packages: an entity declaration, a relationship to a missing
+  // part and one outside the package, a part inflating past the bound.
+  const auto package = [](const std::function<void(kPackageWriter &)> &edit) {
+    auto doc = kVsdxDocument::NewDrawing();
+    kPackageWriter pw;
+    QString why;
+    doc->Build(pw, why);
+    edit(pw);
+    return pw.Build(why);
+  };
+  bad.append({QStringLiteral("entidade.vsdx"), package([](kPackageWriter &pw) {
+                pw.AddPart("visio/extra.xml", "application/xml",
+                           "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>");
+                pw.AddRelation("visio/document.xml",
+                               {"rId7", "http://schemas.microsoft.com/visio/2010/relationships/pages", "extra.xml", false});
+              })});
+  bad.append({QStringLiteral("faltante.vsdx"), package([](kPackageWriter &pw) {
+                pw.AddRelation("visio/document.xml",
+                               {"rId8", "http://schemas.microsoft.com/visio/2010/relationships/windows", "nada.xml", false});
+              })});
+  bad.append({QStringLiteral("fora.vsdx"), package([](kPackageWriter &pw) {
+                pw.AddRelation("visio/pages/pages.xml",
+                               {"rId9", "http://schemas.microsoft.com/visio/2010/relationships/page", "../../../etc/x.xml",
+                                false});
+              })});
+  bad.append({QStringLiteral("grande.vsdx"), package([](kPackageWriter &pw) {
+                pw.AddPart("visio/pages/page9.xml", "application/vnd.ms-visio.page+xml", QByteArray(40 << 20, ' '));
+                pw.AddRelation("visio/pages/pages.xml",
+                               {"rId9", "http://schemas.microsoft.com/visio/2010/relationships/page", "page9.xml", false});
+              })});
+  int fallbacks = 0;
+  for (const auto &[name, data] : bad) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = dir + "/" + name;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+    zorvtest::MessageLog().clear();
+    fellBack = false;
+    const QString out = dir + "/saida.vsdx";
+    ASSERT_TRUE(Run(out, [&](kVisioDrawingExport &e) {
+      e.options.masterDefault = false;
+      e.options.masterFile = path;
+      e.MasterFellBack = [&] { fellBack = true; };
+    }));
+    const vsdxtest::Drawing d = vsdxtest::ReadDrawing(out);
+    ASSERT_TRUE(d.ok);
+    if (fellBack) {
+      ++fallbacks;
+      EXPECT_EQ(d.pages.size(), 3);
+      ASSERT_EQ(Texts().size(), 2);
+      EXPECT_TRUE(Texts()[0].contains("abrir o arquivo de desenho"));
+      EXPECT_EQ(Texts()[0].count("\r\n \r\n "), 4);  // with the reason on a line of its own
+      EXPECT_TRUE(Texts()[1].contains("Continuar utilizando padrão"));
+    } else {
+      EXPECT_GE(d.pages.size(), 3);
+    }
+  }
+  // Every crafted one, and the renamed files, must have been refused.
+  EXPECT_GE(fallbacks, 8 + 2 + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VisioExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         defaultrepo::BackendName);
