@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "../seed/defaultrepositoryfixture.h"
+#include "kclasseditfind.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_projects.h"
@@ -249,6 +250,29 @@ TEST_P(VisioExport, AScopeWithoutOccurrencesSavesTheBlankDrawing)
   ASSERT_EQ(d.pages.size(), 1);
   EXPECT_TRUE(d.pages[0].shapes.isEmpty());
   EXPECT_TRUE(vsdxtest::ParsedByLibvisio(target));
+}
+
+TEST_P(VisioExport, OnlyTheModelsTheUsersViewsShowArePages)
+{
+  // The user's views show the model "Compras" alone.
+  struct OnlyOne : kFindModelFilter {
+    QString model;
+    bool ListsEveryModel() const override { return false; }
+    bool IsModelListed(const QString &, const QString &, const QString &m) const override { return m == model; }
+  } filter;
+  filter.model = Id("M", "B");
+  const QString target = dir + "/visoes.vsdx";
+  for (const kReportScope::Kind kind : {kReportScope::Project, kReportScope::Group}) {
+    ASSERT_TRUE(Run(target, [&](kVisioDrawingExport &e) {
+      e.scope.kind = kind;
+      e.scope.groupId = group;
+      e.scope.filter = &filter;
+    }));
+    const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.pages.size(), 1);
+    EXPECT_EQ(d.pages[0].name, QStringLiteral(" 1: Compras"));
+  }
 }
 
 TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarning)
