@@ -1,5 +1,7 @@
 #include "vsdxexport.h"
 
+#include <QElapsedTimer>
+
 #include "adoquery.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
@@ -121,6 +123,10 @@ bool kVisioDrawingExport::CreateDrawing()
     const int count = occurrences_.RecordCount();
     QString previousModel;
     bool hadModel = false;
+    // The status is shown when its position moves, or every 100 ms: a
+    // repaint per row would cost more than the row.
+    QElapsedTimer shown;
+    int lastPosition = -1;
     for (int i = 0; !occurrences_.Eof(); occurrences_.Next(), ++i) {
       if (AbortRequested && AbortRequested()) {
         if (BeforeSave)
@@ -129,9 +135,14 @@ bool kVisioDrawingExport::CreateDrawing()
         visio->QuitApplication();
         return saved;
       }
-      progress(QStringLiteral(" Exportando objeto # ") + QString::number(i + 1) + QStringLiteral(" / ") +
-                   QString::number(count),
-               int((i + 1) * 90 / std::max(count, 1) + 10));
+      const int position = int((i + 1) * 90 / std::max(count, 1) + 10);
+      if (position != lastPosition || shown.elapsed() >= 100) {
+        progress(QStringLiteral(" Exportando objeto # ") + QString::number(i + 1) + QStringLiteral(" / ") +
+                     QString::number(count),
+                 position);
+        lastPosition = position;
+        shown.start();
+      }
       const int occType = VariantToInt(occurrences_.Field(5));
       const int objectType = occType > 0 ? occType : VariantToInt(occurrences_.Field(4));
       const int subtype = VariantToInt(occurrences_.Field(13));
