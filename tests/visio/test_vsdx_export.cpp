@@ -343,7 +343,19 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
                 pw.AddRelation("visio/pages/pages.xml",
                                {"rId9", "http://schemas.microsoft.com/visio/2010/relationships/page", "page9.xml", false});
               })});
-  int fallbacks = 0;
+  {
+    // A part dropped: the document names a page list the package lacks.
+    kPackageWriter pw;
+    QString why;
+    pw.AddPart("visio/document.xml", "application/vnd.ms-visio.drawing.main+xml",
+               "<VisioDocument xmlns=\"http://schemas.microsoft.com/office/visio/2012/main\"/>");
+    pw.AddRelation(QString(), {"rId1", "http://schemas.microsoft.com/visio/2010/relationships/document",
+                               "visio/document.xml", false});
+    pw.AddRelation("visio/document.xml",
+                   {"rId1", "http://schemas.microsoft.com/visio/2010/relationships/pages", "pages/pages.xml", false});
+    bad.append({QStringLiteral("semparte.vsdx"), pw.Build(why)});
+  }
+  QStringList refused;
   for (const auto &[name, data] : bad) {
     SCOPED_TRACE(name.toStdString());
     const QString path = dir + "/" + name;
@@ -362,7 +374,7 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
     const vsdxtest::Drawing d = vsdxtest::ReadDrawing(out);
     ASSERT_TRUE(d.ok);
     if (fellBack) {
-      ++fallbacks;
+      refused << name;
       EXPECT_EQ(d.pages.size(), 3);
       ASSERT_EQ(Texts().size(), 2);
       EXPECT_TRUE(Texts()[0].contains("abrir o arquivo de desenho"));
@@ -372,8 +384,11 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
       EXPECT_GE(d.pages.size(), 3);
     }
   }
-  // Every crafted one, and the renamed files, must have been refused.
-  EXPECT_GE(fallbacks, 8 + 2 + 4);
+  // Every truncated, renamed and crafted one must have been refused.
+  for (const char *name : {"trunc1.vsdx", "trunc4.vsdx", "trunc8.vsdx", "texto.vsdx", "antigo.vsd", "entidade.vsdx",
+                           "faltante.vsdx", "fora.vsdx", "grande.vsdx", "semparte.vsdx"})
+    EXPECT_TRUE(refused.contains(QLatin1String(name))) << name;
+  EXPECT_GE(refused.size(), 8 + 2 + 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
