@@ -224,7 +224,8 @@ bool kClassMSVisio::StartApplication(bool withWindow)
 bool kClassMSVisio::QuitApplication()
 {
   try {
-    const size_t n = DocumentsObject->documents.size();
+    // Before any document or stencil call there is no collection: none open.
+    const size_t n = DocumentsObject.IsEmpty() ? 0 : DocumentsObject->documents.size();
     if (n > 0) {
       DocumentsObject = AppObject.Get();
       for (size_t i = 0; i < n; ++i) {

@@ -426,6 +426,10 @@ TEST(VsdxDocuments, QuitClosesEveryDocumentAndTheStartCanFail)
   }
   kClassMSVisio v;
   ASSERT_TRUE(v.StartApplication(true));
+  zorvtest::MessageLog().clear();
+  EXPECT_TRUE(v.QuitApplication());  // with no document open
+  EXPECT_TRUE(PlainMessages().isEmpty());
+  ASSERT_TRUE(v.StartApplication(true));
   ASSERT_TRUE(v.StartApplication(true));
   EXPECT_EQ(v.AppObject->stencilPaths.count(kClassMSVisio::ExtraStencilFolder()), 1);
   EXPECT_TRUE(v.SetWindowBounds(5, 6, 20, 30));
