@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,8 +292,12 @@ void TfrmExportManual::UpdateTarget(bool propose)
     targetFolder_ = FolderOf(dialogFileName_);
     targetFileName_ = dialogFileName_.mid(targetFolder_.size());
   }
+  // The name is read from its start, the folder from its end.
   lblFile->setText(targetFileName_);
+  lblFile->setCursorPosition(0);
+  lblFile->setToolTip(targetFileName_);
   lblPath->setText(targetFolder_);
+  lblPath->setToolTip(targetFolder_);
 }
 
 QString TfrmExportManual::CleanText(const QString &text, bool lineBreaks, bool finalPeriod) const
@@ -440,8 +445,19 @@ QString TfrmExportManual::PictureFolder()
 
 QString TfrmExportManual::DataFile(const QString &name) const
 {
+  // Only the picture's header is read here; a file that is not a JPEG of a
+  // sane size is left out and the document is written without it.
+  constexpr qint64 kMaxBytes = 20 * 1024 * 1024;
+  constexpr int kMaxSide = 10000;
   const QString path = DataKindFolder(QString()) + name;
-  return QFileInfo(path).isFile() ? path : QString();
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() <= 0 || info.size() > kMaxBytes)
+    return QString();
+  QImageReader reader(path, "jpeg");
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
+    return QString();
+  return path;
 }
 
 bool TfrmExportManual::SaveUnder(kClassMSWord &word, const QString &file)

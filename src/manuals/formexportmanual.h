@@ -47,8 +47,8 @@ class kManualRun {
   // A folder private to this run for model pictures; removed when the
   // run ends, whatever its outcome.
   virtual QString PictureFolder() = 0;
-  // A picture of the data folder ("Word_Header_Logo.jpg"); "" when there
-  // is none. Only the file's name is checked here; the builder reads it.
+  // A logo of the data folder ("Word_Header_Logo.jpg"); "" when it is
+  // missing or not a readable JPEG of a sane size (only its header is read).
   virtual QString DataFile(const QString &name) const = 0;
   // The project name the Trevan documents print, and the GAP object.
   virtual QString ProjectTitle() const = 0;

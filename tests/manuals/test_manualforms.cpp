@@ -1,6 +1,8 @@
 // The four customer manual forms: entries, captions, target names, the
 // document run with its save retry, outcomes and viewing the result.
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -601,16 +603,90 @@ TEST_P(ManualForms, ABuilderThatFailsOrThrowsLeavesNoFile)
   EXPECT_EQ(builder->runs, 1);
 }
 
-TEST_P(ManualForms, LogosComeFromTheDataFolderOnly)
+TEST_P(ManualForms, LogosComeFromTheDataFolderAndOnlyWhenReadable)
 {
   auto form = Kvarn();
   kManualRun &run = *form;
-  EXPECT_TRUE(run.DataFile(QStringLiteral("Word_Header_Logo.jpg")).isEmpty());
-  const QString logo = DataKindFolder(QString()) + QStringLiteral("Word_Header_Logo.jpg");
+  const QString name = QStringLiteral("Word_Header_Logo.jpg");
+  const QString logo = DataKindFolder(QString()) + name;
   ASSERT_TRUE(QDir().mkpath(DataKindFolder(QString())));
-  Write(logo, "\xFF\xD8\xFF");
-  EXPECT_EQ(run.DataFile(QStringLiteral("Word_Header_Logo.jpg")), logo);
+  QFile::remove(logo);
+  EXPECT_TRUE(run.DataFile(name).isEmpty());
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+  }
+  Write(logo, jpeg);
+  EXPECT_EQ(run.DataFile(name), logo);
+  // Truncated, not a JPEG, or claiming a huge size: left out.
+  const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(sof, 0);
+  QByteArray huge = jpeg;
+  huge[sof + 5] = char(0xEA);
+  huge[sof + 7] = char(0xEA);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  }
+  for (const QByteArray &bad : {jpeg.left(sof), png, QByteArray("texto"), huge}) {
+    Write(logo, bad);
+    EXPECT_TRUE(run.DataFile(name).isEmpty()) << bad.size();
+  }
+  // Bytes flipped anywhere: an answer, never a crash.
+  for (qsizetype at = 0; at < jpeg.size(); at += 7) {
+    QByteArray flipped = jpeg;
+    flipped[at] = char(flipped[at] ^ 0x5A);
+    Write(logo, flipped);
+    run.DataFile(name);
+  }
+  // A bad logo leaves the picture out and the document is still written.
+  Write(logo, huge);
+  ASSERT_TRUE(form->SetSource("D1", "", "", -2));
+  form->UpdateTarget(true);
+  class LogoBuilder : public kManualDocumentBuilder {
+   public:
+    bool Build(kClassMSWord &word, kManualRun &r) override
+    {
+      word.SetPageA4Portrait();
+      word.SetHeaderPicture(true, r.DataFile(QStringLiteral("Word_Header_Logo.jpg")));
+      return word.WriteParagraph(QStringLiteral("Corpo"), QStringLiteral("Arial"), 12, 0, false, false, 0, 6, 6, 0) !=
+             0;
+    }
+  };
+  form->SetBuilder(std::make_shared<LogoBuilder>());
+  form->actPublish->trigger();
+  EXPECT_EQ(form->LastOutcome(), kManualOutcome::Created);
+  EXPECT_TRUE(docxtest::ReadDocx(form->LastResultPath()).ok);
   ASSERT_TRUE(QFile::remove(logo));
+}
+
+TEST_P(ManualForms, OxbelAndMarivelShowBeforeAndAfterARun)
+{
+  auto oxbel = Oxbel();
+  auto marivel = Marivel();
+  const QList<QPair<TfrmExportManual *, QString>> forms = {{oxbel.get(), QStringLiteral("oxbel")},
+                                                           {marivel.get(), QStringLiteral("marivel")}};
+  for (const auto &f : forms) {
+    ASSERT_TRUE(f.first->SetSource("D1", "G1", "M1", 1));
+    zorvtest::ShowForTest(*f.first);
+    EXPECT_TRUE(zorvtest::TextsThatDoNotFit(*f.first).isEmpty())
+        << zorvtest::TextsThatDoNotFit(*f.first).join(u'|').toStdString();
+    EXPECT_TRUE(zorvtest::SaveScreenshot(*f.first, QStringLiteral("manuals_") + f.second + QStringLiteral("_before_run")));
+    f.first->findChild<QAction *>(QStringLiteral("actPublish"))->trigger();
+    EXPECT_EQ(f.first->LastOutcome(), kManualOutcome::Created);
+    EXPECT_TRUE(QFileInfo(f.first->LastResultPath()).isFile());
+    EXPECT_TRUE(zorvtest::SaveScreenshot(*f.first, QStringLiteral("manuals_") + f.second + QStringLiteral("_after_run")));
+    f.first->hide();
+  }
+  EXPECT_TRUE(oxbel->LastResultPath().endsWith(QStringLiteral("/Aprovar_Rev_Não_Preenchida_2024.03.15.docx")));
+  EXPECT_TRUE(marivel->LastResultPath().endsWith(QStringLiteral("/2024.03.15_Aprovar pedido de compra.docx")));
+  EXPECT_EQ(builder->runs, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ManualForms, testing::Values(Backend::Sqlite, Backend::MariaDb),
