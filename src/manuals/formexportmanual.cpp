@@ -465,6 +465,8 @@ bool TfrmExportManual::SaveUnder(kClassMSWord &word, const QString &file)
   // A name reaching out of its folder is never written.
   if (!FileStaysInFolder(FolderOf(file), file))
     return false;
+  // The default folder is made when the first document goes there.
+  DirEnsureExists(FolderOf(file));
   return word.SaveDocumentAs(file);
 }
 

@@ -689,6 +689,21 @@ TEST_P(ManualForms, OxbelAndMarivelShowBeforeAndAfterARun)
   EXPECT_EQ(builder->runs, 2);
 }
 
+TEST_P(ManualForms, AMissingFolderIsMadeWhenTheDocumentGoesThere)
+{
+  auto form = Kvarn();
+  ASSERT_TRUE(form->SetSource("D1", "", "", -2));
+  const QString missing = folder + QStringLiteral("novo/pasta/");
+  ASSERT_TRUE(QDir().mkpath(missing));
+  UseFolder(*form, missing);
+  ASSERT_TRUE(QDir(folder + QStringLiteral("novo")).removeRecursively());
+  form->UpdateTarget(true);
+  form->actPublish->trigger();
+  EXPECT_EQ(form->LastOutcome(), kManualOutcome::Created);
+  EXPECT_EQ(form->LastResultPath(), missing + QStringLiteral("2024-0315-Compras.docx"));
+  EXPECT_EQ(Texts(), QStringList({QStringLiteral("Manual de procedimentos criado")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ManualForms, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 
