@@ -156,6 +156,13 @@ TfrmExportManual::TfrmExportManual(const kManualFormSetup &setup, kMaintenanceSe
   btnAbort->hide();
   btnView2 = Button(resultBlock, "btnView2", QRect(10, 142, 260, 56), actView);
   btnView2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // A disabled command stays legible on the block's grey.
+  for (QToolButton *b : {btnPublish2, btnView2, btnAbort, btnTarget}) {
+    QPalette p = b->palette();
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 120, 130));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 120, 130));
+    b->setPalette(p);
+  }
   barExecution = new QProgressBar(resultBlock);
   barExecution->setObjectName(QStringLiteral("barExecution"));
   barExecution->setGeometry(10, 220, 260, 22);
