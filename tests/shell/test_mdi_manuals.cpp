@@ -9,6 +9,7 @@
 #include "formexportmanualkvarn.h"
 #include "formexportmanualtrevan.h"
 #include "kclassmsword.h"
+#include "kdbmidas_functions.h"
 #include "mdimodelfixture.h"
 
 using namespace shelltest;
@@ -123,6 +124,36 @@ TEST_F(MdiManuals, TheScopeCommandsHandTheExplorerSelectionToTheForm)
   EXPECT_EQ(M().ManualTrevanForm().DocumentMode, 1);
   EXPECT_EQ(M().ManualTrevanForm().windowTitle(),
             QStringLiteral("    C R I A R   D O C U M E N T O   D E   D E F I N I Ç Ã O   D E   P R O C E S S O"));
+}
+
+TEST_F(MdiManuals, TheCommandSavesTheOpenModelOnlyWhenItMayBeWritten)
+{
+  WithBuilders();
+  // The explorer stands on the open model: the scope is that model.
+  OpenFromExplorer(model);
+  ASSERT_TRUE(M().CurrentModelWindow);
+  auto storedX = [&] {
+    return SqlSelectValue(M().qryAux2, QStringLiteral("PositionX"), QStringLiteral("dbObjectOcc"),
+                          {QStringLiteral("ObjectOccID = ?"), {gap}})
+        .toInt();
+  };
+  const int before = storedX();
+  // Read-only: the command still opens the form but writes nothing.
+  M().CurrentModelWindow->Editable = false;
+  M().CurrentModelEditable = false;
+  Obj(gap).Left = Obj(gap).Left + 40;
+  M().CurrentModelWindow->Modified = true;
+  script.others.clear();
+  M().actExportCustomWord_KvarnExecute();
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualKvarn")}));
+  EXPECT_EQ(storedX(), before);
+  EXPECT_EQ(M().ManualKvarnForm().Source().ModelID, model);
+  ASSERT_TRUE(M().CurrentModelWindow);
+  // Editable: the layout is saved first, so the document reads it.
+  M().CurrentModelWindow->Editable = true;
+  M().CurrentModelEditable = true;
+  M().actExportCustomWord_KvarnExecute();
+  EXPECT_NE(storedX(), before);
 }
 
 }  // namespace
