@@ -45,6 +45,14 @@ class kExplorerHost;
 class kMdiDialogHost;
 class kMdiInterchangeHost;
 class TfrmExportXPDL;
+class TfrmExportManual;
+class TfrmExportManualKvarn;
+class TfrmExportManualOxbel;
+class TfrmExportManualMarivel;
+class TfrmExportManualTrevan;
+class kManualCommandHost;
+class kManualDocumentBuilder;
+class kMdiManualCommandHost;
 class kMdiReportHost;
 class kMdiAnalyseReportHost;
 class TfrmAnalyseReport;
@@ -738,6 +746,39 @@ class TfrmMDI : public QMainWindow {
   // One import from an outside file into the empty open model.
   void ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText);
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
+
+  // ---- Customer manuals (formmdi_manuals.cpp) ----
+ public Q_SLOTS:
+  void actExportCustomWord_KvarnExecute();
+  void actExportCustomWord_OxbelExecute();
+  void actExportCustomWord_MarivelExecute();
+  void actExportCustomWord_PDDExecute();
+  void actExportCustomWord_GAPExecute();
+ public:
+  // The four manual forms, made once (at start-up by the program's form
+  // table, or on first use) and owned by this window.
+  TfrmExportManualKvarn &ManualKvarnForm();
+  TfrmExportManualOxbel &ManualOxbelForm();
+  TfrmExportManualMarivel &ManualMarivelForm();
+  TfrmExportManualTrevan &ManualTrevanForm();
+  kManualCommandHost &ManualCommandHost();
+  // The content of a command's document ("actExportCustomWord_Kvarn"),
+  // nullptr while it is not written by the program: the command then stays
+  // off. Tests replace it.
+  std::function<std::shared_ptr<kManualDocumentBuilder>(const QString &actionName)> ManualBuilderFactory;
+  // True and the object's id when exactly one object of the model window
+  // is selected and it has the type; false otherwise.
+  bool GetSingleSelectedObjectID(int objectType, QString &objectId) const;
+  // Whether the document the command writes has its content in the program.
+  bool ManualDocumentWritten(const QString &actionName) const;
+ private:
+  QPointer<TfrmExportManualKvarn> frmExportManualKvarn_;
+  QPointer<TfrmExportManualOxbel> frmExportManualOxbel_;
+  QPointer<TfrmExportManualMarivel> frmExportManualMarivel_;
+  QPointer<TfrmExportManualTrevan> frmExportManualTrevan_;
+  std::shared_ptr<kMdiManualCommandHost> ManualCommandHost_;  // shared: complete only in its file
+  // The entry ran (or not) by the command; the shared steps around it.
+  void RunManualCommand(const QString &actionName, TfrmExportManual &form, const std::function<bool()> &entry);
 
   // ---- Printing and model pictures (formmdi_printing.cpp) ----
  public:

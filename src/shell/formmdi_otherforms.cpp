@@ -21,12 +21,12 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
-      QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
-      QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
-      QStringLiteral("actExportCustomWord_Oxbel"),   QStringLiteral("actExportCustomWord_Marivel"),
-      QStringLiteral("actExportCustomWord_Kvarn")};
+      QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
+  // A customer manual's command waits for its document's content.
+  if (actionName.startsWith(QLatin1String("actExportCustomWord_")))
+    return ManualDocumentWritten(actionName);
   return !waiting.contains(actionName);
 }
 

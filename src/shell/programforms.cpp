@@ -8,6 +8,10 @@
 #include "formabout.h"
 #include "formadonative_login.h"
 #include "formcertifyuser.h"
+#include "formexportmanualkvarn.h"
+#include "formexportmanualmarivel.h"
+#include "formexportmanualoxbel.h"
+#include "formexportmanualtrevan.h"
 #include "formeditaccount.h"
 #include "formeditrole.h"
 #include "formimportmodel.h"
@@ -34,6 +38,10 @@ TfrmAdoNative_Login *frmAdoNative_Login = nullptr;
 TfrmExportXPDL *frmExportXPDL = nullptr;
 TfrmImportXPDL *frmImportXPDL = nullptr;
 TfrmImportBPMN *frmImportBPMN = nullptr;
+TfrmExportManualKvarn *frmExportManualKvarn = nullptr;
+TfrmExportManualOxbel *frmExportManualOxbel = nullptr;
+TfrmExportManualMarivel *frmExportManualMarivel = nullptr;
+TfrmExportManualTrevan *frmExportManualTrevan = nullptr;
 
 namespace {
 
@@ -83,6 +91,14 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportXPDL");
   frmImportBPMN = &m.ImportBpmnForm();
   order_.push_back("TfrmImportBPMN");
+  frmExportManualKvarn = &m.ManualKvarnForm();
+  order_.push_back("TfrmExportManualKvarn");
+  frmExportManualOxbel = &m.ManualOxbelForm();
+  order_.push_back("TfrmExportManualOxbel");
+  frmExportManualMarivel = &m.ManualMarivelForm();
+  order_.push_back("TfrmExportManualMarivel");
+  frmExportManualTrevan = &m.ManualTrevanForm();
+  order_.push_back("TfrmExportManualTrevan");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 
@@ -94,6 +110,10 @@ kProgramForms::~kProgramForms()
   frmExportXPDL = nullptr;
   frmImportXPDL = nullptr;
   frmImportBPMN = nullptr;
+  frmExportManualKvarn = nullptr;
+  frmExportManualOxbel = nullptr;
+  frmExportManualMarivel = nullptr;
+  frmExportManualTrevan = nullptr;
   frmAbout = nullptr;
   frmWelcome = nullptr;
   frmUserAccounts = nullptr;

@@ -19,6 +19,10 @@ class TfrmAdoNative_Login;
 class TfrmExportXPDL;
 class TfrmImportBPMN;
 class TfrmImportXPDL;
+class TfrmExportManualKvarn;
+class TfrmExportManualOxbel;
+class TfrmExportManualMarivel;
+class TfrmExportManualTrevan;
 
 // The forms the program creates at start-up, in the fixed order of its
 // creation table (the main window first); forms of subsystems not built yet
@@ -53,6 +57,10 @@ extern TfrmAdoNative_Login *frmAdoNative_Login;
 extern TfrmExportXPDL *frmExportXPDL;
 extern TfrmImportXPDL *frmImportXPDL;
 extern TfrmImportBPMN *frmImportBPMN;
+extern TfrmExportManualKvarn *frmExportManualKvarn;
+extern TfrmExportManualOxbel *frmExportManualOxbel;
+extern TfrmExportManualMarivel *frmExportManualMarivel;
+extern TfrmExportManualTrevan *frmExportManualTrevan;
 
 // Qt's own texts (file and print dialogs, their questions, standard
 // buttons) in the language of the locale, from Qt's translation files;

@@ -1,0 +1,87 @@
+#include "manualtexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "zodov_functions_files.h"
+
+const QString kManualBoxTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD ");
+const QString kManualBoxBreak = QStringLiteral(" \r\n \r\n ");
+const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
+
+namespace {
+
+// Blanks, tabs, line breaks and the other control characters at the ends.
+QString TrimControls(const QString &text)
+{
+  qsizetype from = 0, to = text.size();
+  while (from < to && text.at(from).unicode() <= 32)
+    ++from;
+  while (to > from && text.at(to - 1).unicode() <= 32)
+    --to;
+  return text.mid(from, to - from);
+}
+
+}  // namespace
+
+QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
+{
+  QString out = TrimControls(text);
+  if (lineBreaks) {
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.replace(u'\r', u' ');
+    out.replace(u'\n', u' ');
+    out.replace(u'\t', u' ');
+  }
+  out.replace(QChar(11), u' ');
+  for (int run = 9; run >= 2; --run) {
+    const QString blanks(run, u' ');
+    out.replace(blanks, QStringLiteral(" "));
+  }
+  // A run the passes above left longer than one blank is folded too.
+  while (out.contains(QStringLiteral("  ")))
+    out.replace(QStringLiteral("  "), QStringLiteral(" "));
+  out = TrimControls(out);
+  if (finalPeriod && !out.isEmpty()) {
+    const QChar last = out.back();
+    if (last != u'.' && last != u'?' && last != u'!')
+      out += u'.';
+  }
+  return out;
+}
+
+QString SafeFileNamePart(const QString &text)
+{
+  QString out = FileNameSanitize(text);
+  for (QChar &c : out) {
+    const char16_t u = c.unicode();
+    if (u < 32 || (u >= 0x7f && u <= 0x9f) || c.isSurrogate())
+      c = u'-';
+  }
+  for (QChar &c : out) {
+    if (c != u'.')
+      break;
+    c = u'-';
+  }
+  return out.isEmpty() ? QStringLiteral("filename") : out;
+}
+
+QString FitFileName(const QString &base, const QString &suffix)
+{
+  const qsizetype room = 255 - suffix.toUtf8().size();
+  QString out = base;
+  while (!out.isEmpty() && out.toUtf8().size() > room) {
+    out.chop(1);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+      out.chop(1);
+  }
+  return out + suffix;
+}
+
+bool FileStaysInFolder(const QString &folder, const QString &fileName)
+{
+  const QString name = QFileInfo(fileName).fileName();
+  if (name.isEmpty() || name == u"." || name == u"..")
+    return false;
+  return QDir::cleanPath(QFileInfo(fileName).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath());
+}

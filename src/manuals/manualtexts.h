@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// Texts and file names shared by the customer manual forms and their
+// document builders.
+
+// The title line of every box of a manual run.
+extern const QString kManualBoxTitle;  // " CRIAR DOCUMENTAÇÃO MS-WORD "
+// The lines of a box are laid out with this between them.
+extern const QString kManualBoxBreak;  // " \r\n \r\n "
+// The placeholder of a project, group or model that was not handed in.
+extern const QString kManualNotDefined;  // "NOT DEFINED"
+
+// A name or description from the repository made fit for a document:
+// trimmed; with lineBreaks, CR LF, CR, LF and TAB become blanks; a vertical
+// tab always does; runs of blanks become one; trimmed again; with
+// finalPeriod a period closes a text that does not end in ".", "?" or "!".
+QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod);
+
+// A part of a file name that came from the repository or the user: the
+// characters no file name may hold, control characters and characters
+// beyond the basic plane become "-", and so do leading dots (no hidden file,
+// no "." or ".." of a folder). Never empty ("filename").
+QString SafeFileNamePart(const QString &text);
+
+// The base name cut at a character boundary so that base + suffix stays
+// within 255 bytes of UTF-8, the longest file name the file system takes.
+QString FitFileName(const QString &base, const QString &suffix);
+
+// Whether the file's folder is exactly the folder (no name reaching out of it).
+bool FileStaysInFolder(const QString &folder, const QString &fileName);
