@@ -122,6 +122,10 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
   const int H = spec.clientSize.height();
   setFixedSize(W, H);
   setWindowTitle(spec.title);
+  // The dialogs were laid out for a small dialog font.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 
   const auto action = [this](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
     auto *a = new QAction(caption, this);
@@ -223,7 +227,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
     for (auto [cb, name] : {std::pair{ckbModelRotate, "ckbModelRotate"}, std::pair{ckbModelFAD, "ckbModelFAD"},
                             std::pair{ckbModelSIPOC, "ckbModelSIPOC"}}) {
       cb->setObjectName(QString::fromLatin1(name));
-      cb->setGeometry(10, y, pw - 16, 24);
+      cb->setGeometry(8, y, pw - 10, 24);
       cb->setChecked(true);
       y += 26;
     }

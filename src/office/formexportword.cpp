@@ -158,12 +158,12 @@ void TfrmExportWord::BuildOptions()
     s.box = new QCheckBox(QString::fromUtf8(s.caption), pnlPanel_31);
     s.box->setObjectName(QString::fromLatin1(s.name));
     const int indent = s.bar ? 10 : 30;  // the header box sits under the pictures box
-    s.box->setGeometry(indent, y, 160 - indent + 10, 24);
+    s.box->setGeometry(indent, y, pw - 52 - indent, 24);
     s.box->setChecked(s.checked);
     if (s.bar) {
       auto *bar = new QProgressBar(pnlPanel_31);
       bar->setObjectName(QString::fromLatin1(s.barName));
-      bar->setGeometry(pw - 60, y + 7, 50, 10);
+      bar->setGeometry(pw - 48, y + 7, 40, 10);
       bar->setTextVisible(false);
       bar->setRange(0, 100);
       bar->hide();

@@ -89,6 +89,17 @@ TEST_P(WordExportConverted, ThreeGroupsSixModelsReadBackFromThePdf)
       const QString objectName = QStringLiteral("Tarefa%1").arg(n);
       Object(object, gid, objectName, 11, 0, QStringLiteral("Descreve a tarefa %1").arg(n));
       Occurrence(Id("S", QString::number(n)), object, mid);
+      // A second object beside it, both on white.
+      const QString other = Id("O", QStringLiteral("b%1").arg(n));
+      Object(other, gid, QStringLiteral("Passo%1").arg(n), 11);
+      Occurrence(Id("S", QStringLiteral("b%1").arg(n)), other, mid);
+      ASSERT_EQ(SqlExecute(repo.query, QStringLiteral("UPDATE dbObjectOcc SET PositionX = 300, Color = 16777215 "
+                                                      "WHERE ObjectOccID = ?"),
+                           {Id("S", QStringLiteral("b%1").arg(n))}),
+                1);
+      ASSERT_EQ(SqlExecute(repo.query, QStringLiteral("UPDATE dbObjectOcc SET Color = 16777215 WHERE ObjectOccID = ?"),
+                           {Id("S", QString::number(n))}),
+                1);
     }
   }
   kAdoQuery main(&repo.connection), printMain(&repo.connection), printAux(&repo.connection);
@@ -118,7 +129,7 @@ TEST_P(WordExportConverted, ThreeGroupsSixModelsReadBackFromThePdf)
   if (result == officetest::ConvertResult::Skipped)
     GTEST_SKIP() << message.toStdString();
   ASSERT_EQ(result, officetest::ConvertResult::Converted) << message.toStdString();
-  officetest::PdfFirstPageScreenshot(outputs.first(), QStringLiteral("exportword-pdf-model"), 5);
+  officetest::PdfFirstPageScreenshot(outputs.first(), QStringLiteral("exportword-pdf-model"), 4);
   const QString text = officetest::PdfText(outputs.first());
   for (const char *heading : {"ÍNDICE DO DOCUMENTO", "INTRODUÇÃO", "CONCLUSÕES DO TIME", "APÊNDICE 1"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
@@ -132,6 +143,8 @@ TEST_P(WordExportConverted, ThreeGroupsSixModelsReadBackFromThePdf)
     EXPECT_TRUE(text.contains(QStringLiteral("Descreve a tarefa %1").arg(i))) << i;
     // Once in the description's title, once inside the picture.
     EXPECT_GE(text.count(QStringLiteral("Tarefa%1").arg(i)), 2) << i;
+    // An object without description or identifier: in the picture only.
+    EXPECT_EQ(text.count(QStringLiteral("Passo%1").arg(i)), 1) << i;
   }
 }
 
