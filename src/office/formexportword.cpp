@@ -351,7 +351,10 @@ QString TfrmExportWord::FormatObjectProperties(const kAdoQuery &query)
       if (ok && IsNumberColumn(columns.at(i)))
         text = QString::number(number, 'g', 15);
     }
-    lines += FormatPropertyLine(text, GetPropertyCaption(i), i == 0);
+    // The caption only for a value that gives a line: the free fields' labels
+    // are looked up in the methodology.
+    if (!text.trimmed().isEmpty())
+      lines += FormatPropertyLine(text, GetPropertyCaption(i), i == 0);
   }
   return lines;
 }

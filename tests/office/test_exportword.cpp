@@ -23,6 +23,7 @@
 #include "formexportword.h"
 #include "kclasscertifyuser.h"
 #include "kclassmsword.h"
+#include "linkopener.h"
 #include "maintenancehost.h"
 #include "modelpicturehost.h"
 #include "testsupport.h"
@@ -480,7 +481,15 @@ TEST_P(WordExport, DocumentSectionsInOrderWithProgress)
   EXPECT_EQ(tables[1].rows.value(1).value(3), "Alfa");
   EXPECT_EQ(tables[3].rows.size(), 11);
   EXPECT_EQ(tables[4].rows.value(1), QStringList({"<<Processo>>", "<<Análise>>", "<<Conclusão>>"}));
+  // "Visualizar documento": the desktop's word processor gets the file.
   EXPECT_TRUE(form->actOpen->isEnabled());
+  QList<QUrl> opened;
+  ScopedLinkOpener opener([&](const QUrl &u) {
+    opened.append(u);
+    return true;
+  });
+  form->actOpen->trigger();
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(form->CreatedFile())});
 }
 
 TEST_P(WordExport, NoSectionsGiveAnEmptyDocumentAndMissingPicturesAreLeftOut)
@@ -679,6 +688,54 @@ TEST_P(WordExport, HostileTextsReachTheDocumentIntact)
   EXPECT_TRUE(all.contains(QStringLiteral("I<&> - a \"b\" <c> & d e \U0001F600 f"))) << all.left(300).toStdString();
   EXPECT_TRUE(all.contains(longText));
   EXPECT_FALSE(all.contains("Epsilon"));
+}
+
+TEST_P(WordExport, StopAtEveryStepEndsWithAReadableDocumentOrTheStopBox)
+{
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  OnlySections(*form, {form->ckbFrontpage, form->ckbIndex, form->ckbIntroduction, form->ckbModels,
+                       form->ckbModelHeader, form->ckbDescription, form->ckbConclusions, form->ckbAppendix});
+  Describe("s", "Objeto", {A, B, C}, "Texto");
+  int steps = 0;
+  form->ProgressProbe = [&](const QString &, int) { ++steps; };
+  form->actSaveExecute();
+  ASSERT_GT(steps, 10);
+  for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+    form->FormShow();
+    zorvtest::MessageLog().clear();
+    int step = 0;
+    form->ProgressProbe = [&](const QString &, int) {
+      if (++step == stopAt)
+        form->actAbortExecute();
+    };
+    form->actSaveExecute();
+    EXPECT_EQ(Boxes(MsgKind::Info, "abortada"), stopAt < steps ? 1 : 0) << stopAt;
+    EXPECT_EQ(Boxes(MsgKind::Error, ""), 0) << stopAt;
+    const docxtest::Document doc = docxtest::ReadDocx(form->TargetFilePath());
+    EXPECT_TRUE(doc.ok) << stopAt << " " << doc.error.toStdString();
+    EXPECT_FALSE(form->Running());
+  }
+}
+
+TEST_P(WordExport, AModelDeletedBetweenListingAndWritingIsPassedOver)
+{
+  Describe("d", "Objeto", {A, C}, "Texto");
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  OnlySections(*form, {form->ckbModels, form->ckbModelHeader, form->ckbDescription});
+  pictures.failing = {C};  // the picture service finds no model any more
+  form->ProgressProbe = [&](const QString &text, int) {
+    if (text.contains("Escrevendo Modelo # 1")) {
+      SqlExecute(repo.query, QStringLiteral("DELETE FROM dbObjectOcc WHERE ModelID = ?"), {C});
+      SqlExecute(repo.query, QStringLiteral("DELETE FROM dbModel WHERE ModelID = ?"), {C});
+    }
+  };
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 1);
+  const QString all = Created(*form).body.AllText();
+  EXPECT_TRUE(all.contains("DESCRIÇÃO DOS OBJETOS: Alfa"));
+  EXPECT_FALSE(all.contains("Gama"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WordExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
