@@ -58,7 +58,7 @@ class FakePictures : public kModelPictureHost {
   {
     calls.append(modelId);
     files.append(fileName);
-    if (failing.contains(modelId))
+    if (none || failing.contains(modelId))
       return false;
     EmfWriter dev(fileName, QSize(400, 200), 72);
     QPainter p(&dev);
@@ -73,6 +73,7 @@ class FakePictures : public kModelPictureHost {
     return SaveModelImage(modelId, fileName, zoom);
   }
   QStringList calls, files, failing;
+  bool none = false;
 };
 
 class FixedClock {
@@ -736,6 +737,38 @@ TEST_P(WordExport, AModelDeletedBetweenListingAndWritingIsPassedOver)
   const QString all = Created(*form).body.AllText();
   EXPECT_TRUE(all.contains("DESCRIÇÃO DOS OBJETOS: Alfa"));
   EXPECT_FALSE(all.contains("Gama"));
+}
+
+TEST_P(WordExport, TwoThousandModelsRunThrough)
+{
+  const QString big = Id("G", "big");
+  Group(big, "Grande", P);
+  ASSERT_TRUE(SqlInTransaction(repo.query, [&] {
+    for (int i = 0; i < 2000; ++i)
+      if (!DbCreateModelRow(repo.query, Id("M", QStringLiteral("k%1").arg(i)), big, QStringLiteral("0"),
+                            QStringLiteral("Modelo %1").arg(i, 4, 10, QLatin1Char('0')), 20, 1, QString(),
+                            QStringLiteral("u"), QStringLiteral("m")))
+        return false;
+    return true;
+  }));
+  auto form = MakeForm();
+  Prepare(*form, 2, big, QString(), -1);
+  OnlySections(*form, {form->ckbModels, form->ckbModelHeader, form->ckbDescription});
+  pictures.none = true;  // the list and the per-model queries are what is tried here
+  QString last;
+  int lastPosition = -1;
+  form->ProgressProbe = [&](const QString &text, int position) {
+    if (text.contains("Escrevendo Modelo #")) {
+      last = text;
+      lastPosition = position;
+    }
+  };
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 1);
+  EXPECT_EQ(last, "   Escrevendo Modelo # 2000 / 2000");
+  EXPECT_EQ(lastPosition, 30 + 1999 * 50 / 2000);
+  EXPECT_EQ(pictures.calls.size(), 2000);
+  EXPECT_EQ(pictures.calls.last(), Id("M", "k1999"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WordExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
