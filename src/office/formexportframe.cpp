@@ -108,7 +108,7 @@ class TitleDrag : public QObject {
 
 }  // namespace
 
-TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *connection,
+TfrmExportFrame::TfrmExportFrame(const kExportDialogKind &kind, kAdoConnection *connection,
                                  kReportScopeHost *scopeHost, kOfficeWindowHost *window, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       qryExclusive(connection),
@@ -116,12 +116,12 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
       qryAux2(connection),
       scopeHost_(scopeHost),
       window_(window),
-      spec_(spec)
+      kind_(kind)
 {
-  const int W = spec.clientSize.width();
-  const int H = spec.clientSize.height();
+  const int W = kind.clientSize.width();
+  const int H = kind.clientSize.height();
   setFixedSize(W, H);
-  setWindowTitle(spec.title);
+  setWindowTitle(kind.title);
   // The dialogs were laid out for a small dialog font.
   QFont small = font();
   small.setPixelSize(11);
@@ -135,31 +135,31 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
     addAction(a);
     return a;
   };
-  actSave = action("actSave", spec.saveCaption, QStyle::SP_MediaPlay);
+  actSave = action("actSave", kind.saveCaption, QStyle::SP_MediaPlay);
   actSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  actOpen = action("actOpen", spec.openCaption, QStyle::SP_FileDialogContentsView);
+  actOpen = action("actOpen", kind.openCaption, QStyle::SP_FileDialogContentsView);
   actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
   actAbort = action("actAbort", QStringLiteral("Interromper criação"), QStyle::SP_BrowserStop);
   actHelp = action("actHelp", QStringLiteral("Ajuda"), QStyle::SP_DialogHelpButton);
   actHelp->setShortcut(QKeySequence(Qt::Key_F1));
-  actClose = action("actClose", spec.closeCaption, QStyle::SP_DialogCloseButton);
-  actDefineTarget = action("actDefineTarget", spec.defineTargetCaption, QStyle::SP_DialogSaveButton);
+  actClose = action("actClose", kind.closeCaption, QStyle::SP_DialogCloseButton);
+  actDefineTarget = action("actDefineTarget", kind.defineTargetCaption, QStyle::SP_DialogSaveButton);
   connect(actSave, &QAction::triggered, this, &TfrmExportFrame::actSaveExecute);
   connect(actOpen, &QAction::triggered, this, &TfrmExportFrame::actOpenExecute);
   connect(actAbort, &QAction::triggered, this, &TfrmExportFrame::actAbortExecute);
   connect(actHelp, &QAction::triggered, this, &TfrmExportFrame::actHelpExecute);
   connect(actClose, &QAction::triggered, this, &TfrmExportFrame::actCloseExecute);
   connect(actDefineTarget, &QAction::triggered, this, &TfrmExportFrame::actDefineTargetExecute);
-  const bool hasMaster = !spec.masterFilter.isEmpty();
+  const bool hasMaster = !kind.masterFilter.isEmpty();
   if (hasMaster) {
-    actDefineMaster = action("actDefineMaster", spec.defineMasterCaption, QStyle::SP_DirOpenIcon);
+    actDefineMaster = action("actDefineMaster", kind.defineMasterCaption, QStyle::SP_DirOpenIcon);
     connect(actDefineMaster, &QAction::triggered, this, &TfrmExportFrame::actDefineMasterExecute);
   }
 
   // Title bar.
   pnlMenu = Panel(this, "pnlMenu", QRect(0, 0, W, 34));
   lblFormTitle = Label(pnlMenu, QStringLiteral("lblFormTitle"), QRect(10, 0, W - 200, 34),
-                       StrLetterSpaceTitle(spec.title, true), true);
+                       StrLetterSpaceTitle(kind.title, true), true);
   auto *drag = new TitleDrag(this);
   pnlMenu->installEventFilter(drag);
   lblFormTitle->installEventFilter(drag);
@@ -190,7 +190,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
   }
   pnlTitle[0]->setText(QStringLiteral("DEFINIR CONTEÚDO"));
   pnlTitle[1]->setText(QStringLiteral("DEFINIR ARQUIVO"));
-  pnlTitle[2]->setText(spec.stepTitle3);
+  pnlTitle[2]->setText(kind.stepTitle3);
   pnlTitle[3]->setText(QStringLiteral("EXPORTAR DO ZORV"));
   const int pw = blockWidth - 8;
   const int panelTop = 38;
@@ -219,7 +219,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
   pnlPanel_12 = Panel(pnlBlock[0], "pnlPanel_12", QRect(4, panelTop + 186, pw, blockHeight - panelTop - 190));
   txtPanel_12 = Label(pnlPanel_12, QStringLiteral("txtPanel_12"), QRect(8, 4, pw - 16, 22),
                       QStringLiteral("OPÇÕES PARA MODELOS"), true);
-  if (spec.modelOptions) {
+  if (kind.modelOptions) {
     ckbModelRotate = new QCheckBox(QStringLiteral("Rotacionar imagem se necessário"), pnlPanel_12);
     ckbModelFAD = new QCheckBox(QStringLiteral("Incluir modelos FAD"), pnlPanel_12);
     ckbModelSIPOC = new QCheckBox(QStringLiteral("Incluir modelos SIPOC"), pnlPanel_12);
@@ -247,13 +247,13 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
 
   // Step 3: the dialog's own; the master choice when it has one.
   pnlPanel_31 = Panel(pnlBlock[2], "pnlPanel_31", QRect(4, panelTop, pw, blockHeight - panelTop - 4));
-  txtPanel_31 = Label(pnlPanel_31, QStringLiteral("txtPanel_31"), QRect(8, 4, pw - 16, 22), spec.heading31, true);
+  txtPanel_31 = Label(pnlPanel_31, QStringLiteral("txtPanel_31"), QRect(8, 4, pw - 16, 22), kind.heading31, true);
   if (hasMaster) {
-    rdbMasterDefault = new QRadioButton(spec.masterDefaultCaption, pnlPanel_31);
+    rdbMasterDefault = new QRadioButton(kind.masterDefaultCaption, pnlPanel_31);
     rdbMasterDefault->setObjectName(QStringLiteral("rdbMasterDefault"));
     rdbMasterDefault->setGeometry(10, 30, pw - 16, 24);
     rdbMasterDefault->setChecked(true);
-    rdbMasterExisting = new QRadioButton(spec.masterExistingCaption, pnlPanel_31);
+    rdbMasterExisting = new QRadioButton(kind.masterExistingCaption, pnlPanel_31);
     rdbMasterExisting->setObjectName(QStringLiteral("rdbMasterExisting"));
     rdbMasterExisting->setGeometry(10, 56, pw - 16, 24);
     connect(rdbMasterExisting, &QRadioButton::clicked, this, &TfrmExportFrame::rdbMasterExistingClick);
@@ -263,7 +263,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
 
   // Step 4: create, view, stop.
   pnlPanel_41 = Panel(pnlBlock[3], "pnlPanel_41", QRect(4, panelTop, pw, blockHeight - panelTop - 4));
-  txtPanel_41 = Label(pnlPanel_41, QStringLiteral("txtPanel_41"), QRect(8, 4, pw - 16, 22), spec.heading41, true);
+  txtPanel_41 = Label(pnlPanel_41, QStringLiteral("txtPanel_41"), QRect(8, 4, pw - 16, 22), kind.heading41, true);
   btnSaveBig = Button(pnlPanel_41, "btnSaveBig", QRect(10, 40, pw - 20, 40), actSave);
   btnOpenBig = Button(pnlPanel_41, "btnOpenBig", QRect(10, 90, pw - 20, 40), actOpen);
   btnAbortBig = Button(pnlPanel_41, "btnAbortBig", btnSaveBig->geometry(), actAbort);
@@ -281,7 +281,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
 
   // File dialogs: the document models write Office Open XML only, so the
   // save dialog offers that kind alone.
-  targetFolder_ = IniReadLastPath(spec.iniSection, spec.defaultSubfolder);
+  targetFolder_ = IniReadLastPath(kind.iniSection, kind.defaultSubfolder);
   if (!targetFolder_.endsWith(QLatin1Char('/')))
     targetFolder_ += QLatin1Char('/');
   saveFileName_ = targetFolder_;
@@ -290,9 +290,9 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
   dlgSave->setOption(QFileDialog::DontUseNativeDialog);
   dlgSave->setAcceptMode(QFileDialog::AcceptSave);
   dlgSave->setFileMode(QFileDialog::AnyFile);
-  dlgSave->setWindowTitle(StrLetterSpaceTitle(spec.defineTargetCaption, true));
-  dlgSave->setNameFilters({spec.saveFilter});
-  dlgSave->setDefaultSuffix(spec.extension);
+  dlgSave->setWindowTitle(StrLetterSpaceTitle(kind.defineTargetCaption, true));
+  dlgSave->setNameFilters({kind.saveFilter});
+  dlgSave->setDefaultSuffix(kind.extension);
   dlgSave->setDirectory(targetFolder_);
   SaveDialogDisableSizing(dlgSave);
   if (hasMaster) {
@@ -301,9 +301,9 @@ TfrmExportFrame::TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *c
     dlgTemplate->setOption(QFileDialog::DontUseNativeDialog);
     dlgTemplate->setAcceptMode(QFileDialog::AcceptOpen);
     dlgTemplate->setFileMode(QFileDialog::ExistingFile);
-    dlgTemplate->setWindowTitle(StrLetterSpaceTitle(spec.defineMasterCaption, true));
-    dlgTemplate->setNameFilters({spec.masterFilter});
-    dlgTemplate->setDefaultSuffix(spec.extension);
+    dlgTemplate->setWindowTitle(StrLetterSpaceTitle(kind.defineMasterCaption, true));
+    dlgTemplate->setNameFilters({kind.masterFilter});
+    dlgTemplate->setDefaultSuffix(kind.extension);
     dlgTemplate->setDirectory(DirChooseUsable(targetFolder_ + QStringLiteral("Template/"), targetFolder_));
     OpenDialogDisableSizing(dlgTemplate);
   }
@@ -340,7 +340,7 @@ bool TfrmExportFrame::SetScope(const QString &projectId, const QString &groupId,
     projectId_.clear();
     projectName_ = kNotDefined;
     rdbDatabase->setEnabled(false);
-    MsgShowError(spec_.noSourceBox);
+    MsgShowError(kind_.noSourceBox);
     return false;
   }
   projectId_ = projectId;
@@ -403,14 +403,14 @@ void TfrmExportFrame::FormShow()
 
 QString TfrmExportFrame::ForcedExtension(const QString &file) const
 {
-  if (file.isEmpty() || file.endsWith(QLatin1Char('.') + spec_.extension, Qt::CaseInsensitive))
+  if (file.isEmpty() || file.endsWith(QLatin1Char('.') + kind_.extension, Qt::CaseInsensitive))
     return file;
   const QFileInfo info(file);
   const QString suffix = info.suffix();
   // "x.doc" becomes "x.docx"; a name without a known suffix gets one.
-  if (!suffix.isEmpty() && spec_.extension.startsWith(suffix, Qt::CaseInsensitive))
-    return file.left(file.size() - suffix.size()) + spec_.extension;
-  return file + QLatin1Char('.') + spec_.extension;
+  if (!suffix.isEmpty() && kind_.extension.startsWith(suffix, Qt::CaseInsensitive))
+    return file.left(file.size() - suffix.size()) + kind_.extension;
+  return file + QLatin1Char('.') + kind_.extension;
 }
 
 void TfrmExportFrame::UpdateTargetFile(bool propose)
@@ -422,7 +422,7 @@ void TfrmExportFrame::UpdateTargetFile(bool propose)
       targetFolder_ = saveFileName_;
     for (int n = 0;; ++n) {
       targetFileName_ =
-          base + (n > 0 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1Char('.') + spec_.extension;
+          base + (n > 0 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1Char('.') + kind_.extension;
       saveFileName_ = targetFolder_ + targetFileName_;
       if (!QFileInfo::exists(saveFileName_))
         break;
@@ -540,7 +540,7 @@ void TfrmExportFrame::actSaveExecute()
   if (running_)
     return;
   // The right is read again: a disabled button is not the only way in.
-  if (spec_.right > 0 && scopeHost_ && !scopeHost_->HasRight(spec_.right))
+  if (kind_.right > 0 && scopeHost_ && !scopeHost_->HasRight(kind_.right))
     return;
   const bool couldView = actOpen->isEnabled();
   barExecution->setValue(0);
@@ -552,29 +552,29 @@ void TfrmExportFrame::actSaveExecute()
   try {
     ok = Generate();
   } catch (const std::exception &e) {
-    MsgShowError(spec_.boxTitle + QStringLiteral("\r\n \r\n ") + QString::fromLocal8Bit(e.what()));
+    MsgShowError(kind_.boxTitle + QStringLiteral("\r\n \r\n ") + QString::fromLocal8Bit(e.what()));
   }
   if (ok)
     createdFile_ = saveFileName_;
   QApplication::restoreOverrideCursor();
   if (abortRequested_) {
-    MsgShowInfo(spec_.stoppedBox);
+    MsgShowInfo(kind_.stoppedBox);
   } else if (ok) {
-    ShowProgress(spec_.finishedStatus, 100);
-    if (!spec_.successBox.isEmpty())
-      MsgShowInfo(spec_.successBox);
-    IniWriteLastPath(spec_.iniSection, targetFolder_);
+    ShowProgress(kind_.finishedStatus, 100);
+    if (!kind_.successBox.isEmpty())
+      MsgShowInfo(kind_.successBox);
+    IniWriteLastPath(kind_.iniSection, targetFolder_);
   }
   SetRunning(false);
   RunEnds();
-  actOpen->setEnabled(spec_.viewAfterFailedRun || ok || couldView);
-  lblMessage->setText(spec_.statusAfterRun);
+  actOpen->setEnabled(kind_.viewAfterFailedRun || ok || couldView);
+  lblMessage->setText(kind_.statusAfterRun);
 }
 
 void TfrmExportFrame::actOpenExecute()
 {
   if (createdFile_.size() < 4 || !QFileInfo(createdFile_).isFile()) {
-    MsgShowWarning(spec_.noFileBox);
+    MsgShowWarning(kind_.noFileBox);
     return;
   }
   try {
@@ -592,7 +592,7 @@ void TfrmExportFrame::actAbortExecute()
 
 void TfrmExportFrame::actHelpExecute()
 {
-  OpenHelpTopic(spec_.helpTopic);
+  OpenHelpTopic(kind_.helpTopic);
 }
 
 void TfrmExportFrame::actCloseExecute()

@@ -22,7 +22,7 @@ class kReportScopeHost;
 
 // What one export dialog changes of the frame: its texts, its ini section,
 // its file kind and how it ends a run. Everything else is the frame's.
-struct kExportFrameSpec {
+struct kExportDialogKind {
   QString title;             // "Exportar documento Word" (spaced by the frame)
   QString iniSection;        // "Export.Word"
   QString defaultSubfolder;  // "MS Word\\" (the home folder stands in for the program's)
@@ -53,13 +53,13 @@ struct kExportFrameSpec {
 // file (a dated name proposed from the project, the folder remembered per
 // dialog after a normal run), the optional master file, the progress line
 // with its stop button, and the create, view, help and close commands. A
-// dialog gives its differences as a kExportFrameSpec, fills the panels left
+// dialog gives its differences as a kExportDialogKind, fills the panels left
 // to it and implements Generate().
 //
 // For a derived dialog:
 // - The panels pnlPanel_12 (step 1 model options; it holds the rotate, FAD
-//   and SIPOC boxes when spec.modelOptions), pnlPanel_31 (step 3; it holds
-//   the master choice when spec.masterFilter is set) and pnlBlock_3 are
+//   and SIPOC boxes when kind.modelOptions), pnlPanel_31 (step 3; it holds
+//   the master choice when kind.masterFilter is set) and pnlBlock_3 are
 //   there to be filled; the frame places nothing else on them.
 // - Generate() runs inside actSaveExecute with every action but the stop
 //   disabled. It reads ScopeCode()/Scope(), TargetFilePath(), the master
@@ -72,10 +72,16 @@ struct kExportFrameSpec {
 //   ViewCreatedFile() opens CreatedFile() once the frame checked it exists.
 // - qryExclusive, qryAux1 and qryAux2 are the dialog's own queries on the
 //   repository connection, in the roles of the main window's queries.
+// - What differs per dialog is data: a drawing export sets no successBox
+//   (status line only) and statusAfterRun " "; a presentation export sets
+//   viewAfterFailedRun false; both set masterFilter and the master captions,
+//   and a dialog whose scope call is named SetSource forwards to SetScope.
+//   Scope() gives the models as a kReportScope (ids bound, the user's views
+//   applied), for ReportScopeCondition on the dialog's own tables.
 class TfrmExportFrame : public QDialog {
   Q_OBJECT
  public:
-  TfrmExportFrame(const kExportFrameSpec &spec, kAdoConnection *connection, kReportScopeHost *scopeHost,
+  TfrmExportFrame(const kExportDialogKind &kind, kAdoConnection *connection, kReportScopeHost *scopeHost,
                   kOfficeWindowHost *window, QWidget *parent = nullptr);
   ~TfrmExportFrame() override;
 
@@ -125,7 +131,7 @@ class TfrmExportFrame : public QDialog {
   bool Running() const { return running_; }
   bool MasterChosen() const;
   QString MasterFilePath() const { return masterFileName_; }
-  const kExportFrameSpec &Spec() const { return spec_; }
+  const kExportDialogKind &Kind() const { return kind_; }
   // Tests watch (and act on) every status update of a run.
   std::function<void(const QString &text, int position)> ProgressProbe;
 
@@ -184,7 +190,7 @@ class TfrmExportFrame : public QDialog {
   void SetRunning(bool running);
   QString ForcedExtension(const QString &file) const;
 
-  kExportFrameSpec spec_;
+  kExportDialogKind kind_;
   QString projectId_, groupId_, modelId_;
   QString projectName_, groupName_, modelName_;
   QString targetFolder_, targetFileName_;

@@ -75,9 +75,9 @@ bool IsNumberColumn(const QString &column)
 
 }  // namespace
 
-kExportFrameSpec TfrmExportWord::WordSpec()
+kExportDialogKind TfrmExportWord::WordKind()
 {
-  kExportFrameSpec s;
+  kExportDialogKind s;
   const QString title = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD ");
   s.title = QStringLiteral("Exportar documento Word");
   s.iniSection = QStringLiteral("Export.Word");
@@ -107,7 +107,7 @@ kExportFrameSpec TfrmExportWord::WordSpec()
 
 TfrmExportWord::TfrmExportWord(kMaintenanceSession &session, kReportScopeHost *scopeHost,
                                kModelPictureHost &pictures, kOfficeWindowHost *window, QWidget *parent)
-    : TfrmExportFrame(WordSpec(), session.MainQuery().Connection(), scopeHost, window, parent),
+    : TfrmExportFrame(WordKind(), session.MainQuery().Connection(), scopeHost, window, parent),
       session_(session),
       pictures_(pictures),
       methodology_(session.Methodology())
@@ -363,7 +363,7 @@ void TfrmExportWord::ViewCreatedFile()
 {
   kClassMSWord word;
   if (!word.StartApplication(false)) {
-    MsgShowError(Spec().boxTitle + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n abrir aplicativo Word \r\n \r\n "
+    MsgShowError(Kind().boxTitle + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n abrir aplicativo Word \r\n \r\n "
                                                   "Favor verificar se Word está instalado "));
     return;
   }
@@ -375,6 +375,6 @@ void TfrmExportWord::ViewCreatedFile()
 
 QString TfrmExportWord::DatabaseError(const kAdoQuery &query) const
 {
-  return Spec().boxTitle + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n ler o repositório \r\n \r\n ") +
+  return Kind().boxTitle + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n ler o repositório \r\n \r\n ") +
          query.LastError();
 }

@@ -29,7 +29,7 @@ class TfrmExportWord : public TfrmExportFrame {
                  kOfficeWindowHost *window, QWidget *parent = nullptr);
   ~TfrmExportWord() override;
 
-  static kExportFrameSpec WordSpec();
+  static kExportDialogKind WordKind();
 
   bool FillSortOrders();
   void ShowSectionProgress(bool show);

@@ -78,7 +78,7 @@ bool TfrmExportWord::WriteObjectDescription(kClassMSWord &word, const QString &m
 // shown, the document closed unsaved).
 bool TfrmExportWord::SaveDocument(kClassMSWord &word)
 {
-  const QString warning = Spec().boxTitle + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ");
+  const QString warning = Kind().boxTitle + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ");
   if (word.SaveDocumentAs(TargetFilePath()))
     return true;
   MsgShowWarning(warning + TargetFilePath());
@@ -95,7 +95,7 @@ bool TfrmExportWord::SaveDocument(kClassMSWord &word)
 
 bool TfrmExportWord::CreateDocument()
 {
-  const QString title = Spec().boxTitle;
+  const QString title = Kind().boxTitle;
   // Pictures go through a private folder of the run, removed on every way out.
   QTemporaryDir pictureFolder(QDir::tempPath() + QStringLiteral("/zorv-word-XXXXXX"));
   if (!pictureFolder.isValid()) {
