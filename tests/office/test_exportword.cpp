@@ -635,6 +635,28 @@ TEST_P(WordExport, SaveFailuresMakeTheRunFalseAndKeepTheEarlierFile)
   QFile f(earlier);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), earlierBytes);
+  f.close();
+  // The earlier document as the target of a run whose saves fail: it stays
+  // as it was.
+  {
+    zorvtest::ScopedModalRunner again([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        dialog->selectFile(earlier);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineTargetExecute();
+  }
+  ASSERT_EQ(form->TargetFilePath(), earlier);
+  kWordStartProbe probe;
+  probe.failingMembers = {QStringLiteral("SaveAs")};
+  ScopedWordStartProbe failingSaves(probe);
+  form->ProgressProbe = {};
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, "salvar o documento"), 2);
+  EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), earlierBytes);
 }
 
 TEST_P(WordExport, LostConnectionAndFailedStartEndWithABox)
