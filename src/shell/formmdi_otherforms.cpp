@@ -21,7 +21,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
-      QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio")};
+      QStringLiteral("actExportVisio")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
   // A customer manual's command waits for its document's content.

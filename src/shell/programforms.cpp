@@ -14,6 +14,7 @@
 #include "formexportmanualtrevan.h"
 #include "formeditaccount.h"
 #include "formeditrole.h"
+#include "formexportword.h"
 #include "formimportmodel.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
@@ -91,6 +92,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportXPDL");
   frmImportBPMN = &m.ImportBpmnForm();
   order_.push_back("TfrmImportBPMN");
+  m.ExportWordForm();
+  order_.push_back("TfrmExportWord");
   frmExportManualKvarn = &m.ManualKvarnForm();
   order_.push_back("TfrmExportManualKvarn");
   frmExportManualOxbel = &m.ManualOxbelForm();
