@@ -87,6 +87,10 @@ class kMergeHost;
 class kModelPictureHost;
 class kOfficeWindowHost;
 class kMdiOfficeHost;
+class kMdiWebsiteHost;
+class kWebsiteExplorerHost;
+class kSupportAddressHost;
+class kReportScopeHost;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -293,6 +297,11 @@ class TfrmMDI : public QMainWindow {
   kModelPictureHost &ModelPictureHost();
   kOfficeWindowHost &OfficeWindowHost();
   std::shared_ptr<kMdiOfficeHost> OfficeHost_;  // shared: complete only in its file
+  // The web-site publisher's view of the window (formmdi_website.cpp).
+  kWebsiteExplorerHost &WebsiteExplorerHost();
+  kSupportAddressHost &SupportAddressHost();
+  kReportScopeHost &WebsiteScopeHost();
+  std::shared_ptr<kMdiWebsiteHost> WebsiteHost_;  // shared: complete only in its file
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
