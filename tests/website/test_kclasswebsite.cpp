@@ -621,6 +621,29 @@ TEST_P(WebsiteRepository, SiteQuestions)
   EXPECT_EQ(TreeState(out), before);
 }
 
+TEST_P(WebsiteRepository, AnsiPagesAndAConnectionLostMidRun)
+{
+  // The dialog's default: code page 1252, declared "iso-8859-1".
+  ASSERT_TRUE(site->Publish(Options(1, kWebsiteOptions::TextLevels)));
+  const QByteArray page = ReadAll(out + "/Explorer_Html.html");
+  EXPECT_FALSE(page.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(page.contains("<meta charset=\"iso-8859-1\"/>"));
+  EXPECT_TRUE(page.contains("<h3>Caixa d&#39;\xC1gua</h3>"));
+  EXPECT_TRUE(page.contains("Quarto &#8232; n\xEDvel &#128512;"));
+  ASSERT_TRUE(site->Publish(Options(1)));
+  EXPECT_TRUE(ReadAll(out + "/Explorer.js").contains("Caixa d&#39;\xC1gua"));
+  EXPECT_EQ(ScriptSyntaxError(out + "/Explorer.js"), QString());
+
+  const auto before = TreeState(out);
+  kWebsiteCallbacks cb;
+  cb.Progress = [&](const QString &, int) { repo.connection.Close(); };
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(site->Publish(Options(1, kWebsiteOptions::TextLevels), cb));
+  EXPECT_EQ(TreeState(out), before);
+  ASSERT_EQ(Boxes(MsgKind::Error), 1);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(U("lista de modelos")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WebsiteRepository, testing::Values(webtest::Backend::Sqlite, webtest::Backend::MariaDb),
                          defaultrepo::BackendName);
 
