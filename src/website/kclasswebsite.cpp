@@ -305,6 +305,10 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
   opt_ = options;
   Run run(callbacks);
   run.methodology = session_.Methodology();
+  struct ForgetSnapshot {
+    const kWebsiteExplorerSnapshot *&snapshot;
+    ~ForgetSnapshot() { snapshot = nullptr; }
+  } forget{snapshot_};
 
   const QString templateFolder = opt_.TemplateFolder.isEmpty() ? InstallTemplateFolder() : opt_.TemplateFolder;
   const QString outputFolder = opt_.OutputFolder.isEmpty() ? DefaultOutputFolder() : opt_.OutputFolder;
@@ -337,6 +341,7 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
       return false;
     }
     run.snap = explorer_.TakeExplorerSnapshot(opt_.DatabaseID);
+    snapshot_ = &run.snap;
     run.projectNode = run.snap.Find(opt_.DatabaseID);
     QryExclusive->Close();
     const bool projectRead = SqlOpenQuery(*QryExclusive, QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID = ?"),
@@ -400,6 +405,7 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
     }
     read.Rollback();
   }
+  snapshot_ = nullptr;
   if (ok && !Commit(run))
     ok = false;
   if (!run.stageRoot.isEmpty())

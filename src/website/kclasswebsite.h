@@ -208,6 +208,10 @@ class kClassWebsite {
   bool ModelVisible(const QString &modelId) const;
   QString ModelGroup(const QString &modelId) const;
   int ModelType(Run &run, const QString &modelId);
+  // Keeps in the scope list the models reached from the roots through
+  // models the user's views show (objects' sub-levels and allocations, and
+  // the explorer's sub-levels).
+  bool KeepReachable(kAdoQuery &query, const QStringList &roots);
   bool LoadModelFacts(Run &run);
 
   kMaintenanceSession &session_;
@@ -233,5 +237,6 @@ class kClassWebsite {
     int type = 0;
   };
   QHash<QString, Facts> facts_;  // models of the project, by upper-cased id
+  const kWebsiteExplorerSnapshot *snapshot_ = nullptr;  // the run's, while it lasts
   QString LineEnd = QStringLiteral("\n");
 };

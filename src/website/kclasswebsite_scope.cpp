@@ -88,10 +88,17 @@ bool kClassWebsite::CollectScopeModels(kAdoQuery &query)
     default:
       return false;
   }
-  // Only what the user's views show is published.
-  const auto visible = [this](const QString &id) { return !ModelVisible(id); };
-  scopeModelIds_.removeIf(visible);
-  modelPathIds_.removeIf(visible);
+  // Only what the user's views show is published, and a model reached
+  // through objects only along models they show.
+  const auto hidden = [this](const QString &id) { return !ModelVisible(id); };
+  scopeModelIds_.removeIf(hidden);
+  modelPathIds_.removeIf(hidden);
+  const kFindModelFilter *filter = scopeHost_.ModelFilter();
+  if (ok && filter && !filter->ListsEveryModel() && (opt_.Scope == 2 || opt_.Scope == 4)) {
+    QStringList roots = opt_.Scope == 2 ? groupOwn : QStringList{opt_.ModelID};
+    roots.removeIf(hidden);
+    ok = KeepReachable(query, roots);
+  }
   if (opt_.Scope == 2) {
     scopeLeavesGroup_ = false;
     for (const QString &id : std::as_const(scopeModelIds_))
@@ -105,6 +112,53 @@ bool kClassWebsite::CollectScopeModels(kAdoQuery &query)
   for (const QString &id : std::as_const(scopeModelIds_))
     scopeSet_.insert(id.toUpper());
   return ok;
+}
+
+bool kClassWebsite::KeepReachable(kAdoQuery &query, const QStringList &roots)
+{
+  QSet<QString> candidates, reached;
+  for (const QString &id : std::as_const(scopeModelIds_))
+    candidates.insert(id.toUpper());
+  QStringList queue;
+  const auto reach = [&](const QString &id) {
+    if (reached.contains(id.toUpper()))
+      return;
+    reached.insert(id.toUpper());
+    queue.append(id);
+  };
+  for (const QString &r : roots)
+    reach(r);
+  const auto below = [&](const auto &self, int node) -> void {
+    for (int c : snapshot_->nodes[size_t(node)].children) {
+      const QString &id = snapshot_->nodes[size_t(c)].id;
+      if (candidates.contains(id.toUpper()) && ModelVisible(id)) {
+        reach(id);
+        self(self, c);
+      }
+    }
+  };
+  for (qsizetype i = 0; i < queue.size(); ++i) {
+    const QString id = queue.at(i);
+    if (snapshot_) {
+      const int node = snapshot_->Find(id);
+      if (node >= 0)
+        below(below, node);
+    }
+    if (!SqlOpenQuery(query,
+                      QStringLiteral("SELECT dbObject.ModelIDChild, dbObject.ModelIDAlloc FROM dbObjectOcc, dbObject "
+                                     "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
+                      {id}))
+      return false;
+    QStringList linked;
+    for (; !query.Eof(); query.Next())
+      linked << query.Field(0).toString() << query.Field(1).toString();
+    query.Close();
+    for (const QString &m : std::as_const(linked))
+      if (candidates.contains(m.toUpper()) && ModelVisible(m))
+        reach(m);
+  }
+  scopeModelIds_.removeIf([&](const QString &id) { return !reached.contains(id.toUpper()); });
+  return true;
 }
 
 bool kClassWebsite::IsModelPublished(const QString &modelId) const

@@ -644,6 +644,39 @@ TEST_P(WebsiteRepository, AnsiPagesAndAConnectionLostMidRun)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(U("lista de modelos")));
 }
 
+TEST_P(WebsiteRepository, ModelsReachedOnlyThroughHiddenOnesAreLeftOut)
+{
+  // M2 leads to M6 (group B), and M6 to M8; M6 is hidden from the user.
+  const QString m8 = webtest::NewId("M");
+  Model(m8, B, "Alcançado por M6", "0", 1, 20);
+  explorer.snap.Add(m8, "Alcançado por M6", explorer.snap.Find(B));
+  const QString o = webtest::NewId("O");
+  ASSERT_EQ(SqlInsertRow(repo.query, "dbObject",
+                         {{"ObjectID", o}, {"GroupID", B}, {"Name", "segue"}, {"ObjectType", 11},
+                          {"ModelIDAlloc", m8}, {"FlagOpen", 0}}),
+            1);
+  ASSERT_EQ(SqlInsertRow(repo.query, "dbObjectOcc",
+                         {{"ObjectOccID", webtest::NewId("S")}, {"ObjectID", o}, {"ModelID", M6}, {"PositionX", 10},
+                          {"PositionY", 10}, {"SizeX", 128}, {"SizeY", 64}, {"Color", 0}, {"FlagOpen", 0}}),
+            1);
+  kWebsiteOptions opt = Options(2);
+  ASSERT_TRUE(site->Publish(opt));
+  EXPECT_TRUE(site->IsModelPublished(m8));
+  EXPECT_TRUE(site->IsModelPublished(M7));
+
+  scope.filter.hidden = {M6};
+  opt.ExplorerKind = kWebsiteOptions::TextLevels;
+  ASSERT_TRUE(site->Publish(opt));
+  EXPECT_FALSE(site->IsModelPublished(M6));
+  EXPECT_FALSE(site->IsModelPublished(M7));
+  EXPECT_FALSE(site->IsModelPublished(m8));
+  EXPECT_TRUE(site->IsModelPublished(M4));
+  EXPECT_FALSE(site->ScopeLeavesGroup());
+  const QString levels = Text("Explorer_Html.html");
+  for (const QString &name : {U("Destino em B"), U("Abaixo do destino"), U("Alcan")})
+    EXPECT_FALSE(levels.contains(name)) << name.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WebsiteRepository, testing::Values(webtest::Backend::Sqlite, webtest::Backend::MariaDb),
                          defaultrepo::BackendName);
 
