@@ -111,11 +111,24 @@ bool kClassWebsite::CreateStage(Run &run)
   // A folder of ours left by a run that was killed.
   const QStringList old = QDir(root).entryList({QLatin1String(kStagePrefix) + QLatin1Char('*')},
                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  for (const QString &name : old)
-    if (KindAt(root + name) == Kind::Folder) {
-      std::error_code ec;
-      fs::remove_all(P(root + name), ec);
+  for (const QString &name : old) {
+    if (KindAt(root + name) != Kind::Folder)
+      continue;
+    // Killed while it moved what the old data folder keeps: those entries
+    // go back before the folder is removed.
+    const QString staged = root + name + QLatin1Char('/') + QLatin1String(kData) + QLatin1Char('/');
+    if (KindAt(StripOneSeparator(OutputDir_.Data)) == Kind::Folder && KindAt(StripOneSeparator(staged)) == Kind::Folder) {
+      const QStringList entries =
+          QDir(staged).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      for (const QString &e : entries) {
+        const bool kept = e.startsWith(QLatin1Char('.')) || (KindAt(staged + e) == Kind::Folder && e != QLatin1String("Link"));
+        if (kept && KindAt(OutputDir_.Data + e) == Kind::None)
+          std::rename((staged + e).toLocal8Bit().constData(), (OutputDir_.Data + e).toLocal8Bit().constData());
+      }
     }
+    std::error_code ec;
+    fs::remove_all(P(root + name), ec);
+  }
   const QString name =
       QLatin1String(kStagePrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
   if (!QDir(root).mkdir(name))

@@ -403,7 +403,10 @@ TEST_P(WebsiteRepository, StagedRunKeepsAndReplacesAsThePartSays)
   QFile(outside + "/precious.txt").open(QIODevice::WriteOnly);
   ASSERT_TRUE(QDir().mkpath(out + "/ZORV_Data/Link/docs"));
   ASSERT_TRUE(QDir().mkpath(out + "/ZORV_Data/mine"));
-  ASSERT_TRUE(QDir().mkpath(out + "/.zorv-website-stage-dead/ZORV_Data"));
+  // The leftover was killed while it moved what the data folder keeps.
+  ASSERT_TRUE(QDir().mkpath(out + "/.zorv-website-stage-dead/ZORV_Data/theirs"));
+  QFile(out + "/.zorv-website-stage-dead/ZORV_Data/.moved").open(QIODevice::WriteOnly);
+  QFile(out + "/.zorv-website-stage-dead/ZORV_Data/NEW.HTML").open(QIODevice::WriteOnly);
   for (const char *f : {"ZORV_Data/OLD.HTML", "ZORV_Data/.hidden", "ZORV_Data/Link/docs/a.pdf",
                         "ZORV_Data/mine/keep.txt", "Explorer_Html.html", "Notes.txt"}) {
     QFile file(out + "/" + f);
@@ -438,6 +441,9 @@ TEST_P(WebsiteRepository, StagedRunKeepsAndReplacesAsThePartSays)
   EXPECT_EQ(ReadAll(out + "/ZORV_Data/mine/keep.txt"), QByteArray("old"));
   EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
   EXPECT_FALSE(QFileInfo::exists(out + "/.zorv-website-stage-dead"));
+  EXPECT_TRUE(QFileInfo(out + "/ZORV_Data/theirs").isDir());
+  EXPECT_TRUE(QFileInfo(out + "/ZORV_Data/.moved").isFile());
+  EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/NEW.HTML"));
 
   // Copies off: an existing welcome page is deleted and written anew; with
   // them on and no template page, it stays byte for byte.
