@@ -100,9 +100,19 @@ class kClassWebsite {
   kClassWebsite(const kClassWebsite &) = delete;
   kClassWebsite &operator=(const kClassWebsite &) = delete;
 
-  // The run: options stored, site written. False after one error box that
-  // names the first failure (none when the run was stopped or refused by the
-  // preparation, which shows its own boxes).
+  // One publishing run on the GUI thread, in the order: preparation (output
+  // and template folders, pictures, template copies, the scope's models),
+  // style sheets, home and welcome pages, the explorer of the chosen kind.
+  // True when the whole site was written and moved in. False, with the
+  // output as it was, when:
+  //  - the preparation refused the run (no right 17, the output is the
+  //    template, folders that cannot be made, missing pictures, the project
+  //    gone, no connection): its own boxes were shown;
+  //  - a file or a query failed: one error box names the first failure and
+  //    the count (LastRun() holds them);
+  //  - the caller's StopRequested answered true: no box.
+  // The options are kept until the next run; the page lookups below answer
+  // for the last run.
   bool Publish(const kWebsiteOptions &options, const kWebsiteCallbacks &callbacks = {});
   const kWebsiteRunReport &LastRun() const { return report_; }
 
