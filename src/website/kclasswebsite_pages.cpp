@@ -17,13 +17,14 @@ const QString kNotFound = QStringLiteral("NOT FOUND");
 QString Stars(int n) { return QString(n, QLatin1Char('*')); }
 }  // namespace
 
-QString kClassWebsite::ModelHref(Run &run, const QString &modelId)
+QString kClassWebsite::ModelHref(Run &, const QString &modelId)
 {
+  // Only an id of the program's form names a file: nothing else reaches a
+  // path, and the run's report names what was left out.
   const QString page = PageId(modelId);
   if (page.isEmpty()) {
     if (!report_.SkippedIds.contains(modelId))
       report_.SkippedIds.append(modelId);
-    Q_UNUSED(run);
     return QString();
   }
   return page + EntryZoomSuffix + QStringLiteral(".HTML");

@@ -289,7 +289,15 @@ TEST_P(WebsiteRepository, DeepModelScopesWriteAncestorsAndSubtree)
   EXPECT_LT(js.indexOf(Page(M1)), js.indexOf(Page(M2)));
   EXPECT_LT(js.indexOf(Page(M3)), js.indexOf(Page(M4)));
 
-  o = Options(4);  // M3 with its sub-level
+  o = Options(4);  // M3 with its sub-level, opened at 100 %
+  o.Zoom75 = false;
+  o.Zoom25 = o.Zoom100 = true;
+  ASSERT_TRUE(site->Publish(o));
+  js = Text("Explorer.js");
+  EXPECT_EQ(js.count(U("_Z075.HTML")), 0);
+  EXPECT_TRUE(js.contains(kClassWebsite::PageId(M4) + U("_Z100.HTML'), false);")));
+  o.Zoom100 = false;
+  o.Zoom75 = true;
   ASSERT_TRUE(site->Publish(o));
   js = Text("Explorer.js");
   EXPECT_TRUE(js.contains(Page(M4) + U("'), false);")));
