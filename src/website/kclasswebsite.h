@@ -205,9 +205,9 @@ class kClassWebsite {
   void WriteTreeDataScript(Run &run);
   void WriteLevelsExplorerPage(Run &run);
   void WriteDotsExplorerPage(Run &run);
-  QString MakeExplorerHead(Run &run, kClassHTML &writer, const QString &styleName, bool withScripts);
+  QString MakeExplorerHead(kClassHTML &writer, const QString &styleName);
   QString MakeTitleAndLogo(Run &run, bool scriptTree);
-  QString MakeTreeNodeScript(Run &run, int node, bool recurse, const QString &groupVar);
+  QString MakeTreeNodeScript(Run &run, int node, bool recurse);
   QString MakeDotsNodeHtml(Run &run, int node, bool recurse);
   QString MakeDotsAncestorsHtml(Run &run, int node);
   QString ModelHref(Run &run, const QString &modelId);

@@ -111,7 +111,7 @@ void kClassWebsite::WriteTreeExplorerPage(Run &run)
   Written(run, OutputDir_.Root + QStringLiteral("Explorer.html"), ok);
 }
 
-QString kClassWebsite::MakeTreeNodeScript(Run &run, int index, bool recurse, const QString &)
+QString kClassWebsite::MakeTreeNodeScript(Run &run, int index, bool recurse)
 {
   const kWebsiteExplorerNode &node = run.snap.nodes[size_t(index)];
   const QString &le = LineEnd;
@@ -163,7 +163,7 @@ QString kClassWebsite::MakeTreeNodeScript(Run &run, int index, bool recurse, con
   }
   if (recurse)
     for (int c : node.children)
-      t += MakeTreeNodeScript(run, c, true, QString());
+      t += MakeTreeNodeScript(run, c, true);
   return t;
 }
 
@@ -197,7 +197,7 @@ void kClassWebsite::WriteTreeDataScript(Run &run)
                             QStringLiteral("PATH_LINKS   = './ZORV_Data/';") + le) &&
        ok;
   const auto write = [&](int node, bool recurse) {
-    const QString text = MakeTreeNodeScript(run, node, recurse, QString());
+    const QString text = MakeTreeNodeScript(run, node, recurse);
     if (!text.isEmpty())
       ok = TreeWriter.WriteLine(text) && ok;
   };
@@ -235,7 +235,7 @@ void kClassWebsite::WriteTreeDataScript(Run &run)
   Written(run, OutputDir_.Root + QStringLiteral("Explorer.js"), ok);
 }
 
-QString kClassWebsite::MakeExplorerHead(Run &, kClassHTML &writer, const QString &styleName, bool)
+QString kClassWebsite::MakeExplorerHead(kClassHTML &writer, const QString &styleName)
 {
   return writer.MakeHead(QStringLiteral("ZORV Process Explorer"), QStringLiteral("Graphical process breakdown"),
                          QStringLiteral("./ZORV_Styles/") + styleName, Format.MakeIconLink(kIconPath));
@@ -246,7 +246,7 @@ void kClassWebsite::WriteLevelsExplorerPage(Run &run)
   ShowProgress(run, TextStarting, 0);
   const QString &le = LineEnd;
   bool ok = PageWriter.OpenPage(run.stage.Root + QStringLiteral("Explorer_Html.html"));
-  MakeExplorerHead(run, PageWriter, QStringLiteral("Style_Explorer_Hmtl.css"), false);
+  MakeExplorerHead(PageWriter, QStringLiteral("Style_Explorer_Hmtl.css"));
   QString body = MakeTitleAndLogo(run, false);
 
   QVariantList values;
@@ -345,7 +345,7 @@ void kClassWebsite::WriteDotsExplorerPage(Run &run)
 {
   ShowProgress(run, TextStarting, 0);
   bool ok = PageWriter.OpenPage(run.stage.Root + QStringLiteral("Explorer_Html.html"));
-  MakeExplorerHead(run, PageWriter, QStringLiteral("Style_Explorer_Hmtl.css"), false);
+  MakeExplorerHead(PageWriter, QStringLiteral("Style_Explorer_Hmtl.css"));
   QString body = MakeTitleAndLogo(run, false);
   const auto &nodes = run.snap.nodes;
   switch (opt_.Scope) {

@@ -23,7 +23,6 @@ struct kClassWebsite::Run {
   QSet<QString> deleteRoot, deleteStyles;
   kClassMethodology *methodology = nullptr;
   bool stopped = false;
-  QString lastGroupVar;
 };
 
 namespace websitefiles {
