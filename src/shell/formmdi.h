@@ -97,6 +97,10 @@ class kOfficeWindowHost;
 class kMdiOfficeHost;
 class kMdiExportScopeHost;
 class TfrmExportWord;
+class kMdiWebsiteHost;
+class kWebsiteExplorerHost;
+class kSupportAddressHost;
+class kReportScopeHost;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -307,6 +311,11 @@ class TfrmMDI : public QMainWindow {
   TfrmExportWord *frmExportWord = nullptr;
   TfrmExportWord &ExportWordForm();
   std::shared_ptr<kMdiExportScopeHost> ExportScopeHost_;  // shared: complete only in its file
+  // The web-site publisher's view of the window (formmdi_website.cpp).
+  kWebsiteExplorerHost &WebsiteExplorerHost();
+  kSupportAddressHost &SupportAddressHost();
+  kReportScopeHost &WebsiteScopeHost();
+  std::shared_ptr<kMdiWebsiteHost> WebsiteHost_;  // shared: complete only in its file
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();

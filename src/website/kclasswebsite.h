@@ -1,0 +1,252 @@
+#pragma once
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+#include "adoquery.h"
+#include "kclassformathtml.h"
+#include "kclasshtml.h"
+#include "kclasswebtheme.h"
+#include "websitehosts.h"
+
+class kMaintenanceSession;
+class kReportScopeHost;
+class kModelPictureHost;
+class kClassMethodology;
+
+// The four folders of one site tree, each ending with "/".
+struct _WebsiteDir {
+  QString Root;
+  QString Styles;  // Root + "ZORV_Styles/"
+  QString Images;  // Root + "ZORV_Images/"
+  QString Data;    // Root + "ZORV_Data/"
+  static _WebsiteDir Of(const QString &root);
+};
+
+// What one publishing run is asked to do. The export dialog fills it from
+// its controls and the theme; tests fill it directly.
+struct kWebsiteOptions {
+  // 1 project, 2 group, 3 single model, 4 model with its sub-levels.
+  int Scope = 1;
+  QString DatabaseID;
+  QString GroupID;  // scope 2; also given for scopes 3 and 4
+  QString ModelID;  // scopes 3 and 4
+  bool Zoom25 = false, Zoom50 = false, Zoom75 = true, Zoom100 = false;
+  bool ObjectProperties = false, ObjectOccurrences = false, ObjectRelations = false;
+  bool Utf8 = false;
+  // Copy options as the dialog reads them from its enabled, checked boxes.
+  bool CopyHtml = false, CopyCss = false, ShowLogo = false;
+  enum Explorer { ScriptTree, TextLevels, TextDots };
+  Explorer ExplorerKind = ScriptTree;
+  // The four style sheets and the highlight expression (MakeWebStyleTexts).
+  kWebStyleTexts Styles;
+  // Empty: the installation template / the default output folder.
+  QString TemplateFolder;
+  QString OutputFolder;
+};
+
+// How a run talks to whoever started it. Every member may be empty.
+struct kWebsiteCallbacks {
+  // The message panel's text (four blanks before the message) and the bar's
+  // position 0..100; a negative position leaves the bar as it is.
+  std::function<void(const QString &message, int position)> Progress;
+  // The bar is shown from the first page to the end of the run.
+  std::function<void(bool visible)> ShowBar;
+  // Asked at every progress step; true ends the run as a failure with the
+  // output left as it was.
+  std::function<bool()> StopRequested;
+};
+
+// What the last run did.
+struct kWebsiteRunReport {
+  bool Ok = false;
+  bool Stopped = false;
+  QString FirstFailure;    // the first file or query that failed
+  int FailureCount = 0;
+  QStringList SkippedIds;  // ids not of the program's form: no page, no link
+};
+
+// What the template folder holds (its pages, sheets, logo and icon).
+struct kWebsiteTemplateCounts {
+  int Pages = 0, Styles = 0, Icon = 0, Logo = 0;
+  bool CopyHtmlEnabled() const { return Pages > 0; }
+  bool CopyCssEnabled() const { return Styles > 0; }
+  bool ShowLogoEnabled() const { return Logo > 0; }
+};
+
+// The web-site publisher: turns a project, a group or a model of the
+// repository into a static site that a browser opens from disk.
+//
+// A run (Publish) reads in one read transaction, pumps only repaints, and
+// writes the new site into a hidden folder of its own inside the output
+// root; only when every file is written does it move the new files over the
+// old ones (each file is old or new at any moment) and the new ZORV_Data in
+// place of the old. A failure, a stop or a kill leaves the output as it was;
+// the next run removes a leftover folder of ours.
+//
+// Every name and id that reaches a page or a script is escaped where it
+// enters (webescape.h); every id reaching SQL is bound. Only models the
+// signed-in user's views show are published or named.
+class kClassWebsite {
+ public:
+  kClassWebsite(kMaintenanceSession &session, kReportScopeHost &scopeHost, kWebsiteExplorerHost &explorer,
+                kSupportAddressHost &support, kModelPictureHost *pictures = nullptr);
+  ~kClassWebsite();
+  kClassWebsite(const kClassWebsite &) = delete;
+  kClassWebsite &operator=(const kClassWebsite &) = delete;
+
+  // One publishing run on the GUI thread, in the order: preparation (output
+  // and template folders, pictures, template copies, the scope's models),
+  // style sheets, home and welcome pages, the explorer of the chosen kind.
+  // True when the whole site was written and moved in. False, with the
+  // output as it was, when:
+  //  - the preparation refused the run (no right 17, the output is the
+  //    template, folders that cannot be made, missing pictures, the project
+  //    gone, no connection): its own boxes were shown;
+  //  - a file or a query failed: one error box names the first failure and
+  //    the count (LastRun() holds them);
+  //  - the caller's StopRequested answered true: no box.
+  // The options are kept until the next run; the page lookups below answer
+  // for the last run.
+  bool Publish(const kWebsiteOptions &options, const kWebsiteCallbacks &callbacks = {});
+  const kWebsiteRunReport &LastRun() const { return report_; }
+
+  // Folders. A text under 2 characters is refused; a trailing "/" (or "\")
+  // makes no difference.
+  bool SetTemplateFolder(const QString &folder);
+  bool SetOutputFolder(const QString &folder);
+  const _WebsiteDir &TemplateDir() const { return TemplateDir_; }
+  const _WebsiteDir &OutputDir() const { return OutputDir_; }
+  // The template's contents as the dialog shows them; refreshed by
+  // SetTemplateFolder.
+  bool ScanTemplateFolder();
+  const kWebsiteTemplateCounts &TemplateCounts() const { return counts_; }
+  // "Website" in the data folder, ending with "/".
+  static QString InstallTemplateFolder();
+  // "ZORV Website" in the home folder.
+  static QString DefaultOutputFolder();
+  // Draws into the installation template every picture, the icon and the
+  // logo that it lacks; a file already there is never replaced. False when
+  // one could not be written.
+  static bool FillInstallTemplate(const QString &folder);
+
+  // Questions of the dialog about the output folder.
+  bool IsSiteComplete(bool scriptTree, bool textLevels, bool objectProperties, bool logo) const;
+  bool GetIndexPage(QString &path) const;
+  bool GetLinkReportPage(QString &path) const;
+  bool LinkReportExists() const;
+
+  // Lookups of the page writers.
+  bool IsModelPublished(const QString &modelId) const;
+  bool IsObjectPublished(const QString &objectId) const;
+  // The condition on ModelID of the scope's two lists with placeholders,
+  // values in order; false and empty when neither list holds an id.
+  bool MakeModelScopeCondition(QString &condition, QVariantList &values) const;
+  // The listing query of groups and models; the caller keeps only the rows
+  // IsModelPublished accepts (no IN list, however large the scope).
+  QString MakeModelListSql(QVariantList &values) const;
+  bool CollectScopeModels(kAdoQuery &query);
+  static bool ListContains(const QStringList &list, const QString &id);
+
+  // File names.
+  static int GetEntryZoom(bool z25, bool z50, bool z75, bool z100);
+  static QString GetZoomSuffix(int zoom);
+  // The id without braces when it is of the program's form (an optional
+  // kind letter and a GUID in braces); empty otherwise.
+  static QString PageId(const QString &id);
+  static QStringList StyleFileNames();
+  static QStringList ButtonFileNames();
+  static QStringList ExplorerImageFileNames();
+  static QList<int> ModelTypeCodes();
+
+  // Page pieces (exposed for tests).
+  static QString FormatModelTypeNumber(int modelType);
+  static QString MakeScriptVarName(const QString &id);
+  static QString MakeBlanks(int count);
+
+  // Scope as the last run stored it.
+  int Scope() const { return opt_.Scope; }
+  bool ScopeLeavesGroup() const { return scopeLeavesGroup_; }
+  const QStringList &ModelPathIds() const { return modelPathIds_; }
+  const QStringList &ScopeModelIds() const { return scopeModelIds_; }
+  QStringList ObjectPageIds;
+  QString EntryZoomSuffix = QStringLiteral("_Z075");
+  int EntryZoom = 75;
+  QPoint ModelPictureOrigin;
+
+  // Tests only: a write the seam answers false for fails as a full disk
+  // would (the path is the file's final place in the output).
+  static void SetWriteSeam(std::function<bool(const QString &finalPath)> seam);
+
+  // Fixed texts.
+  static const QString TextStarting, TextWritingIndex, TextFinished, TextFolderError, TextNeedJavaScript,
+      TextLevelModels, TextMissingImages, TextMissingImagesSolution;
+
+ private:
+  struct Run;
+  friend struct Run;
+
+  // Run steps (kclasswebsite_folders.cpp).
+  bool PrepareOutput(Run &run);
+  bool CreateStage(Run &run);
+  bool EnsureImageFiles(Run &run, bool buttons);
+  void CopyTemplateFiles(Run &run);
+  bool Commit(Run &run);
+  bool FileInSite(const Run &run, const QString &folderKind, const QString &name) const;
+  // Entry pages (kclasswebsite_pages.cpp).
+  void WriteHomePage(Run &run);
+  void WriteWelcomePage(Run &run);
+  void WriteTreeExplorerPage(Run &run);
+  void WriteTreeDataScript(Run &run);
+  void WriteLevelsExplorerPage(Run &run);
+  void WriteDotsExplorerPage(Run &run);
+  QString MakeExplorerHead(kClassHTML &writer, const QString &styleName);
+  QString MakeTitleAndLogo(Run &run, bool scriptTree);
+  QString MakeTreeNodeScript(Run &run, int node, bool recurse);
+  QString MakeDotsNodeHtml(Run &run, int node, bool recurse);
+  QString MakeDotsAncestorsHtml(Run &run, int node);
+  QString ModelHref(Run &run, const QString &modelId);
+  // The run's plumbing (kclasswebsite.cpp).
+  void ShowProgress(Run &run, const QString &message, int position);
+  bool Written(Run &run, const QString &finalPath, bool ok);
+  void Fail(Run &run, const QString &what);
+  bool ModelVisible(const QString &modelId) const;
+  QString ModelGroup(const QString &modelId) const;
+  int ModelType(Run &run, const QString &modelId);
+  // Keeps in the scope list the models reached from the roots through
+  // models the user's views show (objects' sub-levels and allocations, and
+  // the explorer's sub-levels).
+  bool KeepReachable(kAdoQuery &query, const QStringList &roots);
+  bool LoadModelFacts(Run &run);
+
+  kMaintenanceSession &session_;
+  kReportScopeHost &scopeHost_;
+  kWebsiteExplorerHost &explorer_;
+  kSupportAddressHost &support_;
+  kModelPictureHost *pictures_ = nullptr;
+  // Queries of our own on the session's connection, so a list stays
+  // readable while others run.
+  std::unique_ptr<kAdoQuery> QryExclusive, QryAux2, QryMethod;
+  kClassHTML PageWriter, TreeWriter;
+  kClassFormatHTML Format;
+
+  kWebsiteOptions opt_;
+  _WebsiteDir TemplateDir_, OutputDir_;
+  kWebsiteTemplateCounts counts_;
+  kWebsiteRunReport report_;
+  QStringList modelPathIds_, scopeModelIds_;
+  QSet<QString> pathSet_, scopeSet_, objectSet_;
+  bool scopeLeavesGroup_ = false;
+  struct Facts {
+    QString group;
+    int type = 0;
+  };
+  QHash<QString, Facts> facts_;  // models of the project, by upper-cased id
+  const kWebsiteExplorerSnapshot *snapshot_ = nullptr;  // the run's, while it lasts
+  QString LineEnd = QStringLiteral("\n");
+};

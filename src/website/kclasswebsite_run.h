@@ -1,0 +1,33 @@
+#pragma once
+// The state of one publishing run, shared by the publisher's sources.
+#include <QSet>
+#include <QString>
+
+#include "kclasswebsite.h"
+
+class kClassMethodology;
+
+struct kClassWebsite::Run {
+  explicit Run(const kWebsiteCallbacks &callbacks) : cb(callbacks) {}
+  const kWebsiteCallbacks &cb;
+  kWebsiteExplorerSnapshot snap;
+  int projectNode = -1, groupNode = -1, modelNode = -1;
+  QString projectName;
+  // Where the run writes: a hidden folder of ours inside the output root,
+  // with the site's three subfolders, and the old files it replaces or
+  // deletes, kept until the run is done.
+  _WebsiteDir stage;
+  QString stageRoot;
+  QString trash;
+  // Root and style files the clearing deletes unless the run writes them anew.
+  QSet<QString> deleteRoot, deleteStyles;
+  kClassMethodology *methodology = nullptr;
+  bool stopped = false;
+};
+
+namespace websitefiles {
+inline constexpr const char *kStagePrefix = ".zorv-website-stage-";
+inline constexpr const char *kStyles = "ZORV_Styles";
+inline constexpr const char *kImages = "ZORV_Images";
+inline constexpr const char *kData = "ZORV_Data";
+}  // namespace websitefiles
