@@ -1,6 +1,7 @@
 #include "kvarnmanualwriter.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include "kclassmsword.h"
 
@@ -69,7 +70,12 @@ bool WriteKvarnManual(kClassMSWord &word, const kKvarnManualData &d, const kKvar
     const kKvarnStep &s = steps[step++];
     return !status || status(s.text, s.position);
   };
-  const QString folder = options.logoFolder.isEmpty() ? QString() : QDir(options.logoFolder).absolutePath() + QLatin1Char('/');
+  // The logos stand in the program's data folder unless the caller names another.
+  const QString folder =
+      QDir(options.logoFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                        : options.logoFolder)
+          .absolutePath() +
+      QLatin1Char('/');
 
   // Page setup, footer on every page but the first, logo on every page.
   if (!next())

@@ -27,8 +27,8 @@ enum kKvarnStepIndex {
 // Shows one status step; false asks the writer to stop there.
 using kKvarnStatus = std::function<bool(const QString &text, int position)>;
 
-// The document of the manual with every text it writes; the logo files
-// are looked for in logoFolder.
+// Where the logo files "Word_Header_Logo.jpg" and "Word_Frontpage_Logo.jpg"
+// are looked for: the program's data folder when empty.
 struct kKvarnWriteOptions {
   QString logoFolder;
 };
