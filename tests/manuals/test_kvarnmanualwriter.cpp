@@ -297,6 +297,23 @@ TEST(KvarnWriter, WithoutAModelEveryPlaceholderIsWritten)
   EXPECT_TRUE(w.doc.body.AllText().contains("__/__/____"));
 }
 
+// Without the logo files the pages have no picture and everything else is written.
+TEST(KvarnWriter, MissingLogosLeaveThePicturesOut)
+{
+  kClassMSWord word;
+  ASSERT_TRUE(word.StartApplication(false));
+  ASSERT_TRUE(word.NewDocument());
+  kKvarnWriteOptions options;
+  options.logoFolder = zorvtest::MakeTempDir("no-logos");
+  ASSERT_TRUE(WriteKvarnManual(word, SampleData(), options, {}));
+  const QString path = zorvtest::MakeTempDir("kvarn-nologo") + "/nologo.docx";
+  ASSERT_TRUE(word.SaveDocumentAs(path));
+  const docxtest::Document doc = docxtest::ReadDocx(path);
+  ASSERT_TRUE(doc.ok) << doc.error.toStdString();
+  EXPECT_FALSE(doc.documentXml.contains("<w:drawing"));
+  EXPECT_EQ(Texts(Sections(doc)).size(), 27);
+}
+
 // Sections 4, 6 and 8 and section 7's table do not change with the model.
 TEST(KvarnWriter, FixedSectionsAreTheSameForEveryModel)
 {
