@@ -1,0 +1,292 @@
+#pragma once
+// The manuals' benchmark project, shared by the manual benchmarks: 200
+// models in one project on an empty repository (schema only). A value-added
+// chain of three levels (1 + 5 + 25 models) over 50 BPMN process models with
+// lanes, activities, events and operators; one FAD allocation model per
+// process model (positions, units, systems, transactions, documents,
+// normatives, indicators, GAPs); 69 detail models under activities. The
+// first process model is the large one: 3,000 activities and about 10,000
+// connector occurrences.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+#include "adobatchinsert.h"
+#include "adoquery.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_connectors.h"
+#include "kdbmidas_functions_projects.h"
+
+namespace benchmanuals {
+
+// Model type codes of the seeded methodology.
+constexpr int kVacTopModel = 10, kVacModel = 231, kBpmnModel = 150, kFadModel = 21, kDetailModel = 233;
+
+struct ManualsProject {
+  QString projectId = QStringLiteral("BM-P"), groupId = QStringLiteral("BM-G");
+  QString largeModelId;  // the process model of 3,000 activities
+  QStringList vacModels, processModels, allocationModels, detailModels;
+  int models = 0, objects = 0, occurrences = 0, connectors = 0;
+  int largeActivities = 0, largeConnectorOccs = 0;
+};
+
+namespace detail {
+
+class Writer {
+ public:
+  explicit Writer(kAdoQuery &q, ManualsProject &p) : q_(q), p_(p)
+  {
+    objects_ = std::make_unique<kAdoBatchInsert>(
+        q, QStringLiteral("dbObject"),
+        QStringList{"ObjectID", "GroupID", "Name", "ObjectType", "Identifier", "Description", "ModelIDChild",
+                    "ModelIDAlloc", "FreeText05", "FreeText06", "FreeText07", "FreeText08", "FreeText09",
+                    "FlagOpen"});
+    occs_ = std::make_unique<kAdoBatchInsert>(
+        q, QStringLiteral("dbObjectOcc"),
+        QStringList{"ObjectOccID", "ObjectID", "ModelID", "PositionX", "PositionY", "SizeX", "SizeY", "Color",
+                    "FlagOpen"});
+    const SqlColumnValues c = DbNewConnectorRow("c", "g", "n", 1, "a", "b", "u", "m");
+    const SqlColumnValues co = DbNewConnectorOccRow("c", "c", "m", "a", "b", 0, 0, 0);
+    QStringList cc, coc;
+    for (const auto &v : c)
+      cc << v.first;
+    for (const auto &v : co)
+      coc << v.first;
+    cxns_ = std::make_unique<kAdoBatchInsert>(q, QStringLiteral("dbConnector"), cc);
+    cxnOccs_ = std::make_unique<kAdoBatchInsert>(q, QStringLiteral("dbConnectorOcc"), coc);
+  }
+
+  bool ok = true;
+
+  bool Model(const QString &id, const QString &name, const QString &parent, int type, int level)
+  {
+    ++p_.models;
+    return ok = ok && DbCreateModelRow(q_, id, p_.groupId, parent, name, std::uint8_t(type), level,
+                                       QStringLiteral("Descrição de ") + name, "bench", "bench");
+  }
+  // An object; owner and allocation as given ("" for none).
+  void Object(const QString &id, const QString &name, int type, const QString &description = QString(),
+              const QString &identifier = QString(), const QString &child = QString(),
+              const QString &alloc = QString(), bool control = false)
+  {
+    ++p_.objects;
+    auto orNull = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    ok = ok && objects_->Add({id, p_.groupId, name, type, orNull(identifier), orNull(description), orNull(child),
+                              orNull(alloc), control ? QVariant("DOC-" + id) : QVariant(),
+                              control ? QVariant("1." + QString::number(p_.objects % 9)) : QVariant(),
+                              control ? QVariant(QStringLiteral("01/01/2025")) : QVariant(),
+                              control ? QVariant(QStringLiteral("31/12/2026")) : QVariant(),
+                              control ? QVariant(QStringLiteral("Qualidade")) : QVariant(), 0});
+  }
+  void Occ(const QString &occId, const QString &objectId, const QString &model, int x = 10, int y = 10)
+  {
+    ++p_.occurrences;
+    ok = ok && occs_->Add({occId, objectId, model, x % 30000, y % 30000, 128, 64, 0, 0});
+  }
+  // A connector between two objects and its occurrence between two occurrences.
+  void Link(const QString &originObj, const QString &destinyObj, const QString &originOcc,
+            const QString &destinyOcc, const QString &model)
+  {
+    const QString c = QStringLiteral("BM-C%1").arg(++p_.connectors);
+    QVariantList a, b;
+    for (const auto &v : DbNewConnectorRow(c, p_.groupId, QString(), 1, originObj, destinyObj, "bench", "bench"))
+      a << v.second;
+    for (const auto &v : DbNewConnectorOccRow(QStringLiteral("BM-D%1").arg(p_.connectors), c, model, originOcc,
+                                              destinyOcc, 0, 0, 0))
+      b << v.second;
+    ok = ok && cxns_->Add(a) && cxnOccs_->Add(b);
+  }
+  bool Flush()
+  {
+    return ok = ok && objects_->Flush() && occs_->Flush() && cxns_->Flush() && cxnOccs_->Flush();
+  }
+
+ private:
+  kAdoQuery &q_;
+  ManualsProject &p_;
+  std::unique_ptr<kAdoBatchInsert> objects_, occs_, cxns_, cxnOccs_;
+};
+
+// One object placed once in the model: id and occurrence id from the key.
+struct Placed {
+  QString obj, occ;
+};
+
+inline Placed Place(Writer &w, const QString &model, const QString &key, const QString &name, int type, int x,
+                    int y, const QString &description = QString(), const QString &identifier = QString())
+{
+  const Placed p{QStringLiteral("BM-O-") + key, QStringLiteral("BM-S-") + key};
+  w.Object(p.obj, name, type, description, identifier);
+  w.Occ(p.occ, p.obj, model, x, y);
+  return p;
+}
+
+// A BPMN process model: pool and lanes, a start event, a chain of
+// activities joined by events, every tenth activity splitting through an
+// operator into its event and an alternative end, an end event; positions
+// of the lanes and systems drawn to the activities. Returns the activities
+// placed (for detail models) and counts its connector occurrences.
+inline QList<Placed> ProcessModel(Writer &w, const QString &model, int activities, int &connectorOccs)
+{
+  const QString k = model + QStringLiteral("-");
+  Place(w, model, k + "pool", "Pool " + model, 145, 0, 0);
+  for (int l = 0; l < 3; ++l)
+    Place(w, model, k + "lane" + QString::number(l), "Lane " + QString::number(l + 1), 146, 0, 100 * l);
+  QList<Placed> positions, systems, acts;
+  for (int r = 0; r < 12; ++r)
+    positions << Place(w, model, k + "pos" + QString::number(r), QStringLiteral("Cargo %1").arg(r + 1), 21, 0,
+                       40 * r);
+  for (int s = 0; s < 8; ++s)
+    systems << Place(w, model, k + "sys" + QString::number(s), QStringLiteral("Sistema %1").arg(s + 1),
+                     s % 2 ? 31 : 30, 2000, 40 * s);
+  const Placed start = Place(w, model, k + "start", "Início do processo", 160, 100, 10, "O processo começa");
+  int links = 0;
+  auto link = [&](const Placed &a, const Placed &b) {
+    w.Link(a.obj, b.obj, a.occ, b.occ, model);
+    ++links;
+  };
+  Placed previous = start;
+  static const int kTaskTypes[] = {190, 191, 192, 193, 194, 195, 196, 197, 11, 16};
+  for (int i = 0; i < activities; ++i) {
+    const QString n = QString::number(i);
+    const Placed a = Place(w, model, k + "a" + n, QStringLiteral("Atividade %1 do processo").arg(i, 5, 10, QChar('0')),
+                           kTaskTypes[i % 10], 200 + 3 * i, 50 + (i % 3) * 100,
+                           QStringLiteral("Descrição da atividade %1, com o texto que um analista escreve.").arg(i),
+                           i % 4 == 0 ? QString() : QString::number(i));
+    acts << a;
+    link(previous, a);
+    link(positions[i % 12], a);
+    if (i % 3 == 0)
+      link(systems[i % 8], a);
+    const Placed e = Place(w, model, k + "e" + n, QStringLiteral("Evento %1 concluído").arg(i), 13, 250 + 3 * i,
+                           60, i % 2 ? QStringLiteral("A etapa %1 terminou").arg(i) : QString());
+    if (i % 10 == 9) {
+      const Placed x = Place(w, model, k + "x" + n, "Decisão " + n, 152, 240 + 3 * i, 60, "Decide o caminho");
+      const Placed f = Place(w, model, k + "f" + n, "Fim alternativo " + n, 180, 260 + 3 * i, 90);
+      link(a, x);
+      link(x, e);
+      link(x, f);
+    } else {
+      link(a, e);
+    }
+    previous = e;
+  }
+  const Placed end = Place(w, model, k + "end", "Fim do processo", 180, 300 + 3 * activities, 10);
+  link(previous, end);
+  connectorOccs = links;
+  return acts;
+}
+
+// An allocation model: the process's people, systems and documents.
+inline void AllocationModel(Writer &w, const QString &model)
+{
+  const QString k = model + QStringLiteral("-");
+  const struct {
+    const char *key;
+    const char *name;
+    int type;
+    int count;
+  } kinds[] = {{"pos", "Cargo", 21, 6},        {"unit", "Unidade", 20, 6},   {"sys", "Sistema", 30, 4},
+               {"mod", "Módulo", 31, 3},       {"trx", "Transação", 32, 5},  {"doc", "Documento", 52, 5},
+               {"norm", "Normativo", 50, 5},   {"ind", "Indicador", 111, 4}, {"gap", "GAP", 70, 3}};
+  int y = 0;
+  for (const auto &kind : kinds)
+    for (int i = 0; i < kind.count; ++i)
+      Place(w, model, k + kind.key + QString::number(i), QStringLiteral("%1 %2").arg(kind.name).arg(i + 1),
+            kind.type, 0, 40 * y++, QStringLiteral("%1 usado no processo").arg(kind.name));
+}
+
+}  // namespace detail
+
+// Object-type names the documents print; an empty repository has none.
+inline bool SeedObjectTypes(kAdoQuery &q)
+{
+  const QList<QPair<int, const char *>> types = {
+      {5, "Processo inicial"},   {7, "Processo externo"},  {10, "Processo"},       {11, "Atividade manual"},
+      {13, "Evento"},            {14, "Interface de processos"}, {16, "Atividade semi-automatizada"},
+      {20, "Unidade organizacional"}, {21, "Cargo"},        {30, "Sistema"},        {31, "Módulo"},
+      {32, "Transação"},         {50, "Normativo"},         {52, "Documento"},      {70, "GAP"},
+      {111, "Indicador"},        {145, "Pool horizontal"},  {146, "Lane horizontal"}, {151, "Operador E"},
+      {152, "Operador OU"},      {160, "Evento inicial"},   {180, "Evento final"},  {190, "Tarefa abstrata"},
+      {191, "Tarefa de serviço"}, {192, "Tarefa de envio"}, {193, "Tarefa de recebimento"},
+      {194, "Tarefa de usuário"}, {195, "Tarefa manual"},   {196, "Tarefa de regra de negócio"},
+      {197, "Tarefa de script"}};
+  for (const auto &[code, name] : types)
+    if (SqlInsertRow(q, QStringLiteral("dbObjectType"),
+                     {{QStringLiteral("ObjectType"), code}, {QStringLiteral("Description"), QString::fromUtf8(name)}}) != 1)
+      return false;
+  return true;
+}
+
+// Fills an empty repository with the project, in one transaction.
+inline bool BuildManualsProject(kAdoQuery &q, ManualsProject &p, int largeActivities = 3000)
+{
+  return SqlInTransaction(q, [&] {
+    if (!SeedObjectTypes(q) || !DbCreateDatabaseRow(q, p.projectId, "Projeto dos manuais", QString(), "bench", "bench") ||
+        !DbCreateGroupRow(q, p.groupId, "Processos", p.projectId, QString(), "bench", "bench"))
+      return false;
+    detail::Writer w(q, p);
+    const QString top = QStringLiteral("BM-VAC1");
+    w.Model(top, "Cadeia de valor", "0", kVacTopModel, 1);
+    p.vacModels << top;
+    int process = 0, detailCount = 0;
+    for (int a = 0; a < 5; ++a) {
+      const QString l2 = QStringLiteral("BM-VAC2-%1").arg(a);
+      w.Model(l2, QStringLiteral("Macroprocesso %1").arg(a + 1), top, kVacModel, 2);
+      p.vacModels << l2;
+      detail::Place(w, top, l2 + "-own", QStringLiteral("Macroprocesso %1").arg(a + 1), 10, 100 * a, 0,
+                    "Cadeia de valor do negócio");
+      w.Object(l2 + "-own-x", "Dono " + l2, 10, QString(), QString(), l2);
+      for (int b = 0; b < 5; ++b) {
+        const QString l3 = QStringLiteral("BM-VAC3-%1-%2").arg(a).arg(b);
+        w.Model(l3, QStringLiteral("Processo %1.%2").arg(a + 1).arg(b + 1), l2, kVacModel, 3);
+        p.vacModels << l3;
+        w.Object(l3 + "-own", QStringLiteral("Processo %1.%2").arg(a + 1).arg(b + 1), 10,
+                 "Processo de negócio de nível 3", QString(), l3);
+        w.Occ(l3 + "-own-s", l3 + "-own", l2, 100 * b, 0);
+        for (int c = 0; c < 2; ++c, ++process) {
+          const QString bpmn = QStringLiteral("BM-BPMN-%1").arg(process);
+          const QString fad = QStringLiteral("BM-FAD-%1").arg(process);
+          w.Model(bpmn, QStringLiteral("Subprocesso %1").arg(process), l3, kBpmnModel, 4);
+          w.Model(fad, QStringLiteral("Alocação %1").arg(process), "0", kFadModel, 1);
+          p.processModels << bpmn;
+          p.allocationModels << fad;
+          // The process's owner in its level-3 model, with the control information.
+          w.Object(bpmn + "-own", QStringLiteral("Subprocesso %1").arg(process), 10,
+                   "Subprocesso descrito no manual", QString(), bpmn, fad, true);
+          w.Occ(bpmn + "-own-s", bpmn + "-own", l3, 100 * c, 0);
+          detail::AllocationModel(w, fad);
+          int occs = 0;
+          const int n = process == 0 ? largeActivities : 20;
+          const QList<detail::Placed> acts = detail::ProcessModel(w, bpmn, n, occs);
+          if (process == 0) {
+            p.largeModelId = bpmn;
+            p.largeActivities = n;
+            p.largeConnectorOccs = occs;
+          }
+          // Detail models under the first activities of the small models.
+          for (int d = 0; process > 0 && d < 2 && detailCount < 69; ++d, ++detailCount) {
+            const QString det = QStringLiteral("BM-DET-%1").arg(detailCount);
+            w.Model(det, QStringLiteral("Detalhe %1").arg(detailCount), bpmn, kDetailModel, 5);
+            p.detailModels << det;
+            w.Object(det + "-own", "Dono do detalhe", 10, QString(), QString(), det);
+            detail::ProcessModel(w, det, 5, occs);
+          }
+        }
+      }
+    }
+    // The rest of the 200 detail models hang under the large model.
+    while (detailCount < 69) {
+      const QString det = QStringLiteral("BM-DET-%1").arg(detailCount++);
+      int occs = 0;
+      w.Model(det, QStringLiteral("Detalhe %1").arg(detailCount), p.largeModelId, kDetailModel, 5);
+      p.detailModels << det;
+      detail::ProcessModel(w, det, 5, occs);
+    }
+    return w.Flush() && w.ok;
+  });
+}
+
+}  // namespace benchmanuals

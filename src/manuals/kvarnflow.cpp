@@ -1,0 +1,248 @@
+#include "kvarnflow.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+#include "kdbmidas_functions.h"
+#include "kdbmidas_rowsupport.h"
+#include "kzorv_functions.h"
+
+namespace {
+
+bool InRange(int t, int a, int b) { return t >= a && t <= b; }
+
+bool IsProcessKind(int t) { return t == 5 || t == 7 || t == 10 || t == 14; }
+bool IsOperatorKind(int t) { return t == 15 || InRange(t, 90, 92) || InRange(t, 150, 156); }
+bool IsEventKind(int t)
+{
+  return t == 13 || t == 237 || InRange(t, 160, 168) || InRange(t, 170, 189) || InRange(t, 205, 216);
+}
+// Flow objects, for counting connections: activities and the three kinds.
+bool IsFlowObject(int t)
+{
+  return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 190, 197) || InRange(t, 231, 236) ||
+         IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
+}
+
+const QString kOccColumns = QStringLiteral(
+    "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
+    " dbObjectType.Description"
+    " FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
+    " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+
+}  // namespace
+
+kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
+    : query_(query), texts_(texts), collator_(collator)
+{
+}
+
+bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values)
+{
+  ++statements_;
+  if (!SqlOpenQuery(query_, sql, values))
+    return false;
+  for (; !query_.Eof(); query_.Next()) {
+    const QString id = query_.Field(0).toString();
+    if (occs_.contains(id) && occs_[id].exists)
+      continue;  // a type with two description rows: the first one
+    Occ o;
+    o.exists = true;
+    o.name = query_.Field(1).toString();
+    o.description = query_.Field(2).toString();
+    o.type = query_.Field(3).toInt();
+    o.typeName = query_.Field(4).toString();
+    occs_.insert(id, o);
+  }
+  query_.Close();
+  return true;
+}
+
+bool kKvarnFlowGraph::LoadModel(const QString &modelId)
+{
+  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {kdbrows::BoundText(modelId)}))
+    return false;
+  ++statements_;
+  const QString edges = QStringLiteral(
+      "SELECT dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny"
+      " FROM dbConnectorOcc INNER JOIN dbObjectOcc ON dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
+      " WHERE dbObjectOcc.ModelID = ?");
+  if (!SqlOpenQuery(query_,
+                    edges.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ") +
+                        edges.arg(QStringLiteral("ObjectOccIDDestiny")) +
+                        QStringLiteral(" ORDER BY 1"),
+                    {kdbrows::BoundText(modelId), kdbrows::BoundText(modelId)}))
+    return false;
+  for (; !query_.Eof(); query_.Next())
+    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString());
+  query_.Close();
+  // Every connector occurrence touching an occurrence of the model is known now.
+  for (auto it = occs_.cbegin(); it != occs_.cend(); ++it)
+    edgesRead_.insert(it.key());
+  return true;
+}
+
+void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
+{
+  if (edgeIds_.contains(id))
+    return;
+  edgeIds_.insert(id);
+  const int index = int(edges_.size());
+  edges_.push_back({id, origin, destiny});
+  out_[origin].push_back(index);
+  in_[destiny].push_back(index);
+}
+
+const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
+{
+  auto it = occs_.find(occId);
+  if (it != occs_.end())
+    return *it;
+  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+                       {kdbrows::BoundText(occId)}) ||
+      !occs_.contains(occId))
+    occs_.insert(occId, Occ());  // not there: never a neighbour
+  return occs_[occId];
+}
+
+void kKvarnFlowGraph::EnsureEdges(const QString &occId)
+{
+  if (edgesRead_.contains(occId))
+    return;
+  edgesRead_.insert(occId);
+  ++statements_;
+  if (!SqlOpenQuery(query_,
+                    QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
+                                   " WHERE ObjectOccIDOrigin = ? OR ObjectOccIDDestiny = ? ORDER BY ConnectorOccID"),
+                    {kdbrows::BoundText(occId), kdbrows::BoundText(occId)}))
+    return;
+  for (; !query_.Eof(); query_.Next())
+    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString());
+  query_.Close();
+}
+
+bool kKvarnFlowGraph::CountFlowConnections(const QString &occId, int &outgoing, int &incoming)
+{
+  outgoing = incoming = 0;
+  EnsureEdges(occId);
+  // Copies: Info may read rows and grow the tables.
+  const std::vector<int> outs = out_.value(occId), ins = in_.value(occId);
+  for (int e : outs) {
+    const QString other = edges_[size_t(e)].destiny;
+    const Occ &o = Info(other);
+    outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
+  }
+  for (int e : ins) {
+    const QString other = edges_[size_t(e)].origin;
+    const Occ &o = Info(other);
+    incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
+  }
+  return true;
+}
+
+std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const QString &occId, bool predecessors,
+                                                                          Kind kind)
+{
+  EnsureEdges(occId);
+  struct Row {
+    Neighbour n;
+    QString rawName;
+    QString edgeId;
+  };
+  std::vector<Row> rows;
+  const std::vector<int> list = predecessors ? in_.value(occId) : out_.value(occId);
+  for (int e : list) {
+    const Edge edge = edges_[size_t(e)];
+    const QString other = predecessors ? edge.origin : edge.destiny;
+    const Occ o = Info(other);
+    if (!o.exists)
+      continue;
+    const bool wanted = kind == Kind::Process ? IsProcessKind(o.type)
+                        : kind == Kind::Operator ? IsOperatorKind(o.type)
+                                                  : IsEventKind(o.type);
+    if (!wanted)
+      continue;
+    Row r;
+    r.rawName = o.name;
+    r.edgeId = edge.id;
+    r.n.text = KvarnCleanText(o.name, true, false);
+    r.n.description = KvarnCleanText(o.description, true, true);
+    r.n.occId = other;
+    r.n.type = o.type;
+    rows.push_back(r);
+  }
+  // By name as the program locale sorts it; the same names in a fixed order.
+  std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
+    const int c = collator_.compare(a.rawName, b.rawName);
+    if (c != 0)
+      return c < 0;
+    const int raw = QString::compare(a.rawName, b.rawName);
+    return raw != 0 ? raw < 0 : a.edgeId < b.edgeId;
+  });
+  for (Row &r : rows) {
+    const std::uint8_t type = std::uint8_t(r.n.type);
+    if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
+      int outgoing = 0, incoming = 0;
+      if (CountFlowConnections(r.n.occId, outgoing, incoming)) {
+        if (outgoing > 0 && incoming == 0) {
+          r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
+          r.n.start = true;
+        } else if (outgoing == 0 && incoming > 0) {
+          r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
+          r.n.end = true;
+        }
+      }
+    }
+    if (IsProcessOrInterfaceType(type)) {
+      const QString typeName = KvarnCleanText(Info(r.n.occId).typeName, true, false);
+      if (!typeName.isEmpty())
+        r.n.text = typeName + QStringLiteral(": ") + r.n.text;
+    }
+  }
+  std::vector<Neighbour> out;
+  out.reserve(rows.size());
+  for (int group = 0; group < 3; ++group)
+    for (const Row &r : rows)
+      if ((group == 0 && r.n.start) || (group == 2 && r.n.end) || (group == 1 && !r.n.start && !r.n.end))
+        out.push_back(r.n);
+  return out;
+}
+
+void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
+{
+  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Process))
+    flow.push_back({n.text, n.description});
+
+  for (const Neighbour &op : QueryNeighbours(occId, predecessors, Kind::Operator)) {
+    const std::vector<Neighbour> events = QueryNeighbours(op.occId, predecessors, Kind::Event);
+    const QString typeName = KvarnCleanText(Info(op.occId).typeName, true, false);
+    QString text;
+    if (!typeName.isEmpty()) {
+      text = typeName;
+      int outgoing = 0, incoming = 0;
+      if (CountFlowConnections(op.occId, outgoing, incoming)) {
+        if (outgoing > 1 && incoming == 1)
+          text += QLatin1Char(' ') + texts_.FlowSplitWord;
+        else if (outgoing == 1 && incoming > 1)
+          text += QLatin1Char(' ') + texts_.FlowJoinWord;
+      }
+    } else {
+      text = op.text;
+    }
+    if (!events.empty()) {
+      QStringList parts;
+      for (const Neighbour &ev : events) {
+        QString part = texts_.FlowEventWord + QLatin1Char(':') + ev.text;
+        if (!ev.description.isEmpty())
+          part += QLatin1Char(':') + ev.description.chopped(1);
+        parts << part;
+      }
+      text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    flow.push_back({text, op.description});
+  }
+
+  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Event))
+    flow.push_back({texts_.FlowEventWord + QStringLiteral(": ") + n.text, n.description});
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "adoquery.h"
+
+// What the Kvarn procedures manual shows of one process model, read from
+// the repository before the document is started: the model and its place
+// in the hierarchy, the control information of its owner object, the
+// department, system and reference-document lists, the activities and
+// the flow list told as text.
+
+// The texts that stand in for missing data and label the flow entries.
+struct kKvarnTexts {
+  QString NameNotFoundText = QStringLiteral("Nome não encontrado");
+  QString DescriptionNotFoundText = QStringLiteral("Descrição não encontrada");
+  QString DescriptionEmptyText = QStringLiteral("Descrição não preenchida");
+  QString FlowStartMark = QStringLiteral("INÍCIO");
+  QString FlowEndMark = QStringLiteral("FIM");
+  QString FlowActivityWord = QStringLiteral("Atividade");
+  QString FlowEventWord = QStringLiteral("Evento");
+  QString FlowSplitWord = QStringLiteral("de Divisão");
+  QString FlowJoinWord = QStringLiteral("de Junção");
+};
+
+struct kKvarnActivity {
+  QString Name;         // cleaned, with the positions and systems suffixes
+  QString Description;  // cleaned, with the final period
+  QString OccID;
+  QString ObjectID;
+  QString Identifier;   // " " + identifier as read; empty when NULL
+};
+
+struct kKvarnFlowEntry {
+  QString Text;
+  QString Description;  // may be empty
+};
+
+struct kKvarnManualData {
+  QString ProcessModelID;
+  QString ProcessName, ProcessDescription;
+  int ProcessLevel = -1;
+  QString ParentModelID;
+  QString ParentName = QStringLiteral("---"), ParentDescription = QStringLiteral("---");
+  int ParentLevel = -1;
+  QString GrandparentModelID;
+  QString MacroprocessModelID;
+  QString MacroprocessName = QStringLiteral("---"), MacroprocessDescription = QStringLiteral("---");
+  QString DocumentNumber, DocumentVersion, ValidFrom, ValidTo, ResponsibleDepartment;
+  // Lists grow with the model: nothing is dropped.
+  QStringList DepartmentNames, SystemNames, ReferenceDocumentNames;
+  std::vector<kKvarnActivity> Activities;
+  std::vector<kKvarnFlowEntry> Flow;
+};
+
+// The cleaner of names and descriptions: trimmed, line breaks and tabs
+// turned into blanks when asked, vertical tabs always, blank runs made one,
+// and a final period unless the text ends in ".", "?" or "!".
+QString KvarnCleanText(const QString &text, bool lineBreaksToBlanks, bool finalPeriod);
+
+// Reads the manual of one process model on queries of its own over the
+// repository connection, every value bound. Each step leaves its members
+// in a defined state whatever the database answers, and never throws.
+class kKvarnManualLoader {
+ public:
+  explicit kKvarnManualLoader(kAdoConnection *connection, kKvarnTexts texts = kKvarnTexts());
+
+  // Every read, in the order the manual needs them.
+  kKvarnManualData Load(const QString &modelId);
+
+  // The steps, for callers that need one of them.
+  bool LoadProcess(kKvarnManualData &d, const QString &modelId);
+  bool LoadParentModel(kKvarnManualData &d);
+  bool LoadMacroprocess(kKvarnManualData &d);
+  bool LoadDepartments(kKvarnManualData &d, const QString &modelId);
+  bool LoadSystems(kKvarnManualData &d, const QString &modelId);
+  bool LoadActivities(kKvarnManualData &d, const QString &modelId);
+  bool LoadReferenceDocuments(kKvarnManualData &d, const QString &modelId);
+
+  bool LoadModelHeader(const QString &modelId, QString &name, QString &description, int &level, QString &parentId);
+  bool LoadOwnerObjectText(const QString &modelId, QString &name, QString &description);
+  bool FindMacroprocessModel(const QString &modelId, QString &macroprocessId);
+  bool LoadControlInformation(kKvarnManualData &d);
+  bool GetAllocationModelID(const QString &modelId, QString &allocationModelId);
+
+  // Statements the last Load ran, for the tests that count them.
+  int StatementCount() const { return statements_; }
+
+ private:
+  bool Open(kAdoQuery &q, const QString &sql, const QVariantList &values);
+  bool LoadObjectList(const QString &modelId, const QList<int> &codes, bool onlyAllocation, QStringList &names);
+
+  kKvarnTexts texts_;
+  kAdoQuery query_;
+  kAdoQuery lookup_;
+  int statements_ = 0;
+};
