@@ -88,7 +88,9 @@ class kModelPictureHost;
 class kOfficeWindowHost;
 class kMdiOfficeHost;
 class kMdiExportScopeHost;
+class kReportScopeHost;
 class TfrmExportWord;
+class TfrmExportPowerpoint;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -299,6 +301,10 @@ class TfrmMDI : public QMainWindow {
   TfrmExportWord *frmExportWord = nullptr;
   TfrmExportWord &ExportWordForm();
   std::shared_ptr<kMdiExportScopeHost> ExportScopeHost_;  // shared: complete only in its file
+  // The PowerPoint export dialog (formmdi_exportpowerpoint.cpp), made once.
+  TfrmExportPowerpoint *frmExportPowerpoint = nullptr;
+  TfrmExportPowerpoint &ExportPowerpointForm();
+  kReportScopeHost *ExportScopeHost();
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
@@ -728,6 +734,7 @@ class TfrmMDI : public QMainWindow {
   void actExportPrinterExecute();
   void actExportClipboardExecute();
   void actExportWordExecute();
+  void actExportPowerpointExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
  public:

@@ -86,6 +86,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportBPMN");
   m.ExportWordForm();
   order_.push_back("TfrmExportWord");
+  m.ExportPowerpointForm();
+  order_.push_back("TfrmExportPowerpoint");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 

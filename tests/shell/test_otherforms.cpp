@@ -130,12 +130,12 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportWebsite, M().actExportPowerpoint, M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportWebsite, M().actExportVisio, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology, M().actExportWord})
+                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup and methodology commands open their dialogs.
   script.others.clear();
