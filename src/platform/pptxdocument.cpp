@@ -787,10 +787,16 @@ QByteArray RewritePresentation(const QByteArray &source, int slides, QString &wh
       if (depth == 2 && !listed && n != QLatin1String("sldMasterIdLst") && n != QLatin1String("notesMasterIdLst") &&
           n != QLatin1String("handoutMasterIdLst"))
         writeList();
-      w.writeStartElement(x.namespaceUri().toString(), n.toString());
+      // The root's prefixes are declared first, so the root and every
+      // attribute value naming a prefix keep theirs.
       if (depth == 1)
-        for (const auto &d : x.namespaceDeclarations())
-          w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+        for (const auto &d : x.namespaceDeclarations()) {
+          if (d.prefix().isEmpty())
+            w.writeDefaultNamespace(d.namespaceUri().toString());
+          else
+            w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+        }
+      w.writeStartElement(x.namespaceUri().toString(), n.toString());
       for (const auto &a : x.attributes())
         w.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
     } else if (x.isEndElement()) {
