@@ -19,11 +19,12 @@ struct Slide {
   QString part, layout;
   QList<QStringList> shapes;  // paragraphs of each text shape, in order
   QList<Picture> pictures;
+  // Every paragraph of every shape, joined by "|".
   QString AllText() const
   {
     QStringList all;
     for (const QStringList &s : shapes)
-      all.append(s.join(QLatin1Char('\n')));
+      all.append(s);
     return all.join(QLatin1Char('|'));
   }
 };
