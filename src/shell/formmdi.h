@@ -96,11 +96,12 @@ class kModelPictureHost;
 class kOfficeWindowHost;
 class kMdiOfficeHost;
 class kMdiExportScopeHost;
+class kReportScopeHost;
 class TfrmExportWord;
 class kMdiWebsiteHost;
 class kWebsiteExplorerHost;
 class kSupportAddressHost;
-class kReportScopeHost;
+class TfrmExportPowerpoint;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -316,6 +317,10 @@ class TfrmMDI : public QMainWindow {
   kSupportAddressHost &SupportAddressHost();
   kReportScopeHost &WebsiteScopeHost();
   std::shared_ptr<kMdiWebsiteHost> WebsiteHost_;  // shared: complete only in its file
+  // The PowerPoint export dialog (formmdi_exportpowerpoint.cpp), made once.
+  TfrmExportPowerpoint *frmExportPowerpoint = nullptr;
+  TfrmExportPowerpoint &ExportPowerpointForm();
+  kReportScopeHost *ExportScopeHost();
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
@@ -745,6 +750,7 @@ class TfrmMDI : public QMainWindow {
   void actExportPrinterExecute();
   void actExportClipboardExecute();
   void actExportWordExecute();
+  void actExportPowerpointExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
  public:

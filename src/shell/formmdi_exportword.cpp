@@ -30,12 +30,18 @@ class kMdiExportScopeHost : public kReportScopeHost {
   TfrmMDI &mdi_;
 };
 
+kReportScopeHost *TfrmMDI::ExportScopeHost()
+{
+  if (!ExportScopeHost_)
+    ExportScopeHost_ = std::make_shared<kMdiExportScopeHost>(*this);
+  return ExportScopeHost_.get();
+}
+
 TfrmExportWord &TfrmMDI::ExportWordForm()
 {
   if (!frmExportWord) {
-    ExportScopeHost_ = std::make_shared<kMdiExportScopeHost>(*this);
     frmExportWord =
-        new TfrmExportWord(MaintenanceHost(), ExportScopeHost_.get(), ModelPictureHost(), &OfficeWindowHost(), this);
+        new TfrmExportWord(MaintenanceHost(), ExportScopeHost(), ModelPictureHost(), &OfficeWindowHost(), this);
   }
   return *frmExportWord;
 }

@@ -92,6 +92,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportXPDL");
   frmImportBPMN = &m.ImportBpmnForm();
   order_.push_back("TfrmImportBPMN");
+  m.ExportPowerpointForm();
+  order_.push_back("TfrmExportPowerpoint");
   m.ExportWordForm();
   order_.push_back("TfrmExportWord");
   frmExportManualKvarn = &m.ManualKvarnForm();

@@ -16,6 +16,7 @@
 #include "explorerpanel.h"
 #include "exportpicture.h"
 #include "formanalysereport.h"
+#include "formexportpowerpoint.h"
 #include "formexportword.h"
 #include "formexportxpdl.h"
 #include "zodov_functions_escape.h"
@@ -130,12 +131,12 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportWebsite, M().actExportPowerpoint, M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportWebsite, M().actExportVisio, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology, M().actExportWord})
+                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup and methodology commands open their dialogs.
   script.others.clear();
@@ -176,6 +177,31 @@ TEST_F(MdiOtherFormsTest, TheWordCommandOpensItsDialogOnTheExplorerScope)
   script.others.clear();
   zorvtest::MessageLog().clear();
   M().actExportWord->trigger();
+  EXPECT_TRUE(script.others.isEmpty());
+  EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+}
+
+TEST_F(MdiOtherFormsTest, ThePowerpointCommandOpensItsDialogOnTheExplorerScope)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), zorvtest::MakeTempDir(QStringLiteral("ppt")) + QLatin1Char('/'));
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportPowerpoint->isEnabled());
+  ASSERT_NE(M().CurrentModelWindow, nullptr);
+  script.others.clear();
+  M().actExportPowerpoint->trigger();
+  EXPECT_EQ(script.others, QStringList{"TfrmExportPowerpoint"});
+  ASSERT_NE(M().frmExportPowerpoint, nullptr);
+  EXPECT_EQ(M().frmExportPowerpoint->ProjectName(), QStringLiteral("Quadro"));
+  EXPECT_EQ(M().frmExportPowerpoint->ModelName(), QStringLiteral("Vendas/Norte"));
+  EXPECT_TRUE(M().frmExportPowerpoint->rdbMasterDefault->isChecked());
+  EXPECT_EQ(M().CurrentModelWindow, nullptr);
+  // Without a printer the command stops after its messages.
+  ZPrinter::SetPrinterListSource([] { return QStringList(); });
+  script.others.clear();
+  zorvtest::MessageLog().clear();
+  M().actExportPowerpoint->trigger();
   EXPECT_TRUE(script.others.isEmpty());
   EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
 }

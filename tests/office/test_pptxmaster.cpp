@@ -1,0 +1,264 @@
+// Masters from outside: damaged, hostile and foreign files fall back to our
+// design with the warning and one line saying why; nothing past the bounds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRadioButton>
+
+#include "../reports/reporttestdb.h"
+#include "formexportpowerpoint.h"
+#include "kclasscertifyuser.h"
+#include "kclassmspowerpoint.h"
+#include "maintenancehost.h"
+#include "modelpicturehost.h"
+#include "officeconvert.h"
+#include "pptxread.h"
+#include "testsupport.h"
+#include "xlsxfixtures.h"
+#include "zodov_functions_settings.h"
+
+namespace {
+
+using dlgtest::Backend;
+using xlsxfixture::Parts;
+
+class Session : public kMaintenanceSession {
+ public:
+  explicit Session(kAdoQuery &q) : q_(q) {}
+  kAdoQuery &MainQuery() override { return q_; }
+  kAdoQuery &AuxQuery() override { return q_; }
+  kClassMethodology *Methodology() override { return const_cast<kClassMethodology *>(&dlgtest::DefaultMethodology()); }
+  const kClassCertifyUser &User() override { return user_; }
+  QString CurrentProjectId() override { return {}; }
+
+ private:
+  kAdoQuery &q_;
+  kClassCertifyUser user_;
+};
+
+// No picture at all: the runs here are about the master.
+class NoPictures : public kModelPictureHost {
+ public:
+  bool SaveModelImage(const QString &, const QString &, int) override { return false; }
+  bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &) override { return false; }
+};
+
+QByteArray Bytes(const QString &path)
+{
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QString GoodMaster(const QString &folder)
+{
+  kClassMSPowerPoint ppt;
+  EXPECT_TRUE(ppt.StartApplication(false));
+  EXPECT_TRUE(ppt.NewPresentation());
+  for (int i = 0; i < 2; ++i)
+    ppt.AddTitleSlide(QStringLiteral("Antigo %1").arg(i), QStringLiteral("x"), QString(), -1);
+  const QString path = folder + QStringLiteral("good.pptx");
+  EXPECT_TRUE(ppt.SavePresentationAs(path));
+  return path;
+}
+
+QByteArray &PartOf(Parts &parts, const QString &name)
+{
+  for (auto &p : parts)
+    if (p.first == name)
+      return p.second;
+  static QByteArray none;
+  ADD_FAILURE() << "no part " << name.toStdString();
+  return none;
+}
+
+TEST(PptxMaster, HostileAndForeignFilesAreRefusedWithAReason)
+{
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxmaster")) + QLatin1Char('/');
+  const QString good = GoodMaster(folder);
+  const Parts base = xlsxfixture::ReadZip(good);
+  ASSERT_FALSE(base.isEmpty());
+  const QString main = QStringLiteral("ppt/presentation.xml");
+  const QString layoutRels = QStringLiteral("ppt/slideMasters/_rels/slideMaster1.xml.rels");
+  const QString ct = QStringLiteral("[Content_Types].xml");
+  const struct {
+    const char *name;
+    std::function<void(Parts &)> change;
+    QByteArray raw;  // the file's bytes instead of a package
+  } cases[] = {
+      {"text renamed", nullptr, QByteArray("apenas um texto\n")},
+      {"ppt", nullptr, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0')},
+      {"dtd", [&](Parts &p) { PartOf(p, main).replace("<p:presentation", "<!DOCTYPE p [<!ENTITY x \"y\">]><p:presentation"); }, {}},
+      {"layout missing",
+       [&](Parts &p) { PartOf(p, layoutRels).replace("slideLayout2.xml", "slideLayout9.xml"); }, {}},
+      {"outside", [&](Parts &p) { PartOf(p, layoutRels).replace("../slideLayouts/slideLayout2.xml", "../../../etc/x.xml"); }, {}},
+      {"macro enabled",
+       [&](Parts &p) {
+         PartOf(p, ct).replace("presentationml.presentation.main+xml", "ms-powerpoint.presentation.macroEnabled.main+xml");
+       }, {}},
+      {"inflates past bound",
+       [&](Parts &p) { PartOf(p, QStringLiteral("ppt/theme/theme1.xml")) = QByteArray(20 * 1024 * 1024, ' '); }, {}},
+      {"thousands of entries",
+       [&](Parts &p) {
+         for (int i = 0; i < 5000; ++i)
+           p.append({QStringLiteral("extra/e%1.bin").arg(i), QByteArray("x")});
+       }, {}},
+      {"no master", [&](Parts &p) { PartOf(p, QStringLiteral("ppt/_rels/presentation.xml.rels")).replace("slideMaster", "slideMasterX"); }, {}},
+      {"repeated part", [&](Parts &p) { p.append(p.at(3)); }, {}},
+  };
+  for (const auto &c : cases) {
+    const QString path = folder + QString::fromLatin1(c.name).replace(' ', '-') + QStringLiteral(".pptx");
+    if (c.change) {
+      Parts parts = base;
+      c.change(parts);
+      ASSERT_TRUE(xlsxfixture::WriteZip(path, parts) || QString::fromLatin1(c.name) == "repeated part") << c.name;
+      if (!QFileInfo::exists(path))
+        continue;  // the zip library refuses the same name twice
+    } else {
+      WriteBytes(path, c.raw);
+    }
+    kPptxPresentation doc;
+    QString why;
+    EXPECT_FALSE(doc.LoadMaster(path, why)) << c.name;
+    EXPECT_FALSE(why.isEmpty()) << c.name;
+    EXPECT_FALSE(why.contains('\n')) << c.name;
+    EXPECT_FALSE(doc.FromMaster()) << c.name;
+  }
+  // The untouched package is taken.
+  kPptxPresentation doc;
+  QString why;
+  EXPECT_TRUE(doc.LoadMaster(good, why)) << why.toStdString();
+}
+
+class PptxMasterRuns : public dlgtest::FindRepository {};
+
+// Truncated, byte-flipped, repeated and dropped spans through the command:
+// every run ends with a readable presentation, with the master or with the
+// warning and our design, never a crash.
+TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
+{
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxmut")) + QLatin1Char('/');
+  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
+  const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
+  Project(P, "Norte");
+  Group(G, "Compras", P);
+  Model(M, G, "Alfa", "0", 1, 20);
+  kAdoQuery main(&repo.connection);
+  Session session(main);
+  NoPictures pictures;
+  reporttest::FakeScopeHost host;
+  TfrmExportPowerpoint form(session, &host, pictures, nullptr);
+  ASSERT_TRUE(form.SetScope(P, G, M, 1));
+  form.FormShow();
+  form.rdbModelSingle->click();
+  const QByteArray good = Bytes(GoodMaster(folder));
+  const QString master = folder + QStringLiteral("mut.pptx");
+  WriteBytes(master, good);
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      qobject_cast<QFileDialog *>(&d)->selectFile(master);
+      return int(QDialog::Accepted);
+    });
+    form.actDefineMasterExecute();
+  }
+  QList<QByteArray> mutants;
+  const int n = int(good.size());
+  for (int i = 1; i <= 16; ++i)
+    mutants.append(good.left(n * i / 17));
+  for (int i = 0; i < 24; ++i) {
+    QByteArray m = good;
+    const int at = (n - 1) * i / 23;
+    m[at] = char(m[at] ^ 0x5A);
+    mutants.append(m);
+  }
+  for (int i = 0; i < 6; ++i) {
+    const int at = n * i / 6;
+    QByteArray rep = good;
+    rep.insert(at, good.mid(at, 200));
+    mutants.append(rep);
+    QByteArray drop = good;
+    drop.remove(at, 200);
+    mutants.append(drop);
+  }
+  int warned = 0, used = 0;
+  for (int i = 0; i < mutants.size(); ++i) {
+    WriteBytes(master, mutants[i]);
+    form.rdbMasterExisting->setChecked(true);
+    zorvtest::MessageLog().clear();
+    form.actSaveExecute();
+    int warnings = 0, successes = 0;
+    for (const MsgRequest &r : zorvtest::MessageLog()) {
+      warnings += r.kind == MsgKind::Warning && r.text.contains("encontrar master do Powerpoint");
+      successes += r.kind == MsgKind::Info && r.text.contains("foi criada com sucesso");
+    }
+    ASSERT_EQ(successes, 1) << i;
+    ASSERT_LE(warnings, 1) << i;
+    warned += warnings;
+    used += 1 - warnings;
+    EXPECT_EQ(form.rdbMasterDefault->isChecked(), warnings == 1) << i;
+    const pptxtest::Deck d = pptxtest::Read(form.CreatedFile());
+    ASSERT_TRUE(d.ok) << i << d.why.toStdString();
+    EXPECT_EQ(d.slides.size(), 1) << i;
+    EXPECT_EQ(d.slides.first().AllText(), QStringLiteral("Norte|SOMENTE MODELO SELECIONADO|Alfa")) << i;
+  }
+  // Every truncation at least is refused.
+  EXPECT_GE(warned, 16);
+  EXPECT_EQ(warned + used, int(mutants.size()));
+}
+
+// A master made by LibreOffice from an .odp keeps its layouts and theme.
+TEST_P(PptxMasterRuns, AMasterConvertedByLibreOffice)
+{
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxlo")) + QLatin1Char('/');
+  const QString good = GoodMaster(folder);
+  QStringList outputs;
+  QString message;
+  const auto result = officetest::ConvertWithSoffice({good}, QStringLiteral("odp"),
+                                                     zorvtest::MakeTempDir(QStringLiteral("pptxodp")), outputs, message);
+  if (result == officetest::ConvertResult::Skipped)
+    GTEST_SKIP() << message.toStdString();
+  ASSERT_EQ(result, officetest::ConvertResult::Converted) << message.toStdString();
+  QStringList back;
+  ASSERT_EQ(officetest::ConvertWithSoffice(outputs, QStringLiteral("pptx"), zorvtest::MakeTempDir(QStringLiteral("pptxback")),
+                                           back, message),
+            officetest::ConvertResult::Converted)
+      << message.toStdString();
+  kClassMSPowerPoint ppt;
+  ASSERT_TRUE(ppt.StartApplication(false));
+  ASSERT_TRUE(ppt.OpenMasterPresentation(back.first())) << ppt.LastMasterError().toStdString();
+  EXPECT_GE(ppt.PresentationObject->doc.MasterSlideCount(), 2);
+  ppt.AddTitleSlide(QStringLiteral("Título novo"), QStringLiteral("sub"), QString(), 1);
+  ppt.AddPictureSlide(QStringLiteral("Modelo novo"), QString(), -1);
+  const QString out = folder + QStringLiteral("on-lo-master.pptx");
+  ASSERT_TRUE(ppt.SavePresentationAs(out));
+  const pptxtest::Deck d = pptxtest::Read(out);
+  ASSERT_TRUE(d.ok) << d.why.toStdString();
+  ASSERT_EQ(d.slides.size(), 2);
+  EXPECT_TRUE(d.slides[0].AllText().contains("Título novo"));
+  // LibreOffice reads it back: two pages, the new titles, none of the old.
+  QStringList pdf;
+  ASSERT_EQ(officetest::ConvertWithSoffice({out}, QStringLiteral("pdf"), zorvtest::MakeTempDir(QStringLiteral("pptxlopdf")),
+                                           pdf, message),
+            officetest::ConvertResult::Converted)
+      << message.toStdString();
+  EXPECT_EQ(officetest::PdfPageCount(pdf.first()), 2);
+  const QString text = officetest::PdfText(pdf.first());
+  EXPECT_TRUE(text.contains("Título novo"));
+  EXPECT_TRUE(text.contains("Modelo novo"));
+  EXPECT_FALSE(text.contains("Antigo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PptxMasterRuns, testing::Values(Backend::Sqlite),
+                         [](const testing::TestParamInfo<Backend> &) { return std::string("Sqlite"); });
+
+}  // namespace
