@@ -502,6 +502,16 @@ bool TfrmExportManual::SaveWordDocument(kClassMSWord &word)
 kManualOutcome TfrmExportManual::RunDocument(kManualDocumentBuilder &builder, kClassMSWord &word)
 {
   ShowProgressBar(true);
+  bool prepared = false;
+  try {
+    prepared = builder.Prepare(*this);
+  } catch (...) {
+    MsgShowError(Box({QStringLiteral("Erro ao ler o repositório"), QStringLiteral("O documento não foi salvo ")}));
+  }
+  if (!prepared || abortRequested_) {
+    ShowProgressBar(false);
+    return abortRequested_ ? kManualOutcome::Aborted : kManualOutcome::NotSaved;
+  }
   ShowStatus(QStringLiteral(" Iniciando aplicativo Word "), 0);
   if (!word.StartApplication(false)) {
     ShowProgressBar(false);

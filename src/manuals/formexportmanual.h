@@ -63,6 +63,13 @@ class kManualRun {
 class kManualDocumentBuilder {
  public:
   virtual ~kManualDocumentBuilder() = default;
+  // Every read a document needs, before Word starts, so the document is
+  // written from one consistent reading; false stops the run unsaved.
+  virtual bool Prepare(kManualRun &run)
+  {
+    (void)run;
+    return true;
+  }
   virtual bool Build(kClassMSWord &word, kManualRun &run) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "kvarnmanualbuilder.h"
 #include "manualtexts.h"
 #include "zodov_functions_convert.h"
 
@@ -65,6 +66,18 @@ QString TfrmExportManualKvarn::MakeFileName()
 
 void TfrmExportManualKvarn::actPublishExecute()
 {
-  if (actPublish->isEnabled())
-    Publish(builder_.get(), actPublish);
+  if (!actPublish->isEnabled())
+    return;
+  if (auto *kvarn = dynamic_cast<kKvarnManualBuilder *>(builder_.get())) {
+    kvarn->Texts.NameNotFoundText = NameNotFoundText;
+    kvarn->Texts.DescriptionNotFoundText = DescriptionNotFoundText;
+    kvarn->Texts.DescriptionEmptyText = DescriptionEmptyText;
+    kvarn->Texts.FlowStartMark = FlowStartMark;
+    kvarn->Texts.FlowEndMark = FlowEndMark;
+    kvarn->Texts.FlowActivityWord = FlowActivityWord;
+    kvarn->Texts.FlowEventWord = FlowEventWord;
+    kvarn->Texts.FlowSplitWord = FlowSplitWord;
+    kvarn->Texts.FlowJoinWord = FlowJoinWord;
+  }
+  Publish(builder_.get(), actPublish);
 }

@@ -82,12 +82,14 @@ bool WriteKvarnManual(kClassMSWord &word, const kKvarnManualData &d, const kKvar
     return false;
   word.SetPageA4Portrait();
   word.SetFooterTable(false, KvarnFooterVersion(d), KvarnFooterNumber(d), QStringLiteral("Arial"), 11);
-  word.SetHeaderPicture(true, folder + QStringLiteral("Word_Header_Logo.jpg"));
+  word.SetHeaderPicture(true, options.logoFilesGiven ? options.headerLogo
+                                                     : folder + QStringLiteral("Word_Header_Logo.jpg"));
 
   if (!next())
     return false;
   word.WriteLogoCoverPage(QStringLiteral("MANUAL DE PROCEDIMENTOS"), d.ProcessName, d.ValidTo,
-                          folder + QStringLiteral("Word_Frontpage_Logo.jpg"));
+                          options.logoFilesGiven ? options.coverLogo
+                                                 : folder + QStringLiteral("Word_Frontpage_Logo.jpg"));
   word.WriteTocPage(QStringLiteral("SUMÁRIO"));
 
   if (!next())

@@ -31,6 +31,10 @@ using kKvarnStatus = std::function<bool(const QString &text, int position)>;
 // are looked for: the program's data folder when empty.
 struct kKvarnWriteOptions {
   QString logoFolder;
+  // When set, the two logo files as the caller checked them ("" for none)
+  // in place of the folder's.
+  bool logoFilesGiven = false;
+  QString headerLogo, coverLogo;
 };
 
 // The two footer texts: "Versão …" and "Nº …".

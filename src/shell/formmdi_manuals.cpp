@@ -9,6 +9,7 @@
 #include "formexportmanualtrevan.h"
 #include "formmdi.h"
 #include "kclassprocessexplorer.h"
+#include "kvarnmanualbuilder.h"
 #include "maintenancehost.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
@@ -49,7 +50,8 @@ namespace {
 // yet: each command stays off until its document's content is written.
 std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &actionName)
 {
-  Q_UNUSED(actionName);
+  if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
+    return std::make_shared<kKvarnManualBuilder>();
   return nullptr;
 }
 
