@@ -356,6 +356,13 @@ void TfrmImportModel::actExecuteExecute()
       imported = FImportModel();
   }
   SetActionsEnabled(true);
+  if (!imported && Builder.ClaimLost) {
+    // The window has said its claim is gone and is read-only: nothing more
+    // can be imported into it.
+    FShowStatus(QString());
+    reject();
+    return;
+  }
   if (!imported) {
     FShowStatus(QString());
     MsgShowError(QStringLiteral("Modelo não importado.\r\n\r\n") + Builder.ErrorText);

@@ -493,6 +493,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
 {
   ErrorText.clear();
   NamesCut = 0;
+  ClaimLost = false;
   failed_ = false;
   reuseRead_ = false;
   reuse_.clear();
@@ -527,6 +528,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     barExecution->setVisible(true);
   }
   kAdoQuery q(ModelWindow->Connection());
+  const bool wasEditable = ModelWindow->Editable;
   // Nothing else may write on the connection while the transaction is open.
   std::optional<TimersHeld> held(std::in_place, host);
   const bool written = RunClaimedModelTransaction(*ModelWindow, q, [&] {
@@ -558,6 +560,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     barExecution->setVisible(false);
   }
   if (!written) {
+    ClaimLost = wasEditable && !ModelWindow->Editable;
     // Nothing of the import stays: its rows were rolled back, now its elements.
     TakeBackCreated();
     if (ErrorText.isEmpty())

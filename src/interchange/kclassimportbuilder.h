@@ -68,6 +68,9 @@ class kClassImportBuilder {
   QString ErrorText;
   // Names of the last run longer than their column, cut to it.
   int NamesCut = 0;
+  // The last run found the window's claim gone: the window said so and is
+  // read-only now.
+  bool ClaimLost = false;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).

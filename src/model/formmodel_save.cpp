@@ -5,10 +5,15 @@
 #include "adobatchupdate.h"
 #include "adoquery.h"
 #include "clock.h"
+#include "comtcxn.h"
+#include "comtobj.h"
 #include "formmodel.h"
+#include "kclasspath.h"
 #include "kdbmidas_functions.h"
 #include "kmodelhost.h"
+#include "kobjecttypestylesource.h"
 #include "kzorv_functions.h"
+#include "kzorv_methodology_docks.h"
 #include "modelclaim.h"
 #include "modeltransaction.h"
 #include "zodov_functions_convert.h"
@@ -45,6 +50,36 @@ QVariant CurrencyOrNull(const Currency &value)
   if (value.Raw() <= 0)
     return QVariant(QMetaType::fromType<double>());
   return value.ToDouble();
+}
+
+// The object's rectangle in model units: its place and its size at 100 %
+// (a lane's from its outline, as its frame is made).
+PathRect ModelRect(const kObjectTypeStyleSource &types, const comTObj &o, QPoint at)
+{
+  const bool lane = types.IsHorizontalSwimlaneType(o.cObjOccType) || types.IsVerticalSwimlaneType(o.cObjOccType);
+  const QPoint size = lane ? o.Outline()[1] : QPoint(o.cMetaWidth, o.cMetaHeight);
+  return PathRect{at.x(), at.y(), at.x() + std::max(size.x(), 1), at.y() + std::max(size.y(), 1)};
+}
+
+// The connector's route as it runs at 100 % between its ends' model
+// rectangles, with the docks and hot spot the shown route has: what the
+// rows keep, so a route shown at another zoom is not stored a unit off.
+bool ModelRoute(const comTCxn &c, const PathRect &origin, const PathRect &destiny, int &count,
+                std::array<QPoint, comTCxn::kRoutePoints> &points)
+{
+  if (!c.cOrigin() || !c.cDestiny() || c.cOrigin() == c.cDestiny())
+    return false;
+  const eDock from = c.cOriginDock, to = c.cDestinyDock;
+  kClassPath path;
+  if (!path.RouteForPrint(NotationDockSide(from), NotationDockSide(to), origin,
+                          NotationDockPoint(from, origin.l, origin.t, origin.r, origin.b), destiny,
+                          NotationDockPoint(to, destiny.l, destiny.t, destiny.r, destiny.b), c.cHotSpotPercent(),
+                          c.cNamePosition()))
+    return false;
+  count = path.PointCount;
+  for (int i = 0; i < comTCxn::kRoutePoints; ++i)
+    points[std::size_t(i)] = path.Points[std::size_t(i)];
+  return true;
 }
 
 }  // namespace
@@ -159,11 +194,21 @@ bool TfrmModel::SaveLayout()
         continue;
       int count = 0;
       std::array<QPoint, comTCxn::kRoutePoints> points{};
-      c->cReadPoints(count, points);
+      // At 100 % the shown route is in model units already; at another zoom
+      // it is routed again from the ends' model places, as pixels of that
+      // zoom would come back a unit off.
+      const bool inModelUnits =
+          zoom_ != 100 &&
+          ModelRoute(*c, ModelRect(styles_, *c->cOrigin(), ObjectModelPosition(*c->cOrigin())),
+                     ModelRect(styles_, *c->cDestiny(), ObjectModelPosition(*c->cDestiny())), count, points);
+      if (!inModelUnits)
+        c->cReadPoints(count, points);
       QVariantList values{count, int(c->cOriginDock), int(c->cDestinyDock), c->cHotSpotPercent(), c->cNamePosition()};
       for (int k = 1; k <= comTCxn::kRoutePoints; ++k) {
         const bool written = k <= 2 || (count >= 3 && count <= 6 && k <= count);
-        const QPoint p = written ? ClientToModel(points[k - 1].x(), points[k - 1].y()) : QPoint();
+        const QPoint p = !written      ? QPoint()
+                         : inModelUnits ? points[k - 1]
+                                        : ClientToModel(points[k - 1].x(), points[k - 1].y());
         values.append(written ? QVariant(p.x()) : NullInt());
         values.append(written ? QVariant(p.y()) : NullInt());
       }

@@ -68,11 +68,14 @@ void TfrmPrintPreview::BuildControls()
   pnlMenu->setFrameShape(QFrame::StyledPanel);
   auto *bar = new QHBoxLayout(pnlMenu);
   bar->setContentsMargins(6, 2, 6, 2);
+  // Tight enough that every caption shows whole on a 1366-pixel screen.
+  bar->setSpacing(4);
 
   auto *pnlRange = new QFrame(pnlMenu);
   pnlRange->setObjectName(QStringLiteral("pnlRange"));
   auto *range = new QHBoxLayout(pnlRange);
   range->setContentsMargins(0, 0, 0, 0);
+  range->setSpacing(4);
   rdbPrintAll = new QRadioButton(pnlRange);
   rdbPrintAll->setObjectName(QStringLiteral("rdbPrintAll"));
   rdbPrintAll->setChecked(true);
@@ -80,7 +83,7 @@ void TfrmPrintPreview::BuildControls()
   rdbPrintPages->setObjectName(QStringLiteral("rdbPrintPages"));
   edtPage = new QLineEdit(pnlRange);
   edtPage->setObjectName(QStringLiteral("edtPage"));
-  edtPage->setFixedWidth(80);
+  edtPage->setFixedWidth(64);
   edtPage->installEventFilter(this);
   range->addWidget(rdbPrintAll);
   range->addWidget(rdbPrintPages);
@@ -91,6 +94,7 @@ void TfrmPrintPreview::BuildControls()
   pnlScale->setObjectName(QStringLiteral("pnlScale"));
   auto *scale = new QHBoxLayout(pnlScale);
   scale->setContentsMargins(0, 0, 0, 0);
+  scale->setSpacing(4);
   lblScale = new QLabel(pnlScale);
   lblScale->setObjectName(QStringLiteral("lblScale"));
   btnSugestBest = Button(pnlScale, QStringLiteral("btnSugestBest"));
@@ -116,6 +120,7 @@ void TfrmPrintPreview::BuildControls()
   pnlOrientation->setObjectName(QStringLiteral("pnlOrientation"));
   auto *orient = new QHBoxLayout(pnlOrientation);
   orient->setContentsMargins(0, 0, 0, 0);
+  orient->setSpacing(4);
   rdbPortrait = new QRadioButton(pnlOrientation);
   rdbPortrait->setObjectName(QStringLiteral("rdbPortrait"));
   rdbPortrait->setChecked(true);
@@ -208,6 +213,9 @@ void TfrmPrintPreview::SetTexts()
   btnSugestScale->setToolTip(QStringLiteral("Ajustar escala sem alterar páginas"));
   btnWhite->setText(QStringLiteral("Sem cores"));
   btnWhite->setToolTip(QStringLiteral("Imprimir objetos com/sem cores"));
+  // The bar squeezes its boxes, never a caption.
+  for (QToolButton *b : {btnPrint, btnSugestBest, btnSugestOrientation, btnSugestScale, btnPrinterSetup, btnWhite})
+    b->setMinimumWidth(b->sizeHint().width());
   MsgNoMemoryBmp = QStringLiteral("Memória insuficiente para salvar arquivo no formato BMP.");
   MsgNoMemoryJpg = QStringLiteral("Memória insuficiente para salvar arquivo no formato JPG.");
   MsgSavedAsEmf = QStringLiteral("Arquivo salvo no formato EMF.");

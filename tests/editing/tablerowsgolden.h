@@ -84,8 +84,8 @@ skipped 2
 - dbObjectOcc 'S#14'|'O#6'|'TARGET'|11|720|420|192|112|0|13826730|16777215|NULL|NULL|3965500|NULL|NULL|NULL|NULL|NULL|NULL|3004|0|0|'S#14'|'ana'|'pc-ana'|'2026-03-03 17:45:10'|'ana'|'pc-ana'|'2026-03-03 17:45:10'
 - dbObjectOcc 'S#8'|'O#3'|'TARGET'|11|420|120|192|112|0|13826730|16777215|NULL|NULL|3965500|NULL|NULL|NULL|NULL|NULL|NULL|3003|0|0|'S#8'|'ana'|'pc-ana'|'2026-03-03 17:45:10'|'ana'|'pc-ana'|'2026-03-03 17:45:10'
 - dbObjectOcc 'S#9'|'O#2'|'TARGET'|13|120|120|192|112|0|16437985|16777215|NULL|NULL|12475000|NULL|NULL|NULL|NULL|NULL|NULL|3001|0|0|'S#9'|'ana'|'pc-ana'|'2026-03-03 17:45:10'|'ana'|'pc-ana'|'2026-03-03 17:45:10'
-~ dbConnectorOcc 'D#11': QuantPoints:2 -> 4 Point1X:1 -> 312 Point1Y:2 -> 176 Point2X:10 -> 365 Point2Y:20 -> 176 Point3X:NULL -> 365 Point3Y:NULL -> 176 Point4X:NULL -> 420 Point4Y:NULL -> 176
-~ dbConnectorOcc 'D#12': QuantPoints:2 -> 4 Point1X:1 -> 612 Point1Y:2 -> 176 Point2X:10 -> 665 Point2Y:20 -> 176 Point3X:NULL -> 665 Point3Y:NULL -> 476 Point4X:NULL -> 720 Point4Y:NULL -> 476
+~ dbConnectorOcc 'D#11': QuantPoints:2 -> 4 Point1X:1 -> 312 Point1Y:2 -> 176 Point2X:10 -> 366 Point2Y:20 -> 176 Point3X:NULL -> 366 Point3Y:NULL -> 176 Point4X:NULL -> 420 Point4Y:NULL -> 176
+~ dbConnectorOcc 'D#12': QuantPoints:2 -> 4 Point1X:1 -> 612 Point1Y:2 -> 176 Point2X:10 -> 666 Point2Y:20 -> 176 Point3X:NULL -> 666 Point3Y:NULL -> 476 Point4X:NULL -> 720 Point4Y:NULL -> 476
 ~ dbModel 'TARGET': Bench1Value:NULL -> 75 Bench2Value:NULL -> 0 Bench3Value:NULL -> 0 FlagOpen:1 -> 0 FreeValue01:NULL -> 75 FreeValue02:NULL -> 2)pinned")},
       {QStringLiteral("paste-definition"), QString::fromUtf8(R"pinned(== pasted 9 objects, 5 connectors, 0 refused
 == paste
@@ -160,11 +160,11 @@ skipped 2
 + dbObjectOcc: ObjectOccID='S#22' ObjectID='O#5' ModelID='TARGET' ObjectOccType=80 PositionX=1048 PositionY=640 SizeX=192 SizeY=80 SizeLane=0 Color=15790320 ColorLaneHead=16777215 BorderColor=4210752 ZOrder=3007 FlagOpen=0 FlagHideName=0 CreationGUID='S#22' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 + dbObjectOcc: ObjectOccID='S#23' ObjectID='O#14' ModelID='TARGET' ObjectOccType=86 PositionX=168 PositionY=660 SizeX=192 SizeY=112 SizeLane=0 Color=16119285 ColorLaneHead=16777215 BorderColor=7237230 ZOrder=1001 FlagOpen=0 FlagHideName=0 CreationGUID='S#23' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 == saved and closed
-~ dbConnectorOcc 'D#24': QuantPoints:2 -> 5 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1020 Point2Y:20 -> 316 Point3X:NULL -> 1020 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
+~ dbConnectorOcc 'D#24': QuantPoints:2 -> 5 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1620 Point2Y:20 -> 316 Point3X:NULL -> 1620 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
 ~ dbConnectorOcc 'D#25': QuantPoints:2 -> 4 Point1X:1 -> 564 Point1Y:2 -> 372 Point2X:10 -> 564 Point2Y:20 -> 456 Point3X:NULL -> 516 Point3Y:NULL -> 456 Point4X:NULL -> 516 Point4Y:NULL -> 540
-~ dbConnectorOcc 'D#26': QuantPoints:2 -> 5 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 685 Point2Y:20 -> 588 Point3X:NULL -> 685 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
-~ dbConnectorOcc 'D#27': QuantPoints:2 -> 4 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 505 Point3X:NULL -> 1144 Point3Y:NULL -> 505 Point4X:NULL -> 1144 Point4Y:NULL -> 372
-~ dbConnectorOcc 'D#28': QuantPoints:2 -> 6 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 413 Point3Y:NULL -> 392 Point4X:NULL -> 413 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
+~ dbConnectorOcc 'D#26': QuantPoints:2 -> 5 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 686 Point2Y:20 -> 588 Point3X:NULL -> 686 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
+~ dbConnectorOcc 'D#27': QuantPoints:2 -> 4 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 506 Point3X:NULL -> 1144 Point3Y:NULL -> 506 Point4X:NULL -> 1144 Point4Y:NULL -> 372
+~ dbConnectorOcc 'D#28': QuantPoints:2 -> 6 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 414 Point3Y:NULL -> 392 Point4X:NULL -> 414 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
 ~ dbModel 'TARGET': Bench1Value:NULL -> 75 Bench2Value:NULL -> 0 Bench3Value:NULL -> 0 FlagOpen:1 -> 0 FreeValue01:NULL -> 75 FreeValue02:NULL -> 2
 ~ dbObjectOcc 'OTHER-LANE/occ': SizeX:1400 -> 1408 SizeY:300 -> 304 SizeLane:0 -> 112 Color:-1 -> 7270650 ColorLaneHead:-1 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:-1 -> 4210752 BorderStyle:NULL -> 3 FontName:NULL -> 'Verdana' FontSize:NULL -> 14 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0 ZOrder:0 -> 401 LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 ~ dbObjectOcc 'S#15': ColorLaneHead:16777215 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:3965500 -> 4210752 BorderStyle:NULL -> 1 FontName:NULL -> 'Verdana' FontSize:NULL -> 11 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0
@@ -240,11 +240,11 @@ skipped 2
 + dbObjectOcc: ObjectOccID='S#8' ObjectID='A2' ModelID='TARGET' ObjectOccType=11 PositionX=1049 PositionY=260 SizeX=192 SizeY=112 SizeLane=0 Color=13826730 ColorLaneHead=16777215 BorderColor=3965500 ZOrder=3006 FlagOpen=0 FlagHideName=0 CreationGUID='S#8' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 + dbObjectOcc: ObjectOccID='S#9' ObjectID='D1' ModelID='TARGET' ObjectOccType=15 PositionX=469 PositionY=540 SizeX=96 SizeY=96 SizeLane=0 Color=14474460 ColorLaneHead=16777215 BorderColor=7237230 ZOrder=3003 FlagOpen=0 FlagHideName=0 CreationGUID='S#9' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 == saved and closed
-~ dbConnectorOcc 'D#15': QuantPoints:2 -> 5 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1020 Point2Y:20 -> 316 Point3X:NULL -> 1020 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
-~ dbConnectorOcc 'D#16': QuantPoints:2 -> 4 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 505 Point3X:NULL -> 1144 Point3Y:NULL -> 505 Point4X:NULL -> 1144 Point4Y:NULL -> 372
-~ dbConnectorOcc 'D#17': QuantPoints:2 -> 6 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 413 Point3Y:NULL -> 392 Point4X:NULL -> 413 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
-~ dbConnectorOcc 'D#18': QuantPoints:2 -> 4 Point1X:1 -> 564 Point1Y:2 -> 372 Point2X:10 -> 564 Point2Y:20 -> 456 Point3X:NULL -> 516 Point3Y:NULL -> 456 Point4X:NULL -> 516 Point4Y:NULL -> 540
-~ dbConnectorOcc 'D#19': QuantPoints:2 -> 5 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 685 Point2Y:20 -> 588 Point3X:NULL -> 685 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
+~ dbConnectorOcc 'D#15': QuantPoints:2 -> 5 Point1X:1 -> 1001 Point1Y:2 -> 316 Point2X:10 -> 1621 Point2Y:20 -> 316 Point3X:NULL -> 1621 Point3Y:NULL -> 676 Point4X:NULL -> 905 Point4Y:NULL -> 676 Point5X:NULL -> 905 Point5Y:NULL -> 656
+~ dbConnectorOcc 'D#16': QuantPoints:2 -> 4 Point1X:1 -> 1145 Point1Y:2 -> 640 Point2X:10 -> 1145 Point2Y:20 -> 506 Point3X:NULL -> 1145 Point3Y:NULL -> 506 Point4X:NULL -> 1145 Point4Y:NULL -> 372
+~ dbConnectorOcc 'D#17': QuantPoints:2 -> 6 Point1X:1 -> 265 Point1Y:2 -> 372 Point2X:10 -> 265 Point2Y:20 -> 392 Point3X:NULL -> 415 Point3Y:NULL -> 392 Point4X:NULL -> 415 Point4Y:NULL -> 240 Point5X:NULL -> 565 Point5Y:NULL -> 240 Point6X:NULL -> 565 Point6Y:NULL -> 260
+~ dbConnectorOcc 'D#18': QuantPoints:2 -> 4 Point1X:1 -> 565 Point1Y:2 -> 372 Point2X:10 -> 565 Point2Y:20 -> 456 Point3X:NULL -> 517 Point3Y:NULL -> 456 Point4X:NULL -> 517 Point4Y:NULL -> 540
+~ dbConnectorOcc 'D#19': QuantPoints:2 -> 5 Point1X:1 -> 565 Point1Y:2 -> 588 Point2X:10 -> 687 Point2Y:20 -> 588 Point3X:NULL -> 687 Point3Y:NULL -> 524 Point4X:NULL -> 905 Point4Y:NULL -> 524 Point5X:NULL -> 905 Point5Y:NULL -> 544
 ~ dbModel 'TARGET': Bench1Value:NULL -> 75 Bench2Value:NULL -> 0 Bench3Value:NULL -> 0 FlagOpen:1 -> 0 FreeValue01:NULL -> 75 FreeValue02:NULL -> 2
 ~ dbObjectOcc 'OTHER-LANE/occ': SizeX:1400 -> 1408 SizeY:300 -> 304 SizeLane:0 -> 112 Color:-1 -> 7270650 ColorLaneHead:-1 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:-1 -> 4210752 BorderStyle:NULL -> 3 FontName:NULL -> 'Verdana' FontSize:NULL -> 14 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0 ZOrder:0 -> 401 LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 ~ dbObjectOcc 'S#10': ColorLaneHead:16777215 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:12475000 -> 4210752 BorderStyle:NULL -> 1 FontName:NULL -> 'Verdana' FontSize:NULL -> 11 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0
@@ -329,11 +329,11 @@ skipped 2
 + dbObjectOcc: ObjectOccID='S#22' ObjectID='O#5' ModelID='TARGET' ObjectOccType=80 PositionX=1048 PositionY=640 SizeX=192 SizeY=80 SizeLane=0 Color=15790320 ColorLaneHead=16777215 BorderColor=4210752 ZOrder=3007 FlagOpen=0 FlagHideName=0 CreationGUID='S#22' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 + dbObjectOcc: ObjectOccID='S#23' ObjectID='O#14' ModelID='TARGET' ObjectOccType=86 PositionX=168 PositionY=660 SizeX=192 SizeY=112 SizeLane=0 Color=16119285 ColorLaneHead=16777215 BorderColor=7237230 ZOrder=1001 FlagOpen=0 FlagHideName=0 CreationGUID='S#23' CreationUser='ana' CreationMachine='pc-ana' CreationDate='2026-03-03 17:45:10' LastChangeUser='ana' LastChangeMachine='pc-ana' LastChangeDate='2026-03-03 17:45:10'
 == saved and closed
-~ dbConnectorOcc 'D#24': QuantPoints:2 -> 5 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1020 Point2Y:20 -> 316 Point3X:NULL -> 1020 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
+~ dbConnectorOcc 'D#24': QuantPoints:2 -> 5 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1620 Point2Y:20 -> 316 Point3X:NULL -> 1620 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
 ~ dbConnectorOcc 'D#25': QuantPoints:2 -> 4 Point1X:1 -> 564 Point1Y:2 -> 372 Point2X:10 -> 564 Point2Y:20 -> 456 Point3X:NULL -> 516 Point3Y:NULL -> 456 Point4X:NULL -> 516 Point4Y:NULL -> 540
-~ dbConnectorOcc 'D#26': QuantPoints:2 -> 5 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 685 Point2Y:20 -> 588 Point3X:NULL -> 685 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
-~ dbConnectorOcc 'D#27': QuantPoints:2 -> 4 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 505 Point3X:NULL -> 1144 Point3Y:NULL -> 505 Point4X:NULL -> 1144 Point4Y:NULL -> 372
-~ dbConnectorOcc 'D#28': QuantPoints:2 -> 6 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 413 Point3Y:NULL -> 392 Point4X:NULL -> 413 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
+~ dbConnectorOcc 'D#26': QuantPoints:2 -> 5 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 686 Point2Y:20 -> 588 Point3X:NULL -> 686 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
+~ dbConnectorOcc 'D#27': QuantPoints:2 -> 4 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 506 Point3X:NULL -> 1144 Point3Y:NULL -> 506 Point4X:NULL -> 1144 Point4Y:NULL -> 372
+~ dbConnectorOcc 'D#28': QuantPoints:2 -> 6 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 414 Point3Y:NULL -> 392 Point4X:NULL -> 414 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
 ~ dbModel 'TARGET': Bench1Value:NULL -> 75 Bench2Value:NULL -> 0 Bench3Value:NULL -> 0 FlagOpen:1 -> 0 FreeValue01:NULL -> 75 FreeValue02:NULL -> 2
 ~ dbObjectOcc 'OTHER-LANE/occ': SizeX:1400 -> 1408 SizeY:300 -> 304 SizeLane:0 -> 112 Color:-1 -> 7270650 ColorLaneHead:-1 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:-1 -> 4210752 BorderStyle:NULL -> 3 FontName:NULL -> 'Verdana' FontSize:NULL -> 14 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0 ZOrder:0 -> 401 LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 ~ dbObjectOcc 'S#15': ColorLaneHead:16777215 -> 6750207 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderStyle:NULL -> 1 FontName:NULL -> 'Verdana' FontSize:NULL -> 11 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0
@@ -382,11 +382,11 @@ skipped 2
 ~ dbModel 'SOURCE': LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 ~ dbModel 'TARGET': FlagOpen:0 -> 1 LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 == saved and closed
-~ dbConnectorOcc 'D#28': QuantPoints:2 -> 5 DockDestiny:10 -> 7 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1020 Point2Y:20 -> 316 Point3X:NULL -> 1020 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
+~ dbConnectorOcc 'D#28': QuantPoints:2 -> 5 DockDestiny:10 -> 7 Point1X:1 -> 1000 Point1Y:2 -> 316 Point2X:10 -> 1620 Point2Y:20 -> 316 Point3X:NULL -> 1620 Point3Y:NULL -> 676 Point4X:NULL -> 904 Point4Y:NULL -> 676 Point5X:NULL -> 904 Point5Y:NULL -> 656
 ~ dbConnectorOcc 'D#29': QuantPoints:2 -> 4 DockOrigin:13 -> 7 DockDestiny:10 -> 4 Point1X:1 -> 564 Point1Y:2 -> 372 Point2X:10 -> 564 Point2Y:20 -> 456 Point3X:NULL -> 516 Point3Y:NULL -> 456 Point4X:NULL -> 516 Point4Y:NULL -> 540
-~ dbConnectorOcc 'D#30': QuantPoints:2 -> 5 DockDestiny:10 -> 4 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 685 Point2Y:20 -> 588 Point3X:NULL -> 685 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
-~ dbConnectorOcc 'D#31': QuantPoints:2 -> 4 DockOrigin:13 -> 4 DockDestiny:10 -> 7 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 505 Point3X:NULL -> 1144 Point3Y:NULL -> 505 Point4X:NULL -> 1144 Point4Y:NULL -> 372
-~ dbConnectorOcc 'D#32': QuantPoints:2 -> 6 DockOrigin:13 -> 7 DockDestiny:10 -> 4 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 413 Point3Y:NULL -> 392 Point4X:NULL -> 413 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
+~ dbConnectorOcc 'D#30': QuantPoints:2 -> 5 DockDestiny:10 -> 4 Point1X:1 -> 564 Point1Y:2 -> 588 Point2X:10 -> 686 Point2Y:20 -> 588 Point3X:NULL -> 686 Point3Y:NULL -> 524 Point4X:NULL -> 904 Point4Y:NULL -> 524 Point5X:NULL -> 904 Point5Y:NULL -> 544
+~ dbConnectorOcc 'D#31': QuantPoints:2 -> 4 DockOrigin:13 -> 4 DockDestiny:10 -> 7 Point1X:1 -> 1144 Point1Y:2 -> 640 Point2X:10 -> 1144 Point2Y:20 -> 506 Point3X:NULL -> 1144 Point3Y:NULL -> 506 Point4X:NULL -> 1144 Point4Y:NULL -> 372
+~ dbConnectorOcc 'D#32': QuantPoints:2 -> 6 DockOrigin:13 -> 7 DockDestiny:10 -> 4 Point1X:1 -> 264 Point1Y:2 -> 372 Point2X:10 -> 264 Point2Y:20 -> 392 Point3X:NULL -> 414 Point3Y:NULL -> 392 Point4X:NULL -> 414 Point4Y:NULL -> 240 Point5X:NULL -> 564 Point5Y:NULL -> 240 Point6X:NULL -> 564 Point6Y:NULL -> 260
 ~ dbModel 'TARGET': Bench1Value:NULL -> 75 Bench2Value:NULL -> 0 Bench3Value:NULL -> 0 FlagOpen:1 -> 0 FreeValue01:NULL -> 75 FreeValue02:NULL -> 2
 ~ dbObjectOcc 'OTHER-LANE/occ': SizeX:1400 -> 1408 SizeY:300 -> 304 SizeLane:0 -> 112 Color:-1 -> 7270650 ColorLaneHead:-1 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderColor:-1 -> 4210752 BorderStyle:NULL -> 3 FontName:NULL -> 'Verdana' FontSize:NULL -> 14 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0 ZOrder:0 -> 401 LastChangeDate:'2026-03-02 09:15:30' -> '2026-03-03 17:45:10'
 ~ dbObjectOcc 'S#19': ColorLaneHead:13816530 -> 7270650 BorderLine:NULL -> 0 BorderSize:NULL -> 2 BorderStyle:NULL -> 3 FontName:NULL -> 'Verdana' FontSize:NULL -> 14 FontColor:NULL -> 0 FontStyle:NULL -> 1 NamePosition:NULL -> 0
@@ -399,14 +399,8 @@ skipped 2
 ~ dbObjectOcc 'S#26': NamePosition:NULL -> 0 ZOrder:0 -> 3007
 ~ dbObjectOcc 'S#27': NamePosition:NULL -> 0 ZOrder:0 -> 1001)pinned")},
       {QStringLiteral("routes-at-zoom-100"), QString::fromUtf8(R"pinned()pinned")},
-      {QStringLiteral("routes-at-zoom-133"), QString::fromUtf8(R"pinned(~ dbConnectorOcc 'C1/occ': Point1X:216 -> 215 Point1Y:232 -> 230 Point2X:216 -> 215 Point2Y:252 -> 250 Point3X:366 -> 364 Point3Y:252 -> 250 Point4X:366 -> 364 Point4Y:100 -> 99 Point5X:516 -> 515 Point5Y:100 -> 99 Point6X:516 -> 515 Point6Y:120 -> 119
-~ dbConnectorOcc 'C2/occ': Point1X:516 -> 515 Point1Y:232 -> 230 Point2X:516 -> 515 Point2Y:316 -> 315 Point3X:468 -> 466 Point3Y:316 -> 315 Point4X:468 -> 466
-~ dbConnectorOcc 'C3/occ': Point1X:516 -> 515 Point1Y:448 -> 447 Point2X:638 -> 636 Point2Y:448 -> 447 Point3X:638 -> 636 Point3Y:384 -> 383 Point4X:856 -> 854 Point4Y:384 -> 383 Point5X:856 -> 854 Point5Y:404 -> 403
-~ dbConnectorOcc 'C4/occ': Point1X:952 -> 951 Point1Y:176 -> 175 Point2X:1572 -> 1570 Point2Y:176 -> 175 Point3X:1572 -> 1570 Point3Y:536 -> 534 Point4X:856 -> 854 Point4Y:536 -> 534 Point5X:856 -> 854 Point5Y:516 -> 515
-~ dbConnectorOcc 'C5/occ': Point1X:1096 -> 1095 Point2X:1096 -> 1095 Point2Y:366 -> 364 Point3X:1096 -> 1095 Point3Y:366 -> 364 Point4X:1096 -> 1095 Point4Y:232 -> 230)pinned")},
-      {QStringLiteral("routes-at-zoom-75"), QString::fromUtf8(R"pinned(~ dbConnectorOcc 'C1/occ': Point3X:366 -> 365 Point4X:366 -> 365
-~ dbConnectorOcc 'C3/occ': Point2X:638 -> 637 Point3X:638 -> 637
-~ dbConnectorOcc 'C5/occ': Point2Y:366 -> 365 Point3Y:366 -> 365)pinned")},
+      {QStringLiteral("routes-at-zoom-133"), QString::fromUtf8(R"pinned()pinned")},
+      {QStringLiteral("routes-at-zoom-75"), QString::fromUtf8(R"pinned()pinned")},
   };
   const auto it = pinned.find(key);
   if (it == pinned.end())

@@ -255,7 +255,7 @@ TEST_P(TableRows, ObjectsStayWhereTheyAreWhateverTheStoredZoom)
     OpenSaveClose(modelId, true);
     QSet<QString> skip = kStamps;
     skip << QStringLiteral("dbModel.Bench1Value");
-    // Connector routes are made in pixels of the zoom: pinned, not equal.
+    // Connector routes are stored in model units: the same rows at any zoom.
     QStringList objectRows;
     QStringList lines = tablerows::Diff(at100, DumpAll(), skip);
     for (const QString &line : lines)

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include "backuprepofixture.h"
@@ -179,6 +181,80 @@ TEST_P(BackupFormsTest, AFailedConsolidationWritesNoFileAndSaysWhy)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains("bloqueado"));
   EXPECT_EQ(form.FailedProjects(), QStringList{"Projeto 'A'"});
   EXPECT_EQ(SqlSelectValue(query, "GroupID", "dbObject", {"ObjectID = ?", {"O{Q}"}}), "G{Q}");
+}
+
+// The server drops the program's connection halfway through the file (a
+// second connection kills it): the earlier file at the target stays, no
+// other file is left, the repository is as it was, and the user is told.
+TEST_P(BackupFormsTest, AConnectionLostHalfwayWritesNoFileAndIsTold)
+{
+  if (GetParam() != Backend::MariaDb)
+    GTEST_SKIP() << "a local file has no connection to lose";
+  Fixture();
+  for (int i = 0; i < 40; ++i) {
+    const QString object = QStringLiteral("O{n%1}").arg(i);
+    ASSERT_TRUE(DbCreateObjectRow(query, object, "G{R}", QStringLiteral("Objeto %1").arg(i), 10, "", "", "u", "m", 0));
+    ASSERT_TRUE(DbCreateObjectOccRow(query, QStringLiteral("S{n%1}").arg(i), 0, object, "M{1}", 10 + i, 200, 40, 40,
+                                     0, 0, 0, 0, "u", "m", 3 + i, 0));
+  }
+  const auto rows = [](QSqlDatabase db) {
+    QStringList out;
+    for (const char *t : {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector",
+                          "dbConnectorOcc", "dbProject"}) {
+      QSqlQuery c(db);
+      EXPECT_TRUE(c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+      out << QLatin1String(t) + u'=' + (c.next() ? c.value(0).toString() : QStringLiteral("?"));
+    }
+    QSqlQuery g(db);
+    EXPECT_TRUE(g.exec(QStringLiteral("SELECT ObjectID, GroupID FROM dbObject ORDER BY ObjectID")));
+    while (g.next())
+      out << g.value(0).toString() + u'>' + g.value(1).toString();
+    return out;
+  };
+  ASSERT_TRUE(SqlOpenQuery(query, "SELECT CONNECTION_ID()"));
+  const qlonglong id = query.Field(0).toLongLong();
+  query.Close();
+  const auto server = zorvtest::TestMariaDb();
+  ASSERT_TRUE(server);
+  const QString killerName = QStringLiteral("backupforms-killer");
+  {
+    QSqlDatabase killer = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), killerName);
+    killer.setHostName(server->host);
+    killer.setPort(server->port);
+    killer.setUserName(server->user);
+    killer.setPassword(server->password);
+    killer.setDatabaseName(connection.DatabaseName());
+    ASSERT_TRUE(killer.open()) << killer.lastError().text().toStdString();
+    const QStringList before = rows(killer);
+    SeeEverything();
+    TfrmExportBackup form(host);
+    ASSERT_TRUE(form.PrepareSourceProjects(QStringLiteral("D{P}")));
+    const QString target = dir + QStringLiteral("/anterior.zrv");
+    {
+      QFile earlier(target);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("backup anterior");
+    }
+    form.SetTargetPath(target);
+    bool killed = false;
+    QObject::connect(form.barExecution, &QProgressBar::valueChanged, [&](int value) {
+      if (killed || value < 1)
+        return;
+      killed = true;
+      QSqlQuery k(killer);
+      EXPECT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id))) << k.lastError().text().toStdString();
+    });
+    zorvtest::MessageLog().clear();
+    form.actBackupProjectExecute();
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(Read(target), QByteArray("backup anterior"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"anterior.zrv"});
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Error);
+    EXPECT_EQ(form.FailedProjects(), QStringList{"Projeto 'A'"});
+    EXPECT_EQ(rows(killer), before);
+  }
+  QSqlDatabase::removeDatabase(killerName);
 }
 
 // A click on the project list and Esc typed while a backup runs wait until

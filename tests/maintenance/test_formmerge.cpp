@@ -152,6 +152,10 @@ class FormMergeTest : public backuptest::BackupRepoTest {
     return Form().Succeeded;
   }
 
+  // MariaDB only: the program's connection killed from a second one while
+  // the restore of the run the prepare sets up writes.
+  void ExpectALostConnectionLeavesTheTargetAsItWas(const std::function<void()> &prepare);
+
   kAdoQuery aux;
   FakeMergeHost host;
   std::unique_ptr<TfrmMerge> form;
@@ -478,10 +482,11 @@ TEST_P(FormMergeTest, ACopyThatDiffersFromItsSourceSaysWhatAndIsNoPlainSuccess)
   EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
 }
 
-TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
+// The server drops the program's connection while the restore writes (a
+// second connection kills it): nothing of the run arrives, read back
+// through a connection of its own, and the user is told.
+void FormMergeTest::ExpectALostConnectionLeavesTheTargetAsItWas(const std::function<void()> &prepare)
 {
-  if (GetParam() != Backend::MariaDb)
-    GTEST_SKIP() << "a local file has no connection to lose";
   Hierarchy();
   const QList<int> before = Counts();
   ASSERT_TRUE(SqlOpenQuery(query, "SELECT CONNECTION_ID()"));
@@ -501,7 +506,6 @@ TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
   };
   {
     QSqlDatabase killer = open(QStringLiteral("formmerge-killer"));
-    // The server drops the program's connection while the restore writes.
     bool killed = false;
     QObject::connect(Form().barTarget, &QProgressBar::valueChanged, [&](int value) {
       if (killed || value < 3)
@@ -511,13 +515,12 @@ TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
       EXPECT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id))) << k.lastError().text().toStdString();
     });
     zorvtest::MessageLog().clear();
-    Form().PrepareCopyGroup("G{A}", "D{T}");
+    prepare();
     EXPECT_FALSE(Confirm());
     EXPECT_TRUE(killed);
     ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
     EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("ficou como estava")))
         << zorvtest::MessageLog().last().text.toStdString();
-    // Read through a connection of its own: nothing of the copy arrived.
     QList<int> after;
     for (const char *t : {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"}) {
       QSqlQuery c(killer);
@@ -528,6 +531,21 @@ TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
   }
   QSqlDatabase::removeDatabase(QStringLiteral("formmerge-killer"));
   EXPECT_FALSE(QDir(Form().LastTemporaryFolder()).exists());
+}
+
+TEST_P(FormMergeTest, AConnectionLostHalfwayLeavesTheTargetAsItWasAndIsTold)
+{
+  if (GetParam() != Backend::MariaDb)
+    GTEST_SKIP() << "a local file has no connection to lose";
+  ExpectALostConnectionLeavesTheTargetAsItWas([&] { Form().PrepareCopyGroup("G{A}", "D{T}"); });
+}
+
+// A whole project dropped onto another merges into it: the same.
+TEST_P(FormMergeTest, AConnectionLostHalfwayThroughAMergeLeavesTheTargetAsItWasAndIsTold)
+{
+  if (GetParam() != Backend::MariaDb)
+    GTEST_SKIP() << "a local file has no connection to lose";
+  ExpectALostConnectionLeavesTheTargetAsItWas([&] { Form().PrepareCopyProject("D{P}", "D{T}"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FormMergeTest, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "../model/modeltestsupport.h"
 #include "formprintpreview.h"
@@ -250,6 +251,31 @@ TEST_P(PrintModelTest, PicturesOfEmptyModelsAndFailedWrites)
                 dir + QStringLiteral("/x..EMF"));
   // A folder that does not exist: false and nothing written.
   EXPECT_FALSE(form->SaveModelImage(modelId, dir + QStringLiteral("/none/y.emf"), 100));
+}
+
+// On a 1366 x 768 screen every caption of the bar shows whole, "Configurar
+// impressora" too, and nothing lies under the closing buttons.
+TEST_P(PrintModelTest, TheBarShowsEveryCaptionWholeAt1366)
+{
+  SmallModel();
+  form->ModelID = modelId;
+  form->InitialScale = 100;
+  form->InitialOrientation = 0;
+  form->resize(1366, 768);
+  form->show();
+  form->resize(1366, 768);
+  QCoreApplication::processEvents();
+  zorvtest::SaveScreenshot(*form, QStringLiteral("print-preview-1366"));
+  EXPECT_EQ(form->pnlMenu->width(), 1366);
+  EXPECT_TRUE(zorvtest::TextsThatDoNotFit(*form->pnlMenu).isEmpty())
+      << zorvtest::TextsThatDoNotFit(*form->pnlMenu).join(u'\n').toStdString();
+  for (QToolButton *b : {form->btnPrinterSetup, form->btnSugestOrientation, form->btnSugestBest,
+                         form->btnSugestScale, form->btnWhite}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_GE(b->width(), b->sizeHint().width());
+    EXPECT_LE(b->mapTo(form->pnlMenu, QPoint(b->width(), 0)).x(), form->btnHelp->x());
+  }
+  form->hide();
 }
 
 TEST_P(PrintModelTest, ClipboardHoldsThePicture)

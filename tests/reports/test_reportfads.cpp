@@ -7,6 +7,7 @@
 
 #include "formreportfads.h"
 #include "reporttestdb.h"
+#include "statementtrace.h"
 
 namespace {
 
@@ -125,6 +126,32 @@ TEST_P(FadReport, RowsColumnsAndLevelsFollowTheRepository)
     EXPECT_LE(width, 80) << column;
   }
   zorvtest::SaveScreenshot(*form, "frmReportFADs");
+}
+
+// Every statement the report reads with passes the viewer's check, its
+// bound values written in, at each scope the tree offers.
+TEST_P(FadReport, EveryStatementItReadsWithPassesTheViewersCheck)
+{
+  if (GetParam() != Backend::Sqlite)
+    GTEST_SKIP() << "the statements are the same on both; SQLite tells them as it runs them";
+  reporttest::StatementTrace trace(repo.connection.Database());
+  ASSERT_TRUE(trace.Tracing());
+  struct Case {
+    QString group, model;
+    int level;
+  };
+  for (const Case &c : {Case{QString(), QString(), -2}, Case{G, QString(), -1}, Case{G, P1, 1}}) {
+    auto form = MakeForm();
+    ASSERT_TRUE(form->SetScope(P, c.group, c.model, c.level));
+    form->FormShow();
+    zorvtest::MessageLog().clear();
+    form->actPublishExecute();
+    EXPECT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 1) << c.level;
+  }
+  const QString all = trace.Reads().join(u'\n');
+  EXPECT_TRUE(all.contains("dbConnectorOcc")) << all.toStdString();
+  EXPECT_GE(trace.Reads().size(), 5) << all.toStdString();
+  EXPECT_EQ(trace.Refused(repo.connection.Database()).join(u'\n').toStdString(), std::string());
 }
 
 TEST_P(FadReport, WithoutAllocationModelsTheLevelsStartAtColumnFour)

@@ -9,6 +9,7 @@
 #include "formreportraci.h"
 #include "linkopener.h"
 #include "reporttestdb.h"
+#include "statementtrace.h"
 #include "zodov_functions_convert.h"
 
 namespace {
@@ -248,6 +249,34 @@ TEST_P(RaciReport, ModelsHiddenByTheUsersViewsDoNotCount)
   const kWorkbook book = Load(form->LastGeneratedFile());
   EXPECT_EQ(At(book, 1, 2), "Zeta Papel");  // Alfa's only link lies in the hidden model
   EXPECT_EQ(At(book, 1, 3), "<none>");
+}
+
+// Every statement the report reads with passes the viewer's check, its
+// bound values written in: both directions, several row types and every
+// scope the tree offers.
+TEST_P(RaciReport, EveryStatementItReadsWithPassesTheViewersCheck)
+{
+  if (GetParam() != Backend::Sqlite)
+    GTEST_SKIP() << "the statements are the same on both; SQLite tells them as it runs them";
+  Place("E1", "Pedido recebido", kEvent, {M1, M2});
+  Link("R2", "E1", cxnTypes[1], M1);
+  reporttest::StatementTrace trace(repo.connection.Database());
+  ASSERT_TRUE(trace.Tracing());
+  struct Case {
+    int level, columnType;
+    QList<int> rowTypes;
+  };
+  const Case cases[] = {{-2, kRole, {kActivity}}, {-1, kActivity, {kRole}}, {1, kRole, {kActivity, kEvent}},
+                        {-2, kActivity, {kRole, kEvent}}};
+  for (const Case &c : cases) {
+    auto form = MakeForm();
+    Prepare(*form, c.level, c.columnType, c.rowTypes);
+    ASSERT_TRUE(form->BuildReport(std::uint8_t(c.columnType)));
+  }
+  const QString all = trace.Reads().join(u'\n');
+  EXPECT_TRUE(all.contains(" UNION ")) << all.toStdString();
+  EXPECT_GE(trace.Reads().size(), 8) << all.toStdString();
+  EXPECT_EQ(trace.Refused(repo.connection.Database()).join(u'\n').toStdString(), std::string());
 }
 
 TEST_P(RaciReport, ARefusedSaveIsAnErrorAndKeepsTheLastWorkbook)

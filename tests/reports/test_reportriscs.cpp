@@ -6,6 +6,7 @@
 
 #include "formreportriscs.h"
 #include "reporttestdb.h"
+#include "statementtrace.h"
 #include "riskreporthost.h"
 
 namespace {
@@ -86,6 +87,39 @@ TEST_P(RiskForm, PublishWritesTheHeaderAndTheRowsFromA1)
   EXPECT_TRUE(form->TargetFileName().endsWith("Vendas-2026 (1).xlsx"));
   EXPECT_EQ(IniReadLastPath("Report.Fad", "x/"), folder + "/");
   zorvtest::SaveScreenshot(*form, "frmReportRiscs");
+}
+
+// Every statement the report reads the repository with passes the viewer's
+// check, its bound values written in: a risk with events, impacts and
+// controls, as the user and as the administrator who keeps the report table.
+TEST_P(RiskForm, EveryStatementItReadsWithPassesTheViewersCheck)
+{
+  if (GetParam() != Backend::Sqlite)
+    GTEST_SKIP() << "the statements are the same on both; SQLite tells them as it runs them";
+  Place("E", "Evento", kClassRisk::kCategoryType, {M1});
+  Place("K", "Controle", kClassRisk::kControlType, {M1});
+  Link("R", "E", kClassRisk::kPartOfCategory, M1);
+  Link("K", "R", kClassRisk::kMitigates, M1);
+  reporttest::StatementTrace trace(repo.connection.Database());
+  ASSERT_TRUE(trace.Tracing());
+  for (bool admin : {false, true}) {
+    risk.admin = admin;
+    auto form = Open(P);
+    zorvtest::MessageLog().clear();
+    form->actPublishExecute();
+    EXPECT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 1) << admin;
+  }
+  QStringList reads;
+  // The report table is the program's own, not the repository's: its
+  // counts are no statement of a report.
+  for (const QString &statement : trace.Reads())
+    if (!statement.contains("dbReportRisk"))
+      reads << statement;
+  const QString all = reads.join(u'\n');
+  EXPECT_TRUE(all.contains("OBJ_DEF")) << all.toStdString();
+  EXPECT_GE(reads.size(), 5) << all.toStdString();
+  EXPECT_EQ(reporttest::StatementTrace::Refused(repo.connection.Database(), reads).join(u'\n').toStdString(),
+            std::string());
 }
 
 TEST_P(RiskForm, AProjectWithoutRisksWritesNoWorkbook)

@@ -240,6 +240,7 @@ class MdiImportTest : public MdiBackendTest {
         form->actExecute->trigger();
       QObject::disconnect(watch);
       afterStatus = form->StatusText();
+      visibleAfterRun = form->isVisible();
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
                                                                                   : form->result();
       form->hide();
@@ -311,6 +312,7 @@ class MdiImportTest : public MdiBackendTest {
 
   QString status, counts, afterStatus;
   bool executeEnabled = false;
+  bool visibleAfterRun = false;
   bool timersRanDuringTheRun = false;
   std::function<void()> betweenReadAndStart;
   std::optional<bool> ruleOccurrence;
@@ -397,6 +399,53 @@ TEST_P(MdiImportTest, ARefusedRowTakesTheWholeImportBack)
   for (const MsgRequest &r : zorvtest::MessageLog())
     told = told || r.text.startsWith(QStringLiteral("Modelo não importado."));
   EXPECT_TRUE(told);
+}
+
+// The claim taken over or released while the dialog is up: the run checks
+// it first, writes nothing, and the window turns read-only with the save's
+// message alone; the dialog closes.
+TEST_P(MdiImportTest, AnImportAfterATakeoverOrAnUnlockWritesNothing)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString path = WriteFile(BpmnFixture(), QStringLiteral("claim.bpmn"));
+  struct Loss {
+    const char *name, *told, *statement;
+  };
+  const Loss losses[] = {
+      {"takeover", "passou a ser editado por bruno",
+       "UPDATE dbModel SET FlagOpen = 1, LastChangeUser = 'bruno', LastChangeMachine = 'pc-bruno' WHERE ModelID = ?"},
+      {"unlock", "foi desbloqueado", "UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"},
+  };
+  const auto counts = [&] {
+    QStringList out;
+    for (const char *t : {"dbModel", "dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"})
+      out << QString::number(SqlCountRows(M().qryAux2, QLatin1String(t), {QStringLiteral("1 = ?"), {1}}));
+    return out.join(u',');
+  };
+  for (const Loss &loss : losses) {
+    SCOPED_TRACE(loss.name);
+    if (loss.name != losses[0].name)
+      OpenNewBpmnModel(QStringLiteral("Importado ") + QLatin1String(loss.name));
+    ASSERT_TRUE(W().Editable);
+    const QString before = counts();
+    betweenReadAndStart = [&] {
+      ASSERT_EQ(SqlExecute(M().qryAux2, QLatin1String(loss.statement), {model}), 1);
+      zorvtest::MessageLog().clear();
+    };
+    Import(M().actImportBPMN, path, true);
+    betweenReadAndStart = nullptr;
+    EXPECT_TRUE(executeEnabled);
+    EXPECT_EQ(counts(), before);
+    EXPECT_TRUE(W().IsModelEmpty());
+    EXPECT_FALSE(W().Editable);
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QString::fromUtf8(loss.told)))
+        << zorvtest::MessageLog().last().text.toStdString();
+    EXPECT_FALSE(visibleAfterRun);
+    M().UpdateActionStates();
+    EXPECT_FALSE(M().actImportBPMN->isEnabled());
+  }
 }
 
 TEST_P(MdiImportTest, AModelWithObjectsIsRefusedWithTheWarning)
