@@ -45,6 +45,7 @@ class kExplorerHost;
 class kMdiDialogHost;
 class kMdiInterchangeHost;
 class TfrmExportXPDL;
+class TfrmExportWebsite;
 class kMdiReportHost;
 class kMdiAnalyseReportHost;
 class TfrmAnalyseReport;
@@ -302,6 +303,13 @@ class TfrmMDI : public QMainWindow {
   kSupportAddressHost &SupportAddressHost();
   kReportScopeHost &WebsiteScopeHost();
   std::shared_ptr<kMdiWebsiteHost> WebsiteHost_;  // shared: complete only in its file
+  // The web-site export dialog, made at start-up (formmdi_exportwebsite.cpp).
+  TfrmExportWebsite &ExportWebsiteForm();
+  QPointer<TfrmExportWebsite> frmExportWebsite_;
+ public Q_SLOTS:
+  void actExportWebsiteExecute();
+
+ public:
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();

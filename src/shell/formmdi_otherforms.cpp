@@ -20,7 +20,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   static const QSet<QString> waiting{
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
-      QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
+      QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
       QStringLiteral("actExportCustomWord_Oxbel"),   QStringLiteral("actExportCustomWord_Marivel"),

@@ -10,6 +10,7 @@
 #include "formcertifyuser.h"
 #include "formeditaccount.h"
 #include "formeditrole.h"
+#include "formexportwebsite.h"
 #include "formimportmodel.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
@@ -34,6 +35,7 @@ TfrmAdoNative_Login *frmAdoNative_Login = nullptr;
 TfrmExportXPDL *frmExportXPDL = nullptr;
 TfrmImportXPDL *frmImportXPDL = nullptr;
 TfrmImportBPMN *frmImportBPMN = nullptr;
+TfrmExportWebsite *frmExportWebsite = nullptr;
 
 namespace {
 
@@ -60,6 +62,9 @@ kProgramForms::kProgramForms(const kShellServices &services)
   frmEditAccount = new TfrmEditAccount(q);
   Keep(forms_, order_, "TfrmUserAccounts", new TfrmUserAccounts(q, frmEditAccount), frmUserAccounts);
   Keep(forms_, order_, "TfrmSystemConfirmation", new TfrmSystemConfirmation(), frmSystemConfirmation);
+  // Owned by the main window, which also makes it on first use.
+  frmExportWebsite = &m.ExportWebsiteForm();
+  order_.push_back("TfrmExportWebsite");
   Keep(forms_, order_, "TfrmSystemMessage", new TfrmSystemMessage(), frmSystemMessage);
   // The account editor exists from here in the table; it was made above
   // because the accounts list holds it.
@@ -91,6 +96,7 @@ kProgramForms::~kProgramForms()
   // Reverse order; the lists hold their editors, so those go after them.
   while (!forms_.empty())
     forms_.pop_back();
+  frmExportWebsite = nullptr;
   frmExportXPDL = nullptr;
   frmImportXPDL = nullptr;
   frmImportBPMN = nullptr;

@@ -19,6 +19,7 @@ class TfrmAdoNative_Login;
 class TfrmExportXPDL;
 class TfrmImportBPMN;
 class TfrmImportXPDL;
+class TfrmExportWebsite;
 
 // The forms the program creates at start-up, in the fixed order of its
 // creation table (the main window first); forms of subsystems not built yet
@@ -53,6 +54,7 @@ extern TfrmAdoNative_Login *frmAdoNative_Login;
 extern TfrmExportXPDL *frmExportXPDL;
 extern TfrmImportXPDL *frmImportXPDL;
 extern TfrmImportBPMN *frmImportBPMN;
+extern TfrmExportWebsite *frmExportWebsite;
 
 // Qt's own texts (file and print dialogs, their questions, standard
 // buttons) in the language of the locale, from Qt's translation files;
