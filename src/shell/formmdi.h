@@ -53,6 +53,7 @@ class TfrmExportManualTrevan;
 class kManualCommandHost;
 class kManualDocumentBuilder;
 class kMdiManualCommandHost;
+class TfrmExportWebsite;
 class kMdiReportHost;
 class kMdiAnalyseReportHost;
 class TfrmAnalyseReport;
@@ -321,6 +322,13 @@ class TfrmMDI : public QMainWindow {
   TfrmExportPowerpoint *frmExportPowerpoint = nullptr;
   TfrmExportPowerpoint &ExportPowerpointForm();
   kReportScopeHost *ExportScopeHost();
+  // The web-site export dialog, made at start-up (formmdi_exportwebsite.cpp).
+  TfrmExportWebsite &ExportWebsiteForm();
+  QPointer<TfrmExportWebsite> frmExportWebsite_;
+ public Q_SLOTS:
+  void actExportWebsiteExecute();
+
+ public:
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();

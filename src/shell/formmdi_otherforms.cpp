@@ -20,7 +20,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   static const QSet<QString> waiting{
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
-      QStringLiteral("actExportWebsite"),            QStringLiteral("actExportVisio")};
+      QStringLiteral("actExportVisio")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
   // A customer manual's command waits for its document's content.

@@ -15,6 +15,7 @@
 #include "formeditaccount.h"
 #include "formeditrole.h"
 #include "formexportword.h"
+#include "formexportwebsite.h"
 #include "formimportmodel.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
@@ -43,6 +44,7 @@ TfrmExportManualKvarn *frmExportManualKvarn = nullptr;
 TfrmExportManualOxbel *frmExportManualOxbel = nullptr;
 TfrmExportManualMarivel *frmExportManualMarivel = nullptr;
 TfrmExportManualTrevan *frmExportManualTrevan = nullptr;
+TfrmExportWebsite *frmExportWebsite = nullptr;
 
 namespace {
 
@@ -69,6 +71,9 @@ kProgramForms::kProgramForms(const kShellServices &services)
   frmEditAccount = new TfrmEditAccount(q);
   Keep(forms_, order_, "TfrmUserAccounts", new TfrmUserAccounts(q, frmEditAccount), frmUserAccounts);
   Keep(forms_, order_, "TfrmSystemConfirmation", new TfrmSystemConfirmation(), frmSystemConfirmation);
+  // Owned by the main window, which also makes it on first use.
+  frmExportWebsite = &m.ExportWebsiteForm();
+  order_.push_back("TfrmExportWebsite");
   Keep(forms_, order_, "TfrmSystemMessage", new TfrmSystemMessage(), frmSystemMessage);
   // The account editor exists from here in the table; it was made above
   // because the accounts list holds it.
@@ -112,6 +117,7 @@ kProgramForms::~kProgramForms()
   // Reverse order; the lists hold their editors, so those go after them.
   while (!forms_.empty())
     forms_.pop_back();
+  frmExportWebsite = nullptr;
   frmExportXPDL = nullptr;
   frmImportXPDL = nullptr;
   frmImportBPMN = nullptr;

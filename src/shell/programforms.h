@@ -23,6 +23,7 @@ class TfrmExportManualKvarn;
 class TfrmExportManualOxbel;
 class TfrmExportManualMarivel;
 class TfrmExportManualTrevan;
+class TfrmExportWebsite;
 
 // The forms the program creates at start-up, in the fixed order of its
 // creation table (the main window first); forms of subsystems not built yet
@@ -61,6 +62,7 @@ extern TfrmExportManualKvarn *frmExportManualKvarn;
 extern TfrmExportManualOxbel *frmExportManualOxbel;
 extern TfrmExportManualMarivel *frmExportManualMarivel;
 extern TfrmExportManualTrevan *frmExportManualTrevan;
+extern TfrmExportWebsite *frmExportWebsite;
 
 // Qt's own texts (file and print dialogs, their questions, standard
 // buttons) in the language of the locale, from Qt's translation files;

@@ -19,6 +19,7 @@
 #include "formexportpowerpoint.h"
 #include "formexportword.h"
 #include "formexportxpdl.h"
+#include "formexportwebsite.h"
 #include "zodov_functions_escape.h"
 #include "formcertifyuser.h"
 #include "formmodel.h"
@@ -131,9 +132,9 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportWebsite, M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportVisio, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-  for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
+  for (QAction *a : {M().actExportWebsite, M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
                      M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint})
@@ -233,6 +234,35 @@ TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
   EXPECT_EQ(M().frmAnalyseReport->ProjectName, QStringLiteral("Quadro"));
   EXPECT_EQ(M().frmAnalyseReport->GroupName, QStringLiteral("Group not defined"));
   EXPECT_TRUE(M().frmAnalyseReport->MayUseMiner);
+}
+
+TEST_F(MdiOtherFormsTest, TheWebsiteCommandOpensItsDialogOnTheExplorerScope)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportWebsite->isEnabled());
+  script.others.clear();
+  M().actExportWebsite->trigger();
+  EXPECT_EQ(script.others, QStringList({"TfrmExportWebsite"}));
+  ASSERT_NE(M().frmExportWebsite_, nullptr);
+  TfrmExportWebsite &form = *M().frmExportWebsite_;
+  // A model is selected: every scope choice is offered, the project chosen.
+  EXPECT_EQ(form.ProjectID, project);
+  EXPECT_EQ(form.ProjectName, QStringLiteral("Quadro"));
+  EXPECT_EQ(form.ModelID, model);
+  EXPECT_EQ(form.ModelName, QStringLiteral("Vendas/Norte"));
+  for (QRadioButton *w : {form.rdbDatabase, form.rdbGroup, form.rdbModelSingle, form.rdbModelList})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_EQ(form.pnlMenu->palette().color(QPalette::Window), M().DialogColors()[2]);
+  // The open model was saved, not closed.
+  EXPECT_EQ(M().OpenModelID(), model);
+  // The right is checked again when the command runs.
+  frmCertifyUser->CertifyUser.SetRight(17, false);
+  script.others.clear();
+  M().actExportWebsiteExecute();
+  EXPECT_TRUE(script.others.isEmpty());
+  frmCertifyUser->CertifyUser.SetRight(17, true);
 }
 
 TEST_F(MdiOtherFormsTest, TheHiddenRiskButtonOpensTheRiskFormOnTheProject)
