@@ -109,7 +109,7 @@ void BM_RaciWorkbook(benchmark::State &state)
   for (auto _ : state)
     benchmark::DoNotOptimize(form.BuildReport(12));
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
-  state.counters["queries"] = 4;  // direction, rows, cells and the scope: never one per row
+  state.counters["queries"] = 1;  // one join of the cells: never one per row
 }
 BENCHMARK(BM_RaciWorkbook)->Iterations(1)->Unit(benchmark::kSecond);
 
