@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "adoquery.h"
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "kclasscolortheme.h"
 #include "seeddata.h"
@@ -62,6 +63,7 @@ Filled *Ready(benchmark::State &state, Target target)
   std::unique_ptr<Filled> &f = filled[target == Target::Sqlite ? 0 : 1];
   if (!f) {
     f = std::make_unique<Filled>();
+    benchkept::UntilEnd([&f] { f.reset(); });
     f->error = benchrepo::OpenRepo(f->repo, target, f->dir.filePath(QStringLiteral("themes.sqlite")),
                                    QStringLiteral("colortheme"));
     if (f->error.isEmpty() && !FillRepository(f->repo.connection.Database(), int(state.range(0))))

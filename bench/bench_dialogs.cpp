@@ -7,6 +7,7 @@
 
 #include "../tests/seed/methodologyseedfill.h"
 #include "adoquery.h"
+#include "benchkept.h"
 #include "comtcxn.h"
 #include "comtobj.h"
 #include "dialectwords.h"
@@ -141,7 +142,12 @@ struct SearchRepository {
 // statement, read and test every row, sort the hits, write at most 3000.
 void Scan(benchmark::State &state, const QString &text)
 {
-  static SearchRepository repo;
+  static SearchRepository *kept = nullptr;
+  if (!kept) {
+    kept = new SearchRepository;
+    benchkept::UntilEnd([] { delete kept; kept = nullptr; });
+  }
+  SearchRepository &repo = *kept;
   if (!repo.ok) {
     state.SkipWithError("repository not built");
     return;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "benchkept.h"
 #include "../tests/seed/methodologyseedfill.h"
 #include "benchapp.h"
 #include "benchrepository.h"
@@ -209,10 +210,7 @@ ImportRepo &RepoFor(Target target)
   auto &slot = (*repos)[target];
   if (!slot) {
     slot = std::make_unique<ImportRepo>(target);
-    // Registered once Qt's list of connections exists, so the repositories
-    // close theirs before that list goes at exit.
-    static const bool freedAtExit = (std::atexit([] { repos->clear(); }), true);
-    (void)freedAtExit;
+    benchkept::UntilEnd([&slot] { slot.reset(); });
   }
   return *slot;
 }

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include "benchkept.h"
 #include "../tests/seed/methodologyseedfill.h"
 #include "adoquery.h"
 #include "dialectwords.h"
@@ -34,8 +35,12 @@ struct SeededRepository {
 
 SeededRepository &Repository()
 {
-  static SeededRepository repo;
-  return repo;
+  static SeededRepository *repo = nullptr;
+  if (!repo) {
+    repo = new SeededRepository;
+    benchkept::UntilEnd([] { delete repo; repo = nullptr; });
+  }
+  return *repo;
 }
 
 void LoadAll(kClassMethodology &m, kAdoQuery &q)

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "benchkept.h"
 #include "benchapp.h"
 #include "benchrepository.h"
 #include "formmethodobject.h"
@@ -49,6 +50,7 @@ Seeded *Ready(benchmark::State &state, Target target)
   benchapp::EnsureGuiApp();  // the readers and writers show the hourglass
   if (!s) {
     s = std::make_unique<Seeded>();
+    benchkept::UntilEnd([&s] { s.reset(); });
     s->error = benchrepo::OpenRepo(s->repo, target, s->dir.filePath(QStringLiteral("method.sqlite")),
                                    QStringLiteral("methodfiles"));
     if (s->error.isEmpty() && !RestoreDefaultMethodology(s->repo.db, 0, nullptr))

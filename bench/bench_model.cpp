@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "benchbigmodel.h"
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
@@ -88,10 +89,7 @@ Fixture *Shared(Target target)
     slot = std::make_unique<Fixture>();
     slot->error = benchrepo::OpenRepo(slot->repo, target, slot->dir.filePath(QStringLiteral("model.sqlite")),
                                       QStringLiteral("model"));
-    // Registered once Qt's list of database connections exists, so the
-    // fixtures close their connections before that list goes at exit.
-    static const bool freedAtExit = (std::atexit([] { Fixtures().clear(); }), true);
-    (void)freedAtExit;
+    benchkept::UntilEnd([&slot] { slot.reset(); });
     if (slot->error.isEmpty())
       slot->error = Fill(*slot);
   }
@@ -545,8 +543,7 @@ Fixture *Sized(int objects)
     const QString tag = QStringLiteral("model%1").arg(objects);
     slot->error = benchrepo::OpenRepo(slot->repo, Target::Sqlite, slot->dir.filePath(tag + QStringLiteral(".sqlite")),
                                       tag);
-    static const bool freedAtExit = (std::atexit([] { sized->clear(); }), true);
-    (void)freedAtExit;
+    benchkept::UntilEnd([&slot] { slot.reset(); });
     if (slot->error.isEmpty())
       slot->error = benchmodel::FillBigModel(slot->repo, slot->host.methodology, slot->modelId, objects,
                                              objects * 5 / 6);

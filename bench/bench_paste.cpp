@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "benchkept.h"
 #include "../tests/editing/testmodelwindow.h"
 #include "benchrepository.h"
 #include "dialectwords.h"
@@ -157,9 +158,13 @@ PasteModel &Shared(Target target = Target::Sqlite)
 {
   if (target == Target::MariaDb) {
     static std::unique_ptr<PasteModel> m = BuildSource(Target::MariaDb);
+    static const bool kept = (benchkept::UntilEnd([] { m.reset(); }), true);
+    (void)kept;
     return *m;
   }
   static std::unique_ptr<PasteModel> m = BuildSource(Target::Sqlite);
+  static const bool kept = (benchkept::UntilEnd([] { m.reset(); }), true);
+  (void)kept;
   return *m;
 }
 

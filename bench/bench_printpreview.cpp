@@ -15,6 +15,7 @@
 
 #include "benchapp.h"
 #include "benchbigmodel.h"
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "formprintpreview.h"
 #include "kclassprintpreview.h"
@@ -89,8 +90,7 @@ PreviewFixture &FixtureFor(Target target)
   auto &slot = (*fixtures)[target];
   if (!slot) {
     slot = std::make_unique<PreviewFixture>(target);
-    static const bool freedAtExit = (std::atexit([] { fixtures->clear(); }), true);
-    (void)freedAtExit;
+    benchkept::UntilEnd([&slot] { slot.reset(); });
   }
   return *slot;
 }

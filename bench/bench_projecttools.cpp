@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "formdefrag.h"
 #include "formreorganize.h"
@@ -138,6 +139,7 @@ ToolsRepo *Shared(Target target)
   auto &r = repos[target];
   if (!r) {
     r = std::make_unique<ToolsRepo>();
+    benchkept::UntilEnd([&r] { r.reset(); });
     if (!r->Build(target) && r->error.isEmpty())
       r->error = QStringLiteral("the repository could not be built");
   }

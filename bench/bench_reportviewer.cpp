@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include "benchapp.h"
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "formanalysereport.h"
 #include "reportexports.h"
@@ -38,6 +39,7 @@ Bench &Repository()
   static Bench b;
   if (!b.repo && b.error.isEmpty()) {
     b.repo = std::make_unique<benchrepo::Repo>("viewer");
+    benchkept::UntilEnd([] { b.result = kReportResult(); b.repo.reset(); });
     b.error = benchrepo::OpenRepo(*b.repo, Target::Sqlite, b.dir.path() + "/viewer.sqlite", "viewer");
     if (b.error.isEmpty()) {
       QSqlDatabase db = b.repo->connection.Database();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../tests/editing/testmodelwindow.h"
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "kclasssmartmodel.h"
 #include "kclassundo.h"
@@ -71,6 +72,8 @@ std::unique_ptr<UndoModel> BuildModel(int objects, int connectors, const QString
 void BM_UndoCapture6000x5000(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("capture.sqlite"));
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -87,6 +90,8 @@ void BM_UndoCapture6000x5000(benchmark::State &state)
 void BM_UndoRestore1000x1000Sqlite(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(1000, 1000, QStringLiteral("restore.sqlite"));
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -109,6 +114,8 @@ void BM_UndoRestore1000x1000Sqlite(benchmark::State &state)
 void BM_SmartFlowLayout6000x5000(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("flow.sqlite"), 11);
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -127,6 +134,8 @@ void BM_SmartFlowLayout6000x5000(benchmark::State &state)
 void BM_SmartAnalysis6000x5000(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("analysis.sqlite"), 11);
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -142,6 +151,8 @@ void BM_SmartAnalysis6000x5000(benchmark::State &state)
 void BM_SmartSimulation6000x5000(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("simulation.sqlite"), 11);
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;
@@ -159,6 +170,8 @@ void BM_SmartSimulation6000x5000(benchmark::State &state)
 void BM_SmartSpread6000x5000(benchmark::State &state)
 {
   static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("spread.sqlite"));
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
   if (!model->error.isEmpty()) {
     state.SkipWithError("set-up failed");
     return;

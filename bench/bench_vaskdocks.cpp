@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_projects.h"
@@ -68,6 +69,7 @@ DocksRepo *Shared(Target target)
   auto &r = repos[target];
   if (!r) {
     r = std::make_unique<DocksRepo>();
+    benchkept::UntilEnd([&r] { r.reset(); });
     if (!r->Build(target) && r->error.isEmpty())
       r->error = QStringLiteral("the repository could not be built");
   }

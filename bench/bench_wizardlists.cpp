@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "benchkept.h"
 #include "benchrepository.h"
 #include "kdbmidas_functions.h"
 #include "wizardchoicelists.h"
@@ -76,6 +77,7 @@ Bench &Repository(Target target)
   Bench &b = target == Target::Sqlite ? sqlite : mariadb;
   if (!b.repo && b.error.isEmpty()) {
     b.repo = std::make_unique<benchrepo::Repo>(target == Target::Sqlite ? "wiz-s" : "wiz-m");
+    benchkept::UntilEnd([&b] { b.repo.reset(); });
     b.error = benchrepo::OpenRepo(*b.repo, target, b.dir.path() + "/wizard.sqlite", "wizard");
     if (b.error.isEmpty()) {
       b.repo->query.SetConnection(&b.repo->connection);

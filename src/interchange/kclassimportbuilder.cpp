@@ -9,14 +9,17 @@
 #include "adotransaction.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "deferredinserts.h"
 #include "formmodel.h"
 #include "interchangerecords.h"
 #include "kclassmethodology.h"
 #include "kclasssmartmodel.h"
+#include "kmodelhost.h"
 #include "kdbmidas_functions_lookups.h"
 #include "messageseam.h"
 #include "modellayertops.h"
 #include "modelclaim.h"
+#include "modelnames.h"
 #include "modeltransaction.h"
 #include "repositoryschema.h"
 #include "zodov_functions_colors.h"
@@ -539,6 +542,24 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       const kAdoAllOrNothing whole(ModelWindow->Connection() ? ModelWindow->Connection()->Database()
                                                                 : QSqlDatabase());
       ModelKeepLayerTops(*ModelWindow, true);
+      // The new rows go through one kept statement per table, each written
+      // as it comes (one row to a statement), so what the import reads
+      // between its elements sees them.
+      kDeferredInserts rows(q, 1);
+      // The project's names of a type are read once, when first needed.
+      kAdoQuery namesQuery(ModelWindow->Connection());
+      kModelHost &modelHost = ModelWindow->Host();
+      kObjectNameBook names(namesQuery, modelHost.Methodology(), modelHost.CurrentProjectID());
+      struct Kept {
+        TfrmModel &window;
+        ~Kept()
+        {
+          window.DeferRowInserts(nullptr);
+          window.KeepObjectNames(nullptr);
+        }
+      } kept{*ModelWindow};
+      ModelWindow->DeferRowInserts(&rows);
+      ModelWindow->KeepObjectNames(&names);
       FImportPools();
       FImportLanes();
       FImportObjects();

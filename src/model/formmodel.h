@@ -23,6 +23,7 @@ class QMenu;
 class kAdoConnection;
 class kAdoQuery;
 class kDeferredInserts;
+class kObjectNameBook;
 class kModelHost;
 class kModelMouse;
 class ModelBufferCanvas;
@@ -157,6 +158,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // their new rows there for the caller to write, instead of each writing
   // its own in a transaction.
   void DeferRowInserts(kDeferredInserts *queue) { deferredInserts_ = queue; }
+  // While a book is set (an import), CreateObject names new objects by it
+  // and tells it each name written, instead of reading the project's names.
+  void KeepObjectNames(kObjectNameBook *book) { nameBook_ = book; }
   comTCxn *LoadConnectorOccurrence(const QString &originOccId, const QString &destinyOccId,
                                    std::uint8_t connectorType, const QString &connectorId,
                                    const QString &connectorOccId, const QString &name, eDock originDock,
@@ -499,6 +503,7 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   kModelHost &host_;
   kAdoConnection *connection_;
   kDeferredInserts *deferredInserts_ = nullptr;
+  kObjectNameBook *nameBook_ = nullptr;
   kMethodologyStyleSource styles_;
   // The elements draw in place when the paint lands on a plain 32-bit image
   // (the window system's back store, or the image of a render): screen_

@@ -57,14 +57,34 @@ void ModelClaimLost(TfrmModel &window)
   MsgShowWarning(text);
 }
 
+namespace {
+
+// The window whose claim an enclosing transaction refreshed: its row stays
+// locked until that transaction ends, so the commands run inside it (each
+// element of an import or a template) refresh nothing more.
+thread_local const TfrmModel *claimHeldBy = nullptr;
+
+struct ClaimHeld {
+  explicit ClaimHeld(const TfrmModel &window) : outer(claimHeldBy) { claimHeldBy = &window; }
+  ~ClaimHeld() { claimHeldBy = outer; }
+  const TfrmModel *outer;
+};
+
+}  // namespace
+
 bool RunClaimedModelTransaction(TfrmModel &window, kAdoQuery &query, const std::function<bool()> &work)
 {
   if (!window.Editable)
     return false;
+  if (claimHeldBy == &window)
+    return RunModelTransaction(query, work);
   int held = -1;
   const bool ok = RunModelTransaction(query, [&] {
     held = RefreshModelClaim(window, query);
-    return held == 1 && work();
+    if (held != 1)
+      return false;
+    const ClaimHeld inside(window);
+    return work();
   });
   if (held == 0)
     ModelClaimLost(window);

@@ -46,7 +46,10 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
       o->cName = name;
       o->cNameAutoBreak();
       QString unique = o->cName;
-      MakeObjectNameUnique(q, host_.Methodology(), host_.CurrentProjectID(), unique, *o, false);
+      if (nameBook_)
+        nameBook_->MakeUnique(unique, *o);
+      else
+        MakeObjectNameUnique(q, host_.Methodology(), host_.CurrentProjectID(), unique, *o, false);
       o->cName = unique;
     }
     if (!identifier.isEmpty())
@@ -76,6 +79,8 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
       places_.remove(o.get());
       return nullptr;
     }
+    if (nameBook_)
+      nameBook_->Written(*o, o->cGroupID);
     o->cPositionChanged = true;
     o->Visible = true;
     Modified = true;

@@ -7,3 +7,7 @@ QDateTime ClockNow();
 
 // Replace the clock; an empty function restores the system clock.
 void SetClockSource(std::function<QDateTime()> source);
+
+// The current time as rows store it ('yyyy-MM-dd HH:mm:ss'); from the system
+// clock the text is made once a second.
+QString ClockNowStamp();

@@ -2,6 +2,8 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -79,7 +81,7 @@ Ends EndsFor(bool forward)
   return {"DEST_OBJ", "DEST_OCC", "ObjectOccIDDestiny", "ORIG_OBJ", "ORIG_OCC", "ObjectOccIDOrigin"};
 }
 
-// The six conditions shared by the three report queries.
+// The six conditions of the report's join.
 QString SharedConditions(const Ends &e, qsizetype rowTypes)
 {
   return QStringLiteral(" AND CXNOCC.") + e.colSide + " = " + e.colOcc + ".ObjectOccID AND " + e.colOcc +
@@ -87,9 +89,6 @@ QString SharedConditions(const Ends &e, qsizetype rowTypes)
          " = " + e.rowOcc + ".ObjectOccID AND " + e.rowOcc + ".ObjectID = " + e.rowObj + ".ObjectID AND " +
          e.rowObj + ".ObjectType IN (" + Marks(rowTypes) + ")";
 }
-
-const QString kFromObjects = QStringLiteral(
-    " FROM dbConnectorOcc CXNOCC, dbObject ORIG_OBJ, dbObjectOcc ORIG_OCC, dbObject DEST_OBJ, dbObjectOcc DEST_OCC");
 
 struct NamedObject {
   QString name;
@@ -248,18 +247,55 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
   const QVariantList binds = scopeBinds + QVariantList{int(columnType)} + rowTypes;
 
   // Direction: forward when the column objects sit at the origin end of
-  // some connector; the reverse only when none does.
-  std::vector<NamedObject> columns;
+  // some connector; the reverse only when none does. One join gives the
+  // columns, the rows and the cells: a connector whose definition is gone
+  // names a column and a row but no cell, and a row object whose type has no
+  // row of its own gives no row.
+  struct Link {
+    QString columnId, rowId;
+    QVariant connectorType;
+  };
+  std::vector<NamedObject> columns, rows;
+  std::vector<Link> links;
   bool forward = true;
   for (const bool f : {true, false}) {
     const Ends e = EndsFor(f);
-    reportQuery_->SetSql(QStringLiteral("SELECT DISTINCT ") + e.colObj + ".Name, " + e.colObj + ".ObjectID" +
-                         kFromObjects + " WHERE " + scope + SharedConditions(e, rowTypes.size()));
+    reportQuery_->SetSql(
+        QStringLiteral("SELECT DISTINCT ") + e.colObj + ".ObjectID, " + e.colObj + ".Name, " + e.rowObj +
+        ".ObjectID, " + e.rowObj + ".Name, " + e.rowObj +
+        ".ObjectType, OBJ_TYPE.ObjectType, OBJ_TYPE.Description, CXNDEF.ConnectorType, "
+        "CASE WHEN CXNDEF.ConnectorID IS NULL THEN 0 ELSE 1 END "
+        "FROM dbConnectorOcc CXNOCC LEFT JOIN dbConnector CXNDEF ON CXNOCC.ConnectorID = CXNDEF.ConnectorID, "
+        "dbObjectOcc " + e.colOcc + ", dbObject " + e.colObj + ", dbObjectOcc " + e.rowOcc + ", dbObject " +
+        e.rowObj + " LEFT JOIN dbObjectType OBJ_TYPE ON " + e.rowObj + ".ObjectType = OBJ_TYPE.ObjectType WHERE " +
+        scope + SharedConditions(e, rowTypes.size()) + " ORDER BY " + e.colObj + ".ObjectID ASC, " + e.rowObj +
+        ".ObjectID ASC, CXNDEF.ConnectorType ASC");
     reportQuery_->SetBindValues(binds);
     if (!reportQuery_->Open())
       return RunFailed(reportQuery_->LastError());
-    for (; !reportQuery_->Eof(); reportQuery_->Next())
-      columns.push_back({reportQuery_->Field(0).toString(), reportQuery_->Field(1).toString(), 0, QString()});
+    QSet<QString> seenColumns;
+    QSet<QPair<QString, QString>> seenRows;
+    for (; !reportQuery_->Eof(); reportQuery_->Next()) {
+      const QString columnId = reportQuery_->Field(0).toString(), rowId = reportQuery_->Field(2).toString();
+      if (!seenColumns.contains(columnId)) {
+        seenColumns.insert(columnId);
+        columns.push_back({reportQuery_->Field(1).toString(), columnId, 0, QString()});
+      }
+      if (!reportQuery_->Field(5).isNull()) {
+        const QString description = StrNormalizeBlanks(reportQuery_->Field(6).toString());
+        const QPair<QString, QString> key(rowId, reportQuery_->Field(6).toString());
+        if (!seenRows.contains(key)) {
+          seenRows.insert(key);
+          rows.push_back({reportQuery_->Field(3).toString(), rowId, reportQuery_->Field(4).toInt(), description});
+        }
+      }
+      // Two type rows of one type repeat a cell's record: it counts once.
+      const QVariant type = reportQuery_->Field(7);
+      if (reportQuery_->Field(8).toInt() == 1 &&
+          (links.empty() || links.back().columnId != columnId || links.back().rowId != rowId ||
+           links.back().connectorType != type))
+        links.push_back({columnId, rowId, type});
+    }
     reportQuery_->Close();
     forward = f;
     if (!columns.empty())
@@ -269,8 +305,15 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
     MsgShowInfo(QStringLiteral("Não há relacionamento entre os objetos no escopo selecionado"));
     return false;
   }
+  // Equal names keep the order of their ids, whatever order the rows came in.
+  const auto byNameAndId = [](const NamedObject &a, const NamedObject &b) {
+    return a.description != b.description ? a.description < b.description
+                                          : a.name != b.name ? a.name < b.name : a.id < b.id;
+  };
+  std::sort(columns.begin(), columns.end(), byNameAndId);
+  std::sort(rows.begin(), rows.end(), byNameAndId);
   SortByName(columns, false);
-  const Ends e = EndsFor(forward);
+  SortByName(rows, true);
 
   if (!StartRun())
     return false;
@@ -314,19 +357,6 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
   Excel.SetCellFillColor(address, 0);
 
   // Rows, grouped by type description and ordered by name within a type.
-  reportQuery_->SetSql(QStringLiteral("SELECT DISTINCT ") + e.rowObj + ".Name, " + e.rowObj + ".ObjectID, " +
-                       e.rowObj + ".ObjectType, OBJ_TYPE.Description" + kFromObjects + ", dbObjectType OBJ_TYPE" +
-                       " WHERE " + scope + SharedConditions(e, rowTypes.size()) + " AND " + e.rowObj +
-                       ".ObjectType = OBJ_TYPE.ObjectType");
-  reportQuery_->SetBindValues(binds);
-  if (!reportQuery_->Open())
-    return RunFailed(reportQuery_->LastError());
-  std::vector<NamedObject> rows;
-  for (; !reportQuery_->Eof(); reportQuery_->Next())
-    rows.push_back({reportQuery_->Field(0).toString(), reportQuery_->Field(1).toString(),
-                    reportQuery_->Field(2).toInt(), StrNormalizeBlanks(reportQuery_->Field(3).toString())});
-  reportQuery_->Close();
-  SortByName(rows, true);
   int n = int(rows.size());
   if (n > rowCap_) {
     n = rowCap_;
@@ -354,16 +384,7 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
   }
 
   // Cells: one record per (column object, row object, connector type).
-  reportQuery_->SetSql(QStringLiteral("SELECT DISTINCT ") + e.colObj + ".ObjectID, " + e.rowObj +
-                       ".ObjectID, CXNDEF.ConnectorType FROM dbConnectorOcc CXNOCC, dbConnector CXNDEF, dbObject "
-                       "ORIG_OBJ, dbObjectOcc ORIG_OCC, dbObject DEST_OBJ, dbObjectOcc DEST_OCC WHERE " +
-                       scope + " AND CXNOCC.ConnectorID = CXNDEF.ConnectorID" + SharedConditions(e, rowTypes.size()) +
-                       " ORDER BY " + e.colObj + ".ObjectID ASC, " + e.rowObj +
-                       ".ObjectID ASC, CXNDEF.ConnectorType ASC");
-  reportQuery_->SetBindValues(binds);
-  if (!reportQuery_->Open())
-    return RunFailed(reportQuery_->LastError());
-  const int m = reportQuery_->RecordCount();
+  const int m = int(links.size());
   QString previousColumn, previousRow, text;
   const auto flush = [&] {
     const auto c = columnIndex.constFind(previousColumn);
@@ -374,10 +395,10 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
     Excel.SetCellText(address, text);
     Excel.SetCellFont(address, kArial, 10, 0, false, false);
   };
-  for (int k = 0; !reportQuery_->Eof(); reportQuery_->Next(), ++k) {
-    const QString columnId = reportQuery_->Field(0).toString();
-    const QString rowId = reportQuery_->Field(1).toString();
-    const QString name = methodology_->GetConnectorTypeName(std::uint8_t(reportQuery_->Field(2).toInt()));
+  for (int k = 0; k < m; ++k) {
+    const QString &columnId = links[size_t(k)].columnId;
+    const QString &rowId = links[size_t(k)].rowId;
+    const QString name = methodology_->GetConnectorTypeName(std::uint8_t(links[size_t(k)].connectorType.toInt()));
     if (k == 0 || columnId != previousColumn || rowId != previousRow) {
       flush();
       text = name;
@@ -389,7 +410,6 @@ bool TfrmReportRACI::BuildReport(std::uint8_t columnType)
     Progress(int(1000 * 0.4 + 1000 * 0.6 * (k + 1) / m));
   }
   flush();
-  reportQuery_->Close();
 
   Excel.AutoFitColumns();
   const QString target = TargetFile();

@@ -9,7 +9,7 @@ namespace kdbrows {
 
 QString AuditStamp()
 {
-  return ClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return ClockNowStamp();
 }
 
 QString FirstText(const kAdoQuery &query)

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../dialogs/findtestdb.h"
 #include "kclasseditfind.h"
 #include "kdbmidas_functions_connectors.h"
@@ -20,8 +22,11 @@ class FakeScopeHost : public kReportScopeHost {
   bool HasRight(int right) override
   {
     asked.append(right);
+    if (whenAsked)
+      whenAsked();
     return allowed;
   }
+  std::function<void()> whenAsked;
   QStringList subtree;
   const kFindModelFilter *filter = nullptr;
   bool allowed = true;

@@ -342,11 +342,9 @@ TEST_P(RaciReport, AConnectionLostMidRunEndsInTheErrorBoxWithoutAFile)
 {
   auto form = MakeForm();
   Prepare(*form, -2, kRole, {kActivity});
-  // The connection drops once the row headers are written: the cells query fails.
-  form->ProgressProbe = [&](const QString &, int position) {
-    if (position >= 400 && repo.connection.Database().isOpen())
-      repo.connection.Close();
-  };
+  // The connection drops once the run has started: the one read of the
+  // cells fails.
+  host.whenAsked = [&] { repo.connection.Close(); };
   zorvtest::MessageLog().clear();
   form->actPublishExecute();
   EXPECT_EQ(Boxes(MsgKind::Error, "Erro ao exportar relatório para Excel"), 1);
