@@ -19,7 +19,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
-      QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
