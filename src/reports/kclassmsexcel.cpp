@@ -115,20 +115,23 @@ int kClassMSExcel::OpenWorkbook(const QString &path)
   workbookPath_ = path;
   const QString missing = QStringLiteral("File not found: ") + path;
   if (!QFileInfo(path).isFile()) {
-    lastError_ = QStringLiteral("The file does not exist.");
-    ShowPlainMessage(missing);
+    lastError_ = QStringLiteral("O arquivo não existe.");
+    if (openMessages_)
+      ShowPlainMessage(missing);
     return 0;
   }
   if (!started_) {
-    lastError_ = QStringLiteral("The spreadsheet layer is not started.");
-    ShowPlainMessage(missing);
+    lastError_ = QStringLiteral("A camada de planilhas não foi iniciada.");
+    if (openMessages_)
+      ShowPlainMessage(missing);
     return 0;
   }
   auto book = std::make_unique<kWorkbook>();
   QString why;
   if (!LoadXlsx(path, *book, why)) {
     lastError_ = why;
-    ShowPlainMessage(missing + QLatin1Char('\n') + why);
+    if (openMessages_)
+      ShowPlainMessage(missing + QLatin1Char('\n') + why);
     return 0;
   }
   if (book->sheets.empty())
@@ -303,6 +306,16 @@ QString kClassMSExcel::GetCellText(const QString &address, QString &text)
   else if (cell->kind != kCellKind::Error)
     text = WorkbookCellText(*book_, *cell, ProgramLocale());
   return text;
+}
+
+bool kClassMSExcel::IsCellError(const QString &address)
+{
+  Range r;
+  const kWorkbookSheet *sheet = Sheet();
+  if (!sheet || !ParseRange(address, r) || r.column1 != r.column2 || r.row1 != r.row2)
+    return false;
+  const kWorkbookCell *cell = sheet->Find(r.row1, r.column1);
+  return cell && cell->kind == kCellKind::Error;
 }
 
 int kClassMSExcel::SetValue(const QString &address, const std::function<void(kWorkbookCell &)> &set,

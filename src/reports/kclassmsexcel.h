@@ -57,6 +57,9 @@ class kClassMSExcel {
 
   // Cells and columns. Addresses are A1 cells or ranges ("A1:C10").
   QString GetCellText(const QString &address, QString &text);
+  // True when the cell holds an error value (#N/A, #REF! ...), whose text
+  // GetCellText answers as "Not Found".
+  bool IsCellError(const QString &address);
   int SetCellText(const QString &address, const QString &text);
   // Whole numbers and reals are kept exactly (no 32-bit or single-precision
   // narrowing).
@@ -88,6 +91,9 @@ class kClassMSExcel {
   QString IntegerFormat() const { return integerFormat_; }
   QString DecimalFormat() const { return decimalFormat_; }
   QString WorkbookPath() const { return workbookPath_; }
+  // Off: a failed open says why only through LastError, for callers that
+  // show their own box.
+  void SetOpenFailureMessages(bool shown) { openMessages_ = shown; }
   // Why the last save or open failed.
   QString LastError() const { return lastError_; }
   // The open workbook; null when none is open.
@@ -114,6 +120,7 @@ class kClassMSExcel {
   QString lastError_;
   std::unique_ptr<kWorkbook> book_;
   bool open_ = false;
+  bool openMessages_ = true;
   int sheet_ = 0;
   // Style with a number format -> that style's index, for the open workbook.
   QHash<QPair<std::uint32_t, QString>, std::uint32_t> formatted_;

@@ -761,7 +761,11 @@ class TfrmMDI : public QMainWindow {
   void actExportPowerpointExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
+  void actImportProjExcelExecute();
  public:
+  // The whole-project workbook import (formmdi_projectexcel.cpp).
+  class TfrmZorvImporterExcel *frmZorvImporterExcel = nullptr;
+  std::shared_ptr<class kProjectImportHost> ProjectImportHost_;
   // The XPDL export dialog, made once (at start-up by the program's form
   // table, or on first use) and owned by this window.
   TfrmExportXPDL &ExportXpdlForm();

@@ -19,7 +19,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
-      QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportVisio")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);

@@ -132,19 +132,21 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportVisio})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actExportWebsite, M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint})
+                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint, M().actImportProjExcel})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  // The backup and methodology commands open their dialogs.
+  // The backup, methodology and project workbook commands open their dialogs.
   script.others.clear();
   M().actBackupCreate->trigger();
   M().actBackupRestore->trigger();
   M().actMzorvMethodology->trigger();
-  EXPECT_EQ(script.others, (QStringList{"TfrmExportBackup", "TfrmImportBackup", "TfrmMethodObject"}));
+  M().actImportProjExcel->trigger();
+  EXPECT_EQ(script.others,
+            (QStringList{"TfrmExportBackup", "TfrmImportBackup", "TfrmMethodObject", "TfrmZorvImporterExcel"}));
   // The picture command follows its writer, which the main window sets to
   // its own picture service; print and clipboard have their form.
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));

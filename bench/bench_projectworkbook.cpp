@@ -1,0 +1,262 @@
+#include <benchmark/benchmark.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include "benchapp.h"
+#include "benchrepository.h"
+#include "kclasscertifyuser.h"
+#include "kclassmethodology.h"
+#include "kclasszorvimporter.h"
+#include "kdbmidas_functions.h"
+#include "maintenancehost.h"
+#include "projectimporthost.h"
+
+// A project workbook with both sheets filled to their last rows: 480 models
+// in 12 groups, and 2,392 object rows in 104 blocks of five levels with
+// detail models. Read through the importer beside one libzip +
+// QXmlStreamReader pass over its parts; imported on SQLite and MariaDB
+// beside the same rows inserted by prepared statements in one transaction.
+
+namespace {
+
+using benchrepo::Target;
+
+QString Folder()
+{
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+QString BookPath()
+{
+  const QString path = Folder() + QStringLiteral("/project.xlsx");
+  if (QFile::exists(path))
+    return path;
+  lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet *p = workbook_add_worksheet(book, "Projeto");
+  const char *ph[] = {"PROJECT NAME", "GROUP NAME", "MODEL NAME (LEVEL 1)", "MODEL TYPE"};
+  for (int c = 0; c < 4; ++c)
+    worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
+  worksheet_write_string(p, 2, 1, "Projeto de carga", nullptr);
+  int row = 2, model = 0;
+  for (int g = 0; g < 12; ++g) {
+    worksheet_write_string(p, lxw_row_t(row++), 2, QStringLiteral("Grupo %1").arg(g).toUtf8().constData(), nullptr);
+    for (int m = 0; m < 40; ++m, ++model) {
+      worksheet_write_string(p, lxw_row_t(row), 3, QStringLiteral("Modelo %1").arg(model).toUtf8().constData(),
+                             nullptr);
+      worksheet_write_string(p, lxw_row_t(row++), 4, "040 Processo", nullptr);
+    }
+  }
+  lxw_worksheet *s = workbook_add_worksheet(book, "Modelos");
+  const char *mh[] = {"MODEL NAME (LEVEL 1)", "OBJECT NAME AND LEVEL", "", "", "", "", "OBJECT TYPE",
+                      "DESCRIPTION", "IDENTIFIER", "OBJECT SUBLEVEL"};
+  for (int c = 0; c < 10; ++c)
+    if (*mh[c])
+      worksheet_write_string(s, 1, lxw_col_t(1 + c), mh[c], nullptr);
+  row = 2;
+  int object = 0;
+  for (int b = 0; b < 104; ++b) {
+    worksheet_write_string(s, lxw_row_t(row++), 1, QStringLiteral("Modelo %1").arg(b).toUtf8().constData(), nullptr);
+    // 23 rows: levels 1 2 3 4 5 5 4 3 2 ... each with a detail model
+    // below levels 1 to 4.
+    const int levels[] = {1, 2, 3, 4, 5, 5, 4, 5, 3, 4, 2, 3, 1, 2, 3, 4, 5, 1, 2, 2, 1, 1, 1};
+    for (int level : levels) {
+      const lxw_row_t r = lxw_row_t(row++);
+      worksheet_write_string(s, r, lxw_col_t(1 + level),
+                             QStringLiteral("Atividade numero %1 do processo").arg(++object).toUtf8().constData(),
+                             nullptr);
+      worksheet_write_string(s, r, 7, "020 Atividade", nullptr);
+      worksheet_write_string(s, r, 8, "Uma descricao curta da atividade", nullptr);
+      worksheet_write_string(s, r, 9, QStringLiteral("%1.%2").arg(b).arg(object).toUtf8().constData(), nullptr);
+      if (level < 5)
+        worksheet_write_string(s, r, 10, "040", nullptr);
+    }
+  }
+  workbook_close(book);
+  return path;
+}
+
+class BenchHost : public kMaintenanceSession, public kMaintenanceExplorer, public kProjectImportHost {
+ public:
+  explicit BenchHost(kAdoQuery &query) : query_(query) { user.UserID = QStringLiteral("ana"); }
+  kAdoQuery &MainQuery() override { return query_; }
+  kAdoQuery &AuxQuery() override { return query_; }
+  kClassMethodology *Methodology() override { return &methodology; }
+  const kClassCertifyUser &User() override { return user; }
+  QString CurrentProjectId() override { return QString(); }
+  void AddProjectNode(const QString &, const QString &) override {}
+  void ReloadRights() override {}
+  void OpenHelpTopic(int) override {}
+  QString UserName() override { return QStringLiteral("ana"); }
+  QString MachineName() override { return QStringLiteral("estacao"); }
+  bool IsMasterUser() override { return true; }
+  void AddGroupNode(const QString &, const QString &, const QString &) override {}
+  kClassMethodology methodology;
+  kClassCertifyUser user;
+
+ private:
+  kAdoQuery &query_;
+};
+
+void BM_ProjectWorkbookRead(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const QString path = BookPath();
+  kClassZorvImporter importer;
+  bool ok = true;
+  for (auto _ : state)
+    ok = importer.ReadWorkbook(path) && ok;
+  if (!ok)
+    state.SkipWithError("the workbook did not pass");
+  state.counters["objects"] = double(importer.Objects().size());
+}
+BENCHMARK(BM_ProjectWorkbookRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The least work giving the same cells: every part decompressed and
+// tokenised once.
+void BM_ProjectWorkbookOnePassAlone(benchmark::State &state)
+{
+  const QByteArray path = QFile::encodeName(BookPath());
+  for (auto _ : state) {
+    int error = 0;
+    zip_t *zip = zip_open(path.constData(), ZIP_RDONLY, &error);
+    qint64 tokens = 0;
+    const zip_int64_t n = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      zip_stat_t st;
+      zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+      QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+      zip_file_t *f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+      zip_fread(f, data.data(), st.size);
+      zip_fclose(f);
+      QXmlStreamReader x(data);
+      while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::Characters)
+          ++tokens;
+    }
+    zip_close(zip);
+    benchmark::DoNotOptimize(tokens);
+  }
+}
+BENCHMARK(BM_ProjectWorkbookOnePassAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+QString Prepare(benchrepo::Repo &repo, Target target, const QString &tag)
+{
+  static int n = 0;
+  const QString error =
+      benchrepo::OpenRepo(repo, target, Folder() + QStringLiteral("/%1%2.sqlite").arg(tag).arg(++n), tag);
+  if (!error.isEmpty())
+    return error;
+  const auto insert = [&](const char *table, const SqlColumnValues &values) {
+    return SqlInsertRow(repo.query, QLatin1String(table), values) == 1;
+  };
+  if (!insert("dbObjectType", {{"ObjectType", 20}, {"Description", "Atividade"}, {"SizeX", 160}, {"SizeY", 96},
+                               {"NameUniqueness", 1}}) ||
+      !insert("dbModelObject",
+              {{"ModelType", 40}, {"ObjectType", 20}, {"ObjOccType", 20}, {"SubLevelType1", 40}, {"ListPosition", 1}}))
+    return QStringLiteral("methodology rows: ") + repo.query.LastError();
+  return QString();
+}
+
+const char *const kTables[] = {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc"};
+
+void RunImport(benchmark::State &state, Target target, bool alone)
+{
+  benchapp::EnsureGuiApp();
+  static std::string message;
+  const QString path = BookPath();
+  // The rows an import writes, for the inserts alone.
+  static QList<QPair<QString, QList<QSqlRecord>>> rows;
+  qint64 written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    benchrepo::Repo repo(alone ? QStringLiteral("wbalone") : QStringLiteral("wbimport"));
+    const QString error = Prepare(repo, target, alone ? QStringLiteral("wbalone") : QStringLiteral("wbimport"));
+    if (!error.isEmpty()) {
+      message = error.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    BenchHost host(repo.query);
+    host.methodology.LoadObjectTypes(repo.query);
+    host.methodology.LoadModelObjectRules(repo.query);
+    kClassZorvImporter importer;
+    importer.BindTargets(&host, &host, &host, nullptr);
+    importer.BindSession(host.UserName(), host.MachineName());
+    if (!importer.ReadWorkbook(path)) {
+      state.SkipWithError("the workbook did not pass");
+      break;
+    }
+    if (!alone) {
+      state.ResumeTiming();
+      const bool ok = importer.Import(false, false);
+      state.PauseTiming();
+      if (!ok) {
+        message = importer.LastFailure().toStdString();
+        state.SkipWithError(message.c_str());
+        break;
+      }
+      rows.clear();
+      written = 0;
+      QSqlQuery q(repo.connection.Database());
+      for (const char *t : kTables) {
+        q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
+        QList<QSqlRecord> records;
+        while (q.next())
+          records << q.record();
+        written += records.size();
+        rows << qMakePair(QString::fromLatin1(t), records);
+      }
+    } else {
+      if (rows.isEmpty()) {
+        state.SkipWithError("run the import first");
+        break;
+      }
+      QSqlDatabase db = repo.connection.Database();
+      state.ResumeTiming();
+      db.transaction();
+      for (const auto &[table, records] : rows) {
+        if (records.isEmpty())
+          continue;
+        QStringList names, marks;
+        for (int i = 0; i < records[0].count(); ++i) {
+          names << records[0].fieldName(i);
+          marks << QStringLiteral("?");
+        }
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                  QStringLiteral(") VALUES (") + marks.join(u',') + u')');
+        for (const QSqlRecord &r : records) {
+          for (int i = 0; i < r.count(); ++i)
+            q.bindValue(i, r.value(i));
+          q.exec();
+        }
+      }
+      db.commit();
+      state.PauseTiming();
+    }
+    repo.query.Close();
+    repo.connection.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(written);
+}
+
+void BM_ProjectWorkbookImportSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, false); }
+void BM_ProjectWorkbookInsertsAloneSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, true); }
+void BM_ProjectWorkbookImportMariaDb(benchmark::State &s) { RunImport(s, Target::MariaDb, false); }
+void BM_ProjectWorkbookInsertsAloneMariaDb(benchmark::State &s) { RunImport(s, Target::MariaDb, true); }
+
+}  // namespace
+
+BENCHMARK(BM_ProjectWorkbookImportSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookInsertsAloneSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookImportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProjectWorkbookInsertsAloneMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);

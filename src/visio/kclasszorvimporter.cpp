@@ -1,0 +1,440 @@
+#include "kclasszorvimporter.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "maintenancehost.h"
+#include "projectimporthost.h"
+#include "repaintpump.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+// Row limits of the two sheets and the run of empty rows that ends a pass.
+constexpr int kFirstRow = 3;
+constexpr int kLastProjectRow = 499;
+constexpr int kLastModelsRow = 2499;
+constexpr int kEmptyRowsEnd = 15;
+
+const kClassZorvImporter::Heading kProjectHeadings[] = {
+    {"PROJECT NAME", "NOME DO PROJETO"},
+    {"GROUP NAME", "NOME DO GRUPO"},
+    {"MODEL NAME (LEVEL 1)", "NOME DO MODELO (NÍVEL 1)"},
+    {"MODEL TYPE", "TIPO DE MODELO"}};
+// Columns B, C, then H to K; D to G are the deeper levels' and hold any heading.
+const kClassZorvImporter::Heading kModelHeadings[] = {
+    {"MODEL NAME (LEVEL 1)", "NOME DO MODELO (NÍVEL 1)"},
+    {"OBJECT NAME AND LEVEL", "NOME E NÍVEL DO OBJETO"},
+    {"OBJECT TYPE", "TIPO DE OBJETO"},
+    {"DESCRIPTION", "DESCRIÇÃO"},
+    {"IDENTIFIER", "IDENTIFICADOR"},
+    {"OBJECT SUBLEVEL", "SUBNÍVEL DO OBJETO"}};
+constexpr int kModelHeadingColumns[] = {2, 3, 8, 9, 10, 11};
+
+QString U(const char *text) { return QString::fromUtf8(text); }
+
+const QString kOpenTitle = U("ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL\r\n");
+const QString kApproved = QStringLiteral("Aprovada");
+const QString kRefused = QStringLiteral("Reprovada");
+
+void SetText(QLabel *label, const QString &text)
+{
+  if (label)
+    label->setText(text);
+}
+
+}  // namespace
+
+std::function<void(int)> &kClassZorvImporter::ObjectWrittenHook()
+{
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+void kClassZorvImporter::SetObjectWrittenHookForTests(std::function<void(int)> hook)
+{
+  ObjectWrittenHook() = std::move(hook);
+}
+
+kClassZorvImporter::kClassZorvImporter()
+{
+  for (kClassZorvShared *row :
+       std::initializer_list<kClassZorvShared *>{&zProject_, &zGroup_, &zModel_, &zObject_, &zObjOcc_})
+    row->NameScopes = &names_;
+  zProject_.Reset();
+  zGroup_.Reset();
+  zModel_.Reset();
+  zObject_.Reset();
+  zObjOcc_.Reset();
+  // The importer shows its own boxes; the workbook layer only says why.
+  excel_.SetOpenFailureMessages(false);
+}
+
+kClassZorvImporter::~kClassZorvImporter() = default;
+
+void kClassZorvImporter::BindTargets(kMaintenanceSession *session, kMaintenanceExplorer *explorer,
+                                     kProjectImportHost *host, QLabel *statusPanel)
+{
+  session_ = session;
+  explorer_ = explorer;
+  host_ = host;
+  statusPanel_ = statusPanel;
+}
+
+void kClassZorvImporter::BindReadResultControls(QLabel *projectSheet, QLabel *modelsSheet, QLabel *groups,
+                                                QLabel *models, QLabel *objects)
+{
+  readControls_ = {projectSheet, modelsSheet, groups, models, objects};
+}
+
+void kClassZorvImporter::BindSummaryControls(QLabel *projectName, QLabel *groups, QLabel *models, QLabel *objects,
+                                             QLabel *occurrences, QLabel *connections)
+{
+  summaryControls_ = {projectName, groups, models, objects, occurrences, connections};
+}
+
+void kClassZorvImporter::BindSession(const QString &userName, const QString &machineName)
+{
+  kAdoQuery *query = session_ ? &session_->AuxQuery() : nullptr;
+  Bind(query, machineName, userName);
+  for (kClassZorvShared *row :
+       std::initializer_list<kClassZorvShared *>{&zProject_, &zGroup_, &zModel_, &zObject_, &zObjOcc_})
+    row->Bind(query, machineName, userName);
+  zObject_.Methodology = session_ ? session_->Methodology() : nullptr;
+}
+
+void kClassZorvImporter::Pump()
+{
+  // Repaints only, and not for every row of a long run.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastPump_ < 40)
+    return;
+  lastPump_ = now;
+  PumpRepaints();
+}
+
+void kClassZorvImporter::ShowStatus(const QString &text)
+{
+  if (!statusPanel_)
+    return;
+  statusPanel_->setText(QStringLiteral("  ") + CleanText(text));
+  Pump();
+}
+
+void kClassZorvImporter::ClearRecords()
+{
+  project_ = SProjectData();
+  groups_.clear();
+  models_.clear();
+  objects_.clear();
+  readProjects_ = 0;
+  created_ = Counters();
+  projectId_ = QStringLiteral("0");
+}
+
+void kClassZorvImporter::ResetResults()
+{
+  readPassed_ = false;
+  ClearReadResult();
+  ClearImportSummary();
+}
+
+void kClassZorvImporter::ClearReadResult()
+{
+  for (QLabel *label : readControls_)
+    SetText(label, QString());
+}
+
+void kClassZorvImporter::ShowProjectSheetResult(bool passed)
+{
+  SetText(readControls_[0], passed ? kApproved : kRefused);
+  SetText(readControls_[2], passed ? QString::number(groups_.size()) : QString());
+  SetText(readControls_[3], passed ? QString::number(models_.size()) : QString());
+}
+
+void kClassZorvImporter::ShowModelsSheetResult(bool passed)
+{
+  SetText(readControls_[1], passed ? kApproved : kRefused);
+  SetText(readControls_[4], passed ? QString::number(objects_.size()) : QString());
+}
+
+bool kClassZorvImporter::ReadWorkbook(const QString &path)
+{
+  ClearRecords();
+  ResetResults();
+  bool projectPassed = false, modelsPassed = false;
+  if (OpenWorkbook(path)) {
+    projectPassed = ReadProjectSheet();
+    ShowProjectSheetResult(projectPassed);
+    if (projectPassed) {
+      modelsPassed = ReadModelsSheet();
+      ShowModelsSheetResult(modelsPassed);
+    }
+    CloseWorkbook();
+  } else {
+    ShowProjectSheetResult(false);
+    ShowModelsSheetResult(false);
+  }
+  readPassed_ = projectPassed && modelsPassed && readProjects_ == 1 && !groups_.empty();
+  if (!readPassed_)
+    ClearRecords();
+  return readPassed_;
+}
+
+bool kClassZorvImporter::OpenWorkbook(const QString &path)
+{
+  if (!QFileInfo(path).isFile()) {
+    MsgShowError(kOpenTitle + U("Arquivo MS-Excel não encontrado") + QStringLiteral(":\r\n") + path);
+    return false;
+  }
+  excelStarted_ = excel_.StartApplication(false) != 0;
+  if (!excelStarted_) {
+    MsgShowError(kOpenTitle + U("Não foi possível abrir o aplicativo MS-Excel"));
+    return false;
+  }
+  QString why;
+  // The 97-2003 format is no package this program reads, whatever it holds.
+  if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+    why = U("O formato MS-Excel 97-2003 (.xls) não pode ser lido; salve a planilha como .xlsx.");
+  else if (!excel_.OpenWorkbook(path))
+    why = excel_.LastError();
+  if (!why.isEmpty()) {
+    MsgShowError(kOpenTitle + U("Erro ao tentar abrir arquivo MS-Excel") + QStringLiteral(":\r\n") + path +
+                 QStringLiteral("\r\n") + why);
+    excel_.QuitApplication();
+    excelStarted_ = false;
+    return false;
+  }
+  return true;
+}
+
+void kClassZorvImporter::CloseWorkbook()
+{
+  if (!excelStarted_)
+    return;
+  excel_.CloseWorkbook();
+  excel_.QuitApplication();
+  excelStarted_ = false;
+}
+
+bool kClassZorvImporter::FindWorksheet(const QString &name, int &index)
+{
+  const int count = excel_.GetWorksheetCount();
+  for (int i = 1; i <= count; ++i) {
+    QString sheet;
+    if (excel_.GetWorksheetName(i, sheet) && TextsEqualNoCase(sheet, name)) {
+      index = i;
+      excel_.SelectWorksheet(i);
+      return true;
+    }
+  }
+  index = -1;
+  return false;
+}
+
+QString kClassZorvImporter::ReadCell(int column, int row)
+{
+  QString address;
+  kClassMSExcel::GetCellAddress(column, row, address);
+  // An error value (#N/A, #REF! ...) holds no name.
+  if (excel_.IsCellError(address))
+    return QString();
+  QString text;
+  excel_.GetCellText(address, text);
+  return StrTrim(text);
+}
+
+bool kClassZorvImporter::ReadNameCell(int column, int row, QString &name)
+{
+  name = ReadCell(column, row);
+  return name.size() >= 3;
+}
+
+bool kClassZorvImporter::IsValidTypeCode(int code)
+{
+  return code >= 1 && code <= 255;
+}
+
+bool kClassZorvImporter::ParseTypeCode(const QString &text, std::uint8_t &code, bool shortResult)
+{
+  code = 0;
+  if (text.size() < 3)
+    return shortResult;
+  // Decimal digits only: a code is never hexadecimal.
+  int value = 0;
+  for (int i = 0; i < 3; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + (c - '0');
+  }
+  if (!IsValidTypeCode(value))
+    return false;
+  code = std::uint8_t(value);
+  return true;
+}
+
+void kClassZorvImporter::AddGroup(const QString &projectName, const QString &groupName)
+{
+  for (const SGroupData &g : groups_)
+    if (g.Name == groupName)
+      return;
+  SGroupData g;
+  g.Name = groupName;
+  g.ProjectName = projectName;
+  groups_.push_back(g);
+}
+
+void kClassZorvImporter::AddModel(const QString &groupName, const QString &modelName, const QString &typeText)
+{
+  std::uint8_t type = 0;
+  if (groupName.isEmpty() || modelName.isEmpty() || !ParseTypeCode(typeText, type, false) || type == 0)
+    return;
+  SModelData m;
+  m.Name = modelName;
+  m.ModelType = type;
+  m.GroupName = groupName;
+  models_.push_back(m);
+  ShowStatus(QStringLiteral("Lendo dados do modelo ") + QString::number(models_.size()));
+}
+
+bool kClassZorvImporter::IsValidLevelStep(int level, int lastLevel)
+{
+  if (lastLevel < 0)
+    return level == 1;
+  return level == 1 || level <= lastLevel + 1;
+}
+
+bool kClassZorvImporter::CheckHeading(int column, const Heading &heading, const QString &sheet)
+{
+  const QString text = ReadCell(column, 2);
+  if (TextsEqualNoCase(text, U(heading.english)) || TextsEqualNoCase(text, U(heading.portuguese)))
+    return true;
+  MsgShowError(U("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\n") + QStringLiteral("Deve existir uma coluna na planilha ") +
+               sheet + QStringLiteral(" chamada.\r\n") + U(heading.english));
+  return false;
+}
+
+bool kClassZorvImporter::ReadProjectSheet()
+{
+  int index = -1;
+  if (!FindWorksheet(QStringLiteral("Projeto"), index) && !FindWorksheet(QStringLiteral("Project"), index)) {
+    MsgShowError(U("ESTRUTURA DO ARQUIVO MS-EXCEL INVÁLIDA\r\n") +
+                 QStringLiteral("O arquivo deve possuir uma planilha chamada.\r\nProject"));
+    return false;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (!CheckHeading(2 + i, kProjectHeadings[i], QStringLiteral("Projeto")))
+      return false;
+  const QString empty = U("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\n") + QStringLiteral("Planilha Projeto\r\nCélula ");
+  project_.Name = ReadCell(2, 3);
+  if (project_.Name.isEmpty()) {
+    MsgShowError(empty + QStringLiteral("NOME DO PROJETO não preenchida."));
+    return false;
+  }
+  readProjects_ = 1;
+  // Groups.
+  int without = 0;
+  for (int row = kFirstRow; row <= kLastProjectRow; ++row) {
+    if (without >= kEmptyRowsEnd)
+      break;
+    const QString group = ReadCell(3, row);
+    if (!group.isEmpty() && group != QLatin1String("0")) {
+      AddGroup(project_.Name, group);
+      without = 0;
+    } else {
+      ++without;
+    }
+  }
+  if (groups_.empty()) {
+    MsgShowError(empty + QStringLiteral("NOME DO GRUPO não preenchida."));
+    return false;
+  }
+  // Models, under the nearest group row above.
+  QString current = QStringLiteral("0");
+  without = 0;
+  for (int row = kFirstRow; row <= kLastProjectRow; ++row) {
+    if (without >= kEmptyRowsEnd)
+      break;
+    const QString group = ReadCell(3, row);
+    if (!group.isEmpty()) {
+      current = group;
+      continue;
+    }
+    const QString model = ReadCell(4, row);
+    if (!model.isEmpty()) {
+      AddModel(current, model, ReadCell(5, row));
+      without = 0;
+    } else {
+      ++without;
+    }
+  }
+  return true;
+}
+
+bool kClassZorvImporter::ReadModelsSheet()
+{
+  int index = -1;
+  if (!FindWorksheet(QStringLiteral("Modelos"), index) && !FindWorksheet(QStringLiteral("Models"), index)) {
+    MsgShowError(U("ESTRUTURA DO ARQUIVO MS-EXCEL INVÁLIDA\r\n") +
+                 QStringLiteral("O arquivo deve possuir uma planilha chamada.\r\nModels"));
+    return false;
+  }
+  for (int i = 0; i < 6; ++i)
+    if (!CheckHeading(kModelHeadingColumns[i], kModelHeadings[i], QStringLiteral("Modelos")))
+      return false;
+  QString model;
+  int lastLevel = -1, without = 0;
+  for (int row = kFirstRow; row <= kLastModelsRow; ++row) {
+    if (without >= kEmptyRowsEnd)
+      break;
+    QString name;
+    if (ReadNameCell(2, row, name)) {
+      model = name;
+      continue;
+    }
+    int level = 0;
+    for (int column = 3; column <= 7 && level == 0; ++column)
+      if (ReadNameCell(column, row, name))
+        level = column - 2;
+    if (level == 0) {
+      ++without;
+      continue;
+    }
+    std::uint8_t type = 0;
+    ParseTypeCode(ReadCell(8, row), type, false);
+    if (!IsValidLevelStep(level, lastLevel)) {
+      ShowStatus(U("CONSISTÊNCIA NO PREENCHIMENTO DE DADOS\r\n") +
+                 QStringLiteral("Planilha Modelos\r\nSequência de níveis inconsistente.\r\nFavor verificar dados "
+                                "da linha ") +
+                 QString::number(row) + QLatin1Char('.'));
+      return false;
+    }
+    without = 0;
+    std::uint8_t detail = 0;
+    ParseTypeCode(ReadCell(11, row), detail, false);
+    SObjectData o;
+    o.ModelName = model;
+    o.Name = name;
+    o.Level = level;
+    o.ObjectType = type;
+    o.DetailModelType = detail;
+    o.Identifier = ReadCell(10, row);
+    o.Description = ReadCell(9, row);
+    objects_.push_back(o);
+    lastLevel = level;
+    ShowStatus(QStringLiteral("Lendo dados do objeto ") + QString::number(objects_.size()));
+  }
+  // Pool and lane codes name an object of type 20 with its occurrence type.
+  for (SObjectData &o : objects_) {
+    switch (o.ObjectType) {
+      case 5: o.ObjectType = 10; o.OccurrenceType = 5; break;
+      case 145: case 146: o.ObjectType = 20; o.OccurrenceType = 146; break;
+      case 147: case 148: o.ObjectType = 20; o.OccurrenceType = 148; break;
+      default: o.OccurrenceType = o.ObjectType; break;
+    }
+  }
+  return true;
+}

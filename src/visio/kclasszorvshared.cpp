@@ -1,0 +1,164 @@
+#include "kclasszorvshared.h"
+
+#include "adoquery.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_names.h"
+#include "zodov_functions_text.h"
+
+kClassZorvShared::kClassZorvShared() = default;
+
+void kClassZorvShared::Bind(kAdoQuery *query, const QString &machineName, const QString &userName)
+{
+  query_ = query;
+  machineName_ = machineName;
+  userName_ = userName;
+}
+
+void kClassZorvShared::Reset()
+{
+  Id = QStringLiteral("0");
+  Name = QStringLiteral("0");
+  Description = QStringLiteral("0");
+}
+
+bool kClassZorvShared::OpenQuery(const QString &sql, const QVariantList &values)
+{
+  return query_ && SqlOpenQuery(*query_, sql, values) && query_->RecordCount() > 0;
+}
+
+int kClassZorvShared::ExecuteStatement(const QString &sql, const QVariantList &values)
+{
+  return query_ ? SqlExecute(*query_, sql, values) : -1;
+}
+
+bool kClassZorvShared::TextsEqualNoCase(const QString &a, const QString &b)
+{
+  return StrToUpper(a) == StrToUpper(b);
+}
+
+int kClassZorvShared::FindNextBlank(const QString &text, int position)
+{
+  const qsizetype at = text.indexOf(QLatin1Char(' '), qMax(0, position));
+  return at < 0 ? 0 : int(at) + 1;
+}
+
+QString kClassZorvShared::CleanText(const QString &text)
+{
+  // Blanks and control characters at either end go, as the trim of the
+  // text layer does.
+  qsizetype first = 0, last = text.size();
+  while (first < last && text.at(first).unicode() <= ' ')
+    ++first;
+  while (last > first && text.at(last - 1).unicode() <= ' ')
+    --last;
+  QString t = text.mid(first, last - first);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  t.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+  t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  t.remove(QLatin1Char('\t'));
+  t.remove(QChar(11));
+  t.replace(QLatin1Char('\''), QLatin1Char(' '));
+  for (int run = 5; run >= 2; --run)
+    t.replace(QString(run, QLatin1Char(' ')), QStringLiteral(" "));
+  return t;
+}
+
+QString kClassZorvShared::CleanAndCut(const QString &text, int maximum)
+{
+  if (text.isEmpty() || maximum <= 0)
+    return QString();
+  return CleanText(text).left(maximum);
+}
+
+QString kClassZorvShared::CapitalizeWords(const QString &text)
+{
+  QString out = text;
+  const auto separator = [](QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
+           c == QChar(11);
+  };
+  bool firstWord = true;
+  qsizetype i = 0;
+  while (i < out.size()) {
+    if (separator(out.at(i))) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < out.size() && !separator(out.at(end)))
+      ++end;
+    if (firstWord || end - i >= 4)
+      out[i] = out.at(i).toUpper();
+    firstWord = false;
+    i = end;
+  }
+  return out;
+}
+
+QString kClassZorvShared::ToTitleCase(const QString &text)
+{
+  return CapitalizeWords(text.toLower());
+}
+
+QString kClassZorvShared::BreakNameLine(const QString &name, int prefixLength)
+{
+  if (name.size() < 3)
+    return name;
+  int c = int(name.indexOf(QLatin1Char(' '))) + 1;
+  if (c == 0)
+    return name;
+  if (c <= prefixLength + 5) {
+    c = FindNextBlank(name, c);
+    if (c == 0)
+      return name;
+  }
+  return name.left(c - 1) + QStringLiteral("\r\n") + name.mid(c);
+}
+
+QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
+                                       const QString &wanted, int maxLength)
+{
+  if (!query_)
+    return wanted;
+  const auto unique = [&](const QString &name) {
+    return NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, name)
+                      : SqlMakeUniqueName(*query_, select, name, values);
+  };
+  QString name = unique(wanted);
+  const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
+  for (int tries = 0; name.size() > maxLength && tries < 4; ++tries) {
+    const qsizetype suffix = name.size() - StrCopyBeforeOrAll(name, QStringLiteral(" #")).size();
+    name = unique(base.left(qMax<qsizetype>(1, maxLength - suffix)) + name.right(suffix));
+  }
+  return name;
+}
+
+void kClassZorvShared::Trace(const QString &)
+{
+}
+
+QString kZorvNameScopes::MakeUnique(kAdoQuery &query, const QString &scope, const QString &select,
+                                    const QVariantList &values, const QString &wanted)
+{
+  auto it = scopes_.find(scope);
+  if (it == scopes_.end()) {
+    QSet<QString> taken;
+    if (SqlOpenQuery(query, select, values))
+      for (bool row = query.First(); row && !query.Eof(); row = query.Next())
+        taken.insert(StrMakeCompareKey(query.Field(0).toString()));
+    it = scopes_.insert(scope, taken);
+  }
+  QSet<QString> &taken = it.value();
+  QString name = wanted;
+  if (taken.contains(StrMakeCompareKey(wanted))) {
+    const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
+    for (qint64 counter = 1;; ++counter) {
+      name = base + QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
+      if (!taken.contains(StrMakeCompareKey(name)))
+        break;
+    }
+  }
+  taken.insert(StrMakeCompareKey(name));
+  return name;
+}

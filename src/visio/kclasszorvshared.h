@@ -1,0 +1,69 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+class kAdoQuery;
+
+// The base of the workbook import's row classes: the query every statement
+// runs on, the user and machine written into the rows, the last row's id,
+// name and description, and the text operations they share. Nothing here
+// shows a message; every operation answers false (or -1) instead of
+// throwing.
+class kClassZorvShared {
+ public:
+  kClassZorvShared();
+
+  void Bind(kAdoQuery *query, const QString &machineName, const QString &userName);
+  void Reset();
+
+  bool OpenQuery(const QString &sql, const QVariantList &values = {});
+  int ExecuteStatement(const QString &sql, const QVariantList &values = {});
+
+  static bool TextsEqualNoCase(const QString &a, const QString &b);
+  // 1-based: the position of the first blank after position; 0 when none.
+  static int FindNextBlank(const QString &text, int position);
+  static QString CleanText(const QString &text);
+  static QString CleanAndCut(const QString &text, int maximum);
+  static QString CapitalizeWords(const QString &text);
+  static QString ToTitleCase(const QString &text);
+  static QString BreakNameLine(const QString &name, int prefixLength);
+  static void Trace(const QString &text);
+
+  kAdoQuery *Query() const { return query_; }
+  // The name made unique in its scope: through the run's scopes when set,
+  // else by SqlMakeUniqueName.
+  // A name cut to its column that takes a suffix is cut further, so that
+  // the suffix fits (the column would refuse the longer name).
+  QString MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
+                       const QString &wanted, int maxLength);
+  class kZorvNameScopes *NameScopes = nullptr;
+  const QString &MachineName() const { return machineName_; }
+  const QString &UserName() const { return userName_; }
+
+  QString Id = QStringLiteral("0");
+  QString Name = QStringLiteral("0");
+  QString Description = QStringLiteral("0");
+
+ protected:
+  kAdoQuery *query_ = nullptr;
+  QString machineName_;
+  QString userName_;
+};
+
+// The names already taken in each scope a run makes names unique in (a
+// project's groups, the level-1 models of one type, the objects of one type
+// in a group). Each scope's names are read once by its SELECT; names the run
+// creates are added, so a run asks the database once per scope, not once
+// per row. The suffixes are those of SqlMakeUniqueName.
+class kZorvNameScopes {
+ public:
+  // The wanted name, or its first free " #NN" form; the result is taken.
+  QString MakeUnique(kAdoQuery &query, const QString &scope, const QString &select, const QVariantList &values,
+                     const QString &wanted);
+  void Clear() { scopes_.clear(); }
+
+ private:
+  QHash<QString, QSet<QString>> scopes_;
+};

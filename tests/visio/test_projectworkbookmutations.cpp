@@ -1,0 +1,216 @@
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRandomGenerator>
+
+#include "projectworkbookfixture.h"
+#include "workbookxlsx.h"
+
+using namespace projectbook;
+using repotest::Backend;
+
+namespace {
+
+class ProjectWorkbookBadInput : public ImportRepoTest {
+ protected:
+  QString Tag() const override { return QStringLiteral("bookbad"); }
+  void SetUp() override
+  {
+    ImportRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    importer->BindReadResultControls(&sheet1, &sheet2, nullptr, nullptr, nullptr);
+  }
+
+  // The whole command on the file: read, and import when the read passed.
+  // A failed read writes nothing and shows its one box; a passed one is
+  // imported and its rows removed again.
+  void Run(const QString &path, const std::string &what)
+  {
+    zorvtest::MessageLog().clear();
+    const bool passed = importer->ReadWorkbook(path);
+    if (!passed) {
+      EXPECT_EQ(sheet1.text() == "Reprovada" || sheet2.text() == "Reprovada", true) << what;
+      EXPECT_FALSE(importer->Import(false, false)) << what;
+      EXPECT_EQ(AllRows(), 0) << what;
+      return;
+    }
+    ++passes;
+    importer->Import(false, false);
+    for (const char *t : {"dbObjectOcc", "dbObject", "dbModel", "dbGroup", "dbDatabase", "dbUserDatabase"})
+      SqlExecute(query, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  }
+  QString Write(const QString &name, const QByteArray &bytes)
+  {
+    const QString path = dir + u'/' + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  static QByteArray Read(const QString &path)
+  {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // A small valid workbook part by part.
+  static xlsxfixture::Parts Parts()
+  {
+    const QByteArray project =
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c><c r=\"C2\" t=\"inlineStr\"><is>"
+        "<t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
+        "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v>"
+        "</c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>2</v></c>"
+        "<c r=\"E4\" t=\"inlineStr\"><is><t>040</t></is></c></row>";
+    const QByteArray models =
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c><c r=\"C2\" "
+        "t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c><c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE"
+        "</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is>"
+        "<t>IDENTIFIER</t></is></c><c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>"
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c></row><row r=\"4\"><c r=\"C4\" t=\"s\"><v>3</v></c></row>";
+    return xlsxfixture::Workbook({{"Projeto", project}, {"Modelos", models}},
+                                 "<si><t>Projeto</t></si><si><t>Grupo</t></si><si><t>Modelo</t></si>"
+                                 "<si><t>Objeto</t></si>");
+  }
+  static void Edit(xlsxfixture::Parts &parts, const QString &name, const QByteArray &from, const QByteArray &to)
+  {
+    for (auto &[n, bytes] : parts)
+      if (n == name)
+        bytes.replace(from, to);
+  }
+
+  QLabel sheet1, sheet2;
+  int passes = 0;
+};
+
+TEST_P(ProjectWorkbookBadInput, DamagedPackagesAreRefusedWithOneLineAndNothingWritten)
+{
+  const QString good = dir + "/good.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(good, Parts()));
+  ASSERT_TRUE(importer->ReadWorkbook(good)) << zorvtest::MessageLog().value(0).text.toStdString();
+  const QString sheetRels = QStringLiteral("xl/_rels/workbook.xml.rels");
+  const struct {
+    const char *what;
+    std::function<void(xlsxfixture::Parts &)> change;
+  } cases[] = {
+      {"missing part", [&](auto &p) { Edit(p, sheetRels, "worksheets/s2.xml", "worksheets/none.xml"); }},
+      {"outside", [&](auto &p) { Edit(p, sheetRels, "worksheets/s2.xml", "../../../etc/passwd"); }},
+      {"no strings", [&](auto &p) { p.removeIf([](const auto &x) { return x.first == "xl/sharedStrings.xml"; }); }},
+      {"past the strings", [&](auto &p) { Edit(p, "xl/worksheets/s1.xml", "<v>1</v>", "<v>99</v>"); }},
+      {"dtd", [&](auto &p) {
+         Edit(p, "xl/workbook.xml", "<?xml version=\"1.0\"?>",
+              "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>");
+       }},
+      {"entity in strings", [&](auto &p) {
+         Edit(p, "xl/sharedStrings.xml", "<?xml version=\"1.0\"?>",
+              "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>");
+       }},
+      {"no workbook", [&](auto &p) { p.removeIf([](const auto &x) { return x.first == "xl/workbook.xml"; }); }},
+      {"repeated part", [&](auto &p) { p.append(p.value(2)); }},
+      {"broken xml", [&](auto &p) { Edit(p, "xl/worksheets/s2.xml", "</row>", "</rox>"); }},
+  };
+  for (const auto &c : cases) {
+    xlsxfixture::Parts parts = Parts();
+    c.change(parts);
+    const QString path = dir + "/bad.xlsx";
+    QFile::remove(path);
+    if (!xlsxfixture::WriteZip(path, parts)) {
+      // A zip of two entries of one name cannot always be written.
+      continue;
+    }
+    zorvtest::MessageLog().clear();
+    EXPECT_FALSE(importer->ReadWorkbook(path)) << c.what;
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1) << c.what;
+    const QStringList lines = zorvtest::MessageLog()[0].text.split("\r\n");
+    EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL") << c.what;
+    EXPECT_EQ(lines.size(), 4) << c.what << ": " << zorvtest::MessageLog()[0].text.toStdString();
+    EXPECT_FALSE(lines.value(3).isEmpty()) << c.what;
+    EXPECT_EQ(sheet1.text(), "Reprovada") << c.what;
+    EXPECT_FALSE(importer->Import(false, false));
+    EXPECT_EQ(AllRows(), 0) << c.what;
+  }
+}
+
+TEST_P(ProjectWorkbookBadInput, HugeClaimsAndLongCellsDoNotHang)
+{
+  // A dimension claiming a million rows is only a claim.
+  xlsxfixture::Parts parts = Parts();
+  Edit(parts, "xl/worksheets/s1.xml", "<sheetData>", "<dimension ref=\"A1:XFD1048576\"/><sheetData>");
+  const QString claim = dir + "/claim.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(claim, parts));
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(importer->ReadWorkbook(claim));
+  EXPECT_LT(t.elapsed(), 5000);
+  // A name of 32,767 characters is read and cut where its column ends.
+  const QString longName(32767, u'n');
+  parts = Parts();
+  Edit(parts, "xl/sharedStrings.xml", "<t>Projeto</t>", "<t>" + longName.toUtf8() + "</t>");
+  const QString longCell = dir + "/long.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(longCell, parts));
+  ASSERT_TRUE(importer->ReadWorkbook(longCell));
+  ASSERT_TRUE(importer->Import(false, false)) << importer->LastFailure().toStdString();
+  EXPECT_EQ(Rows("SELECT Name FROM dbDatabase"), QStringList{QString(90, u'n')});
+}
+
+TEST_P(ProjectWorkbookBadInput, APartInflatingPastTheBoundIsRefused)
+{
+  xlsxfixture::Parts parts = Parts();
+  // Blanks after the root element are allowed; they compress to nothing.
+  for (auto &[n, bytes] : parts)
+    if (n == "xl/worksheets/s2.xml")
+      bytes += QByteArray(kXlsxMaxPartBytes + 1024, ' ');
+  const QString bomb = dir + "/bomb.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(bomb, parts));
+  parts.clear();
+  EXPECT_LT(QFileInfo(bomb).size(), 4 * 1024 * 1024);
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(importer->ReadWorkbook(bomb));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog()[0].text.contains("grande demais")) << zorvtest::MessageLog()[0].text.toStdString();
+  EXPECT_EQ(AllRows(), 0);
+}
+
+// Truncated at many points, bytes flipped, spans repeated and dropped,
+// through the whole command: no crash, no hang, no row for a failed read.
+TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
+{
+  const QString lxw = Book("lxw.xlsx", {ProjectSheet("Projeto", {{"Grupo"}, {"", "Modelo", "040"}}),
+                                        ModelsSheet({ModelRow("Modelo"), Obj(1, "Objeto um", "020", "010"),
+                                                     Obj(2, "Objeto dois")})});
+  const QString own = dir + "/own.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(own, Parts()));
+  QRandomGenerator random(80);
+  QElapsedTimer t;
+  t.start();
+  int runs = 0;
+  for (const QString &source : {lxw, own}) {
+    const QByteArray bytes = Read(source);
+    ASSERT_FALSE(bytes.isEmpty());
+    const int n = int(bytes.size());
+    for (int i = 1; i <= 24; ++i) {
+      const int at = n * i / 25;
+      Run(Write("cut.xlsx", bytes.left(at)), "cut at " + std::to_string(at));
+      QByteArray flipped = bytes;
+      for (int k = 0; k < 3; ++k)
+        flipped[random.bounded(n)] ^= char(1 << random.bounded(8));
+      Run(Write("flip.xlsx", flipped), "flip " + std::to_string(i));
+      const int from = random.bounded(n), length = 1 + random.bounded(qMin(400, n - from));
+      QByteArray repeated = bytes;
+      repeated.insert(from, bytes.mid(from, length));
+      Run(Write("repeat.xlsx", repeated), "repeat " + std::to_string(from));
+      QByteArray dropped = bytes;
+      dropped.remove(from, length);
+      Run(Write("drop.xlsx", dropped), "drop " + std::to_string(from));
+      runs += 4;
+    }
+  }
+  EXPECT_EQ(runs, 192);
+  EXPECT_LT(t.elapsed(), 120000);
+  // The untouched fixtures still pass.
+  EXPECT_TRUE(importer->ReadWorkbook(lxw));
+  EXPECT_TRUE(importer->ReadWorkbook(own));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ProjectWorkbookBadInput, testing::Values(Backend::Sqlite), repotest::BackendName);
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "officeconvert.h"
+#include "projectworkbookfixture.h"
+
+using namespace projectbook;
+
+namespace {
+
+class ProjectWorkbookReader : public testing::Test {
+ protected:
+  void SetUp() override
+  {
+    SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    dir = zorvtest::MakeTempDir(QStringLiteral("bookread"));
+    zorvtest::MessageLog().clear();
+    importer.BindTargets(nullptr, nullptr, nullptr, &status);
+    importer.BindReadResultControls(&sheet1, &sheet2, &groups, &models, &objects);
+  }
+  bool Read(const QList<Sheet> &sheets)
+  {
+    const QString path = dir + QStringLiteral("/b%1.xlsx").arg(++count);
+    EXPECT_TRUE(WriteBook(path, sheets));
+    return importer.ReadWorkbook(path);
+  }
+  QStringList Boxes() const
+  {
+    QStringList out;
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      out << r.text;
+    return out;
+  }
+  static Sheet Models() { return ModelsSheet({ModelRow("Vendas"), Obj(1, "Receber pedido")}); }
+  static Sheet Project() { return ProjectSheet("Projeto A", {{"Comercial"}, {"", "Vendas", "040 Processo"}}); }
+
+  QString dir;
+  int count = 0;
+  QLabel status, sheet1, sheet2, groups, models, objects;
+  kClassZorvImporter importer;
+};
+
+TEST_F(ProjectWorkbookReader, SheetsAreFoundByEitherNameIgnoringCase)
+{
+  Sheet p = Project(), m = Models();
+  p.name = "PROJECT";
+  m.name = "MODELS";
+  EXPECT_TRUE(Read({m, p}));
+  EXPECT_EQ(sheet1.text(), "Aprovada");
+  EXPECT_EQ(sheet2.text(), "Aprovada");
+  EXPECT_EQ(groups.text(), "1");
+  EXPECT_EQ(models.text(), "1");
+  EXPECT_EQ(objects.text(), "1");
+  p.name = "Projeto";
+  m.name = "Models";
+  EXPECT_TRUE(Read({p, m}));
+  m.name = "Outra";
+  EXPECT_FALSE(Read({p, m}));
+  EXPECT_EQ(sheet2.text(), "Reprovada");
+  ASSERT_FALSE(Boxes().isEmpty());
+  EXPECT_TRUE(Boxes().last().endsWith("\r\nModels"));
+  EXPECT_TRUE(importer.Objects().empty());
+}
+
+TEST_F(ProjectWorkbookReader, HeadingsMatchTrimmedInEitherLanguageAndAMissingOneIsNamed)
+{
+  Sheet p = Project();
+  p.cells["B2"] = "project name ";
+  p.cells["D2"] = QString::fromUtf8("nome do modelo (nível 1)");
+  EXPECT_TRUE(Read({p, Models()}));
+  p.cells["B2"] = "PROJECT";
+  EXPECT_FALSE(Read({p, Models()}));
+  EXPECT_EQ(sheet1.text(), "Reprovada");
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_EQ(Boxes()[0], QString::fromUtf8("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\nDeve existir uma coluna na planilha "
+                                          "Projeto chamada.\r\nPROJECT NAME"));
+}
+
+TEST_F(ProjectWorkbookReader, GroupRowsModelRowsAndTypeCodes)
+{
+  // C9 repeats a group, "0" is none, a group row holds no model, and only a
+  // three-digit code reads as a type.
+  const Sheet p = ProjectSheet("Projeto A", {{"Sales"},
+                                             {"", "Modelo Um", "010 Process chain"},
+                                             {"", "Modelo Dez", "10"},
+                                             {"", "Modelo 300", "300"},
+                                             {"Compras", "Com grupo", "040"},
+                                             {"0", "Sem grupo", "040"},
+                                             {"Sales"},
+                                             {"", "Modelo Dois", "$1F"},
+                                             {"", "Modelo Tres", "040"}});
+  ASSERT_TRUE(Read({p, Models()}));
+  ASSERT_EQ(importer.Groups().size(), 2u);
+  EXPECT_EQ(importer.Groups()[0].Name, "Sales");
+  EXPECT_EQ(importer.Groups()[1].Name, "Compras");
+  EXPECT_EQ(importer.Groups()[0].ProjectName, "Projeto A");
+  ASSERT_EQ(importer.Models().size(), 2u);
+  EXPECT_EQ(importer.Models()[0].Name, "Modelo Um");
+  EXPECT_EQ(importer.Models()[0].ModelType, 10);
+  EXPECT_EQ(importer.Models()[0].GroupName, "Sales");
+  EXPECT_EQ(importer.Models()[1].Name, "Modelo Tres");
+  EXPECT_EQ(importer.Models()[1].GroupName, "Sales");
+  EXPECT_EQ(importer.Models()[1].Level, 1);
+  EXPECT_EQ(groups.text(), "2");
+  EXPECT_EQ(models.text(), "2");
+}
+
+TEST_F(ProjectWorkbookReader, SixteenEmptyRowsEndTheGroupPassAndGroupsAreNotCapped)
+{
+  QList<QStringList> rows{{"Primeiro"}};
+  for (int i = 0; i < 16; ++i)
+    rows << QStringList{""};
+  rows << QStringList{"Tarde demais"};
+  ASSERT_TRUE(Read({ProjectSheet("P", rows), Models()}));
+  ASSERT_EQ(importer.Groups().size(), 1u);
+  // Beyond the old list of 70, groups are read like the first ones.
+  QList<QStringList> many;
+  for (int i = 1; i <= 90; ++i)
+    many << QStringList{QStringLiteral("Grupo %1").arg(i)};
+  ASSERT_TRUE(Read({ProjectSheet("P", many), Models()}));
+  ASSERT_EQ(importer.Groups().size(), 90u);
+  EXPECT_EQ(importer.Groups()[89].Name, "Grupo 90");
+  EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(ProjectWorkbookReader, AProjectSheetWithoutNameOrGroupFails)
+{
+  EXPECT_FALSE(Read({ProjectSheet("P", {{"", "Modelo", "040"}}), Models()}));
+  EXPECT_EQ(sheet1.text(), "Reprovada");
+  EXPECT_EQ(sheet2.text(), "");
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_EQ(Boxes()[0], QString::fromUtf8("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\nPlanilha Projeto\r\nCélula NOME DO "
+                                          "GRUPO não preenchida."));
+  EXPECT_FALSE(Read({ProjectSheet("", {{"G"}}), Models()}));
+  EXPECT_TRUE(Boxes().last().contains("NOME DO PROJETO"));
+}
+
+TEST_F(ProjectWorkbookReader, LevelSequences)
+{
+  const struct {
+    QList<int> levels;
+    int failingRow;  // 0: passes
+  } cases[] = {
+      {{1, 2, 3, 2, 1, 2}, 0},
+      {{1, 3}, 5},
+      {{2}, 4},
+      {{1, 2, 3, 4, 5, 1}, 0},
+      {{1, 2, 4}, 6},
+  };
+  for (const auto &c : cases) {
+    QList<QStringList> rows{ModelRow("Vendas")};
+    for (int level : c.levels)
+      rows << Obj(level, QStringLiteral("Objeto nivel %1").arg(level));
+    const bool passed = Read({Project(), ModelsSheet(rows)});
+    EXPECT_EQ(passed, c.failingRow == 0) << c.levels.size();
+    if (c.failingRow) {
+      EXPECT_TRUE(status.text().endsWith(QStringLiteral("Favor verificar dados da linha %1.").arg(c.failingRow)))
+          << status.text().toStdString();
+      EXPECT_EQ(sheet2.text(), "Reprovada");
+      EXPECT_TRUE(Boxes().isEmpty());
+    } else {
+      EXPECT_EQ(int(importer.Objects().size()), c.levels.size());
+    }
+  }
+}
+
+TEST_F(ProjectWorkbookReader, ObjectRowsShortNamesTypesAndPoolCodes)
+{
+  Sheet m = ModelsSheet({ModelRow("Vendas"), Obj(1, "Ok", "020"), Obj(1, "Pool", ""), Obj(1, "Lane", ""),
+                         Obj(1, "Funcao", "005"), Obj(2, "Sub", "xyz", "010 Modelo", "1.2", "Texto"),
+                         ModelRow("Ab"), Obj(1, "Depois")});
+  m.cells["H5"] = 145;  // a number cell
+  m.cells["H6"] = 147;
+  ASSERT_TRUE(Read({Project(), m}));
+  const auto &o = importer.Objects();
+  // "Ok" has two characters: an empty row; "Ab" names no model block.
+  ASSERT_EQ(o.size(), 5u);
+  EXPECT_EQ(o[0].Name, "Pool");
+  EXPECT_EQ(o[0].ObjectType, 20);
+  EXPECT_EQ(o[0].OccurrenceType, 146);
+  EXPECT_EQ(o[1].ObjectType, 20);
+  EXPECT_EQ(o[1].OccurrenceType, 148);
+  EXPECT_EQ(o[2].ObjectType, 10);
+  EXPECT_EQ(o[2].OccurrenceType, 5);
+  EXPECT_EQ(o[3].Level, 2);
+  EXPECT_EQ(o[3].ObjectType, 0);
+  EXPECT_EQ(o[3].DetailModelType, 10);
+  EXPECT_EQ(o[3].Identifier, "1.2");
+  EXPECT_EQ(o[3].Description, "Texto");
+  EXPECT_EQ(o[3].ModelName, "Vendas");
+  EXPECT_EQ(o[4].ModelName, "Vendas");
+}
+
+// Error values are no names, and a chartsheet is no worksheet; shared
+// strings in rich runs and with escaped carriage returns read whole.
+TEST_F(ProjectWorkbookReader, HandmadePackageWithErrorCellsRichTextAndAChartsheet)
+{
+  const QByteArray strings =
+      "<si><t>PROJECT NAME</t></si><si><t>GROUP NAME</t></si><si><t>MODEL NAME (LEVEL 1)</t></si>"
+      "<si><t>MODEL TYPE</t></si><si><r><t>Projeto</t></r><r><rPr><b/></rPr><t>Rico</t></r><rPh><t>x</t></rPh></si>"
+      "<si><t>Linha_x000D_dois</t></si><si><t>OBJECT NAME AND LEVEL</t></si><si><t>OBJECT TYPE</t></si>"
+      "<si><t>DESCRIPTION</t></si><si><t>IDENTIFIER</t></si><si><t>OBJECT SUBLEVEL</t></si><si><t>Vendas</t></si>";
+  const QByteArray project =
+      "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>1</v></c><c r=\"D2\" t=\"s\"><v>2</v></c>"
+      "<c r=\"E2\" t=\"s\"><v>3</v></c></row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>4</v></c><c r=\"C3\" t=\"s\">"
+      "<v>5</v></c></row><row r=\"4\"><c r=\"C4\" t=\"e\"><v>#N/A</v></c></row>"
+      "<row r=\"5\"><c r=\"D5\" t=\"s\"><v>11</v></c><c r=\"E5\" t=\"str\"><f>A1</f><v>040</v></c></row>";
+  const QByteArray models =
+      "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>6</v></c><c r=\"H2\" t=\"s\"><v>7</v></c>"
+      "<c r=\"I2\" t=\"s\"><v>8</v></c><c r=\"J2\" t=\"s\"><v>9</v></c><c r=\"K2\" t=\"s\"><v>10</v></c></row>"
+      "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>11</v></c></row><row r=\"4\"><c r=\"C4\" t=\"e\"><v>#REF!</v></c></row>"
+      "<row r=\"5\"><c r=\"C5\" t=\"inlineStr\"><is><t>Objeto</t></is></c><c r=\"I5\" t=\"e\"><v>#N/A</v></c></row>";
+  xlsxfixture::Parts parts = xlsxfixture::Workbook({{"Grafico", ""}, {"Projeto", project}, {"Modelos", models}},
+                                                   strings);
+  for (auto &[n, bytes] : parts)
+    if (n == "xl/_rels/workbook.xml.rels")
+      bytes.replace("Id=\"rS1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                    "worksheet\"",
+                    "Id=\"rS1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                    "chartsheet\"");
+  const QString path = dir + "/handmade.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(path, parts));
+  kClassMSExcel xl;
+  ASSERT_EQ(xl.StartApplication(false), 1);
+  ASSERT_EQ(xl.OpenWorkbook(path), 1);
+  EXPECT_EQ(xl.GetWorksheetCount(), 2);
+  QString name;
+  EXPECT_EQ(xl.GetWorksheetName(1, name), 1);
+  EXPECT_EQ(name, "Projeto");
+  EXPECT_TRUE(xl.IsCellError("C4"));
+  EXPECT_FALSE(xl.IsCellError("C3"));
+  QString t;
+  EXPECT_EQ(xl.GetCellText("C4", t), "Not Found");
+
+  ASSERT_TRUE(importer.ReadWorkbook(path)) << Boxes().join(" / ").toStdString();
+  // Phonetic runs are no text.
+  EXPECT_EQ(importer.Project().Name, "ProjetoRico");
+  ASSERT_EQ(importer.Groups().size(), 1u);
+  EXPECT_EQ(importer.Groups()[0].Name, "Linha\rdois");
+  ASSERT_EQ(importer.Models().size(), 1u);
+  EXPECT_EQ(importer.Models()[0].ModelType, 40);
+  ASSERT_EQ(importer.Objects().size(), 1u);
+  EXPECT_EQ(importer.Objects()[0].Name, "Objeto");
+  EXPECT_EQ(importer.Objects()[0].Description, "");
+}
+
+TEST_F(ProjectWorkbookReader, AWorkbookSavedByLibreOfficeFromCsvReads)
+{
+  // One sheet only: the project sheet alone is read and the models sheet
+  // is missing, which the box says.
+  const QString csv = dir + "/Projeto.csv";
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(",,,,\n,PROJECT NAME,GROUP NAME,MODEL NAME (LEVEL 1),MODEL TYPE\n,Projeto CSV,Vendas,,\n"
+          ",,,Pedido,040 Processo\n");
+  f.close();
+  QStringList outputs;
+  QString message;
+  const auto result = officetest::ConvertWithSoffice({csv}, "xlsx", dir, outputs, message);
+  if (result == officetest::ConvertResult::Skipped)
+    GTEST_SKIP() << "soffice is not installed: " << message.toStdString();
+  ASSERT_EQ(result, officetest::ConvertResult::Converted) << message.toStdString();
+  EXPECT_FALSE(importer.ReadWorkbook(outputs.value(0)));
+  EXPECT_EQ(sheet1.text(), "Aprovada");
+  EXPECT_EQ(sheet2.text(), "Reprovada");
+  EXPECT_TRUE(Boxes().last().endsWith("\r\nModels"));
+}
+
+TEST_F(ProjectWorkbookReader, FilesThatAreNoWorkbookGetTheOpenFailureBoxWithTheReason)
+{
+  const QString missing = dir + "/none.xlsx";
+  EXPECT_FALSE(importer.ReadWorkbook(missing));
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_EQ(Boxes()[0], QString::fromUtf8("ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL\r\nArquivo MS-Excel não encontrado:\r\n") +
+                            missing);
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *reason;
+  } cases[] = {
+      {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'), "97-2003"},
+      {"ole.xlsx", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'), "formato antigo"},
+      {"data.xlsx", "a;b\r\n1;2\r\n", "zip"},
+      {"text.xlsx", "apenas texto", "zip"},
+  };
+  for (const auto &c : cases) {
+    zorvtest::MessageLog().clear();
+    const QString path = dir + u'/' + QLatin1String(c.name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.bytes);
+    out.close();
+    EXPECT_FALSE(importer.ReadWorkbook(path));
+    ASSERT_EQ(Boxes().size(), 1) << c.name;
+    const QStringList lines = Boxes()[0].split("\r\n");
+    ASSERT_EQ(lines.size(), 4) << Boxes()[0].toStdString();
+    EXPECT_EQ(lines[0], "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
+    EXPECT_EQ(lines[2], path);
+    EXPECT_TRUE(lines[3].contains(QLatin1String(c.reason))) << lines[3].toStdString();
+    EXPECT_EQ(sheet1.text(), "Reprovada");
+  }
+}
+
+}  // namespace
