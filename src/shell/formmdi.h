@@ -87,6 +87,8 @@ class kMergeHost;
 class kModelPictureHost;
 class kOfficeWindowHost;
 class kMdiOfficeHost;
+class kMdiExportScopeHost;
+class TfrmExportWord;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -293,6 +295,10 @@ class TfrmMDI : public QMainWindow {
   kModelPictureHost &ModelPictureHost();
   kOfficeWindowHost &OfficeWindowHost();
   std::shared_ptr<kMdiOfficeHost> OfficeHost_;  // shared: complete only in its file
+  // The Word export dialog (formmdi_exportword.cpp), made once.
+  TfrmExportWord *frmExportWord = nullptr;
+  TfrmExportWord &ExportWordForm();
+  std::shared_ptr<kMdiExportScopeHost> ExportScopeHost_;  // shared: complete only in its file
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
@@ -721,6 +727,7 @@ class TfrmMDI : public QMainWindow {
   void actExportXpdlExecute();
   void actExportPrinterExecute();
   void actExportClipboardExecute();
+  void actExportWordExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
  public:

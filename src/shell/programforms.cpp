@@ -10,6 +10,7 @@
 #include "formcertifyuser.h"
 #include "formeditaccount.h"
 #include "formeditrole.h"
+#include "formexportword.h"
 #include "formimportmodel.h"
 #include "formmdi.h"
 #include "formpasswordchange.h"
@@ -83,6 +84,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportXPDL");
   frmImportBPMN = &m.ImportBpmnForm();
   order_.push_back("TfrmImportBPMN");
+  m.ExportWordForm();
+  order_.push_back("TfrmExportWord");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,6 +16,7 @@
 #include "explorerpanel.h"
 #include "exportpicture.h"
 #include "formanalysereport.h"
+#include "formexportword.h"
 #include "formexportxpdl.h"
 #include "zodov_functions_escape.h"
 #include "formcertifyuser.h"
@@ -128,13 +130,12 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportWebsite, M().actExportWord, M().actExportPowerpoint, M().actExportVisio,
-                     M().actImportProjExcel})
+  for (QAction *a : {M().actExportWebsite, M().actExportPowerpoint, M().actExportVisio, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology})
+                     M().actMzorvMethodology, M().actExportWord})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup and methodology commands open their dialogs.
   script.others.clear();
@@ -151,6 +152,32 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   M().ModelPictureWriter = {};
   EXPECT_FALSE(M().IsCommandFormAvailable(QStringLiteral("actExportImage")));
   M().ModelPictureWriter = writer;
+}
+
+TEST_F(MdiOtherFormsTest, TheWordCommandOpensItsDialogOnTheExplorerScope)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  IniWriteLastPath(QStringLiteral("Export.Word"), zorvtest::MakeTempDir(QStringLiteral("word")) + QLatin1Char('/'));
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportWord->isEnabled());
+  ASSERT_NE(M().CurrentModelWindow, nullptr);
+  script.others.clear();
+  M().actExportWord->trigger();
+  EXPECT_EQ(script.others, QStringList{"TfrmExportWord"});
+  ASSERT_NE(M().frmExportWord, nullptr);
+  EXPECT_EQ(M().frmExportWord->ProjectName(), QStringLiteral("Quadro"));
+  EXPECT_EQ(M().frmExportWord->ModelName(), QStringLiteral("Vendas/Norte"));
+  EXPECT_TRUE(M().frmExportWord->rdbModelList->isEnabled());
+  // The run reads the repository: the open model was saved and closed.
+  EXPECT_EQ(M().CurrentModelWindow, nullptr);
+  // Without a printer the command stops after its messages.
+  ZPrinter::SetPrinterListSource([] { return QStringList(); });
+  script.others.clear();
+  zorvtest::MessageLog().clear();
+  M().actExportWord->trigger();
+  EXPECT_TRUE(script.others.isEmpty());
+  EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
 }
 
 TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
