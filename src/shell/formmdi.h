@@ -89,6 +89,8 @@ class kOfficeWindowHost;
 class kMdiOfficeHost;
 class kMdiExportScopeHost;
 class TfrmExportWord;
+class TfrmExportVisio;
+class kReportScopeHost;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -299,6 +301,10 @@ class TfrmMDI : public QMainWindow {
   TfrmExportWord *frmExportWord = nullptr;
   TfrmExportWord &ExportWordForm();
   std::shared_ptr<kMdiExportScopeHost> ExportScopeHost_;  // shared: complete only in its file
+  kReportScopeHost &ExportScopeHost();
+  // The Visio drawing export dialog (formmdi_exportvisio.cpp), made once.
+  TfrmExportVisio *frmExportVisio = nullptr;
+  TfrmExportVisio &ExportVisioForm();
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
@@ -728,6 +734,7 @@ class TfrmMDI : public QMainWindow {
   void actExportPrinterExecute();
   void actExportClipboardExecute();
   void actExportWordExecute();
+  void actExportVisioExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
  public:

@@ -32,12 +32,18 @@ class kMdiExportScopeHost : public kReportScopeHost {
 
 TfrmExportWord &TfrmMDI::ExportWordForm()
 {
-  if (!frmExportWord) {
-    ExportScopeHost_ = std::make_shared<kMdiExportScopeHost>(*this);
+  if (!frmExportWord)
     frmExportWord =
-        new TfrmExportWord(MaintenanceHost(), ExportScopeHost_.get(), ModelPictureHost(), &OfficeWindowHost(), this);
-  }
+        new TfrmExportWord(MaintenanceHost(), &ExportScopeHost(), ModelPictureHost(), &OfficeWindowHost(), this);
   return *frmExportWord;
+}
+
+kReportScopeHost &TfrmMDI::ExportScopeHost()
+{
+  // One host for every export dialog.
+  if (!ExportScopeHost_)
+    ExportScopeHost_ = std::make_shared<kMdiExportScopeHost>(*this);
+  return *ExportScopeHost_;
 }
 
 void TfrmMDI::actExportWordExecute()

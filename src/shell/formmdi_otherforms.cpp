@@ -21,7 +21,6 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
       QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
       QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
-      QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
       QStringLiteral("actExportCustomWord_Oxbel"),   QStringLiteral("actExportCustomWord_Marivel"),
       QStringLiteral("actExportCustomWord_Kvarn")};

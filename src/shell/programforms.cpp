@@ -86,6 +86,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmImportBPMN");
   m.ExportWordForm();
   order_.push_back("TfrmExportWord");
+  m.ExportVisioForm();
+  order_.push_back("TfrmExportVisio");
   Keep(forms_, order_, "TfrmAdoNative_Login", new TfrmAdoNative_Login(), frmAdoNative_Login);
 }
 

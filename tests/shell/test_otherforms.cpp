@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "explorerpanel.h"
 #include "exportpicture.h"
 #include "formanalysereport.h"
+#include "formexportvisio.h"
 #include "formexportword.h"
 #include "formexportxpdl.h"
 #include "zodov_functions_escape.h"
@@ -130,12 +132,12 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportWebsite, M().actExportPowerpoint, M().actExportVisio, M().actImportProjExcel})
+  for (QAction *a : {M().actExportWebsite, M().actExportPowerpoint, M().actImportProjExcel})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology, M().actExportWord})
+                     M().actMzorvMethodology, M().actExportWord, M().actExportVisio})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup and methodology commands open their dialogs.
   script.others.clear();
@@ -178,6 +180,53 @@ TEST_F(MdiOtherFormsTest, TheWordCommandOpensItsDialogOnTheExplorerScope)
   M().actExportWord->trigger();
   EXPECT_TRUE(script.others.isEmpty());
   EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+}
+
+TEST_F(MdiOtherFormsTest, TheVisioCommandDrawsTheExplorerScopeWithoutAPrinter)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("visio")) + QLatin1Char('/');
+  IniWriteLastPath(QStringLiteral("Export.Visio"), folder);
+  // No printer: the drawing does not need one.
+  ZPrinter::SetPrinterListSource([] { return QStringList(); });
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportVisio->isEnabled());
+  // The dialog, as the user would: the selected model, created.
+  QString created;
+  QStringList shown;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    shown.append(QString::fromLatin1(d.metaObject()->className()));
+    auto *form = qobject_cast<TfrmExportVisio *>(&d);
+    if (!form)
+      return int(QDialog::Rejected);
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("Quadro"));
+    EXPECT_EQ(form->ModelName(), QStringLiteral("Vendas/Norte"));
+    form->FormShow();
+    form->rdbModelSingle->click();
+    form->actSaveExecute();
+    created = form->CreatedFile();
+    return int(QDialog::Rejected);
+  });
+  M().actExportVisio->trigger();
+  EXPECT_EQ(shown, QStringList{"TfrmExportVisio"});
+  ASSERT_NE(M().frmExportVisio, nullptr);
+  // The run read the repository: the open model was saved and closed.
+  EXPECT_EQ(M().CurrentModelWindow, nullptr);
+  // The form was made at start-up, so its folder is the one remembered then.
+  ASSERT_FALSE(created.isEmpty());
+  EXPECT_TRUE(created.endsWith(QStringLiteral(".vsdx")));
+  EXPECT_GT(QFileInfo(created).size(), 0);
+  // The form is made once.
+  TfrmExportVisio *form = M().frmExportVisio;
+  M().actExportVisio->trigger();
+  EXPECT_EQ(M().frmExportVisio, form);
+  EXPECT_EQ(shown.size(), 2);
+  // The right is read again when the command runs.
+  frmCertifyUser->CertifyUser.SetRight(26, false);
+  shown.clear();
+  M().actExportVisioExecute();
+  EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
