@@ -103,6 +103,7 @@ class kMdiWebsiteHost;
 class kWebsiteExplorerHost;
 class kSupportAddressHost;
 class TfrmExportPowerpoint;
+class TfrmExportVisio;
 class TfrmMerge;
 struct kExplorerMerge;
 class kMethodologyHost;
@@ -329,6 +330,9 @@ class TfrmMDI : public QMainWindow {
   void actExportWebsiteExecute();
 
  public:
+  // The Visio drawing export dialog (formmdi_exportvisio.cpp), made once.
+  TfrmExportVisio *frmExportVisio = nullptr;
+  TfrmExportVisio &ExportVisioForm();
   // Copies and moves by drag and drop in the explorer (formmdi_merge.cpp).
   TfrmMerge *frmMerge = nullptr;
   TfrmMerge &MergeForm();
@@ -759,6 +763,7 @@ class TfrmMDI : public QMainWindow {
   void actExportClipboardExecute();
   void actExportWordExecute();
   void actExportPowerpointExecute();
+  void actExportVisioExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
   void actImportProjExcelExecute();

@@ -32,6 +32,7 @@ class kMdiExportScopeHost : public kReportScopeHost {
 
 kReportScopeHost *TfrmMDI::ExportScopeHost()
 {
+  // One host for every export dialog.
   if (!ExportScopeHost_)
     ExportScopeHost_ = std::make_shared<kMdiExportScopeHost>(*this);
   return ExportScopeHost_.get();

@@ -101,6 +101,8 @@ kProgramForms::kProgramForms(const kShellServices &services)
   order_.push_back("TfrmExportPowerpoint");
   m.ExportWordForm();
   order_.push_back("TfrmExportWord");
+  m.ExportVisioForm();
+  order_.push_back("TfrmExportVisio");
   frmExportManualKvarn = &m.ManualKvarnForm();
   order_.push_back("TfrmExportManualKvarn");
   frmExportManualOxbel = &m.ManualOxbelForm();

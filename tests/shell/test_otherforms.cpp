@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "exportpicture.h"
 #include "formanalysereport.h"
 #include "formexportpowerpoint.h"
+#include "formexportvisio.h"
 #include "formexportword.h"
 #include "formexportxpdl.h"
 #include "formexportwebsite.h"
@@ -128,16 +130,15 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Panel().SelectExplorerNodeById(project, false));
   M().UpdateActionStates();
-  // Commands of one state code: the ones with a form follow it, the others stay off.
+  // Commands of one state code: every one of them has its form now and follows it.
   EXPECT_TRUE(M().actEditFind->isEnabled());
   EXPECT_TRUE(M().actProjectRename->isEnabled());
   EXPECT_TRUE(M().actGroupCreate->isEnabled());
-  for (QAction *a : {M().actExportVisio})
-    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction *a : {M().actExportWebsite, M().actProjectCreate_Empty, M().actProjectCreate_Dimensions, M().actProjectCreate_Groups,
                      M().actSecurityUsers, M().actPasswordChange, M().actSupportHelpAbout, M().actReportFad,
                      M().actReportRaci, M().actReportProcess, M().actBackupCreate, M().actBackupRestore,
-                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint, M().actImportProjExcel})
+                     M().actMzorvMethodology, M().actExportWord, M().actExportPowerpoint, M().actImportProjExcel,
+                     M().actExportVisio})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The backup, methodology and project workbook commands open their dialogs.
   script.others.clear();
@@ -207,6 +208,51 @@ TEST_F(MdiOtherFormsTest, ThePowerpointCommandOpensItsDialogOnTheExplorerScope)
   M().actExportPowerpoint->trigger();
   EXPECT_TRUE(script.others.isEmpty());
   EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+TEST_F(MdiOtherFormsTest, TheVisioCommandDrawsTheExplorerScopeWithoutAPrinter)
+{
+  OpenModel();
+  ASSERT_FALSE(HasFailure());
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("visio")) + QLatin1Char('/');
+  IniWriteLastPath(QStringLiteral("Export.Visio"), folder);
+  // No printer: the drawing does not need one.
+  ZPrinter::SetPrinterListSource([] { return QStringList(); });
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actExportVisio->isEnabled());
+  // The dialog, as the user would: the selected model, created.
+  QString created;
+  QStringList shown;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    shown.append(QString::fromLatin1(d.metaObject()->className()));
+    auto *form = qobject_cast<TfrmExportVisio *>(&d);
+    if (!form)
+      return int(QDialog::Rejected);
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("Quadro"));
+    EXPECT_EQ(form->ModelName(), QStringLiteral("Vendas/Norte"));
+    form->FormShow();
+    form->rdbModelSingle->click();
+    form->actSaveExecute();
+    created = form->CreatedFile();
+    return int(QDialog::Rejected);
+  });
+  M().actExportVisio->trigger();
+  EXPECT_EQ(shown, QStringList{"TfrmExportVisio"});
+  ASSERT_NE(M().frmExportVisio, nullptr);
+  // The run read the repository: the open model was saved and closed.
+  EXPECT_EQ(M().CurrentModelWindow, nullptr);
+  // The form was made at start-up, so its folder is the one remembered then.
+  ASSERT_FALSE(created.isEmpty());
+  EXPECT_TRUE(created.endsWith(QStringLiteral(".vsdx")));
+  EXPECT_GT(QFileInfo(created).size(), 0);
+  // The form is made once.
+  TfrmExportVisio *form = M().frmExportVisio;
+  M().actExportVisio->trigger();
+  EXPECT_EQ(M().frmExportVisio, form);
+  EXPECT_EQ(shown.size(), 2);
+  // The right is read again when the command runs.
+  frmCertifyUser->CertifyUser.SetRight(26, false);
+  shown.clear();
+  M().actExportVisioExecute();
+  EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(MdiOtherFormsTest, TheReportCommandsOpenTheirFormsOnTheExplorerScope)
