@@ -52,6 +52,7 @@ class TfrmWizardProcess;
 class TfrmReportRACI;
 class TfrmReportFADs;
 class TfrmImportBPMN;
+class TfrmImportVisio;
 class TfrmImportModel;
 class TfrmImportXPDL;
 class TfrmReportRiscs;
@@ -723,6 +724,7 @@ class TfrmMDI : public QMainWindow {
   void actExportClipboardExecute();
   void actImportXPDLExecute();
   void actImportBPMNExecute();
+  void actImportVisioExecute();
  public:
   // The XPDL export dialog, made once (at start-up by the program's form
   // table, or on first use) and owned by this window.
@@ -730,13 +732,15 @@ class TfrmMDI : public QMainWindow {
   // The two import dialogs, made the same way.
   TfrmImportXPDL &ImportXpdlForm();
   TfrmImportBPMN &ImportBpmnForm();
+  TfrmImportVisio &ImportVisioForm();
   kMdiInterchangeHost &InterchangeHost();
  private:
   QPointer<TfrmExportXPDL> frmExportXPDL_;
   QPointer<TfrmImportXPDL> frmImportXPDL_;
   QPointer<TfrmImportBPMN> frmImportBPMN_;
+  QPointer<TfrmImportVisio> frmImportVisio_;
   // One import from an outside file into the empty open model.
-  void ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText);
+  void ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right = 33);
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
 
   // ---- Printing and model pictures (formmdi_printing.cpp) ----

@@ -18,8 +18,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // Commands whose forms belong to parts of the program still to come:
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
-      QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio"),
-      QStringLiteral("actImportProjExcel"),
+      QStringLiteral("actImportExcel"),              QStringLiteral("actImportProjExcel"),
       QStringLiteral("actExportWebsite"),            QStringLiteral("actExportPowerpoint"),
       QStringLiteral("actExportWord"),               QStringLiteral("actExportVisio"),
       QStringLiteral("actExportCustomWord_PDD"),     QStringLiteral("actExportCustomWord_GAP"),
