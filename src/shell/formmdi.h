@@ -61,6 +61,7 @@ class TfrmWizardProcess;
 class TfrmReportRACI;
 class TfrmReportFADs;
 class TfrmImportBPMN;
+class TfrmImportVisio;
 class TfrmImportModel;
 class TfrmImportXPDL;
 class TfrmReportRiscs;
@@ -767,6 +768,7 @@ class TfrmMDI : public QMainWindow {
   void actImportXPDLExecute();
   void actImportBPMNExecute();
   void actImportProjExcelExecute();
+  void actImportVisioExecute();
  public:
   // The whole-project workbook import (formmdi_projectexcel.cpp).
   class TfrmZorvImporterExcel *frmZorvImporterExcel = nullptr;
@@ -777,13 +779,15 @@ class TfrmMDI : public QMainWindow {
   // The two import dialogs, made the same way.
   TfrmImportXPDL &ImportXpdlForm();
   TfrmImportBPMN &ImportBpmnForm();
+  TfrmImportVisio &ImportVisioForm();
   kMdiInterchangeHost &InterchangeHost();
  private:
   QPointer<TfrmExportXPDL> frmExportXPDL_;
   QPointer<TfrmImportXPDL> frmImportXPDL_;
   QPointer<TfrmImportBPMN> frmImportBPMN_;
+  QPointer<TfrmImportVisio> frmImportVisio_;
   // One import from an outside file into the empty open model.
-  void ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText);
+  void ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right = 33);
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file
 
   // ---- Customer manuals (formmdi_manuals.cpp) ----

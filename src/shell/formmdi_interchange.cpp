@@ -7,6 +7,7 @@
 #include "explorerpanel.h"
 #include "formexportxpdl.h"
 #include "formimportmodel.h"
+#include "formimportvisio.h"
 #include "formmdi.h"
 #include "formmodel.h"
 #include "interchangehost.h"
@@ -118,13 +119,13 @@ TfrmImportBPMN &TfrmMDI::ImportBpmnForm()
   return *frmImportBPMN_;
 }
 
-void TfrmMDI::ImportModelFromFile(const QString &actionName, TfrmImportModel &form, const QString &undoText)
+void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right)
 {
   HideFloatingPalette();
   if (!IsCommandFormAvailable(actionName) || !CurrentModelWindow)
     return;
   // A disabled button is not the only way in: right and lock are read again.
-  if (!InterchangeHost().HasRight(33) || !CurrentModelEditable || !CurrentModelWindow->Editable)
+  if (!InterchangeHost().HasRight(right) || !CurrentModelEditable || !CurrentModelWindow->Editable)
     return;
   if (!CurrentModelWindow->IsModelEmpty()) {
     MsgShowWarning(QStringLiteral("IMPORTAÇÃO DE MODELO COMPLETO \r\n \r\n Antes de ativar esta funcionalidade, "
@@ -161,4 +162,16 @@ void TfrmMDI::actImportXPDLExecute()
 void TfrmMDI::actImportBPMNExecute()
 {
   ImportModelFromFile(QStringLiteral("actImportBPMN"), ImportBpmnForm(), QStringLiteral("Import from BPMN"));
+}
+
+TfrmImportVisio &TfrmMDI::ImportVisioForm()
+{
+  if (!frmImportVisio_)
+    frmImportVisio_ = new TfrmImportVisio(&InterchangeHost(), &InterchangeHost(), this);
+  return *frmImportVisio_;
+}
+
+void TfrmMDI::actImportVisioExecute()
+{
+  ImportModelFromFile(QStringLiteral("actImportVisio"), ImportVisioForm(), QStringLiteral("Import from Visio"), 32);
 }

@@ -18,7 +18,7 @@ bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
   // Commands whose forms belong to parts of the program still to come:
   // they stay disabled rather than open a form that is not there.
   static const QSet<QString> waiting{
-      QStringLiteral("actImportExcel"),              QStringLiteral("actImportVisio")};
+      QStringLiteral("actImportExcel")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
   // A customer manual's command waits for its document's content.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vsdxdrawing.h"
+#include "vsdxread.h"
 #include "worddocument.h"  // kAutoRef, kAutomationError
 
 class kClassMethodology;
@@ -59,6 +60,21 @@ inline constexpr int kVisioPixelsPerInch = 96;
 
 struct kVisioPixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One two-dimensional shape or group of the page read.
+struct kVisioShapeRow {
+  QString Kind, ShapeId, Text, Description, Identifier;
+  kVisioPixelRect Bounds;
+  std::int32_t FillColor = 0xFFFFFF;
+};
+
+// One line or connector of the page read, with the shapes under its ends.
+struct kVisioConnectorRow {
+  QString Kind, ShapeId, Text;
+  int BeginX = 0, BeginY = 0, EndX = 0, EndY = 0;
+  QString FromShapeId = QStringLiteral("0"), ToShapeId = QStringLiteral("0");
+  std::uint8_t FromDock = 0, ToDock = 0;
 };
 
 // The Visio automation class over our own drawing model, written as
@@ -162,6 +178,61 @@ class kClassMSVisio {
   static kVsdxCell &CellsSRC(kVsdxShape &shape, int section, int row, int column);
   void SetCellResult(kVsdxShape &shape, int section, int row, int column, double value);
   void SetCellFormula(kVsdxShape &shape, int section, int row, int column, const QString &formula);
+
+  // ---- Reading a drawing. The .vsdx the user picked stands in for the
+  // running application's active page; the read records stand in for
+  // the automation handles of a shape.
+  static constexpr int kShapeCapacity = 6000;
+  static constexpr int kConnectorCapacity = 5000;
+  std::vector<kVisioShapeRow> ShapeRows;
+  std::vector<kVisioConnectorRow> ConnectorRows;
+  int ShapeCount() const { return int(ShapeRows.size()); }
+  int ConnectorCount() const { return int(ConnectorRows.size()); }
+  QString DrawingPath;  // the drawing to read
+  kVsdxReadPage ReadPage;
+  // Why the last read failed, one Portuguese sentence; empty otherwise.
+  QString ReadError;
+
+  bool AttachApplication();  // nothing to attach to: always true
+  bool GetActiveDocument();  // reads DrawingPath, bounded
+  bool GetActivePage();      // true when the read found a page
+  bool ReadPageShapes();
+  void ReadGroupShape(const kVsdxReadShape &group);
+  kVisioPixelRect GetShapeBounds(const kVsdxReadShape &shape) const;
+  void PageToScreenPoint(int &x, int &y) const;
+  void GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const;
+  void GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const;
+  bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
+  std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
+  std::int32_t ParseColorFormula(const QString &formula) const;
+  static std::int32_t HslToRgb(int hue, int saturation, int lightness);
+  static QString GetShapeKind(const kVsdxReadShape &shape);
+  static QString GetConnectorKind(const kVsdxReadShape &shape);
+  static QString GetContainerKind(const QString &kind);
+  static bool IsImportableKind(const QString &kind);
+
+  // BPMN shape kinds.
+  bool ResolveBpmnKind(const kVsdxReadShape &shape, QString &kind);
+  bool ReadCustomPropertyIndex(int row, const kVsdxReadShape &shape, int &index);
+  bool ReadCustomPropertyBool(int row, const kVsdxReadShape &shape);
+  static bool ParseIndexFormula(const QString &formula, int &index);
+  bool ReadTaskType(const kVsdxReadShape &shape, std::uint8_t &type);
+  bool ReadGatewayType(const kVsdxReadShape &shape, std::uint8_t &type);
+  bool ReadEventType(const kVsdxReadShape &shape, std::uint8_t &eventClass, std::uint8_t &trigger);
+  static QString GetTaskKindName(std::uint8_t type);
+  static QString GetGatewayKindName(std::uint8_t type);
+  static QString GetEventKindName(std::uint8_t eventClass, std::uint8_t trigger);
+  static std::uint8_t TaskKindToObjectType(std::uint8_t type);
+  static std::uint8_t GatewayKindToObjectType(std::uint8_t type);
+  static std::uint8_t EventKindToObjectType(std::uint8_t eventClass, std::uint8_t trigger);
+  bool BuildBpmnKindTable();
+  int GetBpmnKindCount() const { return BpmnKindCount; }
+  bool GetBpmnKind(int index, QString &name, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
+  static constexpr int kBpmnKindCapacity = 120;
+  QString BpmnKindNames[kBpmnKindCapacity];
+  std::uint8_t BpmnObjectTypes[kBpmnKindCapacity] = {};
+  std::uint8_t BpmnOccurrenceTypes[kBpmnKindCapacity] = {};
+  int BpmnKindCount = 0;
 
   // Why the last document save or open failed (one Portuguese line).
   QString LastError() const { return lastError_; }

@@ -1,0 +1,634 @@
+// Reads a user's drawing into shape records, each part parsed once and
+// inheritance resolved through maps: instance, master shape, style sheets,
+// defaults.
+#include "vsdxread.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+#include "officepackage.h"
+
+namespace {
+
+constexpr qint64 kMaxEntries = 4000;
+constexpr qint64 kMaxPartBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxTotalBytes = 256 * 1024 * 1024;
+constexpr int kMaxDepth = 64;
+constexpr int kMaxPropertyRows = 1000;
+constexpr int kMaxStyleDepth = 32;
+constexpr int kMaxTextChars = 65536;
+
+const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
+
+using Cells = QHash<QString, kVsdxReadCell>;
+
+struct RawShape {
+  int id = 0;
+  int master = -1;
+  int masterShape = -1;
+  int styles[3] = {-1, -1, -1};  // line, fill, text
+  Cells cells;
+  QList<QPair<QString, kVsdxReadCell>> props;  // row key, value cell
+  bool hasText = false;
+  QString text;
+  QList<RawShape> subs;
+};
+
+struct Style {
+  int parents[3] = {-1, -1, -1};
+  Cells cells;
+};
+
+struct MasterRead {
+  QString nameU;
+  QString part;
+  bool parsed = false;
+  QList<RawShape> top;
+  QHash<int, const RawShape *> byId;
+};
+
+QString FormulaOfValue(const QString &v)
+{
+  // A colour the file keeps only as a value reads as Visio answers it.
+  if (v.size() == 7 && v.startsWith(QLatin1Char('#'))) {
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const int r = v.mid(1, 2).toInt(&ok1, 16), g = v.mid(3, 2).toInt(&ok2, 16), b = v.mid(5, 2).toInt(&ok3, 16);
+    if (ok1 && ok2 && ok3)
+      return QStringLiteral("RGB(%1,%2,%3)").arg(r).arg(g).arg(b);
+  }
+  return v;
+}
+
+// Lays src over dst; an "Inh" formula keeps the value and takes the
+// formula from below.
+void Overlay(Cells &dst, const Cells &src)
+{
+  for (auto it = src.cbegin(); it != src.cend(); ++it) {
+    if (it->formula == QLatin1String("Inh")) {
+      kVsdxReadCell &d = dst[it.key()];
+      if (d.formula.isEmpty())
+        d.formula = FormulaOfValue(it->value);
+      d.value = it->value;
+    } else {
+      dst.insert(it.key(), *it);
+    }
+  }
+}
+
+kVsdxReadCell CellOf(const QXmlStreamAttributes &a)
+{
+  kVsdxReadCell c;
+  c.value = a.value(QLatin1String("V")).toString();
+  c.formula = a.hasAttribute(QLatin1String("F")) ? a.value(QLatin1String("F")).toString() : FormulaOfValue(c.value);
+  return c;
+}
+
+int IntAttr(const QXmlStreamAttributes &a, const char *name, int fallback)
+{
+  bool ok = false;
+  const int v = a.value(QLatin1String(name)).toInt(&ok);
+  return ok ? v : fallback;
+}
+
+class Reader {
+ public:
+  QString why;
+  int records = 0;
+  qint64 total = 0;
+  kPackageReader pkg;
+
+  bool ReadPart(const QString &name, QByteArray &data)
+  {
+    if (!pkg.Has(name)) {
+      why = QStringLiteral("Uma relação aponta para uma parte que falta: ") + name;
+      return false;
+    }
+    if (!pkg.Part(name, kMaxPartBytes, data, why))
+      return false;
+    total += data.size();
+    if (total > kMaxTotalBytes) {
+      why = QStringLiteral("O desenho excede o tamanho que pode ser lido.");
+      return false;
+    }
+    return true;
+  }
+
+  bool Fail(QXmlStreamReader &x, const QString &text)
+  {
+    why = text;
+    x.raiseError(text);
+    return false;
+  }
+
+  // The text of a <Text> element: character data only, markers dropped.
+  bool ReadText(QXmlStreamReader &x, QString &out)
+  {
+    int depth = 1;
+    while (depth > 0 && PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        if (++depth > kMaxDepth)
+          return Fail(x, QStringLiteral("Aninhamento excessivo no texto de uma figura."));
+      } else if (x.isEndElement()) {
+        --depth;
+      } else if (x.isCharacters()) {
+        if (out.size() + x.text().size() > kMaxTextChars)
+          return Fail(x, QStringLiteral("O texto de uma figura excede o tamanho que pode ser lido."));
+        out += x.text();
+      }
+    }
+    return !x.hasError();
+  }
+
+  bool ReadSection(QXmlStreamReader &x, RawShape &s)
+  {
+    const bool props = x.attributes().value(QLatin1String("N")) == QLatin1String("Property");
+    int depth = 1;
+    QString rowKey;
+    while (depth > 0 && PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        ++depth;
+        if (depth > kMaxDepth)
+          return Fail(x, QStringLiteral("Aninhamento excessivo em uma seção de figura."));
+        if (!props)
+          continue;
+        const auto a = x.attributes();
+        if (depth == 2 && x.name() == QLatin1String("Row")) {
+          rowKey = a.hasAttribute(QLatin1String("N")) ? a.value(QLatin1String("N")).toString()
+                                                      : QStringLiteral("#") + a.value(QLatin1String("IX"));
+          if (s.props.size() >= kMaxPropertyRows)
+            return Fail(x, QStringLiteral("Uma figura tem mais propriedades do que podem ser lidas."));
+          s.props.append({rowKey, kVsdxReadCell()});
+        } else if (depth == 3 && x.name() == QLatin1String("Cell") && !s.props.isEmpty() &&
+                   a.value(QLatin1String("N")) == QLatin1String("Value")) {
+          s.props.last().second = CellOf(a);
+        }
+      } else if (x.isEndElement()) {
+        --depth;
+      }
+    }
+    return !x.hasError();
+  }
+
+  // The Shape element at x, its attributes read; returns at its end.
+  bool ReadShape(QXmlStreamReader &x, RawShape &s, int level)
+  {
+    if (++records > kVsdxReadMaxRecords)
+      return Fail(x, QStringLiteral("O desenho tem mais figuras do que podem ser lidas (%1).").arg(kVsdxReadMaxRecords));
+    if (level > 8)
+      return Fail(x, QStringLiteral("Grupos aninhados em excesso no desenho."));
+    const auto a = x.attributes();
+    bool ok = false;
+    s.id = a.value(QLatin1String("ID")).toInt(&ok);
+    if (!ok || s.id < 0)
+      return Fail(x, QStringLiteral("Uma figura do desenho não tem identificador válido."));
+    s.master = IntAttr(a, "Master", -1);
+    s.masterShape = IntAttr(a, "MasterShape", -1);
+    s.styles[0] = IntAttr(a, "LineStyle", -1);
+    s.styles[1] = IntAttr(a, "FillStyle", -1);
+    s.styles[2] = IntAttr(a, "TextStyle", -1);
+    while (PackageXmlNext(x)) {
+      if (x.isEndElement())
+        return true;
+      if (!x.isStartElement())
+        continue;
+      const auto n = x.name();
+      if (n == QLatin1String("Cell")) {
+        const auto ca = x.attributes();
+        s.cells.insert(ca.value(QLatin1String("N")).toString(), CellOf(ca));
+        x.skipCurrentElement();
+      } else if (n == QLatin1String("Section")) {
+        if (!ReadSection(x, s))
+          return false;
+      } else if (n == QLatin1String("Text")) {
+        s.hasText = true;
+        s.text.clear();
+        if (!ReadText(x, s.text))
+          return false;
+      } else if (n == QLatin1String("Shapes")) {
+        while (PackageXmlNext(x)) {
+          if (x.isEndElement())
+            break;
+          if (!x.isStartElement())
+            continue;
+          if (x.name() != QLatin1String("Shape")) {
+            x.skipCurrentElement();
+            continue;
+          }
+          s.subs.append(RawShape());
+          if (!ReadShape(x, s.subs.last(), level + 1))
+            return false;
+        }
+      } else {
+        x.skipCurrentElement();
+      }
+      if (x.hasError())
+        return false;
+    }
+    return false;
+  }
+
+  // The top-level shapes of a page or master part.
+  bool ReadShapesPart(const QString &part, QList<RawShape> &out, double *pageHeight = nullptr)
+  {
+    QByteArray data;
+    if (!ReadPart(part, data))
+      return false;
+    QXmlStreamReader x(data);
+    int depth = 0;
+    while (PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        ++depth;
+        if (depth == 2 && x.name() == QLatin1String("Shapes")) {
+          while (PackageXmlNext(x)) {
+            if (x.isEndElement())
+              break;
+            if (!x.isStartElement())
+              continue;
+            if (x.name() != QLatin1String("Shape")) {
+              x.skipCurrentElement();
+              continue;
+            }
+            out.append(RawShape());
+            if (!ReadShape(x, out.last(), 0))
+              break;
+          }
+          --depth;
+        } else if (depth == 2) {
+          x.skipCurrentElement();
+          --depth;
+        }
+      } else if (x.isEndElement()) {
+        --depth;
+      }
+    }
+    (void)pageHeight;
+    if (x.hasError() && !why.isEmpty())
+      return false;
+    return PackageXmlFinish(x, part, why);
+  }
+};
+
+void IndexShapes(const QList<RawShape> &list, QHash<int, const RawShape *> &byId)
+{
+  for (const RawShape &s : list) {
+    if (!byId.contains(s.id))
+      byId.insert(s.id, &s);
+    IndexShapes(s.subs, byId);
+  }
+}
+
+}  // namespace
+
+const kVsdxReadCell *kVsdxReadShape::Cell(const QString &name) const
+{
+  const auto it = cells.constFind(name);
+  return it == cells.cend() ? nullptr : &*it;
+}
+
+double kVsdxReadShape::Number(const QString &name, double fallback) const
+{
+  const kVsdxReadCell *c = Cell(name);
+  if (!c)
+    return fallback;
+  bool ok = false;
+  const double v = c->value.toDouble(&ok);
+  return ok ? v : fallback;
+}
+
+bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
+{
+  page = kVsdxReadPage();
+  Reader rd;
+  if (!rd.pkg.Open(path, kMaxEntries, why))
+    return false;
+  QHash<QString, kPackageRelation> rels;
+  if (!rd.pkg.ReadRelations(QString(), kMaxPartBytes, true, rels, why))
+    return false;
+  QString documentPart;
+  for (const kPackageRelation &rel : rels)
+    if (rel.type == kVisioRel + QStringLiteral("document"))
+      documentPart = rel.target;
+  if (documentPart.isEmpty() || !rd.pkg.Has(documentPart)) {
+    why = QStringLiteral("O arquivo não contém um desenho do Visio (.vsdx).");
+    return false;
+  }
+  QHash<QString, kPackageRelation> docRels;
+  if (!rd.pkg.ReadRelations(documentPart, kMaxPartBytes, true, docRels, why))
+    return false;
+  QString pagesPart, mastersPart, windowsPart;
+  for (const kPackageRelation &rel : docRels) {
+    if (rel.external)
+      continue;
+    if (rel.type == kVisioRel + QStringLiteral("pages"))
+      pagesPart = rel.target;
+    else if (rel.type == kVisioRel + QStringLiteral("masters"))
+      mastersPart = rel.target;
+    else if (rel.type == kVisioRel + QStringLiteral("windows"))
+      windowsPart = rel.target;
+  }
+  if (pagesPart.isEmpty()) {
+    why = QStringLiteral("O desenho não tem páginas.");
+    return false;
+  }
+
+  // The document: palette and style sheets.
+  QHash<int, Style> styles;
+  {
+    QByteArray data;
+    if (!rd.ReadPart(documentPart, data))
+      return false;
+    QXmlStreamReader x(data);
+    Style *current = nullptr;
+    int depth = 0;
+    while (PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        ++depth;
+        const auto a = x.attributes();
+        if (x.name() == QLatin1String("ColorEntry")) {
+          const int ix = IntAttr(a, "IX", -1);
+          if (ix >= 0 && ix < 1000) {
+            while (page.colors.size() <= ix)
+              page.colors.append(QString());
+            page.colors[ix] = a.value(QLatin1String("RGB")).toString();
+          }
+        } else if (x.name() == QLatin1String("StyleSheet") && depth == 3) {
+          if (styles.size() >= 10000) {
+            why = QStringLiteral("O desenho tem estilos demais.");
+            return false;
+          }
+          Style &st = styles[IntAttr(a, "ID", -1)];
+          st.parents[0] = IntAttr(a, "LineStyle", -1);
+          st.parents[1] = IntAttr(a, "FillStyle", -1);
+          st.parents[2] = IntAttr(a, "TextStyle", -1);
+          current = &st;
+        } else if (current && depth == 4 && x.name() == QLatin1String("Cell")) {
+          current->cells.insert(a.value(QLatin1String("N")).toString(), CellOf(a));
+        }
+      } else if (x.isEndElement()) {
+        if (depth == 3)
+          current = nullptr;
+        --depth;
+      }
+    }
+    if (!PackageXmlFinish(x, documentPart, why))
+      return false;
+  }
+  // A style inheriting from itself, however far round, is refused.
+  for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+    for (int k = 0; k < 3; ++k) {
+      QSet<int> seen{it.key()};
+      int p = it->parents[k];
+      for (int steps = 0; p >= 0 && styles.contains(p); ++steps) {
+        if (seen.contains(p) || steps > kMaxStyleDepth) {
+          why = QStringLiteral("Um estilo do desenho herda de si mesmo.");
+          return false;
+        }
+        seen.insert(p);
+        p = styles.value(p).parents[k];
+      }
+    }
+
+  // The page the window shows, else the first foreground page.
+  int shownPage = -1;
+  if (!windowsPart.isEmpty() && rd.pkg.Has(windowsPart)) {
+    QByteArray data;
+    if (!rd.ReadPart(windowsPart, data))
+      return false;
+    QXmlStreamReader x(data);
+    while (PackageXmlNext(x))
+      if (x.isStartElement() && x.name() == QLatin1String("Window") && shownPage < 0 &&
+          x.attributes().value(QLatin1String("WindowType")) == QLatin1String("Drawing"))
+        shownPage = IntAttr(x.attributes(), "Page", -1);
+    if (!PackageXmlFinish(x, windowsPart, why))
+      return false;
+  }
+  QHash<QString, kPackageRelation> pageRels;
+  if (!rd.pkg.ReadRelations(pagesPart, kMaxPartBytes, true, pageRels, why))
+    return false;
+  struct PageEntry {
+    int id = -1;
+    QString nameU, rid;
+    bool background = false;
+    double height = 0;
+  };
+  QList<PageEntry> entries;
+  {
+    QByteArray data;
+    if (!rd.ReadPart(pagesPart, data))
+      return false;
+    QXmlStreamReader x(data);
+    int depth = 0;
+    bool inSheet = false;
+    while (PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        ++depth;
+        const auto a = x.attributes();
+        if (depth == 2 && x.name() == QLatin1String("Page")) {
+          if (entries.size() >= 1000) {
+            why = QStringLiteral("O desenho tem páginas demais.");
+            return false;
+          }
+          PageEntry e;
+          e.id = IntAttr(a, "ID", -1);
+          e.nameU = a.value(QLatin1String("NameU")).toString();
+          e.background = a.value(QLatin1String("Background")) == QLatin1String("1");
+          entries.append(e);
+        } else if (depth == 3 && x.name() == QLatin1String("PageSheet")) {
+          inSheet = true;
+        } else if (depth == 4 && inSheet && x.name() == QLatin1String("Cell") && !entries.isEmpty() &&
+                   a.value(QLatin1String("N")) == QLatin1String("PageHeight")) {
+          entries.last().height = a.value(QLatin1String("V")).toDouble();
+        } else if (depth == 3 && x.name() == QLatin1String("Rel") && !entries.isEmpty()) {
+          for (const QXmlStreamAttribute &at : a)
+            if (at.name() == QLatin1String("id"))
+              entries.last().rid = at.value().toString();
+        }
+      } else if (x.isEndElement()) {
+        if (depth == 3)
+          inSheet = false;
+        --depth;
+      }
+    }
+    if (!PackageXmlFinish(x, pagesPart, why))
+      return false;
+  }
+  const PageEntry *chosen = nullptr;
+  for (const PageEntry &e : entries)
+    if (e.id == shownPage && shownPage >= 0)
+      chosen = &e;
+  if (!chosen)
+    for (const PageEntry &e : entries)
+      if (!e.background) {
+        chosen = &e;
+        break;
+      }
+  if (!chosen) {
+    why = QStringLiteral("O desenho não tem página de primeiro plano.");
+    return false;
+  }
+  if (!pageRels.contains(chosen->rid)) {
+    why = QStringLiteral("A página do desenho não aponta para o seu conteúdo.");
+    return false;
+  }
+  page.nameU = chosen->nameU;
+  page.height = chosen->height;
+  if (!(page.height > 0 && page.height < 10000)) {
+    why = QStringLiteral("A página do desenho não tem altura válida.");
+    return false;
+  }
+  QList<RawShape> top;
+  if (!rd.ReadShapesPart(pageRels.value(chosen->rid).target, top))
+    return false;
+
+  // Masters: listed once, each part parsed when a shape first names it.
+  QHash<int, MasterRead> masters;
+  if (!mastersPart.isEmpty()) {
+    QHash<QString, kPackageRelation> masterRels;
+    if (!rd.pkg.ReadRelations(mastersPart, kMaxPartBytes, true, masterRels, why))
+      return false;
+    QByteArray data;
+    if (!rd.ReadPart(mastersPart, data))
+      return false;
+    QXmlStreamReader x(data);
+    int depth = 0, currentId = -1;
+    while (PackageXmlNext(x)) {
+      if (x.isStartElement()) {
+        ++depth;
+        const auto a = x.attributes();
+        if (depth == 2 && x.name() == QLatin1String("Master")) {
+          if (masters.size() >= 5000) {
+            why = QStringLiteral("O desenho tem mestres demais.");
+            return false;
+          }
+          currentId = IntAttr(a, "ID", -1);
+          masters[currentId].nameU = a.value(QLatin1String("NameU")).toString();
+        } else if (depth == 3 && x.name() == QLatin1String("Rel") && currentId >= 0) {
+          for (const QXmlStreamAttribute &at : a)
+            if (at.name() == QLatin1String("id")) {
+              const auto rel = masterRels.constFind(at.value().toString());
+              if (rel != masterRels.cend())
+                masters[currentId].part = rel->target;
+            }
+        }
+      } else if (x.isEndElement()) {
+        --depth;
+      }
+    }
+    if (!PackageXmlFinish(x, mastersPart, why))
+      return false;
+  }
+  const auto masterOf = [&](int id) -> MasterRead * {
+    auto it = masters.find(id);
+    if (it == masters.end()) {
+      why = QStringLiteral("Uma figura do desenho refere-se a um mestre que não existe (%1).").arg(id);
+      return nullptr;
+    }
+    if (!it->parsed) {
+      it->parsed = true;
+      if (it->part.isEmpty()) {
+        why = QStringLiteral("O mestre \"%1\" não aponta para o seu conteúdo.").arg(it->nameU);
+        return nullptr;
+      }
+      if (!rd.ReadShapesPart(it->part, it->top))
+        return nullptr;
+      IndexShapes(it->top, it->byId);
+      for (const RawShape &s : it->top)
+        if (s.master >= 0) {
+          why = QStringLiteral("O mestre \"%1\" herda de outro mestre ou de si mesmo.").arg(it->nameU);
+          return nullptr;
+        }
+    }
+    return &*it;
+  };
+
+  // Defaults, then the style chains, the master shape and the instance.
+  const auto styleCells = [&](const int own[3], Cells &dst) {
+    for (int k : {2, 0, 1}) {  // text, line, fill: fill cells win
+      QList<int> chain;
+      for (int p = own[k]; p >= 0 && styles.contains(p) && chain.size() <= kMaxStyleDepth;
+           p = styles.value(p).parents[k])
+        chain.prepend(p);
+      for (int p : std::as_const(chain))
+        Overlay(dst, styles.value(p).cells);
+    }
+  };
+  std::function<bool(const RawShape &, const RawShape *, const MasterRead *, kVsdxReadShape &, int)> resolve;
+  resolve = [&](const RawShape &s, const RawShape *ms, const MasterRead *m, kVsdxReadShape &out, int level) {
+    out.id = s.id;
+    out.hasMaster = m != nullptr;
+    out.masterNameU = m ? m->nameU : QString();
+    Cells cells;
+    cells.insert(QStringLiteral("FillPattern"), {QStringLiteral("1"), QStringLiteral("1")});
+    cells.insert(QStringLiteral("FillForegnd"), {QStringLiteral("#ffffff"), QStringLiteral("RGB(255,255,255)")});
+    cells.insert(QStringLiteral("FillBkgnd"), {QStringLiteral("#ffffff"), QStringLiteral("RGB(255,255,255)")});
+    int own[3] = {s.styles[0], s.styles[1], s.styles[2]};
+    for (int k = 0; k < 3; ++k)
+      if (own[k] < 0 && ms)
+        own[k] = ms->styles[k];
+    styleCells(own, cells);
+    if (ms)
+      Overlay(cells, ms->cells);
+    Overlay(cells, s.cells);
+    out.cells = std::move(cells);
+    out.oneD = out.cells.contains(QStringLiteral("BeginX"));
+    // Property rows: the master's in its order, the instance's own after.
+    QList<QPair<QString, kVsdxReadCell>> props = ms ? ms->props : QList<QPair<QString, kVsdxReadCell>>();
+    for (const auto &p : s.props) {
+      bool found = false;
+      for (auto &q : props)
+        if (q.first == p.first) {
+          if (p.second.formula == QLatin1String("Inh"))
+            q.second.value = p.second.value;
+          else
+            q.second = p.second;
+          found = true;
+          break;
+        }
+      if (!found) {
+        if (props.size() >= kMaxPropertyRows) {
+          why = QStringLiteral("Uma figura tem mais propriedades do que podem ser lidas.");
+          return false;
+        }
+        props.append(p);
+      }
+    }
+    for (const auto &p : std::as_const(props))
+      out.properties.append(p.second);
+    out.text = s.hasText ? s.text : (ms && ms->hasText ? ms->text : QString());
+    if (level > 0)
+      return true;  // members of members are never visited
+    for (const RawShape &sub : s.subs) {
+      const MasterRead *sm = m;
+      const RawShape *sms = nullptr;
+      if (sub.master >= 0) {
+        sm = masterOf(sub.master);
+        if (!sm)
+          return false;
+        sms = sm->top.isEmpty() ? nullptr : &sm->top.first();
+      } else if (m && sub.masterShape >= 0) {
+        sms = m->byId.value(sub.masterShape, nullptr);
+      }
+      out.members.append(kVsdxReadShape());
+      if (!resolve(sub, sms, sub.master >= 0 ? sm : nullptr, out.members.last(), level + 1))
+        return false;
+    }
+    return true;
+  };
+  for (const RawShape &s : std::as_const(top)) {
+    const MasterRead *m = nullptr;
+    const RawShape *ms = nullptr;
+    if (s.master >= 0) {
+      m = masterOf(s.master);
+      if (!m)
+        return false;
+      ms = m->top.isEmpty() ? nullptr : &m->top.first();
+    }
+    page.shapes.append(kVsdxReadShape());
+    if (!resolve(s, ms, m, page.shapes.last(), 0))
+      return false;
+  }
+  page.recordCount = rd.records;
+  return true;
+}

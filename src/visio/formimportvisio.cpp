@@ -1,0 +1,467 @@
+#include "formimportvisio.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "formmodel.h"
+#include "interchangehost.h"
+#include "kclassimportbuilder.h"
+#include "kclassmethodology.h"
+#include "kzorv_functions.h"
+#include "zodov_functions_controls.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_forms.h"
+#include "zodov_functions_messages.h"
+#include "zodov_functions_settings.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral(" IMPORTAR MODELO DO MS-VISIO \r\n \r\n ");
+
+QFrame *Column(QWidget *parent, const QString &heading, QListWidget *&list, const QString &hint)
+{
+  auto *frame = new QFrame(parent);
+  auto *lay = new QVBoxLayout(frame);
+  lay->setContentsMargins(4, 4, 4, 4);
+  auto *label = new QLabel(heading, frame);
+  label->setStyleSheet(QStringLiteral("font-weight: bold"));
+  lay->addWidget(label);
+  list = new QListWidget(frame);
+  list->setToolTip(hint);
+  lay->addWidget(list);
+  return frame;
+}
+
+QToolButton *Button(QWidget *parent, QAction *action, const char *name)
+{
+  auto *b = new QToolButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setDefaultAction(action);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return b;
+}
+
+}  // namespace
+
+TfrmImportVisio::TfrmImportVisio(kInterchangeHost *host, kInterchangeImportHost *importHost, QWidget *parent)
+    : QDialog(parent), host_(host), importHost_(importHost)
+{
+  setObjectName(QStringLiteral("frmImportVisio"));
+  resize(900, 560);
+  const auto action = [this](const char *name, const QKeySequence &key = {}) {
+    auto *a = new QAction(this);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty())
+      a->setShortcut(key);
+    addAction(a);
+    return a;
+  };
+  actRead = action("actRead", QKeySequence(QStringLiteral("Ctrl+R")));
+  actRuleCreate = action("actRuleCreate");
+  actRuleDelete = action("actRuleDelete");
+  actRuleDeleteAll = action("actRuleDeleteAll");
+  actRuleSuggest = action("actRuleSuggest");
+  actExecute = action("actExecute");
+  actExecute->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QStringLiteral("Ctrl+S"))});
+  actHelp = action("actHelp", QKeySequence(Qt::Key_F1));
+  actClose = action("actClose");
+  connect(actRead, &QAction::triggered, this, &TfrmImportVisio::actReadExecute);
+  connect(actRuleCreate, &QAction::triggered, this, &TfrmImportVisio::actRuleCreateExecute);
+  connect(actRuleDelete, &QAction::triggered, this, &TfrmImportVisio::actRuleDeleteExecute);
+  connect(actRuleDeleteAll, &QAction::triggered, this, &TfrmImportVisio::actRuleDeleteAllExecute);
+  connect(actRuleSuggest, &QAction::triggered, this, &TfrmImportVisio::actRuleSuggestExecute);
+  connect(actExecute, &QAction::triggered, this, &TfrmImportVisio::actExecuteExecute);
+  connect(actHelp, &QAction::triggered, this, [] { OpenHelpTopic(171); });
+  connect(actClose, &QAction::triggered, this, &QDialog::reject);
+
+  auto *root = new QVBoxLayout(this);
+  auto *menu = new QHBoxLayout();
+  btnRead = Button(this, actRead, "btnRead");
+  btnExecute = Button(this, actExecute, "btnExecute");
+  btnHelp = Button(this, actHelp, "btnHelp");
+  btnClose = Button(this, actClose, "btnClose");
+  menu->addWidget(btnRead);
+  menu->addWidget(btnExecute);
+  menu->addStretch();
+  menu->addWidget(btnHelp);
+  menu->addWidget(btnClose);
+  root->addLayout(menu);
+
+  auto *columns = new QHBoxLayout();
+  auto *left = new QVBoxLayout();
+  left->addWidget(Column(this, QStringLiteral("Figuras Visio"), lisObjVisio,
+                         QStringLiteral("Lista das figuras Visio existentes no diagrama")),
+                  3);
+  left->addWidget(Column(this, QStringLiteral("Conectores Visio"), lisCxnVisio,
+                         QStringLiteral("Lista de conectores Visio existentes no diagrama")),
+                  1);
+  lisCxnVisio->setEnabled(false);
+  columns->addLayout(left, 1);
+  columns->addWidget(Column(this, QStringLiteral("Objetos ZORV"), lisObjZorv,
+                            QStringLiteral("Lista de objetos ZORV para o tipo de diagrama")),
+                     1);
+  auto *ruleButtons = new QVBoxLayout();
+  btnRuleCreate = Button(this, actRuleCreate, "btnRuleCreate");
+  btnRuleDeleteOne = Button(this, actRuleDelete, "btnRuleDeleteOne");
+  btnRuleDeleteAll = Button(this, actRuleDeleteAll, "btnRuleDeleteAll");
+  SpeedButton1 = Button(this, actRuleSuggest, "SpeedButton1");
+  actRuleCreate->setText(QStringLiteral(">"));
+  actRuleDelete->setText(QStringLiteral("<"));
+  actRuleDeleteAll->setText(QStringLiteral("<<"));
+  actRuleSuggest->setText(QStringLiteral("BPMN"));
+  ruleButtons->addStretch();
+  for (QToolButton *b : {btnRuleCreate, btnRuleDeleteOne, btnRuleDeleteAll, SpeedButton1})
+    ruleButtons->addWidget(b);
+  ruleButtons->addStretch();
+  columns->addLayout(ruleButtons);
+  auto *right = new QVBoxLayout();
+  right->addWidget(Column(this, QStringLiteral("Regras para importação"), lisObjRule,
+                          QStringLiteral("Lista de regras para importação")),
+                   3);
+  pnlOptions = new QFrame(this);
+  pnlOptions->setObjectName(QStringLiteral("pnlOptions"));
+  auto *opts = new QVBoxLayout(pnlOptions);
+  ckbRuleOccurrence = new QCheckBox(QStringLiteral("Criar ocorrência se existente"), pnlOptions);
+  ckbRuleSize = new QCheckBox(QStringLiteral("Converter tamanhos dos objetos para padrão ZORV"), pnlOptions);
+  ckbRuleColor = new QCheckBox(QStringLiteral("Converter cores dos objetos para padrão ZORV"), pnlOptions);
+  ckbRuleIdentifier = new QCheckBox(QStringLiteral("Identificador na primeira linha se comprimento "), pnlOptions);
+  for (QCheckBox *c : {ckbRuleOccurrence, ckbRuleSize, ckbRuleColor})
+    c->setChecked(true);
+  cboRuleIdentifier = new QComboBox(pnlOptions);
+  for (int i = 1; i <= 10; ++i)
+    cboRuleIdentifier->addItem(QString::number(i));
+  cboRuleIdentifier->setCurrentIndex(4);
+  opts->addWidget(ckbRuleOccurrence);
+  opts->addWidget(ckbRuleSize);
+  opts->addWidget(ckbRuleColor);
+  auto *idRow = new QHBoxLayout();
+  idRow->addWidget(ckbRuleIdentifier);
+  idRow->addWidget(cboRuleIdentifier);
+  idRow->addStretch();
+  opts->addLayout(idRow);
+  right->addWidget(pnlOptions, 1);
+  columns->addLayout(right, 1);
+  root->addLayout(columns, 1);
+
+  LastFolder = IniReadLastPath(QLatin1String(kIniSection), QLatin1String(kIniSection));
+  ChooseFile = [this](const QString &folder) {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Desenho do Visio"), folder,
+                                        QStringLiteral("Desenho do Visio (*.vsdx *.VSDX)"));
+  };
+  SetCaptions();
+  actActionsEvaluateExecute();
+}
+
+TfrmImportVisio::~TfrmImportVisio() = default;
+
+void TfrmImportVisio::SetCaptions()
+{
+  const QString hint = host_ ? host_->ActionHint(QStringLiteral("actImportVisio")) : QString();
+  setWindowTitle(StrLetterSpaceTitle(hint.isEmpty() ? QStringLiteral("Importar modelo do Visio") : hint, true));
+  actHelp->setText(QStringLiteral("Help"));
+  actHelp->setToolTip(QStringLiteral("Ajuda"));
+  actClose->setText(QStringLiteral("Close"));
+  actClose->setToolTip(QStringLiteral("Fechar"));
+  actRead->setText(QStringLiteral("  Ler diagrama Visio"));
+  actRead->setToolTip(actRead->text().trimmed());
+  actExecute->setText(QStringLiteral("  Importar para ZORV"));
+  actExecute->setToolTip(actExecute->text().trimmed());
+  actRuleCreate->setToolTip(QStringLiteral("Criar regra de importação"));
+  actRuleDelete->setToolTip(QStringLiteral("Apagar regra de importação"));
+  actRuleDeleteAll->setToolTip(QStringLiteral("Apagar todas as regras"));
+  actRuleSuggest->setToolTip(QStringLiteral("Sugerir regras de importação"));
+}
+
+void TfrmImportVisio::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  if (host_)
+    FormCenterOver(this, host_->MainWindow());
+  // Each showing reads the last chosen drawing again; the first asks for one.
+  ReadDiagram(DrawingFile.isEmpty());
+}
+
+void TfrmImportVisio::keyPressEvent(QKeyEvent *event)
+{
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmImportVisio::actReadExecute() { ReadDiagram(true); }
+
+bool TfrmImportVisio::ReadDiagram(bool choose)
+{
+  if (choose) {
+    const QString path = ChooseFile ? ChooseFile(DrawingFile.isEmpty() ? LastFolder
+                                                                        : QFileInfo(DrawingFile).absolutePath())
+                                    : QString();
+    if (!path.isEmpty())
+      DrawingFile = path;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lisObjVisio->clear();
+  lisCxnVisio->clear();
+  lisObjZorv->clear();
+  lisObjRule->clear();
+  Builder.Rules.clear();
+  Builder.Shapes.clear();
+  Builder.Connectors.clear();
+  bool ok = LoadObjectTypes();
+  if (ok)
+    ok = ReadVisioPage();
+  if (ok)
+    ok = CopyDiagramTables();
+  if (ok)
+    ReapplySavedRules();
+  actActionsEvaluateExecute();
+  QApplication::restoreOverrideCursor();
+  return ok;
+}
+
+bool TfrmImportVisio::LoadObjectTypes()
+{
+  TypeList.clear();
+  TfrmModel *window = importHost_ ? importHost_->CurrentModelWindow() : nullptr;
+  modelType_ = window ? window->ModelType : 0;
+  std::vector<std::uint8_t> objects, occurrences;
+  if (importHost_ && window)
+    importHost_->Methodology().GetModelObjectTypes(std::uint8_t(modelType_), objects, occurrences, true, false);
+  for (std::size_t i = 0; i < objects.size() && i < occurrences.size(); ++i)
+    TypeList.emplace_back(objects[i], occurrences[i]);
+  if (TypeList.empty())
+    TypeList.emplace_back(80, 80);
+  AddFreeShapeTypes();
+  for (const auto &[object, occurrence] : TypeList)
+    lisObjZorv->addItem(importHost_ ? importHost_->Methodology().GetObjectTypeName(occurrence ? occurrence : object,
+                                                                                    true)
+                                    : QString::number(object));
+  if (lisObjZorv->count() > 0)
+    lisObjZorv->setCurrentRow(0);
+  return true;
+}
+
+void TfrmImportVisio::AddFreeShapeTypes()
+{
+  for (std::uint8_t t : {109, 93, 94, 97, 95, 96, 98, 99, 86, 87, 88, 89, 82, 83, 84, 85})
+    TypeList.emplace_back(t, t);
+}
+
+bool TfrmImportVisio::ReadVisioPage()
+{
+  Visio.DrawingPath = DrawingFile;
+  const QString ask = kTitle + QStringLiteral("Favor escolher um desenho do Visio (.vsdx) \r\n\r\n a ser importado ");
+  if (!Visio.AttachApplication() || DrawingFile.isEmpty()) {
+    QApplication::restoreOverrideCursor();
+    MsgShowWarning(ask);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return false;
+  }
+  if (!Visio.GetActiveDocument() || !Visio.GetActivePage()) {
+    QApplication::restoreOverrideCursor();
+    MsgShowWarning(kTitle + Visio.ReadError);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return false;
+  }
+  if (!Visio.ReadPageShapes()) {
+    QApplication::restoreOverrideCursor();
+    MsgShowWarning(Visio.ReadError.isEmpty()
+                       ? kTitle + QStringLiteral("Nenhuma Figura pôde ser encontrada na Página Visio ")
+                       : Visio.ReadError);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmImportVisio::CopyDiagramTables()
+{
+  Builder.Shapes.clear();
+  Builder.Shapes.reserve(Visio.ShapeRows.size());
+  for (const kVisioShapeRow &r : Visio.ShapeRows)
+    Builder.Shapes.push_back({r, nullptr});
+  Builder.Connectors = Visio.ConnectorRows;
+  QStringList kinds, connectorKinds;
+  for (const kVisioShapeRow &r : Visio.ShapeRows)
+    if (!r.Kind.isEmpty() && !kinds.contains(r.Kind))
+      kinds << r.Kind;
+  for (const kVisioConnectorRow &c : Visio.ConnectorRows)
+    if (!connectorKinds.contains(c.Kind))
+      connectorKinds << c.Kind;
+  // The lists sort without case; rules match kinds exactly.
+  const auto byText = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+  std::sort(kinds.begin(), kinds.end(), byText);
+  std::sort(connectorKinds.begin(), connectorKinds.end(), byText);
+  lisObjVisio->addItems(kinds);
+  lisCxnVisio->addItems(connectorKinds);
+  if (lisObjVisio->count() > 0)
+    lisObjVisio->setCurrentRow(0);
+  return true;
+}
+
+int TfrmImportVisio::FindVisioItem(const QString &kind) const
+{
+  for (int i = 0; i < lisObjVisio->count(); ++i)
+    if (lisObjVisio->item(i)->text() == kind)
+      return i;
+  return -1;
+}
+
+int TfrmImportVisio::FindObjectType(std::uint8_t objectType, std::uint8_t occurrenceType) const
+{
+  for (std::size_t i = 0; i < TypeList.size(); ++i)
+    if (TypeList[i].first == objectType && TypeList[i].second == occurrenceType)
+      return int(i);
+  return -1;
+}
+
+bool TfrmImportVisio::CreateRule(int kindIndex, int typeIndex, bool select)
+{
+  if (kindIndex < 0 || kindIndex >= lisObjVisio->count()) {
+    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar uma Figura Visio "));
+    return false;
+  }
+  if (typeIndex < 0 || typeIndex >= int(TypeList.size())) {
+    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar um Objeto ZORV "));
+    return false;
+  }
+  if (int(Builder.Rules.size()) >= kRuleCapacity) {
+    MsgShowWarning(QStringLiteral(" LIMITAÇÃO DO SISTEMA \r\n \r\n São permitidas no máximo %1 regras de importação ")
+                       .arg(kRuleCapacity));
+    return false;
+  }
+  const QString kind = lisObjVisio->item(kindIndex)->text();
+  const QString text = kind + QStringLiteral(" = ") + lisObjZorv->item(typeIndex)->text();
+  lisObjRule->addItem(text);
+  if (select)
+    ListBoxSelectText(lisObjRule, text);
+  Builder.Rules.push_back({kind, TypeList[std::size_t(typeIndex)].first, TypeList[std::size_t(typeIndex)].second});
+  ListBoxDeleteItem(lisObjVisio, kindIndex);
+  return true;
+}
+
+void TfrmImportVisio::RemoveRule(const QString &kind)
+{
+  for (auto it = Builder.Rules.begin(); it != Builder.Rules.end(); ++it)
+    if (it->Kind == kind) {
+      Builder.Rules.erase(it);
+      return;
+    }
+}
+
+void TfrmImportVisio::actRuleCreateExecute()
+{
+  CreateRule(lisObjVisio->currentRow(), lisObjZorv->currentRow(), true);
+  actActionsEvaluateExecute();
+}
+
+void TfrmImportVisio::actRuleDeleteExecute()
+{
+  const int row = lisObjRule->currentRow();
+  if (row < 0) {
+    MsgShowWarning(kTitle + QStringLiteral("Favor selecionar uma Regra para Importação "));
+    return;
+  }
+  const QString line = lisObjRule->item(row)->text();
+  const qsizetype at = line.indexOf(QStringLiteral(" = "));
+  const QString kind = at < 0 ? line : line.left(at);
+  const QString typeName = at < 0 ? line : line.mid(at + 3);
+  // Back at its sorted place.
+  int pos = 0;
+  while (pos < lisObjVisio->count() && lisObjVisio->item(pos)->text().compare(kind, Qt::CaseInsensitive) < 0)
+    ++pos;
+  lisObjVisio->insertItem(pos, kind);
+  lisObjVisio->setCurrentRow(pos);
+  ListBoxSelectText(lisObjZorv, typeName);
+  RemoveRule(kind);
+  ListBoxDeleteItem(lisObjRule, row);
+  actActionsEvaluateExecute();
+}
+
+void TfrmImportVisio::actRuleDeleteAllExecute()
+{
+  for (int n = lisObjRule->count(); n > 0; --n) {
+    lisObjRule->setCurrentRow(0);
+    actRuleDeleteExecute();
+  }
+  actActionsEvaluateExecute();
+}
+
+void TfrmImportVisio::actRuleSuggestExecute()
+{
+  Visio.BuildBpmnKindTable();
+  for (int i = 0; i < Visio.GetBpmnKindCount(); ++i) {
+    QString name;
+    std::uint8_t t = 0, o = 0;
+    if (!Visio.GetBpmnKind(i, name, t, o))
+      continue;
+    const int a = FindVisioItem(name), b = FindObjectType(t, o);
+    if (a >= 0 && b >= 0)
+      CreateRule(a, b, false);
+  }
+  actActionsEvaluateExecute();
+}
+
+void TfrmImportVisio::SaveRules() { SavedRules = Builder.Rules; }
+
+void TfrmImportVisio::ReapplySavedRules()
+{
+  for (const kVisioImportRule &r : SavedRules) {
+    const int a = FindVisioItem(r.Kind), b = FindObjectType(r.ObjectType, r.OccurrenceType);
+    if (a >= 0 && b >= 0)
+      CreateRule(a, b, false);
+  }
+}
+
+void TfrmImportVisio::actActionsEvaluateExecute()
+{
+  actRuleCreate->setEnabled(lisObjVisio->count() > 0);
+  const bool rules = lisObjRule->count() > 0;
+  actRuleDelete->setEnabled(rules);
+  actRuleDeleteAll->setEnabled(rules);
+  actExecute->setEnabled(rules);
+  actRead->setEnabled(true);
+  actRuleSuggest->setEnabled((modelType_ == 150 || modelType_ == 235 || modelType_ == 236) &&
+                             lisObjVisio->count() > 0 && lisObjZorv->count() > 0);
+  const bool any = lisObjVisio->count() + lisObjRule->count() > 0;
+  lisObjZorv->setEnabled(any);
+  pnlOptions->setEnabled(any);
+}
+
+void TfrmImportVisio::actExecuteExecute()
+{
+  if (!importHost_ || !host_)
+    return;
+  Builder.RuleOccurrence = ckbRuleOccurrence->isChecked();
+  Builder.RuleSize = ckbRuleSize->isChecked();
+  Builder.RuleColor = ckbRuleColor->isChecked();
+  Builder.RuleIdentifier = ckbRuleIdentifier->isChecked();
+  Builder.IdentifierLength = cboRuleIdentifier->currentIndex() + 1;
+  kAdoQuery *aux2 = host_->AuxQuery2();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool done = aux2 && Builder.Execute(*importHost_, *aux2);
+  QApplication::restoreOverrideCursor();
+  if (!done) {
+    MsgShowWarning(kTitle + (Builder.ErrorText.isEmpty() ? QStringLiteral("Nada foi importado.")
+                                                         : Builder.ErrorText));
+    return;
+  }
+  SaveRules();
+  LastFolder = QFileInfo(DrawingFile).absolutePath();
+  IniWriteLastPath(QLatin1String(kIniSection), LastFolder);
+  accept();
+}

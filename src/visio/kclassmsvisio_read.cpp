@@ -1,0 +1,528 @@
+// The reading side of the Visio class: a drawing's page into the shape and
+// connector tables, BPMN kinds refined from the shapes' property rows.
+#include <QtMath>
+
+#include <cmath>
+
+#include "kclassmsvisio.h"
+#include "kzorv_methodology_docks.h"
+
+namespace {
+
+int Px(double inches) { return qRound(inches * kVisioPixelsPerInch); }
+
+int Trunc(double v) { return int(v); }
+
+std::int32_t Compose(int r, int g, int b) { return (r % 256) + (g % 256) * 256 + (b % 256) * 65536; }
+
+bool IsBlack(const QString &f) { return f == QLatin1String("RGB(0,0,0)") || f == QLatin1String("0"); }
+
+// The three numbers of "XXX(a,b,c)"; false when one does not parse.
+bool ThreeNumbers(const QString &formula, int &a, int &b, int &c)
+{
+  const qsizetype open = formula.indexOf(QLatin1Char('('));
+  const qsizetype close = formula.indexOf(QLatin1Char(')'), open + 1);
+  if (open < 0 || close < 0)
+    return false;
+  const QStringList parts = formula.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+  if (parts.size() < 3)
+    return false;
+  bool o1 = false, o2 = false, o3 = false;
+  a = parts[0].trimmed().toInt(&o1);
+  b = parts[1].trimmed().toInt(&o2);
+  c = parts[2].trimmed().toInt(&o3);
+  return o1 && o2 && o3 && a >= 0 && b >= 0 && c >= 0;
+}
+
+const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
+                                        " Conditional", " Link", " Signal", " Terminate", " Multiple", " Escalation",
+                                        " Parallel Multiple"};
+const std::uint8_t kStartTypes[13] = {160, 161, 162, 163, 160, 165, 166, 160, 205, 160, 168, 207, 206};
+const std::uint8_t kIntermediateTypes[13] = {170, 171, 172, 173, 174, 175, 176, 177, 208, 170, 178, 210, 209};
+const std::uint8_t kEndTypes[13] = {180, 181, 182, 183, 184, 185, 180, 180, 211, 189, 188, 213, 180};
+
+}  // namespace
+
+// ---- attaching, document and page -----------------------------------------
+
+bool kClassMSVisio::AttachApplication() { return true; }
+
+bool kClassMSVisio::GetActiveDocument()
+{
+  ReadError.clear();
+  ShapeRows.clear();
+  ConnectorRows.clear();
+  if (DrawingPath.isEmpty()) {
+    ReadError = QStringLiteral("Nenhum desenho do Visio (.vsdx) foi escolhido.");
+    return false;
+  }
+  QString why;
+  if (!VsdxReadDrawing(DrawingPath, ReadPage, why)) {
+    ReadPage = kVsdxReadPage();
+    ReadError = QStringLiteral("O desenho não pôde ser lido: ") + why;
+    return false;
+  }
+  return true;
+}
+
+bool kClassMSVisio::GetActivePage() { return ReadPage.height > 0; }
+
+// ---- the page ---------------------------------------------------------------
+
+bool kClassMSVisio::ReadPageShapes()
+{
+  ShapeRows.clear();
+  ConnectorRows.clear();
+  const QList<kVsdxReadShape> &items = ReadPage.shapes;
+  if (items.isEmpty())
+    return false;
+  // Capacities are checked before a row is written.
+  int shapes = 0, connectors = 0;
+  for (const kVsdxReadShape &s : items) {
+    if (s.members.isEmpty() && s.oneD)
+      ++connectors;
+    else
+      ++shapes;
+  }
+  if (shapes > kShapeCapacity || connectors > kConnectorCapacity) {
+    ReadError = shapes > kShapeCapacity
+                    ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
+                                     "máximo %2.")
+                          .arg(shapes)
+                          .arg(kShapeCapacity)
+                    : QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 conectores; podem ser importados no "
+                                     "máximo %2.")
+                          .arg(connectors)
+                          .arg(kConnectorCapacity);
+    return false;
+  }
+  ShapeRows.reserve(shapes);
+  ConnectorRows.reserve(connectors);
+  for (const kVsdxReadShape &s : items) {
+    if (!s.members.isEmpty()) {
+      ReadGroupShape(s);
+      continue;
+    }
+    if (s.oneD) {
+      kVisioConnectorRow row;
+      row.Kind = GetConnectorKind(s);
+      row.ShapeId = QString::number(s.id);
+      row.Text = s.text;
+      GetConnectorBegin(s, row.BeginX, row.BeginY);
+      GetConnectorEnd(s, row.EndX, row.EndY);
+      ConnectorRows.push_back(std::move(row));
+      continue;
+    }
+    QString kind = GetShapeKind(s);
+    if (!IsImportableKind(kind))
+      continue;
+    ResolveBpmnKind(s, kind);
+    kVisioShapeRow row;
+    row.Kind = kind;
+    row.ShapeId = QString::number(s.id);
+    row.Text = s.text;
+    row.Bounds = GetShapeBounds(s);
+    row.FillColor = GetShapeFillColor(s);
+    ShapeRows.push_back(std::move(row));
+  }
+  for (kVisioConnectorRow &c : ConnectorRows) {
+    FindShapeAtPoint(c.BeginX, c.BeginY, c.FromShapeId, c.FromDock);
+    FindShapeAtPoint(c.EndX, c.EndY, c.ToShapeId, c.ToDock);
+  }
+  return !ShapeRows.empty();
+}
+
+void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
+{
+  QString kind = GetShapeKind(group);
+  if (!IsImportableKind(kind))
+    return;
+  ResolveBpmnKind(group, kind);
+  kVisioShapeRow row;
+  row.Kind = kind;
+  row.ShapeId = QString::number(group.id);
+  row.Text = group.text;
+  row.FillColor = GetShapeFillColor(group);
+  kVisioPixelRect r = GetShapeBounds(group);
+  const QString container = GetContainerKind(kind);
+  if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
+      container == QLatin1String("VERTICAL HOLDER")) {
+    const int top = r.top, bottom = r.bottom;
+    r.top = bottom;
+    r.bottom = 2 * bottom - top;
+  }
+  for (const kVsdxReadShape &m : group.members) {
+    const kVisioPixelRect mr = GetShapeBounds(m);
+    if (r.right - r.left < mr.right - mr.left)
+      r.right = r.left + (mr.right - mr.left);
+    if (r.bottom - r.top < mr.bottom - mr.top)
+      r.bottom = r.top + (mr.bottom - mr.top);
+  }
+  row.Bounds = r;
+  ShapeRows.push_back(std::move(row));
+}
+
+kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
+{
+  const int h = Px(ReadPage.height);
+  const int d = Trunc(shape.Number(QStringLiteral("Angle")) * 180.0 / M_PI);
+  const int px = Px(shape.Number(QStringLiteral("PinX"))), py = Px(shape.Number(QStringLiteral("PinY")));
+  const double wIn = shape.Number(QStringLiteral("Width")), hIn = shape.Number(QStringLiteral("Height"));
+  const int w = Px(wIn), ht = Px(hIn);
+  const int lx = Px(shape.Number(QStringLiteral("LocPinX"), wIn / 2));
+  const int ly = Px(shape.Number(QStringLiteral("LocPinY"), hIn / 2));
+  const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
+                       (d >= -315 && d <= -225);
+  kVisioPixelRect r;
+  if (quarter) {
+    r.left = px - ly;
+    r.right = r.left + ht;
+    r.top = h - py - lx;
+    r.bottom = r.top + w;
+  } else {
+    r.left = px - lx;
+    r.right = r.left + w;
+    r.top = h - py - ly;
+    r.bottom = r.top + ht;
+  }
+  return r;
+}
+
+void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }
+
+void kClassMSVisio::GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const
+{
+  x = Px(shape.Number(QStringLiteral("BeginX")));
+  y = Px(shape.Number(QStringLiteral("BeginY")));
+  PageToScreenPoint(x, y);
+}
+
+void kClassMSVisio::GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const
+{
+  x = Px(shape.Number(QStringLiteral("EndX")));
+  y = Px(shape.Number(QStringLiteral("EndY")));
+  PageToScreenPoint(x, y);
+}
+
+bool kClassMSVisio::FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const
+{
+  // The margin doubles at every row whose grown rectangle holds the point
+  // and is never reset: later rows are searched with the larger margin.
+  int m = 4;
+  for (const kVisioShapeRow &row : ShapeRows) {
+    const kVisioPixelRect &b = row.Bounds;
+    if (b.left - m < x && x < b.right + m && b.top - m < y && y < b.bottom + m) {
+      const int old = m;
+      m *= 2;
+      if (x - (b.left - old) < m || y - (b.top - old) < m || (b.right + old) - x < m || (b.bottom + old) - y < m) {
+        shapeId = row.ShapeId;
+        dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
+        return true;
+      }
+    }
+  }
+  shapeId = QStringLiteral("0");
+  return false;
+}
+
+// ---- colours ----------------------------------------------------------------
+
+std::int32_t kClassMSVisio::GetShapeFillColor(const kVsdxReadShape &shape) const
+{
+  const kVsdxReadCell *pattern = shape.Cell(QStringLiteral("FillPattern"));
+  if (pattern && qRound(pattern->value.toDouble()) == 0)
+    return 0xFFFFFF;
+  const kVsdxReadCell *fore = shape.Cell(QStringLiteral("FillForegnd"));
+  const QString foreground = fore ? fore->formula : QString();
+  if (!IsBlack(foreground) && !foreground.isEmpty())
+    return ParseColorFormula(foreground);
+  const kVsdxReadCell *back = shape.Cell(QStringLiteral("FillBkgnd"));
+  const QString background = back ? back->formula : QString();
+  if (IsBlack(background) || background.isEmpty())
+    return 0xFFFFFF;
+  return ParseColorFormula(background);
+}
+
+std::int32_t kClassMSVisio::ParseColorFormula(const QString &formula) const
+{
+  int a = 0, b = 0, c = 0;
+  if (formula.size() > 3) {
+    const QString head = formula.left(3);
+    if (head == QLatin1String("HSL"))
+      return ThreeNumbers(formula, a, b, c) ? HslToRgb(a, b, c) : 0xFFFFFF;
+    if (head == QLatin1String("RGB"))
+      return ThreeNumbers(formula, a, b, c) ? Compose(a, b, c) : 0xFFFFFF;
+    return 0xFFFFFF;
+  }
+  bool ok = false;
+  const int n = formula.toInt(&ok);
+  if (!ok || n < 0 || n >= ReadPage.colors.size())
+    return 0xFFFFFF;
+  const QString rgb = ReadPage.colors.at(n);
+  if (rgb.size() != 7 || !rgb.startsWith(QLatin1Char('#')))
+    return 0xFFFFFF;
+  bool o1 = false, o2 = false, o3 = false;
+  const int r = rgb.mid(1, 2).toInt(&o1, 16), g = rgb.mid(3, 2).toInt(&o2, 16), bl = rgb.mid(5, 2).toInt(&o3, 16);
+  return o1 && o2 && o3 ? Compose(r, g, bl) : 0xFFFFFF;
+}
+
+std::int32_t kClassMSVisio::HslToRgb(int hue, int saturation, int lightness)
+{
+  const double l = lightness / 255.0, s = saturation / 255.0;
+  const double v = l <= 0.5 ? l * (1 + s) : l + s - l * s;
+  if (v <= 0)
+    return 0xFFFFFF;
+  const double m = 2 * l - v;
+  const double h6 = hue / 255.0 * 6;
+  const int k = int(h6);
+  const double f = h6 - k;
+  const double rising = m + f * (v - m), falling = v - f * (v - m);
+  double r = l, g = l, b = l;
+  switch (k) {
+    case 0: r = v, g = rising, b = m; break;
+    case 1: r = falling, g = v, b = m; break;
+    case 2: r = m, g = v, b = rising; break;
+    case 3: r = m, g = falling, b = v; break;
+    case 4: r = rising, g = m, b = v; break;
+    case 5: r = v, g = m, b = falling; break;
+    default: break;
+  }
+  return Trunc(r * 255) + Trunc(g * 255) * 256 + Trunc(b * 255) * 65536;
+}
+
+// ---- kinds ------------------------------------------------------------------
+
+QString kClassMSVisio::GetShapeKind(const kVsdxReadShape &shape)
+{
+  if (shape.hasMaster && !shape.masterNameU.isEmpty())
+    return StripMasterSuffix(shape.masterNameU);
+  return QStringLiteral("Control or Activitie");
+}
+
+QString kClassMSVisio::GetConnectorKind(const kVsdxReadShape &shape)
+{
+  if (shape.hasMaster && !shape.masterNameU.isEmpty())
+    return shape.masterNameU;
+  return QStringLiteral("Dynamic Connector");
+}
+
+QString kClassMSVisio::GetContainerKind(const QString &kind)
+{
+  if (kind.isEmpty())
+    return QStringLiteral("Not defined");
+  QString upper = kind;
+  for (QChar &c : upper)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - 32);
+  const qsizetype dot = upper.indexOf(QLatin1Char('.'));
+  return dot >= 1 ? upper.left(dot) : upper;
+}
+
+bool kClassMSVisio::IsImportableKind(const QString &kind)
+{
+  for (const char *k : {"CFF Container", "Phase List", "Separator", "Swimlane List"})
+    if (kind.contains(QLatin1String(k)))
+      return false;
+  return true;
+}
+
+// ---- BPMN kinds -------------------------------------------------------------
+
+bool kClassMSVisio::ParseIndexFormula(const QString &formula, int &index)
+{
+  const qsizetype at = formula.indexOf(QLatin1String("INDEX("));
+  if (at < 0)
+    return false;
+  const QString rest = formula.mid(at + 6);
+  const qsizetype comma = rest.indexOf(QLatin1Char(','));
+  if (comma < 0)
+    return false;
+  const QString cut = rest.left(comma);
+  if (cut.size() >= 3)
+    return false;
+  bool ok = false;
+  const int v = cut.toInt(&ok);
+  if (!ok)
+    return false;
+  index = v;
+  return true;
+}
+
+bool kClassMSVisio::ReadCustomPropertyIndex(int row, const kVsdxReadShape &shape, int &index)
+{
+  if (row < 0 || row >= shape.properties.size()) {
+    ReportError(QStringLiteral("Error on try to read Custom property formula"), 0, 1);
+    return false;
+  }
+  if (!ParseIndexFormula(shape.properties.at(row).formula, index)) {
+    ReportError(QStringLiteral("Error on reading formula for Custom Property"), 0, 1);
+    return false;
+  }
+  return true;
+}
+
+bool kClassMSVisio::ReadCustomPropertyBool(int row, const kVsdxReadShape &shape)
+{
+  if (row < 0 || row >= shape.properties.size()) {
+    ReportError(QStringLiteral("Error on reading boolean Custom Property for a Visio Shape"), 0, 1);
+    return false;
+  }
+  return shape.properties.at(row).formula.toUpper() == QLatin1String("TRUE");
+}
+
+bool kClassMSVisio::ReadTaskType(const kVsdxReadShape &shape, std::uint8_t &type)
+{
+  int v = 0;
+  if (!ReadCustomPropertyIndex(6, shape, v)) {
+    ReportError(QStringLiteral("Formula for Task Type not found"), 0, 1);
+    return false;
+  }
+  type = std::uint8_t(v);
+  return true;
+}
+
+bool kClassMSVisio::ReadGatewayType(const kVsdxReadShape &shape, std::uint8_t &type)
+{
+  int v = 0;
+  if (!ReadCustomPropertyIndex(5, shape, v)) {
+    ReportError(QStringLiteral("Formula for Gateway Type not found"), 0, 1);
+    return false;
+  }
+  if (v != 0) {
+    type = std::uint8_t(v);
+    return true;
+  }
+  int e = 0;
+  if (!ReadCustomPropertyIndex(6, shape, e)) {
+    type = 0;
+    return true;
+  }
+  if (e == 0)
+    type = ReadCustomPropertyBool(7, shape) ? 7 : 6;
+  else if (e == 1)
+    type = 1;
+  else {
+    ReportError(QStringLiteral("Gateway XOR Subtype not found"), 0, 1);
+    type = 0;
+  }
+  return true;
+}
+
+bool kClassMSVisio::ReadEventType(const kVsdxReadShape &shape, std::uint8_t &eventClass, std::uint8_t &trigger)
+{
+  int c = 0, t = 0;
+  if (!ReadCustomPropertyIndex(4, shape, c)) {
+    ReportError(QStringLiteral("Formula for Event Type not found"), 0, 1);
+    return false;
+  }
+  if (!ReadCustomPropertyIndex(5, shape, t)) {
+    ReportError(QStringLiteral("Formula for Event Subtype not found"), 0, 1);
+    return false;
+  }
+  eventClass = std::uint8_t(c);
+  trigger = std::uint8_t(t);
+  return true;
+}
+
+bool kClassMSVisio::ResolveBpmnKind(const kVsdxReadShape &shape, QString &kind)
+{
+  const QString m = GetShapeKind(shape);
+  if (m == QLatin1String("Task")) {
+    std::uint8_t t = 0;
+    kind = ReadTaskType(shape, t) ? GetTaskKindName(t) : m;
+  } else if (m == QLatin1String("Gateway")) {
+    std::uint8_t t = 0;
+    kind = ReadGatewayType(shape, t) ? GetGatewayKindName(t) : m;
+  } else if (m == QLatin1String("Start Event") || m == QLatin1String("Intermediate Event") ||
+             m == QLatin1String("End Event")) {
+    std::uint8_t c = 0, t = 0;
+    kind = ReadEventType(shape, c, t) ? GetEventKindName(c, t) : m;
+  }
+  return true;
+}
+
+QString kClassMSVisio::GetTaskKindName(std::uint8_t type)
+{
+  static const char *const names[10] = {"Task None",   "Task Service",  "Task Receive", "Task Send",
+                                        "Task User",   "Task Script",   "Task Abstract", "Task Manual",
+                                        "Task Instantiating Receive", "Task Business Rule"};
+  return type < 10 ? QString::fromLatin1(names[type]) : QStringLiteral("BPMN Task");
+}
+
+std::uint8_t kClassMSVisio::TaskKindToObjectType(std::uint8_t type)
+{
+  static const std::uint8_t types[10] = {190, 191, 193, 192, 194, 197, 190, 195, 193, 196};
+  return type < 10 ? types[type] : 190;
+}
+
+QString kClassMSVisio::GetGatewayKindName(std::uint8_t type)
+{
+  static const char *const names[8] = {"Gateway Exclusive Data", "Gateway Exclusive Event", "Gateway Inclusive",
+                                       "Gateway Parallel",       "Gateway Parallel Event",  "Gateway Complex",
+                                       "Gateway Exclusive",      "Gateway Exclusive Data with Marker"};
+  return type < 8 ? QString::fromLatin1(names[type]) : QStringLiteral("BPMN Gateway");
+}
+
+std::uint8_t kClassMSVisio::GatewayKindToObjectType(std::uint8_t type)
+{
+  static const std::uint8_t types[8] = {150, 155, 152, 151, 151, 156, 150, 154};
+  return type < 8 ? types[type] : 150;
+}
+
+QString kClassMSVisio::GetEventKindName(std::uint8_t eventClass, std::uint8_t trigger)
+{
+  QString name = eventClass <= 1   ? QStringLiteral("Start Event")
+                 : eventClass <= 4 ? QStringLiteral("Intermediate Event")
+                 : eventClass == 5 ? QStringLiteral("End Event")
+                                   : QStringLiteral("BPMN Event");
+  if (trigger < 13)
+    name += QLatin1String(kTriggerSuffix[trigger]);
+  return name;
+}
+
+std::uint8_t kClassMSVisio::EventKindToObjectType(std::uint8_t eventClass, std::uint8_t trigger)
+{
+  const std::uint8_t *column = eventClass <= 1 ? kStartTypes : eventClass == 5 ? kEndTypes : kIntermediateTypes;
+  if (trigger < 13)
+    return column[trigger];
+  return eventClass <= 1 ? 160 : eventClass == 5 ? 180 : 170;
+}
+
+bool kClassMSVisio::BuildBpmnKindTable()
+{
+  int n = 0;
+  const auto add = [&](const QString &name, std::uint8_t type, std::uint8_t occurrence) {
+    BpmnKindNames[n] = name;
+    BpmnObjectTypes[n] = type;
+    BpmnOccurrenceTypes[n] = occurrence;
+    ++n;
+  };
+  for (std::uint8_t t = 0; t < 10; ++t)
+    add(GetTaskKindName(t), TaskKindToObjectType(t), TaskKindToObjectType(t));
+  add(QStringLiteral("Collapsed Sub-Process"), 93, 93);
+  add(QStringLiteral("Expanded Sub-Process"), 93, 93);
+  add(QStringLiteral("Pool / Lane"), 20, 146);
+  for (std::uint8_t t = 0; t < 8; ++t)
+    add(GetGatewayKindName(t), GatewayKindToObjectType(t), GatewayKindToObjectType(t));
+  for (std::uint8_t c : {0, 2, 5})
+    for (std::uint8_t t = 0; t < 13; ++t)
+      add(GetEventKindName(c, t), EventKindToObjectType(c, t), EventKindToObjectType(c, t));
+  add(QStringLiteral("Group"), 142, 142);
+  add(QStringLiteral("Message"), 143, 143);
+  add(QStringLiteral("Data Object"), 140, 140);
+  add(QStringLiteral("Data Store"), 144, 144);
+  add(QStringLiteral("Text Annotation"), 80, 80);
+  BpmnKindCount = n;
+  return true;
+}
+
+bool kClassMSVisio::GetBpmnKind(int index, QString &name, std::uint8_t &objectType,
+                                std::uint8_t &occurrenceType) const
+{
+  if (index < 0 || index >= kBpmnKindCapacity || index >= BpmnKindCount)
+    return false;
+  name = BpmnKindNames[index];
+  objectType = BpmnObjectTypes[index];
+  occurrenceType = BpmnOccurrenceTypes[index];
+  return true;
+}

@@ -1,0 +1,312 @@
+#include "vsdximportbuilder.h"
+
+#include <QScrollBar>
+
+#include <optional>
+
+#include "adoquery.h"
+#include "adotransaction.h"
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "formmodel.h"
+#include "kclassimportbuilder.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions_lookups.h"
+#include "kzorv_methodology_types.h"
+#include "messageseam.h"
+#include "modelclaim.h"
+#include "modellayertops.h"
+#include "repaintpump.h"
+#include "repositoryschema.h"
+#include "zodov_functions_geometry.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+int Trunc(double v) { return int(v); }
+
+eDock DockOf(std::uint8_t dock) { return dock < 3 ? eDockNotDefined : eDock(dock); }
+
+bool IsHorizontalLane(std::uint8_t o) { return o == 145 || o == 146 || (o >= 239 && o <= 242); }
+bool IsVerticalLane(std::uint8_t o) { return o == 147 || o == 148 || (o >= 243 && o <= 246); }
+
+// Upper case in the letters a to z only: accented letters keep their case.
+QString UpperAtoZ(QString s)
+{
+  for (QChar &c : s)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - 32);
+  return s;
+}
+
+int NameColumnSize(const char *table)
+{
+  if (const kSchemaTable *t = SchemaTableOf(QLatin1String(table)))
+    for (const kSchemaColumn &c : t->columns)
+      if (qstrcmp(c.name, "Name") == 0 && c.size > 0)
+        return c.size;
+  return 250;
+}
+
+class HeldTimers {
+ public:
+  explicit HeldTimers(kInterchangeImportHost &host) : host_(host) { host_.HoldTimers(true); }
+  ~HeldTimers() { host_.HoldTimers(false); }
+  HeldTimers(const HeldTimers &) = delete;
+  HeldTimers &operator=(const HeldTimers &) = delete;
+
+ private:
+  kInterchangeImportHost &host_;
+};
+
+}  // namespace
+
+bool kVisioImportBuilder::FindRule(const QString &kind, std::uint8_t &objectType,
+                                   std::uint8_t &occurrenceType) const
+{
+  for (const kVisioImportRule &r : Rules)
+    if (r.Kind == kind) {
+      objectType = r.ObjectType;
+      occurrenceType = r.OccurrenceType;
+      return true;
+    }
+  return false;
+}
+
+QString kVisioImportBuilder::CleanShapeText(const QString &text)
+{
+  if (text.isEmpty())
+    return text;
+  QString s = text;
+  s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  s.replace(QStringLiteral(" \r\n"), QStringLiteral("\r\n"));
+  s.replace(QStringLiteral("\r\n "), QStringLiteral("\r\n"));
+  s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  s.replace(QChar(11), QLatin1Char(' '));
+  s.remove(QChar(0x201C));
+  s.remove(QChar(0x201D));
+  s.remove(QLatin1Char('"'));
+  s.remove(QLatin1Char('\''));
+  s.remove(QChar(0x2019));
+  return s;
+}
+
+void kVisioImportBuilder::ShapeGeometry(const kVisioPixelRect &b, int zoom, int lane, int &x, int &y, int &width,
+                                        int &height)
+{
+  const int midX = (b.right - b.left) / 2 + b.left;
+  const int midY = (b.bottom - b.top) / 2 + b.top;
+  const int ax = lane == 1 ? b.left + 56 : midX;
+  const int ay = lane == 2 ? b.top + 56 : midY;
+  x = Trunc(double(ax * zoom) * 0.01 * (1 / 0.65) + 35);
+  y = Trunc(double(ay * zoom) * 0.01 * (1 / 0.6) + 35);
+  width = MathSnapToStep(Trunc((b.right - b.left) * (1 / 0.65)), 16);
+  height = MathSnapToStep(Trunc((b.bottom - b.top) * (1 / 0.6)), 16);
+}
+
+void kVisioImportBuilder::Fail(const QString &why)
+{
+  if (!failed_)
+    ErrorText = why;
+  failed_ = true;
+}
+
+void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, std::uint8_t occurrenceType)
+{
+  kVisioImportShape &shape = Shapes[std::size_t(index)];
+  const kVisioShapeRow &row = shape.Row;
+  kClassMethodology &meth = host_->Methodology();
+  const int laneKind = IsHorizontalLane(occurrenceType) ? 1 : IsVerticalLane(occurrenceType) ? 2 : 0;
+  const int laneSize = laneKind ? 112 : 0;
+  const bool freeShape = NotationIsFreeShapeType(occurrenceType);
+  QString name = CleanShapeText(row.Text);
+  std::uint8_t type = objectType;
+  if (type == 14) {
+    const QString word = UpperAtoZ(name.trimmed());
+    for (const QString &w : {QStringLiteral("INíCIO"), QStringLiteral("INICIO"), QStringLiteral("COMEçO"),
+                             QStringLiteral("FIM"), QStringLiteral("TéRMINO")})
+      if (word == w)
+        type = 13;
+  }
+  QString identifier = row.Identifier;
+  if (RuleIdentifier) {
+    const qsizetype br = name.indexOf(QStringLiteral("\r\n"));
+    const QString first = br < 0 ? QString() : name.left(br);
+    if (br >= 0 && first.size() == IdentifierLength) {
+      identifier = first;
+      name = name.mid(br + 2);
+    }
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  ShapeGeometry(row.Bounds, window_->Zoom(), laneKind, x, y, w, h);
+  if (RuleSize && !laneKind && !freeShape && occurrenceType != 142) {
+    const QSize size = meth.GetObjectTypeSize(occurrenceType);
+    w = size.width();
+    h = size.height();
+  }
+  const std::int32_t color = RuleColor || laneKind ? meth.GetObjectTypeColor(occurrenceType) : row.FillColor;
+  const int zOrder = freeShape ? -250 : 0;
+  const QString cutName = CutWithoutSplitting(name, NameColumnSize("dbObject"));
+  comTObj *o = nullptr;
+  if (RuleOccurrence) {
+    QString lookup = cutName;
+    const QString id = SqlFindReusableObject(*aux2_, groupId_, type, lookup);
+    if (!id.isEmpty() && id != QLatin1String("0")) {
+      o = window_->CreateImportedOccurrence(id, occurrenceType, QPoint(x, y), w, h, laneSize, color, zOrder);
+      if (!o) {
+        Fail(QStringLiteral("Ocorrência de objeto não pôde ser criada: ") + name);
+        return;
+      }
+    }
+  }
+  if (!o) {
+    if (!meth.CanCreateObjectDef(window_->ModelType, type)) {
+      Restrictions.append(QStringLiteral("RESTRIÇÃO DE METODOLOGIA\r\n\r\nNão é permitido criar novos objetos ") +
+                          meth.GetObjectTypeName(type, true) +
+                          QStringLiteral(" neste tipo de modelo. \r\n\r\nObjeto: ") + StrNormalizeBlanks(name));
+      return;
+    }
+    o = window_->CreateImportedObject(type, occurrenceType, 0, QPoint(x, y), cutName, identifier, row.Description,
+                                      w, h, laneSize, color, zOrder);
+    if (!o) {
+      Fail(QStringLiteral("Objeto não pôde ser criado: ") + name);
+      return;
+    }
+  }
+  createdObjects_.push_back(o);
+  shape.Created = o;
+  o->cSelected = true;
+}
+
+void kVisioImportBuilder::CreateTextObject(int index)
+{
+  kVisioImportShape &shape = Shapes[std::size_t(index)];
+  kClassMethodology &meth = host_->Methodology();
+  const QString text = CleanShapeText(shape.Row.Text);
+  const std::int32_t color = RuleColor ? meth.GetObjectTypeColor(80) : shape.Row.FillColor;
+  int x = 0, y = 0, w = 0, h = 0;
+  ShapeGeometry(shape.Row.Bounds, window_->Zoom(), 0, x, y, w, h);
+  comTObj *o = window_->CreateImportedObject(80, 80, 0, QPoint(x, y), meth.GetObjectTypeName(80, false), QString(),
+                                             text, 0, 0, 0, color, 0);
+  if (!o) {
+    Fail(QStringLiteral("Texto livre não pôde ser criado."));
+    return;
+  }
+  createdObjects_.push_back(o);
+  shape.Created = o;
+  o->cSelected = true;
+}
+
+void kVisioImportBuilder::CreateConnectors()
+{
+  QHash<QString, comTObj *> byShapeId;
+  for (const kVisioImportShape &s : Shapes)
+    if (s.Created && !byShapeId.contains(s.Row.ShapeId))
+      byShapeId.insert(s.Row.ShapeId, s.Created);
+  kClassMethodology &meth = host_->Methodology();
+  const int nameSize = NameColumnSize("dbConnector");
+  for (const kVisioConnectorRow &row : Connectors) {
+    if (failed_)
+      return;
+    comTObj *origin = byShapeId.value(row.FromShapeId, nullptr);
+    comTObj *destiny = byShapeId.value(row.ToShapeId, nullptr);
+    if (!origin || !destiny || origin->cObjectID == destiny->cObjectID)
+      continue;
+    QString name = row.Text;
+    name.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    name = CutWithoutSplitting(name, nameSize);
+    comTCxn *c = nullptr;
+    if (const int type = meth.GetDefaultConnectorType(window_->ModelType, origin->cObjectType, destiny->cObjectType))
+      c = window_->CreateConnector(origin, DockOf(row.FromDock), destiny, DockOf(row.ToDock), std::uint8_t(type),
+                                   name, -10, ePathTypeNormal, false, 0);
+    else if (const int back =
+                 meth.GetDefaultConnectorType(window_->ModelType, destiny->cObjectType, origin->cObjectType))
+      c = window_->CreateConnector(destiny, DockOf(row.ToDock), origin, DockOf(row.FromDock), std::uint8_t(back),
+                                   name, -10, ePathTypeNormal, false, 0);
+    else
+      continue;
+    if (!c) {
+      Fail(QStringLiteral("Conector não pôde ser criado: ") + row.ShapeId);
+      return;
+    }
+    createdConnectors_.push_back(c);
+    c->SetcSelected(true);
+  }
+}
+
+bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
+{
+  ErrorText.clear();
+  Restrictions.clear();
+  failed_ = false;
+  createdObjects_.clear();
+  createdConnectors_.clear();
+  for (kVisioImportShape &s : Shapes)
+    s.Created = nullptr;
+  window_ = host.CurrentModelWindow();
+  if (!window_) {
+    ErrorText = QStringLiteral("Nenhum modelo aberto: nada foi importado.");
+    return false;
+  }
+  if (!window_->IsModelEmpty()) {
+    ErrorText = QStringLiteral("O modelo aberto não está vazio: nada foi importado.");
+    return false;
+  }
+  host_ = &host;
+  aux2_ = &aux2;
+  groupId_ = host.CurrentGroupId();
+  window_->horizontalScrollBar()->setValue(0);
+  window_->verticalScrollBar()->setValue(0);
+  kAdoQuery q(window_->Connection());
+  std::optional<HeldTimers> held(std::in_place, host);
+  const bool written = RunClaimedModelTransaction(*window_, q, [&] {
+    {
+      const kAdoAllOrNothing whole(window_->Connection() ? window_->Connection()->Database() : QSqlDatabase());
+      ModelKeepLayerTops(*window_, true);
+      for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
+        std::uint8_t t = 0, o = 0;
+        if (!FindRule(Shapes[std::size_t(i)].Row.Kind, t, o) || t == 0)
+          continue;
+        if (t == 15)
+          CreateShapeObject(i, 15, 15);
+        else if (t == 80)
+          CreateTextObject(i);
+        else
+          CreateShapeObject(i, t, o);
+        if (i % 64 == 63)
+          PumpRepaints();
+      }
+      if (!failed_)
+        CreateConnectors();
+      ModelKeepLayerTops(*window_, false);
+    }
+    return !failed_;
+  });
+  held.reset();
+  if (!written) {
+    for (auto it = createdConnectors_.rbegin(); it != createdConnectors_.rend(); ++it)
+      if (window_->FindConnectorByOccId((*it)->cConnectorOccID))
+        window_->RemoveConnectorControl(*it);
+    for (auto it = createdObjects_.rbegin(); it != createdObjects_.rend(); ++it)
+      if (window_->FindObjectByOccId((*it)->cObjectOccID))
+        window_->RemoveObjectControl(*it);
+    createdConnectors_.clear();
+    createdObjects_.clear();
+    for (kVisioImportShape &s : Shapes)
+      s.Created = nullptr;
+    window_->viewport()->update();
+    if (ErrorText.isEmpty())
+      ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");
+    Restrictions.clear();
+    return false;
+  }
+  createdObjects_.clear();
+  createdConnectors_.clear();
+  // The methodology's refusals are told once the transaction is closed.
+  for (const QString &r : std::as_const(Restrictions))
+    ShowPlainMessage(r);
+  if (!window_->IsModelEmpty())
+    host.ZoomReset();
+  window_->viewport()->update();
+  return true;
+}

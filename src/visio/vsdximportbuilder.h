@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "kclassmsvisio.h"
+
+class comTCxn;
+class comTObj;
+class kAdoQuery;
+class kInterchangeImportHost;
+class TfrmModel;
+
+// One mapping rule: shapes of a kind become objects of a type.
+struct kVisioImportRule {
+  QString Kind;
+  std::uint8_t ObjectType = 0;
+  std::uint8_t OccurrenceType = 0;
+};
+
+// The dialog's copy of a shape row, with the object made for it in a run.
+struct kVisioImportShape {
+  kVisioShapeRow Row;
+  comTObj *Created = nullptr;
+};
+
+// Builds a read drawing into the empty model of the current model window
+// through the rules: shapes, then connectors, all in one transaction under
+// the model's claim. A failure rolls every row back and takes the created
+// elements away again, so the model stays empty.
+class kVisioImportBuilder {
+ public:
+  static constexpr int kRuleCapacity = 120;
+
+  std::vector<kVisioImportShape> Shapes;
+  std::vector<kVisioConnectorRow> Connectors;
+  std::vector<kVisioImportRule> Rules;
+
+  bool RuleOccurrence = true;
+  bool RuleSize = true;
+  bool RuleColor = true;
+  bool RuleIdentifier = false;
+  int IdentifierLength = 5;  // 1 to 10
+
+  QString ErrorText;          // why the last run failed
+  QStringList Restrictions;   // the methodology's refusals of the last run, one per row
+
+  bool FindRule(const QString &kind, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
+  static QString CleanShapeText(const QString &text);
+  // Centre and size of a row at the zoom (Visio pixels to model pixels).
+  static void ShapeGeometry(const kVisioPixelRect &bounds, int zoom, int lane, int &x, int &y, int &width,
+                            int &height);
+
+  // False when there was no empty model window or the run was taken back.
+  bool Execute(kInterchangeImportHost &host, kAdoQuery &aux2);
+
+ private:
+  void CreateShapeObject(int index, std::uint8_t objectType, std::uint8_t occurrenceType);
+  void CreateTextObject(int index);
+  void CreateConnectors();
+  void Fail(const QString &why);
+
+  TfrmModel *window_ = nullptr;
+  kInterchangeImportHost *host_ = nullptr;
+  kAdoQuery *aux2_ = nullptr;
+  QString groupId_;
+  bool failed_ = false;
+  std::vector<comTObj *> createdObjects_;
+  std::vector<comTCxn *> createdConnectors_;
+};

@@ -1,0 +1,438 @@
+// Building a read drawing into an empty model through the rules, on both
+// databases, all or nothing.
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "../model/modeltestsupport.h"
+#include "comtcxn.h"
+#include "formimportvisio.h"
+#include "interchangehost.h"
+#include "testsupport.h"
+#include <QListWidget>
+#include <QAction>
+#include "comtobj.h"
+#include "kclassimportbuilder.h"
+#include "kmodelwindowadapter.h"
+#include "kzorv_methodology_types.h"
+#include "messageseam.h"
+#include "vsdximportbuilder.h"
+#include "vsdximportsupport.h"
+
+namespace visiobuild {
+
+class Host : public kInterchangeImportHost {
+ public:
+  Host(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
+  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
+  kModelWindowAccess *CurrentModelAccess() override { return nullptr; }
+  kClassMethodology &Methodology() override { return model_.methodology; }
+  QString CurrentGroupId() override { return model_.group; }
+  void ZoomReset() override {}
+  void HoldTimers(bool hold) override { held += hold ? 1 : 0; }
+  int held = 0;
+
+ private:
+  modeltest::FakeHost &model_;
+  kModelOpener &opener_;
+};
+
+kVisioImportShape Shape(const QString &id, const QString &kind, const QString &text, kVisioPixelRect b = {100, 50, 200, 110})
+{
+  kVisioImportShape s;
+  s.Row.ShapeId = id;
+  s.Row.Kind = kind;
+  s.Row.Text = text;
+  s.Row.Bounds = b;
+  s.Row.FillColor = 0x0000FF;
+  return s;
+}
+
+kVisioConnectorRow Link(const QString &from, const QString &to, const QString &text = {})
+{
+  kVisioConnectorRow c;
+  c.FromShapeId = from;
+  c.ToShapeId = to;
+  c.Text = text;
+  c.FromDock = 6;
+  c.ToDock = 5;
+  return c;
+}
+
+class VisioBuild : public modeltest::ModelRepoTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("visiobuild"); }
+  void SetUp() override
+  {
+    ModelRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    host.methodology.LoadModelObjectRules(repo->query);
+    messages.clear();
+    SetMsgAnswerer([this](const MsgRequest &r) {
+      messages.append(r.text);
+      return 0;
+    });
+  }
+  void TearDown() override
+  {
+    SetMsgAnswerer({});
+    ModelRepoTest::TearDown();
+  }
+  TfrmModel *Open(unsigned char modelType)
+  {
+    model = AddModel(QStringLiteral("Visio"), modelType);
+    EXPECT_TRUE(opener->OpenModel(model, false));
+    return opener->CurrentModelWindow();
+  }
+  bool Run(kVisioImportBuilder &b)
+  {
+    Host h(host, *opener);
+    kAdoQuery aux(&repo->connection);
+    const bool done = b.Execute(h, aux);
+    EXPECT_EQ(h.held, 1);
+    return done;
+  }
+  QStringList Column(const QString &sql, const QString &bound)
+  {
+    QSqlQuery q(repo->connection.Database());
+    q.prepare(sql);
+    q.addBindValue(bound);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList out;
+    while (q.next())
+      out << q.value(0).toString();
+    return out;
+  }
+  int Count(const QString &table, const QString &column, const QString &id)
+  {
+    return Column(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + column +
+                      QStringLiteral(" = ?"),
+                  id)
+        .value(0)
+        .toInt();
+  }
+  QString model;
+  QStringList messages;
+};
+
+TEST(VisioBuildGeometry, CentresAndSizesScaleFromVisioPixels)
+{
+  int x = 0, y = 0, w = 0, h = 0;
+  kVisioImportBuilder::ShapeGeometry({100, 50, 200, 110}, 100, 0, x, y, w, h);
+  EXPECT_EQ(QList<int>({x, y, w, h}), QList<int>({265, 168, 160, 96}));
+  kVisioImportBuilder::ShapeGeometry({100, 50, 200, 110}, 75, 0, x, y, w, h);
+  EXPECT_EQ(QList<int>({x, y, w, h}), QList<int>({208, 135, 160, 96}));
+  kVisioImportBuilder::ShapeGeometry({0, 0, 1000, 200}, 100, 1, x, y, w, h);
+  EXPECT_EQ(x, 121);
+  EXPECT_EQ(y, 201);
+}
+
+TEST(VisioBuildGeometry, ShapeTextsAreCleanedInOrderWithoutRescanning)
+{
+  EXPECT_EQ(kVisioImportBuilder::CleanShapeText(QStringLiteral("a  \nb")), QStringLiteral("a \r\nb"));
+  EXPECT_EQ(kVisioImportBuilder::CleanShapeText(QStringLiteral("\"O'Brien\"\tx")), QStringLiteral("OBrien x"));
+  EXPECT_EQ(kVisioImportBuilder::CleanShapeText(QString()), QString());
+}
+
+TEST_P(VisioBuild, ShapesAndConnectorsBecomeObjectsAndRelationshipsWithTheirNamesExactly)
+{
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(host.methodology.GetDefaultConnectorType(150, 190, 160), 0);
+  ASSERT_NE(host.methodology.GetDefaultConnectorType(150, 160, 190), 0);
+  const QString awkward = QStringLiteral("C:\\pasta <a> & b ") + QString::fromUtf8("😀");
+  const QString label = QStringLiteral("O'Brien \"x\" \\");
+  kVisioImportBuilder b;
+  b.RuleOccurrence = false;
+  b.RuleSize = false;
+  b.Rules = {{QStringLiteral("Task"), 190, 190}, {QStringLiteral("Start"), 160, 160},
+             {QStringLiteral("Lane"), 20, 146}, {QStringLiteral("Nada"), 0, 0}};
+  b.Shapes = {Shape("1", "Task", awkward), Shape("2", "Start", "Início", {300, 50, 340, 90}),
+              Shape("3", "Lane", "Raia", {0, 0, 1000, 200}), Shape("4", "Nada", "x"),
+              Shape("5", "Sem regra", "y")};
+  // Task to start: allowed only the other way, so it is turned round.
+  b.Connectors = {Link("1", "2", label), Link("1", "4"), Link("1", "0")};
+  ASSERT_TRUE(Run(b)) << b.ErrorText.toStdString();
+  ASSERT_EQ(w->Objects().size(), 3u);
+  ASSERT_EQ(w->Connectors().size(), 1u);
+  comTCxn *c = w->Connectors().front();
+  EXPECT_EQ(QString(c->cName), QStringLiteral("O'Brien \"x\" \\"));
+  EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbConnector WHERE GroupID = ?"), host.group),
+            QStringList{label});
+  EXPECT_TRUE(Column(QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ?"), host.group).contains(awkward));
+  // The origin of the turned relationship is the start event.
+  EXPECT_EQ(Column(QStringLiteral("SELECT o.ObjectType FROM dbConnectorOcc c JOIN dbObjectOcc s ON "
+                                  "s.ObjectOccID = c.ObjectOccIDOrigin JOIN dbObject o ON o.ObjectID = s.ObjectID "
+                                  "WHERE c.ModelID = ?"),
+                   model),
+            QStringList{"160"});
+  comTObj *task = b.Shapes[0].Created;
+  ASSERT_TRUE(task);
+  EXPECT_EQ(int(task->cObjOccType), 190);
+  // The lane takes the methodology's colour although the colour option was not asked for... and the size 112.
+  ASSERT_TRUE(b.Shapes[2].Created);
+  EXPECT_EQ(int(b.Shapes[2].Created->cObjOccType), 146);
+}
+
+TEST_P(VisioBuild, StartAndEndWordsIdentifiersReuseFreeShapesAndRestrictions)
+{
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(NotationIsFreeShapeType(86));
+  ASSERT_FALSE(host.methodology.CanCreateObjectDef(233, 190));
+  kVisioImportBuilder b;
+  b.RuleIdentifier = true;
+  b.IdentifierLength = 5;
+  b.Rules = {{QStringLiteral("Interface"), 14, 14}, {QStringLiteral("Function"), 11, 11},
+             {QStringLiteral("Shape"), 86, 86}, {QStringLiteral("Task"), 190, 190}};
+  b.Shapes = {Shape("1", "Interface", "Fim"),
+              Shape("2", "Interface", "Fim do processo"),
+              Shape("3", "Function", "P0010\nAprovar pedido"),
+              Shape("4", "Function", "P001\nAprovar"),
+              Shape("5", "Shape", "fundo"),
+              Shape("6", "Task", "Tarefa um"),
+              Shape("7", "Task", "Tarefa dois"),
+              Shape("8", "Interface", "Repetida"),
+              Shape("9", "Interface", "Repetida")};
+  b.Connectors = {Link("8", "9")};
+  ASSERT_TRUE(Run(b)) << b.ErrorText.toStdString();
+  ASSERT_TRUE(b.Shapes[0].Created && b.Shapes[1].Created);
+  EXPECT_EQ(int(b.Shapes[0].Created->cObjectType), 13);
+  EXPECT_EQ(int(b.Shapes[1].Created->cObjectType), 14);
+  ASSERT_TRUE(b.Shapes[2].Created && b.Shapes[3].Created);
+  EXPECT_EQ(QString(b.Shapes[2].Created->cName), QStringLiteral("Aprovar pedido"));
+  EXPECT_EQ(QString(b.Shapes[2].Created->cIdentifier), QStringLiteral("P0010"));
+  EXPECT_EQ(QString(b.Shapes[3].Created->cName), QStringLiteral("P001\r\nAprovar"));
+  EXPECT_TRUE(QString(b.Shapes[3].Created->cIdentifier).isEmpty());
+  EXPECT_EQ(Column(QStringLiteral("SELECT Identifier FROM dbObject WHERE ObjectID = ?"),
+                   b.Shapes[2].Created->cObjectID),
+            QStringList{"P0010"});
+  ASSERT_TRUE(b.Shapes[4].Created);
+  EXPECT_EQ(b.Shapes[4].Created->cZOrder, -250);
+  EXPECT_FALSE(b.Shapes[5].Created);
+  EXPECT_FALSE(b.Shapes[6].Created);
+  // One message per refused row, told after the transaction.
+  int restrictions = 0;
+  for (const QString &m : std::as_const(messages))
+    restrictions += m.startsWith(QStringLiteral("RESTRIÇÃO DE METODOLOGIA")) ? 1 : 0;
+  EXPECT_EQ(restrictions, 2);
+  // Reuse: the second "Repetida" is another occurrence of the first, and no connector joins them.
+  ASSERT_TRUE(b.Shapes[7].Created && b.Shapes[8].Created);
+  EXPECT_EQ(b.Shapes[7].Created->cObjectID, b.Shapes[8].Created->cObjectID);
+  EXPECT_TRUE(w->Connectors().empty());
+}
+
+TEST_P(VisioBuild, AFailureAnywhereRollsEveryRowBackAndLeavesTheModelEmpty)
+{
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  QSqlQuery raw(repo->connection.Database());
+  raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS zorv_refuse_visio"));
+  const QString count = QStringLiteral("(SELECT COUNT(*) FROM dbConnectorOcc WHERE ModelID = NEW.ModelID) >= 1");
+  const bool made =
+      Sqlite() ? raw.exec(QStringLiteral("CREATE TRIGGER zorv_refuse_visio BEFORE INSERT ON dbConnectorOcc WHEN ") +
+                          count + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+               : raw.exec(QStringLiteral("CREATE TRIGGER zorv_refuse_visio BEFORE INSERT ON dbConnectorOcc FOR EACH "
+                                         "ROW BEGIN IF ") +
+                          count + QStringLiteral(" THEN SIGNAL SQLSTATE '45000'; END IF; END"));
+  ASSERT_TRUE(made) << raw.lastError().text().toStdString();
+  kVisioImportBuilder b;
+  b.Rules = {{QStringLiteral("Function"), 11, 11}};
+  b.Shapes = {Shape("1", "Function", "a"), Shape("2", "Function", "b"), Shape("3", "Function", "c")};
+  b.Connectors = {Link("1", "2"), Link("2", "3")};
+  EXPECT_FALSE(Run(b));
+  raw.exec(QStringLiteral("DROP TRIGGER zorv_refuse_visio"));
+  EXPECT_FALSE(b.ErrorText.isEmpty());
+  EXPECT_TRUE(w->IsModelEmpty());
+  EXPECT_TRUE(w->Connectors().empty());
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("GroupID"), host.group), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbConnector"), QStringLiteral("GroupID"), host.group), 0);
+  EXPECT_TRUE(Run(b)) << b.ErrorText.toStdString();
+  EXPECT_EQ(w->Connectors().size(), 2u);
+}
+
+TEST_P(VisioBuild, ADrawingReadFromItsFileBuildsWithItsAttachedEnds)
+{
+  using namespace vsdximport;
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process.3")), M(2, QStringLiteral("Decision"))};
+  d.shapes = Box(1, 1, 2, 10, 1, 1, QStringLiteral("Analisar &amp; &lt;aprovar&gt;")) + Box(2, 2, 5, 10, 1, 1, "Ok?") +
+             Line(3, 0, 2.5, 10, 4.5, 10);
+  QTemporaryDir dir;
+  kClassMSVisio visio;
+  visio.DrawingPath = Save(QDir(dir.path()), QStringLiteral("p.vsdx"), d);
+  ASSERT_TRUE(visio.GetActiveDocument() && visio.GetActivePage() && visio.ReadPageShapes());
+  kVisioImportBuilder b;
+  for (const kVisioShapeRow &r : visio.ShapeRows)
+    b.Shapes.push_back({r, nullptr});
+  b.Connectors = visio.ConnectorRows;
+  b.Rules = {{QStringLiteral("Process"), 11, 11}, {QStringLiteral("Decision"), 15, 7}};
+  ASSERT_TRUE(Run(b)) << b.ErrorText.toStdString();
+  EXPECT_EQ(w->Objects().size(), 2u);
+  EXPECT_EQ(w->Connectors().size(), 1u);
+  EXPECT_EQ(QString(b.Shapes[0].Created->cName), QStringLiteral("Analisar & <aprovar>"));
+  EXPECT_EQ(int(b.Shapes[1].Created->cObjOccType), 15);  // a decision keeps its own occurrence type
+}
+
+class DialogHost : public kInterchangeHost {
+ public:
+  explicit DialogHost(kAdoQuery &aux) : aux_(aux) {}
+  bool CurrentModel(QString &, QString &, int &) override { return false; }
+  void HideFloatingPalette() override {}
+  bool SaveOpenModelLayout() override { return true; }
+  kAdoQuery *AuxQuery1() override { return &aux_; }
+  kAdoQuery *AuxQuery2() override { return &aux_; }
+  void ShowStatus(const QString &) override {}
+  void UpdateActionStates() override {}
+  bool HasRight(int) override { return true; }
+  QString ActionHint(const QString &) override { return QStringLiteral("Importar modelo do Visio"); }
+  QWidget *MainWindow() override { return nullptr; }
+
+ private:
+  kAdoQuery &aux_;
+};
+
+// A BPMN drawing of tasks, a gateway and events, joined in a chain.
+vsdximport::Drawing BpmnDrawing()
+{
+  using namespace vsdximport;
+  Drawing d;
+  const QString x = QStringLiteral("x");
+  d.masters = {M(1, QStringLiteral("Task"), Props({x, x, x, x, x, x, QStringLiteral("INDEX(4,x)")})),
+               M(2, QStringLiteral("Gateway"), Props({x, x, x, x, x, QStringLiteral("INDEX(3,x)")})),
+               M(3, QStringLiteral("Start Event"), Props({x, x, x, x, QStringLiteral("INDEX(0,x)"),
+                                                          QStringLiteral("INDEX(0,x)")})),
+               M(4, QStringLiteral("End Event"), Props({x, x, x, x, QStringLiteral("INDEX(5,x)"),
+                                                        QStringLiteral("INDEX(9,x)")})),
+               M(5, QStringLiteral("Process.7")), M(6, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 3, 1, 9, 0.5, 0.5, QStringLiteral("Pedido recebido")) +
+             Box(2, 1, 2.5, 9, 1.2, 0.8, QStringLiteral("Registrar pedido")) +
+             Box(3, 2, 4, 9, 0.6, 0.6) + Box(4, 1, 5.5, 9.8, 1.2, 0.8, QStringLiteral("Aprovar")) +
+             Box(5, 1, 5.5, 8.2, 1.2, 0.8, QStringLiteral("Recusar")) +
+             Box(6, 4, 7, 9, 0.5, 0.5, QStringLiteral("Fim")) + Box(7, 5, 2.5, 7, 1.2, 0.8, QStringLiteral("Outro")) +
+             Line(8, 6, 1.25, 9, 1.9, 9) + Line(9, 6, 3.1, 9, 3.7, 9) + Line(10, 6, 4.3, 9, 4.9, 9.8) +
+             Line(11, 6, 4.3, 9, 4.9, 8.2) + Line(12, 6, 6.1, 9.8, 6.75, 9, QStringLiteral("ok")) +
+             Line(13, 6, 6.1, 8.2, 6.75, 9);
+  return d;
+}
+
+TEST_P(VisioBuild, TheDialogListsKindsSuggestsRulesAndImportsIntoTheModel)
+{
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  w->resize(900, 600);
+  QTemporaryDir dir;
+  const QString file = vsdximport::Save(QDir(dir.path()), QStringLiteral("bpmn.vsdx"), BpmnDrawing());
+  kAdoQuery aux(&repo->connection);
+  DialogHost dh(aux);
+  Host ih(host, *opener);
+  TfrmImportVisio dlg(&dh, &ih);
+  int asked = 0;
+  dlg.ChooseFile = [&](const QString &) {
+    ++asked;
+    return file;
+  };
+  dlg.show();
+  EXPECT_EQ(asked, 1);
+  QStringList kinds;
+  for (int i = 0; i < dlg.lisObjVisio->count(); ++i)
+    kinds << dlg.lisObjVisio->item(i)->text();
+  EXPECT_EQ(kinds, (QStringList{"End Event Terminate", "Gateway Parallel", "Process", "Start Event None",
+                                "Task User"}));
+  EXPECT_EQ(dlg.lisCxnVisio->count(), 1);
+  EXPECT_FALSE(dlg.actExecute->isEnabled());
+  EXPECT_TRUE(dlg.actRuleSuggest->isEnabled());
+  zorvtest::SaveScreenshot(dlg, QStringLiteral("visio_import_kinds"));
+  dlg.actRuleSuggestExecute();
+  EXPECT_EQ(dlg.lisObjRule->count(), 4);
+  EXPECT_EQ(dlg.lisObjVisio->count(), 1);  // "Process" has no BPMN kind
+  EXPECT_TRUE(dlg.actExecute->isEnabled());
+  zorvtest::SaveScreenshot(dlg, QStringLiteral("visio_import_rules"));
+  // Deleting a rule puts its kind back at its sorted place.
+  dlg.lisObjRule->setCurrentRow(0);
+  const QString first = dlg.lisObjRule->item(0)->text().section(QStringLiteral(" = "), 0, 0);
+  dlg.actRuleDeleteExecute();
+  EXPECT_EQ(dlg.lisObjVisio->currentItem()->text(), first);
+  dlg.actRuleSuggestExecute();
+  dlg.actExecuteExecute();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(w->Objects().size(), 6u);
+  EXPECT_EQ(w->Connectors().size(), 6u);
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), 6);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), 6);
+  w->show();
+  zorvtest::SaveScreenshot(*w, QStringLiteral("visio_import_model"));
+  // The rules come back on the next drawing, without asking for a file again.
+  EXPECT_EQ(dlg.SavedRules.size(), 4u);
+  TfrmModel *next = Open(150);
+  ASSERT_TRUE(next);
+  dlg.hide();
+  dlg.show();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dlg.lisObjRule->count(), 4);
+}
+
+TEST_P(VisioBuild, MutatedDrawingsThroughTheDialogWriteNothingWhenRefused)
+{
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  QTemporaryDir dir;
+  const QByteArray good = vsdximport::Bytes(BpmnDrawing());
+  const QString file = dir.filePath(QStringLiteral("m.vsdx"));
+  kAdoQuery aux(&repo->connection);
+  DialogHost dh(aux);
+  Host ih(host, *opener);
+  TfrmImportVisio dlg(&dh, &ih);
+  dlg.ChooseFile = [&](const QString &) { return file; };
+  dlg.SavedRules = {{QStringLiteral("Task User"), 194, 194}, {QStringLiteral("Gateway Parallel"), 151, 151},
+                    {QStringLiteral("Start Event None"), 160, 160}, {QStringLiteral("End Event Terminate"), 189, 189}};
+  int refused = 0, imported = 0;
+  const auto run = [&](const QByteArray &bytes) {
+    QFile f(file);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    f.close();
+    messages.clear();
+    if (!dlg.ReadDiagram(true) || dlg.lisObjRule->count() == 0) {
+      ++refused;
+      EXPECT_TRUE(w->IsModelEmpty());
+      EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), 0);
+      EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), 0);
+      return;
+    }
+    dlg.actExecuteExecute();
+    if (!w->IsModelEmpty()) {
+      ++imported;
+      // Another empty model for the next drawing.
+      w = Open(150);
+      ASSERT_TRUE(w);
+    }
+  };
+  const int step = qMax(1, int(good.size() / 23));
+  for (int cut = 0; cut < good.size(); cut += step)
+    run(good.left(cut));
+  for (int at = 0; at < good.size(); at += step) {
+    QByteArray b = good;
+    b[at] = char(b[at] ^ 0x33);
+    run(b);
+    run(good.left(at) + good.mid(at, 48) + good.mid(at));
+    run(good.left(at) + good.mid(at + 48));
+  }
+  EXPECT_GT(refused, 20);
+  run(good);
+  EXPECT_GE(imported, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VisioBuild,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace visiobuild

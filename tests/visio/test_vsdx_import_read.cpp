@@ -1,0 +1,396 @@
+// Reading a drawing into the shape and connector tables, with the BPMN
+// kinds refined from the shapes' property rows.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "kclassmsvisio.h"
+#include "vsdximportsupport.h"
+
+using namespace vsdximport;
+
+namespace {
+
+struct Read {
+  QTemporaryDir dir;
+  kClassMSVisio visio;
+  bool ok = false;
+  explicit Read(const Drawing &d)
+  {
+    visio.DrawingPath = Save(QDir(dir.path()), QStringLiteral("d.vsdx"), d);
+    ok = visio.AttachApplication() && visio.GetActiveDocument() && visio.GetActivePage() && visio.ReadPageShapes();
+  }
+  QStringList Kinds() const
+  {
+    QStringList k;
+    for (const kVisioShapeRow &r : visio.ShapeRows)
+      k << r.Kind;
+    return k;
+  }
+};
+
+}  // namespace
+
+TEST(VsdxImportRead, KindsComeFromMastersCutAtTheirDotAndContainersAreSkipped)
+{
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process.1")), M(2, QStringLiteral("Process.2")), M(3, QStringLiteral("Decision")),
+               M(4, QStringLiteral("CFF Container")), M(5, QStringLiteral("Phase List")),
+               M(6, QStringLiteral("Separator")), M(7, QStringLiteral("Swimlane List")),
+               M(8, QStringLiteral("Dynamic connector.12"))};
+  d.shapes = Box(1, 1, 1, 1, 1, 1) + Box(2, 2, 3, 1, 1, 1) + Box(3, 3, 5, 1, 1, 1) + Box(4, 0, 7, 1, 1, 1) +
+             Box(5, 4, 1, 5, 1, 1) + Box(6, 5, 1, 7, 1, 1) + Box(7, 6, 3, 7, 1, 1) + Box(8, 7, 5, 7, 1, 1) +
+             Line(9, 0, 1, 1, 3, 1) + Line(10, 8, 3, 1, 5, 1);
+  Read r(d);
+  ASSERT_TRUE(r.ok) << r.visio.ReadError.toStdString();
+  EXPECT_EQ(r.Kinds(), (QStringList{"Process", "Process", "Decision", "Control or Activitie"}));
+  ASSERT_EQ(r.visio.ConnectorCount(), 2);
+  EXPECT_EQ(r.visio.ConnectorRows[0].Kind, "Dynamic Connector");
+  EXPECT_EQ(r.visio.ConnectorRows[1].Kind, "Dynamic connector.12");
+  EXPECT_EQ(r.visio.ShapeRows[2].ShapeId, "3");
+}
+
+TEST(VsdxImportRead, BoundsArePixelsFromThePageTopAndAQuarterTurnSwapsTheSides)
+{
+  struct Case {
+    const char *angle;
+    kVisioPixelRect expected;
+  };
+  // Pin (2, 10) inches, 2 x 1 inches on an 11-inch page: 192 x 96 px.
+  const Case cases[] = {{"0", {96, 48, 288, 144}},
+                        {"1.5707963", {144, 0, 240, 192}},
+                        {"0.7679449", {96, 48, 288, 144}},  // 44 degrees
+                        {"-1.5707963", {144, 0, 240, 192}}};
+  for (const Case &c : cases) {
+    Drawing d;
+    d.shapes = Box(1, 0, 2, 10, 2, 1, {}, QStringLiteral("<Cell N='Angle' V='%1'/>").arg(c.angle));
+    Read r(d);
+    ASSERT_TRUE(r.ok);
+    const kVisioPixelRect b = r.visio.ShapeRows[0].Bounds;
+    EXPECT_EQ(QList<int>({b.left, b.top, b.right, b.bottom}),
+              QList<int>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+        << c.angle;
+  }
+}
+
+TEST(VsdxImportRead, FillColoursFollowPatternForegroundBackgroundAndPalette)
+{
+  struct Case {
+    QString cells;
+    std::int32_t colour;
+  };
+  const Case cases[] = {
+      {"<Cell N='FillPattern' V='0'/><Cell N='FillForegnd' V='#FF0000'/>", 0xFFFFFF},
+      {"<Cell N='FillForegnd' V='#000000' F='RGB(0,0,0)'/><Cell N='FillBkgnd' V='#FF0000' F='RGB(255,0,0)'/>",
+       0x0000FF},
+      {"<Cell N='FillForegnd' V='0' F='0'/><Cell N='FillBkgnd' V='0' F='0'/>", 0xFFFFFF},
+      {"<Cell N='FillForegnd' V='#000000' F='HSL(0,0,0)'/>", 0xFFFFFF},
+      {"<Cell N='FillForegnd' V='#0A141E' F='THEMEGUARD(RGB(10,20,30))'/>", 0xFFFFFF},
+      {"<Cell N='FillForegnd' V='#00FF00' F='3'/>", 0x00FF00},
+      {"<Cell N='FillForegnd' V='#0A141E'/>", 0x1E140A},  // only a value: read as RGB(10,20,30)
+      {"<Cell N='FillForegnd' V='#000000' F='HSL(0,255,128)'/>", 0x0000FF + 0x0101 * 0},
+  };
+  for (const Case &c : cases) {
+    Drawing d;
+    d.shapes = Box(1, 0, 2, 2, 1, 1, {}, c.cells);
+    Read r(d);
+    ASSERT_TRUE(r.ok);
+    if (c.cells.contains("HSL(0,255,128)"))
+      EXPECT_EQ(r.visio.ShapeRows[0].FillColor & 0xFF, 0xFF) << c.cells.toStdString();
+    else
+      EXPECT_EQ(r.visio.ShapeRows[0].FillColor, c.colour) << c.cells.toStdString();
+  }
+}
+
+TEST(VsdxImportRead, CellsInheritFromMasterAndStyleSheetsWithInhFormulasFromThere)
+{
+  Drawing d;
+  d.styles = QStringLiteral(
+      "<StyleSheet ID='3' NameU='Base'><Cell N='FillForegnd' V='#FF0000' F='RGB(255,0,0)'/></StyleSheet>"
+      "<StyleSheet ID='4' NameU='Child' FillStyle='3'/>");
+  d.masters = {{1, QStringLiteral("Process"),
+                QStringLiteral("<Shape ID='5' Type='Shape' FillStyle='4'><Cell N='Width' V='2'/>"
+                               "<Cell N='Height' V='1'/><Text>Master text</Text></Shape>")},
+               {2, QStringLiteral("Decision"),
+                QStringLiteral("<Shape ID='5' Type='Shape'><Cell N='FillForegnd' V='#00FF00' F='3'/></Shape>")}};
+  d.shapes = QStringLiteral("<Shape ID='1' Type='Shape' Master='1'><Cell N='PinX' V='2'/><Cell N='PinY' V='10'/>"
+                            "</Shape>") +
+             QStringLiteral("<Shape ID='2' Type='Shape' Master='2'><Cell N='PinX' V='5'/><Cell N='PinY' V='10'/>"
+                            "<Cell N='Width' V='1'/><Cell N='Height' V='1'/>"
+                            "<Cell N='FillForegnd' V='#00FF00' F='Inh'/><Text>Own</Text></Shape>");
+  Read r(d);
+  ASSERT_TRUE(r.ok) << r.visio.ReadError.toStdString();
+  ASSERT_EQ(r.visio.ShapeCount(), 2);
+  EXPECT_EQ(r.visio.ShapeRows[0].FillColor, 0x0000FF);
+  EXPECT_EQ(r.visio.ShapeRows[0].Text, "Master text");
+  EXPECT_EQ(r.visio.ShapeRows[0].Bounds.right - r.visio.ShapeRows[0].Bounds.left, 192);
+  EXPECT_EQ(r.visio.ShapeRows[1].FillColor, 0x00FF00);
+  EXPECT_EQ(r.visio.ShapeRows[1].Text, "Own");
+}
+
+TEST(VsdxImportRead, TextsAreFlattenedFromTheirMarkersAndFieldTextsKept)
+{
+  Drawing d;
+  d.shapes = Box(1, 0, 2, 2, 1, 1, QStringLiteral("<cp IX='0'/>Linha 1\nLinha <fld IX='0'>2</fld><pp IX='0'/> &amp; &lt;"));
+  Read r(d);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.visio.ShapeRows[0].Text, "Linha 1\nLinha 2 & <");
+}
+
+TEST(VsdxImportRead, AGroupGrowsToItsLargestMemberAndAFunctionalBandMovesDown)
+{
+  const QString members = QStringLiteral("<Shapes>") + Box(11, 0, 1, 1, 3, 0.5) + Box(12, 0, 1, 1, 0.5, 2) +
+                          QStringLiteral("</Shapes>");
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Functional band")), M(2, QStringLiteral("Block"))};
+  d.shapes = QStringLiteral("<Shape ID='1' Type='Group' Master='2'><Cell N='PinX' V='2'/><Cell N='PinY' V='10'/>"
+                            "<Cell N='Width' V='1'/><Cell N='Height' V='1'/>") +
+             members + QStringLiteral("</Shape>") +
+             QStringLiteral("<Shape ID='2' Type='Group' Master='1'><Cell N='PinX' V='5'/><Cell N='PinY' V='5'/>"
+                            "<Cell N='Width' V='1'/><Cell N='Height' V='1'/>") +
+             QString(members).replace("'11'", "'21'").replace("'12'", "'22'") + QStringLiteral("</Shape>");
+  Read r(d);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.visio.ShapeCount(), 2);  // members are no rows of their own
+  const kVisioPixelRect g = r.visio.ShapeRows[0].Bounds;
+  EXPECT_EQ(QList<int>({g.left, g.top, g.right, g.bottom}), QList<int>({144, 48, 144 + 288, 48 + 192}));
+  const kVisioPixelRect b = r.visio.ShapeRows[1].Bounds;
+  // 1 x 1 inch at (5, 5): top 528 - 48 = 528 - ... moved down by its height first.
+  EXPECT_EQ(QList<int>({b.left, b.top, b.right, b.bottom}), QList<int>({432, 624, 432 + 288, 624 + 192}));
+}
+
+TEST(VsdxImportRead, BpmnShapesTakeTheirFinerKindFromThePropertyRows)
+{
+  const auto props = [](const QStringList &f) { return Props(f); };
+  const QString none = QStringLiteral("x");
+  struct Case {
+    QString master;
+    QStringList formulas;
+    QString kind;
+  };
+  const Case cases[] = {
+      {"Task", {none, none, none, none, none, none, "INDEX(4,\"a;b\")"}, "Task User"},
+      {"Task", {}, "Task"},
+      {"Task", {none, none, none, none, none, none, "INDEX(100,\"a;b\")"}, "Task"},
+      {"Gateway", {none, none, none, none, none, "INDEX(0,x)", "INDEX(0,x)", "TRUE"},
+       "Gateway Exclusive Data with Marker"},
+      {"Gateway", {none, none, none, none, none, "INDEX(0,x)", "INDEX(0,x)", "FALSE"}, "Gateway Exclusive"},
+      {"Gateway", {none, none, none, none, none, "INDEX(0,x)", "INDEX(1,x)", "TRUE"}, "Gateway Exclusive Event"},
+      {"Gateway", {none, none, none, none, none, "INDEX(3,x)"}, "Gateway Parallel"},
+      {"End Event", {none, none, none, none, "INDEX(5,x)", "INDEX(12,x)"}, "End Event Parallel Multiple"},
+      {"Start Event", {none, none, none, none, "INDEX(5,x)", "INDEX(9,x)"}, "End Event Terminate"},
+      {"Intermediate Event", {none, none, none, none, "INDEX(7,x)", "INDEX(1,x)"}, "BPMN Event Message"},
+  };
+  for (const Case &c : cases) {
+    Drawing d;
+    d.masters = {M(1, c.master, c.formulas.isEmpty() ? QString() : props(c.formulas))};
+    d.shapes = Box(1, 1, 2, 2, 1, 1);
+    Read r(d);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.visio.ShapeRows[0].Kind, c.kind) << c.master.toStdString();
+  }
+  EXPECT_EQ(kClassMSVisio::EventKindToObjectType(5, 12), 180);
+  EXPECT_EQ(kClassMSVisio::EventKindToObjectType(5, 9), 189);
+  EXPECT_EQ(kClassMSVisio::EventKindToObjectType(7, 1), 171);
+}
+
+TEST(VsdxImportRead, InstancePropertyRowsFollowTheMastersOrder)
+{
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Task"),
+                 QStringLiteral("<Section N='Property'><Row N='A'/><Row N='B'/><Row N='C'/><Row N='D'/>"
+                                "<Row N='E'/><Row N='F'/><Row N='TaskType'><Cell N='Value' V='0' F='INDEX(0,x)'/>"
+                                "</Row></Section>"))};
+  // The instance sets the task type under its name, and adds a row of its own.
+  d.shapes = Box(1, 1, 2, 2, 1, 1, {},
+                 QStringLiteral("<Section N='Property'><Row N='Own'><Cell N='Value' V='1' F='INDEX(1,x)'/></Row>"
+                                "<Row N='TaskType'><Cell N='Value' V='0' F='INDEX(7,x)'/></Row></Section>"));
+  Read r(d);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.visio.ShapeRows[0].Kind, "Task Manual");
+}
+
+TEST(VsdxImportRead, TheBpmnKindTableHoldsSixtyFiveEntriesAlsoWhenBuiltTwice)
+{
+  kClassMSVisio v;
+  EXPECT_EQ(v.GetBpmnKindCount(), 0);
+  ASSERT_TRUE(v.BuildBpmnKindTable());
+  ASSERT_TRUE(v.BuildBpmnKindTable());
+  EXPECT_EQ(v.GetBpmnKindCount(), 65);
+  QString name;
+  std::uint8_t t = 0, o = 0;
+  EXPECT_FALSE(v.GetBpmnKind(65, name, t, o));
+  EXPECT_FALSE(v.GetBpmnKind(-1, name, t, o));
+  ASSERT_TRUE(v.GetBpmnKind(12, name, t, o));
+  EXPECT_EQ(name, "Pool / Lane");
+  EXPECT_EQ(int(t), 20);
+  EXPECT_EQ(int(o), 146);
+  ASSERT_TRUE(v.GetBpmnKind(21, name, t, o));
+  EXPECT_EQ(name, "Start Event None");
+  ASSERT_TRUE(v.GetBpmnKind(59, name, t, o));
+  EXPECT_EQ(name, "End Event Parallel Multiple");
+  EXPECT_EQ(int(t), 180);
+  ASSERT_TRUE(v.GetBpmnKind(64, name, t, o));
+  EXPECT_EQ(name, "Text Annotation");
+  int index = 0;
+  EXPECT_TRUE(kClassMSVisio::ParseIndexFormula(QStringLiteral("INDEX(3,\"a\")"), index));
+  EXPECT_EQ(index, 3);
+  EXPECT_FALSE(kClassMSVisio::ParseIndexFormula(QStringLiteral("index(3,x)"), index));
+  EXPECT_FALSE(kClassMSVisio::ParseIndexFormula(QStringLiteral("INDEX(3)"), index));
+}
+
+TEST(VsdxImportRead, ConnectorEndsAttachByGeometryWithTheMarginCarriedToLaterRows)
+{
+  kClassMSVisio v;
+  kVisioShapeRow a;
+  a.ShapeId = QStringLiteral("7");
+  a.Bounds = {100, 100, 300, 200};
+  v.ShapeRows = {a};
+  QString id;
+  std::uint8_t dock = 0;
+  EXPECT_TRUE(v.FindShapeAtPoint(97, 150, id, dock));  // 3 px outside the left edge
+  EXPECT_EQ(id, "7");
+  EXPECT_NE(dock, 0);
+  EXPECT_FALSE(v.FindShapeAtPoint(200, 150, id, dock));  // the middle of a 200-px-wide shape
+  EXPECT_EQ(id, "0");
+  // A large shape before it doubles the margin three times: the point 20 px
+  // inside the second one's left edge now attaches.
+  kVisioShapeRow big;
+  big.ShapeId = QStringLiteral("1");
+  big.Bounds = {0, 0, 1000, 1000};
+  kVisioShapeRow small;
+  small.ShapeId = QStringLiteral("2");
+  small.Bounds = {400, 400, 600, 600};
+  v.ShapeRows = {big, big, big, small};
+  EXPECT_TRUE(v.FindShapeAtPoint(420, 500, id, dock));
+  EXPECT_EQ(id, "2");
+  v.ShapeRows = {small};
+  EXPECT_FALSE(v.FindShapeAtPoint(420, 500, id, dock));
+}
+
+TEST(VsdxImportRead, ThePageTheWindowShowsIsReadElseTheFirstForegroundPage)
+{
+  Drawing d;
+  d.shapes = Box(1, 0, 2, 2, 1, 1, QStringLiteral("Visible"));
+  d.firstPageBackground = true;
+  Read r(d);
+  ASSERT_TRUE(r.ok) << r.visio.ReadError.toStdString();
+  EXPECT_EQ(r.visio.ShapeRows[0].Text, "Visible");
+  d.shownPage = 1;
+  Read shown(d);
+  ASSERT_TRUE(shown.ok);
+  EXPECT_EQ(shown.visio.ShapeRows[0].Text, "Visible");
+}
+
+TEST(VsdxImportRead, ConnectorsFindTheShapesUnderTheirEnds)
+{
+  Drawing d;
+  // Two 1-inch boxes at (2, 10) and (5, 10); a line from the first's right edge to the second's left.
+  d.shapes = Box(1, 0, 2, 10, 1, 1) + Box(2, 0, 5, 10, 1, 1) + Line(3, 0, 2.5, 10, 4.5, 10, QStringLiteral("sim")) +
+             Line(4, 0, 8, 2, 9, 2);
+  Read r(d);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.visio.ConnectorCount(), 2);
+  EXPECT_EQ(r.visio.ConnectorRows[0].FromShapeId, "1");
+  EXPECT_EQ(r.visio.ConnectorRows[0].ToShapeId, "2");
+  EXPECT_EQ(r.visio.ConnectorRows[0].Text, "sim");
+  EXPECT_EQ(r.visio.ConnectorRows[1].FromShapeId, "0");
+  EXPECT_EQ(r.visio.ConnectorRows[1].ToShapeId, "0");
+}
+
+TEST(VsdxImportRead, BadDrawingsAreRefusedWithAReason)
+{
+  QTemporaryDir dir;
+  const auto refused = [&](const QByteArray &bytes, const char *what) {
+    const QString path = dir.filePath(QStringLiteral("bad.vsdx"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    f.close();
+    kClassMSVisio v;
+    v.DrawingPath = path;
+    const bool read = v.GetActiveDocument() && v.GetActivePage() && v.ReadPageShapes();
+    EXPECT_FALSE(read) << what;
+    if (!read && v.ReadError.isEmpty()) {
+      EXPECT_EQ(v.ShapeCount(), 0) << what;  // the caller tells "no shape found"
+    }
+    return v.ReadError;
+  };
+  EXPECT_FALSE(refused("just some text", "text").isEmpty());
+  EXPECT_FALSE(refused(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'), "vsd").isEmpty());
+  Drawing d;
+  d.styles = QStringLiteral("<StyleSheet ID='3' NameU='A' FillStyle='4'/><StyleSheet ID='4' NameU='B' FillStyle='3'/>");
+  d.shapes = Box(1, 0, 2, 2, 1, 1);
+  EXPECT_TRUE(refused(Bytes(d), "style loop").contains(QStringLiteral("herda")));
+  Drawing m;
+  m.shapes = Box(1, 9, 2, 2, 1, 1);
+  EXPECT_TRUE(refused(Bytes(m), "missing master").contains(QStringLiteral("mestre")));
+  Drawing self;
+  self.masters = {{1, QStringLiteral("Loop"), QStringLiteral("<Shape ID='5' Master='1'/>")}};
+  self.shapes = Box(1, 1, 2, 2, 1, 1);
+  EXPECT_TRUE(refused(Bytes(self), "master loop").contains(QStringLiteral("mestre")));
+  Drawing dtd;
+  dtd.shapes = Box(1, 0, 2, 2, 1, 1);
+  QByteArray withDtd = Bytes(dtd);
+  EXPECT_FALSE(refused(withDtd.left(withDtd.size() / 2), "truncated").isEmpty());
+  Drawing lines;
+  lines.shapes = Line(1, 0, 1, 1, 2, 2) + Line(2, 0, 2, 2, 3, 3);
+  refused(Bytes(lines), "connectors only");
+}
+
+TEST(VsdxImportRead, MoreShapesThanTheTablesHoldAreRefusedBeforeARowIsWritten)
+{
+  Drawing d;
+  QString shapes;
+  for (int i = 1; i <= kClassMSVisio::kShapeCapacity + 1; ++i)
+    shapes += QStringLiteral("<Shape ID='%1'><Cell N='PinX' V='1'/></Shape>").arg(i);
+  d.shapes = shapes;
+  Read r(d);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.visio.ReadError.startsWith(QStringLiteral("LIMITAÇÃO DO SISTEMA")));
+  EXPECT_TRUE(r.visio.ReadError.contains(QStringLiteral("6000")));
+  EXPECT_EQ(r.visio.ShapeCount(), 0);
+}
+
+TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
+{
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Task"), Props({"a", "b", "c", "d", "e", "f", "INDEX(4,x)"})),
+               M(2, QStringLiteral("Decision"))};
+  d.styles = QStringLiteral("<StyleSheet ID='3' NameU='Base'><Cell N='FillForegnd' V='#FF0000'/></StyleSheet>");
+  d.shapes = Box(1, 1, 2, 10, 1, 1, QStringLiteral("Aprovar")) + Box(2, 2, 5, 10, 1, 1) +
+             Line(3, 0, 2.5, 10, 4.5, 10, QStringLiteral("sim"));
+  d.shownPage = 0;
+  const QByteArray good = Bytes(d);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("m.vsdx"));
+  QElapsedTimer clock;
+  clock.start();
+  int variants = 0;
+  const auto run = [&](const QByteArray &bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    f.close();
+    kClassMSVisio v;
+    v.DrawingPath = path;
+    if (v.GetActiveDocument() && v.GetActivePage())
+      v.ReadPageShapes();
+    ++variants;
+  };
+  for (int cut = 0; cut < good.size(); cut += qMax(1, int(good.size() / 97)))
+    run(good.left(cut));
+  for (int at = 0; at < good.size(); at += qMax(1, int(good.size() / 151))) {
+    QByteArray b = good;
+    b[at] = char(b[at] ^ 0x5A);
+    run(b);
+  }
+  for (int at = 0; at + 64 < good.size(); at += qMax(1, int(good.size() / 41))) {
+    run(good.left(at) + good.mid(at, 64) + good.mid(at));  // repeated span
+    run(good.left(at) + good.mid(at + 64));               // dropped span
+  }
+  EXPECT_GT(variants, 300);
+  EXPECT_LT(clock.elapsed(), 60000);
+}

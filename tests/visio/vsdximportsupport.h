@@ -1,0 +1,168 @@
+#pragma once
+// Small drawings for the import tests, written part by part as XML and
+// zipped by the package writer, so each test shows the shapes it reads.
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QString>
+
+#include "officepackage.h"
+
+namespace vsdximport {
+
+inline const QString kNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
+inline const QString kRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
+inline const QString kRns = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+inline const QString kType = QStringLiteral("application/vnd.ms-visio.");
+
+struct Master {
+  int id = 0;
+  QString nameU;
+  QString shapes;  // the <Shape> elements of the master
+};
+
+struct Drawing {
+  QString styles;  // <StyleSheet> elements
+  QString colors = QStringLiteral("<ColorEntry IX='0' RGB='#000000'/><ColorEntry IX='1' RGB='#FFFFFF'/>"
+                                  "<ColorEntry IX='2' RGB='#FF0000'/><ColorEntry IX='3' RGB='#00FF00'/>");
+  QList<Master> masters;
+  QString shapes;               // the page's <Shape> elements
+  double pageHeight = 11;       // inches
+  QString extraPages;           // more <Page> entries (without parts)
+  int shownPage = -1;           // the window's page; none when negative
+  bool firstPageBackground = false;
+};
+
+// A two-dimensional shape: pin at its centre, lengths in inches.
+inline QString Box(int id, int master, double x, double y, double w, double h, const QString &text = {},
+                   const QString &more = {})
+{
+  QString s = QStringLiteral("<Shape ID='%1' Type='Shape'").arg(id);
+  if (master > 0)
+    s += QStringLiteral(" Master='%1'").arg(master);
+  s += QStringLiteral("><Cell N='PinX' V='%1'/><Cell N='PinY' V='%2'/><Cell N='Width' V='%3'/>"
+                      "<Cell N='Height' V='%4'/><Cell N='LocPinX' V='%5'/><Cell N='LocPinY' V='%6'/>")
+           .arg(x)
+           .arg(y)
+           .arg(w)
+           .arg(h)
+           .arg(w / 2)
+           .arg(h / 2);
+  s += more;
+  if (!text.isEmpty())
+    s += QStringLiteral("<Text>") + text + QStringLiteral("</Text>");
+  return s + QStringLiteral("</Shape>");
+}
+
+// A line from (bx, by) to (ex, ey), inches from the page's bottom.
+inline QString Line(int id, int master, double bx, double by, double ex, double ey, const QString &text = {})
+{
+  QString s = QStringLiteral("<Shape ID='%1' Type='Shape'").arg(id);
+  if (master > 0)
+    s += QStringLiteral(" Master='%1'").arg(master);
+  s += QStringLiteral("><Cell N='BeginX' V='%1'/><Cell N='BeginY' V='%2'/><Cell N='EndX' V='%3'/>"
+                      "<Cell N='EndY' V='%4'/>")
+           .arg(bx)
+           .arg(by)
+           .arg(ex)
+           .arg(ey);
+  if (!text.isEmpty())
+    s += QStringLiteral("<Text>") + text + QStringLiteral("</Text>");
+  return s + QStringLiteral("</Shape>");
+}
+
+inline QString Props(const QStringList &formulas)
+{
+  QString s = QStringLiteral("<Section N='Property'>");
+  for (int i = 0; i < formulas.size(); ++i)
+    s += QStringLiteral("<Row N='P%1'><Cell N='Value' V='0' F='%2'/></Row>").arg(i).arg(formulas[i]);
+  return s + QStringLiteral("</Section>");
+}
+
+inline QByteArray Bytes(const Drawing &d)
+{
+  kPackageWriter w;
+  w.AddDefault(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+  w.AddDefault(QStringLiteral("xml"), QStringLiteral("application/xml"));
+  const QString head = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
+  w.AddPart(QStringLiteral("visio/document.xml"), kType + QStringLiteral("drawing.main+xml"),
+            (head + QStringLiteral("<VisioDocument xmlns='%1'><Colors>%2</Colors><StyleSheets>%3</StyleSheets>"
+                                   "</VisioDocument>")
+                        .arg(kNs, d.colors, d.styles))
+                .toUtf8());
+  w.AddRelation(QString(), {QStringLiteral("rId1"), kRel + QStringLiteral("document"),
+                            QStringLiteral("visio/document.xml"), false});
+  const QString pageAttrs = d.firstPageBackground ? QStringLiteral(" Background='1'") : QString();
+  QString pages = head + QStringLiteral("<Pages xmlns='%1' xmlns:r='%2'><Page ID='0' NameU='Page-1'%3>"
+                                        "<PageSheet><Cell N='PageWidth' V='11'/><Cell N='PageHeight' V='%4'/>"
+                                        "</PageSheet><Rel r:id='rId1'/></Page>%5")
+                             .arg(kNs, kRns, pageAttrs)
+                             .arg(d.pageHeight)
+                             .arg(d.extraPages);
+  if (d.firstPageBackground)
+    pages += QStringLiteral("<Page ID='1' NameU='Page-2'><PageSheet><Cell N='PageHeight' V='%1'/></PageSheet>"
+                            "<Rel r:id='rId2'/></Page>")
+                 .arg(d.pageHeight);
+  pages += QStringLiteral("</Pages>");
+  w.AddPart(QStringLiteral("visio/pages/pages.xml"), kType + QStringLiteral("pages+xml"), pages.toUtf8());
+  w.AddRelation(QStringLiteral("visio/document.xml"),
+                {QStringLiteral("rId1"), kRel + QStringLiteral("pages"), QStringLiteral("pages/pages.xml"), false});
+  const QString contents =
+      head + QStringLiteral("<PageContents xmlns='%1'><Shapes>%2</Shapes></PageContents>").arg(kNs, d.shapes);
+  w.AddPart(QStringLiteral("visio/pages/page1.xml"), kType + QStringLiteral("page+xml"),
+            d.firstPageBackground ? (head + QStringLiteral("<PageContents xmlns='%1'/>").arg(kNs)).toUtf8()
+                                  : contents.toUtf8());
+  w.AddRelation(QStringLiteral("visio/pages/pages.xml"),
+                {QStringLiteral("rId1"), kRel + QStringLiteral("page"), QStringLiteral("page1.xml"), false});
+  if (d.firstPageBackground) {
+    w.AddPart(QStringLiteral("visio/pages/page2.xml"), kType + QStringLiteral("page+xml"), contents.toUtf8());
+    w.AddRelation(QStringLiteral("visio/pages/pages.xml"),
+                  {QStringLiteral("rId2"), kRel + QStringLiteral("page"), QStringLiteral("page2.xml"), false});
+  }
+  if (!d.masters.isEmpty()) {
+    QString list = head + QStringLiteral("<Masters xmlns='%1' xmlns:r='%2'>").arg(kNs, kRns);
+    for (int i = 0; i < d.masters.size(); ++i) {
+      const Master &m = d.masters[i];
+      list += QStringLiteral("<Master ID='%1' NameU='%2'><Rel r:id='rId%3'/></Master>").arg(m.id).arg(m.nameU).arg(i + 1);
+      const QString part = QStringLiteral("master%1.xml").arg(i + 1);
+      w.AddPart(QStringLiteral("visio/masters/") + part, kType + QStringLiteral("master+xml"),
+                (head + QStringLiteral("<MasterContents xmlns='%1'><Shapes>%2</Shapes></MasterContents>")
+                            .arg(kNs, m.shapes))
+                    .toUtf8());
+      w.AddRelation(QStringLiteral("visio/masters/masters.xml"),
+                    {QStringLiteral("rId%1").arg(i + 1), kRel + QStringLiteral("master"), part, false});
+    }
+    list += QStringLiteral("</Masters>");
+    w.AddPart(QStringLiteral("visio/masters/masters.xml"), kType + QStringLiteral("masters+xml"), list.toUtf8());
+    w.AddRelation(QStringLiteral("visio/document.xml"), {QStringLiteral("rId2"), kRel + QStringLiteral("masters"),
+                                                         QStringLiteral("masters/masters.xml"), false});
+  }
+  if (d.shownPage >= 0) {
+    w.AddPart(QStringLiteral("visio/windows.xml"), kType + QStringLiteral("windows+xml"),
+              (head + QStringLiteral("<Windows xmlns='%1'><Window ID='0' WindowType='Drawing' Page='%2'/>"
+                                     "</Windows>")
+                          .arg(kNs)
+                          .arg(d.shownPage))
+                  .toUtf8());
+    w.AddRelation(QStringLiteral("visio/document.xml"),
+                  {QStringLiteral("rId3"), kRel + QStringLiteral("windows"), QStringLiteral("windows.xml"), false});
+  }
+  QString why;
+  return w.Build(why);
+}
+
+inline QString Save(const QDir &dir, const QString &name, const Drawing &d)
+{
+  const QString path = dir.filePath(name);
+  QString why;
+  WriteFileReplacing(path, Bytes(d), why);
+  return path;
+}
+
+// A master of one shape, by name.
+inline Master M(int id, const QString &nameU, const QString &inner = {})
+{
+  return {id, nameU, QStringLiteral("<Shape ID='5' Type='Shape'>") + inner + QStringLiteral("</Shape>")};
+}
+
+}  // namespace vsdximport
