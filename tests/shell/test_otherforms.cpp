@@ -208,6 +208,8 @@ TEST_F(MdiOtherFormsTest, ThePowerpointCommandOpensItsDialogOnTheExplorerScope)
   M().actExportPowerpoint->trigger();
   EXPECT_TRUE(script.others.isEmpty());
   EXPECT_FALSE(zorvtest::MessageLog().isEmpty());
+}
+
 TEST_F(MdiOtherFormsTest, TheVisioCommandDrawsTheExplorerScopeWithoutAPrinter)
 {
   OpenModel();
