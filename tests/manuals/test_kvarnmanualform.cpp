@@ -51,7 +51,10 @@ class KvarnManualForm : public kvarntest::KvarnRepository {
 TEST_P(KvarnManualForm, WritesTheManualOfTheChosenModel)
 {
   const QString name = QStringLiteral("Aprovar <pedido> & \"compra\" d'água");
-  AddModel(QStringLiteral("proc"), name, QString(), 3, QStringLiteral("Descreve a aprovação."));
+  AddModel(QStringLiteral("proc"), QStringLiteral("Modelo do processo"), QString(), 3);
+  // Below the top, the process is named by the object that details the model.
+  Obj(QStringLiteral("own"), name, 10, QStringLiteral("Descreve a aprovação."));
+  Owner(QStringLiteral("own"), QStringLiteral("proc"));
   Node(QStringLiteral("a1"), QStringLiteral("Conferir pedido"), kvarntest::kActivity, QStringLiteral("proc"),
        QStringLiteral("Confere os itens"));
   Node(QStringLiteral("a2"), QStringLiteral("Aprovar valor"), kvarntest::kActivity, QStringLiteral("proc"));
@@ -60,7 +63,8 @@ TEST_P(KvarnManualForm, WritesTheManualOfTheChosenModel)
 
   form->actPublish->trigger();
   ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
-  EXPECT_EQ(form->LastResultPath(), folder + QStringLiteral("2024-0315-Kvarn.docx"));
+  // The name the user chose stays.
+  EXPECT_EQ(form->LastResultPath(), QString(folder + QStringLiteral("x.docx")));
   const docxtest::Document doc = docxtest::ReadDocx(form->LastResultPath());
   ASSERT_TRUE(doc.ok) << doc.error.toStdString();
   const QString text = doc.body.AllText();

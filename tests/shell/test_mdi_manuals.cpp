@@ -53,9 +53,10 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
   for (const auto &r : rows) {
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
-    // Hidden at start-up, and off while their documents are not written.
+    // Hidden at start-up, and off while their documents are not written:
+    // only the Kvarn manual's is.
     EXPECT_FALSE(r.action->isVisible());
-    EXPECT_FALSE(M().IsCommandFormAvailable(r.action->objectName()));
+    EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()), r.action == M().actExportCustomWord_Kvarn);
   }
   WithBuilders();
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportCustomWord_Kvarn")));
@@ -102,9 +103,9 @@ TEST_F(MdiManuals, TheScopeCommandsHandTheExplorerSelectionToTheForm)
 {
   OpenFromExplorer(model);
   ASSERT_TRUE(M().ProcessExplorer->SelectExplorerNodeById(project, false));
-  // Without its document the command opens nothing.
+  // Without its document a command opens nothing.
   script.others.clear();
-  M().actExportCustomWord_KvarnExecute();
+  M().actExportCustomWord_OxbelExecute();
   EXPECT_TRUE(script.others.isEmpty());
   WithBuilders();
   M().actExportCustomWord_KvarnExecute();
