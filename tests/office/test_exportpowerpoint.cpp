@@ -22,6 +22,7 @@
 #include "maintenancehost.h"
 #include "modelpicturehost.h"
 #include "pptxread.h"
+#include "exporttestsupport.h"
 #include "testsupport.h"
 #include "xlsxfixtures.h"
 #include "zodov_functions_settings.h"
@@ -30,60 +31,10 @@ namespace {
 
 using dlgtest::Backend;
 
-class FakeSession : public kMaintenanceSession {
- public:
-  FakeSession(kAdoQuery &main, kAdoQuery &aux) : main_(main), aux_(aux) {}
-  kAdoQuery &MainQuery() override { return main_; }
-  kAdoQuery &AuxQuery() override { return aux_; }
-  kClassMethodology *Methodology() override
-  {
-    return const_cast<kClassMethodology *>(&dlgtest::DefaultMethodology());
-  }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return {}; }
-
- private:
-  kAdoQuery &main_;
-  kAdoQuery &aux_;
-  kClassCertifyUser user_;
-};
-
-class FakePictures : public kModelPictureHost {
- public:
-  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
-  {
-    calls.append(modelId);
-    files.append(fileName);
-    if (failing.contains(modelId))
-      return false;
-    EmfWriter dev(fileName, QSize(400, 200), 72);
-    QPainter p(&dev);
-    p.drawRect(QRect(10, 10, 380, 180));
-    p.drawText(QRect(0, 0, 400, 200), Qt::AlignCenter, QStringLiteral("figura"));
-    p.end();
-    return QFileInfo(fileName).isFile() && zoom == 100;
-  }
-  bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin) override
-  {
-    origin = QPoint();
-    return SaveModelImage(modelId, fileName, zoom);
-  }
-  QStringList calls, files, failing;
-};
-
-class FixedClock {
- public:
-  FixedClock() { SetClockSource([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0)); }); }
-  ~FixedClock() { SetClockSource({}); }
-};
-
-int Boxes(MsgKind kind, const QString &text)
-{
-  int n = 0;
-  for (const MsgRequest &r : zorvtest::MessageLog())
-    n += r.kind == kind && r.text.contains(text);
-  return n;
-}
+using exporttest::Boxes;
+using exporttest::FakePictures;
+using exporttest::FakeSession;
+using exporttest::FixedClock;
 
 QByteArray Bytes(const QString &path)
 {

@@ -26,6 +26,7 @@
 #include "linkopener.h"
 #include "maintenancehost.h"
 #include "modelpicturehost.h"
+#include "exporttestsupport.h"
 #include "testsupport.h"
 #include "zodov_functions_settings.h"
 
@@ -33,62 +34,10 @@ namespace {
 
 using dlgtest::Backend;
 
-class FakeSession : public kMaintenanceSession {
- public:
-  FakeSession(kAdoQuery &main, kAdoQuery &aux) : main_(main), aux_(aux) {}
-  kAdoQuery &MainQuery() override { return main_; }
-  kAdoQuery &AuxQuery() override { return aux_; }
-  kClassMethodology *Methodology() override
-  {
-    return const_cast<kClassMethodology *>(&dlgtest::DefaultMethodology());
-  }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return {}; }
-
- private:
-  kAdoQuery &main_;
-  kAdoQuery &aux_;
-  kClassCertifyUser user_;
-};
-
-// A small EMF naming the model, or no picture for the models listed.
-class FakePictures : public kModelPictureHost {
- public:
-  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
-  {
-    calls.append(modelId);
-    files.append(fileName);
-    if (none || failing.contains(modelId))
-      return false;
-    EmfWriter dev(fileName, QSize(400, 200), 72);
-    QPainter p(&dev);
-    p.drawRect(QRect(10, 10, 380, 180));
-    p.drawText(QRect(0, 0, 400, 200), Qt::AlignCenter, QStringLiteral("figura"));
-    p.end();
-    return QFileInfo(fileName).isFile() && zoom == 100;
-  }
-  bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin) override
-  {
-    origin = QPoint();
-    return SaveModelImage(modelId, fileName, zoom);
-  }
-  QStringList calls, files, failing;
-  bool none = false;
-};
-
-class FixedClock {
- public:
-  FixedClock() { SetClockSource([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0)); }); }
-  ~FixedClock() { SetClockSource({}); }
-};
-
-int Boxes(MsgKind kind, const QString &text)
-{
-  int n = 0;
-  for (const MsgRequest &r : zorvtest::MessageLog())
-    n += r.kind == kind && r.text.contains(text);
-  return n;
-}
+using exporttest::Boxes;
+using exporttest::FakePictures;
+using exporttest::FakeSession;
+using exporttest::FixedClock;
 
 // Project "Vendas/Norte": group Compras with models A (top), B under A, C
 // under B, group Sub (a subgroup of Compras) with model D, and group

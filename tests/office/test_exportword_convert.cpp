@@ -16,6 +16,7 @@
 #include "modelpicturehost.h"
 #include "officeconvert.h"
 #include "reportshost.h"
+#include "exporttestsupport.h"
 #include "testsupport.h"
 #include "zodov_functions_settings.h"
 
@@ -23,46 +24,13 @@ namespace {
 
 using dlgtest::Backend;
 
-class Session : public kMaintenanceSession {
+using exporttest::PreviewPictures;
+using exporttest::PrintHost;
+
+// One query serves as both of the session's queries.
+class Session : public exporttest::FakeSession {
  public:
-  explicit Session(kAdoQuery &q) : q_(q) {}
-  kAdoQuery &MainQuery() override { return q_; }
-  kAdoQuery &AuxQuery() override { return q_; }
-  kClassMethodology *Methodology() override { return const_cast<kClassMethodology *>(&dlgtest::DefaultMethodology()); }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return {}; }
-
- private:
-  kAdoQuery &q_;
-  kClassCertifyUser user_;
-};
-
-class PrintHost : public kPrintPreviewHost {
- public:
-  const kClassMethodology *Methodology() const override { return &dlgtest::DefaultMethodology(); }
-  QImage TaskIcon(int) const override { return QImage(); }
-  int StatusImageCount() const override { return 0; }
-  QImage StatusImage(int) const override { return QImage(); }
-  bool ShowConnectorValues() const override { return false; }
-  QString PrintCommandCaption() const override { return QStringLiteral("Imprimir"); }
-};
-
-// The preview's picture service as the main window offers it.
-class PreviewPictures : public kModelPictureHost {
- public:
-  explicit PreviewPictures(TfrmPrintPreview &preview) : preview_(preview) {}
-  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
-  {
-    return preview_.SaveModelImage(modelId, fileName, zoom);
-  }
-  bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin) override
-  {
-    origin = QPoint();
-    return SaveModelImage(modelId, fileName, zoom);
-  }
-
- private:
-  TfrmPrintPreview &preview_;
+  explicit Session(kAdoQuery &q) : FakeSession(q, q) {}
 };
 
 class WordExportConverted : public dlgtest::FindRepository {};
