@@ -3,7 +3,7 @@
 
 #include "formexportmanual.h"
 
-// The Marivel process specification of a BPMN model and the three models
+// The Marivel process document of a BPMN model and the three models
 // above it.
 class TfrmExportManualMarivel : public TfrmExportManual {
   Q_OBJECT

@@ -166,8 +166,8 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
     Row r;
     r.rawName = o.name;
     r.edgeId = edge.id;
-    r.n.text = KvarnCleanText(o.name, true, false);
-    r.n.description = KvarnCleanText(o.description, true, true);
+    r.n.text = CleanText(o.name, true, false);
+    r.n.description = CleanText(o.description, true, true);
     r.n.occId = other;
     r.n.type = o.type;
     rows.push_back(r);
@@ -195,7 +195,7 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
       }
     }
     if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = KvarnCleanText(Info(r.n.occId).typeName, true, false);
+      const QString typeName = CleanText(Info(r.n.occId).typeName, true, false);
       if (!typeName.isEmpty())
         r.n.text = typeName + QStringLiteral(": ") + r.n.text;
     }
@@ -216,7 +216,7 @@ void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors,
 
   for (const Neighbour &op : QueryNeighbours(occId, predecessors, Kind::Operator)) {
     const std::vector<Neighbour> events = QueryNeighbours(op.occId, predecessors, Kind::Event);
-    const QString typeName = KvarnCleanText(Info(op.occId).typeName, true, false);
+    const QString typeName = CleanText(Info(op.occId).typeName, true, false);
     QString text;
     if (!typeName.isEmpty()) {
       text = typeName;

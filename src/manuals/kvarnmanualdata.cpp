@@ -33,20 +33,6 @@ QString CodeList(const QList<int> &codes)
   return parts.join(QStringLiteral(", "));
 }
 
-// Blank runs of any length become one blank (the cleaner's passes of nine
-// down to two blanks leave exactly that).
-QString OneBlankRuns(const QString &text)
-{
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
-      continue;
-    out += c;
-  }
-  return out;
-}
-
 // Ordering by name as users read it: the program locale's collator, then
 // the exact text, so equal-looking names keep one order on every database.
 struct NameOrder {
@@ -60,25 +46,6 @@ struct NameOrder {
 };
 
 }  // namespace
-
-QString KvarnCleanText(const QString &text, bool lineBreaksToBlanks, bool finalPeriod)
-{
-  QString s = StrTrim(text);
-  if (lineBreaksToBlanks) {
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  }
-  s.replace(QChar(11), QLatin1Char(' '));
-  s = StrTrim(OneBlankRuns(s));
-  if (finalPeriod && !s.isEmpty()) {
-    const QChar last = s.back();
-    if (last != QLatin1Char('.') && last != QLatin1Char('?') && last != QLatin1Char('!'))
-      s += QLatin1Char('.');
-  }
-  return s;
-}
 
 kKvarnManualLoader::kKvarnManualLoader(kAdoConnection *connection, kKvarnTexts texts)
     : texts_(std::move(texts)), query_(connection), lookup_(connection)
@@ -125,8 +92,8 @@ bool kKvarnManualLoader::LoadModelHeader(const QString &modelId, QString &name, 
     parentId.clear();
     return false;
   }
-  name = KvarnCleanText(query_.Field(0).toString(), true, false);
-  description = KvarnCleanText(query_.Field(1).toString(), true, true);
+  name = CleanText(query_.Field(0).toString(), true, false);
+  description = CleanText(query_.Field(1).toString(), true, true);
   level = query_.Field(2).toInt();
   const QString parent = query_.Field(3).toString();
   query_.Close();
@@ -154,8 +121,8 @@ bool kKvarnManualLoader::LoadOwnerObjectText(const QString &modelId, QString &na
     description = texts_.DescriptionNotFoundText;
     return false;
   }
-  name = KvarnCleanText(query_.Field(0).toString(), true, false);
-  description = KvarnCleanText(query_.Field(1).toString(), true, true);
+  name = CleanText(query_.Field(0).toString(), true, false);
+  description = CleanText(query_.Field(1).toString(), true, true);
   if (description.isEmpty())
     description = texts_.DescriptionEmptyText;
   query_.Close();
@@ -210,7 +177,7 @@ bool kKvarnManualLoader::LoadControlInformation(kKvarnManualData &d)
            {BoundText(d.ProcessModelID)});
   if (opened && !query_.Eof())
     for (int i = 0; i < 5; ++i)
-      *fields[i] = KvarnCleanText(query_.Field(i).toString(), true, false);
+      *fields[i] = CleanText(query_.Field(i).toString(), true, false);
   query_.Close();
   for (int i = 0; i < 5; ++i)
     if (fields[i]->isEmpty())
@@ -306,7 +273,7 @@ bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int>
     return c != 0 ? c < 0 : a.description < b.description;
   });
   for (const Row &r : rows)
-    names << KvarnCleanText(r.name, true, false);
+    names << CleanText(r.name, true, false);
   return true;
 }
 
@@ -411,8 +378,8 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   d.Activities.reserve(rows.size());
   for (const Row &r : rows) {
     kKvarnActivity a;
-    a.Name = KvarnCleanText(r.name, true, false) + suffix(r.objectId, true) + suffix(r.objectId, false);
-    a.Description = KvarnCleanText(r.description, true, true);
+    a.Name = CleanText(r.name, true, false) + suffix(r.objectId, true) + suffix(r.objectId, false);
+    a.Description = CleanText(r.description, true, true);
     a.OccID = r.occId;
     a.ObjectID = r.objectId;
     a.Identifier = r.identified ? QLatin1Char(' ') + r.identifier : QString();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "manualtexts.h"
 
 // What the Kvarn procedures manual shows of one process model, read from
 // the repository before the document is started: the model and its place
@@ -54,11 +55,6 @@ struct kKvarnManualData {
   std::vector<kKvarnActivity> Activities;
   std::vector<kKvarnFlowEntry> Flow;
 };
-
-// The cleaner of names and descriptions: trimmed, line breaks and tabs
-// turned into blanks when asked, vertical tabs always, blank runs made one,
-// and a final period unless the text ends in ".", "?" or "!".
-QString KvarnCleanText(const QString &text, bool lineBreaksToBlanks, bool finalPeriod);
 
 // Reads the manual of one process model on queries of its own over the
 // repository connection, every value bound. Each step leaves its members

@@ -4,29 +4,15 @@
 #include <QFileInfo>
 
 #include "zodov_functions_files.h"
+#include "zodov_functions_text.h"
 
 const QString kManualBoxTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD ");
 const QString kManualBoxBreak = QStringLiteral(" \r\n \r\n ");
 const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
 
-namespace {
-
-// Blanks, tabs, line breaks and the other control characters at the ends.
-QString TrimControls(const QString &text)
-{
-  qsizetype from = 0, to = text.size();
-  while (from < to && text.at(from).unicode() <= 32)
-    ++from;
-  while (to > from && text.at(to - 1).unicode() <= 32)
-    --to;
-  return text.mid(from, to - from);
-}
-
-}  // namespace
-
 QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
 {
-  QString out = TrimControls(text);
+  QString out = StrTrim(text);
   if (lineBreaks) {
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     out.replace(u'\r', u' ');
@@ -41,7 +27,7 @@ QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
   // A run the passes above left longer than one blank is folded too.
   while (out.contains(QStringLiteral("  ")))
     out.replace(QStringLiteral("  "), QStringLiteral(" "));
-  out = TrimControls(out);
+  out = StrTrim(out);
   if (finalPeriod && !out.isEmpty()) {
     const QChar last = out.back();
     if (last != u'.' && last != u'?' && last != u'!')

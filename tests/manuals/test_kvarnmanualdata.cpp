@@ -13,7 +13,7 @@ const QString kDescEmpty = QStringLiteral("Descrição não preenchida");
 
 class KvarnData : public KvarnRepository {};
 
-TEST(KvarnCleanText, FoldsBlanksAndAddsThePeriodAsAsked)
+TEST(CleanText, FoldsBlanksAndAddsThePeriodAsAsked)
 {
   struct Case {
     QString in;
@@ -32,7 +32,7 @@ TEST(KvarnCleanText, FoldsBlanksAndAddsThePeriodAsAsked)
            Case{"a" + vt + "b\tc", true, false, "a b c"},
            Case{"a          b", true, false, "a b"},
        })
-    EXPECT_EQ(KvarnCleanText(c.in, c.breaks, c.period), c.out) << c.in.toStdString();
+    EXPECT_EQ(CleanText(c.in, c.breaks, c.period), c.out) << c.in.toStdString();
 }
 
 // The hierarchy at every depth: the names and descriptions of the process,
