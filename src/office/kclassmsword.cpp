@@ -1912,7 +1912,6 @@ int kClassMSWord::WriteBodyRows(int family, const QStringList &alignments, const
   try {
     int row = TableFirstBodyRow;
     int column = 1;
-    int firstFormatted = 0;  // the row whose cells the Arial and Verdana writers format
     for (qsizetype k = 0; k < texts.size(); ++k) {
       if ((TableFirstBodyRow != 1 && k == 0) || column > TableColumnCount) {
         const auto added = AddRow(table);
@@ -1925,8 +1924,6 @@ int kClassMSWord::WriteBodyRows(int family, const QStringList &alignments, const
         row = int(table->rows.size());
         column = 1;
       }
-      if (firstFormatted == 0)
-        firstFormatted = row;
       const auto cell = table->Cell(row, column);
       cell->verticalAlignment = 1;
       kAutoRef<kWordRange> r;
@@ -1945,14 +1942,14 @@ int kClassMSWord::WriteBodyRows(int family, const QStringList &alignments, const
         SetRangeFontColor(QStringLiteral("Trebuchet MS"), 11, r, ColorFromRgb3(127, 127, 127), false, false, false);
       } else {
         r->SetText(texts.at(k));
-        if (row == firstFormatted) {
-          SetRangeBordersColor(1, 4, r, 0, true, true, true, true);
-          SetRangeShading(ColorFromRgb3(255, 255, 255), r);
-          const bool centre = Entry(alignments, column - 1) == QLatin1String("Center");
-          SetRangeParagraphFormat(-1, centre ? 1 : 0, r, 1.0f, 2, 2, centre ? 0.0f : 0.2f);
-          SetRangeFontColor(family == 1 ? QStringLiteral("Arial") : QStringLiteral("Verdana"), family == 1 ? 11 : 10,
-                            r, 0, false, false, false);
-        }
+        // Word copies the first body row's format into the rows added after
+        // it; the file has no such copying, so every row gets it here.
+        SetRangeBordersColor(1, 4, r, 0, true, true, true, true);
+        SetRangeShading(ColorFromRgb3(255, 255, 255), r);
+        const bool centre = Entry(alignments, column - 1) == QLatin1String("Center");
+        SetRangeParagraphFormat(-1, centre ? 1 : 0, r, 1.0f, 2, 2, centre ? 0.0f : 0.2f);
+        SetRangeFontColor(family == 1 ? QStringLiteral("Arial") : QStringLiteral("Verdana"), family == 1 ? 11 : 10, r,
+                          0, false, false, false);
       }
       ++column;
     }

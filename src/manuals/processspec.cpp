@@ -1,0 +1,339 @@
+#include "processspec.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "kclassmsword.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_rowsupport.h"
+#include "manualtexts.h"
+#include "programlocale.h"
+#include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_system.h"
+
+using kdbrows::BoundText;
+
+// --- Layout --------------------------------------------------------------------------------------------------------
+
+kSpecStyle kProcessSpecLayout::Style(int index) const
+{
+  if (index < 0 || size_t(index) >= Styles.size())
+    return kSpecStyle();
+  return Styles[size_t(index)];
+}
+
+float kProcessSpecLayout::BodyIndent(int level) const
+{
+  if (LevelRule == kSpecLevelRule::Trevan)
+    return Style(level >= 1 && level <= 3 ? level - 1 : 3).indentCm;
+  // No Marivel style stands for a level outside 1 to 3: no indent.
+  return level >= 1 && level <= 3 ? Style(level).indentCm : 0.0f;
+}
+
+float kProcessSpecLayout::LinkIndent(int level) const
+{
+  if (LevelRule == kSpecLevelRule::Trevan)
+    return BodyIndent(level);
+  return Style(level >= 1 && level <= 3 ? level - 1 : 3).indentCm;
+}
+
+float kProcessSpecLayout::TableIndent(int level) const
+{
+  level = std::min(level, 4);
+  if (LevelRule == kSpecLevelRule::Trevan)
+    return BodyIndent(level);
+  return level >= 0 && level <= 3 ? Style(level).indentCm : 0.0f;
+}
+
+kProcessSpecLayout MarivelSpecLayout()
+{
+  kProcessSpecLayout l;
+  const QString arial = QStringLiteral("Arial");
+  l.Styles = {{arial, 18, 0, 0.0f, 24, 6}, {arial, 14, 0, 0.5f, 12, 6}, {arial, 12, 0, 1.0f, 6, 6},
+              {arial, 10, 0, 1.5f, 6, 6}};
+  l.EmptyText = QStringLiteral("---");
+  l.EmptyRows = 3;
+  l.TableFont = kSpecTableFont::Arial;
+  l.LevelRule = kSpecLevelRule::Marivel;
+  return l;
+}
+
+kProcessSpecLayout TrevanSpecLayout()
+{
+  kProcessSpecLayout l;
+  const QString verdana = QStringLiteral("Verdana");
+  l.Styles = {{verdana, 18, 0, 0.0f, 24, 6},
+              {verdana, 14, 0, 0.5f, 12, 6},
+              {verdana, 12, 0, 0.5f, 6, 6},
+              {verdana, 10, 0, 0.5f, 6, 6},
+              {verdana, 10, 0, 0.5f, 6, 6}};
+  l.EmptyText = QStringLiteral("-");
+  l.EmptyRows = 3;
+  l.TableFont = kSpecTableFont::Verdana;
+  l.LevelRule = kSpecLevelRule::Trevan;
+  return l;
+}
+
+// --- Texts ---------------------------------------------------------------------------------------------------------
+
+QString SpecCleanName(const QString &text) { return CleanText(text, true, false); }
+
+QString SpecOrEmpty(const QString &text, const QString &emptyText) { return text.isEmpty() ? emptyText : text; }
+
+bool SpecObjectTextColumn(const QString &column)
+{
+  static const QRegularExpression allowed(
+      QStringLiteral("^(FreeText(0[1-9]|10|2[1-9]|3[0-9]|40)|Link[1-3](Title)?|Name|Description|Identifier)$"));
+  return allowed.match(column).hasMatch();
+}
+
+bool SpecNameLess(const QString &a, const QString &b)
+{
+  static thread_local QCollator collator;
+  static thread_local QLocale locale;
+  if (locale != ProgramLocale()) {
+    locale = ProgramLocale();
+    collator = QCollator(locale);
+  }
+  const int c = collator.compare(a, b);
+  return c != 0 ? c < 0 : QString::compare(a, b) < 0;
+}
+
+void SpecSortNames(QStringList &names) { std::stable_sort(names.begin(), names.end(), SpecNameLess); }
+
+// --- Reader --------------------------------------------------------------------------------------------------------
+
+kProcessSpecReader::kProcessSpecReader(kAdoConnection *connection, QString emptyText)
+    : emptyText_(std::move(emptyText)), rows_(connection), lookup_(connection)
+{
+}
+
+bool kProcessSpecReader::Open(kAdoQuery &query, const QString &sql, const QVariantList &values)
+{
+  ++statements_;
+  return SqlOpenQuery(query, sql, values);
+}
+
+bool kProcessSpecReader::LoadModelData(const QString &modelId, kSpecModelData &data)
+{
+  data = kSpecModelData();
+  // "0" and other stand-ins of no model are not looked up.
+  if (modelId.size() < 2)
+    return false;
+  try {
+    kAdoQuery &q = lookup_;
+    if (!Open(q, QStringLiteral("SELECT ModelType, ModelLevel, Name, ModelIDParent FROM dbModel WHERE ModelID = ?"),
+              {BoundText(modelId)}) ||
+        q.Eof()) {
+      q.Close();
+      return false;
+    }
+    data.ModelID = modelId;
+    data.ModelType = quint8(q.Field(0).toInt());
+    data.ModelLevel = q.Field(1).toInt();
+    data.Name = SpecCleanName(VariantToText(q.Field(2)));
+    data.ModelIDParent = VariantToText(q.Field(3));
+    q.Close();
+    if (data.ModelIDParent.size() > 2) {
+      if (Open(q,
+               QStringLiteral("SELECT ObjectID, ObjectType, Name, Description, ModelIDAlloc FROM dbObject"
+                              " WHERE ModelIDChild = ?"),
+               {BoundText(modelId)}) &&
+          q.RecordCount() == 1) {
+        data.HasObject = true;
+        data.ObjectID = VariantToText(q.Field(0));
+        data.ObjectType = quint8(q.Field(1).toInt());
+        data.ObjectName = SpecCleanName(VariantToText(q.Field(2)));
+        const QString description = StrEnsureFinalPeriod(VariantToText(q.Field(3)));
+        data.Description = SpecOrEmpty(description, emptyText_);
+        data.ModelIDAlloc = VariantToText(q.Field(4));
+      }
+      q.Close();
+    }
+    if (!data.HasObject) {
+      data.ModelIDParent = data.ObjectID = data.ObjectName = data.Description = data.ModelIDAlloc =
+          QStringLiteral("0");
+      data.ObjectType = 0;
+    }
+    data.Found = true;
+    return true;
+  } catch (...) {
+    data.Found = false;
+    return false;
+  }
+}
+
+QString kProcessSpecReader::ReadObjectText(const QString &objectId, const QString &column, bool finalPeriod)
+{
+  if (!SpecObjectTextColumn(column))
+    return emptyText_;
+  QString text;
+  if (Open(rows_, QStringLiteral("SELECT ") + column + QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
+           {BoundText(objectId)}) &&
+      rows_.RecordCount() == 1) {
+    text = VariantToText(rows_.Field(0));
+    if (finalPeriod && !text.isEmpty())
+      text = StrEnsureFinalPeriod(text);
+  }
+  rows_.Close();
+  return SpecOrEmpty(text, emptyText_);
+}
+
+// --- Tables --------------------------------------------------------------------------------------------------------
+
+void kSpecTable::SetColumns(const std::vector<kSpecColumn> &columns, int level)
+{
+  ColumnWidths.clear();
+  HeaderAlignments.clear();
+  HeaderTexts.clear();
+  CellAlignments.clear();
+  CellTexts.clear();
+  for (const kSpecColumn &c : columns) {
+    ColumnWidths << QString::number(c.width);
+    HeaderAlignments << c.headerAlignment;
+    HeaderTexts << c.header;
+    CellAlignments << c.cellAlignment;
+  }
+  Level = level;
+}
+
+void kSpecTable::AddRow(const QStringList &cells)
+{
+  const int n = std::max(ColumnCount(), 1);
+  for (int i = 0; i < n; ++i)
+    CellTexts << (i < cells.size() ? cells.at(i) : QString());
+}
+
+int kSpecTable::RowCount() const
+{
+  const int n = ColumnCount() > 0 ? ColumnCount() : 3;
+  return int((CellTexts.size() + n - 1) / n);
+}
+
+void kSpecTable::FillEmptyRows(const QString &firstCell, int rows, const QString &emptyText)
+{
+  CellTexts.clear();
+  const int columns = ColumnWidths.isEmpty() ? 3 : ColumnCount();
+  if (rows <= 0)
+    rows = 3;
+  for (int r = 0; r < rows; ++r) {
+    CellTexts << firstCell;
+    for (int c = 1; c < columns; ++c)
+      CellTexts << emptyText;
+  }
+}
+
+// --- Writer --------------------------------------------------------------------------------------------------------
+
+kProcessSpecWriter::kProcessSpecWriter(kClassMSWord &word, kProcessSpecLayout layout)
+    : word_(word), layout_(std::move(layout))
+{
+}
+
+bool kProcessSpecWriter::WriteHeading1(const QString &text)
+{
+  const kSpecStyle s = layout_.Style(0);
+  try {
+    return word_.WriteHeading1(text, s.font, s.size, s.colorIndex, s.indentCm, s.spaceBefore, s.spaceAfter) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool kProcessSpecWriter::WriteHeading2(const QString &text)
+{
+  const kSpecStyle s = layout_.Style(1);
+  try {
+    return word_.WriteHeading2(text, s.font, s.size, s.colorIndex, s.indentCm, s.spaceBefore, s.spaceAfter) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool kProcessSpecWriter::WriteBodyText(const QString &text, int level, bool bold, bool underline)
+{
+  const kSpecStyle s = layout_.Style(3);
+  try {
+    return word_.WriteParagraph(text, s.font, s.size, s.colorIndex, bold, underline, layout_.BodyIndent(level), 6,
+                                6, 3) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool kProcessSpecWriter::WriteLinkText(const QString &address, int level, bool bold, bool underline)
+{
+  const kSpecStyle s = layout_.Style(3);
+  try {
+    return word_.WriteHyperlinkParagraph(address, s.font, s.size, s.colorIndex, bold, underline,
+                                         layout_.LinkIndent(level), 6, 6, 3) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool kProcessSpecWriter::WriteFormattedText(const QString &text, const QString &font, int size, int colorIndex,
+                                            bool bold, bool underline, float indentCm, int spaceBefore,
+                                            int spaceAfter, int alignment)
+{
+  try {
+    return word_.WriteParagraph(text, font, size, colorIndex, bold, underline, indentCm, spaceBefore, spaceAfter,
+                                alignment) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool kProcessSpecWriter::WriteTable(const kSpecTable &t)
+{
+  const float indent = layout_.TableIndent(t.Level);
+  try {
+    if (layout_.TableFont == kSpecTableFont::Verdana)
+      return word_.WriteTableVerdana(t.ColumnWidths, t.HeaderAlignments, t.HeaderTexts, t.CellAlignments,
+                                     t.CellTexts, indent) != 0;
+    return word_.WriteTableArial(t.ColumnWidths, t.HeaderAlignments, t.HeaderTexts, t.CellAlignments, t.CellTexts,
+                                 indent) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+void kProcessSpecWriter::SetPictures(kSpecPictureRenderer renderer, const QString &folder)
+{
+  renderer_ = std::move(renderer);
+  pictureFolder_ = folder;
+}
+
+bool kProcessSpecWriter::WriteModelPicture(const QString &modelId, const QString &caption, bool ownPage)
+{
+  try {
+    bool written = false;
+    if (renderer_ && !pictureFolder_.isEmpty()) {
+      const QString file = QDir(pictureFolder_).filePath(GuidCreateText() + QStringLiteral(".EMF"));
+      word_.PictureFileName = file;
+      written = renderer_(modelId, file) && QFile::exists(file);
+      if (!written)
+        QFile::remove(file);
+    }
+    if (written && ownPage) {
+      word_.WritePageBreak();
+      WriteHeading2(caption);
+      word_.InsertModelPicture(true, false, 100);
+      word_.WritePageBreak();
+    } else if (written) {
+      WriteHeading2(caption);
+      word_.AppendModelPicture();
+    } else {
+      WriteHeading2(caption);
+      WriteBodyText(QStringLiteral("Não há imagem disponível"), 2, true, false);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
