@@ -10,6 +10,7 @@
 #include "formmdi.h"
 #include "kclassprocessexplorer.h"
 #include "kvarnmanualbuilder.h"
+#include "marivelspecbuilder.h"
 #include "maintenancehost.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
@@ -52,6 +53,8 @@ std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &acti
 {
   if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
     return std::make_shared<kKvarnManualBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_Marivel"))
+    return std::make_shared<kMarivelSpecBuilder>();
   return nullptr;
 }
 

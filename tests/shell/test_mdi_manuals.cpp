@@ -7,9 +7,11 @@
 
 #include "explorerpanel.h"
 #include "formexportmanualkvarn.h"
+#include "formexportmanualmarivel.h"
 #include "formexportmanualtrevan.h"
 #include "kclassmsword.h"
 #include "kdbmidas_functions.h"
+#include "marivelspecbuilder.h"
 #include "mdimodelfixture.h"
 
 using namespace shelltest;
@@ -54,14 +56,27 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
     // Hidden at start-up, and off while their documents are not written:
-    // only the Kvarn manual's is.
+    // the Kvarn manual's and the Marivel specification's are.
     EXPECT_FALSE(r.action->isVisible());
-    EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()), r.action == M().actExportCustomWord_Kvarn);
+    EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()),
+              r.action == M().actExportCustomWord_Kvarn || r.action == M().actExportCustomWord_Marivel);
   }
   WithBuilders();
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportCustomWord_Kvarn")));
   // The forms take their captions from the commands.
   EXPECT_EQ(M().ManualKvarnForm().windowTitle(), QStringLiteral("   P R O C E D I M E N T O   K V A R N"));
+}
+
+// The Marivel command opens its form with the program's specification.
+TEST_F(MdiManuals, TheMarivelCommandOpensItsFormWithTheSpecification)
+{
+  OpenFromExplorer(model);
+  ASSERT_TRUE(M().ProcessExplorer->SelectExplorerNodeById(model, false));
+  script.others.clear();
+  M().actExportCustomWord_MarivelExecute();
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualMarivel")}));
+  EXPECT_NE(dynamic_cast<kMarivelSpecBuilder *>(M().ManualMarivelForm().Builder()), nullptr);
+  EXPECT_EQ(M().ManualMarivelForm().Source().ModelID, model);
 }
 
 TEST_F(MdiManuals, TheGapCommandNeedsExactlyOneSelectedGapObject)
