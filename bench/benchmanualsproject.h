@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <map>
 #include <memory>
 
 #include "adobatchinsert.h"
@@ -18,6 +22,8 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_projects.h"
+#include "benchkept.h"
+#include "benchrepository.h"
 
 namespace benchmanuals {
 
@@ -287,6 +293,106 @@ inline bool BuildManualsProject(kAdoQuery &q, ManualsProject &p, int largeActivi
     }
     return w.Flush() && w.ok;
   });
+}
+
+// A BPMN model for the Marivel specification under the first level-3 model
+// of the chain: 500 steps, each with an allocation model of two systems and
+// a screen, a few processes at the ends of its connectors, and master data
+// in its own allocation model.
+inline bool BuildMarivelProcess(kAdoQuery &q, ManualsProject &p, QString &modelId, int steps = 500)
+{
+  return SqlInTransaction(q, [&] {
+    detail::Writer w(q, p);
+    const QString l3 = QStringLiteral("BM-VAC3-0-0");
+    modelId = QStringLiteral("BM-MRV");
+    const QString alloc = QStringLiteral("BM-MRV-FAD");
+    w.Model(modelId, "Processo especificado", l3, kBpmnModel, 4);
+    w.Model(alloc, "Alocação do processo especificado", modelId, kFadModel, 5);
+    w.Object(modelId + "-own", "Processo especificado", 10, "Processo descrito na especificação", QString(), modelId,
+             alloc);
+    w.Occ(modelId + "-own-s", modelId + "-own", l3, 500, 0);
+    detail::AllocationModel(w, alloc);
+    for (int i = 0; i < 6; ++i)
+      detail::Place(w, alloc, QStringLiteral("BM-MRV-md%1").arg(i), QStringLiteral("Dado mestre %1").arg(i + 1), 32,
+                    0, 40 * i, "Cadastro usado pelo processo");
+    static const int kStepTypes[] = {190, 191, 192, 193, 194, 195, 196, 197, 11, 16, 17, 130};
+    QList<detail::Placed> processes;
+    for (int i = 0; i < 8; ++i)
+      processes << detail::Place(w, modelId, QStringLiteral("BM-MRV-p%1").arg(i),
+                                 QStringLiteral("Processo vizinho %1").arg(i + 1), i % 2 ? 10 : 7, 0, 60 * i);
+    for (int i = 0; i < steps; ++i) {
+      const QString n = QString::number(i);
+      const QString stepAlloc = QStringLiteral("BM-MRV-AL") + n;
+      if (!w.Model(stepAlloc, QStringLiteral("Alocação do passo %1").arg(i), modelId, kFadModel, 5))
+        return false;
+      const QString step = QStringLiteral("BM-MRV-s") + n;
+      w.Object(step, QStringLiteral("Passo %1 do processo").arg(i, 5, 10, QChar('0')), kStepTypes[i % 12],
+               QStringLiteral("Descrição do passo %1, como o analista a escreve.").arg(i), QString(), QString(),
+               stepAlloc);
+      w.Occ(step + "-s", step, modelId, 200 + 3 * i, 50 + (i % 3) * 100);
+      detail::Place(w, stepAlloc, stepAlloc + "-sysA", QStringLiteral("Sistema %1").arg(i % 7 + 1), 30, 0, 0);
+      detail::Place(w, stepAlloc, stepAlloc + "-sysB", QStringLiteral("Sistema %1").arg(i % 5 + 8), 30, 0, 40);
+      detail::Place(w, stepAlloc, stepAlloc + "-tela", QStringLiteral("Tela %1").arg(i), 33, 0, 80);
+      if (i % 50 == 0) {
+        const detail::Placed &from = processes[(i / 50) % 8];
+        w.Link(from.obj, step, from.occ, step + "-s", modelId);
+        const detail::Placed &to = processes[(i / 50 + 3) % 8];
+        w.Link(step, to.obj, step + "-s", to.occ, modelId);
+      }
+    }
+    return w.Flush() && w.ok;
+  });
+}
+
+// The manuals' project on one database, built once for every benchmark of
+// the run and freed after them.
+struct ManualsRepo {
+  std::unique_ptr<benchrepo::Repo> repo;
+  ManualsProject project;
+  QString error;
+  double buildSeconds = 0;
+  QString marivelModelId, marivelError;
+};
+
+inline ManualsRepo &GetManualsRepo(benchrepo::Target target)
+{
+  static auto *repos = new std::map<int, ManualsRepo>();
+  static QTemporaryDir *folder = nullptr;
+  auto it = repos->find(int(target));
+  if (it != repos->end())
+    return it->second;
+  if (!folder) {
+    folder = new QTemporaryDir();
+    benchkept::UntilEnd([] {
+      for (auto &[t, r] : *repos)
+        r.repo.reset();
+      delete folder;
+      folder = nullptr;
+    });
+  }
+  ManualsRepo &p = (*repos)[int(target)];
+  const QString tag = QStringLiteral("manuals");
+  p.repo = std::make_unique<benchrepo::Repo>(tag + (target == benchrepo::Target::Sqlite ? "-lite" : "-maria"));
+  p.error = benchrepo::OpenRepo(*p.repo, target, folder->path() + QStringLiteral("/manuals.sqlite"), tag);
+  if (p.error.isEmpty()) {
+    QElapsedTimer t;
+    t.start();
+    p.repo->query.SetConnection(&p.repo->connection);
+    if (!BuildManualsProject(p.repo->query, p.project))
+      p.error = QStringLiteral("the project could not be written: ") + p.repo->query.LastError();
+    p.buildSeconds = double(t.elapsed()) / 1000.0;
+  }
+  return p;
+}
+
+// The Marivel process of the project, added on first use.
+inline ManualsRepo &GetMarivelRepo(benchrepo::Target target)
+{
+  ManualsRepo &p = GetManualsRepo(target);
+  if (p.error.isEmpty() && p.marivelModelId.isEmpty() && p.marivelError.isEmpty() &&
+      !BuildMarivelProcess(p.repo->query, p.project, p.marivelModelId))
+    p.marivelError = QStringLiteral("the Marivel process could not be written: ") + p.repo->query.LastError();
+  return p;
 }
 
 }  // namespace benchmanuals
