@@ -65,7 +65,7 @@ kSpecModelData Model(const QString &id, const QString &name, const QString &desc
 kMarivelData SampleData()
 {
   kMarivelData d;
-  d.BpmnModel = Model("M-bpmn", "Aprovar pedido", "Aprova <o> pedido & \U0001F600.");
+  d.BpmnModel = Model("M-bpmn", "Aprovar pedido", QStringLiteral("Aprova <o> pedido & \U0001F600\u0001\u001B."));
   d.VacLevel3Model = Model("M-l3", "Pedido a entrega", "Cenário dos pedidos.");
   d.VacLevel2Model = Model("M-l2", "Vendas", "Macro.");
   d.VacLevel1Model = Model("M-l1", "Cadeia de valor", "0");

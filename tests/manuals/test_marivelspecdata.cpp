@@ -212,6 +212,22 @@ TEST_P(MarivelData, EmptySectionsGetPlaceholderRows)
   EXPECT_EQ(t.CellTexts, QStringList(6, kDash));
 }
 
+// Names sort as users read them on both databases: case and accents do
+// not put a name after "Z".
+TEST_P(MarivelData, StepsSortByTheProgramsCollator)
+{
+  Chain();
+  for (const char *name : {"Zeta", "alfa", "Ética", "Beta"})
+    Node(QString::fromUtf8(name), QString::fromUtf8(name), 11, "bpmn");
+  kMarivelLoader loader(&repo.connection);
+  kSpecTable t;
+  ASSERT_TRUE(loader.QueryProcessSteps(M("bpmn"), t));
+  QStringList names;
+  for (const QStringList &r : Rows(t))
+    names << r.first();
+  EXPECT_EQ(names, QStringList({"alfa", "Beta", "Ética", "Zeta"}));
+}
+
 // The lists grow with the model: 150 origins give 150 rows.
 TEST_P(MarivelData, ManyIntegrationOriginsAreAllListed)
 {
