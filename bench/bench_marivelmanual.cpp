@@ -170,15 +170,23 @@ void BM_MarivelDocumentBuildAndSave(benchmark::State &state)
     return;
   }
   const QString path = Folder() + QStringLiteral("/marivel-doc.docx");
+  double build = 0, save = 0;
   for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
     kClassMSWord word;
     WriteDocument(word, data);
+    build = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
     if (!word.SaveDocumentAs(path)) {
       state.SkipWithError("not saved");
       return;
     }
+    save = double(t.nsecsElapsed()) / 1e6;
     word.QuitApplication();
   }
+  state.counters["build_ms"] = build;
+  state.counters["save_ms"] = save;
 }
 BENCHMARK(BM_MarivelDocumentBuildAndSave)->Iterations(3)->Unit(benchmark::kMillisecond);
 

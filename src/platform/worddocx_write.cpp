@@ -664,7 +664,10 @@ QByteArray kWordDocument::BuildDocx(QString &why) const
 
   QByteArray xml;
   {
-    QXmlStreamWriter w(&xml);
+    // Written into a text and encoded once: a writer on a byte array sends
+    // every token through a device, several times slower for a large body.
+    QString text;
+    QXmlStreamWriter w(&text);
     d.StartPart(w, QStringLiteral("document"));
     w.writeStartElement(kW, QStringLiteral("body"));
     d.Story(w, mainCtx, *body, textWidth);
@@ -693,6 +696,7 @@ QByteArray kWordDocument::BuildDocx(QString &why) const
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
+    xml = text.toUtf8();
   }
   pkg.AddPart(mainPart, kMainType + QStringLiteral("document.main+xml"), xml);
   pkg.AddPart(QStringLiteral("word/styles.xml"), kMainType + QStringLiteral("styles+xml"), StylesXml());
