@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include "clock.h"
@@ -94,13 +96,15 @@ struct Written {
   QString path;
 };
 
-Written Write(const kMarivelData &d, const QString &name, int abortAtCheck = -1, FakeRenderer *renderer = nullptr)
+Written Write(const kMarivelData &d, const QString &name, int abortAtCheck = -1, FakeRenderer *renderer = nullptr,
+              const QString &logo = QString())
 {
   Written w;
   kClassMSWord word;
   EXPECT_TRUE(word.StartApplication(false));
   EXPECT_TRUE(word.NewDocument());
   kMarivelWriteOptions options;
+  options.headerLogo = logo;
   if (renderer) {
     options.pictures = [renderer](const QString &m, const QString &f) { return (*renderer)(m, f); };
     options.pictureFolder = zorvtest::MakeTempDir(name + "-pictures");
@@ -260,6 +264,49 @@ TEST(MarivelWriter, TheCoverHasFourArialParagraphs)
   // Macroprocess and scenario lines in grey, the process line not.
   EXPECT_EQ(grey, 4);
   EXPECT_EQ(size19, 6);
+}
+
+// The story of the header or footer of the given kind ("first", "default").
+docxtest::Story Part(const docxtest::Document &doc, const QString &element, const QString &type)
+{
+  const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:type=\"%2\"[^>]*r:id=\"([^\"]+)\"").arg(element, type));
+  const QRegularExpression re2(QStringLiteral("<w:%1 [^>]*r:id=\"([^\"]+)\"[^>]*w:type=\"%2\"").arg(element, type));
+  auto m = re.match(doc.documentXml);
+  if (!m.hasMatch())
+    m = re2.match(doc.documentXml);
+  if (!m.hasMatch())
+    return {};
+  return docxtest::ReadStory(doc.parts.value(QStringLiteral("word/") + doc.relations.value(m.captured(1))));
+}
+
+// The logo on every page, the cover included; the footer on the pages
+// after the cover only.
+TEST(MarivelWriter, HeaderLogoOnEveryPageFooterAfterTheCover)
+{
+  SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+  const QString logo = zorvtest::MakeTempDir("marivel-logo") + QStringLiteral("/Word_Header_Logo.jpg");
+  QImage img(120, 40, QImage::Format_RGB32);
+  img.fill(QColor(30, 60, 200));
+  ASSERT_TRUE(img.save(logo, "JPG"));
+  const Written w = Write(SampleData(), "marivel-frame", -1, nullptr, logo);
+  SetClockSource({});
+  for (const char *type : {"first", "default"}) {
+    SCOPED_TRACE(type);
+    const docxtest::Story header = Part(w.doc, "headerReference", type);
+    bool picture = false;
+    for (const auto &p : header.Paragraphs())
+      picture = picture || p.xml.contains("<w:drawing");
+    EXPECT_TRUE(picture);
+  }
+  const docxtest::Story footer = Part(w.doc, "footerReference", "default");
+  ASSERT_EQ(footer.Tables().size(), 1);
+  const QStringList cells = footer.Tables().first().rows.value(0);
+  ASSERT_EQ(cells.size(), 3);
+  EXPECT_EQ(cells[0], "Documento sujeito a atualizações");
+  EXPECT_EQ(cells[1], "Gerado em 15/03/2024");
+  EXPECT_TRUE(cells[2].startsWith("Página"));
+  EXPECT_TRUE(Part(w.doc, "footerReference", "first").Tables().isEmpty());
+  EXPECT_TRUE(Part(w.doc, "footerReference", "first").AllText().trimmed().isEmpty());
 }
 
 // An abort at a checked place stops the document there.
