@@ -66,11 +66,22 @@ void CheckStyle(int style)
     throw kAutomationError("style");
 }
 
-// Only addresses users can follow safely become active links.
-bool IsLinkAddress(const QString &address)
+// Only web and mail addresses become active links (file:, UNC paths and
+// script addresses stay plain text); the target is written percent-encoded.
+// Empty when the address gets no link.
+QString LinkTarget(const QString &address)
 {
-  const QString scheme = QUrl(address.trimmed()).scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+  const QUrl url(address.trimmed(), QUrl::TolerantMode);
+  if (!url.isValid())
+    return QString();
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    if (url.host().isEmpty())
+      return QString();
+  } else if (scheme != QLatin1String("mailto") || url.path().isEmpty()) {
+    return QString();
+  }
+  return QString::fromLatin1(url.toEncoded());
 }
 
 // The anchor's paragraphs show the address (when they hold no text) and
@@ -80,7 +91,7 @@ void LinkParagraphs(const std::vector<std::shared_ptr<kWordParagraph>> &paragrap
 {
   if (paragraphs.empty())
     throw kAutomationError("empty anchor");
-  const QString link = IsLinkAddress(address) ? address.trimmed() : QString();
+  const QString link = LinkTarget(address);
   bool hasText = false;
   for (const auto &p : paragraphs)
     for (const kWordInline &i : p->items)

@@ -459,6 +459,48 @@ TEST(WordXml, EdgeCasesOfTheWritersShowInTheWrittenXml)
   }
 }
 
+TEST(WordLinks, OnlyWebAndMailAddressesBecomeEscapedLinksInCells)
+{
+  struct Case {
+    QString address;
+    QString target;  // "" when the address stays plain text
+  };
+  const QList<Case> cases = {
+      {"https://zorv.example/a?b=1&c=2", "https://zorv.example/a?b=1&c=2"},
+      {"HTTP://zorv.example/pasta com espaço/\"x\"<y>", "http://zorv.example/pasta%20com%20espa%C3%A7o/%22x%22%3Cy%3E"},
+      {"mailto:ana@zorv.example", "mailto:ana@zorv.example"},
+      {"file:///etc/passwd", ""},
+      {"\\\\servidor\\partilha\\doc.docx", ""},
+      {"javascript:alert(1)", ""},
+      {"ftp://zorv.example/f", ""},
+      {"https://", ""},
+      {"C:\\docs\\a.pdf", ""},
+  };
+  QStringList pieces;
+  for (const Case &c : cases)
+    pieces.append(c.address);
+  Word a;
+  a.w.SetPageA4Portrait();
+  ASSERT_EQ(a.w.WriteTableTrebuchet({"30", "30", "40"}, {"Left", "Left", "Left"}, {"A", "B", "C"},
+                                    {"Left", "Left", "Left"}, {"1", "2", pieces.join(QChar(11))}, true),
+            1);
+  const Document d = a.Save();
+  ASSERT_TRUE(d.ok) << d.error.toStdString();
+  const auto t = d.body.Tables()[0];
+  const QList<docxtest::Paragraph> &cell = t.cellParagraphs[5];
+  ASSERT_EQ(cell.size(), cases.size());
+  for (qsizetype i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].address.toStdString());
+    EXPECT_EQ(cell[i].text, cases[i].address);  // every address is shown as read
+    if (cases[i].target.isEmpty()) {
+      EXPECT_TRUE(cell[i].links.isEmpty());
+    } else {
+      ASSERT_EQ(cell[i].links.size(), 1);
+      EXPECT_EQ(d.relations.value(cell[i].links[0]), cases[i].target);
+    }
+  }
+}
+
 TEST(WordTables, BadWidthsAndShortListsStopWhereWordWould)
 {
   Word a;
