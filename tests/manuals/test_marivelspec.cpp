@@ -266,6 +266,26 @@ TEST(MarivelWriter, TheCoverHasFourArialParagraphs)
   EXPECT_EQ(size19, 6);
 }
 
+// Annex addresses: web and mail addresses become links with escaped
+// targets; any other address is shown as text.
+TEST(MarivelWriter, OnlyWebAndMailAddressesBecomeLinks)
+{
+  kMarivelData d = SampleData();
+  d.Links = {{"", "https://exemplo.org/a b?x=<1>"}, {"", "\\\\servidor\\pasta"}, {"", "javascript:alert(1)"}};
+  const Written w = Write(d, "marivel-links");
+  const auto annex = Under(w.doc, "9. Anexos");
+  QStringList texts, targets;
+  for (const auto &p : annex) {
+    // The page break that ends the chapter stands in its last paragraph.
+    if (!QString(p.text).remove(QChar('\f')).isEmpty())
+      texts << QString(p.text).remove(QChar('\f'));
+    for (const QString &l : p.links)
+      targets << w.doc.relations.value(l);
+  }
+  EXPECT_EQ(targets, QStringList({"https://exemplo.org/a%20b?x=%3C1%3E"}));
+  EXPECT_EQ(texts, QStringList({"https://exemplo.org/a b?x=<1>", "\\\\servidor\\pasta", "javascript:alert(1)"}));
+}
+
 // The story of the header or footer of the given kind ("first", "default").
 docxtest::Story Part(const docxtest::Document &doc, const QString &element, const QString &type)
 {
@@ -458,7 +478,10 @@ TEST_P(MarivelForm, WritesTheSpecificationOfTheChosenModel)
   for (const auto &p : Under(doc, "9. Anexos"))
     for (const QString &l : p.links)
       targets << doc.relations.value(l);
-  EXPECT_TRUE(targets.contains("https://exemplo.org/norma"));
+  // Only web and mail addresses become links: the file address stays text.
+  EXPECT_EQ(targets, QStringList({"https://exemplo.org/norma"}));
+  EXPECT_TRUE(all.contains(QStringLiteral("file:///etc/passwd")));
+  EXPECT_TRUE(all.contains(QStringLiteral("Arquivo local")));
 
   if (GetParam() == Backend::MariaDb)
     return;  // the file is the same whichever database it came from: converted once
