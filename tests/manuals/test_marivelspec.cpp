@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStatusBar>
 
@@ -445,7 +446,16 @@ TEST_P(MarivelForm, WritesTheSpecificationOfTheChosenModel)
   // Showing proposes the model's name in the chosen folder.
   const QString target = form->DialogFileName();
   EXPECT_TRUE(target.startsWith(folder));
+  QList<int> positions{form->barExecution->value()};
+  QObject::connect(form->barExecution, &QProgressBar::valueChanged, form.get(), [&](int v) {
+    if (positions.last() != v)
+      positions << v;
+  });
   form->actPublish->trigger();
+  positions.removeFirst();
+  if (positions.value(0) != 0)
+    positions.prepend(0);  // the bar stood at 0 already
+  EXPECT_EQ(positions, QList<int>({0, 10, 20, 25, 35, 45, 50, 55, 65, 70, 75, 80, 85, 90, 95, 99, 100}));
   ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
   EXPECT_EQ(form->StatusText(), QStringLiteral("  Especificação de processo criada com sucesso"));
   if (shots)
