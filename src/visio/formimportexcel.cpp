@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -167,6 +169,7 @@ TfrmImportExcel::TfrmImportExcel(kInterchangeHost *host, kInterchangeImportHost 
     type->setObjectName(QStringLiteral("lblObjectType"));
     cboObject = new QComboBox(tabObject);
     cboObject->setObjectName(QStringLiteral("cboObject"));
+    cboObject->setMinimumWidth(190);
     auto *orient = new QLabel(tabObject);
     orient->setObjectName(QStringLiteral("lblObjectOrientation"));
     cboObjectOrientation = new QComboBox(tabObject);
@@ -394,9 +397,30 @@ void TfrmImportExcel::ClearGrid(QTableWidget *grid, int rows, int columns)
   grid->clearContents();
   grid->setRowCount(qMax(2, rows));
   grid->setColumnCount(qMax(2, columns));
-  const int width = qMax(20, grid->viewport()->width() > 100 ? grid->viewport()->width() : 600);
+  FitColumns(grid);
+}
+
+void TfrmImportExcel::FitColumns(QTableWidget *grid)
+{
+  // A few columns share the grid's width; many keep a readable width and scroll.
+  QHeaderView *header = grid->horizontalHeader();
+  if (grid->columnCount() <= 6) {
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    return;
+  }
+  header->setSectionResizeMode(QHeaderView::Interactive);
   for (int c = 0; c < grid->columnCount(); ++c)
-    grid->setColumnWidth(c, width / grid->columnCount() - 1);
+    grid->setColumnWidth(c, 130);
+}
+
+void TfrmImportExcel::SetTitleCell(QTableWidget *grid, int column, const QString &text)
+{
+  auto *item = new QTableWidgetItem(text);
+  QFont font = item->font();
+  font.setBold(true);
+  item->setFont(font);
+  item->setBackground(QColor(0xDD, 0xE4, 0xEE));
+  grid->setItem(0, column, item);
 }
 
 QString TfrmImportExcel::Cell(QTableWidget *grid, int row, int column) const
@@ -469,7 +493,7 @@ void TfrmImportExcel::WriteProcessTitles()
       m ? StrReplaceLineBreaks(m->GetObjectTypeName(ActivityType, true)).simplified() : QString::number(ActivityType);
   const QStringList titles{activity, cboOrg->currentText(), cboSys->currentText()};
   for (int c = 0; c < 3; ++c)
-    grdProcess->setItem(0, c, new QTableWidgetItem(titles[c]));
+    SetTitleCell(grdProcess, c, titles[c]);
 }
 
 void TfrmImportExcel::pagImportChange()
@@ -547,11 +571,9 @@ void TfrmImportExcel::actObjectReadExecute()
   grdObject->clearContents();
   grdObject->setColumnCount(columns);
   grdObject->setRowCount(2);
-  const int width = grdObject->viewport()->width() > 100 ? grdObject->viewport()->width() : 600;
-  for (int c = 0; c < columns; ++c) {
-    grdObject->setColumnWidth(c, qMax(40, width / columns - 1));
-    grdObject->setItem(0, c, new QTableWidgetItem(QStringLiteral(" ") + Columns[std::size_t(c)].Title));
-  }
+  FitColumns(grdObject);
+  for (int c = 0; c < columns; ++c)
+    SetTitleCell(grdObject, c, QStringLiteral(" ") + Columns[std::size_t(c)].Title);
   int rows = 0, rejected = 0;
   bool pending = FirstLineIsData;
   QStringList cells;

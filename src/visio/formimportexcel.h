@@ -103,6 +103,8 @@ class TfrmImportExcel : public QDialog {
 
   void FormShow();
   void ClearGrid(QTableWidget *grid, int rows, int columns);
+  static void FitColumns(QTableWidget *grid);
+  static void SetTitleCell(QTableWidget *grid, int column, const QString &text);
   void cboObjectChange();
   void cboOrgChange();
   void actObjectReadExecute();

@@ -179,6 +179,10 @@ TEST_P(ImportExcelRead, ObjectRowsAreReadAlikeFromEveryLineEndAndBounded)
   EXPECT_EQ(GridCell(dlg->grdObject, 0, 0), QStringLiteral(" Nome"));
   EXPECT_EQ(GridCell(dlg->grdObject, 1, 0), QStringLiteral("Comprar"));
   EXPECT_EQ(GridCell(dlg->grdObject, 2, 0), QStringLiteral("Vender"));
+  ReadObjects(QStringLiteral("Nome\tDescrição\tCor do objeto\tStatus\tComprimento\n"
+                             "Receber pedido\t\"Confere o pedido\ne o cliente\"\tred\t3\t150\n"
+                             "Aprovar crédito\tAnalista aprova\tyellow\t25\t148\n"));
+  EXPECT_EQ(GridCell(dlg->grdObject, 2, 3), QStringLiteral("0"));
   zorvtest::SaveScreenshot(*dlg, QStringLiteral("importexcel_objects_read"));
   // A failed title row clears the grid and leaves the counters.
   ReadObjects(QStringLiteral("Nome\tNome\nx\ty\n"));
