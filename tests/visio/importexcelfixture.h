@@ -32,8 +32,12 @@ class ImportHost : public kInterchangeImportHost {
   kClassMethodology &Methodology() override { return model_.methodology; }
   QString CurrentGroupId() override { return model_.group; }
   void ZoomReset() override { ++zoomResets; }
-  void HoldTimers(bool hold) override { held += hold ? 1 : -1; }
-  int held = 0, zoomResets = 0;
+  void HoldTimers(bool hold) override
+  {
+    held += hold ? 1 : -1;
+    mostHeld = std::max(mostHeld, held);
+  }
+  int held = 0, mostHeld = 0, zoomResets = 0;
 
  private:
   modeltest::FakeHost &model_;

@@ -56,6 +56,8 @@ TEST_P(ImportExcelRun, WithoutAnchorTheFirstObjectIsCentredAtTheStartAtEveryZoom
     EXPECT_EQ(Centre(first), QPoint(250 * zoom / 100, 150 * zoom / 100)) << zoom;
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_FALSE(dlg->actObjectImport->isEnabled());
+    // The timers were held for the run and go on afterwards.
+    EXPECT_EQ(importHost->mostHeld, 1);
     EXPECT_EQ(importHost->held, 0);
     EXPECT_EQ(importHost->zoomResets, 1);
     // The second follows below: its top one spacing below the first's bottom.
@@ -309,6 +311,30 @@ TEST_P(ImportExcelRun, AnAnchorGoneFromTheCanvasIsNotUsed)
   ASSERT_EQ(w->Objects().size(), 1u);
   EXPECT_EQ(Centre(w->Objects()[0]), QPoint(250, 150));
   EXPECT_TRUE(w->Connectors().empty());
+}
+
+TEST_P(ImportExcelRun, AModelClosedWhileTheDialogWasOpenGetsNothing)
+{
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  Show();
+  const int t = FindType(false, false);
+  ASSERT_GT(t, 0);
+  ASSERT_TRUE(ChooseType(std::uint8_t(t)));
+  ReadObjects(QStringLiteral("Nome\nA\nB\n"));
+  ASSERT_TRUE(dlg->actObjectImport->isEnabled());
+  const QString first = model;
+  // Another model takes the window's place.
+  const QString second = AddModel(QStringLiteral("Outro"), 233);
+  ASSERT_TRUE(opener->OpenModel(second, false));
+  zorvtest::MessageLog().clear();
+  dlg->actObjectImportExecute();
+  ASSERT_EQ(Messages(2).size(), 1);
+  EXPECT_TRUE(opener->CurrentModelWindow()->IsModelEmpty());
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), first), 0);
+  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), second), 0);
+  EXPECT_EQ(importHost->mostHeld, 0);
+  EXPECT_NE(dlg->result(), QDialog::Accepted);
 }
 
 TEST_P(ImportExcelRun, AProcessIsLaidOutInItsColumnsAndChained)
