@@ -1,6 +1,10 @@
 // The spreadsheet-cell import's dialog: its column dictionary, its value
 // rules and the reading of both tabs.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -239,6 +243,43 @@ TEST_P(ImportExcelRead, ProcessRowsSkipEmptyLinesRejectUndefinedActivitiesAndCut
   // Another unit type clears the rows read.
   dlg->cboOrgChange();
   EXPECT_FALSE(dlg->actProcessImport->isEnabled());
+}
+
+TEST_P(ImportExcelRead, TheSystemClipboardGivesTextOnlyWhenItHoldsText)
+{
+  ASSERT_TRUE(Open(20));
+  TfrmImportExcel own(dialogHost.get(), importHost.get(), &clipHost, objectDialog.get());
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  clipboard->setImage(picture);
+  EXPECT_FALSE(own.ReadClipboardText().has_value());
+  clipboard->setText(QStringLiteral("Nome\nCopiado\n"));
+  ASSERT_TRUE(own.ReadClipboardText().has_value());
+  EXPECT_EQ(*own.ReadClipboardText(), QStringLiteral("Nome\nCopiado\n"));
+  clipboard->clear();
+}
+
+TEST_P(ImportExcelRead, TenMegabytesOnTheClipboardCostNoMoreThanTheRowsRead)
+{
+  ASSERT_TRUE(Open(20));
+  Show();
+  QString text = QStringLiteral("Nome\tDescrição\n");
+  text.reserve(10'500'000);
+  const QString row = QStringLiteral("Objeto\t") + QString(90, QLatin1Char('x')) + QStringLiteral("\n");
+  while (text.size() < 10'000'000)
+    text += row;
+  QElapsedTimer timer;
+  timer.start();
+  ReadObjects(text);
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(dlg->pnlObjectClipOK->text(), QStringLiteral("80"));
+  EXPECT_EQ(Messages(1).size(), 1);
+  // One cell of 10 MB in an unclosed quote, on the process tab.
+  timer.restart();
+  ReadProcess(QStringLiteral("\"") + QString(10'000'000, QLatin1Char('a')));
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(GridCell(dlg->grdProcess, 1, 0).size(), TfrmImportExcel::kProcessCellLength);
 }
 
 TEST_P(ImportExcelRead, TheProcessTabIsOfferedOnlyInModelsOfType20)
