@@ -337,6 +337,51 @@ TEST_P(ImportExcelRun, AModelClosedWhileTheDialogWasOpenGetsNothing)
   EXPECT_NE(dlg->result(), QDialog::Accepted);
 }
 
+TEST_P(ImportExcelRun, AConnectionLostBeforeTheRunWritesNothingAndSaysSo)
+{
+  if (Sqlite())
+    GTEST_SKIP() << "a server connection to lose";
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  Show();
+  const int t = FindType(false, true);
+  ASSERT_GT(t, 0);
+  ASSERT_TRUE(ChooseType(std::uint8_t(t)));
+  dlg->ckbObjectConnected->setChecked(true);
+  ReadObjects(QStringLiteral("Nome\nA\nB\nC\n"));
+  ASSERT_TRUE(dlg->actObjectImport->isEnabled());
+  kAdoQuery q(&repo->connection);
+  ASSERT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT CONNECTION_ID()")));
+  const QString id = q.Field(0).toString();
+  q.Close();
+  const auto server = zorvtest::TestMariaDb();
+  ASSERT_TRUE(server);
+  {
+    QSqlDatabase killer = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("importexcel-killer"));
+    killer.setHostName(server->host);
+    killer.setPort(server->port);
+    killer.setUserName(server->user);
+    killer.setPassword(server->password);
+    killer.setDatabaseName(repo->connection.DatabaseName());
+    ASSERT_TRUE(killer.open()) << killer.lastError().text().toStdString();
+    QSqlQuery kill(killer);
+    ASSERT_TRUE(kill.exec(QStringLiteral("KILL ") + id)) << kill.lastError().text().toStdString();
+    zorvtest::MessageLog().clear();
+    dlg->actObjectImportExecute();
+    EXPECT_TRUE(w->IsModelEmpty());
+    EXPECT_TRUE(w->Connectors().empty());
+    EXPECT_GE(Messages(2).size(), 1);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    QSqlQuery count(killer);
+    count.prepare(QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID = ?"));
+    count.addBindValue(model);
+    ASSERT_TRUE(count.exec() && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0);
+    killer.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("importexcel-killer"));
+}
+
 TEST_P(ImportExcelRun, AProcessIsLaidOutInItsColumnsAndChained)
 {
   TfrmModel *w = Open(20);
