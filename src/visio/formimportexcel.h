@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -136,6 +137,7 @@ class TfrmImportExcel : public QDialog {
   kInterchangeImportHost *importHost_;
   kClipboardImportHost *clipHost_;
   const TfrmEditObject *objectDialog_;
-  TfrmModel *window_ = nullptr;
+  // The window the dialog was shown over; null once it has gone.
+  QPointer<TfrmModel> window_;
   QString anchorOccId_;
 };

@@ -138,7 +138,8 @@ bool TfrmImportExcel::RunImport(const std::function<bool(RunState &)> &work, boo
   LastError.clear();
   TfrmModel *window = importHost_ ? importHost_->CurrentModelWindow() : nullptr;
   kAdoQuery *aux = host_ ? host_->AuxQuery2() : nullptr;
-  if (!window || !aux || window != window_) {
+  // Only the window the dialog was shown over: another model's is not its.
+  if (!window || !aux || !window_ || window != window_.data()) {
     MsgShowError(QStringLiteral("Nenhum modelo aberto: nada foi importado."));
     return false;
   }

@@ -434,6 +434,28 @@ TEST_P(ImportExcelRun, AProcessIsLaidOutInItsColumnsAndChained)
   w->hide();
 }
 
+TEST_P(ImportExcelRun, WithoutAUnitTypeOnOfferTheDefaultTypeAndItsConnectorAreTaken)
+{
+  TfrmModel *w = Open(20);
+  ASSERT_TRUE(w);
+  clipHost.activity = 11;
+  Show();
+  // A methodology whose organisation dimension offers no type.
+  dlg->cboOrg->clear();
+  dlg->OrgTypes.clear();
+  ReadProcess(QStringLiteral("Conferir\tVendas\t\n"));
+  dlg->actProcessImportExecute();
+  ASSERT_EQ(w->Objects().size(), 2u);
+  EXPECT_EQ(int(w->Objects()[1]->cObjectType), 20);
+  const bool joined = host.methodology.GetDefaultConnectorType(20, 20, 11) != 0 ||
+                      host.methodology.GetDefaultConnectorType(20, 11, 20) != 0;
+  EXPECT_EQ(w->Connectors().size(), joined ? 1u : 0u);
+  if (joined) {
+    EXPECT_EQ(w->Connectors()[0]->cOrigin(), w->Objects()[1]);
+    EXPECT_EQ(w->Connectors()[0]->cDestiny(), w->Objects()[0]);
+  }
+}
+
 TEST_P(ImportExcelRun, AProcessAtHalfZoomAndManualActivitiesAlwaysNew)
 {
   TfrmModel *w = Open(20, 50);
