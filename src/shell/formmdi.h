@@ -62,6 +62,8 @@ class TfrmReportRACI;
 class TfrmReportFADs;
 class TfrmImportBPMN;
 class TfrmImportVisio;
+class TfrmImportExcel;
+class kClipboardImportHost;
 class TfrmImportModel;
 class TfrmImportXPDL;
 class TfrmReportRiscs;
@@ -781,11 +783,23 @@ class TfrmMDI : public QMainWindow {
   TfrmImportBPMN &ImportBpmnForm();
   TfrmImportVisio &ImportVisioForm();
   kMdiInterchangeHost &InterchangeHost();
+  // The spreadsheet-cell import (formmdi_importexcel.cpp): its dialog, and
+  // the canvas menu's entry that opens it without anchor or undo step.
+  TfrmImportExcel &ImportExcelForm();
+  kClipboardImportHost &ClipboardImportHost();
+  QAction *ImportfromClipboard1 = nullptr;
+  QAction *ImportFromClipboardAction();
+  void AddImportFromClipboardEntry(QMenu &popup);
+ public Q_SLOTS:
+  void actImportExcelExecute();
+  void ImportfromClipboard1Click();
  private:
   QPointer<TfrmExportXPDL> frmExportXPDL_;
   QPointer<TfrmImportXPDL> frmImportXPDL_;
   QPointer<TfrmImportBPMN> frmImportBPMN_;
   QPointer<TfrmImportVisio> frmImportVisio_;
+  QPointer<TfrmImportExcel> frmImportExcel_;
+  std::shared_ptr<class kMdiClipboardImportHost> ClipboardImportHost_;
   // One import from an outside file into the empty open model.
   void ImportModelFromFile(const QString &actionName, QDialog &form, const QString &undoText, int right = 33);
   std::shared_ptr<kMdiInterchangeHost> InterchangeHost_;  // shared: the type is complete only in its file

@@ -7,6 +7,7 @@
 #include "explorerpanel.h"
 #include "formexportxpdl.h"
 #include "formimportmodel.h"
+#include "formimportexcel.h"
 #include "formimportvisio.h"
 #include "formmdi.h"
 #include "formmodel.h"
@@ -174,4 +175,12 @@ TfrmImportVisio &TfrmMDI::ImportVisioForm()
 void TfrmMDI::actImportVisioExecute()
 {
   ImportModelFromFile(QStringLiteral("actImportVisio"), ImportVisioForm(), QStringLiteral("Import from Visio"), 32);
+}
+
+TfrmImportExcel &TfrmMDI::ImportExcelForm()
+{
+  if (!frmImportExcel_)
+    frmImportExcel_ = new TfrmImportExcel(&InterchangeHost(), &InterchangeHost(), &ClipboardImportHost(),
+                                          &EditObjectForm(), this);
+  return *frmImportExcel_;
 }

@@ -3,7 +3,6 @@
 // picture saved to a file, and which of these commands have their form.
 #include <QAction>
 #include <QFileDialog>
-#include <QSet>
 
 #include "exportpicture.h"
 #include "formcertifyuser.h"
@@ -15,16 +14,12 @@
 
 bool TfrmMDI::IsCommandFormAvailable(const QString &actionName) const
 {
-  // Commands whose forms belong to parts of the program still to come:
-  // they stay disabled rather than open a form that is not there.
-  static const QSet<QString> waiting{
-      QStringLiteral("actImportExcel")};
   if (actionName == QLatin1String("actExportImage"))
     return bool(ModelPictureWriter);
   // A customer manual's command waits for its document's content.
   if (actionName.startsWith(QLatin1String("actExportCustomWord_")))
     return ManualDocumentWritten(actionName);
-  return !waiting.contains(actionName);
+  return true;
 }
 
 QFileDialog &TfrmMDI::ExportPictureDialog()

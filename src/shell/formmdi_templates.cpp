@@ -290,6 +290,7 @@ bool TfrmMDI::ShowTemplatePopup(TfrmModel &window, const QPoint &clientPoint)
   }
   HideFloatingPalette();
   SetFirstLevelPictures(*this, popups, popup, window);
+  AddImportFromClipboardEntry(*popup);
   UpdateActionStates();
   const QPoint global = window.viewport()->mapToGlobal(clientPoint);
   if (ShowTemplatePopupAt)

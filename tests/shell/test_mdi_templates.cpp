@@ -156,6 +156,8 @@ TEST_F(MdiTemplatesTest, ARightClickOnEmptyCanvasOpensTheFamilyPopupAtThatPoint)
   RightClick(at);
   ASSERT_TRUE(shownMenu);
   EXPECT_EQ(shownMenu->objectName(), QStringLiteral("popEPC"));
+  // The canvas menu also offers the import of copied spreadsheet cells, once.
+  EXPECT_EQ(shownMenu->actions().count(M().ImportFromClipboardAction()), 1);
   // Where the click was, not where the cursor happens to be.
   EXPECT_EQ(shownAt, W().viewport()->mapToGlobal(at));
   EXPECT_EQ(SelectedObjects(), 0);

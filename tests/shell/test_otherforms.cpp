@@ -159,6 +159,26 @@ TEST_F(MdiOtherFormsTest, CommandsWhoseFormsAreMissingStayOff)
   M().ModelPictureWriter = writer;
 }
 
+TEST_F(MdiOtherFormsTest, TheSpreadsheetCommandAndTheCanvasEntryOpenTheCellImportOverTheOpenModel)
+{
+  OpenModel(20);
+  ASSERT_FALSE(HasFailure());
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actImportExcel->isEnabled());
+  ASSERT_NE(M().CurrentModelWindow, nullptr);
+  script.others.clear();
+  M().actImportExcel->trigger();
+  EXPECT_EQ(script.others, QStringList{"TfrmImportExcel"});
+  ASSERT_NE(M().CurrentModelWindow, nullptr);
+  // The canvas menu's entry opens the same dialog, without an undo step.
+  const int after = M().UndoStack.GetCount();
+  script.others.clear();
+  M().ImportFromClipboardAction()->trigger();
+  EXPECT_EQ(script.others, QStringList{"TfrmImportExcel"});
+  EXPECT_EQ(M().UndoStack.GetCount(), after);
+  EXPECT_EQ(M().ImportFromClipboardAction()->objectName(), QStringLiteral("ImportfromClipboard1"));
+}
+
 TEST_F(MdiOtherFormsTest, TheWordCommandOpensItsDialogOnTheExplorerScope)
 {
   OpenModel();
