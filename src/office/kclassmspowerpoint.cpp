@@ -340,7 +340,7 @@ bool kClassMSPowerPoint::AddModelPicture(const QString &name, bool rotate)
     ShapesObject = SlideObject.Get();
     Member("AddPicture");
     auto picture = std::make_shared<kPptxPicture>();
-    if (!PictureFileSize(PictureFileName, picture->ownWidth, picture->ownHeight, picture->extension, picture->data))
+    if (!PictureFileSize(PictureFileName, picture->ownWidth, picture->ownHeight, picture->extension, picture->file))
       throw kAutomationError("AddPicture");
     picture->width = Whole(picture->ownWidth);
     picture->height = Whole(picture->ownHeight);

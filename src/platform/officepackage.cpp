@@ -169,7 +169,13 @@ void kPackageWriter::AddDefault(const QString &extension, const QString &content
 
 void kPackageWriter::AddPart(const QString &name, const QString &contentType, const QByteArray &data)
 {
-  parts_.append(Part{name, contentType, data});
+  parts_.append(Part{name, contentType, data, nullptr});
+}
+
+void kPackageWriter::AddFilePart(const QString &name, const QString &contentType,
+                                 std::shared_ptr<const kSpooledFile> file)
+{
+  parts_.append(Part{name, contentType, QByteArray(), std::move(file)});
 }
 
 void kPackageWriter::AddRelation(const QString &sourcePart, const kPackageRelation &relation)
@@ -182,9 +188,9 @@ void kPackageWriter::AddRelation(const QString &sourcePart, const kPackageRelati
   relations_.append({sourcePart, {relation}});
 }
 
-QByteArray kPackageWriter::Build(QString &why) const
+QList<kPackageWriter::Entry> kPackageWriter::Entries() const
 {
-  QList<QPair<QString, QByteArray>> entries;
+  QList<Entry> entries;
   QList<QPair<QString, QString>> overrides;
   QList<QPair<QString, QString>> defaults = {
       {QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")},
@@ -221,19 +227,57 @@ QByteArray kPackageWriter::Build(QString &why) const
                       QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml")});
   }
 
-  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides)});
-  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels)});
+  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides), nullptr});
+  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels), nullptr});
   for (const Part &p : parts_)
-    entries.append({p.name, p.data});
+    entries.append({p.name, p.data, p.file});
   for (const auto &entry : relations_)
     if (!entry.first.isEmpty())
-      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second)});
+      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second), nullptr});
   if (hasCore)
-    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr)});
-  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr)});
+    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr), nullptr});
+  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr), nullptr});
   if (!pr.custom.isEmpty())
-    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr)});
+    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr), nullptr});
 
+  return entries;
+}
+
+bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
+{
+  for (const Entry &e : entries) {
+    zip_source_t *src = nullptr;
+    if (e.file) {
+      // Read only when the archive is written.
+      src = zip_source_file(z, QFile::encodeName(e.file->Path()).constData(), 0, -1);
+      if (!src)
+        return false;
+    } else {
+      // The source takes the copy and frees it.
+      void *copy = std::malloc(size_t(std::max<qsizetype>(1, e.data.size())));
+      if (!copy)
+        return false;
+      std::memcpy(copy, e.data.constData(), size_t(e.data.size()));
+      src = zip_source_buffer(z, copy, zip_uint64_t(e.data.size()), 1);
+      if (!src) {
+        std::free(copy);
+        return false;
+      }
+    }
+    const zip_int64_t index = zip_file_add(z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(src);
+      return false;
+    }
+    zip_file_set_mtime(z, zip_uint64_t(index), kFixedTime, 0);
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+  }
+  return true;
+}
+
+QByteArray kPackageWriter::Build(QString &why) const
+{
+  const QList<Entry> entries = Entries();
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -246,29 +290,7 @@ QByteArray kPackageWriter::Build(QString &why) const
     return QByteArray();
   }
   zip_source_keep(buffer);
-  bool ok = true;
-  for (const auto &[name, data] : entries) {
-    // The source takes the copy and frees it.
-    void *copy = std::malloc(size_t(std::max<qsizetype>(1, data.size())));
-    if (!copy) {
-      ok = false;
-      break;
-    }
-    std::memcpy(copy, data.constData(), size_t(data.size()));
-    zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
-    const zip_int64_t index = src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      if (src)
-        zip_source_free(src);
-      else
-        std::free(copy);
-      ok = false;
-      break;
-    }
-    zip_file_set_mtime(z, zip_uint64_t(index), kFixedTime, 0);
-    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-  }
-  if (!ok || zip_close(z) != 0) {
+  if (!AddEntries(z, entries) || zip_close(z) != 0) {
     zip_discard(z);
     zip_source_free(buffer);
     zip_error_fini(&error);
@@ -295,10 +317,75 @@ QByteArray kPackageWriter::Build(QString &why) const
 
 bool kPackageWriter::Save(const QString &path, QString &why) const
 {
-  const QByteArray bytes = Build(why);
-  if (bytes.isEmpty())
+  const QFileInfo target(path);
+  const QString folder = target.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    why = QStringLiteral("A pasta não existe: ") + folder;
     return false;
-  return WriteFileReplacing(path, bytes, why);
+  }
+  if (target.isDir()) {
+    why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + path;
+    return false;
+  }
+  const QList<Entry> entries = Entries();
+  // The archive is written straight into a temporary file of the target's
+  // folder (libzip writes its own temporary and renames it over ours), then
+  // renamed over the target.
+  QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.tmp"));
+  temp.setAutoRemove(true);
+  if (!temp.open()) {
+    why = QStringLiteral("A pasta não pode ser gravada: ") + folder;
+    return false;
+  }
+  temp.close();
+  const QByteArray tempName = QFile::encodeName(temp.fileName());
+  int error = 0;
+  zip_t *z = zip_open(tempName.constData(), ZIP_TRUNCATE, &error);
+  if (!z) {
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    return false;
+  }
+  if (!AddEntries(z, entries)) {
+    zip_discard(z);
+    why = QStringLiteral("O pacote não pôde ser montado.");
+    return false;
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    return false;
+  }
+  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  // rename() replaces the target in one step: an earlier file stays until then.
+  if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path;
+    return false;
+  }
+  temp.setAutoRemove(false);
+  return true;
+}
+
+std::shared_ptr<const kSpooledFile> kSpooledFile::Keep(const QByteArray &bytes, QString &why)
+{
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zorv-part-XXXXXX"));
+  file.setAutoRemove(true);
+  if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+    why = QStringLiteral("A pasta temporária não pode ser gravada: ") + QDir::tempPath();
+    return nullptr;
+  }
+  file.close();
+  std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
+  kept->path_ = file.fileName();
+  kept->size_ = bytes.size();
+  file.setAutoRemove(false);  // ours from here on
+  return kept;
+}
+
+kSpooledFile::~kSpooledFile()
+{
+  if (!path_.isEmpty())
+    QFile::remove(path_);
 }
 
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why)

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 #include "kzippackage.h"
 
 class QXmlStreamReader;
@@ -28,6 +30,24 @@ struct kPackageProperties {
   QList<QPair<QString, QString>> custom;                              // name, text value
 };
 
+// A part's bytes kept in a temporary file until the package is written, so
+// a document holding many pictures does not hold them all in memory. The
+// file goes away with the last reference.
+class kSpooledFile {
+ public:
+  static std::shared_ptr<const kSpooledFile> Keep(const QByteArray &bytes, QString &why);
+  ~kSpooledFile();
+  const QString &Path() const { return path_; }
+  qint64 Size() const { return size_; }
+  kSpooledFile(const kSpooledFile &) = delete;
+  kSpooledFile &operator=(const kSpooledFile &) = delete;
+
+ private:
+  kSpooledFile() = default;
+  QString path_;
+  qint64 size_ = 0;
+};
+
 // A package being written. Parts keep the order they were added in, and
 // every entry carries one fixed time, so the same content gives the same
 // bytes.
@@ -35,6 +55,8 @@ class kPackageWriter {
  public:
   void AddDefault(const QString &extension, const QString &contentType);
   void AddPart(const QString &name, const QString &contentType, const QByteArray &data);
+  // A part read from its spooled file only while the package is written.
+  void AddFilePart(const QString &name, const QString &contentType, std::shared_ptr<const kSpooledFile> file);
   // sourcePart empty: the package's own relationships.
   void AddRelation(const QString &sourcePart, const kPackageRelation &relation);
   kPackageProperties properties;
@@ -44,14 +66,22 @@ class kPackageWriter {
   QByteArray Build(QString &why) const;
   // Writes to a temporary file in the target's folder and renames it over
   // the target when complete: on failure no partial file is left and an
-  // earlier file stays as it was.
+  // earlier file stays as it was. The package is never held whole in memory.
   bool Save(const QString &path, QString &why) const;
 
  private:
   struct Part {
     QString name, contentType;
     QByteArray data;
+    std::shared_ptr<const kSpooledFile> file;
   };
+  struct Entry {
+    QString name;
+    QByteArray data;
+    std::shared_ptr<const kSpooledFile> file;
+  };
+  QList<Entry> Entries() const;
+  static bool AddEntries(struct zip *z, const QList<Entry> &entries);
   QList<Part> parts_;
   QList<QPair<QString, QString>> defaults_;
   QList<QPair<QString, QList<kPackageRelation>>> relations_;

@@ -822,9 +822,8 @@ QByteArray RewritePresentation(const QByteArray &source, int slides, QString &wh
 
 }  // namespace
 
-QByteArray kPptxPresentation::Build(QString &why) const
+bool kPptxPresentation::Fill(kPackageWriter &pk, QString &why) const
 {
-  kPackageWriter pk;
   const QString ppt = QStringLiteral("ppt/");
   const QString main = FromMaster() ? presentationPart_ : QStringLiteral("ppt/presentation.xml");
   const QString mainFolder = main.left(main.lastIndexOf(QLatin1Char('/')) + 1);
@@ -884,7 +883,7 @@ QByteArray kPptxPresentation::Build(QString &why) const
   } else {
     const QByteArray pres = RewritePresentation(presentationXml_, int(slides.size()), why);
     if (pres.isEmpty())
-      return QByteArray();
+      return false;
     pk.AddPart(main, kMainType, pres);
     for (const KeptPart &k : kept_)
       pk.AddPart(k.name, k.contentType, k.data);
@@ -911,7 +910,7 @@ QByteArray kPptxPresentation::Build(QString &why) const
     for (const auto &picture : s.pictures) {
       const kPptxPicture &p = *picture;
       const QString name = mainFolder + QStringLiteral("media/zorvImage%1.").arg(++media) + p.extension;
-      pk.AddPart(name, MediaType(p.extension), p.data);
+      pk.AddFilePart(name, MediaType(p.extension), p.file);
       pk.AddRelation(part, {QStringLiteral("rId%1").arg(rel++), Rel("image"), QLatin1Char('/') + name, false});
     }
     QString type = s.layout == kPptxLayoutTitle ? titleType : QStringLiteral("title");
@@ -921,24 +920,34 @@ QByteArray kPptxPresentation::Build(QString &why) const
     pk.AddPart(part, kCtBase + QStringLiteral("slide+xml"), SlideXml(s, type, 1, 11));
   }
   pk.properties.creator = QStringLiteral("ZORV");
-  return pk.Build(why);
+  return true;
+}
+
+QByteArray kPptxPresentation::Build(QString &why) const
+{
+  kPackageWriter pk;
+  return Fill(pk, why) ? pk.Build(why) : QByteArray();
 }
 
 bool kPptxPresentation::Save(const QString &path, QString &why) const
 {
-  const QByteArray bytes = Build(why);
-  if (bytes.isEmpty())
-    return false;
-  return WriteFileReplacing(path, bytes, why);
+  kPackageWriter pk;
+  return Fill(pk, why) && pk.Save(path, why);
 }
 
-bool PictureFileSize(const QString &path, double &width, double &height, QString &extension, QByteArray &data,
-                     qint64 maxBytes)
+bool PictureFileSize(const QString &path, double &width, double &height, QString &extension,
+                     std::shared_ptr<const kSpooledFile> &file, qint64 maxBytes)
 {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
     return false;
-  data = f.readAll();
+  const QByteArray data = f.readAll();
+  // Kept on disk: the caller may write its next picture to the same file.
+  QString why;
+  const auto keep = [&] {
+    file = kSpooledFile::Keep(data, why);
+    return file != nullptr;
+  };
   if (data.size() >= 88 && quint8(data[0]) == 1 && data.mid(40, 4) == QByteArray(" EMF", 4)) {
     const auto i32 = [&data](int at) {
       qint32 v;
@@ -952,9 +961,10 @@ bool PictureFileSize(const QString &path, double &width, double &height, QString
     width = w * 72.0 / 2540.0;
     height = h * 72.0 / 2540.0;
     extension = QStringLiteral("emf");
-    return true;
+    return keep();
   }
-  QBuffer buffer(&data);
+  QBuffer buffer;
+  buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QByteArray format = reader.format();
@@ -964,5 +974,5 @@ bool PictureFileSize(const QString &path, double &width, double &height, QString
   width = size.width() * 72.0 / 96.0;
   height = size.height() * 72.0 / 96.0;
   extension = format == "png" ? QStringLiteral("png") : QStringLiteral("jpeg");
-  return true;
+  return keep();
 }

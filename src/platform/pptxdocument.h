@@ -22,7 +22,7 @@ inline constexpr int kPptxLayoutTitleOnly = 11;
 
 struct kPptxPicture {
   QString name;
-  QByteArray data;
+  std::shared_ptr<const kSpooledFile> file;  // the picture's bytes, until the presentation is saved
   QString extension;  // "emf", "png" or "jpeg"
   double ownWidth = 0, ownHeight = 0;  // the file's own size, points
   int left = 10, top = 10, width = 100, height = 100;
@@ -74,6 +74,7 @@ class kPptxPresentation {
   bool Save(const QString &path, QString &why) const;
 
  private:
+  bool Fill(kPackageWriter &pk, QString &why) const;
   struct KeptPart {
     QString name, contentType;
     QByteArray data;
@@ -95,5 +96,5 @@ class kPptxPresentation {
 
 // The size of a picture file in points: an EMF's frame, a bitmap's pixels
 // at its resolution (96 dpi when it has none). False when unreadable.
-bool PictureFileSize(const QString &path, double &width, double &height, QString &extension, QByteArray &data,
-                     qint64 maxBytes = 64 * 1024 * 1024);
+bool PictureFileSize(const QString &path, double &width, double &height, QString &extension,
+                     std::shared_ptr<const kSpooledFile> &file, qint64 maxBytes = 64 * 1024 * 1024);

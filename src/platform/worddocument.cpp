@@ -360,7 +360,6 @@ bool LoadWordPicture(const QString &path, kWordPicture &picture, QString &why)
       why = QStringLiteral("O metarquivo não tem um quadro válido: ") + path;
       return false;
     }
-    picture.bytes = bytes;
     picture.extension = QStringLiteral("emf");
     picture.ownWidth = w;
     picture.ownHeight = h;
@@ -376,12 +375,13 @@ bool LoadWordPicture(const QString &path, kWordPicture &picture, QString &why)
       return false;
     }
     const double dpi = format == "png" ? PngDpi(bytes) : JpegDpi(bytes);
-    picture.bytes = bytes;
     picture.extension = QString::fromLatin1(format);
     picture.ownWidth = size.width() * 72.0 / dpi;
     picture.ownHeight = size.height() * 72.0 / dpi;
   }
   picture.width = picture.ownWidth;
   picture.height = picture.ownHeight;
-  return true;
+  // Kept on disk: the caller may write its next picture to the same file.
+  picture.file = kSpooledFile::Keep(bytes, why);
+  return picture.file != nullptr;
 }

@@ -73,7 +73,7 @@ struct kWordBorders {
 };
 
 struct kWordPicture {
-  QByteArray bytes;
+  std::shared_ptr<const kSpooledFile> file;  // the picture's bytes, until the document is saved
   QString extension;  // emf, png, jpeg
   double ownWidth = 0;  // the picture's own size, points
   double ownHeight = 0;
@@ -212,6 +212,9 @@ class kWordDocument {
   // The package: false with why when it could not be built or written.
   bool SaveDocx(const QString &path, QString &why) const;
   QByteArray BuildDocx(QString &why) const;
+
+ private:
+  void FillDocx(kPackageWriter &pkg) const;
 };
 
 // The picture's file read (at most maxBytes) with its own size: an EMF's

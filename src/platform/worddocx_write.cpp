@@ -48,7 +48,7 @@ struct PartContext {
 struct DocWriter {
   explicit DocWriter(const kWordDocument &d) : doc(d) {}
   const kWordDocument &doc;
-  QList<QPair<QString, QByteArray>> media;  // part name, bytes
+  QList<QPair<QString, std::shared_ptr<const kSpooledFile>>> media;  // part name, its bytes
   int drawingId = 1;
   int bookmarkId = 0;
   std::vector<std::shared_ptr<kWordParagraph>> headings;  // for the contents field's entries
@@ -122,7 +122,7 @@ struct DocWriter {
   void Picture(QXmlStreamWriter &w, PartContext &ctx, const kWordPicture &pic, double textWidth)
   {
     const QString file = QStringLiteral("media/image%1.%2").arg(media.size() + 1).arg(pic.extension);
-    media.append({QStringLiteral("word/") + file, pic.bytes});
+    media.append({QStringLiteral("word/") + file, pic.file});
     const QString rid = ctx.Relate(QStringLiteral("image"), file, false);
     double cx = pic.width, cy = pic.height;
     if (!pic.floating && pic.maxToTextWidth && textWidth > 0 && cx > textWidth) {
@@ -606,14 +606,13 @@ QByteArray SettingsXml(int zoom, bool updateFields)
 
 }  // namespace
 
-QByteArray kWordDocument::BuildDocx(QString &why) const
+void kWordDocument::FillDocx(kPackageWriter &pkg) const
 {
   DocWriter d(*this);
   const double textWidth = page.pageWidth - page.leftMargin - page.rightMargin;
   for (const auto &p : body->AllParagraphs())
     if (p->style == -2 || p->style == -3 || p->style == -4)
       d.headings.push_back(p);
-  kPackageWriter pkg;
   pkg.AddDefault(QStringLiteral("png"), QStringLiteral("image/png"));
   pkg.AddDefault(QStringLiteral("jpeg"), QStringLiteral("image/jpeg"));
   pkg.AddDefault(QStringLiteral("emf"), QStringLiteral("image/x-emf"));
@@ -710,18 +709,23 @@ QByteArray kWordDocument::BuildDocx(QString &why) const
     for (const kPackageRelation &r : s.ctx.relations)
       pkg.AddRelation(s.part, r);
   }
-  for (const auto &[name, bytes] : d.media)
-    pkg.AddPart(name, QString(), bytes);
+  for (const auto &[name, file] : d.media)
+    pkg.AddFilePart(name, QString(), file);
   for (const kPackageRelation &r : mainCtx.relations)
     pkg.AddRelation(mainPart, r);
   pkg.properties = properties;
+}
+
+QByteArray kWordDocument::BuildDocx(QString &why) const
+{
+  kPackageWriter pkg;
+  FillDocx(pkg);
   return pkg.Build(why);
 }
 
 bool kWordDocument::SaveDocx(const QString &path, QString &why) const
 {
-  const QByteArray bytes = BuildDocx(why);
-  if (bytes.isEmpty())
-    return false;
-  return WriteFileReplacing(path, bytes, why);
+  kPackageWriter pkg;
+  FillDocx(pkg);
+  return pkg.Save(path, why);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -152,6 +155,86 @@ TEST(OfficePackage, OurPackageReadsBackWithItsPartsInAFixedOrder)
   EXPECT_EQ(parts[1].first, "_rels/.rels");
   EXPECT_EQ(parts[2].first, "word/document.xml");
   EXPECT_EQ(bytes, GoodDocx());
+}
+
+namespace {
+
+// Spooled parts go to the temporary folder: a private one while it lives.
+struct PrivateTempFolder {
+  QByteArray before = qgetenv("TMPDIR");
+  QString path = zorvtest::MakeTempDir("spool");
+  PrivateTempFolder() { qputenv("TMPDIR", QFile::encodeName(path)); }
+  ~PrivateTempFolder()
+  {
+    if (before.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", before);
+  }
+  qsizetype Files() const { return QDir(path).entryList(QDir::Files | QDir::Hidden).size(); }
+};
+
+QByteArray Png(Qt::GlobalColor color)
+{
+  QImage img(40, 20, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+TEST(OfficePackage, PicturesAreKeptApartFromTheirFileAndWrittenFromDisk)
+{
+  PrivateTempFolder spool;
+  const QString dir = zorvtest::MakeTempDir("pkgspool");
+  const QString source = dir + "/model.png";  // one name for every picture, as the exports write them
+  const QByteArray red = Png(Qt::red), blue = Png(Qt::blue);
+  {
+    kWordDocument d;
+    for (const QByteArray &bytes : {red, blue}) {
+      ASSERT_TRUE(WriteBytes(source, bytes));
+      auto picture = std::make_shared<kWordPicture>();
+      QString why;
+      ASSERT_TRUE(LoadWordPicture(source, *picture, why)) << why.toStdString();
+      d.AddParagraph()->items.push_back(kWordInline{kWordInline::Picture, QString(), QString(), picture});
+    }
+    QFile::remove(source);
+    EXPECT_EQ(spool.Files(), 2);
+    QString why;
+    ASSERT_TRUE(d.SaveDocx(dir + "/two.docx", why)) << why.toStdString();
+    QHash<QString, QByteArray> parts;
+    for (const auto &[name, bytes] : xlsxfixture::ReadZip(dir + "/two.docx"))
+      parts.insert(name, bytes);
+    EXPECT_EQ(parts.value("word/media/image1.png"), red);
+    EXPECT_EQ(parts.value("word/media/image2.png"), blue);
+    EXPECT_EQ(d.BuildDocx(why), d.BuildDocx(why));
+  }
+  EXPECT_EQ(spool.Files(), 0);  // gone with the document
+}
+
+TEST(OfficePackage, ASpooledPartLostBeforeTheSaveFailsItAndKeepsTheEarlierFile)
+{
+  PrivateTempFolder spool;
+  const QString dir = zorvtest::MakeTempDir("pkglost");
+  const QString target = dir + "/keep.docx";
+  ASSERT_TRUE(WriteBytes(target, "earlier"));
+  QString why;
+  auto kept = kSpooledFile::Keep(Png(Qt::green), why);
+  ASSERT_TRUE(kept);
+  kPackageWriter w;
+  w.AddPart("word/document.xml", QString(), "<x/>");
+  w.AddFilePart("word/media/image1.png", QString(), kept);
+  ASSERT_TRUE(QFile::remove(kept->Path()));
+  EXPECT_FALSE(w.Save(target, why));
+  EXPECT_FALSE(why.isEmpty());
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
 }
 
 TEST(OfficePackage, BadPackagesAreRefusedWithOnePortugueseLine)
