@@ -174,7 +174,10 @@ TEST_P(WebsiteModels, ObjectListIsCollectedBeforeThePages)
   QStringList ids = site->ObjectPageIds;
   ids.sort();
   // The fixture's own object on M2 counts too.
-  ASSERT_TRUE(SqlOpenQuery(repo.query, QStringLiteral("SELECT ObjectID FROM dbObject WHERE Name = 'liga'")));
+  ASSERT_TRUE(SqlOpenQuery(repo.query,
+                           QStringLiteral("SELECT O.ObjectID FROM dbObject O, dbObjectOcc C WHERE O.Name = 'liga' AND "
+                                          "C.ObjectID = O.ObjectID AND C.ModelID = ?"),
+                           {M2}));
   const QString liga = repo.query.Field(0).toString();
   repo.query.Close();
   QStringList expected{activity, note, onM5, liga};

@@ -66,6 +66,7 @@ struct ObjectSpec {
 struct OccSpec {
   int x = 0, y = 0, w = 100, h = 60, lane = 0, z = 0;
   QVariant occType;  // null when left unset
+  int color = 0xF0E0D0;  // light blue, as BGR
 };
 
 class WebsiteModels : public WebsiteRepository {
@@ -109,7 +110,7 @@ class WebsiteModels : public WebsiteRepository {
                                              {"ModelID", model},          {"PositionX", s.x},
                                              {"PositionY", s.y},          {"SizeX", s.w},
                                              {"SizeY", s.h},              {"SizeLane", s.lane},
-                                             {"ZOrder", s.z},             {"Color", 0},
+                                             {"ZOrder", s.z},             {"Color", s.color},
                                              {"FlagOpen", 0}};
     if (!s.occType.isNull())
       cols.append({QStringLiteral("ObjectOccType"), s.occType});
@@ -124,10 +125,13 @@ class WebsiteModels : public WebsiteRepository {
       marks.append(QStringLiteral("?"));
       values.append(c.second);
     }
-    return SqlExecute(repo.query,
-                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                      values);
+    const int n = SqlExecute(repo.query,
+                             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                             values);
+    if (n != 1)
+      ADD_FAILURE() << repo.query.LastError().toStdString();
+    return n;
   }
   // Pages are read as the site's ANSI (code page 1252) writes them.
   QString Data(const QString &name) const
