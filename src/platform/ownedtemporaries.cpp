@@ -39,12 +39,19 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
   if (folder.isEmpty() || !dir.exists())
     return 0;
   int removed = 0;
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QFileInfo &entry : entries) {
-    const QRegularExpressionMatch m = name.match(entry.fileName());
+  // Names only, unsorted: a folder of thousands of files is read once per
+  // writer, so nothing more than a name test is spent on a stranger.
+  const QString start = prefix + kMark;
+  const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                              QDir::NoDotAndDotDot,
+                                          QDir::Unsorted);
+  for (const QString &fileName : names) {
+    if (!fileName.startsWith(start))
+      continue;
+    const QRegularExpressionMatch m = name.match(fileName);
     if (!m.hasMatch())
       continue;
+    const QFileInfo entry(dir.filePath(fileName));
     const qint64 pid = m.captured(1).toLongLong();
     if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
       continue;

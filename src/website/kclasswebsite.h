@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "adoquery.h"
 #include "kclassformathtml.h"
@@ -269,7 +270,10 @@ class kClassWebsite {
   bool CollectObjectPages(Run &run);
   // Model pages with their pictures, maps and reports.
   void WriteModelPages(Run &run);
-  bool WriteModelImageMap(Run &run, kClassHTML &writer, const QString &modelId, int zoom);
+  // The occurrences that get areas, read once per model for all its zooms.
+  struct MapOccurrence;
+  bool ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows);
+  void WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom);
   // 1 written, 0 no lanes of the orientation, -1 a failed query or file.
   int WriteReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
                       const QString &path, QString *failure);

@@ -175,6 +175,8 @@ void kClassWebsite::WriteModelPages(Run &run)
       Fail(run, QStringLiteral("relatório do modelo ") + m.name);
     }
 
+    std::vector<MapOccurrence> occurrences;
+    bool mapRead = false;
     for (int j = 0; j < zooms.size(); ++j) {
       const int z = zooms.at(j);
       const QString base = page + GetZoomSuffix(z);
@@ -220,8 +222,12 @@ void kClassWebsite::WriteModelPages(Run &run)
       ok = writer.WriteLine(body) && ok;
       if (picture) {
         ok = writer.WriteModelImage(pictureName) && ok;
-        if (!WriteModelImageMap(run, writer, m.id, z))
-          Fail(run, QStringLiteral("mapa do modelo ") + m.name);
+        if (!mapRead) {
+          mapRead = true;
+          if (!ReadMapOccurrences(run, m.id, occurrences))
+            Fail(run, QStringLiteral("mapa do modelo ") + m.name);
+        }
+        WriteModelImageMap(writer, occurrences, z);
       }
       ok = writer.WriteLine(QStringLiteral("</body>") + kEnd + QStringLiteral("</html>")) && ok;
       ok = writer.ClosePage() && ok;
@@ -230,8 +236,19 @@ void kClassWebsite::WriteModelPages(Run &run)
   }
 }
 
-bool kClassWebsite::WriteModelImageMap(Run &run, kClassHTML &writer, const QString &modelId, int zoom)
+struct kClassWebsite::MapOccurrence {
+  QString objectId, childHref, allocHref, wholeTitle, wholeHref;
+  qint64 x = 0, y = 0, sx = 0, sy = 0, lane = 0;
+  std::uint8_t type = 0;
+  struct Link {
+    QString title, href;
+  };
+  std::vector<std::pair<int, Link>> links;  // strip number 0..2
+};
+
+bool kClassWebsite::ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows)
 {
+  rows.clear();
   kAdoQuery &q = *QryAux2;
   if (!SqlOpenQuery(q,
                     QStringLiteral("SELECT OBJ.ObjectID, OBJ.ObjectType, OBJ.Description, OBJ.ModelIDChild, "
@@ -243,49 +260,26 @@ bool kClassWebsite::WriteModelImageMap(Run &run, kClassHTML &writer, const QStri
                                    "ORDER BY OCC.ZOrder DESC, OCC.SizeX + OCC.SizeY ASC, OCC.ObjectOccID ASC"),
                     {modelId}))
     return false;
-  if (q.Eof()) {
-    q.Close();
-    return true;
-  }
   const kClassMethodology *methodology = run.methodology;
-  // A failed write shows when the page is closed; false here is a failed read.
-  writer.WriteMapStart(QStringLiteral("ModelMap"));
-  const QPoint origin = ModelPictureOrigin;
   const auto toInt = [](const QVariant &v) { return v.isNull() ? qint64(0) : v.toLongLong(); };
   for (; !q.Eof(); q.Next()) {
-    const QString objectId = q.Field(0).toString();
+    MapOccurrence o;
+    o.objectId = q.Field(0).toString();
     const qint64 occType = toInt(q.Field(16));
-    const std::uint8_t t = std::uint8_t((occType >= 1 ? occType : toInt(q.Field(1))) & 0xFF);
-    if (!HasObjectPage(*QryMethod, objectId, t))
+    o.type = std::uint8_t((occType >= 1 ? occType : toInt(q.Field(1))) & 0xFF);
+    if (!HasObjectPage(*QryMethod, o.objectId, o.type))
       continue;
-    const qint64 x1 = Scale(zoom, toInt(q.Field(11)) - origin.x());
-    const qint64 y1 = Scale(zoom, toInt(q.Field(12)) - origin.y());
-    const qint64 sx = toInt(q.Field(13)), sy = toInt(q.Field(14)), lane = toInt(q.Field(15));
-    qint64 x2 = 0, y2 = 0;
-    if (kClassMethodology::IsHorizontalSwimlaneType(t)) {
-      x2 = Scale(zoom, lane) + x1;
-      y2 = Scale(zoom, sy) + y1;
-    } else if (kClassMethodology::IsVerticalSwimlaneType(t)) {
-      x2 = Scale(zoom, sx) + x1;
-      y2 = Scale(zoom, lane) + y1;
-    } else {
-      x2 = Scale(zoom, sx) + x1;
-      y2 = Scale(zoom, sy) + y1;
-    }
-    const qint64 s = qint64(std::trunc(0.2L * (long double)std::min(y2 - y1, x2 - x1)));
-    const qint64 xq = qint64(std::trunc((long double)x1 + 0.75L * (long double)(x2 - x1)));
-    const auto area = [&](const QString &title, const QString &href, qint64 l, qint64 t2, qint64 r, qint64 b,
-                          bool newWindow) {
-      writer.WriteMapArea(title, href, Clamp(l), Clamp(t2), Clamp(r), Clamp(b), newWindow);
-    };
+    o.x = toInt(q.Field(11));
+    o.y = toInt(q.Field(12));
+    o.sx = toInt(q.Field(13));
+    o.sy = toInt(q.Field(14));
+    o.lane = toInt(q.Field(15));
     const QString child = q.Field(3).toString();
     if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
-      area(TextOpenSubLevel, PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML"), x2 - s, y2 - s, x2, y2,
-           false);
+      o.childHref = PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML");
     const QString alloc = q.Field(4).toString();
     if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
-      area(TextOpenDetail, PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML"), x1, y2 - s, x1 + s, y2,
-           false);
+      o.allocHref = PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML");
     for (int k = 0; k < 3; ++k) {
       const QString link = q.Field(5 + 2 * k).toString();
       if (link.isEmpty())
@@ -295,16 +289,60 @@ bool kClassWebsite::WriteModelImageMap(Run &run, kClassHTML &writer, const QStri
       if (h.isEmpty() || WebMakeHref(h).isEmpty())
         continue;
       const QString parameter = q.Field(6 + 2 * k).toString();
-      const QString href = parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter;
-      area(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")"), href, xq,
-           y1 + 1 + 8 * k, x2, y1 + 7 + 8 * k, true);
+      o.links.push_back({k, {TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")"),
+                             parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter}});
     }
-    if (opt_.ObjectProperties && !objectId.isEmpty() && IsObjectPublished(objectId)) {
-      const QString title = methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString();
-      area(title, PageId(objectId) + QStringLiteral(".HTML"), x1, y1, x2, y2, false);
+    if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
+      o.wholeTitle = methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString();
+      o.wholeHref = PageId(o.objectId) + QStringLiteral(".HTML");
     }
+    rows.push_back(std::move(o));
   }
+  // A model whose every occurrence fails the page test still has its map.
+  if (q.RecordCount() > 0 && rows.empty())
+    rows.push_back(MapOccurrence{});
   q.Close();
-  writer.WriteMapEnd();
   return true;
+}
+
+void kClassWebsite::WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom)
+{
+  if (rows.empty())
+    return;
+  // A failed write shows when the page is closed.
+  writer.WriteMapStart(QStringLiteral("ModelMap"));
+  const QPoint origin = ModelPictureOrigin;
+  for (const MapOccurrence &o : rows) {
+    if (o.objectId.isEmpty() && o.wholeHref.isEmpty() && o.childHref.isEmpty() && o.allocHref.isEmpty() &&
+        o.links.empty())
+      continue;
+    const qint64 x1 = Scale(zoom, o.x - origin.x());
+    const qint64 y1 = Scale(zoom, o.y - origin.y());
+    qint64 x2 = 0, y2 = 0;
+    if (kClassMethodology::IsHorizontalSwimlaneType(o.type)) {
+      x2 = Scale(zoom, o.lane) + x1;
+      y2 = Scale(zoom, o.sy) + y1;
+    } else if (kClassMethodology::IsVerticalSwimlaneType(o.type)) {
+      x2 = Scale(zoom, o.sx) + x1;
+      y2 = Scale(zoom, o.lane) + y1;
+    } else {
+      x2 = Scale(zoom, o.sx) + x1;
+      y2 = Scale(zoom, o.sy) + y1;
+    }
+    const qint64 s = qint64(std::trunc(0.2L * (long double)std::min(y2 - y1, x2 - x1)));
+    const qint64 xq = qint64(std::trunc((long double)x1 + 0.75L * (long double)(x2 - x1)));
+    const auto area = [&](const QString &title, const QString &href, qint64 l, qint64 t, qint64 r, qint64 b,
+                          bool newWindow) {
+      writer.WriteMapArea(title, href, Clamp(l), Clamp(t), Clamp(r), Clamp(b), newWindow);
+    };
+    if (!o.childHref.isEmpty())
+      area(TextOpenSubLevel, o.childHref, x2 - s, y2 - s, x2, y2, false);
+    if (!o.allocHref.isEmpty())
+      area(TextOpenDetail, o.allocHref, x1, y2 - s, x1 + s, y2, false);
+    for (const auto &[k, link] : o.links)
+      area(link.title, link.href, xq, y1 + 1 + 8 * k, x2, y1 + 7 + 8 * k, true);
+    if (!o.wholeHref.isEmpty())
+      area(o.wholeTitle, o.wholeHref, x1, y1, x2, y2, false);
+  }
+  writer.WriteMapEnd();
 }
