@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <csignal>
 
 namespace {
@@ -41,13 +43,15 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
   int removed = 0;
   // Names only, unsorted: a folder of thousands of files is read once per
   // writer, so nothing more than a name test is spent on a stranger.
-  const QString start = prefix + kMark;
-  const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                              QDir::NoDotAndDotDot,
-                                          QDir::Unsorted);
+  const QByteArray start = QFile::encodeName(prefix + kMark);
+  QStringList names;
+  if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent *e = ::readdir(d))
+      if (std::strncmp(e->d_name, start.constData(), size_t(start.size())) == 0)
+        names.append(QFile::decodeName(e->d_name));
+    ::closedir(d);
+  }
   for (const QString &fileName : names) {
-    if (!fileName.startsWith(start))
-      continue;
     const QRegularExpressionMatch m = name.match(fileName);
     if (!m.hasMatch())
       continue;
