@@ -66,6 +66,13 @@ class CopyPictures : public kModelPictureHost {
     origin = QPoint();
     return SaveModelImage(id, fileName, zoom);
   }
+  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    why = WebsiteImageFailure::NoOccurrences;
+    return false;
+  }
 
  private:
   QString source_;

@@ -125,6 +125,28 @@ bool MetafileRenderToJpeg(ZMetafile *metafile, QByteArray *jpeg, int pixelFormat
   }
 }
 
+int MetafileSaveAsJpegFullSize(ZMetafile *metafile, const QString &path)
+{
+  if (!metafile)
+    return -1;
+  try {
+    QByteArray jpeg;
+    {
+      QImage bitmap;
+      if (!RenderAt(*metafile, &bitmap, 24, metafile->Width(), metafile->Height()))
+        return -1;
+      QBuffer buffer(&jpeg);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, "jpeg");
+      if (!writer.write(bitmap))
+        return -1;
+    }
+    return SaveBytes(path, jpeg) ? 1 : -2;
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+}
+
 bool MetafileSaveAsBitmap(ZMetafile *metafile, const QString &path)
 {
   for (int format : kFormats) {

@@ -13,6 +13,10 @@ bool MetafileSaveAsJpeg(ZMetafile *metafile, const QString &path);
 // On failure at full size the metafile is halved and tried once more; it
 // keeps the halved size.
 bool MetafileRenderToBitmap(ZMetafile *metafile, QImage *bitmap, int pixelFormat);
+// The picture at its full size as a 24-bit JPEG, never shrunk, through a
+// temporary file: 1 written, -1 too large to draw (the memory limit, or no
+// memory), -2 not written.
+int MetafileSaveAsJpegFullSize(ZMetafile *metafile, const QString &path);
 // The rendered bitmap compressed as JPEG with the encoder's defaults.
 bool MetafileRenderToJpeg(ZMetafile *metafile, QByteArray *jpeg, int pixelFormat);
 

@@ -13,4 +13,13 @@ class kModelPictureHost {
   // The same, with the picture's top-left corner in model units.
   virtual bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom,
                                       QPoint &origin) = 0;
+  // Why the site's picture is missing.
+  enum class WebsiteImageFailure { None, NoOccurrences, TooLarge, WriteFailed };
+  // The site's JPEG: drawn at exactly the zoom asked (its image map is
+  // computed at that zoom), never shrunk, no box shown and no other file
+  // written in its place; through a temporary file and a rename. True with
+  // the picture's top-left corner in model units; false with the reason and
+  // the origin (0, 0).
+  virtual bool SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin,
+                                     WebsiteImageFailure &why) = 0;
 };

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <csignal>
 
 namespace {
@@ -39,12 +41,21 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
   if (folder.isEmpty() || !dir.exists())
     return 0;
   int removed = 0;
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QFileInfo &entry : entries) {
-    const QRegularExpressionMatch m = name.match(entry.fileName());
+  // Names only, unsorted: a folder of thousands of files is read once per
+  // writer, so nothing more than a name test is spent on a stranger.
+  const QByteArray start = QFile::encodeName(prefix + kMark);
+  QStringList names;
+  if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent *e = ::readdir(d))
+      if (std::strncmp(e->d_name, start.constData(), size_t(start.size())) == 0)
+        names.append(QFile::decodeName(e->d_name));
+    ::closedir(d);
+  }
+  for (const QString &fileName : names) {
+    const QRegularExpressionMatch m = name.match(fileName);
     if (!m.hasMatch())
       continue;
+    const QFileInfo entry(dir.filePath(fileName));
     const qint64 pid = m.captured(1).toLongLong();
     if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
       continue;

@@ -72,6 +72,12 @@ class TfrmPrintPreview : public QDialog {
 
   // ---- Pictures.
   bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom);
+  // The web site's JPEG: at exactly the zoom, never shrunk, no box, no EMF
+  // in its place: 1 written, 0 no occurrences, -1 too large to draw (the
+  // render memory limit), -2 not written.
+  int SaveModelImageForWebsite(const QString &modelId, const QString &fileName, int zoom);
+  // Loads and draws the model into the metafile; false without occurrences.
+  bool RenderModelImage(const QString &modelId, int zoom);
   int CopyModelImageToClipboard(const QString &modelId, int zoom);
   void actPreviewVirtualExecute();
 

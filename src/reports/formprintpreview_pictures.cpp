@@ -58,23 +58,41 @@ void TfrmPrintPreview::actPreviewVirtualExecute()
   NeedsLayout = false;
 }
 
+bool TfrmPrintPreview::RenderModelImage(const QString &modelId, int zoom)
+{
+  ModelID = modelId;
+  LoadObjects(ModelID);
+  if (ObjectCount <= 0)
+    return false;
+  LoadConnectors(ModelID);
+  LoadModelExtent(ModelID, AutoHeader);
+  LoadModelName();
+  SetScaleText(QString::number(std::clamp(zoom, 15, 300)) + QStringLiteral(" %"));
+  NeedsLayout = true;
+  actPreviewVirtualExecute();
+  return true;
+}
+
 bool TfrmPrintPreview::SaveModelImage(const QString &modelId, const QString &fileName, int zoom)
 {
   try {
     BusyScope busy(cboScale);
-    ModelID = modelId;
-    LoadObjects(ModelID);
-    if (ObjectCount <= 0)
+    if (!RenderModelImage(modelId, zoom))
       return false;
-    LoadConnectors(ModelID);
-    LoadModelExtent(ModelID, AutoHeader);
-    LoadModelName();
-    SetScaleText(QString::number(std::clamp(zoom, 15, 300)) + QStringLiteral(" %"));
-    NeedsLayout = true;
-    actPreviewVirtualExecute();
     return WriteModelImageFile(fileName.trimmed());
   } catch (...) {
     return false;
+  }
+}
+
+int TfrmPrintPreview::SaveModelImageForWebsite(const QString &modelId, const QString &fileName, int zoom)
+{
+  try {
+    if (!RenderModelImage(modelId, zoom))
+      return 0;
+    return MetafileSaveAsJpegFullSize(&Metafile, fileName.trimmed());
+  } catch (...) {
+    return -1;
   }
 }
 

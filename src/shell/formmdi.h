@@ -845,6 +845,10 @@ class TfrmMDI : public QMainWindow {
   bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom);
   // The same, and the picture's top-left corner in model units.
   bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin);
+  // The site's JPEG at exactly the zoom, no box, nothing in its place: 1
+  // written, 0 no occurrences, -1 too large to draw, -2 not written; the
+  // origin as above, (0, 0) unless written.
+  int SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin);
   // The signed-in user holds the right now.
   bool HasRight(int number) const;
 

@@ -17,6 +17,15 @@ class kMdiOfficeHost : public kModelPictureHost, public kOfficeWindowHost {
   {
     return mdi_.SaveModelImageWithSize(modelId, fileName, zoom, origin);
   }
+  bool SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    const int r = mdi_.SaveWebsiteModelImage(modelId, fileName, zoom, origin);
+    why = r == 1 ? WebsiteImageFailure::None
+                 : r == 0 ? WebsiteImageFailure::NoOccurrences
+                          : r == -1 ? WebsiteImageFailure::TooLarge : WebsiteImageFailure::WriteFailed;
+    return r == 1;
+  }
 
   void HideFloatingPalette() override { mdi_.HideFloatingPalette(); }
   void SaveAndCloseCurrentModel() override

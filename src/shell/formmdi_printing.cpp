@@ -65,6 +65,16 @@ bool TfrmMDI::SaveModelImageWithSize(const QString &modelId, const QString &file
   return ok;
 }
 
+int TfrmMDI::SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin)
+{
+  origin = QPoint(0, 0);
+  const int r = PrintPreviewForm().SaveModelImageForWebsite(modelId, fileName, zoom);
+  const int z = std::clamp(zoom, 15, 300);
+  if (r == 1 && zoom != 0)
+    origin = QPoint(PrintPreviewForm().DrawOrigin.x() * 100 / z, PrintPreviewForm().DrawOrigin.y() * 100 / z);
+  return r;
+}
+
 void TfrmMDI::actExportPrinterExecute()
 {
   HideFloatingPalette();

@@ -401,6 +401,8 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
           WriteDotsExplorerPage(run);
           break;
       }
+      if (!run.stopped && report_.FailureCount == 0)
+        WriteModelPages(run);
       ok = report_.FailureCount == 0 && !run.stopped;
     }
     read.Rollback();
@@ -414,6 +416,8 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
   report_.Ok = ok;
   if (ok) {
     ShowProgress(run, TextFinished, 100);
+    if (!report_.MissingPictures.isEmpty())
+      MsgShowInfo(TextPicturesMissing + report_.MissingPictures.join(QStringLiteral("\r\n")));
   } else if (report_.FailureCount > 0) {
     if (run.cb.Progress)
       run.cb.Progress(QStringLiteral("    "), 100);

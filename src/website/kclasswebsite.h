@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "adoquery.h"
 #include "kclassformathtml.h"
@@ -69,6 +71,8 @@ struct kWebsiteRunReport {
   QString FirstFailure;    // the first file or query that failed
   int FailureCount = 0;
   QStringList SkippedIds;  // ids not of the program's form: no page, no link
+  // Model pictures left out as too large to draw: "model name (zoom %)".
+  QStringList MissingPictures;
 };
 
 // What the template folder holds (its pages, sheets, logo and icon).
@@ -143,6 +147,7 @@ class kClassWebsite {
 
   // Lookups of the page writers.
   bool IsModelPublished(const QString &modelId) const;
+  // True for an object whose page this run writes (websiteobjects.h).
   bool IsObjectPublished(const QString &objectId) const;
   // The condition on ModelID of the scope's two lists with placeholders,
   // values in order; false and empty when neither list holds an id.
@@ -174,10 +179,49 @@ class kClassWebsite {
   bool ScopeLeavesGroup() const { return scopeLeavesGroup_; }
   const QStringList &ModelPathIds() const { return modelPathIds_; }
   const QStringList &ScopeModelIds() const { return scopeModelIds_; }
+  // The objects that get a page in this run, collected in the preparation
+  // (websiteobjects.h), and their names, in the same order.
   QStringList ObjectPageIds;
+  QStringList ObjectPageNames;
   QString EntryZoomSuffix = QStringLiteral("_Z075");
   int EntryZoom = 75;
   QPoint ModelPictureOrigin;
+
+  // Which objects get a page, and the hrefs of objects' links
+  // (kclasswebsite_objects.cpp, websiteobjects.h).
+  static bool IsGraphicObjectType(std::uint8_t code);
+  static bool ObjectHasContent(kAdoQuery &query, const QString &objectId);
+  static bool HasObjectPage(kAdoQuery &query, const QString &objectId, std::uint8_t code);
+  static QString LinkToHref(const QString &link);
+
+  // Model pages and their reports (kclasswebsite_modelpages.cpp,
+  // websitereports.cpp). Button lines end with a line feed.
+  static QString MakeBackButton(bool wrap);
+  static QString MakeLevelUpButton(const QString &target);
+  static QString MakeZoomInButton(const QString &target);
+  static QString MakeZoomOutButton(const QString &target);
+  static QString MakeReportButton(const QString &modelId, bool hasReport);
+  // The hover text of a whole-object area, quotes removed and ":" as ": ";
+  // still to be escaped where it is written.
+  static QString MakeObjectAreaTitle(const kClassMethodology &methodology, const QVariant &description,
+                                     const QVariant &objectType);
+  // The zoom levels of the options, largest first.
+  static QList<int> ZoomList(const kWebsiteOptions &options);
+  static bool IsReportModelType(kAdoQuery &query, const QString &modelId);
+  static bool ModelHasOccurrenceType(kAdoQuery &query, const QString &modelId, int occurrenceType);
+  // True when the model gets a report page; horizontal then 1 or 0.
+  static bool GetReportOrientation(kAdoQuery &query, const QString &modelId, int &horizontal);
+  // True when the page was written; false for a model without lanes of the
+  // orientation, a failed query or a file that could not be written.
+  bool WriteModelReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
+                            const QString &path);
+  QString MakeLaneActivityTable(kAdoQuery &query, const QString &modelId, int horizontal, const QString &laneName,
+                                qint64 lanePosition, qint64 laneSize, bool *failed = nullptr);
+
+  static const QString TextWritingModel, TextBack, TextLevelUp, TextReport, TextZoomIn, TextZoomOut,
+      TextOpenSubLevel, TextOpenDetail, TextOpenLink, TextReportTitle, TextReportHeading, TextReportCaption,
+      TextHintObject, TextPicturesMissing;
+  static const QStringList TextReportHeads;
 
   // Tests only: a write the seam answers false for fails as a full disk
   // would (the path is the file's final place in the output).
@@ -222,6 +266,17 @@ class kClassWebsite {
   // models the user's views show (objects' sub-levels and allocations, and
   // the explorer's sub-levels).
   bool KeepReachable(kAdoQuery &query, const QStringList &roots);
+  // The run's object list (kclasswebsite_objects.cpp).
+  bool CollectObjectPages(Run &run);
+  // Model pages with their pictures, maps and reports.
+  void WriteModelPages(Run &run);
+  // The occurrences that get areas, read once per model for all its zooms.
+  struct MapOccurrence;
+  bool ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows);
+  void WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom);
+  // 1 written, 0 no lanes of the orientation, -1 a failed query or file.
+  int WriteReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
+                      const QString &path, QString *failure);
   bool LoadModelFacts(Run &run);
 
   kMaintenanceSession &session_;

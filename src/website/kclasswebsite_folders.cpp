@@ -194,6 +194,11 @@ bool kClassWebsite::PrepareOutput(Run &run)
     Fail(run, QStringLiteral("leitura dos modelos do escopo"));
     return false;
   }
+  // Every page links only to object pages this run writes.
+  if (!CollectObjectPages(run)) {
+    Fail(run, QStringLiteral("leitura dos objetos do escopo"));
+    return false;
+  }
   return report_.FailureCount == 0;
 }
 

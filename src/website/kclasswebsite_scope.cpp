@@ -179,13 +179,6 @@ bool kClassWebsite::IsModelPublished(const QString &modelId) const
   }
 }
 
-bool kClassWebsite::IsObjectPublished(const QString &objectId) const
-{
-  if (opt_.Scope == 1)
-    return true;
-  return ListContains(ObjectPageIds, objectId);
-}
-
 bool kClassWebsite::MakeModelScopeCondition(QString &condition, QVariantList &values) const
 {
   condition.clear();

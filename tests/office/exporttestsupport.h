@@ -56,6 +56,13 @@ class FakePictures : public kModelPictureHost {
     origin = QPoint();
     return SaveModelImage(modelId, fileName, zoom);
   }
+  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    why = WebsiteImageFailure::NoOccurrences;
+    return false;
+  }
   QStringList calls, files, failing;
   bool none = false;
 };
@@ -89,6 +96,16 @@ class PreviewPictures : public kModelPictureHost {
   {
     origin = QPoint();
     return SaveModelImage(modelId, fileName, zoom);
+  }
+  bool SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    const int r = preview_.SaveModelImageForWebsite(modelId, fileName, zoom);
+    why = r == 1 ? WebsiteImageFailure::None
+                 : r == 0 ? WebsiteImageFailure::NoOccurrences
+                          : r == -1 ? WebsiteImageFailure::TooLarge : WebsiteImageFailure::WriteFailed;
+    return r == 1;
   }
 
  private:

@@ -44,6 +44,13 @@ class NoPictures : public kModelPictureHost {
  public:
   bool SaveModelImage(const QString &, const QString &, int) override { return false; }
   bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &) override { return false; }
+  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    why = WebsiteImageFailure::NoOccurrences;
+    return false;
+  }
 };
 
 QByteArray Bytes(const QString &path)

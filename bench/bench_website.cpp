@@ -1,0 +1,354 @@
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+#include "benchapp.h"
+#include "benchkept.h"
+#include "benchrepository.h"
+#include "kclasscertifyuser.h"
+#include "kclasseditfind.h"
+#include "kclassmethodology.h"
+#include "formprintpreview.h"
+#include "kclasswebsite.h"
+#include "kclasswebtheme.h"
+#include "reportshost.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_functions_projects.h"
+#include "maintenancehost.h"
+#include "messageseam.h"
+#include "modelpicturehost.h"
+#include "reportscopehost.h"
+
+// Publishing a generated project of N models (20 to 200 objects each, two
+// horizontal lanes, a sub-level and a link on every fifth object) at all
+// four zooms with object pages on. The picture role copies one prepared
+// JPEG, so rendering and encoding stay out of "publish"; beside it, in the
+// same run, copying the site's files byte for byte into another folder
+// ("copy"). Peak memory is the process's high-water mark: run 50 before 500.
+
+namespace {
+
+using benchrepo::Target;
+
+class Session : public kMaintenanceSession {
+ public:
+  explicit Session(kAdoQuery &q) : q_(q) {}
+  kAdoQuery &MainQuery() override { return q_; }
+  kAdoQuery &AuxQuery() override { return q_; }
+  kClassMethodology *Methodology() override { return &methodology_; }
+  const kClassCertifyUser &User() override { return user_; }
+  QString CurrentProjectId() override { return {}; }
+
+ private:
+  kAdoQuery &q_;
+  kClassMethodology methodology_;
+  kClassCertifyUser user_;
+};
+
+class ScopeHost : public kReportScopeHost {
+ public:
+  QStringList GetModelSubtreeIdList(const QString &modelId) override { return {modelId}; }
+  const kFindModelFilter *ModelFilter() override { return nullptr; }
+  bool HasRight(int) override { return true; }
+};
+
+class Support : public kSupportAddressHost {
+ public:
+  QString WebsiteAddress() override { return QStringLiteral("www.example.com"); }
+};
+
+class Explorer : public kWebsiteExplorerHost {
+ public:
+  kWebsiteExplorerSnapshot TakeExplorerSnapshot(const QString &) override { return snap; }
+  bool GetParentModelIds(const QString &, QStringList &ids) override
+  {
+    ids.clear();
+    return true;
+  }
+  bool GetModelHierarchyIds(const QString &, QStringList &p, QStringList &c) override
+  {
+    p.clear();
+    c.clear();
+    return true;
+  }
+  bool CollectLinkedModelIds(kAdoQuery &, QStringList &, bool, bool, const QString &) override { return true; }
+  kWebsiteExplorerSnapshot snap;
+};
+
+class CopyPictures : public kModelPictureHost {
+ public:
+  explicit CopyPictures(QString source) : source_(std::move(source)) {}
+  bool SaveModelImage(const QString &, const QString &, int) override { return false; }
+  bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &origin) override
+  {
+    origin = QPoint();
+    return false;
+  }
+  bool SaveWebsiteModelImage(const QString &, const QString &fileName, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint(0, 0);
+    ++pictures;
+    const bool ok = QFile::copy(source_, fileName);
+    why = ok ? WebsiteImageFailure::None : WebsiteImageFailure::WriteFailed;
+    return ok;
+  }
+  long pictures = 0;
+
+ private:
+  QString source_;
+};
+
+QString Id(char kind, int a, int b = 0)
+{
+  return QStringLiteral("%1{%2-0000-4000-8000-%3}")
+      .arg(QLatin1Char(kind))
+      .arg(a, 8, 16, QLatin1Char('0'))
+      .arg(b, 12, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+struct SiteFixture {
+  QTemporaryDir dir;
+  benchrepo::Repo repo;
+  QString error, project = Id('P', 1), group = Id('G', 1);
+  Session session{repo.query};
+  ScopeHost scope;
+  Explorer explorer;
+  Support support;
+  std::unique_ptr<CopyPictures> pictures;
+  std::unique_ptr<kClassWebsite> site;
+  long objects = 0;
+
+  SiteFixture(Target target, int models)
+      : repo(QStringLiteral("website_%1_%2").arg(target == Target::Sqlite ? "s" : "m").arg(models))
+  {
+    benchapp::EnsureGuiApp();
+    const QString tag = QStringLiteral("website_%1_%2").arg(target == Target::Sqlite ? "s" : "m").arg(models);
+    error = benchrepo::OpenRepo(repo, target, dir.filePath(tag + QStringLiteral(".sqlite")), tag);
+    if (error.isEmpty())
+      error = Fill(models);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(dir.filePath(QStringLiteral("picture.jpg")), "JPEG");
+    pictures = std::make_unique<CopyPictures>(dir.filePath(QStringLiteral("picture.jpg")));
+    site = std::make_unique<kClassWebsite>(session, scope, explorer, support, pictures.get());
+  }
+
+  QString Fill(int models)
+  {
+    kAdoQuery &q = repo.query;
+    const bool ok = SqlInTransaction(q, [&] {
+      bool good = DbCreateDatabaseRow(q, project, QStringLiteral("Projeto"), QString(), QStringLiteral("u"),
+                                      QStringLiteral("m")) &&
+                  DbCreateGroupRow(q, group, QStringLiteral("Grupo"), project, QString(), QStringLiteral("u"),
+                                   QStringLiteral("m"));
+      for (int t : {11, 146})
+        good = good && SqlExecute(q, QStringLiteral("INSERT INTO dbObjectType (ObjectType, Description) VALUES (?, ?)"),
+                                  {t, t == 11 ? QStringLiteral("Atividade") : QStringLiteral("Raia")}) == 1;
+      const int p = explorer.snap.Add(project, QStringLiteral("Projeto"), -1);
+      const int g = explorer.snap.Add(group, QStringLiteral("Grupo"), p);
+      for (int m = 0; good && m < models; ++m) {
+        const QString model = Id('M', m);
+        const QString name = QStringLiteral("Modelo %1").arg(m, 4, 10, QLatin1Char('0'));
+        good = DbCreateModelRow(q, model, group, QStringLiteral("0"), name, 20, 1, QString(), QStringLiteral("u"),
+                                QStringLiteral("m"));
+        explorer.snap.Add(model, name, g);
+        const int count = 20 + (m * 37) % 181;
+        for (int k = 0; good && k < count; ++k) {
+          const bool lane = k < 2;
+          const QString object = Id('O', m, k);
+          const QString child = !lane && k % 5 == 0 && m + 1 < models ? Id('M', m + 1) : QString();
+          const QString link = !lane && k % 5 == 1 ? QStringLiteral("www.example.com/doc%1").arg(k) : QString();
+          good = SqlExecute(q,
+                            QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Identifier, "
+                                           "Description, ModelIDChild, Link1, FlagOpen) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                           "?, 0)"),
+                            {object, group, QStringLiteral("Objeto %1 do modelo %2").arg(k).arg(m), lane ? 146 : 11,
+                             QStringLiteral("A%1").arg(k, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("Descrição da atividade %1,\nem duas linhas.").arg(k),
+                             child.isEmpty() ? QVariant() : QVariant(child),
+                             link.isEmpty() ? QVariant() : QVariant(link)}) == 1;
+          const int x = lane ? 0 : 60 + (k % 10) * 180, y = lane ? k * 600 : ((k - 2) / 10) * 120 % 1200;
+          good = good && SqlExecute(q,
+                                    QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, "
+                                                   "ObjectOccType, PositionX, PositionY, SizeX, SizeY, SizeLane, "
+                                                   "ZOrder, Color, FlagOpen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                   "0, 0)"),
+                                    {Id('S', m, k), object, model, lane ? 146 : 11, x, y, lane ? 1900 : 150,
+                                     lane ? 600 : 80, lane ? 30 : 0, lane ? 0 : 1}) == 1;
+          ++objects;
+        }
+      }
+      return good;
+    });
+    return ok ? QString() : QStringLiteral("filling the project: ") + q.LastError();
+  }
+
+  kWebsiteOptions Options(const QString &out) const
+  {
+    kWebsiteOptions o;
+    o.Scope = 1;
+    o.DatabaseID = project;
+    o.Zoom25 = o.Zoom50 = o.Zoom75 = o.Zoom100 = true;
+    o.ObjectProperties = o.ObjectOccurrences = o.ObjectRelations = true;
+    o.OutputFolder = out;
+    kClassWebTheme theme;
+    theme.FontFamily = QStringLiteral("Arial,Verdana,Times,Helvetica");
+    theme.MakeShades(0xED9564);
+    theme.MakeElementStyles();
+    MakeWebStyleTexts(theme, false, o.Styles);
+    return o;
+  }
+};
+
+SiteFixture &FixtureFor(Target target, int models)
+{
+  static auto *fixtures = new std::map<std::pair<int, int>, std::unique_ptr<SiteFixture>>();
+  auto &slot = (*fixtures)[{int(target), models}];
+  if (!slot) {
+    slot = std::make_unique<SiteFixture>(target, models);
+    benchkept::UntilEnd([&slot] { slot.reset(); });
+  }
+  return *slot;
+}
+
+// Every file of the tree read and written again elsewhere, byte for byte.
+qint64 CopyTree(const QString &from, const QString &to)
+{
+  qint64 bytes = 0;
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile in(path), out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+      return -1;
+    const QByteArray data = in.readAll();
+    if (out.write(data) != data.size())
+      return -1;
+    bytes += data.size();
+  }
+  return bytes;
+}
+
+void BM_PublishWebsite(benchmark::State &state, Target target)
+{
+  const int models = int(state.range(0));
+  SiteFixture &f = FixtureFor(target, models);
+  static std::string message;
+  if (!f.error.isEmpty()) {
+    message = f.error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  double publishS = 0, copyS = 0;
+  qint64 bytes = 0;
+  int runs = 0;
+  // A box would wait for a user: its text becomes the benchmark's error.
+  static std::string box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    box = r.text.toStdString();
+    return 0;
+  });
+  for (auto _ : state) {
+    QTemporaryDir work;
+    const QString out = work.filePath(QStringLiteral("site"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = f.site->Publish(f.Options(out));
+    publishS += timer.nsecsElapsed() / 1e9;
+    if (!ok || !box.empty()) {
+      SetMsgAnswerer({});
+      state.SkipWithError(box.empty() ? "the site was not published" : box.c_str());
+      return;
+    }
+    state.PauseTiming();
+    timer.restart();
+    bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
+    copyS += timer.nsecsElapsed() / 1e9;
+    state.ResumeTiming();
+    ++runs;
+  }
+  SetMsgAnswerer({});
+  if (runs == 0)
+    return;
+  state.counters["models"] = models;
+  state.counters["objects"] = double(f.objects);
+  state.counters["publish_s"] = publishS / runs;
+  state.counters["s_per_model"] = publishS / runs / models;
+  state.counters["copy_s"] = copyS / runs;
+  state.counters["x_copy"] = copyS > 0 ? publishS / copyS : 0;
+  state.counters["site_MB"] = bytes / 1048576.0;
+  state.counters["pages_per_model"] = double(f.site->ObjectPageIds.size()) / models;
+  state.counters["pictures"] = double(f.pictures->pictures) / runs;
+  state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
+}
+
+class PreviewHost : public kPrintPreviewHost {
+ public:
+  const kClassMethodology *Methodology() const override { return &methodology; }
+  QImage TaskIcon(int) const override { return QImage(); }
+  int StatusImageCount() const override { return 0; }
+  QImage StatusImage(int) const override { return QImage(); }
+  bool ShowConnectorValues() const override { return false; }
+  QString PrintCommandCaption() const override { return QStringLiteral("Imprimir"); }
+  kClassMethodology methodology;
+};
+
+// The site's picture of the project's largest model (200 objects) drawn and
+// encoded by the print preview at each zoom: what "publish" leaves out.
+void BM_WebsitePicturePerZoom(benchmark::State &state)
+{
+  SiteFixture &f = FixtureFor(Target::Sqlite, 50);
+  if (!f.error.isEmpty()) {
+    state.SkipWithError("no project");
+    return;
+  }
+  const int zoom = int(state.range(0));
+  int largest = 0;
+  for (int m = 0; m < 50; ++m)
+    if ((m * 37) % 181 > (largest * 37) % 181)
+      largest = m;
+  PreviewHost host;
+  kAdoQuery main(&f.repo.connection), aux(&f.repo.connection);
+  TfrmPrintPreview form;
+  form.SetQueries(&main, &aux);
+  form.SetHost(&host);
+  QTemporaryDir work;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    const QString file = work.filePath(QStringLiteral("model.JPG"));
+    if (form.SaveModelImageForWebsite(Id('M', largest), file, zoom) != 1) {
+      state.SkipWithError("the picture was not written");
+      return;
+    }
+    bytes = QFileInfo(file).size();
+  }
+  state.counters["objects"] = 20 + (largest * 37) % 181;
+  state.counters["jpeg_kB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_WebsitePicturePerZoom)->Arg(100)->Arg(75)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_CAPTURE(BM_PublishWebsite, Sqlite, Target::Sqlite)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
+    ->Arg(50)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace

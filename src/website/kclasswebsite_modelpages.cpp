@@ -1,0 +1,348 @@
+// Model pages: one page and one picture per chosen zoom, with the title
+// bar, the navigation buttons and an image map over the picture.
+#include <QVariant>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "kclassmethodology.h"
+#include "kclasswebsite.h"
+#include "kclasswebsite_run.h"
+#include "kdbmidas_functions.h"
+#include "modelnames.h"
+#include "modelpicturehost.h"
+#include "webescape.h"
+#include "zodov_functions_escape.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+const QString kStyles = QStringLiteral("../ZORV_Styles/");
+const QString kImages = QStringLiteral("../ZORV_Images/");
+const QString kEnd = QStringLiteral("\n");
+
+QString Button(const QString &picture, const QString &title, const QString &href)
+{
+  if (href.isEmpty())
+    return QStringLiteral("  <button class='Button_Disabled'; title=''; > <img src='") + kImages + picture +
+           QStringLiteral("'> </button>") + kEnd;
+  return QStringLiteral("  <button class='Button_Enabled'; title='") + WebEscapeHtml(title) +
+         QStringLiteral("'; ONCLICK=\"window.location.href='") + WebEscapeScriptInAttribute(href) +
+         QStringLiteral("'\";> <img src='") + kImages + picture + QStringLiteral("'> </button>") + kEnd;
+}
+
+QString PageHref(const QString &target)
+{
+  const QString t = target.trimmed();
+  return t.isEmpty() ? QString() : t + QStringLiteral(".HTML");
+}
+
+int Clamp(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN + 1, INT_MAX)); }
+
+// A product formed before its division, truncated toward zero.
+qint64 Scale(int zoom, qint64 value) { return qint64(zoom) * value / 100; }
+
+}  // namespace
+
+const QString kClassWebsite::TextWritingModel = QStringLiteral("Escrevendo modelo");
+const QString kClassWebsite::TextBack = QStringLiteral("Retornar");
+const QString kClassWebsite::TextLevelUp = QStringLiteral("Subir de nível");
+const QString kClassWebsite::TextReport = QStringLiteral("Relatório do processo");
+const QString kClassWebsite::TextZoomIn = QStringLiteral("Ampliar zoom");
+const QString kClassWebsite::TextZoomOut = QStringLiteral("reduzir zoom");
+const QString kClassWebsite::TextOpenSubLevel = QStringLiteral("Abrir subnível");
+const QString kClassWebsite::TextOpenDetail = QStringLiteral("Abrir visão detalhada");
+const QString kClassWebsite::TextOpenLink = QStringLiteral("Abrir link #");
+const QString kClassWebsite::TextPicturesMissing =
+    QStringLiteral("FIGURAS DE MODELOS NÃO GERADAS\r\n"
+                   "Estas figuras são grandes demais para a memória e ficaram fora do website:\r\n");
+
+QString kClassWebsite::MakeBackButton(bool wrap)
+{
+  const QString button = QStringLiteral("  <button class=") + QStringLiteral("\"Button_Enabled\"") +
+                         QStringLiteral("; title=") + StrDoubleQuote(TextBack) + QStringLiteral(" ONCLICK=") +
+                         QStringLiteral("\"history.back()\"") + QStringLiteral("> <img src=") +
+                         StrDoubleQuote(kImages + QStringLiteral("Button_Back.png")) +
+                         QStringLiteral("> </button> ");
+  if (!wrap)
+    return button + kEnd;
+  return QStringLiteral("<div class=\"Button_Object\">") + button + QStringLiteral("</div>") + kEnd;
+}
+
+QString kClassWebsite::MakeLevelUpButton(const QString &target)
+{
+  return Button(QStringLiteral("Button_LevelUp.png"), TextLevelUp, PageHref(target));
+}
+
+QString kClassWebsite::MakeZoomInButton(const QString &target)
+{
+  return Button(QStringLiteral("Button_ZoomIn.png"), TextZoomIn, PageHref(target));
+}
+
+QString kClassWebsite::MakeZoomOutButton(const QString &target)
+{
+  return Button(QStringLiteral("Button_ZoomOut.png"), TextZoomOut, PageHref(target));
+}
+
+QString kClassWebsite::MakeReportButton(const QString &modelId, bool hasReport)
+{
+  const QString page = PageId(modelId);
+  const QString href = hasReport && !page.isEmpty() ? page + QStringLiteral("_REPT.html") : QString();
+  return Button(QStringLiteral("Button_Report.png"), TextReport, href);
+}
+
+QString kClassWebsite::MakeObjectAreaTitle(const kClassMethodology &methodology, const QVariant &description,
+                                           const QVariant &objectType)
+{
+  bool ok = false;
+  const int type = objectType.isNull() ? 0 : objectType.toInt(&ok);
+  if (!ok)
+    return QString();
+  QString title = StrRemoveQuotes(MakeObjectHint(methodology, description.toString(), std::uint8_t(type & 0xFF)));
+  title.replace(QLatin1Char(':'), QStringLiteral(": "));
+  return title;
+}
+
+QList<int> kClassWebsite::ZoomList(const kWebsiteOptions &o)
+{
+  QList<int> zooms;
+  if (o.Zoom100)
+    zooms.append(100);
+  if (o.Zoom75)
+    zooms.append(75);
+  if (o.Zoom50)
+    zooms.append(50);
+  if (o.Zoom25)
+    zooms.append(25);
+  return zooms;
+}
+
+void kClassWebsite::WriteModelPages(Run &run)
+{
+  const QList<int> zooms = ZoomList(opt_);
+  QVariantList values;
+  const QString sql = MakeModelListSql(values);
+  if (sql.isEmpty())
+    return;
+  // The published models, ids and names only; the list query is free again
+  // before the first page.
+  struct Entry {
+    QString id, name, parent;
+  };
+  std::vector<Entry> models;
+  kAdoQuery &list = *QryExclusive;
+  if (!SqlOpenQuery(list, sql, values)) {
+    Fail(run, QStringLiteral("lista dos modelos do website"));
+    return;
+  }
+  for (; !list.Eof(); list.Next()) {
+    const QString id = list.Field(3).toString();
+    if (IsModelPublished(id))
+      models.push_back({id, list.Field(1).toString(), list.Field(2).isNull() ? QString() : list.Field(2).toString()});
+  }
+  list.Close();
+
+  const int n = int(models.size());
+  kClassHTML &writer = PageWriter;
+  for (int i = 0; i < n && !run.stopped; ++i) {
+    const Entry &m = models[size_t(i)];
+    ShowProgress(run, TextWritingModel + QStringLiteral(" %1 / %2").arg(i + 1).arg(n), 10 + (89 * (i + 1)) / n);
+    if (run.stopped)
+      return;
+    const QString page = PageId(m.id);
+    if (page.isEmpty()) {
+      if (!report_.SkippedIds.contains(m.id))
+        report_.SkippedIds.append(m.id);
+      continue;
+    }
+    QString levelUp;
+    if (!m.parent.isEmpty() && IsModelPublished(m.parent) && !PageId(m.parent).isEmpty())
+      levelUp = PageId(m.parent) + EntryZoomSuffix;
+
+    // The report first; its button only when its page was written.
+    bool hasReport = false;
+    int horizontal = 0;
+    if (GetReportOrientation(*QryAux2, m.id, horizontal)) {
+      const QString name = page + QStringLiteral("_REPT.html");
+      QString failure;
+      const int r = WriteReportPage(*QryAux2, m.id, horizontal, m.name, run.stage.Data + name, &failure);
+      if (r < 0)
+        Fail(run, failure == QLatin1String("file") ? OutputDir_.Data + name
+                                                     : QStringLiteral("relatório do modelo ") + m.name);
+      else if (r == 1)
+        hasReport = Written(run, OutputDir_.Data + name, true);
+    } else if (!QryAux2->LastError().isEmpty()) {
+      Fail(run, QStringLiteral("relatório do modelo ") + m.name);
+    }
+
+    std::vector<MapOccurrence> occurrences;
+    bool mapRead = false;
+    for (int j = 0; j < zooms.size(); ++j) {
+      const int z = zooms.at(j);
+      const QString base = page + GetZoomSuffix(z);
+      const QString pictureName = base + QStringLiteral(".JPG");
+      const QString pageName = base + QStringLiteral(".HTML");
+      const QString zoomIn = j > 0 ? page + GetZoomSuffix(zooms.at(j - 1)) : QString();
+      const QString zoomOut = j + 1 < zooms.size() ? page + GetZoomSuffix(zooms.at(j + 1)) : QString();
+
+      ModelPictureOrigin = QPoint(0, 0);
+      bool picture = false;
+      if (pictures_) {
+        kModelPictureHost::WebsiteImageFailure why = kModelPictureHost::WebsiteImageFailure::None;
+        picture = pictures_->SaveWebsiteModelImage(m.id, run.stage.Data + pictureName, z, ModelPictureOrigin, why);
+        if (picture) {
+          picture = Written(run, OutputDir_.Data + pictureName, true);
+        } else {
+          ModelPictureOrigin = QPoint(0, 0);
+          if (why == kModelPictureHost::WebsiteImageFailure::TooLarge)
+            report_.MissingPictures.append(m.name + QStringLiteral(" (%1 %)").arg(z));
+          else if (why == kModelPictureHost::WebsiteImageFailure::WriteFailed)
+            Fail(run, OutputDir_.Data + pictureName);
+        }
+      }
+
+      if (!writer.OpenPage(run.stage.Data + pageName)) {
+        Fail(run, OutputDir_.Data + pageName);
+        return;
+      }
+      bool ok = writer.WriteModelPageStart(kStyles + QStringLiteral("Style_Model.css"),
+                                           Format.MakeIconLink(kStyles + QStringLiteral("Style_Icon.png")));
+      QString body = QStringLiteral("<body>") + kEnd;
+      body += QStringLiteral("<div class=\"Titlebar_Process\">") + WebEscapeHtml(m.name) + QStringLiteral("</div>") +
+              kEnd;
+      body += QStringLiteral("<div class=\"Button_Process\">") + kEnd;
+      body += MakeBackButton(false);
+      body += MakeLevelUpButton(levelUp);
+      body += MakeReportButton(m.id, hasReport);
+      if (picture && zooms.size() > 1) {
+        body += MakeZoomInButton(zoomIn);
+        body += MakeZoomOutButton(zoomOut);
+      }
+      body += QStringLiteral("</div>") + kEnd;
+      ok = writer.WriteLine(body) && ok;
+      if (picture) {
+        ok = writer.WriteModelImage(pictureName) && ok;
+        if (!mapRead) {
+          mapRead = true;
+          if (!ReadMapOccurrences(run, m.id, occurrences))
+            Fail(run, QStringLiteral("mapa do modelo ") + m.name);
+        }
+        WriteModelImageMap(writer, occurrences, z);
+      }
+      ok = writer.WriteLine(QStringLiteral("</body>") + kEnd + QStringLiteral("</html>")) && ok;
+      ok = writer.ClosePage() && ok;
+      Written(run, OutputDir_.Data + pageName, ok);
+    }
+  }
+}
+
+struct kClassWebsite::MapOccurrence {
+  QString objectId, childHref, allocHref, wholeTitle, wholeHref;
+  qint64 x = 0, y = 0, sx = 0, sy = 0, lane = 0;
+  std::uint8_t type = 0;
+  struct Link {
+    QString title, href;
+  };
+  std::vector<std::pair<int, Link>> links;  // strip number 0..2
+};
+
+bool kClassWebsite::ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows)
+{
+  rows.clear();
+  kAdoQuery &q = *QryAux2;
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT OBJ.ObjectID, OBJ.ObjectType, OBJ.Description, OBJ.ModelIDChild, "
+                                   "OBJ.ModelIDAlloc, OBJ.Link1, OBJ.Link1Parameter, OBJ.Link2, OBJ.Link2Parameter, "
+                                   "OBJ.Link3, OBJ.Link3Parameter, OCC.PositionX, OCC.PositionY, OCC.SizeX, "
+                                   "OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType "
+                                   "FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND "
+                                   "OCC.ObjectID = OBJ.ObjectID "
+                                   "ORDER BY OCC.ZOrder DESC, OCC.SizeX + OCC.SizeY ASC, OCC.ObjectOccID ASC"),
+                    {modelId}))
+    return false;
+  const kClassMethodology *methodology = run.methodology;
+  const auto toInt = [](const QVariant &v) { return v.isNull() ? qint64(0) : v.toLongLong(); };
+  for (; !q.Eof(); q.Next()) {
+    MapOccurrence o;
+    o.objectId = q.Field(0).toString();
+    const qint64 occType = toInt(q.Field(16));
+    o.type = std::uint8_t((occType >= 1 ? occType : toInt(q.Field(1))) & 0xFF);
+    if (!HasObjectPage(*QryMethod, o.objectId, o.type))
+      continue;
+    o.x = toInt(q.Field(11));
+    o.y = toInt(q.Field(12));
+    o.sx = toInt(q.Field(13));
+    o.sy = toInt(q.Field(14));
+    o.lane = toInt(q.Field(15));
+    const QString child = q.Field(3).toString();
+    if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
+      o.childHref = PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML");
+    const QString alloc = q.Field(4).toString();
+    if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
+      o.allocHref = PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML");
+    for (int k = 0; k < 3; ++k) {
+      const QString link = q.Field(5 + 2 * k).toString();
+      if (link.isEmpty())
+        continue;
+      // A link the rules refuse gets no strip: it would only reopen the page.
+      const QString h = LinkToHref(link);
+      if (h.isEmpty() || WebMakeHref(h).isEmpty())
+        continue;
+      const QString parameter = q.Field(6 + 2 * k).toString();
+      o.links.push_back({k, {TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")"),
+                             parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter}});
+    }
+    if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
+      o.wholeTitle = methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString();
+      o.wholeHref = PageId(o.objectId) + QStringLiteral(".HTML");
+    }
+    rows.push_back(std::move(o));
+  }
+  // A model whose every occurrence fails the page test still has its map.
+  if (q.RecordCount() > 0 && rows.empty())
+    rows.push_back(MapOccurrence{});
+  q.Close();
+  return true;
+}
+
+void kClassWebsite::WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom)
+{
+  if (rows.empty())
+    return;
+  // A failed write shows when the page is closed.
+  writer.WriteMapStart(QStringLiteral("ModelMap"));
+  const QPoint origin = ModelPictureOrigin;
+  for (const MapOccurrence &o : rows) {
+    if (o.objectId.isEmpty() && o.wholeHref.isEmpty() && o.childHref.isEmpty() && o.allocHref.isEmpty() &&
+        o.links.empty())
+      continue;
+    const qint64 x1 = Scale(zoom, o.x - origin.x());
+    const qint64 y1 = Scale(zoom, o.y - origin.y());
+    qint64 x2 = 0, y2 = 0;
+    if (kClassMethodology::IsHorizontalSwimlaneType(o.type)) {
+      x2 = Scale(zoom, o.lane) + x1;
+      y2 = Scale(zoom, o.sy) + y1;
+    } else if (kClassMethodology::IsVerticalSwimlaneType(o.type)) {
+      x2 = Scale(zoom, o.sx) + x1;
+      y2 = Scale(zoom, o.lane) + y1;
+    } else {
+      x2 = Scale(zoom, o.sx) + x1;
+      y2 = Scale(zoom, o.sy) + y1;
+    }
+    const qint64 s = qint64(std::trunc(0.2L * (long double)std::min(y2 - y1, x2 - x1)));
+    const qint64 xq = qint64(std::trunc((long double)x1 + 0.75L * (long double)(x2 - x1)));
+    const auto area = [&](const QString &title, const QString &href, qint64 l, qint64 t, qint64 r, qint64 b,
+                          bool newWindow) {
+      writer.WriteMapArea(title, href, Clamp(l), Clamp(t), Clamp(r), Clamp(b), newWindow);
+    };
+    if (!o.childHref.isEmpty())
+      area(TextOpenSubLevel, o.childHref, x2 - s, y2 - s, x2, y2, false);
+    if (!o.allocHref.isEmpty())
+      area(TextOpenDetail, o.allocHref, x1, y2 - s, x1 + s, y2, false);
+    for (const auto &[k, link] : o.links)
+      area(link.title, link.href, xq, y1 + 1 + 8 * k, x2, y1 + 7 + 8 * k, true);
+    if (!o.wholeHref.isEmpty())
+      area(o.wholeTitle, o.wholeHref, x1, y1, x2, y2, false);
+  }
+  writer.WriteMapEnd();
+}

@@ -1,0 +1,215 @@
+// Which objects get a page, collected before any page is written, and the
+// hrefs of the links that objects carry.
+#include <QDir>
+#include <QFileInfo>
+
+#include "kclasswebsite.h"
+#include "kclasswebsite_run.h"
+#include "kdbmidas_functions.h"
+#include "repositorysettings.h"
+#include "websiteobjects.h"
+#include "zodov_functions_system.h"
+#include "zodov_functions_text.h"
+
+namespace {
+
+QString &LinkFolderOverride()
+{
+  static QString folder;
+  return folder;
+}
+
+// Upper case one character at a time, so that positions keep their place.
+QString UpperKeepingPositions(const QString &text)
+{
+  QString u = text;
+  for (QChar &c : u)
+    c = c.toUpper();
+  return u;
+}
+
+// 1-based position of the first occurrence, 0 when absent.
+qsizetype Position(const QString &upper, const QString &what)
+{
+  return upper.indexOf(what) + 1;
+}
+
+}  // namespace
+
+QString WebsiteLinkFolder()
+{
+  if (!LinkFolderOverride().isEmpty())
+    return LinkFolderOverride();
+  return RepositoryDataFolder() + QStringLiteral("/Link");
+}
+
+void WebsiteSetLinkFolder(const QString &folder)
+{
+  QString f = folder;
+  while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+    f.chop(1);
+  LinkFolderOverride() = f;
+}
+
+QString WebsiteRelativeLinkPath(const QString &link)
+{
+  const QString trimmed = link.trimmed();
+  if (!trimmed.startsWith(QLatin1Char('.')))
+    return QString();
+  // As the program opens it: backslashes as "/", a leading "./" dropped.
+  QString rest = trimmed;
+  rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (rest.startsWith(QLatin1String("./")))
+    rest.remove(0, 2);
+  if (rest.isEmpty() || rest.startsWith(QLatin1Char('/')))
+    return QString();
+  const QStringList parts = rest.split(QLatin1Char('/'));
+  for (const QString &p : parts)
+    if (p == QLatin1String(".."))
+      return QString();
+  const QString path = QDir::cleanPath(rest);
+  if (path.isEmpty() || path == QLatin1String(".") || path.startsWith(QLatin1Char('/')))
+    return QString();
+  // A file that a symbolic link takes out of the folder is refused too.
+  const QString folder = WebsiteLinkFolder();
+  const QFileInfo file(folder + QLatin1Char('/') + path);
+  if (file.exists() || file.isSymLink()) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalFile = file.canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalFile.isEmpty() ||
+        !canonicalFile.startsWith(canonicalFolder + QLatin1Char('/')))
+      return QString();
+  }
+  return path;
+}
+
+bool kClassWebsite::IsGraphicObjectType(std::uint8_t code)
+{
+  static constexpr std::uint8_t kGraphic[] = {0,  142, 109, 94, 93, 97, 95, 96, 98, 99,
+                                              86, 87,  88,  89, 82, 83, 84, 85, 81};
+  for (std::uint8_t g : kGraphic)
+    if (g == code)
+      return true;
+  return false;
+}
+
+bool kClassWebsite::ObjectHasContent(kAdoQuery &query, const QString &objectId)
+{
+  if (!SqlOpenQuery(query,
+                    QStringLiteral("SELECT Description, Link1, Link2, Link3, ModelIDChild, ModelIDAlloc FROM dbObject "
+                                   "WHERE ObjectID = ?"),
+                    {objectId}))
+    return false;
+  bool content = false;
+  if (query.RecordCount() == 1)
+    for (int f = 0; f < 6 && !content; ++f)
+      content = query.Field(f).toString().size() > 1;
+  query.Close();
+  return content;
+}
+
+bool kClassWebsite::HasObjectPage(kAdoQuery &query, const QString &objectId, std::uint8_t code)
+{
+  return !IsGraphicObjectType(code) || ObjectHasContent(query, objectId);
+}
+
+QString kClassWebsite::LinkToHref(const QString &link)
+{
+  const QString l = link.trimmed();
+  if (l.size() <= 2)
+    return QString();
+  const QString u = UpperKeepingPositions(l);
+  const qsizetype colon = Position(u, QStringLiteral(":"));
+  if (const qsizetype m = Position(u, QStringLiteral("MAILTO")); m > 0) {
+    const qsizetype at = Position(u, QStringLiteral("@"));
+    return colon > m + 5 && colon < at ? l : QString();
+  }
+  if (const qsizetype h = Position(u, QStringLiteral("HTTP")); h > 0) {
+    const qsizetype slashes = Position(u, QStringLiteral("//"));
+    return colon > h + 3 && colon < slashes ? l : QString();
+  }
+  if (u.startsWith(QLatin1String("WWW")))
+    return Position(u, QStringLiteral(".")) > 3 ? UrlAddHttpPrefix(l) : QString();
+  if (l.startsWith(QLatin1Char('.'))) {
+    // The copy of the file the program opens, in the site's mirror of the
+    // link folder; a link that would leave the folder is refused.
+    const QString path = WebsiteRelativeLinkPath(l);
+    return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + path;
+  }
+  return QStringLiteral("FILE://") + l;
+}
+
+bool kClassWebsite::IsObjectPublished(const QString &objectId) const
+{
+  return objectSet_.contains(objectId.toUpper());
+}
+
+bool kClassWebsite::CollectObjectPages(Run &run)
+{
+  ObjectPageIds.clear();
+  ObjectPageNames.clear();
+  objectSet_.clear();
+  if (!opt_.ObjectProperties)
+    return true;
+  // The published models in the listing's order; ids only.
+  QVariantList values;
+  const QString listSql = MakeModelListSql(values);
+  if (listSql.isEmpty())
+    return true;
+  kAdoQuery &q = *QryExclusive;
+  if (!SqlOpenQuery(q, listSql, values))
+    return false;
+  QStringList models;
+  for (; !q.Eof(); q.Next()) {
+    const QString id = q.Field(3).toString();
+    if (IsModelPublished(id))
+      models.append(id);
+  }
+  q.Close();
+  // A project's objects are those of its groups; a smaller scope's, any
+  // object that occurs on one of its models.
+  const bool project = opt_.Scope == 1;
+  const QString sql =
+      QStringLiteral("SELECT DISTINCT dbObject.ObjectID, dbObject.ObjectType, dbObject.Name FROM dbObject, dbObjectOcc "
+                     "WHERE dbObjectOcc.ModelID = ? AND dbObject.ObjectID = dbObjectOcc.ObjectID") +
+      (project ? QStringLiteral(" AND dbObject.GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)")
+               : QString()) +
+      QStringLiteral(" ORDER BY dbObject.ObjectID");
+  QSet<QString> seen;
+  for (const QString &model : std::as_const(models)) {
+    QVariantList v{model};
+    if (project)
+      v.append(opt_.DatabaseID);
+    if (!SqlOpenQuery(q, sql, v))
+      return false;
+    struct Row {
+      QString id, name;
+      std::uint8_t type;
+    };
+    std::vector<Row> rows;
+    for (; !q.Eof(); q.Next()) {
+      const QString id = q.Field(0).toString();
+      if (id.isEmpty() || seen.contains(id.toUpper()))
+        continue;
+      seen.insert(id.toUpper());
+      rows.push_back({id, q.Field(2).toString(), std::uint8_t(q.Field(1).toInt() & 0xFF)});
+    }
+    q.Close();
+    for (const Row &r : rows) {
+      // Only an id of the program's form names a file.
+      if (PageId(r.id).isEmpty()) {
+        if (!report_.SkippedIds.contains(r.id))
+          report_.SkippedIds.append(r.id);
+        continue;
+      }
+      if (!HasObjectPage(*QryMethod, r.id, r.type))
+        continue;
+      ObjectPageIds.append(r.id);
+      ObjectPageNames.append(StrNormalizeBlanks(r.name));
+      objectSet_.insert(r.id.toUpper());
+    }
+    if (run.stopped)
+      return true;
+  }
+  return true;
+}
