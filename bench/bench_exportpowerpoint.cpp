@@ -4,111 +4,24 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchexportproject.h"
 #include "benchrepository.h"
-#include "emfwriter.h"
 #include "formexportpowerpoint.h"
-#include "kclasscertifyuser.h"
-#include "kclassmethodology.h"
-#include "kdbmidas_functions.h"
-#include "kdbmidas_functions_projects.h"
-#include "maintenancehost.h"
-#include "modelpicturehost.h"
-#include "reportscopehost.h"
 #include "zodov_functions_settings.h"
 
-// The presentation of a project of N models in two groups and two levels;
-// the picture role copies one prepared EMF per model, so rendering stays
-// out. Beside it the same slides, layouts and media parts written with
-// QXmlStreamWriter and libzip alone.
+// The presentation of the export project (benchexportproject.h). Beside it
+// the same slides, layouts and media parts written with QXmlStreamWriter
+// and libzip alone.
 
 namespace {
 
-
-class Session : public kMaintenanceSession {
- public:
-  explicit Session(kAdoQuery &q) : q_(q) {}
-  kAdoQuery &MainQuery() override { return q_; }
-  kAdoQuery &AuxQuery() override { return q_; }
-  kClassMethodology *Methodology() override { return &methodology_; }
-  const kClassCertifyUser &User() override { return user_; }
-  QString CurrentProjectId() override { return {}; }
-
- private:
-  kAdoQuery &q_;
-  kClassMethodology methodology_;
-  kClassCertifyUser user_;
-};
-
-class ScopeHost : public kReportScopeHost {
- public:
-  QStringList GetModelSubtreeIdList(const QString &modelId) override { return {modelId}; }
-  const kFindModelFilter *ModelFilter() override { return nullptr; }
-  bool HasRight(int) override { return true; }
-};
-
-class CopyPictures : public kModelPictureHost {
- public:
-  explicit CopyPictures(QString source) : source_(std::move(source)) {}
-  bool SaveModelImage(const QString &, const QString &fileName, int) override
-  {
-    return QFile::copy(source_, fileName);
-  }
-  bool SaveModelImageWithSize(const QString &id, const QString &fileName, int zoom, QPoint &origin) override
-  {
-    origin = QPoint();
-    return SaveModelImage(id, fileName, zoom);
-  }
-  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
-                             WebsiteImageFailure &why) override
-  {
-    origin = QPoint();
-    why = WebsiteImageFailure::NoOccurrences;
-    return false;
-  }
-
- private:
-  QString source_;
-};
-
-bool Fill(benchrepo::Repo &repo, int models)
-{
-  kAdoQuery &q = repo.query;
-  q.SetConnection(&repo.connection);
-  return SqlInTransaction(q, [&] {
-    if (!DbCreateDatabaseRow(q, "P", "Bench", QString(), "u", "m") ||
-        !DbCreateGroupRow(q, "G1", "Compras", "P", QString(), "u", "m") ||
-        !DbCreateGroupRow(q, "G2", "Vendas", "P", QString(), "u", "m"))
-      return false;
-    for (int m = 0; m < models; ++m) {
-      const QString mid = QStringLiteral("M%1").arg(m);
-      if (!DbCreateModelRow(q, mid, m % 2 ? "G2" : "G1", "0", QStringLiteral("Modelo %1").arg(m, 4, 10, QLatin1Char('0')),
-                            20, 1 + (m % 4 == 0), QString(), "u", "m"))
-        return false;
-    }
-    return true;
-  });
-}
-
-QString MakeEmf(const QString &dir)
-{
-  const QString path = dir + QStringLiteral("/model.emf");
-  EmfWriter dev(path, QSize(1600, 1000), 96);
-  QPainter p(&dev);
-  for (int i = 0; i < 100; ++i) {
-    p.drawRect(QRect(20 + (i % 10) * 150, 20 + (i / 10) * 95, 128, 64));
-    p.drawText(QRect(20 + (i % 10) * 150, 20 + (i / 10) * 95, 128, 64), Qt::AlignCenter,
-               QStringLiteral("Objeto %1").arg(i));
-  }
-  p.end();
-  return path;
-}
+using namespace benchexport;
 
 void BM_PowerpointExport(benchmark::State &state)
 {
