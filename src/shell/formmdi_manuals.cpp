@@ -11,6 +11,7 @@
 #include "kclassprocessexplorer.h"
 #include "kvarnmanualbuilder.h"
 #include "maintenancehost.h"
+#include "oxbelmanualbuilder.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
 #include "zodov_functions_messages.h"
@@ -52,6 +53,8 @@ std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &acti
 {
   if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
     return std::make_shared<kKvarnManualBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_Oxbel"))
+    return std::make_shared<kOxbelManualBuilder>();
   return nullptr;
 }
 

@@ -54,9 +54,10 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
     // Hidden at start-up, and off while their documents are not written:
-    // only the Kvarn manual's is.
+    // the Kvarn and Oxbel manuals' are.
     EXPECT_FALSE(r.action->isVisible());
-    EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()), r.action == M().actExportCustomWord_Kvarn);
+    EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()),
+              r.action == M().actExportCustomWord_Kvarn || r.action == M().actExportCustomWord_Oxbel);
   }
   WithBuilders();
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportCustomWord_Kvarn")));
@@ -105,8 +106,11 @@ TEST_F(MdiManuals, TheScopeCommandsHandTheExplorerSelectionToTheForm)
   ASSERT_TRUE(M().ProcessExplorer->SelectExplorerNodeById(project, false));
   // Without its document a command opens nothing.
   script.others.clear();
-  M().actExportCustomWord_OxbelExecute();
+  M().actExportCustomWord_PDDExecute();
   EXPECT_TRUE(script.others.isEmpty());
+  M().actExportCustomWord_OxbelExecute();
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualOxbel")}));
+  script.others.clear();
   WithBuilders();
   M().actExportCustomWord_KvarnExecute();
   EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualKvarn")}));
