@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 #include "formexportmanualoxbel.h"
 #include "kclassmethodology.h"
@@ -246,7 +247,7 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   ClearAll(names, steps);
   const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
-  // their lane test are read once for all rows, not once per row.
+  // their lane test are read for all rows together, not once per row.
   const QString owners = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject WHERE dbModel.ModelID = ?") +
                          kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
@@ -261,19 +262,37 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   const RowOrder order;
   order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
 
-  const QString details = QStringLiteral(" IN (SELECT dbObject.ModelIDChild") + owners + QLatin1Char(')');
+  // The detail models in batches of bound ids: a few statements for any
+  // number of rows, each within every database's limit of parameters.
+  QStringList detailIds;
+  for (const QStringList &r : outer)
+    detailIds << r.at(1);
+  detailIds.removeDuplicates();
+  constexpr qsizetype kBatch = 500;
   std::vector<QStringList> lanes, inner;
-  if (!Rows(QStringLiteral("SELECT DISTINCT dbObjectOcc.ModelID FROM dbObjectOcc WHERE dbObjectOcc.ObjectOccType = ?"
-                           " AND dbObjectOcc.ModelID") +
-                details,
-            {kHorizontalLane, BoundText(modelId)}, lanes) ||
-      !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
-                           " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
-                           " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType IN (") +
-                kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + details,
-            {BoundText(modelId)}, inner)) {
-    ClearAll(names, steps);
-    return false;
+  for (qsizetype from = 0; from < detailIds.size(); from += kBatch) {
+    const QStringList batch = detailIds.mid(from, kBatch);
+    QVariantList ids;
+    QStringList marks;
+    for (const QString &id : batch) {
+      ids << BoundText(id);
+      marks << QStringLiteral("?");
+    }
+    const QString in = QStringLiteral(" IN (") + marks.join(u',') + u')';
+    std::vector<QStringList> someLanes, someInner;
+    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType = ") +
+                  QString::number(kHorizontalLane) + QStringLiteral(" AND ModelID") + in,
+              ids, someLanes) ||
+        !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
+                             " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
+                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType IN (") +
+                  kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + in,
+              ids, someInner)) {
+      ClearAll(names, steps);
+      return false;
+    }
+    std::move(someLanes.begin(), someLanes.end(), std::back_inserter(lanes));
+    std::move(someInner.begin(), someInner.end(), std::back_inserter(inner));
   }
   QSet<QString> horizontalModels;
   for (const QStringList &r : lanes)

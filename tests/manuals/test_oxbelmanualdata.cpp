@@ -354,7 +354,8 @@ TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
     ASSERT_GE(at, 0);
     EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  EXPECT_LE(q.StatementCount(), 4);
+  // The lane test, the activities, and per 500 detail models their lanes and activities.
+  EXPECT_LE(q.StatementCount(), 2 + 2 * ((kCount + 499) / 500));
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, OxbelData, testing::Values(Backend::Sqlite, Backend::MariaDb),
