@@ -268,6 +268,22 @@ TEST(OxbelManualWriter, HardTextsComeThroughExactly)
   EXPECT_TRUE(w.doc.body.AllText().contains(hard));
 }
 
+// A control text keeps its line breaks (CR LF a new paragraph of the cell,
+// a vertical tab a line break, as in Word); characters a document cannot
+// hold are left out, the rest stays.
+TEST(OxbelManualWriter, ControlTextsKeepLineBreaksAndDropOnlyWhatXmlCannotHold)
+{
+  kOxbelManualData d = SampleData();
+  d.ControlTexts[7] = QStringLiteral("Ana\r\nLima") + QChar(11) + QStringLiteral("Cia") + QChar(1) + QStringLiteral("!");
+  const Written w = Write(d, false);
+  QString cell;
+  for (const docxtest::Table &t : w.doc.body.Tables())
+    if (t.rows.value(0).value(0) == "Publicado por")
+      cell = t.rows.value(1).value(0);
+  EXPECT_EQ(cell, "Ana\nLima\vCia!");
+  EXPECT_EQ(w.doc.custom[13], qMakePair(QString("Publicado por"), QString("Ana LimaCia!")));
+}
+
 TEST(OxbelManualWriter, AStatusStepThatAsksToStopEndsTheWriting)
 {
   const Written w = Write(SampleData(), true, OxbelTopicPosition(4));
