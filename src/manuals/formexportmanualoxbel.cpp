@@ -7,6 +7,7 @@
 #include "adoquery.h"
 #include "clock.h"
 #include "manualtexts.h"
+#include "oxbelmanualdata.h"
 
 namespace {
 
@@ -63,32 +64,13 @@ QString TfrmExportManualOxbel::GetModelCode(const QString &modelName)
 
 bool TfrmExportManualOxbel::GetModelName(const QString &modelId, QString &name)
 {
-  kAdoQuery query(Connection());
-  query.SetSql(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"));
-  query.AddBindValue(modelId);
-  if (!query.Open()) {
-    name = QStringLiteral("ModelName");
-    return false;
-  }
-  if (query.Eof()) {
-    name = NameNotFoundText;
-    return false;
-  }
-  name = CleanText(query.Field(0).toString(), true, false);
-  return true;
+  return kOxbelQueries(Connection(), Methodology(), NameNotFoundText).GetModelName(modelId, name);
 }
 
 bool TfrmExportManualOxbel::GetOwnerObjectId(const QString &modelId, QString &objectId)
 {
-  objectId.clear();
-  kAdoQuery query(Connection());
-  query.SetSql(QStringLiteral("SELECT ObjectID FROM dbObject WHERE ModelIDChild = ?"));
-  query.AddBindValue(modelId);
-  if (!query.Open())
-    return false;
-  if (!query.Eof())
-    objectId = query.Field(0).toString();
-  return true;
+  // The same owner the manual's control texts come from.
+  return kOxbelQueries(Connection(), Methodology(), NameNotFoundText).GetOwnerObjectId(modelId, objectId);
 }
 
 QString TfrmExportManualOxbel::GetModelRevision(const QString &modelId)

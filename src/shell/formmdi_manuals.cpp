@@ -12,6 +12,7 @@
 #include "kvarnmanualbuilder.h"
 #include "marivelspecbuilder.h"
 #include "maintenancehost.h"
+#include "oxbelmanualbuilder.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
 #include "zodov_functions_messages.h"
@@ -47,12 +48,14 @@ class kMdiManualCommandHost : public kManualCommandHost {
 namespace {
 
 // The documents the program writes itself, by the command that asks for
-// them ("simulation": the Trevan form's document without a mode). None
-// yet: each command stays off until its document's content is written.
+// them ("simulation": the Trevan form's document without a mode); a
+// command stays off until its document's content is written.
 std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &actionName)
 {
   if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
     return std::make_shared<kKvarnManualBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_Oxbel"))
+    return std::make_shared<kOxbelManualBuilder>();
   if (actionName == QLatin1String("actExportCustomWord_Marivel"))
     return std::make_shared<kMarivelSpecBuilder>();
   return nullptr;

@@ -56,10 +56,11 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
     // Hidden at start-up, and off while their documents are not written:
-    // the Kvarn manual's and the Marivel specification's are.
+    // the Kvarn and Oxbel manuals' and the Marivel specification's are.
     EXPECT_FALSE(r.action->isVisible());
     EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()),
-              r.action == M().actExportCustomWord_Kvarn || r.action == M().actExportCustomWord_Marivel);
+              r.action == M().actExportCustomWord_Kvarn || r.action == M().actExportCustomWord_Oxbel ||
+                  r.action == M().actExportCustomWord_Marivel);
   }
   WithBuilders();
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportCustomWord_Kvarn")));
@@ -120,8 +121,11 @@ TEST_F(MdiManuals, TheScopeCommandsHandTheExplorerSelectionToTheForm)
   ASSERT_TRUE(M().ProcessExplorer->SelectExplorerNodeById(project, false));
   // Without its document a command opens nothing.
   script.others.clear();
-  M().actExportCustomWord_OxbelExecute();
+  M().actExportCustomWord_PDDExecute();
   EXPECT_TRUE(script.others.isEmpty());
+  M().actExportCustomWord_OxbelExecute();
+  EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualOxbel")}));
+  script.others.clear();
   WithBuilders();
   M().actExportCustomWord_KvarnExecute();
   EXPECT_EQ(script.others, QStringList({QStringLiteral("TfrmExportManualKvarn")}));

@@ -1,0 +1,578 @@
+#include "oxbelmanualdata.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
+#include "formexportmanualoxbel.h"
+#include "kclassmethodology.h"
+#include "kdbmidas_functions.h"
+#include "kdbmidas_rowsupport.h"
+#include "manualtexts.h"
+#include "programlocale.h"
+#include "zodov_functions_text.h"
+
+using kdbrows::BoundText;
+
+const QString kOxbelNotApplicable = QStringLiteral("Não se aplica");
+
+namespace {
+
+const QString kActivityCodes =
+    QStringLiteral("11,16,17,130,131,132,133,134,135,190,191,192,193,194,195,196,197,234,235,236");
+const QString kInputOutputCodes = QStringLiteral("50,51,52,53,54,40,41");
+const QString kObjectSources = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject");
+const QString kOccurrenceJoin =
+    QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectID = dbObject.ObjectID");
+const QString kConnectorJoin = QStringLiteral(
+    " AND dbModel.ModelID = dbConnectorOcc.ModelID AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID");
+constexpr int kHorizontalLane = 146;
+
+QString Clean(const QString &text, bool period = false)
+{
+  return CleanText(text, true, period);
+}
+
+// How rows are ordered: text columns by the program locale's collator,
+// then by the exact text; numeric columns as numbers.
+struct SortKey {
+  int column;
+  bool numeric = false;
+};
+
+class RowOrder {
+ public:
+  RowOrder() : collator_(ProgramLocale()) {}
+  void Sort(std::vector<QStringList> &rows, const std::vector<SortKey> &keys) const
+  {
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
+      for (const SortKey &k : keys) {
+        const int c = Compare(a.at(k.column), b.at(k.column), k.numeric);
+        if (c != 0)
+          return c < 0;
+      }
+      return false;
+    });
+  }
+  int Compare(const QString &a, const QString &b, bool numeric) const
+  {
+    if (numeric) {
+      const double x = a.toDouble(), y = b.toDouble();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = collator_.compare(a, b);
+    return c != 0 ? c : QString::compare(a, b);
+  }
+
+ private:
+  QCollator collator_;
+};
+
+// Identifier, then left to right with a horizontal lane, else top to
+// bottom, then name; the rows' columns are name, identifier, X, Y.
+std::vector<SortKey> ActivityOrder(bool horizontal, int nameColumn, int identifierColumn, int xColumn, int yColumn)
+{
+  if (horizontal)
+    return {{identifierColumn}, {xColumn, true}, {yColumn, true}, {nameColumn}};
+  return {{identifierColumn}, {yColumn, true}, {xColumn, true}, {nameColumn}};
+}
+
+QString AsciiUpper(const QString &text)
+{
+  QString out = text;
+  for (QChar &c : out)
+    if (c.unicode() >= 'a' && c.unicode() <= 'z')
+      c = QChar(c.unicode() - 32);
+  return out;
+}
+
+template <typename... Lists>
+void ClearAll(Lists &...lists)
+{
+  (lists.clear(), ...);
+}
+
+}  // namespace
+
+kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology, QString nameNotFound)
+    : query_(connection), methodology_(methodology), nameNotFound_(std::move(nameNotFound))
+{
+}
+
+bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows)
+{
+  rows.clear();
+  ++statements_;
+  if (!SqlOpenQuery(query_, sql, values))
+    return false;
+  const int columns = query_.FieldCount();
+  rows.reserve(size_t(std::max(0, query_.RecordCount())));
+  for (; !query_.Eof(); query_.Next()) {
+    QStringList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      row << query_.Field(i).toString();
+    rows.push_back(std::move(row));
+  }
+  query_.Close();
+  return true;
+}
+
+bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
+{
+  if (name.isEmpty())
+    return true;
+  const QString typeName =
+      methodology_ ? methodology_->GetObjectTypeName(std::uint8_t(objectType), false) : QString();
+  return AsciiUpper(StrNormalizeBlanks(name)) == AsciiUpper(StrNormalizeBlanks(typeName));
+}
+
+bool kOxbelQueries::GetModelName(const QString &modelId, QString &name)
+{
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"), {BoundText(modelId)}, rows)) {
+    name = QStringLiteral("ModelName");
+    return false;
+  }
+  if (rows.empty()) {
+    name = nameNotFound_;
+    return false;
+  }
+  name = Clean(rows.front().at(0));
+  return true;
+}
+
+bool kOxbelQueries::GetParentModelId(const QString &modelId, QString &parentId)
+{
+  parentId.clear();
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT ModelIDParent FROM dbModel WHERE ModelID = ?"), {BoundText(modelId)}, rows))
+    return false;
+  if (!rows.empty())
+    parentId = rows.front().at(0);
+  return true;
+}
+
+bool kOxbelQueries::GetOwnerObjectId(const QString &modelId, QString &objectId)
+{
+  objectId.clear();
+  std::vector<QStringList> rows;
+  // The first owner by id, so both databases agree on which it is.
+  if (!Rows(QStringLiteral("SELECT ObjectID FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
+            {BoundText(modelId)}, rows))
+    return false;
+  if (!rows.empty())
+    objectId = rows.front().at(0);
+  return true;
+}
+
+bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceType)
+{
+  std::vector<QStringList> rows;
+  return Rows(QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
+                             " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
+              {BoundText(modelId), occurrenceType}, rows) &&
+         !rows.empty();
+}
+
+bool kOxbelQueries::ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
+                               QStringList &names, QStringList &descriptions)
+{
+  ClearAll(names, descriptions);
+  std::vector<QStringList> rows;
+  if (!Rows(select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, rows))
+    return false;
+  RowOrder().Sort(rows, {{0}, {1}});
+  for (const QStringList &r : rows) {
+    names << Clean(r.at(0));
+    descriptions << Clean(r.at(1), true);
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions)
+{
+  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                    QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
+                                   " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
+                                   " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
+                    {BoundText(modelId)}, names, descriptions);
+}
+
+bool kOxbelQueries::GetLinkEvents(const QString &modelId, QStringList &names, QStringList &descriptions)
+{
+  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                    kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
+                    {BoundText(modelId)}, names, descriptions);
+}
+
+bool kOxbelQueries::GetModelObjectsOfType(const QString &modelId, int objectType, QStringList &names,
+                                          QStringList &descriptions)
+{
+  if (!ObjectList(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
+                  kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+                  {BoundText(modelId), objectType}, names, descriptions))
+    return false;
+  // A name that only repeats the type's name says nothing: the row stays.
+  for (QString &n : names)
+    if (NamedLikeType(n, objectType))
+      n.clear();
+  return true;
+}
+
+bool kOxbelQueries::GetFlowActivities(const QString &modelId, QStringList &names, QStringList &descriptions)
+{
+  ClearAll(names, descriptions);
+  const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.Identifier,"
+                           " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
+                kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes + QLatin1Char(')'),
+            {BoundText(modelId)}, rows))
+    return false;
+  RowOrder().Sort(rows, ActivityOrder(horizontal, 0, 2, 3, 4));
+  for (const QStringList &r : rows) {
+    names << Clean(r.at(0));
+    descriptions << Clean(r.at(1), true);
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &names, QStringList &steps)
+{
+  ClearAll(names, steps);
+  const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
+  // Every row is kept, however many: the detail models' activities and
+  // their lane test are read for all rows together, not once per row.
+  const QString owners = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject WHERE dbModel.ModelID = ?") +
+                         kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
+                         QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
+  std::vector<QStringList> outer;
+  if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
+                           " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
+                owners,
+            {BoundText(modelId)}, outer))
+    return false;
+  if (outer.empty())
+    return true;
+  const RowOrder order;
+  order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
+
+  // The detail models in batches of bound ids: a few statements for any
+  // number of rows, each within every database's limit of parameters.
+  QStringList detailIds;
+  for (const QStringList &r : outer)
+    detailIds << r.at(1);
+  detailIds.removeDuplicates();
+  constexpr qsizetype kBatch = 500;
+  std::vector<QStringList> lanes, inner;
+  for (qsizetype from = 0; from < detailIds.size(); from += kBatch) {
+    const QStringList batch = detailIds.mid(from, kBatch);
+    QVariantList ids;
+    QStringList marks;
+    for (const QString &id : batch) {
+      ids << BoundText(id);
+      marks << QStringLiteral("?");
+    }
+    const QString in = QStringLiteral(" IN (") + marks.join(u',') + u')';
+    std::vector<QStringList> someLanes, someInner;
+    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType = ") +
+                  QString::number(kHorizontalLane) + QStringLiteral(" AND ModelID") + in,
+              ids, someLanes) ||
+        !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
+                             " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
+                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType IN (") +
+                  kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + in,
+              ids, someInner)) {
+      ClearAll(names, steps);
+      return false;
+    }
+    std::move(someLanes.begin(), someLanes.end(), std::back_inserter(lanes));
+    std::move(someInner.begin(), someInner.end(), std::back_inserter(inner));
+  }
+  QSet<QString> horizontalModels;
+  for (const QStringList &r : lanes)
+    horizontalModels.insert(r.at(0));
+  QHash<QString, std::vector<QStringList>> byModel;
+  for (QStringList &r : inner)
+    byModel[r.at(4)].push_back(std::move(r));
+  QHash<QString, QString> stepText;
+  for (auto it = byModel.begin(); it != byModel.end(); ++it) {
+    order.Sort(it.value(), ActivityOrder(horizontalModels.contains(it.key()), 0, 1, 2, 3));
+    QStringList parts;
+    for (const QStringList &r : it.value())
+      parts << Clean(r.at(0));
+    stepText.insert(it.key(), parts.join(QStringLiteral("\r\n\r\n")));
+  }
+  for (const QStringList &r : outer) {
+    const auto found = stepText.constFind(r.at(1));
+    if (found == stepText.cend())
+      continue;  // a detail model without activities
+    names << Clean(r.at(0));
+    steps << found.value();
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
+                                   QStringList &freeTexts3)
+{
+  ClearAll(texts, freeTexts2, freeTexts3);
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
+                           " dbObject.FreeText03") +
+                kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
+            {BoundText(modelId)}, rows))
+    return false;
+  RowOrder().Sort(rows, {{2}, {3}, {4}, {0, true}, {1}});
+  for (const QStringList &r : rows) {
+    const QString name = Clean(r.at(1));
+    const QString first = Clean(r.at(2));
+    texts << (NamedLikeType(name, r.at(0).toInt()) ? first : first + QStringLiteral(" [") + name + u']');
+    freeTexts2 << Clean(r.at(3));
+    freeTexts3 << Clean(r.at(4), true);
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &ids)
+{
+  ids.clear();
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT dbObject.ModelIDAlloc") + kObjectSources +
+                QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL"),
+            {BoundText(modelId)}, rows))
+    return false;
+  for (const QStringList &r : rows)
+    ids << r.at(0);
+  return true;
+}
+
+bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
+{
+  QStringList ids;
+  if (!GetAllocationModelIds(modelId, ids))
+    return false;
+  ids.removeDuplicates();
+  if (ids.isEmpty())
+    return false;
+  QStringList marks;
+  for (const QString &id : ids) {
+    marks << QStringLiteral("?");
+    values << BoundText(id);
+  }
+  scope = QStringLiteral(" WHERE dbModel.ModelID IN (") + marks.join(u',') + u')';
+  return true;
+}
+
+bool kOxbelQueries::GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names,
+                                        QStringList &descriptions)
+{
+  ClearAll(names, descriptions);
+  QString scope;
+  QVariantList values;
+  if (!AllocationScope(modelId, scope, values))
+    return true;
+  values << objectType;
+  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"), scope, values, names,
+                      descriptions, nullptr);
+}
+
+bool kOxbelQueries::GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &links1,
+                                                 QStringList &links2, QStringList &links3)
+{
+  ClearAll(names, descriptions, links1, links2, links3);
+  QString scope;
+  QVariantList values;
+  if (!AllocationScope(modelId, scope, values))
+    return true;
+  values << objectType;
+  QStringList *links[3] = {&links1, &links2, &links3};
+  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
+                                     " dbObject.Link2, dbObject.Link3"),
+                      scope, values, names, descriptions, links);
+}
+
+bool kOxbelQueries::ObjectListIn(const QString &select, const QString &scope, const QVariantList &values,
+                                 QStringList &names, QStringList &descriptions, QStringList *const *links)
+{
+  std::vector<QStringList> rows;
+  if (!Rows(select + kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+            values, rows))
+    return false;
+  std::vector<SortKey> keys;
+  for (int i = 0; i < (links ? 5 : 2); ++i)
+    keys.push_back({i});
+  RowOrder().Sort(rows, keys);
+  for (const QStringList &r : rows) {
+    names << Clean(r.at(0));
+    descriptions << Clean(r.at(1), true);
+    if (links)
+      for (int i = 0; i < 3; ++i)
+        *links[i] << Clean(r.at(2 + i));
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
+                                            QStringList &firstDescriptions, QStringList &secondNames,
+                                            QStringList &secondDescriptions, bool destinyFirst)
+{
+  ClearAll(firstNames, firstDescriptions, secondNames, secondDescriptions);
+  QString scope;
+  QVariantList values;
+  if (!AllocationScope(modelId, scope, values))
+    return true;
+  values << connectorType;
+  const QString columns = destinyFirst
+                              ? QStringLiteral("Destiny.Name, Destiny.Description, Origin.Name, Origin.Description")
+                              : QStringLiteral("Origin.Name, Origin.Description, Destiny.Name, Destiny.Description");
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT DISTINCT ") + columns +
+                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+                scope + kConnectorJoin +
+                QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
+                               " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
+            values, rows))
+    return false;
+  RowOrder().Sort(rows, {{0}, {2}, {1}, {3}});
+  for (const QStringList &r : rows) {
+    firstNames << Clean(r.at(0));
+    firstDescriptions << Clean(r.at(1), true);
+    secondNames << Clean(r.at(2));
+    secondDescriptions << Clean(r.at(3), true);
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
+                                             QStringList &typeNames, bool outputs)
+{
+  ClearAll(names, descriptions, typeNames);
+  QString scope;
+  QVariantList values;
+  if (!AllocationScope(modelId, scope, values))
+    return true;
+  const QString side = outputs ? QStringLiteral("Destiny") : QStringLiteral("Origin");
+  const QString originCodes = outputs ? kActivityCodes : kInputOutputCodes;
+  const QString destinyCodes = outputs ? kInputOutputCodes : kActivityCodes;
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
+                QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
+                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+                scope + kConnectorJoin +
+                QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
+                originCodes +
+                QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
+                destinyCodes + u')',
+            values, rows))
+    return false;
+  RowOrder().Sort(rows, {{1}, {2}, {0, true}});
+  for (const QStringList &r : rows) {
+    const int type = r.at(0).toInt();
+    const QString name = Clean(r.at(1));
+    if (NamedLikeType(name, type))
+      continue;
+    names << name;
+    descriptions << Clean(r.at(2), true);
+    typeNames << Clean(methodology_ ? methodology_->GetObjectTypeName(std::uint8_t(type), false) : QString());
+  }
+  return true;
+}
+
+bool kOxbelQueries::GetOwnerTargets(const QString &modelId, int objectType, QStringList &names,
+                                    QStringList &descriptions)
+{
+  QStringList f1, f2, f3;
+  return GetOwnerTargetsWithFreeTexts(modelId, objectType, names, descriptions, f1, f2, f3);
+}
+
+bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &freeTexts1,
+                                                 QStringList &freeTexts2, QStringList &freeTexts3)
+{
+  ClearAll(names, descriptions, freeTexts1, freeTexts2, freeTexts3);
+  QString parent, owner;
+  if (!GetParentModelId(modelId, parent) || !GetOwnerObjectId(modelId, owner))
+    return false;
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
+                           " dbObject.FreeText02, dbObject.FreeText03"
+                           " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
+                kConnectorJoin +
+                QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
+                               " AND dbObject.ObjectType = ?"),
+            {BoundText(parent), BoundText(owner), objectType}, rows))
+    return false;
+  RowOrder().Sort(rows, {{0}, {1}, {2}, {3}, {4}});
+  for (const QStringList &r : rows) {
+    names << Clean(r.at(0));
+    descriptions << Clean(r.at(1), true);
+    freeTexts1 << Clean(r.at(2));
+    freeTexts2 << Clean(r.at(3));
+    freeTexts3 << Clean(r.at(4));
+  }
+  return true;
+}
+
+QStringList kOxbelQueries::LoadControlTexts(const QString &modelId)
+{
+  QStringList texts;
+  for (int i = 0; i < 10; ++i)
+    texts << kOxbelNotApplicable;
+  QString owner;
+  if (!GetOwnerObjectId(modelId, owner))
+    return texts;
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
+                           " FreeText07, FreeText08, FreeText09, FreeText10 FROM dbObject WHERE ObjectID = ?"),
+            {BoundText(owner)}, rows) ||
+      rows.empty())
+    return texts;
+  // As read: line breaks stay, and a text of blanks is shown as it is.
+  for (int i = 0; i < 10; ++i)
+    if (!rows.front().at(i).isEmpty())
+      texts[i] = rows.front().at(i);
+  return texts;
+}
+
+kOxbelManualData LoadOxbelManualData(kOxbelQueries &q, const QString &modelId)
+{
+  kOxbelManualData d;
+  d.ModelID = modelId;
+  QString parent, grandparent;
+  q.GetParentModelId(modelId, parent);
+  q.GetParentModelId(parent, grandparent);
+  q.GetModelName(modelId, d.ModelName);
+  q.GetModelName(parent, d.ParentName);
+  q.GetModelName(grandparent, d.GrandparentName);
+  d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
+  d.ControlTexts = q.LoadControlTexts(modelId);
+  QStringList unused1, unused2;
+  q.GetLaneUnits(modelId, d.LaneUnits, unused1);
+  q.GetLinkEvents(modelId, d.LinkEvents, unused1);
+  q.GetOwnerTargets(modelId, 12, d.Objectives.Names, d.Objectives.Descriptions);
+  q.GetOwnerTargetsWithFreeTexts(modelId, 111, d.IndicatorNames, unused1, d.IndicatorFreeText1,
+                                 d.IndicatorFreeText2, d.IndicatorFreeText3);
+  q.GetTimerEvents(modelId, d.TimerTexts, d.TimerFreeText2, d.TimerFreeText3);
+  q.GetActivityInputsOutputs(modelId, d.InputNames, unused1, d.InputTypeNames, false);
+  q.GetActivityInputsOutputs(modelId, d.OutputNames, unused1, d.OutputTypeNames, true);
+  q.GetAllocatedConnections(modelId, 232, d.ApprovalNames, unused1, d.ApprovalOriginNames,
+                            d.ApprovalOriginDescriptions, true);
+  q.GetAllocatedObjects(modelId, 50, d.Legislation.Names, d.Legislation.Descriptions);
+  q.GetModelObjectsOfType(modelId, 176, d.InternalRules.Names, d.InternalRules.Descriptions);
+  q.GetAllocatedObjects(modelId, 30, d.Systems.Names, d.Systems.Descriptions);
+  q.GetAllocatedObjectsWithLinks(modelId, 52, d.DocumentNames, unused1, d.DocumentLink1, d.DocumentLink2,
+                                 d.DocumentLink3);
+  q.GetAllocatedObjects(modelId, 56, d.Concepts.Names, d.Concepts.Descriptions);
+  q.GetDetailedActivities(modelId, d.ActivityNames, d.ActivitySteps);
+  (void)unused2;
+  return d;
+}

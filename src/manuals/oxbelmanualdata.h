@@ -1,0 +1,109 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+#include "adoquery.h"
+
+class kClassMethodology;
+
+// What the Oxbel process manual shows of one sub-process model, read from
+// the repository before the document is started: the names of the model,
+// its parent and grandparent, the ten control texts of its owner object,
+// and the lists behind the control tables.
+
+// The lists a table shows, parallel: entries with one index come from one row.
+struct kOxbelNamedList {
+  QStringList Names, Descriptions;
+};
+
+struct kOxbelManualData {
+  QString ModelID;
+  QString ModelName, ParentName, GrandparentName;  // the not-found name where a level is missing
+  QString ModelCode;                               // the first word of the model's name
+  QStringList ControlTexts;                        // ten texts, "Não se aplica" for a missing one
+  QStringList LaneUnits, LinkEvents;
+  kOxbelNamedList Objectives;
+  QStringList IndicatorNames, IndicatorFreeText1, IndicatorFreeText2, IndicatorFreeText3;
+  QStringList TimerTexts, TimerFreeText2, TimerFreeText3;
+  QStringList InputNames, InputTypeNames, OutputNames, OutputTypeNames;
+  // Approvals: destiny's name, origin's name and description.
+  QStringList ApprovalNames, ApprovalOriginNames, ApprovalOriginDescriptions;
+  kOxbelNamedList Legislation, InternalRules, Systems, Concepts;
+  QStringList DocumentNames, DocumentLink1, DocumentLink2, DocumentLink3;
+  QStringList ActivityNames, ActivitySteps;
+  bool PictureWanted = true;  // false in tests that want the document without it
+};
+
+// The repository queries of the manual, every id bound. Names are ordered
+// by the program locale's collator, so both databases give one order. Each
+// list query clears its outputs, and on a failure leaves them empty and
+// returns false; nothing here throws.
+class kOxbelQueries {
+ public:
+  kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology,
+                QString nameNotFound = QStringLiteral("Nome não encontrado"));
+
+  // The cleaned name and true; the not-found name and false without a row;
+  // "ModelName" and false on a failure.
+  bool GetModelName(const QString &modelId, QString &name);
+  // The parent id as read ("" without a row or parent) and true; false on a failure.
+  bool GetParentModelId(const QString &modelId, QString &parentId);
+  // The first owning object's id ("" without one) and true; false on a failure.
+  bool GetOwnerObjectId(const QString &modelId, QString &objectId);
+  bool HasOccurrenceOfType(const QString &modelId, int occurrenceType);
+
+  bool GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions);
+  bool GetLinkEvents(const QString &modelId, QStringList &names, QStringList &descriptions);
+  bool GetFlowActivities(const QString &modelId, QStringList &names, QStringList &descriptions);
+  bool GetDetailedActivities(const QString &modelId, QStringList &names, QStringList &steps);
+  bool GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
+                      QStringList &freeTexts3);
+  bool GetModelObjectsOfType(const QString &modelId, int objectType, QStringList &names,
+                             QStringList &descriptions);
+  bool GetAllocationModelIds(const QString &modelId, QStringList &ids);
+  bool GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names, QStringList &descriptions);
+  bool GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
+                                    QStringList &descriptions, QStringList &links1, QStringList &links2,
+                                    QStringList &links3);
+  bool GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
+                               QStringList &firstDescriptions, QStringList &secondNames,
+                               QStringList &secondDescriptions, bool destinyFirst);
+  bool GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
+                                QStringList &typeNames, bool outputs);
+  bool GetOwnerTargets(const QString &modelId, int objectType, QStringList &names, QStringList &descriptions);
+  bool GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
+                                    QStringList &descriptions, QStringList &freeTexts1, QStringList &freeTexts2,
+                                    QStringList &freeTexts3);
+  // FreeText01..10 of the owner object as read (not cleaned); "Não se aplica"
+  // for an empty one, and for all ten without an owner or on a failure.
+  QStringList LoadControlTexts(const QString &modelId);
+
+  // Whether the name still is its type's name (blanks folded, ASCII
+  // letters compared without case), or empty.
+  bool NamedLikeType(const QString &name, int objectType) const;
+
+  int StatementCount() const { return statements_; }
+
+ private:
+  // Every row of the statement as texts (NULL as ""), in the database's order.
+  bool Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows);
+  bool ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
+                  QStringList &names, QStringList &descriptions);
+  bool ObjectListIn(const QString &select, const QString &scope, const QVariantList &values, QStringList &names,
+                    QStringList &descriptions, QStringList *const *links);
+  bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
+
+  kAdoQuery query_;
+  const kClassMethodology *methodology_ = nullptr;
+  QString nameNotFound_;
+  int statements_ = 0;
+};
+
+// Reads everything the manual shows, in the order the document needs it.
+kOxbelManualData LoadOxbelManualData(kOxbelQueries &queries, const QString &modelId);
+
+// The control texts' stand-in.
+extern const QString kOxbelNotApplicable;  // "Não se aplica"

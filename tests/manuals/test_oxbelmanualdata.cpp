@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "adotransaction.h"
+#include "kdbmidas_functions.h"
+#include "manualtexts.h"
+#include "oxbeltestrepo.h"
+
+namespace {
+
+using kvarntest::Backend;
+using namespace oxbeltest;
+
+const QString kNotFound = QStringLiteral("Nome não encontrado");
+const QString kNA = QStringLiteral("Não se aplica");
+
+class OxbelData : public OxbelRepository {
+ protected:
+  void SetUp() override
+  {
+    OxbelRepository::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    AddModel("top", "Suprimentos", "", 1);
+    AddModel("proc", "Compras", "top", 2);
+    AddModel("sub", "SP01 Aprovar pedidos", "proc", 3);
+    AddModel("alloc", "Alocação", "", 1);
+  }
+};
+
+// The activities in flow order: by identifier, then left to right when the
+// model holds a horizontal lane, else top to bottom, then by name.
+TEST_P(OxbelData, ActivitiesFollowTheLaneOrientation)
+{
+  struct Spot {
+    const char *key, *name, *identifier;
+    int x, y;
+  };
+  const Spot places[] = {{"a", "Conferir", "", 300, 10},  {"b", "Aprovar", "", 10, 200},
+                          {"c", "Registrar", "", 10, 10},  {"d", "Arquivar", "", 10, 10},
+                          {"e", "Receber", "01", 900, 900}};
+  for (const Spot &p : places) {
+    Node(p.key, p.name, kvarntest::kActivity, "sub", "Texto");
+    Place(p.key, QVariant(), p.x, p.y);
+    if (*p.identifier)
+      Set(p.key, "Identifier", p.identifier);
+  }
+  Obj("lane", "Compras", kvarntest::kUnit);
+  Put("lane", "sub");
+  struct Case {
+    QVariant laneType;
+    QStringList order;
+  };
+  for (const Case &c : {Case{kVerticalLane, {"Arquivar", "Registrar", "Conferir", "Aprovar", "Receber"}},
+                        Case{kHorizontalLane, {"Arquivar", "Registrar", "Aprovar", "Conferir", "Receber"}}}) {
+    SCOPED_TRACE(c.laneType.toInt());
+    Place("lane", c.laneType, 0, 0);
+    kOxbelQueries q = Queries();
+    QStringList names, descriptions;
+    ASSERT_TRUE(q.GetFlowActivities(M("sub"), names, descriptions));
+    EXPECT_EQ(names, c.order);
+    EXPECT_EQ(descriptions, QStringList(5, "Texto."));
+  }
+}
+
+TEST_P(OxbelData, LanesLinkEventsAndOrderByTheProgramsCollator)
+{
+  Obj("u1", "Compras", kvarntest::kUnit, "Área de compras");
+  Put("u1", "sub", "u1a");
+  Put("u1", "sub", "u1b");
+  Place("u1a", kHorizontalLane, 0, 0);
+  Place("u1b", kVerticalLane, 0, 0);
+  Node("u2", "Ágil", kvarntest::kUnit, "sub");
+  Place("u2", kHorizontalLane, 0, 0);
+  Node("u3", "Jurídico", kvarntest::kUnit, "sub");  // a symbol, no lane
+  Node("u4", "auditoria", kvarntest::kUnit, "sub");
+  Place("u4", kVerticalLane, 0, 0);
+  int i = 0;
+  for (int type : {167, 177, 187, 216})
+    Node(QString("e%1").arg(type), QString("Ligação %1").arg(++i), type, "sub");
+  kOxbelQueries q = Queries();
+  QStringList names, descriptions;
+  ASSERT_TRUE(q.GetLaneUnits(M("sub"), names, descriptions));
+  EXPECT_EQ(names, QStringList({"Ágil", "auditoria", "Compras"}));
+  EXPECT_EQ(descriptions, QStringList({"", "", "Área de compras."}));
+  ASSERT_TRUE(q.GetLinkEvents(M("sub"), names, descriptions));
+  EXPECT_EQ(names, QStringList({"Ligação 1", "Ligação 2", "Ligação 3"}));
+}
+
+TEST_P(OxbelData, TimerTextsAndRuleEventsNamedLikeTheirType)
+{
+  struct Timer {
+    const char *key;
+    int type;
+    QString name, first, second, third;
+    QString text;
+  };
+  const QString typeName = TypeName(162);
+  const Timer timers[] = {
+      {"t1", 162, "Fechamento", "Mensal", "Conciliar", "Até o dia 5", "Mensal [Fechamento]"},
+      {"t2", 172, TypeName(172).toLower(), "Semanal", "", "", "Semanal"},
+      {"t3", 182, "Prazo", "", "", "", " [Prazo]"},
+      {"t4", 162, typeName, "", "", "", ""},
+  };
+  for (const Timer &t : timers) {
+    Node(t.key, t.name, t.type, "sub");
+    Set(t.key, "FreeText01", t.first);
+    Set(t.key, "FreeText02", t.second);
+    Set(t.key, "FreeText03", t.third);
+  }
+  // The type's name with line breaks folded and ASCII case ignored.
+  QString ruleName = TypeName(176).toLower();
+  ruleName.replace(' ', "\r\n");
+  Node("r1", ruleName, 176, "sub", "Regra sem nome");
+  Node("r2", "Limite de crédito", 176, "sub", "");
+  kOxbelQueries q = Queries();
+  QStringList texts, second, third;
+  ASSERT_TRUE(q.GetTimerEvents(M("sub"), texts, second, third));
+  // Ordered by the first free texts: "", "", "Mensal", "Semanal".
+  EXPECT_EQ(texts, QStringList({"", " [Prazo]", "Mensal [Fechamento]", "Semanal"}));
+  EXPECT_EQ(second, QStringList({"", "", "Conciliar", ""}));
+  EXPECT_EQ(third, QStringList({"", "", "Até o dia 5.", ""}));
+  QStringList names, descriptions;
+  ASSERT_TRUE(q.GetModelObjectsOfType(M("sub"), 176, names, descriptions));
+  ASSERT_EQ(names.size(), 2);
+  const qsizetype unnamed = descriptions.indexOf("Regra sem nome.");
+  ASSERT_GE(unnamed, 0);
+  EXPECT_EQ(names[unnamed], "");
+  EXPECT_EQ(names[1 - unnamed], "Limite de crédito");
+  EXPECT_EQ(descriptions[1 - unnamed], "");
+}
+
+// Inputs and outputs of the activities in the allocation model; a document
+// joined both ways stands on both sides, one named like its type goes.
+TEST_P(OxbelData, InputsOutputsAndAllocatedListsComeFromTheAllocationModels)
+{
+  Node("own", "Aprovar pedidos", kvarntest::kActivity, "proc");
+  Owner("own", "sub");
+  Node("x", "Emitir pedido", kvarntest::kActivity, "sub");
+  Set("x", "ModelIDAlloc", M("alloc"));
+  Node("x2", "Outra", kvarntest::kActivity, "sub");
+  Set("x2", "ModelIDAlloc", M("alloc"));  // the same model twice: one scope
+  Node("act", "Emitir", kvarntest::kActivity, "alloc");
+  Node("in", "Requisição", 52, "alloc", "Pedido interno");
+  Node("out", "Pedido", 52, "alloc");
+  Node("both", "Contrato", 40, "alloc");
+  Node("typed", TypeName(52), 52, "alloc");
+  Connect("in", "act", cxnType);
+  Connect("act", "out", cxnType);
+  Connect("both", "act", cxnType);
+  Connect("act", "both", cxnType);
+  Connect("typed", "act", cxnType);
+  Node("n1", "Lei 1", 50, "alloc", "Lei federal");
+  Node("s1", "ERP", 30, "alloc");
+  Node("d1", "Manual", 52, "alloc");
+  Set("d1", "Link2", "https://zorv.example/manual");
+  Node("cargo", "Gerente", 20, "alloc");
+  Node("alcada", "Até 10 mil", 20, "alloc", "Valor");
+  Connect("alcada", "cargo", kApproval);
+
+  kOxbelQueries q = Queries();
+  QStringList names, descriptions, types;
+  ASSERT_TRUE(q.GetActivityInputsOutputs(M("sub"), names, descriptions, types, false));
+  EXPECT_EQ(names, QStringList({"Contrato", "Requisição"}));
+  EXPECT_EQ(descriptions, QStringList({"", "Pedido interno."}));
+  EXPECT_EQ(types, QStringList({CleanText(TypeName(40), true, false), CleanText(TypeName(52), true, false)}));
+  ASSERT_TRUE(q.GetActivityInputsOutputs(M("sub"), names, descriptions, types, true));
+  EXPECT_EQ(names, QStringList({"Contrato", "Pedido"}));
+
+  ASSERT_TRUE(q.GetAllocatedObjects(M("sub"), 50, names, descriptions));
+  EXPECT_EQ(names, QStringList{"Lei 1"});
+  EXPECT_EQ(descriptions, QStringList{"Lei federal."});
+  QStringList l1, l2, l3;
+  ASSERT_TRUE(q.GetAllocatedObjectsWithLinks(M("sub"), 52, names, descriptions, l1, l2, l3));
+  const qsizetype manual = names.indexOf("Manual");
+  ASSERT_GE(manual, 0);
+  EXPECT_EQ(l1[manual], "");
+  EXPECT_EQ(l2[manual], "https://zorv.example/manual");
+  QStringList n2, d2;
+  ASSERT_TRUE(q.GetAllocatedConnections(M("sub"), kApproval, names, descriptions, n2, d2, true));
+  EXPECT_EQ(names, QStringList{"Gerente"});
+  EXPECT_EQ(n2, QStringList{"Até 10 mil"});
+  EXPECT_EQ(d2, QStringList{"Valor."});
+  QStringList ids;
+  ASSERT_TRUE(q.GetAllocationModelIds(M("sub"), ids));
+  EXPECT_EQ(ids, QStringList({M("alloc"), M("alloc")}));
+}
+
+TEST_P(OxbelData, WithoutAllocationModelOrParentTheListsAreEmpty)
+{
+  Node("x", "Emitir pedido", kvarntest::kActivity, "top");
+  kOxbelQueries q = Queries();
+  QStringList names = {"velho"}, descriptions = {"velho"}, types = {"velho"}, f1, f2, f3;
+  EXPECT_TRUE(q.GetActivityInputsOutputs(M("top"), names, descriptions, types, false));
+  EXPECT_TRUE(names.isEmpty() && descriptions.isEmpty() && types.isEmpty());
+  names = {"velho"};
+  EXPECT_TRUE(q.GetAllocatedObjects(M("top"), 50, names, descriptions));
+  EXPECT_TRUE(names.isEmpty());
+  names = {"velho"};
+  EXPECT_TRUE(q.GetOwnerTargets(M("top"), 12, names, descriptions));
+  EXPECT_TRUE(names.isEmpty());
+  EXPECT_TRUE(q.GetOwnerTargetsWithFreeTexts(M("top"), 111, names, descriptions, f1, f2, f3));
+  EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_P(OxbelData, OwnerTargetsComeFromTheOwnersConnectorsInTheParent)
+{
+  Node("own", "Aprovar pedidos", kvarntest::kActivity, "proc");
+  Owner("own", "sub");
+  Node("obj", "Reduzir prazo", 12, "proc", "Em dias");
+  Node("ind", "Prazo médio", 111, "proc", "não mostrada");
+  Set("ind", "FreeText01", "soma / n");
+  Set("ind", "FreeText02", "dias");
+  Set("ind", "FreeText03", "mensal");
+  Node("far", "Outro", 12, "top");
+  Connect("own", "obj", cxnType);
+  Connect("own", "ind", cxnType);
+  kOxbelQueries q = Queries();
+  QStringList names, descriptions, f1, f2, f3;
+  ASSERT_TRUE(q.GetOwnerTargets(M("sub"), 12, names, descriptions));
+  EXPECT_EQ(names, QStringList{"Reduzir prazo"});
+  EXPECT_EQ(descriptions, QStringList{"Em dias."});
+  ASSERT_TRUE(q.GetOwnerTargetsWithFreeTexts(M("sub"), 111, names, descriptions, f1, f2, f3));
+  EXPECT_EQ(names, QStringList{"Prazo médio"});
+  EXPECT_EQ(f1, QStringList{"soma / n"});
+  EXPECT_EQ(f3, QStringList{"mensal"});
+}
+
+TEST_P(OxbelData, DetailModelsGiveStepTextsAndEmptyOnesAreLeftOut)
+{
+  AddModel("d3", "Detalhe", "sub", 4);
+  AddModel("d0", "Vazio", "sub", 4);
+  Node("a", "Aprovar", kvarntest::kActivity, "sub");
+  Set("a", "ModelIDChild", M("d3"));
+  Node("b", "Registrar", kvarntest::kActivity, "sub");
+  Set("b", "ModelIDChild", M("d0"));
+  Node("c", "Sem detalhe", kvarntest::kActivity, "sub");
+  int y = 0;
+  for (const char *s : {"Conferir", "Assinar", "Enviar"}) {
+    Node(s, s, kvarntest::kActivity, "d3");
+    Place(s, QVariant(), 10, y += 10);
+  }
+  Node("d0x", "Nota", 1, "d0");
+  kOxbelQueries q = Queries();
+  QStringList names, steps;
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  EXPECT_EQ(names, QStringList{"Aprovar"});
+  EXPECT_EQ(steps, QStringList{"Conferir\r\n\r\nAssinar\r\n\r\nEnviar"});
+}
+
+TEST_P(OxbelData, UnknownModelsQuotedIdsAndRefusedStatements)
+{
+  kOxbelQueries q = Queries();
+  QString name, parent = "x";
+  EXPECT_FALSE(q.GetModelName(M("nobody"), name));
+  EXPECT_EQ(name, kNotFound);
+  EXPECT_TRUE(q.GetParentModelId(M("nobody"), parent));
+  EXPECT_EQ(parent, "");
+  // An id with quotes is a value like any other.
+  AddModel("o'q\"", "Aspas", "sub", 4);
+  Node("a", "Aprovar", kvarntest::kActivity, "o'q\"");
+  QStringList names, descriptions;
+  ASSERT_TRUE(q.GetFlowActivities(M("o'q\""), names, descriptions));
+  EXPECT_EQ(names, QStringList{"Aprovar"});
+  EXPECT_TRUE(q.GetModelName(M("o'q\""), name));
+  EXPECT_EQ(name, "Aspas");
+  EXPECT_TRUE(q.GetParentModelId(M("o'q\""), parent));
+  EXPECT_EQ(parent, M("sub"));
+
+  // A table of this session that hides the occurrences: every statement over them is refused.
+  ASSERT_GE(SqlExecute(repo.query, QStringLiteral("CREATE TEMPORARY TABLE dbObjectOcc (Hidden INTEGER)")), 0)
+      << repo.query.LastError().toStdString();
+  names = {"velho"};
+  descriptions = {"velho"};
+  EXPECT_FALSE(q.GetFlowActivities(M("o'q\""), names, descriptions));
+  EXPECT_TRUE(names.isEmpty() && descriptions.isEmpty());
+  names = {"velho"};
+  EXPECT_FALSE(q.GetLaneUnits(M("sub"), names, descriptions));
+  EXPECT_TRUE(names.isEmpty());
+  QStringList t2, t3;
+  names = {"velho"};
+  EXPECT_FALSE(q.GetTimerEvents(M("sub"), names, t2, t3));
+  EXPECT_TRUE(names.isEmpty());
+  names = {"velho"};
+  EXPECT_FALSE(q.GetDetailedActivities(M("sub"), names, t2));
+  EXPECT_TRUE(names.isEmpty());
+  ASSERT_GE(SqlExecute(repo.query, GetParam() == Backend::Sqlite ? QStringLiteral("DROP TABLE temp.dbObjectOcc")
+                                                                 : QStringLiteral("DROP TEMPORARY TABLE dbObjectOcc")),
+            0);
+  // The real table again.
+  EXPECT_TRUE(q.GetFlowActivities(M("o'q\""), names, descriptions));
+}
+
+TEST_P(OxbelData, ControlTextsAreTheOwnersFreeTextsAsRead)
+{
+  kOxbelQueries q = Queries();
+  EXPECT_EQ(q.LoadControlTexts(M("sub")), QStringList(10, kNA));
+  Obj("own", "Aprovar pedidos", kvarntest::kActivity);
+  Owner("own", "sub");
+  Set("own", "FreeText01", "3");
+  Set("own", "FreeText02", "01/02/2024\r\nem diante");
+  Set("own", "FreeText03", "   ");
+  Set("own", "FreeText04", "");
+  Set("own", "FreeText09", "a < b & c");
+  const QStringList texts = q.LoadControlTexts(M("sub"));
+  EXPECT_EQ(texts, QStringList({"3", "01/02/2024\r\nem diante", "   ", kNA, kNA, kNA, kNA, kNA, "a < b & c", kNA}));
+}
+
+// Every activity with a detail model is kept, however many.
+TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
+{
+  constexpr int kCount = 2500;
+  const bool ok = SqlInTransaction(repo.query, [&] {
+    for (int i = 0; i < kCount; ++i) {
+      const QString n = QString("%1").arg(i, 5, 10, QLatin1Char('0'));
+      const QString detail = M("det" + n);
+      if (!DbCreateModelRow(repo.query, detail, G, M("sub"), "Detalhe " + n, 20, 4, QString(), "u", "m"))
+        return false;
+      for (const auto &[key, model, name, child] :
+           {std::tuple<QString, QString, QString, QString>{"a" + n, M("sub"), "Atividade " + n, detail},
+            std::tuple<QString, QString, QString, QString>{"s" + n, detail, "Passo " + n, QString()}}) {
+        if (SqlInsertRow(repo.query, "dbObject",
+                         {{"ObjectID", O(key)},
+                          {"GroupID", G},
+                          {"Name", name},
+                          {"ObjectType", kvarntest::kActivity},
+                          {"ModelIDChild", child.isEmpty() ? QVariant() : QVariant(child)},
+                          {"FlagOpen", 0}}) != 1)
+          return false;
+        if (SqlInsertRow(repo.query, "dbObjectOcc",
+                         {{"ObjectOccID", S(key)},
+                          {"ObjectID", O(key)},
+                          {"ModelID", model},
+                          {"PositionX", 10},
+                          {"PositionY", i % 1000},
+                          {"SizeX", 10},
+                          {"SizeY", 10},
+                          {"Color", 0},
+                          {"FlagOpen", 0}}) != 1)
+          return false;
+      }
+    }
+    return true;
+  });
+  ASSERT_TRUE(ok);
+  kOxbelQueries q = Queries();
+  QStringList names, steps;
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  ASSERT_EQ(names.size(), kCount);
+  EXPECT_EQ(steps.size(), kCount);
+  for (int i = 0; i < kCount; i += 499) {
+    const qsizetype at = names.indexOf(QString("Atividade %1").arg(i, 5, 10, QLatin1Char('0')));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
+  }
+  // The lane test, the activities, and per 500 detail models their lanes and activities.
+  EXPECT_LE(q.StatementCount(), 2 + 2 * ((kCount + 499) / 500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repositories, OxbelData, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
