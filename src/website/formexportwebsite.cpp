@@ -686,8 +686,11 @@ void TfrmExportWebsite::actSaveExecute()
   if (busy_ || !actSave->isEnabled())
     return;
   busy_ = true;
+  // The options are read while the boxes are enabled: a disabled block
+  // would read every box as off.
+  const bool passed = PassOptions(options_);
   SetControlsEnabled(false);
-  if (PassOptions(options_)) {
+  if (passed) {
     kWebsiteCallbacks callbacks;
     callbacks.Progress = [this](const QString &message, int position) {
       pnlMessage->setText(message);
@@ -697,6 +700,12 @@ void TfrmExportWebsite::actSaveExecute()
         RunStepObserver();
     };
     callbacks.ShowBar = [this](bool visible) { barExecution->setVisible(visible); };
+    callbacks.LinkLabel = [this](const QString &text, const QColor &colour) {
+      QPalette palette = lblLinkAnalysis->palette();
+      palette.setColor(QPalette::WindowText, colour);
+      lblLinkAnalysis->setPalette(palette);
+      lblLinkAnalysis->setText(text);
+    };
     site_->Publish(options_, callbacks);
     RefreshViewActions();
   }

@@ -9,6 +9,7 @@
 
 #include "adotransaction.h"
 #include "kdbmidas_functions.h"
+#include "kclasswebsite_objectpages.h"
 #include "kclasswebsite_run.h"
 #include "maintenancehost.h"
 #include "repaintpump.h"
@@ -403,6 +404,9 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
       }
       if (!run.stopped && report_.FailureCount == 0)
         WriteModelPages(run);
+      // The object pages, their links' check and the link report.
+      if (opt_.ObjectProperties && !run.stopped && report_.FailureCount == 0)
+        ObjectPages::Write(*this, run);
       ok = report_.FailureCount == 0 && !run.stopped;
     }
     read.Rollback();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QHash>
 #include <QPoint>
 #include <QSet>
@@ -62,6 +63,8 @@ struct kWebsiteCallbacks {
   // Asked at every progress step; true ends the run as a failure with the
   // output left as it was.
   std::function<bool()> StopRequested;
+  // The link label of the dialog: "Links aprovados: a / n" in its colour.
+  std::function<void(const QString &text, const QColor &colour)> LinkLabel;
 };
 
 // What the last run did.
@@ -226,6 +229,9 @@ class kClassWebsite {
   // Tests only: a write the seam answers false for fails as a full disk
   // would (the path is the file's final place in the output).
   static void SetWriteSeam(std::function<bool(const QString &finalPath)> seam);
+
+  // The object pages of a run (kclasswebsite_objectpages.h).
+  struct ObjectPages;
 
   // Fixed texts.
   static const QString TextStarting, TextWritingIndex, TextFinished, TextFolderError, TextNeedJavaScript,

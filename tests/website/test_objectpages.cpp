@@ -1,0 +1,377 @@
+// Object pages of a published site: properties, occurrences, relationships,
+// the link check of their links and the link report.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "formexportwebsite.h"
+#include "linkopener.h"
+
+#include "kclassmethodology.h"
+#include "kclasswebsite_objectpages.h"
+#include "kdbmidas_functions_lookups.h"
+#include "programlocale.h"
+#include "websitemodelfixture.h"
+#include "websiteobjects.h"
+
+// Fixtures name only the fields a case needs; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+using webtest::NewId;
+using webtest::ReadAll;
+using webtest::ObjectSpec;
+using webtest::OccSpec;
+using webtest::TreeState;
+
+QString U(const char *s) { return QString::fromUtf8(s); }
+
+// The model fixture with connectors, the program locale set, and a run that
+// records its progress and the link label.
+class ObjectPagesSite : public webtest::WebsiteModels {
+ protected:
+  void SetUp() override
+  {
+    WebsiteModels::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    links = zorvtest::MakeTempDir("links") + "/Link";
+    ASSERT_TRUE(QDir().mkpath(links + "/Link"));
+    WebsiteSetLinkFolder(links);
+  }
+  void TearDown() override
+  {
+    WebsiteSetLinkFolder(QString());
+    WebsiteModels::TearDown();
+  }
+  QString Row(const QList<std::pair<QString, QVariant>> &cols)
+  {
+    const QString id = NewId("O");
+    QList<std::pair<QString, QVariant>> all{{"ObjectID", id}, {"GroupID", A}, {"FlagOpen", 0}};
+    all.append(cols);
+    EXPECT_EQ(Insert("dbObject", all), 1);
+    return id;
+  }
+  int ConnectorType()
+  {
+    kAdoQuery q(repo.query.Connection());
+    EXPECT_TRUE(SqlOpenQuery(q, "SELECT ConnectorType FROM dbConnectorType ORDER BY ConnectorType"));
+    return q.Eof() ? 0 : q.Field(0).toInt();
+  }
+  void Connect(const QString &from, const QString &to, const QStringList &models)
+  {
+    const QString id = NewId("C");
+    EXPECT_EQ(Insert("dbConnector", {{"ConnectorID", id},
+                                     {"GroupID", A},
+                                     {"ConnectorType", ConnectorType()},
+                                     {"ObjectIDOrigin", from},
+                                     {"ObjectIDDestiny", to},
+                                     {"FlagOpen", 0}}),
+              1);
+    for (const QString &m : models)
+      EXPECT_EQ(Insert("dbConnectorOcc", {{"ConnectorOccID", NewId("D")}, {"ConnectorID", id}, {"ModelID", m},
+                                          {"ObjectOccIDOrigin", "x"}, {"ObjectOccIDDestiny", "y"},
+                                          {"QuantPoints", 2}, {"DockOrigin", 0}, {"DockDestiny", 0}, {"BreakX", 0},
+                                          {"BreakY", 0}, {"Point1X", 0}, {"Point1Y", 0}, {"Point2X", 9},
+                                          {"Point2Y", 9}, {"FlagOpen", 0}}),
+                1);
+  }
+  QString Lookup(const QString &sql, const QVariantList &values = {})
+  {
+    kAdoQuery q(repo.query.Connection());
+    EXPECT_TRUE(SqlOpenQuery(q, sql, values));
+    return q.Eof() ? QString() : q.Field(0).toString();
+  }
+  bool Publish(kWebsiteOptions o, bool occurrences = true, bool relations = true)
+  {
+    o.ObjectProperties = true;
+    o.ObjectOccurrences = occurrences;
+    o.ObjectRelations = relations;
+    progress.clear();
+    kWebsiteCallbacks cb;
+    cb.Progress = [this](const QString &m, int p) { progress.append({m, p}); };
+    cb.LinkLabel = [this](const QString &t, const QColor &c) { label = t, colour = c; };
+    return site->Publish(o, cb);
+  }
+  QString Page(const QString &objectId) const { return Data(Pid(objectId) + ".HTML"); }
+  // The rows of one table of a page (from its class to its end).
+  static QString Table(const QString &page, const QString &cls)
+  {
+    const qsizetype b = page.indexOf("<table class=\"" + cls + "\">");
+    if (b < 0)
+      return QString();
+    return page.mid(b, page.indexOf("</table>", b) - b);
+  }
+  QList<std::pair<QString, int>> progress;
+  QString label, links;
+  QColor colour;
+};
+
+TEST(ObjectPageTexts, StatusMarkers)
+{
+  using OP = kClassWebsite::ObjectPages;
+  EXPECT_EQ(OP::GetStatusMarkerName(0), QString::fromUtf8("Não especificado"));
+  EXPECT_EQ(OP::GetStatusMarkerName(1), QString::fromUtf8("Círculo azul"));
+  EXPECT_EQ(OP::GetStatusMarkerName(12), QString::fromUtf8("Bandeira cinza"));
+  EXPECT_EQ(OP::GetStatusMarkerName(18), QString::fromUtf8("Triângulo cinza"));
+  EXPECT_EQ(OP::GetStatusMarkerName(19), QString::fromUtf8("Status inválido"));
+  EXPECT_EQ(OP::GetStatusMarkerName(-1), QString::fromUtf8("Status inválido"));
+  int n = 0;
+  const OP::PropertyRow *rows = OP::PropertyRows(n);
+  ASSERT_EQ(n, 51);
+  EXPECT_STREQ(rows[0].column, "Name");
+  EXPECT_EQ(rows[22].column, nullptr);  // the release column
+  EXPECT_STREQ(rows[50].column, "CostTotal");
+  EXPECT_EQ(OP::Fold("a\r\nb\rc\nd\te"), "a b c d e");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ObjectPagesSite, PropertiesTableInOrderEscapedAndInTheProgramLocale)
+{
+  const QString missing = "M{00000000-0000-0000-0000-000000000000}";
+  const QString id = Row({{"Name", "Pedido\r\n  de <b>compra</b>"},
+                          {"ObjectType", 11},
+                          {"Identifier", "ID\t1"},
+                          {"Description", "linha 1\r\nlinha <2>\nfim"},
+                          {"ModelIDChild", M3},
+                          {"ModelIDAlloc", missing},
+                          {"Status", 3},
+                          {"FullName", "  completo  "},
+                          {"Link1", "http://example.com/a b"},
+                          {"Link2", "HTTP:semBarras"},
+                          {"FreeText05", "a\nb"},
+                          {"FreeText12", "nunca"},
+                          {"FreeValue02", 0},
+                          {"VolumeValue", 12},
+                          {"TimeWait", 1.5},
+                          {"CostTotal", 0},
+                          {"CreationDate", "2024-03-05 14:30:00"}});
+  Occ(id, M2, {});
+  ASSERT_TRUE(Publish(Options(1), false, false));
+  const QString page = Page(id);
+  const QString t = Table(page, "TabObj_Properties");
+  ASSERT_FALSE(t.isEmpty()) << page.toStdString();
+  // The labels in the table's order.
+  qsizetype at = -1;
+  for (const char *label : {"Nome do objeto", "Tipo de objeto", "Identificador", "Descrição", "Modelo de subnível",
+                            "Modelo de visão detalhada", "Status do objeto", "Nome completo",
+                            "Especificação do Link #1", "Especificação do Link #2", "Volume de execução",
+                            "Tempo de espera", "Custo total", "Data de criação"}) {
+    const qsizetype next = t.indexOf("<td>" + U(label) + "</td>");
+    EXPECT_GT(next, at) << label;
+    at = next;
+  }
+  kClassMethodology &m = *session.Methodology();
+  const auto row = [](const QString &label, const QString &value) -> QString {
+    return "<tr> <td>" + label + "</td><td>" + value + "</td> </tr>";
+  };
+  EXPECT_TRUE(t.contains(row(U("Nome do objeto"), "Pedido   de &lt;b&gt;compra&lt;/b&gt;")));
+  EXPECT_TRUE(t.contains(row(U("Tipo de objeto"), m.GetObjectTypeName(11, false))));
+  EXPECT_TRUE(t.contains(row(U("Identificador"), "ID 1")));
+  EXPECT_TRUE(t.contains(row(U("Descrição"), "linha 1<br>linha &lt;2&gt;<br>fim")));
+  EXPECT_TRUE(t.contains(row(U("Status do objeto"), U("Círculo amarelo"))));
+  EXPECT_TRUE(t.contains(row(U("Nome completo"), "completo")));
+  EXPECT_TRUE(t.contains(row(U("Volume de execução"), "12")));
+  EXPECT_TRUE(t.contains(row(U("Tempo de espera"), "1,5")));
+  EXPECT_TRUE(t.contains(row(U("Custo total"), "0")));
+  EXPECT_FALSE(t.contains(U("Custo de material")));
+  EXPECT_TRUE(t.contains(row(m.GetFreeTextLabel(11, 5), "a\nb")));
+  EXPECT_TRUE(t.contains(row(m.GetFreeValueLabel(11, 2), "0")));
+  EXPECT_FALSE(t.contains("nunca"));
+  EXPECT_TRUE(t.contains(row(U("Data de criação"), "05/03/2024 14:30:00")));
+  // Model rows: the model type's description, linked when published.
+  kAdoQuery q(repo.query.Connection());
+  const QString typeOfM3 = SqlGetModelTypeDescription(q, M3);
+  EXPECT_TRUE(t.contains("<tr> <td>" + U("Modelo de subnível") + "</td><td class='tdLink'> <a href='" +
+                         Pid(M3) + site->EntryZoomSuffix + ".HTML' title='Clique para visualizar modelo'>" +
+                         typeOfM3 + "</a> </td> </tr>"))
+      << t.toStdString();
+  EXPECT_TRUE(t.contains(row(U("Modelo de visão detalhada"), "...")));
+  // Links: a new-window cell; a link the rules refuse stays text.
+  EXPECT_TRUE(t.contains("<td class='tdLink'> <a href='http://example.com/a%20b' title='Clique para abrir o link' "
+                         "target='_blank'>http://example.com/a b</a> </td>"));
+  EXPECT_TRUE(t.contains(row(U("Especificação do Link #2"), "HTTP:semBarras")));
+  // Title and title bar with the folded name.
+  EXPECT_TRUE(page.contains("<title> Detalhamento do objeto Pedido de &lt;b&gt;compra&lt;/b&gt; </title>"));
+  EXPECT_TRUE(page.contains("<div class=\"Titlebar_Objects\">Detalhamento do objeto Pedido de "
+                            "&lt;b&gt;compra&lt;/b&gt;</div>"));
+  EXPECT_TRUE(page.contains("href=\"../ZORV_Styles/Style_Object.css\""));
+  EXPECT_FALSE(page.contains("TabObj_Occurrences"));
+  EXPECT_FALSE(page.contains("TabObj_Relations"));
+  // Progress: one step per page, i * 100 / n.
+  const qsizetype n = site->ObjectPageIds.size();
+  QList<std::pair<QString, int>> steps;
+  for (const auto &p : progress)
+    if (p.first.contains("Publicando propriedades do objeto"))
+      steps.append(p);
+  ASSERT_EQ(steps.size(), n);
+  EXPECT_EQ(steps.first(), std::make_pair(QString("    Publicando propriedades do objeto 1 / %1").arg(n), 0));
+  EXPECT_EQ(steps.last().second, int((n - 1) * 100 / n));
+}
+
+TEST_P(ObjectPagesSite, HostileAndLongValuesAndEmptyNames)
+{
+  const QString hostile = "</title><script>alert('x')</script>&amp;\"";
+  // MariaDB's long text holds 65535 bytes; SQLite takes the whole 100,000.
+  const int length = GetParam() == webtest::Backend::Sqlite ? 100000 : 60000;
+  const QString id = Row({{"Name", hostile},
+                          {"ObjectType", 11},
+                          {"Description", QString(QString(length, 'd') + "<img src=x onerror=alert(1)>")},
+                          {"FreeText01", hostile},
+                          {"Link1", "http://x' onmouseover='alert(1)"},
+                          {"Link2", "javascript:alert(1)"}});
+  const QString unnamed = Row({{"ObjectType", 11}});
+  Occ(id, M2, {});
+  Occ(unnamed, M2, {});
+  ASSERT_TRUE(Publish(Options(1)));
+  const QString page = Page(id);
+  EXPECT_FALSE(page.contains("<script>"));
+  EXPECT_FALSE(page.contains("<img src=x"));
+  EXPECT_FALSE(page.contains("' onmouseover"));
+  EXPECT_FALSE(page.contains("href='javascript"));
+  EXPECT_TRUE(page.contains(QString(length, 'd')));
+  const QString blank = Page(unnamed);
+  EXPECT_TRUE(blank.contains("<title> Detalhamento do objeto  </title>")) << blank.left(600).toStdString();
+  EXPECT_FALSE(Table(blank, "TabObj_Properties").contains("Nome do objeto"));
+}
+
+TEST_P(ObjectPagesSite, OccurrencesAndRelationshipsRowByRow)
+{
+  scope.filter.hidden = {M5};
+  const QString x = Object({.type = 11, .name = "Xis"});
+  const QString y = Object({.type = 11, .name = "Ypsilon"});
+  const QString z = Object({.type = 11, .name = "Zeta sem página"});  // occurs nowhere
+  Occ(x, M2, {});
+  Occ(x, M2, {.x = 300});
+  Occ(x, M6, {});
+  Occ(x, M5, {});
+  Occ(y, M1, {});
+  Connect(x, y, {M1, M2});
+  Connect(x, x, {M2});
+  Connect(z, x, {M2});
+  Connect(x, y, {M5});  // drawn only on a model the user does not see
+  ASSERT_TRUE(Publish(Options(1)));
+  const QString px = Page(x);
+  const QString occ = Table(px, "TabObj_Occurrences");
+  EXPECT_EQ(occ.count("<tr> <td>"), 3) << occ.toStdString();
+  EXPECT_EQ(occ.count(Pid(M2) + site->EntryZoomSuffix + ".HTML"), 2);
+  EXPECT_TRUE(occ.contains(Pid(M6) + site->EntryZoomSuffix + ".HTML"));
+  EXPECT_FALSE(occ.contains("Modelo solto"));
+  // Incoming before outgoing; one row per drawn connector.
+  const qsizetype in = px.indexOf(U("Relacionamentos de entrada"));
+  const qsizetype out = px.indexOf(U("Relacionamentos de saída"));
+  ASSERT_GE(in, 0);
+  EXPECT_GT(out, in);
+  const QString incoming = px.mid(in, out - in);
+  const QString outgoing = px.mid(out);
+  EXPECT_EQ(incoming.count("<tr> <td>"), 2) << incoming.toStdString();
+  EXPECT_TRUE(incoming.contains(U("<td>Zeta sem página</td>")));
+  EXPECT_TRUE(incoming.contains(Pid(x) + ".HTML' title='Clique para detalhes do objeto'>Xis</a>"));
+  EXPECT_EQ(outgoing.count("<tr> <td>"), 3) << outgoing.toStdString();
+  EXPECT_EQ(outgoing.count(Pid(y) + ".HTML' title='Clique para detalhes do objeto'>Ypsilon</a>"), 2);
+  EXPECT_TRUE(outgoing.contains(Pid(x) + ".HTML' title='Clique para detalhes do objeto'>Xis</a>"));
+  const QString py = Page(y);
+  EXPECT_EQ(Table(py, "TabObj_Relations").count("<tr> <td>"), 2);
+}
+
+TEST_P(ObjectPagesSite, LinksAreJudgedCopiedAndReported)
+{
+  // A site without any link: 0 / 0 in grey, the summary alone.
+  ASSERT_TRUE(Publish(Options(1)));
+  EXPECT_EQ(label, "Links aprovados: 0 / 0");
+  EXPECT_EQ(colour, QColor(128, 128, 128));
+  QString report = Data("@Website_Links.html");
+  EXPECT_EQ(report.count("<td>0</td>"), 3);
+  EXPECT_FALSE(report.contains("TabLink_Details"));
+
+  QFile doc(links + "/Link/doc.pdf");
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly) && doc.write("%PDF") == 4);
+  doc.close();
+  const QString a = Object({.type = 11, .name = "Com links", .link1 = ".\\Link\\doc.pdf", .link2 = "http://a.b",
+                            .link3 = "./Link/doc.pdf"});
+  const QString b = Object({.type = 11, .name = "Outro", .link1 = ".\\Link\\..\\..\\segredo"});
+  Occ(a, M2, {});
+  Occ(b, M3, {});
+  ASSERT_TRUE(Publish(Options(1)));
+  EXPECT_EQ(label, "Links aprovados: 2 / 4");
+  EXPECT_EQ(colour, QColor(255, 0, 0));
+  EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/Link/doc.pdf"), QByteArray("%PDF"));
+  EXPECT_TRUE(Page(a).contains("href='Link/Link/doc.pdf'"));
+  report = Data("@Website_Links.html");
+  EXPECT_TRUE(report.contains("href='Link/Link/doc.pdf'"));
+  EXPECT_EQ(report.count(U("Link relativo inválido")), 2);
+  EXPECT_TRUE(report.contains(U("Link relativo válido")));
+  // Rows follow the pages' order, and each object's link columns.
+  const qsizetype first = report.indexOf(Pid(site->ObjectPageIds.contains(a) ? a : b) + ".HTML");
+  EXPECT_GE(first, 0);
+  const qsizetype valid = report.indexOf(U("Link relativo válido"));
+  const qsizetype web = report.indexOf(U("Endereço Web"));
+  EXPECT_LT(valid, web);
+  EXPECT_TRUE(report.contains("<td class='tdLink'> <a href='" + Pid(a) + ".HTML' title='Clique para detalhamento "
+                              "do objeto'>Com links</a></td>"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/segredo"));
+}
+
+TEST_P(ObjectPagesSite, APageOrReportThatCannotBeWrittenFailsTheRun)
+{
+  const QString a = Object({.type = 11, .name = "Um", .link1 = "http://a.b"});
+  Occ(a, M2, {});
+  ASSERT_TRUE(Publish(Options(1)));
+  const auto before = TreeState(out);
+  for (const QString &name : QStringList{Pid(a) + ".HTML", "@Website_Links.html"}) {
+    kClassWebsite::SetWriteSeam([name](const QString &path) { return !path.endsWith("/" + name); });
+    zorvtest::MessageLog().clear();
+    EXPECT_FALSE(Publish(Options(1))) << name.toStdString();
+    EXPECT_TRUE(site->LastRun().FirstFailure.endsWith(name)) << site->LastRun().FirstFailure.toStdString();
+    EXPECT_EQ(TreeState(out), before);
+  }
+  kClassWebsite::SetWriteSeam({});
+}
+
+TEST_P(ObjectPagesSite, TheDialogCountsTheLinksAndOpensTheReport)
+{
+  const QString a = Object({.type = 11, .name = "Um", .link1 = "http://a.b", .link2 = "ab"});
+  Occ(a, M2, {});
+  TfrmExportWebsite dialog(session, scope, explorer, support, pictures.get());
+  ASSERT_TRUE(dialog.Publisher().SetOutputFolder(out));
+  ASSERT_TRUE(dialog.SetScope(P, A, M2, 2));
+  zorvtest::ShowForTest(dialog);
+  dialog.rdbHtmlLevels->click();
+  dialog.ckbExportObjProp->setChecked(true);
+  EXPECT_FALSE(dialog.actViewLinks->isEnabled());
+  dialog.actSave->trigger();
+  ASSERT_TRUE(dialog.Publisher().LastRun().Ok) << dialog.Publisher().LastRun().FirstFailure.toStdString();
+  EXPECT_TRUE(dialog.LastOptions().ObjectProperties);
+  EXPECT_EQ(dialog.Publisher().ObjectPageIds.size(), 2) << dialog.LastOptions().Scope;
+  EXPECT_EQ(dialog.lblLinkAnalysis->text(), "Links aprovados: 1 / 2");
+  EXPECT_EQ(dialog.lblLinkAnalysis->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  zorvtest::SaveScreenshot(dialog, QStringLiteral("exportwebsite_links"));
+  ASSERT_TRUE(dialog.actViewLinks->isEnabled());
+  QList<QUrl> opened;
+  ScopedLinkOpener opener([&](const QUrl &url) {
+    opened << url;
+    return true;
+  });
+  dialog.actViewLinks->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(),
+            QFileInfo(out + "/ZORV_Data/@Website_Links.html").canonicalFilePath());
+  dialog.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ObjectPagesSite,
+                         testing::Values(webtest::Backend::Sqlite, webtest::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
