@@ -253,16 +253,10 @@ bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
       if (!src)
         return false;
     } else {
-      // The source takes the copy and frees it.
-      void *copy = std::malloc(size_t(std::max<qsizetype>(1, e.data.size())));
-      if (!copy)
+      // Read in place: the entries outlive the archive's closing.
+      src = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+      if (!src)
         return false;
-      std::memcpy(copy, e.data.constData(), size_t(e.data.size()));
-      src = zip_source_buffer(z, copy, zip_uint64_t(e.data.size()), 1);
-      if (!src) {
-        std::free(copy);
-        return false;
-      }
     }
     const zip_int64_t index = zip_file_add(z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {

@@ -4,6 +4,9 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
+
+#include "xmlquickwriter.h"
 
 namespace {
 
@@ -14,22 +17,32 @@ const QString kA = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2
 const QString kPic = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture");
 const QString kMainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
 
-QString Num(double v)
+long long Num(double v)
 {
-  return QString::number(qint64(std::llround(v)));
+  return std::llround(v);
 }
-QString Twips(double points)
+long long Twips(double points)
 {
   return Num(points * 20);
 }
-QString Emu(double points)
+long long Emu(double points)
 {
   return Num(points * 12700);
 }
-QString Hex(int rgb)
-{
-  return rgb < 0 ? QStringLiteral("auto") : QString::number(rgb & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')).toUpper();
-}
+// A colour as Word writes it: six upper-case hex digits, or auto.
+struct Hex {
+  explicit Hex(int rgb)
+  {
+    if (rgb < 0) {
+      std::memcpy(text, "auto", 5);
+      return;
+    }
+    for (int k = 0; k < 6; ++k)
+      text[k] = "0123456789ABCDEF"[(rgb >> (20 - 4 * k)) & 0xF];
+    text[6] = 0;
+  }
+  char text[7];
+};
 
 // The writer of one part: its relationships and the pictures it holds.
 struct PartContext {
@@ -52,74 +65,79 @@ struct DocWriter {
   int drawingId = 1;
   int bookmarkId = 0;
   std::vector<std::shared_ptr<kWordParagraph>> headings;  // for the contents field's entries
+  QString fontName_, safeFontName_;  // the last font name written and its safe form
 
-  void Font(QXmlStreamWriter &w, const kWordFont &f, bool link = false)
+  void Font(kXmlQuickWriter &w, const kWordFont &f, bool link = false)
   {
-    w.writeStartElement(kW, QStringLiteral("rPr"));
+    w.Start("w:rPr");
     if (link) {
-      w.writeEmptyElement(kW, QStringLiteral("rStyle"));
-      w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Hyperlink"));
+      w.Empty("w:rStyle");
+      w.Attr("w:val", "Hyperlink");
     }
     if (!f.name.isEmpty()) {
-      w.writeEmptyElement(kW, QStringLiteral("rFonts"));
-      for (const char *a : {"ascii", "hAnsi", "cs"})
-        w.writeAttribute(kW, QString::fromLatin1(a), XmlSafeText(f.name));
+      w.Empty("w:rFonts");
+      if (f.name != fontName_) {
+        fontName_ = f.name;
+        safeFontName_ = XmlSafeText(f.name);
+      }
+      for (const char *a : {"w:ascii", "w:hAnsi", "w:cs"})
+        w.Attr(a, safeFontName_);
     }
     if (f.bold)
-      w.writeEmptyElement(kW, QStringLiteral("b"));
+      w.Empty("w:b");
     if (f.italic)
-      w.writeEmptyElement(kW, QStringLiteral("i"));
+      w.Empty("w:i");
     if (f.color >= 0 || link) {
-      w.writeEmptyElement(kW, QStringLiteral("color"));
-      w.writeAttribute(kW, QStringLiteral("val"), link && f.color < 0 ? QStringLiteral("0563C1") : Hex(f.color));
+      w.Empty("w:color");
+      w.Attr("w:val", link && f.color < 0 ? "0563C1" : Hex(f.color).text);
     }
     if (f.size > 0) {
-      w.writeEmptyElement(kW, QStringLiteral("sz"));
-      w.writeAttribute(kW, QStringLiteral("val"), Num(f.size * 2));
+      w.Empty("w:sz");
+      w.Attr("w:val", Num(f.size * 2));
     }
     if (f.underline || link) {
-      w.writeEmptyElement(kW, QStringLiteral("u"));
-      w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("single"));
+      w.Empty("w:u");
+      w.Attr("w:val", "single");
     }
-    w.writeEndElement();
+    w.End();
   }
 
-  void Border(QXmlStreamWriter &w, const QString &side, const kWordBorder &b)
+  void Border(kXmlQuickWriter &w, const char *side, const kWordBorder &b)
   {
-    w.writeEmptyElement(kW, side);
+    w.Empty(side);
     if (b.lineStyle == 0) {
-      w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("nil"));
+      w.Attr("w:val", "nil");
       return;
     }
-    w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("single"));
-    w.writeAttribute(kW, QStringLiteral("sz"), QString::number(b.width));
-    w.writeAttribute(kW, QStringLiteral("space"), QStringLiteral("0"));
-    w.writeAttribute(kW, QStringLiteral("color"), Hex(b.color));
+    w.Attr("w:val", "single");
+    w.Attr("w:sz", QString::number(b.width));
+    w.Attr("w:space", "0");
+    w.Attr("w:color", Hex(b.color).text);
   }
 
-  void Borders(QXmlStreamWriter &w, const QString &element, const kWordBorders &b)
+  void Borders(kXmlQuickWriter &w, const char *element, const kWordBorders &b)
   {
     if (!b.set)
       return;
-    w.writeStartElement(kW, element);
-    Border(w, QStringLiteral("top"), b.top);
-    Border(w, QStringLiteral("left"), b.left);
-    Border(w, QStringLiteral("bottom"), b.bottom);
-    Border(w, QStringLiteral("right"), b.right);
-    w.writeEndElement();
+    w.Start(element);
+    Border(w, "w:top", b.top);
+    Border(w, "w:left", b.left);
+    Border(w, "w:bottom", b.bottom);
+    Border(w, "w:right", b.right);
+    w.End();
   }
 
-  void Shading(QXmlStreamWriter &w, int rgb)
+  void Shading(kXmlQuickWriter &w, int rgb)
   {
     if (rgb < 0)
       return;
-    w.writeEmptyElement(kW, QStringLiteral("shd"));
-    w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
-    w.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
-    w.writeAttribute(kW, QStringLiteral("fill"), Hex(rgb));
+    w.Empty("w:shd");
+    w.Attr("w:val", "clear");
+    w.Attr("w:color", "auto");
+    w.Attr("w:fill", Hex(rgb).text);
   }
 
-  void Picture(QXmlStreamWriter &w, PartContext &ctx, const kWordPicture &pic, double textWidth)
+  void Picture(kXmlQuickWriter &w, PartContext &ctx, const kWordPicture &pic, double textWidth)
   {
     const QString file = QStringLiteral("media/image%1.%2").arg(media.size() + 1).arg(pic.extension);
     media.append({QStringLiteral("word/") + file, pic.file});
@@ -130,182 +148,182 @@ struct DocWriter {
       cx = textWidth;
     }
     const int id = drawingId++;
-    w.writeStartElement(kW, QStringLiteral("drawing"));
+    w.Start("w:drawing");
     if (pic.floating) {
-      w.writeStartElement(kWp, QStringLiteral("anchor"));
+      w.Start("wp:anchor");
       for (const char *a : {"distT", "distB", "distL", "distR", "simplePos"})
-        w.writeAttribute(QString::fromLatin1(a), QStringLiteral("0"));
-      w.writeAttribute(QStringLiteral("relativeHeight"), QString::number(id));
-      w.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("1"));
-      w.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
-      w.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
-      w.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
-      w.writeEmptyElement(kWp, QStringLiteral("simplePos"));
-      w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-      w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-      w.writeStartElement(kWp, QStringLiteral("positionH"));
-      w.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
-      w.writeTextElement(kWp, QStringLiteral("posOffset"), Emu(pic.left));
-      w.writeEndElement();
-      w.writeStartElement(kWp, QStringLiteral("positionV"));
-      w.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
-      w.writeTextElement(kWp, QStringLiteral("posOffset"), Emu(pic.top));
-      w.writeEndElement();
+        w.Attr(a, "0");
+      w.Attr("relativeHeight", QString::number(id));
+      w.Attr("behindDoc", "1");
+      w.Attr("locked", "0");
+      w.Attr("layoutInCell", "1");
+      w.Attr("allowOverlap", "1");
+      w.Empty("wp:simplePos");
+      w.Attr("x", "0");
+      w.Attr("y", "0");
+      w.Start("wp:positionH");
+      w.Attr("relativeFrom", "page");
+      w.TextElement("wp:posOffset", QString::number(Emu(pic.left)));
+      w.End();
+      w.Start("wp:positionV");
+      w.Attr("relativeFrom", "page");
+      w.TextElement("wp:posOffset", QString::number(Emu(pic.top)));
+      w.End();
     } else {
-      w.writeStartElement(kWp, QStringLiteral("inline"));
+      w.Start("wp:inline");
       for (const char *a : {"distT", "distB", "distL", "distR"})
-        w.writeAttribute(QString::fromLatin1(a), QStringLiteral("0"));
+        w.Attr(a, "0");
     }
-    w.writeEmptyElement(kWp, QStringLiteral("extent"));
-    w.writeAttribute(QStringLiteral("cx"), Emu(cx));
-    w.writeAttribute(QStringLiteral("cy"), Emu(cy));
-    w.writeEmptyElement(kWp, QStringLiteral("effectExtent"));
+    w.Empty("wp:extent");
+    w.Attr("cx", Emu(cx));
+    w.Attr("cy", Emu(cy));
+    w.Empty("wp:effectExtent");
     for (const char *a : {"l", "t", "r", "b"})
-      w.writeAttribute(QString::fromLatin1(a), QStringLiteral("0"));
+      w.Attr(a, "0");
     if (pic.floating)
-      w.writeEmptyElement(kWp, QStringLiteral("wrapNone"));
-    w.writeEmptyElement(kWp, QStringLiteral("docPr"));
-    w.writeAttribute(QStringLiteral("id"), QString::number(id));
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("Imagem %1").arg(id));
-    w.writeEmptyElement(kWp, QStringLiteral("cNvGraphicFramePr"));
-    w.writeStartElement(kA, QStringLiteral("graphic"));
-    w.writeStartElement(kA, QStringLiteral("graphicData"));
-    w.writeAttribute(QStringLiteral("uri"), kPic);
-    w.writeStartElement(kPic, QStringLiteral("pic"));
-    w.writeStartElement(kPic, QStringLiteral("nvPicPr"));
-    w.writeEmptyElement(kPic, QStringLiteral("cNvPr"));
-    w.writeAttribute(QStringLiteral("id"), QString::number(id));
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("image%1.%2").arg(media.size()).arg(pic.extension));
-    w.writeEmptyElement(kPic, QStringLiteral("cNvPicPr"));
-    w.writeEndElement();
-    w.writeStartElement(kPic, QStringLiteral("blipFill"));
-    w.writeStartElement(kA, QStringLiteral("blip"));
-    w.writeAttribute(kR, QStringLiteral("embed"), rid);
+      w.Empty("wp:wrapNone");
+    w.Empty("wp:docPr");
+    w.Attr("id", QString::number(id));
+    w.Attr("name", QStringLiteral("Imagem %1").arg(id));
+    w.Empty("wp:cNvGraphicFramePr");
+    w.Start("a:graphic");
+    w.Start("a:graphicData");
+    w.Attr("uri", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+    w.Start("pic:pic");
+    w.Start("pic:nvPicPr");
+    w.Empty("pic:cNvPr");
+    w.Attr("id", QString::number(id));
+    w.Attr("name", QStringLiteral("image%1.%2").arg(media.size()).arg(pic.extension));
+    w.Empty("pic:cNvPicPr");
+    w.End();
+    w.Start("pic:blipFill");
+    w.Start("a:blip");
+    w.Attr("r:embed", rid);
     // A colour key turns a metafile into a bitmap in some readers: keyed
     // transparency is kept for bitmaps only.
     if (pic.transparentWhite && pic.extension != QLatin1String("emf")) {
-      w.writeStartElement(kA, QStringLiteral("clrChange"));
-      w.writeStartElement(kA, QStringLiteral("clrFrom"));
-      w.writeEmptyElement(kA, QStringLiteral("srgbClr"));
-      w.writeAttribute(QStringLiteral("val"), QStringLiteral("FFFFFF"));
-      w.writeEndElement();
-      w.writeStartElement(kA, QStringLiteral("clrTo"));
-      w.writeStartElement(kA, QStringLiteral("srgbClr"));
-      w.writeAttribute(QStringLiteral("val"), QStringLiteral("FFFFFF"));
-      w.writeEmptyElement(kA, QStringLiteral("alpha"));
-      w.writeAttribute(QStringLiteral("val"), QStringLiteral("0"));
-      w.writeEndElement();
-      w.writeEndElement();
-      w.writeEndElement();
+      w.Start("a:clrChange");
+      w.Start("a:clrFrom");
+      w.Empty("a:srgbClr");
+      w.Attr("val", "FFFFFF");
+      w.End();
+      w.Start("a:clrTo");
+      w.Start("a:srgbClr");
+      w.Attr("val", "FFFFFF");
+      w.Empty("a:alpha");
+      w.Attr("val", "0");
+      w.End();
+      w.End();
+      w.End();
     }
-    w.writeEndElement();  // blip
-    w.writeStartElement(kA, QStringLiteral("stretch"));
-    w.writeEmptyElement(kA, QStringLiteral("fillRect"));
-    w.writeEndElement();
-    w.writeEndElement();  // blipFill
-    w.writeStartElement(kPic, QStringLiteral("spPr"));
-    w.writeStartElement(kA, QStringLiteral("xfrm"));
+    w.End();  // blip
+    w.Start("a:stretch");
+    w.Empty("a:fillRect");
+    w.End();
+    w.End();  // blipFill
+    w.Start("pic:spPr");
+    w.Start("a:xfrm");
     if (pic.rotation)
-      w.writeAttribute(QStringLiteral("rot"), QString::number(qint64(pic.rotation) * 60000));
-    w.writeEmptyElement(kA, QStringLiteral("off"));
-    w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    w.writeEmptyElement(kA, QStringLiteral("ext"));
-    w.writeAttribute(QStringLiteral("cx"), Emu(cx));
-    w.writeAttribute(QStringLiteral("cy"), Emu(cy));
-    w.writeEndElement();
-    w.writeStartElement(kA, QStringLiteral("prstGeom"));
-    w.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    w.writeEmptyElement(kA, QStringLiteral("avLst"));
-    w.writeEndElement();
-    w.writeEndElement();  // spPr
-    w.writeEndElement();  // pic
-    w.writeEndElement();  // graphicData
-    w.writeEndElement();  // graphic
-    w.writeEndElement();  // inline / anchor
-    w.writeEndElement();  // drawing
+      w.Attr("rot", QString::number(qint64(pic.rotation) * 60000));
+    w.Empty("a:off");
+    w.Attr("x", "0");
+    w.Attr("y", "0");
+    w.Empty("a:ext");
+    w.Attr("cx", Emu(cx));
+    w.Attr("cy", Emu(cy));
+    w.End();
+    w.Start("a:prstGeom");
+    w.Attr("prst", "rect");
+    w.Empty("a:avLst");
+    w.End();
+    w.End();  // spPr
+    w.End();  // pic
+    w.End();  // graphicData
+    w.End();  // graphic
+    w.End();  // inline / anchor
+    w.End();  // drawing
   }
 
-  void FieldChar(QXmlStreamWriter &w, const kWordFont &f, const QString &type)
+  void FieldChar(kXmlQuickWriter &w, const kWordFont &f, const QString &type)
   {
-    w.writeStartElement(kW, QStringLiteral("r"));
+    w.Start("w:r");
     Font(w, f);
-    w.writeEmptyElement(kW, QStringLiteral("fldChar"));
-    w.writeAttribute(kW, QStringLiteral("fldCharType"), type);
-    w.writeEndElement();
+    w.Empty("w:fldChar");
+    w.Attr("w:fldCharType", type);
+    w.End();
   }
 
-  void TextRun(QXmlStreamWriter &w, const kWordFont &f, const QString &text, bool link = false)
+  void TextRun(kXmlQuickWriter &w, const kWordFont &f, const QString &text, bool link = false)
   {
-    w.writeStartElement(kW, QStringLiteral("r"));
+    w.Start("w:r");
     Font(w, f, link);
-    w.writeStartElement(kW, QStringLiteral("t"));
-    w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    w.writeCharacters(text);
-    w.writeEndElement();
-    w.writeEndElement();
+    w.Start("w:t");
+    w.Attr("xml:space", "preserve");
+    w.Characters(text);
+    w.End();
+    w.End();
   }
 
-  void Field(QXmlStreamWriter &w, const kWordFont &f, const QString &instruction, const QString &shown)
+  void Field(kXmlQuickWriter &w, const kWordFont &f, const QString &instruction, const QString &shown)
   {
     FieldChar(w, f, QStringLiteral("begin"));
-    w.writeStartElement(kW, QStringLiteral("r"));
+    w.Start("w:r");
     Font(w, f);
-    w.writeStartElement(kW, QStringLiteral("instrText"));
-    w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    w.writeCharacters(instruction);
-    w.writeEndElement();
-    w.writeEndElement();
+    w.Start("w:instrText");
+    w.Attr("xml:space", "preserve");
+    w.Characters(instruction);
+    w.End();
+    w.End();
     FieldChar(w, f, QStringLiteral("separate"));
     TextRun(w, f, shown);
     FieldChar(w, f, QStringLiteral("end"));
   }
 
-  void ParagraphProps(QXmlStreamWriter &w, const kWordParagraph &p, const QString &styleOverride = QString())
+  void ParagraphProps(kXmlQuickWriter &w, const kWordParagraph &p, const QString &styleOverride = QString())
   {
-    w.writeStartElement(kW, QStringLiteral("pPr"));
+    w.Start("w:pPr");
     const QString style = styleOverride.isEmpty() ? WordStyleId(p.style) : styleOverride;
     if (!style.isEmpty() && style != QLatin1String("Normal")) {
-      w.writeEmptyElement(kW, QStringLiteral("pStyle"));
-      w.writeAttribute(kW, QStringLiteral("val"), style);
+      w.Empty("w:pStyle");
+      w.Attr("w:val", style);
     }
     if (p.numId > 0) {
-      w.writeStartElement(kW, QStringLiteral("numPr"));
-      w.writeEmptyElement(kW, QStringLiteral("ilvl"));
-      w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("0"));
-      w.writeEmptyElement(kW, QStringLiteral("numId"));
-      w.writeAttribute(kW, QStringLiteral("val"), QString::number(p.numId));
-      w.writeEndElement();
+      w.Start("w:numPr");
+      w.Empty("w:ilvl");
+      w.Attr("w:val", "0");
+      w.Empty("w:numId");
+      w.Attr("w:val", QString::number(p.numId));
+      w.End();
     }
-    Borders(w, QStringLiteral("pBdr"), p.borders);
+    Borders(w, "w:pBdr", p.borders);
     Shading(w, p.shading);
-    w.writeEmptyElement(kW, QStringLiteral("spacing"));
-    w.writeAttribute(kW, QStringLiteral("before"), Twips(p.spaceBefore));
-    w.writeAttribute(kW, QStringLiteral("after"), Twips(p.spaceAfter));
-    w.writeAttribute(kW, QStringLiteral("line"), p.lineRule == 5 ? Num(p.lineSpacing * 20) : QStringLiteral("240"));
-    w.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
-    w.writeEmptyElement(kW, QStringLiteral("ind"));
-    w.writeAttribute(kW, QStringLiteral("left"), Twips(p.leftIndent));
+    w.Empty("w:spacing");
+    w.Attr("w:before", Twips(p.spaceBefore));
+    w.Attr("w:after", Twips(p.spaceAfter));
+    w.Attr("w:line", p.lineRule == 5 ? Num(p.lineSpacing * 20) : 240LL);
+    w.Attr("w:lineRule", "auto");
+    w.Empty("w:ind");
+    w.Attr("w:left", Twips(p.leftIndent));
     if (p.firstLineIndent < 0)
-      w.writeAttribute(kW, QStringLiteral("hanging"), Twips(-p.firstLineIndent));
+      w.Attr("w:hanging", Twips(-p.firstLineIndent));
     else
-      w.writeAttribute(kW, QStringLiteral("firstLine"), Twips(p.firstLineIndent));
+      w.Attr("w:firstLine", Twips(p.firstLineIndent));
     static const char *jc[] = {"left", "center", "right", "both"};
-    w.writeEmptyElement(kW, QStringLiteral("jc"));
-    w.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc[std::clamp(p.alignment, 0, 3)]));
+    w.Empty("w:jc");
+    w.Attr("w:val", jc[std::clamp(p.alignment, 0, 3)]);
     Font(w, p.markFont);
-    w.writeEndElement();
+    w.End();
   }
 
-  void Paragraph(QXmlStreamWriter &w, PartContext &ctx, const kWordParagraph &p, double textWidth)
+  void Paragraph(kXmlQuickWriter &w, PartContext &ctx, const kWordParagraph &p, double textWidth)
   {
-    w.writeStartElement(kW, QStringLiteral("p"));
+    w.Start("w:p");
     ParagraphProps(w, p);
     QList<int> ids;
     for (const QString &b : p.bookmarks) {
-      w.writeEmptyElement(kW, QStringLiteral("bookmarkStart"));
-      w.writeAttribute(kW, QStringLiteral("id"), QString::number(bookmarkId));
-      w.writeAttribute(kW, QStringLiteral("name"), XmlSafeText(b));
+      w.Empty("w:bookmarkStart");
+      w.Attr("w:id", QString::number(bookmarkId));
+      w.Attr("w:name", XmlSafeText(b));
       ids.append(bookmarkId++);
     }
     bool tocOpen = false;
@@ -315,19 +333,19 @@ struct DocWriter {
         entries.push_back(h);
     if (p.tocLevels > 0) {
       FieldChar(w, p.font, QStringLiteral("begin"));
-      w.writeStartElement(kW, QStringLiteral("r"));
-      w.writeStartElement(kW, QStringLiteral("instrText"));
-      w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-      w.writeCharacters(QStringLiteral(" TOC \\o \"1-%1\" \\h \\z \\u ").arg(p.tocLevels));
-      w.writeEndElement();
-      w.writeEndElement();
+      w.Start("w:r");
+      w.Start("w:instrText");
+      w.Attr("xml:space", "preserve");
+      w.Characters(QStringLiteral(" TOC \\o \"1-%1\" \\h \\z \\u ").arg(p.tocLevels));
+      w.End();
+      w.End();
       FieldChar(w, p.font, QStringLiteral("separate"));
       tocOpen = true;
     }
     QString openLink;
     const auto closeLink = [&]() {
       if (!openLink.isNull())
-        w.writeEndElement();
+        w.End();
       openLink = QString();
     };
     for (const kWordInline &i : p.items) {
@@ -339,8 +357,8 @@ struct DocWriter {
             id = ctx.Relate(QStringLiteral("hyperlink"), XmlSafeText(i.link), true);
             ctx.links.insert(i.link, id);
           }
-          w.writeStartElement(kW, QStringLiteral("hyperlink"));
-          w.writeAttribute(kR, QStringLiteral("id"), id);
+          w.Start("w:hyperlink");
+          w.Attr("r:id", id);
           openLink = i.link;
         }
       }
@@ -350,24 +368,24 @@ struct DocWriter {
         case kWordInline::Tab:
         case kWordInline::LineBreak:
         case kWordInline::PageBreak:
-          w.writeStartElement(kW, QStringLiteral("r"));
+          w.Start("w:r");
           Font(w, p.font, link);
           if (i.kind == kWordInline::Tab) {
-            w.writeEmptyElement(kW, QStringLiteral("tab"));
+            w.Empty("w:tab");
           } else {
-            w.writeEmptyElement(kW, QStringLiteral("br"));
+            w.Empty("w:br");
             if (i.kind == kWordInline::PageBreak)
-              w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("page"));
+              w.Attr("w:type", "page");
           }
-          w.writeEndElement();
+          w.End();
           break;
         case kWordInline::PageField: Field(w, p.font, QStringLiteral(" PAGE "), QStringLiteral("1")); break;
         case kWordInline::PagesField: Field(w, p.font, QStringLiteral(" NUMPAGES "), QStringLiteral("1")); break;
         case kWordInline::Picture:
           if (i.picture) {
-            w.writeStartElement(kW, QStringLiteral("r"));
+            w.Start("w:r");
             Picture(w, ctx, *i.picture, textWidth);
-            w.writeEndElement();
+            w.End();
           }
           break;
       }
@@ -376,15 +394,15 @@ struct DocWriter {
     if (tocOpen && entries.empty())
       FieldChar(w, p.font, QStringLiteral("end"));
     for (int id : ids) {
-      w.writeEmptyElement(kW, QStringLiteral("bookmarkEnd"));
-      w.writeAttribute(kW, QStringLiteral("id"), QString::number(id));
+      w.Empty("w:bookmarkEnd");
+      w.Attr("w:id", QString::number(id));
     }
-    w.writeEndElement();
+    w.End();
     // The contents field's entries as they stand until it is updated.
     if (tocOpen && !entries.empty()) {
       for (size_t k = 0; k < entries.size(); ++k) {
         const kWordParagraph &h = *entries[k];
-        w.writeStartElement(kW, QStringLiteral("p"));
+        w.Start("w:p");
         kWordParagraph entry;
         entry.leftIndent = h.style == -3 ? 11 : (h.style == -4 ? 22 : 0);
         ParagraphProps(w, entry, h.style == -2 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"));
@@ -392,74 +410,74 @@ struct DocWriter {
         TextRun(w, f, h.Text().replace(QChar(11), QLatin1Char(' ')));
         if (k + 1 == entries.size())
           FieldChar(w, f, QStringLiteral("end"));
-        w.writeEndElement();
+        w.End();
       }
     }
   }
 
-  void Table(QXmlStreamWriter &w, PartContext &ctx, const kWordTable &t, double textWidth)
+  void Table(kXmlQuickWriter &w, PartContext &ctx, const kWordTable &t, double textWidth)
   {
     const int columns = std::max(1, t.ColumnCount());
     std::vector<double> widths(size_t(columns), textWidth > 0 ? textWidth / columns : 100);
     for (int c = 0; c < t.ColumnCount(); ++c)
       if (t.columnWidths[size_t(c)] > 0)
         widths[size_t(c)] = t.columnWidths[size_t(c)];
-    w.writeStartElement(kW, QStringLiteral("tbl"));
-    w.writeStartElement(kW, QStringLiteral("tblPr"));
-    w.writeEmptyElement(kW, QStringLiteral("tblW"));
-    w.writeAttribute(kW, QStringLiteral("w"), QStringLiteral("0"));
-    w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("auto"));
+    w.Start("w:tbl");
+    w.Start("w:tblPr");
+    w.Empty("w:tblW");
+    w.Attr("w:w", "0");
+    w.Attr("w:type", "auto");
     if (t.leftIndent != 0) {
-      w.writeEmptyElement(kW, QStringLiteral("tblInd"));
-      w.writeAttribute(kW, QStringLiteral("w"), Twips(t.leftIndent));
-      w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
+      w.Empty("w:tblInd");
+      w.Attr("w:w", Twips(t.leftIndent));
+      w.Attr("w:type", "dxa");
     }
     if (t.borders.set) {
-      Borders(w, QStringLiteral("tblBorders"), t.borders);
+      Borders(w, "w:tblBorders", t.borders);
     } else if (t.format > 0) {
       // Word's table formats: a plain grid here.
       kWordBorders grid;
       grid.set = true;
       grid.top = grid.left = grid.bottom = grid.right = kWordBorder{1, 4, 0};
-      w.writeStartElement(kW, QStringLiteral("tblBorders"));
-      for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-        Border(w, QString::fromLatin1(side), grid.top);
-      w.writeEndElement();
+      w.Start("w:tblBorders");
+      for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+        Border(w, side, grid.top);
+      w.End();
     }
-    w.writeEmptyElement(kW, QStringLiteral("tblLayout"));
-    w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("fixed"));
-    w.writeEndElement();
-    w.writeStartElement(kW, QStringLiteral("tblGrid"));
+    w.Empty("w:tblLayout");
+    w.Attr("w:type", "fixed");
+    w.End();
+    w.Start("w:tblGrid");
     for (double width : widths) {
-      w.writeEmptyElement(kW, QStringLiteral("gridCol"));
-      w.writeAttribute(kW, QStringLiteral("w"), Twips(width));
+      w.Empty("w:gridCol");
+      w.Attr("w:w", Twips(width));
     }
-    w.writeEndElement();
+    w.End();
     for (const auto &row : t.rows) {
-      w.writeStartElement(kW, QStringLiteral("tr"));
+      w.Start("w:tr");
       for (size_t c = 0; c < row->cells.size(); ++c) {
         const kWordCell &cell = *row->cells[c];
-        w.writeStartElement(kW, QStringLiteral("tc"));
-        w.writeStartElement(kW, QStringLiteral("tcPr"));
-        w.writeEmptyElement(kW, QStringLiteral("tcW"));
-        w.writeAttribute(kW, QStringLiteral("w"), Twips(c < widths.size() ? widths[c] : widths.back()));
-        w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
-        Borders(w, QStringLiteral("tcBorders"), cell.borders);
+        w.Start("w:tc");
+        w.Start("w:tcPr");
+        w.Empty("w:tcW");
+        w.Attr("w:w", Twips(c < widths.size() ? widths[c] : widths.back()));
+        w.Attr("w:type", "dxa");
+        Borders(w, "w:tcBorders", cell.borders);
         Shading(w, cell.shading);
         if (cell.verticalAlignment == 1) {
-          w.writeEmptyElement(kW, QStringLiteral("vAlign"));
-          w.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("center"));
+          w.Empty("w:vAlign");
+          w.Attr("w:val", "center");
         }
-        w.writeEndElement();
+        w.End();
         Story(w, ctx, *cell.story, c < widths.size() ? widths[c] : textWidth);
-        w.writeEndElement();
+        w.End();
       }
-      w.writeEndElement();
+      w.End();
     }
-    w.writeEndElement();
+    w.End();
   }
 
-  void Story(QXmlStreamWriter &w, PartContext &ctx, const kWordStory &story, double textWidth)
+  void Story(kXmlQuickWriter &w, PartContext &ctx, const kWordStory &story, double textWidth)
   {
     for (const kWordBlock &b : story.blocks) {
       if (b.paragraph)
@@ -469,21 +487,21 @@ struct DocWriter {
     }
     // A story, a cell above all, ends with a paragraph.
     if (story.blocks.empty() || !story.blocks.back().paragraph) {
-      w.writeStartElement(kW, QStringLiteral("p"));
-      w.writeEndElement();
+      w.Start("w:p");
+      w.End();
     }
   }
 
-  void StartPart(QXmlStreamWriter &w, const QString &root)
+  // withEncoding: as a stream writer on a device declares it, not on a text.
+  void StartPart(kXmlQuickWriter &w, const char *root, bool withEncoding)
   {
-    w.setAutoFormatting(false);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeNamespace(kW, QStringLiteral("w"));
-    w.writeNamespace(kR, QStringLiteral("r"));
-    w.writeNamespace(kWp, QStringLiteral("wp"));
-    w.writeNamespace(kA, QStringLiteral("a"));
-    w.writeNamespace(kPic, QStringLiteral("pic"));
-    w.writeStartElement(kW, root);
+    w.StartDocument(withEncoding);
+    w.Namespace("w", kW);
+    w.Namespace("r", kR);
+    w.Namespace("wp", kWp);
+    w.Namespace("a", kA);
+    w.Namespace("pic", kPic);
+    w.Start(root);
   }
 };
 
@@ -649,13 +667,14 @@ void kWordDocument::FillDocx(kPackageWriter &pkg) const
       s.kind = isFooter ? QStringLiteral("footer") : QStringLiteral("header");
       s.ctx.name = s.part;
       s.rid = mainCtx.Relate(s.kind, base, false);
-      QXmlStreamWriter w(&s.xml);
-      d.StartPart(w, isFooter ? QStringLiteral("ftr") : QStringLiteral("hdr"));
+      kXmlQuickWriter w;
+      d.StartPart(w, isFooter ? "w:ftr" : "w:hdr", true);
       if (story)
         d.Story(w, s.ctx, *story, textWidth);
       else
         d.Story(w, s.ctx, kWordStory(), textWidth);
-      w.writeEndDocument();
+      w.EndDocument();
+      s.xml = w.Bytes();
       s.kind += item == 0 ? QStringLiteral(":default") : QStringLiteral(":first");
       stories.append(s);
     }
@@ -663,39 +682,36 @@ void kWordDocument::FillDocx(kPackageWriter &pkg) const
 
   QByteArray xml;
   {
-    // Written into a text and encoded once: a writer on a byte array sends
-    // every token through a device, several times slower for a large body.
-    QString text;
-    QXmlStreamWriter w(&text);
-    d.StartPart(w, QStringLiteral("document"));
-    w.writeStartElement(kW, QStringLiteral("body"));
+    kXmlQuickWriter w;
+    d.StartPart(w, "w:document", false);
+    w.Start("w:body");
     d.Story(w, mainCtx, *body, textWidth);
-    w.writeStartElement(kW, QStringLiteral("sectPr"));
+    w.Start("w:sectPr");
     for (const Story &s : stories) {
       const QStringList k = s.kind.split(QLatin1Char(':'));
-      w.writeEmptyElement(kW, k[0] + QStringLiteral("Reference"));
-      w.writeAttribute(kW, QStringLiteral("type"), k[1]);
-      w.writeAttribute(kR, QStringLiteral("id"), s.rid);
+      w.Empty(k[0] == QLatin1String("footer") ? "w:footerReference" : "w:headerReference");
+      w.Attr("w:type", k[1]);
+      w.Attr("r:id", s.rid);
     }
-    w.writeEmptyElement(kW, QStringLiteral("pgSz"));
-    w.writeAttribute(kW, QStringLiteral("w"), Twips(page.pageWidth));
-    w.writeAttribute(kW, QStringLiteral("h"), Twips(page.pageHeight));
+    w.Empty("w:pgSz");
+    w.Attr("w:w", Twips(page.pageWidth));
+    w.Attr("w:h", Twips(page.pageHeight));
     if (page.orientation == 1)
-      w.writeAttribute(kW, QStringLiteral("orient"), QStringLiteral("landscape"));
-    w.writeEmptyElement(kW, QStringLiteral("pgMar"));
-    w.writeAttribute(kW, QStringLiteral("top"), Twips(page.topMargin));
-    w.writeAttribute(kW, QStringLiteral("right"), Twips(page.rightMargin));
-    w.writeAttribute(kW, QStringLiteral("bottom"), Twips(page.bottomMargin));
-    w.writeAttribute(kW, QStringLiteral("left"), Twips(page.leftMargin));
-    w.writeAttribute(kW, QStringLiteral("header"), Twips(page.headerDistance));
-    w.writeAttribute(kW, QStringLiteral("footer"), Twips(page.footerDistance));
-    w.writeAttribute(kW, QStringLiteral("gutter"), QStringLiteral("0"));
+      w.Attr("w:orient", "landscape");
+    w.Empty("w:pgMar");
+    w.Attr("w:top", Twips(page.topMargin));
+    w.Attr("w:right", Twips(page.rightMargin));
+    w.Attr("w:bottom", Twips(page.bottomMargin));
+    w.Attr("w:left", Twips(page.leftMargin));
+    w.Attr("w:header", Twips(page.headerDistance));
+    w.Attr("w:footer", Twips(page.footerDistance));
+    w.Attr("w:gutter", "0");
     if (page.differentFirstPage)
-      w.writeEmptyElement(kW, QStringLiteral("titlePg"));
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    xml = text.toUtf8();
+      w.Empty("w:titlePg");
+    w.End();
+    w.End();
+    w.EndDocument();
+    xml = w.Bytes();
   }
   pkg.AddPart(mainPart, kMainType + QStringLiteral("document.main+xml"), xml);
   pkg.AddPart(QStringLiteral("word/styles.xml"), kMainType + QStringLiteral("styles+xml"), StylesXml());

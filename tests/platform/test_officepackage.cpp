@@ -344,3 +344,93 @@ TEST(OfficePackage, MutatedPackagesNeverCrashOrHang)
   }
   EXPECT_LT(timer.elapsed(), 60000);
 }
+
+#include <QXmlStreamWriter>
+
+#include "xmlquickwriter.h"
+
+namespace {
+
+// The same calls through the quick writer and through Qt's stream writer.
+QByteArray BothWriters(bool onDevice, const std::function<void(kXmlQuickWriter &)> &quick,
+                       const std::function<void(QXmlStreamWriter &)> &stream, QByteArray &streamed)
+{
+  if (onDevice) {
+    QXmlStreamWriter w(&streamed);
+    stream(w);
+  } else {
+    QString text;
+    QXmlStreamWriter w(&text);
+    stream(w);
+    streamed = text.toUtf8();
+  }
+  kXmlQuickWriter q;
+  quick(q);
+  return q.Bytes();
+}
+
+}  // namespace
+
+TEST(OfficePackage, TheQuickXmlWriterWritesTheStreamWritersBytes)
+{
+  const QString ns = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+  const QString tricky[] = {
+      QString(),
+      QStringLiteral("plain"),
+      QStringLiteral("<a & b> \"q\" 'x'"),
+      QStringLiteral("tab\there\nline\r\nend"),
+      QStringLiteral("ação – ü € 𝄞"),
+      QString(QChar(0x01)) + QStringLiteral("x") + QChar(0x0B) + QChar(0xFFFF) + QChar(0x7F),
+  };
+  for (const bool onDevice : {false, true}) {
+    for (const QString &t : tricky) {
+      QByteArray streamed;
+      const QByteArray quick = BothWriters(
+          onDevice,
+          [&](kXmlQuickWriter &w) {
+            w.StartDocument(onDevice);
+            w.Namespace("w", ns);
+            w.Start("w:document");
+            w.Start("w:p");
+            w.Empty("w:b");
+            w.Empty("w:sz");
+            w.Attr("w:val", 24LL);
+            w.Start("w:r");
+            w.Attr("w:name", t);
+            w.Start("w:t");
+            w.Attr("xml:space", "preserve");
+            w.Characters(t);
+            w.End();
+            w.End();
+            w.Start("w:p");
+            w.End();
+            w.TextElement("w:x", t);
+            w.Empty("w:e");
+            w.EndDocument();
+          },
+          [&](QXmlStreamWriter &w) {
+            w.writeStartDocument(QStringLiteral("1.0"), true);
+            w.writeNamespace(ns, QStringLiteral("w"));
+            w.writeStartElement(ns, QStringLiteral("document"));
+            w.writeStartElement(ns, QStringLiteral("p"));
+            w.writeEmptyElement(ns, QStringLiteral("b"));
+            w.writeEmptyElement(ns, QStringLiteral("sz"));
+            w.writeAttribute(ns, QStringLiteral("val"), QStringLiteral("24"));
+            w.writeStartElement(ns, QStringLiteral("r"));
+            w.writeAttribute(ns, QStringLiteral("name"), t);
+            w.writeStartElement(ns, QStringLiteral("t"));
+            w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            w.writeCharacters(t);
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeStartElement(ns, QStringLiteral("p"));
+            w.writeEndElement();
+            w.writeTextElement(ns, QStringLiteral("x"), t);
+            w.writeEmptyElement(ns, QStringLiteral("e"));
+            w.writeEndDocument();
+          },
+          streamed);
+      EXPECT_EQ(quick, streamed) << t.toStdString() << (onDevice ? " (device)" : " (text)");
+    }
+  }
+}

@@ -1,0 +1,165 @@
+#pragma once
+// A writer of large generated XML parts: the bytes a QXmlStreamWriter without
+// auto-formatting writes, with qualified names given as they stand and the
+// text encoded as UTF-8 on the way, with no namespace look-ups or device in
+// between.
+#include <QByteArray>
+#include <QString>
+
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+class kXmlQuickWriter {
+ public:
+  void StartDocument(bool withEncoding)
+  {
+    out_ += withEncoding ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                         : "<?xml version=\"1.0\" standalone=\"yes\"?>";
+  }
+  // Declared on the next element started.
+  void Namespace(const char *prefix, const QString &uri) { namespaces_.emplace_back(prefix, uri); }
+  // name: a text that outlives the element (a literal).
+  void Start(const char *name)
+  {
+    Finish();
+    out_ += '<';
+    out_ += name;
+    for (const auto &[prefix, uri] : namespaces_) {
+      out_ += " xmlns:";
+      out_ += prefix;
+      out_ += "=\"";
+      Escaped(uri, true);
+      out_ += '"';
+    }
+    namespaces_.clear();
+    stack_.push_back(name);
+    open_ = true;
+  }
+  void Empty(const char *name)
+  {
+    Finish();
+    out_ += '<';
+    out_ += name;
+    open_ = empty_ = true;
+  }
+  void Attr(const char *name, const QString &value)
+  {
+    AttrStart(name);
+    Escaped(value, true);
+    out_ += '"';
+  }
+  // value: plain ASCII with nothing to escape.
+  void Attr(const char *name, const char *value)
+  {
+    AttrStart(name);
+    out_ += value;
+    out_ += '"';
+  }
+  void Attr(const char *name, long long value)
+  {
+    AttrStart(name);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(digits, size_t(end - digits));
+    out_ += '"';
+  }
+  void Attr(const char *name, int value) { Attr(name, static_cast<long long>(value)); }
+  void Characters(const QString &text)
+  {
+    Finish();
+    Escaped(text, false);
+  }
+  void TextElement(const char *name, const QString &text)
+  {
+    Start(name);
+    Characters(text);
+    End();
+  }
+  void End()
+  {
+    if (stack_.empty())
+      return;
+    if (open_ && !empty_) {
+      out_ += "/>";
+      open_ = false;
+    } else {
+      Finish();
+      out_ += "</";
+      out_ += stack_.back();
+      out_ += '>';
+    }
+    stack_.pop_back();
+  }
+  void EndDocument()
+  {
+    while (!stack_.empty())
+      End();
+    out_ += '\n';
+  }
+  QByteArray Bytes() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+
+ private:
+  void AttrStart(const char *name)
+  {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+  }
+  void Finish()
+  {
+    if (!open_)
+      return;
+    out_ += empty_ ? "/>" : ">";
+    open_ = empty_ = false;
+  }
+  // As the stream writer escapes: markup characters always, white space in
+  // attributes; characters XML cannot carry are left out.
+  void Escaped(const QString &text, bool attribute)
+  {
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const e = p + text.size();
+    for (; p < e; ++p) {
+      const char16_t u = *p;
+      if (u < 0x80) {
+        switch (u) {
+          case '<': out_ += "&lt;"; break;
+          case '>': out_ += "&gt;"; break;
+          case '&': out_ += "&amp;"; break;
+          case '"': out_ += "&quot;"; break;
+          case '\t': attribute ? out_ += "&#9;" : out_ += '\t'; break;
+          case '\n': attribute ? out_ += "&#10;" : out_ += '\n'; break;
+          case '\r': attribute ? out_ += "&#13;" : out_ += '\r'; break;
+          default:
+            if (u >= 0x20)
+              out_ += char(u);
+            break;
+        }
+      } else if (u < 0x800) {
+        out_ += char(0xC0 | (u >> 6));
+        out_ += char(0x80 | (u & 0x3F));
+      } else if (QChar::isHighSurrogate(u) && p + 1 < e && QChar::isLowSurrogate(p[1])) {
+        const char32_t c = QChar::surrogateToUcs4(u, p[1]);
+        ++p;
+        out_ += char(0xF0 | (c >> 18));
+        out_ += char(0x80 | ((c >> 12) & 0x3F));
+        out_ += char(0x80 | ((c >> 6) & 0x3F));
+        out_ += char(0x80 | (c & 0x3F));
+      } else if (QChar::isSurrogate(u)) {
+        const QByteArray odd = QString(QChar(u)).toUtf8();
+        out_.append(odd.constData(), size_t(odd.size()));
+      } else if (u < 0xFFFE) {
+        out_ += char(0xE0 | (u >> 12));
+        out_ += char(0x80 | ((u >> 6) & 0x3F));
+        out_ += char(0x80 | (u & 0x3F));
+      }
+    }
+  }
+
+  std::string out_;
+  std::vector<const char *> stack_;
+  std::vector<std::pair<const char *, QString>> namespaces_;
+  bool open_ = false;
+  bool empty_ = false;
+};
