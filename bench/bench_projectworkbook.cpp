@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -167,62 +168,97 @@ QString Prepare(benchrepo::Repo &repo, Target target, const QString &tag)
 
 const char *const kTables[] = {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc"};
 
+// The rows an import writes, per table, for the inserts alone.
+using TableRows = QList<QPair<QString, QList<QSqlRecord>>>;
+
+TableRows &KeptRows()
+{
+  static TableRows rows;
+  return rows;
+}
+
+// Imports the read workbook into the open repository; the time of the
+// import alone goes to the state when one is given.
+QString ImportInto(benchrepo::Repo &repo, benchmark::State *timed)
+{
+  BenchHost host(repo.query);
+  host.methodology.LoadObjectTypes(repo.query);
+  host.methodology.LoadModelObjectRules(repo.query);
+  kClassZorvImporter importer;
+  importer.BindTargets(&host, &host, &host, nullptr);
+  importer.BindSession(host.UserName(), host.MachineName());
+  if (!importer.ReadWorkbook(BookPath()))
+    return QStringLiteral("the workbook did not pass");
+  if (timed)
+    timed->ResumeTiming();
+  const bool ok = importer.Import(false, false);
+  if (timed)
+    timed->PauseTiming();
+  if (!ok)
+    return importer.LastFailure();
+  TableRows &rows = KeptRows();
+  rows.clear();
+  QSqlQuery q(repo.connection.Database());
+  for (const char *t : kTables) {
+    q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
+    QList<QSqlRecord> records;
+    while (q.next())
+      records << q.record();
+    rows << qMakePair(QString::fromLatin1(t), records);
+  }
+  return QString();
+}
+
+qint64 RowCount()
+{
+  qint64 n = 0;
+  for (const auto &table : KeptRows())
+    n += table.second.size();
+  return n;
+}
+
 void RunImport(benchmark::State &state, Target target, bool alone)
 {
   benchapp::EnsureGuiApp();
   static std::string message;
-  const QString path = BookPath();
-  // The rows an import writes, for the inserts alone.
-  static QList<QPair<QString, QList<QSqlRecord>>> rows;
-  qint64 written = 0;
+  const QString tag = alone ? QStringLiteral("wbalone") : QStringLiteral("wbimport");
+  const auto fail = [&](const QString &why) {
+    message = why.toStdString();
+    state.SkipWithError(message.c_str());
+  };
   for (auto _ : state) {
     state.PauseTiming();
-    benchrepo::Repo repo(alone ? QStringLiteral("wbalone") : QStringLiteral("wbimport"));
-    const QString error = Prepare(repo, target, alone ? QStringLiteral("wbalone") : QStringLiteral("wbimport"));
+    benchrepo::Repo repo(tag);
+    QString error = Prepare(repo, target, tag);
     if (!error.isEmpty()) {
-      message = error.toStdString();
-      state.SkipWithError(message.c_str());
-      break;
-    }
-    BenchHost host(repo.query);
-    host.methodology.LoadObjectTypes(repo.query);
-    host.methodology.LoadModelObjectRules(repo.query);
-    kClassZorvImporter importer;
-    importer.BindTargets(&host, &host, &host, nullptr);
-    importer.BindSession(host.UserName(), host.MachineName());
-    if (!importer.ReadWorkbook(path)) {
-      state.SkipWithError("the workbook did not pass");
+      fail(error);
       break;
     }
     if (!alone) {
-      state.ResumeTiming();
-      const bool ok = importer.Import(false, false);
-      state.PauseTiming();
-      if (!ok) {
-        message = importer.LastFailure().toStdString();
-        state.SkipWithError(message.c_str());
+      error = ImportInto(repo, &state);
+      if (!error.isEmpty()) {
+        fail(error);
         break;
-      }
-      rows.clear();
-      written = 0;
-      QSqlQuery q(repo.connection.Database());
-      for (const char *t : kTables) {
-        q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
-        QList<QSqlRecord> records;
-        while (q.next())
-          records << q.record();
-        written += records.size();
-        rows << qMakePair(QString::fromLatin1(t), records);
       }
     } else {
-      if (rows.isEmpty()) {
-        state.SkipWithError("run the import first");
-        break;
+      // Run alone, the limit first makes its rows by one untimed import
+      // into a scratch repository.
+      if (KeptRows().isEmpty()) {
+        benchrepo::Repo scratch(QStringLiteral("wbscratch"));
+        error = Prepare(scratch, target, QStringLiteral("wbscratch"));
+        if (error.isEmpty())
+          error = ImportInto(scratch, nullptr);
+        scratch.query.Close();
+        scratch.connection.Close();
+        if (!error.isEmpty()) {
+          fail(error);
+          break;
+        }
       }
       QSqlDatabase db = repo.connection.Database();
       state.ResumeTiming();
       db.transaction();
-      for (const auto &[table, records] : rows) {
+      for (const auto &[table, records] : KeptRows()) {
         if (records.isEmpty())
           continue;
         QStringList names, marks;
@@ -236,17 +272,23 @@ void RunImport(benchmark::State &state, Target target, bool alone)
         for (const QSqlRecord &r : records) {
           for (int i = 0; i < r.count(); ++i)
             q.bindValue(i, r.value(i));
-          q.exec();
+          if (!q.exec())
+            error = q.lastError().text();
         }
       }
-      db.commit();
+      if (!db.commit() && error.isEmpty())
+        error = db.lastError().text();
       state.PauseTiming();
+      if (!error.isEmpty()) {
+        fail(error);
+        break;
+      }
     }
     repo.query.Close();
     repo.connection.Close();
     state.ResumeTiming();
   }
-  state.counters["rows"] = double(written);
+  state.counters["rows"] = double(RowCount());
 }
 
 void BM_ProjectWorkbookImportSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, false); }

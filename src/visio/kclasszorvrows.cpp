@@ -109,6 +109,7 @@ void kClassZorvObject::Reset()
   ObjectType = 0;
   Subtype = 0;
   NamePosition = 0;
+  detailWritten_ = false;
 }
 
 bool kClassZorvObject::Create(const QString &name, const QString &description, const QString &identifier,
@@ -125,6 +126,7 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   Subtype = subtype;
   NamePosition = namePosition;
   Id = QStringLiteral("O") + GuidCreateText();
+  detailWritten_ = false;
   Name = BreakNameLine(Name, identifierPrefix ? int(Identifier.size()) : 0);
   MakeUniqueName(Name, objectType, GroupID);
   if (!DbCreateObjectRowAllColumns(*query_, Id, GroupID, Name, Description, Identifier, Status, ObjectType, Subtype,
@@ -180,24 +182,33 @@ bool kClassZorvObject::CreateSubLevelModel(QString objectId, bool child, const Q
     return false;
   if (objectId.size() < 2)
     objectId = Id;
-  if (!Exists(objectId)) {
-    Trace(QStringLiteral("Object doesnt exists"));
-    return false;
-  }
-  QString existing;
-  if (GetSubLevelModelId(objectId, child, existing)) {
-    Trace(QStringLiteral("Object already has assignment - Using existing"));
-    modelId = existing;
-    return false;
-  }
   QString stored;
+  // The row this object just wrote exists, has no detail model yet and
+  // holds Name: asking the database again would cost three reads a model.
+  const bool justWritten = objectId == Id && Id.size() >= 2 && !detailWritten_;
+  if (justWritten) {
+    stored = Name;
+  } else {
+    if (!Exists(objectId)) {
+      Trace(QStringLiteral("Object doesnt exists"));
+      return false;
+    }
+    QString existing;
+    if (GetSubLevelModelId(objectId, child, existing)) {
+      Trace(QStringLiteral("Object already has assignment - Using existing"));
+      modelId = existing;
+      return false;
+    }
+  }
   const QString newId = QStringLiteral("M") + GuidCreateText();
-  if (GetName(objectId, stored) &&
+  if ((justWritten || GetName(objectId, stored)) &&
       DbCreateModelRow(*query_, newId, groupId, parentModelId, CleanText(stored), modelType, level, QString(),
                        userName_, machineName_)) {
     const QString sql = child ? QStringLiteral("UPDATE dbObject SET ModelIDChild = ? WHERE ObjectID = ?")
                               : QStringLiteral("UPDATE dbObject SET ModelIDAlloc = ? WHERE ObjectID = ?");
     if (ExecuteStatement(sql, {newId, objectId}) == 1) {
+      if (objectId == Id)
+        detailWritten_ = true;
       modelId = newId;
       return true;
     }

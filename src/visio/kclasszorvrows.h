@@ -60,6 +60,10 @@ class kClassZorvObject : public kClassZorvShared {
   std::uint8_t ObjectType = 0;
   std::uint8_t Subtype = 0;
   std::uint8_t NamePosition = 0;
+
+ private:
+  // A detail model was written for the row Id names.
+  bool detailWritten_ = false;
 };
 
 // dbObjectOcc.

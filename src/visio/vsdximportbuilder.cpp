@@ -48,6 +48,17 @@ int NameColumnSize(const char *table)
   return 250;
 }
 
+bool ConnectionAnswers(kAdoConnection *connection)
+{
+  if (!connection || !connection->Connected())
+    return false;
+  kAdoQuery probe(connection);
+  probe.SetSql(QStringLiteral("SELECT 1"));
+  const bool ok = probe.Open();
+  probe.Close();
+  return ok;
+}
+
 class HeldTimers {
  public:
   explicit HeldTimers(kInterchangeImportHost &host) : host_(host) { host_.HoldTimers(true); }
@@ -102,6 +113,26 @@ void kVisioImportBuilder::ShapeGeometry(const kVisioPixelRect &b, int zoom, int 
   y = Trunc(double(ay * zoom) * 0.01 * (1 / 0.6) + 35);
   width = MathSnapToStep(Trunc((b.right - b.left) * (1 / 0.65)), 16);
   height = MathSnapToStep(Trunc((b.bottom - b.top) * (1 / 0.6)), 16);
+}
+
+std::function<void(int)> &kVisioImportBuilder::ObjectMadeHook()
+{
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+void kVisioImportBuilder::SetObjectMadeHookForTests(std::function<void(int)> hook)
+{
+  ObjectMadeHook() = std::move(hook);
+}
+
+void kVisioImportBuilder::ObjectMade(comTObj *o, kVisioImportShape &shape)
+{
+  createdObjects_.push_back(o);
+  shape.Created = o;
+  o->cSelected = true;
+  if (ObjectMadeHook())
+    ObjectMadeHook()(int(createdObjects_.size()));
 }
 
 void kVisioImportBuilder::Fail(const QString &why)
@@ -173,9 +204,7 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
       return;
     }
   }
-  createdObjects_.push_back(o);
-  shape.Created = o;
-  o->cSelected = true;
+  ObjectMade(o, shape);
 }
 
 void kVisioImportBuilder::CreateTextObject(int index)
@@ -192,9 +221,7 @@ void kVisioImportBuilder::CreateTextObject(int index)
     Fail(QStringLiteral("Texto livre não pôde ser criado."));
     return;
   }
-  createdObjects_.push_back(o);
-  shape.Created = o;
-  o->cSelected = true;
+  ObjectMade(o, shape);
 }
 
 void kVisioImportBuilder::CreateConnectors()
@@ -297,6 +324,10 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
     window_->viewport()->update();
     if (ErrorText.isEmpty())
       ErrorText = QStringLiteral("A importação não pôde ser gravada no repositório.");
+    // A server gone away fails every statement: say that, not which row met it.
+    if (!ConnectionAnswers(window_->Connection()))
+      ErrorText = QStringLiteral("A conexão com o repositório foi perdida durante a importação.");
+    ErrorText += QStringLiteral("\r\n\r\nNada foi importado: o modelo continua vazio.");
     Restrictions.clear();
     return false;
   }

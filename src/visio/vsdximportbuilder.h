@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kclassmsvisio.h"
@@ -56,11 +57,17 @@ class kVisioImportBuilder {
   // False when there was no empty model window or the run was taken back.
   bool Execute(kInterchangeImportHost &host, kAdoQuery &aux2);
 
+  // Called after each shape's object is made, with the count so far (tests
+  // stop a run there).
+  static void SetObjectMadeHookForTests(std::function<void(int)> hook);
+
  private:
   void CreateShapeObject(int index, std::uint8_t objectType, std::uint8_t occurrenceType);
   void CreateTextObject(int index);
   void CreateConnectors();
   void Fail(const QString &why);
+  void ObjectMade(comTObj *o, kVisioImportShape &shape);
+  static std::function<void(int)> &ObjectMadeHook();
 
   TfrmModel *window_ = nullptr;
   kInterchangeImportHost *host_ = nullptr;

@@ -5,8 +5,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <tuple>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../model/modeltestsupport.h"
 #include "comtcxn.h"
@@ -20,6 +25,8 @@
 #include "kmodelwindowadapter.h"
 #include "kzorv_methodology_types.h"
 #include "messageseam.h"
+#include "kdbmidas_functions.h"
+#include "vsdxexport.h"
 #include "vsdximportbuilder.h"
 #include "vsdximportsupport.h"
 
@@ -429,6 +436,223 @@ TEST_P(VisioBuild, MutatedDrawingsThroughTheDialogWriteNothingWhenRefused)
   EXPECT_GT(refused, 20);
   run(good);
   EXPECT_GE(imported, 1);
+}
+
+// Six functions in a chain, for the runs stopped on the way.
+kVisioImportBuilder ChainOfFunctions()
+{
+  kVisioImportBuilder b;
+  b.Rules = {{QStringLiteral("Function"), 11, 11}};
+  for (int i = 1; i <= 6; ++i) {
+    b.Shapes.push_back(Shape(QString::number(i), "Function", QStringLiteral("Etapa %1").arg(i),
+                             {100 + 200 * i, 50, 200 + 200 * i, 110}));
+    if (i > 1)
+      b.Connectors.push_back(Link(QString::number(i - 1), QString::number(i)));
+  }
+  return b;
+}
+
+TEST_P(VisioBuild, AConnectionLostMidImportRollsEverythingBackAndSaysSo)
+{
+  if (GetParam() != defaultrepo::Backend::MariaDb)
+    GTEST_SKIP() << "a local file has no connection to lose";
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  kAdoQuery idQuery(&repo->connection);
+  ASSERT_TRUE(SqlOpenQuery(idQuery, QStringLiteral("SELECT CONNECTION_ID()")));
+  const qlonglong id = idQuery.Field(0).toLongLong();
+  idQuery.Close();
+  const auto server = zorvtest::TestMariaDb();
+  ASSERT_TRUE(server);
+  const QString name = QStringLiteral("visiobuild-killer");
+  {
+    QSqlDatabase killer = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    killer.setHostName(server->host);
+    killer.setPort(server->port);
+    killer.setUserName(server->user);
+    killer.setPassword(server->password);
+    killer.setDatabaseName(repo->Path);
+    ASSERT_TRUE(killer.open()) << killer.lastError().text().toStdString();
+    bool killed = false;
+    kVisioImportBuilder::SetObjectMadeHookForTests([&](int made) {
+      if (made != 3)
+        return;
+      QSqlQuery k(killer);
+      killed = k.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+    });
+    kVisioImportBuilder b = ChainOfFunctions();
+    EXPECT_FALSE(Run(b));
+    kVisioImportBuilder::SetObjectMadeHookForTests(nullptr);
+    EXPECT_TRUE(killed);
+    EXPECT_TRUE(b.ErrorText.startsWith(QStringLiteral("A conexão com o repositório foi perdida")))
+        << b.ErrorText.toStdString();
+    EXPECT_TRUE(b.ErrorText.endsWith(QStringLiteral("Nada foi importado: o modelo continua vazio.")));
+    EXPECT_TRUE(w->IsModelEmpty());
+    EXPECT_TRUE(w->Connectors().empty());
+    // Read through a connection of its own: nothing of the run arrived.
+    for (const auto &[table, column, value] :
+         {std::tuple{"dbObject", "GroupID", host.group}, std::tuple{"dbObjectOcc", "ModelID", model},
+          std::tuple{"dbConnector", "GroupID", host.group}, std::tuple{"dbConnectorOcc", "ModelID", model}}) {
+      QSqlQuery c(killer);
+      c.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") +
+                QLatin1String(column) + QStringLiteral(" = ?"));
+      c.addBindValue(value);
+      ASSERT_TRUE(c.exec()) << c.lastError().text().toStdString();
+      ASSERT_TRUE(c.next());
+      EXPECT_EQ(c.value(0).toInt(), 0) << table;
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+TEST_P(VisioBuild, AProgramKilledDuringTheImportLeavesTheRepositoryAsItWas)
+{
+  if (GetParam() != defaultrepo::Backend::Sqlite)
+    GTEST_SKIP() << "the child process reopens the SQLite file";
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  kVisioImportBuilder b = ChainOfFunctions();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child makes half the drawing, then dies without a word.
+    kVisioImportBuilder::SetObjectMadeHookForTests([](int made) {
+      if (made == 4)
+        ::kill(::getpid(), SIGKILL);
+    });
+    // A handle of its own on the file: the parent's is not to be used here.
+    if (!repo->connection.Open(defaultrepo::SqliteParams(repo->Path)))
+      _exit(3);
+    Host h(host, *opener);
+    kAdoQuery aux(&repo->connection);
+    b.Execute(h, aux);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  // The parent's connection finds the child's journal and undoes it.
+  EXPECT_EQ(Count(QStringLiteral("dbObject"), QStringLiteral("GroupID"), host.group), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), 0);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), 0);
+  EXPECT_TRUE(w->IsModelEmpty());
+  // The repository takes the same drawing afterwards.
+  ASSERT_TRUE(Run(b)) << b.ErrorText.toStdString();
+  EXPECT_EQ(w->Objects().size(), 6u);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), 5);
+}
+
+// A BPMN model holding one object of every type the kind table names (as the
+// model type allows it), joined where the methodology has a relationship,
+// is exported as a drawing and imported into an empty BPMN model with the
+// suggested rules: every type comes back, and every connector between two
+// mapped shapes becomes a relationship.
+TEST_P(VisioBuild, ABpmnModelExportedAndImportedWithTheSuggestedRulesKeepsItsTypesAndConnectors)
+{
+  kAdoQuery &q = repo->query;
+  host.methodology.LoadDimensionTypes(q);
+  host.methodology.LoadObjectTypes(q);
+  host.methodology.LoadObjectTypeAlternatives(q);
+  std::vector<std::uint8_t> allowed, allowedOcc;
+  host.methodology.GetModelObjectTypes(150, allowed, allowedOcc, true, false);
+  kClassMSVisio table;
+  ASSERT_TRUE(table.BuildBpmnKindTable());
+  QList<QPair<int, int>> types;
+  QStringList left;
+  for (int i = 0; i < table.GetBpmnKindCount(); ++i) {
+    QString kind;
+    std::uint8_t t = 0, o = 0;
+    ASSERT_TRUE(table.GetBpmnKind(i, kind, t, o));
+    bool inModel = false;
+    for (std::size_t k = 0; k < allowed.size() && k < allowedOcc.size(); ++k)
+      inModel = inModel || (allowed[k] == t && allowedOcc[k] == o);
+    if (!inModel)
+      left << kind;
+    else if (!types.contains(qMakePair(int(t), int(o))))
+      types << qMakePair(int(t), int(o));
+  }
+  ASSERT_GE(types.size(), 40) << left.join(", ").toStdString();
+  // The source: shapes in rows, the lane below them all.
+  const QString source = AddModel(QStringLiteral("Origem"), 150);
+  QStringList occs;
+  QList<int> shapeTypes;
+  int column = 0, row = 0;
+  for (const auto &[t, o] : types) {
+    const bool lane = o == 146;
+    const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(o));
+    const int x = lane ? 48 : 96 + column * 256, y = lane ? 96 + 9 * 224 : 96 + row * 224;
+    occs << AddObject(source, std::uint8_t(t), x, y, lane ? 1200 : size.width(), lane ? 200 : size.height(),
+                      occs.size(), QStringLiteral("Objeto %1").arg(occs.size()), o, lane ? 112 : 0);
+    shapeTypes << t;
+    if (!lane && ++column == 6) {
+      column = 0;
+      ++row;
+    }
+  }
+  // Neighbours in a row joined where the methodology relates them.
+  int joined = 0;
+  for (int i = 0; i + 1 < occs.size(); ++i) {
+    const std::uint8_t a = std::uint8_t(shapeTypes[i]), c = std::uint8_t(shapeTypes[i + 1]);
+    if (types[i].second == 146 || types[i + 1].second == 146 || (i + 1) % 6 == 0)
+      continue;
+    const int type = host.methodology.GetDefaultConnectorType(150, a, c);
+    if (type == 0)
+      continue;
+    AddConnector(source, occs[i], occs[i + 1], std::uint8_t(type), 6, 5);
+    ++joined;
+  }
+  ASSERT_GE(joined, 10);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bpmn-roundtrip.vsdx"));
+  {
+    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
+    kVisioDrawingExport e(occurrences, connectors, host.methodology);
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.projectId = host.project;
+    e.scope.groupId = host.group;
+    e.scope.modelId = source;
+    e.options.targetFile = file;
+    ASSERT_TRUE(e.CreateDrawing());
+  }
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  kAdoQuery aux(&repo->connection);
+  DialogHost dh(aux);
+  Host ih(host, *opener);
+  TfrmImportVisio dlg(&dh, &ih);
+  dlg.ChooseFile = [&](const QString &) { return file; };
+  dlg.show();
+  dlg.actRuleSuggestExecute();
+  QStringList unmapped;
+  for (int i = 0; i < dlg.lisObjVisio->count(); ++i)
+    unmapped << dlg.lisObjVisio->item(i)->text();
+  // The export draws a text annotation (80) as "Rectangle" and a data store
+  // (144) as "Can", the stencil names the methodology gives them: no kind of
+  // the table, so no rule is suggested for them and they stay out.
+  EXPECT_EQ(unmapped, (QStringList{"Can", "Rectangle"}));
+  // The connectors of the drawing whose two ends lie on mapped shapes.
+  QSet<QString> mapped;
+  for (const kVisioImportShape &s : dlg.Builder.Shapes)
+    for (const kVisioImportRule &r : dlg.Builder.Rules)
+      if (r.Kind == s.Row.Kind && r.ObjectType != 0)
+        mapped.insert(s.Row.ShapeId);
+  int between = 0;
+  for (const kVisioConnectorRow &c : dlg.Builder.Connectors)
+    between += mapped.contains(c.FromShapeId) && mapped.contains(c.ToShapeId) && c.FromShapeId != c.ToShapeId;
+  dlg.actExecuteExecute();
+  ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.join(" | ").toStdString();
+  QList<int> before = shapeTypes, after;
+  before.removeAll(80);
+  before.removeAll(144);
+  for (const comTObj *o : w->Objects())
+    after << int(o->cObjectType);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(between, joined);
+  EXPECT_EQ(int(w->Connectors().size()), between);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), between);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioBuild,
