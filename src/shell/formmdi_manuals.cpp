@@ -14,6 +14,7 @@
 #include "maintenancehost.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
+#include "trevangapdocument.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_printer.h"
 
@@ -47,14 +48,16 @@ class kMdiManualCommandHost : public kManualCommandHost {
 namespace {
 
 // The documents the program writes itself, by the command that asks for
-// them ("simulation": the Trevan form's document without a mode). None
-// yet: each command stays off until its document's content is written.
+// them ("simulation": the Trevan form's document without a mode); a
+// command stays off while its document's content is not written.
 std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &actionName)
 {
   if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
     return std::make_shared<kKvarnManualBuilder>();
   if (actionName == QLatin1String("actExportCustomWord_Marivel"))
     return std::make_shared<kMarivelSpecBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_GAP"))
+    return std::make_shared<kTrevanGapBuilder>();
   return nullptr;
 }
 
