@@ -12,6 +12,7 @@
 #include "interchangeformparts.h"
 #include "manualcommandhost.h"
 #include "manualtexts.h"
+#include "trevanrun.h"
 #include "zodov_functions_escape.h"
 
 namespace {
@@ -62,13 +63,13 @@ void TfrmExportManualTrevan::ApplyFormCaptions()
   actPublishPDD->setText(QStringLiteral("  Criar documento PDD"));
   actPublishGAP->setText(QStringLiteral("  Criar documento de GAP"));
   lblProjectName->setText(QStringLiteral("Nome do projeto"));
-  TextWritingItem = QStringLiteral("Escrevendo item");
+  TextWritingItem = kTrevanTextWritingItem;
   TextSuccess = setup_.successText;
   TextAborted = setup_.abortText;
-  TextPreparing = QStringLiteral("Preparando documento e formato da página");
-  TextCoverAndIndex = QStringLiteral("Criando Capa e Índice");
+  TextPreparing = kTrevanTextPreparing;
+  TextCoverAndIndex = kTrevanTextCoverAndIndex;
   EmptyRows = 3;
-  EmptyText = QStringLiteral("-");
+  EmptyText = kTrevanEmptyText;
 }
 
 void TfrmExportManualTrevan::SetBuilders(std::shared_ptr<kManualDocumentBuilder> pdd,

@@ -15,6 +15,7 @@
 #include "oxbelmanualbuilder.h"
 #include "manualcommandhost.h"
 #include "messageseam.h"
+#include "trevangapdocument.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_printer.h"
 
@@ -49,7 +50,7 @@ namespace {
 
 // The documents the program writes itself, by the command that asks for
 // them ("simulation": the Trevan form's document without a mode); a
-// command stays off until its document's content is written.
+// command stays off while its document's content is not written.
 std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &actionName)
 {
   if (actionName == QLatin1String("actExportCustomWord_Kvarn"))
@@ -58,6 +59,8 @@ std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &acti
     return std::make_shared<kOxbelManualBuilder>();
   if (actionName == QLatin1String("actExportCustomWord_Marivel"))
     return std::make_shared<kMarivelSpecBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_GAP"))
+    return std::make_shared<kTrevanGapBuilder>();
   return nullptr;
 }
 

@@ -56,11 +56,12 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
     // Hidden at start-up, and off while their documents are not written:
-    // the Kvarn and Oxbel manuals' and the Marivel specification's are.
+    // the Kvarn and Oxbel manuals', the Marivel specification's and the GAP
+    // document's are.
     EXPECT_FALSE(r.action->isVisible());
     EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()),
               r.action == M().actExportCustomWord_Kvarn || r.action == M().actExportCustomWord_Oxbel ||
-                  r.action == M().actExportCustomWord_Marivel);
+                  r.action == M().actExportCustomWord_Marivel || r.action == M().actExportCustomWord_GAP);
   }
   WithBuilders();
   EXPECT_TRUE(M().IsCommandFormAvailable(QStringLiteral("actExportCustomWord_Kvarn")));
