@@ -54,6 +54,8 @@ class kMdiWebsiteHost : public kWebsiteExplorerHost, public kSupportAddressHost,
   }
 
   QString WebsiteAddress() override { return ShellWebsiteAddress(); }
+  QStringList FeedbackAddresses() override { return {ShellSupportMailbox()}; }
+  QStringList FeedbackCopyAddresses() override { return {ShellContactMail()}; }
 
   QStringList GetModelSubtreeIdList(const QString &modelId) override
   {

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "explorerscripts.h"
 #include "kcolorpanel.h"
 #include "kdbmidas_functions_lookups.h"
 #include "kdbmidas_functions_projects.h"
@@ -737,6 +738,14 @@ bool TfrmExportWebsite::ApplyTheme()
       RefreshViewActions();
       return false;
     }
+  }
+  // The tree engine carries the highlight colour.
+  const QString engine = site_->OutputDir().Data + QStringLiteral("@Explorer_Engine.js");
+  if (!WriteExplorerEngineScript(site_->OutputDir().Data, o.Styles.HighlightBgScript, o.Utf8)) {
+    MsgShowError(QStringLiteral("O tema de cores não foi aplicado: não foi possível gravar o arquivo\r\n") +
+                 QDir::toNativeSeparators(engine));
+    RefreshViewActions();
+    return false;
   }
   RefreshViewActions();
   return true;

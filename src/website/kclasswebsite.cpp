@@ -394,6 +394,9 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
         case kWebsiteOptions::ScriptTree:
           WriteTreeExplorerPage(run);
           WriteTreeDataScript(run);
+          WriteBrowserScript(run);
+          WriteEngineScript(run);
+          WriteFeedbackScript(run);
           break;
         case kWebsiteOptions::TextLevels:
           WriteLevelsExplorerPage(run);

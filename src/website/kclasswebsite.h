@@ -261,6 +261,10 @@ class kClassWebsite {
   QString MakeDotsNodeHtml(Run &run, int node, bool recurse);
   QString MakeDotsAncestorsHtml(Run &run, int node);
   QString ModelHref(Run &run, const QString &modelId);
+  // Client scripts of the script tree (kclasswebsite_scripts.cpp).
+  void WriteBrowserScript(Run &run);
+  void WriteEngineScript(Run &run);
+  void WriteFeedbackScript(Run &run);
   // The run's plumbing (kclasswebsite.cpp).
   void ShowProgress(Run &run, const QString &message, int position);
   bool Written(Run &run, const QString &finalPath, bool ok);

@@ -46,4 +46,8 @@ class kSupportAddressHost {
   virtual ~kSupportAddressHost() = default;
   // "Website", for instance "www.zorv.com.br".
   virtual QString WebsiteAddress() = 0;
+  // The feedback script's recipients ("SupportMailbox") and copies
+  // ("ContactMail").
+  virtual QStringList FeedbackAddresses() = 0;
+  virtual QStringList FeedbackCopyAddresses() = 0;
 };

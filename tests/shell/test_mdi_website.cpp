@@ -33,6 +33,8 @@ TEST_F(MdiWebsiteTest, TheSnapshotRightsAndAddressesComeFromTheWindow)
   EXPECT_TRUE(ids.isEmpty());
 
   EXPECT_EQ(M().SupportAddressHost().WebsiteAddress(), QStringLiteral("www.zorv.com.br"));
+  EXPECT_EQ(M().SupportAddressHost().FeedbackAddresses(), QStringList{QStringLiteral("suporte@zorv.com.br")});
+  EXPECT_EQ(M().SupportAddressHost().FeedbackCopyAddresses(), QStringList{QStringLiteral("contato@zorv.com.br")});
   kClassCertifyUser &user = frmCertifyUser->CertifyUser;
   user.SetRight(17, true);
   EXPECT_TRUE(M().WebsiteScopeHost().HasRight(17));

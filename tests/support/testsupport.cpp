@@ -166,6 +166,13 @@ QSqlDatabase OpenFreshSqliteFile(const QString &connectionName, QString *path)
 
 namespace zorvtest {
 
+QString ScreenshotFolder()
+{
+  const QString folder = QStringLiteral(ZORV_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  return folder;
+}
+
 bool SaveScreenshot(QWidget &window, const QString &name)
 {
   const QString folder = QStringLiteral(ZORV_SCREENSHOT_DIR);

@@ -77,6 +77,8 @@ bool WaitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 // build/screenshots/<name>.png, for people to look at; false when it could
 // not be written.
 bool SaveScreenshot(QWidget &window, const QString &name);
+// build/screenshots, made when missing, for pictures taken otherwise.
+QString ScreenshotFolder();
 
 // The visible texts of the window (labels, check boxes, buttons, group
 // titles) that need more room in their widget's font than the widget

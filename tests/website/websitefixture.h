@@ -65,7 +65,10 @@ class ScopeHost : public kReportScopeHost {
 class Support : public kSupportAddressHost {
  public:
   QString WebsiteAddress() override { return address; }
+  QStringList FeedbackAddresses() override { return to; }
+  QStringList FeedbackCopyAddresses() override { return cc; }
   QString address = QStringLiteral("www.zorv.com.br");
+  QStringList to{QStringLiteral("suporte@example.com")}, cc{QStringLiteral("contato@example.com")};
 };
 
 // The explorer as a snapshot the test builds, with the hierarchy lookups
