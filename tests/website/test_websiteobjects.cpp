@@ -94,8 +94,8 @@ TEST_F(LinkFolder, TheProgramAndTheSiteAgreeOnRelativeLinks)
     EXPECT_EQ(kClassWebsite::LinkToHref(U(link)), U("Link/") + path) << link;
   }
   EXPECT_EQ(WebsiteRelativeLinkPath(U(".\\Link\\x.pdf")), U("Link/x.pdf"));
-  // The program opens a bare name in the link folder; the site keeps the
-  // Part's reading of it as a file path.
+  // The program opens a bare name in the link folder; the site reads it
+  // as a file path.
   EXPECT_EQ(TfrmModel::ResolveObjectLink(folder, U("docs\\x.pdf")), folder + "/docs/x.pdf");
   EXPECT_EQ(kClassWebsite::LinkToHref(U("docs\\x.pdf")), U("FILE://docs\\x.pdf"));
 
