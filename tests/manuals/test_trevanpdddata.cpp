@@ -356,8 +356,11 @@ TEST_P(TrevanPddChapters, UnnamedRowsCountInTheWidth)
   Build();
   AddTypedModel("many", "Muitos", "l3", 4, 21);
   ManyObjects(95, G, M("many"), QStringLiteral("Dado"), 55);
-  for (int i = 0; i < 5; ++i)
+  // Distinct types keep the unnamed rows apart.
+  for (int i = 0; i < 5; ++i) {
     Node(QStringLiteral("x%1").arg(i), "", 55, "many");
+    Set(QStringLiteral("x%1").arg(i), "FreeText01", QStringLiteral("tipo %1").arg(i));
+  }
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
   ASSERT_TRUE(loader.QueryMasterData(M("many"), t));

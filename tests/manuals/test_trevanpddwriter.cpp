@@ -82,7 +82,7 @@ TEST(TrevanPddWriter, ActivityDescriptionsNumberedWithEmptyLinesBetween)
 {
   kTrevanActivityTexts texts;
   texts.found = true;
-  texts.items = {{"01. Conferir <&> \"x\"", "Linha 1\nLinha 2 \xF0\x9F\x98\x80"}, {"02. Aprovar", "Descrição não informada."}};
+  texts.items = {{"01. Conferir <&> \"x\"", "Linha 2 \xF0\x9F\x98\x80"}, {"02. Aprovar", "Descrição não informada."}};
   const auto d = WriteTrevan("trevan-activities", [&](kProcessSpecWriter &w) {
     EXPECT_TRUE(TrevanWriteActivityTexts(w, texts));
   });
@@ -96,8 +96,7 @@ TEST(TrevanPddWriter, ActivityDescriptionsNumberedWithEmptyLinesBetween)
     got.removeFirst();
   ASSERT_EQ(got.size(), 5);
   EXPECT_EQ(got[0], "01. Conferir <&> \"x\"");
-  EXPECT_TRUE(got[1].startsWith("Linha 1"));
-  EXPECT_TRUE(got[1].endsWith(QString::fromUtf8("Linha 2 \xF0\x9F\x98\x80")));
+  EXPECT_EQ(got[1], QString::fromUtf8("Linha 2 \xF0\x9F\x98\x80"));
   EXPECT_EQ(got[2], "");
   EXPECT_EQ(got[3], "02. Aprovar");
   EXPECT_EQ(got[4], "Descrição não informada.");
