@@ -1,0 +1,98 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "processspec.h"
+
+// The rows of the Trevan process definition document's tables, read before
+// Word starts: indicators, activities with their descriptions, master data,
+// GAPs, integration, configuration rationals and impacts.
+
+// The row number zero-padded to the width the total asks for: 2 digits
+// below 100, 3 below 1000, else 4 (7 of 150 is "007").
+QString TrevanItemNumber(int number, int total);
+
+// One activity of the description section: its numbered title and text.
+struct kTrevanActivityText {
+  QString title;        // "07. Name"
+  QString description;  // as read; "Descrição não informada." when empty
+};
+
+struct kTrevanActivityTexts {
+  bool found = false;  // the model has activity occurrences
+  std::vector<kTrevanActivityText> items;  // the named ones, numbered
+};
+
+const std::vector<kSpecColumn> &TrevanIndicatorColumns();
+const std::vector<kSpecColumn> &TrevanActivityColumns();
+const std::vector<kSpecColumn> &TrevanMasterDataColumns();
+const std::vector<kSpecColumn> &TrevanGapColumns();
+const std::vector<kSpecColumn> &TrevanIntegrationColumns();
+const std::vector<kSpecColumn> &TrevanRationalColumns();
+const std::vector<kSpecColumn> &TrevanImpactColumns();
+const std::vector<kSpecColumn> &TrevanSignOffColumns();
+
+// A sign-off table of empty rows (Nome, Data, Assinatura), level 1.
+kSpecTable TrevanSignOffTable(int rows);
+
+// Every table the document shows of one process.
+struct kTrevanPddSections {
+  kSpecTable Indicators, Activities, MasterData, Gaps, Integration, Rationals, Impacts;
+  kTrevanActivityTexts ActivityTexts;
+};
+
+// The codes and columns the tables read; the columns are fixed names, the
+// only ones put into a statement.
+struct kTrevanPddParameters {
+  int IndicatorObjectType = 111;
+  QString IndicatorColumn1 = QStringLiteral("FreeText05");
+  QString IndicatorColumn2 = QStringLiteral("FreeText04");
+  int MasterDataObjectType = 55;
+  QString MasterDataColumn = QStringLiteral("FreeText01");
+  int GapObjectType = 70;
+  QString RationalColumn = QStringLiteral("FreeText06");
+  QString RationalMarker = QStringLiteral("Racional de configuração");
+  int ImpactObjectType = 12;
+  QString ImpactColumn = QStringLiteral("FreeText01");
+};
+
+// Reads every table on queries of its own, every id and text bound; never
+// throws. Each table routine sets the table's columns (level 1) and leaves
+// three rows of "-" when its key is missing, nothing is found or the query
+// fails; the integration table is left with its header row only instead.
+class kTrevanPddLoader {
+ public:
+  explicit kTrevanPddLoader(kAdoConnection *connection, kTrevanPddParameters parameters = {});
+
+  bool QueryIndicators(const QString &modelId, kSpecTable &t);
+  // One row per occurrence, left to right; systems, transactions and
+  // executing roles are those of each activity's allocation model.
+  bool QueryActivities(const QString &modelId, kSpecTable &t);
+  bool QueryActivityTexts(const QString &modelId, kTrevanActivityTexts &texts);
+  bool QueryMasterData(const QString &processAllocModel, kSpecTable &t);
+  bool QueryGaps(const QString &processModel, kSpecTable &t);
+  bool QueryIntegration(const QString &processModel, const QString &scenarioModel, const QString &processObject,
+                        kSpecTable &t);
+  bool QueryRationals(const QString &processModel, const QString &processAllocModel, kSpecTable &t);
+  bool QueryImpacts(const QString &processAllocModel, kSpecTable &t);
+
+  // Every table, from the process model, its scenario model, the process
+  // object detailing it and that object's allocation model.
+  void LoadSections(const QString &processModel, const QString &scenarioModel, const QString &processObject,
+                    const QString &processAllocModel, kTrevanPddSections &s);
+
+  kProcessSpecReader &Reader() { return reader_; }
+  int StatementCount() const { return reader_.StatementCount(); }
+
+ private:
+  void Empty(kSpecTable &t) const;
+  QString OrEmpty(const QString &text) const;
+  // The object types of the systems' dimension, counted once per loader.
+  int SystemTypeCount();
+
+  kProcessSpecReader reader_;
+  kTrevanPddParameters p_;
+  int systemTypes_ = -1;
+};
