@@ -140,12 +140,14 @@ TEST(ClipboardCells, MutatedClipboardsAlwaysEndWithinTheBounds)
         ASSERT_LE(c.size(), 100);
         ASSERT_FALSE(c.contains(QLatin1Char('"')) || c.contains(QLatin1Char('\'')) || c.contains(QChar(0)));
         for (qsizetype i = 0; i < c.size(); ++i) {
-          if (c.at(i).isHighSurrogate())
+          if (c.at(i).isHighSurrogate()) {
             ASSERT_TRUE(i + 1 < c.size() && c.at(++i).isLowSurrogate());
-          else
+          } else {
             ASSERT_FALSE(c.at(i).isLowSurrogate());
-          if (c.at(i) == u'\n')
+          }
+          if (c.at(i) == u'\n') {
             ASSERT_TRUE(i > 0 && c.at(i - 1) == u'\r');
+          }
         }
       }
     }
