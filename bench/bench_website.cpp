@@ -62,6 +62,8 @@ class ScopeHost : public kReportScopeHost {
 class Support : public kSupportAddressHost {
  public:
   QString WebsiteAddress() override { return QStringLiteral("www.example.com"); }
+  QStringList FeedbackAddresses() override { return {QStringLiteral("suporte@example.com")}; }
+  QStringList FeedbackCopyAddresses() override { return {}; }
 };
 
 class Explorer : public kWebsiteExplorerHost {

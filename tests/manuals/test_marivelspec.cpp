@@ -382,6 +382,13 @@ class PicturesOf : public kModelPictureHost {
     origin = QPoint();
     return SaveModelImage(modelId, fileName, zoom);
   }
+  bool SaveWebsiteModelImage(const QString &, const QString &, int, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    origin = QPoint();
+    why = WebsiteImageFailure::NoOccurrences;
+    return false;
+  }
   FakeRenderer renderer;
 };
 
@@ -458,8 +465,9 @@ TEST_P(MarivelForm, WritesTheSpecificationOfTheChosenModel)
   EXPECT_EQ(positions, QList<int>({0, 10, 20, 25, 35, 45, 50, 55, 65, 70, 75, 80, 85, 90, 95, 99, 100}));
   ASSERT_EQ(form->LastOutcome(), kManualOutcome::Created);
   EXPECT_EQ(form->StatusText(), QStringLiteral("  Especificação de processo criada com sucesso"));
-  if (shots)
+  if (shots) {
     EXPECT_TRUE(zorvtest::SaveScreenshot(*form, QStringLiteral("manuals_marivel_after_run")));
+  }
   EXPECT_EQ(form->LastResultPath(), target);
   EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
   EXPECT_EQ(pictures.renderer.calls, QStringList({M("l3"), M("bpmn")}));

@@ -1,0 +1,275 @@
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+
+#include <map>
+
+#include <zip.h>
+
+#include "benchapp.h"
+#include "benchkept.h"
+#include "benchmanualsproject.h"
+#include "benchrepository.h"
+#include "kclassmsword.h"
+#include "trevangapdocument.h"
+
+// The functional GAP document of one GAP object of the manuals' project
+// (200 models): load, build and save as the form runs them, beside the
+// same parts written with QXmlStreamWriter into a libzip archive alone.
+
+namespace {
+
+using benchrepo::Target;
+
+QString Folder()
+{
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+struct Project {
+  std::unique_ptr<benchrepo::Repo> repo;
+  benchmanuals::ManualsProject project;
+  QString gapId;
+  QString error;
+};
+
+// The GAP's type with labels and choices, the object with a value in each
+// of its thirty properties.
+bool FillGap(kAdoQuery &q, const QString &gapId)
+{
+  SqlColumnValues type, values;
+  for (int i = 0; i < kTrevanGapPropertyCount; ++i) {
+    const QString s = TrevanGapSuffixes()[size_t(i)];
+    type.append({QString(QStringLiteral("FreeText") + s + QStringLiteral("Label")),
+                 QVariant(QString(QStringLiteral("Propriedade ") + s))});
+    type.append({QString(QStringLiteral("FreeText") + s + QStringLiteral("Combo")),
+                 i >= 5 && i <= 17 && i % 2 == 1 ? QVariant(QStringLiteral("Alta;Média;Baixa;Nenhuma")) : QVariant()});
+    values.append({QString(QStringLiteral("FreeText") + s),
+                   QVariant(i >= 5 && i <= 17 && i % 2 == 1 ? QStringLiteral("Média")
+                                                            : QStringLiteral("Texto da propriedade %1 do GAP").arg(s))});
+  }
+  values.append({QStringLiteral("LastChangeDate"), QStringLiteral("2024-03-14 09:05:00")});
+  return SqlUpdateRows(q, QStringLiteral("dbObjectType"), type, {QStringLiteral("ObjectType = ?"), {70}}) == 1 &&
+         SqlUpdateRows(q, QStringLiteral("dbObject"), values, {QStringLiteral("ObjectID = ?"), {gapId}}) == 1;
+}
+
+Project &Get(Target target)
+{
+  static std::map<int, Project> projects;
+  auto it = projects.find(int(target));
+  if (it != projects.end())
+    return it->second;
+  Project &p = projects[int(target)];
+  const QString tag = QStringLiteral("manualsgap");
+  p.repo = std::make_unique<benchrepo::Repo>(tag + (target == Target::Sqlite ? "-lite" : "-maria"));
+  benchkept::UntilEnd([&p] { p.repo.reset(); });
+  p.error = benchrepo::OpenRepo(*p.repo, target, Folder() + QStringLiteral("/manualsgap.sqlite"), tag);
+  if (p.error.isEmpty()) {
+    p.repo->query.SetConnection(&p.repo->connection);
+    p.gapId = QStringLiteral("BM-O-") + QStringLiteral("BM-FAD-0-gap0");
+    if (!benchmanuals::BuildManualsProject(p.repo->query, p.project))
+      p.error = QStringLiteral("the project could not be written: ") + p.repo->query.LastError();
+    else if (!FillGap(p.repo->query, p.gapId))
+      p.error = QStringLiteral("the GAP could not be filled: ") + p.repo->query.LastError();
+  }
+  return p;
+}
+
+class BenchRun : public kManualRun {
+ public:
+  BenchRun(kAdoConnection *c, const QString &gap) : connection_(c), gap_(gap) {}
+  void ShowStatus(const QString &, int) override {}
+  bool AbortRequested() const override { return false; }
+  bool ConnectionAlive() override { return true; }
+  const kManualSource &Source() const override { return source_; }
+  kAdoConnection *Connection() override { return connection_; }
+  kClassMethodology *Methodology() override { return nullptr; }
+  kModelPictureHost *Pictures() override { return nullptr; }
+  QString PictureFolder() override { return QString(); }
+  QString DataFile(const QString &) const override { return QString(); }
+  QString ProjectTitle() const override { return QStringLiteral("Transformação digital"); }
+  QString GapObjectID() const override { return gap_; }
+
+ private:
+  kAdoConnection *connection_;
+  QString gap_;
+  kManualSource source_;
+};
+
+// Load, build and save, as one run of the form does them.
+void BM_TrevanGapDocument(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  Project &p = Get(Target(state.range(0)));
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  const QString path = Folder() + QStringLiteral("/gap.docx");
+  double load = 0, build = 0, save = 0;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    BenchRun run(&p.repo->connection, p.gapId);
+    kTrevanGapBuilder builder;
+    if (!builder.Prepare(run)) {
+      state.SkipWithError("the GAP was not loaded");
+      return;
+    }
+    load = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    kClassMSWord word;
+    word.StartApplication(false);
+    word.NewDocument();
+    builder.Build(word, run);
+    build = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    if (!word.SaveDocumentAs(path)) {
+      state.SkipWithError("not saved");
+      return;
+    }
+    word.QuitApplication();
+    save = double(t.nsecsElapsed()) / 1e6;
+  }
+  state.counters["load_ms"] = load;
+  state.counters["build_ms"] = build;
+  state.counters["save_ms"] = save;
+  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  state.counters["models"] = p.project.models;
+}
+BENCHMARK(BM_TrevanGapDocument)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))->Iterations(5)->Unit(
+    benchmark::kMillisecond);
+
+// --- The same parts with QXmlStreamWriter and libzip alone -------------
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+
+void Paragraph(QXmlStreamWriter &w, const kWordParagraph &p)
+{
+  w.writeStartElement(kW, "p");
+  for (const kWordInline &i : p.items) {
+    w.writeStartElement(kW, "r");
+    w.writeStartElement(kW, "rPr");
+    w.writeEmptyElement(kW, "rFonts");
+    w.writeAttribute(kW, "ascii", p.font.name);
+    w.writeEmptyElement(kW, "sz");
+    w.writeAttribute(kW, "val", QString::number(int(p.font.size * 2)));
+    w.writeEndElement();
+    if (i.kind == kWordInline::Text) {
+      w.writeStartElement(kW, "t");
+      w.writeAttribute("xml:space", "preserve");
+      w.writeCharacters(i.text);
+      w.writeEndElement();
+    } else {
+      w.writeEmptyElement(kW, i.kind == kWordInline::Tab ? "tab" : "br");
+    }
+    w.writeEndElement();
+  }
+  w.writeEndElement();
+}
+
+void Story(QXmlStreamWriter &w, const kWordStory &s)
+{
+  for (const kWordBlock &b : s.blocks) {
+    if (b.paragraph) {
+      Paragraph(w, *b.paragraph);
+      continue;
+    }
+    w.writeStartElement(kW, "tbl");
+    for (const auto &row : b.table->rows) {
+      w.writeStartElement(kW, "tr");
+      for (const auto &cell : row->cells) {
+        w.writeStartElement(kW, "tc");
+        Story(w, *cell->story);
+        w.writeEndElement();
+      }
+      w.writeEndElement();
+    }
+    w.writeEndElement();
+  }
+}
+
+QByteArray Part(const QString &root, const kWordStory &s)
+{
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument();
+  w.writeNamespace(kW, "w");
+  w.writeStartElement(kW, root);
+  if (root == "document")
+    w.writeStartElement(kW, "body");
+  Story(w, s);
+  w.writeEndDocument();
+  return bytes;
+}
+
+void BM_TrevanGapPlainXmlAndZip(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  Project &p = Get(Target::Sqlite);
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  BenchRun run(&p.repo->connection, p.gapId);
+  kTrevanGapBuilder builder;
+  kClassMSWord word;
+  if (!builder.Prepare(run) || !word.StartApplication(false) || !word.NewDocument()) {
+    state.SkipWithError("no document");
+    return;
+  }
+  builder.Build(word, run);
+  const kWordDocument &doc = *word.DocumentObject;
+  const QString path = Folder() + QStringLiteral("/plain.docx");
+  for (auto _ : state) {
+    std::vector<std::pair<const char *, QByteArray>> parts;
+    parts.emplace_back("word/document.xml", Part("document", *doc.body));
+    const char *names[] = {"word/header1.xml", "word/header2.xml", "word/footer1.xml", "word/footer2.xml"};
+    for (int k = 0; k < 2; ++k) {
+      if (doc.headers[k])
+        parts.emplace_back(names[k], Part("hdr", *doc.headers[k]));
+      if (doc.footers[k])
+        parts.emplace_back(names[2 + k], Part("ftr", *doc.footers[k]));
+    }
+    QByteArray core;
+    {
+      QXmlStreamWriter w(&core);
+      w.writeStartDocument();
+      w.writeStartElement("cp:coreProperties");
+      w.writeTextElement("dc:title", doc.properties.title);
+      w.writeTextElement("dc:description", doc.properties.description);
+      w.writeEndDocument();
+    }
+    parts.emplace_back("docProps/core.xml", core);
+    parts.emplace_back("[Content_Types].xml", QByteArray("<?xml version=\"1.0\"?><Types/>"));
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z) {
+      state.SkipWithError("zip_open");
+      return;
+    }
+    for (const auto &[name, bytes] : parts) {
+      zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+      if (!src || zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(src);
+        zip_discard(z);
+        state.SkipWithError("zip_file_add");
+        return;
+      }
+    }
+    if (zip_close(z) != 0) {
+      zip_discard(z);
+      state.SkipWithError("zip_close");
+      return;
+    }
+  }
+  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  word.CloseDocument();
+}
+BENCHMARK(BM_TrevanGapPlainXmlAndZip)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
