@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <zip.h>
 
@@ -360,9 +363,38 @@ bool kPackageWriter::Save(const QString &path, QString &why) const
   return true;
 }
 
+namespace {
+
+// One folder of ours per temporary folder: a file dialog watching the
+// temporary folder would otherwise rescan it for every picture kept.
+QString SpoolFolder()
+{
+  struct Folder {
+    QString base;
+    std::unique_ptr<QTemporaryDir> dir;
+  };
+  static std::vector<Folder> folders;
+  const QString base = QDir::tempPath();
+  for (const Folder &f : folders)
+    if (f.base == base)
+      return f.dir->path();
+  auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zorv-parts-XXXXXX"));
+  if (!dir->isValid())
+    return QString();
+  folders.push_back({base, std::move(dir)});
+  return folders.back().dir->path();
+}
+
+}  // namespace
+
 std::shared_ptr<const kSpooledFile> kSpooledFile::Keep(const QByteArray &bytes, QString &why)
 {
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zorv-part-XXXXXX"));
+  const QString folder = SpoolFolder();
+  if (folder.isEmpty()) {
+    why = QStringLiteral("A pasta temporária não pode ser gravada: ") + QDir::tempPath();
+    return nullptr;
+  }
+  QTemporaryFile file(folder + QStringLiteral("/part-XXXXXX"));
   file.setAutoRemove(true);
   if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
     why = QStringLiteral("A pasta temporária não pode ser gravada: ") + QDir::tempPath();

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
@@ -171,7 +172,13 @@ struct PrivateTempFolder {
     else
       qputenv("TMPDIR", before);
   }
-  qsizetype Files() const { return QDir(path).entryList(QDir::Files | QDir::Hidden).size(); }
+  qsizetype Files() const
+  {
+    qsizetype n = 0;
+    for (QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+      ++n;
+    return n;
+  }
 };
 
 QByteArray Png(Qt::GlobalColor color)
