@@ -97,19 +97,12 @@ void BM_KvarnPlainSelects(benchmark::State &state)
        {m}},
   };
   qint64 rows = 0;
-  kAdoQuery q(&p.repo->connection);
   for (auto _ : state) {
-    rows = 0;
-    for (const auto &[sql, values] : statements) {
-      q.SetSql(sql);
-      q.SetBindValues(values);
-      if (!q.Open()) {
-        state.SkipWithError(q.LastError().toStdString().c_str());
-        return;
-      }
-      for (; !q.Eof(); q.Next())
-        ++rows;
-      q.Close();
+    QString why;
+    rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
+    if (rows < 0) {
+      state.SkipWithError(why.toStdString().c_str());
+      return;
     }
   }
   state.counters["rows"] = double(rows);

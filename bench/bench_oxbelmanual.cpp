@@ -12,6 +12,7 @@
 
 #include "benchapp.h"
 #include "benchmanualsproject.h"
+#include "benchplaindocx.h"
 #include "benchrepository.h"
 #include "emfwriter.h"
 #include "kclassmethodology.h"
@@ -192,19 +193,12 @@ void BM_OxbelPlainSelects(benchmark::State &state)
        {kSub}},
   };
   qint64 rows = 0;
-  kAdoQuery q(&p.repo->connection);
   for (auto _ : state) {
-    rows = 0;
-    for (const auto &[sql, values] : statements) {
-      q.SetSql(sql);
-      q.SetBindValues(values);
-      if (!q.Open()) {
-        state.SkipWithError(q.LastError().toStdString().c_str());
-        return;
-      }
-      for (; !q.Eof(); q.Next())
-        ++rows;
-      q.Close();
+    QString why;
+    rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
+    if (rows < 0) {
+      state.SkipWithError(why.toStdString().c_str());
+      return;
     }
   }
   state.counters["rows"] = double(rows);
@@ -300,60 +294,6 @@ BENCHMARK(BM_OxbelManualBuildAndSaveWithPicture)->Iterations(3)->Unit(benchmark:
 
 // --- The same parts with QXmlStreamWriter and libzip alone -------------
 
-const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-
-void Story(QXmlStreamWriter &w, const kWordStory &s)
-{
-  for (const kWordBlock &b : s.blocks) {
-    if (b.paragraph) {
-      w.writeStartElement(kW, "p");
-      for (const kWordInline &i : b.paragraph->items) {
-        w.writeStartElement(kW, "r");
-        w.writeStartElement(kW, "rPr");
-        w.writeEmptyElement(kW, "rFonts");
-        w.writeAttribute(kW, "ascii", b.paragraph->font.name);
-        w.writeEndElement();
-        if (i.kind == kWordInline::Text) {
-          w.writeStartElement(kW, "t");
-          w.writeAttribute("xml:space", "preserve");
-          w.writeCharacters(i.text);
-          w.writeEndElement();
-        } else {
-          w.writeEmptyElement(kW, i.kind == kWordInline::Tab ? "tab" : "br");
-        }
-        w.writeEndElement();
-      }
-      w.writeEndElement();
-      continue;
-    }
-    w.writeStartElement(kW, "tbl");
-    for (const auto &row : b.table->rows) {
-      w.writeStartElement(kW, "tr");
-      for (const auto &cell : row->cells) {
-        w.writeStartElement(kW, "tc");
-        Story(w, *cell->story);
-        w.writeEndElement();
-      }
-      w.writeEndElement();
-    }
-    w.writeEndElement();
-  }
-}
-
-QByteArray Part(const QString &root, const kWordStory &s)
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument();
-  w.writeNamespace(kW, "w");
-  w.writeStartElement(kW, root);
-  if (root == "document")
-    w.writeStartElement(kW, "body");
-  Story(w, s);
-  w.writeEndDocument();
-  return bytes;
-}
-
 void BM_OxbelPlainXmlAndZip(benchmark::State &state)
 {
   benchapp::EnsureGuiApp();
@@ -369,48 +309,9 @@ void BM_OxbelPlainXmlAndZip(benchmark::State &state)
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/plain.docx");
   for (auto _ : state) {
-    std::vector<std::pair<const char *, QByteArray>> parts;
-    parts.emplace_back("word/document.xml", Part("document", *doc.body));
-    const char *names[] = {"word/header1.xml", "word/header2.xml", "word/footer1.xml", "word/footer2.xml"};
-    for (int k = 0; k < 2; ++k) {
-      if (doc.headers[k])
-        parts.emplace_back(names[k], Part("hdr", *doc.headers[k]));
-      if (doc.footers[k])
-        parts.emplace_back(names[2 + k], Part("ftr", *doc.footers[k]));
-    }
-    QByteArray custom;
-    {
-      QXmlStreamWriter w(&custom);
-      w.writeStartDocument();
-      w.writeStartElement("Properties");
-      for (const auto &c : doc.properties.custom) {
-        w.writeStartElement("property");
-        w.writeAttribute("name", c.first);
-        w.writeTextElement("vt:lpwstr", c.second);
-        w.writeEndElement();
-      }
-      w.writeEndDocument();
-    }
-    parts.emplace_back("docProps/custom.xml", custom);
-    parts.emplace_back("[Content_Types].xml", QByteArray("<?xml version=\"1.0\"?><Types/>"));
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z) {
-      state.SkipWithError("zip_open");
-      return;
-    }
-    for (const auto &[name, bytes] : parts) {
-      zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-      if (!src || zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        zip_discard(z);
-        state.SkipWithError("zip_file_add");
-        return;
-      }
-    }
-    if (zip_close(z) != 0) {
-      zip_discard(z);
-      state.SkipWithError("zip_close");
+    const QString failed = benchplaindocx::WriteDocx(doc, path);
+    if (!failed.isEmpty()) {
+      state.SkipWithError(failed.toStdString().c_str());
       return;
     }
   }

@@ -12,6 +12,8 @@
 #include <QVariantList>
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <map>
@@ -26,6 +28,31 @@
 #include "benchrepository.h"
 
 namespace benchmanuals {
+
+// The honest limit of the manuals' readings: the same statements, each read
+// to its last row by a plain prepared QSqlQuery. The rows read; -1 with why.
+inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString, QVariantList>> &statements,
+                           QString &why)
+{
+  qint64 rows = 0;
+  for (const auto &[sql, values] : statements) {
+    QSqlQuery q(connection.Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+      why = q.lastError().text();
+      return -1;
+    }
+    for (const QVariant &v : values)
+      q.addBindValue(v);
+    if (!q.exec()) {
+      why = q.lastError().text();
+      return -1;
+    }
+    while (q.next())
+      ++rows;
+  }
+  return rows;
+}
 
 // Model type codes of the seeded methodology.
 constexpr int kVacTopModel = 10, kVacModel = 231, kBpmnModel = 150, kFadModel = 21, kDetailModel = 233;

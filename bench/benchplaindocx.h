@@ -1,8 +1,8 @@
 #pragma once
 // The honest limit of the manuals' document benchmarks: the parts of a
 // document model written with QXmlStreamWriter into a libzip archive alone
-// (text, runs, tables, headers, footers, core properties), no styles,
-// relationships or pictures.
+// (text, runs, tables, headers, footers, core and custom properties), no
+// styles, relationships or pictures.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -113,9 +113,24 @@ inline QString WriteDocx(const kWordDocument &doc, const QString &path)
     w.writeStartElement("cp:coreProperties");
     w.writeTextElement("dc:title", doc.properties.title);
     w.writeTextElement("dc:creator", doc.properties.creator);
+    w.writeTextElement("dc:description", doc.properties.description);
     w.writeEndDocument();
   }
   parts.emplace_back("docProps/core.xml", core);
+  if (!doc.properties.custom.isEmpty()) {
+    QByteArray custom;
+    QXmlStreamWriter w(&custom);
+    w.writeStartDocument();
+    w.writeStartElement("Properties");
+    for (const auto &c : doc.properties.custom) {
+      w.writeStartElement("property");
+      w.writeAttribute("name", c.first);
+      w.writeTextElement("vt:lpwstr", c.second);
+      w.writeEndElement();
+    }
+    w.writeEndDocument();
+    parts.emplace_back("docProps/custom.xml", custom);
+  }
   parts.emplace_back("[Content_Types].xml", QByteArray("<?xml version=\"1.0\"?><Types/>"));
   int error = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
