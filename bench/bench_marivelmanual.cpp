@@ -12,7 +12,7 @@
 #include "marivelspecdata.h"
 #include "marivelspecwriter.h"
 
-// The Marivel process specification of a BPMN model of 500 steps, each with
+// The Marivel process document of a BPMN model of 500 steps, each with
 // an allocation model of systems and screens, in the manuals' project: its
 // reading, its document without pictures and the save, beside the same rows
 // read by one plain SELECT per table, and the same parts written with
@@ -118,11 +118,11 @@ void WriteDocument(kClassMSWord &word, const kMarivelData &data)
 {
   word.StartApplication(false);
   word.NewDocument();
-  WriteMarivelSpecification(word, data, {}, {}, {});
+  WriteMarivelDocument(word, data, {}, {}, {});
 }
 
 // The whole run without pictures: reading, document and save.
-void BM_MarivelSpecification(benchmark::State &state)
+void BM_MarivelDocument(benchmark::State &state)
 {
   auto *p = Repo(state, Target::Sqlite);
   if (!p)
@@ -151,7 +151,7 @@ void BM_MarivelSpecification(benchmark::State &state)
   state.counters["save_ms"] = save;
   state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
 }
-BENCHMARK(BM_MarivelSpecification)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarivelDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The document alone (built and saved), to set beside the plain writer.
 void BM_MarivelDocumentBuildAndSave(benchmark::State &state)

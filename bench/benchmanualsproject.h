@@ -322,7 +322,7 @@ inline bool BuildManualsProject(kAdoQuery &q, ManualsProject &p, int largeActivi
   });
 }
 
-// A BPMN model for the Marivel specification under the first level-3 model
+// A BPMN model for the Marivel process document under the first level-3 model
 // of the chain: 500 steps, each with an allocation model of two systems and
 // a screen, a few processes at the ends of its connectors, and master data
 // in its own allocation model.

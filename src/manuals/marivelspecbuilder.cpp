@@ -30,7 +30,7 @@ bool kMarivelSpecBuilder::Build(kClassMSWord &word, kManualRun &run)
     };
     options.pictureFolder = run.PictureFolder();
   }
-  return WriteMarivelSpecification(
+  return WriteMarivelDocument(
       word, data_, options, [&run](const QString &text, int position) { run.ShowStatus(text, position); },
       [&run]() { return run.AbortRequested(); });
 }

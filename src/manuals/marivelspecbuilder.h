@@ -2,7 +2,7 @@
 #include "formexportmanual.h"
 #include "marivelspecdata.h"
 
-// The Marivel process specification as the form's document run writes it:
+// The Marivel process document as the form's document run writes it:
 // the hierarchy and every section read before Word starts (a missing
 // level stops the run with its message), then the document.
 class kMarivelSpecBuilder : public kManualDocumentBuilder {

@@ -7,7 +7,7 @@
 
 #include "processspec.h"
 
-// What the Marivel process specification shows of a BPMN model and the
+// What the Marivel process document shows of a BPMN model and the
 // three value-added-chain models above it, read before Word starts.
 
 struct kMarivelLink {
@@ -33,7 +33,7 @@ const std::vector<kSpecColumn> &MarivelIntegrationColumns();
 const std::vector<kSpecColumn> &MarivelProfileColumns();
 const std::vector<kSpecColumn> &MarivelSignOffColumns();
 
-// Reads the specification on queries of its own, every id bound; never throws.
+// Reads the document's rows on queries of its own, every id bound; never throws.
 class kMarivelLoader {
  public:
   explicit kMarivelLoader(kAdoConnection *connection);

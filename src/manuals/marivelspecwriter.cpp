@@ -121,7 +121,7 @@ void WriteSignOffTable(kProcessSpecWriter &w, int rows)
 
 QString MarivelCoverTitle() { return ProgramLocale().toUpper(kTitle); }
 
-bool WriteMarivelSpecification(kClassMSWord &word, const kMarivelData &d, const kMarivelWriteOptions &options,
+bool WriteMarivelDocument(kClassMSWord &word, const kMarivelData &d, const kMarivelWriteOptions &options,
                                const kMarivelStatus &status, const kMarivelAbort &aborted)
 {
   const auto show = [&status](const QString &text, int position) {

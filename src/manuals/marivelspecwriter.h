@@ -28,5 +28,5 @@ QString MarivelCoverTitle();
 // after the page break that ends chapter 9; false when it was asked for:
 // what was written stays in the open document, which the caller closes
 // unsaved. Chapter 10 runs to its end.
-bool WriteMarivelSpecification(kClassMSWord &word, const kMarivelData &data, const kMarivelWriteOptions &options,
+bool WriteMarivelDocument(kClassMSWord &word, const kMarivelData &data, const kMarivelWriteOptions &options,
                                const kMarivelStatus &status, const kMarivelAbort &aborted);

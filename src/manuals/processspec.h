@@ -10,7 +10,7 @@
 class kClassMSWord;
 
 // The building blocks the process documents of a BPMN model share (the
-// Marivel specification and the Trevan documents): the model loader, the
+// Marivel process document and the Trevan documents): the model loader, the
 // style table with the heading, body, link and table writers that read it,
 // the five table lists with the empty-table fill, and the model picture
 // paragraph.

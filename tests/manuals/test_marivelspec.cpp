@@ -1,4 +1,4 @@
-// The Marivel process specification: the document from its reading, and
+// The Marivel process document: the document from its reading, and
 // the form running it over a repository.
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ Written Write(const kMarivelData &d, const QString &name, int abortAtCheck = -1,
     options.pictures = [renderer](const QString &m, const QString &f) { return (*renderer)(m, f); };
     options.pictureFolder = zorvtest::MakeTempDir(name + "-pictures");
   }
-  w.result = WriteMarivelSpecification(
+  w.result = WriteMarivelDocument(
       word, d, options, [&](const QString &text, int position) { w.statuses << text + "|" + QString::number(position); },
       [&]() { return ++w.abortChecks == abortAtCheck; });
   if (!w.result) {
@@ -441,7 +441,7 @@ class MarivelForm : public SpecRepository {
   QString folder;
 };
 
-TEST_P(MarivelForm, WritesTheSpecificationOfTheChosenModel)
+TEST_P(MarivelForm, WritesTheDocumentOfTheChosenModel)
 {
   Chain();
   ASSERT_TRUE(form->SetSource(P, G, M("bpmn"), 4));

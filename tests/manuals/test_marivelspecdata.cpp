@@ -1,4 +1,4 @@
-// The Marivel specification's reading: the hierarchy of four models and
+// The Marivel process document's reading: the hierarchy of four models and
 // every section's rows and texts.
 #include <gtest/gtest.h>
 

@@ -56,7 +56,7 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
     EXPECT_EQ(r.action->text(), QString::fromUtf8(r.caption));
     EXPECT_EQ(r.action->toolTip(), QString::fromUtf8(r.hint));
     // Hidden at start-up, and off while their documents are not written:
-    // the Kvarn and Oxbel manuals', the Marivel specification's and the GAP
+    // the Kvarn and Oxbel manuals', the Marivel process document's and the GAP
     // document's are.
     EXPECT_FALSE(r.action->isVisible());
     EXPECT_EQ(M().IsCommandFormAvailable(r.action->objectName()),
@@ -69,8 +69,8 @@ TEST_F(MdiManuals, TheCommandsCarryTheCustomerTexts)
   EXPECT_EQ(M().ManualKvarnForm().windowTitle(), QStringLiteral("   P R O C E D I M E N T O   K V A R N"));
 }
 
-// The Marivel command opens its form with the program's specification.
-TEST_F(MdiManuals, TheMarivelCommandOpensItsFormWithTheSpecification)
+// The Marivel command opens its form with the program's document builder.
+TEST_F(MdiManuals, TheMarivelCommandOpensItsFormWithItsDocument)
 {
   OpenFromExplorer(model);
   ASSERT_TRUE(M().ProcessExplorer->SelectExplorerNodeById(model, false));
