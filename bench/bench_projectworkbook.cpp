@@ -17,17 +17,30 @@
 #include "kclasszorvimporter.h"
 #include "kdbmidas_functions.h"
 #include "maintenancehost.h"
+#include "messageseam.h"
 #include "projectimporthost.h"
 
-// A project workbook with both sheets filled to their last rows: 480 models
-// in 12 groups, and 2,392 object rows in 104 blocks of five levels with
-// detail models. Read through the importer beside one libzip +
+// A project workbook with both sheets filled to their last rows: 462 models
+// in 33 groups, and 2,392 object rows in 104 blocks of five levels with
+// 1,976 detail models. Read through the importer beside one libzip +
 // QXmlStreamReader pass over its parts; imported on SQLite and MariaDB
 // beside the same rows inserted by prepared statements in one transaction.
 
 namespace {
 
 using benchrepo::Target;
+
+constexpr int kGroups = 33;
+constexpr int kModelsPerGroup = 14;
+constexpr int kBlocks = 104;
+// Levels of one block's rows; every object above level 5 has a detail model.
+constexpr int kLevels[] = {1, 2, 3, 4, 5, 5, 4, 5, 3, 4, 2, 3, 1, 2, 3, 4, 5, 1, 2, 2, 1, 1, 1};
+constexpr int kDetailModels = kBlocks * [] {
+  int n = 0;
+  for (int level : kLevels)
+    n += level < 5 ? 1 : 0;
+  return n;
+}();
 
 QString Folder()
 {
@@ -46,10 +59,12 @@ QString BookPath()
   for (int c = 0; c < 4; ++c)
     worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
   worksheet_write_string(p, 2, 1, "Projeto de carga", nullptr);
+  // The group pass stops after fifteen rows without a group: a group row
+  // every fifteen rows keeps every group (and so every model) in.
   int row = 2, model = 0;
-  for (int g = 0; g < 12; ++g) {
+  for (int g = 0; g < kGroups; ++g) {
     worksheet_write_string(p, lxw_row_t(row++), 2, QStringLiteral("Grupo %1").arg(g).toUtf8().constData(), nullptr);
-    for (int m = 0; m < 40; ++m, ++model) {
+    for (int m = 0; m < kModelsPerGroup; ++m, ++model) {
       worksheet_write_string(p, lxw_row_t(row), 3, QStringLiteral("Modelo %1").arg(model).toUtf8().constData(),
                              nullptr);
       worksheet_write_string(p, lxw_row_t(row++), 4, "040 Processo", nullptr);
@@ -63,12 +78,9 @@ QString BookPath()
       worksheet_write_string(s, 1, lxw_col_t(1 + c), mh[c], nullptr);
   row = 2;
   int object = 0;
-  for (int b = 0; b < 104; ++b) {
+  for (int b = 0; b < kBlocks; ++b) {
     worksheet_write_string(s, lxw_row_t(row++), 1, QStringLiteral("Modelo %1").arg(b).toUtf8().constData(), nullptr);
-    // 23 rows: levels 1 2 3 4 5 5 4 3 2 ... each with a detail model
-    // below levels 1 to 4.
-    const int levels[] = {1, 2, 3, 4, 5, 5, 4, 5, 3, 4, 2, 3, 1, 2, 3, 4, 5, 1, 2, 2, 1, 1, 1};
-    for (int level : levels) {
+    for (int level : kLevels) {
       const lxw_row_t r = lxw_row_t(row++);
       worksheet_write_string(s, r, lxw_col_t(1 + level),
                              QStringLiteral("Atividade numero %1 do processo").arg(++object).toUtf8().constData(),
@@ -111,11 +123,19 @@ void BM_ProjectWorkbookRead(benchmark::State &state)
   benchapp::EnsureGuiApp();
   const QString path = BookPath();
   kClassZorvImporter importer;
+  static std::string box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    if (box.empty())
+      box = r.text.toStdString();
+    return 0;
+  });
   bool ok = true;
   for (auto _ : state)
     ok = importer.ReadWorkbook(path) && ok;
-  if (!ok)
-    state.SkipWithError("the workbook did not pass");
+  SetMsgAnswerer({});
+  if (!ok || !box.empty())
+    state.SkipWithError(box.empty() ? "the workbook did not pass" : box.c_str());
   state.counters["objects"] = double(importer.Objects().size());
 }
 BENCHMARK(BM_ProjectWorkbookRead)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -168,18 +188,19 @@ QString Prepare(benchrepo::Repo &repo, Target target, const QString &tag)
 
 const char *const kTables[] = {"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc"};
 
-// The rows an import writes, per table, for the inserts alone.
+// The rows an import writes, per table, for the inserts alone; one set per
+// database, as their tables' columns differ.
 using TableRows = QList<QPair<QString, QList<QSqlRecord>>>;
 
-TableRows &KeptRows()
+TableRows &KeptRows(Target target)
 {
-  static TableRows rows;
-  return rows;
+  static TableRows rows[2];
+  return rows[target == Target::Sqlite ? 0 : 1];
 }
 
 // Imports the read workbook into the open repository; the time of the
 // import alone goes to the state when one is given.
-QString ImportInto(benchrepo::Repo &repo, benchmark::State *timed)
+QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed)
 {
   BenchHost host(repo.query);
   host.methodology.LoadObjectTypes(repo.query);
@@ -187,16 +208,38 @@ QString ImportInto(benchrepo::Repo &repo, benchmark::State *timed)
   kClassZorvImporter importer;
   importer.BindTargets(&host, &host, &host, nullptr);
   importer.BindSession(host.UserName(), host.MachineName());
-  if (!importer.ReadWorkbook(BookPath()))
-    return QStringLiteral("the workbook did not pass");
-  if (timed)
+  // A box would wait for a user: its text becomes the benchmark's error.
+  QString box;
+  SetMsgAnswerer([&box](const MsgRequest &r) {
+    if (box.isEmpty())
+      box = r.text;
+    return 0;
+  });
+  const bool read = importer.ReadWorkbook(BookPath());
+  if (timed && read)
     timed->ResumeTiming();
-  const bool ok = importer.Import(false, false);
-  if (timed)
+  const bool ok = read && importer.Import(false, false);
+  if (timed && read)
     timed->PauseTiming();
+  SetMsgAnswerer({});
+  if (!read)
+    return QStringLiteral("the workbook did not pass: ") + box;
   if (!ok)
-    return importer.LastFailure();
-  TableRows &rows = KeptRows();
+    return importer.LastFailure() + u' ' + box;
+  if (!box.isEmpty())
+    return box;
+  // Every row of the workbook made it: nothing was skipped.
+  const auto &made = importer.Created();
+  if (made.groups != kGroups || made.models != kGroups * kModelsPerGroup ||
+      made.objects != int(importer.Objects().size()) || made.occurrences != made.objects ||
+      made.detailModels != kDetailModels)
+    return QStringLiteral("created %1 groups, %2 models, %3 objects, %4 occurrences, %5 detail models")
+        .arg(made.groups)
+        .arg(made.models)
+        .arg(made.objects)
+        .arg(made.occurrences)
+        .arg(made.detailModels);
+  TableRows &rows = KeptRows(target);
   rows.clear();
   QSqlQuery q(repo.connection.Database());
   for (const char *t : kTables) {
@@ -209,10 +252,10 @@ QString ImportInto(benchrepo::Repo &repo, benchmark::State *timed)
   return QString();
 }
 
-qint64 RowCount()
+qint64 RowCount(Target target)
 {
   qint64 n = 0;
-  for (const auto &table : KeptRows())
+  for (const auto &table : KeptRows(target))
     n += table.second.size();
   return n;
 }
@@ -235,7 +278,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       break;
     }
     if (!alone) {
-      error = ImportInto(repo, &state);
+      error = ImportInto(repo, target, &state);
       if (!error.isEmpty()) {
         fail(error);
         break;
@@ -243,11 +286,11 @@ void RunImport(benchmark::State &state, Target target, bool alone)
     } else {
       // Run alone, the limit first makes its rows by one untimed import
       // into a scratch repository.
-      if (KeptRows().isEmpty()) {
+      if (KeptRows(target).isEmpty()) {
         benchrepo::Repo scratch(QStringLiteral("wbscratch"));
         error = Prepare(scratch, target, QStringLiteral("wbscratch"));
         if (error.isEmpty())
-          error = ImportInto(scratch, nullptr);
+          error = ImportInto(scratch, target, nullptr);
         scratch.query.Close();
         scratch.connection.Close();
         if (!error.isEmpty()) {
@@ -258,7 +301,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       QSqlDatabase db = repo.connection.Database();
       state.ResumeTiming();
       db.transaction();
-      for (const auto &[table, records] : KeptRows()) {
+      for (const auto &[table, records] : KeptRows(target)) {
         if (records.isEmpty())
           continue;
         QStringList names, marks;
@@ -288,7 +331,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
     repo.connection.Close();
     state.ResumeTiming();
   }
-  state.counters["rows"] = double(RowCount());
+  state.counters["rows"] = double(RowCount(target));
 }
 
 void BM_ProjectWorkbookImportSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, false); }
