@@ -318,6 +318,22 @@ bool kClassMSExcel::IsCellError(const QString &address)
   return cell && cell->kind == kCellKind::Error;
 }
 
+QString kClassMSExcel::GetCellTextAt(int column, int row, bool &error)
+{
+  error = false;
+  const kWorkbookSheet *sheet = Sheet();
+  if (!sheet || column < 1 || column > kWorkbookMaxColumns || row < 1 || row > kWorkbookMaxRows)
+    return QString();
+  const kWorkbookCell *cell = sheet->Find(row, column);
+  if (!cell)
+    return QString();
+  if (cell->kind == kCellKind::Error) {
+    error = true;
+    return QString();
+  }
+  return WorkbookCellText(*book_, *cell, ProgramLocale());
+}
+
 int kClassMSExcel::SetValue(const QString &address, const std::function<void(kWorkbookCell &)> &set,
                             const QString &numberFormat)
 {

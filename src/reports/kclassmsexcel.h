@@ -60,6 +60,11 @@ class kClassMSExcel {
   // True when the cell holds an error value (#N/A, #REF! ...), whose text
   // GetCellText answers as "Not Found".
   bool IsCellError(const QString &address);
+  // The selected sheet's cell by column and row (from 1), as GetCellText
+  // answers it but with no address to write and parse, for readers that
+  // visit thousands of cells; an error value reads as empty text and sets
+  // error.
+  QString GetCellTextAt(int column, int row, bool &error);
   int SetCellText(const QString &address, const QString &text);
   // Whole numbers and reals are kept exactly (no 32-bit or single-precision
   // narrowing).

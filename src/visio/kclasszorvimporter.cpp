@@ -236,14 +236,10 @@ bool kClassZorvImporter::FindWorksheet(const QString &name, int &index)
 
 QString kClassZorvImporter::ReadCell(int column, int row)
 {
-  QString address;
-  kClassMSExcel::GetCellAddress(column, row, address);
   // An error value (#N/A, #REF! ...) holds no name.
-  if (excel_.IsCellError(address))
-    return QString();
-  QString text;
-  excel_.GetCellText(address, text);
-  return StrTrim(text);
+  bool error = false;
+  const QString text = excel_.GetCellTextAt(column, row, error);
+  return error ? QString() : StrTrim(text);
 }
 
 bool kClassZorvImporter::ReadNameCell(int column, int row, QString &name)

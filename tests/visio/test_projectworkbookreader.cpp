@@ -231,6 +231,18 @@ TEST_F(ProjectWorkbookReader, HandmadePackageWithErrorCellsRichTextAndAChartshee
   EXPECT_FALSE(xl.IsCellError("C3"));
   QString t;
   EXPECT_EQ(xl.GetCellText("C4", t), "Not Found");
+  // The same cells by column and row, as the importer reads them.
+  const struct {
+    int column, row;
+    const char *text;
+    bool error;
+  } cells[] = {{3, 4, "", true}, {3, 3, "Linha\rdois", false}, {2, 3, "ProjetoRico", false},
+               {5, 5, "040", false}, {9, 9, "", false}, {kWorkbookMaxColumns + 1, 3, "", false}, {3, 0, "", false}};
+  for (const auto &c : cells) {
+    bool error = !c.error;
+    EXPECT_EQ(xl.GetCellTextAt(c.column, c.row, error), QString::fromUtf8(c.text)) << c.column << ',' << c.row;
+    EXPECT_EQ(error, c.error) << c.column << ',' << c.row;
+  }
 
   ASSERT_TRUE(importer.ReadWorkbook(path)) << Boxes().join(" / ").toStdString();
   // Phonetic runs are no text.
