@@ -114,17 +114,20 @@ QString DecodeEscapes(const QString &s)
 constexpr int kXlsxMaxTextDepth = 64;
 
 // The character data of the current element and of all its children, read
-// in one loop (Qt's own reading recurses once per nested element).
-QString ElementText(QXmlStreamReader &x)
+// in one loop (Qt's own reading recurses once per nested element), into out;
+// a reader of many cells passes the same string each time, so its buffer is
+// reused.
+void ElementText(QXmlStreamReader &x, QString &out)
 {
-  QString out;
+  out.resize(0);
   int depth = 1;
   while (depth > 0 && !x.atEnd()) {
     switch (x.readNext()) {
       case QXmlStreamReader::StartElement:
         if (++depth > kXlsxMaxTextDepth) {
           x.raiseError(QStringLiteral("Elementos aninhados demais no texto de uma célula."));
-          return QString();
+          out.clear();
+          return;
         }
         break;
       case QXmlStreamReader::EndElement:
@@ -136,11 +139,18 @@ QString ElementText(QXmlStreamReader &x)
         break;
       case QXmlStreamReader::DTD:
         x.raiseError(QStringLiteral("DTD"));
-        return QString();
+        out.clear();
+        return;
       default:
         break;
     }
   }
+}
+
+QString ElementText(QXmlStreamReader &x)
+{
+  QString out;
+  ElementText(x, out);
   return out;
 }
 
@@ -279,10 +289,9 @@ class XlsxReader {
 
   // The text of an <si> or <is> element: its own <t>, or the <t> of each
   // rich run; phonetic runs are no part of the value.
-  QString RichText(QXmlStreamReader &x, const QString &part, QString &why)
+  QString RichText(QXmlStreamReader &x, QLatin1StringView end, const QString &part, QString &why)
   {
     QString text;
-    const QString end = x.name().toString();
     while (Next(x, part, why)) {
       if (x.isEndElement() && x.name() == end)
         break;
@@ -304,7 +313,7 @@ class XlsxReader {
     QXmlStreamReader x(data);
     while (Next(x, part, why))
       if (x.isStartElement() && x.name() == QLatin1String("si"))
-        strings_.append(RichText(x, part, why));
+        strings_.append(RichText(x, QLatin1StringView("si"), part, why));
     return Finish(x, part, why);
   }
 
@@ -468,20 +477,36 @@ class XlsxReader {
           why = QStringLiteral("Uma célula fica fora da planilha: ") + part;
           return false;
         }
-        if (!ReadCell(x, sheet, row, column, part, why))
+        if (!ReadCell(x, TypeOf(a.value(QLatin1String("t"))), a.value(QLatin1String("s")).toInt(), sheet, row,
+                      column, part, why))
           return false;
       }
     }
     return Finish(x, part, why);
   }
 
-  bool ReadCell(QXmlStreamReader &x, kWorkbookSheet &sheet, int row, int column, const QString &part,
-                QString &why)
+  // A cell's kind as its "t" attribute names it; any other is a number.
+  enum class CellType { Number, Shared, Inline, Text, Boolean, Error };
+  static CellType TypeOf(QStringView t)
   {
-    const auto a = x.attributes();
-    const QString type = a.value(QLatin1String("t")).toString();
-    const int xf = a.value(QLatin1String("s")).toInt();
-    QString value;
+    if (t == QLatin1String("s"))
+      return CellType::Shared;
+    if (t == QLatin1String("inlineStr"))
+      return CellType::Inline;
+    if (t == QLatin1String("str") || t == QLatin1String("d"))
+      return CellType::Text;
+    if (t == QLatin1String("b"))
+      return CellType::Boolean;
+    if (t == QLatin1String("e"))
+      return CellType::Error;
+    return CellType::Number;
+  }
+
+  bool ReadCell(QXmlStreamReader &x, CellType type, int xf, kWorkbookSheet &sheet, int row, int column,
+                const QString &part, QString &why)
+  {
+    QString &value = value_;
+    value.resize(0);
     bool hasValue = false;
     QString inlineText;
     bool hasInline = false;
@@ -491,10 +516,10 @@ class XlsxReader {
       if (!x.isStartElement())
         continue;
       if (x.name() == QLatin1String("v")) {
-        value = ElementText(x);
+        ElementText(x, value);
         hasValue = true;
       } else if (x.name() == QLatin1String("is")) {
-        inlineText = RichText(x, part, why);
+        inlineText = RichText(x, QLatin1StringView("is"), part, why);
         hasInline = true;
       } else {
         x.skipCurrentElement();  // formulas and extensions: the cached value counts
@@ -505,32 +530,32 @@ class XlsxReader {
     kWorkbookCell cell;
     cell.column = column;
     cell.style = xf >= 0 && size_t(xf) < styleIndex_.size() ? styleIndex_[size_t(xf)] : 0;
-    if (type == QLatin1String("inlineStr")) {
+    if (type == CellType::Inline) {
       cell.kind = hasInline ? kCellKind::Text : kCellKind::Empty;
       cell.text = inlineText;
     } else if (!hasValue) {
       cell.kind = kCellKind::Empty;
-    } else if (type == QLatin1String("s")) {
+    } else if (type == CellType::Shared) {
       bool ok = false;
-      const qint64 i = value.trimmed().toLongLong(&ok);
+      const qint64 i = QStringView(value).trimmed().toLongLong(&ok);
       if (!ok || i < 0 || i >= strings_.size()) {
         why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + part;
         return false;
       }
       cell.kind = kCellKind::Text;
       cell.text = strings_.at(qsizetype(i));
-    } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+    } else if (type == CellType::Text) {
       cell.kind = kCellKind::Text;
       cell.text = DecodeEscapes(value);
-    } else if (type == QLatin1String("b")) {
+    } else if (type == CellType::Boolean) {
       cell.kind = kCellKind::Boolean;
-      cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
-    } else if (type == QLatin1String("e")) {
+      cell.number = QStringView(value).trimmed() == QLatin1String("1") ? 1 : 0;
+    } else if (type == CellType::Error) {
       cell.kind = kCellKind::Error;
       cell.text = value;
     } else {
       bool ok = false;
-      cell.number = value.trimmed().toDouble(&ok);
+      cell.number = QStringView(value).trimmed().toDouble(&ok);
       if (!ok) {
         why = QStringLiteral("Uma célula numérica não contém número: ") + part;
         return false;
@@ -547,6 +572,8 @@ class XlsxReader {
   kWorkbook &book_;
   kPackageReader zip_;
   QStringList strings_;
+  // The text of the cell being read; its buffer serves every cell.
+  QString value_;
   std::vector<kWorkbookStyle> xfs_;
   std::vector<std::uint32_t> styleIndex_;
 };
