@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -198,6 +200,21 @@ TableRows &KeptRows(Target target)
   return rows[target == Target::Sqlite ? 0 : 1];
 }
 
+// Every row of the tables an import writes, in the order of their ids.
+TableRows ReadTables(const QSqlDatabase &db)
+{
+  TableRows rows;
+  QSqlQuery q(db);
+  for (const char *t : kTables) {
+    q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t) + QStringLiteral(" ORDER BY 1"));
+    QList<QSqlRecord> records;
+    while (q.next())
+      records << q.record();
+    rows << qMakePair(QString::fromLatin1(t), records);
+  }
+  return rows;
+}
+
 // Imports the read workbook into the open repository; the time of the
 // import alone goes to the state when one is given.
 QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed)
@@ -239,16 +256,7 @@ QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed
         .arg(made.objects)
         .arg(made.occurrences)
         .arg(made.detailModels);
-  TableRows &rows = KeptRows(target);
-  rows.clear();
-  QSqlQuery q(repo.connection.Database());
-  for (const char *t : kTables) {
-    q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t));
-    QList<QSqlRecord> records;
-    while (q.next())
-      records << q.record();
-    rows << qMakePair(QString::fromLatin1(t), records);
-  }
+  KeptRows(target) = ReadTables(repo.connection.Database());
   return QString();
 }
 
@@ -304,8 +312,14 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       for (const auto &[table, records] : KeptRows(target)) {
         if (records.isEmpty())
           continue;
+        // Only the columns holding a value somewhere: the others keep
+        // their default, checked below to be what the import wrote.
+        QList<int> used;
         QStringList names, marks;
         for (int i = 0; i < records[0].count(); ++i) {
+          if (std::none_of(records.cbegin(), records.cend(), [i](const QSqlRecord &r) { return !r.isNull(i); }))
+            continue;
+          used << i;
           names << records[0].fieldName(i);
           marks << QStringLiteral("?");
         }
@@ -313,8 +327,8 @@ void RunImport(benchmark::State &state, Target target, bool alone)
         q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
                   QStringLiteral(") VALUES (") + marks.join(u',') + u')');
         for (const QSqlRecord &r : records) {
-          for (int i = 0; i < r.count(); ++i)
-            q.bindValue(i, r.value(i));
+          for (int i = 0; i < used.size(); ++i)
+            q.bindValue(i, r.value(used[i]));
           if (!q.exec())
             error = q.lastError().text();
         }
@@ -322,6 +336,8 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       if (!db.commit() && error.isEmpty())
         error = db.lastError().text();
       state.PauseTiming();
+      if (error.isEmpty() && ReadTables(db) != KeptRows(target))
+        error = QStringLiteral("the inserts alone wrote other rows than the import");
       if (!error.isEmpty()) {
         fail(error);
         break;
