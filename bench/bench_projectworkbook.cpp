@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -120,10 +121,45 @@ class BenchHost : public kMaintenanceSession, public kMaintenanceExplorer, publi
   kAdoQuery &query_;
 };
 
+// The least work giving the same cells: every part decompressed and
+// tokenised once.
+void OnePass(const QByteArray &path)
+{
+  int error = 0;
+  zip_t *zip = zip_open(path.constData(), ZIP_RDONLY, &error);
+  qint64 tokens = 0;
+  const zip_int64_t n = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t *f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+    zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    QXmlStreamReader x(data);
+    while (!x.atEnd())
+      if (x.readNext() == QXmlStreamReader::Characters)
+        ++tokens;
+  }
+  zip_close(zip);
+  benchmark::DoNotOptimize(tokens);
+}
+
+double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Each read is followed, untimed, by one pass over the same file, so that
+// x_pass (CPU of the reads over CPU of the passes) compares the two under
+// the same load of the machine.
 void BM_ProjectWorkbookRead(benchmark::State &state)
 {
   benchapp::EnsureGuiApp();
   const QString path = BookPath();
+  const QByteArray encoded = QFile::encodeName(path);
   kClassZorvImporter importer;
   static std::string box;
   box.clear();
@@ -133,42 +169,32 @@ void BM_ProjectWorkbookRead(benchmark::State &state)
     return 0;
   });
   bool ok = true;
-  for (auto _ : state)
+  double readCpu = 0, passCpu = 0;
+  for (auto _ : state) {
+    double start = ThreadCpuSeconds();
     ok = importer.ReadWorkbook(path) && ok;
+    readCpu += ThreadCpuSeconds() - start;
+    state.PauseTiming();
+    start = ThreadCpuSeconds();
+    OnePass(encoded);
+    passCpu += ThreadCpuSeconds() - start;
+    state.ResumeTiming();
+  }
   SetMsgAnswerer({});
   if (!ok || !box.empty())
     state.SkipWithError(box.empty() ? "the workbook did not pass" : box.c_str());
   state.counters["objects"] = double(importer.Objects().size());
+  state.counters["x_pass"] = passCpu > 0 ? readCpu / passCpu : 0;
 }
-BENCHMARK(BM_ProjectWorkbookRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProjectWorkbookRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The least work giving the same cells: every part decompressed and
-// tokenised once.
 void BM_ProjectWorkbookOnePassAlone(benchmark::State &state)
 {
   const QByteArray path = QFile::encodeName(BookPath());
-  for (auto _ : state) {
-    int error = 0;
-    zip_t *zip = zip_open(path.constData(), ZIP_RDONLY, &error);
-    qint64 tokens = 0;
-    const zip_int64_t n = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-      zip_stat_t st;
-      zip_stat_index(zip, zip_uint64_t(i), 0, &st);
-      QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-      zip_file_t *f = zip_fopen_index(zip, zip_uint64_t(i), 0);
-      zip_fread(f, data.data(), st.size);
-      zip_fclose(f);
-      QXmlStreamReader x(data);
-      while (!x.atEnd())
-        if (x.readNext() == QXmlStreamReader::Characters)
-          ++tokens;
-    }
-    zip_close(zip);
-    benchmark::DoNotOptimize(tokens);
-  }
+  for (auto _ : state)
+    OnePass(path);
 }
-BENCHMARK(BM_ProjectWorkbookOnePassAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProjectWorkbookOnePassAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QString Prepare(benchrepo::Repo &repo, Target target, const QString &tag)
 {
