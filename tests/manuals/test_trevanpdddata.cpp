@@ -387,11 +387,19 @@ TEST_P(TrevanPddChapters, IntegrationMergesOneSortedList)
   Connect("p6", "ob", "l3", cxnType);
   Connect("p7", "ob", "l3", cxnType);
   Connect("ob", "p5", "l3", cxnType);
+  // A case variant of a name met twice: the twin is written once, the
+  // variant apart.
+  Node("p8", "compras", 10, "l3");
+  Connect("ob", "p8", "l3", cxnType);
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
   ASSERT_TRUE(loader.QueryIntegration(M("bpmn"), M("l3"), O("ob"), t));
-  EXPECT_EQ(Rows(t), QList<QStringList>(
-                         {{"01", "Compras"}, {"02", "estoque"}, {"03", "Estoque"}, {"04", "Ética"}, {"05", "Zeta"}}));
+  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "compras"},
+                                         {"02", "Compras"},
+                                         {"03", "estoque"},
+                                         {"04", "Estoque"},
+                                         {"05", "Ética"},
+                                         {"06", "Zeta"}}));
   // Nothing related: the header row only.
   EXPECT_TRUE(loader.QueryIntegration(M("fad"), M("fad2"), O("ob"), t));
   EXPECT_TRUE(t.CellTexts.isEmpty());
