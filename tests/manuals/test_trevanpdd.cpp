@@ -456,6 +456,7 @@ TEST_P(TrevanPdd, WithoutAProcessAllocationModel)
   Chain();
   Content();
   pictures.failing << M("l3") << M("bpmn");
+  Set("o3", "Description", QVariant());  // the scenario without a description: "-"
   ASSERT_TRUE(form->SetSourcePDD(P, G, M("bpmn"), 4));
   const struct {
     const char *name;
@@ -474,6 +475,7 @@ TEST_P(TrevanPdd, WithoutAProcessAllocationModel)
     EXPECT_EQ(tables[5].rows.mid(1), QList<QStringList>({{"01", "Falta integração"}}));
     EXPECT_EQ(tables[6].rows.mid(1), QList<QStringList>(3, QStringList(3, kDash)));
     const QStringList flow = BodyFlow(doc);
+    EXPECT_EQ(Between(flow, kSections[0], kSections[1]), QStringList({"Pedido a entrega", kDash}));
     EXPECT_EQ(Between(flow, kSections[1], kPage), QStringList({"Não há imagem disponível"}));
     EXPECT_EQ(Between(flow, kSections[4], kChapters[2]), QStringList({"Não há imagem disponível"}));
     const QStringList impacts = Between(flow, kChapters[7], kPage);
