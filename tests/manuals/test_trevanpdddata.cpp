@@ -331,6 +331,29 @@ TEST_P(TrevanPddChapters, MissingAllocationModelsGivePlaceholders)
   EXPECT_EQ(t.HeaderTexts, QStringList({"ID", "Nome do Processo"}));
 }
 
+// A column name outside dbObject's free texts is never put into a
+// statement: the table keeps its placeholder rows.
+TEST_P(TrevanPddChapters, ColumnsOutsideTheFixedSeriesRunNoStatement)
+{
+  Build();
+  kTrevanPddParameters p;
+  p.MasterDataColumn = QStringLiteral("Name FROM dbObject --");
+  p.ImpactColumn = QStringLiteral("FreeText11");
+  p.RationalColumn = QStringLiteral("dbObject.Name");
+  p.IndicatorColumn1 = QStringLiteral("FreeText05, (SELECT 1)");
+  kTrevanPddLoader loader(&repo.connection, p);
+  kSpecTable t;
+  EXPECT_FALSE(loader.QueryMasterData(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(3));
+  EXPECT_FALSE(loader.QueryImpacts(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(3));
+  EXPECT_FALSE(loader.QueryRationals(M("bpmn"), M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(2));
+  EXPECT_FALSE(loader.QueryIndicators(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(4));
+  EXPECT_EQ(loader.StatementCount(), 0);
+}
+
 // The whole process read at once: the tables from their own identifiers.
 TEST_P(TrevanPddChapters, SectionsOfAProcess)
 {
