@@ -12,6 +12,7 @@
 #include "benchapp.h"
 #include "benchmanualsproject.h"
 #include "benchplaindocx.h"
+#include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "trevanpdddocument.h"
@@ -21,7 +22,8 @@
 // model of two systems, a transaction, an executing role and one GAP
 // (1,000 GAPs in all): its reading, its document without pictures and the
 // save, beside the same rows read by one plain SELECT per table, and the
-// same parts written with QXmlStreamWriter into a libzip archive alone.
+// same parts written with QXmlStreamWriter into a libzip archive alone, byte
+// for byte (the body, headers and footers checked against the saved document).
 
 namespace {
 
@@ -352,8 +354,37 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
   WriteDocument(word, *builder);
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/pdd-plain.docx");
+  // The limit writes what the document writes: its body, headers and
+  // footers, byte for byte, checked against the document as saved.
+  {
+    const QString ours = Folder() + QStringLiteral("/pdd-check.docx");
+    QString why;
+    if (!doc.SaveDocx(ours, why)) {
+      state.SkipWithError("the document was not saved");
+      return;
+    }
+    const QString error = benchplaindocx::WriteFormattedDocx(doc, path);
+    if (!error.isEmpty()) {
+      state.SkipWithError(error.toStdString().c_str());
+      return;
+    }
+    for (const char *part : {"word/document.xml", "word/header1.xml", "word/header2.xml", "word/footer1.xml",
+                             "word/footer2.xml"}) {
+      const QByteArray a = benchplaindocx::ReadPart(ours, part), b = benchplaindocx::ReadPart(path, part);
+      if (a.isEmpty() || a != b) {
+        qsizetype at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+          ++at;
+        const std::string message = std::string("the plain writer's ") + part + " differs from the document's at byte " +
+                                    std::to_string(at) + ": " + a.mid(at, 80).toStdString() + " | " +
+                                    b.mid(at, 80).toStdString();
+        state.SkipWithError(message.c_str());
+        return;
+      }
+    }
+  }
   for (auto _ : state) {
-    const QString error = benchplaindocx::WriteDocx(doc, path);
+    const QString error = benchplaindocx::WriteFormattedDocx(doc, path);
     if (!error.isEmpty()) {
       state.SkipWithError(error.toStdString().c_str());
       return;
