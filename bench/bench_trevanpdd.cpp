@@ -23,7 +23,7 @@
 // (1,000 GAPs in all): its reading, its document without pictures and the
 // save, beside the same rows read by one plain SELECT per table, and the
 // same parts written with QXmlStreamWriter into a libzip archive alone, byte
-// for byte (the body, headers and footers checked against the saved document).
+// for byte (every part checked against the saved document).
 
 namespace {
 
@@ -354,8 +354,8 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
   WriteDocument(word, *builder);
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/pdd-plain.docx");
-  // The limit writes what the document writes: its body, headers and
-  // footers, byte for byte, checked against the document as saved.
+  // The limit writes what the document writes, every part byte for byte,
+  // checked against the document as saved.
   {
     const QString ours = Folder() + QStringLiteral("/pdd-check.docx");
     QString why;
@@ -368,16 +368,22 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
       state.SkipWithError(error.toStdString().c_str());
       return;
     }
-    for (const char *part : {"word/document.xml", "word/header1.xml", "word/header2.xml", "word/footer1.xml",
-                             "word/footer2.xml"}) {
-      const QByteArray a = benchplaindocx::ReadPart(ours, part), b = benchplaindocx::ReadPart(path, part);
+    const QStringList names = benchplaindocx::PartNames(ours);
+    if (names.size() < 10 || benchplaindocx::PartNames(path) != names) {
+      state.SkipWithError("the plain writer's parts are not the document's");
+      return;
+    }
+    for (const QString &name : names) {
+      const QByteArray part = name.toUtf8();
+      const QByteArray a = benchplaindocx::ReadPart(ours, part.constData()),
+                       b = benchplaindocx::ReadPart(path, part.constData());
       if (a.isEmpty() || a != b) {
         qsizetype at = 0;
         while (at < a.size() && at < b.size() && a[at] == b[at])
           ++at;
-        const std::string message = std::string("the plain writer's ") + part + " differs from the document's at byte " +
-                                    std::to_string(at) + ": " + a.mid(at, 80).toStdString() + " | " +
-                                    b.mid(at, 80).toStdString();
+        const std::string message = "the plain writer's " + part.toStdString() +
+                                    " differs from the document's at byte " + std::to_string(at) + ": " +
+                                    a.mid(at, 80).toStdString() + " | " + b.mid(at, 80).toStdString();
         state.SkipWithError(message.c_str());
         return;
       }

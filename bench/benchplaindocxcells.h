@@ -2,12 +2,15 @@
 // The honest limit of a document whose every paragraph and table cell
 // carries its own format (spacing, indents, alignment, fonts, cell widths,
 // borders and shading): the same body, header and footer parts, byte for
-// byte, written with QXmlStreamWriter into a libzip archive alone. Text,
+// byte, with the styles, settings, properties, content types and
+// relationships, written with QXmlStreamWriter into a libzip archive alone. Text,
 // line and page breaks, tabs, page fields and tables only; no pictures,
 // links, bookmarks, lists or contents fields.
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -263,6 +266,147 @@ inline void Root(QXmlStreamWriter &w, const QString &root)
     w.writeAttribute(QLatin1String(n[0]), QLatin1String(n[1]));
 }
 
+inline QByteArray Relationships(const std::vector<std::pair<QString, QString>> &typeAndTarget)
+{
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Relationships"));
+  w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+  int id = 1;
+  for (const auto &[type, target] : typeAndTarget) {
+    w.writeEmptyElement(QStringLiteral("Relationship"));
+    w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
+    w.writeAttribute(QStringLiteral("Type"), type);
+    w.writeAttribute(QStringLiteral("Target"), target);
+  }
+  w.writeEndDocument();
+  return bytes;
+}
+
+inline QByteArray Styles()
+{
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("w:styles"));
+  w.writeAttribute(QStringLiteral("xmlns:w"), QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
+  w.writeStartElement(QStringLiteral("w:docDefaults"));
+  w.writeStartElement(QStringLiteral("w:rPrDefault"));
+  w.writeStartElement(QStringLiteral("w:rPr"));
+  w.writeEmptyElement(QStringLiteral("w:rFonts"));
+  for (const char *a : {"w:ascii", "w:hAnsi", "w:cs"})
+    w.writeAttribute(QLatin1String(a), QStringLiteral("Arial"));
+  w.writeEmptyElement(QStringLiteral("w:sz"));
+  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("20"));
+  w.writeEmptyElement(QStringLiteral("w:lang"));
+  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("pt-BR"));
+  w.writeEndElement();
+  w.writeEndElement();
+  w.writeEndElement();
+  const struct {
+    const char *id, *name;
+    int outline;
+  } styles[] = {{"Normal", "Normal", -1},     {"Heading1", "heading 1", 0}, {"Heading2", "heading 2", 1},
+                {"Heading3", "heading 3", 2}, {"Index1", "index 1", -1},    {"Header", "header", -1},
+                {"Footer", "footer", -1},     {"Title", "Title", -1},       {"Subtitle", "Subtitle", -1},
+                {"Date", "Date", -1},         {"TOC1", "toc 1", -1},        {"TOC2", "toc 2", -1},
+                {"Hyperlink", "Hyperlink", -1}};
+  for (const auto &st : styles) {
+    const QString id = QLatin1String(st.id);
+    const bool normal = id == QLatin1String("Normal"), character = id == QLatin1String("Hyperlink");
+    w.writeStartElement(QStringLiteral("w:style"));
+    w.writeAttribute(QStringLiteral("w:type"), character ? QStringLiteral("character") : QStringLiteral("paragraph"));
+    if (normal)
+      w.writeAttribute(QStringLiteral("w:default"), QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("w:styleId"), id);
+    w.writeEmptyElement(QStringLiteral("w:name"));
+    w.writeAttribute(QStringLiteral("w:val"), QLatin1String(st.name));
+    if (!normal && !character) {
+      w.writeEmptyElement(QStringLiteral("w:basedOn"));
+      w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("Normal"));
+    }
+    if (st.outline >= 0) {
+      w.writeStartElement(QStringLiteral("w:pPr"));
+      w.writeEmptyElement(QStringLiteral("w:keepNext"));
+      w.writeEmptyElement(QStringLiteral("w:outlineLvl"));
+      w.writeAttribute(QStringLiteral("w:val"), QString::number(st.outline));
+      w.writeEndElement();
+    }
+    w.writeEndElement();
+  }
+  w.writeEndDocument();
+  return bytes;
+}
+
+inline QByteArray Settings()
+{
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("w:settings"));
+  w.writeAttribute(QStringLiteral("xmlns:w"), QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
+  w.writeEmptyElement(QStringLiteral("w:defaultTabStop"));
+  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("709"));
+  w.writeEndDocument();
+  return bytes;
+}
+
+inline QByteArray App()
+{
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Properties"));
+  w.writeAttribute(QStringLiteral("xmlns"),
+                   QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"));
+  w.writeTextElement(QStringLiteral("Application"), QStringLiteral("ZORV"));
+  w.writeEndDocument();
+  return bytes;
+}
+
+// The content types of the parts named, in order.
+inline QByteArray ContentTypes(const std::vector<std::pair<QString, QByteArray>> &parts)
+{
+  const QString main = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Types"));
+  w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+  const char *defaults[][2] = {{"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+                               {"xml", "application/xml"},
+                               {"png", "image/png"},
+                               {"jpeg", "image/jpeg"},
+                               {"emf", "image/x-emf"}};
+  for (const auto &d : defaults) {
+    w.writeEmptyElement(QStringLiteral("Default"));
+    w.writeAttribute(QStringLiteral("Extension"), QLatin1String(d[0]));
+    w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(d[1]));
+  }
+  for (const auto &part : parts) {
+    const QString &name = part.first;
+    QString type;
+    if (name == QLatin1String("word/document.xml"))
+      type = main + QStringLiteral("document.main+xml");
+    else if (name.startsWith(QLatin1String("word/")) && !name.contains(QLatin1String("_rels")))
+      type = main + name.mid(5).remove(QRegularExpression(QStringLiteral("[0-9]*\\.xml$"))) + QStringLiteral("+xml");
+    else if (name == QLatin1String("docProps/core.xml"))
+      type = QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml");
+    else if (name == QLatin1String("docProps/app.xml"))
+      type = QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml");
+    else if (name == QLatin1String("docProps/custom.xml"))
+      type = QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml");
+    if (type.isEmpty())
+      continue;
+    w.writeEmptyElement(QStringLiteral("Override"));
+    w.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + name);
+    w.writeAttribute(QStringLiteral("ContentType"), type);
+  }
+  w.writeEndDocument();
+  return bytes;
+}
+
 }  // namespace cells
 
 // A header or footer part.
@@ -317,13 +461,15 @@ inline QByteArray FormattedBodyPart(const kWordDocument &doc,
   return bytes;
 }
 
-// Every part of the document with its per-cell formats (the body, headers
-// and footers as the document writes them; properties, content types and
-// relationships plainly) into the archive; "" or what failed.
+// Every part of the document, the body, headers and footers with their
+// per-cell formats, into the archive; "" or what failed.
 inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
 {
-  std::vector<std::pair<QString, QByteArray>> parts;
+  const QString rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+  std::vector<std::pair<QString, QByteArray>> stories;
   std::vector<std::pair<QString, QString>> references;
+  std::vector<std::pair<QString, QString>> bodyRelations = {{rel + QStringLiteral("styles"), QStringLiteral("styles.xml")},
+                                                            {rel + QStringLiteral("settings"), QStringLiteral("settings.xml")}};
   int headers = 0, footers = 0;
   for (int footer = 0; footer < 2; ++footer)
     for (int k = 0; k < 2; ++k) {
@@ -331,12 +477,19 @@ inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
       if (!story)
         continue;
       const QString kind = footer ? QStringLiteral("footer") : QStringLiteral("header");
-      parts.emplace_back(QStringLiteral("word/%1%2.xml").arg(kind).arg(footer ? ++footers : ++headers),
-                         FormattedStoryPart(doc, *story, footer));
+      const QString base = QStringLiteral("%1%2.xml").arg(kind).arg(footer ? ++footers : ++headers);
+      stories.emplace_back(QStringLiteral("word/") + base, FormattedStoryPart(doc, *story, footer));
       references.emplace_back(QStringLiteral("w:%1Reference").arg(kind),
                               k == 0 ? QStringLiteral("default") : QStringLiteral("first"));
+      bodyRelations.emplace_back(rel + kind, base);
     }
-  parts.emplace(parts.begin(), QStringLiteral("word/document.xml"), FormattedBodyPart(doc, references));
+  std::vector<std::pair<QString, QByteArray>> parts;
+  parts.emplace_back(QStringLiteral("word/document.xml"), FormattedBodyPart(doc, references));
+  parts.emplace_back(QStringLiteral("word/styles.xml"), cells::Styles());
+  parts.emplace_back(QStringLiteral("word/settings.xml"), cells::Settings());
+  for (auto &story : stories)
+    parts.push_back(std::move(story));
+  parts.emplace_back(QStringLiteral("word/_rels/document.xml.rels"), cells::Relationships(bodyRelations));
   QByteArray core;
   {
     QXmlStreamWriter w(&core);
@@ -346,11 +499,21 @@ inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
                      QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"));
     w.writeAttribute(QStringLiteral("xmlns:dc"), QStringLiteral("http://purl.org/dc/elements/1.1/"));
     w.writeAttribute(QStringLiteral("xmlns:dcterms"), QStringLiteral("http://purl.org/dc/terms/"));
-    w.writeTextElement(QStringLiteral("dc:title"), doc.properties.title);
-    w.writeTextElement(QStringLiteral("dc:description"), doc.properties.description);
+    if (!doc.properties.title.isEmpty())
+      w.writeTextElement(QStringLiteral("dc:title"), doc.properties.title);
+    if (!doc.properties.creator.isEmpty())
+      w.writeTextElement(QStringLiteral("dc:creator"), doc.properties.creator);
+    if (!doc.properties.description.isEmpty())
+      w.writeTextElement(QStringLiteral("dc:description"), doc.properties.description);
     w.writeEndDocument();
   }
   parts.emplace_back(QStringLiteral("docProps/core.xml"), core);
+  parts.emplace_back(QStringLiteral("docProps/app.xml"), cells::App());
+  std::vector<std::pair<QString, QString>> packageRelations = {
+      {rel + QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")},
+      {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
+       QStringLiteral("docProps/core.xml")},
+      {rel + QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}};
   if (!doc.properties.custom.isEmpty()) {
     QByteArray custom;
     QXmlStreamWriter w(&custom);
@@ -371,8 +534,10 @@ inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
     }
     w.writeEndDocument();
     parts.emplace_back(QStringLiteral("docProps/custom.xml"), custom);
+    packageRelations.emplace_back(rel + QStringLiteral("custom-properties"), QStringLiteral("docProps/custom.xml"));
   }
-  parts.emplace_back(QStringLiteral("[Content_Types].xml"), QByteArray("<?xml version=\"1.0\"?><Types/>"));
+  parts.emplace(parts.begin(), QStringLiteral("_rels/.rels"), cells::Relationships(packageRelations));
+  parts.emplace(parts.begin(), QStringLiteral("[Content_Types].xml"), cells::ContentTypes(parts));
   int error = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!z)
@@ -390,6 +555,22 @@ inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
     return QStringLiteral("zip_close");
   }
   return QString();
+}
+
+// The names of a saved package's parts, in order.
+inline QStringList PartNames(const QString &path)
+{
+  int error = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (!z)
+    return {};
+  QStringList names;
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n && i < 1000; ++i)
+    if (const char *name = zip_get_name(z, zip_uint64_t(i), 0))
+      names << QString::fromUtf8(name);
+  zip_discard(z);
+  return names;
 }
 
 // A part of a saved package as stored, or an empty array.
