@@ -118,13 +118,14 @@ class Writer {
     ++p_.occurrences;
     ok = ok && occs_->Add({occId, objectId, model, x % 30000, y % 30000, 128, 64, 0, 0});
   }
-  // A connector between two objects and its occurrence between two occurrences.
+  // A connector of the type between two objects and its occurrence between two occurrences.
   void Link(const QString &originObj, const QString &destinyObj, const QString &originOcc,
-            const QString &destinyOcc, const QString &model)
+            const QString &destinyOcc, const QString &model, int type = 1)
   {
     const QString c = QStringLiteral("BM-C%1").arg(++p_.connectors);
     QVariantList a, b;
-    for (const auto &v : DbNewConnectorRow(c, p_.groupId, QString(), 1, originObj, destinyObj, "bench", "bench"))
+    for (const auto &v : DbNewConnectorRow(c, p_.groupId, QString(), std::uint8_t(type), originObj, destinyObj, "bench",
+                                           "bench"))
       a << v.second;
     for (const auto &v : DbNewConnectorOccRow(QStringLiteral("BM-D%1").arg(p_.connectors), c, model, originOcc,
                                               destinyOcc, 0, 0, 0))

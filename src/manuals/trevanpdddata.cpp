@@ -223,19 +223,21 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
           << VariantToText(l.Field(2));
   }
   l.Close();
-  // A role counts at either end of an "executa" connector drawn in the model.
-  if (reader_.Open(l,
-                   QStringLiteral("SELECT DISTINCT dbConnectorOcc.ModelID, dbObject.Name"
-                                  " FROM dbConnector, dbConnectorOcc, dbObject WHERE dbConnectorOcc.ModelID IN (") +
-                       activityAllocations +
-                       QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                                      " AND dbConnector.ConnectorType = %1"
-                                      " AND (dbConnector.ObjectIDOrigin = dbObject.ObjectID"
-                                      " OR dbConnector.ObjectIDDestiny = dbObject.ObjectID)"
-                                      " AND dbObject.ObjectType = %2")
-                           .arg(kExecutes)
-                           .arg(kRoleType),
-                   {BoundText(modelId)})) {
+  // A role counts at either end of an "executa" connector drawn in the
+  // model: one join per end, so each end is looked up by its key (a join on
+  // either end at once scans the objects on MariaDB).
+  const auto rolesAt = [&](const char *end) -> QString {
+    return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnector, dbConnectorOcc, dbObject"
+                          " WHERE dbConnectorOcc.ModelID IN (") +
+           activityAllocations +
+           QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnector.ConnectorType = %1"
+                          " AND dbConnector.%2 = dbObject.ObjectID AND dbObject.ObjectType = %3")
+               .arg(kExecutes)
+               .arg(QLatin1String(end))
+               .arg(kRoleType);
+  };
+  if (reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ") + rolesAt("ObjectIDDestiny"),
+                   {BoundText(modelId), BoundText(modelId)})) {
     for (; !l.Eof(); l.Next())
       roles[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
   }

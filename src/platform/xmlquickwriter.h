@@ -62,7 +62,7 @@ class kXmlQuickWriter {
     AttrStart(name);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, size_t(end - digits));
+    out_.append(digits, qsizetype(end - digits));
     out_ += '"';
   }
   void Attr(const char *name, int value) { Attr(name, static_cast<long long>(value)); }
@@ -98,7 +98,8 @@ class kXmlQuickWriter {
       End();
     out_ += '\n';
   }
-  QByteArray Bytes() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+  // Shared with the writer, not copied: a part runs to megabytes.
+  QByteArray Bytes() const { return out_; }
 
  private:
   void AttrStart(const char *name)
@@ -121,6 +122,21 @@ class kXmlQuickWriter {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const e = p + text.size();
     for (; p < e; ++p) {
+      // Plain ASCII goes over in one piece, up to the next character to escape.
+      const char16_t *run = p;
+      while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
+        ++run;
+      if (run != p) {
+        const qsizetype n = qsizetype(run - p);
+        const qsizetype at = out_.size();
+        out_.resize(at + n);
+        char *to = out_.data() + at;
+        for (const char16_t *q = p; q < run; ++q)
+          *to++ = char(*q);
+        p = run;
+        if (p == e)
+          break;
+      }
       const char16_t u = *p;
       if (u < 0x80) {
         switch (u) {
@@ -147,8 +163,7 @@ class kXmlQuickWriter {
         out_ += char(0x80 | ((c >> 6) & 0x3F));
         out_ += char(0x80 | (c & 0x3F));
       } else if (QChar::isSurrogate(u)) {
-        const QByteArray odd = QString(QChar(u)).toUtf8();
-        out_.append(odd.constData(), size_t(odd.size()));
+        out_ += QString(QChar(u)).toUtf8();
       } else if (u < 0xFFFE) {
         out_ += char(0xE0 | (u >> 12));
         out_ += char(0x80 | ((u >> 6) & 0x3F));
@@ -157,7 +172,7 @@ class kXmlQuickWriter {
     }
   }
 
-  std::string out_;
+  QByteArray out_;
   std::vector<const char *> stack_;
   std::vector<std::pair<const char *, QString>> namespaces_;
   bool open_ = false;

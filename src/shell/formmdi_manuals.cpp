@@ -16,6 +16,7 @@
 #include "manualcommandhost.h"
 #include "messageseam.h"
 #include "trevangapdocument.h"
+#include "trevanpdddocument.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_printer.h"
 
@@ -61,6 +62,10 @@ std::shared_ptr<kManualDocumentBuilder> ProgramManualBuilder(const QString &acti
     return std::make_shared<kMarivelSpecBuilder>();
   if (actionName == QLatin1String("actExportCustomWord_GAP"))
     return std::make_shared<kTrevanGapBuilder>();
+  if (actionName == QLatin1String("actExportCustomWord_PDD"))
+    return std::make_shared<kTrevanPddBuilder>(TrevanModePdd);
+  if (actionName == QLatin1String("simulation"))
+    return std::make_shared<kTrevanPddBuilder>(TrevanModeSimulation);
   return nullptr;
 }
 

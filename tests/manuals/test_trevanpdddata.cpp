@@ -331,6 +331,29 @@ TEST_P(TrevanPddChapters, MissingAllocationModelsGivePlaceholders)
   EXPECT_EQ(t.HeaderTexts, QStringList({"ID", "Nome do Processo"}));
 }
 
+// A column name outside dbObject's free texts is never put into a
+// statement: the table keeps its placeholder rows.
+TEST_P(TrevanPddChapters, ColumnsOutsideTheFixedSeriesRunNoStatement)
+{
+  Build();
+  kTrevanPddParameters p;
+  p.MasterDataColumn = QStringLiteral("Name FROM dbObject --");
+  p.ImpactColumn = QStringLiteral("FreeText11");
+  p.RationalColumn = QStringLiteral("dbObject.Name");
+  p.IndicatorColumn1 = QStringLiteral("FreeText05, (SELECT 1)");
+  kTrevanPddLoader loader(&repo.connection, p);
+  kSpecTable t;
+  EXPECT_FALSE(loader.QueryMasterData(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(3));
+  EXPECT_FALSE(loader.QueryImpacts(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(3));
+  EXPECT_FALSE(loader.QueryRationals(M("bpmn"), M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(2));
+  EXPECT_FALSE(loader.QueryIndicators(M("palloc"), t));
+  EXPECT_EQ(Rows(t), Placeholders(4));
+  EXPECT_EQ(loader.StatementCount(), 0);
+}
+
 // The whole process read at once: the tables from their own identifiers.
 TEST_P(TrevanPddChapters, SectionsOfAProcess)
 {
@@ -387,11 +410,19 @@ TEST_P(TrevanPddChapters, IntegrationMergesOneSortedList)
   Connect("p6", "ob", "l3", cxnType);
   Connect("p7", "ob", "l3", cxnType);
   Connect("ob", "p5", "l3", cxnType);
+  // A case variant of a name met twice: the twin is written once, the
+  // variant apart.
+  Node("p8", "compras", 10, "l3");
+  Connect("ob", "p8", "l3", cxnType);
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
   ASSERT_TRUE(loader.QueryIntegration(M("bpmn"), M("l3"), O("ob"), t));
-  EXPECT_EQ(Rows(t), QList<QStringList>(
-                         {{"01", "Compras"}, {"02", "estoque"}, {"03", "Estoque"}, {"04", "Ética"}, {"05", "Zeta"}}));
+  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "compras"},
+                                         {"02", "Compras"},
+                                         {"03", "estoque"},
+                                         {"04", "Estoque"},
+                                         {"05", "Ética"},
+                                         {"06", "Zeta"}}));
   // Nothing related: the header row only.
   EXPECT_TRUE(loader.QueryIntegration(M("fad"), M("fad2"), O("ob"), t));
   EXPECT_TRUE(t.CellTexts.isEmpty());
