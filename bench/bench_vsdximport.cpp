@@ -3,99 +3,72 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <zip.h>
+
+#include "benchrepository.h"
+#include "benchvsdxmodel.h"
+#include "kclassmethodology.h"
 #include "kclassmsvisio.h"
 #include "officepackage.h"
+#include "vsdxexport.h"
 
-// Reading a drawing of 6,000 shapes and 5,000 connectors into the shape and
-// connector tables with their ends attached; beside it, QXmlStreamReader
-// alone reading the same parts to their end.
+// Reading the drawing the export benchmark writes (6,000 shapes; 4,999
+// connectors, which with the page's guide line make the 5,000 lines a page
+// may hold) into the shape and connector tables with their ends attached;
+// beside it, QXmlStreamReader alone reading the same parts to their end.
 
 namespace {
 
-constexpr int kShapes = 6000;
-constexpr int kConnectors = 5000;
+constexpr int kShapes = benchvsdx::kObjects;
+constexpr int kConnectors = benchvsdx::kConnectors;  // lines: connectors and the guide
 
-const QString kNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
-const QString kRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
-const QString kType = QStringLiteral("application/vnd.ms-visio.");
-
+// The export benchmark's model drawn by the export, on SQLite; empty when
+// it could not be made.
 QString Drawing(const QTemporaryDir &dir)
 {
-  QString page = QStringLiteral("<PageContents xmlns='%1'><Shapes>").arg(kNs);
-  for (int i = 0; i < kShapes; ++i) {
-    const double x = 0.5 + (i % 100) * 2.0, y = 0.5 + (i / 100) * 1.5;
-    page += QStringLiteral("<Shape ID='%1' Type='Shape' Master='%2'><Cell N='PinX' V='%3'/><Cell N='PinY' V='%4'/>"
-                           "<Cell N='Width' V='1.2'/><Cell N='Height' V='0.8'/><Cell N='LocPinX' V='0.6'/>"
-                           "<Cell N='LocPinY' V='0.4'/><Cell N='FillForegnd' V='#99FF66'/>"
-                           "<Text><cp IX='0'/>Atividade %1</Text></Shape>")
-                .arg(i + 1)
-                .arg(1 + i % 2)
-                .arg(x)
-                .arg(y);
+  benchrepo::Repo repo(QStringLiteral("vsdxread"));
+  if (!benchrepo::OpenRepo(repo, benchrepo::Target::Sqlite, dir.filePath(QStringLiteral("read.sqlite")),
+                           QStringLiteral("vsdxread"))
+           .isEmpty() ||
+      !benchvsdx::FillModel(repo.query, kConnectors - 1))
+    return QString();
+  kClassMethodology methodology;  // as the export benchmark: fallback masters, BPMN masters by type
+  kAdoQuery occurrences(&repo.connection), connectors(&repo.connection);
+  kVisioDrawingExport e(occurrences, connectors, methodology);
+  e.scope.kind = kReportScope::ModelSingle;
+  e.scope.modelId = QStringLiteral("MBENCH");
+  e.options.targetFile = dir.filePath(QStringLiteral("bench.vsdx"));
+  return e.CreateDrawing() ? e.options.targetFile : QString();
+}
+
+// The parts the read opens: the package's and the drawing's relationships
+// and XML parts.
+QStringList DrawingParts(const QString &path)
+{
+  QStringList parts;
+  int error = 0;
+  zip_t *z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
+  if (!z)
+    return parts;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    if (name == QLatin1String("_rels/.rels") ||
+        (name.startsWith(QLatin1String("visio/")) &&
+         (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")))))
+      parts << name;
   }
-  for (int i = 0; i < kConnectors; ++i) {
-    const int a = i % (kShapes - 1);
-    const double x = 0.5 + (a % 100) * 2.0, y = 0.5 + (a / 100) * 1.5;
-    page += QStringLiteral("<Shape ID='%1' Type='Shape' Master='3'><Cell N='BeginX' V='%2'/><Cell N='BeginY' V='%3'/>"
-                           "<Cell N='EndX' V='%4'/><Cell N='EndY' V='%3'/></Shape>")
-                .arg(kShapes + i + 1)
-                .arg(x + 0.6)
-                .arg(y)
-                .arg(x + 1.4);
-  }
-  page += QStringLiteral("</Shapes></PageContents>");
-  kPackageWriter w;
-  w.AddDefault(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
-  w.AddDefault(QStringLiteral("xml"), QStringLiteral("application/xml"));
-  w.AddPart(QStringLiteral("visio/document.xml"), kType + QStringLiteral("drawing.main+xml"),
-            QStringLiteral("<VisioDocument xmlns='%1'><StyleSheets><StyleSheet ID='0' NameU='No Style'>"
-                           "<Cell N='FillPattern' V='1'/></StyleSheet></StyleSheets></VisioDocument>")
-                .arg(kNs)
-                .toUtf8());
-  w.AddRelation(QString(), {QStringLiteral("rId1"), kRel + QStringLiteral("document"), QStringLiteral("visio/document.xml"),
-                            false});
-  w.AddPart(QStringLiteral("visio/pages/pages.xml"), kType + QStringLiteral("pages+xml"),
-            QStringLiteral("<Pages xmlns='%1' xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/"
-                           "relationships'><Page ID='0' NameU='P'><PageSheet><Cell N='PageHeight' V='160'/>"
-                           "</PageSheet><Rel r:id='rId1'/></Page></Pages>")
-                .arg(kNs)
-                .toUtf8());
-  w.AddRelation(QStringLiteral("visio/document.xml"),
-                {QStringLiteral("rId1"), kRel + QStringLiteral("pages"), QStringLiteral("pages/pages.xml"), false});
-  w.AddPart(QStringLiteral("visio/pages/page1.xml"), kType + QStringLiteral("page+xml"), page.toUtf8());
-  w.AddRelation(QStringLiteral("visio/pages/pages.xml"),
-                {QStringLiteral("rId1"), kRel + QStringLiteral("page"), QStringLiteral("page1.xml"), false});
-  QString masters = QStringLiteral("<Masters xmlns='%1' xmlns:r='http://schemas.openxmlformats.org/officeDocument/"
-                                   "2006/relationships'>")
-                        .arg(kNs);
-  const char *names[3] = {"Task", "Process.3", "Dynamic connector"};
-  for (int m = 0; m < 3; ++m) {
-    masters += QStringLiteral("<Master ID='%1' NameU='%2'><Rel r:id='rId%1'/></Master>").arg(m + 1).arg(names[m]);
-    w.AddPart(QStringLiteral("visio/masters/master%1.xml").arg(m + 1), kType + QStringLiteral("master+xml"),
-              QStringLiteral("<MasterContents xmlns='%1'><Shapes><Shape ID='5' FillStyle='0'><Section N='Property'>"
-                             "<Row N='A'/><Row N='B'/><Row N='C'/><Row N='D'/><Row N='E'/><Row N='F'/>"
-                             "<Row N='T'><Cell N='Value' V='0' F='INDEX(4,x)'/></Row></Section></Shape></Shapes>"
-                             "</MasterContents>")
-                  .arg(kNs)
-                  .toUtf8());
-    w.AddRelation(QStringLiteral("visio/masters/masters.xml"),
-                  {QStringLiteral("rId%1").arg(m + 1), kRel + QStringLiteral("master"),
-                   QStringLiteral("master%1.xml").arg(m + 1), false});
-  }
-  masters += QStringLiteral("</Masters>");
-  w.AddPart(QStringLiteral("visio/masters/masters.xml"), kType + QStringLiteral("masters+xml"), masters.toUtf8());
-  w.AddRelation(QStringLiteral("visio/document.xml"),
-                {QStringLiteral("rId2"), kRel + QStringLiteral("masters"), QStringLiteral("masters/masters.xml"), false});
-  const QString path = dir.filePath(QStringLiteral("bench.vsdx"));
-  QString why;
-  w.Save(path, why);
-  return path;
+  zip_close(z);
+  return parts;
 }
 
 void BM_VsdxImportRead(benchmark::State &state)
 {
   QTemporaryDir dir;
   const QString path = Drawing(dir);
+  if (path.isEmpty()) {
+    state.SkipWithError("the drawing could not be made");
+    return;
+  }
   for (auto _ : state) {
     kClassMSVisio v;
     v.DrawingPath = path;
@@ -113,10 +86,11 @@ void BM_VsdxImportXmlAlone(benchmark::State &state)
 {
   QTemporaryDir dir;
   const QString path = Drawing(dir);
-  const QStringList parts = {QStringLiteral("visio/document.xml"), QStringLiteral("visio/pages/pages.xml"),
-                             QStringLiteral("visio/pages/page1.xml"), QStringLiteral("visio/masters/masters.xml"),
-                             QStringLiteral("visio/masters/master1.xml"), QStringLiteral("visio/masters/master2.xml"),
-                             QStringLiteral("visio/masters/master3.xml")};
+  const QStringList parts = DrawingParts(path);
+  if (parts.isEmpty()) {
+    state.SkipWithError("the drawing could not be made");
+    return;
+  }
   for (auto _ : state) {
     kPackageReader r;
     QString why;

@@ -3,10 +3,15 @@
 // defaults.
 #include "vsdxread.h"
 
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <bit>
+#include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "officepackage.h"
 
@@ -22,7 +27,16 @@ constexpr int kMaxTextChars = 65536;
 
 const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/2010/relationships/");
 
-using Cells = QHash<QString, kVsdxReadCell>;
+constexpr quint32 kFillBits = (quint32(1) << int(kVsdxReadCell::FillForegnd)) | (quint32(1) << int(kVsdxReadCell::FillBkgnd));
+
+using Cells = kVsdxReadCells;
+
+// A property row: its key (name, else "#" and index) and its value's formula.
+struct RawProp {
+  QString key;
+  QString formula;
+  bool inherits = false;  // the value's formula is "Inh"
+};
 
 struct RawShape {
   int id = 0;
@@ -30,10 +44,14 @@ struct RawShape {
   int masterShape = -1;
   int styles[3] = {-1, -1, -1};  // line, fill, text
   Cells cells;
-  QList<QPair<QString, kVsdxReadCell>> props;  // row key, value cell
+  QList<RawProp> props;
   bool hasText = false;
   QString text;
   QList<RawShape> subs;
+  // Of a master's shapes: the formulas of its property rows and the first
+  // row of each key, so instances merge their rows without a scan.
+  QStringList propFormulas;
+  QHash<QString, int> propIndex;
 };
 
 struct Style {
@@ -49,40 +67,112 @@ struct MasterRead {
   QHash<int, const RawShape *> byId;
 };
 
-QString FormulaOfValue(const QString &v)
+// The cells the import reads, by name; -1 for every other.
+int CellIndex(QStringView n)
+{
+  static const char *const names[kVsdxReadCells::kCount] = {
+      "PinX",   "PinY", "Width", "Height", "LocPinX",     "LocPinY",     "Angle",
+      "BeginX", "BeginY", "EndX", "EndY", "FillPattern", "FillForegnd", "FillBkgnd"};
+  if (n.size() < 4 || n.size() > 11)
+    return -1;
+  for (int i = 0; i < kVsdxReadCells::kCount; ++i)
+    if (n == QLatin1String(names[i]))
+      return i;
+  return -1;
+}
+
+bool IsFill(int i) { return kFillBits & (quint32(1) << i); }
+
+int HexDigit(QChar c)
+{
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9')
+    return u - u'0';
+  if (u >= u'a' && u <= u'f')
+    return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F')
+    return u - u'A' + 10;
+  return -1;
+}
+
+QString FormulaOfValue(QStringView v)
 {
   // A colour the file keeps only as a value reads as Visio answers it.
   if (v.size() == 7 && v.startsWith(QLatin1Char('#'))) {
+    int d[6];
+    bool plain = true;
+    for (int i = 0; i < 6; ++i)
+      plain = plain && (d[i] = HexDigit(v[i + 1])) >= 0;
+    if (plain) {
+      QString f;
+      f.reserve(16);
+      f += QLatin1String("RGB(");
+      f += QString::number(d[0] * 16 + d[1]);
+      f += QLatin1Char(',');
+      f += QString::number(d[2] * 16 + d[3]);
+      f += QLatin1Char(',');
+      f += QString::number(d[4] * 16 + d[5]);
+      f += QLatin1Char(')');
+      return f;
+    }
     bool ok1 = false, ok2 = false, ok3 = false;
     const int r = v.mid(1, 2).toInt(&ok1, 16), g = v.mid(3, 2).toInt(&ok2, 16), b = v.mid(5, 2).toInt(&ok3, 16);
     if (ok1 && ok2 && ok3)
       return QStringLiteral("RGB(%1,%2,%3)").arg(r).arg(g).arg(b);
   }
-  return v;
+  return v.toString();
 }
 
 // Lays src over dst; an "Inh" formula keeps the value and takes the
 // formula from below.
 void Overlay(Cells &dst, const Cells &src)
 {
-  for (auto it = src.cbegin(); it != src.cend(); ++it) {
-    if (it->formula == QLatin1String("Inh")) {
-      kVsdxReadCell &d = dst[it.key()];
-      if (d.formula.isEmpty())
-        d.formula = FormulaOfValue(it->value);
-      d.value = it->value;
-    } else {
-      dst.insert(it.key(), *it);
+  for (quint32 bits = src.present; bits; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    const quint32 bit = quint32(1) << i;
+    dst.numbers[i] = src.numbers[i];
+    dst.numeric = (dst.numeric & ~bit) | (src.numeric & bit);
+    if (IsFill(i)) {
+      QString &f = dst.fillFormulas[i == int(kVsdxReadCell::FillBkgnd) ? 1 : 0];
+      const QString &g = src.fillFormulas[i == int(kVsdxReadCell::FillBkgnd) ? 1 : 0];
+      if (!(src.inherits & bit) || !(dst.present & bit) || f.isEmpty())
+        f = g;
     }
+    dst.present |= bit;
   }
 }
 
-kVsdxReadCell CellOf(const QXmlStreamAttributes &a)
+// One <Cell> of a shape or style sheet; cells the import does not read are
+// passed over.
+void ReadCell(const QXmlStreamAttributes &a, Cells &c)
 {
-  kVsdxReadCell c;
-  c.value = a.value(QLatin1String("V")).toString();
-  c.formula = a.hasAttribute(QLatin1String("F")) ? a.value(QLatin1String("F")).toString() : FormulaOfValue(c.value);
-  return c;
+  const int i = CellIndex(a.value(QLatin1String("N")));
+  if (i < 0)
+    return;
+  const quint32 bit = quint32(1) << i;
+  const QStringView v = a.value(QLatin1String("V"));
+  const bool hasFormula = a.hasAttribute(QLatin1String("F"));
+  const QStringView f = a.value(QLatin1String("F"));
+  const bool inherits = hasFormula && f == QLatin1String("Inh");
+  c.present |= bit;
+  c.inherits = inherits ? (c.inherits | bit) : (c.inherits & ~bit);
+  if (IsFill(i)) {
+    c.numbers[i] = 0;
+    c.numeric &= ~bit;
+    // For "Inh" the value's own reading, taken when nothing below has one.
+    c.fillFormulas[i == int(kVsdxReadCell::FillBkgnd) ? 1 : 0] =
+        hasFormula && !inherits ? f.toString() : FormulaOfValue(v);
+    return;
+  }
+  bool ok = false;
+  c.numbers[i] = v.toDouble(&ok);
+  c.numeric = ok ? (c.numeric | bit) : (c.numeric & ~bit);
+}
+
+QString FormulaOfCell(const QXmlStreamAttributes &a)
+{
+  return a.hasAttribute(QLatin1String("F")) ? a.value(QLatin1String("F")).toString()
+                                             : FormulaOfValue(a.value(QLatin1String("V")));
 }
 
 int IntAttr(const QXmlStreamAttributes &a, const char *name, int fallback)
@@ -145,7 +235,6 @@ class Reader {
   {
     const bool props = x.attributes().value(QLatin1String("N")) == QLatin1String("Property");
     int depth = 1;
-    QString rowKey;
     while (depth > 0 && PackageXmlNext(x)) {
       if (x.isStartElement()) {
         ++depth;
@@ -155,14 +244,16 @@ class Reader {
           continue;
         const auto a = x.attributes();
         if (depth == 2 && x.name() == QLatin1String("Row")) {
-          rowKey = a.hasAttribute(QLatin1String("N")) ? a.value(QLatin1String("N")).toString()
-                                                      : QStringLiteral("#") + a.value(QLatin1String("IX"));
           if (s.props.size() >= kMaxPropertyRows)
             return Fail(x, QStringLiteral("Uma figura tem mais propriedades do que podem ser lidas."));
-          s.props.append({rowKey, kVsdxReadCell()});
+          RawProp &p = s.props.emplace_back();
+          p.key = a.hasAttribute(QLatin1String("N")) ? a.value(QLatin1String("N")).toString()
+                                                     : QStringLiteral("#") + a.value(QLatin1String("IX"));
         } else if (depth == 3 && x.name() == QLatin1String("Cell") && !s.props.isEmpty() &&
                    a.value(QLatin1String("N")) == QLatin1String("Value")) {
-          s.props.last().second = CellOf(a);
+          RawProp &p = s.props.last();
+          p.formula = FormulaOfCell(a);
+          p.inherits = p.formula == QLatin1String("Inh");
         }
       } else if (x.isEndElement()) {
         --depth;
@@ -195,8 +286,7 @@ class Reader {
         continue;
       const auto n = x.name();
       if (n == QLatin1String("Cell")) {
-        const auto ca = x.attributes();
-        s.cells.insert(ca.value(QLatin1String("N")).toString(), CellOf(ca));
+        ReadCell(x.attributes(), s.cells);
         x.skipCurrentElement();
       } else if (n == QLatin1String("Section")) {
         if (!ReadSection(x, s))
@@ -235,6 +325,9 @@ class Reader {
     QByteArray data;
     if (!ReadPart(part, data))
       return false;
+    // Room for every shape at once: moving them while the list grows costs
+    // more than counting their tags.
+    out.reserve(qMin(qsizetype(kVsdxReadMaxRecords), qsizetype(data.count("<Shape "))));
     QXmlStreamReader x(data);
     int depth = 0;
     while (PackageXmlNext(x)) {
@@ -270,32 +363,22 @@ class Reader {
   }
 };
 
-void IndexShapes(const QList<RawShape> &list, QHash<int, const RawShape *> &byId)
+void IndexShapes(QList<RawShape> &list, QHash<int, const RawShape *> &byId)
 {
-  for (const RawShape &s : list) {
+  for (RawShape &s : list) {
     if (!byId.contains(s.id))
       byId.insert(s.id, &s);
+    s.propFormulas.reserve(s.props.size());
+    for (const RawProp &p : std::as_const(s.props)) {
+      if (!s.propIndex.contains(p.key))
+        s.propIndex.insert(p.key, int(s.propFormulas.size()));
+      s.propFormulas.append(p.formula);
+    }
     IndexShapes(s.subs, byId);
   }
 }
 
 }  // namespace
-
-const kVsdxReadCell *kVsdxReadShape::Cell(const QString &name) const
-{
-  const auto it = cells.constFind(name);
-  return it == cells.cend() ? nullptr : &*it;
-}
-
-double kVsdxReadShape::Number(const QString &name, double fallback) const
-{
-  const kVsdxReadCell *c = Cell(name);
-  if (!c)
-    return fallback;
-  bool ok = false;
-  const double v = c->value.toDouble(&ok);
-  return ok ? v : fallback;
-}
 
 bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
 {
@@ -364,7 +447,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
           st.parents[2] = IntAttr(a, "TextStyle", -1);
           current = &st;
         } else if (current && depth == 4 && x.name() == QLatin1String("Cell")) {
-          current->cells.insert(a.value(QLatin1String("N")).toString(), CellOf(a));
+          ReadCell(a, current->cells);
         }
       } else if (x.isEndElement()) {
         if (depth == 3)
@@ -543,62 +626,78 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     return &*it;
   };
 
-  // Defaults, then the style chains, the master shape and the instance.
-  const auto styleCells = [&](const int own[3], Cells &dst) {
+  // Defaults, then the style chains, the master shape and the instance;
+  // what lies below the instance is resolved once per style triple and
+  // master shape.
+  Cells defaults;
+  {
+    Cells d;
+    d.present = d.numeric = Cells::Bit(kVsdxReadCell::FillPattern);
+    d.numbers[int(kVsdxReadCell::FillPattern)] = 1;
+    d.present |= kFillBits;
+    d.fillFormulas[0] = d.fillFormulas[1] = QStringLiteral("RGB(255,255,255)");
+    defaults = d;
+  }
+  using BelowKey = std::tuple<int, int, int, const RawShape *>;
+  std::map<BelowKey, Cells> below;
+  const auto cellsBelow = [&](const int own[3], const RawShape *ms) -> const Cells & {
+    const BelowKey key{own[0], own[1], own[2], ms};
+    auto it = below.find(key);
+    if (it != below.end())
+      return it->second;
+    Cells cells = defaults;
     for (int k : {2, 0, 1}) {  // text, line, fill: fill cells win
       QList<int> chain;
       for (int p = own[k]; p >= 0 && styles.contains(p) && chain.size() <= kMaxStyleDepth;
            p = styles.value(p).parents[k])
         chain.prepend(p);
       for (int p : std::as_const(chain))
-        Overlay(dst, styles.value(p).cells);
+        Overlay(cells, styles.value(p).cells);
     }
+    if (ms)
+      Overlay(cells, ms->cells);
+    cells.inherits = 0;
+    return below.emplace(key, std::move(cells)).first->second;
   };
   std::function<bool(const RawShape &, const RawShape *, const MasterRead *, kVsdxReadShape &, int)> resolve;
   resolve = [&](const RawShape &s, const RawShape *ms, const MasterRead *m, kVsdxReadShape &out, int level) {
     out.id = s.id;
     out.hasMaster = m != nullptr;
     out.masterNameU = m ? m->nameU : QString();
-    Cells cells;
-    cells.insert(QStringLiteral("FillPattern"), {QStringLiteral("1"), QStringLiteral("1")});
-    cells.insert(QStringLiteral("FillForegnd"), {QStringLiteral("#ffffff"), QStringLiteral("RGB(255,255,255)")});
-    cells.insert(QStringLiteral("FillBkgnd"), {QStringLiteral("#ffffff"), QStringLiteral("RGB(255,255,255)")});
     int own[3] = {s.styles[0], s.styles[1], s.styles[2]};
     for (int k = 0; k < 3; ++k)
       if (own[k] < 0 && ms)
         own[k] = ms->styles[k];
-    styleCells(own, cells);
-    if (ms)
-      Overlay(cells, ms->cells);
-    Overlay(cells, s.cells);
-    out.cells = std::move(cells);
-    out.oneD = out.cells.contains(QStringLiteral("BeginX"));
-    // Property rows: the master's in its order, the instance's own after.
-    QList<QPair<QString, kVsdxReadCell>> props = ms ? ms->props : QList<QPair<QString, kVsdxReadCell>>();
-    for (const auto &p : s.props) {
-      bool found = false;
-      for (auto &q : props)
-        if (q.first == p.first) {
-          if (p.second.formula == QLatin1String("Inh"))
-            q.second.value = p.second.value;
-          else
-            q.second = p.second;
-          found = true;
-          break;
+    out.cells = cellsBelow(own, ms);
+    Overlay(out.cells, s.cells);
+    out.cells.inherits = 0;
+    out.oneD = out.cells.Has(kVsdxReadCell::BeginX);
+    // Property rows: the master's in its order, the instance's own after;
+    // an instance row takes the place of the first row of its key.
+    out.properties = ms ? ms->propFormulas : QStringList();
+    if (!s.props.isEmpty()) {
+      QHash<QString, int> added;
+      for (const RawProp &p : s.props) {
+        int at = ms ? ms->propIndex.value(p.key, -1) : -1;
+        if (at < 0)
+          at = added.value(p.key, -1);
+        if (at >= 0) {
+          if (!p.inherits)  // "Inh" keeps the formula below
+            out.properties[at] = p.formula;
+          continue;
         }
-      if (!found) {
-        if (props.size() >= kMaxPropertyRows) {
+        if (out.properties.size() >= kMaxPropertyRows) {
           why = QStringLiteral("Uma figura tem mais propriedades do que podem ser lidas.");
           return false;
         }
-        props.append(p);
+        added.insert(p.key, int(out.properties.size()));
+        out.properties.append(p.formula);
       }
     }
-    for (const auto &p : std::as_const(props))
-      out.properties.append(p.second);
     out.text = s.hasText ? s.text : (ms && ms->hasText ? ms->text : QString());
     if (level > 0)
       return true;  // members of members are never visited
+    out.members.reserve(s.subs.size());
     for (const RawShape &sub : s.subs) {
       const MasterRead *sm = m;
       const RawShape *sms = nullptr;
@@ -616,6 +715,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     }
     return true;
   };
+  page.shapes.reserve(top.size());
   for (const RawShape &s : std::as_const(top)) {
     const MasterRead *m = nullptr;
     const RawShape *ms = nullptr;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,9 +8,44 @@
 // document order with their cells resolved through master, style sheets
 // and defaults. No repository, no widget.
 
-struct kVsdxReadCell {
-  QString value;    // as the file holds it ("#rrggbb" for colours)
-  QString formula;  // the formula, inherited for "Inh"; a bare colour value as "RGB(r,g,b)"
+// The cells the import reads; every other cell of a shape is passed over.
+enum class kVsdxReadCell : int {
+  PinX,
+  PinY,
+  Width,
+  Height,
+  LocPinX,
+  LocPinY,
+  Angle,
+  BeginX,
+  BeginY,
+  EndX,
+  EndY,
+  FillPattern,
+  FillForegnd,
+  FillBkgnd,
+};
+
+struct kVsdxReadCells {
+  static constexpr int kCount = 14;
+  double numbers[kCount] = {};  // the value as a number, 0 when it is none
+  // The formulas of FillForegnd and FillBkgnd, inherited for "Inh"; a bare
+  // colour value reads as "RGB(r,g,b)".
+  QString fillFormulas[2];
+  quint32 present = 0;   // cells the shape has, itself or inherited
+  quint32 numeric = 0;   // cells whose value is a number
+  quint32 inherits = 0;  // cells whose own formula is "Inh" (before resolving)
+
+  bool Has(kVsdxReadCell c) const { return present & Bit(c); }
+  // The value as a number (inches for lengths); fallback when missing or
+  // not a number.
+  double Number(kVsdxReadCell c, double fallback = 0) const
+  {
+    return (present & numeric & Bit(c)) ? numbers[int(c)] : fallback;
+  }
+  // Formula of a fill colour cell; empty when the shape has none.
+  const QString &Formula(kVsdxReadCell c) const { return fillFormulas[c == kVsdxReadCell::FillBkgnd ? 1 : 0]; }
+  static quint32 Bit(kVsdxReadCell c) { return quint32(1) << int(c); }
 };
 
 struct kVsdxReadShape {
@@ -20,13 +54,9 @@ struct kVsdxReadShape {
   QString masterNameU;  // empty without a master
   QString text;         // markers flattened, field texts kept
   bool oneD = false;    // carries the begin point of a line
-  QHash<QString, kVsdxReadCell> cells;
-  QList<kVsdxReadCell> properties;  // value cell of each property row, master rows first
-  QList<kVsdxReadShape> members;    // direct sub-shapes of a group
-
-  const kVsdxReadCell *Cell(const QString &name) const;
-  // The cell's value as a number (inches for lengths); fallback when missing.
-  double Number(const QString &name, double fallback = 0) const;
+  kVsdxReadCells cells;
+  QStringList properties;         // formula of each property row's value, master rows first
+  QList<kVsdxReadShape> members;  // direct sub-shapes of a group
 };
 
 struct kVsdxReadPage {

@@ -203,6 +203,8 @@ class kClassMSVisio {
   void GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const;
   void GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const;
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
+  // Every connector's two ends, attached as FindShapeAtPoint attaches them.
+  void AttachConnectorEnds();
   std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
   std::int32_t ParseColorFormula(const QString &formula) const;
   static std::int32_t HslToRgb(int hue, int saturation, int lightness);

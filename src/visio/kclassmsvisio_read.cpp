@@ -3,6 +3,8 @@
 #include <QtMath>
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "kclassmsvisio.h"
 #include "kzorv_methodology_docks.h"
@@ -18,21 +20,103 @@ std::int32_t Compose(int r, int g, int b) { return (r % 256) + (g % 256) * 256 +
 bool IsBlack(const QString &f) { return f == QLatin1String("RGB(0,0,0)") || f == QLatin1String("0"); }
 
 // The three numbers of "XXX(a,b,c)"; false when one does not parse.
-bool ThreeNumbers(const QString &formula, int &a, int &b, int &c)
+bool ThreeNumbers(QStringView formula, int &a, int &b, int &c)
 {
   const qsizetype open = formula.indexOf(QLatin1Char('('));
   const qsizetype close = formula.indexOf(QLatin1Char(')'), open + 1);
   if (open < 0 || close < 0)
     return false;
-  const QStringList parts = formula.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-  if (parts.size() < 3)
+  const QStringView inner = formula.mid(open + 1, close - open - 1);
+  const qsizetype c1 = inner.indexOf(QLatin1Char(','));
+  const qsizetype c2 = c1 < 0 ? -1 : inner.indexOf(QLatin1Char(','), c1 + 1);
+  if (c2 < 0)
     return false;
+  const qsizetype c3 = inner.indexOf(QLatin1Char(','), c2 + 1);
   bool o1 = false, o2 = false, o3 = false;
-  a = parts[0].trimmed().toInt(&o1);
-  b = parts[1].trimmed().toInt(&o2);
-  c = parts[2].trimmed().toInt(&o3);
+  a = inner.left(c1).trimmed().toInt(&o1);
+  b = inner.mid(c1 + 1, c2 - c1 - 1).trimmed().toInt(&o2);
+  c = (c3 < 0 ? inner.mid(c2 + 1) : inner.mid(c2 + 1, c3 - c2 - 1)).trimmed().toInt(&o3);
   return o1 && o2 && o3 && a >= 0 && b >= 0 && c >= 0;
 }
+
+// One row of the search for the shape under a connector end: 0 when the
+// row's rectangle widened by the margin misses the point, 1 when it holds
+// it (the margin doubles), 2 when it holds it near its edge, where the end
+// attaches.
+int HitRow(const kVisioPixelRect &b, qint64 x, qint64 y, qint64 &m)
+{
+  if (!(b.left - m < x && x < b.right + m && b.top - m < y && y < b.bottom + m))
+    return 0;
+  const qint64 old = m;
+  m *= 2;
+  return x - (b.left - old) < m || y - (b.top - old) < m || (b.right + old) - x < m || (b.bottom + old) - y < m
+             ? 2
+             : 1;
+}
+
+// The rows' rectangles filed in square cells, each widened by the largest
+// margin the grid answers for: a search visits only the rows filed in the
+// point's cell (and those too wide to file) while its margin stays within
+// that bound, and every row after that. It gives the plain scan's answer.
+class ShapeGrid {
+ public:
+  static constexpr qint64 kWiden = 64;
+  static constexpr qint64 kCell = 128;
+  static constexpr qint64 kMaxCellsPerRow = 64;
+
+  explicit ShapeGrid(const std::vector<kVisioShapeRow> &rows)
+  {
+    rects_.reserve(rows.size());
+    for (const kVisioShapeRow &r : rows)
+      rects_.push_back(r.Bounds);
+    for (int i = 0; i < int(rects_.size()); ++i) {
+      const kVisioPixelRect &b = rects_[std::size_t(i)];
+      // The points a margin up to kWiden can reach, bounds excluded.
+      const qint64 x0 = qint64(b.left) - kWiden + 1, x1 = qint64(b.right) + kWiden - 1;
+      const qint64 y0 = qint64(b.top) - kWiden + 1, y1 = qint64(b.bottom) + kWiden - 1;
+      if (x0 > x1 || y0 > y1)
+        continue;  // no point lies inside
+      const qint64 cx0 = CellOf(x0), cx1 = CellOf(x1), cy0 = CellOf(y0), cy1 = CellOf(y1);
+      if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCellsPerRow) {
+        wide_.push_back(i);
+        continue;
+      }
+      for (qint64 cx = cx0; cx <= cx1; ++cx)
+        for (qint64 cy = cy0; cy <= cy1; ++cy)
+          cells_[Key(cx, cy)].push_back(i);
+    }
+  }
+
+  // The row the end at (x, y) attaches to, or -1.
+  int Find(int x, int y) const
+  {
+    static const std::vector<int> none;
+    const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
+    const std::vector<int> &filed = it == cells_.end() ? none : it->second;
+    qint64 m = 4;
+    std::size_t a = 0, w = 0;
+    while (a < filed.size() || w < wide_.size()) {
+      const int i = w >= wide_.size() || (a < filed.size() && filed[a] < wide_[w]) ? filed[a++] : wide_[w++];
+      const int hit = HitRow(rects_[std::size_t(i)], x, y, m);
+      if (hit == 2)
+        return i;
+      if (hit == 1 && m > kWiden) {
+        for (int j = i + 1; j < int(rects_.size()); ++j)
+          if (HitRow(rects_[std::size_t(j)], x, y, m) == 2)
+            return j;
+        return -1;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static qint64 CellOf(qint64 v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+  static quint64 Key(qint64 cx, qint64 cy) { return (quint64(quint32(qint32(cx))) << 32) | quint32(qint32(cy)); }
+  std::vector<kVisioPixelRect> rects_;
+  std::vector<int> wide_;
+  std::unordered_map<quint64, std::vector<int>> cells_;
+};
 
 const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
                                         " Conditional", " Link", " Signal", " Terminate", " Multiple", " Escalation",
@@ -125,10 +209,7 @@ bool kClassMSVisio::ReadPageShapes()
     row.FillColor = GetShapeFillColor(s);
     ShapeRows.push_back(std::move(row));
   }
-  for (kVisioConnectorRow &c : ConnectorRows) {
-    FindShapeAtPoint(c.BeginX, c.BeginY, c.FromShapeId, c.FromDock);
-    FindShapeAtPoint(c.EndX, c.EndY, c.ToShapeId, c.ToDock);
-  }
+  AttachConnectorEnds();
   return !ShapeRows.empty();
 }
 
@@ -165,12 +246,13 @@ void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
 kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
 {
   const int h = Px(ReadPage.height);
-  const int d = Trunc(shape.Number(QStringLiteral("Angle")) * 180.0 / M_PI);
-  const int px = Px(shape.Number(QStringLiteral("PinX"))), py = Px(shape.Number(QStringLiteral("PinY")));
-  const double wIn = shape.Number(QStringLiteral("Width")), hIn = shape.Number(QStringLiteral("Height"));
+  const kVsdxReadCells &c = shape.cells;
+  const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
+  const int px = Px(c.Number(kVsdxReadCell::PinX)), py = Px(c.Number(kVsdxReadCell::PinY));
+  const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
   const int w = Px(wIn), ht = Px(hIn);
-  const int lx = Px(shape.Number(QStringLiteral("LocPinX"), wIn / 2));
-  const int ly = Px(shape.Number(QStringLiteral("LocPinY"), hIn / 2));
+  const int lx = Px(c.Number(kVsdxReadCell::LocPinX, wIn / 2));
+  const int ly = Px(c.Number(kVsdxReadCell::LocPinY, hIn / 2));
   const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
                        (d >= -315 && d <= -225);
   kVisioPixelRect r;
@@ -192,15 +274,15 @@ void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.hei
 
 void kClassMSVisio::GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const
 {
-  x = Px(shape.Number(QStringLiteral("BeginX")));
-  y = Px(shape.Number(QStringLiteral("BeginY")));
+  x = Px(shape.cells.Number(kVsdxReadCell::BeginX));
+  y = Px(shape.cells.Number(kVsdxReadCell::BeginY));
   PageToScreenPoint(x, y);
 }
 
 void kClassMSVisio::GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const
 {
-  x = Px(shape.Number(QStringLiteral("EndX")));
-  y = Px(shape.Number(QStringLiteral("EndY")));
+  x = Px(shape.cells.Number(kVsdxReadCell::EndX));
+  y = Px(shape.cells.Number(kVsdxReadCell::EndY));
   PageToScreenPoint(x, y);
 }
 
@@ -208,36 +290,50 @@ bool kClassMSVisio::FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_
 {
   // The margin doubles at every row whose grown rectangle holds the point
   // and is never reset: later rows are searched with the larger margin.
-  int m = 4;
+  qint64 m = 4;
   for (const kVisioShapeRow &row : ShapeRows) {
-    const kVisioPixelRect &b = row.Bounds;
-    if (b.left - m < x && x < b.right + m && b.top - m < y && y < b.bottom + m) {
-      const int old = m;
-      m *= 2;
-      if (x - (b.left - old) < m || y - (b.top - old) < m || (b.right + old) - x < m || (b.bottom + old) - y < m) {
-        shapeId = row.ShapeId;
-        dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
-        return true;
-      }
+    if (HitRow(row.Bounds, x, y, m) == 2) {
+      const kVisioPixelRect &b = row.Bounds;
+      shapeId = row.ShapeId;
+      dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
+      return true;
     }
   }
   shapeId = QStringLiteral("0");
   return false;
 }
 
+void kClassMSVisio::AttachConnectorEnds()
+{
+  const ShapeGrid grid(ShapeRows);
+  const auto attach = [&](int x, int y, QString &shapeId, std::uint8_t &dock) {
+    const int i = grid.Find(x, y);
+    if (i < 0) {
+      shapeId = QStringLiteral("0");
+      return;
+    }
+    const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
+    const kVisioPixelRect &b = row.Bounds;
+    shapeId = row.ShapeId;
+    dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
+  };
+  for (kVisioConnectorRow &c : ConnectorRows) {
+    attach(c.BeginX, c.BeginY, c.FromShapeId, c.FromDock);
+    attach(c.EndX, c.EndY, c.ToShapeId, c.ToDock);
+  }
+}
+
 // ---- colours ----------------------------------------------------------------
 
 std::int32_t kClassMSVisio::GetShapeFillColor(const kVsdxReadShape &shape) const
 {
-  const kVsdxReadCell *pattern = shape.Cell(QStringLiteral("FillPattern"));
-  if (pattern && qRound(pattern->value.toDouble()) == 0)
+  const kVsdxReadCells &c = shape.cells;
+  if (c.Has(kVsdxReadCell::FillPattern) && qRound(c.numbers[int(kVsdxReadCell::FillPattern)]) == 0)
     return 0xFFFFFF;
-  const kVsdxReadCell *fore = shape.Cell(QStringLiteral("FillForegnd"));
-  const QString foreground = fore ? fore->formula : QString();
+  const QString &foreground = c.Formula(kVsdxReadCell::FillForegnd);
   if (!IsBlack(foreground) && !foreground.isEmpty())
     return ParseColorFormula(foreground);
-  const kVsdxReadCell *back = shape.Cell(QStringLiteral("FillBkgnd"));
-  const QString background = back ? back->formula : QString();
+  const QString &background = c.Formula(kVsdxReadCell::FillBkgnd);
   if (IsBlack(background) || background.isEmpty())
     return 0xFFFFFF;
   return ParseColorFormula(background);
@@ -247,7 +343,7 @@ std::int32_t kClassMSVisio::ParseColorFormula(const QString &formula) const
 {
   int a = 0, b = 0, c = 0;
   if (formula.size() > 3) {
-    const QString head = formula.left(3);
+    const QStringView head = QStringView(formula).left(3);
     if (head == QLatin1String("HSL"))
       return ThreeNumbers(formula, a, b, c) ? HslToRgb(a, b, c) : 0xFFFFFF;
     if (head == QLatin1String("RGB"))
@@ -258,7 +354,7 @@ std::int32_t kClassMSVisio::ParseColorFormula(const QString &formula) const
   const int n = formula.toInt(&ok);
   if (!ok || n < 0 || n >= ReadPage.colors.size())
     return 0xFFFFFF;
-  const QString rgb = ReadPage.colors.at(n);
+  const QStringView rgb = ReadPage.colors.at(n);
   if (rgb.size() != 7 || !rgb.startsWith(QLatin1Char('#')))
     return 0xFFFFFF;
   bool o1 = false, o2 = false, o3 = false;
@@ -333,11 +429,11 @@ bool kClassMSVisio::ParseIndexFormula(const QString &formula, int &index)
   const qsizetype at = formula.indexOf(QLatin1String("INDEX("));
   if (at < 0)
     return false;
-  const QString rest = formula.mid(at + 6);
+  const QStringView rest = QStringView(formula).mid(at + 6);
   const qsizetype comma = rest.indexOf(QLatin1Char(','));
   if (comma < 0)
     return false;
-  const QString cut = rest.left(comma);
+  const QStringView cut = rest.left(comma);
   if (cut.size() >= 3)
     return false;
   bool ok = false;
@@ -354,7 +450,7 @@ bool kClassMSVisio::ReadCustomPropertyIndex(int row, const kVsdxReadShape &shape
     ReportError(QStringLiteral("Error on try to read Custom property formula"), 0, 1);
     return false;
   }
-  if (!ParseIndexFormula(shape.properties.at(row).formula, index)) {
+  if (!ParseIndexFormula(shape.properties.at(row), index)) {
     ReportError(QStringLiteral("Error on reading formula for Custom Property"), 0, 1);
     return false;
   }
@@ -367,7 +463,7 @@ bool kClassMSVisio::ReadCustomPropertyBool(int row, const kVsdxReadShape &shape)
     ReportError(QStringLiteral("Error on reading boolean Custom Property for a Visio Shape"), 0, 1);
     return false;
   }
-  return shape.properties.at(row).formula.toUpper() == QLatin1String("TRUE");
+  return shape.properties.at(row).toUpper() == QLatin1String("TRUE");
 }
 
 bool kClassMSVisio::ReadTaskType(const kVsdxReadShape &shape, std::uint8_t &type)
@@ -443,10 +539,12 @@ bool kClassMSVisio::ResolveBpmnKind(const kVsdxReadShape &shape, QString &kind)
 
 QString kClassMSVisio::GetTaskKindName(std::uint8_t type)
 {
-  static const char *const names[10] = {"Task None",   "Task Service",  "Task Receive", "Task Send",
-                                        "Task User",   "Task Script",   "Task Abstract", "Task Manual",
-                                        "Task Instantiating Receive", "Task Business Rule"};
-  return type < 10 ? QString::fromLatin1(names[type]) : QStringLiteral("BPMN Task");
+  static const QString names[10] = {
+      QStringLiteral("Task None"),   QStringLiteral("Task Service"),  QStringLiteral("Task Receive"),
+      QStringLiteral("Task Send"),   QStringLiteral("Task User"),     QStringLiteral("Task Script"),
+      QStringLiteral("Task Abstract"), QStringLiteral("Task Manual"), QStringLiteral("Task Instantiating Receive"),
+      QStringLiteral("Task Business Rule")};
+  return type < 10 ? names[type] : QStringLiteral("BPMN Task");
 }
 
 std::uint8_t kClassMSVisio::TaskKindToObjectType(std::uint8_t type)
@@ -457,10 +555,12 @@ std::uint8_t kClassMSVisio::TaskKindToObjectType(std::uint8_t type)
 
 QString kClassMSVisio::GetGatewayKindName(std::uint8_t type)
 {
-  static const char *const names[8] = {"Gateway Exclusive Data", "Gateway Exclusive Event", "Gateway Inclusive",
-                                       "Gateway Parallel",       "Gateway Parallel Event",  "Gateway Complex",
-                                       "Gateway Exclusive",      "Gateway Exclusive Data with Marker"};
-  return type < 8 ? QString::fromLatin1(names[type]) : QStringLiteral("BPMN Gateway");
+  static const QString names[8] = {
+      QStringLiteral("Gateway Exclusive Data"), QStringLiteral("Gateway Exclusive Event"),
+      QStringLiteral("Gateway Inclusive"),      QStringLiteral("Gateway Parallel"),
+      QStringLiteral("Gateway Parallel Event"), QStringLiteral("Gateway Complex"),
+      QStringLiteral("Gateway Exclusive"),      QStringLiteral("Gateway Exclusive Data with Marker")};
+  return type < 8 ? names[type] : QStringLiteral("BPMN Gateway");
 }
 
 std::uint8_t kClassMSVisio::GatewayKindToObjectType(std::uint8_t type)

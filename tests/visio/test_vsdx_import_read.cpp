@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "kclassmsvisio.h"
 #include "vsdximportsupport.h"
 
@@ -268,6 +270,111 @@ TEST(VsdxImportRead, ConnectorEndsAttachByGeometryWithTheMarginCarriedToLaterRow
   EXPECT_EQ(id, "2");
   v.ShapeRows = {small};
   EXPECT_FALSE(v.FindShapeAtPoint(420, 500, id, dock));
+}
+
+// The read attaches all ends in one go, skipping rows that cannot hold a
+// point; every end must land where the row-by-row scan puts it, also when
+// the margin has grown past what the shortcut covers.
+TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
+{
+  std::mt19937 random(78);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  struct Layout {
+    const char *what;
+    std::vector<kVisioPixelRect> rects;
+  };
+  std::vector<Layout> layouts;
+  {
+    Layout boxes{"a grid of boxes", {}};
+    for (int i = 0; i < 400; ++i)
+      boxes.rects.push_back({(i % 20) * 192, (i / 20) * 144, (i % 20) * 192 + 115, (i / 20) * 144 + 77});
+    layouts.push_back(boxes);
+  }
+  {
+    Layout lanes{"lanes first, then boxes inside them", {}};
+    for (int l = 0; l < 4; ++l)
+      lanes.rects.push_back({0, l * 400, 6000, l * 400 + 400});
+    for (int i = 0; i < 300; ++i) {
+      const int x = pick(40, 5800), y = pick(10, 1500);
+      lanes.rects.push_back({x, y, x + pick(30, 200), y + pick(20, 120)});
+    }
+    layouts.push_back(lanes);
+  }
+  {
+    Layout nested{"containers nested deep enough to pass the grid's margin", {}};
+    for (int k = 0; k < 9; ++k)
+      nested.rects.push_back({-4000 + k * 100, -4000 + k * 100, 4000 - k * 100, 4000 - k * 100});
+    for (int i = 0; i < 100; ++i) {
+      const int x = pick(-3000, 3000), y = pick(-3000, 3000);
+      nested.rects.push_back({x, y, x + pick(0, 300), y + pick(0, 300)});
+    }
+    layouts.push_back(nested);
+  }
+  // Four containers take the margin to 64, five to 128: boxes up to that
+  // far from an end attach it.
+  for (const int containers : {4, 5}) {
+    Layout apart{containers == 4 ? "boxes apart inside four containers" : "boxes apart inside five containers", {}};
+    for (int k = 0; k < containers; ++k)
+      apart.rects.push_back({-10000 + k * 10, -10000 + k * 10, 10000 - k * 10, 10000 - k * 10});
+    for (int i = 0; i < 400; ++i)
+      apart.rects.push_back({(i % 20) * 300, (i / 20) * 300, (i % 20) * 300 + 100, (i / 20) * 300 + 100});
+    layouts.push_back(apart);
+  }
+  {
+    Layout odd{"empty, inverted, tiny and far rectangles", {}};
+    for (int i = 0; i < 300; ++i) {
+      const int x = pick(-2000, 2000), y = pick(-2000, 2000);
+      odd.rects.push_back({x, y, x + pick(-150, 150), y + pick(-150, 150)});
+    }
+    odd.rects.push_back({-1000000, -1000000, 1000000, 1000000});
+    odd.rects.push_back({900000, 900000, 900010, 900010});
+    layouts.push_back(odd);
+  }
+  for (const Layout &layout : layouts) {
+    kClassMSVisio v;
+    for (std::size_t i = 0; i < layout.rects.size(); ++i) {
+      kVisioShapeRow row;
+      row.ShapeId = QString::number(i + 1);
+      row.Bounds = layout.rects[i];
+      v.ShapeRows.push_back(row);
+    }
+    // Ends on every edge and up to 140 px off it, at every centre, and
+    // anywhere.
+    std::vector<std::pair<int, int>> points;
+    for (const kVisioPixelRect &b : layout.rects) {
+      const int mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+      points.push_back({b.left - pick(-12, 140), my});
+      points.push_back({b.right + pick(-12, 140), b.top + pick(-12, 12)});
+      points.push_back({mx, b.bottom + pick(-12, 140)});
+      points.push_back({mx, b.top - pick(-12, 140)});
+      points.push_back({mx, my});
+      points.push_back({pick(-5000, 8000), pick(-5000, 8000)});
+    }
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+      kVisioConnectorRow c;
+      c.BeginX = points[i].first;
+      c.BeginY = points[i].second;
+      c.EndX = points[i + 1].first;
+      c.EndY = points[i + 1].second;
+      v.ConnectorRows.push_back(c);
+    }
+    v.AttachConnectorEnds();
+    int attached = 0, loose = 0;
+    for (const kVisioConnectorRow &c : v.ConnectorRows) {
+      for (const bool begin : {true, false}) {
+        QString id;
+        std::uint8_t dock = 0;
+        const bool found = v.FindShapeAtPoint(begin ? c.BeginX : c.EndX, begin ? c.BeginY : c.EndY, id, dock);
+        EXPECT_EQ(begin ? c.FromShapeId : c.ToShapeId, id) << layout.what;
+        if (found) {
+          EXPECT_EQ(begin ? c.FromDock : c.ToDock, dock) << layout.what;
+        }
+        (found ? attached : loose)++;
+      }
+    }
+    EXPECT_GT(attached, 20) << layout.what;
+    EXPECT_GT(loose, 10) << layout.what;
+  }
 }
 
 TEST(VsdxImportRead, ThePageTheWindowShowsIsReadElseTheFirstForegroundPage)
