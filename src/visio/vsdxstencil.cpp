@@ -131,7 +131,6 @@ const Design kDesigns[] = {
     {"Vertical pool", 4, Outline::Rect, 2.0, 6.0},
     {"Vertical lane", 4, Outline::Rect, 1.5, 6.0},
     {"Data Object", 4, Outline::FoldedCorner, 0.75, 1.0},
-    {"Data Store", 4, Outline::Cylinder, 1.0, 1.0},
     {"Text Annotation", 4, Outline::Bracket, 1.5, 0.75},
     {"Group", 4, Outline::Rounded, 2.25, 1.5},
     {"Message", 4, Outline::Envelope, 0.75, 0.5},
