@@ -301,7 +301,12 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
   t += MakePropertyRow(query, QStringLiteral("CreationDate"), QStringLiteral("Data de criação"), false);
   t += MakePropertyRow(query, QStringLiteral("LastChangeDate"), QStringLiteral("Data da última alteração"), false);
   t += TableEnd(sep);
-  links.CheckObjectLinks(query);
+  // The row's fields by their places, found by hash.
+  const auto field = [this, &query](const char *upper) {
+    return query.Field(ColumnIndex(query, QLatin1String(upper)));
+  };
+  links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),
+                         field("LINK2"), field("LINK3"));
   indexedQuery_ = nullptr;
   return t;
 }
