@@ -354,3 +354,302 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
     ->UseRealTime();
 
 }  // namespace
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+// Object pages with their occurrences and relationships: a project of N
+// models of 40 objects and 60 connectors each (500 models: 20,000 objects,
+// 30,000 connectors), every tenth object and connector drawn on the next
+// model too, every twentieth object with a sub-level and every eighth with a
+// link. Published at one zoom; "object_pages_s" is the object-page step
+// alone (from its first progress message to the end of the run). Beside it,
+// in the same run, "queries_s": the same per-object queries on statements
+// prepared once through QSqlQuery, every row read and dropped. Peak memory
+// is the process's high-water mark: run 50 before 500, and this benchmark
+// alone (--benchmark_filter=BM_PublishObjectPages).
+namespace {
+
+constexpr int kObjectsPerModel = 40;
+constexpr int kConnectorsPerModel = 60;
+
+struct ObjectSiteFixture {
+  QTemporaryDir dir;
+  benchrepo::Repo repo;
+  QString error, project = Id('P', 2), group = Id('G', 2);
+  Session session{repo.query};
+  ScopeHost scope;
+  Explorer explorer;
+  Support support;
+  std::unique_ptr<CopyPictures> pictures;
+  std::unique_ptr<kClassWebsite> site;
+  long objects = 0, connectors = 0;
+
+  ObjectSiteFixture(Target target, int models)
+      : repo(QStringLiteral("webobjects_%1_%2").arg(target == Target::Sqlite ? "s" : "m").arg(models))
+  {
+    benchapp::EnsureGuiApp();
+    const QString tag = QStringLiteral("webobjects_%1_%2").arg(target == Target::Sqlite ? "s" : "m").arg(models);
+    error = benchrepo::OpenRepo(repo, target, dir.filePath(tag + QStringLiteral(".sqlite")), tag);
+    if (error.isEmpty())
+      error = Fill(models);
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(dir.filePath(QStringLiteral("picture.jpg")), "JPEG");
+    pictures = std::make_unique<CopyPictures>(dir.filePath(QStringLiteral("picture.jpg")));
+    site = std::make_unique<kClassWebsite>(session, scope, explorer, support, pictures.get());
+  }
+
+  QString Fill(int models)
+  {
+    kAdoQuery &q = repo.query;
+    const bool ok = SqlInTransaction(q, [&] {
+      bool good = DbCreateDatabaseRow(q, project, QStringLiteral("Projeto"), QString(), QStringLiteral("u"),
+                                      QStringLiteral("m")) &&
+                  DbCreateGroupRow(q, group, QStringLiteral("Grupo"), project, QString(), QStringLiteral("u"),
+                                   QStringLiteral("m"));
+      good = good &&
+             SqlExecute(q, QStringLiteral("INSERT INTO dbObjectType (ObjectType, Description) VALUES (11, ?)"),
+                        {QStringLiteral("Atividade")}) == 1 &&
+             SqlExecute(q, QStringLiteral("INSERT INTO dbModelType (ModelType, Description) VALUES (20, ?)"),
+                        {QStringLiteral("Cadeia de valor")}) == 1 &&
+             SqlExecute(q, QStringLiteral("INSERT INTO dbConnectorType (ConnectorType, Description) VALUES (1, ?)"),
+                        {QStringLiteral("Segue")}) == 1;
+      const int p = explorer.snap.Add(project, QStringLiteral("Projeto"), -1);
+      const int g = explorer.snap.Add(group, QStringLiteral("Grupo"), p);
+      const auto occ = [&](const QString &id, const QString &object, const QString &model, int k) {
+        return SqlExecute(q,
+                          QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, "
+                                         "PositionX, PositionY, SizeX, SizeY, SizeLane, ZOrder, Color, FlagOpen) "
+                                         "VALUES (?, ?, ?, 11, ?, ?, 150, 80, 0, 1, 0, 0)"),
+                          {id, object, model, 60 + (k % 8) * 200, 40 + (k / 8) * 140}) == 1;
+      };
+      const auto connectorOcc = [&](const QString &id, const QString &connector, const QString &model) {
+        return SqlExecute(q,
+                          QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, "
+                                         "ObjectOccIDOrigin, ObjectOccIDDestiny, QuantPoints, DockOrigin, "
+                                         "DockDestiny, BreakX, BreakY, Point1X, Point1Y, Point2X, Point2Y, FlagOpen) "
+                                         "VALUES (?, ?, ?, 'a', 'b', 2, 0, 0, 0, 0, 0, 0, 9, 9, 0)"),
+                          {id, connector, model}) == 1;
+      };
+      for (int m = 0; good && m < models; ++m) {
+        const QString model = Id('M', m);
+        const QString next = Id('M', (m + 1) % models);
+        const QString name = QStringLiteral("Modelo %1").arg(m, 4, 10, QLatin1Char('0'));
+        good = DbCreateModelRow(q, model, group, QStringLiteral("0"), name, 20, 1, QString(), QStringLiteral("u"),
+                                QStringLiteral("m"));
+        explorer.snap.Add(model, name, g);
+        for (int k = 0; good && k < kObjectsPerModel; ++k) {
+          const QString object = Id('O', m, k);
+          const QString child = k % 20 == 0 ? next : QString();
+          const QString link = k % 8 == 1 ? QStringLiteral("www.example.com/doc%1").arg(k) : QString();
+          good = SqlExecute(q,
+                            QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Identifier, "
+                                           "Description, ModelIDChild, Link1, FreeText01, VolumeValue, FlagOpen) "
+                                           "VALUES (?, ?, ?, 11, ?, ?, ?, ?, ?, ?, 0)"),
+                            {object, group, QStringLiteral("Objeto %1 do modelo %2").arg(k).arg(m),
+                             QStringLiteral("A%1").arg(k, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("Descrição da atividade %1,\nem duas linhas.").arg(k),
+                             child.isEmpty() ? QVariant() : QVariant(child),
+                             link.isEmpty() ? QVariant() : QVariant(link), QStringLiteral("Texto livre %1").arg(k),
+                             k * 10}) == 1;
+          good = good && occ(Id('S', m, k), object, model, k);
+          if (good && k % 10 == 5 && models > 1)
+            good = occ(Id('T', m, k), object, next, k);
+          ++objects;
+        }
+        for (int c = 0; good && c < kConnectorsPerModel; ++c) {
+          const int from = c < 39 ? c : c - 39;
+          const int to = c < 39 ? c + 1 : c - 37;
+          const QString connector = Id('C', m, c);
+          good = SqlExecute(q,
+                            QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, "
+                                           "ObjectIDOrigin, ObjectIDDestiny, FlagOpen) VALUES (?, ?, 1, ?, ?, 0)"),
+                            {connector, group, Id('O', m, from), Id('O', m, to)}) == 1 &&
+                 connectorOcc(Id('D', m, c), connector, model);
+          if (good && c % 10 == 5 && models > 1)
+            good = connectorOcc(Id('E', m, c), connector, next);
+          ++connectors;
+        }
+      }
+      return good;
+    });
+    return ok ? QString() : QStringLiteral("filling the project: ") + q.LastError();
+  }
+
+  kWebsiteOptions Options(const QString &out) const
+  {
+    kWebsiteOptions o;
+    o.Scope = 1;
+    o.DatabaseID = project;
+    o.Zoom75 = true;
+    o.ObjectProperties = o.ObjectOccurrences = o.ObjectRelations = true;
+    o.OutputFolder = out;
+    kClassWebTheme theme;
+    theme.FontFamily = QStringLiteral("Arial,Verdana,Times,Helvetica");
+    theme.MakeShades(0xED9564);
+    theme.MakeElementStyles();
+    MakeWebStyleTexts(theme, false, o.Styles);
+    return o;
+  }
+};
+
+ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
+{
+  static auto *fixtures = new std::map<std::pair<int, int>, std::unique_ptr<ObjectSiteFixture>>();
+  auto &slot = (*fixtures)[{int(target), models}];
+  if (!slot) {
+    slot = std::make_unique<ObjectSiteFixture>(target, models);
+    benchkept::UntilEnd([&slot] { slot.reset(); });
+  }
+  return *slot;
+}
+
+// The object pages' queries for each id, on statements prepared once, every
+// value of every row read and dropped; the rows read.
+long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
+{
+  const auto prepared = [&db, &error](const QString &sql) {
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+      error = q->lastError().text();
+    return q;
+  };
+  const QString relations =
+      QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObjectType.Description, "
+                     "dbConnectorType.Description, dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                     " FROM dbObject, dbObjectType, dbConnector, dbConnectorType, dbConnectorOcc, dbModel, dbModelType"
+                     " WHERE dbConnector.%1 = ? AND dbConnector.%2 = dbObject.ObjectID"
+                     " AND dbObject.ObjectType = dbObjectType.ObjectType"
+                     " AND dbConnector.ConnectorType = dbConnectorType.ConnectorType"
+                     " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
+                     " AND dbConnectorOcc.ModelID = dbModel.ModelID AND dbModel.ModelType = dbModelType.ModelType"
+                     " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC");
+  auto object = prepared(QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"));
+  auto modelType = prepared(QStringLiteral("SELECT dbModelType.Description FROM dbModel, dbModelType"
+                                           " WHERE dbModel.ModelID = ? AND dbModel.ModelType = dbModelType.ModelType"));
+  auto occurrences = prepared(QStringLiteral("SELECT dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                                             " FROM dbObjectOcc, dbModel, dbModelType WHERE dbObjectOcc.ObjectID = ?"
+                                             " AND dbObjectOcc.ModelID = dbModel.ModelID"
+                                             " AND dbModel.ModelType = dbModelType.ModelType"
+                                             " ORDER BY dbModelType.Description ASC, dbModel.Name ASC"));
+  auto incoming = prepared(relations.arg(QStringLiteral("ObjectIDDestiny"), QStringLiteral("ObjectIDOrigin")));
+  auto outgoing = prepared(relations.arg(QStringLiteral("ObjectIDOrigin"), QStringLiteral("ObjectIDDestiny")));
+  if (!error.isEmpty())
+    return 0;
+  long rows = 0;
+  QStringList models;
+  const auto drain = [&rows, &error](QSqlQuery &q, const QString &id, QStringList *childModels) {
+    q.bindValue(0, id);
+    if (!q.exec()) {
+      error = q.lastError().text();
+      return;
+    }
+    const int n = q.record().count();
+    while (q.next()) {
+      for (int i = 0; i < n; ++i) {
+        const QVariant v = q.value(i);
+        if (childModels && (i == 2 || i == 3) && !v.toString().isEmpty())
+          childModels->append(v.toString());  // ModelIDChild, ModelIDAlloc
+      }
+      ++rows;
+    }
+    q.finish();
+  };
+  for (const QString &id : ids) {
+    models.clear();
+    drain(*object, id, &models);
+    for (const QString &m : std::as_const(models))
+      drain(*modelType, m, nullptr);
+    drain(*occurrences, id, nullptr);
+    drain(*incoming, id, nullptr);
+    drain(*outgoing, id, nullptr);
+    if (!error.isEmpty())
+      return rows;
+  }
+  return rows;
+}
+
+void BM_PublishObjectPages(benchmark::State &state, Target target)
+{
+  const int models = int(state.range(0));
+  ObjectSiteFixture &f = ObjectFixtureFor(target, models);
+  static std::string message;
+  if (!f.error.isEmpty()) {
+    message = f.error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  static std::string box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    box = r.text.toStdString();
+    return 0;
+  });
+  double publishS = 0, pagesS = 0, queriesS = 0;
+  long rows = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    QTemporaryDir work;
+    QElapsedTimer timer;
+    qint64 firstPage = -1;
+    kWebsiteCallbacks cb;
+    cb.Progress = [&timer, &firstPage](const QString &text, int) {
+      if (firstPage < 0 && text.contains(QLatin1String("Publicando propriedades do objeto")))
+        firstPage = timer.nsecsElapsed();
+    };
+    timer.start();
+    const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
+    const qint64 end = timer.nsecsElapsed();
+    if (!ok || !box.empty() || firstPage < 0) {
+      SetMsgAnswerer({});
+      state.SkipWithError(!box.empty() ? box.c_str() : "the object pages were not published");
+      return;
+    }
+    publishS += end / 1e9;
+    pagesS += (end - firstPage) / 1e9;
+    state.PauseTiming();
+    QString error;
+    timer.restart();
+    rows = ObjectPageQueriesAlone(f.repo.connection.Database(), f.site->ObjectPageIds, error);
+    queriesS += timer.nsecsElapsed() / 1e9;
+    if (!error.isEmpty()) {
+      SetMsgAnswerer({});
+      message = error.toStdString();
+      state.SkipWithError(message.c_str());
+      return;
+    }
+    state.ResumeTiming();
+    ++runs;
+  }
+  SetMsgAnswerer({});
+  if (runs == 0)
+    return;
+  const double pages = double(f.site->ObjectPageIds.size());
+  state.counters["models"] = models;
+  state.counters["objects"] = double(f.objects);
+  state.counters["connectors"] = double(f.connectors);
+  state.counters["object_pages"] = pages;
+  state.counters["publish_s"] = publishS / runs;
+  state.counters["object_pages_s"] = pagesS / runs;
+  state.counters["queries_s"] = queriesS / runs;
+  state.counters["query_rows"] = double(rows);
+  state.counters["pages_per_s"] = pagesS > 0 ? pages * runs / pagesS : 0;
+  state.counters["x_queries"] = queriesS > 0 ? pagesS / queriesS : 0;
+  state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
+}
+
+BENCHMARK_CAPTURE(BM_PublishObjectPages, Sqlite, Target::Sqlite)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PublishObjectPages, MariaDb, Target::MariaDb)
+    ->Arg(50)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace

@@ -6,7 +6,10 @@
 // target only through ReplaceTarget and is removed on every other path.
 class kPendingTarget {
  public:
-  explicit kPendingTarget(const QString &target);
+  // sweep: first remove what an ended writer of the same target left
+  // behind. A writer filling a folder it made itself has nothing to sweep,
+  // and spares reading the whole folder for every file.
+  explicit kPendingTarget(const QString &target, bool sweep = true);
   ~kPendingTarget();
   kPendingTarget(const kPendingTarget &) = delete;
   kPendingTarget &operator=(const kPendingTarget &) = delete;

@@ -32,7 +32,7 @@ bool kClassHTML::OpenPage(const QString &path)
   script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
   if (path.isEmpty() || QFileInfo(path).isDir())
     return opened_ = false;
-  pending_ = std::make_unique<kPendingTarget>(path);
+  pending_ = std::make_unique<kPendingTarget>(path, SweepLeftovers);
   if (pending_->Path().isEmpty() || !file_.CreateForWriting(pending_->Path(), Encoding)) {
     DiscardPending();
     return false;

@@ -69,6 +69,9 @@ class kClassHTML {
 
   QString PageTitle;
   unsigned char Encoding = 0;
+  // False while the writer fills a folder the run made itself: no earlier
+  // writer's leftovers to look for beside each page.
+  bool SweepLeftovers = true;
 
  private:
   QString ForFile(const QString &text) const;

@@ -1,6 +1,8 @@
 #include "kclasswebsite_objectpages.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <iterator>
 
@@ -22,6 +24,31 @@ const QString kClassWebsite::ObjectPages::TextHintModel = QStringLiteral("Clique
 const QString kClassWebsite::ObjectPages::TextHintLink = QStringLiteral("Clique para abrir o link");
 
 namespace {
+
+// True when the file (through its real path) is one of the site's own: in
+// one of its folders or the run's stage, or one of its root pages.
+bool IsSiteOwnFile(const QString &root, const QString &file)
+{
+  const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+  QString path = QFileInfo(file).canonicalFilePath();
+  if (path.isEmpty())
+    path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  for (const QString &base : {canonicalRoot, QDir::cleanPath(root)}) {
+    if (base.isEmpty() || !path.startsWith(base + QLatin1Char('/')))
+      continue;
+    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'));
+    const QString &first = parts.first();
+    if (parts.size() > 1)
+      return first == QLatin1String(websitefiles::kData) || first == QLatin1String(websitefiles::kStyles) ||
+             first == QLatin1String(websitefiles::kImages) ||
+             first.startsWith(QLatin1String(websitefiles::kStagePrefix));
+    for (const char *page : {"Index.html", "Welcome.html", "Explorer.html", "Explorer_Html.html", "Explorer.js"})
+      if (first == QLatin1String(page))
+        return true;
+  }
+  return false;
+}
+
 const QString kStyleHref = QStringLiteral("../ZORV_Styles/Style_Object.css");
 const QString kIconHref = QStringLiteral("../ZORV_Styles/Style_Icon.png");
 
@@ -139,14 +166,38 @@ QString kClassWebsite::ObjectPages::ValueText(const QVariant &value, bool date)
   return VariantToText(value);
 }
 
+int kClassWebsite::ObjectPages::ColumnIndex(const kAdoQuery &query, const QString &upperColumn)
+{
+  if (&query != indexedQuery_) {
+    // Not the properties row: as the query itself finds it.
+    for (int i = 0; i < query.FieldCount(); ++i)
+      if (query.FieldName(i).toUpper() == upperColumn)
+        return i;
+    return -1;
+  }
+  return columns_.value(upperColumn, -1);
+}
+
+void kClassWebsite::ObjectPages::IndexColumns(const kAdoQuery &query)
+{
+  indexedQuery_ = &query;
+  // Every page reads the same columns in one run: named once, found by hash.
+  if (columns_.size() == query.FieldCount() && !columns_.isEmpty())
+    return;
+  columns_.clear();
+  for (int i = 0; i < query.FieldCount(); ++i)
+    columns_.insert(query.FieldName(i).toUpper(), i);
+}
+
 QString kClassWebsite::ObjectPages::MakePropertyRow(const kAdoQuery &query, const QString &column,
                                                     const QString &label, bool formatted)
 {
-  if (!query.HasField(column))
-    return QString();
   const QString upper = column.toUpper();
+  const int index = ColumnIndex(query, upper);
+  if (index < 0)
+    return QString();
   const bool date = upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE");
-  const QVariant raw = query.FieldByName(column);
+  const QVariant raw = query.Field(index);
   const QString value = ValueText(raw, date);
   if (value.isEmpty())
     return QString();
@@ -155,11 +206,11 @@ QString kClassWebsite::ObjectPages::MakePropertyRow(const kAdoQuery &query, cons
   if (upper == QLatin1String("OBJECTTYPE")) {
     if (!WholeNumber(raw, number) || !run.methodology)
       return QString();
-    const QString name = Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)).trimmed();
+    const QString name = StrTrim(Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)));
     return name.isEmpty() ? QString() : f.MakeTableRow2(label, name);
   }
   if (upper == QLatin1String("LINK1") || upper == QLatin1String("LINK2") || upper == QLatin1String("LINK3")) {
-    const QString text = Fold(value).trimmed();
+    const QString text = StrTrim(Fold(value));
     if (text.isEmpty())
       return QString();
     // A link we refuse to open stays readable as plain text: an empty href
@@ -176,18 +227,19 @@ QString kClassWebsite::ObjectPages::MakePropertyRow(const kAdoQuery &query, cons
   }
   if (formatted) {
     const kHtmlMarkup lines = f.MakeLineBreaks(value);
-    const QString t = lines.Text.trimmed();
+    const QString t = StrTrim(lines.Text);
     return t.isEmpty() ? QString() : f.MakeTableRow2(label, kHtmlMarkup{t});
   }
-  const QString t = Fold(value).trimmed();
+  const QString t = StrTrim(Fold(value));
   return t.isEmpty() ? QString() : f.MakeTableRow2(label, t);
 }
 
 QString kClassWebsite::ObjectPages::MakeModelRow(const kAdoQuery &query, const QString &column, const QString &label)
 {
-  if (!query.HasField(column))
+  const int index = ColumnIndex(query, column.toUpper());
+  if (index < 0)
     return QString();
-  const QString modelId = VariantToText(query.FieldByName(column)).trimmed();
+  const QString modelId = StrTrim(VariantToText(query.Field(index)));
   if (modelId.isEmpty())
     return QString();
   const QString shown = SqlGetModelTypeDescription(*site.QryAux2, modelId);
@@ -207,6 +259,9 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
     query.Close();
     return QString();
   }
+  IndexColumns(query);
+  if (releaseColumn_.isEmpty())
+    releaseColumn_ = GetReleaseColumnName(SqlDialectOf(query));  // named after the database's dialect
   const kClassFormatHTML &f = site.Format;
   QString t = f.MakeTableStart(QStringLiteral("TabObj_Properties"));
   t += f.MakeTableCaption(TextPropertiesCaption);
@@ -215,7 +270,7 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
   int count = 0;
   const PropertyRow *rows = PropertyRows(count);
   for (int i = 0; i < count; ++i) {
-    const QString column = rows[i].column ? QString::fromLatin1(rows[i].column) : GetReleaseColumnName();
+    const QString column = rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_;
     const QString label = QString::fromUtf8(rows[i].label);
     if (i == 4 || i == 5)
       t += MakeModelRow(query, column, label);
@@ -223,17 +278,19 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
       t += MakePropertyRow(query, column, label, i == 3);
   }
   int typeNumber = 0;
-  const bool typed = WholeNumber(query.FieldByName(QStringLiteral("ObjectType")), typeNumber);
+  const int typeColumn = ColumnIndex(query, QStringLiteral("OBJECTTYPE"));
+  const bool typed = typeColumn >= 0 && WholeNumber(query.Field(typeColumn), typeNumber);
   const std::uint8_t type = std::uint8_t(typeNumber & 0xFF);
   for (const bool text : {true, false}) {
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= 40 && typed && run.methodology; ++n) {
       if (n >= 11 && n <= 20)
         continue;
-      const QString column = (text ? QStringLiteral("FreeText") : QStringLiteral("FreeValue")) +
-                             QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-      if (!query.HasField(column) || !typed || !run.methodology)
+      const QString column = (text ? QStringLiteral("FREETEXT") : QStringLiteral("FREEVALUE")) +
+                             QString::number(n).rightJustified(2, QLatin1Char('0'));
+      const int index = ColumnIndex(query, column);
+      if (index < 0)
         continue;
-      const QString value = ValueText(query.FieldByName(column), false);
+      const QString value = ValueText(query.Field(index), false);
       if (value.isEmpty())
         continue;
       const QString label = text ? run.methodology->GetFreeTextLabel(type, n) : run.methodology->GetFreeValueLabel(type, n);
@@ -244,7 +301,13 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
   t += MakePropertyRow(query, QStringLiteral("CreationDate"), QStringLiteral("Data de criação"), false);
   t += MakePropertyRow(query, QStringLiteral("LastChangeDate"), QStringLiteral("Data da última alteração"), false);
   t += TableEnd(sep);
-  links.CheckObjectLinks(query);
+  // The row's fields by their places, found by hash.
+  const auto field = [this, &query](const char *upper) {
+    return query.Field(ColumnIndex(query, QLatin1String(upper)));
+  };
+  links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),
+                         field("LINK2"), field("LINK3"));
+  indexedQuery_ = nullptr;
   return t;
 }
 
@@ -290,6 +353,8 @@ QString kClassWebsite::ObjectPages::MakeRelationsSection(kAdoQuery &query, const
   const QString &sep = site.LineEnd;
   const QString match = outgoing ? QStringLiteral("ObjectIDOrigin") : QStringLiteral("ObjectIDDestiny");
   const QString other = outgoing ? QStringLiteral("ObjectIDDestiny") : QStringLiteral("ObjectIDOrigin");
+  // Rows of one type and object follow their models' names, so that every
+  // database gives the same page.
   if (!SqlOpenQuery(query,
                     QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, "
                                    "dbObjectType.Description, dbConnectorType.Description, dbModel.ModelID, "
@@ -304,7 +369,7 @@ QString kClassWebsite::ObjectPages::MakeRelationsSection(kAdoQuery &query, const
                                        " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
                                        " AND dbConnectorOcc.ModelID = dbModel.ModelID"
                                        " AND dbModel.ModelType = dbModelType.ModelType"
-                                       " ORDER BY dbConnectorType.Description, dbObject.Name ASC"),
+                                       " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC"),
                     {objectId}))
     return QString();
   const kClassFormatHTML &f = site.Format;
@@ -387,6 +452,14 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
   links.Configure(run.methodology, run.cb.LinkLabel, run.stage.Data + report, kStyleHref, LinkSourceFolder,
                   run.stage.Data);
   links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
+  // The pages go into the run's own new folder: nothing of an earlier
+  // writer lies beside them.
+  struct Sweep {
+    kClassHTML &writer;
+    bool was;
+    ~Sweep() { writer.SweepLeftovers = was; }
+  } sweep{site.PageWriter, site.PageWriter.SweepLeftovers};
+  site.PageWriter.SweepLeftovers = run.stageRoot.isEmpty();
   const qsizetype n = ids.size();
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
     site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),
@@ -404,10 +477,16 @@ void kClassWebsite::ObjectPages::Write(kClassWebsite &site, Run &run)
   pages.LinkSourceFolder = WebsiteLinkFolder();
   // The file the program opens for a relative link, and the href of its
   // copy in the site's mirror of the link folder.
+  // A file of the site itself (its folders, the run's own stage, its root
+  // pages) is never copied into it: it may be half written.
+  const QString root = QDir::cleanPath(site.OutputDir_.Root);
   pages.links.SetRelativeLinkMapping(
-      [](const QString &link) {
+      [root](const QString &link) {
         const QString path = WebsiteRelativeLinkPath(link);
-        return path.isEmpty() ? QString() : WebsiteLinkFolder() + QLatin1Char('/') + path;
+        if (path.isEmpty())
+          return QString();
+        const QString file = WebsiteLinkFolder() + QLatin1Char('/') + path;
+        return IsSiteOwnFile(root, file) ? QString() : file;
       },
       [](const QString &link) { return kClassWebsite::LinkToHref(link); });
   pages.WriteAll(site.ObjectPageIds, site.ObjectPageNames);

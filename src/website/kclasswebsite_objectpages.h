@@ -3,6 +3,7 @@
 // properties, and as chosen the models it occurs on and its relationships.
 // Every query binds the object id; every value is escaped where it enters
 // markup.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,11 @@ struct kClassWebsite::ObjectPages {
   QString MakeOccurrencesSection(kAdoQuery &query, const QString &objectId);
   QString MakeRelationsSection(kAdoQuery &query, const QString &objectId, bool outgoing);
 
+  // The column's place in the row the query stands on (upper-case name);
+  // -1 when it has none. The properties row's columns are found by hash.
+  int ColumnIndex(const kAdoQuery &query, const QString &upperColumn);
+  void IndexColumns(const kAdoQuery &query);
+
   static QString GetStatusMarkerName(int code);
   // The 51 property rows: column and label.
   struct PropertyRow {
@@ -55,6 +61,10 @@ struct kClassWebsite::ObjectPages {
   std::function<QString()> BackButton;
   // The folder below which the files of relative links must lie.
   QString LinkSourceFolder;
+
+  const kAdoQuery *indexedQuery_ = nullptr;
+  QHash<QString, int> columns_;
+  QString releaseColumn_;
 
   static const QString TextPublishingProperties, TextObjectDetail, TextPropertiesCaption, TextHintObject,
       TextHintModel, TextHintLink;

@@ -53,7 +53,7 @@ void WebsiteSetLinkFolder(const QString &folder)
 
 QString WebsiteRelativeLinkPath(const QString &link)
 {
-  const QString trimmed = link.trimmed();
+  const QString trimmed = StrTrim(link);
   if (!trimmed.startsWith(QLatin1Char('.')))
     return QString();
   // As the program opens it: backslashes as "/", a leading "./" dropped.
@@ -115,7 +115,7 @@ bool kClassWebsite::HasObjectPage(kAdoQuery &query, const QString &objectId, std
 
 QString kClassWebsite::LinkToHref(const QString &link)
 {
-  const QString l = link.trimmed();
+  const QString l = StrTrim(link);
   if (l.size() <= 2)
     return QString();
   const QString u = UpperKeepingPositions(l);

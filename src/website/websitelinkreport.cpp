@@ -184,7 +184,7 @@ QString kClassWebLink::MakeLinkHref(const QString &link, int *kind)
       *kind = k;
     return href;
   };
-  const QString t = link.trimmed();
+  const QString t = StrTrim(link);
   const QString u = StrToUpper(t);
   if (t.size() < 3)
     return result(KindInvalid, QString());
@@ -208,7 +208,7 @@ QString kClassWebLink::MakeLinkHref(const QString &link, int *kind)
 
 QString kClassWebLink::MakeLinkAnchor(const QString &link, int &kind) const
 {
-  const QString t = link.trimmed();
+  const QString t = StrTrim(link);
   QString href = MakeLinkHref(t, &kind);
   QString text = t;
   QString title;
@@ -244,7 +244,7 @@ QString kClassWebLink::MakeLinkAnchor(const QString &link, int &kind) const
 
 int kClassWebLink::ClassifyFileLink(const QString &link)
 {
-  const QString t = link.trimmed();
+  const QString t = StrTrim(link);
   if (!QFileInfo(t).isFile())
     return 1;
   const QString head = t.left(2);
@@ -257,7 +257,7 @@ int kClassWebLink::ClassifyFileLink(const QString &link)
 
 bool kClassWebLink::CopyRelativeLinkFile(const QString &link)
 {
-  const QString t = link.trimmed();
+  const QString t = StrTrim(link);
   if (t.size() <= 1 || !t.startsWith(QLatin1String(".\\")))
     return false;
   QStringList linkParts;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "hostiletexts.h"
 #include "kclasshtml.h"
 #include "webescape.h"
 #include "testsupport.h"
@@ -361,22 +362,8 @@ namespace {
 // must give in an ANSI file.
 TEST(PageWriter, HostileTextsThroughThePageBuilders)
 {
-  const QString emoji = QString::fromUcs4(U"\U0001F600");
-  const struct {
-    QString in;
-    QString html;
-  } cases[] = {
-      {U("</title><script>alert(1)</script>"), U("&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;")},
-      {U("<img src=x onerror=alert(1)>"), U("&lt;img src=x onerror=alert(1)&gt;")},
-      {U("' onmouseover='alert(1)"), U("&#39; onmouseover=&#39;alert(1)")},
-      {U("\" onmouseover=\"alert(1)"), U("&quot; onmouseover=&quot;alert(1)")},
-      {U("&amp;"), U("&amp;amp;")},
-      {U("<td onclick=alert(1)>"), U("&lt;td onclick=alert(1)&gt;")},
-      {QString(QChar(0x2028)) + U("ab"), U("&#8232;ab")},
-      {emoji + U("ab"), U("&#128512;ab")},
-  };
   const QString dir = zorvtest::MakeTempDir(QStringLiteral("hostile"));
-  for (const auto &c : cases) {
+  for (const webtest::HostileText &c : webtest::HostileTexts()) {
     SCOPED_TRACE(c.in.toStdString());
     kClassHTML w;
     ASSERT_TRUE(w.OpenPage(dir + U("/h.html")));

@@ -9,6 +9,12 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QUrl>
+#include <QDirIterator>
+#include <QSaveFile>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "formexportwebsite.h"
 #include "linkopener.h"
@@ -19,6 +25,10 @@
 #include "programlocale.h"
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
+#include "hostiletexts.h"
+#include "textcodec1252.h"
+#include "webescape.h"
+#include "kzorv_functions.h"
 
 // Fixtures name only the fields a case needs; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -52,9 +62,10 @@ class ObjectPagesSite : public webtest::WebsiteModels {
     WebsiteSetLinkFolder(QString());
     WebsiteModels::TearDown();
   }
-  QString Row(const QList<std::pair<QString, QVariant>> &cols)
+  QString Row(const QList<std::pair<QString, QVariant>> &cols, QString id = QString())
   {
-    const QString id = NewId("O");
+    if (id.isEmpty())
+      id = NewId("O");
     QList<std::pair<QString, QVariant>> all{{"ObjectID", id}, {"GroupID", A}, {"FlagOpen", 0}};
     all.append(cols);
     EXPECT_EQ(Insert("dbObject", all), 1);
@@ -368,6 +379,319 @@ TEST_P(ObjectPagesSite, TheDialogCountsTheLinksAndOpensTheReport)
   EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(),
             QFileInfo(out + "/ZORV_Data/@Website_Links.html").canonicalFilePath());
   dialog.hide();
+}
+
+// Every path below the folder with its kind, and a plain file's bytes: a
+// FIFO is never opened.
+QMap<QString, QByteArray> EntryState(const QString &folder)
+{
+  namespace fs = std::filesystem;
+  QMap<QString, QByteArray> state;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(fs::path(QFile::encodeName(folder).toStdString()), ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(it->path().string()));
+    const QString rel = QDir(folder).relativeFilePath(path);
+    const fs::file_status st = it->symlink_status();
+    if (fs::is_regular_file(st))
+      state.insert(rel, ReadAll(path));
+    else
+      state.insert(rel, fs::is_directory(st) ? "dir" : "other");
+  }
+  return state;
+}
+
+// The folder of the object pages' golden texts, beside this file.
+QString GoldenDir() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data")); }
+
+// Compares a page's bytes with its golden text, in which ids stand as
+// tokens ("@X@"). Golden texts are UTF-8 text files: an ANSI page is
+// compared with the golden text in code page 1252, a UTF-8 page with the
+// byte order mark and the golden text. With ZORV_REGENERATE_TEST_GOLDENS=1
+// the golden text is written instead; on a mismatch the page's text is saved
+// as "<name>_actual" in the test's working folder.
+void ExpectGoldenPage(const QByteArray &bytes, bool utf8, const QString &name,
+                      const QList<std::pair<QString, QString>> &tokens)
+{
+  const QByteArray bom("\xEF\xBB\xBF");
+  QString text = utf8 ? QString::fromUtf8(bytes.startsWith(bom) ? bytes.mid(3) : "<no byte order mark>" + bytes)
+                      : Cp1252ToUnicode(bytes);
+  for (const auto &t : tokens)
+    text.replace(t.second, t.first);
+  const QString path = GoldenDir() + QLatin1Char('/') + name;
+  const auto save = [](const QString &file, const QString &content) {
+    QSaveFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(content.toUtf8()) == content.toUtf8().size() && f.commit();
+  };
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_GOLDENS") == 1) {
+    ASSERT_TRUE(save(path, text)) << path.toStdString();
+    return;
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden " << path.toStdString();
+  QString golden = QString::fromUtf8(file.readAll());
+  for (const auto &t : tokens)
+    golden.replace(t.first, t.second);
+  const QByteArray expected = utf8 ? bom + golden.toUtf8() : UnicodeToCp1252(golden);
+  if (bytes != expected)
+    save(name + QStringLiteral("_actual"), text);
+  EXPECT_EQ(bytes, expected) << "see " << name.toStdString() << "_actual in the test's working folder";
+}
+
+// A whole object page and the link report, byte for byte, in both
+// encodings: properties with custom values and dates, occurrences (one
+// model twice, a hidden one left out), relationships both ways (one drawn
+// on two models, one with itself, one with an object without a page) and
+// links of the three kinds the site opens.
+TEST_P(ObjectPagesSite, WholeObjectPageAndLinkReportByteForByte)
+{
+  scope.filter.hidden = {M5};
+  QFile norm(links + "/Link/norma.pdf");
+  ASSERT_TRUE(norm.open(QIODevice::WriteOnly) && norm.write("%PDF") == 4);
+  norm.close();
+  const QString missing = "M{00000000-0000-0000-0000-000000000000}";
+  const QString release = GetReleaseColumnName(repo.dialect);
+  // The pages' order follows the ids: the first object's id is the smaller.
+  QStringList order{NewId("O"), NewId("O")};
+  order.sort();
+  const QString x = Row({{"Name", "Pedido  de\r\ncompra"},
+                         {"ObjectType", 11},
+                         {"Identifier", "A-01"},
+                         {"Description", "Primeira linha\r\nSegunda linha <b>"},
+                         {"ModelIDChild", M3},
+                         {"ModelIDAlloc", missing},
+                         {"Status", 3},
+                         {"FullName", "Pedido\tde compra completo"},
+                         {"Link1", "http://example.com/manual de compras"},
+                         {"Link1Title", "Manual"},
+                         {"Link2", "www.example.com"},
+                         {"Link3", ".\\Link\\norma.pdf"},
+                         {release, "v2"},
+                         {"FreeText01", "Texto livre\ncom duas linhas"},
+                         {"FreeText02", U("Ação \xF0\x9F\x98\x80")},
+                         {"FreeValue02", 12.5},
+                         {"VolumeValue", 12},
+                         {"TimeWait", 1.5},
+                         {"CostTotal", 0},
+                         {"CreationDate", "2024-03-05 14:30:00"},
+                         {"LastChangeDate", "2025-11-30 08:05:09"}},
+                        order[0]);
+  const QString y = Row({{"Name", "Cliente"}, {"ObjectType", 11}, {"Link1", "ab"}}, order[1]);
+  const QString z = Row({{"Name", U("Fornecedor sem página")}, {"ObjectType", 11}});
+  Occ(x, M2, {});
+  Occ(x, M2, {.x = 300});
+  Occ(x, M6, {});
+  Occ(x, M5, {});
+  Occ(y, M2, {.x = 600});
+  Connect(y, x, {M2});
+  Connect(z, x, {M2});
+  Connect(x, y, {M2, M6});
+  Connect(x, x, {M2});
+  const QList<std::pair<QString, QString>> tokens{{"@X@", Pid(x)},   {"@Y@", Pid(y)},   {"@Z@", Pid(z)},
+                                                  {"@M1@", Pid(M1)}, {"@M2@", Pid(M2)}, {"@M3@", Pid(M3)},
+                                                  {"@M4@", Pid(M4)}, {"@M5@", Pid(M5)}, {"@M6@", Pid(M6)},
+                                                  {"@M7@", Pid(M7)}};
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    kWebsiteOptions o = Options(1);
+    o.Utf8 = utf8;
+    ASSERT_TRUE(Publish(o)) << site->LastRun().FirstFailure.toStdString();
+    ExpectGoldenPage(ReadAll(out + "/ZORV_Data/" + Pid(x) + ".HTML"), utf8,
+                     utf8 ? "objectpage_utf8.html" : "objectpage_ansi.html", tokens);
+    // The report lists the two objects with links in the pages' order.
+    ASSERT_LT(site->ObjectPageIds.indexOf(x), site->ObjectPageIds.indexOf(y));
+    ExpectGoldenPage(ReadAll(out + "/ZORV_Data/@Website_Links.html"), utf8,
+                     utf8 ? "linkreport_utf8.html" : "linkreport_ansi.html", tokens);
+    EXPECT_EQ(label, "Links aprovados: 3 / 4");
+  }
+}
+
+// The hostile texts as names, descriptions, custom values and links, through
+// the object pages and the link report of one run: each comes out as its
+// escaped text, nothing outside the site changes.
+TEST_P(ObjectPagesSite, HostileTextsThroughObjectPagesAndLinkReport)
+{
+  const QString neighbour = QFileInfo(out).path() + "/vizinho.txt";
+  {
+    QFile f(neighbour);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("intocado") == 8);
+  }
+  const QString anchor = Object({.type = 11, .name = U("Âncora")});
+  Occ(anchor, M2, {});
+  const QList<webtest::HostileText> table = webtest::HostileTexts();
+  QStringList ids;
+  for (const webtest::HostileText &c : table) {
+    const QString id = Row({{"Name", c.in},
+                            {"ObjectType", 11},
+                            {"Description", QString(c.in + "\r\n" + c.in)},
+                            {"FreeText01", c.in},
+                            {"Link1", c.in},
+                            {"Link2", QString("http://example.com/" + c.in)},
+                            {"Link3", QString(".\\Link\\" + c.in)}});
+    Occ(id, M2, {});
+    Connect(id, anchor, {M2});
+    ids.append(id);
+  }
+  const auto outside = TreeState(QFileInfo(out).path());
+  const auto linkFolder = TreeState(links);
+  ASSERT_TRUE(Publish(Options(1)));
+  const QString freeLabel = session.Methodology()->GetFreeTextLabel(11, 1);
+  const QByteArray anchorPage = ReadAll(out + "/ZORV_Data/" + Pid(anchor) + ".HTML");
+  const QByteArray report = ReadAll(out + "/ZORV_Data/@Website_Links.html");
+  const auto has = [](const QByteArray &bytes, const QString &text) { return bytes.contains(UnicodeToCp1252(text)); };
+  // An href holds no quote, blank, angle bracket or control character.
+  static const QRegularExpression unsafeHref(QStringLiteral("href='[^']*[\"<> \\x00-\\x1F\\x7F]"));
+  for (qsizetype i = 0; i < table.size(); ++i) {
+    const webtest::HostileText &c = table[i];
+    SCOPED_TRACE(c.in.toStdString());
+    const QByteArray page = ReadAll(out + "/ZORV_Data/" + Pid(ids[i]) + ".HTML");
+    EXPECT_TRUE(has(page, "  <title> Detalhamento do objeto " + c.html + " </title>\n"));
+    EXPECT_TRUE(has(page, "<div class=\"Titlebar_Objects\">Detalhamento do objeto " + c.html + "</div>\n"));
+    EXPECT_TRUE(has(page, "    <tr> <td>Nome do objeto</td><td>" + c.html + "</td> </tr>\n"));
+    EXPECT_TRUE(has(page, U("    <tr> <td>Descrição</td><td>") + c.html + "<br>" + c.html + "</td> </tr>\n"));
+    EXPECT_TRUE(has(page, "    <tr> <td>" + freeLabel + "</td><td>" + c.html + "</td> </tr>\n"));
+    EXPECT_TRUE(has(page, "target='_blank'>" + c.html + "</a> </td> </tr>\n"));
+    EXPECT_TRUE(has(page, "target='_blank'>http://example.com/" + c.html + "</a> </td> </tr>\n"));
+    EXPECT_TRUE(has(page, "    <tr> <td>" + U("Especificação do Link #3") + "</td><td class='tdLink'> <a href='"))
+        << "the relative link's cell";
+    EXPECT_FALSE(Cp1252ToUnicode(page).contains(unsafeHref));
+    // The other object's cell on the anchor's page, and the report's rows.
+    EXPECT_TRUE(has(anchorPage, "<a href='" + Pid(ids[i]) + ".HTML' title='Clique para detalhes do objeto'>" + c.html +
+                                    "</a> </td>"));
+    EXPECT_TRUE(has(report, "<a href='" + Pid(ids[i]) + ".HTML' title='Clique para detalhamento do objeto'>" +
+                                c.html + "</a></td> "));
+    EXPECT_TRUE(has(report, "target='_blank'>http://example.com/" + c.html + "</a></td> </tr>\n"));
+  }
+  EXPECT_FALSE(Cp1252ToUnicode(report).contains(unsafeHref));
+  for (const QByteArray &bytes : {report, anchorPage})
+    for (const char *raw : {"<script", "<img src=x", "<td onclick", "' onmouseover", "\" onmouseover"})
+      EXPECT_FALSE(bytes.contains(raw)) << raw;
+  EXPECT_EQ(Cp1252ToUnicode(report).count(U("Link relativo inválido")), table.size());
+  // Nothing outside the site, and no link file copied.
+  auto after = TreeState(QFileInfo(out).path());
+  for (auto it = after.begin(); it != after.end();)
+    it = it.key() == "site" || it.key().startsWith("site/") ? after.erase(it) : std::next(it);
+  auto before = outside;
+  before.remove("site");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(TreeState(links), linkFolder);
+  EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/Link"));
+}
+
+// Rows and links that the run must survive: a NULL type or name, links to a
+// folder, a FIFO, the site's own pages and chains of "..", and a link file
+// that vanishes or turns into a FIFO while the run copies it.
+TEST_P(ObjectPagesSite, BadRowsAndLinksLeaveTheRestAlone)
+{
+  // The site lies inside the link folder, so relative links can name its pages.
+  const QString parent = QFileInfo(out).path();
+  WebsiteSetLinkFolder(parent);
+  const auto write = [](const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(QDir().mkpath(parent + "/Link/pasta"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(parent + "/Link/fila").constData(), 0600), 0);
+  ASSERT_TRUE(write(parent + "/Link/some.pdf", "some"));
+  ASSERT_TRUE(write(parent + "/Link/vira_fila.pdf", "fifo"));
+  ASSERT_TRUE(write(parent + "/Link/ok.pdf", "ok"));
+  ASSERT_TRUE(write(parent + "/segredo.txt", "secret"));
+
+  // The schema refuses a NULL type; SQLite keeps a type that is no number.
+  const bool sqlite = GetParam() == webtest::Backend::Sqlite;
+  const QString untyped = sqlite ? Row({{"Name", "Sem tipo"},
+                                        {"ObjectType", "x"},
+                                        {"Description", U("com conteúdo")},
+                                        {"Link1", "http://a.b"}})
+                                 : QString();
+  const QString unnamed = Row({{"ObjectType", 11}, {"Link1", "http://a.b"}, {"Link2", "www.a.b"}});
+  const QString a = Object({.type = 11, .name = "Pasta e fila", .link1 = ".\\Link\\pasta", .link2 = ".\\Link\\fila",
+                            .link3 = ".\\Link\\ok.pdf"});
+  const QString b = Object({.type = 11, .name = "Subidas", .link1 = ".\\Link\\..\\..\\..\\..\\..\\segredo.txt",
+                            .link2 = "..\\..\\segredo.txt", .link3 = ".\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\hostname"});
+  const QString c = Object({.type = 11, .name = U("Páginas do site"), .link1 = ".\\site\\ZORV_Data\\@Website_Links.html",
+                            .link2 = ".\\site\\Index.html", .link3 = ".\\site\\ZORV_Styles\\Style_Object.css"});
+  const QString d = Object({.type = 11, .name = "Somem", .link1 = ".\\Link\\some.pdf", .link2 = ".\\Link\\vira_fila.pdf"});
+  for (const QString &id : {untyped, unnamed, a, b, c, d})
+    if (!id.isEmpty())
+      Occ(id, M2, {});
+  // A first run, so the site's own pages exist.
+  ASSERT_TRUE(Publish(Options(1)));
+  const QString ownPage = out + "/ZORV_Data/" + Pid(a) + ".HTML";
+  const QString e = Object({.type = 11, .name = U("Arquivos do próprio site"), .link1 = ownPage,
+                            .link2 = out + "/ZORV_Data"});
+  Occ(e, M2, {});
+
+  kClassWebLink::SetCopySeamForTests([parent](const QString &source) {
+    if (source.endsWith("/some.pdf"))
+      QFile::remove(source);
+    if (source.endsWith("/vira_fila.pdf")) {
+      QFile::remove(source);
+      ::mkfifo(QFile::encodeName(source).constData(), 0600);
+    }
+  });
+  const auto outsideBefore = EntryState(parent);
+  const bool published = Publish(Options(1));
+  kClassWebLink::SetCopySeamForTests({});
+  ASSERT_TRUE(published) << site->LastRun().FirstFailure.toStdString();
+
+  // The untyped object has its page without a type row, and no report rows;
+  // nor has the unnamed one.
+  const QString report = Data("@Website_Links.html");
+  if (sqlite) {
+    const QString untypedPage = Page(untyped);
+    EXPECT_TRUE(untypedPage.contains(U("<td>Descrição</td><td>com conteúdo</td>"))) << untypedPage.toStdString();
+    EXPECT_FALSE(untypedPage.contains("Tipo de objeto</td>"));
+    EXPECT_FALSE(report.contains(Pid(untyped)));
+  }
+  EXPECT_FALSE(report.contains(Pid(unnamed)));
+  // Each link's verdict, found by its row.
+  const auto verdict = [&report](const QString &link) {
+    for (const QString &line : report.split('\n'))
+      if (line.contains("<td>" + WebEscapeHtml(link) + "</td> </tr>") || line.contains(">" + WebEscapeHtml(link) + "</a></td> </tr>"))
+        return line.section("</td> <td>", 1, 1);
+    return QString("<no row>");
+  };
+  const struct {
+    QString link;
+    const char *verdict;
+  } cases[] = {
+      {".\\Link\\pasta", "Link relativo inválido"},
+      {".\\Link\\fila", "Link relativo inválido"},
+      {".\\Link\\ok.pdf", "Link relativo válido"},
+      {".\\Link\\..\\..\\..\\..\\..\\segredo.txt", "Link relativo inválido"},
+      {"..\\..\\segredo.txt", "Link relativo inválido"},
+      {".\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\hostname", "Link relativo inválido"},
+      {".\\site\\ZORV_Data\\@Website_Links.html", "Link relativo inválido"},
+      {".\\site\\Index.html", "Link relativo inválido"},
+      {".\\site\\ZORV_Styles\\Style_Object.css", "Link relativo inválido"},
+      {".\\Link\\some.pdf", "Link relativo inválido"},
+      {".\\Link\\vira_fila.pdf", "Link relativo inválido"},
+      {ownPage, "Arquivo válido"},
+      {out + "/ZORV_Data", "Arquivo não encontrado"},
+  };
+  for (const auto &k : cases)
+    EXPECT_EQ(verdict(k.link), U(k.verdict)) << k.link.toStdString();
+  // Only the valid link's file was copied; the site's pages are this run's.
+  QStringList copied;
+  QDirIterator it(out + "/ZORV_Data/Link", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    copied << QDir(out + "/ZORV_Data/Link").relativeFilePath(it.next());
+  copied.sort();
+  EXPECT_EQ(copied, (QStringList{"Link", "Link/ok.pdf"}));
+  EXPECT_TRUE(Data("@Website_Links.html").contains(Pid(e)));
+  EXPECT_TRUE(Page(a).contains("Detalhamento do objeto Pasta e fila"));
+  // Outside the site only the link files the seam took away changed.
+  auto outsideAfter = EntryState(parent);
+  auto outsideWas = outsideBefore;
+  for (auto *state : {&outsideAfter, &outsideWas})
+    for (auto i = state->begin(); i != state->end();)
+      i = i.key() == "site" || i.key().startsWith("site/") ? state->erase(i) : std::next(i);
+  outsideWas.remove("Link/some.pdf");
+  outsideWas["Link/vira_fila.pdf"] = "other";
+  EXPECT_EQ(outsideAfter, outsideWas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectPagesSite,
