@@ -30,6 +30,8 @@ int TruncMul(int value, double factor)
 {
   if (factor == 1.0)
     return value;
+  if (factor == 0.5)  // exact in double too: halving loses no bit
+    return static_cast<int>(std::trunc(value * 0.5));
   const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
   return static_cast<int>(std::trunc(product));
 }

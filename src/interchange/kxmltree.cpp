@@ -308,10 +308,11 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   attrNames_.clear();
   attrValues_.clear();
   error_.clear();
-  // Room for every element and attribute the text can hold, counted from
-  // its marks ("<" not followed by "/", "?" or "!"; "="): what is reserved
-  // and never filled is never touched. Markup inside texts only counts too
-  // many; the bounds hold for the shortest element "<a/>" and attribute.
+  // Room for the elements and attributes the text holds, counted from its
+  // marks ("<" not followed by "/", "?" or "!"; "="): what is reserved and
+  // never filled is never touched. Markup inside texts only counts too many;
+  // the caps keep a text full of such marks from reserving more than about
+  // twice its size (a file of tiny elements grows the vectors as it goes).
   qsizetype starts = 0, equals = 0;
   {
     const char *p = bytes.constData();
@@ -323,7 +324,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
         ++equals;
     }
   }
-  nodes_.reserve(size_t(std::min(starts, bytes.size() / 4 + 1)));
+  nodes_.reserve(size_t(std::min(starts, bytes.size() / 32 + 1)));
   errorLine_ = errorColumn_ = 0;
   replacedLines_.clear();
 
@@ -362,7 +363,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     qsizetype at;
   };
   std::vector<AttrSpan> spans;
-  spans.reserve(size_t(std::min(equals, bytes.size() / 4 + 1)));
+  spans.reserve(size_t(std::min(equals, bytes.size() / 16 + 1)));
   int tokens = 0;
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
