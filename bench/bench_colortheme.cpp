@@ -15,7 +15,8 @@
 // A fixed theme written onto a repository of occurrences spread over the
 // default object types (1,000,000 on SQLite, 100,000 on MariaDB when the test
 // server's variables are set), beside the physical limit: the occurrence
-// colours alone written by one set-based UPDATE with a CASE per column. The
+// colours alone written by one set-based UPDATE with a CASE per column, in
+// one pass over the table. The
 // former design, one statement per type and one per type's occurrences, runs
 // beside them for comparison.
 
@@ -167,13 +168,17 @@ void BM_ApplyThemeRowByRow(benchmark::State &state, Target target)
   state.counters["statements"] = double(statements[0].size());
 }
 
+// The limit: the same values by one pass over the table (on SQLite the
+// type index is set aside, so no row is reached through it).
 void BM_ThemeSetBasedLimit(benchmark::State &state, Target target)
 {
   kClassColorTheme legacy, neo;
   Filled *f = ReadyWithEntries(state, target, legacy, neo);
   if (!f)
     return;
-  const auto statement = [](const kClassColorTheme &theme) -> QString {
+  const QString table = target == Target::Sqlite ? QStringLiteral("dbObjectOcc NOT INDEXED")
+                                                 : QStringLiteral("dbObjectOcc");
+  const auto statement = [&table](const kClassColorTheme &theme) -> QString {
     QString color, border, style, types;
     for (const kColorThemeEntry &e : theme.Entries()) {
       const QString when = QStringLiteral(" WHEN %1 THEN ").arg(int(e.ObjectType));
@@ -182,7 +187,7 @@ void BM_ThemeSetBasedLimit(benchmark::State &state, Target target)
       style += when + QString::number(e.Draw3D ? 3 : 4);
       types += (types.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(int(e.ObjectType));
     }
-    return QStringLiteral("UPDATE dbObjectOcc SET Color = CASE ObjectOccType") + color +
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Color = CASE ObjectOccType") + color +
            QStringLiteral(" END, BorderColor = CASE ObjectOccType") + border +
            QStringLiteral(" END, BorderStyle = CASE ObjectOccType") + style +
            QStringLiteral(" END WHERE ObjectOccType IN (") + types + QStringLiteral(")");

@@ -16,8 +16,9 @@
 // and a later start on the same folders. Dialogs are answered through the
 // seams; the password is typed and checked as a user's would be. A later
 // start runs in a fresh process, as a user's does, so it pays what a
-// process pays once (the login form's decoy hash, fonts, the driver's
-// loading); beside it the bare Qt process that opens the repository file.
+// process pays once (the stored decoy read, fonts, the driver's loading);
+// beside it the bare Qt process that opens the repository file, checks the
+// password once and shows a bare main window.
 
 namespace {
 
@@ -165,7 +166,8 @@ void RunStarts(benchmark::State &state, const QString &mode)
 void BM_StartupLater(benchmark::State &state) { RunStarts(state, QStringLiteral("program")); }
 BENCHMARK(BM_StartupLater)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// The limit: the bare Qt process start and the repository file opened.
+// The limit: the bare Qt process start, the repository file opened, the
+// password checked once against the stored hash and a bare main window shown.
 void BM_StartupLaterLimitQtProcessOpeningTheRepository(benchmark::State &state)
 {
   RunStarts(state, QStringLiteral("limit"));

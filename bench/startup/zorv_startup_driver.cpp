@@ -5,10 +5,13 @@
 //     start the local repository is made and the password set), prints
 //     "ready" once the main window is shown and signed in, then closes it;
 //   zorv_startup_driver limit ROOT  starts the bare Qt application, opens
-//     the local repository file below ROOT, reads one row, prints "ready".
+//     the local repository file below ROOT, reads the user's stored hash,
+//     checks the password against it once (one Argon2id check, as any
+//     sign-in must), shows a bare main window, prints "ready".
 // Exit code 0 when the start got there.
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -16,6 +19,7 @@
 #include "../startupsession.h"
 #include "formmdi.h"
 #include "instanceguard.h"
+#include "passwordhash.h"
 #include "programforms.h"
 #include "repositorysettings.h"
 
@@ -61,9 +65,15 @@ int OpenRepositoryFile(const QString &root)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("limit"));
     db.setDatabaseName(file);
     QSqlQuery q(db);
-    ok = db.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM dbUser")) && q.next();
+    ok = db.open() && q.prepare(QStringLiteral("SELECT UserPassword FROM dbUser WHERE UserID = ?"));
+    q.addBindValue(startupsession::kUser);
+    ok = ok && q.exec() && q.next() && PasswordHashVerify(q.value(0).toString(), startupsession::kPassword);
   }
   QSqlDatabase::removeDatabase(QStringLiteral("limit"));
+  QMainWindow window;
+  window.show();
+  QApplication::processEvents();
+  ok = ok && window.isVisible();
   if (ok)
     Ready();
   return ok ? 0 : 6;

@@ -28,6 +28,10 @@ static_assert(LDBL_MANT_DIG >= 64, "the conversions need extended precision prod
 
 int TruncMul(int value, double factor)
 {
+  if (factor == 1.0)
+    return value;
+  if (factor == 0.5)  // exact in double too: halving loses no bit
+    return static_cast<int>(std::trunc(value * 0.5));
   const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
   return static_cast<int>(std::trunc(product));
 }
@@ -84,6 +88,12 @@ QString EscapeMarkup(const QString &text)
 }  // namespace xpdlwrite
 
 namespace {
+
+// The occurrence types that connect by associations rather than flows.
+bool IsArtifactOccurrenceType(int type)
+{
+  return type == 80 || type == 140 || type == 142 || type == 143 || type == 144;
+}
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
 
@@ -243,7 +253,14 @@ QString kClassXPDLExport::FXmlText(const QString &text) const
     }
     if (c.isLowSurrogate() || !XmlAllows(c.unicode()))
       continue;
-    out += EscapeMarkup(QString(c));
+    switch (c.unicode()) {
+    case u'&': out += QLatin1String("&amp;"); break;
+    case u'"': out += QLatin1String("&quot;"); break;
+    case u'\'': out += QLatin1String("&apos;"); break;
+    case u'<': out += QLatin1String("&lt;"); break;
+    case u'>': out += QLatin1String("&gt;"); break;
+    default: out += c;
+    }
   }
   return out;
 }
@@ -443,6 +460,10 @@ bool kClassXPDLExport::FLoadOccurrences()
 {
   Occurrences.clear();
   TypeDescriptionKeys.clear();
+  // A new run: rows kept from an earlier one are stale.
+  Sections.clear();
+  HasArtifacts = false;
+  ++PoolStamp;
   // Occurrences without their object row still have a place and a type.
   if (!Open(*Query,
             QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
@@ -460,8 +481,30 @@ bool kClassXPDLExport::FLoadOccurrences()
     row.width = VariantToInt(Query->Field(5));
     row.height = VariantToInt(Query->Field(6));
     Occurrences.insert(VariantToText(Query->Field(0)), row);
+    HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   return true;
+}
+
+int kClassXPDLExport::FConnectorKind() const
+{
+  // -1 for a NULL end (SQL's unknown), 1 for an artifact, 0 for anything else.
+  auto end = [&](int column) {
+    const QVariant value = Query->Field(column);
+    if (value.isNull())
+      return -1;
+    const auto row = Occurrences.constFind(VariantToText(value));
+    return row != Occurrences.constEnd() && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
+  };
+  const int origin = end(3), destiny = end(4);
+  // Over no artifacts at all, "NOT IN" holds even for NULL and "IN" never.
+  if (!HasArtifacts)
+    return 1;
+  if (origin == 0 && destiny == 0)
+    return 1;
+  if (origin == 1 || destiny == 1)
+    return 2;
+  return 0;
 }
 
 int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
@@ -482,11 +525,6 @@ int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
       return i;
   }
   return 0;
-}
-
-bool kClassXPDLExport::InPool(const QString &occurrenceId, int poolIndex) const
-{
-  return poolIndex < 0 || FOwningPool(occurrenceId) == poolIndex;
 }
 
 QString kClassXPDLExport::NodeGraphics(int indent, int x, int y, int width, int height, int borderColor,
@@ -540,6 +578,7 @@ bool kClassXPDLExport::FLoadPools()
   PoolNames.clear();
   PoolProcessIDs.clear();
   WrapperWritten = false;
+  ++PoolStamp;
   // Top to bottom, then left to right: the first pool also takes the nodes
   // that lie in no pool.
   if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
@@ -554,6 +593,7 @@ bool kClassXPDLExport::FLoadPools()
     PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
   }
   PoolCount = int(PoolOccIDs.size());
+  ++PoolStamp;
   return true;
 }
 
@@ -631,6 +671,7 @@ bool kClassXPDLExport::FWriteWrapperPool(const QString &modelName, int minX, int
   const QString name = FXmlText(modelName);
   PoolCount = 1;
   WrapperWritten = true;
+  ++PoolStamp;
   WrapperPoolName = name;
   WrapperProcessID = processId;
   const QString boundary = FModelHasLanes() ? QStringLiteral("true") : QStringLiteral("false");

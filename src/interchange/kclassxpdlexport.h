@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class kAdoQuery;
 class QSaveFile;
@@ -138,7 +139,10 @@ class kClassXPDLExport {
   bool FWriteAssociations();
   bool FWriteAssociation(const QString &id, const QString &origin, const QString &destiny, const QString &name,
                          int count, const QPoint *points);
-  QString FGetArtifactOccIdsSql() const;
+  // 1 for a sequence flow (neither end an artifact), 2 for an association
+  // (an end an artifact), 0 for neither: what the current connector row is,
+  // as "NOT IN"/"IN" over the model's artifact occurrences would take it.
+  int FConnectorKind() const;
   bool FGetDockPoint(const QString &occurrenceId, int dock, QPoint &point) const;
   bool FGetOccurrenceType(const QString &occurrenceId, int &type) const;
   bool FGetShapeKind(int objectType, int &kind) const;
@@ -164,6 +168,8 @@ class kClassXPDLExport {
   QList<int> LaneX, LaneY, LaneHeight, LaneWidth;
   QStringList DataStoreKeys, DataStoreValues;
   int DataStoreCount = 0;
+  // The first place of each key in DataStoreKeys.
+  QHash<QString, qsizetype> DataStoreIndex;
 
  private:
   struct OccRow {
@@ -180,27 +186,47 @@ class kClassXPDLExport {
   QString NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                            const QString &fill) const;
   QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
-  // The section pattern: the rows of the query that accept() takes, each
-  // written by write(); when none is taken, the self-closing element, or
-  // nothing for a section whose content model wants at least one child.
-  bool FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
-                     const std::function<bool()> &accept, const std::function<void()> &write,
-                     bool omitWhenEmpty = false);
+  // The section pattern: the rows of the query held by pool poolIndex (by
+  // the occurrence in column idColumn; every row for -1), each written by
+  // write(); when none is taken, the self-closing element, or nothing for a
+  // section whose content model wants at least one child.
+  // With a classifier, only the rows it gives kind are taken.
+  bool FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values, int idColumn,
+                     int poolIndex, const std::function<void()> &write, bool omitWhenEmpty = false,
+                     const std::function<int()> &classify = {}, int kind = 0);
+  // The rows of a section, read once per run, and the positions of those
+  // held by pool poolIndex (and of the kind asked); false when the read
+  // failed. Query stands for the section's rows until FEndSection.
+  bool FBeginSection(const QString &sql, const QVariantList &values, int idColumn, int poolIndex,
+                     std::vector<int> &taken, const std::function<int()> &classify = {}, int kind = 0);
+  // Calls write() on each taken row, in the query's order.
+  void FEachTaken(const std::vector<int> &taken, const std::function<void()> &write);
+  void FEndSection();
   struct Route {
     QString id, origin, destiny, name, description;
     int count = 1;
     QPoint points[6];
   };
   Route FReadRoute();
-  bool InPool(const QString &occurrenceId, int poolIndex) const;
 
   std::unique_ptr<QSaveFile> File;
   std::function<bool(const QByteArray &)> WriteHook;
   QTimeZone Zone;
   bool RunFailed = false;
   QHash<QString, OccRow> Occurrences;
+  // Whether the model has an annotation, data object, data store or group.
+  bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;
-  // The rows of each section, read once per export however many pools
-  // write a part of them.
-  std::map<QString, std::unique_ptr<kAdoQuery>> Sections;
+  // The rows of each section, read once per run however many pools write a
+  // part of them, with the pool of each row.
+  struct SectionRows {
+    std::unique_ptr<kAdoQuery> rows;
+    std::vector<int> owners;
+    int poolStamp = -1;
+    std::vector<int> kinds;
+  };
+  std::map<QString, SectionRows> Sections;
+  // Changes whenever the pools (and so the owners of rows) may change.
+  int PoolStamp = 0;
+  kAdoQuery *SectionOwnQuery = nullptr;
 };

@@ -296,20 +296,19 @@ int kClassXPDLExport::FLoopKindOfSubtype(int subtype) const { return subtype >= 
 
 bool kClassXPDLExport::FWriteTasks(int poolIndex)
 {
-  if (!Open(*Query,
-            QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
+  std::vector<int> taken;
+  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
                 QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
                                "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-            {ModelID}))
+            {ModelID}, 0, poolIndex, taken))
     return false;
-  for (; !Query->Eof(); Query->Next()) {
+  FEachTaken(taken, [&] {
     const NodeRow r = ReadNodeRow(*Query, true);
-    if (!InPool(r.key, poolIndex))
-      continue;
     int border = 0, fill = r.color;
     FGetTypeColors(r.type, border, fill);
     FWriteTask(r.key, r.type, r.subtype, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
-  }
+  });
+  FEndSection();
   return true;
 }
 
@@ -339,21 +338,21 @@ bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 
 bool kClassXPDLExport::FWriteGateways(int poolIndex)
 {
-  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+  std::vector<int> taken;
+  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
                         QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY dbObjectOcc.PositionX, "
                                        "dbObjectOcc.PositionY"),
-            {ModelID}))
+            {ModelID}, 0, poolIndex, taken))
     return false;
-  for (; !Query->Eof(); Query->Next()) {
+  FEachTaken(taken, [&] {
     NodeRow r = ReadNodeRow(*Query, false);
-    if (!InPool(r.key, poolIndex))
-      continue;
     if (FIsTypeDefaultName(r.type, r.name))
       r.name.clear();
     int border = 0, fill = r.color;
     FGetTypeColors(r.type, border, fill);
     FWriteGateway(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
-  }
+  });
+  FEndSection();
   return true;
 }
 
@@ -372,16 +371,15 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 
 bool kClassXPDLExport::FWriteEvents(int poolIndex)
 {
-  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+  std::vector<int> taken;
+  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
                         QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
                                        "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
                                        "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-            {ModelID}))
+            {ModelID}, 0, poolIndex, taken))
     return false;
-  for (; !Query->Eof(); Query->Next()) {
+  FEachTaken(taken, [&] {
     NodeRow r = ReadNodeRow(*Query, false);
-    if (!InPool(r.key, poolIndex))
-      continue;
     if (FIsTypeDefaultName(r.type, r.name))
       r.name.clear();
     int border = 0, fill = r.color;
@@ -389,7 +387,8 @@ bool kClassXPDLExport::FWriteEvents(int poolIndex)
     // A message needs an Id of its own: one per event, from the event's.
     FWriteEvent(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill,
                 FFormatId(r.key) + QStringLiteral("-message"), QString());
-  }
+  });
+  FEndSection();
   return true;
 }
 

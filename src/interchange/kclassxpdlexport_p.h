@@ -3,10 +3,16 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 
 namespace xpdlwrite {
 
-inline QString Ind(int blanks) { return QString(blanks, u' '); }
+// That many blanks (at most 64), without a string of their own.
+inline QLatin1String Ind(int blanks)
+{
+  static constexpr char kBlanks[] = "                                                                ";
+  return QLatin1String(kBlanks, qsizetype(std::clamp(blanks, 0, int(sizeof kBlanks) - 1)));
+}
 // One attribute: a blank, the name, "=" and the value in double quotes.
 QString Attr(const char *name, const QString &value);
 QString Attr(const char *name, int value);

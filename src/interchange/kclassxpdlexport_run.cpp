@@ -147,26 +147,72 @@ bool kClassXPDLExport::FWritePackageFooter()
 
 // ---- Sections -------------------------------------------------------------------------
 
-bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
-                                     const std::function<bool()> &accept, const std::function<void()> &write,
-                                     bool omitWhenEmpty)
+bool kClassXPDLExport::FBeginSection(const QString &sql, const QVariantList &values, int idColumn, int poolIndex,
+                                     std::vector<int> &taken, const std::function<int()> &classify, int kind)
 {
-  std::unique_ptr<kAdoQuery> &rows = Sections[sql];
-  if (!rows) {
+  taken.clear();
+  SectionRows &section = Sections[sql];
+  if (!section.rows) {
     auto read = std::make_unique<kAdoQuery>(Query->Connection());
     if (!Open(*read, sql, values))
       return false;
-    rows = std::move(read);
+    section.rows = std::move(read);
+    if (classify) {
+      kAdoQuery *const own = Query;
+      Query = section.rows.get();
+      for (Query->First(); !Query->Eof(); Query->Next())
+        section.kinds.push_back(classify());
+      Query = own;
+    }
   }
-  // accept() and write() read the current row of Query: the kept rows
-  // stand in for it meanwhile.
-  kAdoQuery *const own = Query;
-  Query = rows.get();
-  std::vector<int> taken;
-  int at = 0;
-  for (Query->First(); !Query->Eof(); Query->Next(), ++at)
-    if (accept())
+  kAdoQuery &rows = *section.rows;
+  const bool byPool = poolIndex >= 0 && idColumn >= 0;
+  // Each row's pool is found once per run, not once per pool.
+  if (byPool && section.poolStamp != PoolStamp) {
+    section.owners.clear();
+    section.owners.reserve(size_t(std::max(rows.RecordCount(), 0)));
+    for (rows.First(); !rows.Eof(); rows.Next())
+      section.owners.push_back(FOwningPool(VariantToText(rows.Field(idColumn))));
+    section.poolStamp = PoolStamp;
+  }
+  const int count = std::max(rows.RecordCount(), 0);
+  taken.reserve(size_t(count));
+  for (int at = 0; at < count; ++at)
+    if ((!byPool || section.owners[size_t(at)] == poolIndex) &&
+        (section.kinds.empty() || section.kinds[size_t(at)] == kind))
       taken.push_back(at);
+  // The writers read the current row of Query: the kept rows stand in for
+  // it meanwhile.
+  SectionOwnQuery = Query;
+  Query = &rows;
+  return true;
+}
+
+void kClassXPDLExport::FEachTaken(const std::vector<int> &taken, const std::function<void()> &write)
+{
+  int at = 0;
+  std::size_t next = 0;
+  for (Query->First(); !Query->Eof() && next < taken.size(); Query->Next(), ++at)
+    if (at == taken[next]) {
+      ++next;
+      write();
+    }
+}
+
+void kClassXPDLExport::FEndSection()
+{
+  if (SectionOwnQuery)
+    Query = SectionOwnQuery;
+  SectionOwnQuery = nullptr;
+}
+
+bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
+                                     int idColumn, int poolIndex, const std::function<void()> &write,
+                                     bool omitWhenEmpty, const std::function<int()> &classify, int kind)
+{
+  std::vector<int> taken;
+  if (!FBeginSection(sql, values, idColumn, poolIndex, taken, classify, kind))
+    return false;
   bool written = true;
   if (taken.empty() && omitWhenEmpty) {
     // an empty section that the format wants left out
@@ -176,17 +222,11 @@ bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QStr
   } else {
     Line = Ind(indent) + u'<' + name + u'>';
     FWriteLine();
-    at = 0;
-    std::size_t next = 0;
-    for (Query->First(); !Query->Eof() && next < taken.size(); Query->Next(), ++at)
-      if (at == taken[next]) {
-        ++next;
-        write();
-      }
+    FEachTaken(taken, write);
     Line = Ind(indent) + QStringLiteral("</") + name + u'>';
     written = FWriteLine();
   }
-  Query = own;
+  FEndSection();
   return written;
 }
 
@@ -199,7 +239,7 @@ bool kClassXPDLExport::FWriteArtifacts()
                      "dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
                      "AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (80,142) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, [] { return true; },
+      {ModelID}, -1, -1,
       [&] {
         const kAdoQuery &q = *Query;
         const int type = VariantToInt(q.Field(0)) & 0xFF;
@@ -240,7 +280,7 @@ bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
                      "dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, "
                      "dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (140,143) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, [&] { return InPool(VariantToText(Query->Field(0)), poolIndex); },
+      {ModelID}, 0, poolIndex,
       [&] {
         const kAdoQuery &q = *Query;
         int border = 0, fill = VariantToInt(q.Field(7));
@@ -269,12 +309,13 @@ bool kClassXPDLExport::FWriteDataStores()
   DataStoreCount = 0;
   DataStoreKeys.clear();
   DataStoreValues.clear();
+  DataStoreIndex.clear();
   return FWriteSection(
       2, QStringLiteral("DataStores"),
       QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc "
                      "WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (144) ORDER BY dbObject.Name, dbObjectOcc.ObjectOccID"),
-      {ModelID}, [] { return true; },
+      {ModelID}, -1, -1,
       [&] {
         FWriteDataStore(VariantToText(Query->Field(0)), VariantToText(Query->Field(1)),
                         VariantToText(Query->Field(2)));
@@ -296,6 +337,8 @@ bool kClassXPDLExport::FWriteDataStore(const QString &occurrenceId, const QStrin
 
 bool kClassXPDLExport::FAddDataStoreRef(const QString &occurrenceId, const QString &referenceId)
 {
+  if (!DataStoreIndex.contains(occurrenceId))  // a later twin keeps the first place
+    DataStoreIndex.insert(occurrenceId, DataStoreKeys.size());
   DataStoreKeys.append(occurrenceId);
   DataStoreValues.append(referenceId);
   DataStoreCount = int(DataStoreKeys.size());
@@ -304,7 +347,7 @@ bool kClassXPDLExport::FAddDataStoreRef(const QString &occurrenceId, const QStri
 
 bool kClassXPDLExport::FFindDataStoreRef(const QString &occurrenceId, QString &id) const
 {
-  const qsizetype at = DataStoreKeys.indexOf(occurrenceId);
+  const qsizetype at = DataStoreIndex.value(occurrenceId, -1);
   id = at >= 0 && at < DataStoreCount ? DataStoreValues[at] : occurrenceId;
   return at >= 0 && at < DataStoreCount;
 }
@@ -317,7 +360,7 @@ bool kClassXPDLExport::FWriteDataStoreReferences(int poolIndex)
                      "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
                      "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (144) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, [&] { return InPool(VariantToText(Query->Field(0)), poolIndex); },
+      {ModelID}, 0, poolIndex,
       [&] {
         const kAdoQuery &q = *Query;
         int border = 0, fill = VariantToInt(q.Field(5));
@@ -342,12 +385,6 @@ bool kClassXPDLExport::FWriteDataStoreReference(const QString &occurrenceId, int
 }
 
 // ---- Flows ------------------------------------------------------------------------------
-
-QString kClassXPDLExport::FGetArtifactOccIdsSql() const
-{
-  return QStringLiteral(" SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ? AND ( ObjectOccType = 80 OR "
-                        "ObjectOccType = 140 OR ObjectOccType = 143 OR ObjectOccType = 144 OR ObjectOccType = 142)");
-}
 
 bool kClassXPDLExport::FGetOccurrenceType(const QString &occurrenceId, int &type) const
 {
@@ -435,7 +472,9 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute()
 
 namespace {
 
-QString ConnectorSql(const QString &condition)
+// Every connector of the model, read once for both its flows and its
+// associations.
+QString ConnectorSql()
 {
   return QStringLiteral(
              "SELECT dbConnector.Name, dbConnector.Description, dbConnectorOcc.ConnectorOccID, "
@@ -444,8 +483,8 @@ QString ConnectorSql(const QString &condition)
              "dbConnectorOcc.Point2X, dbConnectorOcc.Point2Y, dbConnectorOcc.Point3X, dbConnectorOcc.Point3Y, "
              "dbConnectorOcc.Point4X, dbConnectorOcc.Point4Y, dbConnectorOcc.Point5X, dbConnectorOcc.Point5Y, "
              "dbConnectorOcc.Point6X, dbConnectorOcc.Point6Y FROM dbConnector, dbConnectorOcc WHERE "
-             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ? AND ") +
-         condition + QStringLiteral(" ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
+             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ? "
+             "ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
 }
 
 }  // namespace
@@ -464,16 +503,13 @@ QString kClassXPDLExport::ConnectorGraphics(int indent, int count, const QPoint 
 
 bool kClassXPDLExport::FWriteTransitions(int poolIndex)
 {
-  const QString s = FGetArtifactOccIdsSql();
   return FWriteSection(
-      6, QStringLiteral("Transitions"),
-      ConnectorSql(QStringLiteral("dbConnectorOcc.ObjectOccIDOrigin NOT IN (") + s +
-                   QStringLiteral(") AND dbConnectorOcc.ObjectOccIDDestiny NOT IN (") + s + u')'),
-      {ModelID, ModelID, ModelID}, [&] { return InPool(VariantToText(Query->Field(3)), poolIndex); },
+      6, QStringLiteral("Transitions"), ConnectorSql(), {ModelID}, 3, poolIndex,
       [&] {
         const Route r = FReadRoute();
         FWriteTransition(r.id, r.origin, r.destiny, r.name, r.description, r.count, r.points);
-      });
+      },
+      false, [&] { return FConnectorKind(); }, 1);
 }
 
 bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin, const QString &destiny,
@@ -490,17 +526,13 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
 
 bool kClassXPDLExport::FWriteAssociations()
 {
-  const QString s = FGetArtifactOccIdsSql();
   return FWriteSection(
-      2, QStringLiteral("Associations"),
-      ConnectorSql(QStringLiteral("(dbConnectorOcc.ObjectOccIDOrigin IN (") + s +
-                   QStringLiteral(") OR dbConnectorOcc.ObjectOccIDDestiny IN (") + s + QStringLiteral("))")),
-      {ModelID, ModelID, ModelID}, [] { return true; },
+      2, QStringLiteral("Associations"), ConnectorSql(), {ModelID}, -1, -1,
       [&] {
         const Route r = FReadRoute();
         FWriteAssociation(r.id, r.origin, r.destiny, r.name, r.count, r.points);
       },
-      true);
+      true, [&] { return FConnectorKind(); }, 2);
 }
 
 bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origin, const QString &destiny,

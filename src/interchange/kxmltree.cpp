@@ -269,7 +269,7 @@ QString XmlAttribute(const kXmlNode &node, QStringView name, bool *found)
     if (AsciiEqualsNoCase(a.name, name)) {
       if (found)
         *found = true;
-      return a.value;
+      return a.value.toString();
     }
   if (found)
     *found = false;
@@ -305,9 +305,26 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   nodes_.clear();
   attrs_.clear();
   names_.clear();
+  attrNames_.clear();
+  attrValues_.clear();
   error_.clear();
-  nodes_.reserve(size_t(bytes.size() / 64));
-  attrs_.reserve(size_t(bytes.size() / 48));
+  // Room for the elements and attributes the text holds, counted from its
+  // marks ("<" not followed by "/", "?" or "!"; "="): what is reserved and
+  // never filled is never touched. Markup inside texts only counts too many;
+  // the caps keep a text full of such marks from reserving more than about
+  // twice its size (a file of tiny elements grows the vectors as it goes).
+  qsizetype starts = 0, equals = 0;
+  {
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    for (; p < end; ++p) {
+      if (*p == '<')
+        starts += p + 1 == end || (p[1] != '/' && p[1] != '?' && p[1] != '!');
+      else if (*p == '=')
+        ++equals;
+    }
+  }
+  nodes_.reserve(size_t(std::min(starts, bytes.size() / 32 + 1)));
   errorLine_ = errorColumn_ = 0;
   replacedLines_.clear();
 
@@ -339,6 +356,14 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   std::vector<int> open;      // the nodes whose end tag is still to come
   std::vector<int> textSink;  // the innermost element that keeps its text, per open node
   std::vector<char> keeps;    // per distinct name: keeps its text
+  // Per attribute: its name's index and where its value lies in attrValues_.
+  struct AttrSpan {
+    int name;
+    int size;
+    qsizetype at;
+  };
+  std::vector<AttrSpan> spans;
+  spans.reserve(size_t(std::min(equals, bytes.size() / 16 + 1)));
   int tokens = 0;
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
@@ -356,11 +381,12 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
       // Attributes are copied out: holding the reader's own list would make
       // it copy its buffers at every later element.
       const QXmlStreamAttributes attributes = reader.attributes();
-      node.attrBegin = int(attrs_.size());
+      node.attrBegin = int(spans.size());
       node.attrCount = int(attributes.size());
       for (const QXmlStreamAttribute &a : attributes) {
-        const int n = attributeNames.Find(QStringView(), a.name());
-        attrs_.push_back({attributeNames.Entries()[size_t(n)].local, a.value().toString()});
+        const QStringView value = a.value();
+        spans.push_back({attributeNames.Find(QStringView(), a.name()), int(value.size()), attrValues_.size()});
+        attrValues_ += value;
       }
       const int index = int(nodes_.size());
       nodes_.push_back(std::move(node));
@@ -392,11 +418,16 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     nodes_.clear();
     return false;
   }
+  for (const auto &e : attributeNames.Entries())
+    attrNames_.push_back(e.local);
+  attrs_.reserve(spans.size());
+  for (const AttrSpan &a : spans)
+    attrs_.push_back({attrNames_[size_t(a.name)], QStringView(attrValues_).mid(a.at, a.size)});
   if (wasRepaired) {
     const QChar replaced(0xFFFD);
     for (kXmlAttr &a : attrs_)
       if (a.value.contains(replaced))
-        a.value.clear();
+        a.value = QStringView();
     for (kXmlNode &n : nodes_)
       if (n.text.contains(replaced))
         n.text.clear();

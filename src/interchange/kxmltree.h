@@ -16,10 +16,11 @@
 // Files above this size are refused before they are read.
 constexpr qint64 kInterchangeMaxFileBytes = 64LL * 1024 * 1024;
 
-// An attribute: its local name (any namespace) and its value.
+// An attribute: its local name (any namespace) and its value, both in the
+// tree's storage (valid while the tree lives and is not parsed again).
 struct kXmlAttr {
-  QString name;
-  QString value;
+  QStringView name;
+  QStringView value;
 };
 
 struct kXmlNode {
@@ -87,6 +88,10 @@ class kXmlTree {
   std::vector<kXmlNode> nodes_;
   std::vector<kXmlAttr> attrs_;
   std::vector<QString> names_;
+  // Attribute names, each once, and every attribute value end to end: one
+  // text instead of a string per attribute.
+  std::vector<QString> attrNames_;
+  QString attrValues_;
   QString error_;
   std::vector<qint64> replacedLines_;
   qint64 errorLine_ = 0;

@@ -125,14 +125,20 @@ class WidthMeasure {
       digit_ = std::max(1.0, QFontMetricsF(Font(kWorkbookStyle())).horizontalAdvance(QLatin1Char('0')));
   }
 
-  // Columns repeat their values: each distinct text of a style is measured once.
+  // Columns repeat their values: each distinct text of a style is measured
+  // once. Where the font sets every digit alike, texts that differ only in
+  // their digits ("Pedido 17", "Pedido 42") are one text.
   double Width(const kWorkbookCell &cell)
   {
-    const QString text = DisplayText(book_, cell);
+    QString text = DisplayText(book_, cell);
     if (text.isEmpty())
       return 0;
-    if (cell.style >= known_.size())
+    if (cell.style >= known_.size()) {
       known_.resize(cell.style + 1);
+      digitsAlike_.resize(cell.style + 1, -1);
+    }
+    if (DigitsAlike(cell.style))
+      ZeroDigits(text);
     QHash<QString, double> &known = known_[cell.style];
     const auto it = known.constFind(text);
     if (it != known.constEnd())
@@ -143,6 +149,65 @@ class WidthMeasure {
   }
 
  private:
+  // Every ASCII digit as "0", unless a character that is no printable ASCII
+  // stands beside one (the font's check below covers printable ASCII).
+  static void ZeroDigits(QString &text)
+  {
+    const qsizetype n = text.size();
+    const QChar *c = text.constData();
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i) {
+      if (c[i] < u'0' || c[i] > u'9')
+        continue;
+      if ((i > 0 && !Printable(c[i - 1])) || (i + 1 < n && !Printable(c[i + 1])))
+        return;
+      any = any || c[i] != u'0';
+    }
+    if (!any)
+      return;
+    for (QChar &ch : text)
+      if (ch >= u'1' && ch <= u'9')
+        ch = u'0';
+  }
+  static bool Printable(QChar c) { return (c >= u' ' && c <= u'~') || c == u'\n'; }
+
+  // Whether the style's font gives every digit the same advance and the
+  // same spacing beside every printable ASCII character, so that a digit
+  // changed for another leaves the width of any text as it was. Without a
+  // window system widths depend on the length alone.
+  bool DigitsAlike(std::uint32_t index)
+  {
+    signed char &known = digitsAlike_[index];
+    if (known >= 0)
+      return known == 1;
+    known = 1;
+    if (!gui_)
+      return true;
+    const QFontMetricsF &m = Metrics(index, book_.Style(index));
+    QString pair(2, QLatin1Char('0'));
+    for (char16_t x = u' '; x <= u'~' && known == 1; ++x) {
+      pair[0] = QChar(x);
+      pair[1] = QLatin1Char('0');
+      const double after = m.horizontalAdvance(pair);
+      pair[0] = QLatin1Char('0');
+      pair[1] = QChar(x);
+      const double before = m.horizontalAdvance(pair);
+      for (char16_t d = u'1'; d <= u'9' && known == 1; ++d) {
+        pair[0] = QChar(x);
+        pair[1] = QChar(d);
+        const double a = m.horizontalAdvance(pair);
+        pair[0] = QChar(d);
+        pair[1] = QChar(x);
+        if (a != after || m.horizontalAdvance(pair) != before)
+          known = 0;
+      }
+    }
+    for (char16_t d = u'1'; d <= u'9' && known == 1; ++d)
+      if (m.horizontalAdvance(QString(QChar(d))) != m.horizontalAdvance(QString(QLatin1Char('0'))))
+        known = 0;
+    return known == 1;
+  }
+
   double Measure(std::uint32_t index, const QString &text)
   {
     double widest = 0;
@@ -186,6 +251,7 @@ class WidthMeasure {
   double digit_ = 7;
   std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
   std::vector<QHash<QString, double>> known_;  // by style: text -> width
+  std::vector<signed char> digitsAlike_;       // by style: -1 not checked yet
 };
 
 }  // namespace

@@ -530,7 +530,9 @@ bool kClassColorTheme::WriteOccurrenceRows(const std::vector<int> &order)
   QString set;
   for (const CaseColumn *c : {&fill, &head, &border, &style})
     c->AppendTo(set, key);
-  statementText_ = QStringLiteral("UPDATE dbObjectOcc SET ") + set + QStringLiteral(" WHERE ObjectOccType IN (") +
+  // The list names nearly every type: one pass over the table beats
+  // reaching each row through the type index ("+" keeps the index out).
+  statementText_ = QStringLiteral("UPDATE dbObjectOcc SET ") + set + QStringLiteral(" WHERE +ObjectOccType IN (") +
                    CodeList(codes) + QStringLiteral(")");
   return ExecuteStatement();
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include "zodov_functions_settings.h"
+
 namespace {
 
 bool SodiumReady()
@@ -103,10 +105,30 @@ bool PasswordDecoyReady()
 
 const QString &PasswordDecoyHash()
 {
-  if (!PasswordDecoyReady()) {
-    Decoy &d = DecoyHolder();
-    d.hash = PasswordHashCreate(QStringLiteral("no such account"));
-    d.cost = Cost();
+  if (PasswordDecoyReady())
+    return DecoyHolder().hash;
+  Decoy &d = DecoyHolder();
+  // Made once and kept in the settings: a later start reads it, so a start
+  // costs no hash, and checking an unknown ID against it costs one check,
+  // as a known ID's does. It is the hash of random bytes thrown away at
+  // once: nothing in it is a password anyone knows.
+  const QString section = QString::fromLatin1(kPasswordDecoySection);
+  const QString key = QString::fromLatin1(kPasswordDecoyKey);
+  QString stored = IniReadString(section, key);
+  if (!PasswordIsHash(stored) || PasswordHashNeedsRehash(stored)) {
+    stored.clear();
+    if (SodiumReady()) {
+      QByteArray random(32, '\0');
+      randombytes_buf(random.data(), size_t(random.size()));
+      stored = PasswordHashCreate(QString::fromLatin1(random.toBase64()));
+      sodium_memzero(random.data(), size_t(random.size()));
+    }
+    if (!stored.isEmpty())
+      IniWriteString(section, key, stored);  // not kept: the next start makes another
   }
-  return DecoyHolder().hash;
+  d.hash = stored;
+  d.cost = Cost();
+  return d.hash;
 }
+
+void PasswordDecoyForget() { DecoyHolder() = Decoy(); }

@@ -26,8 +26,15 @@ bool PasswordHashVerify(const QString &stored, const QString &password);
 bool PasswordHashNeedsRehash(const QString &stored);
 
 // The hash an unknown user's password is checked against, so that an
-// unknown user ID takes as long as a wrong password. Made at the current
-// cost the first time it is asked for (and again after the cost changes);
-// the login dialog prepares it when it is built, before the first attempt.
+// unknown user ID takes as long as a wrong password. Read from the settings
+// the first time it is asked for in a process; made at the current cost
+// (from random bytes) and stored there when none is stored or the cost
+// changed. The login dialog prepares it when it is built, before the first
+// attempt.
 const QString &PasswordDecoyHash();
 bool PasswordDecoyReady();
+// Drops the decoy this process holds, as a new process starts (for tests).
+void PasswordDecoyForget();
+// Where the settings file keeps it.
+inline constexpr const char *kPasswordDecoySection = "Security";
+inline constexpr const char *kPasswordDecoyKey = "LoginDecoy";

@@ -170,6 +170,56 @@ TEST_P(RunTest, WritesTheSmallModelAsItsGoldensWithAndWithoutConversions)
   }
 }
 
+// Three pools, nodes of every section in and out of them, flows and associations between pools, a store occurring twice and
+// a connector whose origin is gone: the file is its golden, byte for byte,
+// however the writer reads its sections.
+TEST_P(RunTest, WritesAModelOfSeveralPoolsAsItsGolden)
+{
+  Model("MPL", QStringLiteral("Pools"));
+  ASSERT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbModel SET CreationDate = ?, LastChangeDate = ? WHERE ModelID = ?"),
+                       {QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QDateTime(QDate(2024, 3, 2), QTime(9, 0)), "MPL"}),
+            1);
+  TypeDescription(151, QStringLiteral("Gateway AND"));
+  for (int p = 0; p < 3; ++p) {
+    const QString n = QString::number(p);
+    Node("MPL", "P" + n, 20, "Pool " + n, QRect(0, p * 1000, 3000, 1000), 145);
+    Node("MPL", "L" + n, 20, "Raia " + n, QRect(0, p * 1000, 3000, 500), 146);
+  }
+  const int kinds[] = {131, 194, 191, 132, 151, 154, 160, 172, 180, 214, 140, 143, 144, 80, 142};
+  QStringList ids;
+  for (int i = 0; i < 45; ++i) {
+    const int type = kinds[i % 15];
+    // A gateway shares the spot of the task before it (within one section
+    // the order of a tie is the database's); the last nodes lie below every
+    // pool.
+    const int at = i % 15 == 4 ? i - 1 : i;
+    const QString id = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
+    Node("MPL", id, type, QStringLiteral("No %1").arg(i), QRect(100 + (at % 9) * 300, 100 + (at / 9) * 700, 128, 112),
+         0, i % 3, 0xFFFFFF, i % 2 ? QStringLiteral("desc %1").arg(i) : QString());
+    ids << id;
+  }
+  Occ("MPL", "N99", "O_N12", 144, QRect(2800, 2800, 128, 112));
+  for (int i = 0; i + 7 < ids.size(); ++i)
+    Connector("MPL", QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')), ids[i], ids[i + 7], 1 + i % 6, 13, 9,
+              {{i, i}, {i + 5, i}, {i + 5, i + 9}, {i, 40}, {i * 3, 7}, {i, i}});
+  ASSERT_GE(SqlExecute(query, QStringLiteral("UPDATE dbConnectorOcc SET ObjectOccIDOrigin = ? WHERE ConnectorOccID = ?"),
+                       {"GONE", "X03"}),
+            1);
+  for (const bool converted : {false, true}) {
+    const QString path = Path(QStringLiteral("pools.xpdl"));
+    ASSERT_TRUE(writer.ExportModel(path, "MPL", converted, converted));
+    const QByteArray masked = MaskGuids(QString::fromUtf8(ReadAll(path))).toUtf8();
+    const QString golden = GoldenDir() + (converted ? QStringLiteral("/pools-converted.xpdl")
+                                                    : QStringLiteral("/pools-plain.xpdl"));
+    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
+      QFile out(golden);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(masked);
+    }
+    EXPECT_EQ(masked, ReadAll(golden)) << golden.toStdString();
+  }
+}
+
 TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
 {
   SmallModel();

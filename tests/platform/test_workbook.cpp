@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 
 #include "kworkbook.h"
@@ -202,6 +204,52 @@ TEST(Workbook, AutoFitOfRepeatedValuesEqualsTheWidestCellFittedAlone)
       widest = std::max(widest, alone.sheets[0].widths[column]);
     }
     EXPECT_EQ(s.widths[column], widest) << column;
+  }
+}
+
+// Texts that differ only in their digits, in several fonts: each column is
+// as wide as its widest text measured on its own by the font's metrics, so
+// measuring such texts once changes no width.
+TEST(Workbook, AutoFitOfTextsDifferingInDigitsEqualsEachTextMeasuredByTheFont)
+{
+  const QStringList texts = {"Objeto 123 coluna 9", "Objeto 888 coluna 1", "Objeto 111 coluna 7", "1.234.567",
+                             "7.111.111", "R$ 1,00", "R$ 9,99", "11111", "00000", "44444", "7/4", "x1y", "Ação 12",
+                             "ã1", "ã8", "Wi1", "Wi7", "1\n22222", "9\n11111", "-1", "(8)", "€5", "3€"};
+  struct Font {
+    const char *name;
+    double size;
+    bool bold, italic;
+  };
+  for (const Font &f : {Font{"", 0, false, false}, Font{"Arial", 10, true, false}, Font{"DejaVu Sans", 9, false, false},
+                        Font{"Liberation Serif", 14, false, true}}) {
+    kWorkbook book;
+    book.sheets.emplace_back("S");
+    kWorkbookSheet &s = book.sheets[0];
+    kWorkbookStyle style;
+    style.fontName = QString::fromLatin1(f.name);
+    style.fontSize = f.size;
+    style.bold = f.bold;
+    style.italic = f.italic;
+    const std::uint32_t index = book.Intern(style);
+    QFont font(style.fontName.isEmpty() ? QStringLiteral("Calibri") : style.fontName);
+    font.setPointSizeF(f.size > 0 ? f.size : 11);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    const QFontMetricsF metrics(font);
+    const double digit = QFontMetricsF(QFont(QStringLiteral("Calibri"), 11)).horizontalAdvance(QLatin1Char('0'));
+    for (int column = 1; column <= int(texts.size()); ++column) {
+      // Column c holds the first c texts, so each text is once the widest
+      // candidate of some column.
+      double widest = 0;
+      for (int row = 1; row <= column; ++row) {
+        Put(s, row, column, texts[row - 1]).style = index;
+        for (const QString &line : texts[row - 1].split(QLatin1Char('\n')))
+          widest = std::max(widest, metrics.horizontalAdvance(line) / digit);
+      }
+      book.AutoFit(0, column, column);
+      EXPECT_EQ(s.widths[column], std::min(kWorkbookMaxWidth, std::ceil((widest + 0.75) * 100) / 100))
+          << f.name << " " << texts[column - 1].toStdString();
+    }
   }
 }
 

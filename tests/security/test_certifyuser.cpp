@@ -1,10 +1,15 @@
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include "kclasscertifyuser.h"
 #include "kclassencryptation.h"
 #include "kclassuserworking.h"
 #include "securitytestdb.h"
 #include "securitytexts.h"
 #include "formcertifyuser.h"
+#include "passwordhash.h"
+#include "settingslocation.h"
+#include "zodov_functions_settings.h"
 
 #include <QHash>
 
@@ -219,6 +224,59 @@ TEST_P(CertifyUserTest, TheDecoyHashIsReadyBeforeTheFirstAttempt)
   EXPECT_FALSE(PasswordHashNeedsRehash(decoy));
   EXPECT_FALSE(dialog.CertifyUser.Login(QStringLiteral("ninguem"), QStringLiteral("qualquer")));
   EXPECT_EQ(PasswordDecoyHash(), decoy);
+}
+
+// A start reads the decoy stored by an earlier one instead of making one;
+// a stored text that is no hash of ours at the cost in force is replaced by
+// a new one, stored; where the settings cannot be written the decoy is
+// still made and used.
+TEST_P(CertifyUserTest, ALaterStartReadsTheStoredDecoyAndReplacesOneItCannotUse)
+{
+  const QString section = QString::fromLatin1(kPasswordDecoySection);
+  const QString key = QString::fromLatin1(kPasswordDecoyKey);
+  ASSERT_TRUE(IniWriteString(section, key, QString()));
+  PasswordDecoyForget();
+  const QString made = PasswordDecoyHash();
+  ASSERT_TRUE(PasswordIsHash(made));
+  EXPECT_FALSE(PasswordHashNeedsRehash(made));
+  EXPECT_EQ(IniReadString(section, key), made);
+  PasswordDecoyForget();
+  EXPECT_EQ(PasswordDecoyHash(), made);
+
+  const kPasswordHashCost cost = PasswordHashCurrentCost();
+  SetPasswordHashCost({cost.opsLimit + 1, cost.memLimit});
+  const QString otherCost = PasswordHashCreate(QStringLiteral("x"));
+  SetPasswordHashCost(cost);
+  QString last = made;
+  for (const QString &unusable : {QStringLiteral("segredo"), otherCost, QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$"),
+                                  kClassEncryptation::Encipher1(QStringLiteral("abc"))}) {
+    ASSERT_TRUE(IniWriteString(section, key, unusable));
+    PasswordDecoyForget();
+    const QString again = PasswordDecoyHash();
+    EXPECT_NE(again, unusable);
+    EXPECT_NE(again, last);
+    EXPECT_TRUE(PasswordIsHash(again) && !PasswordHashNeedsRehash(again)) << unusable.toStdString();
+    EXPECT_EQ(IniReadString(section, key), again);
+    last = again;
+  }
+  kClassCertifyUser u(&query);
+  EXPECT_FALSE(u.Login(QStringLiteral("ninguem"), QStringLiteral("qualquer")));
+  EXPECT_EQ(PasswordDecoyHash(), last);
+
+  // A folder standing where the settings file should be.
+  const QString settings = SettingsFilePath();
+  const QString aside = settings + QStringLiteral(".aside");
+  QFile::remove(aside);
+  ASSERT_TRUE(QFile::rename(settings, aside));
+  ASSERT_TRUE(QDir().mkpath(settings));
+  PasswordDecoyForget();
+  const QString unstored = PasswordDecoyHash();
+  EXPECT_TRUE(PasswordIsHash(unstored) && !PasswordHashNeedsRehash(unstored));
+  EXPECT_FALSE(u.Login(QStringLiteral("ninguem"), QStringLiteral("qualquer")));
+  EXPECT_EQ(PasswordDecoyHash(), unstored);
+  ASSERT_TRUE(QDir(settings).removeRecursively());
+  ASSERT_TRUE(QFile::rename(aside, settings));
+  EXPECT_EQ(IniReadString(section, key), last);
 }
 
 TEST_P(CertifyUserTest, LegacyPasswordsWorkOnceAndAreRehashed)
