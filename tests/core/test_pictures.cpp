@@ -220,6 +220,17 @@ TEST(Pictures, JpegThatCannotBeWrittenLeavesNothing)
   // Unlimited, the same picture is larger than what the disk took.
   ASSERT_EQ(MetafileSaveAsJpegFullSize(&mf, full), 1);
   EXPECT_GT(QFileInfo(full).size(), 100000);
+
+  // Wider than a JPEG can be: too large, never shrunk, nothing written.
+  ZMetafile wide = mf;
+  wide.SetWidth(70000);
+  wide.SetHeight(20);
+  const QString widePath = dir + QStringLiteral("/largo.jpg");
+  EXPECT_EQ(MetafileSaveAsJpegFullSize(&wide, widePath), -1);
+  EXPECT_FALSE(MetafileSaveAsJpeg(&wide, widePath));
+  EXPECT_EQ(wide.Width(), 70000);
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{QStringLiteral("cheio.jpg"), QStringLiteral("modelo.jpg")}));
 }
 
 TEST(Pictures, RenderFailsWhenEvenHalfSizeDoesNotFit)
