@@ -9,17 +9,20 @@
 // than the drawing each way. Pixel formats: 24, 16, 8, 4 and 1 bits.
 
 bool MetafileSaveAsBitmap(ZMetafile *metafile, const QString &path);
+// JPEG pictures are drawn and compressed in bands of rows, so they are
+// written at the metafile's full size (never halved) in the memory of a band.
 bool MetafileSaveAsJpeg(ZMetafile *metafile, const QString &path);
 // On failure at full size the metafile is halved and tried once more; it
 // keeps the halved size.
 bool MetafileRenderToBitmap(ZMetafile *metafile, QImage *bitmap, int pixelFormat);
 // The picture at its full size as a 24-bit JPEG, never shrunk, through a
-// temporary file: 1 written, -1 too large to draw (the memory limit, or no
-// memory), -2 not written.
+// temporary file: 1 written, -1 too large to draw (one band of rows beyond
+// the memory limit, or no memory), -2 not written.
 int MetafileSaveAsJpegFullSize(ZMetafile *metafile, const QString &path);
 // The rendered bitmap compressed as JPEG with the encoder's defaults.
 bool MetafileRenderToJpeg(ZMetafile *metafile, QByteArray *jpeg, int pixelFormat);
 
-// Bitmaps larger than this many bytes count as out of memory (0: no limit).
+// Bitmaps (for JPEG pictures: bands) larger than this many bytes count as
+// out of memory (0: no limit).
 void MetafileSetRenderMemoryLimit(qint64 bytes);
 qint64 MetafileRenderMemoryLimit();

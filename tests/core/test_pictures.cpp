@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QtEndian>
 #include <csignal>
@@ -143,6 +146,91 @@ TEST(Pictures, OutOfMemoryHalvesTheMetafile)
   QImage img(path);
   EXPECT_EQ(img.size(), QSize(401, 301));
   EXPECT_EQ(img.pixel(75, 75), qRgb(255, 0, 0));  // the red box at half scale
+}
+
+// At 300 % under a memory limit that made the whole bitmap halve twice, the
+// JPEG keeps the size asked, its bands (the last one short) giving the very
+// bytes of the whole bitmap encoded at once.
+TEST(Pictures, JpegKeepsTheSizeAskedAndTheWholeBitmapsBytes)
+{
+  ZMetafile mf(800, 600);
+  DrawSample(mf);
+  mf.SetWidth(2400);
+  mf.SetHeight(1800);
+  QByteArray whole;
+  {
+    ZMetafile copy = mf;
+    QImage bitmap;
+    ASSERT_TRUE(MetafileRenderToBitmap(&copy, &bitmap, 24));
+    ASSERT_EQ(bitmap.size(), QSize(2401, 1801));
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(bitmap));
+  }
+  const QString path = zorvtest::MakeTempDir() + QStringLiteral("/modelo.jpg");
+  const qint64 saved = MetafileRenderMemoryLimit();
+  MetafileSetRenderMemoryLimit(2401 * 3 * 64);  // bands of 64 rows: 28 whole ones and one of 9
+  const bool ok = MetafileSaveAsJpeg(&mf, path);
+  MetafileSetRenderMemoryLimit(saved);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(mf.Width(), 2400);
+  EXPECT_EQ(mf.Height(), 1800);
+  const QByteArray bytes = ReadAll(path);
+  EXPECT_EQ(bytes.size(), whole.size());
+  EXPECT_TRUE(bytes == whole);
+  const QImage img(path);
+  ASSERT_EQ(img.size(), QSize(2401, 1801));
+  EXPECT_GT(qRed(img.pixel(450, 450)), 200);  // the red box at three times its size
+  EXPECT_LT(qGreen(img.pixel(450, 450)), 60);
+}
+
+// A folder standing where the picture should go, or a disk that fills up
+// while the bands are written: failure, and nothing left behind.
+TEST(Pictures, JpegThatCannotBeWrittenLeavesNothing)
+{
+  ZMetafile mf(800, 600);
+  {
+    auto canvas = mf.CreateCanvas();
+    for (int i = 0; i < 60; ++i) {  // enough detail to fill several of the encoder's buffers
+      CanvasSetFont(canvas.get(), QStringLiteral("DejaVu Sans"), 9, ColorFromRgb(i * 4, 0, 255 - i * 4), false);
+      canvas->Brush.Style = bsClear;
+      canvas->TextOut(5, i * 10, QStringLiteral("Atividade %1 da raia de compras e pagamentos do processo").arg(i));
+    }
+  }
+  mf.SetWidth(2400);
+  mf.SetHeight(1800);
+  const QString dir = zorvtest::MakeTempDir();
+  const QString path = dir + QStringLiteral("/modelo.jpg");
+  ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("modelo.jpg")));
+  EXPECT_FALSE(MetafileSaveAsJpeg(&mf, path));
+  EXPECT_EQ(MetafileSaveAsJpegFullSize(&mf, path), -2);
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("modelo.jpg")});
+
+  const QString full = dir + QStringLiteral("/cheio.jpg");
+  int written = 0;
+  {
+    FileSizeLimit limit(100000);  // the disk fills up after a few bands
+    written = MetafileSaveAsJpegFullSize(&mf, full);
+  }
+  EXPECT_EQ(written, -2);
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("modelo.jpg")});
+  // Unlimited, the same picture is larger than what the disk took.
+  ASSERT_EQ(MetafileSaveAsJpegFullSize(&mf, full), 1);
+  EXPECT_GT(QFileInfo(full).size(), 100000);
+
+  // Wider than a JPEG can be: too large, never shrunk, nothing written.
+  ZMetafile wide = mf;
+  wide.SetWidth(70000);
+  wide.SetHeight(20);
+  const QString widePath = dir + QStringLiteral("/largo.jpg");
+  EXPECT_EQ(MetafileSaveAsJpegFullSize(&wide, widePath), -1);
+  EXPECT_FALSE(MetafileSaveAsJpeg(&wide, widePath));
+  EXPECT_EQ(wide.Width(), 70000);
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{QStringLiteral("cheio.jpg"), QStringLiteral("modelo.jpg")}));
 }
 
 TEST(Pictures, RenderFailsWhenEvenHalfSizeDoesNotFit)

@@ -509,10 +509,11 @@ TEST_P(WebsiteModels, RenderedPictureAndItsMap)
   label.resize(picture.size());
   EXPECT_TRUE(zorvtest::SaveScreenshot(label, QStringLiteral("website_model_map")));
 
-  // Beyond the memory limit: never shrunk, nothing in its place, named at
-  // the end of a run that still succeeds.
+  // Beyond the memory limit (not even one row of the picture fits): never
+  // shrunk, nothing in its place, named at the end of a run that still
+  // succeeds.
   const qint64 limit = MetafileRenderMemoryLimit();
-  MetafileSetRenderMemoryLimit(1000);
+  MetafileSetRenderMemoryLimit(100);
   zorvtest::MessageLog().clear();
   const bool published = site->Publish(o);
   MetafileSetRenderMemoryLimit(limit);
