@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "benchrepository.h"
@@ -15,7 +16,9 @@
 // The whole default methodology restore on a new empty repository (a SQLite
 // file, and a MariaDB schema when the test server's variables are set), and
 // once more over the restored one. Statements per second count every lookup
-// and statement sent; the schema build is not timed.
+// and statement sent; the schema build is not timed. Beside it, its limit:
+// the rows it leaves, written into a new empty repository by prepared
+// INSERTs.
 
 namespace {
 
@@ -73,7 +76,98 @@ void RunRestore(benchmark::State &state, Target target, bool overRestored)
   state.counters["statements"] = double(statements) / double(std::max<std::int64_t>(1, state.iterations()));
 }
 
+// The rows a restore leaves in a new repository, per table, read once.
+struct SeedRows {
+  QString table;
+  QStringList names;
+  QList<QVariantList> rows;
+};
+
+QList<SeedRows> ReadSeedRows(Target target, QString &error)
+{
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("restore"));
+  error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("rows.sqlite")), QStringLiteral("restore"));
+  if (error.isEmpty() && !RestoreDefaultMethodology(repo.db, 0, nullptr))
+    error = QStringLiteral("restore failed: ") + repo.db.LastError;
+  QList<SeedRows> out;
+  if (!error.isEmpty())
+    return out;
+  for (const QString &table : SchemaTableNames()) {
+    QSqlQuery q(repo.connection.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
+      continue;
+    SeedRows rows{table, {}, {}};
+    for (int i = 0; i < q.record().count(); ++i)
+      rows.names << q.record().fieldName(i);
+    while (q.next()) {
+      QVariantList r;
+      for (int i = 0; i < rows.names.size(); ++i)
+        r << q.value(i);
+      rows.rows.append(r);
+    }
+    if (!rows.rows.isEmpty())
+      out << rows;
+  }
+  repo.query.Close();
+  repo.connection.Close();
+  return out;
+}
+
+// The limit: the same rows into a new empty repository by one prepared
+// INSERT per table, in one transaction.
+void RunRestoreLimit(benchmark::State &state, Target target)
+{
+  static std::string message;
+  QString error;
+  const QList<SeedRows> tables = ReadSeedRows(target, error);
+  if (!error.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  QTemporaryDir dir;
+  int n = 0;
+  long long rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    benchrepo::Repo repo(QStringLiteral("restore"));
+    error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("limit%1.sqlite").arg(++n)),
+                                QStringLiteral("restore"));
+    if (!error.isEmpty()) {
+      message = error.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    state.ResumeTiming();
+    {
+      QSqlDatabase db = repo.connection.Database();
+      db.transaction();
+      for (const SeedRows &t : tables) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.names.join(u',') +
+                  QStringLiteral(") VALUES (") + QStringList(t.names.size(), QStringLiteral("?")).join(u',') + u')');
+        for (const QVariantList &r : t.rows) {
+          for (const QVariant &v : r)
+            q.addBindValue(v);
+          q.exec();
+          ++rows;
+        }
+      }
+      db.commit();
+    }
+    state.PauseTiming();
+    repo.query.Close();
+    repo.connection.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows) / double(std::max<std::int64_t>(1, state.iterations()));
+}
+
 void BM_RestoreDefaultMethodologySqlite(benchmark::State &s) { RunRestore(s, Target::Sqlite, false); }
+void BM_RestoreDefaultMethodologyLimitSqlite(benchmark::State &s) { RunRestoreLimit(s, Target::Sqlite); }
+void BM_RestoreDefaultMethodologyLimitMariaDb(benchmark::State &s) { RunRestoreLimit(s, Target::MariaDb); }
 void BM_RestoreDefaultMethodologyAgainSqlite(benchmark::State &s) { RunRestore(s, Target::Sqlite, true); }
 void BM_RestoreDefaultMethodologyMariaDb(benchmark::State &s) { RunRestore(s, Target::MariaDb, false); }
 void BM_RestoreDefaultMethodologyAgainMariaDb(benchmark::State &s) { RunRestore(s, Target::MariaDb, true); }
@@ -81,6 +175,8 @@ void BM_RestoreDefaultMethodologyAgainMariaDb(benchmark::State &s) { RunRestore(
 }  // namespace
 
 BENCHMARK(BM_RestoreDefaultMethodologySqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreDefaultMethodologyLimitSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RestoreDefaultMethodologyAgainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RestoreDefaultMethodologyMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RestoreDefaultMethodologyLimitMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RestoreDefaultMethodologyAgainMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -13,7 +13,9 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "adoquery.h"
 #include "hourglassguard.h"
@@ -41,6 +43,9 @@ struct Section {
   QVariantList values;
   QString table;    // where the column roles come from
   bool bare = false;  // the marker alone (an empty id list)
+  // Read in parts instead (a long id list, each part's ids after the
+  // previous part's in the order asked): conditions and their values.
+  QList<QPair<QString, QVariantList>> parts;
 };
 
 // The bar ends at its maximum on every path.
@@ -112,28 +117,37 @@ class SectionWriter {
       return -1;
     if (s.bare)
       return 0;
+    const QList<QPair<QString, QVariantList>> parts =
+        s.parts.isEmpty() ? QList<QPair<QString, QVariantList>>{{s.where, s.values}} : s.parts;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(SelectText(s)))
-      return -1;
-    for (const QVariant &v : s.values)
-      q.addBindValue(v);
-    if (!q.exec())
-      return -1;
-    const QSqlRecord record = q.record();
+    QSqlRecord record;
     QStringList names;
-    QString header;
-    for (int i = 0; i < record.count(); ++i) {
-      names << record.fieldName(i);
-      header += record.fieldName(i) + kClassFile::DumpSeparator;
-    }
-    if (!file_.WriteLine(header))
-      return -1;
-    const kDumpRoles roles = SqlDumpRolesOf(names, s.table, dialect_);
+    kDumpRoles roles;
     int written = 0;
     QElapsedTimer sincePaint;
     sincePaint.start();
     QString line;
+    for (qsizetype part = 0; part < parts.size(); ++part) {
+    Section one = s;
+    one.where = parts[part].first;
+    if (!q.prepare(SelectText(one)))
+      return -1;
+    for (const QVariant &v : parts[part].second)
+      q.addBindValue(v);
+    if (!q.exec())
+      return -1;
+    if (part == 0) {
+      record = q.record();
+      QString header;
+      for (int i = 0; i < record.count(); ++i) {
+        names << record.fieldName(i);
+        header += record.fieldName(i) + kClassFile::DumpSeparator;
+      }
+      if (!file_.WriteLine(header))
+        return -1;
+      roles = SqlDumpRolesOf(names, s.table, dialect_);
+    }
     while (q.next()) {
       line.clear();
       for (int i = 0; i < record.count(); ++i)
@@ -157,6 +171,7 @@ class SectionWriter {
     }
     if (q.lastError().type() != QSqlError::NoError)
       return -1;
+    }
     if (label && written > 0)
       label->repaint();
     if (!file_.WriteLine(QStringLiteral(" ")))
@@ -231,6 +246,8 @@ std::array<Section, 8> ProjectSections(const QString &databaseId)
 // (the step before the LF line stands for it).
 constexpr std::array<double, 8> kFractions{0.05, 0.10, 0.20, 0.30, -1, 0.65, 0.85, 0.95};
 
+constexpr qsizetype kIdsPerRead = 500;
+
 Section ListSection(const char *marker, const char *table, const char *key, const char *order,
                     const QStringList &ids)
 {
@@ -239,10 +256,35 @@ Section ListSection(const char *marker, const char *table, const char *key, cons
     s.bare = true;
     return s;
   }
-  const SqlCondition in = SqlBuildInList(QLatin1String(key), ids);
-  s.where = in.Text;
-  s.values = in.Values;
-  s.bare = in.Text.isEmpty();
+  // Parts only where the section is ordered by the key alone.
+  if (ids.size() <= kIdsPerRead || QLatin1String(order) != QLatin1String(key) + QStringLiteral(" ASC")) {
+    const SqlCondition in = SqlBuildInList(QLatin1String(key), ids);
+    s.where = in.Text;
+    s.values = in.Values;
+    s.bare = in.Text.isEmpty();
+    return s;
+  }
+  // A statement of tens of thousands of values costs the database time
+  // that grows faster than their number: parts of a few hundred ids, taken
+  // in the order the section asks (text keys order by their UTF-8 bytes on
+  // both databases), so that the rows come as one statement gives them.
+  std::vector<std::pair<QByteArray, QString>> sorted;
+  sorted.reserve(size_t(ids.size()));
+  for (const QString &id : ids)
+    sorted.emplace_back(id.toUtf8(), id);
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t from = 0; from < sorted.size(); from += size_t(kIdsPerRead)) {
+    QStringList part;
+    for (size_t i = from; i < std::min(sorted.size(), from + size_t(kIdsPerRead)); ++i)
+      part << sorted[i].second;
+    const SqlCondition in = SqlBuildInList(QLatin1String(key), part);
+    if (in.Text.isEmpty()) {
+      s.bare = true;
+      return s;
+    }
+    s.parts.append({in.Text, in.Values});
+  }
+  s.where = s.parts.first().first;
   return s;
 }
 

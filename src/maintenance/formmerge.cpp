@@ -672,8 +672,13 @@ bool TfrmMerge::CollectGroupCopy(kAdoQuery &query, const QString &groupId, kBack
   for (; !query.Eof(); query.Next())
     firstLevel.append(query.Field(0).toString());
   query.Close();
+  // Each once, in the order read: a set, as a group may hold thousands.
+  QSet<QString> listed(selection.ModelIds.begin(), selection.ModelIds.end());
   for (const QString &model : std::as_const(firstLevel))
-    AddOnce(selection.ModelIds, model);
+    if (!model.isEmpty() && !listed.contains(model)) {
+      listed.insert(model);
+      selection.ModelIds.append(model);
+    }
   return CollectSubModels(query, firstLevel, selection.GroupIds, selection.ModelIds) &&
          CollectModelContents(query, selection.ModelIds, selection);
 }

@@ -113,6 +113,7 @@ bool kClassFileImport::DetectSeparator(const QString &line, const QString &keyCo
 void kClassFileImport::ParseColumnNames(const QString &line)
 {
   columns_.clear();
+  upperColumns_.clear();
   if (separator_.isNull())
     return;
   const QString release = GetReleaseColumnName();
@@ -132,6 +133,7 @@ void kClassFileImport::ParseColumnNames(const QString &line)
     else if (upper == u"DIMENSIONPOSITION" && MethodSectionKind == 3)
       name = QStringLiteral("ListPosition");
     columns_ << name;
+    upperColumns_ << AsciiUpper(name);
     start = end + 1;
   }
 }
@@ -160,10 +162,8 @@ bool kClassFileImport::IsDateColumn(int index) const
 int kClassFileImport::FindColumnOrNone(const QString &name) const
 {
   const QString key = AsciiUpper(name);
-  for (int i = 0; i < columns_.size(); ++i)
-    if (AsciiUpper(columns_[i]) == key)
-      return i;
-  return -1;
+  const qsizetype at = upperColumns_.indexOf(key);
+  return at < 0 ? -1 : int(at);
 }
 
 int kClassFileImport::FindColumn(const QString &name) const

@@ -189,6 +189,7 @@ class kClassFileImport {
     int fileIndex;
     QString name;  // the schema's spelling
     unsigned char role;
+    QString upper;  // the name in upper case, as the rules name columns
   };
   bool BeginSection(int kind);
   bool MapColumns(int kind);
@@ -199,6 +200,17 @@ class kClassFileImport {
   bool InsertRow(int kind, const QHash<QString, QVariant> &overrides);
   QString Key(const char *column) const;
   QString RequiredGroup(const QString &oldGroup);
+  // In a merge: the target's objects of a uniquely named type by comparison
+  // key, the first one its project's read gives; read once per type and
+  // told every object the restore writes of the type. Null when the read
+  // failed (nothing is found then, and the next look-up reads again).
+  struct KeptName {
+    QString id, name;
+  };
+  using KeptNames = QHash<QString, KeptName>;
+  const KeptNames *MergeNames(int type, const QString &typeName);
+  void NoteMergeName(int type, const QString &typeName, const QString &name, const QString &id);
+  bool ExcludedName(const QString &name, const QString &typeName) const;
   void ShowRestoredCount(int kind, bool force);
   void FinishRestoreControls();
 
@@ -214,6 +226,7 @@ class kClassFileImport {
   bool fileOpen_ = false;
   QChar separator_;
   QStringList columns_;
+  QStringList upperColumns_;  // the names in ASCII upper case, for look-ups
   std::vector<bool> dateColumns_;
   QStringList values_;
   bool rowComplete_ = false;
@@ -224,7 +237,13 @@ class kClassFileImport {
   std::array<QHash<QString, QString>, kSections + 1> idMaps_;
   QList<QPair<QString, QString>> modelParents_;
   QSet<QString> insertedModels_;
+  QHash<int, KeptNames> mergeNames_;
   std::vector<TargetColumn> targetColumns_;
+  // The section's INSERT, made for the columns the rules add beyond the
+  // file's (their schema spellings by upper-case name, "" when none).
+  QString insertSql_;
+  QStringList insertExtras_;
+  QHash<QString, QString> extraColumns_;
   QSet<QString> droppedColumns_;
   QStringList skipReasons_;
   std::array<int, kSections> joinedCounts_{};

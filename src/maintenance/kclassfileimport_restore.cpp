@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "adoquery.h"
+#include "dialectwords.h"
 #include "hourglassguard.h"
 #include "adotransaction.h"
 #include "backupwriter.h"
@@ -16,6 +18,7 @@
 #include "kclassstream.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_cleanup.h"
+#include "kdbmidas_rowsupport.h"
 #include "messageseam.h"
 #include "objectimages.h"
 #include "repaintpump.h"
@@ -40,6 +43,34 @@ bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') &&
 
 QString Bare(const QString &v) { return IsQuoted(v) ? v.mid(1, v.size() - 2) : v; }
 
+// The stored date form 'yyyy-mm-dd hh:nn:ss' without the general parser:
+// false unless the text is exactly that form of a valid local time, which
+// the parser would read the same.
+bool ReadStoredDate(const QString &v, QDateTime &out)
+{
+  static const char shape[] = "dddd-dd-dd dd:dd:dd";
+  if (v.size() != qsizetype(sizeof shape - 1))
+    return false;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    const char16_t c = v.at(i).unicode();
+    if (shape[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(shape[i]))
+      return false;
+  }
+  const auto number = [&v](int at, int digits) {
+    int n = 0;
+    for (int i = at; i < at + digits; ++i)
+      n = n * 10 + (v.at(i).unicode() - u'0');
+    return n;
+  };
+  const QDate date(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!date.isValid() || !time.isValid())
+    return false;
+  out = QDateTime(date, time);
+  // A time the clock skips would be moved: left to the parser.
+  return out.isValid() && out.date() == date && out.time() == time;
+}
+
 // A file value in the column's role; false for a value the role cannot hold.
 bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
 {
@@ -54,7 +85,9 @@ bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
       out = StrDecodeLineMarkers(v);
       return true;
     case kColumnRole::Date: {
-      QDateTime when = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      QDateTime when;
+      if (!ReadStoredDate(v, when))
+        when = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       if (!when.isValid() && !StrParseDateTimeDmy(v, when))
         return false;
       out = when;
@@ -116,6 +149,60 @@ void kClassFileImport::ClearIdMaps()
     map.clear();
   modelParents_.clear();
   insertedModels_.clear();
+  mergeNames_.clear();
+}
+
+// --- Names in a merge -------------------------------------------------------
+
+// The look-up's "Name <> ?": MariaDB's collation ignores blanks at the end.
+bool kClassFileImport::ExcludedName(const QString &name, const QString &typeName) const
+{
+  if (SqlDialectOf(*mainQuery_) != DialectMySql)
+    return name == typeName;
+  const auto end = [](const QString &text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+      --n;
+    return n;
+  };
+  const qsizetype n = end(name);
+  return n == end(typeName) && QStringView(name).left(n) == QStringView(typeName).left(n);
+}
+
+const kClassFileImport::KeptNames *kClassFileImport::MergeNames(int type, const QString &typeName)
+{
+  const auto found = mergeNames_.constFind(type);
+  if (found != mergeNames_.constEnd())
+    return &*found;
+  if (!SqlOpenQuery(*auxQuery_,
+                    QStringLiteral("SELECT ObjectID, Name FROM dbObject WHERE ObjectType = ?"
+                                   " AND GroupID IN (SELECT DISTINCT GroupID FROM dbGroup WHERE DatabaseID = ?)"
+                                   " AND Name <> ?"),
+                    {type, kdbrows::BoundText(TargetDatabaseID), kdbrows::BoundText(typeName)}))
+    return nullptr;
+  KeptNames names;
+  for (; !auxQuery_->Eof(); auxQuery_->Next()) {
+    const QVariant stored = auxQuery_->Field(1);
+    if (stored.isNull())
+      continue;
+    const QString name = stored.toString();
+    const QString key = StrMakeCompareKey(name);
+    if (!names.contains(key))
+      names.insert(key, {auxQuery_->Field(0).toString(), name});
+  }
+  auxQuery_->Close();
+  return &*mergeNames_.insert(type, names);
+}
+
+void kClassFileImport::NoteMergeName(int type, const QString &typeName, const QString &name, const QString &id)
+{
+  const auto found = mergeNames_.find(type);
+  // A type not read yet is read with this row when first needed.
+  if (found == mergeNames_.end() || name.isEmpty() || ExcludedName(name, typeName))
+    return;
+  const QString key = StrMakeCompareKey(name);
+  if (!key.isEmpty() && !found->contains(key))
+    found->insert(key, {id, name});
 }
 
 QString kClassFileImport::FGuidInsert(const QString &oldId, int kind, const QString &preset)
@@ -249,6 +336,9 @@ kClassFileImport::RowResult kClassFileImport::Fail(const QString &text)
 bool kClassFileImport::MapColumns(int kind)
 {
   targetColumns_.clear();
+  insertSql_.clear();
+  insertExtras_.clear();
+  extraColumns_.clear();
   const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
   const unsigned char dialect = SqlDialectOf(*mainQuery_);
   QSet<QString> seen;
@@ -267,7 +357,7 @@ bool kClassFileImport::MapColumns(int kind)
     if (seen.contains(schemaName.toUpper()))
       continue;
     seen.insert(schemaName.toUpper());
-    targetColumns_.push_back({i, schemaName, static_cast<unsigned char>(column->role)});
+    targetColumns_.push_back({i, schemaName, static_cast<unsigned char>(column->role), schemaName.toUpper()});
   }
   return !targetColumns_.empty();
 }
@@ -275,13 +365,12 @@ bool kClassFileImport::MapColumns(int kind)
 bool kClassFileImport::InsertRow(int kind, const QHash<QString, QVariant> &overrides)
 {
   const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
-  SqlColumnValues values;
-  QSet<QString> written;
+  QVariantList bound;
+  bound.reserve(qsizetype(targetColumns_.size()) + overrides.size());
   for (const TargetColumn &c : targetColumns_) {
-    written.insert(c.name.toUpper());
-    const auto over = overrides.constFind(c.name.toUpper());
+    const auto over = overrides.constFind(c.upper);
     if (over != overrides.constEnd()) {
-      values.append({c.name, *over});
+      bound.append(*over);
       continue;
     }
     QVariant v;
@@ -290,18 +379,38 @@ bool kClassFileImport::InsertRow(int kind, const QHash<QString, QVariant> &overr
                      .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
       return false;
     }
-    values.append({c.name, v});
+    bound.append(std::move(v));
   }
   // What the rules set is written also when the file lacks the column
   // (an older file without the options, say).
-  const unsigned char dialect = SqlDialectOf(*mainQuery_);
+  QStringList extras;
   for (auto over = overrides.constBegin(); over != overrides.constEnd(); ++over) {
-    if (written.contains(over.key()))
+    if (std::any_of(targetColumns_.begin(), targetColumns_.end(),
+                    [&](const TargetColumn &c) { return c.upper == over.key(); }))
       continue;
-    if (const auto column = SchemaFindColumn(table, over.key(), dialect, Qt::CaseInsensitive))
-      values.append({QString::fromLatin1(column->name), over.value()});
+    auto known = extraColumns_.constFind(over.key());
+    if (known == extraColumns_.constEnd()) {
+      const auto column = SchemaFindColumn(table, over.key(), SqlDialectOf(*mainQuery_), Qt::CaseInsensitive);
+      known = extraColumns_.insert(over.key(), column ? QString::fromLatin1(column->name) : QString());
+    }
+    if (known->isEmpty())
+      continue;
+    extras << *known;
+    bound.append(over.value());
   }
-  if (SqlInsertRow(*mainQuery_, table, values) != 1) {
+  // Every name is the schema's: the text is made once per section and
+  // stays prepared while the restore's transaction lasts.
+  if (insertSql_.isEmpty() || extras != insertExtras_) {
+    QStringList names;
+    for (const TargetColumn &c : targetColumns_)
+      names << c.name;
+    names += extras;
+    insertSql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                 QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                 QStringLiteral(")");
+    insertExtras_ = extras;
+  }
+  if (SqlExecute(*mainQuery_, insertSql_, bound) != 1) {
     failure_ = QStringLiteral("Falha ao gravar %1: %2").arg(QString::fromUtf8(kSectionNames[kind - 1]),
                                                             mainQuery_->LastError());
     return false;
@@ -416,9 +525,12 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
         const QString name = Key("Name");
         const QString typeName = methodology_->GetObjectTypeName(std::uint8_t(type), true);
         const auto findName = [&](const QString &wanted) {
-          QString stored = wanted;
-          const QString found = SqlFindProjectObjectByName(*auxQuery_, TargetDatabaseID, type, typeName, stored);
-          return found == QLatin1String(kNoPreset) ? QString() : found;
+          const KeptNames *names = MergeNames(type, typeName);
+          const QString key = StrMakeCompareKey(wanted);
+          if (!names || key.isEmpty())
+            return QString();
+          const auto at = names->constFind(key);
+          return at == names->constEnd() ? QString() : at->id;
         };
         if (!RenameOnMerge && child.isEmpty()) {
           const QString found = findName(name);
@@ -437,6 +549,10 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
       over.insert(QStringLiteral("OBJECTID"), newId);
       if (!InsertRow(kind, over))
         return RowResult::Failed;
+      if (reused)
+        NoteMergeName(type, methodology_->GetObjectTypeName(std::uint8_t(type), true),
+                      over.contains(QStringLiteral("NAME")) ? over.value(QStringLiteral("NAME")).toString() : Key("Name"),
+                      newId);
       // The image after its row, as the image store writes it.
       if (hex.size() > 2) {
         kClassStream stream;

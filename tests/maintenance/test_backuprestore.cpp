@@ -7,6 +7,7 @@
 #include "kclassfileimport.h"
 #include "kclassmethodology.h"
 #include "kclassproject.h"
+#include "kdbmidas_rowsupport.h"
 
 using repotest::Backend;
 
@@ -254,6 +255,49 @@ TEST_P(BackupRestoreTest, ANumberColumnHoldingTextIsRefusedAsAWhole)
   EXPECT_EQ(Counts(), before);
 }
 
+// A date of the file as the restore stores it: "" for none, "refused"
+// when the whole restore is refused.
+TEST_P(BackupRestoreTest, DatesAreStoredInTheOneTextFormOrRefused)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray good = f.readAll();
+  f.close();
+  // The reader takes day/month/year first: the other forms it reads as
+  // that make a date of their own.
+  const char *const other = "2001-06-06 00:00:00";
+  const std::pair<const char *, const char *> cases[] = {
+      {"'15/03/2024 14:05:09'", "2024-03-15 14:05:09"}, {"'29/02/2024 23:59:59'", "2024-02-29 23:59:59"},
+      {"'2024-03-15 14:05:09'", other},                 {"'2024-02-29 23:59:59'", other},
+      {"'2000-01-01 00:00:00'", other},                 {"'2023-02-29 10:00:00'", other},
+      {"'2024-13-01 10:00:00'", other},                 {"'2024-03-15 24:00:00'", other},
+      {"'2024-3-5 01:02:03'", other},                   {"'0999-01-02 03:04:05'", other},
+      {"'2024-03-15T14:05:09'", "refused"},             {"''", ""},
+  };
+  const QString path = dir + QStringLiteral("/dates.zrv");
+  for (const auto &[written, stored] : cases) {
+    SectionEdit edit(good);
+    edit.Set("<<HEADER_OBJECT>>", 0, QStringLiteral("CreationDate"), QLatin1String(written));
+    ASSERT_TRUE(backupfixture::Save(path, edit.Bytes()));
+    ASSERT_TRUE(reader.OpenBackup(path));
+    QString got = QStringLiteral("refused");
+    if (reader.ImportBackup(1, "0")) {
+      ASSERT_TRUE(SqlOpenQuery(query,
+                               QStringLiteral("SELECT CreationDate FROM dbObject WHERE GroupID IN (SELECT GroupID FROM "
+                                              "dbGroup WHERE DatabaseID = ?) AND Name LIKE ?"),
+                               {reader.TargetDatabaseID, QStringLiteral("Obj%")}));
+      ASSERT_EQ(query.RecordCount(), 1);
+      const QVariant v = query.Field(0);
+      got = v.isNull() ? QString()
+            : v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                         : v.toString();
+      query.Close();
+    }
+    EXPECT_EQ(got.toStdString(), std::string(stored)) << written;
+  }
+}
+
 TEST_P(BackupRestoreTest, MergingJoinsTheRepositoryGroupAndNamesByTheRules)
 {
   Fixture();
@@ -359,6 +403,85 @@ TEST_P(BackupRestoreTest, TheMergeRemovesRepeatedOccurrencesOnlyInTheModelsItRes
   // The source too.
   EXPECT_EQ(SqlCountRows(query, "dbObjectOcc", {"ModelID = ?", {"M{1}"}}), 3);
   EXPECT_TRUE(reader.CountsWarning().contains(QString::fromUtf8("repetidas"))) << reader.CountsWarning().toStdString();
+}
+
+// Which object each restored occurrence shows after a merge, for a file
+// whose names meet the target's in every way the naming rules tell apart:
+// two target objects of one key (the first read wins), names equal to the
+// type's name (never joined), a blank at the end (equal to none on
+// MariaDB), the same key twice in the file, an owner of a sub-level, other
+// types and other projects.
+TEST_P(BackupRestoreTest, MergedObjectsJoinOrRenameByTheirTypesNames)
+{
+  Fixture();
+  for (const auto &[type, name] : {std::pair{13, "Evento"}, {14, "Fase"}}) {
+    ASSERT_EQ(SqlInsertRow(query, "dbObjectType", {{"ObjectType", type}, {"Description", name}, {"NameUniqueness", 1}}),
+              1);
+    ASSERT_EQ(SqlInsertRow(query, "dbModelObject", {{"ModelType", 20}, {"ListPosition", type}, {"ObjectType", type}}),
+              1);
+  }
+  methodology.LoadObjectTypes(query);
+  struct Row {
+    const char *id, *name;
+    int type;
+    const char *child;
+  };
+  // The file's objects (O{2} "Fase 1,2" of type 13 is the fixture's), each
+  // shown once in M{1} at x = 100 + its number.
+  const Row file[] = {{"O{3}", "Evento", 13, ""},      {"O{4}", "EVENTO", 13, ""},   {"O{5}", "Novo", 14, ""},
+                      {"O{6}", "NOVO", 14, ""},        {"O{7}", "Com filho", 13, "M{2}"}, {"O{8}", "Fase 1,2", 14, ""},
+                      {"O{9}", "", 13, ""},            {"O{A}", "Q", 13, ""},        {"O{B}", "Evento ", 13, ""}};
+  int x = 100;
+  for (const Row &r : file) {
+    ASSERT_TRUE(DbCreateObjectRow(query, r.id, "G{R}", r.name, r.type, "", "", "u", "m", 0));
+    if (*r.child) {
+      ASSERT_EQ(SqlUpdateRows(query, "dbObject", {{"ModelIDChild", r.child}}, {"ObjectID = ?", {r.id}}), 1);
+    }
+    ASSERT_TRUE(DbCreateObjectOccRow(query, QString(r.id).replace(u'O', u'S'), 0, r.id, "M{1}", ++x, 10, 40, 40, 0, 0,
+                                     0, 0, "u", "m", 1, 0));
+  }
+  const QString path = Backup();
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{T}", "Alvo", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{TR}", kObjectsRepositoryGroupName, "D{T}", "", "u", "m"));
+  const Row target[] = {{"O{T1}", "FASE 1,2", 13, ""}, {"O{T2}", "fase 1,2", 13, ""},  {"O{T3}", "Evento", 13, ""},
+                        {"O{T4}", "Novo ", 14, ""},    {"O{T5}", "com filho", 13, ""}};
+  for (const Row &r : target)
+    ASSERT_TRUE(DbCreateObjectRow(query, r.id, "G{TR}", r.name, r.type, "", "", "u", "m", 0));
+
+  struct Case {
+    bool rename;
+    QStringList shown;  // x|object (the target's id, or "new")|name, by x
+  };
+  const Case cases[] = {
+      {false,
+       {"10|new|Obj 'a'\r\nlinha", "90|O{T1}|FASE 1,2", "101|new|Evento", "102|new|EVENTO", "103|O{T4}|Novo ",
+        "104|O{T4}|Novo ", "105|new|Com filho #1", "106|new|Fase 1,2", "107|new|", "108|new|Q", "109|new|EVENTO"}},
+      {true,
+       {"10|new|Obj 'a'\r\nlinha", "90|new|Fase 1,2 #1", "101|new|Evento", "102|new|EVENTO", "103|new|Novo #1",
+        "104|new|NOVO #2", "105|new|Com filho #1", "106|new|Fase 1,2", "107|new|", "108|new|Q", "109|new|Evento  #1"}},
+  };
+  for (const Case &c : cases) {
+    // Each case merges into the target as it was.
+    kdbrows::Transaction undo(query);
+    reader.RenameOnMerge = c.rename;
+    ASSERT_TRUE(reader.OpenBackup(path));
+    ASSERT_TRUE(reader.ImportBackup(2, "D{T}")) << reader.FailureText().toStdString();
+    QStringList shown;
+    ASSERT_TRUE(SqlOpenQuery(query,
+                             QStringLiteral("SELECT s.PositionX, o.ObjectID, o.Name FROM dbObjectOcc s, dbObject o, "
+                                            "dbModel m, dbGroup g WHERE s.ObjectID = o.ObjectID AND s.ModelID = "
+                                            "m.ModelID AND m.GroupID = g.GroupID AND g.DatabaseID = ? ORDER BY "
+                                            "s.PositionX"),
+                             {"D{T}"}));
+    for (; !query.Eof(); query.Next()) {
+      const QString id = query.Field(1).toString();
+      shown << query.Field(0).toString() + u'|' + (id.startsWith(u"O{T") ? id : QStringLiteral("new")) + u'|' +
+                   query.Field(2).toString();
+    }
+    query.Close();
+    EXPECT_EQ(shown.join(u'\n').toStdString(), c.shown.join(u'\n').toStdString()) << c.rename;
+    undo.Rollback();
+  }
 }
 
 TEST_P(BackupRestoreTest, ConsolidationMovesForeignDefinitionsInPasses)

@@ -194,6 +194,42 @@ TEST_P(BackupWriterTest, ManyModelIdsGoInGroupsOf900)
   EXPECT_EQ(reader.FileCounts[2], 1801);
 }
 
+// A long list of object ids, chosen in any order and spelled with letters
+// of every width: the section holds each row once, in the order the
+// database's own ORDER BY gives.
+TEST_P(BackupWriterTest, ALongIdListIsWrittenInTheDatabasesOrder)
+{
+  ASSERT_TRUE(DbCreateDatabaseRow(query, "D{P}", "P", "", "u", "m"));
+  ASSERT_TRUE(DbCreateGroupRow(query, "G{R}", kObjectsRepositoryGroupName, "D{P}", "", "u", "m"));
+  const QStringList letters{"a", "B", "z", QString::fromUtf8("é"), QString::fromUtf8("\xEF\xBC\xA1"),
+                            QString::fromUtf8("\xF0\x9F\x98\x80"), "0", "~"};
+  QStringList ids;
+  ASSERT_TRUE(SqlInTransaction(query, [&] {
+    for (int i = 0; i < 1203; ++i) {
+      ids << QStringLiteral("O{") + letters[i % letters.size()] + QString::number(i * 7919 % 1203) + u'}';
+      if (!DbCreateObjectRow(query, ids.last(), "G{R}", ids.last(), 10, "", "", "u", "m", 0))
+        return false;
+    }
+    return true;
+  }));
+  QStringList inDatabaseOrder;
+  ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT ObjectID FROM dbObject ORDER BY ObjectID ASC")));
+  for (; !query.Eof(); query.Next())
+    inDatabaseOrder << QLatin1Char('\'') + query.Field(0).toString() + QLatin1Char('\'');
+  query.Close();
+  ASSERT_EQ(inDatabaseOrder.size(), 1203);
+  kBackupSelection chosen;
+  chosen.ObjectIds = ids;
+  const QString path = dir + QStringLiteral("/o.zrv");
+  ASSERT_TRUE(WriteGroupsBackup(file, query, nullptr, path, "D{P}", chosen));
+  const QString text = QString::fromUtf8(Read(path).mid(3));
+  QStringList written;
+  for (int row = 0; row < 1203; ++row)
+    written << Cell(text, "<<HEADER_OBJECT>>", row, QStringLiteral("ObjectID"));
+  EXPECT_EQ(written, inDatabaseOrder);
+  EXPECT_EQ(Cell(text, "<<HEADER_OBJECT>>", 1203, QStringLiteral("ObjectID")), QStringLiteral(" "));
+}
+
 // A failed run leaves an earlier file byte for byte, no temporary file
 // behind, and an unrelated "name.tmp" alone.
 TEST_P(BackupWriterTest, AFailedRunLeavesTheEarlierFileAsItWas)
