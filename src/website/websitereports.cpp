@@ -108,6 +108,7 @@ int kClassWebsite::WriteReportPage(kAdoQuery &query, const QString &modelId, int
 
   kClassHTML writer;
   writer.Encoding = opt_.Utf8 ? 1 : 0;
+  writer.OwnFolder = PageWriter.OwnFolder;
   if (!writer.OpenPage(path))
     return failed("file");
   writer.MakeHead(TextReportHeading + QLatin1Char(' ') + modelId, QString(),
