@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -262,6 +264,8 @@ qint64 CopyTree(const QString &from, const QString &to)
 // run's peak is its own and not the fixture's filling.
 void ResetPeakMemory()
 {
+  // What the fixture's filling freed goes back to the system first.
+  malloc_trim(0);
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   if (f.open(QIODevice::WriteOnly))
     f.write("5");
@@ -273,14 +277,18 @@ void ResetPeakMemory()
 struct Phases {
   QElapsedTimer clock;
   qint64 modelsAt = -1, objectsAt = -1;
+  double peakAtModels = 0, peakAtObjects = 0;
   kWebsiteCallbacks Callbacks()
   {
     kWebsiteCallbacks cb;
     cb.Progress = [this](const QString &message, int) {
-      if (modelsAt < 0 && message.contains(kClassWebsite::TextWritingModel))
+      if (modelsAt < 0 && message.contains(kClassWebsite::TextWritingModel)) {
         modelsAt = clock.nsecsElapsed();
-      else if (objectsAt < 0 && message.contains(QStringLiteral("Publicando propriedades")))
+        peakAtModels = benchapp::PeakMegabytes();
+      } else if (objectsAt < 0 && message.contains(QStringLiteral("Publicando propriedades"))) {
         objectsAt = clock.nsecsElapsed();
+        peakAtObjects = benchapp::PeakMegabytes();
+      }
     };
     return cb;
   }
@@ -296,7 +304,8 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     state.SkipWithError(message.c_str());
     return;
   }
-  double publishS = 0, copyS = 0, prepareS = 0, modelPagesS = 0, objectPagesS = 0, peak = 0;
+  double publishS = 0, copyS = 0, prepareS = 0, modelPagesS = 0, objectPagesS = 0, peak = 0, start = 0,
+         peakModels = 0, peakObjects = 0;
   qint64 bytes = 0;
   int runs = 0;
   f.pictures->zooms.clear();
@@ -315,6 +324,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     Phases phases;
     const kWebsiteCallbacks callbacks = phases.Callbacks();
     ResetPeakMemory();
+    start = benchapp::PeakMegabytes();
     QElapsedTimer timer;
     timer.start();
     phases.clock.start();
@@ -322,6 +332,8 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     const qint64 end = timer.nsecsElapsed();
     publishS += end / 1e9;
     peak = std::max(peak, benchapp::PeakMegabytes());
+    peakModels = phases.peakAtModels;
+    peakObjects = phases.peakAtObjects;
     const qint64 models = phases.modelsAt < 0 ? end : phases.modelsAt;
     const qint64 objects = phases.objectsAt < 0 ? end : phases.objectsAt;
     prepareS += models / 1e9;
@@ -366,8 +378,13 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   state.counters["object_pages_s"] = objectPagesS / runs;
   state.counters["site_MB"] = bytes / 1048576.0;
   state.counters["pages_per_model"] = double(f.site->ObjectPageIds.size()) / models;
-  // The run's own high-water mark of resident memory.
+  // The run's own high-water mark of resident memory, from what the process
+  // held at its start, and as it stood when the model and the object pages
+  // began.
   state.counters["peak_rss_MB"] = peak;
+  state.counters["start_rss_MB"] = start;
+  state.counters["peak_at_models_MB"] = peakModels;
+  state.counters["peak_at_objects_MB"] = peakObjects;
 }
 
 class PreviewHost : public kPrintPreviewHost {
