@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <malloc.h>
+
+#include <algorithm>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "benchapp.h"
@@ -29,9 +33,10 @@
 // Publishing a generated project of N models (20 to 200 objects each, two
 // horizontal lanes, a sub-level and a link on every fifth object) at all
 // four zooms with object pages on. The picture role copies one prepared
-// JPEG, so rendering and encoding stay out of "publish"; beside it, in the
-// same run, copying the site's files byte for byte into another folder
-// ("copy"). Peak memory is the process's high-water mark: run 50 before 500.
+// JPEG, timed per zoom ("picture_*"), so rendering and encoding stay out of
+// the run; beside it, in the same process, copying the site's files byte for
+// byte into another folder ("copy"), and the run without its pictures
+// against it ("rest_x_copy"). Peak memory is the run's own high-water mark.
 
 namespace {
 
@@ -84,6 +89,9 @@ class Explorer : public kWebsiteExplorerHost {
   kWebsiteExplorerSnapshot snap;
 };
 
+// Stands in for the renderer: each picture is the prepared JPEG copied to
+// its place, timed inside the run per zoom, so the rest of the run can be
+// set beside the copy on its own.
 class CopyPictures : public kModelPictureHost {
  public:
   explicit CopyPictures(QString source) : source_(std::move(source)) {}
@@ -93,15 +101,25 @@ class CopyPictures : public kModelPictureHost {
     origin = QPoint();
     return false;
   }
-  bool SaveWebsiteModelImage(const QString &, const QString &fileName, int, QPoint &origin,
+  bool SaveWebsiteModelImage(const QString &, const QString &fileName, int zoom, QPoint &origin,
                              WebsiteImageFailure &why) override
   {
+    QElapsedTimer timer;
+    timer.start();
     origin = QPoint(0, 0);
     ++pictures;
     const bool ok = QFile::copy(source_, fileName);
     why = ok ? WebsiteImageFailure::None : WebsiteImageFailure::WriteFailed;
+    Zoom &z = zooms[zoom];
+    ++z.count;
+    z.seconds += timer.nsecsElapsed() / 1e9;
     return ok;
   }
+  struct Zoom {
+    long count = 0;
+    double seconds = 0;
+  };
+  std::map<int, Zoom> zooms;
   long pictures = 0;
 
  private:
@@ -242,6 +260,40 @@ qint64 CopyTree(const QString &from, const QString &to)
   return bytes;
 }
 
+// The resident high-water mark starts again from the current size, so a
+// run's peak is its own and not the fixture's filling.
+void ResetPeakMemory()
+{
+  // What the fixture's filling freed goes back to the system first.
+  malloc_trim(0);
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly))
+    f.write("5");
+}
+
+// Where the run's time goes, from its progress messages: preparation and
+// entry pages up to the first model page, the model pages, the object pages
+// with the link report.
+struct Phases {
+  QElapsedTimer clock;
+  qint64 modelsAt = -1, objectsAt = -1;
+  double peakAtModels = 0, peakAtObjects = 0;
+  kWebsiteCallbacks Callbacks()
+  {
+    kWebsiteCallbacks cb;
+    cb.Progress = [this](const QString &message, int) {
+      if (modelsAt < 0 && message.contains(kClassWebsite::TextWritingModel)) {
+        modelsAt = clock.nsecsElapsed();
+        peakAtModels = benchapp::PeakMegabytes();
+      } else if (objectsAt < 0 && message.contains(QStringLiteral("Publicando propriedades"))) {
+        objectsAt = clock.nsecsElapsed();
+        peakAtObjects = benchapp::PeakMegabytes();
+      }
+    };
+    return cb;
+  }
+};
+
 void BM_PublishWebsite(benchmark::State &state, Target target)
 {
   const int models = int(state.range(0));
@@ -252,9 +304,12 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     state.SkipWithError(message.c_str());
     return;
   }
-  double publishS = 0, copyS = 0;
+  double publishS = 0, copyS = 0, prepareS = 0, modelPagesS = 0, objectPagesS = 0, peak = 0, start = 0,
+         peakModels = 0, peakObjects = 0;
   qint64 bytes = 0;
   int runs = 0;
+  f.pictures->zooms.clear();
+  f.pictures->pictures = 0;
   // A box would wait for a user: its text becomes the benchmark's error.
   static std::string box;
   box.clear();
@@ -265,10 +320,25 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   for (auto _ : state) {
     QTemporaryDir work;
     const QString out = work.filePath(QStringLiteral("site"));
+    const kWebsiteOptions options = f.Options(out);
+    Phases phases;
+    const kWebsiteCallbacks callbacks = phases.Callbacks();
+    ResetPeakMemory();
+    start = benchapp::PeakMegabytes();
     QElapsedTimer timer;
     timer.start();
-    const bool ok = f.site->Publish(f.Options(out));
-    publishS += timer.nsecsElapsed() / 1e9;
+    phases.clock.start();
+    const bool ok = f.site->Publish(options, callbacks);
+    const qint64 end = timer.nsecsElapsed();
+    publishS += end / 1e9;
+    peak = std::max(peak, benchapp::PeakMegabytes());
+    peakModels = phases.peakAtModels;
+    peakObjects = phases.peakAtObjects;
+    const qint64 models = phases.modelsAt < 0 ? end : phases.modelsAt;
+    const qint64 objects = phases.objectsAt < 0 ? end : phases.objectsAt;
+    prepareS += models / 1e9;
+    modelPagesS += (objects - models) / 1e9;
+    objectPagesS += (end - objects) / 1e9;
     if (!ok || !box.empty()) {
       SetMsgAnswerer({});
       state.SkipWithError(box.empty() ? "the site was not published" : box.c_str());
@@ -284,16 +354,37 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   SetMsgAnswerer({});
   if (runs == 0)
     return;
+  double pictureS = 0;
+  for (const auto &[zoom, z] : f.pictures->zooms) {
+    pictureS += z.seconds;
+    state.counters["picture_ms_z" + std::to_string(zoom)] = z.count ? 1000 * z.seconds / z.count : 0;
+  }
+  pictureS /= runs;
+  const double rest = publishS / runs - pictureS;
   state.counters["models"] = models;
   state.counters["objects"] = double(f.objects);
   state.counters["publish_s"] = publishS / runs;
   state.counters["s_per_model"] = publishS / runs / models;
+  state.counters["picture_s"] = pictureS;
+  state.counters["picture_ms_per_model"] = 1000 * pictureS / models;
+  state.counters["pictures"] = double(f.pictures->pictures) / runs;
+  // Everything but the pictures, beside the copy of the whole site.
+  state.counters["rest_s"] = rest;
   state.counters["copy_s"] = copyS / runs;
   state.counters["x_copy"] = copyS > 0 ? publishS / copyS : 0;
+  state.counters["rest_x_copy"] = copyS > 0 ? rest * runs / copyS : 0;
+  state.counters["prepare_s"] = prepareS / runs;
+  state.counters["model_pages_s"] = modelPagesS / runs;
+  state.counters["object_pages_s"] = objectPagesS / runs;
   state.counters["site_MB"] = bytes / 1048576.0;
   state.counters["pages_per_model"] = double(f.site->ObjectPageIds.size()) / models;
-  state.counters["pictures"] = double(f.pictures->pictures) / runs;
-  state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
+  // The run's own high-water mark of resident memory, from what the process
+  // held at its start, and as it stood when the model and the object pages
+  // began.
+  state.counters["peak_rss_MB"] = peak;
+  state.counters["start_rss_MB"] = start;
+  state.counters["peak_at_models_MB"] = peakModels;
+  state.counters["peak_at_objects_MB"] = peakObjects;
 }
 
 class PreviewHost : public kPrintPreviewHost {

@@ -9,14 +9,14 @@
 
 #include "ownedtemporaries.h"
 
-kPendingTarget::kPendingTarget(const QString &target, bool sweep) : target_(target)
+kPendingTarget::kPendingTarget(const QString &target, bool sweepLeftovers) : target_(target)
 {
   const QFileInfo info(target);
   if (info.fileName().isEmpty() || !info.absoluteDir().exists())
     return;
   // What an ended writer of the same target left behind goes first.
   const QString prefix = QStringLiteral(".") + info.fileName();
-  if (sweep)
+  if (sweepLeftovers)
     RemoveOrphanedTemporaries(info.absolutePath(), prefix);
   QTemporaryFile reserve(OwnedTemporaryTemplate(info.absolutePath(), prefix));
   reserve.setAutoRemove(false);

@@ -6,10 +6,10 @@
 // target only through ReplaceTarget and is removed on every other path.
 class kPendingTarget {
  public:
-  // sweep: first remove what an ended writer of the same target left
-  // behind. A writer filling a folder it made itself has nothing to sweep,
-  // and spares reading the whole folder for every file.
-  explicit kPendingTarget(const QString &target, bool sweep = true);
+  // sweepLeftovers false: the folder is one the caller made for itself,
+  // where no ended writer can have left anything, so it is not searched
+  // (a search per file grows with the folder).
+  explicit kPendingTarget(const QString &target, bool sweepLeftovers = true);
   ~kPendingTarget();
   kPendingTarget(const kPendingTarget &) = delete;
   kPendingTarget &operator=(const kPendingTarget &) = delete;

@@ -3,10 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include "pendingtarget.h"
+#include "textcodec1252.h"
 #include "webescape.h"
 
 namespace {
+mode_t NewFileMode()
+{
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
+  }();
+  return mode;
+}
+
 const QString kDefaultTitle = QStringLiteral("ZORV - Website de processos");
 const QString kDefaultDescription = QStringLiteral("Página web gerada pelo Software ZORV");
 }  // namespace
@@ -19,7 +32,7 @@ void kClassHTML::SetDefaultTexts() { PageTitle = kDefaultTitle; }
 
 void kClassHTML::DiscardPending()
 {
-  file_.Close();
+  file_.close();
   pending_.reset();  // removes the private file
   opened_ = false;
 }
@@ -32,26 +45,42 @@ bool kClassHTML::OpenPage(const QString &path)
   script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
   if (path.isEmpty() || QFileInfo(path).isDir())
     return opened_ = false;
-  pending_ = std::make_unique<kPendingTarget>(path, SweepLeftovers);
-  if (pending_->Path().isEmpty() || !file_.CreateForWriting(pending_->Path(), Encoding)) {
+  pending_ = std::make_unique<kPendingTarget>(path, !OwnFolder);
+  if (pending_->Path().isEmpty()) {
     DiscardPending();
     return false;
   }
-  opened_ = file_.Opened;
+  file_.setFileName(pending_->Path());
+  // The private file is made owner-only; the page gets the mode of any new
+  // file (readable by a web server that serves the folder).
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) || ::fchmod(file_.handle(), NewFileMode()) != 0 ||
+      (Encoding == 1 && file_.write("\xEF\xBB\xBF", 3) != 3)) {
+    DiscardPending();
+    return false;
+  }
+  opened_ = true;
   return opened_;
 }
 
 bool kClassHTML::ClosePage()
 {
   if (!pending_) {
-    file_.Close();
+    file_.close();
     opened_ = false;
     return true;
   }
-  const bool closed = file_.Close();
-  const bool ok = closed && !failed_ && pending_->ReplaceTarget();
+  const bool flushed = file_.flush();
+  file_.close();
+  const bool ok = flushed && file_.error() == QFileDevice::NoError && !failed_ && pending_->ReplaceTarget();
   DiscardPending();
   return ok;
+}
+
+bool kClassHTML::WriteBytes(const QString &text)
+{
+  const QString t = ForFile(text);
+  const QByteArray bytes = Encoding == 1 ? t.toUtf8() : UnicodeToCp1252(t);
+  return file_.write(bytes) == bytes.size();
 }
 
 QString kClassHTML::ForFile(const QString &text) const
@@ -69,7 +98,7 @@ bool kClassHTML::WriteBufferedLine()
 {
   if (!opened_ || buffered_.isEmpty())
     return false;
-  if (!file_.WriteLine(ForFile(buffered_))) {
+  if (!WriteBytes(buffered_ + QStringLiteral("\r\n"))) {
     failed_ = true;
     return false;
   }
@@ -82,7 +111,7 @@ bool kClassHTML::WriteTextFile(const QString &path, const QString &text)
     ClosePage();
     return false;
   }
-  if (!text.isEmpty() && !file_.Write(ForFile(text)))
+  if (!text.isEmpty() && !WriteBytes(text))
     failed_ = true;
   return ClosePage();
 }

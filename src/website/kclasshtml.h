@@ -1,8 +1,8 @@
 #pragma once
+#include <QFile>
 #include <QString>
 #include <memory>
 
-#include "kclassfile.h"
 #include "kclassformathtml.h"
 
 class kPendingTarget;
@@ -69,15 +69,17 @@ class kClassHTML {
 
   QString PageTitle;
   unsigned char Encoding = 0;
-  // False while the writer fills a folder the run made itself: no earlier
-  // writer's leftovers to look for beside each page.
-  bool SweepLeftovers = true;
+  // True when the pages go into a folder the caller made for this run:
+  // no leftovers of an ended writer can lie there, so none are looked for.
+  bool OwnFolder = false;
 
  private:
   QString ForFile(const QString &text) const;
+  bool WriteBytes(const QString &text);
   void DiscardPending();
 
-  kClassFile file_;
+  // The private file beside the target, written straight through.
+  QFile file_;
   std::unique_ptr<kPendingTarget> pending_;
   bool opened_ = false;
   bool failed_ = false;

@@ -164,6 +164,8 @@ bool kClassWebsite::PrepareOutput(Run &run)
     MsgShowError(TextFolderError);
     return false;
   }
+  // Every page of the run goes into the stage, a folder of its own.
+  PageWriter.OwnFolder = TreeWriter.OwnFolder = true;
   if (!LoadModelFacts(run)) {
     Fail(run, QStringLiteral("leitura dos modelos do projeto"));
     return false;

@@ -452,14 +452,6 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
   links.Configure(run.methodology, run.cb.LinkLabel, run.stage.Data + report, kStyleHref, LinkSourceFolder,
                   run.stage.Data);
   links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
-  // The pages go into the run's own new folder: nothing of an earlier
-  // writer lies beside them.
-  struct Sweep {
-    kClassHTML &writer;
-    bool was;
-    ~Sweep() { writer.SweepLeftovers = was; }
-  } sweep{site.PageWriter, site.PageWriter.SweepLeftovers};
-  site.PageWriter.SweepLeftovers = run.stageRoot.isEmpty();
   const qsizetype n = ids.size();
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
     site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),

@@ -175,7 +175,9 @@ bool kClassWebsite::CollectObjectPages(Run &run)
       (project ? QStringLiteral(" AND dbObject.GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)")
                : QString()) +
       QStringLiteral(" ORDER BY dbObject.ObjectID");
-  QSet<QString> seen;
+  // Objects met already: those kept are in the object set, so only the
+  // few refused need a set of their own.
+  QSet<QString> refused;
   for (const QString &model : std::as_const(models)) {
     QVariantList v{model};
     if (project)
@@ -189,24 +191,32 @@ bool kClassWebsite::CollectObjectPages(Run &run)
     std::vector<Row> rows;
     for (; !q.Eof(); q.Next()) {
       const QString id = q.Field(0).toString();
-      if (id.isEmpty() || seen.contains(id.toUpper()))
+      if (id.isEmpty())
         continue;
-      seen.insert(id.toUpper());
+      const QString key = id.toUpper();
+      if (objectSet_.contains(key) || refused.contains(key))
+        continue;
       rows.push_back({id, q.Field(2).toString(), std::uint8_t(q.Field(1).toInt() & 0xFF)});
     }
     q.Close();
     for (const Row &r : rows) {
+      const QString key = r.id.toUpper();
+      if (objectSet_.contains(key) || refused.contains(key))
+        continue;  // the same id in another case
       // Only an id of the program's form names a file.
       if (PageId(r.id).isEmpty()) {
+        refused.insert(key);
         if (!report_.SkippedIds.contains(r.id))
           report_.SkippedIds.append(r.id);
         continue;
       }
-      if (!HasObjectPage(*QryMethod, r.id, r.type))
+      if (!HasObjectPage(*QryMethod, r.id, r.type)) {
+        refused.insert(key);
         continue;
+      }
       ObjectPageIds.append(r.id);
       ObjectPageNames.append(StrNormalizeBlanks(r.name));
-      objectSet_.insert(r.id.toUpper());
+      objectSet_.insert(key);
     }
     if (run.stopped)
       return true;

@@ -10,6 +10,10 @@ const QString kEnd = QStringLiteral("\n");
 constexpr int kHorizontalLane = 146;
 constexpr int kVerticalLane = 148;
 
+// The type is compared as an expression, so the planner takes the model's
+// index: the type's own would visit every lane of the project per model.
+const QString kOccTypeIs = QStringLiteral("ObjectOccType + 0 = ?");
+
 bool IsReportType(int type)
 {
   return type == 20 || type == 150 || (type >= 233 && type <= 236);
@@ -36,7 +40,7 @@ bool kClassWebsite::IsReportModelType(kAdoQuery &query, const QString &modelId)
 
 bool kClassWebsite::ModelHasOccurrenceType(kAdoQuery &query, const QString &modelId, int occurrenceType)
 {
-  if (!SqlOpenQuery(query, QStringLiteral("SELECT PositionX FROM dbObjectOcc WHERE ModelID = ? AND ObjectOccType = ?"),
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT PositionX FROM dbObjectOcc WHERE ModelID = ? AND ") + kOccTypeIs,
                     {modelId, occurrenceType}))
     return false;
   const bool yes = !query.Eof();
@@ -80,7 +84,7 @@ int kClassWebsite::WriteReportPage(kAdoQuery &query, const QString &modelId, int
   if (!SqlOpenQuery(query,
                     QStringLiteral("SELECT OBJ.Name, ") + position + QStringLiteral(", ") + size +
                         QStringLiteral(" FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND "
-                                       "OCC.ObjectOccType = ? AND OCC.ObjectID = OBJ.ObjectID ORDER BY ") +
+                                       "OCC.") + kOccTypeIs + QStringLiteral(" AND OCC.ObjectID = OBJ.ObjectID ORDER BY ") +
                         position + QStringLiteral(" ASC"),
                     {modelId, h ? kHorizontalLane : kVerticalLane}))
     return failed("query");
@@ -108,6 +112,7 @@ int kClassWebsite::WriteReportPage(kAdoQuery &query, const QString &modelId, int
 
   kClassHTML writer;
   writer.Encoding = opt_.Utf8 ? 1 : 0;
+  writer.OwnFolder = PageWriter.OwnFolder;
   if (!writer.OpenPage(path))
     return failed("file");
   writer.MakeHead(TextReportHeading + QLatin1Char(' ') + modelId, QString(),

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 #include <csignal>
@@ -352,6 +354,49 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
   EXPECT_FALSE(pageClosed);
   EXPECT_EQ(Bytes(path), QByteArray("earlier"));
   EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
+}
+
+// What an ended writer left beside a page is removed when the page is
+// written into a folder shared with others, and left alone (not even looked
+// for) in a folder the caller made for itself; the page has the mode of any
+// new file.
+TEST(PageWriter, LeftoversOfEndedWritersOnlyOutsideTheCallersOwnFolder)
+{
+  QProcess gone;
+  gone.start(U("true"), {});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 pid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QString leftover = U(".p.html.zorv-") + QString::number(pid) + U("-a1B2c3");
+  const QString plain = zorvtest::MakeTempDir(QStringLiteral("plain")) + U("/plain.html");
+  {
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    bool ownFolder;
+    QStringList after;
+  } cases[] = {
+      {false, {U("p.html")}},
+      {true, {leftover, U("p.html")}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ownFolder);
+    const QString dir = zorvtest::MakeTempDir(QStringLiteral("own"));
+    {
+      QFile f(dir + U("/") + leftover);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    kClassHTML w;
+    w.OwnFolder = c.ownFolder;
+    ASSERT_TRUE(w.WriteTextFile(dir + U("/p.html"), U("page")));
+    EXPECT_EQ(Bytes(dir + U("/p.html")), QByteArray("page"));
+    // Readable as any new file is, not owner-only as the private file was.
+    EXPECT_EQ(QFileInfo(dir + U("/p.html")).permissions(), QFileInfo(plain).permissions());
+    QStringList found = Entries(dir);
+    found.sort();
+    EXPECT_EQ(found, c.after);
+  }
 }
 
 }  // namespace
