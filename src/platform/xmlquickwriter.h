@@ -99,6 +99,10 @@ class kXmlQuickWriter {
     out_ += '\n';
   }
   QByteArray Bytes() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+  // The bytes made since the last drain, for a part sent out in pieces as it
+  // is written: the pieces joined are the bytes Bytes() would give.
+  const std::string &Pending() const { return out_; }
+  void Drained() { out_.clear(); }
 
  private:
   void AttrStart(const char *name)
