@@ -408,6 +408,27 @@ std::shared_ptr<const kSpooledFile> kSpooledFile::Keep(const QByteArray &bytes, 
   return kept;
 }
 
+std::shared_ptr<const kSpooledFile> kSpooledFile::Adopt(const QString &path, qint64 size)
+{
+  const QString folder = SpoolFolder();
+  if (folder.isEmpty())
+    return nullptr;
+  QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
+  if (!place.open())
+    return nullptr;
+  place.close();
+  // rename() takes the reserved name in one step.
+  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(place.fileName()).constData()) != 0)
+    return nullptr;
+  // The mode Keep's files have: the package's entry stays the same.
+  QFile::setPermissions(place.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  place.setAutoRemove(false);
+  std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
+  kept->path_ = place.fileName();
+  kept->size_ = size;
+  return kept;
+}
+
 kSpoolWriter::kSpoolWriter() = default;
 kSpoolWriter::~kSpoolWriter() = default;
 

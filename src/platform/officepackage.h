@@ -36,6 +36,9 @@ struct kPackageProperties {
 class kSpooledFile {
  public:
   static std::shared_ptr<const kSpooledFile> Keep(const QByteArray &bytes, QString &why);
+  // Takes the file itself (moved into the spool, as Keep would have written
+  // it); null when it cannot be moved, the file left where it was.
+  static std::shared_ptr<const kSpooledFile> Adopt(const QString &path, qint64 size);
   ~kSpooledFile();
   const QString &Path() const { return path_; }
   qint64 Size() const { return size_; }
