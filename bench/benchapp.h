@@ -31,4 +31,13 @@ inline double PeakMegabytes()
   return 0;
 }
 
+// Starts the high-water mark afresh at the current resident set, so a
+// benchmark's peak is its own (Linux: clear_refs 5).
+inline void ResetPeak()
+{
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly))
+    f.write("5");
+}
+
 }  // namespace benchapp

@@ -6,6 +6,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include <zip.h>
+
+#include "benchkept.h"
 
 #include "benchrepository.h"
 #include "emfwriter.h"
@@ -128,6 +136,69 @@ inline QString MakeEmf(const QString &dir)
   }
   p.end();
   return path;
+}
+
+// One filled repository per size, kept for both the export and its limit.
+struct Project {
+  QTemporaryDir dir;
+  std::unique_ptr<benchrepo::Repo> repo;
+  QString emf;
+  QString error;
+};
+
+inline Project &Kept(const QString &tag, int models)
+{
+  static std::map<QString, std::unique_ptr<Project>> *kept = [] {
+    auto *m = new std::map<QString, std::unique_ptr<Project>>();
+    benchkept::UntilEnd([m] { delete m; });
+    return m;
+  }();
+  const QString key = tag + QString::number(models);
+  auto &slot = (*kept)[key];
+  if (!slot) {
+    slot = std::make_unique<Project>();
+    Project &p = *slot;
+    p.repo = std::make_unique<benchrepo::Repo>(key);
+    p.error = benchrepo::OpenRepo(*p.repo, benchrepo::Target::Sqlite, p.dir.filePath(key + ".sqlite"), key);
+    if (p.error.isEmpty() && !Fill(*p.repo, models))
+      p.error = QStringLiteral("repository not filled");
+    p.emf = MakeEmf(p.dir.path());
+  }
+  return *slot;
+}
+
+// One entry of a written package, read back outside the measured loops.
+inline QByteArray ZipEntry(const QString &path, const char *name)
+{
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return QByteArray();
+  QByteArray out;
+  zip_stat_t st;
+  if (zip_stat(z, name, 0, &st) == 0) {
+    if (zip_file_t *f = zip_fopen(z, name, 0)) {
+      out.resize(qsizetype(st.size));
+      if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
+        out.clear();
+      zip_fclose(f);
+    }
+  }
+  zip_close(z);
+  return out;
+}
+
+// Adds an entry with the compression every package of ours uses.
+inline bool ZipAdd(zip_t *z, const std::string &name, zip_source_t *src)
+{
+  if (!src)
+    return false;
+  const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(src);
+    return false;
+  }
+  return zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) == 0;
 }
 
 }  // namespace benchexport

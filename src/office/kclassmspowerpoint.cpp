@@ -97,7 +97,8 @@ kClassMSPowerPoint::~kClassMSPowerPoint() = default;
 
 void kClassMSPowerPoint::Member(const char *name) const
 {
-  if (StartProbe().failingMembers.contains(QString::fromLatin1(name)))
+  const QStringList &failing = StartProbe().failingMembers;
+  if (!failing.isEmpty() && failing.contains(QLatin1String(name)))
     throw kAutomationError(name);
 }
 

@@ -137,7 +137,8 @@ kClassMSWord::~kClassMSWord() = default;
 
 void kClassMSWord::Member(const char *name) const
 {
-  if (StartProbe().failingMembers.contains(QString::fromLatin1(name)))
+  const QStringList &failing = StartProbe().failingMembers;
+  if (!failing.isEmpty() && failing.contains(QLatin1String(name)))
     throw kAutomationError(name);
 }
 

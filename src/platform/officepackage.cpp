@@ -408,6 +408,76 @@ std::shared_ptr<const kSpooledFile> kSpooledFile::Keep(const QByteArray &bytes, 
   return kept;
 }
 
+std::shared_ptr<const kSpooledFile> kSpooledFile::Adopt(const QString &path, qint64 size)
+{
+  const QString folder = SpoolFolder();
+  if (folder.isEmpty())
+    return nullptr;
+  QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
+  if (!place.open())
+    return nullptr;
+  place.close();
+  // rename() takes the reserved name in one step.
+  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(place.fileName()).constData()) != 0)
+    return nullptr;
+  // The mode Keep's files have: the package's entry stays the same.
+  QFile::setPermissions(place.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  place.setAutoRemove(false);
+  std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
+  kept->path_ = place.fileName();
+  kept->size_ = size;
+  return kept;
+}
+
+kSpoolWriter::kSpoolWriter() = default;
+kSpoolWriter::~kSpoolWriter() = default;
+
+bool kSpoolWriter::Open(QString &why)
+{
+  const QString folder = SpoolFolder();
+  file_ = folder.isEmpty() ? nullptr : std::make_unique<QTemporaryFile>(folder + QStringLiteral("/part-XXXXXX"));
+  if (!file_ || !file_->open()) {
+    file_.reset();
+    why = QStringLiteral("A pasta temporária não pode ser gravada: ") + QDir::tempPath();
+    return false;
+  }
+  file_->setAutoRemove(true);
+  size_ = 0;
+  failed_ = false;
+  return true;
+}
+
+bool kSpoolWriter::Append(const char *data, qint64 size)
+{
+  if (!file_ || failed_)
+    return false;
+  if (size > 0 && file_->write(data, size) != size)
+    failed_ = true;
+  size_ += size;
+  return !failed_;
+}
+
+std::shared_ptr<const kSpooledFile> kSpoolWriter::Finish(QString &why)
+{
+  if (!file_ || failed_ || !file_->flush()) {
+    file_.reset();
+    why = QStringLiteral("A pasta temporária não pode ser gravada: ") + QDir::tempPath();
+    return nullptr;
+  }
+  file_->close();
+  // The entry takes its file's mode: that of a part held in memory (libzip's
+  // default), so the package is the same either way. The spool folder is
+  // private to us.
+  file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
+  kept->path_ = file_->fileName();
+  kept->size_ = size_;
+  file_->setAutoRemove(false);  // the spooled file's from here on
+  file_.reset();
+  return kept;
+}
+
 kSpooledFile::~kSpooledFile()
 {
   if (!path_.isEmpty())

@@ -36,6 +36,9 @@ struct kPackageProperties {
 class kSpooledFile {
  public:
   static std::shared_ptr<const kSpooledFile> Keep(const QByteArray &bytes, QString &why);
+  // Takes the file itself (moved into the spool, as Keep would have written
+  // it); null when it cannot be moved, the file left where it was.
+  static std::shared_ptr<const kSpooledFile> Adopt(const QString &path, qint64 size);
   ~kSpooledFile();
   const QString &Path() const { return path_; }
   qint64 Size() const { return size_; }
@@ -43,9 +46,28 @@ class kSpooledFile {
   kSpooledFile &operator=(const kSpooledFile &) = delete;
 
  private:
+  friend class kSpoolWriter;
   kSpooledFile() = default;
   QString path_;
   qint64 size_ = 0;
+};
+
+// A part too large to hold whole, written into a spooled file piece by
+// piece as it is made.
+class kSpoolWriter {
+ public:
+  kSpoolWriter();
+  ~kSpoolWriter();
+  // False (why set) when the temporary folder cannot be written.
+  bool Open(QString &why);
+  bool Append(const char *data, qint64 size);
+  // The file with all that was appended; null (why set) when a write failed.
+  std::shared_ptr<const kSpooledFile> Finish(QString &why);
+
+ private:
+  std::unique_ptr<class QTemporaryFile> file_;
+  qint64 size_ = 0;
+  bool failed_ = false;
 };
 
 // A package being written. Parts keep the order they were added in, and

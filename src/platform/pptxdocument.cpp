@@ -942,10 +942,15 @@ bool PictureFileSize(const QString &path, double &width, double &height, QString
   if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
     return false;
   const QByteArray data = f.readAll();
-  // Kept on disk: the caller may write its next picture to the same file.
+  // Kept on disk: the file itself moves into the spool (the caller removes
+  // it once placed anyway), or a copy when it cannot move; the caller may
+  // write its next picture under the same name.
   QString why;
   const auto keep = [&] {
-    file = kSpooledFile::Keep(data, why);
+    f.close();
+    file = kSpooledFile::Adopt(path, data.size());
+    if (!file)
+      file = kSpooledFile::Keep(data, why);
     return file != nullptr;
   };
   if (data.size() >= 88 && quint8(data[0]) == 1 && data.mid(40, 4) == QByteArray(" EMF", 4)) {

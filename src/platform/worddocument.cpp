@@ -98,26 +98,35 @@ void AppendWordText(std::vector<kWordInline> &items, const QString &text, const 
     if (!items.empty() && items.back().kind == kWordInline::Text && items.back().link == link)
       items.back().text += run;
     else
-      items.push_back(kWordInline{kWordInline::Text, run, link, nullptr});
-    run.clear();
+      items.push_back(kWordInline{kWordInline::Text, std::move(run), link, nullptr});
+    run = QString();
   };
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  // Plain characters are taken in stretches, not one by one.
+  const qsizetype n = text.size();
+  qsizetype from = 0;
+  const auto take = [&](qsizetype to) {
+    if (to > from)
+      run += QStringView(text).mid(from, to - from);
+  };
+  for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text.at(i);
     const ushort u = c.unicode();
+    if (u >= 0x20 && !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF)
+      continue;
+    take(i);
+    from = i + 1;
     if (u == 9 || u == 11) {
       flush();
       items.push_back(kWordInline{u == 9 ? kWordInline::Tab : kWordInline::LineBreak, QString(), link, nullptr});
-    } else if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
-      continue;
-    } else if (c.isHighSurrogate()) {
-      if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        run += c;
-        run += text.at(++i);
-      }
-    } else if (!c.isLowSurrogate()) {
-      run += c;
+    } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+      from = i;  // the pair stays
+      ++i;
     }
   }
+  if (from == 0)
+    run = text;  // nothing dropped or split: the caller's text, shared
+  else
+    take(n);
   flush();
 }
 
@@ -127,19 +136,18 @@ namespace {
 QStringList SplitParagraphs(const QString &text)
 {
   QStringList out;
-  QString cur;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  qsizetype from = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text.at(i);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      out.append(cur);
-      cur.clear();
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+      out.append(text.mid(from, i - from));
+      if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
         ++i;
-    } else {
-      cur += c;
+      from = i + 1;
     }
   }
-  out.append(cur);
+  out.append(from == 0 ? text : text.mid(from));
   return out;
 }
 

@@ -214,7 +214,7 @@ class kWordDocument {
   QByteArray BuildDocx(QString &why) const;
 
  private:
-  void FillDocx(kPackageWriter &pkg) const;
+  bool FillDocx(kPackageWriter &pkg, QString &why) const;
 };
 
 // The picture's file read (at most maxBytes) with its own size: an EMF's

@@ -66,6 +66,16 @@ struct DocWriter {
   int bookmarkId = 0;
   std::vector<std::shared_ptr<kWordParagraph>> headings;  // for the contents field's entries
   QString fontName_, safeFontName_;  // the last font name written and its safe form
+  kSpoolWriter *spool = nullptr;  // where the body goes as it is written, when set
+
+  // The body is not held whole: past a megabyte it goes to its file.
+  void Pump(kXmlQuickWriter &w)
+  {
+    if (!spool || w.Pending().size() < (qsizetype(1) << 20))
+      return;
+    spool->Append(w.Pending().data(), qint64(w.Pending().size()));
+    w.Drained();
+  }
 
   void Font(kXmlQuickWriter &w, const kWordFont &f, bool link = false)
   {
@@ -328,9 +338,10 @@ struct DocWriter {
     }
     bool tocOpen = false;
     std::vector<std::shared_ptr<kWordParagraph>> entries;
-    for (const auto &h : headings)
-      if ((h->style == -2 ? 1 : h->style == -3 ? 2 : 3) <= p.tocLevels)
-        entries.push_back(h);
+    if (p.tocLevels > 0)
+      for (const auto &h : headings)
+        if ((h->style == -2 ? 1 : h->style == -3 ? 2 : 3) <= p.tocLevels)
+          entries.push_back(h);
     if (p.tocLevels > 0) {
       FieldChar(w, p.font, QStringLiteral("begin"));
       w.Start("w:r");
@@ -484,6 +495,7 @@ struct DocWriter {
         Paragraph(w, ctx, *b.paragraph, textWidth);
       else if (b.table)
         Table(w, ctx, *b.table, textWidth);
+      Pump(w);
     }
     // A story, a cell above all, ends with a paragraph.
     if (story.blocks.empty() || !story.blocks.back().paragraph) {
@@ -624,7 +636,7 @@ QByteArray SettingsXml(int zoom, bool updateFields)
 
 }  // namespace
 
-void kWordDocument::FillDocx(kPackageWriter &pkg) const
+bool kWordDocument::FillDocx(kPackageWriter &pkg, QString &why) const
 {
   DocWriter d(*this);
   const double textWidth = page.pageWidth - page.leftMargin - page.rightMargin;
@@ -681,8 +693,14 @@ void kWordDocument::FillDocx(kPackageWriter &pkg) const
   }
 
   QByteArray xml;
+  std::shared_ptr<const kSpooledFile> spooled;
   {
     kXmlQuickWriter w;
+    // Without a temporary folder the body is held in memory, as before.
+    kSpoolWriter spool;
+    QString spoolWhy;
+    if (spool.Open(spoolWhy))
+      d.spool = &spool;
     d.StartPart(w, "w:document", false);
     w.Start("w:body");
     d.Story(w, mainCtx, *body, textWidth);
@@ -711,9 +729,20 @@ void kWordDocument::FillDocx(kPackageWriter &pkg) const
     w.End();
     w.End();
     w.EndDocument();
-    xml = w.Bytes();
+    if (d.spool) {
+      d.spool->Append(w.Pending().data(), qint64(w.Pending().size()));
+      d.spool = nullptr;
+      spooled = spool.Finish(why);
+      if (!spooled)
+        return false;
+    } else {
+      xml = w.Bytes();
+    }
   }
-  pkg.AddPart(mainPart, kMainType + QStringLiteral("document.main+xml"), xml);
+  if (spooled)
+    pkg.AddFilePart(mainPart, kMainType + QStringLiteral("document.main+xml"), spooled);
+  else
+    pkg.AddPart(mainPart, kMainType + QStringLiteral("document.main+xml"), xml);
   pkg.AddPart(QStringLiteral("word/styles.xml"), kMainType + QStringLiteral("styles+xml"), StylesXml());
   pkg.AddPart(QStringLiteral("word/settings.xml"), kMainType + QStringLiteral("settings+xml"),
               SettingsXml(zoom, hasContents));
@@ -730,18 +759,19 @@ void kWordDocument::FillDocx(kPackageWriter &pkg) const
   for (const kPackageRelation &r : mainCtx.relations)
     pkg.AddRelation(mainPart, r);
   pkg.properties = properties;
+  return true;
 }
 
 QByteArray kWordDocument::BuildDocx(QString &why) const
 {
   kPackageWriter pkg;
-  FillDocx(pkg);
+  if (!FillDocx(pkg, why))
+    return QByteArray();
   return pkg.Build(why);
 }
 
 bool kWordDocument::SaveDocx(const QString &path, QString &why) const
 {
   kPackageWriter pkg;
-  FillDocx(pkg);
-  return pkg.Save(path, why);
+  return FillDocx(pkg, why) && pkg.Save(path, why);
 }

@@ -100,6 +100,11 @@ class kXmlQuickWriter {
   }
   // Shared with the writer, not copied: a part runs to megabytes.
   QByteArray Bytes() const { return out_; }
+  // The bytes made since the last drain, for a part sent out in pieces as it
+  // is written: the pieces joined are the bytes Bytes() would give.
+  const QByteArray &Pending() const { return out_; }
+  // Keeps the buffer's room for the next piece.
+  void Drained() { out_.resize(0); }
 
  private:
   void AttrStart(const char *name)

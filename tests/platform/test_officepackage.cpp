@@ -441,3 +441,103 @@ TEST(OfficePackage, TheQuickXmlWriterWritesTheStreamWritersBytes)
     }
   }
 }
+
+namespace {
+
+// A paragraph's pieces as one line: texts in brackets, with their link.
+QString Pieces(const std::vector<kWordInline> &items)
+{
+  QString out;
+  for (const kWordInline &i : items) {
+    if (i.kind == kWordInline::Text)
+      out += QLatin1Char('[') + i.text + (i.link.isEmpty() ? QString() : QLatin1Char('@') + i.link) + QLatin1Char(']');
+    else
+      out += i.kind == kWordInline::Tab ? QStringLiteral("TAB") : QStringLiteral("BR");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(OfficePackage, TextBecomesPiecesWithControlsAndBrokenPairsDropped)
+{
+  const QString pair = QStringLiteral("\U0001F600");
+  const QChar high(0xD83D), low(0xDE00);
+  struct Case {
+    QString before;  // a text piece already there, linked to "L" when it starts with @
+    QString text;
+    QString link;
+    QString expected;
+  } cases[] = {
+      {"", "", "", ""},
+      {"", "plain", "", "[plain]"},
+      {"", pair + "a" + pair, "", "[" + pair + "a" + pair + "]"},
+      {"", QString(high) + "a" + low + "b" + high, "", "[ab]"},
+      {"", "a\tb\vc\t", "", "[a]TAB[b]BR[c]TAB"},
+      {"", QString("x") + QChar(1) + QChar(0x1F) + QChar(0xFFFE) + "y" + QChar(0xFFFF), "", "[xy]"},
+      {"", QString(QChar(7)), "", ""},
+      {"old", "new", "", "[oldnew]"},
+      {"old", "\tnew", "", "[old]TAB[new]"},
+      {"@old", "new", "", "[old@L][new]"},
+      {"@old", "new", "L", "[oldnew@L]"},
+      {"", "a" + QString(QChar(0)) + "b", "L", "[ab@L]"},
+  };
+  for (const Case &c : cases) {
+    std::vector<kWordInline> items;
+    if (!c.before.isEmpty()) {
+      const bool linked = c.before.startsWith(QLatin1Char('@'));
+      items.push_back(kWordInline{kWordInline::Text, linked ? c.before.mid(1) : c.before,
+                                  linked ? QStringLiteral("L") : QString(), nullptr});
+    }
+    AppendWordText(items, c.text, c.link);
+    EXPECT_EQ(Pieces(items), c.expected) << c.text.toStdString();
+  }
+}
+
+TEST(OfficePackage, ALargeBodyWrittenInPiecesGivesTheBytesOfOneHeldWhole)
+{
+  kWordDocument d;
+  const QString texts[] = {QStringLiteral("Linha simples da descrição"), QStringLiteral("<a & b> \"q\" ação 𝄞"),
+                           QStringLiteral("tab\there") + QChar(11) + QStringLiteral("quebra"), QString()};
+  for (int i = 0; i < 20000; ++i) {
+    auto p = d.AddParagraph();
+    p->font.name = i % 3 ? QStringLiteral("Verdana") : QStringLiteral("Arial & <Co>");
+    p->font.size = 10 + i % 4;
+    p->font.bold = i % 5 == 0;
+    AppendWordText(p->items, texts[i % 4] + QString::number(i));
+    if (i % 997 == 0)
+      p->items.push_back(kWordInline{kWordInline::PageBreak, QString(), QString(), nullptr});
+  }
+  QString why;
+  QByteArray pieces;
+  {
+    PrivateTempFolder spool;
+    pieces = d.BuildDocx(why);
+    // The body went through a file of its own there.
+    EXPECT_EQ(QDir(spool.path).entryList({"zorv-parts-*"}, QDir::Dirs).size(), 1);
+    EXPECT_EQ(spool.Files(), 0);
+  }
+  QByteArray whole;
+  {
+    // A file where the temporary folder should be: the body is held whole.
+    const QString dir = zorvtest::MakeTempDir("nospool");
+    ASSERT_TRUE(WriteBytes(dir + "/file", "x"));
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir + "/file"));
+    whole = d.BuildDocx(why);
+    if (before.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", before);
+  }
+  ASSERT_FALSE(pieces.isEmpty()) << why.toStdString();
+  EXPECT_EQ(pieces, whole);
+  const QString dir = zorvtest::MakeTempDir("bigbody");
+  ASSERT_TRUE(WriteBytes(dir + "/big.docx", pieces));
+  EXPECT_TRUE(ReadPackage(dir + "/big.docx", why, 64 << 20)) << why.toStdString();
+  qsizetype bodyBytes = 0;
+  for (const auto &[name, bytes] : xlsxfixture::ReadZip(dir + "/big.docx"))
+    if (name == "word/document.xml")
+      bodyBytes = bytes.size();
+  EXPECT_GT(bodyBytes, 4 << 20);  // several pieces
+}
