@@ -260,11 +260,13 @@ class TrevanGapDocument : public TrevanGapRepository {
   {
     EXPECT_TRUE(form->SetGapObject(O(objectKey)));
     zorvtest::ShowForTest(*form);
-    if (!screenshot.isEmpty())
+    if (!screenshot.isEmpty()) {
       EXPECT_TRUE(zorvtest::SaveScreenshot(*form, screenshot + QStringLiteral("_before_run")));
+    }
     form->actPublishGAP->trigger();
-    if (!screenshot.isEmpty())
+    if (!screenshot.isEmpty()) {
       EXPECT_TRUE(zorvtest::SaveScreenshot(*form, screenshot + QStringLiteral("_after_run")));
+    }
     form->hide();
     if (form->LastOutcome() != kManualOutcome::Created)
       return {};
