@@ -200,8 +200,23 @@ bool kClassFile::SwitchToWriting()
 bool kClassFile::CreateForWriting(const QString &path, int encoding)
 {
   Close();
-  if (CreateWithBom(path, encoding) && FileExists(path) && Open(path, OpenMode::CreateAppend) &&
-      SwitchToWriting())
+  // Made with its mark and kept open: no second opening to read the mark back.
+  if (FileExists(path) && !QFile::remove(path))
+    return false;
+  if (!OpenStream(path, OpenMode::CreateAppend))
+    return false;
+  Opened = true;
+  QByteArray mark;
+  if (encoding == 1) {
+    mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    Encoding = 1, CharSize = 1, BomLength = 3;
+  } else if (encoding == 2) {
+    mark = QByteArrayLiteral("\xFF\xFE");
+    Encoding = 2, CharSize = 2, BomLength = 2;
+  } else {
+    Encoding = 0, CharSize = 1, BomLength = 0;
+  }
+  if ((mark.isEmpty() || Stream->write(mark) == mark.size()) && SwitchToWriting())
     return true;
   Close();
   return false;

@@ -183,6 +183,29 @@ bool kClassHTML::WritePage()
   return WriteBufferedLine();
 }
 
+bool kClassHTML::WriteText(const QString &text)
+{
+  if (!opened_)
+    return false;
+  if (!text.isEmpty() && !file_.Write(ForFile(text)))
+    failed_ = true;
+  return !failed_;
+}
+
+bool kClassHTML::WritePageInPieces(const QString &before, const std::function<bool()> &middle, const QString &after)
+{
+  if (!opened_)
+    return false;
+  MakePageStart();
+  const QString last = after.isEmpty() ? QString() : EnsureLineEnd(after);
+  const QString first = after.isEmpty() ? EnsureLineEnd(before) : before;
+  bool ok = WriteText(pageStart_ + sep_ + EnsureLineEnd(head_) + sep_ + QStringLiteral("<body>") + sep_ + first);
+  ok = ok && (!middle || middle());
+  ok = ok && WriteText(last + QStringLiteral("</body>") + sep_ + sep_ + QStringLiteral("</html>") + sep_ +
+                       QStringLiteral("\r\n"));
+  return ok && !failed_;
+}
+
 bool kClassHTML::WriteModelPageStart(const QString &stylePath, const QString &extraHead)
 {
   MakePageStart();

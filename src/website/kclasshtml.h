@@ -1,6 +1,7 @@
 #pragma once
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "kclassformathtml.h"
@@ -48,6 +49,12 @@ class kClassHTML {
   QString MakeBody(const QString &content, bool wrap);
   bool MakePage();
   bool WritePage();
+  // The page WritePage writes with a body of before, then what middle
+  // writes through WriteText, then after (its last piece ends a line), so
+  // a long body never stands whole in memory.
+  bool WritePageInPieces(const QString &before, const std::function<bool()> &middle, const QString &after);
+  // Text of an open page as it stands, no line end added.
+  bool WriteText(const QString &text);
 
   bool WriteModelPageStart(const QString &stylePath, const QString &extraHead);
   bool WriteModelImage(const QString &picturePath);

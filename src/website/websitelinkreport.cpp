@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <filesystem>
 
@@ -125,6 +126,10 @@ bool kClassWebLink::BeginCheck(bool utf8, const QString &stylesFolderName, const
   iconFile_ = iconFileName;
   approved_ = warnings_ = notApproved_ = 0;
   details_.clear();
+  hasDetails_ = false;
+  spool_ = std::make_unique<QTemporaryFile>();
+  if (!spool_->open())
+    spool_.reset();
   copied_.clear();
   objectId_.clear();
   if (label_)
@@ -378,8 +383,65 @@ void kClassWebLink::CheckLink(const QString &objectName, const QString &objectTy
   else
     ++notApproved_;
   const _Link_Analysis a = Analysis(verdict);
-  details_ += MakeDetailsRow(status, a.LinkType, a.Details, objectName, objectTypeName, anchor, IsRed(verdict));
+  AddDetailsRow(MakeDetailsRow(status, a.LinkType, a.Details, objectName, objectTypeName, anchor, IsRed(verdict)));
   ShowLinkCount();
+}
+
+void kClassWebLink::AddDetailsRow(const QString &row)
+{
+  hasDetails_ = hasDetails_ || !row.isEmpty();
+  if (spool_) {
+    const QByteArray bytes = row.toUtf8();
+    const qint64 at = spool_->pos();
+    if (spool_->write(bytes) == bytes.size())
+      return;
+    // The disk refused: the rows so far come back into memory.
+    spool_->resize(at);
+    QString rows;
+    const bool whole = ForEachDetailsPiece([&rows](const QString &p) {
+      rows += p;
+      return true;
+    });
+    spool_.reset();
+    details_ = whole ? rows : QString();
+  }
+  details_ += row;
+}
+
+bool kClassWebLink::ForEachDetailsPiece(const std::function<bool(const QString &)> &piece) const
+{
+  if (spool_) {
+    if (!spool_->flush() || !spool_->seek(0))
+      return false;
+    // Whole lines only: a piece never ends inside a character.
+    constexpr qint64 kPiece = 1 << 16;
+    QByteArray bytes;
+    bool ok = true;
+    while (ok && !spool_->atEnd()) {
+      const QByteArray line = spool_->readLine(kPiece);
+      if (line.isEmpty())
+        break;
+      bytes += line;
+      if (bytes.size() >= kPiece && bytes.endsWith('\n')) {
+        ok = piece(QString::fromUtf8(bytes));
+        bytes.clear();
+      }
+    }
+    if (ok && !bytes.isEmpty())
+      ok = piece(QString::fromUtf8(bytes));
+    return spool_->seek(spool_->size()) && ok;
+  }
+  return details_.isEmpty() || piece(details_);
+}
+
+QString kClassWebLink::DetailsRows() const
+{
+  QString rows;
+  ForEachDetailsPiece([&rows](const QString &p) {
+    rows += p;
+    return true;
+  });
+  return rows;
 }
 
 QString kClassWebLink::MakeDetailsRow(const QString &status, const QString &linkType, const QString &details,
@@ -456,28 +518,40 @@ QString kClassWebLink::MakeSummaryTable() const
   return t;
 }
 
-QString kClassWebLink::MakeDetailsTable() const
+QString kClassWebLink::DetailsTableStart() const
 {
-  if (approved_ + warnings_ + notApproved_ == 0 || details_.isEmpty())
-    return QString();
   const QString &e = lineEnd_;
   QString t = format_.MakeTableStart(QStringLiteral("TabLink_Details   "));
   t += format_.MakeTableCaption(detailsCaption_);
   t += format_.MakeTableHead6(detailsHeads_[0], detailsHeads_[1], detailsHeads_[2], detailsHeads_[3],
                               detailsHeads_[4], detailsHeads_[5]);
-  t += QStringLiteral("  <tbody>") + e;
-  t += details_;
-  t += QStringLiteral("  </tbody>") + e + QStringLiteral("</table>") + e + QStringLiteral("<br>") + e +
-       QStringLiteral("<br>") + e;
-  return t;
+  return t + QStringLiteral("  <tbody>") + e;
 }
 
-QString kClassWebLink::MakeReportBody() const
+QString kClassWebLink::DetailsTableEnd() const
+{
+  const QString &e = lineEnd_;
+  return QStringLiteral("  </tbody>") + e + QStringLiteral("</table>") + e + QStringLiteral("<br>") + e +
+         QStringLiteral("<br>") + e;
+}
+
+bool kClassWebLink::HasDetailsTable() const { return approved_ + warnings_ + notApproved_ > 0 && hasDetails_; }
+
+QString kClassWebLink::MakeDetailsTable() const
+{
+  if (!HasDetailsTable())
+    return QString();
+  return DetailsTableStart() + DetailsRows() + DetailsTableEnd();
+}
+
+QString kClassWebLink::ReportBodyStart() const
 {
   const QString &e = lineEnd_;
   return e + QStringLiteral("<div class='Titlebar_Links'> ") + WebEscapeHtml(TextTitle) + QStringLiteral(" </div>") +
-         e + e + MakeSummaryTable() + e + MakeDetailsTable();
+         e + e + MakeSummaryTable() + e;
 }
+
+QString kClassWebLink::MakeReportBody() const { return ReportBodyStart() + MakeDetailsTable(); }
 
 bool kClassWebLink::WriteReportPage()
 {
@@ -487,8 +561,15 @@ bool kClassWebLink::WriteReportPage()
   writer_.Encoding = utf8_ ? 1 : 0;
   bool ok = writer_.OpenPage(reportPath_);
   writer_.MakeHead(TextTitle, QString(), styleHref_, format_.MakeIconLink(icon));
-  writer_.MakeBody(MakeReportBody(), true);
-  ok = writer_.WritePage() && ok;
+  // The detail rows go from their spool into the page piece by piece.
+  if (HasDetailsTable())
+    ok = writer_.WritePageInPieces(
+             ReportBodyStart() + DetailsTableStart(),
+             [this] { return ForEachDetailsPiece([this](const QString &p) { return writer_.WriteText(p); }); },
+             DetailsTableEnd()) &&
+         ok;
+  else
+    ok = writer_.WritePageInPieces(ReportBodyStart(), {}, QString()) && ok;
   ok = writer_.ClosePage() && ok;
   return ok;
 }

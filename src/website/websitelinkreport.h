@@ -9,12 +9,14 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "kclassformathtml.h"
 #include "kclasshtml.h"
 
 class kAdoQuery;
 class kClassMethodology;
+class QTemporaryFile;
 
 // One verdict as the report shows it.
 struct _Link_Analysis {
@@ -80,6 +82,10 @@ class kClassWebLink {
   QString MakeSummaryTable() const;
   QString MakeDetailsTable() const;
   QString MakeReportBody() const;
+  QString ReportBodyStart() const;
+  QString DetailsTableStart() const;
+  QString DetailsTableEnd() const;
+  bool HasDetailsTable() const;
 
   static _Link_Analysis Analysis(int verdict);
   static QString Status(int verdict);
@@ -88,7 +94,8 @@ class kClassWebLink {
   int ApprovedCount() const { return approved_; }
   int WarningCount() const { return warnings_; }
   int NotApprovedCount() const { return notApproved_; }
-  const QString &DetailsRows() const { return details_; }
+  // The detail rows written so far, in order (read back from their spool).
+  QString DetailsRows() const;
   // Paths of the files copied by this check (below the data folder).
   const QSet<QString> &CopiedFiles() const { return copied_; }
 
@@ -106,7 +113,14 @@ class kClassWebLink {
   QString stylesFolder_, iconFile_;
   bool utf8_ = false;
   bool configured_ = false;
+  // Detail rows wait in a temporary file, so the report's memory does not
+  // grow with the links; in details_ only when no such file can be made.
+  std::unique_ptr<QTemporaryFile> spool_;
   QString details_;
+  bool hasDetails_ = false;
+  void AddDetailsRow(const QString &row);
+  // The rows in pieces of whole lines, in order; false when a piece failed.
+  bool ForEachDetailsPiece(const std::function<bool(const QString &)> &piece) const;
   QString lineEnd_ = QStringLiteral("\n");
   QString objectId_;
   int approved_ = 0, warnings_ = 0, notApproved_ = 0;

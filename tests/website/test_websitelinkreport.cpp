@@ -339,3 +339,42 @@ TEST(LinkCheck, CopyNeverReplacesAFileOfTheRunNorLeavesAPart)
 }
 
 }  // namespace
+
+namespace {
+// The page kClassHTML writes with the whole report body in one piece.
+QByteArray WholeReportPage(const kClassWebLink &check, const QString &path, bool utf8)
+{
+  kClassHTML w;
+  w.Encoding = utf8 ? 1 : 0;
+  if (!w.OpenPage(path))
+    return QByteArray("<not opened>");
+  kClassFormatHTML f;
+  w.MakeHead(kClassWebLink::TextTitle, QString(), "../ZORV_Styles/Style_Object.css",
+             f.MakeIconLink("../ZORV_Styles/Style_Icon.png"));
+  w.MakeBody(check.MakeReportBody(), true);
+  const bool ok = w.WritePage() && w.ClosePage();
+  return ok ? Bytes(path) : QByteArray("<not written>");
+}
+}  // namespace
+
+// Thousands of rows (several pieces of the rows' spool, characters of two,
+// three and four bytes) give the same page as the body written whole.
+TEST(LinkCheck, ManyRowsGiveTheSamePageAsTheWholeBody)
+{
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    Checker k;
+    k.check.BeginCheck(utf8, "ZORV_Styles", "Style_Icon.png");
+    for (int i = 0; i < 3000; ++i)
+      k.check.CheckObjectLinks(QStringLiteral("O{11111111-2222-3333-4444-%1}").arg(i, 12, 10, QLatin1Char('0')),
+                               U("Ação № %1 \xF0\x9F\x93\x84").arg(i), 11, QStringLiteral("www.a%1.com").arg(i),
+                               i % 3 == 0 ? QStringLiteral("ab%1").arg(i) : QString(), QString());
+    EXPECT_EQ(k.check.ApprovedCount() + k.check.NotApprovedCount(), 4000);
+    EXPECT_GT(k.check.DetailsRows().toUtf8().size(), 4 << 16);
+    ASSERT_TRUE(k.check.WriteReportPage());
+    const QByteArray page = Bytes(k.data + "@Website_Links.html");
+    EXPECT_EQ(page, WholeReportPage(k.check, k.root + "/whole.html", utf8));
+    EXPECT_TRUE(page.contains(utf8 ? U("Ação № 2999").toUtf8() : QByteArray("A\xE7\xE3o &#8470; 2999")));
+    EXPECT_EQ(Tree(k.data), QStringList{"@Website_Links.html"});
+  }
+}
