@@ -187,7 +187,7 @@ bool kClassHTML::WriteText(const QString &text)
 {
   if (!opened_)
     return false;
-  if (!text.isEmpty() && !file_.Write(ForFile(text)))
+  if (!text.isEmpty() && !WriteBytes(text))
     failed_ = true;
   return !failed_;
 }
