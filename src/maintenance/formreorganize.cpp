@@ -254,7 +254,8 @@ void TfrmReorganize::RecoverRepositoryModels()
   const QVariant project = kdbrows::BoundText(databaseId_);
   const QString repository = QLatin1String(kObjectsRepositoryGroupName);
   // The chosen project's repository group, then other projects' repository
-  // groups whose models show objects of the chosen project.
+  // groups whose models show objects of the chosen project: found from the
+  // project's objects, not by walking every occurrence of those models.
   struct Candidate {
     QString modelId, sourceProject;
   };
@@ -268,9 +269,9 @@ void TfrmReorganize::RecoverRepositoryModels()
   Open(*main_,
        QStringLiteral("SELECT DISTINCT m.ModelID, g.DatabaseID FROM dbModel m, dbGroup g"
                       " WHERE m.GroupID = g.GroupID AND g.Name = ? AND g.DatabaseID <> ?"
-                      " AND EXISTS (SELECT 1 FROM dbObjectOcc oo, dbObject o, dbGroup og"
-                      " WHERE oo.ModelID = m.ModelID AND oo.ObjectID = o.ObjectID AND o.GroupID = og.GroupID"
-                      " AND og.DatabaseID = ?) ORDER BY m.ModelID"),
+                      " AND m.ModelID IN (SELECT oo.ModelID FROM dbObjectOcc oo WHERE oo.ObjectID IN"
+                      " (SELECT o.ObjectID FROM dbObject o WHERE o.GroupID IN"
+                      " (SELECT og.GroupID FROM dbGroup og WHERE og.DatabaseID = ?))) ORDER BY m.ModelID"),
        {repository, project, project});
   for (; !main_->Eof(); main_->Next())
     candidates.append({main_->Field(0).toString(), main_->Field(1).toString()});
