@@ -52,8 +52,10 @@ bool kClassHTML::OpenPage(const QString &path)
   }
   file_.setFileName(pending_->Path());
   // The private file is made owner-only; the page gets the mode of any new
-  // file (readable by a web server that serves the folder).
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) || ::fchmod(file_.handle(), NewFileMode()) != 0 ||
+  // file (readable by a web server that serves the folder). It is new and
+  // empty, so it is not truncated: on ext4 a truncated file is flushed to
+  // disk when closed, a wait for every page.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append) || ::fchmod(file_.handle(), NewFileMode()) != 0 ||
       (Encoding == 1 && file_.write("\xEF\xBB\xBF", 3) != 3)) {
     DiscardPending();
     return false;
