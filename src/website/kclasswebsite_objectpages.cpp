@@ -254,8 +254,11 @@ QString kClassWebsite::ObjectPages::MakeModelRow(const kAdoQuery &query, const Q
 QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, const QString &objectId)
 {
   const QString &sep = site.LineEnd;
-  if (!SqlOpenQuery(query, QStringLiteral("SELECT *  FROM dbObject WHERE ObjectID = ?"), {objectId}) ||
-      query.RecordCount() != 1) {
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT *  FROM dbObject WHERE ObjectID = ?"), {objectId})) {
+    readFailed_ = true;
+    return QString();
+  }
+  if (query.RecordCount() != 1) {
     query.Close();
     return QString();
   }
@@ -321,8 +324,10 @@ QString kClassWebsite::ObjectPages::MakeOccurrencesSection(kAdoQuery &query, con
                                    " AND dbObjectOcc.ModelID = dbModel.ModelID"
                                    " AND dbModel.ModelType = dbModelType.ModelType"
                                    " ORDER BY dbModelType.Description ASC, dbModel.Name ASC"),
-                    {objectId}))
+                    {objectId})) {
+    readFailed_ = true;
     return QString();
+  }
   const kClassFormatHTML &f = site.Format;
   QString rows;
   for (; !query.Eof(); query.Next()) {
@@ -370,8 +375,10 @@ QString kClassWebsite::ObjectPages::MakeRelationsSection(kAdoQuery &query, const
                                        " AND dbConnectorOcc.ModelID = dbModel.ModelID"
                                        " AND dbModel.ModelType = dbModelType.ModelType"
                                        " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC"),
-                    {objectId}))
+                    {objectId})) {
+    readFailed_ = true;
     return QString();
+  }
   const kClassFormatHTML &f = site.Format;
   QString rows;
   for (; !query.Eof(); query.Next()) {
@@ -440,8 +447,9 @@ bool kClassWebsite::ObjectPages::WritePage(const QString &objectId, const QStrin
   w.Encoding = site.opt_.Utf8 ? 1 : 0;
   bool ok = w.OpenPage(run.stage.Data + file);
   w.MakeHead(title, TextPropertiesCaption, kStyleHref, site.Format.MakeIconLink(kIconHref));
+  readFailed_ = false;
   w.MakeBody(MakePageBody(objectId, name), true);
-  ok = w.WritePage() && ok;
+  ok = w.WritePage() && !readFailed_ && ok;
   ok = w.ClosePage() && ok;
   return site.Written(run, site.OutputDir_.Data + file, ok);
 }

@@ -65,6 +65,8 @@ struct kClassWebsite::ObjectPages {
   const kAdoQuery *indexedQuery_ = nullptr;
   QHash<QString, int> columns_;
   QString releaseColumn_;
+  // A table of the page could not be read: the page is incomplete.
+  bool readFailed_ = false;
 
   static const QString TextPublishingProperties, TextObjectDetail, TextPropertiesCaption, TextHintObject,
       TextHintModel, TextHintLink;

@@ -350,6 +350,26 @@ TEST_P(ObjectPagesSite, APageOrReportThatCannotBeWrittenFailsTheRun)
   kClassWebsite::SetWriteSeam({});
 }
 
+// A table that cannot be read leaves the page incomplete: the run fails and
+// the site stays as it was.
+TEST_P(ObjectPagesSite, ATableThatCannotBeReadFailsTheRun)
+{
+  const QString a = Object({.type = 11, .name = "Um"});
+  Occ(a, M2, {});
+  ASSERT_TRUE(Publish(Options(1)));
+  const auto before = TreeState(out);
+  kAdoQuery q(repo.query.Connection());
+  ASSERT_TRUE(SqlExecute(q, "ALTER TABLE dbConnectorOcc RENAME TO dbConnectorOccAway") >= 0);
+  zorvtest::MessageLog().clear();
+  const bool published = Publish(Options(1));
+  const QString failure = site->LastRun().FirstFailure;
+  ASSERT_TRUE(SqlExecute(q, "ALTER TABLE dbConnectorOccAway RENAME TO dbConnectorOcc") >= 0);
+  EXPECT_FALSE(published);
+  // Every object page misses its table; the first one written is named.
+  EXPECT_TRUE(failure.contains("/ZORV_Data/O") && failure.endsWith(".HTML")) << failure.toStdString();
+  EXPECT_EQ(TreeState(out), before);
+}
+
 TEST_P(ObjectPagesSite, TheDialogCountsTheLinksAndOpensTheReport)
 {
   const QString a = Object({.type = 11, .name = "Um", .link1 = "http://a.b", .link2 = "ab"});
