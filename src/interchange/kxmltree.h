@@ -45,6 +45,14 @@ class kXmlTree {
   // Parse progress, 0 to 100, by bytes read.
   using Progress = std::function<void(int percent)>;
 
+  kXmlTree() = default;
+  // Attributes are views into the tree's own texts: a copy would point into
+  // the original.
+  kXmlTree(const kXmlTree &) = delete;
+  kXmlTree &operator=(const kXmlTree &) = delete;
+  kXmlTree(kXmlTree &&) = default;
+  kXmlTree &operator=(kXmlTree &&) = default;
+
   // Parses the bytes: encoding from the byte-order mark or the declaration
   // (windows-1252 through the program's own table). False with a message
   // naming line and column when the text is not well-formed XML.
