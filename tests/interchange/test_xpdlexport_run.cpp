@@ -3,6 +3,7 @@
 // and failures that must leave no file behind.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -217,6 +218,64 @@ TEST_P(RunTest, WritesAModelOfSeveralPoolsAsItsGolden)
       out.write(masked);
     }
     EXPECT_EQ(masked, ReadAll(golden)) << golden.toStdString();
+  }
+}
+
+// A model as large as the benchmark's (6,000 occurrences, 5,000 connectors,
+// four pools of two lanes, every kind of section, texts to escape): the
+// file, GUIDs masked, is the one the writer gave before its reads were
+// reworked, pinned by its length and digest.
+TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
+{
+  Model("MBIG", QStringLiteral("Grande & <largo>"), QStringLiteral("quatro pools"));
+  ASSERT_EQ(SqlExecute(query, QStringLiteral("UPDATE dbModel SET CreationDate = ?, LastChangeDate = ? WHERE ModelID = ?"),
+                       {QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QDateTime(QDate(2024, 3, 2), QTime(9, 0)), "MBIG"}),
+            1);
+  TypeDescription(154, QStringLiteral("Gateway XOR"));
+  TypeDescription(160, QStringLiteral("Evento de início"));
+  constexpr int kObjects = 6000, kConnectors = 5000;
+  const bool filled = SqlInTransaction(query, [&] {
+    static const int kinds[] = {131, 194, 191, 154, 151, 160, 172, 180, 140, 144, 80, 142, 132, 214, 143};
+    for (int i = 0; i < kObjects && !HasFatalFailure(); ++i) {
+      const QString id = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+      if (i < 4)
+        Node("MBIG", id, 20, QStringLiteral("Pool %1").arg(i), QRect(0, i * 2250, 20000, 2250), 145);
+      else if (i < 12)
+        Node("MBIG", id, 20, QStringLiteral("Raia %1").arg(i), QRect(0, (i - 4) * 1125, 20000, 1125), 146);
+      else {
+        // Every 13th name a default type name, every 7th one to escape;
+        // a few nodes lie below every pool.
+        const int type = kinds[i % 15];
+        const QString name = i % 13 == 0   ? QStringLiteral("gateway xor")
+                             : i % 7 == 0 ? QStringLiteral("N%1 & <\"x\">\r\n'y'").arg(i)
+                                          : QStringLiteral("N%1").arg(i);
+        Node("MBIG", id, type, name, QRect((i % 100) * 200, (i / 100) * 150 + (i > 5990 ? 1000 : 0), 128, 112), 0,
+             i % 4, i % 5 ? 0xFFFFFF : 0x123456, i % 3 ? QString() : QStringLiteral("d\r\n%1 <&>").arg(i));
+      }
+    }
+    for (int i = 0; i < kConnectors && !HasFatalFailure(); ++i) {
+      const QString from = QStringLiteral("S%1").arg(12 + i % (kObjects - 13), 5, 10, QLatin1Char('0'));
+      const QString to = QStringLiteral("S%1").arg(13 + (i * 7) % (kObjects - 13), 5, 10, QLatin1Char('0'));
+      Connector("MBIG", QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')), from, to, 1 + i % 6, 1 + i % 14,
+                9, {{i, i % 50}, {i + 5, 3}, {i + 5, i + 9}, {i, 40}, {i * 3, 7}, {i, i}},
+                i % 11 ? QString() : QStringLiteral("f%1 <&>").arg(i));
+    }
+    return !HasFatalFailure();
+  });
+  ASSERT_TRUE(filled) << query.LastError().toStdString();
+  const struct {
+    bool converted;
+    qsizetype size;
+    const char *sha256;
+  } cases[] = {{false, 7235026, "ee39970e469cdd31691899b8c064f50a88357e6e69ca8ebacb75d394353089d8"},
+               {true, 7223920, "453078d9d8942f53f5fce8de99c2e76a74115474c2f9b8856b9fb417a236a40a"}};
+  for (const auto &c : cases) {
+    const QString path = Path(QStringLiteral("big.xpdl"));
+    ASSERT_TRUE(writer.ExportModel(path, "MBIG", c.converted, c.converted));
+    const QByteArray masked = MaskGuids(QString::fromUtf8(ReadAll(path))).toUtf8();
+    EXPECT_EQ(masked.size(), c.size) << c.converted;
+    EXPECT_EQ(QCryptographicHash::hash(masked, QCryptographicHash::Sha256).toHex().toStdString(), c.sha256)
+        << c.converted;
   }
 }
 
