@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_lookups.h"
 #include "zodov_functions_colors.h"
@@ -461,42 +462,48 @@ bool kClassXPDLExport::FLoadOccurrences()
   Occurrences.clear();
   TypeDescriptionKeys.clear();
   // A new run: rows kept from an earlier one are stale.
-  Sections.clear();
+  NodeSections.clear();
+  Flows = FlowSection();
   HasArtifacts = false;
   ++PoolStamp;
   // Occurrences without their object row still have a place and a type.
-  if (!Open(*Query,
-            QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
-                           "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY "
-                           "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
-                           "WHERE dbObjectOcc.ModelID = ?"),
-            {ModelID}))
+  kAdoRowReader reader(Query->Connection());
+  if (!reader.Open(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
+                                  "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY "
+                                  "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
+                                  "WHERE dbObjectOcc.ModelID = ?"),
+                   {ModelID})) {
+    MarkFailed();
     return false;
-  for (; !Query->Eof(); Query->Next()) {
+  }
+  while (reader.Next()) {
     OccRow row;
-    row.occType = VariantToInt(Query->Field(1));
-    row.objectType = VariantToInt(Query->Field(2));
-    row.x = VariantToInt(Query->Field(3));
-    row.y = VariantToInt(Query->Field(4));
-    row.width = VariantToInt(Query->Field(5));
-    row.height = VariantToInt(Query->Field(6));
-    Occurrences.insert(VariantToText(Query->Field(0)), row);
+    row.occType = VariantToInt(reader.Field(1));
+    row.objectType = VariantToInt(reader.Field(2));
+    row.x = VariantToInt(reader.Field(3));
+    row.y = VariantToInt(reader.Field(4));
+    row.width = VariantToInt(reader.Field(5));
+    row.height = VariantToInt(reader.Field(6));
+    Occurrences.insert(VariantToText(reader.Field(0)), row);
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
+  }
+  if (!reader.LastError().isEmpty()) {
+    MarkFailed();
+    return false;
   }
   return true;
 }
 
-int kClassXPDLExport::FConnectorKind() const
+int kClassXPDLExport::FConnectorKind(const FlowRow &flow) const
 {
   // -1 for a NULL end (SQL's unknown), 1 for an artifact, 0 for anything else.
-  auto end = [&](int column) {
-    const QVariant value = Query->Field(column);
-    if (value.isNull())
+  auto end = [&](bool isNull, const QString &id) {
+    if (isNull)
       return -1;
-    const auto row = Occurrences.constFind(VariantToText(value));
+    const auto row = Occurrences.constFind(id);
     return row != Occurrences.constEnd() && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
   };
-  const int origin = end(3), destiny = end(4);
+  const int origin = end(flow.originNull, flow.origin), destiny = end(flow.destinyNull, flow.destiny);
   // Over no artifacts at all, "NOT IN" holds even for NULL and "IN" never.
   if (!HasArtifacts)
     return 1;

@@ -139,10 +139,17 @@ class kClassXPDLExport {
   bool FWriteAssociations();
   bool FWriteAssociation(const QString &id, const QString &origin, const QString &destiny, const QString &name,
                          int count, const QPoint *points);
+  // A connector row as its section reads it.
+  struct FlowRow {
+    QString name, description, id, origin, destiny;
+    bool originNull = false, destinyNull = false;
+    int dockOrigin = 0, dockDestiny = 0, count = 0;
+    int points[12] = {};
+  };
   // 1 for a sequence flow (neither end an artifact), 2 for an association
-  // (an end an artifact), 0 for neither: what the current connector row is,
-  // as "NOT IN"/"IN" over the model's artifact occurrences would take it.
-  int FConnectorKind() const;
+  // (an end an artifact), 0 for neither: what the connector row is, as
+  // "NOT IN"/"IN" over the model's artifact occurrences would take it.
+  int FConnectorKind(const FlowRow &row) const;
   bool FGetDockPoint(const QString &occurrenceId, int dock, QPoint &point) const;
   bool FGetOccurrenceType(const QString &occurrenceId, int &type) const;
   bool FGetShapeKind(int objectType, int &kind) const;
@@ -186,28 +193,50 @@ class kClassXPDLExport {
   QString NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                            const QString &fill) const;
   QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
-  // The section pattern: the rows of the query held by pool poolIndex (by
-  // the occurrence in column idColumn; every row for -1), each written by
-  // write(); when none is taken, the self-closing element, or nothing for a
-  // section whose content model wants at least one child.
-  // With a classifier, only the rows it gives kind are taken.
-  bool FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values, int idColumn,
-                     int poolIndex, const std::function<void()> &write, bool omitWhenEmpty = false,
-                     const std::function<int()> &classify = {}, int kind = 0);
-  // The rows of a section, read once per run, and the positions of those
-  // held by pool poolIndex (and of the kind asked); false when the read
-  // failed. Query stands for the section's rows until FEndSection.
-  bool FBeginSection(const QString &sql, const QVariantList &values, int idColumn, int poolIndex,
-                     std::vector<int> &taken, const std::function<int()> &classify = {}, int kind = 0);
-  // Calls write() on each taken row, in the query's order.
-  void FEachTaken(const std::vector<int> &taken, const std::function<void()> &write);
-  void FEndSection();
+  // A row of an object section: the values its SELECT reads (type and
+  // subtype in their low byte).
+  struct NodeRow {
+    QString key, name, description;
+    int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
+  };
+  // Where a section's SELECT puts each value of a NodeRow; -1 where it
+  // reads none.
+  struct NodeColumns {
+    int key, type, subtype, name, description, x, y, width, height, color;
+  };
+  // The rows of a section, read once per run however many pools write a
+  // part of them, with the pool of each row (and, for connectors, the kind).
+  template <class Row>
+  struct SectionRows {
+    bool read = false;
+    std::vector<Row> rows;
+    std::vector<int> owners;
+    int poolStamp = -1;
+    std::vector<int> kinds;
+  };
+  using NodeSection = SectionRows<NodeRow>;
+  using FlowSection = SectionRows<FlowRow>;
+  // The object section of the SELECT, read on first use in a run; nullptr
+  // when the read failed (the run is then failed).
+  NodeSection *FNodeSection(const QString &sql, const NodeColumns &columns);
+  // The model's connectors, read once per run for flows and associations.
+  FlowSection *FFlowSection();
+  // The rows held by pool poolIndex (every row for -1), and of the kind
+  // asked where the section has kinds, in the section's order.
+  std::vector<const NodeRow *> FRowsOfPool(NodeSection &section, int poolIndex);
+  std::vector<const FlowRow *> FRowsOfPool(FlowSection &section, int poolIndex, int kind);
+  // A section element around the rows: when there are none, the
+  // self-closing element, or nothing for a section whose content model
+  // wants at least one child.
+  template <class Row>
+  bool FWriteRows(int indent, const QString &name, const std::vector<const Row *> &rows,
+                  const std::function<void(const Row &)> &write, bool omitWhenEmpty = false);
   struct Route {
     QString id, origin, destiny, name, description;
     int count = 1;
     QPoint points[6];
   };
-  Route FReadRoute();
+  Route FReadRoute(const FlowRow &row) const;
 
   std::unique_ptr<QSaveFile> File;
   std::function<bool(const QByteArray &)> WriteHook;
@@ -217,16 +246,8 @@ class kClassXPDLExport {
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;
-  // The rows of each section, read once per run however many pools write a
-  // part of them, with the pool of each row.
-  struct SectionRows {
-    std::unique_ptr<kAdoQuery> rows;
-    std::vector<int> owners;
-    int poolStamp = -1;
-    std::vector<int> kinds;
-  };
-  std::map<QString, SectionRows> Sections;
+  std::map<QString, NodeSection> NodeSections;
+  FlowSection Flows;
   // Changes whenever the pools (and so the owners of rows) may change.
   int PoolStamp = 0;
-  kAdoQuery *SectionOwnQuery = nullptr;
 };

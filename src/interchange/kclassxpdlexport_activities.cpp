@@ -228,34 +228,11 @@ Fragment EventFragment(int type)
   }
 }
 
+// The columns after the id, the type and (for tasks) the subtype.
 const QString kNodeColumns = QStringLiteral(
     "dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
     "dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
     "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType  IN ");
-
-// A row of the task, gateway or event query, from the name column on.
-struct NodeRow {
-  QString key, name, description;
-  int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
-};
-
-NodeRow ReadNodeRow(const kAdoQuery &q, bool withSubtype)
-{
-  NodeRow r;
-  int c = 0;
-  r.key = VariantToText(q.Field(c++));
-  r.type = VariantToInt(q.Field(c++)) & 0xFF;
-  if (withSubtype)
-    r.subtype = VariantToInt(q.Field(c++)) & 0xFF;
-  r.name = VariantToText(q.Field(c++));
-  r.description = VariantToText(q.Field(c++));
-  r.x = VariantToInt(q.Field(c++));
-  r.y = VariantToInt(q.Field(c++));
-  r.width = VariantToInt(q.Field(c++));
-  r.height = VariantToInt(q.Field(c++));
-  r.color = VariantToInt(q.Field(c++));
-  return r;
-}
 
 }  // namespace
 
@@ -296,19 +273,18 @@ int kClassXPDLExport::FLoopKindOfSubtype(int subtype) const { return subtype >= 
 
 bool kClassXPDLExport::FWriteTasks(int poolIndex)
 {
-  std::vector<int> taken;
-  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
-                QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
-                               "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-            {ModelID}, 0, poolIndex, taken))
+  NodeSection *section = FNodeSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
+          QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
+                         "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  if (!section)
     return false;
-  FEachTaken(taken, [&] {
-    const NodeRow r = ReadNodeRow(*Query, true);
-    int border = 0, fill = r.color;
-    FGetTypeColors(r.type, border, fill);
-    FWriteTask(r.key, r.type, r.subtype, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
-  });
-  FEndSection();
+  for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
+    int border = 0, fill = r->color;
+    FGetTypeColors(r->type, border, fill);
+    FWriteTask(r->key, r->type, r->subtype, r->name, r->description, r->x, r->y, r->width, r->height, border, fill);
+  }
   return true;
 }
 
@@ -338,21 +314,19 @@ bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 
 bool kClassXPDLExport::FWriteGateways(int poolIndex)
 {
-  std::vector<int> taken;
-  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
-                        QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY dbObjectOcc.PositionX, "
-                                       "dbObjectOcc.PositionY"),
-            {ModelID}, 0, poolIndex, taken))
+  NodeSection *section = FNodeSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") +
+                                          kNodeColumns +
+                                          QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY "
+                                                         "dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+                                      {0, 1, -1, 2, 3, 4, 5, 6, 7, 8});
+  if (!section)
     return false;
-  FEachTaken(taken, [&] {
-    NodeRow r = ReadNodeRow(*Query, false);
-    if (FIsTypeDefaultName(r.type, r.name))
-      r.name.clear();
-    int border = 0, fill = r.color;
-    FGetTypeColors(r.type, border, fill);
-    FWriteGateway(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
-  });
-  FEndSection();
+  for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
+    const QString name = FIsTypeDefaultName(r->type, r->name) ? QString() : r->name;
+    int border = 0, fill = r->color;
+    FGetTypeColors(r->type, border, fill);
+    FWriteGateway(r->key, r->type, name, r->description, r->x, r->y, r->width, r->height, border, fill);
+  }
   return true;
 }
 
@@ -371,24 +345,22 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 
 bool kClassXPDLExport::FWriteEvents(int poolIndex)
 {
-  std::vector<int> taken;
-  if (!FBeginSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
-                        QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
-                                       "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
-                                       "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-            {ModelID}, 0, poolIndex, taken))
+  NodeSection *section = FNodeSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+          QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
+                         "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
+                         "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+      {0, 1, -1, 2, 3, 4, 5, 6, 7, 8});
+  if (!section)
     return false;
-  FEachTaken(taken, [&] {
-    NodeRow r = ReadNodeRow(*Query, false);
-    if (FIsTypeDefaultName(r.type, r.name))
-      r.name.clear();
-    int border = 0, fill = r.color;
-    FGetTypeColors(r.type, border, fill);
+  for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
+    const QString name = FIsTypeDefaultName(r->type, r->name) ? QString() : r->name;
+    int border = 0, fill = r->color;
+    FGetTypeColors(r->type, border, fill);
     // A message needs an Id of its own: one per event, from the event's.
-    FWriteEvent(r.key, r.type, r.name, r.description, r.x, r.y, r.width, r.height, border, fill,
-                FFormatId(r.key) + QStringLiteral("-message"), QString());
-  });
-  FEndSection();
+    FWriteEvent(r->key, r->type, name, r->description, r->x, r->y, r->width, r->height, border, fill,
+                FFormatId(r->key) + QStringLiteral("-message"), QString());
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "kclassxpdlexport.h"
 #include "kclassxpdlexport_p.h"
 #include "kdbmidas_functions.h"
@@ -46,7 +47,6 @@ bool kClassXPDLExport::ExportModel(const QString &filePath, const QString &model
     return false;
   ModelID = modelId;
   WrapperWritten = false;
-  Sections.clear();
   FLoadOccurrences();
   // A model that is gone is no model to export.
   if (!FWritePackageHeader())
@@ -57,7 +57,8 @@ bool kClassXPDLExport::ExportModel(const QString &filePath, const QString &model
   FWriteArtifacts();
   FWriteWorkflowProcesses();
   FWritePackageFooter();
-  Sections.clear();
+  NodeSections.clear();
+  Flows = FlowSection();
   return FCloseFile();
 }
 
@@ -147,106 +148,114 @@ bool kClassXPDLExport::FWritePackageFooter()
 
 // ---- Sections -------------------------------------------------------------------------
 
-bool kClassXPDLExport::FBeginSection(const QString &sql, const QVariantList &values, int idColumn, int poolIndex,
-                                     std::vector<int> &taken, const std::function<int()> &classify, int kind)
+namespace {
+
+template <class Row, class OwnerOf>
+std::vector<const Row *> RowsOfPool(std::vector<Row> &rows, std::vector<int> &owners, int &poolStamp,
+                                    const std::vector<int> &kinds, int stamp, int poolIndex, int kind,
+                                    const OwnerOf &ownerOf)
 {
-  taken.clear();
-  SectionRows &section = Sections[sql];
-  if (!section.rows) {
-    auto read = std::make_unique<kAdoQuery>(Query->Connection());
-    if (!Open(*read, sql, values))
-      return false;
-    section.rows = std::move(read);
-    if (classify) {
-      kAdoQuery *const own = Query;
-      Query = section.rows.get();
-      for (Query->First(); !Query->Eof(); Query->Next())
-        section.kinds.push_back(classify());
-      Query = own;
-    }
-  }
-  kAdoQuery &rows = *section.rows;
-  const bool byPool = poolIndex >= 0 && idColumn >= 0;
   // Each row's pool is found once per run, not once per pool.
-  if (byPool && section.poolStamp != PoolStamp) {
-    section.owners.clear();
-    section.owners.reserve(size_t(std::max(rows.RecordCount(), 0)));
-    for (rows.First(); !rows.Eof(); rows.Next())
-      section.owners.push_back(FOwningPool(VariantToText(rows.Field(idColumn))));
-    section.poolStamp = PoolStamp;
+  if (poolIndex >= 0 && poolStamp != stamp) {
+    owners.clear();
+    owners.reserve(rows.size());
+    for (const Row &row : rows)
+      owners.push_back(ownerOf(row));
+    poolStamp = stamp;
   }
-  const int count = std::max(rows.RecordCount(), 0);
-  taken.reserve(size_t(count));
-  for (int at = 0; at < count; ++at)
-    if ((!byPool || section.owners[size_t(at)] == poolIndex) &&
-        (section.kinds.empty() || section.kinds[size_t(at)] == kind))
-      taken.push_back(at);
-  // The writers read the current row of Query: the kept rows stand in for
-  // it meanwhile.
-  SectionOwnQuery = Query;
-  Query = &rows;
-  return true;
+  std::vector<const Row *> taken;
+  taken.reserve(rows.size());
+  for (size_t at = 0; at < rows.size(); ++at)
+    if ((poolIndex < 0 || owners[at] == poolIndex) && (kinds.empty() || kinds[at] == kind))
+      taken.push_back(&rows[at]);
+  return taken;
 }
 
-void kClassXPDLExport::FEachTaken(const std::vector<int> &taken, const std::function<void()> &write)
+QString TextAt(const kAdoRowReader &r, int column) { return column < 0 ? QString() : VariantToText(r.Field(column)); }
+int IntAt(const kAdoRowReader &r, int column) { return column < 0 ? 0 : VariantToInt(r.Field(column)); }
+
+}  // namespace
+
+kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql, const NodeColumns &columns)
 {
-  int at = 0;
-  std::size_t next = 0;
-  for (Query->First(); !Query->Eof() && next < taken.size(); Query->Next(), ++at)
-    if (at == taken[next]) {
-      ++next;
-      write();
-    }
+  NodeSection &section = NodeSections[sql];
+  if (section.read)
+    return &section;
+  kAdoRowReader reader(Query->Connection());
+  if (!reader.Open(sql, {ModelID})) {
+    MarkFailed();
+    return nullptr;
+  }
+  std::vector<NodeRow> rows;
+  while (reader.Next()) {
+    NodeRow &r = rows.emplace_back();
+    r.key = TextAt(reader, columns.key);
+    r.type = IntAt(reader, columns.type) & 0xFF;
+    r.subtype = IntAt(reader, columns.subtype) & 0xFF;
+    r.name = TextAt(reader, columns.name);
+    r.description = TextAt(reader, columns.description);
+    r.x = IntAt(reader, columns.x);
+    r.y = IntAt(reader, columns.y);
+    r.width = IntAt(reader, columns.width);
+    r.height = IntAt(reader, columns.height);
+    r.color = IntAt(reader, columns.color);
+  }
+  if (!reader.LastError().isEmpty()) {
+    MarkFailed();
+    return nullptr;
+  }
+  section.rows = std::move(rows);
+  section.read = true;
+  return &section;
 }
 
-void kClassXPDLExport::FEndSection()
+std::vector<const kClassXPDLExport::NodeRow *> kClassXPDLExport::FRowsOfPool(NodeSection &section, int poolIndex)
 {
-  if (SectionOwnQuery)
-    Query = SectionOwnQuery;
-  SectionOwnQuery = nullptr;
+  return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, 0,
+                    [&](const NodeRow &row) { return FOwningPool(row.key); });
 }
 
-bool kClassXPDLExport::FWriteSection(int indent, const QString &name, const QString &sql, const QVariantList &values,
-                                     int idColumn, int poolIndex, const std::function<void()> &write,
-                                     bool omitWhenEmpty, const std::function<int()> &classify, int kind)
+std::vector<const kClassXPDLExport::FlowRow *> kClassXPDLExport::FRowsOfPool(FlowSection &section, int poolIndex,
+                                                                             int kind)
 {
-  std::vector<int> taken;
-  if (!FBeginSection(sql, values, idColumn, poolIndex, taken, classify, kind))
-    return false;
-  bool written = true;
-  if (taken.empty() && omitWhenEmpty) {
-    // an empty section that the format wants left out
-  } else if (taken.empty()) {
+  return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, kind,
+                    [&](const FlowRow &row) { return FOwningPool(row.origin); });
+}
+
+template <class Row>
+bool kClassXPDLExport::FWriteRows(int indent, const QString &name, const std::vector<const Row *> &rows,
+                                  const std::function<void(const Row &)> &write, bool omitWhenEmpty)
+{
+  if (rows.empty() && omitWhenEmpty)
+    return true;  // an empty section that the format wants left out
+  if (rows.empty()) {
     Line = Ind(indent) + u'<' + name + QStringLiteral(" />");
-    written = FWriteLine();
-  } else {
-    Line = Ind(indent) + u'<' + name + u'>';
-    FWriteLine();
-    FEachTaken(taken, write);
-    Line = Ind(indent) + QStringLiteral("</") + name + u'>';
-    written = FWriteLine();
+    return FWriteLine();
   }
-  FEndSection();
-  return written;
+  Line = Ind(indent) + u'<' + name + u'>';
+  FWriteLine();
+  for (const Row *row : rows)
+    write(*row);
+  Line = Ind(indent) + QStringLiteral("</") + name + u'>';
+  return FWriteLine();
 }
 
 bool kClassXPDLExport::FWriteArtifacts()
 {
-  return FWriteSection(
-      2, QStringLiteral("Artifacts"),
+  NodeSection *section = FNodeSection(
       QStringLiteral("SELECT dbObjectOcc.ObjectOccType, dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, "
                      "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
                      "dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
                      "AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (80,142) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, -1, -1,
-      [&] {
-        const kAdoQuery &q = *Query;
-        const int type = VariantToInt(q.Field(0)) & 0xFF;
-        const QString name = VariantToText(q.Field(2));
-        const QString text = type == 80 ? name + u' ' + VariantToText(q.Field(3)) : name;
-        FWriteArtifact(VariantToText(q.Field(1)), type, text, VariantToInt(q.Field(4)), VariantToInt(q.Field(5)),
-                       VariantToInt(q.Field(6)), VariantToInt(q.Field(7)));
+      {1, 0, -1, 2, 3, 4, 5, 6, 7, 8});
+  if (!section)
+    return false;
+  return FWriteRows<NodeRow>(
+      2, QStringLiteral("Artifacts"), FRowsOfPool(*section, -1),
+      [&](const NodeRow &r) {
+        const QString text = r.type == 80 ? r.name + u' ' + r.description : r.name;
+        FWriteArtifact(r.key, r.type, text, r.x, r.y, r.width, r.height);
       },
       true);
 }
@@ -274,21 +283,19 @@ bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenc
 
 bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
 {
-  return FWriteSection(
-      6, QStringLiteral("DataObjects"),
+  NodeSection *section = FNodeSection(
       QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, "
                      "dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, "
                      "dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (140,143) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, 0, poolIndex,
-      [&] {
-        const kAdoQuery &q = *Query;
-        int border = 0, fill = VariantToInt(q.Field(7));
-        FGetTypeColors(140, border, fill);
-        FWriteDataObject(VariantToText(q.Field(0)), VariantToText(q.Field(1)), VariantToText(q.Field(2)),
-                         VariantToInt(q.Field(3)), VariantToInt(q.Field(4)), VariantToInt(q.Field(5)),
-                         VariantToInt(q.Field(6)), border, fill);
-      });
+      {0, -1, -1, 1, 2, 3, 4, 5, 6, 7});
+  if (!section)
+    return false;
+  return FWriteRows<NodeRow>(6, QStringLiteral("DataObjects"), FRowsOfPool(*section, poolIndex), [&](const NodeRow &r) {
+    int border = 0, fill = r.color;
+    FGetTypeColors(140, border, fill);
+    FWriteDataObject(r.key, r.name, r.description, r.x, r.y, r.width, r.height, border, fill);
+  });
 }
 
 bool kClassXPDLExport::FWriteDataObject(const QString &occurrenceId, const QString &name, const QString &description,
@@ -310,16 +317,15 @@ bool kClassXPDLExport::FWriteDataStores()
   DataStoreKeys.clear();
   DataStoreValues.clear();
   DataStoreIndex.clear();
-  return FWriteSection(
-      2, QStringLiteral("DataStores"),
+  NodeSection *section = FNodeSection(
       QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc "
                      "WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (144) ORDER BY dbObject.Name, dbObjectOcc.ObjectOccID"),
-      {ModelID}, -1, -1,
-      [&] {
-        FWriteDataStore(VariantToText(Query->Field(0)), VariantToText(Query->Field(1)),
-                        VariantToText(Query->Field(2)));
-      });
+      {0, -1, -1, 1, 2, -1, -1, -1, -1, -1});
+  if (!section)
+    return false;
+  return FWriteRows<NodeRow>(2, QStringLiteral("DataStores"), FRowsOfPool(*section, -1),
+                             [&](const NodeRow &r) { FWriteDataStore(r.key, r.name, r.description); });
 }
 
 bool kClassXPDLExport::FWriteDataStore(const QString &occurrenceId, const QString &name, const QString &description)
@@ -354,20 +360,20 @@ bool kClassXPDLExport::FFindDataStoreRef(const QString &occurrenceId, QString &i
 
 bool kClassXPDLExport::FWriteDataStoreReferences(int poolIndex)
 {
-  return FWriteSection(
-      6, QStringLiteral("DataStoreReferences"),
+  NodeSection *section = FNodeSection(
       QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
                      "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
                      "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (144) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {ModelID}, 0, poolIndex,
-      [&] {
-        const kAdoQuery &q = *Query;
-        int border = 0, fill = VariantToInt(q.Field(5));
-        FGetTypeColors(144, border, fill);
-        FWriteDataStoreReference(VariantToText(q.Field(0)), VariantToInt(q.Field(1)), VariantToInt(q.Field(2)),
-                                 VariantToInt(q.Field(3)), VariantToInt(q.Field(4)), border, fill);
-      });
+      {0, -1, -1, -1, -1, 1, 2, 3, 4, 5});
+  if (!section)
+    return false;
+  return FWriteRows<NodeRow>(6, QStringLiteral("DataStoreReferences"), FRowsOfPool(*section, poolIndex),
+                             [&](const NodeRow &r) {
+                               int border = 0, fill = r.color;
+                               FGetTypeColors(144, border, fill);
+                               FWriteDataStoreReference(r.key, r.x, r.y, r.width, r.height, border, fill);
+                             });
 }
 
 bool kClassXPDLExport::FWriteDataStoreReference(const QString &occurrenceId, int x, int y, int width, int height,
@@ -446,23 +452,22 @@ bool kClassXPDLExport::FGetDockPoint(const QString &occurrenceId, int dock, QPoi
   return true;
 }
 
-kClassXPDLExport::Route kClassXPDLExport::FReadRoute()
+kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
 {
-  const kAdoQuery &q = *Query;
   Route r;
-  r.name = VariantToText(q.Field(0));
-  r.description = VariantToText(q.Field(1));
-  r.id = VariantToText(q.Field(2));
-  r.origin = VariantToText(q.Field(3));
-  r.destiny = VariantToText(q.Field(4));
-  const int dockOrigin = VariantToInt(q.Field(5)) & 0xFF;
-  const int dockDestiny = VariantToInt(q.Field(6)) & 0xFF;
+  r.name = row.name;
+  r.description = row.description;
+  r.id = row.id;
+  r.origin = row.origin;
+  r.destiny = row.destiny;
+  const int dockOrigin = row.dockOrigin & 0xFF;
+  const int dockDestiny = row.dockDestiny & 0xFF;
   // Routes hold one to six points; a stored count outside that is clamped.
-  r.count = std::clamp(VariantToInt(q.Field(7)), 1, 6);
+  r.count = std::clamp(row.count, 1, 6);
   double f = 1, unused = 1;
   FGetPositionFactors(f, unused);
   for (int i = 0; i < 6; ++i)
-    r.points[i] = QPoint(TruncMul(VariantToInt(q.Field(8 + 2 * i)), f), TruncMul(VariantToInt(q.Field(9 + 2 * i)), f));
+    r.points[i] = QPoint(TruncMul(row.points[2 * i], f), TruncMul(row.points[2 * i + 1], f));
   FGetDockPoint(r.origin, dockOrigin, r.points[0]);
   FGetDockPoint(r.destiny, dockDestiny, r.points[r.count - 1]);
   if (NotationIsDefaultConnectorName(r.name))
@@ -501,15 +506,55 @@ QString kClassXPDLExport::ConnectorGraphics(int indent, int count, const QPoint 
          QStringLiteral("</ConnectorGraphicsInfos>\n");
 }
 
+kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
+{
+  if (Flows.read)
+    return &Flows;
+  kAdoRowReader reader(Query->Connection());
+  if (!reader.Open(ConnectorSql(), {ModelID})) {
+    MarkFailed();
+    return nullptr;
+  }
+  std::vector<FlowRow> rows;
+  std::vector<int> kinds;
+  while (reader.Next()) {
+    FlowRow &r = rows.emplace_back();
+    r.name = VariantToText(reader.Field(0));
+    r.description = VariantToText(reader.Field(1));
+    r.id = VariantToText(reader.Field(2));
+    const QVariant origin = reader.Field(3), destiny = reader.Field(4);
+    r.originNull = origin.isNull();
+    r.destinyNull = destiny.isNull();
+    r.origin = VariantToText(origin);
+    r.destiny = VariantToText(destiny);
+    r.dockOrigin = VariantToInt(reader.Field(5));
+    r.dockDestiny = VariantToInt(reader.Field(6));
+    r.count = VariantToInt(reader.Field(7));
+    for (int i = 0; i < 12; ++i)
+      r.points[i] = VariantToInt(reader.Field(8 + i));
+    kinds.push_back(FConnectorKind(r));
+  }
+  if (!reader.LastError().isEmpty()) {
+    MarkFailed();
+    return nullptr;
+  }
+  Flows = FlowSection();
+  Flows.rows = std::move(rows);
+  Flows.kinds = std::move(kinds);
+  Flows.read = true;
+  return &Flows;
+}
+
 bool kClassXPDLExport::FWriteTransitions(int poolIndex)
 {
-  return FWriteSection(
-      6, QStringLiteral("Transitions"), ConnectorSql(), {ModelID}, 3, poolIndex,
-      [&] {
-        const Route r = FReadRoute();
-        FWriteTransition(r.id, r.origin, r.destiny, r.name, r.description, r.count, r.points);
-      },
-      false, [&] { return FConnectorKind(); }, 1);
+  FlowSection *section = FFlowSection();
+  if (!section)
+    return false;
+  return FWriteRows<FlowRow>(6, QStringLiteral("Transitions"), FRowsOfPool(*section, poolIndex, 1),
+                             [&](const FlowRow &row) {
+                               const Route r = FReadRoute(row);
+                               FWriteTransition(r.id, r.origin, r.destiny, r.name, r.description, r.count, r.points);
+                             });
 }
 
 bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin, const QString &destiny,
@@ -526,13 +571,16 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
 
 bool kClassXPDLExport::FWriteAssociations()
 {
-  return FWriteSection(
-      2, QStringLiteral("Associations"), ConnectorSql(), {ModelID}, -1, -1,
-      [&] {
-        const Route r = FReadRoute();
+  FlowSection *section = FFlowSection();
+  if (!section)
+    return false;
+  return FWriteRows<FlowRow>(
+      2, QStringLiteral("Associations"), FRowsOfPool(*section, -1, 2),
+      [&](const FlowRow &row) {
+        const Route r = FReadRoute(row);
         FWriteAssociation(r.id, r.origin, r.destiny, r.name, r.count, r.points);
       },
-      true, [&] { return FConnectorKind(); }, 2);
+      true);
 }
 
 bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origin, const QString &destiny,

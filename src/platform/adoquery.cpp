@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "adostatements.h"
-
-namespace {
+#include "adotextcolumns_p.h"
 
 // MariaDB flags every text of a binary collation (the repository's exact
 // utf8mb4_bin) as binary, and QtSql then hands it over as bytes. The
 // repository's only true binaries are LONGBLOB columns, whose length does
 // not fit an int; every other string column is UTF-8 text.
-std::vector<bool> MariaDbTextColumns(const QSqlDatabase &db, const QSqlRecord &record)
+std::vector<bool> AdoTextColumns(const QSqlDatabase &db, const QSqlRecord &record)
 {
   std::vector<bool> text(size_t(record.count()), false);
   if (db.driverName() != QLatin1String("QMYSQL"))
@@ -32,6 +31,8 @@ std::vector<bool> MariaDbTextColumns(const QSqlDatabase &db, const QSqlRecord &r
   }
   return text;
 }
+
+namespace {
 
 // Statements kept for one connection during its outer transaction, by text.
 struct KeptStatement {
@@ -324,7 +325,7 @@ bool kAdoQuery::Run(bool wantRows)
     }
     columns_ = q.record();
     const int n = columns_.count();
-    const std::vector<bool> text = MariaDbTextColumns(db, columns_);
+    const std::vector<bool> text = AdoTextColumns(db, columns_);
     for (int i = 0; i < n; ++i) {
       if (text[size_t(i)]) {
         QSqlField f = columns_.field(i);

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+class kAdoConnection;
+class QSqlQuery;
+
+// One forward pass over the rows of a SELECT with bound values, each row
+// read where it lies: for long reads that take every row once into records
+// of their own (exports), without the buffered copy kAdoQuery keeps for its
+// walk and record count. Field gives what kAdoQuery::Field gives for the
+// same row (MariaDB's texts of binary collation as texts).
+class kAdoRowReader {
+ public:
+  explicit kAdoRowReader(kAdoConnection *connection);
+  ~kAdoRowReader();
+  kAdoRowReader(const kAdoRowReader &) = delete;
+  kAdoRowReader &operator=(const kAdoRowReader &) = delete;
+
+  // Runs the text with its values; true when it ran. No row is current yet.
+  bool Open(const QString &sql, const QVariantList &values);
+  // Moves to the next row; false after the last row, or when a row cannot
+  // be read (then LastError() tells why).
+  bool Next();
+  // The value of the current row; an invalid QVariant outside the rows or
+  // the columns. NULL reads as a null QVariant of the column's type.
+  QVariant Field(int index) const;
+  // Empty while nothing failed.
+  const QString &LastError() const { return lastError_; }
+
+ private:
+  kAdoConnection *connection_ = nullptr;
+  std::unique_ptr<QSqlQuery> query_;
+  std::vector<bool> text_;
+  QString lastError_;
+};
