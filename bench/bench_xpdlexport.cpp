@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "benchrepository.h"
 #include "kclassxpdlexport.h"
@@ -11,8 +15,9 @@
 
 // Exporting a generated BPMN model of 6,000 objects (pools, lanes, tasks,
 // gateways, events, data) and 5,000 connectors as XPDL, on SQLite and on
-// MariaDB when the test server's variables are set; beside it,
-// QXmlStreamWriter alone writing as many elements to a file.
+// MariaDB when the test server's variables are set. Its limit is a plain
+// read of the rows plus a plain write of the same bytes; beside them,
+// QXmlStreamWriter alone writing as many (smaller) elements to a file.
 
 namespace {
 
@@ -92,8 +97,54 @@ void RunExport(benchmark::State &state, Target target)
 void BM_XpdlExportSqlite(benchmark::State &s) { RunExport(s, Target::Sqlite); }
 void BM_XpdlExportMariaDb(benchmark::State &s) { RunExport(s, Target::MariaDb); }
 
+struct Node {
+  QString id, name, description;
+  int occType, type, x, y, w, h, color;
+};
+struct Flow {
+  QString name, description, id, from, to;
+  int docks[2], count, points[12];
+};
+
 // The limit's read: every row the export needs, each read once by a plain
-// forward-only query into its values (the writer is timed on its own below).
+// forward-only query into its values, then put in the orders the file
+// lists them in (by place; flows by their first point).
+void PlainRead(const QSqlDatabase &db, std::vector<Node> &nodes, std::vector<Flow> &flows)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  nodes.clear();
+  flows.clear();
+  q.prepare(QStringLiteral("SELECT o.ObjectOccID, d.Name, d.Description, o.ObjectOccType, d.ObjectType, "
+                           "o.PositionX, o.PositionY, o.SizeX, o.SizeY, o.Color FROM dbObjectOcc o LEFT JOIN "
+                           "dbObject d ON d.ObjectID = o.ObjectID WHERE o.ModelID = ?"));
+  q.addBindValue(QStringLiteral("MBENCH"));
+  q.exec();
+  while (q.next())
+    nodes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                     q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
+                     q.value(8).toInt(), q.value(9).toInt()});
+  q.prepare(QStringLiteral("SELECT c.Name, c.Description, o.ConnectorOccID, o.ObjectOccIDOrigin, "
+                           "o.ObjectOccIDDestiny, o.DockOrigin, o.DockDestiny, o.QuantPoints, o.Point1X, o.Point1Y, "
+                           "o.Point2X, o.Point2Y, o.Point3X, o.Point3Y, o.Point4X, o.Point4Y, o.Point5X, o.Point5Y, "
+                           "o.Point6X, o.Point6Y FROM dbConnectorOcc o, dbConnector c WHERE c.ConnectorID = "
+                           "o.ConnectorID AND o.ModelID = ?"));
+  q.addBindValue(QStringLiteral("MBENCH"));
+  q.exec();
+  while (q.next()) {
+    Flow f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+           q.value(4).toString(), {q.value(5).toInt(), q.value(6).toInt()}, q.value(7).toInt(), {}};
+    for (int i = 0; i < 12; ++i)
+      f.points[i] = q.value(8 + i).toInt();
+    flows.push_back(std::move(f));
+  }
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const Node &a, const Node &b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+  std::stable_sort(flows.begin(), flows.end(), [](const Flow &a, const Flow &b) {
+    return std::tie(a.points[0], a.points[1]) < std::tie(b.points[0], b.points[1]);
+  });
+}
+
 void RunPlainRead(benchmark::State &state, Target target)
 {
   static std::string message;
@@ -108,43 +159,11 @@ void RunPlainRead(benchmark::State &state, Target target)
     state.SkipWithError(message.c_str());
     return;
   }
-  struct Node {
-    QString id, name, description;
-    int occType, type, x, y, w, h, color;
-  };
-  struct Flow {
-    QString name, description, id, from, to;
-    int docks[2], count, points[12];
-  };
   qint64 rows = 0;
   for (auto _ : state) {
-    QSqlQuery q(repo.connection.Database());
-    q.setForwardOnly(true);
     std::vector<Node> nodes;
     std::vector<Flow> flows;
-    q.prepare(QStringLiteral("SELECT o.ObjectOccID, d.Name, d.Description, o.ObjectOccType, d.ObjectType, "
-                             "o.PositionX, o.PositionY, o.SizeX, o.SizeY, o.Color FROM dbObjectOcc o LEFT JOIN "
-                             "dbObject d ON d.ObjectID = o.ObjectID WHERE o.ModelID = ?"));
-    q.addBindValue(QStringLiteral("MBENCH"));
-    q.exec();
-    while (q.next())
-      nodes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-                       q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
-                       q.value(8).toInt(), q.value(9).toInt()});
-    q.prepare(QStringLiteral("SELECT c.Name, c.Description, o.ConnectorOccID, o.ObjectOccIDOrigin, "
-                             "o.ObjectOccIDDestiny, o.DockOrigin, o.DockDestiny, o.QuantPoints, o.Point1X, o.Point1Y, "
-                             "o.Point2X, o.Point2Y, o.Point3X, o.Point3Y, o.Point4X, o.Point4Y, o.Point5X, o.Point5Y, "
-                             "o.Point6X, o.Point6Y FROM dbConnectorOcc o, dbConnector c WHERE c.ConnectorID = "
-                             "o.ConnectorID AND o.ModelID = ?"));
-    q.addBindValue(QStringLiteral("MBENCH"));
-    q.exec();
-    while (q.next()) {
-      Flow f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-             q.value(4).toString(), {q.value(5).toInt(), q.value(6).toInt()}, q.value(7).toInt(), {}};
-      for (int i = 0; i < 12; ++i)
-        f.points[i] = q.value(8 + i).toInt();
-      flows.push_back(std::move(f));
-    }
+    PlainRead(repo.connection.Database(), nodes, flows);
     rows = qint64(nodes.size() + flows.size());
     benchmark::DoNotOptimize(rows);
   }
@@ -153,6 +172,97 @@ void RunPlainRead(benchmark::State &state, Target target)
 
 void BM_XpdlPlainReadSqlite(benchmark::State &s) { RunPlainRead(s, Target::Sqlite); }
 void BM_XpdlPlainReadMariaDb(benchmark::State &s) { RunPlainRead(s, Target::MariaDb); }
+
+void AppendEscaped(QString &out, const QString &text)
+{
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+    case u'&': out += QLatin1String("&amp;"); break;
+    case u'"': out += QLatin1String("&quot;"); break;
+    case u'\'': out += QLatin1String("&apos;"); break;
+    case u'<': out += QLatin1String("&lt;"); break;
+    case u'>': out += QLatin1String("&gt;"); break;
+    default: out += c;
+    }
+  }
+}
+
+// The limit's writing: the values of the rows formatted as the file shows
+// them (texts escaped, numbers as text), and the export's own bytes written
+// in its blocks (each block encoded once) through QSaveFile, as the export
+// writes them. The bytes are the export's, taken from a run before timing,
+// so the limit writes exactly what the export writes.
+void BM_XpdlPlainWrite(benchmark::State &state)
+{
+  static std::string message;
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("xpdlwrite"));
+  QString error =
+      benchrepo::OpenRepo(repo, Target::Sqlite, dir.filePath(QStringLiteral("xpdl.sqlite")), QStringLiteral("xpdlwrite"));
+  if (error.isEmpty() && !FillModel(repo.query))
+    error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
+  kAdoQuery lookup(&repo.connection);
+  kClassXPDLExport writer;
+  writer.SetQueries(&repo.query, &lookup);
+  const QString exported = dir.filePath(QStringLiteral("export.xpdl"));
+  if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
+    error = QStringLiteral("the export failed");
+  QFile file(exported);
+  if (error.isEmpty() && !file.open(QIODevice::ReadOnly))
+    error = QStringLiteral("the export's file cannot be read");
+  if (!error.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  const QByteArray bom("\xEF\xBB\xBF");
+  // The blocks as the export formed them: each ends with CR LF.
+  QStringList blocks;
+  {
+    const QString text = QString::fromUtf8(bytes.mid(bom.size()));
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at >= 0;
+         from = at + 2, at = text.indexOf(QLatin1String("\r\n"), from))
+      blocks << text.mid(from, at + 2 - from);
+  }
+  std::vector<Node> nodes;
+  std::vector<Flow> flows;
+  PlainRead(repo.connection.Database(), nodes, flows);
+  const QString target = dir.filePath(QStringLiteral("plain.xpdl"));
+  QString scratch;
+  for (auto _ : state) {
+    for (const Node &n : nodes) {
+      scratch.clear();
+      AppendEscaped(scratch, n.id);
+      AppendEscaped(scratch, n.name);
+      AppendEscaped(scratch, n.description);
+      for (const int v : {n.x, n.y, n.w, n.h, n.color, n.color})
+        scratch += QString::number(v);
+      benchmark::DoNotOptimize(scratch.data());
+    }
+    for (const Flow &f : flows) {
+      scratch.clear();
+      for (const QString *t : {&f.id, &f.from, &f.to, &f.name, &f.description})
+        AppendEscaped(scratch, *t);
+      for (int i = 0; i < 2 * std::clamp(f.count, 1, 6); ++i)
+        scratch += QString::number(f.points[i]);
+      benchmark::DoNotOptimize(scratch.data());
+    }
+    QSaveFile out(target);
+    out.open(QIODevice::WriteOnly);
+    out.write(bom);
+    for (const QString &block : blocks)
+      out.write(block.toUtf8());
+    out.commit();
+  }
+  QFile written(target);
+  written.open(QIODevice::ReadOnly);
+  if (written.readAll() != bytes)
+    state.SkipWithError("the limit did not write the export's bytes");
+  state.counters["bytes"] = double(bytes.size());
+  state.SetItemsProcessed(state.iterations() * (kObjects + kConnectors));
+}
 
 // The same number of elements, each with a few attributes and a child, by
 // the XML writer alone.
@@ -187,5 +297,6 @@ void BM_XmlStreamWriterAlone(benchmark::State &state)
 BENCHMARK(BM_XpdlExportSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlExportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_XmlStreamWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XpdlPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlPlainReadSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlPlainReadMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);

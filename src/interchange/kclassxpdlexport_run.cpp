@@ -187,6 +187,8 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     return nullptr;
   }
   std::vector<NodeRow> rows;
+  // A section holds some of the model's occurrences: no growth on the way.
+  rows.reserve(size_t(Occurrences.size()));
   while (reader.Next()) {
     NodeRow &r = rows.emplace_back();
     r.key = TextAt(reader, columns.key);
@@ -517,6 +519,9 @@ kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
   }
   std::vector<FlowRow> rows;
   std::vector<int> kinds;
+  // Models hold about as many connectors as occurrences.
+  rows.reserve(size_t(Occurrences.size()));
+  kinds.reserve(size_t(Occurrences.size()));
   while (reader.Next()) {
     FlowRow &r = rows.emplace_back();
     r.name = VariantToText(reader.Field(0));
