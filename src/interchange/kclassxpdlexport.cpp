@@ -469,7 +469,8 @@ bool kClassXPDLExport::FLoadOccurrences()
   // Occurrences without their object row still have a place and a type.
   kAdoRowReader reader(Query->Connection());
   if (!reader.Open(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
-                                  "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY "
+                                  "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
+                                  "dbObject.Subtype, dbObjectOcc.Color, dbObject.Name, dbObject.Description "
                                   "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
                                   "WHERE dbObjectOcc.ModelID = ?"),
                    {ModelID})) {
@@ -484,6 +485,10 @@ bool kClassXPDLExport::FLoadOccurrences()
     row.y = VariantToInt(reader.Field(4));
     row.width = VariantToInt(reader.Field(5));
     row.height = VariantToInt(reader.Field(6));
+    row.subtype = VariantToInt(reader.Field(7));
+    row.color = VariantToInt(reader.Field(8));
+    row.name = VariantToText(reader.Field(9));
+    row.description = VariantToText(reader.Field(10));
     Occurrences.insert(VariantToText(reader.Field(0)), row);
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }

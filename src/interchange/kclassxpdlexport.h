@@ -179,10 +179,13 @@ class kClassXPDLExport {
   QHash<QString, qsizetype> DataStoreIndex;
 
  private:
+  // An occurrence with its object's values (empty and 0 without an object).
   struct OccRow {
     int occType = 0;
     int objectType = 0;
     int x = 0, y = 0, width = 0, height = 0;
+    int subtype = 0, color = 0;
+    QString name, description;
   };
 
   // Opens the SQL with its bound values; a failure marks the run failed.
@@ -199,11 +202,6 @@ class kClassXPDLExport {
     QString key, name, description;
     int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
   };
-  // Where a section's SELECT puts each value of a NodeRow; -1 where it
-  // reads none.
-  struct NodeColumns {
-    int key, type, subtype, name, description, x, y, width, height, color;
-  };
   // The rows of a section, read once per run however many pools write a
   // part of them, with the pool of each row (and, for connectors, the kind).
   template <class Row>
@@ -216,9 +214,13 @@ class kClassXPDLExport {
   };
   using NodeSection = SectionRows<NodeRow>;
   using FlowSection = SectionRows<FlowRow>;
-  // The object section of the SELECT, read on first use in a run; nullptr
-  // when the read failed (the run is then failed).
-  NodeSection *FNodeSection(const QString &sql, const NodeColumns &columns);
+  // Which type a section's rows carry.
+  enum class RowType { Object, Occurrence };
+  // The object section whose SELECT gives the occurrence ids in the
+  // section's order, read on first use in a run, each row's values taken
+  // from the occurrences read for the run; nullptr when the read failed
+  // (the run is then failed).
+  NodeSection *FNodeSection(const QString &sql, RowType type);
   // The model's connectors, read once per run for flows and associations.
   FlowSection *FFlowSection();
   // The rows held by pool poolIndex (every row for -1), and of the kind

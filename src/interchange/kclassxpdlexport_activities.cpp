@@ -228,10 +228,9 @@ Fragment EventFragment(int type)
   }
 }
 
-// The columns after the id, the type and (for tasks) the subtype.
-const QString kNodeColumns = QStringLiteral(
-    "dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
-    "dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
+// The occurrences of the objects of the types that follow, in the model.
+const QString kNodeRows = QStringLiteral(
+    "SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
     "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType  IN ");
 
 }  // namespace
@@ -274,10 +273,10 @@ int kClassXPDLExport::FLoopKindOfSubtype(int subtype) const { return subtype >= 
 bool kClassXPDLExport::FWriteTasks(int poolIndex)
 {
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, ") + kNodeColumns +
+      kNodeRows +
           QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
                          "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+      RowType::Object);
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
@@ -314,11 +313,10 @@ bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 
 bool kClassXPDLExport::FWriteGateways(int poolIndex)
 {
-  NodeSection *section = FNodeSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") +
-                                          kNodeColumns +
+  NodeSection *section = FNodeSection(kNodeRows +
                                           QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY "
                                                          "dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-                                      {0, 1, -1, 2, 3, 4, 5, 6, 7, 8});
+                                      RowType::Object);
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
@@ -346,11 +344,11 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 bool kClassXPDLExport::FWriteEvents(int poolIndex)
 {
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns +
+      kNodeRows +
           QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
                          "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
                          "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {0, 1, -1, 2, 3, 4, 5, 6, 7, 8});
+      RowType::Object);
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {

@@ -171,12 +171,9 @@ std::vector<const Row *> RowsOfPool(std::vector<Row> &rows, std::vector<int> &ow
   return taken;
 }
 
-QString TextAt(const kAdoRowReader &r, int column) { return column < 0 ? QString() : VariantToText(r.Field(column)); }
-int IntAt(const kAdoRowReader &r, int column) { return column < 0 ? 0 : VariantToInt(r.Field(column)); }
-
 }  // namespace
 
-kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql, const NodeColumns &columns)
+kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql, RowType type)
 {
   NodeSection &section = NodeSections[sql];
   if (section.read)
@@ -190,17 +187,24 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
   // A section holds some of the model's occurrences: no growth on the way.
   rows.reserve(size_t(Occurrences.size()));
   while (reader.Next()) {
+    // The section's query gives its rows and their order; the values are
+    // those of the run's one read of the occurrences. (An occurrence made
+    // since that read is not in it: it is left out.)
+    const QString key = VariantToText(reader.Field(0));
+    const auto occ = Occurrences.constFind(key);
+    if (occ == Occurrences.constEnd())
+      continue;
     NodeRow &r = rows.emplace_back();
-    r.key = TextAt(reader, columns.key);
-    r.type = IntAt(reader, columns.type) & 0xFF;
-    r.subtype = IntAt(reader, columns.subtype) & 0xFF;
-    r.name = TextAt(reader, columns.name);
-    r.description = TextAt(reader, columns.description);
-    r.x = IntAt(reader, columns.x);
-    r.y = IntAt(reader, columns.y);
-    r.width = IntAt(reader, columns.width);
-    r.height = IntAt(reader, columns.height);
-    r.color = IntAt(reader, columns.color);
+    r.key = key;
+    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
+    r.subtype = occ->subtype & 0xFF;
+    r.name = occ->name;
+    r.description = occ->description;
+    r.x = occ->x;
+    r.y = occ->y;
+    r.width = occ->width;
+    r.height = occ->height;
+    r.color = occ->color;
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
@@ -245,12 +249,10 @@ bool kClassXPDLExport::FWriteRows(int indent, const QString &name, const std::ve
 bool kClassXPDLExport::FWriteArtifacts()
 {
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccType, dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, "
-                     "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
-                     "dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
                      "AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (80,142) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {1, 0, -1, 2, 3, 4, 5, 6, 7, 8});
+      RowType::Occurrence);
   if (!section)
     return false;
   return FWriteRows<NodeRow>(
@@ -286,11 +288,9 @@ bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenc
 bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
 {
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, "
-                     "dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, "
-                     "dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (140,143) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {0, -1, -1, 1, 2, 3, 4, 5, 6, 7});
+      RowType::Occurrence);
   if (!section)
     return false;
   return FWriteRows<NodeRow>(6, QStringLiteral("DataObjects"), FRowsOfPool(*section, poolIndex), [&](const NodeRow &r) {
@@ -320,10 +320,9 @@ bool kClassXPDLExport::FWriteDataStores()
   DataStoreValues.clear();
   DataStoreIndex.clear();
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc "
-                     "WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
                      "dbObjectOcc.ObjectOccType IN (144) ORDER BY dbObject.Name, dbObjectOcc.ObjectOccID"),
-      {0, -1, -1, 1, 2, -1, -1, -1, -1, -1});
+      RowType::Occurrence);
   if (!section)
     return false;
   return FWriteRows<NodeRow>(2, QStringLiteral("DataStores"), FRowsOfPool(*section, -1),
@@ -363,11 +362,10 @@ bool kClassXPDLExport::FFindDataStoreRef(const QString &occurrenceId, QString &i
 bool kClassXPDLExport::FWriteDataStoreReferences(int poolIndex)
 {
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
-                     "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
                      "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (144) "
                      "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      {0, -1, -1, -1, -1, 1, 2, 3, 4, 5});
+      RowType::Occurrence);
   if (!section)
     return false;
   return FWriteRows<NodeRow>(6, QStringLiteral("DataStoreReferences"), FRowsOfPool(*section, poolIndex),
