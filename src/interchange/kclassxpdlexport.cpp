@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "adoquery.h"
 #include "adorowreader.h"
@@ -94,6 +95,22 @@ namespace {
 bool IsArtifactOccurrenceType(int type)
 {
   return type == 80 || type == 140 || type == 142 || type == 143 || type == 144;
+}
+
+bool IsWholeNumber(const QVariant &value)
+{
+  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+  case QMetaType::Int:
+  case QMetaType::LongLong: {
+    const qlonglong v = value.toLongLong();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  }
+  case QMetaType::UInt:
+  case QMetaType::ULongLong:
+    return value.toULongLong() <= qulonglong(std::numeric_limits<int>::max());
+  default:
+    return false;
+  }
 }
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
@@ -460,6 +477,7 @@ bool kClassXPDLExport::FReadModelHeader(const QString &modelId, QString &name, Q
 bool kClassXPDLExport::FLoadOccurrences()
 {
   Occurrences.clear();
+  OccurrenceOrder.clear();
   TypeDescriptionKeys.clear();
   // A new run: rows kept from an earlier one are stale.
   NodeSections.clear();
@@ -470,13 +488,15 @@ bool kClassXPDLExport::FLoadOccurrences()
   kAdoRowReader reader(Query->Connection());
   if (!reader.Open(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.ObjectType, "
                                   "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
-                                  "dbObject.Subtype, dbObjectOcc.Color, dbObject.Name, dbObject.Description "
+                                  "dbObject.Subtype, dbObjectOcc.Color, dbObject.Name, dbObject.Description, "
+                                  "dbObject.ObjectID "
                                   "FROM dbObjectOcc LEFT JOIN dbObject ON dbObject.ObjectID = dbObjectOcc.ObjectID "
                                   "WHERE dbObjectOcc.ModelID = ?"),
                    {ModelID})) {
     MarkFailed();
     return false;
   }
+  std::vector<QString> order;
   while (reader.Next()) {
     OccRow row;
     row.occType = VariantToInt(reader.Field(1));
@@ -489,12 +509,21 @@ bool kClassXPDLExport::FLoadOccurrences()
     row.color = VariantToInt(reader.Field(8));
     row.name = VariantToText(reader.Field(9));
     row.description = VariantToText(reader.Field(10));
-    Occurrences.insert(VariantToText(reader.Field(0)), row);
+    row.hasObject = !reader.Field(11).isNull();
+    row.wholePlace = IsWholeNumber(reader.Field(3)) && IsWholeNumber(reader.Field(4));
+    const QString key = VariantToText(reader.Field(0));
+    Occurrences.insert(key, row);
+    order.push_back(key);
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
     return false;
+  }
+  OccurrenceOrder.reserve(order.size());
+  for (QString &key : order) {
+    const OccRow *row = &*Occurrences.constFind(key);
+    OccurrenceOrder.emplace_back(std::move(key), row);
   }
   return true;
 }

@@ -186,6 +186,9 @@ class kClassXPDLExport {
     int x = 0, y = 0, width = 0, height = 0;
     int subtype = 0, color = 0;
     QString name, description;
+    // Whether the object row exists, and whether both coordinates are
+    // whole numbers (so that their order is the database's).
+    bool hasObject = false, wholePlace = false;
   };
 
   // Opens the SQL with its bound values; a failure marks the run failed.
@@ -220,7 +223,14 @@ class kClassXPDLExport {
   // section's order, read on first use in a run, each row's values taken
   // from the occurrences read for the run; nullptr when the read failed
   // (the run is then failed).
-  NodeSection *FNodeSection(const QString &sql, RowType type);
+  NodeSection *FNodeSection(const QString &sql, int idColumn, RowType type);
+  // The object section of the occurrences of the types given (the object's
+  // or the occurrence's), in the order of their places: picked and sorted
+  // from the run's read of the occurrences. Where two rows share a place
+  // (or a place is not a whole number) the order is the database's, so the
+  // section's query is run instead.
+  // rowsSql ends with "IN ": the list of types and the order follow it.
+  NodeSection *FPlacedSection(const QString &rowsSql, int idColumn, RowType type, std::initializer_list<int> types);
   // The model's connectors, read once per run for flows and associations.
   FlowSection *FFlowSection();
   // The rows held by pool poolIndex (every row for -1), and of the kind
@@ -245,6 +255,8 @@ class kClassXPDLExport {
   QTimeZone Zone;
   bool RunFailed = false;
   QHash<QString, OccRow> Occurrences;
+  // The occurrences in the order the read gave them.
+  std::vector<std::pair<QString, const OccRow *>> OccurrenceOrder;
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;

@@ -228,9 +228,12 @@ Fragment EventFragment(int type)
   }
 }
 
-// The occurrences of the objects of the types that follow, in the model.
-const QString kNodeRows = QStringLiteral(
-    "SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
+// The columns after the id, the type and (for tasks) the subtype, up to the
+// list of types. Where nodes share a place the section's query gives their
+// order, so each section keeps the query it always had.
+const QString kNodeColumns = QStringLiteral(
+    "dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+    "dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
     "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType  IN ");
 
 }  // namespace
@@ -272,11 +275,10 @@ int kClassXPDLExport::FLoopKindOfSubtype(int subtype) const { return subtype >= 
 
 bool kClassXPDLExport::FWriteTasks(int poolIndex)
 {
-  NodeSection *section = FNodeSection(
-      kNodeRows +
-          QStringLiteral("(130,131,132,133,134,135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,"
-                         "10,231,232,233,14,238) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      RowType::Object);
+  NodeSection *section = FPlacedSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, "
+                                                       "dbObject.Subtype, ") + kNodeColumns, 0, RowType::Object,
+                                        {130, 131, 132, 133, 134, 135, 190, 191, 192, 193, 194, 195, 196, 197,
+                                         11,  16,  17,  234, 235, 236, 5,   7,   10,  231, 232, 233, 14,  238});
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
@@ -313,10 +315,9 @@ bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 
 bool kClassXPDLExport::FWriteGateways(int poolIndex)
 {
-  NodeSection *section = FNodeSection(kNodeRows +
-                                          QStringLiteral("(150,151,152,153,154,155,156,90,91,92,15) ORDER BY "
-                                                         "dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-                                      RowType::Object);
+  NodeSection *section =
+      FPlacedSection(QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns, 0,
+                     RowType::Object, {150, 151, 152, 153, 154, 155, 156, 90, 91, 92, 15});
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {
@@ -343,12 +344,10 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 
 bool kClassXPDLExport::FWriteEvents(int poolIndex)
 {
-  NodeSection *section = FNodeSection(
-      kNodeRows +
-          QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,"
-                         "178,179,209,210,177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,"
-                         "183,185,189,13) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      RowType::Object);
+  NodeSection *section = FPlacedSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, ") + kNodeColumns, 0, RowType::Object,
+      {160, 161, 162, 166, 205, 168, 206, 207, 167, 164, 163, 165, 170, 171, 214, 172, 176, 208, 215, 178, 179,
+       209, 210, 177, 216, 174, 173, 175, 180, 181, 182, 186, 211, 188, 212, 213, 187, 184, 183, 185, 189, 13});
   if (!section)
     return false;
   for (const NodeRow *r : FRowsOfPool(*section, poolIndex)) {

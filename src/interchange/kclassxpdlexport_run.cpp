@@ -150,6 +150,7 @@ bool kClassXPDLExport::FWritePackageFooter()
 
 namespace {
 
+
 template <class Row, class OwnerOf>
 std::vector<const Row *> RowsOfPool(std::vector<Row> &rows, std::vector<int> &owners, int &poolStamp,
                                     const std::vector<int> &kinds, int stamp, int poolIndex, int kind,
@@ -173,7 +174,7 @@ std::vector<const Row *> RowsOfPool(std::vector<Row> &rows, std::vector<int> &ow
 
 }  // namespace
 
-kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql, RowType type)
+kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql, int idColumn, RowType type)
 {
   NodeSection &section = NodeSections[sql];
   if (section.read)
@@ -190,7 +191,7 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     // The section's query gives its rows and their order; the values are
     // those of the run's one read of the occurrences. (An occurrence made
     // since that read is not in it: it is left out.)
-    const QString key = VariantToText(reader.Field(0));
+    const QString key = VariantToText(reader.Field(idColumn));
     const auto occ = Occurrences.constFind(key);
     if (occ == Occurrences.constEnd())
       continue;
@@ -211,6 +212,56 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     return nullptr;
   }
   section.rows = std::move(rows);
+  section.read = true;
+  return &section;
+}
+
+kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &rowsSql, int idColumn, RowType type,
+                                                                std::initializer_list<int> types)
+{
+  QStringList list;
+  for (const int t : types)
+    list << QString::number(t);
+  const QString sql = rowsSql + u'(' + list.join(u',') +
+                      QStringLiteral(") ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY");
+  if (NodeSections[sql].read)
+    return &NodeSections[sql];
+  std::vector<std::pair<const QString *, const OccRow *>> picked;
+  bool whole = true;
+  for (const auto &[key, occ] : OccurrenceOrder) {
+    // The query's join: only occurrences of an existing object.
+    if (!occ->hasObject)
+      continue;
+    const int t = type == RowType::Occurrence ? occ->occType : occ->objectType;
+    if (std::find(types.begin(), types.end(), t) == types.end())
+      continue;
+    whole = whole && occ->wholePlace;
+    picked.emplace_back(&key, occ);
+  }
+  const auto place = [](const auto &a, const auto &b) {
+    return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
+  };
+  std::sort(picked.begin(), picked.end(), place);
+  const bool shared = std::adjacent_find(picked.begin(), picked.end(), [&](const auto &a, const auto &b) {
+                        return !place(a, b);
+                      }) != picked.end();
+  if (!whole || shared)
+    return FNodeSection(sql, idColumn, type);
+  NodeSection &section = NodeSections[sql];
+  section.rows.reserve(picked.size());
+  for (const auto &[key, occ] : picked) {
+    NodeRow &r = section.rows.emplace_back();
+    r.key = *key;
+    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
+    r.subtype = occ->subtype & 0xFF;
+    r.name = occ->name;
+    r.description = occ->description;
+    r.x = occ->x;
+    r.y = occ->y;
+    r.width = occ->width;
+    r.height = occ->height;
+    r.color = occ->color;
+  }
   section.read = true;
   return &section;
 }
@@ -248,11 +299,14 @@ bool kClassXPDLExport::FWriteRows(int indent, const QString &name, const std::ve
 
 bool kClassXPDLExport::FWriteArtifacts()
 {
-  NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
-                     "AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (80,142) "
-                     "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      RowType::Occurrence);
+  // Where nodes share a place the section's query gives their order, so
+  // each section keeps the query it always had.
+  NodeSection *section = FPlacedSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccType, dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, "
+                     "dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, "
+                     "dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID "
+                     "AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN "),
+      1, RowType::Occurrence, {80, 142});
   if (!section)
     return false;
   return FWriteRows<NodeRow>(
@@ -287,10 +341,12 @@ bool kClassXPDLExport::FWriteArtifact(const QString &occurrenceId, int occurrenc
 
 bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
 {
-  NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
-                     "dbObjectOcc.ObjectOccType IN (140,143) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      RowType::Occurrence);
+  NodeSection *section = FPlacedSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, "
+                     "dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, "
+                     "dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
+                     "dbObjectOcc.ObjectOccType IN "),
+      0, RowType::Occurrence, {140, 143});
   if (!section)
     return false;
   return FWriteRows<NodeRow>(6, QStringLiteral("DataObjects"), FRowsOfPool(*section, poolIndex), [&](const NodeRow &r) {
@@ -320,9 +376,10 @@ bool kClassXPDLExport::FWriteDataStores()
   DataStoreValues.clear();
   DataStoreIndex.clear();
   NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
-                     "dbObjectOcc.ObjectOccType IN (144) ORDER BY dbObject.Name, dbObjectOcc.ObjectOccID"),
-      RowType::Occurrence);
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
+                     "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (144) "
+                     "ORDER BY dbObject.Name, dbObjectOcc.ObjectOccID"),
+      0, RowType::Occurrence);
   if (!section)
     return false;
   return FWriteRows<NodeRow>(2, QStringLiteral("DataStores"), FRowsOfPool(*section, -1),
@@ -361,11 +418,11 @@ bool kClassXPDLExport::FFindDataStoreRef(const QString &occurrenceId, QString &i
 
 bool kClassXPDLExport::FWriteDataStoreReferences(int poolIndex)
 {
-  NodeSection *section = FNodeSection(
-      QStringLiteral("SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
-                     "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (144) "
-                     "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
-      RowType::Occurrence);
+  NodeSection *section = FPlacedSection(
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+                     "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ObjectID = "
+                     "dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN "),
+      0, RowType::Occurrence, {144});
   if (!section)
     return false;
   return FWriteRows<NodeRow>(6, QStringLiteral("DataStoreReferences"), FRowsOfPool(*section, poolIndex),

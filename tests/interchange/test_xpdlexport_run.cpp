@@ -279,6 +279,85 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
   }
 }
 
+// Nodes of one section sharing a place are listed as the database orders
+// them; the others by place, whichever order they were stored in.
+TEST_P(RunTest, ListsNodesSharingAPlaceInTheDatabasesOrder)
+{
+  Model("MOD", QStringLiteral("Empilhados"));
+  const struct {
+    const char *id;
+    int type, x, y;
+  } nodes[] = {{"T9", 131, 500, 100}, {"T1", 131, 300, 100}, {"T5", 194, 300, 100}, {"T3", 191, 300, 100},
+               {"T7", 131, 300, 50},  {"G2", 151, 700, 10},  {"G1", 154, 600, 10},  {"E2", 160, 900, 5},
+               {"E1", 180, 900, 5},   {"E3", 172, 100, 5},   {"D2", 140, 50, 50},   {"D1", 140, 50, 50}};
+  for (const auto &n : nodes)
+    Node("MOD", QLatin1String(n.id), n.type, QLatin1String(n.id), QRect(n.x, n.y, 128, 112));
+  const QString path = Path(QStringLiteral("stacked.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", false, false));
+  const QString text = QString::fromUtf8(ReadAll(path));
+  auto order = [&](const char *element, const QStringList &ids) {
+    QList<qsizetype> at;
+    for (const QString &id : ids)
+      at << text.indexOf(QStringLiteral("<%1 Id=\"%2\"").arg(QLatin1String(element), id));
+    return at;
+  };
+  // The section's own query, whose order the file follows where nodes share a place.
+  auto databaseOrder = [&](const QString &types) {
+    QStringList ids;
+    EXPECT_TRUE(SqlOpenQuery(query,
+                             QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Name, "
+                                            "dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, "
+                                            "dbObjectOcc.SizeX, dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, "
+                                            "dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = "
+                                            "dbObject.ObjectID AND dbObject.ObjectType  IN ") +
+                                 types + QStringLiteral(" ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+                             {"MOD"}));
+    for (; !query.Eof(); query.Next())
+      ids << query.Field(0).toString();
+    return ids;
+  };
+  const QStringList events = databaseOrder(
+      QStringLiteral("(160,161,162,166,205,168,206,207,167,164,163,165,170,171,214,172,176,208,215,178,179,209,210,"
+                     "177,216,174,173,175,180,181,182,186,211,188,212,213,187,184,183,185,189,13)"));
+  ASSERT_EQ(events.size(), 3);
+  EXPECT_EQ(events.first(), QStringLiteral("E3"));
+  // The tasks' and data objects' queries as the section runs them.
+  QStringList taskIds, dataIds;
+  EXPECT_TRUE(SqlOpenQuery(
+      query,
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectType, dbObject.Subtype, dbObject.Name, "
+                     "dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+                     "dbObjectOcc.SizeY,dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? "
+                     "AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType  IN (130,131,132,133,134,"
+                     "135,190,191,192,193,194,195,196,197,11,16,17,234,235,236,5,7,10,231,232,233,14,238) ORDER BY "
+                     "dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+      {"MOD"}));
+  for (; !query.Eof(); query.Next())
+    taskIds << query.Field(0).toString();
+  ASSERT_EQ(taskIds.size(), 5);
+  EXPECT_EQ(taskIds.first(), QStringLiteral("T7"));
+  EXPECT_EQ(taskIds.last(), QStringLiteral("T9"));
+  EXPECT_TRUE(SqlOpenQuery(
+      query,
+      QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObjectOcc.PositionX, "
+                     "dbObjectOcc.PositionY, dbObjectOcc.SizeX, dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, "
+                     "dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = ? AND "
+                     "dbObjectOcc.ObjectOccType IN (140,143) ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+      {"MOD"}));
+  for (; !query.Eof(); query.Next())
+    dataIds << query.Field(0).toString();
+  ASSERT_EQ(dataIds.size(), 2);
+  const struct {
+    const char *element;
+    QStringList ids;
+  } sections[] = {{"Activity", taskIds}, {"Activity", {"G1", "G2"}}, {"Activity", events}, {"DataObject", dataIds}};
+  for (const auto &s : sections) {
+    const QList<qsizetype> at = order(s.element, s.ids);
+    EXPECT_FALSE(at.contains(-1)) << s.ids.join(u' ').toStdString();
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << s.ids.join(u' ').toStdString();
+  }
+}
+
 TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
 {
   SmallModel();
