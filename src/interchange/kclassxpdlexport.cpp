@@ -233,7 +233,9 @@ bool kClassXPDLExport::FWriteLine()
 {
   if (!FileOpen || !File || Line.isEmpty())
     return false;
-  const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
+  // The block encoded as it stands, its line end added to the bytes.
+  QByteArray bytes = Line.toUtf8();
+  bytes.append("\r\n", 2);
   const bool written = (!WriteHook || WriteHook(bytes)) && File->write(bytes) == bytes.size();
   if (!written)
     MarkFailed();

@@ -494,8 +494,10 @@ bool kClassXPDLExport::FGetDockPoint(const QString &occurrenceId, int dock, QPoi
   if (row == Occurrences.constEnd())
     return false;
   int x = row->x, y = row->y, w = row->width, h = row->height;
-  int type = 0, kind = 1;
-  if (FGetOccurrenceType(occurrenceId, type))
+  // The type as FGetOccurrenceType gives it, from the row already found.
+  const int type = (row->occType > 0 ? row->occType : row->objectType) & 0xFF;
+  int kind = 1;
+  if (row->occType > 0 || row->objectType > 0)
     FGetShapeKind(type, kind);
   FConvertBounds(kind, x, y, w, h);
   if (dock >= 2 && dock <= 5)
