@@ -9,12 +9,15 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -604,18 +607,37 @@ std::shared_ptr<const kSpooledFile> kSpooledFile::Adopt(const QString &path, qin
   const QString folder = SpoolFolder();
   if (folder.isEmpty())
     return nullptr;
-  QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
-  if (!place.open())
+  // The move takes a fresh name of the private spool folder itself: a name
+  // that exists is refused, never replaced, so no file is made just to hold
+  // the name (each new file costs an inode, which on a busy ext4 cost more
+  // than the rest of the move). Where the folder's file system cannot refuse
+  // that way, a reserved temporary file's name is taken in one step.
+  static std::atomic<quint64> next{0};
+  const QByteArray from = QFile::encodeName(path);
+  QString moved;
+  for (int attempt = 0; attempt < 64 && moved.isEmpty(); ++attempt) {
+    const QString name = folder + QStringLiteral("/moved-%1").arg(next++);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), RENAME_NOREPLACE) == 0)
+      moved = name;
+    else if (errno != EEXIST)
+      break;
+  }
+  if (moved.isEmpty() && errno != EINVAL && errno != ENOSYS)
     return nullptr;
-  place.close();
-  // rename() takes the reserved name in one step.
-  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(place.fileName()).constData()) != 0)
-    return nullptr;
+  if (moved.isEmpty()) {
+    QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
+    if (!place.open())
+      return nullptr;
+    place.close();
+    if (std::rename(from.constData(), QFile::encodeName(place.fileName()).constData()) != 0)
+      return nullptr;
+    place.setAutoRemove(false);
+    moved = place.fileName();
+  }
   // The mode Keep's files have: the package's entry stays the same.
-  QFile::setPermissions(place.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  place.setAutoRemove(false);
+  QFile::setPermissions(moved, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
-  kept->path_ = place.fileName();
+  kept->path_ = moved;
   kept->size_ = size;
   return kept;
 }
