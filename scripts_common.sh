@@ -6,7 +6,7 @@ ZORV_PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgtest-dev libbenchmark-dev
-  libsodium-dev libzip-dev libxlsxwriter-dev libsqlite3-dev libjpeg62-turbo-dev
+  libsodium-dev libzip-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libjpeg62-turbo-dev
   mariadb-server poppler-utils
   fonts-liberation fonts-dejavu-core
   qt6-translations-l10n

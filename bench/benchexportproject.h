@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -51,13 +52,28 @@ class ScopeHost : public kReportScopeHost {
   bool HasRight(int) override { return true; }
 };
 
+inline double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The picture role writes each model's picture as the real one does: a new
+// file made under a temporary name, written, synced and renamed (QFile::copy
+// here, QSaveFile behind the real role's metafile writer), without the
+// drawing. The time it takes is counted apart.
 class CopyPictures : public kModelPictureHost {
  public:
   explicit CopyPictures(QString source) : source_(std::move(source)) {}
   bool SaveModelImage(const QString &, const QString &fileName, int) override
   {
-    return QFile::copy(source_, fileName);
+    const double start = ThreadCpuSeconds();
+    const bool copied = QFile::copy(source_, fileName);
+    cpuSeconds += ThreadCpuSeconds() - start;
+    return copied;
   }
+  double cpuSeconds = 0;
   bool SaveModelImageWithSize(const QString &id, const QString &fileName, int zoom, QPoint &origin) override
   {
     origin = QPoint();

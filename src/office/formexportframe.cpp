@@ -633,6 +633,11 @@ void TfrmExportFrame::ShowProgress(const QString &text, int position)
     barExecution->setValue(position);
   if (ProgressProbe)
     ProgressProbe(QStringLiteral("  ") + text, position);
-  // The stop button is the one control enabled while a run goes on.
-  QCoreApplication::processEvents();
+  // The stop button is the one control enabled while a run goes on. Its
+  // click, and the repaint of the texts above, wait at most a few hundredths
+  // of a second: taking the events at every step cost more than a short step.
+  if (!eventsTaken_.isValid() || eventsTaken_.elapsed() >= 25) {
+    QCoreApplication::processEvents();
+    eventsTaken_.start();
+  }
 }

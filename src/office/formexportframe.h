@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -90,7 +91,8 @@ class TfrmExportFrame : public QDialog {
   bool SetScope(const QString &projectId, const QString &groupId, const QString &modelId, int level);
   void ApplySkinColors(const SkinDialogColors &colors);
   // Two blanks and the text in the status line; the overall bar moves to a
-  // position of 0 or more; pending events are processed.
+  // position of 0 or more; pending events are processed, at most every few
+  // hundredths of a second.
   void ShowProgress(const QString &text, int position);
   // Propose: a fresh dated name from the project in the target folder,
   // " (n)" added while such a file exists. Otherwise the save dialog's file
@@ -200,4 +202,5 @@ class TfrmExportFrame : public QDialog {
   int scopeCode_ = 1;
   bool abortRequested_ = false;
   bool running_ = false;
+  QElapsedTimer eventsTaken_;
 };

@@ -8,13 +8,18 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -246,21 +251,210 @@ QList<kPackageWriter::Entry> kPackageWriter::Entries() const
   return entries;
 }
 
+namespace {
+
+// One deflate stream for every entry of a package. Left to itself, libzip
+// sets up a compressor of about 300 KB for each entry and frees it after;
+// handing that memory back to the system and taking it again (with the page
+// faults and TLB flushes that come with it) cost more than the compression
+// in packages of many small parts. The stream is the one libzip makes (raw
+// deflate, level 6, its memory level), so every entry's bytes and header
+// are as libzip alone would write them.
+class kSharedDeflate {
+ public:
+  kSharedDeflate()
+  {
+    std::memset(&z_, 0, sizeof z_);
+    ok_ = deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~kSharedDeflate()
+  {
+    if (ok_)
+      deflateEnd(&z_);
+  }
+  kSharedDeflate(const kSharedDeflate &) = delete;
+  kSharedDeflate &operator=(const kSharedDeflate &) = delete;
+  bool Ok() const { return ok_; }
+  z_stream &Stream() { return z_; }
+  // Input of the entry being read; entries are read one after another.
+  unsigned char input[65536];
+
+ private:
+  z_stream z_;
+  bool ok_ = false;
+};
+
+// A part's plain bytes (a buffer or a file, as libzip's own sources read
+// them) handed to the archive already deflated, with the size, checksum and
+// attributes the compressing source would report.
+struct DeflatedPart {
+  std::shared_ptr<kSharedDeflate> deflate;
+  zip_source_t *plain = nullptr;
+  zip_error_t error;
+  uLong crc = 0;
+  zip_uint64_t read = 0, compressed = 0;
+  bool inputEnd = false, streamEnd = false, finished = false;
+};
+
+zip_int64_t DeflatedRead(DeflatedPart &d, void *data, zip_uint64_t length)
+{
+  if (d.streamEnd || length == 0)
+    return 0;
+  z_stream &z = d.deflate->Stream();
+  z.next_out = static_cast<Bytef *>(data);
+  z.avail_out = uInt(std::min<zip_uint64_t>(length, 1u << 30));
+  const uInt asked = z.avail_out;
+  while (z.avail_out > 0 && !d.streamEnd) {
+    if (z.avail_in == 0 && !d.inputEnd) {
+      const zip_int64_t got = zip_source_read(d.plain, d.deflate->input, sizeof d.deflate->input);
+      if (got < 0) {
+        zip_error_set(&d.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      if (got == 0) {
+        d.inputEnd = true;
+      } else {
+        d.crc = crc32(d.crc, d.deflate->input, uInt(got));
+        d.read += zip_uint64_t(got);
+        z.next_in = d.deflate->input;
+        z.avail_in = uInt(got);
+      }
+    }
+    const int r = deflate(&z, d.inputEnd ? Z_FINISH : Z_NO_FLUSH);
+    if (r == Z_STREAM_END) {
+      d.streamEnd = true;
+    } else if (r != Z_OK && r != Z_BUF_ERROR) {
+      zip_error_set(&d.error, ZIP_ER_ZLIB, r);
+      return -1;
+    }
+  }
+  return zip_int64_t(asked - z.avail_out);
+}
+
+zip_int64_t DeflatedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+  auto &d = *static_cast<DeflatedPart *>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN: {
+      if (zip_source_open(d.plain) < 0) {
+        zip_error_set(&d.error, ZIP_ER_OPEN, 0);
+        return -1;
+      }
+      z_stream &z = d.deflate->Stream();
+      deflateReset(&z);
+      z.next_in = nullptr;
+      z.avail_in = 0;
+      d.crc = crc32(0L, Z_NULL, 0);
+      d.read = 0;
+      d.inputEnd = d.streamEnd = d.finished = false;
+      return 0;
+    }
+    case ZIP_SOURCE_READ:
+      return DeflatedRead(d, data, length);
+    case ZIP_SOURCE_CLOSE:
+      if (d.streamEnd) {
+        d.compressed = d.deflate->Stream().total_out;
+        d.finished = true;
+      }
+      zip_source_close(d.plain);
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      zip_stat_t plain;
+      if (zip_source_stat(d.plain, &plain) < 0 || !(plain.valid & ZIP_STAT_SIZE)) {
+        zip_error_set(&d.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      auto *st = static_cast<zip_stat_t *>(data);
+      st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      st->size = plain.size;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->encryption_method = ZIP_EM_NONE;
+      // Once read, the bytes actually read, as libzip's checksum layer counts them.
+      if (d.finished) {
+        st->size = d.read;
+        st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+        st->crc = zip_uint32_t(d.crc);
+        st->comp_size = d.compressed;
+      }
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      if (length < sizeof(zip_file_attributes_t)) {
+        zip_error_set(&d.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto *a = static_cast<zip_file_attributes_t *>(data);
+      if (zip_source_get_file_attributes(d.plain, a) < 0) {
+        zip_error_set(&d.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      // What the deflating layer adds over the plain source's attributes.
+      a->version_needed =
+          (a->valid & ZIP_FILE_ATTRIBUTES_VERSION_NEEDED) ? std::max<zip_uint8_t>(a->version_needed, 20) : 20;
+      const bool plainFlags = a->valid & ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+      a->general_purpose_bit_flags =
+          plainFlags ? zip_uint16_t(a->general_purpose_bit_flags & a->general_purpose_bit_mask & ~0x0836u) : 0;
+      a->general_purpose_bit_mask = zip_uint16_t(0x0836u | (plainFlags ? a->general_purpose_bit_mask : 0));
+      a->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+      return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&d.error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_source_free(d.plain);
+      zip_error_fini(&d.error);
+      delete &d;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+      zip_error_set(&d.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+// The plain source deflated through the shared stream; null (the plain
+// source freed) when it cannot be made.
+zip_source_t *Deflated(const std::shared_ptr<kSharedDeflate> &deflate, zip_source_t *plain)
+{
+  auto *d = new DeflatedPart;
+  d->deflate = deflate;
+  d->plain = plain;
+  zip_error_init(&d->error);
+  zip_source_t *src = zip_source_function_create(DeflatedSource, d, nullptr);
+  if (!src) {
+    zip_source_free(plain);
+    zip_error_fini(&d->error);
+    delete d;
+  }
+  return src;
+}
+
+}  // namespace
+
 bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
 {
+  auto deflate = std::make_shared<kSharedDeflate>();
+  if (!deflate->Ok())
+    return false;
   for (const Entry &e : entries) {
+    const qint64 size = e.file ? e.file->Size() : e.data.size();
     zip_source_t *src = nullptr;
     if (e.file) {
       // Read only when the archive is written.
-      src = zip_source_file(z, QFile::encodeName(e.file->Path()).constData(), 0, -1);
-      if (!src)
-        return false;
+      src = size > 0 ? zip_source_file_create(QFile::encodeName(e.file->Path()).constData(), 0, -1, nullptr)
+                     : zip_source_file(z, QFile::encodeName(e.file->Path()).constData(), 0, -1);
     } else {
       // Read in place: the entries outlive the archive's closing.
-      src = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-      if (!src)
-        return false;
+      src = size > 0 ? zip_source_buffer_create(e.data.constData(), zip_uint64_t(size), 0, nullptr)
+                     : zip_source_buffer(z, e.data.constData(), zip_uint64_t(size), 0);
     }
+    // An empty part is left to libzip, as it always was.
+    if (src && size > 0)
+      src = Deflated(deflate, src);
+    if (!src)
+      return false;
     const zip_int64_t index = zip_file_add(z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(src);
@@ -413,18 +607,37 @@ std::shared_ptr<const kSpooledFile> kSpooledFile::Adopt(const QString &path, qin
   const QString folder = SpoolFolder();
   if (folder.isEmpty())
     return nullptr;
-  QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
-  if (!place.open())
+  // The move takes a fresh name of the private spool folder itself: a name
+  // that exists is refused, never replaced, so no file is made just to hold
+  // the name (each new file costs an inode, which on a busy ext4 cost more
+  // than the rest of the move). Where the folder's file system cannot refuse
+  // that way, a reserved temporary file's name is taken in one step.
+  static std::atomic<quint64> next{0};
+  const QByteArray from = QFile::encodeName(path);
+  QString moved;
+  for (int attempt = 0; attempt < 64 && moved.isEmpty(); ++attempt) {
+    const QString name = folder + QStringLiteral("/moved-%1").arg(next++);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), RENAME_NOREPLACE) == 0)
+      moved = name;
+    else if (errno != EEXIST)
+      break;
+  }
+  if (moved.isEmpty() && errno != EINVAL && errno != ENOSYS)
     return nullptr;
-  place.close();
-  // rename() takes the reserved name in one step.
-  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(place.fileName()).constData()) != 0)
-    return nullptr;
+  if (moved.isEmpty()) {
+    QTemporaryFile place(folder + QStringLiteral("/part-XXXXXX"));
+    if (!place.open())
+      return nullptr;
+    place.close();
+    if (std::rename(from.constData(), QFile::encodeName(place.fileName()).constData()) != 0)
+      return nullptr;
+    place.setAutoRemove(false);
+    moved = place.fileName();
+  }
   // The mode Keep's files have: the package's entry stays the same.
-  QFile::setPermissions(place.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  place.setAutoRemove(false);
+  QFile::setPermissions(moved, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   std::shared_ptr<kSpooledFile> kept(new kSpooledFile);
-  kept->path_ = place.fileName();
+  kept->path_ = moved;
   kept->size_ = size;
   return kept;
 }

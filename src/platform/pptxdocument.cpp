@@ -941,19 +941,29 @@ bool PictureFileSize(const QString &path, double &width, double &height, QString
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
     return false;
-  const QByteArray data = f.readAll();
+  const qint64 bytes = f.size();
+  // An EMF's size is in its header: the rest of it is read only when it
+  // has to be copied.
+  QByteArray data = f.read(88);
+  const bool emf = data.size() >= 88 && quint8(data[0]) == 1 && data.mid(40, 4) == QByteArray(" EMF", 4);
+  if (!emf)
+    data += f.readAll();
   // Kept on disk: the file itself moves into the spool (the caller removes
   // it once placed anyway), or a copy when it cannot move; the caller may
   // write its next picture under the same name.
   QString why;
   const auto keep = [&] {
     f.close();
-    file = kSpooledFile::Adopt(path, data.size());
-    if (!file)
+    file = kSpooledFile::Adopt(path, bytes);
+    if (!file) {
+      QFile again(path);
+      if (emf && (!again.open(QIODevice::ReadOnly) || (data = again.read(maxBytes)).size() != bytes))
+        return false;
       file = kSpooledFile::Keep(data, why);
+    }
     return file != nullptr;
   };
-  if (data.size() >= 88 && quint8(data[0]) == 1 && data.mid(40, 4) == QByteArray(" EMF", 4)) {
+  if (emf) {
     const auto i32 = [&data](int at) {
       qint32 v;
       std::memcpy(&v, data.constData() + at, 4);

@@ -8,9 +8,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QToolButton>
+#include <QtEndian>
+
+#include <zip.h>
 
 #include "../reports/reporttestdb.h"
 #include "clock.h"
@@ -325,6 +330,147 @@ TEST_P(PowerpointExport, BeforeDuringAndAfterARunAndTheView)
   form->actOpenExecute();
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(form->CreatedFile())});
   form->hide();
+}
+
+// Pictures of fixed bytes, whatever fonts the machine has: an EMF header
+// with the model's frame (hundredths of a millimetre) and the end record.
+class FramePictures : public FakePictures {
+ public:
+  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
+  {
+    calls.append(modelId);
+    if (!frames.contains(modelId) || zoom != 100)
+      return false;
+    QByteArray b(108, '\0');
+    const auto put = [&b](int at, qint32 v) { qToLittleEndian(v, b.data() + at); };
+    const QSize f = frames.value(modelId);
+    put(0, 1);
+    put(4, 88);
+    put(16, f.width() / 26);
+    put(20, f.height() / 26);
+    put(32, f.width());
+    put(36, f.height());
+    put(40, 0x464D4520);
+    put(44, 0x10000);
+    put(48, 108);
+    put(52, 2);
+    put(72, 1920);
+    put(76, 1080);
+    put(80, 508);
+    put(84, 286);
+    put(88, 14);
+    put(92, 20);
+    put(100, 16);
+    put(104, 20);
+    QSaveFile out(fileName);
+    return out.open(QIODevice::WriteOnly) && out.write(b) == b.size() && out.commit();
+  }
+  QHash<QString, QSize> frames;
+};
+
+// Every entry of a package in its order (name, size, method, time, mode and
+// a digest of its bytes), then the digest of the whole file. Without a fixed
+// order (a master's parts come in the order its relationships were hashed)
+// the entries are sorted, and the content types and the whole file, which
+// follow that order, are left out.
+QString PackageDigest(const QString &path, bool fixedOrder)
+{
+  const QByteArray file = Bytes(path);
+  QStringList lines;
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return QStringLiteral("not a package");
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(z, zip_uint64_t(i), 0, &st);
+    QByteArray data(qsizetype(st.size), '\0');
+    zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    const bool read = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
+    if (f)
+      zip_fclose(f);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &system, &attributes);
+    lines << QStringLiteral("%1 %2 %3 %4 %5:%6 %7")
+                 .arg(QString::fromUtf8(st.name))
+                 .arg(st.size)
+                 .arg(st.comp_method)
+                 .arg(qint64(st.mtime))
+                 .arg(system)
+                 .arg(attributes, 0, 8)
+                 .arg(read ? QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex())
+                           : QStringLiteral("unreadable"));
+  }
+  zip_close(z);
+  if (!fixedOrder) {
+    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("[Content_Types].xml ")); });
+    lines.sort();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+  }
+  lines << QStringLiteral("package %1 %2")
+               .arg(file.size())
+               .arg(QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// The whole written file, byte for byte, for each way of running the export
+// (pictures wide, tall and failing, titles with markup characters, line
+// breaks and characters beyond 16 bits, footers of an old version, a master
+// from outside), on both databases against one golden list. With
+// ZORV_REGENERATE_TEST_GOLDENS=1 the golden list is written instead.
+TEST_P(PowerpointExport, WholePackagesByteForByte)
+{
+  FramePictures framed;
+  framed.frames = {{A, QSize(70556, 35278)},   // wide: scaled to fit
+                   {B, QSize(21167, 84667)},   // tall: turned when allowed
+                   {C, QSize(14111, 7056)},    // small: half its size
+                   {D, QSize(35278, 35278)}};  // Epsilon has none
+  const QString hostile = QStringLiteral("Del\"ta <b>&amp; 'x'\r\nsegunda linha \U0001D11E fim");
+  kAdoQuery q(&repo.connection);
+  ASSERT_EQ(SqlExecute(q, QStringLiteral("UPDATE dbModel SET Name = ? WHERE ModelID = ?"), {hostile, D}), 1);
+  ASSERT_EQ(SqlExecute(q, QStringLiteral("UPDATE dbModel SET ModelIDParent = ? WHERE ModelID = ?"), {C, D}), 1);
+  const QString golden =
+      QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/powerpoint_packages.txt"));
+  const struct {
+    const char *name;
+    int scope;
+    bool rotate;
+    const char *version;
+    bool master;
+  } cases[] = {{"project, turned", 1, true, "16.0", false},
+               {"project, not turned", 1, false, "16.0", false},
+               {"group, old version footers", 2, true, "11.0", false},
+               {"project, master from outside", 1, true, "16.0", true}};
+  QString all;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedPowerPointStartProbe probe({true, QString::fromLatin1(c.version), {}});
+    auto form = std::make_unique<TfrmExportPowerpoint>(session, &host, framed, nullptr);
+    Prepare(*form, c.scope, c.scope == 2 ? G : QString(), QString(), c.scope == 2 ? -1 : -2);
+    form->ckbModelRotate->setChecked(c.rotate);
+    if (c.master)
+      ChooseMaster(*form, WriteMaster(QStringLiteral("golden.pptx")));
+    form->actSaveExecute();
+    ASSERT_EQ(Boxes(MsgKind::Info, "foi criada com sucesso"), 1);
+    zorvtest::MessageLog().clear();
+    all += QStringLiteral("# ") + QLatin1String(c.name) + QLatin1Char('\n') + PackageDigest(form->CreatedFile(), !c.master);
+  }
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_GOLDENS") == 1) {
+    QDir().mkpath(QFileInfo(golden).absolutePath());
+    QSaveFile f(golden);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(all.toUtf8()) == all.toUtf8().size() && f.commit());
+    return;
+  }
+  QFile f(golden);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing golden " << golden.toStdString();
+  const QString expected = QString::fromUtf8(f.readAll());
+  if (all != expected) {
+    QSaveFile actual(QStringLiteral("powerpoint_packages.txt_actual"));
+    if (actual.open(QIODevice::WriteOnly) && actual.write(all.toUtf8()) >= 0)
+      actual.commit();
+  }
+  EXPECT_TRUE(all == expected) << "see powerpoint_packages.txt_actual in the test's working folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PowerpointExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
