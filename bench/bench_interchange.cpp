@@ -73,11 +73,31 @@ const QByteArray &XpdlFile()
   return file;
 }
 
+// One untimed read before the timed ones, on both sides: the first read in
+// a process grows the heap and faults every new page in (tens of
+// microseconds each on a virtual machine), and that cost fell on whichever
+// side ran first.
+template <typename R>
+void WarmUp(const QByteArray &file)
+{
+  R reader;
+  benchmark::DoNotOptimize(reader.ReadBytes(file));
+}
+
+void WarmUpStreamReader(const QByteArray &file)
+{
+  QXmlStreamReader reader(file);
+  while (!reader.atEnd())
+    reader.readNext();
+  benchmark::DoNotOptimize(reader.hasError());
+}
+
 // Reads the file into records with the reader R, again and again.
 template <typename R>
 void ReadToRecords(benchmark::State &state, const QByteArray &file)
 {
   int nodes = 0, connectors = 0;
+  WarmUp<R>(file);
   for (auto _ : state) {
     R reader;
     benchmark::DoNotOptimize(reader.ReadBytes(file));
@@ -92,6 +112,7 @@ void ReadToRecords(benchmark::State &state, const QByteArray &file)
 // The floor: the XML reader alone, reading the same file to its end.
 void StreamReaderOnly(benchmark::State &state, const QByteArray &file)
 {
+  WarmUpStreamReader(file);
   for (auto _ : state) {
     QXmlStreamReader reader(file);
     while (!reader.atEnd())

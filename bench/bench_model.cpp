@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
 #include <malloc.h>
 #include <QImage>
 #include <QMouseEvent>
@@ -96,12 +98,75 @@ Fixture *Shared(Target target)
   return slot.get();
 }
 
+// Whether no model window was opened yet in this process.
+bool &NoWindowOpenedYet()
+{
+  static bool none = true;
+  return none;
+}
+
 // A fresh claim each time: the last run's window closed and cleared it.
 TfrmModel *Open(Fixture &f, kModelOpener &opener)
 {
   SqlExecute(f.repo.query, QStringLiteral("UPDATE dbModel SET FlagOpen = 0 WHERE ModelID = ?"), {f.modelId});
-  return opener.LoadModelWindow(f.modelId, false);
+  TfrmModel *w = opener.LoadModelWindow(f.modelId, false);
+  NoWindowOpenedYet() = false;
+  return w;
 }
+
+double ProcessCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The first iteration's CPU time (ms), system time and page faults as
+// counters beside the later iterations' means: what only the first pays
+// shows as their difference.
+struct FirstIteration {
+  double cpuAt = 0, sysAt = 0, first = -1, firstSys = 0, later = 0;
+  long faultsAt = 0, firstFaults = 0, laterFaults = 0;
+  int count = 0;
+  static rusage Usage()
+  {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u;
+  }
+  static double SystemMs(const rusage &u) { return double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3; }
+  static long Faults(const rusage &u) { return u.ru_minflt + u.ru_majflt; }
+  void Begin()
+  {
+    const rusage u = Usage();
+    faultsAt = Faults(u);
+    sysAt = SystemMs(u);
+    cpuAt = ProcessCpuMs();
+  }
+  void End()
+  {
+    const double ms = ProcessCpuMs() - cpuAt;
+    const rusage u = Usage();
+    if (count++ == 0) {
+      first = ms;
+      firstFaults = Faults(u) - faultsAt;
+      firstSys = SystemMs(u) - sysAt;
+    } else {
+      later += ms;
+      laterFaults += Faults(u) - faultsAt;
+    }
+  }
+  void Report(benchmark::State &state) const
+  {
+    state.counters["first_cpu_ms"] = first;
+    state.counters["first_sys_ms"] = firstSys;
+    state.counters["first_faults"] = double(firstFaults);
+    if (count > 1) {
+      state.counters["later_cpu_ms"] = later / (count - 1);
+      state.counters["later_faults"] = double(laterFaults) / (count - 1);
+    }
+  }
+};
 
 void BM_ModelOpen(benchmark::State &state, Target target)
 {
@@ -111,14 +176,22 @@ void BM_ModelOpen(benchmark::State &state, Target target)
     return;
   }
   kModelOpener opener(&f->repo.connection, f->host);
+  // process_first_open is 1 when this run's first iteration made the
+  // process's first model window (run it first, e.g. alone with its limit).
+  const bool processFirst = NoWindowOpenedYet();
+  FirstIteration iterations;
   for (auto _ : state) {
+    iterations.Begin();
     TfrmModel *w = Open(*f, opener);
+    iterations.End();
     state.PauseTiming();
     if (!w || w->CountObjects() != 6000 || w->ConnectorList().size() != 5000)
       state.SkipWithError("model not loaded");
     delete w;
     state.ResumeTiming();
   }
+  iterations.Report(state);
+  state.counters["process_first_open"] = processFirst ? 1 : 0;
 }
 
 // The model in a 1600 x 1000 window at the zoom, scrolled to its middle,
@@ -400,14 +473,18 @@ void BM_ModelOpenLimitPlainSelect(benchmark::State &state, Target target)
     return;
   }
   QSqlDatabase db = f->repo.connection.Database();
+  FirstIteration iterations;
   for (auto _ : state) {
+    iterations.Begin();
     std::vector<PlainObjectRow> objects;
     std::vector<PlainConnectorRow> connectors;
     ReadPlainRows(db, f->modelId, objects, connectors);
+    iterations.End();
     if (objects.size() != 6000 || connectors.size() != 5000)
       state.SkipWithError("rows not read");
     benchmark::DoNotOptimize(objects.data());
   }
+  iterations.Report(state);
 }
 
 // What the save's limits write: every occurrence's and connector

@@ -251,6 +251,19 @@ int kClassBPMNImport::TextToInt(QStringView text)
     cut = cut.mid(1);
   if (cut.isEmpty() || cut.back().isSpace())
     return 0;
+  // A minus and up to nine ASCII digits, as coordinates are written: read
+  // here, without the general conversion.
+  {
+    const qsizetype sign = cut.front() == QLatin1Char('-') ? 1 : 0;
+    if (cut.size() > sign && cut.size() - sign <= 9) {
+      int value = 0;
+      qsizetype i = sign;
+      for (; i < cut.size() && cut[i] >= QLatin1Char('0') && cut[i] <= QLatin1Char('9'); ++i)
+        value = value * 10 + (cut[i].unicode() - u'0');
+      if (i == cut.size())
+        return sign ? -value : value;
+    }
+  }
   bool ok = false;
   const int value = cut.toInt(&ok);
   return ok ? value : 0;

@@ -161,6 +161,17 @@ bool XpdlNormalizeInteger(QString &text)
 {
   if (text.isEmpty())
     return false;
+  // Already the number's own text (no sign but a minus, no leading zero, at
+  // most nine digits): it stays as it is, without a conversion and back.
+  {
+    const qsizetype sign = text.front() == QLatin1Char('-') ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    bool plain = digits >= 1 && digits <= 9 && (text.at(sign) != QLatin1Char('0') || (digits == 1 && sign == 0));
+    for (qsizetype i = sign; plain && i < text.size(); ++i)
+      plain = text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+    if (plain)
+      return true;
+  }
   QString cut = text;
   const qsizetype dot = cut.indexOf(QLatin1Char('.'));
   if (dot >= 0)

@@ -27,11 +27,23 @@ class NameTable {
 
   explicit NameTable(const kXmlTree::NameCoder &coder) : coder_(coder) { slots_.assign(64, -1); }
 
+  // A short name's own hash: names are few and short, a seeded string hash
+  // per element cost more than the rest of the element's bookkeeping.
+  static size_t Hash(QStringView ns, QStringView local)
+  {
+    size_t h = 14695981039346656037u ^ size_t(ns.size());
+    for (const QChar c : local)
+      h = (h ^ c.unicode()) * 1099511628211u;
+    if (!ns.isEmpty())
+      h = (h ^ ns.back().unicode()) * 1099511628211u;
+    return h ^ (h >> 29);
+  }
+
   // Index of the pair, adding it when new.
   int Find(QStringView ns, QStringView local)
   {
     const size_t mask = slots_.size() - 1;
-    size_t h = size_t(qHash(local)) * 31u + size_t(qHash(ns));
+    const size_t h = Hash(ns, local);
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       const int e = slots_[i];
       if (e < 0) {
@@ -56,9 +68,7 @@ class NameTable {
     slots_.assign(slots_.size() * 2, -1);
     const size_t mask = slots_.size() - 1;
     for (size_t e = 0; e < entries_.size(); ++e) {
-      size_t h = size_t(qHash(QStringView(entries_[e].local))) * 31u +
-                 size_t(qHash(QStringView(entries_[e].ns)));
-      size_t i = h & mask;
+      size_t i = Hash(entries_[e].ns, entries_[e].local) & mask;
       while (slots_[i] >= 0)
         i = (i + 1) & mask;
       slots_[i] = int(e);

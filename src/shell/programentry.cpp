@@ -12,6 +12,7 @@
 
 #include "formmdi.h"
 #include "instanceguard.h"
+#include "memorypolicy.h"
 #include "messageseam.h"
 #include "ownedtemporaries.h"
 #include "programlocale.h"
@@ -40,6 +41,7 @@ bool InstallQtTranslations(const QLocale &locale)
 
 int RunZorvProgram(int argc, char **argv)
 {
+  KeepFreedMemoryForReuse();
   // Without a display there is nothing to show: say so plainly.
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

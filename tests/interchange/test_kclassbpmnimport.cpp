@@ -80,6 +80,16 @@ TEST(BpmnImport, NumberAndFlagConversions)
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"12 "), 0);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"  12"), 12);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u""), 0);
+  const struct {
+    const char16_t *text;
+    int value;
+  } integers[] = {{u"0", 0},           {u"-0", 0},          {u"007", 7},
+                  {u"-42", -42},       {u"+5", 5},          {u"123456789", 123456789},
+                  {u"2147483647", 2147483647},              {u"-2147483648", -2147483647 - 1},
+                  {u"2147483648", 0},  {u"99999999999", 0}, {u"-", 0},
+                  {u"4a", 0},          {u"-.5", 0},         {u"\u0663", 0}};
+  for (const auto &row : integers)
+    EXPECT_EQ(kClassBPMNImport::TextToInt(QStringView(row.text)), row.value) << QStringView(row.text).toString().toStdString();
   for (const char16_t *t : {u"TRUE", u"true", u"1", u"On", u"sim"})
     EXPECT_TRUE(kClassBPMNImport::TextToBool(QStringView(t)));
   for (const char16_t *t : {u"yes", u"0", u" true", u"false", u""})

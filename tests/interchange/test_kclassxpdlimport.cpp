@@ -175,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(Table, XpdlClassification, ::testing::ValuesIn(kClassRo
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// Integer texts: the number's own text stays, any other becomes the number's
+// text or fails unchanged.
+
+TEST(XpdlImport, IntegerTextsKeepOrTakeTheNumbersOwnText)
+{
+  struct Row {
+    const char *in;
+    bool ok;
+    const char *out;
+  } const rows[] = {
+      {"0", true, "0"},          {"-0", true, "0"},          {"7", true, "7"},
+      {"-42", true, "-42"},      {"007", true, "7"},         {"-007", true, "-7"},
+      {"+5", true, "5"},         {"123456789", true, "123456789"},
+      {"1234567890", true, "1234567890"},                   {"-2147483648", true, "-2147483648"},
+      {"2147483648", false, "2147483648"},                  {"12.7", true, "12"},
+      {"3,5", true, "3"},        {"12.5,3", true, "12"},     {"-.5", false, "-.5"},
+      {"abc", false, "abc"},     {"", false, ""},            {"-", false, "-"},
+      {" 5", true, "5"},         {"5 ", true, "5"},          {"1e3", false, "1e3"},
+  };
+  for (const Row &r : rows) {
+    QString text = QString::fromUtf8(r.in);
+    EXPECT_EQ(XpdlNormalizeInteger(text), r.ok) << r.in;
+    EXPECT_EQ(text, QString::fromUtf8(r.out)) << r.in;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Node graphics
 
 TEST(XpdlImport, NodeGraphicsDefaultsAndNumbers)
