@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -369,6 +370,85 @@ TEST_P(RestoreOnDatabase, AProcessKilledDuringTheRestoreLeavesTheRepositoryUncha
   // The repository is usable: a restore runs to its end.
   ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
   EXPECT_EQ(repo.Count("dbModelConnector"), 4286);
+}
+
+// Each methodology table's row count and the start of the SHA-256 of its
+// sorted rows, one line per table.
+QStringList TableDigests(Repository &repo)
+{
+  QStringList out;
+  QString table;
+  QStringList rows;
+  const QStringList snapshot = Snapshot(repo) << QStringLiteral("end: 0");
+  static const QRegularExpression header(QStringLiteral("^db\\w+: \\d+$"));
+  for (const QString &line : snapshot) {
+    if (!header.match(line).hasMatch() && line != QStringLiteral("end: 0")) {
+      rows << line;
+      continue;
+    }
+    if (!table.isEmpty()) {
+      const QByteArray sha =
+          QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+      out << table + QLatin1Char(' ') + QString::fromLatin1(sha.left(16));
+    }
+    table = line;
+    rows.clear();
+  }
+  return out;
+}
+
+// The rows the restore leaves, captured from the statement-by-statement
+// writers before they were made to keep their statements prepared: an empty
+// repository in two languages, and a repository the user changed, with a
+// key held twice and rows of its own, restored in English.
+TEST_P(RestoreOnDatabase, EveryTableHoldsTheRowsTheRestoreHasAlwaysLeft)
+{
+  struct Case {
+    const char *Name;
+    bool Changed;
+    unsigned char Language;
+    QStringList Expected;
+  };
+  const Case cases[] = {
+      {"empty, Portuguese", false, 0,
+       {"dbDimensionType: 20 f5025f8617706e90", "dbModelType: 42 22186c6334a30874",
+        "dbConnectorType: 226 7645da12ecf58fbc", "dbObjectType: 178 9047fd5579786f23",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+      {"empty, Spanish", false, 2,
+       {"dbDimensionType: 20 729c96251363bf7d", "dbModelType: 42 f6208bd5401d70f1",
+        "dbConnectorType: 226 88da5b6464076288", "dbObjectType: 178 108d1656e150968b",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+      {"changed, English", true, 1,
+       {"dbDimensionType: 22 d89078ee0046c13f", "dbModelType: 42 8bcd7916f6831957",
+        "dbConnectorType: 226 02df5c436af5d137", "dbObjectType: 179 89bb3c5306016325",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Repository repo(QStringLiteral("restore_rows%1").arg(++n));
+    SEEDTEST_OPEN(repo, GetParam());
+    if (c.Changed) {
+      ASSERT_TRUE(repo.DropKey("dbDimensionType"));
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (10, 'a', 1)");
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (10, 'b', 2)");
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (200, 'own', 3)");
+      ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+      ChangeTheMethodology(repo);
+      repo.Exec("UPDATE dbObjectType SET FreeText05Label = 'x', FreeValue25Combo = 'a;b', FreeText25Label = 'k' "
+                "WHERE ObjectType = 36");
+      repo.Exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (250, 'own''s', 'y')");
+      repo.Exec("INSERT INTO dbModelConnector (ModelType, ObjectTypeOrigin, ObjectTypeDestiny, ConnectorType, "
+                "ComboPosition) VALUES (10, 5, 5, 1, 9)");
+      repo.Exec("INSERT INTO dbModelObject (ModelType, ListPosition, ObjectType) VALUES (10, 99, 5)");
+    }
+    ASSERT_TRUE(RestoreDefaultMethodology(repo.db, c.Language, nullptr)) << repo.db.LastError.toStdString();
+    const QStringList digests = TableDigests(repo);
+    EXPECT_TRUE(digests == c.Expected) << digests.join(QStringLiteral("\n")).toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestoreOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),
