@@ -57,10 +57,38 @@ TEST(RestoreDefaultMethodology, RunsTheElevenStepsInOrderAndAnswersTrueWhenNothi
   EXPECT_FALSE(IsRestoringDefaultMethodology());
 }
 
+// Each statement text is built once and sent again with other values: the
+// whole restore sends few distinct texts, and none holds a value.
+TEST(RestoreDefaultMethodology, SendsEachKindOfStatementAsOneTextWithItsValuesBound)
+{
+  RecordingRunner runner;
+  kClassZorvDatabase db;
+  ASSERT_TRUE(RestoreDefaultMethodology(db, 0, nullptr, runner));
+  const QStringList &texts = runner.Texts;
+  QStringList distinct = texts;
+  distinct.removeDuplicates();
+  struct Case {
+    const char *Start;
+    int Distinct;
+  };
+  // DELETE: the three emptied tables; INSERT: the seven tables; UPDATE: the
+  // four description stages and the two property kinds (no row was there, so
+  // no row UPDATE).
+  for (const Case c : {Case{"DELETE FROM ", 3}, Case{"INSERT INTO ", 7}, Case{"UPDATE ", 6}})
+    EXPECT_EQ(distinct.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(c.Start))).size(), c.Distinct)
+        << c.Start;
+  EXPECT_EQ(distinct.size(), 16);
+  EXPECT_EQ(texts.size(), 3 + 6356 + 822);
+  for (const QString &t : distinct) {
+    EXPECT_FALSE(t.contains(QLatin1Char('\''))) << t.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("= \\d")).match(t).hasMatch()) << t.toStdString();
+  }
+}
+
 struct FailureCase {
   const char *Name;
   std::function<bool(const QString &)> Fails;  // which statement fails
-  int FailLookup;                              // 1-based lookup that fails, 0 none
+  int FailRead;                                // 1-based read of keys that fails, 0 none
 };
 
 class RestoreFailures : public testing::TestWithParam<FailureCase> {};
@@ -69,7 +97,7 @@ TEST_P(RestoreFailures, AnyFailingStepMakesTheAnswerFalseAndTheOthersStillRun)
 {
   RecordingRunner recorder;
   recorder.ExecuteAnswer = [&](const QString &sql) { return !GetParam().Fails(sql); };
-  seedtest::FailingLookupRunner runner(recorder, GetParam().FailLookup);
+  seedtest::FailingReadRunner runner(recorder, GetParam().FailRead);
   kClassZorvDatabase db;
   EXPECT_FALSE(RestoreDefaultMethodology(db, 0, nullptr, runner));
   EXPECT_EQ(recorder.Count("<begin>"), 12);
@@ -83,7 +111,7 @@ const FailureCase kFailures[] = {
     {"FailedDeleteOfThePalettes", [](const QString &s) { return s == "DELETE FROM dbModelObject"; }, 0},
     {"FailedDeleteOfTheAlternatives", [](const QString &s) { return s == "DELETE FROM dbObjectTypeAlternative"; },
      0},
-    {"FailedLookup", [](const QString &) { return false; }, 500},
+    {"FailedReadOfTheConnectorTypes", [](const QString &) { return false; }, 3},
     {"FailedUpdateInTheLastTextStepAlone",
      [](const QString &s) { return s.startsWith("UPDATE dbObjectType SET Description") && s.contains("= 10"); }, 0},
 };
@@ -251,9 +279,10 @@ TEST_P(RestoreOnDatabase, AFailedStepLeavesEverythingAsItWas)
   ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
   ChangeTheMethodology(repo);
   const QStringList before = Snapshot(repo);
-  {  // The 3000th lookup fails, in the rule steps after the types were written.
+  {  // The last read of keys fails, after the types and palettes were written
+     // and the connector rules emptied.
     kSeedDatabaseRunner real(repo.db);
-    seedtest::FailingLookupRunner failing(real, 3000);
+    seedtest::FailingReadRunner failing(real, 7);
     EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, failing));
   }
   EXPECT_TRUE(Snapshot(repo) == before);
@@ -262,11 +291,11 @@ TEST_P(RestoreOnDatabase, AFailedStepLeavesEverythingAsItWas)
     class FailingUpdate : public kSeedDatabaseRunner {
      public:
       using kSeedDatabaseRunner::kSeedDatabaseRunner;
-      bool Execute(const QString &sql) override
+      bool Execute(const QString &sql, const QVariantList &values) override
       {
         if (sql.startsWith(QStringLiteral("UPDATE dbConnectorType SET Description")))
           return false;
-        return kSeedDatabaseRunner::Execute(sql);
+        return kSeedDatabaseRunner::Execute(sql, values);
       }
     } runner(repo.db);
     EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, runner));
