@@ -15,7 +15,7 @@
 
 // The whole default methodology restore on a new empty repository (a SQLite
 // file, and a MariaDB schema when the test server's variables are set), and
-// once more over the restored one. Statements per second count every lookup
+// once more over the restored one. Statements per second count every read
 // and statement sent; the schema build is not timed. Beside it, its limit:
 // the rows it leaves, written into a new empty repository by prepared
 // INSERTs.
@@ -29,15 +29,15 @@ class CountingRunner : public kSeedDatabaseRunner {
  public:
   using kSeedDatabaseRunner::kSeedDatabaseRunner;
   long long Statements = 0;
-  std::optional<int> Lookup(const QString &sql) override
+  std::optional<QList<QVariantList>> Read(const QString &sql) override
   {
     ++Statements;
-    return kSeedDatabaseRunner::Lookup(sql);
+    return kSeedDatabaseRunner::Read(sql);
   }
-  bool Execute(const QString &sql) override
+  bool Execute(const QString &sql, const QVariantList &values) override
   {
     ++Statements;
-    return kSeedDatabaseRunner::Execute(sql);
+    return kSeedDatabaseRunner::Execute(sql, values);
   }
 };
 
@@ -141,23 +141,31 @@ void RunRestoreLimit(benchmark::State &state, Target target)
       break;
     }
     state.ResumeTiming();
+    bool written = true;
     {
       QSqlDatabase db = repo.connection.Database();
-      db.transaction();
+      written = db.transaction();
       for (const SeedRows &t : tables) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.names.join(u',') +
-                  QStringLiteral(") VALUES (") + QStringList(t.names.size(), QStringLiteral("?")).join(u',') + u')');
+        written = written && q.prepare(QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") +
+                                       t.names.join(u',') + QStringLiteral(") VALUES (") +
+                                       QStringList(t.names.size(), QStringLiteral("?")).join(u',') + u')');
         for (const QVariantList &r : t.rows) {
           for (const QVariant &v : r)
             q.addBindValue(v);
-          q.exec();
+          written = q.exec() && written;
           ++rows;
         }
       }
-      db.commit();
+      written = db.commit() && written;
     }
     state.PauseTiming();
+    // A limit whose rows did not all go in did less work than the restore.
+    if (!written) {
+      message = "the limit's rows were not all written";
+      state.SkipWithError(message.c_str());
+      break;
+    }
     repo.query.Close();
     repo.connection.Close();
     state.ResumeTiming();

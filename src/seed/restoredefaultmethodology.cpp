@@ -39,7 +39,7 @@ constexpr SeedStep kTextSteps[] = {
 };
 
 // Runs the steps in order; false when any of them failed as a whole (a
-// failed lookup, DELETE or commit) or counted a failed INSERT or UPDATE.
+// failed read of keys, DELETE or commit) or counted a failed INSERT or UPDATE.
 template <std::size_t N>
 bool RunSteps(kClassZorvDatabase &db, kSeedRunner &runner, const SeedStep (&steps)[N])
 {

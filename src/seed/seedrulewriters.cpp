@@ -7,10 +7,10 @@
 
 namespace {
 
-QString Num(int value) { return QString::number(value); }
+QVariant Num(int value) { return SeedNumberValue(value); }
 
 // Type codes in the rule rows use 0 for none.
-QString CodeOrNull(int value) { return value == 0 ? QStringLiteral("NULL") : QString::number(value); }
+QVariant CodeOrNull(int value) { return value == 0 ? QVariant(QMetaType::fromType<int>()) : SeedNumberValue(value); }
 
 kSeedRowTable ModelObjectTable()
 {
@@ -27,7 +27,7 @@ kSeedRowTable ModelObjectTable()
   const auto rows = SeedModelObjectRows();
   t.Rows.reserve(rows.size());
   for (const kSeedModelObject &r : rows) {
-    QStringList row{Num(r.ModelType),          Num(r.ListPosition),        Num(r.ObjectType),
+    QVariantList row{Num(r.ModelType),          Num(r.ListPosition),        Num(r.ObjectType),
                     CodeOrNull(r.ObjOccType), Num(r.AvailableOnToolbar), Num(r.CanCreateObjectDef)};
     for (const kSeedSubLevel &s : r.SubLevels)
       row << CodeOrNull(s.SubLevelType) << Num(s.SublevelWithOcc);

@@ -13,8 +13,9 @@ class kSeedRunner;
 // database object's SeedRowCount and its four statement counters, advances
 // the seed progress by one per row, processes messages after every 52nd row
 // and runs in one transaction: true when the rows were written and committed
-// (single failed statements are only counted), false when the emptying, a
-// lookup, the start or the commit failed, and then nothing it wrote is kept.
+// (single failed statements are only counted), false when the emptying, the
+// read of the keys, the start or the commit failed, and then nothing it
+// wrote is kept.
 // The one-argument forms run on the object's own query.
 
 bool SeedModelObjectRules(kClassZorvDatabase &db);

@@ -28,27 +28,36 @@ kSeedDatabaseRunner::~kSeedDatabaseRunner()
     Rollback();
 }
 
-std::optional<int> kSeedDatabaseRunner::Lookup(const QString &sql)
+std::optional<QList<QVariantList>> kSeedDatabaseRunner::Read(const QString &sql)
 {
   if (!db_.Query) {
     db_.LastError = QStringLiteral("No query");
     return std::nullopt;
   }
-  db_.RunSelect(*db_.Query, sql, false);
-  // The query buffers the rows it steps through; a closed query has none to count.
-  const int rows = db_.Query->RecordCount();
-  if (rows < 0)
+  kAdoQuery &q = *db_.Query;
+  if (!db_.RunSelect(q, sql, false) || !q.Active())
     return std::nullopt;
+  QList<QVariantList> rows;
+  rows.reserve(q.RecordCount());
+  const int columns = q.FieldCount();
+  for (q.First(); !q.Eof(); q.Next()) {
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      row << q.Field(i);
+    rows << row;
+  }
+  q.Close();
   return rows;
 }
 
-bool kSeedDatabaseRunner::Execute(const QString &sql)
+bool kSeedDatabaseRunner::Execute(const QString &sql, const QVariantList &values)
 {
   if (!db_.Query) {
     db_.LastError = QStringLiteral("No query");
     return false;
   }
-  return db_.RunStatement(*db_.Query, sql, false);
+  return db_.RunStatement(*db_.Query, sql, false, values);
 }
 
 bool kSeedDatabaseRunner::BeginTransaction()

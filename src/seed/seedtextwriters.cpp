@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <exception>
+#include <vector>
 
 #include "kclasszorvdatabase.h"
 #include "seedprogress.h"
@@ -13,46 +14,79 @@ namespace {
 
 using TextRows = std::span<const kSeedTypeText> (*)(int);
 
-QStringList DescriptionStatements(TextRows rows, int language, const QString &table, const QString &key)
+// A statement text and the values bound to its markers.
+struct Statement {
+  qsizetype Text;  // in Statements::Texts
+  QVariantList Values;
+};
+
+struct Statements {
+  QStringList Texts;  // each built once
+  std::vector<Statement> List;
+};
+
+void AddDescriptions(Statements &out, TextRows rows, int language, const QString &table, const QString &key)
 {
-  QStringList out;
+  out.Texts << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Description = ? WHERE ") + key +
+                   QStringLiteral(" = ?");
+  const qsizetype text = out.Texts.size() - 1;
   for (const kSeedTypeText &r : rows(language))
-    out << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Description = ") +
-               SeedTextLiteral(r.Description) + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ") +
-               QString::number(r.Code);
+    out.List.push_back({text, {SeedTextValue(r.Description), SeedNumberValue(r.Code)}});
+}
+
+Statements DescriptionStatements(TextRows rows, int language, const QString &table, const QString &key)
+{
+  Statements out;
+  AddDescriptions(out, rows, language, table, key);
   return out;
 }
 
-// "FreeText01Label='…', FreeText01Combo=NULL, …" for slots 01 to 10; a
-// missing set or slot writes NULL, never an empty text.
-QString PropertyStatement(const QString &kind, const kSeedPropertySet *set, int code)
+// "FreeText01Label=?, FreeText01Combo=?, …" for slots 01 to 10, the type
+// code last.
+QString PropertyText(const QString &kind)
 {
   QStringList sets;
   for (int n = 0; n < 10; ++n) {
     const QString nn = QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-    const kSeedPropertySlot slot = set ? set->Slots[n] : kSeedPropertySlot{nullptr, nullptr};
-    sets << kind + nn + QStringLiteral("Label=") + SeedTextLiteral(slot.Label);
-    sets << kind + nn + QStringLiteral("Combo=") + SeedTextLiteral(slot.Combo);
+    sets << kind + nn + QStringLiteral("Label=?");
+    sets << kind + nn + QStringLiteral("Combo=?");
   }
   return QStringLiteral("UPDATE dbObjectType SET ") + sets.join(QStringLiteral(", ")) +
-         QStringLiteral(" WHERE ObjectType = ") + QString::number(code);
+         QStringLiteral(" WHERE ObjectType = ?");
 }
 
-QStringList ObjectTypeStatements(int language)
+// A missing set or slot writes NULL, never an empty text.
+QVariantList PropertyValues(const kSeedPropertySet *set, int code)
 {
-  QStringList out = DescriptionStatements(SeedObjectTypeTextRows, language, QStringLiteral("dbObjectType"),
-                                          QStringLiteral("ObjectType"));
+  QVariantList values;
+  values.reserve(21);
+  for (int n = 0; n < 10; ++n) {
+    const kSeedPropertySlot slot = set ? set->Slots[n] : kSeedPropertySlot{nullptr, nullptr};
+    values << SeedTextValue(slot.Label) << SeedTextValue(slot.Combo);
+  }
+  values << SeedNumberValue(code);
+  return values;
+}
+
+Statements ObjectTypeStatements(int language)
+{
+  Statements out;
+  AddDescriptions(out, SeedObjectTypeTextRows, language, QStringLiteral("dbObjectType"), QStringLiteral("ObjectType"));
   const auto props = SeedObjectTypePropertyRows(language);
+  out.Texts << PropertyText(QStringLiteral("FreeText"));
+  const qsizetype texts = out.Texts.size() - 1;
   for (const kSeedObjectTypeProperties &p : props)
-    out << PropertyStatement(QStringLiteral("FreeText"), p.TextSet, p.ObjectType);
+    out.List.push_back({texts, PropertyValues(p.TextSet, p.ObjectType)});
+  out.Texts << PropertyText(QStringLiteral("FreeValue"));
+  const qsizetype values = out.Texts.size() - 1;
   for (const kSeedObjectTypeProperties &p : props)
-    out << PropertyStatement(QStringLiteral("FreeValue"), p.ValueSet, p.ObjectType);
+    out.List.push_back({values, PropertyValues(p.ValueSet, p.ObjectType)});
   return out;
 }
 
-bool RunStatements(kClassZorvDatabase &db, kSeedRunner &runner, const QStringList &statements, bool pumps)
+bool RunStatements(kClassZorvDatabase &db, kSeedRunner &runner, const Statements &statements, bool pumps)
 {
-  db.SeedRowCount = int(statements.size());
+  db.SeedRowCount = int(statements.List.size());
   db.SeedInserted = 0;
   db.SeedInsertFailed = 0;
   db.SeedUpdated = 0;
@@ -61,8 +95,8 @@ bool RunStatements(kClassZorvDatabase &db, kSeedRunner &runner, const QStringLis
     return false;
   try {
     int pump = 0;
-    for (const QString &sql : statements) {
-      if (runner.Execute(sql))
+    for (const Statement &s : statements.List) {
+      if (runner.Execute(statements.Texts.at(s.Text), s.Values))
         ++db.SeedUpdated;
       else
         ++db.SeedUpdateFailed;

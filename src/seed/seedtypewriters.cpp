@@ -7,11 +7,11 @@
 
 namespace {
 
-QString Num(int value) { return QString::number(value); }
+QVariant Num(int value) { return SeedNumberValue(value); }
 
 // " FreeText01Label = NULL,FreeText01Combo = NULL,FreeValue01Label = NULL,
-// FreeValue01Combo = NULL" per slot, slots joined by ",".
-QString ClearingUpdateText(const QStringList &row)
+// FreeValue01Combo = NULL" per slot, slots joined by ","; the type code bound.
+QString ClearingUpdateText()
 {
   static const QString sets = [] {
     QStringList groups;
@@ -25,7 +25,7 @@ QString ClearingUpdateText(const QStringList &row)
     }
     return groups.join(QLatin1Char(','));
   }();
-  return QStringLiteral("UPDATE dbObjectType SET ") + sets + QStringLiteral(" WHERE ObjectType = ") + row.at(0);
+  return QStringLiteral("UPDATE dbObjectType SET ") + sets + QStringLiteral(" WHERE ObjectType = ?");
 }
 
 kSeedRowTable DimensionTypeTable()
@@ -34,7 +34,7 @@ kSeedRowTable DimensionTypeTable()
   t.Table = QStringLiteral("dbDimensionType");
   t.Columns = {QStringLiteral("DimensionType"), QStringLiteral("Description"), QStringLiteral("ListPosition")};
   for (const kSeedDimensionType &r : SeedDimensionTypeRows())
-    t.Rows.push_back({Num(r.DimensionType), SeedTextLiteral(r.Description), Num(r.ListPosition)});
+    t.Rows.push_back({Num(r.DimensionType), SeedTextValue(r.Description), Num(r.ListPosition)});
   return t;
 }
 
@@ -45,7 +45,7 @@ kSeedRowTable ModelTypeTable()
   t.Columns = {QStringLiteral("ModelType"), QStringLiteral("Description"), QStringLiteral("AvailableSinceLevelOne"),
                QStringLiteral("AutoHeader"), QStringLiteral("ListPosition")};
   for (const kSeedModelType &r : SeedModelTypeRows())
-    t.Rows.push_back({Num(r.ModelType), SeedTextLiteral(r.Description), Num(r.AvailableSinceLevelOne),
+    t.Rows.push_back({Num(r.ModelType), SeedTextValue(r.Description), Num(r.AvailableSinceLevelOne),
                       Num(r.AutoHeader), Num(r.ListPosition)});
   return t;
 }
@@ -58,7 +58,7 @@ kSeedRowTable ConnectorTypeTable()
                QStringLiteral("ArrowOrigin"), QStringLiteral("ArrowDestiny")};
   t.PumpsMessages = true;
   for (const kSeedConnectorType &r : SeedConnectorTypeRows())
-    t.Rows.push_back({Num(r.ConnectorType), SeedTextLiteral(r.Description), Num(r.LineStyle), Num(r.ArrowOrigin),
+    t.Rows.push_back({Num(r.ConnectorType), SeedTextValue(r.Description), Num(r.LineStyle), Num(r.ArrowOrigin),
                       Num(r.ArrowDestiny)});
   return t;
 }
@@ -78,12 +78,12 @@ kSeedRowTable ObjectTypeTable()
                QStringLiteral("TabTimes"),       QStringLiteral("TabCosts"),
                QStringLiteral("TabLinks")};
   t.PumpsMessages = true;
-  t.AfterUpdate = ClearingUpdateText;
+  t.AfterUpdate = ClearingUpdateText();
   for (const kSeedObjectType &r : SeedObjectTypeRows())
-    t.Rows.push_back({Num(r.ObjectType), SeedTextLiteral(r.Description), Num(r.SizeX), Num(r.SizeY), Num(r.ColorR),
+    t.Rows.push_back({Num(r.ObjectType), SeedTextValue(r.Description), Num(r.SizeX), Num(r.SizeY), Num(r.ColorR),
                       Num(r.ColorG), Num(r.ColorB), Num(r.NameUniqueness), Num(r.NameAutobreak), Num(r.DrawShadow),
                       Num(r.Draw3D), Num(r.DimensionType), Num(r.ListPosition),
-                      SeedTextLiteral(r.VisioStencilName), SeedTextLiteral(r.VisioStencilAlternative),
+                      SeedTextValue(r.VisioStencilName), SeedTextValue(r.VisioStencilAlternative),
                       Num(r.TabExecution), Num(r.TabTimes), Num(r.TabCosts), Num(r.TabLinks)});
   return t;
 }

@@ -17,30 +17,60 @@
 #include "kclassadonative.h"
 #include "kclasszorvdatabase.h"
 #include "repositoryschema.h"
+#include "seeddata.h"
 #include "seedrunner.h"
 #include "testsupport.h"
 
 namespace seedtest {
 
+// A statement as the log shows it: each "?" marker replaced by its value
+// written as an SQL literal (NULL, a number, or a text in single quotes
+// with any quote doubled).
+inline QString WithValues(const QString &sql, const QVariantList &values)
+{
+  QString out;
+  qsizetype next = 0;
+  for (const QChar c : sql) {
+    if (c != QLatin1Char('?') || next >= values.size()) {
+      out += c;
+      continue;
+    }
+    const QVariant &v = values.at(next++);
+    if (v.isNull())
+      out += QStringLiteral("NULL");
+    else if (v.typeId() == QMetaType::QString)
+      out += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    else
+      out += v.toString();
+  }
+  return out;
+}
+
 // Records what a writer sends, in order, and answers as the test says.
+// Statements are logged with their values in place of their markers.
 // Markers: "<begin>", "<commit>", "<rollback>", "<pump>".
 class RecordingRunner : public kSeedRunner {
  public:
   QStringList Log;
-  std::function<std::optional<int>(const QString &)> LookupAnswer = [](const QString &) { return 0; };
+  std::function<std::optional<QList<QVariantList>>(const QString &)> ReadAnswer = [](const QString &) {
+    return std::optional<QList<QVariantList>>(QList<QVariantList>());
+  };
   std::function<bool(const QString &)> ExecuteAnswer = [](const QString &) { return true; };
   bool BeginAnswer = true;
   bool CommitAnswer = true;
 
-  std::optional<int> Lookup(const QString &sql) override
+  std::optional<QList<QVariantList>> Read(const QString &sql) override
   {
     Log << sql;
-    return LookupAnswer(sql);
+    return ReadAnswer(sql);
   }
-  bool Execute(const QString &sql) override
+  QStringList Texts;  // the statement texts as sent, markers and all
+  bool Execute(const QString &sql, const QVariantList &values) override
   {
-    Log << sql;
-    return ExecuteAnswer(sql);
+    Texts << sql;
+    const QString logged = WithValues(sql, values);
+    Log << logged;
+    return ExecuteAnswer(logged);
   }
   bool BeginTransaction() override
   {
@@ -66,18 +96,56 @@ class RecordingRunner : public kSeedRunner {
   int Count(const QString &entry) const { return int(Log.count(entry)); }
 };
 
-// Passes everything to another runner, failing the lookup number FailAt
+// The keys of the default rows of the table a read names (the type tables
+// and the alternatives), each as many times as asked, keeping those the
+// filter accepts: the answer of a read on a table holding the defaults.
+inline QList<QVariantList> DefaultKeys(const QString &readSql, int times = 1,
+                                       const std::function<bool(int)> &keep = [](int) { return true; })
+{
+  QList<QVariantList> keys;
+  auto add = [&](QVariantList key) {
+    if (keep(key.first().toInt()))
+      for (int i = 0; i < times; ++i)
+        keys << key;
+  };
+  if (readSql.endsWith(QLatin1String(" dbDimensionType")))
+    for (const kSeedDimensionType &r : SeedDimensionTypeRows())
+      add({int(r.DimensionType)});
+  else if (readSql.endsWith(QLatin1String(" dbModelType")))
+    for (const kSeedModelType &r : SeedModelTypeRows())
+      add({int(r.ModelType)});
+  else if (readSql.endsWith(QLatin1String(" dbConnectorType")))
+    for (const kSeedConnectorType &r : SeedConnectorTypeRows())
+      add({int(r.ConnectorType)});
+  else if (readSql.endsWith(QLatin1String(" dbObjectType")))
+    for (const kSeedObjectType &r : SeedObjectTypeRows())
+      add({int(r.ObjectType)});
+  else if (readSql.endsWith(QLatin1String(" dbObjectTypeAlternative")))
+    for (const kSeedObjectTypeAlternative &r : SeedObjectTypeAlternativeRows())
+      add({int(r.ObjectType), int(r.ObjectTypeAlternative)});
+  else if (readSql.endsWith(QLatin1String(" dbModelObject")))
+    for (const kSeedModelObject &r : SeedModelObjectRows())
+      add({int(r.ModelType), int(r.ListPosition), int(r.ObjectType)});
+  else if (readSql.endsWith(QLatin1String(" dbModelConnector")))
+    for (const kSeedModelConnector &r : SeedModelConnectorRows())
+      add({int(r.ModelType), int(r.ObjectTypeOrigin), int(r.ObjectTypeDestiny), int(r.ConnectorType)});
+  else
+    ADD_FAILURE() << "no default keys for " << readSql.toStdString();
+  return keys;
+}
+
+// Passes everything to another runner, failing the read number FailAt
 // (1-based) as a lost connection would.
-class FailingLookupRunner : public kSeedRunner {
+class FailingReadRunner : public kSeedRunner {
  public:
-  FailingLookupRunner(kSeedRunner &inner, int failAt) : inner_(inner), failAt_(failAt) {}
-  std::optional<int> Lookup(const QString &sql) override
+  FailingReadRunner(kSeedRunner &inner, int failAt) : inner_(inner), failAt_(failAt) {}
+  std::optional<QList<QVariantList>> Read(const QString &sql) override
   {
-    if (++lookups_ == failAt_)
+    if (++reads_ == failAt_)
       return std::nullopt;
-    return inner_.Lookup(sql);
+    return inner_.Read(sql);
   }
-  bool Execute(const QString &sql) override { return inner_.Execute(sql); }
+  bool Execute(const QString &sql, const QVariantList &values) override { return inner_.Execute(sql, values); }
   bool BeginTransaction() override { return inner_.BeginTransaction(); }
   bool Commit() override { return inner_.Commit(); }
   void Rollback() override { inner_.Rollback(); }
@@ -86,7 +154,7 @@ class FailingLookupRunner : public kSeedRunner {
  private:
   kSeedRunner &inner_;
   int failAt_;
-  int lookups_ = 0;
+  int reads_ = 0;
 };
 
 enum class Backend { Sqlite, MariaDb };

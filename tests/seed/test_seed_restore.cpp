@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -56,10 +57,38 @@ TEST(RestoreDefaultMethodology, RunsTheElevenStepsInOrderAndAnswersTrueWhenNothi
   EXPECT_FALSE(IsRestoringDefaultMethodology());
 }
 
+// Each statement text is built once and sent again with other values: the
+// whole restore sends few distinct texts, and none holds a value.
+TEST(RestoreDefaultMethodology, SendsEachKindOfStatementAsOneTextWithItsValuesBound)
+{
+  RecordingRunner runner;
+  kClassZorvDatabase db;
+  ASSERT_TRUE(RestoreDefaultMethodology(db, 0, nullptr, runner));
+  const QStringList &texts = runner.Texts;
+  QStringList distinct = texts;
+  distinct.removeDuplicates();
+  struct Case {
+    const char *Start;
+    int Distinct;
+  };
+  // DELETE: the three emptied tables; INSERT: the seven tables; UPDATE: the
+  // four description stages and the two property kinds (no row was there, so
+  // no row UPDATE).
+  for (const Case c : {Case{"DELETE FROM ", 3}, Case{"INSERT INTO ", 7}, Case{"UPDATE ", 6}})
+    EXPECT_EQ(distinct.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(c.Start))).size(), c.Distinct)
+        << c.Start;
+  EXPECT_EQ(distinct.size(), 16);
+  EXPECT_EQ(texts.size(), 3 + 6356 + 822);
+  for (const QString &t : distinct) {
+    EXPECT_FALSE(t.contains(QLatin1Char('\''))) << t.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("= \\d")).match(t).hasMatch()) << t.toStdString();
+  }
+}
+
 struct FailureCase {
   const char *Name;
   std::function<bool(const QString &)> Fails;  // which statement fails
-  int FailLookup;                              // 1-based lookup that fails, 0 none
+  int FailRead;                                // 1-based read of keys that fails, 0 none
 };
 
 class RestoreFailures : public testing::TestWithParam<FailureCase> {};
@@ -68,7 +97,7 @@ TEST_P(RestoreFailures, AnyFailingStepMakesTheAnswerFalseAndTheOthersStillRun)
 {
   RecordingRunner recorder;
   recorder.ExecuteAnswer = [&](const QString &sql) { return !GetParam().Fails(sql); };
-  seedtest::FailingLookupRunner runner(recorder, GetParam().FailLookup);
+  seedtest::FailingReadRunner runner(recorder, GetParam().FailRead);
   kClassZorvDatabase db;
   EXPECT_FALSE(RestoreDefaultMethodology(db, 0, nullptr, runner));
   EXPECT_EQ(recorder.Count("<begin>"), 12);
@@ -82,7 +111,7 @@ const FailureCase kFailures[] = {
     {"FailedDeleteOfThePalettes", [](const QString &s) { return s == "DELETE FROM dbModelObject"; }, 0},
     {"FailedDeleteOfTheAlternatives", [](const QString &s) { return s == "DELETE FROM dbObjectTypeAlternative"; },
      0},
-    {"FailedLookup", [](const QString &) { return false; }, 500},
+    {"FailedReadOfTheConnectorTypes", [](const QString &) { return false; }, 3},
     {"FailedUpdateInTheLastTextStepAlone",
      [](const QString &s) { return s.startsWith("UPDATE dbObjectType SET Description") && s.contains("= 10"); }, 0},
 };
@@ -250,9 +279,10 @@ TEST_P(RestoreOnDatabase, AFailedStepLeavesEverythingAsItWas)
   ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
   ChangeTheMethodology(repo);
   const QStringList before = Snapshot(repo);
-  {  // The 3000th lookup fails, in the rule steps after the types were written.
+  {  // The last read of keys fails, after the types and palettes were written
+     // and the connector rules emptied.
     kSeedDatabaseRunner real(repo.db);
-    seedtest::FailingLookupRunner failing(real, 3000);
+    seedtest::FailingReadRunner failing(real, 7);
     EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, failing));
   }
   EXPECT_TRUE(Snapshot(repo) == before);
@@ -261,11 +291,11 @@ TEST_P(RestoreOnDatabase, AFailedStepLeavesEverythingAsItWas)
     class FailingUpdate : public kSeedDatabaseRunner {
      public:
       using kSeedDatabaseRunner::kSeedDatabaseRunner;
-      bool Execute(const QString &sql) override
+      bool Execute(const QString &sql, const QVariantList &values) override
       {
         if (sql.startsWith(QStringLiteral("UPDATE dbConnectorType SET Description")))
           return false;
-        return kSeedDatabaseRunner::Execute(sql);
+        return kSeedDatabaseRunner::Execute(sql, values);
       }
     } runner(repo.db);
     EXPECT_FALSE(RestoreDefaultMethodology(repo.db, 1, nullptr, runner));
@@ -369,6 +399,85 @@ TEST_P(RestoreOnDatabase, AProcessKilledDuringTheRestoreLeavesTheRepositoryUncha
   // The repository is usable: a restore runs to its end.
   ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
   EXPECT_EQ(repo.Count("dbModelConnector"), 4286);
+}
+
+// Each methodology table's row count and the start of the SHA-256 of its
+// sorted rows, one line per table.
+QStringList TableDigests(Repository &repo)
+{
+  QStringList out;
+  QString table;
+  QStringList rows;
+  const QStringList snapshot = Snapshot(repo) << QStringLiteral("end: 0");
+  static const QRegularExpression header(QStringLiteral("^db\\w+: \\d+$"));
+  for (const QString &line : snapshot) {
+    if (!header.match(line).hasMatch() && line != QStringLiteral("end: 0")) {
+      rows << line;
+      continue;
+    }
+    if (!table.isEmpty()) {
+      const QByteArray sha =
+          QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+      out << table + QLatin1Char(' ') + QString::fromLatin1(sha.left(16));
+    }
+    table = line;
+    rows.clear();
+  }
+  return out;
+}
+
+// The rows the restore leaves, captured from the statement-by-statement
+// writers before they were made to keep their statements prepared: an empty
+// repository in two languages, and a repository the user changed, with a
+// key held twice and rows of its own, restored in English.
+TEST_P(RestoreOnDatabase, EveryTableHoldsTheRowsTheRestoreHasAlwaysLeft)
+{
+  struct Case {
+    const char *Name;
+    bool Changed;
+    unsigned char Language;
+    QStringList Expected;
+  };
+  const Case cases[] = {
+      {"empty, Portuguese", false, 0,
+       {"dbDimensionType: 20 f5025f8617706e90", "dbModelType: 42 22186c6334a30874",
+        "dbConnectorType: 226 7645da12ecf58fbc", "dbObjectType: 178 9047fd5579786f23",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+      {"empty, Spanish", false, 2,
+       {"dbDimensionType: 20 729c96251363bf7d", "dbModelType: 42 f6208bd5401d70f1",
+        "dbConnectorType: 226 88da5b6464076288", "dbObjectType: 178 108d1656e150968b",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+      {"changed, English", true, 1,
+       {"dbDimensionType: 22 d89078ee0046c13f", "dbModelType: 42 8bcd7916f6831957",
+        "dbConnectorType: 226 02df5c436af5d137", "dbObjectType: 179 89bb3c5306016325",
+        "dbObjectTypeAlternative: 796 868889cec010f9bc", "dbModelObject: 808 a70edfd819f4c7dd",
+        "dbModelConnector: 4286 dce331fe85ac9505"}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Repository repo(QStringLiteral("restore_rows%1").arg(++n));
+    SEEDTEST_OPEN(repo, GetParam());
+    if (c.Changed) {
+      ASSERT_TRUE(repo.DropKey("dbDimensionType"));
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (10, 'a', 1)");
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (10, 'b', 2)");
+      repo.Exec("INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (200, 'own', 3)");
+      ASSERT_TRUE(RestoreDefaultMethodology(repo.db, 0, nullptr)) << repo.db.LastError.toStdString();
+      ChangeTheMethodology(repo);
+      repo.Exec("UPDATE dbObjectType SET FreeText05Label = 'x', FreeValue25Combo = 'a;b', FreeText25Label = 'k' "
+                "WHERE ObjectType = 36");
+      repo.Exec("INSERT INTO dbObjectType (ObjectType, Description, FreeText01Label) VALUES (250, 'own''s', 'y')");
+      repo.Exec("INSERT INTO dbModelConnector (ModelType, ObjectTypeOrigin, ObjectTypeDestiny, ConnectorType, "
+                "ComboPosition) VALUES (10, 5, 5, 1, 9)");
+      repo.Exec("INSERT INTO dbModelObject (ModelType, ListPosition, ObjectType) VALUES (10, 99, 5)");
+    }
+    ASSERT_TRUE(RestoreDefaultMethodology(repo.db, c.Language, nullptr)) << repo.db.LastError.toStdString();
+    const QStringList digests = TableDigests(repo);
+    EXPECT_TRUE(digests == c.Expected) << digests.join(QStringLiteral("\n")).toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestoreOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -52,12 +52,7 @@ TEST(SeedRuleWriterStatements, PaletteRowsEmptyTheTableThenInsertWithNoneAsNull)
   EXPECT_EQ(runner.Log.at(1), "DELETE FROM dbModelObject");
   EXPECT_EQ(runner.Log.last(), "<commit>");
 
-  const kSeedModelObject &first = SeedModelObjectRows().front();
-  const QString key = QStringLiteral("ModelType = %1 AND ListPosition = %2 AND ObjectType = %3")
-                          .arg(first.ModelType)
-                          .arg(first.ListPosition)
-                          .arg(first.ObjectType);
-  EXPECT_EQ(runner.Log.at(2), "SELECT ModelType FROM dbModelObject WHERE " + key);
+  EXPECT_EQ(runner.Log.at(2), "SELECT ModelType, ListPosition, ObjectType FROM dbModelObject");
   EXPECT_TRUE(runner.Log.at(3).startsWith(
       "INSERT INTO dbModelObject (ModelType, ListPosition, ObjectType, ObjOccType, AvailableOnToolbar, "
       "CanCreateObjectDef, SubLevelType1, SublevelWithOcc1, SubLevelType2, SublevelWithOcc2, SubLevelType3, "
@@ -83,10 +78,13 @@ TEST(SeedRuleWriterStatements, PaletteRowsEmptyTheTableThenInsertWithNoneAsNull)
   EXPECT_EQ(runner.Count("<pump>"), 808 / 52);
 }
 
-TEST(SeedRuleWriterStatements, ConnectorRulesLookUpByFourKeysAndUpdateOnlyTheComboPosition)
+TEST(SeedRuleWriterStatements, ConnectorRulesFindTheirRowsByFourKeysAndUpdateOnlyTheComboPosition)
 {
   RecordingRunner runner;
-  runner.LookupAnswer = [](const QString &) { return 1; };
+  // Every default rule held (as by a table the emptying could not empty).
+  runner.ReadAnswer = [](const QString &sql) {
+    return std::optional<QList<QVariantList>>(seedtest::DefaultKeys(sql));
+  };
   kClassZorvDatabase db;
   ASSERT_TRUE(SeedModelConnectorRules(db, runner));
   EXPECT_EQ(runner.Log.at(1), "DELETE FROM dbModelConnector");
@@ -97,7 +95,7 @@ TEST(SeedRuleWriterStatements, ConnectorRulesLookUpByFourKeysAndUpdateOnlyTheCom
           .arg(r.ObjectTypeOrigin)
           .arg(r.ObjectTypeDestiny)
           .arg(r.ConnectorType);
-  EXPECT_EQ(runner.Log.at(2), "SELECT ModelType FROM dbModelConnector WHERE " + key);
+  EXPECT_EQ(runner.Log.at(2), "SELECT ModelType, ObjectTypeOrigin, ObjectTypeDestiny, ConnectorType FROM dbModelConnector");
   EXPECT_EQ(runner.Log.at(3), QStringLiteral("UPDATE dbModelConnector SET ComboPosition = %1 WHERE ").arg(r.ComboPosition) + key);
   EXPECT_EQ(CountersOf(db), (seedtest::Counters{4286, 0, 0, 4286, 0}));
   EXPECT_TRUE(runner.Starting("INSERT").isEmpty());
@@ -177,8 +175,9 @@ TEST_P(SeedRuleWritersOnDatabase, AWriterThatFailsHalfwayKeepsTheRulesThatWereTh
   repo.Exec("INSERT INTO dbModelConnector (ModelType, ObjectTypeOrigin, ObjectTypeDestiny, ConnectorType, "
             "ComboPosition) VALUES (250, 1, 2, 3, 1)");
 
+  // The read of the keys fails after the table was emptied.
   kSeedDatabaseRunner inner(repo.db);
-  seedtest::FailingLookupRunner runner(inner, 3000);
+  seedtest::FailingReadRunner runner(inner, 1);
   EXPECT_FALSE(SeedModelConnectorRules(repo.db, runner));
   EXPECT_EQ(repo.Count("dbModelConnector"), 4287);
   EXPECT_EQ(repo.Count("dbModelConnector", "ModelType = 250"), 1);

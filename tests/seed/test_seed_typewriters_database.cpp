@@ -4,6 +4,7 @@
 
 #include "seeddata.h"
 #include "seedprogress.h"
+#include "seedrowwriter.h"
 #include "seedtestutil.h"
 #include "seedtypewriters.h"
 
@@ -252,19 +253,23 @@ TEST_P(SeedTypeWritersOnDatabase, AWriterThatFailsMidwayLeavesTheTableAsItWas)
   ASSERT_TRUE(SeedObjectTypes(repo.db));
   repo.Exec("UPDATE dbObjectType SET Description = 'x', FreeText01Label = 'keep' WHERE ObjectType < 100");
 
-  {  // The emptied alternatives come back when the 400th lookup fails.
+  {  // The emptied alternatives come back when the read of their keys fails.
     kSeedDatabaseRunner real(repo.db);
-    seedtest::FailingLookupRunner failing(real, 400);
+    seedtest::FailingReadRunner failing(real, 1);
     EXPECT_FALSE(SeedObjectTypeAlternatives(repo.db, failing));
-    EXPECT_EQ(CountersOf(repo.db), (Counters{796, 399, 0, 0, 0}));
+    EXPECT_EQ(CountersOf(repo.db), (Counters{796, 0, 0, 0, 0}));
     EXPECT_EQ(repo.Rows("SELECT ObjectType, ObjectTypeAlternative, ListPosition FROM dbObjectTypeAlternative"),
               (QList<QVariantList>{{5, 7, 9}}));
   }
-  {  // Updated object types and their cleared properties come back too.
-    kSeedDatabaseRunner real(repo.db);
-    seedtest::FailingLookupRunner failing(real, 100);
+  {  // Updated object types and their cleared properties come back when the
+     // writer's commit fails after every row was written.
+    class CommitFails : public kSeedDatabaseRunner {
+     public:
+      using kSeedDatabaseRunner::kSeedDatabaseRunner;
+      bool Commit() override { return false; }
+    } failing(repo.db);
     EXPECT_FALSE(SeedObjectTypes(repo.db, failing));
-    EXPECT_EQ(repo.db.SeedUpdated, 99);
+    EXPECT_EQ(repo.db.SeedUpdated, 178);
     const int changed = repo.Count("dbObjectType", "ObjectType < 100");
     EXPECT_GT(changed, 0);
     EXPECT_EQ(repo.Count("dbObjectType", "ObjectType < 100 AND Description = 'x' AND FreeText01Label = 'keep'"),
@@ -290,7 +295,7 @@ TEST_P(SeedTypeWritersOnDatabase, InsideACallersTransactionTheWritersJoinIt)
   repo.Exec("INSERT INTO dbObjectTypeAlternative (ObjectType, ObjectTypeAlternative, ListPosition) VALUES (5, 7, 9)");
   {
     kSeedDatabaseRunner real(repo.db);
-    seedtest::FailingLookupRunner failing(real, 400);
+    seedtest::FailingReadRunner failing(real, 1);
     EXPECT_FALSE(SeedObjectTypeAlternatives(repo.db, failing));
   }
   EXPECT_EQ(repo.Rows("SELECT ObjectType, ObjectTypeAlternative, ListPosition FROM dbObjectTypeAlternative"),
@@ -299,6 +304,40 @@ TEST_P(SeedTypeWritersOnDatabase, InsideACallersTransactionTheWritersJoinIt)
   EXPECT_EQ(repo.Count("dbDimensionType"), 20);
   EXPECT_EQ(repo.Count("dbModelType"), 42);
   EXPECT_EQ(repo.Count("dbObjectTypeAlternative"), 1);
+}
+
+// Values go to the database bound, never pasted into the statement: a text
+// with quotes, backslashes, markers or blanks is stored as it is, by the
+// INSERT and by the UPDATE of a key already there.
+TEST_P(SeedTypeWritersOnDatabase, TextsAreStoredExactlyAsGiven)
+{
+  Repository repo(QStringLiteral("type_exact"));
+  SEEDTEST_OPEN(repo, GetParam());
+  const QString texts[] = {
+      QStringLiteral("it's"),           QStringLiteral("back\\slash"), QStringLiteral("\\'"),
+      QStringLiteral("'; DELETE FROM dbDimensionType; --"), QStringLiteral("  two  blanks  "),
+      QStringLiteral("? and ?"),        QString::fromUtf8("Auditoría\r\nséria"),
+  };
+  kSeedRowTable table;
+  table.Table = QStringLiteral("dbDimensionType");
+  table.Columns = {QStringLiteral("DimensionType"), QStringLiteral("Description"), QStringLiteral("ListPosition")};
+  int code = 0;
+  for (const QString &text : texts)
+    table.Rows.push_back({++code, text, code});
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "updated" : "inserted");
+    kSeedDatabaseRunner runner(repo.db);
+    ASSERT_TRUE(SeedWriteRows(repo.db, runner, table)) << repo.db.LastError.toStdString();
+    const int n = int(std::size(texts));
+    EXPECT_EQ(CountersOf(repo.db), again ? (Counters{n, 0, 0, n, 0}) : (Counters{n, n, 0, 0, 0}));
+    QList<QVariantList> expected;
+    code = 0;
+    for (const QString &text : texts)
+      expected << QVariantList{++code, text};
+    EXPECT_EQ(repo.Rows("SELECT DimensionType, Description FROM dbDimensionType ORDER BY DimensionType"), expected);
+    // Change them, so the second round has something to set back.
+    repo.Exec("UPDATE dbDimensionType SET Description = 'x'");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SeedTypeWritersOnDatabase, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -10,7 +10,8 @@
 #include "seedtypewriters.h"
 
 // What the type writers send, statement by statement, recorded without a
-// database: the exact texts, their order, the pump and the transaction.
+// database: the texts with their values, their order, the pump and the
+// transaction.
 
 using seedtest::Counters;
 using seedtest::CountersOf;
@@ -36,22 +37,23 @@ const WriterCase kWriters[] = {
     {"alternatives", SeedObjectTypeAlternatives, 796, true, 15},
 };
 
-bool IsLookup(const QString &s) { return s.startsWith(QLatin1String("SELECT ")); }
+bool IsRow(const QString &s) { return s.startsWith(QLatin1String("INSERT ")) || s.startsWith(QLatin1String("UPDATE ")); }
 
-// The key values of the lookups, in order ("5" or "5/10").
-QStringList LookupKeys(const RecordingRunner &r)
+// The keys of the INSERTs, in order ("5" or "5/10" for two key columns).
+QStringList InsertKeys(const RecordingRunner &r, int keyCount)
 {
-  static const QRegularExpression value(QStringLiteral(" = (\\d+)"));
   QStringList keys;
-  for (const QString &s : r.Log) {
-    if (!IsLookup(s))
-      continue;
-    QStringList parts;
-    for (auto it = value.globalMatch(s); it.hasNext();)
-      parts << it.next().captured(1);
-    keys << parts.join(QLatin1Char('/'));
-  }
+  for (const QString &s : r.Starting(QStringLiteral("INSERT ")))
+    keys << s.section(QStringLiteral(" VALUES ("), 1).split(QStringLiteral(", ")).mid(0, keyCount).join(QLatin1Char('/'));
   return keys;
+}
+
+// Answers every read with the default keys, each as many times as given.
+void HoldDefaults(RecordingRunner &r, int times)
+{
+  r.ReadAnswer = [times](const QString &sql) {
+    return std::optional<QList<QVariantList>>(seedtest::DefaultKeys(sql, times));
+  };
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ TEST(SeedTypeWriterStatements, FirstRowsReadCharacterForCharacter)
 {
   struct Case {
     Writer Run;
-    int Found;  // rows the lookup reports
+    int Found;  // rows the table holds of each default key
     QStringList Expected;  // the first statements sent after the transaction starts
   };
   const QString clearing5 = []() -> QString {
@@ -76,59 +78,59 @@ TEST(SeedTypeWriterStatements, FirstRowsReadCharacterForCharacter)
   }();
   const Case cases[] = {
       {SeedDimensionTypes, 1,
-       {"SELECT DimensionType FROM dbDimensionType WHERE DimensionType = 10",
+       {"SELECT DimensionType FROM dbDimensionType",
         "UPDATE dbDimensionType SET Description = 'Macroprocessos', ListPosition = 10 WHERE DimensionType = 10"}},
       {SeedDimensionTypes, 0,
-       {"SELECT DimensionType FROM dbDimensionType WHERE DimensionType = 10",
+       {"SELECT DimensionType FROM dbDimensionType",
         "INSERT INTO dbDimensionType (DimensionType, Description, ListPosition) VALUES (10, 'Macroprocessos', 10)"}},
       {SeedModelTypes, 0,
-       {"SELECT ModelType FROM dbModelType WHERE ModelType = 0",
+       {"SELECT ModelType FROM dbModelType",
         QString::fromUtf8("INSERT INTO dbModelType (ModelType, Description, AvailableSinceLevelOne, AutoHeader, "
                           "ListPosition) VALUES (0, 'Tipo de modelo inválido', 0, 0, 0)")}},
       {SeedModelTypes, 1,
-       {"SELECT ModelType FROM dbModelType WHERE ModelType = 0",
+       {"SELECT ModelType FROM dbModelType",
         QString::fromUtf8("UPDATE dbModelType SET Description = 'Tipo de modelo inválido', AvailableSinceLevelOne = "
                           "0, AutoHeader = 0, ListPosition = 0 WHERE ModelType = 0")}},
       {SeedConnectorTypes, 0,
-       {"SELECT ConnectorType FROM dbConnectorType WHERE ConnectorType = 0",
+       {"SELECT ConnectorType FROM dbConnectorType",
         "INSERT INTO dbConnectorType (ConnectorType, Description, LineStyle, ArrowOrigin, ArrowDestiny) VALUES (0, "
         "'Indefinido', 0, 0, 0)"}},
       {SeedConnectorTypes, 1,
-       {"SELECT ConnectorType FROM dbConnectorType WHERE ConnectorType = 0",
+       {"SELECT ConnectorType FROM dbConnectorType",
         "UPDATE dbConnectorType SET Description = 'Indefinido', LineStyle = 0, ArrowOrigin = 0, ArrowDestiny = 0 "
         "WHERE ConnectorType = 0"}},
       {SeedObjectTypes, 1,
-       {"SELECT ObjectType FROM dbObjectType WHERE ObjectType = 5",
+       {"SELECT ObjectType FROM dbObjectType",
         "UPDATE dbObjectType SET Description = 'Processo\r\ninicial', SizeX = 288, SizeY = 112, ColorR = 102, ColorG = "
         "255, ColorB = 153, NameUniqueness = 1, NameAutobreak = 1, DrawShadow = 1, Draw3D = 1, DimensionType = 10, "
         "ListPosition = 10, VisioStencilName = 'Process group', VisioStencilAlternative = 'Main process', "
         "TabExecution = 1, TabTimes = 1, TabCosts = 1, TabLinks = 1 WHERE ObjectType = 5",
         clearing5}},
       {SeedObjectTypes, 0,
-       {"SELECT ObjectType FROM dbObjectType WHERE ObjectType = 5",
+       {"SELECT ObjectType FROM dbObjectType",
         "INSERT INTO dbObjectType (ObjectType, Description, SizeX, SizeY, ColorR, ColorG, ColorB, NameUniqueness, "
         "NameAutobreak, DrawShadow, Draw3D, DimensionType, ListPosition, VisioStencilName, VisioStencilAlternative, "
         "TabExecution, TabTimes, TabCosts, TabLinks) VALUES (5, 'Processo\r\ninicial', 288, 112, 102, 255, 153, 1, "
         "1, 1, 1, 10, 10, 'Process group', 'Main process', 1, 1, 1, 1)"}},
       {SeedObjectTypeAlternatives, 0,
        {"DELETE FROM dbObjectTypeAlternative",
-        "SELECT ObjectType FROM dbObjectTypeAlternative WHERE ObjectType = 5 AND ObjectTypeAlternative = 10",
+        "SELECT ObjectType, ObjectTypeAlternative FROM dbObjectTypeAlternative",
         "INSERT INTO dbObjectTypeAlternative (ObjectType, ObjectTypeAlternative, ListPosition) VALUES (5, 10, 1)"}},
       {SeedObjectTypeAlternatives, 1,
        {"DELETE FROM dbObjectTypeAlternative",
-        "SELECT ObjectType FROM dbObjectTypeAlternative WHERE ObjectType = 5 AND ObjectTypeAlternative = 10",
+        "SELECT ObjectType, ObjectTypeAlternative FROM dbObjectTypeAlternative",
         "UPDATE dbObjectTypeAlternative SET ListPosition = 1 WHERE ObjectType = 5 AND ObjectTypeAlternative = 10"}},
   };
   for (const Case &c : cases) {
     kClassZorvDatabase db;
     RecordingRunner r;
-    r.LookupAnswer = [&](const QString &) { return c.Found; };
+    HoldDefaults(r, c.Found);
     ASSERT_TRUE(c.Run(db, r));
     ASSERT_GT(r.Log.size(), c.Expected.size());
     EXPECT_EQ(r.Log.first(), "<begin>");
     EXPECT_EQ(r.Log.mid(1, c.Expected.size()), c.Expected);
     // The next row starts right after.
-    EXPECT_TRUE(IsLookup(r.Log.at(1 + c.Expected.size()))) << r.Log.at(1 + c.Expected.size()).toStdString();
+    EXPECT_TRUE(IsRow(r.Log.at(1 + c.Expected.size()))) << r.Log.at(1 + c.Expected.size()).toStdString();
     EXPECT_EQ(r.Log.last(), "<commit>");
   }
 }
@@ -149,27 +151,28 @@ TEST(SeedTypeWriterStatements, RowsGoInTheirWritingOrder)
   struct Case {
     Writer Run;
     QStringList FirstKeys;
+    int KeyCount;
   };
   const Case cases[] = {
       // Dimension and model types in list order, not code order.
       {SeedDimensionTypes, {"10", "16", "13", "20", "21", "30", "40", "50", "60", "61", "62", "70", "80", "90", "99",
-                            "231", "232", "233", "234", "235"}},
-      {SeedModelTypes, {"0", "10", "231", "232", "238", "30", "150", "235", "236", "233", "20", "234", "21"}},
-      {SeedConnectorTypes, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
-      {SeedObjectTypeAlternatives, {"5/10", "10/5", "11/16", "11/17", "16/11", "16/17", "17/11", "17/16", "190/191"}},
+                            "231", "232", "233", "234", "235"}, 1},
+      {SeedModelTypes, {"0", "10", "231", "232", "238", "30", "150", "235", "236", "233", "20", "234", "21"}, 1},
+      {SeedConnectorTypes, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 1},
+      {SeedObjectTypeAlternatives, {"5/10", "10/5", "11/16", "11/17", "16/11", "16/17", "17/11", "17/16", "190/191"}, 2},
   };
   for (const Case &c : cases) {
     kClassZorvDatabase db;
     RecordingRunner r;
     ASSERT_TRUE(c.Run(db, r));
-    EXPECT_EQ(LookupKeys(r).mid(0, c.FirstKeys.size()), c.FirstKeys);
+    EXPECT_EQ(InsertKeys(r, c.KeyCount).mid(0, c.FirstKeys.size()), c.FirstKeys);
   }
 
   // Object types ascend by code, except that 214, 216 and 215 follow 171, 177 and 208.
   kClassZorvDatabase db;
   RecordingRunner r;
   ASSERT_TRUE(SeedObjectTypes(db, r));
-  const QStringList keys = LookupKeys(r);
+  const QStringList keys = InsertKeys(r, 1);
   ASSERT_EQ(keys.size(), 178);
   std::vector<int> codes;
   for (const QString &k : keys)
@@ -191,7 +194,7 @@ TEST(SeedTypeWriterStatements, RowsGoInTheirWritingOrder)
   RecordingRunner r2;
   ASSERT_TRUE(SeedConnectorTypes(db2, r2));
   std::vector<int> connectors;
-  for (const QString &k : LookupKeys(r2))
+  for (const QString &k : InsertKeys(r2, 1))
     connectors.push_back(k.toInt());
   EXPECT_EQ(connectors.size(), 226u);
   EXPECT_TRUE(std::is_sorted(connectors.begin(), connectors.end()));
@@ -216,7 +219,9 @@ TEST(SeedTypeWriterStatements, EachWriterIsOneTransactionWithOneProgressStepPerR
     if (w.EmptiesFirst) {
       EXPECT_EQ(r.Log.at(1), r.Starting("DELETE").first());
     }
-    EXPECT_EQ(int(r.Starting("SELECT").size()), w.Rows);
+    // One read of the keys, after the emptying where there is one.
+    EXPECT_EQ(r.Starting("SELECT").size(), 1);
+    EXPECT_EQ(r.Log.at(w.EmptiesFirst ? 2 : 1), r.Starting("SELECT").first());
     EXPECT_EQ(int(r.Starting("INSERT").size()), w.Rows);
     EXPECT_EQ(CountersOf(db), (Counters{w.Rows, w.Rows, 0, 0, 0}));
     EXPECT_EQ(bar.value(), w.Rows);
@@ -234,7 +239,7 @@ TEST(SeedTypeWriterStatements, MessagesArePumpedAfterEvery52ndRowOfTheLongTables
     QList<int> rowsAtPump;
     int rows = 0;
     for (const QString &s : r.Log) {
-      if (IsLookup(s))
+      if (IsRow(s))
         ++rows;
       else if (s == "<pump>")
         rowsAtPump << rows;
@@ -258,7 +263,7 @@ TEST(SeedTypeWriterStatements, AKeyFoundMoreThanOnceIsUpdatedNotInsertedAgain)
     SCOPED_TRACE(w.Name);
     kClassZorvDatabase db;
     RecordingRunner r;
-    r.LookupAnswer = [](const QString &) { return 2; };
+    HoldDefaults(r, 2);
     ASSERT_TRUE(w.Run(db, r));
     EXPECT_TRUE(r.Starting("INSERT").isEmpty());
     EXPECT_EQ(CountersOf(db), (Counters{w.Rows, 0, 0, w.Rows, 0}));
@@ -269,7 +274,7 @@ TEST(SeedTypeWriterStatements, ObjectTypesAreClearedOnlyAfterASuccessfulUpdate)
 {
   kClassZorvDatabase db;
   RecordingRunner r;
-  r.LookupAnswer = [](const QString &) { return 1; };
+  HoldDefaults(r, 1);
   // The update of type 10 fails; every clearing fails too, which counts nowhere.
   r.ExecuteAnswer = [](const QString &sql) {
     if (sql.startsWith("UPDATE dbObjectType SET Description") && sql.endsWith(" WHERE ObjectType = 10"))
@@ -292,9 +297,9 @@ TEST(SeedTypeWriterStatements, ObjectTypesAreClearedOnlyAfterASuccessfulUpdate)
   // No other writer has a second statement.
   kClassZorvDatabase db2;
   RecordingRunner r2;
-  r2.LookupAnswer = [](const QString &) { return 1; };
+  HoldDefaults(r2, 1);
   ASSERT_TRUE(SeedConnectorTypes(db2, r2));
-  EXPECT_EQ(r2.Log.size(), 2 + 226 * 2 + 4);
+  EXPECT_EQ(r2.Log.size(), 2 + 1 + 226 + 4);
 }
 
 TEST(SeedTypeWriterStatements, FailedStatementsAreCountedAndTheWriterGoesOn)
@@ -302,10 +307,10 @@ TEST(SeedTypeWriterStatements, FailedStatementsAreCountedAndTheWriterGoesOn)
   kClassZorvDatabase db;
   RecordingRunner r;
   // Codes below 100 exist; of them the even ones fail to update; of the rest the odd ones fail to insert.
-  r.LookupAnswer = [](const QString &sql) { return sql.section(' ', -1).toInt() < 100 ? 1 : 0; };
+  r.ReadAnswer = [](const QString &sql) {
+    return std::optional<QList<QVariantList>>(seedtest::DefaultKeys(sql, 1, [](int code) { return code < 100; }));
+  };
   r.ExecuteAnswer = [](const QString &sql) {
-    if (sql.startsWith("SELECT"))
-      return true;
     const int code = sql.startsWith("INSERT") ? sql.section('(', 2).section(',', 0, 0).toInt()
                                               : sql.section(' ', -1).toInt();
     return code % 2 == 1 ? !sql.startsWith("INSERT") : !sql.startsWith("UPDATE");
@@ -322,30 +327,30 @@ TEST(SeedTypeWriterStatements, FailedStatementsAreCountedAndTheWriterGoesOn)
   EXPECT_EQ(r.Log.last(), "<commit>");
 }
 
-TEST(SeedTypeWriterStatements, AFailedLookupEndsTheWriterAndRollsBack)
+TEST(SeedTypeWriterStatements, AFailedReadOfTheKeysEndsTheWriterBeforeAnyRowAndRollsBack)
 {
   struct Case {
-    int FailAt;  // lookup number that fails
-    Counters Expected;
+    Writer Run;
+    QStringList Expected;  // the whole log
+    int Rows;
   };
-  for (const Case c : {Case{1, {20, 0, 0, 0, 0}}, Case{8, {20, 7, 0, 0, 0}}}) {
+  const Case cases[] = {
+      {SeedDimensionTypes, {"<begin>", "SELECT DimensionType FROM dbDimensionType", "<rollback>"}, 20},
+      {SeedObjectTypeAlternatives,
+       {"<begin>", "DELETE FROM dbObjectTypeAlternative",
+        "SELECT ObjectType, ObjectTypeAlternative FROM dbObjectTypeAlternative", "<rollback>"},
+       796},
+  };
+  for (const Case &c : cases) {
     kClassZorvDatabase db;
     QProgressBar bar;
     StartSeedProgress(db, &bar, 1000, 0, 0);
     RecordingRunner r;
-    int lookups = 0;
-    r.LookupAnswer = [&](const QString &) -> std::optional<int> {
-      if (++lookups == c.FailAt)
-        return std::nullopt;
-      return 0;
-    };
-    EXPECT_FALSE(SeedDimensionTypes(db, r));
-    EXPECT_EQ(r.Log.last(), "<rollback>");
-    EXPECT_EQ(r.Count("<commit>"), 0);
-    EXPECT_EQ(int(r.Starting("SELECT").size()), c.FailAt);
-    EXPECT_EQ(int(r.Starting("INSERT").size()), c.FailAt - 1);
-    EXPECT_EQ(CountersOf(db), c.Expected);
-    EXPECT_EQ(bar.value(), c.FailAt - 1);
+    r.ReadAnswer = [](const QString &) { return std::optional<QList<QVariantList>>(); };
+    EXPECT_FALSE(c.Run(db, r));
+    EXPECT_EQ(r.Log, c.Expected);
+    EXPECT_EQ(CountersOf(db), (Counters{c.Rows, 0, 0, 0, 0}));
+    EXPECT_EQ(bar.value(), 0);
   }
 }
 
@@ -382,7 +387,7 @@ TEST(SeedTypeWriterStatements, EveryWriterStartsFromZeroedCounters)
   db.SeedRowCount = 99;
   db.SeedInserted = db.SeedInsertFailed = db.SeedUpdated = db.SeedUpdateFailed = 7;
   RecordingRunner r;
-  r.LookupAnswer = [](const QString &) { return 1; };
+  HoldDefaults(r, 1);
   ASSERT_TRUE(SeedDimensionTypes(db, r));
   EXPECT_EQ(CountersOf(db), (Counters{20, 0, 0, 20, 0}));
 }
