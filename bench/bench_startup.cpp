@@ -18,7 +18,7 @@
 // start runs in a fresh process, as a user's does, so it pays what a
 // process pays once (the stored decoy read, fonts, the driver's loading);
 // beside it the bare Qt process that opens the repository file, checks the
-// password once and shows a bare main window.
+// password once and shows a main window of the same widgets.
 
 namespace {
 
@@ -167,7 +167,9 @@ void BM_StartupLater(benchmark::State &state) { RunStarts(state, QStringLiteral(
 BENCHMARK(BM_StartupLater)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The limit: the bare Qt process start, the repository file opened, the
-// password checked once against the stored hash and a bare main window shown.
+// password checked once against the stored hash and a main window of the
+// same widgets as the program's (plain Qt ones, by the count the program's
+// start wrote) shown. It reads no methodology and draws no glyphs.
 void BM_StartupLaterLimitQtProcessOpeningTheRepository(benchmark::State &state)
 {
   RunStarts(state, QStringLiteral("limit"));
@@ -176,5 +178,9 @@ BENCHMARK(BM_StartupLaterLimitQtProcessOpeningTheRepository)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+
+// The same with an empty main window: the floor of any start.
+void BM_StartupLaterBareQtProcess(benchmark::State &state) { RunStarts(state, QStringLiteral("bare")); }
+BENCHMARK(BM_StartupLaterBareQtProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "zodov_functions_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -21,7 +22,15 @@ constexpr qsizetype kIniValueMax = 2047;
 bool IniWriteString(const QString &section, const QString &key, const QString &value)
 {
   IniFile ini(SettingsFilePath());
-  return ini.Load() && ini.Write(section, key, value) && ini.Save();
+  if (!ini.Load())
+    return false;
+  // A value stored already, in a file only its owner reads, is not written
+  // again: a rewrite waits for the disk (every start stores the last skin).
+  if (ini.Holds(section, key, value) &&
+      QFile::permissions(ini.Path()) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser))
+    return true;
+  return ini.Write(section, key, value) && ini.Save();
 }
 
 QString IniReadString(const QString &section, const QString &key)

@@ -1,5 +1,7 @@
 #include "kclassminiobjects.h"
 
+#include <QBitmap>
+
 #include <QIcon>
 #include <QPixmap>
 #include <QToolButton>
@@ -565,6 +567,30 @@ bool kClassMiniObjects::DrawButtonGlyph(std::uint8_t objectType, std::uint8_t oc
 
 bool kClassMiniObjects::DrawTypeIcon(std::uint8_t objectType) { return DrawOn(nullptr, objectType, 0, 1); }
 
+namespace {
+
+// The pixels of the colour set, as QPixmap::createMaskFromColor gives them
+// (it compares opaque 32-bit pixels), without turning the pixmap back into
+// an image and converting that first.
+QImage MaskOfColor(const QImage &image, const QColor &color)
+{
+  if (image.format() != QImage::Format_RGB32)
+    return QPixmap::fromImage(image).createMaskFromColor(color, Qt::MaskInColor).toImage();
+  QImage mask(image.size(), QImage::Format_MonoLSB);
+  mask.fill(0);
+  const QRgb key = color.rgba();
+  for (int y = 0; y < image.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    uchar *bits = mask.scanLine(y);
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key)
+        bits[x >> 3] |= uchar(1u << (x & 7));
+  }
+  return mask;
+}
+
+}  // namespace
+
 bool kClassMiniObjects::AssignToButton(QToolButton *button)
 {
   if (!button || picture_.isNull())
@@ -584,8 +610,9 @@ bool kClassMiniObjects::AssignToButton(QToolButton *button)
     // Cells: up, disabled, pressed, latched.
     const QColor key = ColorToQColor(kTransparentColor);
     auto cell = [&](int i) {
-      QPixmap px = QPixmap::fromImage(picture_.copy(i * kCellWidth, 0, kCellWidth, kCellHeight));
-      px.setMask(px.createMaskFromColor(key, Qt::MaskInColor));
+      const QImage image = picture_.copy(i * kCellWidth, 0, kCellWidth, kCellHeight);
+      QPixmap px = QPixmap::fromImage(image);
+      px.setMask(QBitmap::fromImage(MaskOfColor(image, key)));
       return px;
     };
     QIcon icon;
@@ -594,8 +621,9 @@ bool kClassMiniObjects::AssignToButton(QToolButton *button)
     if (cells >= 4) {
       icon.addPixmap(cell(1), QIcon::Disabled, QIcon::Off);
       icon.addPixmap(cell(2), QIcon::Active, QIcon::Off);
-      icon.addPixmap(cell(3), QIcon::Normal, QIcon::On);
-      icon.addPixmap(cell(3), QIcon::Active, QIcon::On);
+      const QPixmap latched = cell(3);
+      icon.addPixmap(latched, QIcon::Normal, QIcon::On);
+      icon.addPixmap(latched, QIcon::Active, QIcon::On);
     }
     button->setIcon(icon);
     button->setIconSize(QSize(kCellWidth, kCellHeight));

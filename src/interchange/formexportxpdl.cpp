@@ -118,11 +118,9 @@ TfrmExportXPDL::TfrmExportXPDL(kInterchangeHost *host, QWidget *parent)
   staMessage->setGeometry(0, 460, 679, 25);
   staMessage->setSizeGripEnabled(false);
 
-  dlgSave = new QFileDialog(this);
-  dlgSave->setObjectName(QStringLiteral("dlgSave"));
-  dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-  dlgSave->setFileMode(QFileDialog::AnyFile);
-  dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+  dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave.setFileMode(QFileDialog::AnyFile);
+  dlgSave.setOption(QFileDialog::DontUseNativeDialog);
   FormCreate();
 }
 
@@ -132,7 +130,7 @@ void TfrmExportXPDL::FormCreate()
 {
   if (host_)
     Writer.SetQueries(host_->AuxQuery1(), host_->AuxQuery2());
-  dlgSave->setDefaultSuffix(kExtension.mid(1));
+  dlgSave.setDefaultSuffix(kExtension.mid(1));
   // The folder the XPDL import reads first; made when a file goes there.
   const QString start = IniReadLastPath(QStringLiteral("Xpdl"), QStringLiteral("Xpdl"));
   fileName_ = start + QStringLiteral("ZORV") + kExtension;
@@ -163,8 +161,8 @@ void TfrmExportXPDL::FSetCaptions()
   actClose->setText(QStringLiteral("Retornar"));
   for (QAction *a : {actChange, actExecute, actHelp, actClose})
     a->setToolTip(a->text().trimmed());
-  dlgSave->setNameFilter(QStringLiteral("Arquivos XPDL (*.xpdl)"));
-  dlgSave->setWindowTitle(StrLetterSpaceIndent(actChange->text(), true, 3));
+  dlgSave.setNameFilter(QStringLiteral("Arquivos XPDL (*.xpdl)"));
+  dlgSave.setWindowTitle(StrLetterSpaceIndent(actChange->text(), true, 3));
   TextEnabled = QStringLiteral("Exportação de modelo habilitada");
   TextDisabled = QStringLiteral("Exportação de modelo não habilitada");
   TextDone = QStringLiteral("Exportação concluída com sucesso");
@@ -264,7 +262,7 @@ void TfrmExportXPDL::actChangeExecute()
   dlgSave->setDirectory(FolderOf(fileName_));
   dlgSave->selectFile(QFileInfo(fileName_).fileName());
   const int answer = ExecModal(*dlgSave);
-  CloseFileDialogPopups(dlgSave);
+  CloseFileDialogPopups(&*dlgSave);
   if (answer == QDialog::Accepted && !dlgSave->selectedFiles().isEmpty()) {
     fileName_ = dlgSave->selectedFiles().constFirst();
     FShowFileName();

@@ -2,11 +2,11 @@
 #include <QDialog>
 #include <QString>
 
+#include "filedialogondemand.h"
 #include "kclassxpdlexport.h"
 
 class QAction;
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -55,7 +55,7 @@ class TfrmExportXPDL : public QDialog {
   QLabel *imgInfo = nullptr, *txtInfoTitle = nullptr, *txtInfoLine1 = nullptr, *txtInfoLine2 = nullptr;
   QStatusBar *staMessage = nullptr;
   QAction *actChange = nullptr, *actExecute = nullptr, *actHelp = nullptr, *actClose = nullptr;
-  QFileDialog *dlgSave = nullptr;
+  kFileDialogOnDemand dlgSave{this, QStringLiteral("dlgSave")};
 
  public Q_SLOTS:
   void actChangeExecute();

@@ -140,11 +140,9 @@ TfrmImportModel::TfrmImportModel(kInterchangeHost *host, kInterchangeImportHost 
   staMessage->setGeometry(0, 552, 670, 25);
   staMessage->setSizeGripEnabled(false);
 
-  dlgOpen = new QFileDialog(this);
-  dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-  dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
-  dlgOpen->setFileMode(QFileDialog::ExistingFile);
-  dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+  dlgOpen.setAcceptMode(QFileDialog::AcceptOpen);
+  dlgOpen.setFileMode(QFileDialog::ExistingFile);
+  dlgOpen.setOption(QFileDialog::DontUseNativeDialog);
   Builder.barExecution = barExecution;
 }
 
@@ -155,8 +153,8 @@ void TfrmImportModel::FormCreate()
   NotDefinedText = QStringLiteral("Not defined");
   LastFolder = IniReadLastPath(IniSection, IniSection);
   ChosenFile = NotDefinedText;
-  dlgOpen->setDirectory(LastFolder);
-  OpenDialogDisableSizing(dlgOpen);
+  dlgOpen.setDirectory(LastFolder);
+  dlgOpen.WhenMade([](QFileDialog &d) { OpenDialogDisableSizing(&d); });
 }
 
 void TfrmImportModel::FSetCaptions(const QString &actionName, const QString &formatName,
@@ -191,8 +189,8 @@ void TfrmImportModel::FSetCaptions(const QString &actionName, const QString &for
   actExecute->setText(QStringLiteral("    Iniciar importação de modelo"));
   actHelp->setText(QStringLiteral("Ajuda"));
   actClose->setText(QStringLiteral("Retornar"));
-  dlgOpen->setWindowTitle(StrLetterSpaceIndent(actChange->text(), true, 3));
-  dlgOpen->setNameFilter(QStringLiteral("Arquivos %1 (*.%2)").arg(formatName, formatName.toLower()));
+  dlgOpen.setWindowTitle(StrLetterSpaceIndent(actChange->text(), true, 3));
+  dlgOpen.setNameFilter(QStringLiteral("Arquivos %1 (*.%2)").arg(formatName, formatName.toLower()));
   for (QAction *a : {actChange, actExecute, actHelp, actClose})
     a->setToolTip(a->text());
   NotDefinedText = QStringLiteral("Não definido");
@@ -217,7 +215,7 @@ void TfrmImportModel::FormShow()
   WaitCursor wait;
   LastFolder = IniReadLastPath(IniSection, IniSection);
   ChosenFile = NotDefinedText;
-  dlgOpen->setDirectory(LastFolder);
+  dlgOpen.setDirectory(LastFolder);
   FResetFileInfo();
   AfterReset();
   SetActionsEnabled(true);
@@ -303,7 +301,7 @@ void TfrmImportModel::actChangeExecute()
   if (!filePath_.isEmpty())
     dlgOpen->selectFile(filePath_);
   const int answer = ExecModal(*dlgOpen);
-  CloseFileDialogPopups(dlgOpen);
+  CloseFileDialogPopups(&*dlgOpen);
   if (answer == QDialog::Accepted && !dlgOpen->selectedFiles().isEmpty())
     filePath_ = dlgOpen->selectedFiles().constFirst();
   if (!filePath_.isEmpty() && QFileInfo::exists(filePath_)) {

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "filedialogondemand.h"
 #include "kclassbpmnimport.h"
 #include "kclassimportbuilder.h"
 #include "kclassxpdlimport.h"
@@ -9,7 +10,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -68,7 +68,7 @@ class TfrmImportModel : public QDialog {
   QToolButton *btnExecuteBig = nullptr;
   QStatusBar *staMessage = nullptr;
   QAction *actChange = nullptr, *actExecute = nullptr, *actHelp = nullptr, *actClose = nullptr;
-  QFileDialog *dlgOpen = nullptr;
+  kFileDialogOnDemand dlgOpen{this, QStringLiteral("dlgOpen")};
 
  public Q_SLOTS:
   void actChangeExecute();

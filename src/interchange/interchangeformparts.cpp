@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "standardicons.h"
 #include "zodov_functions_controls.h"
 
 namespace interchangeform {
@@ -85,17 +86,16 @@ QString FolderOf(const QString &path)
 void MakeCommands(QDialog *dialog, QAction *&change, QAction *&execute, QAction *&help, QAction *&close,
                   bool saveIcon)
 {
-  QStyle *s = dialog->style();
-  change = new QAction(s->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Change"), dialog);
+  change = new QAction(StandardIconFor(dialog, QStyle::SP_DialogOpenButton), QStringLiteral("Change"), dialog);
   change->setObjectName(QStringLiteral("actChange"));
-  execute = new QAction(s->standardIcon(saveIcon ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogApplyButton),
+  execute = new QAction(StandardIconFor(dialog, saveIcon ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogApplyButton),
                         QStringLiteral("Execute"), dialog);
   execute->setObjectName(QStringLiteral("actExecute"));
   execute->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  help = new QAction(s->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"), dialog);
+  help = new QAction(StandardIconFor(dialog, QStyle::SP_DialogHelpButton), QStringLiteral("Help"), dialog);
   help->setObjectName(QStringLiteral("actHelp"));
   help->setShortcut(QKeySequence(Qt::Key_F1));
-  close = new QAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"), dialog);
+  close = new QAction(StandardIconFor(dialog, QStyle::SP_DialogCloseButton), QStringLiteral("Close"), dialog);
   close->setObjectName(QStringLiteral("actClose"));
   for (QAction *a : {change, execute, help, close}) {
     a->setShortcutContext(Qt::WindowShortcut);

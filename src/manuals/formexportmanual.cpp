@@ -27,6 +27,7 @@
 #include "maintenancehost.h"
 #include "manualcommandhost.h"
 #include "manualtexts.h"
+#include "standardicons.h"
 #include "messageseam.h"
 #include "modelpicturehost.h"
 #include "officewindowhost.h"
@@ -98,7 +99,7 @@ TfrmExportManual::TfrmExportManual(const kManualFormSetup &setup, kMaintenanceSe
   auto action = [this](const char *name, QStyle::StandardPixmap icon) {
     auto *a = new QAction(this);
     a->setObjectName(QLatin1String(name));
-    a->setIcon(style()->standardIcon(icon));
+    a->setIcon(StandardIconFor(this, icon));
     addAction(a);
     return a;
   };
@@ -174,12 +175,10 @@ TfrmExportManual::TfrmExportManual(const kManualFormSetup &setup, kMaintenanceSe
   staMessage->setGeometry(0, 377, 600, 25);
   staMessage->setSizeGripEnabled(false);
 
-  dlgSave = new QFileDialog(this);
-  dlgSave->setObjectName(QStringLiteral("dlgSave"));
-  dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-  dlgSave->setFileMode(QFileDialog::AnyFile);
-  dlgSave->setOption(QFileDialog::DontUseNativeDialog);
-  SaveDialogDisableSizing(dlgSave);
+  dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave.setFileMode(QFileDialog::AnyFile);
+  dlgSave.setOption(QFileDialog::DontUseNativeDialog);
+  dlgSave.WhenMade([](QFileDialog &d) { SaveDialogDisableSizing(&d); });
   Q_UNUSED(s);
 
   // FormCreate: the remembered folder (or the data folder's "MS Word"),
@@ -196,7 +195,7 @@ QAction *TfrmExportManual::MakePublishAction(const char *name)
 {
   auto *a = new QAction(this);
   a->setObjectName(QLatin1String(name));
-  a->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  a->setIcon(StandardIconFor(this, QStyle::SP_FileIcon));
   a->setShortcut(QKeySequence(Qt::Key_F2));
   a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(a);
@@ -226,11 +225,11 @@ void TfrmExportManual::ApplyCaptions()
   txtTargetPath->setText(QStringLiteral("Diretório"));
   txtTargetFile->setText(QStringLiteral("Nome do arquivo"));
   // A .doc file cannot be written here: only Office Open XML is offered.
-  dlgSave->setNameFilter(QStringLiteral("Documento Word (*.docx)"));
+  dlgSave.setNameFilter(QStringLiteral("Documento Word (*.docx)"));
   txtTarget->setText(StrLetterSpaceTitle(QStringLiteral("Destino"), false));
   txtResults->setText(StrLetterSpaceTitle(QStringLiteral("Resultado"), false));
-  dlgSave->setWindowTitle(StrLetterSpaceTitle(actDefineTarget->text(), true));
-  dlgSave->setDefaultSuffix(kExtension);
+  dlgSave.setWindowTitle(StrLetterSpaceTitle(actDefineTarget->text(), true));
+  dlgSave.setDefaultSuffix(kExtension);
   staMessage->clearMessage();
   ApplyFormCaptions();
   for (QAction *a : actions())
@@ -318,7 +317,7 @@ void TfrmExportManual::RunSaveDialog()
   dlgSave->setDirectory(targetFolder_);
   dlgSave->selectFile(targetFileName_);
   const int answer = ExecModal(*dlgSave);
-  CloseFileDialogPopups(dlgSave);
+  CloseFileDialogPopups(&*dlgSave);
   // A cancelled dialog leaves the name as it was.
   if (answer == QDialog::Accepted && !dlgSave->selectedFiles().isEmpty())
     dialogFileName_ = dlgSave->selectedFiles().constFirst();

@@ -3,8 +3,9 @@
 #include <QString>
 #include <memory>
 
+#include "filedialogondemand.h"
+
 class QAction;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -130,7 +131,7 @@ class TfrmExportManual : public QDialog, public kManualRun {
   QToolButton *btnPublish2 = nullptr, *btnView2 = nullptr, *btnAbort = nullptr;
   QProgressBar *barExecution = nullptr;
   QStatusBar *staMessage = nullptr;
-  QFileDialog *dlgSave = nullptr;
+  kFileDialogOnDemand dlgSave{this, QStringLiteral("dlgSave")};
   QAction *actDefineTarget = nullptr, *actView = nullptr, *actHelp = nullptr, *actClose = nullptr,
           *actAbort = nullptr;
 

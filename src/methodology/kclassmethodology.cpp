@@ -279,10 +279,12 @@ int kClassMethodology::LoadModelConnectorRules(kAdoQuery &query)
   foundRuleCount_ = 0;
   ruleCursor_ = -1;
   // Rules sharing one combo position come in connector type order, so that
-  // every database preselects the same one.
+  // every database preselects the same one. "+ 0" keeps the key out of the
+  // search: through it SQLite probes every model type x object type x object
+  // type of the three lists; the table read once is several times faster.
   if (!OpenTable(query,
                  QStringLiteral("SELECT ModelType, ObjectTypeOrigin, ObjectTypeDestiny, "
-                                "ConnectorType FROM dbModelConnector WHERE ModelType IN (SELECT "
+                                "ConnectorType FROM dbModelConnector WHERE ModelType + 0 IN (SELECT "
                                 "DISTINCT ModelType FROM dbModelObject) AND  ObjectTypeOrigin IN  "
                                 "(SELECT DISTINCT ObjectType FROM dbModelObject) AND  "
                                 "ObjectTypeDestiny IN (SELECT DISTINCT ObjectType FROM "

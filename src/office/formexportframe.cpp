@@ -21,6 +21,7 @@
 #include "kdbmidas_functions_projects.h"
 #include "kzorv_functions.h"
 #include "messageseam.h"
+#include "standardicons.h"
 #include "officewindowhost.h"
 #include "reportscopehost.h"
 #include "zodov_functions_controls.h"
@@ -131,7 +132,7 @@ TfrmExportFrame::TfrmExportFrame(const kExportDialogKind &kind, kAdoConnection *
     auto *a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(caption);
-    a->setIcon(style()->standardIcon(icon));
+    a->setIcon(StandardIconFor(this, icon));
     addAction(a);
     return a;
   };
@@ -285,27 +286,24 @@ TfrmExportFrame::TfrmExportFrame(const kExportDialogKind &kind, kAdoConnection *
   if (!targetFolder_.endsWith(QLatin1Char('/')))
     targetFolder_ += QLatin1Char('/');
   saveFileName_ = targetFolder_;
-  dlgSave = new QFileDialog(this);
-  dlgSave->setObjectName(QStringLiteral("dlgSave"));
-  dlgSave->setOption(QFileDialog::DontUseNativeDialog);
-  dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-  dlgSave->setFileMode(QFileDialog::AnyFile);
-  dlgSave->setWindowTitle(StrLetterSpaceTitle(kind.defineTargetCaption, true));
-  dlgSave->setNameFilters({kind.saveFilter});
-  dlgSave->setDefaultSuffix(kind.extension);
-  dlgSave->setDirectory(targetFolder_);
-  SaveDialogDisableSizing(dlgSave);
+  dlgSave.setOption(QFileDialog::DontUseNativeDialog);
+  dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave.setFileMode(QFileDialog::AnyFile);
+  dlgSave.setWindowTitle(StrLetterSpaceTitle(kind.defineTargetCaption, true));
+  dlgSave.setNameFilters({kind.saveFilter});
+  dlgSave.setDefaultSuffix(kind.extension);
+  dlgSave.setDirectory(targetFolder_);
+  dlgSave.WhenMade([](QFileDialog &d) { SaveDialogDisableSizing(&d); });
+  hasTemplateDialog_ = hasMaster;
   if (hasMaster) {
-    dlgTemplate = new QFileDialog(this);
-    dlgTemplate->setObjectName(QStringLiteral("dlgTemplate"));
-    dlgTemplate->setOption(QFileDialog::DontUseNativeDialog);
-    dlgTemplate->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgTemplate->setFileMode(QFileDialog::ExistingFile);
-    dlgTemplate->setWindowTitle(StrLetterSpaceTitle(kind.defineMasterCaption, true));
-    dlgTemplate->setNameFilters({kind.masterFilter});
-    dlgTemplate->setDefaultSuffix(kind.extension);
-    dlgTemplate->setDirectory(DirChooseUsable(targetFolder_ + QStringLiteral("Template/"), targetFolder_));
-    OpenDialogDisableSizing(dlgTemplate);
+    dlgTemplate.setOption(QFileDialog::DontUseNativeDialog);
+    dlgTemplate.setAcceptMode(QFileDialog::AcceptOpen);
+    dlgTemplate.setFileMode(QFileDialog::ExistingFile);
+    dlgTemplate.setWindowTitle(StrLetterSpaceTitle(kind.defineMasterCaption, true));
+    dlgTemplate.setNameFilters({kind.masterFilter});
+    dlgTemplate.setDefaultSuffix(kind.extension);
+    dlgTemplate.setDirectory(DirChooseUsable(targetFolder_ + QStringLiteral("Template/"), targetFolder_));
+    dlgTemplate.WhenMade([](QFileDialog &d) { OpenDialogDisableSizing(&d); });
   }
 
   actOpen->setEnabled(false);
@@ -501,7 +499,7 @@ bool TfrmExportFrame::MasterChosen() const
 
 void TfrmExportFrame::actDefineMasterExecute()
 {
-  if (!dlgTemplate)
+  if (!hasTemplateDialog_)
     return;
   if (ExecModal(*dlgTemplate) == QDialog::Accepted && !dlgTemplate->selectedFiles().isEmpty())
     masterFileName_ = dlgTemplate->selectedFiles().constFirst();

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "adoquery.h"
+#include "filedialogondemand.h"
 #include "kreportscope.h"
 #include "skindialogcolors.h"
 
 class QAction;
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -161,8 +161,10 @@ class TfrmExportFrame : public QDialog {
   QFrame *pnlMessage = nullptr;
   QLabel *lblMessage = nullptr;
   QProgressBar *barExecution = nullptr;
-  QFileDialog *dlgSave = nullptr;
-  QFileDialog *dlgTemplate = nullptr;
+  kFileDialogOnDemand dlgSave{this, QStringLiteral("dlgSave")};
+  // Only a kind with a master file has one.
+  kFileDialogOnDemand dlgTemplate{this, QStringLiteral("dlgTemplate")};
+  bool hasTemplateDialog_ = false;
   QAction *actSave = nullptr, *actOpen = nullptr, *actAbort = nullptr, *actHelp = nullptr, *actClose = nullptr,
           *actDefineTarget = nullptr, *actDefineMaster = nullptr;
 

@@ -48,6 +48,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 bool IniFile::Load()
 {
   lines_.clear();
+  asSaved_ = false;
   QFile f(path_);
   if (!f.exists())
     return true;
@@ -63,6 +64,7 @@ bool IniFile::Load()
   QByteArray all = f.readAll();
   if (f.error() != QFileDevice::NoError)
     return false;
+  asSaved_ = !all.startsWith("\xEF\xBB\xBF") && !all.contains('\r') && (all.isEmpty() || all.endsWith('\n'));
   if (all.startsWith("\xEF\xBB\xBF"))
     all.remove(0, 3);
   if (all.isEmpty())
@@ -184,6 +186,14 @@ bool IniFile::AddSection(const QString &section)
     lines_.append(QByteArray());
   lines_.append('[' + TrimBlanks(section).toUtf8() + ']');
   return true;
+}
+
+bool IniFile::Holds(const QString &section, const QString &key, const QString &value) const
+{
+  if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value))
+    return false;
+  const qsizetype at = FindKeyLine(section, key);
+  return asSaved_ && at >= 0 && lines_[at] == TrimBlanks(key).toUtf8() + '=' + EncodeValue(value).toUtf8();
 }
 
 bool IniFile::Write(const QString &section, const QString &key, const QString &value)

@@ -26,6 +26,9 @@ class IniFile {
   // Replaces or adds the value; false (and nothing changed) when the
   // section, key or value cannot be stored in the format.
   bool Write(const QString &section, const QString &key, const QString &value);
+  // True when the file was read as Save writes it and the key's line is
+  // already what Write makes of the value: saving would change no byte.
+  bool Holds(const QString &section, const QString &key, const QString &value) const;
   bool HasSection(const QString &section) const;
   // Adds an empty section unless it exists; false when the name cannot be stored.
   bool AddSection(const QString &section);
@@ -49,4 +52,5 @@ class IniFile {
 
   QString path_;
   QList<QByteArray> lines_;  // without their line endings
+  bool asSaved_ = false;     // the file read holds exactly what Save writes
 };

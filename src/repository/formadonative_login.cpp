@@ -152,11 +152,10 @@ TfrmAdoNative_Login::TfrmAdoNative_Login(QWidget *parent)
       actPasswordCompletedExecute();
   });
 
-  dlgChangeAccess = new QFileDialog(this);
-  dlgChangeAccess->setFileMode(QFileDialog::ExistingFile);
-  dlgChangeAccess->setAcceptMode(QFileDialog::AcceptOpen);
-  dlgChangeAccess->setOption(QFileDialog::ReadOnly, false);
-  dlgChangeAccess->setDefaultSuffix(QStringLiteral("sqlite"));
+  dlgChangeAccess.setFileMode(QFileDialog::ExistingFile);
+  dlgChangeAccess.setAcceptMode(QFileDialog::AcceptOpen);
+  dlgChangeAccess.setOption(QFileDialog::ReadOnly, false);
+  dlgChangeAccess.setDefaultSuffix(QStringLiteral("sqlite"));
   SetTexts();
 }
 
@@ -218,9 +217,9 @@ void TfrmAdoNative_Login::SetTexts()
   edtPortNumber->setToolTip(QStringLiteral("Número da porta utilizada\r\npara se conectar ao servidor"));
   edtDatabaseName->setToolTip(databaseHint.isEmpty() ? QString() : databaseHint + onServer);
 
-  dlgChangeAccess->setWindowTitle(QStringLiteral("Selecionar arquivo de banco de dados"));
-  dlgChangeAccess->setNameFilter(QStringLiteral("Banco de dados ZORV (*.sqlite)"));
-  dlgChangeAccess->setDirectory(RepositoryDataFolder());
+  dlgChangeAccess.setWindowTitle(QStringLiteral("Selecionar arquivo de banco de dados"));
+  dlgChangeAccess.setNameFilter(QStringLiteral("Banco de dados ZORV (*.sqlite)"));
+  dlgChangeAccess.setDirectory(RepositoryDataFolder());
 }
 
 void TfrmAdoNative_Login::SetRowVisible(QLabel *caption, QWidget *field, bool visible)

@@ -2,10 +2,10 @@
 #include <QDialog>
 #include <functional>
 
+#include "filedialogondemand.h"
 #include "kclassadonative.h"
 
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,7 +72,7 @@ class TfrmAdoNative_Login : public QDialog {
   QAction *actConnect = nullptr;
   QAction *actClose = nullptr;
   QAction *actHelp = nullptr;
-  QFileDialog *dlgChangeAccess = nullptr;
+  kFileDialogOnDemand dlgChangeAccess{this, QString()};
 
  public Q_SLOTS:
   void actConnectExecute();

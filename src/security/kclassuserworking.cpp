@@ -34,6 +34,11 @@ bool kClassUserWorking::StartSession(kAdoQuery &query, const QString &userId, QS
   if (hardwareId.isEmpty())
     hardwareId = QStringLiteral("ND");
   const QString now = SqlFormatDateTime(ClockNow());
+  // The session and its log row in one transaction: one commit (one wait
+  // for the disk) instead of two.
+  std::optional<kAdoTransaction> tx;
+  if (query.Connection())
+    tx.emplace(query.Connection()->Database());
   const int rows = SqlExecute(query,
                               QStringLiteral("INSERT INTO dbUserWorking (UserID, DateStart, DateLast, ClientComputer, "
                                              "ClientHID) VALUES (?,") +
@@ -42,7 +47,7 @@ bool kClassUserWorking::StartSession(kAdoQuery &query, const QString &userId, QS
   if (rows != 1)
     return false;
   LogAction(query, userId, QLatin1String(kActionUserLogin), QStringLiteral("Computer Name: ") + computerName);
-  return true;
+  return !tx || !tx->Started() || tx->Commit();
 }
 
 bool kClassUserWorking::IsUserConnected(kAdoQuery &query, const QString &userId, bool show)

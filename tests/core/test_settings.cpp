@@ -76,6 +76,54 @@ TEST_F(SettingsFile, KeysAndSectionsAreStoredByteForByte)
   EXPECT_EQ(IniReadString("Options for user Zé", "a/b.c"), QStringLiteral("ção"));
 }
 
+// A value written again as it is stored leaves the file alone (no rewrite,
+// which would wait for the disk); any file a save would change is saved.
+TEST_F(SettingsFile, AValueStoredAlreadyIsNotWrittenAgainUnlessTheSaveWouldChangeTheFile)
+{
+  const QString path = SettingsFilePath();
+  const auto inode = [&] {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+  };
+  const auto mode = [&] {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const struct {
+    const char *name;
+    QByteArray before;
+    int mode;
+    const char *value;
+    bool rewritten;
+    QByteArray after;
+  } cases[] = {
+      {"same value", "[Skin]\nLast=3\n[Other]\nA=b\n", 0600, "3", false, "[Skin]\nLast=3\n[Other]\nA=b\n"},
+      {"other value", "[Skin]\nLast=3\n", 0600, "4", true, "[Skin]\nLast=4\n"},
+      {"same value, CRLF", "[Skin]\r\nLast=3\r\n", 0600, "3", true, "[Skin]\nLast=3\n"},
+      {"same value, BOM", "\xEF\xBB\xBF[Skin]\nLast=3\n", 0600, "3", true, "[Skin]\nLast=3\n"},
+      {"same value, no last line break", "[Skin]\nLast=3", 0600, "3", true, "[Skin]\nLast=3\n"},
+      {"same value, wider rights", "[Skin]\nLast=3\n", 0700, "3", true, "[Skin]\nLast=3\n"},
+      {"same value, other section", "[Pele]\nLast=3\n", 0600, "3", true, "[Pele]\nLast=3\n\n[Skin]\nLast=3\n"},
+  };
+
+  for (const auto &c : cases) {
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.before);
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode_t(c.mode)), 0);
+    const qint64 first = inode();
+    ASSERT_TRUE(IniWriteString("Skin", "Last", QString::fromLatin1(c.value))) << c.name;
+    EXPECT_EQ(inode() != first, c.rewritten) << c.name;
+    EXPECT_EQ(ReadAll(path), c.after) << c.name;
+    EXPECT_EQ(mode(), 0600) << c.name;
+    EXPECT_EQ(IniReadString("Skin", "Last"), QString::fromLatin1(c.value)) << c.name;
+  }
+}
+
 TEST_F(SettingsFile, ValuesComeBackUnchangedUpTo2047Characters)
 {
   const QStringList values = {QStringLiteral("  leading and trailing  "), QStringLiteral("\"quoted\""),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBitmap>
 #include <QIcon>
 #include <QToolButton>
 
@@ -257,6 +258,44 @@ TEST_F(TypeIcons, ButtonCarriesTypeOccurrenceHintAndFourStates)
   ASSERT_TRUE(painter.DrawButtonGlyph(6, 0));
   ASSERT_TRUE(painter.AssignToButton(&button));
   EXPECT_EQ(button.property(kClassMiniObjects::kTagProperty).toInt(), 6);
+}
+
+// Each state of every shaped type's button shows its cell with exactly the
+// pixels of the transparent colour masked out, as Qt's mask from colour
+// makes it from the cell's pixmap.
+TEST_F(TypeIcons, ButtonStatesAreTheCellsWithTheTransparentColourMaskedOut)
+{
+  const QColor key = ColorToQColor(kClassMiniObjects::kTransparentColor);
+  const struct {
+    QIcon::Mode mode;
+    QIcon::State state;
+    int cell;
+  } states[] = {{QIcon::Normal, QIcon::Off, 0}, {QIcon::Disabled, QIcon::Off, 1}, {QIcon::Active, QIcon::Off, 2},
+                {QIcon::Normal, QIcon::On, 3},  {QIcon::Active, QIcon::On, 3}};
+  const QSize size(kClassMiniObjects::kCellWidth, kClassMiniObjects::kCellHeight);
+  int masked = 0;
+  for (int t = 0; t < 256; ++t) {
+    if (!kClassMiniObjects::DrawMethodOf(std::uint8_t(t)))
+      continue;
+    QToolButton button;
+    ASSERT_TRUE(painter.DrawButtonGlyph(std::uint8_t(t), 0));
+    ASSERT_TRUE(painter.AssignToButton(&button));
+    const QImage strip = painter.Picture();
+    for (int y = 0; y < strip.height() && !masked; ++y)
+      for (int x = 0; x < strip.width() && !masked; ++x)
+        masked = strip.pixel(x, y) == key.rgb() ? 1 : 0;
+    for (const auto &s : states) {
+      QPixmap expected = QPixmap::fromImage(
+          painter.Picture().copy(s.cell * size.width(), 0, size.width(), size.height()));
+      const QBitmap mask = expected.createMaskFromColor(key, Qt::MaskInColor);
+      expected.setMask(mask);
+      const QImage shown = button.icon().pixmap(size, s.mode, s.state).toImage();
+      EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                expected.toImage().convertToFormat(QImage::Format_ARGB32))
+          << "type " << t << " cell " << s.cell;
+    }
+  }
+  EXPECT_GT(masked, 0) << "no cell had a transparent pixel";
 }
 
 TEST(ObjInternalGlyphList, FortyBlackOnWhitePictures)

@@ -194,6 +194,35 @@ TEST_P(UserWorkingTest, LogActionCutsTitlesAndKeepsTexts)
   EXPECT_EQ(Value(QStringLiteral("SELECT ActionUser FROM dbActionLog")).toString(), smile.repeated(40));
 }
 
+// The session row and its log row are written in one transaction; a log
+// row the database refuses does not undo the session, and a session the
+// database refuses leaves no log row.
+TEST_P(UserWorkingTest, ARefusedLogRowKeepsTheSessionAndARefusedSessionLogsNothing)
+{
+  const bool sqlite = GetParam() == Backend::Sqlite;
+  const auto refuse = [&](const char *table) {
+    Exec(QStringLiteral("DROP TRIGGER IF EXISTS zorv_refuse_start"));
+    Exec((sqlite ? QStringLiteral("CREATE TRIGGER zorv_refuse_start BEFORE INSERT ON %1 BEGIN SELECT "
+                                  "RAISE(ABORT, 'refused'); END")
+                 : QStringLiteral("CREATE TRIGGER zorv_refuse_start BEFORE INSERT ON %1 FOR EACH ROW SIGNAL "
+                                  "SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"))
+             .arg(QLatin1String(table)));
+  };
+  refuse("dbActionLog");
+  ASSERT_TRUE(working.StartSession(query, QStringLiteral("ana"), QStringLiteral("pc"), QStringLiteral("h")));
+  EXPECT_EQ(Sessions(), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("User Login")), 0);
+  refuse("dbUserWorking");
+  Exec(QStringLiteral("DELETE FROM dbUserWorking"));
+  EXPECT_FALSE(working.StartSession(query, QStringLiteral("bia"), QStringLiteral("pc"), QStringLiteral("h")));
+  EXPECT_EQ(Sessions(), 0);
+  EXPECT_EQ(LogCount(QStringLiteral("User Login")), 0);
+  Exec(QStringLiteral("DROP TRIGGER zorv_refuse_start"));
+  ASSERT_TRUE(working.StartSession(query, QStringLiteral("bia"), QStringLiteral("pc"), QStringLiteral("h")));
+  EXPECT_EQ(Sessions(), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("User Login")), 1);
+}
+
 TEST_P(UserWorkingTest, MissingSessionTableIsReportedAndRefusesSessions)
 {
   Exec(QStringLiteral("DROP TABLE dbUserWorking"));

@@ -13,7 +13,17 @@
 #include <QToolButton>
 #include <QStackedWidget>
 
+#include "formadonative_login.h"
 #include "formcertifyuser.h"
+#include "formexportmanualkvarn.h"
+#include "formexportmanualmarivel.h"
+#include "formexportmanualoxbel.h"
+#include "formexportmanualtrevan.h"
+#include "formexportpowerpoint.h"
+#include "formexportvisio.h"
+#include "formexportword.h"
+#include "formexportxpdl.h"
+#include "formimportmodel.h"
 #include "programforms.h"
 #include "shelltestsupport.h"
 #include "dialectwords.h"
@@ -400,6 +410,74 @@ TEST_F(StartupTest, AUserSignedInElsewhereCannotStartASecondSession)
   EXPECT_EQ(CountRows(RepositoryFileOf(f),
                       QStringLiteral("SELECT COUNT(*) FROM dbUserWorking WHERE ClientComputer = 'outro'")),
             1);
+}
+
+namespace {
+
+// A file dialog as its user meets it. Not its folder: each form sets that
+// before it runs the dialog, and a folder that does not exist leaves the
+// one Qt last visited in any file dialog.
+QString DescribeFileDialog(QFileDialog &d)
+{
+  return QStringList{d.objectName(),
+                     QString::number(int(d.acceptMode())),
+                     QString::number(int(d.fileMode())),
+                     QString::number(int(d.options()), 16),
+                     d.windowTitle(),
+                     d.nameFilters().join(u';'),
+                     d.defaultSuffix(),
+                     d.isSizeGripEnabled() ? QStringLiteral("grip") : QStringLiteral("no grip")}
+      .join(QStringLiteral(" | "));
+}
+
+int FileDialogsMade()
+{
+  int n = 0;
+  for (QWidget *w : QApplication::allWidgets())
+    n += qobject_cast<QFileDialog *>(w) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// A start makes none of its forms' file dialogs (each builds a file model,
+// a watcher thread and icons); one is made when its form first asks for it,
+// the same dialog as when the form made it itself.
+TEST_F(StartupTest, TheFormsFileDialogsAreMadeWhenFirstAskedForAsTheyWere)
+{
+  using Dialog = std::function<QFileDialog &(TfrmMDI &)>;
+  const struct {
+    const char *form;
+    Dialog dialog;
+    const char *expected;
+  } cases[] = {
+      {"XPDL export", [](TfrmMDI &) -> QFileDialog & { return *frmExportXPDL->dlgSave; }, "dlgSave | 1 | 0 | 8 |     D E F I N I R   N O M E   D O   A R Q U I V O   X P D L | Arquivos XPDL (*.xpdl) | xpdl | grip"},
+      {"XPDL import", [](TfrmMDI &) -> QFileDialog & { return *frmImportXPDL->dlgOpen; }, "dlgOpen | 0 | 1 | 8 |     D E F I N I R   A R Q U I V O   X P D L | Arquivos XPDL (*.xpdl) |  | no grip"},
+      {"BPMN import", [](TfrmMDI &) -> QFileDialog & { return *frmImportBPMN->dlgOpen; }, "dlgOpen | 0 | 1 | 8 |     D E F I N I R   A R Q U I V O   B P M N | Arquivos BPMN (*.bpmn) |  | no grip"},
+      {"PowerPoint", [](TfrmMDI &m) -> QFileDialog & { return *m.ExportPowerpointForm().dlgSave; }, "dlgSave | 1 | 0 | 8 |    A L T E R A R   A R Q U I V O   A   S E R   C R I A D O | Apresentação Powerpoint (*.pptx) | pptx | no grip"},
+      {"PowerPoint master", [](TfrmMDI &m) -> QFileDialog & { return *m.ExportPowerpointForm().dlgTemplate; }, "dlgTemplate | 0 | 1 | 8 |    S E L E C I O N A R   A P R E S E N T A Ç Ã O   E X I S T E N T E | Apresentação Powerpoint (*.pptx) | pptx | no grip"},
+      {"Word", [](TfrmMDI &m) -> QFileDialog & { return *m.ExportWordForm().dlgSave; }, "dlgSave | 1 | 0 | 8 |    D E F I N I R   A R Q U I V O   A   S E R   C R I A D O | Documento Word (*.docx) | docx | no grip"},
+      {"Visio", [](TfrmMDI &m) -> QFileDialog & { return *m.ExportVisioForm().dlgSave; }, "dlgSave | 1 | 0 | 8 |    A L T E R A R   A R Q U I V O   A   S E R   C R I A D O | Desenho Visio (*.vsdx) | vsdx | no grip"},
+      {"Visio master", [](TfrmMDI &m) -> QFileDialog & { return *m.ExportVisioForm().dlgTemplate; }, "dlgTemplate | 0 | 1 | 8 |    S E L E C I O N A R   A R Q U I V O   V I S I O | Desenho Visio (*.vsdx) | vsdx | no grip"},
+      {"Kvarn", [](TfrmMDI &) -> QFileDialog & { return *frmExportManualKvarn->dlgSave; }, "dlgSave | 1 | 0 | 8 |    D E F I N I R   A R Q U I V O   D E S T I N O | Documento Word (*.docx) | docx | no grip"},
+      {"Oxbel", [](TfrmMDI &) -> QFileDialog & { return *frmExportManualOxbel->dlgSave; }, "dlgSave | 1 | 0 | 8 |    D E F I N I R   A R Q U I V O   D E S T I N O | Documento Word (*.docx) | docx | no grip"},
+      {"Marivel", [](TfrmMDI &) -> QFileDialog & { return *frmExportManualMarivel->dlgSave; }, "dlgSave | 1 | 0 | 8 |    D E F I N I R   A R Q U I V O   D E S T I N O | Documento Word (*.docx) | docx | no grip"},
+      {"Trevan", [](TfrmMDI &) -> QFileDialog & { return *frmExportManualTrevan->dlgSave; }, "dlgSave | 1 | 0 | 8 |    D E F I N I R   A R Q U I V O   D E S T I N O | Documento Word (*.docx) | docx | no grip"},
+      {"connection", [](TfrmMDI &) -> QFileDialog & { return *frmAdoNative_Login->dlgChangeAccess; }, "QFileDialog | 0 | 1 | 0 | Selecionar arquivo de banco de dados | Banco de dados ZORV (*.sqlite) | sqlite | grip"},
+  };
+  Folders f = StartedFolders();
+  DialogScript script;
+  Program p(f, script);
+  ASSERT_TRUE(p.Start());
+  EXPECT_EQ(FileDialogsMade(), 0);
+  int made = 0;
+  for (const auto &c : cases) {
+    QFileDialog &d = c.dialog(p.Main());
+    EXPECT_EQ(FileDialogsMade(), ++made) << c.form;
+    EXPECT_EQ(DescribeFileDialog(d), QString::fromUtf8(c.expected)) << c.form;
+    // Asked again, it is the same dialog.
+    EXPECT_EQ(&c.dialog(p.Main()), &d) << c.form;
+  }
 }
 
 // Qt's own dialogs and questions speak the program's language once its
