@@ -732,7 +732,7 @@ TEST_P(ObjectPagesSite, ManyObjectPagesKeepTheirBytes)
   QList<std::pair<QString, QString>> tokens;
   for (qsizetype m = 0; m < models.size(); ++m)
     tokens.append({QStringLiteral("@M%1@").arg(m + 1), Pid(models[m])});
-  tokens.append({"@LIGA@", Pid(Lookup("SELECT ObjectID FROM dbObject WHERE Name = ?", {"liga"}))});
+  tokens.append({"@LIGA@", Pid(Lookup("SELECT ObjectID FROM dbObject WHERE Name = ? AND GroupID = ?", {"liga", A}))});
   QList<int> connectorTypes;
   {
     kAdoQuery q(repo.query.Connection());
