@@ -1,5 +1,5 @@
 #pragma once
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -85,9 +85,15 @@ class kClassHTML {
   bool WriteBytes(const QString &text);
   void DiscardPending();
 
-  // The private file beside the target, written straight through.
-  QFile file_;
+  // Writes what waits in out_ to the private file; false when the system
+  // refused part of it.
+  bool FlushOut();
+  // The private file beside the target: reserved by pending_ in a shared
+  // folder, made by us under ownPath_ in the caller's own folder.
+  int fd_ = -1;
+  QByteArray out_;
   std::unique_ptr<kPendingTarget> pending_;
+  QByteArray ownPath_, ownTarget_;
   bool opened_ = false;
   bool failed_ = false;
   bool script_ = false;
