@@ -49,6 +49,7 @@ void kClassHTML::DiscardPending()
     ::unlink(ownPath_.constData());
   ownPath_.clear();
   ownTarget_.clear();
+  inPlace_ = false;
   opened_ = false;
 }
 
@@ -60,9 +61,10 @@ int CreateOwnPrivateFile(const QString &path, QByteArray &privatePath)
 {
   static std::atomic<quint64> next{0};
   static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
   const QFileInfo info(path);
-  const QByteArray start = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".zorv-" +
-                           QByteArray::number(QCoreApplication::applicationPid()) + '-';
+  const QByteArray start =
+      QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".zorv-" + pid + '-';
   for (int attempt = 0; attempt < 64; ++attempt) {
     quint64 n = next.fetch_add(1);
     char letters[7];
@@ -85,18 +87,29 @@ bool kClassHTML::OpenPage(const QString &path)
     ClosePage();
   failed_ = false;
   script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
-  if (path.isEmpty() || QFileInfo(path).isDir())
+  if (path.isEmpty())
     return opened_ = false;
   if (OwnFolder) {
-    // No other writer can be in the folder: the private file is made in one
-    // call, with no search for leftovers and no reservation beside it.
-    fd_ = CreateOwnPrivateFile(path, ownPath_);
+    // The folder is the caller's own and is moved in whole when the run is
+    // complete: a page that is new there is written in place, and removed
+    // again when it cannot be completed. No other writer can be in the
+    // folder, so nothing is searched for or reserved beside it.
+    ownTarget_ = QFile::encodeName(path);
+    fd_ = ::open(ownTarget_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      ownPath_ = ownTarget_;
+      inPlace_ = true;
+    } else if (errno == EEXIST && !QFileInfo(path).isDir()) {
+      // An earlier page stays as it was until this one is complete.
+      fd_ = CreateOwnPrivateFile(path, ownPath_);
+    }
     if (fd_ < 0) {
       ownPath_.clear();
       DiscardPending();
       return false;
     }
-    ownTarget_ = QFile::encodeName(path);
+  } else if (QFileInfo(path).isDir()) {
+    return opened_ = false;
   } else {
     pending_ = std::make_unique<kPendingTarget>(path, true);
     if (pending_->Path().isEmpty()) {
@@ -153,7 +166,7 @@ bool kClassHTML::ClosePage()
       ok = pending_->ReplaceTarget();
     } else {
       // rename() replaces the target in one step.
-      ok = ::rename(ownPath_.constData(), ownTarget_.constData()) == 0;
+      ok = inPlace_ || ::rename(ownPath_.constData(), ownTarget_.constData()) == 0;
       if (ok)
         ownPath_.clear();
     }

@@ -314,7 +314,12 @@ TEST(PageWriter, FailedRenameLeavesNoPartialFile)
     const QString dir = zorvtest::MakeTempDir(QStringLiteral("rename"));
     kClassHTML w;
     w.OwnFolder = own;
+    // In its own folder the writer writes a new page in place: only one
+    // that replaces an earlier page is renamed.
+    if (own)
+      ASSERT_TRUE(w.WriteTextFile(dir + U("/p.html"), U("earlier")));
     ASSERT_TRUE(w.OpenPage(dir + U("/p.html")));
+    QFile::remove(dir + U("/p.html"));
     ASSERT_TRUE(QDir(dir).mkdir(U("p.html")));
     QFile(dir + U("/p.html/keep")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(w.WriteLine(U("x")));
@@ -345,7 +350,7 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
     struct rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool textWritten, pageOpened, lineWritten, pageClosed, hugeWritten, hugeClosed;
+    bool textWritten, pageOpened, lineWritten, pageClosed, hugeWritten, hugeClosed, newWritten, newClosed;
     {
       kClassHTML w;
       w.OwnFolder = own;
@@ -358,6 +363,10 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
       w.OpenPage(path);
       hugeWritten = w.WriteText(huge);
       hugeClosed = w.ClosePage();
+      // A new page that cannot be completed leaves nothing.
+      w.OpenPage(dir + U("/new.html"));
+      newWritten = w.WriteText(huge);
+      newClosed = w.ClosePage();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
@@ -367,6 +376,8 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
     EXPECT_FALSE(pageClosed);
     EXPECT_FALSE(hugeWritten);
     EXPECT_FALSE(hugeClosed);
+    EXPECT_FALSE(newWritten);
+    EXPECT_FALSE(newClosed);
     EXPECT_EQ(Bytes(path), QByteArray("earlier"));
     EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
   }
