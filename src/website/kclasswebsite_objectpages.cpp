@@ -205,6 +205,8 @@ QString kClassWebsite::ObjectPages::ValueText(const QVariant &value, bool date)
     // Stored as the SQL text on SQLite: shown as the program shows dates.
     const QString t = value.toString().trimmed();
     QDateTime d;
+    if (t.isEmpty())
+      return VariantToText(value);  // no date to read
     if (!PlainStoredDate(t, d)) {
       d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       if (!d.isValid())
