@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -260,6 +261,30 @@ qint64 CopyTree(const QString &from, const QString &to)
   return bytes;
 }
 
+// Every file's path and bytes below the folder in one hash, its first six
+// bytes as a number: the same site gives the same number, run after run and
+// before and after a change of the writers.
+double TreeHash(const QString &folder)
+{
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(QDir(folder).relativeFilePath(it.next()));
+  files.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const QString &f : std::as_const(files)) {
+    hash.addData(f.toUtf8());
+    QFile in(folder + QLatin1Char('/') + f);
+    if (in.open(QIODevice::ReadOnly))
+      hash.addData(&in);
+  }
+  const QByteArray h = hash.result();
+  double v = 0;
+  for (int i = 0; i < 6; ++i)
+    v = v * 256 + quint8(h[i]);
+  return v;
+}
+
 // The resident high-water mark starts again from the current size, so a
 // run's peak is its own and not the fixture's filling.
 void ResetPeakMemory()
@@ -307,6 +332,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   double publishS = 0, copyS = 0, prepareS = 0, modelPagesS = 0, objectPagesS = 0, peak = 0, start = 0,
          peakModels = 0, peakObjects = 0;
   qint64 bytes = 0;
+  double siteHash = 0;
   int runs = 0;
   f.pictures->zooms.clear();
   f.pictures->pictures = 0;
@@ -348,6 +374,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     timer.restart();
     bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
     copyS += timer.nsecsElapsed() / 1e9;
+    siteHash = TreeHash(out);
     state.ResumeTiming();
     ++runs;
   }
@@ -377,6 +404,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   state.counters["model_pages_s"] = modelPagesS / runs;
   state.counters["object_pages_s"] = objectPagesS / runs;
   state.counters["site_MB"] = bytes / 1048576.0;
+  state.counters["site_hash48"] = siteHash;
   state.counters["pages_per_model"] = double(f.site->ObjectPageIds.size()) / models;
   // The run's own high-water mark of resident memory, from what the process
   // held at its start, and as it stood when the model and the object pages
@@ -446,6 +474,7 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
 
 }  // namespace
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -596,8 +625,41 @@ ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
   return *slot;
 }
 
-// The object pages' queries for each id, on statements prepared once, every
-// value of every row read and dropped; the rows read.
+// The columns of dbObject an object page shows, as the table names them.
+QStringList ShownObjectColumns(const QSqlDatabase &db)
+{
+  QSet<QString> shown;
+  for (const char *c : {"ObjectID", "Name", "ObjectType", "Identifier", "Description", "ModelIDChild", "ModelIDAlloc",
+                        "Status", "FullName", "Example", "Author", "PersonResponsible", "ExternSystem", "LNCTitle",
+                        "Keyword", "FrequencyMonthly", "VolumeValue", "TimeWait", "TimeOrientation", "TimeProcessing",
+                        "TimeThroughput", "CostMaterial", "CostPersonnel", "CostOperating", "CostEnergy",
+                        "CostOverhead", "CostMaintenance", "CostFinancial", "CostOthers", "CostTotal", "CreationDate",
+                        "LastChangeDate"})
+    shown.insert(QString::fromLatin1(c).toUpper());
+  for (int n = 1; n <= 4; ++n)
+    for (const char *part : {"Value", "Unit", "Desc"})
+      shown.insert(QStringLiteral("BENCH%1%2").arg(n).arg(QLatin1String(part)).toUpper());
+  for (int n = 1; n <= 3; ++n)
+    for (const char *part : {"", "Title", "Parameter"})
+      shown.insert(QStringLiteral("LINK%1%2").arg(n).arg(QLatin1String(part)).toUpper());
+  for (int n = 1; n <= 40; ++n)
+    if (n <= 10 || n >= 21)
+      for (const char *part : {"FREETEXT", "FREEVALUE"})
+        shown.insert(QLatin1String(part) + QString::number(n).rightJustified(2, QLatin1Char('0')));
+  QStringList columns;
+  const QSqlRecord record = db.record(QStringLiteral("dbObject"));
+  for (int i = 0; i < record.count(); ++i) {
+    const QString upper = record.fieldName(i).toUpper();
+    if (shown.contains(upper) || upper.contains(QLatin1String("RELEASE")))
+      columns.append(record.fieldName(i));
+  }
+  return columns;
+}
+
+// The object pages' queries, on statements prepared once: the shown columns
+// of dbObject for 256 ids at a time, each model's type once, and per id its
+// occurrences and relationships; every value of every row read and dropped.
+// The rows read.
 long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
 {
   const auto prepared = [&db, &error](const QString &sql) {
@@ -617,7 +679,19 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
                      " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
                      " AND dbConnectorOcc.ModelID = dbModel.ModelID AND dbModel.ModelType = dbModelType.ModelType"
                      " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC");
-  auto object = prepared(QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"));
+  constexpr qsizetype kBatch = 256;
+  const QStringList columns = ShownObjectColumns(db);
+  const int childColumn = int(columns.indexOf(QStringLiteral("ModelIDChild")));
+  const int allocColumn = int(columns.indexOf(QStringLiteral("ModelIDAlloc")));
+  const auto objectsSql = [&columns](qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+      marks.append(QStringLiteral("?"));
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM dbObject WHERE ObjectID IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  };
+  auto objects = prepared(objectsSql(kBatch));
+  std::unique_ptr<QSqlQuery> lastObjects;
   auto modelType = prepared(QStringLiteral("SELECT dbModelType.Description FROM dbModel, dbModelType"
                                            " WHERE dbModel.ModelID = ? AND dbModel.ModelType = dbModelType.ModelType"));
   auto occurrences = prepared(QStringLiteral("SELECT dbModel.ModelID, dbModel.Name, dbModelType.Description"
@@ -630,9 +704,11 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
   if (!error.isEmpty())
     return 0;
   long rows = 0;
+  QSet<QString> modelsAsked;
   QStringList models;
-  const auto drain = [&rows, &error](QSqlQuery &q, const QString &id, QStringList *childModels) {
-    q.bindValue(0, id);
+  const auto drain = [&](QSqlQuery &q, const QVariantList &values, bool childModels) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+      q.bindValue(int(i), values[i]);
     if (!q.exec()) {
       error = q.lastError().text();
       return;
@@ -641,21 +717,33 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
     while (q.next()) {
       for (int i = 0; i < n; ++i) {
         const QVariant v = q.value(i);
-        if (childModels && (i == 2 || i == 3) && !v.toString().isEmpty())
-          childModels->append(v.toString());  // ModelIDChild, ModelIDAlloc
+        if (childModels && (i == childColumn || i == allocColumn) && !v.toString().isEmpty() &&
+            !modelsAsked.contains(v.toString())) {
+          modelsAsked.insert(v.toString());
+          models.append(v.toString());
+        }
       }
       ++rows;
     }
     q.finish();
   };
-  for (const QString &id : ids) {
+  for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+    const qsizetype n = std::min(kBatch, ids.size() - from);
+    QSqlQuery *batch = objects.get();
+    if (n < kBatch) {
+      lastObjects = prepared(objectsSql(n));
+      batch = lastObjects.get();
+    }
     models.clear();
-    drain(*object, id, &models);
+    drain(*batch, QVariantList(ids.begin() + from, ids.begin() + from + n), true);
     for (const QString &m : std::as_const(models))
-      drain(*modelType, m, nullptr);
-    drain(*occurrences, id, nullptr);
-    drain(*incoming, id, nullptr);
-    drain(*outgoing, id, nullptr);
+      drain(*modelType, {m}, false);
+    for (qsizetype i = from; i < from + n; ++i) {
+      const QVariantList id{ids[i]};
+      drain(*occurrences, id, false);
+      drain(*incoming, id, false);
+      drain(*outgoing, id, false);
+    }
     if (!error.isEmpty())
       return rows;
   }
@@ -678,7 +766,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     box = r.text.toStdString();
     return 0;
   });
-  double publishS = 0, pagesS = 0, queriesS = 0;
+  double publishS = 0, pagesS = 0, queriesS = 0, siteHash = 0;
   long rows = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -693,6 +781,9 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     timer.start();
     const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
     const qint64 end = timer.nsecsElapsed();
+    state.PauseTiming();
+    siteHash = TreeHash(work.filePath(QStringLiteral("site")));
+    state.ResumeTiming();
     if (!ok || !box.empty() || firstPage < 0) {
       SetMsgAnswerer({});
       state.SkipWithError(!box.empty() ? box.c_str() : "the object pages were not published");
@@ -729,6 +820,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
   state.counters["pages_per_s"] = pagesS > 0 ? pages * runs / pagesS : 0;
   state.counters["x_queries"] = queriesS > 0 ? pagesS / queriesS : 0;
   state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
+  state.counters["site_hash48"] = siteHash;
 }
 
 BENCHMARK_CAPTURE(BM_PublishObjectPages, Sqlite, Target::Sqlite)
