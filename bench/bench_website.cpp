@@ -474,7 +474,6 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
 
 }  // namespace
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -625,41 +624,8 @@ ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
   return *slot;
 }
 
-// The columns of dbObject an object page shows, as the table names them.
-QStringList ShownObjectColumns(const QSqlDatabase &db)
-{
-  QSet<QString> shown;
-  for (const char *c : {"ObjectID", "Name", "ObjectType", "Identifier", "Description", "ModelIDChild", "ModelIDAlloc",
-                        "Status", "FullName", "Example", "Author", "PersonResponsible", "ExternSystem", "LNCTitle",
-                        "Keyword", "FrequencyMonthly", "VolumeValue", "TimeWait", "TimeOrientation", "TimeProcessing",
-                        "TimeThroughput", "CostMaterial", "CostPersonnel", "CostOperating", "CostEnergy",
-                        "CostOverhead", "CostMaintenance", "CostFinancial", "CostOthers", "CostTotal", "CreationDate",
-                        "LastChangeDate"})
-    shown.insert(QString::fromLatin1(c).toUpper());
-  for (int n = 1; n <= 4; ++n)
-    for (const char *part : {"Value", "Unit", "Desc"})
-      shown.insert(QStringLiteral("BENCH%1%2").arg(n).arg(QLatin1String(part)).toUpper());
-  for (int n = 1; n <= 3; ++n)
-    for (const char *part : {"", "Title", "Parameter"})
-      shown.insert(QStringLiteral("LINK%1%2").arg(n).arg(QLatin1String(part)).toUpper());
-  for (int n = 1; n <= 40; ++n)
-    if (n <= 10 || n >= 21)
-      for (const char *part : {"FREETEXT", "FREEVALUE"})
-        shown.insert(QLatin1String(part) + QString::number(n).rightJustified(2, QLatin1Char('0')));
-  QStringList columns;
-  const QSqlRecord record = db.record(QStringLiteral("dbObject"));
-  for (int i = 0; i < record.count(); ++i) {
-    const QString upper = record.fieldName(i).toUpper();
-    if (shown.contains(upper) || upper.contains(QLatin1String("RELEASE")))
-      columns.append(record.fieldName(i));
-  }
-  return columns;
-}
-
-// The object pages' queries, on statements prepared once: the shown columns
-// of dbObject for 256 ids at a time, each model's type once, and per id its
-// occurrences and relationships; every value of every row read and dropped.
-// The rows read.
+// The object pages' queries for each id, on statements prepared once, every
+// value of every row read and dropped; the rows read.
 long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
 {
   const auto prepared = [&db, &error](const QString &sql) {
@@ -679,19 +645,7 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
                      " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
                      " AND dbConnectorOcc.ModelID = dbModel.ModelID AND dbModel.ModelType = dbModelType.ModelType"
                      " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC");
-  constexpr qsizetype kBatch = 256;
-  const QStringList columns = ShownObjectColumns(db);
-  const int childColumn = int(columns.indexOf(QStringLiteral("ModelIDChild")));
-  const int allocColumn = int(columns.indexOf(QStringLiteral("ModelIDAlloc")));
-  const auto objectsSql = [&columns](qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-      marks.append(QStringLiteral("?"));
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM dbObject WHERE ObjectID IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-  };
-  auto objects = prepared(objectsSql(kBatch));
-  std::unique_ptr<QSqlQuery> lastObjects;
+  auto object = prepared(QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"));
   auto modelType = prepared(QStringLiteral("SELECT dbModelType.Description FROM dbModel, dbModelType"
                                            " WHERE dbModel.ModelID = ? AND dbModel.ModelType = dbModelType.ModelType"));
   auto occurrences = prepared(QStringLiteral("SELECT dbModel.ModelID, dbModel.Name, dbModelType.Description"
@@ -704,11 +658,9 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
   if (!error.isEmpty())
     return 0;
   long rows = 0;
-  QSet<QString> modelsAsked;
   QStringList models;
-  const auto drain = [&](QSqlQuery &q, const QVariantList &values, bool childModels) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-      q.bindValue(int(i), values[i]);
+  const auto drain = [&rows, &error](QSqlQuery &q, const QString &id, QStringList *childModels) {
+    q.bindValue(0, id);
     if (!q.exec()) {
       error = q.lastError().text();
       return;
@@ -717,33 +669,21 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
     while (q.next()) {
       for (int i = 0; i < n; ++i) {
         const QVariant v = q.value(i);
-        if (childModels && (i == childColumn || i == allocColumn) && !v.toString().isEmpty() &&
-            !modelsAsked.contains(v.toString())) {
-          modelsAsked.insert(v.toString());
-          models.append(v.toString());
-        }
+        if (childModels && (i == 2 || i == 3) && !v.toString().isEmpty())
+          childModels->append(v.toString());  // ModelIDChild, ModelIDAlloc
       }
       ++rows;
     }
     q.finish();
   };
-  for (qsizetype from = 0; from < ids.size(); from += kBatch) {
-    const qsizetype n = std::min(kBatch, ids.size() - from);
-    QSqlQuery *batch = objects.get();
-    if (n < kBatch) {
-      lastObjects = prepared(objectsSql(n));
-      batch = lastObjects.get();
-    }
+  for (const QString &id : ids) {
     models.clear();
-    drain(*batch, QVariantList(ids.begin() + from, ids.begin() + from + n), true);
+    drain(*object, id, &models);
     for (const QString &m : std::as_const(models))
-      drain(*modelType, {m}, false);
-    for (qsizetype i = from; i < from + n; ++i) {
-      const QVariantList id{ids[i]};
-      drain(*occurrences, id, false);
-      drain(*incoming, id, false);
-      drain(*outgoing, id, false);
-    }
+      drain(*modelType, m, nullptr);
+    drain(*occurrences, id, nullptr);
+    drain(*incoming, id, nullptr);
+    drain(*outgoing, id, nullptr);
     if (!error.isEmpty())
       return rows;
   }
