@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -260,6 +261,30 @@ qint64 CopyTree(const QString &from, const QString &to)
   return bytes;
 }
 
+// Every file's path and bytes below the folder in one hash, its first six
+// bytes as a number: the same site gives the same number, run after run and
+// before and after a change of the writers.
+double TreeHash(const QString &folder)
+{
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(QDir(folder).relativeFilePath(it.next()));
+  files.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const QString &f : std::as_const(files)) {
+    hash.addData(f.toUtf8());
+    QFile in(folder + QLatin1Char('/') + f);
+    if (in.open(QIODevice::ReadOnly))
+      hash.addData(&in);
+  }
+  const QByteArray h = hash.result();
+  double v = 0;
+  for (int i = 0; i < 6; ++i)
+    v = v * 256 + quint8(h[i]);
+  return v;
+}
+
 // The resident high-water mark starts again from the current size, so a
 // run's peak is its own and not the fixture's filling.
 void ResetPeakMemory()
@@ -307,6 +332,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   double publishS = 0, copyS = 0, prepareS = 0, modelPagesS = 0, objectPagesS = 0, peak = 0, start = 0,
          peakModels = 0, peakObjects = 0;
   qint64 bytes = 0;
+  double siteHash = 0;
   int runs = 0;
   f.pictures->zooms.clear();
   f.pictures->pictures = 0;
@@ -348,6 +374,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     timer.restart();
     bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
     copyS += timer.nsecsElapsed() / 1e9;
+    siteHash = TreeHash(out);
     state.ResumeTiming();
     ++runs;
   }
@@ -377,6 +404,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
   state.counters["model_pages_s"] = modelPagesS / runs;
   state.counters["object_pages_s"] = objectPagesS / runs;
   state.counters["site_MB"] = bytes / 1048576.0;
+  state.counters["site_hash48"] = siteHash;
   state.counters["pages_per_model"] = double(f.site->ObjectPageIds.size()) / models;
   // The run's own high-water mark of resident memory, from what the process
   // held at its start, and as it stood when the model and the object pages
@@ -678,7 +706,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     box = r.text.toStdString();
     return 0;
   });
-  double publishS = 0, pagesS = 0, queriesS = 0;
+  double publishS = 0, pagesS = 0, queriesS = 0, siteHash = 0;
   long rows = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -693,6 +721,9 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     timer.start();
     const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
     const qint64 end = timer.nsecsElapsed();
+    state.PauseTiming();
+    siteHash = TreeHash(work.filePath(QStringLiteral("site")));
+    state.ResumeTiming();
     if (!ok || !box.empty() || firstPage < 0) {
       SetMsgAnswerer({});
       state.SkipWithError(!box.empty() ? box.c_str() : "the object pages were not published");
@@ -729,6 +760,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
   state.counters["pages_per_s"] = pagesS > 0 ? pages * runs / pagesS : 0;
   state.counters["x_queries"] = queriesS > 0 ? pagesS / queriesS : 0;
   state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
+  state.counters["site_hash48"] = siteHash;
 }
 
 BENCHMARK_CAPTURE(BM_PublishObjectPages, Sqlite, Target::Sqlite)

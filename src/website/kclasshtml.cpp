@@ -3,7 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pendingtarget.h"
 #include "textcodec1252.h"
@@ -32,48 +40,137 @@ void kClassHTML::SetDefaultTexts() { PageTitle = kDefaultTitle; }
 
 void kClassHTML::DiscardPending()
 {
-  file_.close();
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+  out_.clear();
   pending_.reset();  // removes the private file
+  if (!ownPath_.isEmpty())
+    ::unlink(ownPath_.constData());
+  ownPath_.clear();
+  ownTarget_.clear();
+  inPlace_ = false;
   opened_ = false;
 }
 
+namespace {
+// A name for a private file in a folder of the caller's own: the owner's
+// form of every temporary file, a number of this process in place of the
+// random letters; false when none could be made.
+int CreateOwnPrivateFile(const QString &path, QByteArray &privatePath)
+{
+  static std::atomic<quint64> next{0};
+  static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+  const QFileInfo info(path);
+  const QByteArray start =
+      QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".zorv-" + pid + '-';
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    quint64 n = next.fetch_add(1);
+    char letters[7];
+    for (int i = 5; i >= 0; --i, n /= 62)
+      letters[i] = kLetters[n % 62];
+    letters[6] = '\0';
+    privatePath = start + letters;
+    // Mode 0666 less the umask: the page's mode from the start.
+    const int fd = ::open(privatePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+}  // namespace
+
 bool kClassHTML::OpenPage(const QString &path)
 {
-  if (pending_)
+  if (fd_ >= 0 || pending_ || !ownPath_.isEmpty())
     ClosePage();
   failed_ = false;
   script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
-  if (path.isEmpty() || QFileInfo(path).isDir())
+  if (path.isEmpty())
     return opened_ = false;
-  pending_ = std::make_unique<kPendingTarget>(path, !OwnFolder);
-  if (pending_->Path().isEmpty()) {
-    DiscardPending();
-    return false;
+  if (OwnFolder) {
+    // The folder is the caller's own and is moved in whole when the run is
+    // complete: a page that is new there is written in place, and removed
+    // again when it cannot be completed. No other writer can be in the
+    // folder, so nothing is searched for or reserved beside it.
+    ownTarget_ = QFile::encodeName(path);
+    fd_ = ::open(ownTarget_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      ownPath_ = ownTarget_;
+      inPlace_ = true;
+    } else if (errno == EEXIST && !QFileInfo(path).isDir()) {
+      // An earlier page stays as it was until this one is complete.
+      fd_ = CreateOwnPrivateFile(path, ownPath_);
+    }
+    if (fd_ < 0) {
+      ownPath_.clear();
+      DiscardPending();
+      return false;
+    }
+  } else if (QFileInfo(path).isDir()) {
+    return opened_ = false;
+  } else {
+    pending_ = std::make_unique<kPendingTarget>(path, true);
+    if (pending_->Path().isEmpty()) {
+      DiscardPending();
+      return false;
+    }
+    // The private file is made owner-only; the page gets the mode of any new
+    // file (readable by a web server that serves the folder). It is new and
+    // empty, so it is not truncated: on ext4 a truncated file is flushed to
+    // disk when closed, a wait for every page.
+    fd_ = ::open(QFile::encodeName(pending_->Path()).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0 || ::fchmod(fd_, NewFileMode()) != 0) {
+      DiscardPending();
+      return false;
+    }
   }
-  file_.setFileName(pending_->Path());
-  // The private file is made owner-only; the page gets the mode of any new
-  // file (readable by a web server that serves the folder). It is new and
-  // empty, so it is not truncated: on ext4 a truncated file is flushed to
-  // disk when closed, a wait for every page.
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append) || ::fchmod(file_.handle(), NewFileMode()) != 0 ||
-      (Encoding == 1 && file_.write("\xEF\xBB\xBF", 3) != 3)) {
-    DiscardPending();
-    return false;
-  }
+  if (Encoding == 1)
+    out_.append("\xEF\xBB\xBF", 3);
   opened_ = true;
   return opened_;
 }
 
+bool kClassHTML::FlushOut()
+{
+  const char *at = out_.constData();
+  qsizetype left = out_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, at, size_t(left));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      out_.clear();
+      return false;
+    }
+    at += n;
+    left -= n;
+  }
+  out_.clear();
+  return true;
+}
+
 bool kClassHTML::ClosePage()
 {
-  if (!pending_) {
-    file_.close();
+  if (fd_ < 0 && !pending_ && ownPath_.isEmpty()) {
     opened_ = false;
     return true;
   }
-  const bool flushed = file_.flush();
-  file_.close();
-  const bool ok = flushed && file_.error() == QFileDevice::NoError && !failed_ && pending_->ReplaceTarget();
+  bool ok = !failed_ && fd_ >= 0 && FlushOut();
+  if (fd_ >= 0 && ::close(fd_) != 0)
+    ok = false;
+  fd_ = -1;
+  if (ok) {
+    if (pending_) {
+      ok = pending_->ReplaceTarget();
+    } else {
+      // rename() replaces the target in one step.
+      ok = inPlace_ || ::rename(ownPath_.constData(), ownTarget_.constData()) == 0;
+      if (ok)
+        ownPath_.clear();
+    }
+  }
   DiscardPending();
   return ok;
 }
@@ -81,8 +178,13 @@ bool kClassHTML::ClosePage()
 bool kClassHTML::WriteBytes(const QString &text)
 {
   const QString t = ForFile(text);
-  const QByteArray bytes = Encoding == 1 ? t.toUtf8() : UnicodeToCp1252(t);
-  return file_.write(bytes) == bytes.size();
+  if (Encoding == 1)
+    out_ += t.toUtf8();
+  else
+    out_ += UnicodeToCp1252(t);
+  // A long page leaves memory in pieces.
+  constexpr qsizetype kPiece = 1 << 18;
+  return out_.size() < kPiece || FlushOut();
 }
 
 QString kClassHTML::ForFile(const QString &text) const

@@ -1,5 +1,5 @@
 #pragma once
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -76,8 +76,11 @@ class kClassHTML {
 
   QString PageTitle;
   unsigned char Encoding = 0;
-  // True when the pages go into a folder the caller made for this run:
-  // no leftovers of an ended writer can lie there, so none are looked for.
+  // True when the pages go into a folder the caller made for this run and
+  // moves in whole once complete: no leftovers of an ended writer can lie
+  // there, so none are looked for, and a page new there is written in place
+  // (removed again when it cannot be completed); one replacing an earlier
+  // page still goes through a private file.
   bool OwnFolder = false;
 
  private:
@@ -85,9 +88,17 @@ class kClassHTML {
   bool WriteBytes(const QString &text);
   void DiscardPending();
 
-  // The private file beside the target, written straight through.
-  QFile file_;
+  // Writes what waits in out_ to the private file; false when the system
+  // refused part of it.
+  bool FlushOut();
+  // The private file beside the target: reserved by pending_ in a shared
+  // folder, made by us under ownPath_ in the caller's own folder.
+  int fd_ = -1;
+  QByteArray out_;
   std::unique_ptr<kPendingTarget> pending_;
+  // ownPath_ is the target itself when the page is new there (inPlace_).
+  QByteArray ownPath_, ownTarget_;
+  bool inPlace_ = false;
   bool opened_ = false;
   bool failed_ = false;
   bool script_ = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iterator>
 
 #include "kclassmethodology.h"
@@ -48,6 +49,9 @@ bool IsSiteOwnFile(const QString &root, const QString &file)
   }
   return false;
 }
+
+// Pages whose dbObject rows are read in one query.
+constexpr qsizetype kPropertyBatch = 256;
 
 const QString kStyleHref = QStringLiteral("../ZORV_Styles/Style_Object.css");
 const QString kIconHref = QStringLiteral("../ZORV_Styles/Style_Icon.png");
@@ -152,52 +156,174 @@ QString kClassWebsite::ObjectPages::Fold(const QString &text)
   return v;
 }
 
+namespace {
+
+// The digits of text[at, at + n) as a number; -1 when one is no digit.
+int Digits(const QString &text, qsizetype at, int n)
+{
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = text.at(at + i).unicode();
+    if (c < u'0' || c > u'9')
+      return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
+// "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd" in their plain form, read without
+// the general parser; anything else is left to it.
+bool PlainStoredDate(const QString &t, QDateTime &d)
+{
+  if ((t.size() != 19 && t.size() != 10) || t.at(4) != u'-' || t.at(7) != u'-')
+    return false;
+  const int y = Digits(t, 0, 4), mo = Digits(t, 5, 2), da = Digits(t, 8, 2);
+  if (y < 0 || mo < 0 || da < 0)
+    return false;
+  const QDate date(y, mo, da);
+  QTime time(0, 0);
+  if (t.size() == 19) {
+    if (t.at(10) != u' ' || t.at(13) != u':' || t.at(16) != u':')
+      return false;
+    const int h = Digits(t, 11, 2), mi = Digits(t, 14, 2), se = Digits(t, 17, 2);
+    if (h < 0 || mi < 0 || se < 0)
+      return false;
+    time = QTime(h, mi, se);
+  }
+  if (!date.isValid() || !time.isValid())
+    return false;
+  d = QDateTime(date, time);
+  // A local time the clock skips is left to the general parser.
+  return d.isValid() && d.date() == date && d.time() == time;
+}
+
+}  // namespace
+
 QString kClassWebsite::ObjectPages::ValueText(const QVariant &value, bool date)
 {
   if (date && value.metaType().id() == QMetaType::QString) {
     // Stored as the SQL text on SQLite: shown as the program shows dates.
     const QString t = value.toString().trimmed();
-    QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid())
-      d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    QDateTime d;
+    if (t.isEmpty())
+      return VariantToText(value);  // no date to read
+    if (!PlainStoredDate(t, d)) {
+      d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (!d.isValid())
+        d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    }
     if (d.isValid())
       return VariantToText(QVariant(d));
   }
   return VariantToText(value);
 }
 
-int kClassWebsite::ObjectPages::ColumnIndex(const kAdoQuery &query, const QString &upperColumn)
+bool kClassWebsite::ObjectPages::PreparePropertyColumns()
 {
-  if (&query != indexedQuery_) {
-    // Not the properties row: as the query itself finds it.
-    for (int i = 0; i < query.FieldCount(); ++i)
-      if (query.FieldName(i).toUpper() == upperColumn)
-        return i;
-    return -1;
+  if (columnsRead_)
+    return !columnsFailed_;
+  columnsRead_ = true;
+  kAdoQuery &query = *site.QryExclusive;
+  // The table's own columns: a page shows those of the rows below that the
+  // repository has, and never reads the others (the picture blob above all).
+  if (!SqlOpenQuery(query, QStringLiteral("SELECT * FROM dbObject WHERE 1 = 0"))) {
+    columnsFailed_ = true;
+    return false;
   }
-  return columns_.value(upperColumn, -1);
-}
-
-void kClassWebsite::ObjectPages::IndexColumns(const kAdoQuery &query)
-{
-  indexedQuery_ = &query;
-  // Every page reads the same columns in one run: named once, found by hash.
-  if (columns_.size() == query.FieldCount() && !columns_.isEmpty())
-    return;
+  releaseColumn_ = GetReleaseColumnName(SqlDialectOf(query));  // named after the database's dialect
+  QSet<QString> wanted{QStringLiteral("OBJECTID"), QStringLiteral("NAME"), QStringLiteral("OBJECTTYPE"),
+                       QStringLiteral("LINK1"), QStringLiteral("LINK2"), QStringLiteral("LINK3"),
+                       QStringLiteral("CREATIONDATE"), QStringLiteral("LASTCHANGEDATE")};
+  int count = 0;
+  const PropertyRow *rows = PropertyRows(count);
+  for (int i = 0; i < count; ++i)
+    wanted.insert(rows[i].column ? QString::fromLatin1(rows[i].column).toUpper() : releaseColumn_.toUpper());
+  for (int n = 1; n <= 40; ++n) {
+    if (n >= 11 && n <= 20)
+      continue;
+    const QString number = QString::number(n).rightJustified(2, QLatin1Char('0'));
+    wanted.insert(QStringLiteral("FREETEXT") + number);
+    wanted.insert(QStringLiteral("FREEVALUE") + number);
+  }
+  QStringList names;
   columns_.clear();
-  for (int i = 0; i < query.FieldCount(); ++i)
-    columns_.insert(query.FieldName(i).toUpper(), i);
+  for (int i = 0; i < query.FieldCount(); ++i) {
+    const QString name = query.FieldName(i);
+    const QString upper = name.toUpper();
+    if (!wanted.contains(upper) || columns_.contains(upper))
+      continue;
+    columns_.insert(upper, int(names.size()));
+    names.append(name);  // as the repository spells it
+  }
+  query.Close();
+  if (!columns_.contains(QStringLiteral("OBJECTID"))) {
+    columnsFailed_ = true;
+    return false;
+  }
+  propertySelect_ = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(" FROM dbObject WHERE ObjectID IN (");
+  resolved_.clear();
+  for (int i = 0; i < count; ++i) {
+    const QString upper = (rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_).toUpper();
+    resolved_.push_back({ColumnIndex(upper), upper, QString::fromUtf8(rows[i].label)});
+  }
+  freeTexts_.clear();
+  freeValues_.clear();
+  for (int n = 1; n <= 40; ++n) {
+    if (n >= 11 && n <= 20)
+      continue;
+    const QString number = QString::number(n).rightJustified(2, QLatin1Char('0'));
+    freeTexts_.push_back({n, ColumnIndex(QStringLiteral("FREETEXT") + number)});
+    freeValues_.push_back({n, ColumnIndex(QStringLiteral("FREEVALUE") + number)});
+  }
+  return true;
 }
 
-QString kClassWebsite::ObjectPages::MakePropertyRow(const kAdoQuery &query, const QString &column,
+void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsizetype from, qsizetype n)
+{
+  batch_.clear();
+  batchUnclear_.clear();
+  batchFailed_ = false;
+  if (!PreparePropertyColumns()) {
+    batchFailed_ = true;
+    return;
+  }
+  QString sql = propertySelect_;
+  QVariantList values;
+  values.reserve(n);
+  for (qsizetype i = from; i < from + n; ++i) {
+    sql += i == from ? QStringLiteral("?") : QStringLiteral(", ?");
+    values.append(ids.at(i));
+  }
+  sql += QLatin1Char(')');
+  kAdoQuery &query = *site.QryExclusive;
+  if (!SqlOpenQuery(query, sql, values)) {
+    batchFailed_ = true;
+    return;
+  }
+  const int idColumn = ColumnIndex(QStringLiteral("OBJECTID"));
+  const int fields = query.FieldCount();
+  for (; !query.Eof(); query.Next()) {
+    QVariantList row;
+    row.reserve(fields);
+    for (int f = 0; f < fields; ++f)
+      row.append(query.Field(f));
+    const QString key = row.at(idColumn).toString().toUpper();
+    if (batch_.contains(key))
+      batchUnclear_.insert(key);  // a page shows one row or none
+    else
+      batch_.insert(key, std::move(row));
+  }
+  query.Close();
+}
+
+QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, const QString &upper,
                                                     const QString &label, bool formatted)
 {
-  const QString upper = column.toUpper();
-  const int index = ColumnIndex(query, upper);
   if (index < 0)
     return QString();
   const bool date = upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE");
-  const QVariant raw = query.Field(index);
+  const QVariant raw = At(row, index);
   const QString value = ValueText(raw, date);
   if (value.isEmpty())
     return QString();
@@ -234,16 +360,20 @@ QString kClassWebsite::ObjectPages::MakePropertyRow(const kAdoQuery &query, cons
   return t.isEmpty() ? QString() : f.MakeTableRow2(label, t);
 }
 
-QString kClassWebsite::ObjectPages::MakeModelRow(const kAdoQuery &query, const QString &column, const QString &label)
+QString kClassWebsite::ObjectPages::MakeModelRow(const QVariantList &row, int index, const QString &label)
 {
-  const int index = ColumnIndex(query, column.toUpper());
   if (index < 0)
     return QString();
-  const QString modelId = StrTrim(VariantToText(query.Field(index)));
+  const QString modelId = StrTrim(VariantToText(At(row, index)));
   if (modelId.isEmpty())
     return QString();
-  const QString shown = SqlGetModelTypeDescription(*site.QryAux2, modelId);
-  site.QryAux2->Close();
+  // One look-up per model and run: the run reads one state of the repository.
+  auto known = modelTypes_.constFind(modelId);
+  if (known == modelTypes_.constEnd()) {
+    known = modelTypes_.insert(modelId, SqlGetModelTypeDescription(*site.QryAux2, modelId));
+    site.QryAux2->Close();
+  }
+  const QString &shown = *known;
   const kClassFormatHTML &f = site.Format;
   const QString page = site.ModelHref(run, modelId);
   if (site.IsModelPublished(modelId) && !page.isEmpty())
@@ -251,49 +381,41 @@ QString kClassWebsite::ObjectPages::MakeModelRow(const kAdoQuery &query, const Q
   return f.MakeTableRow2(label, shown);
 }
 
-QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, const QString &objectId)
+QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectId)
 {
   const QString &sep = site.LineEnd;
-  if (!SqlOpenQuery(query, QStringLiteral("SELECT *  FROM dbObject WHERE ObjectID = ?"), {objectId})) {
+  if (batchFailed_) {
     readFailed_ = true;
     return QString();
   }
-  if (query.RecordCount() != 1) {
-    query.Close();
+  const QString key = objectId.toUpper();
+  const auto found = batch_.constFind(key);
+  if (found == batch_.constEnd() || batchUnclear_.contains(key))
     return QString();
-  }
-  IndexColumns(query);
-  if (releaseColumn_.isEmpty())
-    releaseColumn_ = GetReleaseColumnName(SqlDialectOf(query));  // named after the database's dialect
+  const QVariantList &row = *found;
   const kClassFormatHTML &f = site.Format;
   QString t = f.MakeTableStart(QStringLiteral("TabObj_Properties"));
   t += f.MakeTableCaption(TextPropertiesCaption);
   t += f.MakeTableHead2(QStringLiteral("Nome da propriedade"), QStringLiteral("Valor preenchido"));
   t += QStringLiteral("  <tbody>") + sep;
-  int count = 0;
-  const PropertyRow *rows = PropertyRows(count);
-  for (int i = 0; i < count; ++i) {
-    const QString column = rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_;
-    const QString label = QString::fromUtf8(rows[i].label);
+  for (size_t i = 0; i < resolved_.size(); ++i) {
+    const ResolvedRow &r = resolved_[i];
     if (i == 4 || i == 5)
-      t += MakeModelRow(query, column, label);
+      t += MakeModelRow(row, r.index, r.label);
     else
-      t += MakePropertyRow(query, column, label, i == 3);
+      t += MakePropertyRow(row, r.index, r.upper, r.label, i == 3);
   }
   int typeNumber = 0;
-  const int typeColumn = ColumnIndex(query, QStringLiteral("OBJECTTYPE"));
-  const bool typed = typeColumn >= 0 && WholeNumber(query.Field(typeColumn), typeNumber);
+  const int typeColumn = ColumnIndex(QStringLiteral("OBJECTTYPE"));
+  const bool typed = typeColumn >= 0 && WholeNumber(At(row, typeColumn), typeNumber);
   const std::uint8_t type = std::uint8_t(typeNumber & 0xFF);
   for (const bool text : {true, false}) {
-    for (int n = 1; n <= 40 && typed && run.methodology; ++n) {
-      if (n >= 11 && n <= 20)
-        continue;
-      const QString column = (text ? QStringLiteral("FREETEXT") : QStringLiteral("FREEVALUE")) +
-                             QString::number(n).rightJustified(2, QLatin1Char('0'));
-      const int index = ColumnIndex(query, column);
+    if (!typed || !run.methodology)
+      break;
+    for (const auto &[n, index] : text ? freeTexts_ : freeValues_) {
       if (index < 0)
         continue;
-      const QString value = ValueText(query.Field(index), false);
+      const QString value = ValueText(At(row, index), false);
       if (value.isEmpty())
         continue;
       const QString label = text ? run.methodology->GetFreeTextLabel(type, n) : run.methodology->GetFreeValueLabel(type, n);
@@ -301,16 +423,13 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(kAdoQuery &query, cons
         t += f.MakeTableRow2(label, value);
     }
   }
-  t += MakePropertyRow(query, QStringLiteral("CreationDate"), QStringLiteral("Data de criação"), false);
-  t += MakePropertyRow(query, QStringLiteral("LastChangeDate"), QStringLiteral("Data da última alteração"), false);
+  static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
+  t += MakePropertyRow(row, ColumnIndex(creation), creation, QStringLiteral("Data de criação"), false);
+  t += MakePropertyRow(row, ColumnIndex(change), change, QStringLiteral("Data da última alteração"), false);
   t += TableEnd(sep);
-  // The row's fields by their places, found by hash.
-  const auto field = [this, &query](const char *upper) {
-    return query.Field(ColumnIndex(query, QLatin1String(upper)));
-  };
+  const auto field = [this, &row](const char *upper) { return At(row, ColumnIndex(QLatin1String(upper))); };
   links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),
                          field("LINK2"), field("LINK3"));
-  indexedQuery_ = nullptr;
   return t;
 }
 
@@ -427,7 +546,7 @@ QString kClassWebsite::ObjectPages::MakePageBody(const QString &objectId, const 
   if (BackButton)
     body += BackButton();
   body += sep;
-  body += MakePropertiesSection(*site.QryExclusive, objectId);
+  body += MakePropertiesSection(objectId);
   if (site.opt_.ObjectOccurrences)
     body += sep + MakeOccurrencesSection(*site.QryExclusive, objectId);
   if (site.opt_.ObjectRelations)
@@ -464,6 +583,8 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
     site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),
                       int(i * 100 / n));
+    if (i % kPropertyBatch == 0)
+      ReadPropertyBatch(ids, i, std::min(kPropertyBatch, n - i));
     WritePage(ids.at(i), i < names.size() ? names.at(i) : QString());
   }
   site.Written(run, site.OutputDir_.Data + report, links.WriteReportPage());

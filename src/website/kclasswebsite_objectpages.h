@@ -4,9 +4,13 @@
 // Every query binds the object id; every value is escaped where it enters
 // markup.
 #include <QHash>
+#include <QSet>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "kclasswebsite.h"
 #include "kclasswebsite_run.h"
@@ -27,18 +31,27 @@ struct kClassWebsite::ObjectPages {
   bool WritePage(const QString &objectId, const QString &name);
   QString MakePageBody(const QString &objectId, const QString &name);
 
-  QString MakePropertiesSection(kAdoQuery &query, const QString &objectId);
-  // One row for a column of the row the query stands on; empty when the
-  // value is empty or cannot be shown.
-  QString MakePropertyRow(const kAdoQuery &query, const QString &column, const QString &label, bool formatted);
-  QString MakeModelRow(const kAdoQuery &query, const QString &column, const QString &label);
+  // The properties table from the object's row of the batch read ahead.
+  QString MakePropertiesSection(const QString &objectId);
+  // One row for a column of the object's row; empty when the value is
+  // empty or cannot be shown.
+  QString MakePropertyRow(const QVariantList &row, int index, const QString &upperColumn, const QString &label,
+                          bool formatted);
+  QString MakeModelRow(const QVariantList &row, int index, const QString &label);
   QString MakeOccurrencesSection(kAdoQuery &query, const QString &objectId);
   QString MakeRelationsSection(kAdoQuery &query, const QString &objectId, bool outgoing);
 
-  // The column's place in the row the query stands on (upper-case name);
-  // -1 when it has none. The properties row's columns are found by hash.
-  int ColumnIndex(const kAdoQuery &query, const QString &upperColumn);
-  void IndexColumns(const kAdoQuery &query);
+  // The dbObject rows of the pages ids[from, from + n): the columns the
+  // pages show, read in one query and kept by upper-cased id until the next
+  // batch, so memory holds a batch and not the run.
+  void ReadPropertyBatch(const QStringList &ids, qsizetype from, qsizetype n);
+  // The columns of dbObject the pages show, named once per run; false when
+  // the table cannot be read.
+  bool PreparePropertyColumns();
+  // The column's place in a batch row (upper-case name); -1 when the table
+  // has no such column.
+  int ColumnIndex(const QString &upperColumn) const { return columns_.value(upperColumn, -1); }
+  static QVariant At(const QVariantList &row, int index) { return index >= 0 && index < row.size() ? row.at(index) : QVariant(); }
 
   static QString GetStatusMarkerName(int code);
   // The 51 property rows: column and label.
@@ -62,9 +75,25 @@ struct kClassWebsite::ObjectPages {
   // The folder below which the files of relative links must lie.
   QString LinkSourceFolder;
 
-  const kAdoQuery *indexedQuery_ = nullptr;
+  // The batch's select list and where each column stands in its rows.
+  QString propertySelect_;
   QHash<QString, int> columns_;
+  bool columnsRead_ = false, columnsFailed_ = false;
   QString releaseColumn_;
+  // The 51 rows and the custom values resolved against the columns once.
+  struct ResolvedRow {
+    int index;
+    QString upper, label;
+  };
+  std::vector<ResolvedRow> resolved_;
+  std::vector<std::pair<int, int>> freeTexts_, freeValues_;  // (number, index)
+  // The batch: rows by upper-cased id; ids whose read failed, or that more
+  // than one row answered.
+  QHash<QString, QVariantList> batch_;
+  QSet<QString> batchUnclear_;
+  bool batchFailed_ = false;
+  // Model type descriptions by model id, asked once per run.
+  QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.
   bool readFailed_ = false;
 

@@ -305,55 +305,82 @@ TEST(PageWriter, BadInputGivesTheResultOrFalseAndNoPartialFile)
 }
 
 // The target turns into a folder while the page is written: the rename
-// fails, ClosePage answers false and no private file stays behind.
+// fails, ClosePage answers false and no private file stays behind, in a
+// shared folder and in one of the caller's own.
 TEST(PageWriter, FailedRenameLeavesNoPartialFile)
 {
-  const QString dir = zorvtest::MakeTempDir(QStringLiteral("rename"));
-  kClassHTML w;
-  ASSERT_TRUE(w.OpenPage(dir + U("/p.html")));
-  ASSERT_TRUE(QDir(dir).mkdir(U("p.html")));
-  QFile(dir + U("/p.html/keep")).open(QIODevice::WriteOnly);
-  EXPECT_TRUE(w.WriteLine(U("x")));
-  EXPECT_FALSE(w.ClosePage());
-  EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
-  EXPECT_TRUE(QFileInfo(dir + U("/p.html")).isDir());
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    const QString dir = zorvtest::MakeTempDir(QStringLiteral("rename"));
+    kClassHTML w;
+    w.OwnFolder = own;
+    // In its own folder the writer writes a new page in place: only one
+    // that replaces an earlier page is renamed.
+    if (own)
+      ASSERT_TRUE(w.WriteTextFile(dir + U("/p.html"), U("earlier")));
+    ASSERT_TRUE(w.OpenPage(dir + U("/p.html")));
+    QFile::remove(dir + U("/p.html"));
+    ASSERT_TRUE(QDir(dir).mkdir(U("p.html")));
+    QFile(dir + U("/p.html/keep")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(w.WriteLine(U("x")));
+    EXPECT_FALSE(w.ClosePage());
+    EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
+    EXPECT_TRUE(QFileInfo(dir + U("/p.html")).isDir());
+  }
 }
 
 // A write that the system refuses (the process may not grow a file beyond
-// a few bytes): the earlier page stays as it was, nothing else is left.
+// a few bytes): the earlier page stays as it was, nothing else is left, in
+// a shared folder and in one of the caller's own.
 TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
 {
-  const QString dir = zorvtest::MakeTempDir(QStringLiteral("full"));
-  const QString path = dir + U("/p.html");
-  {
-    kClassHTML w;
-    ASSERT_TRUE(w.WriteTextFile(path, U("earlier")));
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    const QString dir = zorvtest::MakeTempDir(QStringLiteral("full"));
+    const QString path = dir + U("/p.html");
+    {
+      kClassHTML w;
+      ASSERT_TRUE(w.WriteTextFile(path, U("earlier")));
+    }
+    const QString big(200000, QLatin1Char('y'));
+    const QString huge(600000, QLatin1Char('z'));  // beyond what the writer holds before it writes
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool textWritten, pageOpened, lineWritten, pageClosed, hugeWritten, hugeClosed, newWritten, newClosed;
+    {
+      kClassHTML w;
+      w.OwnFolder = own;
+      textWritten = w.WriteTextFile(path, big);
+      pageOpened = w.OpenPage(path);
+      w.MakeHead(U(""), U(""), U(""), U(""));
+      w.MakeBody(big, true);
+      lineWritten = w.WritePage();
+      pageClosed = w.ClosePage();
+      w.OpenPage(path);
+      hugeWritten = w.WriteText(huge);
+      hugeClosed = w.ClosePage();
+      // A new page that cannot be completed leaves nothing.
+      w.OpenPage(dir + U("/new.html"));
+      newWritten = w.WriteText(huge);
+      newClosed = w.ClosePage();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(textWritten);
+    EXPECT_TRUE(pageOpened);
+    EXPECT_FALSE(lineWritten && pageClosed);
+    EXPECT_FALSE(pageClosed);
+    EXPECT_FALSE(hugeWritten);
+    EXPECT_FALSE(hugeClosed);
+    EXPECT_FALSE(newWritten);
+    EXPECT_FALSE(newClosed);
+    EXPECT_EQ(Bytes(path), QByteArray("earlier"));
+    EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
   }
-  const QString big(200000, QLatin1Char('y'));
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool textWritten, pageOpened, lineWritten, pageClosed;
-  {
-    kClassHTML w;
-    textWritten = w.WriteTextFile(path, big);
-    pageOpened = w.OpenPage(path);
-    w.MakeHead(U(""), U(""), U(""), U(""));
-    w.MakeBody(big, true);
-    lineWritten = w.WritePage();
-    pageClosed = w.ClosePage();
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(textWritten);
-  EXPECT_TRUE(pageOpened);
-  EXPECT_FALSE(lineWritten && pageClosed);
-  EXPECT_FALSE(pageClosed);
-  EXPECT_EQ(Bytes(path), QByteArray("earlier"));
-  EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
 }
 
 // What an ended writer left beside a page is removed when the page is

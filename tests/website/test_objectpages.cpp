@@ -714,6 +714,173 @@ TEST_P(ObjectPagesSite, BadRowsAndLinksLeaveTheRestAlone)
   EXPECT_EQ(outsideAfter, outsideWas);
 }
 
+// Many object pages of every kind of content, in both encodings, each
+// page and the link report compared with the hash of its bytes as the page
+// writer gave them before it read its rows in batches (model and object ids
+// stand as tokens). With ZORV_REGENERATE_TEST_GOLDENS=1 the hashes are
+// written instead.
+TEST_P(ObjectPagesSite, ManyObjectPagesKeepTheirBytes)
+{
+  const bool sqlite = GetParam() == webtest::Backend::Sqlite;
+  scope.filter.hidden = {M5};
+  QFile norm(links + "/Link/norma.pdf");
+  ASSERT_TRUE(norm.open(QIODevice::WriteOnly) && norm.write("%PDF") == 4);
+  norm.close();
+  const QString release = GetReleaseColumnName(repo.dialect);
+  const QString missing = "M{00000000-0000-0000-0000-000000000000}";
+  const QStringList models{M1, M2, M3, M4, M5, M6, M7};
+  QList<std::pair<QString, QString>> tokens;
+  for (qsizetype m = 0; m < models.size(); ++m)
+    tokens.append({QStringLiteral("@M%1@").arg(m + 1), Pid(models[m])});
+  tokens.append({"@LIGA@", Pid(Lookup("SELECT ObjectID FROM dbObject WHERE Name = ? AND GroupID = ?", {"liga", A}))});
+  QList<int> connectorTypes;
+  {
+    kAdoQuery q(repo.query.Connection());
+    ASSERT_TRUE(SqlOpenQuery(q, "SELECT ConnectorType FROM dbConnectorType ORDER BY ConnectorType"));
+    for (; !q.Eof() && connectorTypes.size() < 3; q.Next())
+      connectorTypes.append(q.Field(0).toInt());
+  }
+  ASSERT_FALSE(connectorTypes.isEmpty());
+  const int types[] = {11, 11, 14, 146, 81, 142, 12, 11};
+  const QStringList names{"Atividade", "Pedido <b>&</b>", "Linha\r\ndupla", "Tab\there", U("Ação \xF0\x9F\x98\x80"),
+                          "</title><script>x</script>", "  brancos  ", "aspas ' e \""};
+  const QStringList linkKinds{"http://example.com/manual de compras", "www.example.com", "mailto:a@b.c",
+                              "fulano@example.com", ".\\Link\\norma.pdf", ".\\Link\\faltando.pdf", "/tmp/nada.txt",
+                              "ab", "http://x' onmouseover='alert(1)", "C:\\docs\\x.pdf", "./Link/norma.pdf"};
+  QStringList dates{"2024-03-05 14:30:00", "2025-11-30 08:05:09", "1999-12-31 23:59:59", "2024-02-29 00:00:00"};
+  if (sqlite)
+    dates << "2024-03-05" << " 2024-03-05 14:30:00 " << "2024-02-30 10:00:00" << "2024-03-05 14:30" << "texto"
+          << "2024-3-5 1:2:3";
+  constexpr int kObjects = 160;
+  QStringList ids;
+  for (int i = 0; i < kObjects; ++i)
+    ids.append(QStringLiteral("O{%1-0000-4000-8000-%2}").arg(i * 7919 % 65536, 8, 16, QLatin1Char('0')).arg(i, 12, 16, QLatin1Char('0')).toUpper());
+  for (int i = 0; i < kObjects; ++i) {
+    QList<std::pair<QString, QVariant>> cols{{"Name", QString(names[i % names.size()] + QStringLiteral(" %1").arg(i))},
+                                             {"ObjectType", types[i % 8]}};
+    const auto add = [&](const char *column, const QVariant &value) { cols.append({QString::fromLatin1(column), value}); };
+    if (i % 3 == 0)
+      add("Description", QString("Linha um\r\nlinha <dois> %1\nfim").arg(i));
+    else if (i % 3 == 1)
+      add("Description", "x");
+    if (i % 2 == 0)
+      add("Identifier", QStringLiteral("A\t%1").arg(i));
+    if (i % 7 == 0)
+      add("ModelIDAlloc", i % 14 == 0 ? missing : M6);
+    if (i % 5 == 0)
+      add("ModelIDChild", models[i / 5 % models.size()]);
+    else if (i % 11 == 3)
+      add("ModelIDChild", missing);
+    add("Status", i % 21);
+    if (i % 4 == 1) {
+      add("FullName", QStringLiteral("  Nome completo %1  ").arg(i));
+      add("Example", U("Exemplo ação"));
+      add("Author", "Autor");
+      add("PersonResponsible", "Dono\r\nda tarefa");
+      add("Keyword", "chave");
+      add("ExternSystem", "SAP");
+      add("LNCTitle", "Sistema");
+      cols.append({release, QStringLiteral("v%1").arg(i)});
+    }
+    for (int l = 1; l <= 3; ++l)
+      if ((i + l) % 3 != 0) {
+        cols.append({QStringLiteral("Link%1").arg(l), linkKinds[(i * 3 + l) % linkKinds.size()]});
+        if (i % 2)
+          cols.append({QStringLiteral("Link%1Title").arg(l), QStringLiteral("Título %1").arg(l)});
+        if (i % 6 == 1)
+          cols.append({QStringLiteral("Link%1Parameter").arg(l), "p=1&q=2"});
+      }
+    if (i % 3 != 2) {
+      add("FrequencyMonthly", i);
+      add("VolumeValue", i * 10);
+      add("Bench1Value", 1.25 * i);
+      add("Bench1Unit", "un");
+      add("Bench2Desc", "KPI <dois>");
+      add("TimeWait", 0.5 * i);
+      add("TimeThroughput", 0);
+      add("CostMaterial", 1234.5);
+      add("CostTotal", i % 4 == 0 ? QVariant(0) : QVariant(99.99));
+    }
+    for (int n : {1, 2, 10, 13, 21, 33, 40})
+      if ((i + n) % 4 == 0) {
+        cols.append({QStringLiteral("FreeText%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("Livre %1\n%2").arg(n).arg(i)});
+        cols.append({QStringLiteral("FreeValue%1").arg(n, 2, 10, QLatin1Char('0')), n + i / 4.0});
+      }
+    if (i % 3 != 1)
+      add("CreationDate", dates[i % dates.size()]);
+    if (i % 4 != 2)
+      add("LastChangeDate", dates[(i + 3) % dates.size()]);
+    Row(cols, ids[i]);
+    Occ(ids[i], models[i % models.size()], {.x = i});
+    if (i % 4 == 0)
+      Occ(ids[i], models[(i + 2) % models.size()], {.x = i + 1});
+    if (i % 9 == 0)
+      Occ(ids[i], models[i % models.size()], {.x = i + 2});
+  }
+  // Connectors of every type, drawn on one or two models, to objects with
+  // and without pages, and to the object itself.
+  for (int i = 0; i < kObjects; ++i) {
+    const QString c = QStringLiteral("C{%1-0000-4000-8000-%2}").arg(i, 8, 16, QLatin1Char('0')).arg(i, 12, 16, QLatin1Char('0')).toUpper();
+    const int to = i % 10 == 9 ? i : (i * 13 + 5) % kObjects;
+    QStringList drawn{models[i % models.size()]};
+    if (i % 3 == 0)
+      drawn.append(models[(i + 1) % models.size()]);
+    EXPECT_EQ(Insert("dbConnector", {{"ConnectorID", c}, {"GroupID", A},
+                                     {"ConnectorType", connectorTypes[i % connectorTypes.size()]},
+                                     {"ObjectIDOrigin", ids[i]}, {"ObjectIDDestiny", ids[to]}, {"FlagOpen", 0}}),
+              1);
+    for (qsizetype d = 0; d < drawn.size(); ++d)
+      EXPECT_EQ(Insert("dbConnectorOcc",
+                       {{"ConnectorOccID", QStringLiteral("D{%1-0000-4000-8000-%2}").arg(i, 8, 16, QLatin1Char('0')).arg(d, 12, 16, QLatin1Char('0')).toUpper()},
+                        {"ConnectorID", c}, {"ModelID", drawn[d]}, {"ObjectOccIDOrigin", "x"},
+                        {"ObjectOccIDDestiny", "y"}, {"QuantPoints", 2}, {"DockOrigin", 0}, {"DockDestiny", 0},
+                        {"BreakX", 0}, {"BreakY", 0}, {"Point1X", 0}, {"Point1Y", 0}, {"Point2X", 9},
+                        {"Point2Y", 9}, {"FlagOpen", 0}}),
+                1);
+  }
+  for (int i = 0; i < kObjects; ++i)
+    tokens.append({QStringLiteral("@O%1@").arg(i), Pid(ids[i])});
+  // Longer tokens first, so that no id is replaced inside another.
+  std::sort(tokens.begin(), tokens.end(), [](const auto &a, const auto &b) { return a.second.size() > b.second.size(); });
+
+  const QString goldenName = sqlite ? QStringLiteral("objectpages_sqlite.txt") : QStringLiteral("objectpages_mariadb.txt");
+  QStringList lines;
+  for (const bool utf8 : {false, true}) {
+    kWebsiteOptions o = Options(1);
+    o.Utf8 = utf8;
+    ASSERT_TRUE(Publish(o)) << site->LastRun().FirstFailure.toStdString();
+    ASSERT_GT(site->ObjectPageIds.size(), kObjects / 2);
+    QStringList files = QDir(out + "/ZORV_Data").entryList({"O*.HTML", "@Website_Links.html"}, QDir::Files);
+    for (QString &f : files) {
+      QString named = f;
+      for (const auto &t : tokens)
+        named.replace(t.second, t.first);
+      const QByteArray bytes = ReadAll(out + "/ZORV_Data/" + f);
+      QString text = utf8 ? QString::fromUtf8(bytes) : Cp1252ToUnicode(bytes);
+      for (const auto &t : tokens)
+        text.replace(t.second, t.first);
+      f = QStringLiteral("%1 %2 %3")
+              .arg(utf8 ? "utf8" : "ansi", named,
+                   QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    }
+    files.sort();
+    lines += files;
+  }
+  const QString path = GoldenDir() + QLatin1Char('/') + goldenName;
+  const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_GOLDENS") == 1) {
+    QSaveFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(all.toUtf8()) == all.toUtf8().size() && f.commit());
+    return;
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing golden " << path.toStdString();
+  const QStringList golden = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), golden.size());
+  for (qsizetype i = 0; i < std::min(lines.size(), golden.size()); ++i)
+    EXPECT_EQ(lines[i], golden[i]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectPagesSite,
                          testing::Values(webtest::Backend::Sqlite, webtest::Backend::MariaDb),
                          defaultrepo::BackendName);
