@@ -305,18 +305,44 @@ TEST(PageWriter, BadInputGivesTheResultOrFalseAndNoPartialFile)
 }
 
 // The target turns into a folder while the page is written: the rename
-// fails, ClosePage answers false and no private file stays behind.
+// fails, ClosePage answers false and no private file stays behind, in a
+// shared folder and in the caller's own.
 TEST(PageWriter, FailedRenameLeavesNoPartialFile)
 {
-  const QString dir = zorvtest::MakeTempDir(QStringLiteral("rename"));
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    const QString dir = zorvtest::MakeTempDir(QStringLiteral("rename"));
+    kClassHTML w;
+    w.OwnFolder = own;
+    ASSERT_TRUE(w.OpenPage(dir + U("/p.html")));
+    ASSERT_TRUE(QDir(dir).mkdir(U("p.html")));
+    QFile(dir + U("/p.html/keep")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(w.WriteLine(U("x")));
+    EXPECT_FALSE(w.ClosePage());
+    EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
+    EXPECT_TRUE(QFileInfo(dir + U("/p.html")).isDir());
+  }
+}
+
+// In the caller's own folder a file already standing where the private
+// file would go is left alone: the page takes another private name.
+TEST(PageWriter, OwnFolderPrivateNameTakenStillWritesThePage)
+{
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("taken"));
+  const QString taken = U(".p.html.zorv-page");
+  {
+    QFile f(dir + U("/") + taken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("other") == 5);
+  }
   kClassHTML w;
-  ASSERT_TRUE(w.OpenPage(dir + U("/p.html")));
-  ASSERT_TRUE(QDir(dir).mkdir(U("p.html")));
-  QFile(dir + U("/p.html/keep")).open(QIODevice::WriteOnly);
-  EXPECT_TRUE(w.WriteLine(U("x")));
-  EXPECT_FALSE(w.ClosePage());
-  EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
-  EXPECT_TRUE(QFileInfo(dir + U("/p.html")).isDir());
+  w.OwnFolder = true;
+  w.Encoding = 1;
+  ASSERT_TRUE(w.WriteTextFile(dir + U("/p.html"), U("página")));
+  EXPECT_EQ(Bytes(dir + U("/p.html")), QByteArray("\xEF\xBB\xBF") + U("página").toUtf8());
+  EXPECT_EQ(Bytes(dir + U("/") + taken), QByteArray("other"));
+  QStringList found = Entries(dir);
+  found.sort();
+  EXPECT_EQ(found, (QStringList{taken, U("p.html")}));
 }
 
 // A write that the system refuses (the process may not grow a file beyond
@@ -335,25 +361,29 @@ TEST(PageWriter, FailedWriteKeepsTheEarlierPage)
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
   small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool textWritten, pageOpened, lineWritten, pageClosed;
-  {
-    kClassHTML w;
-    textWritten = w.WriteTextFile(path, big);
-    pageOpened = w.OpenPage(path);
-    w.MakeHead(U(""), U(""), U(""), U(""));
-    w.MakeBody(big, true);
-    lineWritten = w.WritePage();
-    pageClosed = w.ClosePage();
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    bool textWritten, pageOpened, lineWritten, pageClosed;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+      kClassHTML w;
+      w.OwnFolder = own;
+      textWritten = w.WriteTextFile(path, big);
+      pageOpened = w.OpenPage(path);
+      w.MakeHead(U(""), U(""), U(""), U(""));
+      w.MakeBody(big, true);
+      lineWritten = w.WritePage();
+      pageClosed = w.ClosePage();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(textWritten);
+    EXPECT_TRUE(pageOpened);
+    EXPECT_FALSE(lineWritten && pageClosed);
+    EXPECT_FALSE(pageClosed);
+    EXPECT_EQ(Bytes(path), QByteArray("earlier"));
+    EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
   }
-  setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(textWritten);
-  EXPECT_TRUE(pageOpened);
-  EXPECT_FALSE(lineWritten && pageClosed);
-  EXPECT_FALSE(pageClosed);
-  EXPECT_EQ(Bytes(path), QByteArray("earlier"));
-  EXPECT_EQ(Entries(dir), QStringList{U("p.html")});
 }
 
 // What an ended writer left beside a page is removed when the page is
