@@ -301,10 +301,12 @@ QByteArray ExpectedSiteDigest(Target target, int models)
     int models;
     const char *digest;
   } kSites[] = {
-      {Target::Sqlite, 50, ""},
-      {Target::Sqlite, 500, ""},
-      {Target::MariaDb, 50, ""},
-      {Target::MariaDb, 500, ""},
+      // The same on both databases (the MariaDB site at 50 models was
+      // written equal to the SQLite one).
+      {Target::Sqlite, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
+      {Target::Sqlite, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
+      {Target::MariaDb, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
+      {Target::MariaDb, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
   };
   for (const auto &s : kSites)
     if (s.target == target && s.models == models)

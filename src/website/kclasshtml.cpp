@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "pendingtarget.h"
 #include "textcodec1252.h"
 #include "webescape.h"
@@ -34,16 +36,47 @@ void kClassHTML::DiscardPending()
 {
   file_.close();
   pending_.reset();  // removes the private file
+  if (!ownPath_.isEmpty())
+    QFile::remove(ownPath_);
+  ownPath_.clear();
+  ownTarget_.clear();
   opened_ = false;
+}
+
+bool kClassHTML::OpenOwnPrivateFile(const QString &path)
+{
+  // In the caller's own folder no other writer can hold the private name,
+  // so it needs no search for a free one: opened once, created new (no
+  // truncation), with the mode of any new file.
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  if (name.isEmpty())
+    return false;
+  ownPath_ = path.left(slash + 1) + QLatin1Char('.') + name + QStringLiteral(".zorv-page");
+  file_.setFileName(ownPath_);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    ownPath_.clear();
+    return false;
+  }
+  ownTarget_ = path;
+  if (Encoding == 1 && file_.write("\xEF\xBB\xBF", 3) != 3) {
+    DiscardPending();
+    return false;
+  }
+  return true;
 }
 
 bool kClassHTML::OpenPage(const QString &path)
 {
-  if (pending_)
+  if (pending_ || !ownPath_.isEmpty())
     ClosePage();
   failed_ = false;
   script_ = path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive);
-  if (path.isEmpty() || QFileInfo(path).isDir())
+  if (path.isEmpty())
+    return opened_ = false;
+  if (OwnFolder && OpenOwnPrivateFile(path))
+    return opened_ = true;
+  if (QFileInfo(path).isDir())
     return opened_ = false;
   pending_ = std::make_unique<kPendingTarget>(path, !OwnFolder);
   if (pending_->Path().isEmpty()) {
@@ -66,6 +99,16 @@ bool kClassHTML::OpenPage(const QString &path)
 
 bool kClassHTML::ClosePage()
 {
+  if (!ownPath_.isEmpty()) {
+    const bool flushed = file_.flush();
+    file_.close();
+    const bool ok = flushed && file_.error() == QFileDevice::NoError && !failed_ &&
+                    std::rename(QFile::encodeName(ownPath_).constData(), QFile::encodeName(ownTarget_).constData()) == 0;
+    if (ok)
+      ownPath_.clear();
+    DiscardPending();
+    return ok;
+  }
   if (!pending_) {
     file_.close();
     opened_ = false;
@@ -224,29 +267,42 @@ bool kClassHTML::WriteModelImage(const QString &picturePath)
   return WriteBufferedLine();
 }
 
-bool kClassHTML::WriteMapStart(const QString &mapName)
+QString kClassHTML::MapStartLine(const QString &mapName)
 {
   const QString name = WebEscapeHtml(mapName);
-  buffered_ = QStringLiteral("  <map id='") + name + QStringLiteral("' name='") + name +
-              QStringLiteral("'>");
+  return QStringLiteral("  <map id='") + name + QStringLiteral("' name='") + name + QStringLiteral("'>");
+}
+
+QString kClassHTML::MapAreaLine(const QString &escapedTitle, const QString &escapedHref, int left, int top, int right,
+                                int bottom, bool newWindow)
+{
+  return QStringLiteral("   <area shape='rect' coords='") + QString::number(left) + QLatin1Char(',') +
+         QString::number(top) + QLatin1Char(',') + QString::number(right) + QLatin1Char(',') +
+         QString::number(bottom) + QStringLiteral("'  title='") + escapedTitle + QStringLiteral("'  href='") +
+         escapedHref + QLatin1Char('\'') + (newWindow ? QStringLiteral(" target='_blank'") : QString()) +
+         QLatin1Char('>');
+}
+
+QString kClassHTML::MapAreaHref(const QString &href) { return WebEscapeHtml(WebMakeHref(href)); }
+
+QString kClassHTML::MapEndLine() { return QStringLiteral("  </map>\n"); }
+
+bool kClassHTML::WriteMapStart(const QString &mapName)
+{
+  buffered_ = MapStartLine(mapName);
   return WriteBufferedLine();
 }
 
 bool kClassHTML::WriteMapArea(const QString &title, const QString &href, int left, int top,
                               int right, int bottom, bool newWindow)
 {
-  buffered_ = QStringLiteral("   <area shape='rect' coords='") + QString::number(left) +
-              QLatin1Char(',') + QString::number(top) + QLatin1Char(',') + QString::number(right) +
-              QLatin1Char(',') + QString::number(bottom) + QStringLiteral("'  title='") +
-              WebEscapeHtml(title) + QStringLiteral("'  href='") + WebEscapeHtml(WebMakeHref(href)) +
-              QLatin1Char('\'') + (newWindow ? QStringLiteral(" target='_blank'") : QString()) +
-              QLatin1Char('>');
+  buffered_ = MapAreaLine(WebEscapeHtml(title), MapAreaHref(href), left, top, right, bottom, newWindow);
   return WriteBufferedLine();
 }
 
 bool kClassHTML::WriteMapEnd()
 {
-  buffered_ = QStringLiteral("  </map>") + sep_;
+  buffered_ = MapEndLine();
   return WriteBufferedLine();
 }
 

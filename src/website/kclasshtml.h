@@ -62,6 +62,14 @@ class kClassHTML {
   bool WriteMapArea(const QString &title, const QString &href, int left, int top, int right,
                     int bottom, bool newWindow);
   bool WriteMapEnd();
+  // The lines those three write, without the line end each write adds;
+  // an area from a title escaped with WebEscapeHtml and an href made by
+  // MapAreaHref.
+  static QString MapStartLine(const QString &mapName);
+  static QString MapAreaLine(const QString &escapedTitle, const QString &escapedHref, int left, int top, int right,
+                             int bottom, bool newWindow);
+  static QString MapAreaHref(const QString &href);
+  static QString MapEndLine();
   // The home page with its two frames, file opened and closed here. The
   // site login of the original design is left out: a password checked by
   // the reader's own browser protects nothing.
@@ -81,6 +89,7 @@ class kClassHTML {
   bool OwnFolder = false;
 
  private:
+  bool OpenOwnPrivateFile(const QString &path);
   QString ForFile(const QString &text) const;
   bool WriteBytes(const QString &text);
   void DiscardPending();
@@ -88,6 +97,8 @@ class kClassHTML {
   // The private file beside the target, written straight through.
   QFile file_;
   std::unique_ptr<kPendingTarget> pending_;
+  // The private file in the caller's own folder, and its target.
+  QString ownPath_, ownTarget_;
   bool opened_ = false;
   bool failed_ = false;
   bool script_ = false;
