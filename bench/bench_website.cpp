@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <memory>
@@ -241,15 +243,22 @@ SiteFixture &FixtureFor(Target target, int models)
   return *slot;
 }
 
-// Every file of the tree read and written again elsewhere, byte for byte.
+// Every file of the tree read and written again elsewhere, byte for byte;
+// each folder made once.
 qint64 CopyTree(const QString &from, const QString &to)
 {
   qint64 bytes = 0;
+  const QDir root(from);
+  QSet<QString> made;
   QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString target = to + QLatin1Char('/') + root.relativeFilePath(path);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!made.contains(folder)) {
+      QDir().mkpath(folder);
+      made.insert(folder);
+    }
     QFile in(path), out(target);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
       return -1;
@@ -283,6 +292,50 @@ double TreeHash(const QString &folder)
   for (int i = 0; i < 6; ++i)
     v = v * 256 + quint8(h[i]);
   return v;
+}
+
+// The whole site as one SHA-256: every file's path below the root and its
+// bytes, in path order.
+QByteArray SiteDigest(const QString &root)
+{
+  QStringList files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(QDir(root).relativeFilePath(it.next()));
+  files.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString &rel : std::as_const(files)) {
+    QFile f(root + QLatin1Char('/') + rel);
+    if (!f.open(QIODevice::ReadOnly))
+      return QByteArray();
+    const QByteArray data = f.readAll();
+    hash.addData(QByteArray(rel.toUtf8() + '\0' + QByteArray::number(data.size()) + '\0'));
+    hash.addData(data);
+  }
+  return hash.result().toHex();
+}
+
+// The sites as the code before the speed work wrote them: every page and
+// file must stay byte for byte. ZORV_BENCH_PRINT_SITE_DIGEST=1 prints a
+// run's digest.
+QByteArray ExpectedSiteDigest(Target target, int models)
+{
+  static const struct {
+    Target target;
+    int models;
+    const char *digest;
+  } kSites[] = {
+      // The same on both databases (the MariaDB site at 50 models was
+      // written equal to the SQLite one).
+      {Target::Sqlite, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
+      {Target::Sqlite, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
+      {Target::MariaDb, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
+      {Target::MariaDb, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
+  };
+  for (const auto &s : kSites)
+    if (s.target == target && s.models == models)
+      return QByteArray(s.digest);
+  return QByteArray();
 }
 
 // The resident high-water mark starts again from the current size, so a
@@ -375,6 +428,16 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
     copyS += timer.nsecsElapsed() / 1e9;
     siteHash = TreeHash(out);
+    const QByteArray digest = SiteDigest(out);
+    if (qEnvironmentVariableIntValue("ZORV_BENCH_PRINT_SITE_DIGEST") == 1)
+      fprintf(stderr, "site digest %s %d: %s\n", target == Target::Sqlite ? "Sqlite" : "MariaDb",
+              int(state.range(0)), digest.constData());
+    const QByteArray expected = ExpectedSiteDigest(target, int(state.range(0)));
+    if (!expected.isEmpty() && digest != expected) {
+      SetMsgAnswerer({});
+      state.SkipWithError("the site differs from the one written before the speed work");
+      return;
+    }
     state.ResumeTiming();
     ++runs;
   }
@@ -468,6 +531,7 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, Sqlite, Target::Sqlite)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
     ->Arg(50)
+    ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

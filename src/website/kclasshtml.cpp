@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "pendingtarget.h"
 #include "textcodec1252.h"
 #include "webescape.h"
@@ -326,29 +328,42 @@ bool kClassHTML::WriteModelImage(const QString &picturePath)
   return WriteBufferedLine();
 }
 
-bool kClassHTML::WriteMapStart(const QString &mapName)
+QString kClassHTML::MapStartLine(const QString &mapName)
 {
   const QString name = WebEscapeHtml(mapName);
-  buffered_ = QStringLiteral("  <map id='") + name + QStringLiteral("' name='") + name +
-              QStringLiteral("'>");
+  return QStringLiteral("  <map id='") + name + QStringLiteral("' name='") + name + QStringLiteral("'>");
+}
+
+QString kClassHTML::MapAreaLine(const QString &escapedTitle, const QString &escapedHref, int left, int top, int right,
+                                int bottom, bool newWindow)
+{
+  return QStringLiteral("   <area shape='rect' coords='") + QString::number(left) + QLatin1Char(',') +
+         QString::number(top) + QLatin1Char(',') + QString::number(right) + QLatin1Char(',') +
+         QString::number(bottom) + QStringLiteral("'  title='") + escapedTitle + QStringLiteral("'  href='") +
+         escapedHref + QLatin1Char('\'') + (newWindow ? QStringLiteral(" target='_blank'") : QString()) +
+         QLatin1Char('>');
+}
+
+QString kClassHTML::MapAreaHref(const QString &href) { return WebEscapeHtml(WebMakeHref(href)); }
+
+QString kClassHTML::MapEndLine() { return QStringLiteral("  </map>\n"); }
+
+bool kClassHTML::WriteMapStart(const QString &mapName)
+{
+  buffered_ = MapStartLine(mapName);
   return WriteBufferedLine();
 }
 
 bool kClassHTML::WriteMapArea(const QString &title, const QString &href, int left, int top,
                               int right, int bottom, bool newWindow)
 {
-  buffered_ = QStringLiteral("   <area shape='rect' coords='") + QString::number(left) +
-              QLatin1Char(',') + QString::number(top) + QLatin1Char(',') + QString::number(right) +
-              QLatin1Char(',') + QString::number(bottom) + QStringLiteral("'  title='") +
-              WebEscapeHtml(title) + QStringLiteral("'  href='") + WebEscapeHtml(WebMakeHref(href)) +
-              QLatin1Char('\'') + (newWindow ? QStringLiteral(" target='_blank'") : QString()) +
-              QLatin1Char('>');
+  buffered_ = MapAreaLine(WebEscapeHtml(title), MapAreaHref(href), left, top, right, bottom, newWindow);
   return WriteBufferedLine();
 }
 
 bool kClassHTML::WriteMapEnd()
 {
-  buffered_ = QStringLiteral("  </map>") + sep_;
+  buffered_ = MapEndLine();
   return WriteBufferedLine();
 }
 

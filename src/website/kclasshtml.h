@@ -62,6 +62,14 @@ class kClassHTML {
   bool WriteMapArea(const QString &title, const QString &href, int left, int top, int right,
                     int bottom, bool newWindow);
   bool WriteMapEnd();
+  // The lines those three write, without the line end each write adds;
+  // an area from a title escaped with WebEscapeHtml and an href made by
+  // MapAreaHref.
+  static QString MapStartLine(const QString &mapName);
+  static QString MapAreaLine(const QString &escapedTitle, const QString &escapedHref, int left, int top, int right,
+                             int bottom, bool newWindow);
+  static QString MapAreaHref(const QString &href);
+  static QString MapEndLine();
   // The home page with its two frames, file opened and closed here. The
   // site login of the original design is left out: a password checked by
   // the reader's own browser protects nothing.

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cctype>
 #include <filesystem>
 
 #include "adotransaction.h"
@@ -169,12 +170,32 @@ QString kClassWebsite::GetZoomSuffix(int zoom)
   }
 }
 
+namespace {
+bool IsHex(QChar c)
+{
+  const char16_t u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+}
+}  // namespace
+
 QString kClassWebsite::PageId(const QString &id)
 {
-  static const QRegularExpression form(QStringLiteral(
-      "^[A-Za-z]?\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
-  if (!form.match(id).hasMatch())
+  // An optional ASCII letter, then "{8-4-4-4-12}" in hex digits; like the
+  // pattern's "$", a single line feed may follow.
+  qsizetype n = id.size();
+  if (n > 0 && id.at(n - 1) == QLatin1Char('\n'))
+    --n;
+  qsizetype i = 0;
+  if (n > 0 && ((id.at(0) >= QLatin1Char('A') && id.at(0) <= QLatin1Char('Z')) ||
+                (id.at(0) >= QLatin1Char('a') && id.at(0) <= QLatin1Char('z'))))
+    i = 1;
+  if (n - i != 38 || id.at(i) != QLatin1Char('{') || id.at(n - 1) != QLatin1Char('}'))
     return QString();
+  for (qsizetype k = 1; k < 37; ++k) {
+    const QChar c = id.at(i + k);
+    if (k == 9 || k == 14 || k == 19 || k == 24 ? c != QLatin1Char('-') : !IsHex(c))
+      return QString();
+  }
   QString p = id;
   p.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
   return p;

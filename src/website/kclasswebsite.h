@@ -287,6 +287,19 @@ class kClassWebsite {
   // 1 written, 0 no lanes of the orientation, -1 a failed query or file.
   int WriteReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
                       const QString &path, QString *failure);
+ public:
+  struct ReportLane;
+
+ private:
+  // The run's report of a model: its type from the run's facts, the
+  // orientation from its lanes, and its activities read once.
+  int WriteModelReport(const QString &modelId, const QString &modelName, const QString &path, QString *failure);
+  int WriteLaneReport(kAdoQuery &query, const QString &modelId, int horizontal, const std::vector<ReportLane> &lanes,
+                      const QString &modelName, const QString &path, QString *failure);
+  QString LaneTableStart(const QString &laneName);
+  QString LaneTableRow(const QString &objectId, const QString &objectName, const QString &typeName,
+                       const QString &objectDescription);
+  static QString LaneTableEnd();
   bool LoadModelFacts(Run &run);
 
   kMaintenanceSession &session_;

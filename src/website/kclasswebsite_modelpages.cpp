@@ -161,18 +161,15 @@ void kClassWebsite::WriteModelPages(Run &run)
 
     // The report first; its button only when its page was written.
     bool hasReport = false;
-    int horizontal = 0;
-    if (GetReportOrientation(*QryAux2, m.id, horizontal)) {
+    {
       const QString name = page + QStringLiteral("_REPT.html");
       QString failure;
-      const int r = WriteReportPage(*QryAux2, m.id, horizontal, m.name, run.stage.Data + name, &failure);
+      const int r = WriteModelReport(m.id, m.name, run.stage.Data + name, &failure);
       if (r < 0)
         Fail(run, failure == QLatin1String("file") ? OutputDir_.Data + name
                                                      : QStringLiteral("relatório do modelo ") + m.name);
       else if (r == 1)
         hasReport = Written(run, OutputDir_.Data + name, true);
-    } else if (!QryAux2->LastError().isEmpty()) {
-      Fail(run, QStringLiteral("relatório do modelo ") + m.name);
     }
 
     std::vector<MapOccurrence> occurrences;
@@ -267,19 +264,27 @@ bool kClassWebsite::ReadMapOccurrences(Run &run, const QString &modelId, std::ve
     o.objectId = q.Field(0).toString();
     const qint64 occType = toInt(q.Field(16));
     o.type = std::uint8_t((occType >= 1 ? occType : toInt(q.Field(1))) & 0xFF);
-    if (!HasObjectPage(*QryMethod, o.objectId, o.type))
-      continue;
+    // The page test of a graphic object, from the fields it reads, which
+    // the row holds already.
+    if (IsGraphicObjectType(o.type)) {
+      bool content = false;
+      for (int f : {2, 5, 7, 9, 3, 4})
+        content = content || q.Field(f).toString().size() > 1;
+      if (!content)
+        continue;
+    }
     o.x = toInt(q.Field(11));
     o.y = toInt(q.Field(12));
     o.sx = toInt(q.Field(13));
     o.sy = toInt(q.Field(14));
     o.lane = toInt(q.Field(15));
+    // Titles and hrefs are kept escaped, as every zoom's map writes them.
     const QString child = q.Field(3).toString();
     if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
-      o.childHref = PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML");
+      o.childHref = kClassHTML::MapAreaHref(PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML"));
     const QString alloc = q.Field(4).toString();
     if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
-      o.allocHref = PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML");
+      o.allocHref = kClassHTML::MapAreaHref(PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML"));
     for (int k = 0; k < 3; ++k) {
       const QString link = q.Field(5 + 2 * k).toString();
       if (link.isEmpty())
@@ -289,12 +294,15 @@ bool kClassWebsite::ReadMapOccurrences(Run &run, const QString &modelId, std::ve
       if (h.isEmpty() || WebMakeHref(h).isEmpty())
         continue;
       const QString parameter = q.Field(6 + 2 * k).toString();
-      o.links.push_back({k, {TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")"),
-                             parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter}});
+      o.links.push_back(
+          {k,
+           {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")")),
+            kClassHTML::MapAreaHref(parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter)}});
     }
     if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
-      o.wholeTitle = methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString();
-      o.wholeHref = PageId(o.objectId) + QStringLiteral(".HTML");
+      o.wholeTitle =
+          WebEscapeHtml(methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString());
+      o.wholeHref = kClassHTML::MapAreaHref(PageId(o.objectId) + QStringLiteral(".HTML"));
     }
     rows.push_back(std::move(o));
   }
@@ -309,8 +317,11 @@ void kClassWebsite::WriteModelImageMap(kClassHTML &writer, const std::vector<Map
 {
   if (rows.empty())
     return;
-  // A failed write shows when the page is closed.
-  writer.WriteMapStart(QStringLiteral("ModelMap"));
+  // The whole map as one text, each line with the line end a line write
+  // adds; a failed write shows when the page is closed.
+  static const QString lineEnd = QStringLiteral("\r\n");
+  static const QString subLevel = WebEscapeHtml(TextOpenSubLevel), detail = WebEscapeHtml(TextOpenDetail);
+  QString map = kClassHTML::MapStartLine(QStringLiteral("ModelMap")) + lineEnd;
   const QPoint origin = ModelPictureOrigin;
   for (const MapOccurrence &o : rows) {
     if (o.objectId.isEmpty() && o.wholeHref.isEmpty() && o.childHref.isEmpty() && o.allocHref.isEmpty() &&
@@ -333,16 +344,18 @@ void kClassWebsite::WriteModelImageMap(kClassHTML &writer, const std::vector<Map
     const qint64 xq = qint64(std::trunc((long double)x1 + 0.75L * (long double)(x2 - x1)));
     const auto area = [&](const QString &title, const QString &href, qint64 l, qint64 t, qint64 r, qint64 b,
                           bool newWindow) {
-      writer.WriteMapArea(title, href, Clamp(l), Clamp(t), Clamp(r), Clamp(b), newWindow);
+      map += kClassHTML::MapAreaLine(title, href, Clamp(l), Clamp(t), Clamp(r), Clamp(b), newWindow);
+      map += lineEnd;
     };
     if (!o.childHref.isEmpty())
-      area(TextOpenSubLevel, o.childHref, x2 - s, y2 - s, x2, y2, false);
+      area(subLevel, o.childHref, x2 - s, y2 - s, x2, y2, false);
     if (!o.allocHref.isEmpty())
-      area(TextOpenDetail, o.allocHref, x1, y2 - s, x1 + s, y2, false);
+      area(detail, o.allocHref, x1, y2 - s, x1 + s, y2, false);
     for (const auto &[k, link] : o.links)
       area(link.title, link.href, xq, y1 + 1 + 8 * k, x2, y1 + 7 + 8 * k, true);
     if (!o.wholeHref.isEmpty())
       area(o.wholeTitle, o.wholeHref, x1, y1, x2, y2, false);
   }
-  writer.WriteMapEnd();
+  map += kClassHTML::MapEndLine() + lineEnd;
+  writer.WriteText(map);
 }

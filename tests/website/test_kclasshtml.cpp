@@ -329,6 +329,27 @@ TEST(PageWriter, FailedRenameLeavesNoPartialFile)
   }
 }
 
+// In the caller's own folder a file already standing where the private
+// file would go is left alone: the page takes another private name.
+TEST(PageWriter, OwnFolderPrivateNameTakenStillWritesThePage)
+{
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("taken"));
+  const QString taken = U(".p.html.zorv-page");
+  {
+    QFile f(dir + U("/") + taken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("other") == 5);
+  }
+  kClassHTML w;
+  w.OwnFolder = true;
+  w.Encoding = 1;
+  ASSERT_TRUE(w.WriteTextFile(dir + U("/p.html"), U("página")));
+  EXPECT_EQ(Bytes(dir + U("/p.html")), QByteArray("\xEF\xBB\xBF") + U("página").toUtf8());
+  EXPECT_EQ(Bytes(dir + U("/") + taken), QByteArray("other"));
+  QStringList found = Entries(dir);
+  found.sort();
+  EXPECT_EQ(found, (QStringList{taken, U("p.html")}));
+}
+
 // A write that the system refuses (the process may not grow a file beyond
 // a few bytes): the earlier page stays as it was, nothing else is left, in
 // a shared folder and in one of the caller's own.

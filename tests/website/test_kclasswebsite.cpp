@@ -56,6 +56,22 @@ TEST(WebsiteNames, ZoomsPageIdsAndTables)
                           "MM{0A1B2C3D-0000-1111-2222-ABCDEFABCDEF}", "M{0A1B2C3D-0000-1111-2222-ABCDEFABCDE'}",
                           "M0A1B2C3D-0000-1111-2222-ABCDEFABCDEF"})
     EXPECT_TRUE(kClassWebsite::PageId(U(odd)).isEmpty()) << odd;
+  // The check answers as the pattern of the program's form does, a final
+  // line feed (which the pattern's "$" allows) included.
+  const QRegularExpression form(QStringLiteral(
+      "^[A-Za-z]?\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+  const QString g = U("0a1b2c3d-0000-1111-2222-abcdefABCDEF");
+  const QStringList ids{U("m{") + g + U("}"), U("{") + g + U("}"), U("M{") + g + U("}\n"), U("M{") + g + U("}\n\n"),
+        U("\nM{") + g + U("}"), U("M{") + g + U("} "), U("\u00E9{") + g + U("}"), U("1{") + g + U("}"),
+        U("M{") + g, U("M") + g + U("}"), U("{0A1B2C3D_0000-1111-2222-ABCDEFABCDEF}"),
+        U("{0A1B2C3D-0000-1111-2222-ABCDEFABCDEG}"), U("{0A1B2C3D-00001111-2222-ABCDEFABCDEF-}"),
+        U("{0A1B2C3D-0000-1111-2222-ABCDEFABCDE\u0661}"), U("Z{0A1B2C3D-0000-1111-2222-ABCDEFABCDEF}")};
+  for (const QString &id : ids) {
+    QString expected;
+    if (form.match(id).hasMatch())
+      expected = QString(id).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    EXPECT_EQ(kClassWebsite::PageId(id), expected) << id.toStdString();
+  }
 
   EXPECT_EQ(kClassWebsite::FormatModelTypeNumber(7), U("  7"));
   EXPECT_EQ(kClassWebsite::FormatModelTypeNumber(42), U(" 42"));

@@ -2,7 +2,10 @@
 // responsibilities reports.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QSaveFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@
 #include "messageseam.h"
 #include "reportshost.h"
 #include "websitemodelfixture.h"
+#include "websiteobjects.h"
 #include "zodov_functions_pictures.h"
 
 // Fixtures name only the fields a case needs; the rest keep their defaults.
@@ -326,6 +330,127 @@ TEST_P(WebsiteModels, BadOccurrencesAndLinks)
   // The long description is cut at 1000 characters.
   EXPECT_TRUE(all.contains(U("title='") + QString(1000, 'd') + U("...'")));
   EXPECT_EQ(areas.size(), 4) << all.toStdString();
+}
+
+// ---- The whole site.
+
+// Every file of a site (the pictures of the installation template aside),
+// path and content with the fixture's random ids as tokens, and its hash.
+QStringList SiteDigests(const QString &root, const QList<std::pair<QString, QString>> &ids)
+{
+  QList<std::pair<QByteArray, QByteArray>> forms;
+  for (const auto &[id, token] : ids) {
+    const QString page = kClassWebsite::PageId(id);
+    forms.append({id.toLatin1(), ("@" + token + "@").toLatin1()});
+    forms.append({page.toLatin1(), ("@" + token + "p@").toLatin1()});
+    forms.append({kClassWebsite::MakeScriptVarName(id).toLatin1(), ("@" + token + "v@").toLatin1()});
+  }
+  const auto tokens = [&](QByteArray text) {
+    for (const auto &[from, to] : forms)
+      text.replace(from, to);
+    return text;
+  };
+  QStringList lines;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString rel = QDir(root).relativeFilePath(it.next());
+    if (rel.startsWith(U("ZORV_Images/")))
+      continue;
+    lines.append(QString::fromLatin1(tokens(rel.toUtf8())) + U(" ") +
+                 QString::fromLatin1(QCryptographicHash::hash(tokens(webtest::ReadAll(root + U("/") + rel)),
+                                                              QCryptographicHash::Sha1)
+                                         .toHex()));
+  }
+  lines.sort();
+  return lines;
+}
+
+// A site with lanes both ways, activities in and out of their bands,
+// graphic objects with and without content, links of every kind, sub-level
+// and allocation areas, a model without occurrences, all four zooms and
+// object pages, in both encodings: every file as the golden list holds it.
+// With ZORV_REGENERATE_TEST_GOLDENS=1 the list is written instead.
+TEST_P(WebsiteModels, WholeSiteByteForByte)
+{
+  WebsiteSetLinkFolder(U("/nonexistent/zorv-website-links"));
+  const auto id = [](char kind, int n) {
+    return QStringLiteral("%1{00000000-0000-4000-8000-%2}").arg(QLatin1Char(kind)).arg(n, 12, 10, QLatin1Char('0'));
+  };
+  int occurrences = 0;
+  const auto add = [&](int n, const ObjectSpec &spec, const QString &model, const OccSpec &occ) {
+    QList<std::pair<QString, QVariant>> cols{{"ObjectID", id('O', n)}, {"GroupID", A},          {"Name", spec.name},
+                                             {"ObjectType", spec.type}, {"FlagOpen", 0}};
+    for (const auto &[c, v] : {std::pair{"Description", spec.description}, std::pair{"Link1", spec.link1},
+                               std::pair{"Link1Parameter", spec.link1Parameter}, std::pair{"Link2", spec.link2},
+                               std::pair{"Link3", spec.link3}, std::pair{"ModelIDChild", spec.child},
+                               std::pair{"ModelIDAlloc", spec.alloc}, std::pair{"Identifier", spec.identifier}})
+      if (!v.isEmpty())
+        cols.append({QString::fromLatin1(c), v});
+    ASSERT_EQ(Insert("dbObject", cols), 1);
+    QList<std::pair<QString, QVariant>> o{{"ObjectOccID", id('S', ++occurrences)}, {"ObjectID", id('O', n)},
+                                          {"ModelID", model}, {"PositionX", occ.x}, {"PositionY", occ.y},
+                                          {"SizeX", occ.w}, {"SizeY", occ.h}, {"SizeLane", occ.lane},
+                                          {"ZOrder", occ.z}, {"Color", occ.color}, {"FlagOpen", 0}};
+    if (!occ.occType.isNull())
+      o.append({U("ObjectOccType"), occ.occType});
+    ASSERT_EQ(Insert("dbObjectOcc", o), 1);
+  };
+  add(1, {.type = 146, .name = "Raia  um"}, M1, {.x = 0, .y = 0, .w = 900, .h = 200, .lane = 30, .z = 1, .occType = 146});
+  add(2, {.type = 146, .name = "Raia dois"}, M1, {.x = 0, .y = 200, .w = 900, .h = 150, .lane = 30, .z = 1, .occType = 146});
+  add(3, {.type = 11, .name = "Receber pedido", .description = "Linha 1\nLinha <2> \"aspas\" 'simples':fim",
+          .link1 = "www.example.com/a", .link2 = "mailto:x@example.com", .child = M2, .alloc = M5, .identifier = "A1"},
+      M1, {.x = 100, .y = 50, .w = 160, .h = 96, .z = 2});
+  add(4, {.type = 16, .name = "Aprovar", .link1 = "http://example.com/b?x=1&y='2'", .link1Parameter = "p=1",
+          .link3 = ".\\Link\\doc.pdf", .identifier = "A2"},
+      M1, {.x = 300, .y = 250, .w = 120, .h = 60});
+  add(5, {.type = 82, .name = "Texto", .description = "Com conteúdo"}, M1, {.x = 500, .y = 60, .w = 40, .h = 20});
+  add(6, {.type = 82, .name = "Vazio", .description = "x"}, M1, {.x = 600, .y = 60, .w = 40, .h = 22});
+  add(7, {.type = 80, .name = "Nota", .description = "y"}, M1, {.x = 700, .y = 300, .w = 50, .h = 10});
+  add(8, {.type = 11, .name = "Sem identificador", .description = QString(1500, QLatin1Char('d'))}, M1,
+      {.x = 50, .y = 201, .w = 100, .h = 50});
+  add(9, {.type = 11, .name = "Links recusados", .link1 = "ab", .link2 = "C:\\docs\\x.pdf", .identifier = "A0"}, M1,
+      {.x = 40, .y = 120, .w = 90, .h = 40});
+  add(10, {.type = 148, .name = "Coluna A"}, M2, {.x = 0, .y = 0, .w = 300, .h = 600, .lane = 40, .occType = 148});
+  add(11, {.type = 148, .name = "Coluna B"}, M2, {.x = 300, .y = 0, .w = 300, .h = 600, .lane = 40, .occType = 148});
+  add(12, {.type = 11, .name = "Na coluna", .identifier = "B1"}, M2, {.x = 310, .y = 100, .w = 80, .h = 40});
+  add(13, {.type = 11, .name = "Desce", .child = M7}, M6, {.x = 10, .y = 10, .w = 70, .h = 30});
+  Occ(id('O', 3), M3, {.x = 10, .y = 10, .w = 160, .h = 96, .z = 3});
+  ASSERT_TRUE(SqlOpenQuery(repo.query, U("SELECT ObjectID, ObjectOccID FROM dbObjectOcc WHERE ModelID = ? AND ObjectOccID <> ?"),
+                           {M2, id('S', 12)}));
+  QList<std::pair<QString, QString>> ids{{P, "P"}, {A, "A"}, {B, "B"}, {M1, "M1"}, {M2, "M2"}, {M3, "M3"},
+                                         {M4, "M4"}, {M5, "M5"}, {M6, "M6"}, {M7, "M7"}};
+  for (; !repo.query.Eof(); repo.query.Next())
+    if (!repo.query.Field(1).toString().startsWith(U("S{00000000")))
+      ids.append({repo.query.Field(0).toString(), "LIGA"});
+  repo.query.Close();
+  // The third occurrence on M3 is the one of the test, the other random.
+  ASSERT_TRUE(SqlOpenQuery(repo.query, U("SELECT ObjectOccID FROM dbObjectOcc WHERE ModelID = ?"), {M3}));
+  int k = 0;
+  for (; !repo.query.Eof(); repo.query.Next())
+    if (!repo.query.Field(0).toString().startsWith(U("S{00000000")))
+      ids.append({repo.query.Field(0).toString(), QStringLiteral("S%1").arg(++k)});
+  repo.query.Close();
+
+  QStringList all;
+  for (const bool utf8 : {false, true}) {
+    kWebsiteOptions o = Options(1);
+    o.Zoom25 = o.Zoom50 = o.Zoom75 = o.Zoom100 = true;
+    o.ObjectProperties = o.ObjectOccurrences = o.ObjectRelations = true;
+    o.Utf8 = utf8;
+    ASSERT_TRUE(site->Publish(o));
+    for (const QString &line : SiteDigests(out, ids))
+      all.append((utf8 ? U("utf8 ") : U("ansi ")) + line);
+  }
+  WebsiteSetLinkFolder(QString());
+  const QString golden =
+      QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/modelsite_digests.txt"));
+  const QString text = all.join(QLatin1Char('\n')) + QLatin1Char('\n');
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_GOLDENS") == 1) {
+    QSaveFile f(golden);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size() && f.commit());
+    return;
+  }
+  EXPECT_EQ(QString::fromUtf8(webtest::ReadAll(golden)), text);
 }
 
 // ---- Reports.
