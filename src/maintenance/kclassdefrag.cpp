@@ -1,6 +1,7 @@
 #include "kclassdefrag.h"
 
 #include <QProgressBar>
+#include <QSet>
 
 #include "adoquery.h"
 #include "kdbmidas_functions.h"
@@ -27,6 +28,13 @@ bool kClassDefrag::Init(kAdoQuery *query, QProgressBar *progress)
   return true;
 }
 
+int kClassDefrag::Counted(int changedRows, quint64 &changes)
+{
+  if (changedRows > 0)
+    ++changes;
+  return changedRows;
+}
+
 QVariantList kClassDefrag::Project(int times) const
 {
   QVariantList values;
@@ -40,6 +48,7 @@ bool kClassDefrag::Run(const QString &databaseId)
   DatabaseID = databaseId;
   FragmentsFound = FragmentsMoved = passes_ = 0;
   failure_.clear();
+  foreignObjects_ = foreignConnectors_ = Leftover{};
   if (!Query) {
     failure_ = QStringLiteral("Nenhum projeto a desfragmentar.");
     return false;
@@ -136,6 +145,18 @@ QList<QStringList> kClassDefrag::Select(const QString &sql, const QVariantList &
   return rows;
 }
 
+QStringList kClassDefrag::SelectColumn(const QString &sql, const QVariantList &values)
+{
+  if (!SqlOpenQuery(*Query, sql, values))
+    throw Failure{Query->LastError()};
+  QStringList ids;
+  ids.reserve(Query->RecordCount());
+  for (; !Query->Eof(); Query->Next())
+    ids << Query->Field(0).toString();
+  Query->Close();
+  return ids;
+}
+
 int kClassDefrag::ExecSql(const QString &sql, const QVariantList &values)
 {
   const int n = SqlExecute(*Query, sql, values);
@@ -162,26 +183,48 @@ void kClassDefrag::MoveIntoRepository(const QString &sql, bool connectors)
 {
   const QString table = connectors ? QStringLiteral("dbConnector") : QStringLiteral("dbObject");
   const QString key = connectors ? QStringLiteral("ConnectorID") : QStringLiteral("ObjectID");
-  const auto rows = Select(WithGroups(sql), Project(2), 1);
+  Leftover &left = connectors ? foreignConnectors_ : foreignObjects_;
+  quint64 &changes = connectors ? connectorChanges_ : objectChanges_;
+  const QStringList all = left.valid && left.models == modelChanges_ && left.rows == changes
+                              ? left.ids
+                              : SelectColumn(WithGroups(sql), Project(2));
+  left.valid = false;
+  FragmentsFound += int(all.size());
+  const qsizetype kept = qMin(all.size(), qsizetype(kStepCapacity));
   // A batch of rows moves in one statement; each listed row counts as one
   // move when every row of the batch was there to move, else the batch
   // moves row by row.
-  for (qsizetype at = 0; at < rows.size(); at += kBatch) {
-    QStringList ids;
-    for (qsizetype i = at; i < qMin(rows.size(), at + kBatch); ++i)
-      ids << rows[i][0];
+  bool everyBatchMoved = true;
+  QSet<QString> moved;
+  for (qsizetype at = 0; at < kept; at += kBatch) {
+    const QStringList ids = all.mid(at, qMin(qsizetype(kBatch), kept - at));
     QStringList distinct = ids;
     distinct.removeDuplicates();
     const SqlCondition in = SqlBuildInList(key, distinct);
-    const int moved = ExecSql(QStringLiteral("UPDATE %1 SET GroupID = ? WHERE ").arg(table) + in.Text,
-                              QVariantList{RepositoryGroupID} + in.Values);
-    if (moved == int(distinct.size())) {
+    const int n = ExecSql(QStringLiteral("UPDATE %1 SET GroupID = ? WHERE ").arg(table) + in.Text,
+                          QVariantList{RepositoryGroupID} + in.Values);
+    if (n > 0)
+      ++changes;
+    if (n == int(distinct.size())) {
       FragmentsMoved += int(ids.size());
+      for (const QString &id : distinct)
+        moved.insert(id);
       continue;
     }
+    everyBatchMoved = false;
     for (const QString &id : ids)
       FragmentsMoved += connectors ? SetConnectorGroup(id, RepositoryGroupID) : SetObjectGroup(id, RepositoryGroupID);
   }
+  if (!everyBatchMoved)
+    return;
+  // The rows not taken, less those whose definition moved with a taken one.
+  left.ids.clear();
+  for (qsizetype i = kept; i < all.size(); ++i)
+    if (!moved.contains(all[i]))
+      left.ids << all[i];
+  left.models = modelChanges_;
+  left.rows = changes;
+  left.valid = true;
 }
 
 void kClassDefrag::MoveToOtherProject(const QString &sql, bool connectors)
@@ -330,22 +373,26 @@ bool kClassDefrag::FindOtherProject(const QString &table, const QString &key, co
 
 bool kClassDefrag::SetModelGroup(const QString &modelId, const QString &groupId)
 {
-  return ExecSql(QStringLiteral("UPDATE dbModel SET GroupID = ? WHERE ModelID = ?"), {groupId, modelId}) == 1;
+  return Counted(ExecSql(QStringLiteral("UPDATE dbModel SET GroupID = ? WHERE ModelID = ?"), {groupId, modelId}),
+                 modelChanges_) == 1;
 }
 
 bool kClassDefrag::SetModelGroupAndLevel(const QString &modelId, const QString &groupId, int level)
 {
-  return ExecSql(QStringLiteral("UPDATE dbModel SET GroupID = ?, ModelLevel = ? WHERE ModelID = ?"),
-                 {groupId, level, modelId}) == 1;
+  return Counted(ExecSql(QStringLiteral("UPDATE dbModel SET GroupID = ?, ModelLevel = ? WHERE ModelID = ?"),
+                         {groupId, level, modelId}),
+                 modelChanges_) == 1;
 }
 
 bool kClassDefrag::SetObjectGroup(const QString &objectId, const QString &groupId)
 {
-  return ExecSql(QStringLiteral("UPDATE dbObject SET GroupID = ? WHERE ObjectID = ?"), {groupId, objectId}) == 1;
+  return Counted(ExecSql(QStringLiteral("UPDATE dbObject SET GroupID = ? WHERE ObjectID = ?"), {groupId, objectId}),
+                 objectChanges_) == 1;
 }
 
 bool kClassDefrag::SetConnectorGroup(const QString &connectorId, const QString &groupId)
 {
-  return ExecSql(QStringLiteral("UPDATE dbConnector SET GroupID = ? WHERE ConnectorID = ?"), {groupId, connectorId}) ==
-         1;
+  return Counted(ExecSql(QStringLiteral("UPDATE dbConnector SET GroupID = ? WHERE ConnectorID = ?"),
+                         {groupId, connectorId}),
+                 connectorChanges_) == 1;
 }

@@ -66,9 +66,24 @@ class kClassDefrag {
   // The rows of a selection (all counted as found, the first kStepCapacity
   // kept); a failure throws.
   QList<QStringList> Select(const QString &sql, const QVariantList &values, int columns);
+  // Every row's first column; a failure throws.
+  QStringList SelectColumn(const QString &sql, const QVariantList &values);
   int ExecSql(const QString &sql, const QVariantList &values);
+  // The rows an update changed; counts a change of the table.
+  static int Counted(int changedRows, quint64 &changes);
   void Progress(int position);
   QVariantList Project(int times) const;
+
+  // The ids a selection of foreign rows found beyond what its moves took.
+  // The same selection, run again, answers them while no model and no other
+  // row of the table changed meanwhile; the counters tell.
+  struct Leftover {
+    bool valid = false;
+    QStringList ids;
+    quint64 models = 0, rows = 0;
+  };
+  Leftover foreignObjects_, foreignConnectors_;
+  quint64 modelChanges_ = 0, objectChanges_ = 0, connectorChanges_ = 0;
 
   kAdoQuery *Query = nullptr;
   QString DatabaseID;
