@@ -167,12 +167,15 @@ bool kClassWebsite::CollectObjectPages(Run &run)
   }
   q.Close();
   // A project's objects are those of its groups; a smaller scope's, any
-  // object that occurs on one of its models.
+  // object that occurs on one of its models. The group test is a scalar
+  // lookup, not IN: MariaDB turned IN into a join that walked every object
+  // of the project for each model instead of the model's occurrences.
   const bool project = opt_.Scope == 1;
   const QString sql =
       QStringLiteral("SELECT DISTINCT dbObject.ObjectID, dbObject.ObjectType, dbObject.Name FROM dbObject, dbObjectOcc "
                      "WHERE dbObjectOcc.ModelID = ? AND dbObject.ObjectID = dbObjectOcc.ObjectID") +
-      (project ? QStringLiteral(" AND dbObject.GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)")
+      (project ? QStringLiteral(" AND (SELECT dbGroup.DatabaseID FROM dbGroup "
+                                "WHERE dbGroup.GroupID = dbObject.GroupID) = ?")
                : QString()) +
       QStringLiteral(" ORDER BY dbObject.ObjectID");
   // Objects met already: those kept are in the object set, so only the
