@@ -436,6 +436,8 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
     read.Rollback();
   }
   snapshot_ = nullptr;
+  listed_ = {};
+  listedRead_ = false;
   if (ok && !Commit(run))
     ok = false;
   if (!run.stageRoot.isEmpty())

@@ -158,6 +158,14 @@ class kClassWebsite {
   // The listing query of groups and models; the caller keeps only the rows
   // IsModelPublished accepts (no IN list, however large the scope).
   QString MakeModelListSql(QVariantList &values) const;
+  // A published model of the listing: ids and names only.
+  struct ListedModel {
+    QString group, name, parent, id;
+    int level = 0, type = 0;
+  };
+  // The published models in the listing's order, read once per run after
+  // the scope is collected; null when the query fails.
+  const std::vector<ListedModel> *PublishedModels();
   bool CollectScopeModels(kAdoQuery &query);
   static bool ListContains(const QStringList &list, const QString &id);
 
@@ -325,6 +333,8 @@ class kClassWebsite {
     int type = 0;
   };
   QHash<QString, Facts> facts_;  // models of the project, by upper-cased id
+  std::vector<ListedModel> listed_;
+  bool listedRead_ = false;
   const kWebsiteExplorerSnapshot *snapshot_ = nullptr;  // the run's, while it lasts
   QString LineEnd = QStringLiteral("\n");
 };

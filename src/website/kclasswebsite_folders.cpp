@@ -192,6 +192,8 @@ bool kClassWebsite::PrepareOutput(Run &run)
     for (const QString &s : StyleFileNames())
       run.deleteStyles.insert(s);
 
+  listed_.clear();
+  listedRead_ = false;
   if (!CollectScopeModels(*QryExclusive)) {
     Fail(run, QStringLiteral("leitura dos modelos do escopo"));
     return false;

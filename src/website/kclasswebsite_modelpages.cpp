@@ -120,32 +120,18 @@ QList<int> kClassWebsite::ZoomList(const kWebsiteOptions &o)
 void kClassWebsite::WriteModelPages(Run &run)
 {
   const QList<int> zooms = ZoomList(opt_);
-  QVariantList values;
-  const QString sql = MakeModelListSql(values);
-  if (sql.isEmpty())
-    return;
-  // The published models, ids and names only; the list query is free again
-  // before the first page.
-  struct Entry {
-    QString id, name, parent;
-  };
-  std::vector<Entry> models;
-  kAdoQuery &list = *QryExclusive;
-  if (!SqlOpenQuery(list, sql, values)) {
+  // The published models, ids and names only, as the preparation read them.
+  const std::vector<ListedModel> *listed = PublishedModels();
+  if (!listed) {
     Fail(run, QStringLiteral("lista dos modelos do website"));
     return;
   }
-  for (; !list.Eof(); list.Next()) {
-    const QString id = list.Field(3).toString();
-    if (IsModelPublished(id))
-      models.push_back({id, list.Field(1).toString(), list.Field(2).isNull() ? QString() : list.Field(2).toString()});
-  }
-  list.Close();
+  const std::vector<ListedModel> &models = *listed;
 
   const int n = int(models.size());
   kClassHTML &writer = PageWriter;
   for (int i = 0; i < n && !run.stopped; ++i) {
-    const Entry &m = models[size_t(i)];
+    const ListedModel &m = models[size_t(i)];
     ShowProgress(run, TextWritingModel + QStringLiteral(" %1 / %2").arg(i + 1).arg(n), 10 + (89 * (i + 1)) / n);
     if (run.stopped)
       return;

@@ -151,21 +151,14 @@ bool kClassWebsite::CollectObjectPages(Run &run)
   objectSet_.clear();
   if (!opt_.ObjectProperties)
     return true;
-  // The published models in the listing's order; ids only.
-  QVariantList values;
-  const QString listSql = MakeModelListSql(values);
-  if (listSql.isEmpty())
-    return true;
-  kAdoQuery &q = *QryExclusive;
-  if (!SqlOpenQuery(q, listSql, values))
+  // The published models in the listing's order.
+  const std::vector<ListedModel> *listed = PublishedModels();
+  if (!listed)
     return false;
   QStringList models;
-  for (; !q.Eof(); q.Next()) {
-    const QString id = q.Field(3).toString();
-    if (IsModelPublished(id))
-      models.append(id);
-  }
-  q.Close();
+  for (const ListedModel &m : *listed)
+    models.append(m.id);
+  kAdoQuery &q = *QryExclusive;
   // A project's objects are those of its groups; a smaller scope's, any
   // object that occurs on one of its models. The group test is a scalar
   // lookup, not IN: MariaDB turned IN into a join that walked every object

@@ -249,35 +249,20 @@ void kClassWebsite::WriteLevelsExplorerPage(Run &run)
   MakeExplorerHead(PageWriter, QStringLiteral("Style_Explorer_Hmtl.css"));
   QString body = MakeTitleAndLogo(run, false);
 
-  QVariantList values;
-  const QString sql = MakeModelListSql(values);
-  kAdoQuery &q = *QryExclusive;
-  struct Row {
-    QString group, name, id;
-    int level = 0, type = 0;
-  };
-  std::vector<Row> rows;
-  if (!sql.isEmpty()) {
-    if (!SqlOpenQuery(q, sql, values)) {
-      Fail(run, QStringLiteral("lista de modelos do explorador"));
-      PageWriter.ClosePage();
-      return;
-    }
-    for (; !q.Eof(); q.Next()) {
-      Row r{q.Field(0).toString(), q.Field(1).toString(), q.Field(3).toString(), q.Field(4).toInt(),
-            q.Field(5).toInt()};
-      if (IsModelPublished(r.id))
-        rows.push_back(r);
-    }
-    q.Close();
+  const std::vector<ListedModel> *listed = PublishedModels();
+  if (!listed) {
+    Fail(run, QStringLiteral("lista de modelos do explorador"));
+    PageWriter.ClosePage();
+    return;
   }
+  const std::vector<ListedModel> &rows = *listed;
   const int n = int(rows.size());
   bool firstGroup = true;
   QString lastGroup;
   int lastLevel = -100;
   for (int i = 0; i < n && !run.stopped; ++i) {
     ShowProgress(run, TextWritingIndex, (20 * (i + 1)) / n);
-    const Row &r = rows[size_t(i)];
+    const ListedModel &r = rows[size_t(i)];
     const QString link = ModelHref(run, r.id);
     if (firstGroup || r.group != lastGroup) {
       body += le + QStringLiteral("<h1>") + WebEscapeHtml(r.group) + QStringLiteral("</h1>") + le;

@@ -232,3 +232,27 @@ QString kClassWebsite::MakeModelListSql(QVariantList &values) const
       return QString();
   }
 }
+
+const std::vector<kClassWebsite::ListedModel> *kClassWebsite::PublishedModels()
+{
+  if (listedRead_)
+    return &listed_;
+  listed_.clear();
+  QVariantList values;
+  const QString sql = MakeModelListSql(values);
+  if (!sql.isEmpty()) {
+    kAdoQuery &q = *QryExclusive;
+    if (!SqlOpenQuery(q, sql, values))
+      return nullptr;
+    for (; !q.Eof(); q.Next()) {
+      ListedModel m{q.Field(0).toString(), q.Field(1).toString(),
+                    q.Field(2).isNull() ? QString() : q.Field(2).toString(), q.Field(3).toString(),
+                    q.Field(4).toInt(), q.Field(5).toInt()};
+      if (IsModelPublished(m.id))
+        listed_.push_back(std::move(m));
+    }
+    q.Close();
+  }
+  listedRead_ = true;
+  return &listed_;
+}
