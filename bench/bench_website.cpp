@@ -270,30 +270,6 @@ qint64 CopyTree(const QString &from, const QString &to)
   return bytes;
 }
 
-// Every file's path and bytes below the folder in one hash, its first six
-// bytes as a number: the same site gives the same number, run after run and
-// before and after a change of the writers.
-double TreeHash(const QString &folder)
-{
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    files.append(QDir(folder).relativeFilePath(it.next()));
-  files.sort();
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (const QString &f : std::as_const(files)) {
-    hash.addData(f.toUtf8());
-    QFile in(folder + QLatin1Char('/') + f);
-    if (in.open(QIODevice::ReadOnly))
-      hash.addData(&in);
-  }
-  const QByteArray h = hash.result();
-  double v = 0;
-  for (int i = 0; i < 6; ++i)
-    v = v * 256 + quint8(h[i]);
-  return v;
-}
-
 // The whole site as one SHA-256: every file's path below the root and its
 // bytes, in path order.
 QByteArray SiteDigest(const QString &root)
@@ -313,6 +289,17 @@ QByteArray SiteDigest(const QString &root)
     hash.addData(data);
   }
   return hash.result().toHex();
+}
+
+// A site's digest as the number of its first six bytes, for a counter: the
+// same site gives the same number, run after run.
+double DigestNumber(const QByteArray &hexDigest)
+{
+  const QByteArray h = QByteArray::fromHex(hexDigest);
+  double v = 0;
+  for (int i = 0; i < 6 && i < h.size(); ++i)
+    v = v * 256 + quint8(h[i]);
+  return v;
 }
 
 // The sites as the code before the speed work wrote them: every page and
@@ -427,8 +414,8 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     timer.restart();
     bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
     copyS += timer.nsecsElapsed() / 1e9;
-    siteHash = TreeHash(out);
     const QByteArray digest = SiteDigest(out);
+    siteHash = DigestNumber(digest);
     if (qEnvironmentVariableIntValue("ZORV_BENCH_PRINT_SITE_DIGEST") == 1)
       fprintf(stderr, "site digest %s %d: %s\n", target == Target::Sqlite ? "Sqlite" : "MariaDb",
               int(state.range(0)), digest.constData());
@@ -786,7 +773,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
     const qint64 end = timer.nsecsElapsed();
     state.PauseTiming();
-    siteHash = TreeHash(work.filePath(QStringLiteral("site")));
+    siteHash = DigestNumber(SiteDigest(work.filePath(QStringLiteral("site"))));
     state.ResumeTiming();
     if (!ok || !box.empty() || firstPage < 0) {
       SetMsgAnswerer({});
