@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "benchkept.h"
@@ -276,18 +277,39 @@ bool ReorganizeLimit(const QSqlDatabase &db, bool mysql, QString &error)
              {project}, error) ||
       !Plain(db, QStringLiteral("DELETE FROM dbConnector WHERE ") + groups + noDrawing, {project}, error))
     return false;
-  const QString drawn = QStringLiteral(
-      " AND NOT EXISTS (SELECT 1 FROM dbConnector c, dbConnectorOcc co, dbObjectOcc a, dbObjectOcc b"
-      " WHERE c.%1 = dbObject.ObjectID AND co.ConnectorID = c.ConnectorID"
-      " AND a.ObjectOccID = co.ObjectOccIDOrigin AND b.ObjectOccID = co.ObjectOccIDDestiny)");
-  QStringList orphans;
+  // The objects without occurrence first, then those of them still drawn,
+  // the join order forced so that no statistics make it scan.
+  QStringList unseen;
   if (!Plain(db,
              (mysql ? QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") : QString()) +
                  QStringLiteral("SELECT ObjectID FROM dbObject WHERE ") + groups +
-                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s WHERE s.ObjectID = dbObject.ObjectID)") +
-                 drawn.arg(QStringLiteral("ObjectIDOrigin")) + drawn.arg(QStringLiteral("ObjectIDDestiny")),
-             {project}, error, &orphans))
+                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s WHERE s.ObjectID = dbObject.ObjectID)"),
+             {project}, error, &unseen))
     return false;
+  if (unseen.isEmpty())
+    return true;
+  QVariantList candidateIds;
+  for (const QString &c : unseen)
+    candidateIds << c;
+  QSet<QString> stillDrawn;
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
+    QStringList drawn;
+    if (!Plain(db,
+               QStringLiteral("SELECT %1 c.%2 FROM dbConnector c CROSS JOIN dbConnectorOcc co CROSS JOIN dbObjectOcc a"
+                              " CROSS JOIN dbObjectOcc b WHERE c.%2 IN (")
+                       .arg(mysql ? QStringLiteral("STRAIGHT_JOIN") : QString(), QLatin1String(end)) +
+                   Marks(candidateIds.size()) +
+                   QStringLiteral(") AND co.ConnectorID = c.ConnectorID AND a.ObjectOccID = co.ObjectOccIDOrigin"
+                                  " AND b.ObjectOccID = co.ObjectOccIDDestiny"),
+               candidateIds, error, &drawn))
+      return false;
+    for (const QString &d : drawn)
+      stillDrawn.insert(d);
+  }
+  QStringList orphans;
+  for (const QString &c : unseen)
+    if (!stillDrawn.contains(c))
+      orphans << c;
   if (orphans.isEmpty())
     return true;
   QVariantList ids;
