@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "benchkept.h"
@@ -15,8 +18,15 @@
 // of each without occurrences) in a repository of about 500,000 rows, and
 // defragmenting a project that shows 20,000 objects of another project,
 // each beside the same changes made by set-based statements (the limit).
-// Every run works inside a transaction the benchmark rolls back, so the
-// four measures of a target see the same rows.
+// The limits do once, by set-based statements through Qt's own query, what
+// the commands must: reorganising recovers the repository model, reads the
+// drawings whose ends disagree, deletes the connectors without occurrence
+// and the objects without occurrence that no drawing keeps, with what is
+// attached to them; defragmenting moves the foreign objects and reads once
+// each other kind of fragment. Before a limit is timed, the benchmark checks
+// that it leaves the same rows per table (and objects per group) as the
+// command. Every run works inside a transaction the benchmark rolls back,
+// so the four measures of a target see the same rows.
 
 namespace {
 
@@ -148,6 +158,289 @@ ToolsRepo *Shared(Target target)
 
 enum class Run { Reorganize, ReorganizeLimit, Defrag, DefragLimit };
 
+// One statement with its values; the first column of its rows into column.
+bool Plain(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QString &error,
+           QStringList *column = nullptr)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  bool ok = q.prepare(sql);
+  for (const QVariant &v : values)
+    q.addBindValue(v);
+  ok = ok && q.exec();
+  if (!ok) {
+    error = q.lastError().text() + QStringLiteral(" in ") + sql.left(200);
+    return false;
+  }
+  while (column && q.next())
+    column->append(q.value(0).toString());
+  return true;
+}
+
+QString Marks(qsizetype n)
+{
+  QStringList marks(n, QStringLiteral("?"));
+  return marks.join(QLatin1Char(','));
+}
+
+const QString kRepositoryName = QStringLiteral("ZORV_Objects_Repository");
+
+bool ReorganizeLimit(const QSqlDatabase &db, bool mysql, QString &error)
+{
+  const QVariant project = QStringLiteral("PR");
+  const QString groups = QStringLiteral("GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+  // The project's repository models and other projects' ones showing its
+  // objects; those whose objects are mostly the project's go to its
+  // recovered group.
+  QStringList candidates;
+  if (!Plain(db,
+             QStringLiteral("SELECT m.ModelID FROM dbModel m, dbGroup g WHERE m.GroupID = g.GroupID AND g.Name = ?"
+                            " AND (g.DatabaseID = ? OR m.ModelID IN (SELECT s.ModelID FROM dbObjectOcc s, dbObject so"
+                            " WHERE s.ObjectID = so.ObjectID AND so.") +
+                 groups + QStringLiteral("))"),
+             {kRepositoryName, project, project}, error, &candidates))
+    return false;
+  QStringList recovered;
+  if (!candidates.isEmpty()) {
+    QSqlQuery owners(db);
+    owners.setForwardOnly(true);
+    owners.prepare(QStringLiteral("SELECT oo.ModelID, og.DatabaseID, COUNT(*) FROM dbObjectOcc oo, dbObject o, dbGroup og"
+                                  " WHERE oo.ModelID IN (") +
+                   Marks(candidates.size()) +
+                   QStringLiteral(") AND oo.ObjectID = o.ObjectID AND o.GroupID = og.GroupID"
+                                  " GROUP BY oo.ModelID, og.DatabaseID"));
+    for (const QString &c : candidates)
+      owners.addBindValue(c);
+    if (!owners.exec()) {
+      error = owners.lastError().text();
+      return false;
+    }
+    std::map<QString, std::pair<int, QString>> best;
+    while (owners.next()) {
+      auto &b = best[owners.value(0).toString()];
+      const int n = owners.value(2).toInt();
+      const QString owner = owners.value(1).toString();
+      if (n > b.first || (n == b.first && owner < b.second))
+        b = {n, owner};
+    }
+    for (const auto &[model, b] : best)
+      if (b.second == project.toString())
+        recovered << model;
+  }
+  if (!recovered.isEmpty()) {
+    const QString group = QStringLiteral("Glimit-recovered");
+    QVariantList models;
+    for (const QString &m : recovered)
+      models << m;
+    const QString stamp = QStringLiteral("2026-12-14 03:00:00");
+    if (!Plain(db,
+               QStringLiteral("INSERT INTO dbGroup (GroupID, DatabaseID, Name, Description, GroupLevel, CreationGUID,"
+                              " CreationUser, LastChangeUser, CreationMachine, LastChangeMachine, CreationDate,"
+                              " LastChangeDate) VALUES (?, ?, ?, NULL, 1, ?, ?, ?, ?, ?, ?, ?)"),
+               {group, project, QStringLiteral("_Recovered"), group, QStringLiteral("System"), QStringLiteral("System"),
+                QStringLiteral("System"), QStringLiteral("System"), stamp, stamp},
+               error) ||
+        !Plain(db,
+               QStringLiteral("UPDATE dbModel SET ModelLevel = 1, ModelIDParent = NULL, GroupID = ? WHERE ModelID IN (") +
+                   Marks(models.size()) + QStringLiteral(")"),
+               QVariantList{group} + models, error) ||
+        !Plain(db,
+               QStringLiteral("UPDATE dbObject SET ModelIDChild = NULL WHERE ModelIDChild IN (") +
+                   Marks(models.size()) + QStringLiteral(")"),
+               models, error) ||
+        !Plain(db,
+               QStringLiteral("UPDATE dbObject SET ModelIDAlloc = NULL WHERE ModelIDAlloc IN (") +
+                   Marks(models.size()) + QStringLiteral(")"),
+               models, error))
+      return false;
+  }
+  // Drawings whose ends disagree with their connector's (none here).
+  for (const char *end : {"Origin", "Destiny"}) {
+    QStringList repairs;
+    if (!Plain(db,
+               QStringLiteral("SELECT c.ConnectorID, oo.ObjectID FROM dbConnector c, dbConnectorOcc co, dbObjectOcc oo"
+                              " WHERE co.ConnectorID = c.ConnectorID AND co.ObjectOccID%1 = oo.ObjectOccID"
+                              " AND oo.ObjectID <> c.ObjectID%1 AND c.")
+                       .arg(QLatin1String(end)) +
+                   groups,
+               {project}, error, &repairs))
+      return false;
+    if (!repairs.isEmpty()) {
+      error = QStringLiteral("the fixture has no ends to repair");
+      return false;
+    }
+  }
+  const QString noDrawing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbConnectorOcc o"
+                                           " WHERE o.ConnectorID = dbConnector.ConnectorID)");
+  if (!Plain(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (SELECT ConnectorID FROM dbConnector WHERE ") +
+                     groups + noDrawing + QStringLiteral(")"),
+             {project}, error) ||
+      !Plain(db, QStringLiteral("DELETE FROM dbConnector WHERE ") + groups + noDrawing, {project}, error))
+    return false;
+  // The objects without occurrence first, then those of them still drawn,
+  // the join order forced so that no statistics make it scan.
+  QStringList unseen;
+  if (!Plain(db,
+             (mysql ? QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") : QString()) +
+                 QStringLiteral("SELECT ObjectID FROM dbObject WHERE ") + groups +
+                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s WHERE s.ObjectID = dbObject.ObjectID)"),
+             {project}, error, &unseen))
+    return false;
+  if (unseen.isEmpty())
+    return true;
+  QVariantList candidateIds;
+  for (const QString &c : unseen)
+    candidateIds << c;
+  QSet<QString> stillDrawn;
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
+    QStringList drawn;
+    if (!Plain(db,
+               QStringLiteral("SELECT %1 c.%2 FROM dbConnector c CROSS JOIN dbConnectorOcc co CROSS JOIN dbObjectOcc a"
+                              " CROSS JOIN dbObjectOcc b WHERE c.%2 IN (")
+                       .arg(mysql ? QStringLiteral("STRAIGHT_JOIN") : QString(), QLatin1String(end)) +
+                   Marks(candidateIds.size()) +
+                   QStringLiteral(") AND co.ConnectorID = c.ConnectorID AND a.ObjectOccID = co.ObjectOccIDOrigin"
+                                  " AND b.ObjectOccID = co.ObjectOccIDDestiny"),
+               candidateIds, error, &drawn))
+      return false;
+    for (const QString &d : drawn)
+      stillDrawn.insert(d);
+  }
+  QStringList orphans;
+  for (const QString &c : unseen)
+    if (!stillDrawn.contains(c))
+      orphans << c;
+  if (orphans.isEmpty())
+    return true;
+  QVariantList ids;
+  for (const QString &o : orphans)
+    ids << o;
+  // One statement per end column: an OR of two IN lists scans the table.
+  const QString in = QStringLiteral("(") + Marks(ids.size()) + QStringLiteral(")");
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
+    const QString attached = QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE %1 IN ").arg(QLatin1String(end)) + in;
+    if (!Plain(db, QStringLiteral("DELETE FROM dbConnectorOcc WHERE ConnectorID IN (") + attached + QStringLiteral(")"),
+               ids, error) ||
+        !Plain(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (") + attached + QStringLiteral(")"), ids,
+               error) ||
+        !Plain(db, QStringLiteral("DELETE FROM dbConnector WHERE %1 IN ").arg(QLatin1String(end)) + in, ids, error))
+      return false;
+  }
+  return Plain(db, QStringLiteral("DELETE FROM dbObject WHERE ObjectID IN ") + in, ids, error);
+}
+
+bool DefragLimit(const QSqlDatabase &db, QString &error)
+{
+  const QVariant project = QStringLiteral("PD");
+  const QString p = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+  QStringList repository;
+  if (!Plain(db, QStringLiteral("SELECT GroupID FROM dbGroup WHERE DatabaseID = ? AND Name = ?"),
+             {project, kRepositoryName}, error, &repository))
+    return false;
+  if (repository.size() != 1) {
+    error = QStringLiteral("the project has no single repository group");
+    return false;
+  }
+  if (!Plain(db,
+             QStringLiteral("UPDATE dbObject SET GroupID = ? WHERE GroupID NOT IN ") + p +
+                 QStringLiteral(" AND ObjectID IN (SELECT ObjectID FROM dbObjectOcc WHERE ModelID IN"
+                                " (SELECT ModelID FROM dbModel WHERE GroupID IN ") +
+                 p + QStringLiteral("))"),
+             {repository[0], project, project}, error))
+    return false;
+  // Each other kind of fragment, read once (none here).
+  const QStringList reads{
+      QStringLiteral("SELECT c.ModelID FROM dbModel c, dbModel m WHERE c.GroupID NOT IN {P}"
+                     " AND c.ModelIDParent = m.ModelID AND m.GroupID IN {P}"),
+      QStringLiteral("SELECT o.ModelIDChild FROM dbModel m, dbObject o WHERE o.GroupID IN {P}"
+                     " AND o.ModelIDChild = m.ModelID AND m.GroupID NOT IN {P}"),
+      QStringLiteral("SELECT o.ModelIDAlloc FROM dbModel m, dbObject o WHERE o.GroupID IN {P}"
+                     " AND o.ModelIDAlloc = m.ModelID AND m.GroupID NOT IN {P}"),
+      QStringLiteral("SELECT o.ObjectID FROM dbModel m, dbObject o, dbObjectOcc s WHERE m.GroupID NOT IN {P}"
+                     " AND m.ModelID = s.ModelID AND s.ObjectID = o.ObjectID AND o.GroupID IN {P}"),
+      QStringLiteral("SELECT c.ConnectorID FROM dbModel m, dbConnector c, dbConnectorOcc x WHERE m.GroupID IN {P}"
+                     " AND m.ModelID = x.ModelID AND x.ConnectorID = c.ConnectorID AND c.GroupID NOT IN {P}"),
+      QStringLiteral("SELECT c.ConnectorID FROM dbModel m, dbConnector c, dbConnectorOcc x WHERE m.GroupID NOT IN {P}"
+                     " AND m.ModelID = x.ModelID AND x.ConnectorID = c.ConnectorID AND c.GroupID IN {P}")};
+  for (QString sql : reads) {
+    QStringList rows;
+    if (!Plain(db, sql.replace(QStringLiteral("{P}"), p), {project, project}, error, &rows))
+      return false;
+    if (!rows.isEmpty()) {
+      error = QStringLiteral("the fixture has other fragments");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows of every table but the benchmark's own, and the objects of each
+// group, counted.
+std::map<QString, qint64> CountRows(const QSqlDatabase &db)
+{
+  std::map<QString, qint64> counts;
+  QSqlQuery groups(db);
+  groups.exec(QStringLiteral("SELECT GroupID, COUNT(*) FROM dbObject GROUP BY GroupID"));
+  while (groups.next())
+    counts[QStringLiteral("dbobject in ") + groups.value(0).toString()] = groups.value(1).toLongLong();
+  for (const QString &table : db.tables()) {
+    if (table.startsWith(QStringLiteral("zbench_"), Qt::CaseInsensitive))
+      continue;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    counts[table.toLower()] = q.next() ? q.value(0).toLongLong() : -1;
+  }
+  return counts;
+}
+
+bool RunOnce(ToolsRepo *tools, kAdoQuery &aux, Run run, QString &error)
+{
+  kAdoQuery &q = tools->repo.query;
+  switch (run) {
+    case Run::Reorganize: {
+      TfrmReorganize form(nullptr);
+      form.SetSource(&q, &aux, QStringLiteral("PR"), QStringLiteral("GR0"));
+      form.Execute();
+      return form.Succeeded();
+    }
+    case Run::ReorganizeLimit:
+      return ReorganizeLimit(tools->repo.connection.Database(), tools->mysql, error);
+    case Run::Defrag: {
+      TfrmDefrag form(nullptr);
+      form.SetSource(&q, QStringLiteral("PD"));
+      form.Execute();
+      return form.Completed();
+    }
+    case Run::DefragLimit:
+      return DefragLimit(tools->repo.connection.Database(), error);
+  }
+  return false;
+}
+
+// Before a limit is timed: it must leave as many rows in every table as
+// the command does, and change some.
+QString CheckLimit(ToolsRepo *tools, kAdoQuery &aux, Run command, Run limit)
+{
+  const QSqlDatabase db = tools->repo.connection.Database();
+  const auto before = CountRows(db);
+  std::map<QString, qint64> after[2];
+  const Run runs[2] = {command, limit};
+  for (int i = 0; i < 2; ++i) {
+    QString error;
+    kdbrows::Transaction outer(tools->repo.query);
+    if (!RunOnce(tools, aux, runs[i], error))
+      return QStringLiteral("the check run failed: ") + (error.isEmpty() ? tools->repo.query.LastError() : error);
+    after[i] = CountRows(db);
+    outer.Rollback();
+  }
+  if (after[0] == before)
+    return QStringLiteral("the command changed no rows");
+  for (const auto &[table, n] : after[0])
+    if (after[1][table] != n)
+      return QStringLiteral("the limit leaves %1 rows in %2, the command %3").arg(after[1][table]).arg(table).arg(n);
+  return {};
+}
+
 void RunTool(benchmark::State &state, Target target, Run run)
 {
   static std::string message;
@@ -160,52 +453,31 @@ void RunTool(benchmark::State &state, Target target, Run run)
   }
   kAdoQuery &q = tools->repo.query;
   kAdoQuery aux(&tools->repo.connection);
+  if (run == Run::ReorganizeLimit || run == Run::DefragLimit) {
+    static std::map<std::pair<Target, Run>, QString> checked;
+    const auto key = std::make_pair(target, run);
+    if (!checked.count(key))
+      checked[key] = CheckLimit(tools, aux, run == Run::ReorganizeLimit ? Run::Reorganize : Run::Defrag, run);
+    if (!checked[key].isEmpty()) {
+      message = checked[key].toStdString();
+      state.SkipWithError(message.c_str());
+      return;
+    }
+  }
+  QString limitError;
   for (auto _ : state) {
     state.PauseTiming();
     bool ok = true;
     {
       kdbrows::Transaction outer(q);
       state.ResumeTiming();
-      switch (run) {
-        case Run::Reorganize: {
-          TfrmReorganize form(nullptr);
-          form.SetSource(&q, &aux, QStringLiteral("PR"), QStringLiteral("GR0"));
-          form.Execute();
-          ok = form.Succeeded();
-          break;
-        }
-        case Run::ReorganizeLimit: {
-          const QString groups = QStringLiteral("GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = 'PR')");
-          ok = SqlExecute(q, QStringLiteral("DELETE FROM dbConnector WHERE ") + groups +
-                                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbConnectorOcc o"
-                                                " WHERE o.ConnectorID = dbConnector.ConnectorID)")) >= 0 &&
-               SqlExecute(q, QStringLiteral("DELETE FROM dbConnectorOcc WHERE ConnectorID IN (SELECT ConnectorID FROM"
-                                            " dbConnector WHERE ObjectIDOrigin IN (SELECT ObjectID FROM dbObject WHERE ") +
-                                 groups + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s"
-                                                         " WHERE s.ObjectID = dbObject.ObjectID)))")) >= 0 &&
-               SqlExecute(q, QStringLiteral("DELETE FROM dbObject WHERE ") + groups +
-                                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s"
-                                                " WHERE s.ObjectID = dbObject.ObjectID)")) >= 0;
-          break;
-        }
-        case Run::Defrag: {
-          TfrmDefrag form(nullptr);
-          form.SetSource(&q, QStringLiteral("PD"));
-          form.Execute();
-          ok = form.Completed();
-          break;
-        }
-        case Run::DefragLimit:
-          ok = SqlExecute(q, QStringLiteral("UPDATE dbObject SET GroupID = 'GD0' WHERE ObjectID IN (SELECT ObjectID FROM"
-                                            " dbObjectOcc WHERE ModelID = 'MD1')")) >= 0;
-          break;
-      }
+      ok = RunOnce(tools, aux, run, limitError);
       state.PauseTiming();
       outer.Rollback();
     }
     state.ResumeTiming();
     if (!ok) {
-      message = "the run failed: " + q.LastError().toStdString();
+      message = "the run failed: " + (limitError.isEmpty() ? q.LastError() : limitError).toStdString();
       state.SkipWithError(message.c_str());
       break;
     }
