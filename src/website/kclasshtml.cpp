@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "pendingtarget.h"
 #include "textcodec1252.h"
 #include "webescape.h"

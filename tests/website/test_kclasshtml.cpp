@@ -329,9 +329,9 @@ TEST(PageWriter, FailedRenameLeavesNoPartialFile)
   }
 }
 
-// In the caller's own folder a file already standing where the private
-// file would go is left alone: the page takes another private name.
-TEST(PageWriter, OwnFolderPrivateNameTakenStillWritesThePage)
+// In the caller's own folder a hidden file standing beside a new page, with
+// a private file's form of name, is left alone and the page is written.
+TEST(PageWriter, OwnFolderLeavesAStrayFileBesideThePage)
 {
   const QString dir = zorvtest::MakeTempDir(QStringLiteral("taken"));
   const QString taken = U(".p.html.zorv-page");
