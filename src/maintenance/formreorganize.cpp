@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "adoquery.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_names.h"
 #include "kdbmidas_rowsupport.h"
@@ -389,18 +391,16 @@ void TfrmReorganize::DeleteOrphans()
 
   // Objects without occurrence; one whose connector is still drawn between
   // existing occurrences stays, so that no drawn connector is lost.
-  const QString drawn = QStringLiteral(
-      " AND NOT EXISTS (SELECT 1 FROM dbConnector c, dbConnectorOcc co, dbObjectOcc a, dbObjectOcc b"
-      " WHERE c.%1 = dbObject.ObjectID AND co.ConnectorID = c.ConnectorID"
-      " AND a.ObjectOccID = co.ObjectOccIDOrigin AND b.ObjectOccID = co.ObjectOccIDDestiny)");
-  const QStringList objects =
+  QStringList objects =
       Column(*main_,
              QStringLiteral("SELECT ObjectID FROM dbObject"
                             " WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)"
-                            " AND NOT EXISTS (SELECT 1 FROM dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID)") +
-                 drawn.arg(QStringLiteral("ObjectIDOrigin")) + drawn.arg(QStringLiteral("ObjectIDDestiny")) +
-                 QStringLiteral(" ORDER BY ObjectID"),
+                            " AND NOT EXISTS (SELECT 1 FROM dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID)"
+                            " ORDER BY ObjectID"),
              {project});
+  const QSet<QString> drawn = StillDrawn(objects);
+  if (!drawn.isEmpty())
+    objects.removeIf([&drawn](const QString &id) { return drawn.contains(id); });
   objectTotal_ = int(objects.size());
   barObj->setRange(0, objectTotal_);
   barObj->setValue(0);
@@ -408,6 +408,34 @@ void TfrmReorganize::DeleteOrphans()
   if (barObj->maximum() == 0)
     barObj->setMaximum(100);
   barObj->setValue(barObj->maximum());
+}
+
+QSet<QString> TfrmReorganize::StillDrawn(const QStringList &objectIds)
+{
+  // Asked apart from the objects without occurrence, per end and a batch of
+  // ids at a time, from the objects outwards: in one correlated statement
+  // MariaDB first builds a table of every drawn connector of the repository.
+  // The ids come back as dbObject holds them, compared as the server does.
+  const QString order = SqlDialectOf(*main_) == DialectMySql ? QStringLiteral("STRAIGHT_JOIN ") : QString();
+  QSet<QString> drawn;
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
+    for (qsizetype at = 0; at < objectIds.size(); at += kBatch) {
+      const SqlCondition in = SqlBuildInList(QStringLiteral("o.ObjectID"), objectIds.mid(at, kBatch));
+      const QStringList found =
+          Column(*main_,
+                 QStringLiteral("SELECT ") + order +
+                     QStringLiteral("o.ObjectID FROM dbObject o CROSS JOIN dbConnector c CROSS JOIN dbConnectorOcc co"
+                                    " CROSS JOIN dbObjectOcc a CROSS JOIN dbObjectOcc b WHERE (") +
+                     in.Text +
+                     QStringLiteral(") AND c.%1 = o.ObjectID AND co.ConnectorID = c.ConnectorID"
+                                    " AND a.ObjectOccID = co.ObjectOccIDOrigin AND b.ObjectOccID = co.ObjectOccIDDestiny")
+                         .arg(QLatin1String(end)),
+                 in.Values);
+      for (const QString &id : found)
+        drawn.insert(id);
+    }
+  }
+  return drawn;
 }
 
 int TfrmReorganize::DeleteConnectorsIfUnused(const QStringList &connectorIds)
@@ -435,14 +463,21 @@ int TfrmReorganize::DeleteObjectsIfUnused(const QStringList &objectIds)
   int deleted = 0;
   for (qsizetype at = 0; at < objectIds.size(); at += kBatch) {
     const QStringList batch = objectIds.mid(at, kBatch);
-    // Every connector attached to these objects goes with them, however many.
-    const SqlCondition from = SqlBuildInList(QStringLiteral("ObjectIDOrigin"), batch);
-    const SqlCondition to = SqlBuildInList(QStringLiteral("ObjectIDDestiny"), batch);
-    const QStringList attached =
-        Column(*aux_,
-               QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE (") + from.Text + QStringLiteral(") OR (") +
-                   to.Text + QStringLiteral(") ORDER BY ConnectorID"),
-               from.Values + to.Values);
+    // Every connector attached to these objects goes with them, however
+    // many; found per end, as MariaDB scans the table for an OR of the two.
+    QStringList attached;
+    QSet<QString> seen;
+    for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
+      const SqlCondition in = SqlBuildInList(QLatin1String(end), batch);
+      for (const QString &id :
+           Column(*aux_, QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE ") + in.Text +
+                             QStringLiteral(" ORDER BY ConnectorID"),
+                  in.Values))
+        if (!seen.contains(id)) {
+          seen.insert(id);
+          attached << id;
+        }
+    }
     for (qsizetype c = 0; c < attached.size(); c += kBatch) {
       const QStringList cxns = attached.mid(c, kBatch);
       const SqlCondition occ = SqlBuildInList(QStringLiteral("ConnectorID"), cxns);

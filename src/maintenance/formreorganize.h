@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,8 @@ class TfrmReorganize : public kProjectToolForm {
   bool GetRecoveredGroup(const QString &databaseId, QString &groupId);
   void RepairConnectorEnds();
   void DeleteOrphans();
+  // Those of the objects a connector of theirs still joins two existing occurrences.
+  QSet<QString> StillDrawn(const QStringList &objectIds);
   int DeleteConnectorsIfUnused(const QStringList &connectorIds);
   int DeleteObjectsIfUnused(const QStringList &objectIds);
   bool MayChange(const QString &databaseId);

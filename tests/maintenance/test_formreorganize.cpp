@@ -265,6 +265,60 @@ TEST_P(ReorganizeTest, ManyConnectorsAreJudgedOneByOneWhateverTheTotals)
   EXPECT_FALSE(Exists("dbObject", "ObjectID", "OX"));
 }
 
+TEST_P(ReorganizeTest, AnObjectKeptByItsDrawingIsKeptWhereverItComesInTheList)
+{
+  // 450 objects without occurrence, more than two statements take; some are
+  // ends of another project's connectors (their ends are not repaired), at
+  // either end, near the edges of the statements.
+  Project("P1", "P1");
+  Repository("G0", "P1");
+  Model("M1", "G0");
+  Object("O1", "G0");
+  Object("O2", "G0");
+  Occ("S1", "O1", "M1");
+  Occ("S2", "O2", "M1");
+  Project("P2", "P2");
+  Repository("H0", "P2");
+  auto name = [](int i) { return i < 0 ? QStringLiteral("O%1").arg(-i) : QStringLiteral("OW%1").arg(i, 3, 10, QChar('0')); };
+  struct Case {
+    int from, to;  // an object without occurrence by its number; -1, -2: O1, O2
+    bool drawn;    // between existing occurrences, or towards a lost one
+  };
+  const std::vector<Case> cases{{0, -2, true},    {-1, 199, true},  {200, -2, true},   {-1, 201, true},
+                                {120, 121, true}, {399, -2, true},  {-1, 400, true},   {449, 449, true},
+                                {250, -2, false}, {-1, 300, false}, {310, 311, false}, {-1, -2, true}};
+  InOneTransaction([&] {
+    for (int i = 0; i < 450; ++i)
+      Object(name(i), "G0");
+    for (size_t k = 0; k < cases.size(); ++k) {
+      const QString c = QStringLiteral("K%1").arg(k, 2, 10, QChar('0'));
+      Cxn(c, "H0", name(cases[k].from), name(cases[k].to));
+      CxnOcc("X" + c, c, "M1", "S1", cases[k].drawn ? "S2" : "lost");
+    }
+  });
+  ASSERT_FALSE(HasFailure());
+  QSet<QString> kept;
+  for (const Case &c : cases)
+    if (c.drawn)
+      for (int end : {c.from, c.to})
+        if (end >= 0)
+          kept.insert(name(end));
+  ASSERT_EQ(kept.size(), 9);
+  TfrmReorganize form(&host);
+  Run(form, "P1");
+  ASSERT_TRUE(form.Succeeded()) << form.FailureText().toStdString();
+  EXPECT_EQ(form.ObjectTotal(), 450 - 9);
+  EXPECT_EQ(form.ObjectBar()->maximum(), 450 - 9);
+  EXPECT_EQ(form.ObjectsDeletedText(), "441");
+  for (int i = 0; i < 450; ++i)
+    EXPECT_EQ(Exists("dbObject", "ObjectID", name(i)), kept.contains(name(i))) << name(i).toStdString();
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const QString c = QStringLiteral("K%1").arg(k, 2, 10, QChar('0'));
+    EXPECT_EQ(Exists("dbConnector", "ConnectorID", c), cases[k].drawn) << c.toStdString();
+    EXPECT_EQ(Exists("dbConnectorOcc", "ConnectorOccID", "X" + c), cases[k].drawn) << c.toStdString();
+  }
+}
+
 TEST_P(ReorganizeTest, TheShownFormRunsByItselfAndOnlyOkClosesItAfterwards)
 {
   Fixture();
