@@ -390,13 +390,14 @@ void TfrmReorganize::DeleteOrphans()
   barCxn->setValue(barCxn->maximum());
 
   // Objects without occurrence; one whose connector is still drawn between
-  // existing occurrences stays, so that no drawn connector is lost.
+  // existing occurrences stays, so that no drawn connector is lost. An outer
+  // join, not NOT EXISTS: MariaDB turns that into a table of every
+  // occurrence of the repository instead of looking each object up.
   QStringList objects =
       Column(*main_,
-             QStringLiteral("SELECT ObjectID FROM dbObject"
-                            " WHERE GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)"
-                            " AND NOT EXISTS (SELECT 1 FROM dbObjectOcc WHERE dbObjectOcc.ObjectID = dbObject.ObjectID)"
-                            " ORDER BY ObjectID"),
+             QStringLiteral("SELECT o.ObjectID FROM dbObject o LEFT JOIN dbObjectOcc s ON s.ObjectID = o.ObjectID"
+                            " WHERE o.GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)"
+                            " AND s.ObjectOccID IS NULL ORDER BY o.ObjectID"),
              {project});
   const QSet<QString> drawn = StillDrawn(objects);
   if (!drawn.isEmpty())
