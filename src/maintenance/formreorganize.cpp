@@ -268,13 +268,18 @@ void TfrmReorganize::RecoverRepositoryModels()
                              "(SELECT GroupID FROM dbGroup WHERE DatabaseID = ? AND Name = ?) ORDER BY ModelID"),
               {project, repository}))
     candidates.append({id, databaseId_});
+  // The models showing its objects are walked from the objects, in that
+  // order (forced on MariaDB, which would read every occurrence).
+  const QString then =
+      SqlDialectOf(*main_) == DialectMySql ? QStringLiteral("STRAIGHT_JOIN") : QStringLiteral("CROSS JOIN");
   Open(*main_,
-       QStringLiteral("SELECT DISTINCT m.ModelID, g.DatabaseID FROM dbModel m, dbGroup g"
-                      " WHERE m.GroupID = g.GroupID AND g.Name = ? AND g.DatabaseID <> ?"
-                      " AND m.ModelID IN (SELECT oo.ModelID FROM dbObjectOcc oo WHERE oo.ObjectID IN"
-                      " (SELECT o.ObjectID FROM dbObject o WHERE o.GroupID IN"
-                      " (SELECT og.GroupID FROM dbGroup og WHERE og.DatabaseID = ?))) ORDER BY m.ModelID"),
-       {repository, project, project});
+       QStringLiteral("SELECT DISTINCT m.ModelID, g.DatabaseID FROM (SELECT DISTINCT oo.ModelID FROM dbObject o %1"
+                      " dbObjectOcc oo ON oo.ObjectID = o.ObjectID WHERE o.GroupID IN"
+                      " (SELECT og.GroupID FROM dbGroup og WHERE og.DatabaseID = ?)) shown, dbModel m, dbGroup g"
+                      " WHERE m.ModelID = shown.ModelID AND m.GroupID = g.GroupID AND g.Name = ? AND g.DatabaseID <> ?"
+                      " ORDER BY m.ModelID")
+           .arg(then),
+       {project, repository, project});
   for (; !main_->Eof(); main_->Next())
     candidates.append({main_->Field(0).toString(), main_->Field(1).toString()});
   main_->Close();
@@ -429,7 +434,8 @@ QSet<QString> TfrmReorganize::StillDrawn(const QStringList &objectIds)
                                     " CROSS JOIN dbObjectOcc a CROSS JOIN dbObjectOcc b WHERE (") +
                      in.Text +
                      QStringLiteral(") AND c.%1 = o.ObjectID AND co.ConnectorID = c.ConnectorID"
-                                    " AND a.ObjectOccID = co.ObjectOccIDOrigin AND b.ObjectOccID = co.ObjectOccIDDestiny")
+                                    " AND a.ObjectOccID = co.ObjectOccIDOrigin"
+                                    " AND b.ObjectOccID = co.ObjectOccIDDestiny")
                          .arg(QLatin1String(end)),
                  in.Values);
       for (const QString &id : found)

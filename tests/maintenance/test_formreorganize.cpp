@@ -279,7 +279,9 @@ TEST_P(ReorganizeTest, AnObjectKeptByItsDrawingIsKeptWhereverItComesInTheList)
   Occ("S2", "O2", "M1");
   Project("P2", "P2");
   Repository("H0", "P2");
-  auto name = [](int i) { return i < 0 ? QStringLiteral("O%1").arg(-i) : QStringLiteral("OW%1").arg(i, 3, 10, QChar('0')); };
+  auto name = [](int i) {
+    return i < 0 ? QStringLiteral("O%1").arg(-i) : QStringLiteral("OW%1").arg(i, 3, 10, QChar('0'));
+  };
   struct Case {
     int from, to;  // an object without occurrence by its number; -1, -2: O1, O2
     bool drawn;    // between existing occurrences, or towards a lost one
