@@ -17,12 +17,12 @@
 // Reorganising a project of 20,000 objects and 20,000 connectors (a tenth
 // of each without occurrences) in a repository of about 500,000 rows, and
 // defragmenting a project that shows 20,000 objects of another project,
-// each beside the same changes made by set-based statements (the limit).
-// The limits do once, by set-based statements through Qt's own query, what
-// the commands must: reorganising recovers the repository model, reads the
-// drawings whose ends disagree, deletes the connectors without occurrence
-// and the objects without occurrence that no drawing keeps, with what is
-// attached to them; defragmenting moves the foreign objects and reads once
+// each beside the same changes made by plain statements (the limit).
+// The limits do, by plain statements through Qt's own query, in the
+// cheapest forms found, what the commands must: reorganising recovers the
+// repository model, reads the drawings whose ends disagree, deletes the
+// connectors without occurrence and the objects without occurrence that no
+// drawing keeps, with what is attached to them; defragmenting moves the foreign objects and reads once
 // each other kind of fragment. Before a limit is timed, the benchmark checks
 // that it leaves the same rows per table (and objects per group) as the
 // command. Every run works inside a transaction the benchmark rolls back,
@@ -183,6 +183,37 @@ QString Marks(qsizetype n)
   return marks.join(QLatin1Char(','));
 }
 
+// The statement once per slice of the ids, "(?*)" standing for the slice's
+// marks and its values bound after the leading ones.
+bool PlainPerSlice(const QSqlDatabase &db, const QString &sql, const QVariantList &leading, const QStringList &ids,
+                   QString &error, QStringList *column = nullptr)
+{
+  constexpr qsizetype kSlice = 500;
+  for (qsizetype at = 0; at < ids.size(); at += kSlice) {
+    const QStringList slice = ids.mid(at, kSlice);
+    QVariantList values = leading;
+    for (const QString &id : slice)
+      values << id;
+    const QString marks = QStringLiteral("(") + Marks(slice.size()) + QStringLiteral(")");
+    if (!Plain(db, QString(sql).replace(QStringLiteral("(?*)"), marks), values, error, column))
+      return false;
+  }
+  return true;
+}
+
+// The distinct strings of the list, in their first order.
+QStringList Distinct(const QStringList &list)
+{
+  QSet<QString> seen;
+  QStringList out;
+  for (const QString &s : list)
+    if (!seen.contains(s)) {
+      seen.insert(s);
+      out << s;
+    }
+  return out;
+}
+
 const QString kRepositoryName = QStringLiteral("ZORV_Objects_Repository");
 
 bool ReorganizeLimit(const QSqlDatabase &db, bool mysql, QString &error)
@@ -190,16 +221,25 @@ bool ReorganizeLimit(const QSqlDatabase &db, bool mysql, QString &error)
   const QVariant project = QStringLiteral("PR");
   const QString groups = QStringLiteral("GroupID IN (SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
   // The project's repository models and other projects' ones showing its
-  // objects; those whose objects are mostly the project's go to its
-  // recovered group.
-  QStringList candidates;
+  // objects (walked from the objects, in that order: from the occurrences
+  // the whole repository would be read); those whose objects are mostly the
+  // project's go to its recovered group.
+  QStringList shown, candidates;
   if (!Plain(db,
+             QStringLiteral("SELECT DISTINCT %1 s.ModelID FROM dbObject so CROSS JOIN dbObjectOcc s WHERE so.")
+                     .arg(mysql ? QStringLiteral("STRAIGHT_JOIN") : QString()) +
+                 groups + QStringLiteral(" AND s.ObjectID = so.ObjectID"),
+             {project}, error, &shown) ||
+      !Plain(db,
              QStringLiteral("SELECT m.ModelID FROM dbModel m, dbGroup g WHERE m.GroupID = g.GroupID AND g.Name = ?"
-                            " AND (g.DatabaseID = ? OR m.ModelID IN (SELECT s.ModelID FROM dbObjectOcc s, dbObject so"
-                            " WHERE s.ObjectID = so.ObjectID AND so.") +
-                 groups + QStringLiteral("))"),
-             {kRepositoryName, project, project}, error, &candidates))
+                            " AND g.DatabaseID = ?"),
+             {kRepositoryName, project}, error, &candidates) ||
+      !PlainPerSlice(db,
+                     QStringLiteral("SELECT m.ModelID FROM dbModel m, dbGroup g WHERE m.GroupID = g.GroupID"
+                                    " AND g.Name = ? AND m.ModelID IN (?*)"),
+                     {kRepositoryName}, shown, error, &candidates))
     return false;
+  candidates = Distinct(candidates);
   QStringList recovered;
   if (!candidates.isEmpty()) {
     QSqlQuery owners(db);
@@ -270,63 +310,57 @@ bool ReorganizeLimit(const QSqlDatabase &db, bool mysql, QString &error)
       return false;
     }
   }
-  const QString noDrawing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbConnectorOcc o"
-                                           " WHERE o.ConnectorID = dbConnector.ConnectorID)");
-  if (!Plain(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (SELECT ConnectorID FROM dbConnector WHERE ") +
-                     groups + noDrawing + QStringLiteral(")"),
-             {project}, error) ||
-      !Plain(db, QStringLiteral("DELETE FROM dbConnector WHERE ") + groups + noDrawing, {project}, error))
+  // Connectors without drawing, found once and deleted by their ids: a
+  // DELETE that judges each row itself scans the table on MariaDB.
+  QStringList bare;
+  if (!Plain(db,
+             QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE ") + groups +
+                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbConnectorOcc o"
+                                " WHERE o.ConnectorID = dbConnector.ConnectorID)"),
+             {project}, error, &bare) ||
+      !PlainPerSlice(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (?*)"), {}, bare, error) ||
+      !PlainPerSlice(db, QStringLiteral("DELETE FROM dbConnector WHERE ConnectorID IN (?*)"), {}, bare, error))
     return false;
   // The objects without occurrence first, then those of them still drawn,
   // the join order forced so that no statistics make it scan.
   QStringList unseen;
   if (!Plain(db,
-             (mysql ? QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") : QString()) +
-                 QStringLiteral("SELECT ObjectID FROM dbObject WHERE ") + groups +
-                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dbObjectOcc s WHERE s.ObjectID = dbObject.ObjectID)"),
+             QStringLiteral("SELECT o.ObjectID FROM dbObject o LEFT JOIN dbObjectOcc s ON s.ObjectID = o.ObjectID"
+                            " WHERE o.") +
+                 groups + QStringLiteral(" AND s.ObjectOccID IS NULL"),
              {project}, error, &unseen))
     return false;
   if (unseen.isEmpty())
     return true;
-  QVariantList candidateIds;
-  for (const QString &c : unseen)
-    candidateIds << c;
-  QSet<QString> stillDrawn;
-  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
-    QStringList drawn;
-    if (!Plain(db,
-               QStringLiteral("SELECT %1 c.%2 FROM dbConnector c CROSS JOIN dbConnectorOcc co CROSS JOIN dbObjectOcc a"
-                              " CROSS JOIN dbObjectOcc b WHERE c.%2 IN (")
-                       .arg(mysql ? QStringLiteral("STRAIGHT_JOIN") : QString(), QLatin1String(end)) +
-                   Marks(candidateIds.size()) +
-                   QStringLiteral(") AND co.ConnectorID = c.ConnectorID AND a.ObjectOccID = co.ObjectOccIDOrigin"
-                                  " AND b.ObjectOccID = co.ObjectOccIDDestiny"),
-               candidateIds, error, &drawn))
+  QStringList drawn;
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"})
+    if (!PlainPerSlice(db,
+                       QStringLiteral("SELECT %1 c.%2 FROM dbConnector c CROSS JOIN dbConnectorOcc co"
+                                      " CROSS JOIN dbObjectOcc a CROSS JOIN dbObjectOcc b WHERE c.%2 IN (?*)"
+                                      " AND co.ConnectorID = c.ConnectorID AND a.ObjectOccID = co.ObjectOccIDOrigin"
+                                      " AND b.ObjectOccID = co.ObjectOccIDDestiny")
+                           .arg(mysql ? QStringLiteral("STRAIGHT_JOIN") : QString(), QLatin1String(end)),
+                       {}, unseen, error, &drawn))
       return false;
-    for (const QString &d : drawn)
-      stillDrawn.insert(d);
-  }
+  const QSet<QString> stillDrawn(drawn.begin(), drawn.end());
   QStringList orphans;
   for (const QString &c : unseen)
     if (!stillDrawn.contains(c))
       orphans << c;
-  if (orphans.isEmpty())
-    return true;
-  QVariantList ids;
-  for (const QString &o : orphans)
-    ids << o;
-  // One statement per end column: an OR of two IN lists scans the table.
-  const QString in = QStringLiteral("(") + Marks(ids.size()) + QStringLiteral(")");
-  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"}) {
-    const QString attached = QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE %1 IN ").arg(QLatin1String(end)) + in;
-    if (!Plain(db, QStringLiteral("DELETE FROM dbConnectorOcc WHERE ConnectorID IN (") + attached + QStringLiteral(")"),
-               ids, error) ||
-        !Plain(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (") + attached + QStringLiteral(")"), ids,
-               error) ||
-        !Plain(db, QStringLiteral("DELETE FROM dbConnector WHERE %1 IN ").arg(QLatin1String(end)) + in, ids, error))
+  // What is attached to them, found per end column, then deleted by its
+  // ids: a DELETE through a subquery reads every drawing on MariaDB.
+  QStringList attached;
+  for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"})
+    if (!PlainPerSlice(db,
+                       QStringLiteral("SELECT ConnectorID FROM dbConnector WHERE %1 IN (?*)").arg(QLatin1String(end)),
+                       {}, orphans, error, &attached))
       return false;
-  }
-  return Plain(db, QStringLiteral("DELETE FROM dbObject WHERE ObjectID IN ") + in, ids, error);
+  attached = Distinct(attached);
+  return PlainPerSlice(db, QStringLiteral("DELETE FROM dbConnectorOcc WHERE ConnectorID IN (?*)"), {}, attached,
+                       error) &&
+         PlainPerSlice(db, QStringLiteral("DELETE FROM dbProject WHERE ProjectID IN (?*)"), {}, attached, error) &&
+         PlainPerSlice(db, QStringLiteral("DELETE FROM dbConnector WHERE ConnectorID IN (?*)"), {}, attached, error) &&
+         PlainPerSlice(db, QStringLiteral("DELETE FROM dbObject WHERE ObjectID IN (?*)"), {}, orphans, error);
 }
 
 bool DefragLimit(const QSqlDatabase &db, QString &error)
