@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QXmlStreamReader>
+#include <sys/resource.h>
 
 #include "kclassbpmnimport.h"
 #include "kclassxpdlimport.h"
@@ -73,6 +74,16 @@ const QByteArray &XpdlFile()
   return file;
 }
 
+// Page faults of the process so far: a read that lands on memory the
+// allocator has to take from the system again pays one per page, and that
+// depends on what ran before in the process.
+long PageFaults()
+{
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 // One untimed read before the timed ones, on both sides: the first read in
 // a process grows the heap and faults every new page in (tens of
 // microseconds each on a virtual machine), and that cost fell on whichever
@@ -98,12 +109,14 @@ void ReadToRecords(benchmark::State &state, const QByteArray &file)
 {
   int nodes = 0, connectors = 0;
   WarmUp<R>(file);
+  const long faults = PageFaults();
   for (auto _ : state) {
     R reader;
     benchmark::DoNotOptimize(reader.ReadBytes(file));
     nodes = reader.NodeCount();
     connectors = reader.ConnectorCount();
   }
+  state.counters["faults_per_read"] = double(PageFaults() - faults) / double(state.iterations());
   state.counters["nodes"] = nodes;
   state.counters["connectors"] = connectors;
   state.SetBytesProcessed(state.iterations() * file.size());
@@ -113,12 +126,14 @@ void ReadToRecords(benchmark::State &state, const QByteArray &file)
 void StreamReaderOnly(benchmark::State &state, const QByteArray &file)
 {
   WarmUpStreamReader(file);
+  const long faults = PageFaults();
   for (auto _ : state) {
     QXmlStreamReader reader(file);
     while (!reader.atEnd())
       reader.readNext();
     benchmark::DoNotOptimize(reader.hasError());
   }
+  state.counters["faults_per_read"] = double(PageFaults() - faults) / double(state.iterations());
   state.SetBytesProcessed(state.iterations() * file.size());
 }
 
