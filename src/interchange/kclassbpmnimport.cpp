@@ -889,7 +889,9 @@ void kClassBPMNImport::ReadEdges()
 
 void kClassBPMNImport::ResolveDocks()
 {
-  IndexNodes();
+  // The shapes' pass indexed the nodes already; nothing since changed their ids.
+  if (firstDiagram_ < 0)
+    IndexNodes();
   for (xpdl_Connector &c : Connectors) {
     c.CxnType = 0;
     const QPoint first = c.Points[0];
