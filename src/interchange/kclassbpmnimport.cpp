@@ -377,8 +377,12 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   BadByteLines = tree_.ReplacedLines();
   Dialect = DetectDialect(DecodedStart(bytes));
   HasLanguage.fill(false);
+  // Room for the records, counted from the elements that can give one.
+  int nodeElements = 0, flowElements = 0;
   for (int i = 0; i < tree_.Size(); ++i) {
     const int code = tree_.Node(i).code;
+    nodeElements += (code >= kGroup && code <= kEndEvent) || (code >= kDataObject && code <= kTextAnnotation);
+    flowElements += code == kMessageFlow || (code >= kSequenceFlow && code <= kDataOutputAssociation);
     if (code == kProcess)
       processes_.push_back(i);
     else if (code == kCollaboration)
@@ -393,6 +397,10 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
           HasLanguage[size_t(k)] = true;
     }
   }
+  // A file of bare elements without ids gives no records: what it can reserve stays within a share of its size.
+  const qsizetype cap = bytes.size() / 64 + 1;
+  Nodes.reserve(size_t(std::min<qsizetype>(nodeElements, cap)));
+  Connectors.reserve(size_t(std::min<qsizetype>(flowElements, cap)));
   ReadParticipants();
   step(62);
   ReadLanes();
