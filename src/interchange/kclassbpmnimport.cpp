@@ -238,8 +238,34 @@ void kClassBPMNImport::SetLanguage(std::uint8_t code)
   LanguageTag = LanguageTagOf(code);
 }
 
+namespace {
+
+// A minus and up to nine ASCII digits, as coordinates are written; false for
+// any other text.
+bool PlainDigits(QStringView text, int &value)
+{
+  const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+  if (text.size() <= sign || text.size() - sign > 9)
+    return false;
+  int v = 0;
+  for (qsizetype i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9')
+      return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = sign ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 int kClassBPMNImport::TextToInt(QStringView text)
 {
+  // The usual form first: it has nothing to cut or trim.
+  int plain = 0;
+  if (PlainDigits(text, plain))
+    return plain;
   QStringView cut = text;
   const qsizetype dot = cut.indexOf(QLatin1Char('.'));
   if (dot >= 0)
@@ -251,19 +277,9 @@ int kClassBPMNImport::TextToInt(QStringView text)
     cut = cut.mid(1);
   if (cut.isEmpty() || cut.back().isSpace())
     return 0;
-  // A minus and up to nine ASCII digits, as coordinates are written: read
-  // here, without the general conversion.
-  {
-    const qsizetype sign = cut.front() == QLatin1Char('-') ? 1 : 0;
-    if (cut.size() > sign && cut.size() - sign <= 9) {
-      int value = 0;
-      qsizetype i = sign;
-      for (; i < cut.size() && cut[i] >= QLatin1Char('0') && cut[i] <= QLatin1Char('9'); ++i)
-        value = value * 10 + (cut[i].unicode() - u'0');
-      if (i == cut.size())
-        return sign ? -value : value;
-    }
-  }
+  // Read here, without the general conversion, when what is left has that form.
+  if (PlainDigits(cut, plain))
+    return plain;
   bool ok = false;
   const int value = cut.toInt(&ok);
   return ok ? value : 0;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "textcodec1252.h"
@@ -53,12 +54,18 @@ class NameTable {
         return index;
       }
       const Entry &entry = entries_[size_t(e)];
-      if (entry.local == local && entry.ns == ns)
+      if (SameText(entry.local, local) && SameText(entry.ns, ns))
         return e;
     }
   }
 
   const std::vector<Entry> &Entries() const { return entries_; }
+  // Compared in place: a call per element into the library cost more than the names' bytes.
+  static bool SameText(QStringView a, QStringView b)
+  {
+    return a.size() == b.size() &&
+           (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+  }
   // The entries handed over whole: their texts keep their storage, so views
   // taken into them stay valid.
   std::vector<Entry> Take() { return std::move(entries_); }
