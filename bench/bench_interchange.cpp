@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QXmlStreamReader>
+#include <sys/resource.h>
+#include <ctime>
 
 #include "kclassbpmnimport.h"
 #include "kclassxpdlimport.h"
@@ -73,6 +75,16 @@ const QByteArray &XpdlFile()
   return file;
 }
 
+// Page faults of the process so far: a read that lands on memory the
+// allocator has to take from the system again pays one per page, and that
+// depends on what ran before in the process.
+long PageFaults()
+{
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 // One untimed read before the timed ones, on both sides: the first read in
 // a process grows the heap and faults every new page in (tens of
 // microseconds each on a virtual machine), and that cost fell on whichever
@@ -98,12 +110,14 @@ void ReadToRecords(benchmark::State &state, const QByteArray &file)
 {
   int nodes = 0, connectors = 0;
   WarmUp<R>(file);
+  const long faults = PageFaults();
   for (auto _ : state) {
     R reader;
     benchmark::DoNotOptimize(reader.ReadBytes(file));
     nodes = reader.NodeCount();
     connectors = reader.ConnectorCount();
   }
+  state.counters["faults_per_read"] = double(PageFaults() - faults) / double(state.iterations());
   state.counters["nodes"] = nodes;
   state.counters["connectors"] = connectors;
   state.SetBytesProcessed(state.iterations() * file.size());
@@ -113,13 +127,62 @@ void ReadToRecords(benchmark::State &state, const QByteArray &file)
 void StreamReaderOnly(benchmark::State &state, const QByteArray &file)
 {
   WarmUpStreamReader(file);
+  const long faults = PageFaults();
   for (auto _ : state) {
     QXmlStreamReader reader(file);
     while (!reader.atEnd())
       reader.readNext();
     benchmark::DoNotOptimize(reader.hasError());
   }
+  state.counters["faults_per_read"] = double(PageFaults() - faults) / double(state.iterations());
   state.SetBytesProcessed(state.iterations() * file.size());
+}
+
+double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The read and its limit one after the other in every iteration, each on the
+// thread's CPU clock: a burst of load on the shared machine, or what ran
+// before in the process, falls on both alike. Reports both times and their
+// ratio.
+template <typename R>
+void ReadBesideLimit(benchmark::State &state, const QByteArray &file)
+{
+  WarmUp<R>(file);
+  WarmUpStreamReader(file);
+  double readSeconds = 0, limitSeconds = 0;
+  long readFaults = 0, limitFaults = 0;
+  for (auto _ : state) {
+    const long startFaults = PageFaults();
+    const double start = ThreadCpuSeconds();
+    {
+      QXmlStreamReader reader(file);
+      while (!reader.atEnd())
+        reader.readNext();
+      benchmark::DoNotOptimize(reader.hasError());
+    }
+    const double between = ThreadCpuSeconds();
+    const long betweenFaults = PageFaults();
+    {
+      R reader;
+      benchmark::DoNotOptimize(reader.ReadBytes(file));
+    }
+    const double end = ThreadCpuSeconds();
+    readFaults += PageFaults() - betweenFaults;
+    limitFaults += betweenFaults - startFaults;
+    limitSeconds += between - start;
+    readSeconds += end - between;
+  }
+  const double n = double(state.iterations());
+  state.counters["read_ms"] = readSeconds * 1000 / n;
+  state.counters["limit_ms"] = limitSeconds * 1000 / n;
+  state.counters["read_faults"] = double(readFaults) / n;
+  state.counters["limit_faults"] = double(limitFaults) / n;
+  state.counters["ratio"] = limitSeconds > 0 ? readSeconds / limitSeconds : 0;
 }
 
 // 10300 nodes and 10000 connectors expected.
@@ -128,6 +191,9 @@ BENCHMARK(BM_XpdlReadToRecords)->Unit(benchmark::kMillisecond);
 
 void BM_XpdlStreamReaderOnly(benchmark::State &state) { StreamReaderOnly(state, XpdlFile()); }
 BENCHMARK(BM_XpdlStreamReaderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_XpdlReadBesideLimit(benchmark::State &state) { ReadBesideLimit<kClassXPDLImport>(state, XpdlFile()); }
+BENCHMARK(BM_XpdlReadBesideLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -205,5 +271,8 @@ BENCHMARK(BM_BpmnReadToRecords)->Unit(benchmark::kMillisecond);
 
 void BM_BpmnStreamReaderOnly(benchmark::State &state) { StreamReaderOnly(state, BpmnFile()); }
 BENCHMARK(BM_BpmnStreamReaderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_BpmnReadBesideLimit(benchmark::State &state) { ReadBesideLimit<kClassBPMNImport>(state, BpmnFile()); }
+BENCHMARK(BM_BpmnReadBesideLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -307,42 +307,49 @@ QString StrWordWrap(const QString &text, int width)
   t.replace(QLatin1Char('\\'), QStringLiteral("/ "));
   t.replace(QStringLiteral("  "), QStringLiteral(" "));
 
-  QString output, line, word;
+  // A word is the run of characters up to the next space, taken where it
+  // lies in t instead of gathered character by character.
+  QString output, line;
   output.reserve(t.size() + t.size() / 4);
-  for (QChar c : t) {
-    if (c != QLatin1Char(' ')) {
-      word.append(c);
+  const QStringView all(t);
+  qsizetype wordStart = 0;
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    if (all[i] != QLatin1Char(' '))
       continue;
-    }
+    const QStringView word = all.mid(wordStart, i - wordStart);
+    wordStart = i + 1;
     if (line.isEmpty()) {
-      if (word.size() < width)
-        line = word;
-      else
-        output += word + kCrLf;
-      word.clear();
+      if (word.size() < width) {
+        line = word.toString();
+      } else {
+        output += word;
+        output += kCrLf;
+      }
     } else if (word.isEmpty()) {
       if (line.size() >= width) {
-        output += line + kCrLf;
+        output += line;
+        output += kCrLf;
         line.clear();
       }
+    } else if (line.size() + 1 + word.size() <= width) {
+      line += QLatin1Char(' ');
+      line += word;
     } else {
-      if (line.size() + 1 + word.size() <= width) {
-        line += QLatin1Char(' ') + word;
-      } else {
-        output += line + kCrLf;
-        line = word;
-      }
-      word.clear();
+      output += line;
+      output += kCrLf;
+      line = word.toString();
     }
   }
-  if (line.isEmpty())
+  const QStringView word = all.mid(wordStart);
+  if (line.isEmpty()) {
     output += word;
-  else if (word.isEmpty())
+  } else if (word.isEmpty()) {
     output += line;
-  else if (line.size() + 1 + word.size() <= width)
-    output += line + QLatin1Char(' ') + word;
-  else
-    output += line + kCrLf + word;
+  } else {
+    output += line;
+    output += line.size() + 1 + word.size() <= width ? QStringView(u" ") : QStringView(kCrLf);
+    output += word;
+  }
   return output;
 }
 

@@ -238,8 +238,34 @@ void kClassBPMNImport::SetLanguage(std::uint8_t code)
   LanguageTag = LanguageTagOf(code);
 }
 
+namespace {
+
+// A minus and up to nine ASCII digits, as coordinates are written; false for
+// any other text.
+bool PlainDigits(QStringView text, int &value)
+{
+  const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+  if (text.size() <= sign || text.size() - sign > 9)
+    return false;
+  int v = 0;
+  for (qsizetype i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9')
+      return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = sign ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 int kClassBPMNImport::TextToInt(QStringView text)
 {
+  // The usual form first: it has nothing to cut or trim.
+  int plain = 0;
+  if (PlainDigits(text, plain))
+    return plain;
   QStringView cut = text;
   const qsizetype dot = cut.indexOf(QLatin1Char('.'));
   if (dot >= 0)
@@ -251,19 +277,9 @@ int kClassBPMNImport::TextToInt(QStringView text)
     cut = cut.mid(1);
   if (cut.isEmpty() || cut.back().isSpace())
     return 0;
-  // A minus and up to nine ASCII digits, as coordinates are written: read
-  // here, without the general conversion.
-  {
-    const qsizetype sign = cut.front() == QLatin1Char('-') ? 1 : 0;
-    if (cut.size() > sign && cut.size() - sign <= 9) {
-      int value = 0;
-      qsizetype i = sign;
-      for (; i < cut.size() && cut[i] >= QLatin1Char('0') && cut[i] <= QLatin1Char('9'); ++i)
-        value = value * 10 + (cut[i].unicode() - u'0');
-      if (i == cut.size())
-        return sign ? -value : value;
-    }
-  }
+  // Read here, without the general conversion, when what is left has that form.
+  if (PlainDigits(cut, plain))
+    return plain;
   bool ok = false;
   const int value = cut.toInt(&ok);
   return ok ? value : 0;
@@ -377,8 +393,12 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   BadByteLines = tree_.ReplacedLines();
   Dialect = DetectDialect(DecodedStart(bytes));
   HasLanguage.fill(false);
+  // Room for the records, counted from the elements that can give one.
+  int nodeElements = 0, flowElements = 0;
   for (int i = 0; i < tree_.Size(); ++i) {
     const int code = tree_.Node(i).code;
+    nodeElements += (code >= kGroup && code <= kEndEvent) || (code >= kDataObject && code <= kTextAnnotation);
+    flowElements += code == kMessageFlow || (code >= kSequenceFlow && code <= kDataOutputAssociation);
     if (code == kProcess)
       processes_.push_back(i);
     else if (code == kCollaboration)
@@ -393,6 +413,10 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
           HasLanguage[size_t(k)] = true;
     }
   }
+  // A file of bare elements without ids gives no records: what it can reserve stays within a share of its size.
+  const qsizetype cap = bytes.size() / 64 + 1;
+  Nodes.reserve(size_t(std::min<qsizetype>(nodeElements, cap)));
+  Connectors.reserve(size_t(std::min<qsizetype>(flowElements, cap)));
   ReadParticipants();
   step(62);
   ReadLanes();
@@ -433,12 +457,12 @@ QString kClassBPMNImport::Translation(int element, bool valueForm) const
     }
     if (valueForm) {
       bool hasValue = false;
-      const QString value = XmlAttribute(n, u"value", &hasValue);
-      if (hasValue && !value.isEmpty() && XmlAttribute(n, u"lang") == LanguageTag)
-        return value;
-    } else if (n.code == kTranslation && XmlAttribute(n, u"target") == QLatin1String("@name") &&
-               XmlAttribute(n, u"lang") == LanguageTag && !n.text.isEmpty()) {
-      return n.text;
+      const QStringView value = XmlAttributeView(n, u"value", &hasValue);
+      if (hasValue && !value.isEmpty() && XmlAttributeView(n, u"lang") == LanguageTag)
+        return value.toString();
+    } else if (n.code == kTranslation && XmlAttributeView(n, u"target") == QLatin1String("@name") &&
+               XmlAttributeView(n, u"lang") == LanguageTag && !tree_.Text(i).isEmpty()) {
+      return tree_.Text(i);
     }
     ++i;
   }
@@ -578,7 +602,7 @@ std::uint8_t kClassBPMNImport::LoopSubtype(int element) const
   const int multi = tree_.FirstChildOf(element, kMultiInstanceLoop);
   if (multi < 0)
     return 0;
-  return TextToBool(XmlAttribute(tree_.Node(multi), u"isSequential")) ? 3 : 2;
+  return TextToBool(XmlAttributeView(tree_.Node(multi), u"isSequential")) ? 3 : 2;
 }
 
 std::uint8_t kClassBPMNImport::EventType(int eventCode, int element) const
@@ -586,7 +610,7 @@ std::uint8_t kClassBPMNImport::EventType(int eventCode, int element) const
   auto has = [&](int code) { return tree_.FirstChildOf(element, code) >= 0; };
   const bool message = has(kMessageDefinition);
   const bool signal = has(kSignalDefinition);
-  const bool parallel = TextToBool(XmlAttribute(tree_.Node(element), u"parallelMultiple"));
+  const bool parallel = TextToBool(XmlAttributeView(tree_.Node(element), u"parallelMultiple"));
   switch (eventCode) {
     case kStartEvent:
       if (parallel) return 206;
@@ -639,7 +663,7 @@ void kClassBPMNImport::ReadNodes()
       byCode[size_t(tree_.Node(i).code)].push_back(i);
     byProcess.push_back(std::move(byCode));
   }
-  auto withId = [&](int e) { return !XmlAttribute(tree_.Node(e), u"id").isEmpty(); };
+  auto withId = [&](int e) { return !XmlAttributeView(tree_.Node(e), u"id").isEmpty(); };
   for (const auto &byCode : byProcess)
     for (const TypeRow &row : kTaskRows)
       for (const int e : byCode[row.name])
@@ -689,7 +713,7 @@ void kClassBPMNImport::ReadNodes()
       if (withId(e)) {
         AddNode(e, 80, 80, kRecordKindGroup, QString());
         const int text = tree_.FirstChildOf(e, kText);
-        Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Node(text).text);
+        Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Text(text));
       }
 }
 
@@ -715,7 +739,7 @@ void kClassBPMNImport::ReadGroups()
       } else {
         const int doc = tree_.FirstChildOf(e, kDocumentation);
         if (doc >= 0)
-          label = tree_.Node(doc).text;
+          label = tree_.Text(doc);
       }
       AddNode(e, 142, 142, kRecordKindGroup, InterchangeDecodeName(label));
     }
@@ -737,9 +761,11 @@ void kClassBPMNImport::ReadShapes()
     const kXmlNode &shape = tree_.Node(s);
     if (shape.code != kShape)
       continue;
-    const QString element = XmlAttribute(shape, u"bpmnElement");
-    if (element.isEmpty())
+    const QStringView elementView = XmlAttributeView(shape, u"bpmnElement");
+    if (elementView.isEmpty())
       continue;
+    // Looked up without a copy: the text stays in the tree meanwhile.
+    const QString element = QString::fromRawData(reinterpret_cast<const QChar *>(elementView.utf16()), elementView.size());
     xpdl_Object *target = nullptr;
     const int lane = laneIndex.value(element, -1);
     if (lane >= 0) {
@@ -754,10 +780,10 @@ void kClassBPMNImport::ReadShapes()
     const int bounds = tree_.FirstChildOf(s, kBounds);
     const kXmlNode empty;
     const kXmlNode &b = bounds >= 0 ? tree_.Node(bounds) : empty;
-    target->X = TextToInt(XmlAttribute(b, u"x"));
-    target->Y = TextToInt(XmlAttribute(b, u"y"));
-    target->Width = TextToInt(XmlAttribute(b, u"width"));
-    target->Height = TextToInt(XmlAttribute(b, u"height"));
+    target->X = TextToInt(XmlAttributeView(b, u"x"));
+    target->Y = TextToInt(XmlAttributeView(b, u"y"));
+    target->Width = TextToInt(XmlAttributeView(b, u"width"));
+    target->Height = TextToInt(XmlAttributeView(b, u"height"));
     target->BorderColor = -16553830;
     target->FillColor = -657665;
     target->ToolId = QStringLiteral("Not Defined");
@@ -788,10 +814,10 @@ void kClassBPMNImport::MoveToOrigin()
 
 void kClassBPMNImport::ReadFlows()
 {
-  auto add = [&](int e, const QString &source, const QString &target, const QString &name,
+  auto add = [&](const QString &id, const QString &source, const QString &target, const QString &name,
                  int &counter) {
     xpdl_Connector c;
-    c.Id = XmlAttribute(tree_.Node(e), u"id");
+    c.Id = id;
     c.SourceId = source;
     c.TargetId = target;
     c.Name = name;
@@ -810,7 +836,7 @@ void kClassBPMNImport::ReadFlows()
       const QString target = XmlAttribute(n, u"targetRef");
       if (id.isEmpty() || source.isEmpty() || target.isEmpty())
         continue;
-      add(e, source, target, named ? ReadFlowName(e) : QString(), counter);
+      add(id, source, target, named ? ReadFlowName(e) : QString(), counter);
     }
   };
   for (const int p : processes_)
@@ -838,8 +864,8 @@ void kClassBPMNImport::ReadFlows()
             const int ref = tree_.FirstChildOf(a, input ? kSourceRef : kTargetRef);
             if (ref < 0)
               continue;
-            const QString data = tree_.Node(ref).text.trimmed();
-            add(a, input ? data : task, input ? task : data, QString(), AssociationCount);
+            const QString data = tree_.Text(ref).trimmed();
+            add(XmlAttribute(tree_.Node(a), u"id"), input ? data : task, input ? task : data, QString(), AssociationCount);
           }
       }
 }
@@ -856,7 +882,7 @@ void kClassBPMNImport::ReadEdges()
     const kXmlNode &edge = tree_.Node(e);
     if (edge.code != kEdge)
       continue;
-    const QString element = XmlAttribute(edge, u"bpmnElement");
+    const QStringView element = XmlAttributeView(edge, u"bpmnElement");
     if (element.isEmpty())
       continue;
     std::array<QPoint, xpdl_Connector::kMaxPoints> points{};
@@ -867,15 +893,17 @@ void kClassBPMNImport::ReadEdges()
       if (wp.code != kWaypoint)
         continue;
       bool hasX = false, hasY = false;
-      const QString x = XmlAttribute(wp, u"x", &hasX);
-      const QString y = XmlAttribute(wp, u"y", &hasY);
+      const QStringView x = XmlAttributeView(wp, u"x", &hasX);
+      const QStringView y = XmlAttributeView(wp, u"y", &hasY);
       if (!hasX || !hasY || x.isEmpty() || y.isEmpty())
         break;
       points[size_t(count++)] = QPoint(TextToInt(x) + OffsetX, TextToInt(y) + OffsetY);
     }
     if (count < 2)
       continue;
-    const int c = connectorIndex.value(element, -1);
+    // Looked up without a copy: the text stays in the tree meanwhile.
+    const int c = connectorIndex.value(
+        QString::fromRawData(reinterpret_cast<const QChar *>(element.utf16()), element.size()), -1);
     if (c < 0)
       continue;
     Connectors[size_t(c)].PointCount = count;
@@ -885,7 +913,9 @@ void kClassBPMNImport::ReadEdges()
 
 void kClassBPMNImport::ResolveDocks()
 {
-  IndexNodes();
+  // The shapes' pass indexed the nodes already; nothing since changed their ids.
+  if (firstDiagram_ < 0)
+    IndexNodes();
   for (xpdl_Connector &c : Connectors) {
     c.CxnType = 0;
     const QPoint first = c.Points[0];

@@ -155,23 +155,64 @@ const QList<QPair<QString, QString>> &LetterEntities()
   return table;
 }
 
+// Whether the text is already a number's own text (no sign but a minus, no
+// leading zero, at most nine digits), and its value.
+bool PlainInteger(QStringView text, int &value)
+{
+  if (text.isEmpty())
+    return false;
+  const qsizetype sign = text.front() == u'-' ? 1 : 0;
+  const qsizetype digits = text.size() - sign;
+  if (digits < 1 || digits > 9 || (text[sign] == u'0' && (digits != 1 || sign != 0)))
+    return false;
+  int v = 0;
+  for (qsizetype i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9')
+      return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = sign ? -v : v;
+  return true;
+}
+
+// The integer a numeric field's text gives: a required field that is no
+// number gives 0, another its fallback. The plain form is read at once,
+// any other text normalised and converted as always.
+int FieldInteger(QStringView text, bool required, int fallback)
+{
+  int value = 0;
+  if (PlainInteger(text, value))
+    return value;
+  QString normal = text.toString();
+  const bool isNumber = XpdlNormalizeInteger(normal);
+  if (required)
+    return isNumber ? normal.toInt() : 0;
+  bool ok = false;
+  value = normal.toInt(&ok);
+  return ok ? value : fallback;
+}
+
+// A text that repeats from element to element (tool ids) shares one string.
+QString SharedText(QStringView text, QString &last)
+{
+  if (text.isEmpty())
+    return text.toString();
+  if (text != QStringView(last))
+    last = text.toString();
+  return last;
+}
+
 }  // namespace
 
 bool XpdlNormalizeInteger(QString &text)
 {
+  // Already the number's own text: it stays as it is, without a conversion and back.
+  int plain = 0;
+  if (PlainInteger(text, plain))
+    return true;
   if (text.isEmpty())
     return false;
-  // Already the number's own text (no sign but a minus, no leading zero, at
-  // most nine digits): it stays as it is, without a conversion and back.
-  {
-    const qsizetype sign = text.front() == QLatin1Char('-') ? 1 : 0;
-    const qsizetype digits = text.size() - sign;
-    bool plain = digits >= 1 && digits <= 9 && (text.at(sign) != QLatin1Char('0') || (digits == 1 && sign == 0));
-    for (qsizetype i = sign; plain && i < text.size(); ++i)
-      plain = text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-    if (plain)
-      return true;
-  }
   QString cut = text;
   const qsizetype dot = cut.indexOf(QLatin1Char('.'));
   if (dot >= 0)
@@ -190,11 +231,12 @@ bool XpdlNormalizeInteger(QString &text)
 QString XpdlCleanDescription(const QString &text)
 {
   QString t = text;
-  if (t.contains(QLatin1Char('<')))
+  const bool tags = t.contains(QLatin1Char('<'));
+  if (tags)
     t.replace(QLatin1String("</p>"), QLatin1String("\r\n"));
   // Tags go one at a time from the left, the text trimmed before each
   // removal; done in one pass, so a long rich text costs no more than its length.
-  const QString trimmed = t.trimmed();
+  const QStringView trimmed = tags ? QStringView(t).trimmed() : QStringView();
   const qsizetype firstLt = trimmed.indexOf(QLatin1Char('<'));
   if (firstLt >= 0 && trimmed.indexOf(QLatin1Char('>'), firstLt + 1) >= 0) {
     QString out;
@@ -204,12 +246,12 @@ QString XpdlCleanDescription(const QString &text)
       const qsizetype lt = trimmed.indexOf(QLatin1Char('<'), i);
       const qsizetype gt = lt < 0 ? -1 : trimmed.indexOf(QLatin1Char('>'), lt + 1);
       if (gt < 0) {
-        out += QStringView(trimmed).mid(i);
+        out += trimmed.mid(i);
         break;
       }
-      out += QStringView(trimmed).mid(i, lt - i);
+      out += trimmed.mid(i, lt - i);
       // The trim before this removal drops what the earlier removals left blank at the front.
-      if (out.trimmed().isEmpty())
+      if (QStringView(out).trimmed().isEmpty())
         out.clear();
       i = gt + 1;
     }
@@ -277,6 +319,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   error_.clear();
   dataStores_.clear();
   placements_.clear();
+  noted_.clear();
   unplacedPools_.clear();
   unplacedLanes_.clear();
   auto step = [&](int position) {
@@ -334,6 +377,7 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   ReadDataStoreReferences(references);
   step(90);
   PlaceUnplacedSwimlanes();
+  noted_.clear();
   ReadConnectors(transitions, kTransition, TransitionCount);
   step(93);
   ReadConnectors(FirstOnly(associations), kAssociation, AssociationCount);
@@ -353,10 +397,10 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
 bool kClassXPDLImport::ReadField(int element, xpdl_Field &field) const
 {
   bool found = false;
-  const QString value = XmlAttribute(tree_.Node(element), field.Name, &found);
+  const QStringView value = XmlAttributeView(tree_.Node(element), field.Name, &found);
   if (!found)
     return !field.Required;
-  field.Value = value;
+  field.Value = value.toString();
   if (field.Numeric && !XpdlNormalizeInteger(field.Value) && field.Required)
     field.Value = QStringLiteral("0");
   return !field.Value.isEmpty() || !field.Required;
@@ -383,53 +427,44 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   }
   if (infos < 0)
     return false;
-  xpdl_Field fields[] = {{QStringLiteral("XCoordinate"), true, true, {}},
-                         {QStringLiteral("YCoordinate"), true, true, {}},
-                         {QStringLiteral("Width"), true, true, {}},
-                         {QStringLiteral("Height"), true, true, {}},
-                         {QStringLiteral("FillColor"), false, true, QStringLiteral("-657665")},
-                         {QStringLiteral("BorderColor"), false, true, QStringLiteral("-16553830")},
-                         {QStringLiteral("ToolId"), false, false, QStringLiteral("Not Defined")}};
   // Each value comes from the first element of the block that carries it;
   // one walk over the block finds them all.
-  int holders[7] = {-1, -1, -1, -1, -1, -1, -1};
+  enum { kX, kY, kWidth, kHeight, kFill, kBorder, kTool, kFieldCount };
+  static constexpr QStringView kFieldNames[kFieldCount] = {u"XCoordinate", u"YCoordinate", u"Width", u"Height",
+                                                           u"FillColor",   u"BorderColor", u"ToolId"};
+  const kXmlAttr *found[kFieldCount] = {};
+  int missing = kFieldCount;
   const int end = tree_.Node(infos).end;
-  for (int i = infos + 1; i < end; ++i) {
+  for (int i = infos + 1; i < end && missing > 0; ++i) {
     if (tree_.Node(i).code == kForeign)
       continue;
     for (const kXmlAttr &a : tree_.Node(i).Attributes())
-      for (int k = 0; k < 7; ++k)
-        if (holders[k] < 0 && AsciiEqualsNoCase(a.name, fields[k].Name))
-          holders[k] = i;
+      for (int k = 0; k < kFieldCount; ++k)
+        if (!found[k] && AsciiEqualsNoCase(a.name, kFieldNames[k])) {
+          found[k] = &a;
+          --missing;
+        }
   }
-  for (int k = 0; k < 7; ++k) {
-    xpdl_Field &f = fields[k];
-    const QString fallback = f.Value;
-    const int holder = holders[k];
-    if (holder < 0 && f.Required && boundsMissing) {
+  // Position and size are required: a missing one fails the node, or with
+  // boundsMissing given reads as 0 and sets the flag.
+  int bounds[4] = {0, 0, 0, 0};
+  for (int k = kX; k <= kHeight; ++k) {
+    if (found[k]) {
+      bounds[k] = FieldInteger(found[k]->value, true, 0);
+    } else if (boundsMissing) {
       *boundsMissing = true;
-      f.Value = QStringLiteral("0");
-      continue;
-    }
-    if (holder >= 0 && !ReadField(holder, f))
+    } else {
       return false;
-    if (holder < 0 && f.Required)
-      return false;
-    // A colour that is not a number (XPDL allows other colour texts) keeps its default.
-    if (f.Numeric && !f.Required) {
-      bool ok = false;
-      f.Value.toInt(&ok);
-      if (!ok)
-        f.Value = fallback;
     }
   }
-  node.X = fields[0].Value.toInt();
-  node.Y = fields[1].Value.toInt();
-  node.Width = fields[2].Value.toInt();
-  node.Height = fields[3].Value.toInt();
-  node.FillColor = fields[4].Value.toInt();
-  node.BorderColor = fields[5].Value.toInt();
-  node.ToolId = fields[6].Value;
+  node.X = bounds[kX];
+  node.Y = bounds[kY];
+  node.Width = bounds[kWidth];
+  node.Height = bounds[kHeight];
+  // A colour that is not a number (XPDL allows other colour texts) keeps its default.
+  node.FillColor = found[kFill] ? FieldInteger(found[kFill]->value, false, -657665) : -657665;
+  node.BorderColor = found[kBorder] ? FieldInteger(found[kBorder]->value, false, -16553830) : -16553830;
+  node.ToolId = found[kTool] ? SharedText(found[kTool]->value, lastToolId_) : QStringLiteral("Not Defined");
   return true;
 }
 
@@ -438,7 +473,7 @@ QString kClassXPDLImport::ReadDescription(int element, int code, bool *found) co
   const int child = tree_.FirstChildOf(element, code);
   if (found)
     *found = child >= 0;
-  return child < 0 ? QString() : XpdlCleanDescription(tree_.Node(child).text);
+  return child < 0 ? QString() : XpdlCleanDescription(tree_.Text(child));
 }
 
 // ---------------------------------------------------------------------------
@@ -536,26 +571,36 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
 // a lane the nodes whose graphics name it, a pool the nodes of its process.
 void kClassXPDLImport::NotePlacement(int element, const QString &id)
 {
-  if (id.isEmpty() || placements_.contains(id))
-    return;
-  Placement p;
-  const int infos = tree_.FirstChildOf(element, kNodeGraphicsInfos);
-  if (infos >= 0)
-    for (int i = infos + 1; i < tree_.Node(infos).end && p.Lane.isEmpty(); ++i)
-      if (tree_.Node(i).code != kForeign)
-        p.Lane = XmlAttribute(tree_.Node(i), u"LaneId");
-  for (int up = tree_.Node(element).parent; up >= 0; up = tree_.Node(up).parent)
-    if (AsciiEqualsNoCase(tree_.LocalName(up), u"WorkflowProcess")) {
-      p.Process = XmlAttribute(tree_.Node(up), u"Id");
-      break;
-    }
-  placements_.insert(id, p);
+  // Looked up only when a lane or pool is to be placed so.
+  noted_.push_back({element, id});
+}
+
+void kClassXPDLImport::FindPlacements()
+{
+  placements_.clear();
+  for (const auto &[element, id] : noted_) {
+    if (id.isEmpty() || placements_.contains(id))
+      continue;
+    Placement p;
+    const int infos = tree_.FirstChildOf(element, kNodeGraphicsInfos);
+    if (infos >= 0)
+      for (int i = infos + 1; i < tree_.Node(infos).end && p.Lane.isEmpty(); ++i)
+        if (tree_.Node(i).code != kForeign)
+          p.Lane = XmlAttribute(tree_.Node(i), u"LaneId");
+    for (int up = tree_.Node(element).parent; up >= 0; up = tree_.Node(up).parent)
+      if (AsciiEqualsNoCase(tree_.LocalName(up), u"WorkflowProcess")) {
+        p.Process = XmlAttribute(tree_.Node(up), u"Id");
+        break;
+      }
+    placements_.insert(id, p);
+  }
 }
 
 void kClassXPDLImport::PlaceUnplacedSwimlanes()
 {
   if (unplacedLanes_.empty() && unplacedPools_.empty())
     return;
+  FindPlacements();
   constexpr int kMargin = 30;
   struct Extent {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -845,23 +890,24 @@ std::uint8_t kClassXPDLImport::ImplementationType(int implementation) const
 
 namespace {
 
-// The words an element and its descendants carry in their names and
-// attribute values (not ids, names or texts), for the keyword tests.
-QString MarkerWords(const kXmlTree &tree, int element, bool withOwnName)
+// Whether the words an element and its descendants carry in their names
+// and attribute values (not ids, names or texts) hold the keyword; a
+// keyword is one word, so each name and value is searched alone.
+bool MarkersContain(const kXmlTree &tree, int element, bool withOwnName, QStringView keyword)
 {
-  QString words;
   const int end = tree.Node(element).end;
   for (int i = element; i < end; ++i) {
     const kXmlNode &n = tree.Node(i);
     if (n.code == kForeign)
       continue;
-    if (i != element || withOwnName)
-      words += tree.LocalName(i) + QLatin1Char(' ');
+    if ((i != element || withOwnName) && AsciiContainsNoCase(tree.LocalName(i), keyword))
+      return true;
     for (const kXmlAttr &a : n.Attributes())
-      if (!AsciiEqualsNoCase(a.name, u"Id") && !AsciiEqualsNoCase(a.name, u"Name"))
-        words += a.value + QLatin1Char(' ');
+      if (!AsciiEqualsNoCase(a.name, u"Id") && !AsciiEqualsNoCase(a.name, u"Name") &&
+          AsciiContainsNoCase(a.value, keyword))
+        return true;
   }
-  return words;
+  return false;
 }
 
 bool HasThrowValue(const kXmlTree &tree, int element)
@@ -881,10 +927,9 @@ std::uint8_t kClassXPDLImport::LoopMarker(int activity) const
   const int loop = tree_.FirstChildOf(activity, kLoop);
   if (loop < 0)
     return 0;
-  const QString words = MarkerWords(tree_, loop, false);
-  if (AsciiContainsNoCase(words, u"Standard"))
+  if (MarkersContain(tree_, loop, false, u"Standard"))
     return 1;
-  if (AsciiContainsNoCase(words, u"MultiInstance"))
+  if (MarkersContain(tree_, loop, false, u"MultiInstance"))
     return 2;
   return 0;
 }
@@ -899,16 +944,20 @@ std::uint8_t kClassXPDLImport::RouteType(int route) const
     return 155;
   if (!XmlHasAttribute(r, u"GatewayType"))
     return 150;
-  QString values;
-  for (const kXmlAttr &a : r.Attributes())
-    values += a.value + QLatin1Char(' ');
-  if (AsciiContainsNoCase(values, u"Complex"))
+  // Any value holding the word (each value searched alone: the words are one word each).
+  auto anyValue = [&](QStringView word) {
+    for (const kXmlAttr &a : r.Attributes())
+      if (AsciiContainsNoCase(a.value, word))
+        return true;
+    return false;
+  };
+  if (anyValue(u"Complex"))
     return 156;
-  if (AsciiContainsNoCase(values, u"ParallelEventBased"))
+  if (anyValue(u"ParallelEventBased"))
     return 155;
-  if (AsciiContainsNoCase(values, u"Parallel"))
+  if (anyValue(u"Parallel"))
     return 151;
-  if (AsciiContainsNoCase(values, u"Inclusive"))
+  if (anyValue(u"Inclusive"))
     return 152;
   return 150;
 }
@@ -924,10 +973,9 @@ std::uint8_t kClassXPDLImport::EventType(int event) const
     std::uint8_t type;
   };
   auto pick = [&](int element, std::initializer_list<Row> rows, std::uint8_t none) {
-    const QString words = MarkerWords(tree_, element, false);
     const bool throws = HasThrowValue(tree_, element);
     for (const Row &row : rows)
-      if (AsciiContainsNoCase(words, QStringView(row.word)) &&
+      if (MarkersContain(tree_, element, false, QStringView(row.word)) &&
           (row.needsThrow < 0 || row.needsThrow == (throws ? 1 : 0)))
         return row.type;
     return none;
@@ -976,51 +1024,53 @@ std::uint8_t kClassXPDLImport::EventType(int event) const
 
 bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool transition)
 {
-  xpdl_Field fields[] = {
-      {QStringLiteral("Id"), true, false, {}},
-      {transition ? QStringLiteral("From") : QStringLiteral("Source"), true, false, {}},
-      {transition ? QStringLiteral("To") : QStringLiteral("Target"), true, false, {}},
-      {QStringLiteral("Name"), false, false, {}},
-      {QStringLiteral("ToolId"), false, false, QStringLiteral("Zorv Rararad")},
-      {QStringLiteral("BorderColor"), false, true, QStringLiteral("-8621687")}};
-  if (!ReadFields(element, {&fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5]}))
+  xpdl_Field fields[] = {{QStringLiteral("Id"), true, false, {}},
+                         {transition ? QStringLiteral("From") : QStringLiteral("Source"), true, false, {}},
+                         {transition ? QStringLiteral("To") : QStringLiteral("Target"), true, false, {}},
+                         {QStringLiteral("Name"), false, false, {}}};
+  // The tool id and the colour are optional and never fail the connector.
+  if (!ReadFields(element, {&fields[0], &fields[1], &fields[2], &fields[3]}))
     return false;
+  const kXmlNode &own = tree_.Node(element);
   cxn.Id = fields[0].Value;
   cxn.SourceId = fields[1].Value;
   cxn.TargetId = fields[2].Value;
   cxn.Name = InterchangeDecodeName(fields[3].Value);
-  cxn.ToolId = fields[4].Value;
-  bool colourOk = false;
-  cxn.BorderColor = fields[5].Value.toInt(&colourOk);
-  if (!colourOk)
-    cxn.BorderColor = -8621687;
+  const kXmlAttr *tool = XmlFindAttribute(own, u"ToolId");
+  cxn.ToolId = tool ? SharedText(tool->value, lastConnectorToolId_) : QStringLiteral("Zorv Rararad");
+  const kXmlAttr *colour = XmlFindAttribute(own, u"BorderColor");
+  cxn.BorderColor = colour ? FieldInteger(colour->value, false, -8621687) : -8621687;
 
   const int infos = tree_.FirstChildOf(element, kConnectorGraphicsInfos);
   if (infos < 0)
     return false;
-  std::vector<int> xs, ys;
+  // The points: the elements of the block carrying an X, and those carrying a Y, in order.
+  QStringView xs[xpdl_Connector::kMaxPoints], ys[xpdl_Connector::kMaxPoints];
+  int xCount = 0, yCount = 0;
   const int end = tree_.Node(infos).end;
   for (int i = infos + 1; i < end; ++i) {
     const kXmlNode &n = tree_.Node(i);
     if (n.code == kForeign)
       continue;
-    if (XmlHasAttribute(n, u"XCoordinate"))
-      xs.push_back(i);
-    if (XmlHasAttribute(n, u"YCoordinate"))
-      ys.push_back(i);
+    if (const kXmlAttr *x = XmlFindAttribute(n, u"XCoordinate")) {
+      if (xCount < xpdl_Connector::kMaxPoints)
+        xs[xCount] = x->value;
+      ++xCount;
+    }
+    if (const kXmlAttr *y = XmlFindAttribute(n, u"YCoordinate")) {
+      if (yCount < xpdl_Connector::kMaxPoints)
+        ys[yCount] = y->value;
+      ++yCount;
+    }
   }
-  cxn.PointCount = int(xs.size());
+  cxn.PointCount = xCount;
   if (cxn.PointCount < 2)
     return false;
   cxn.PointCount = std::min(cxn.PointCount, xpdl_Connector::kMaxPoints);
   for (int p = 0; p < cxn.PointCount; ++p) {
-    if (size_t(p) >= ys.size())
+    if (p >= yCount)
       return false;
-    xpdl_Field x{QStringLiteral("XCoordinate"), true, true, {}};
-    xpdl_Field y{QStringLiteral("YCoordinate"), true, true, {}};
-    if (!ReadField(xs[size_t(p)], x) || !ReadField(ys[size_t(p)], y))
-      return false;
-    cxn.Points[size_t(p)] = QPoint(x.Value.toInt(), y.Value.toInt());
+    cxn.Points[size_t(p)] = QPoint(FieldInteger(xs[p], true, 0), FieldInteger(ys[p], true, 0));
   }
   return true;
 }

@@ -54,6 +54,7 @@ class kClassXPDLImport : public kInterchangeRecords {
   void PlaceUnplacedSwimlanes();
   // Where a node was drawn: the lane its graphics name and its process.
   void NotePlacement(int element, const QString &id);
+  void FindPlacements();
 
   bool BuildNode(int element, xpdl_Object &node, bool dataStoreReference);
   bool BuildConnector(int element, xpdl_Connector &cxn, bool transition);
@@ -85,6 +86,8 @@ class kClassXPDLImport : public kInterchangeRecords {
     QString Process;
   };
   QHash<QString, Placement> placements_;  // node id -> where it was drawn
+  std::vector<std::pair<int, QString>> noted_;  // element and id of each node read, in order
+  mutable QString lastToolId_, lastConnectorToolId_;
   std::vector<int> unplacedPools_, unplacedLanes_;  // indices into Pools and Lanes
 };
 

@@ -7,13 +7,12 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "textcodec1252.h"
 
 namespace {
-
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 
 // Element names met in a file, each kept once: the tree stores an index, and
 // the reader's coder runs once per distinct name.
@@ -55,12 +54,21 @@ class NameTable {
         return index;
       }
       const Entry &entry = entries_[size_t(e)];
-      if (entry.local == local && entry.ns == ns)
+      if (SameText(entry.local, local) && SameText(entry.ns, ns))
         return e;
     }
   }
 
   const std::vector<Entry> &Entries() const { return entries_; }
+  // Compared in place: a call per element into the library cost more than the names' bytes.
+  static bool SameText(QStringView a, QStringView b)
+  {
+    return a.size() == b.size() &&
+           (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+  }
+  // The entries handed over whole: their texts keep their storage, so views
+  // taken into them stay valid.
+  std::vector<Entry> Take() { return std::move(entries_); }
 
  private:
   void Grow()
@@ -252,16 +260,6 @@ QString XmlReaderReason(const QXmlStreamReader &reader)
 }  // namespace
 
 
-bool AsciiEqualsNoCase(QStringView a, QStringView b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode()))
-      return false;
-  return true;
-}
-
 bool AsciiContainsNoCase(QStringView text, QStringView word)
 {
   if (word.isEmpty())
@@ -275,22 +273,10 @@ bool AsciiContainsNoCase(QStringView text, QStringView word)
 
 QString XmlAttribute(const kXmlNode &node, QStringView name, bool *found)
 {
-  for (const kXmlAttr &a : node.Attributes())
-    if (AsciiEqualsNoCase(a.name, name)) {
-      if (found)
-        *found = true;
-      return a.value.toString();
-    }
+  const kXmlAttr *a = XmlFindAttribute(node, name);
   if (found)
-    *found = false;
-  return {};
-}
-
-bool XmlHasAttribute(const kXmlNode &node, QStringView name)
-{
-  bool found = false;
-  XmlAttribute(node, name, &found);
-  return found;
+    *found = a != nullptr;
+  return a ? a->value.toString() : QString();
 }
 
 int kXmlTree::FirstChildOf(int i, int code) const
@@ -315,8 +301,9 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   nodes_.clear();
   attrs_.clear();
   names_.clear();
+  texts_.clear();
   attrNames_.clear();
-  attrValues_.clear();
+  valueBlocks_.clear();
   error_.clear();
   // Room for the elements and attributes the text holds, counted from its
   // marks ("<" not followed by "/", "?" or "!"; "="): what is reserved and
@@ -325,14 +312,21 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   // twice its size (a file of tiny elements grows the vectors as it goes).
   qsizetype starts = 0, equals = 0;
   {
-    const char *p = bytes.constData();
-    const char *const end = p + bytes.size();
-    for (; p < end; ++p) {
-      if (*p == '<')
-        starts += p + 1 == end || (p[1] != '/' && p[1] != '?' && p[1] != '!');
-      else if (*p == '=')
-        ++equals;
+    // Without branches, so that the compiler counts many bytes at a time.
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    unsigned s = 0, e = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+      const uchar c = p[i], next = p[i + 1];
+      s += unsigned(c == '<') & unsigned(next != '/') & unsigned(next != '?') & unsigned(next != '!');
+      e += unsigned(c == '=');
     }
+    if (n > 0) {
+      s += unsigned(p[n - 1] == '<');
+      e += unsigned(p[n - 1] == '=');
+    }
+    starts = s;
+    equals = e;
   }
   nodes_.reserve(size_t(std::min(starts, bytes.size() / 32 + 1)));
   errorLine_ = errorColumn_ = 0;
@@ -366,14 +360,31 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   std::vector<int> open;      // the nodes whose end tag is still to come
   std::vector<int> textSink;  // the innermost element that keeps its text, per open node
   std::vector<char> keeps;    // per distinct name: keeps its text
-  // Per attribute: its name's index and where its value lies in attrValues_.
-  struct AttrSpan {
-    int name;
-    int size;
-    qsizetype at;
+  attrs_.reserve(size_t(std::min(equals, bytes.size() / 16 + 1)));
+  // Attribute values are copied into blocks of this many characters (a
+  // longer value gets a block of its own); an empty value points at a mark
+  // so that it reads as empty, not null, as long as the file has any value.
+  constexpr qsizetype kValueBlock = 16384;
+  static const char16_t emptyMark = 0;
+  char16_t *blockAt = nullptr;
+  qsizetype blockLeft = 0;
+  bool anyValue = false;
+  auto keepValue = [&](QStringView value) -> QStringView {
+    if (value.isEmpty())
+      return QStringView(&emptyMark, qsizetype(0));
+    anyValue = true;
+    if (value.size() > blockLeft) {
+      const qsizetype size = std::max(kValueBlock, value.size());
+      valueBlocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
+      blockAt = valueBlocks_.back().get();
+      blockLeft = size;
+    }
+    std::copy(value.utf16(), value.utf16() + value.size(), blockAt);
+    const QStringView kept(blockAt, value.size());
+    blockAt += value.size();
+    blockLeft -= value.size();
+    return kept;
   };
-  std::vector<AttrSpan> spans;
-  spans.reserve(size_t(std::min(equals, bytes.size() / 16 + 1)));
   int tokens = 0;
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
@@ -391,12 +402,15 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
       // Attributes are copied out: holding the reader's own list would make
       // it copy its buffers at every later element.
       const QXmlStreamAttributes attributes = reader.attributes();
-      node.attrBegin = int(spans.size());
+      node.attrBegin = int(attrs_.size());
       node.attrCount = int(attributes.size());
       for (const QXmlStreamAttribute &a : attributes) {
-        const QStringView value = a.value();
-        spans.push_back({attributeNames.Find(QStringView(), a.name()), int(value.size()), attrValues_.size()});
-        attrValues_ += value;
+        const int name = attributeNames.Find(QStringView(), a.name());
+        attrs_.push_back({attributeNames.Entries()[size_t(name)].local, keepValue(a.value())});
+      }
+      if (keeps[size_t(nameIndex)]) {
+        node.textIndex = int(texts_.size());
+        texts_.emplace_back();
       }
       const int index = int(nodes_.size());
       nodes_.push_back(std::move(node));
@@ -411,7 +425,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
       }
     } else if (token == QXmlStreamReader::Characters) {
       if (!textSink.empty() && textSink.back() >= 0)
-        nodes_[size_t(textSink.back())].text += reader.text();
+        texts_[size_t(nodes_[size_t(textSink.back())].textIndex)] += reader.text();
     }
     if (progress && (++tokens & 4095) == 0 && total > 0)
       progress(int(std::min<qint64>(100, reader.characterOffset() * 100 / total)));
@@ -428,19 +442,21 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     nodes_.clear();
     return false;
   }
-  for (const auto &e : attributeNames.Entries())
-    attrNames_.push_back(e.local);
-  attrs_.reserve(spans.size());
-  for (const AttrSpan &a : spans)
-    attrs_.push_back({attrNames_[size_t(a.name)], QStringView(attrValues_).mid(a.at, a.size)});
+  for (auto &e : attributeNames.Take())
+    attrNames_.push_back(std::move(e.local));
+  // A file without any attribute value reads every value as null, as one
+  // text holding all values would.
+  if (!anyValue)
+    for (kXmlAttr &a : attrs_)
+      a.value = QStringView();
   if (wasRepaired) {
     const QChar replaced(0xFFFD);
     for (kXmlAttr &a : attrs_)
       if (a.value.contains(replaced))
         a.value = QStringView();
-    for (kXmlNode &n : nodes_)
-      if (n.text.contains(replaced))
-        n.text.clear();
+    for (QString &t : texts_)
+      if (t.contains(replaced))
+        t.clear();
   }
   for (const auto &e : table.Entries())
     names_.push_back(e.local);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,8 +31,8 @@ struct kXmlNode {
   int end = 0;        // one past the last node of the subtree (nodes are in document order)
   int attrBegin = 0;
   int attrCount = 0;
+  int textIndex = -1;  // into the tree's texts, for an element that keeps its text
   const kXmlAttr *attrs = nullptr;  // the element's own attributes, in the tree's storage
-  QString text;
   std::span<const kXmlAttr> Attributes() const { return {attrs, size_t(attrCount)}; }
 };
 
@@ -70,6 +71,12 @@ class kXmlTree {
   const kXmlNode &Node(int i) const { return nodes_[size_t(i)]; }
   int Size() const { return int(nodes_.size()); }
   const QString &LocalName(int i) const { return names_[size_t(nodes_[size_t(i)].nameIndex)]; }
+  // The character data of node i when its element keeps it; empty (null) otherwise.
+  const QString &Text(int i) const
+  {
+    const int t = nodes_[size_t(i)].textIndex;
+    return t < 0 ? noText_ : texts_[size_t(t)];
+  }
 
   // Children: the first child is i + 1 when it exists, the next sibling of
   // a child c is Node(c).end.
@@ -96,10 +103,13 @@ class kXmlTree {
   std::vector<kXmlNode> nodes_;
   std::vector<kXmlAttr> attrs_;
   std::vector<QString> names_;
-  // Attribute names, each once, and every attribute value end to end: one
-  // text instead of a string per attribute.
+  std::vector<QString> texts_;
+  QString noText_;
+  // Attribute names, each once, and the attribute values end to end in
+  // blocks that never move once filled: no string per attribute, and the
+  // attributes' views are taken as they are read.
   std::vector<QString> attrNames_;
-  QString attrValues_;
+  std::vector<std::unique_ptr<char16_t[]>> valueBlocks_;
   QString error_;
   std::vector<qint64> replacedLines_;
   qint64 errorLine_ = 0;
@@ -107,12 +117,41 @@ class kXmlTree {
 };
 
 // ASCII letters compared without case; every other character exactly.
-bool AsciiEqualsNoCase(QStringView a, QStringView b);
+inline bool AsciiEqualsNoCase(QStringView a, QStringView b)
+{
+  if (a.size() != b.size())
+    return false;
+  const char16_t *p = a.utf16(), *q = b.utf16();
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = p[i], y = q[i];
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z'))
+      return false;
+  }
+  return true;
+}
 bool AsciiContainsNoCase(QStringView text, QStringView word);
+// The element's own attribute of that local name (ASCII case ignored, any
+// namespace), or null; the first when the name repeats in another namespace.
+inline const kXmlAttr *XmlFindAttribute(const kXmlNode &node, QStringView name)
+{
+  for (const kXmlAttr &a : node.Attributes())
+    if (AsciiEqualsNoCase(a.name, name))
+      return &a;
+  return nullptr;
+}
 // The value of the element's own attribute of that local name (ASCII case
 // ignored, any namespace); found tells whether it is there.
 QString XmlAttribute(const kXmlNode &node, QStringView name, bool *found = nullptr);
-bool XmlHasAttribute(const kXmlNode &node, QStringView name);
+// The same value as a view into the tree's storage (valid while the tree
+// lives), for values compared or converted and not kept.
+inline QStringView XmlAttributeView(const kXmlNode &node, QStringView name, bool *found = nullptr)
+{
+  const kXmlAttr *a = XmlFindAttribute(node, name);
+  if (found)
+    *found = a != nullptr;
+  return a ? a->value : QStringView();
+}
+inline bool XmlHasAttribute(const kXmlNode &node, QStringView name) { return XmlFindAttribute(node, name) != nullptr; }
 
 // Reads a whole interchange file, refusing a missing or unreadable file and
 // one above the size limit; false with a message for the user.

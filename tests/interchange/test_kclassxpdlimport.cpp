@@ -236,6 +236,102 @@ TEST(XpdlImport, NodeGraphicsDefaultsAndNumbers)
   EXPECT_EQ(r.TaskCount, 1);
 }
 
+// Every number text in every numeric place of a node and a connector: a
+// position, size or route point that is no number reads 0, a colour keeps
+// its default; the tool id of each element is its own.
+TEST(XpdlImport, NumberTextsReadTheSameInEveryNumericPlace)
+{
+  struct Row {
+    const char *text;
+    int required;  // position, size, route point
+    int fill;      // node fill colour (default -657665)
+    int border;    // connector colour (default -8621687)
+  } const rows[] = {
+      {"0", 0, 0, 0},
+      {"-0", 0, 0, 0},
+      {"7", 7, 7, 7},
+      {"-42", -42, -42, -42},
+      {"007", 7, 7, 7},
+      {"+5", 5, 5, 5},
+      {"123456789", 123456789, 123456789, 123456789},
+      {"1234567890", 1234567890, 1234567890, 1234567890},
+      {"-2147483648", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1},
+      {"2147483648", 0, -657665, -8621687},
+      {"12.7", 12, 12, 12},
+      {"3,5", 3, 3, 3},
+      {" 5", 5, 5, 5},
+      {"abc", 0, -657665, -8621687},
+      {"", 0, -657665, -8621687},
+      {"1e3", 0, -657665, -8621687},
+  };
+  QString activities, transitions;
+  int i = 0;
+  for (const Row &r : rows) {
+    const QString n = QString::fromUtf8(r.text);
+    // Tool ids alternate and repeat, so a repeated one is never taken for the one before.
+    const QString tool = QStringLiteral("T%1").arg(i % 3);
+    activities += QStringLiteral("<Activity Id=\"a%1\"><NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"%3\" Width=\"%2\" "
+                                 "Height=\"%2\" FillColor=\"%2\"><Coordinates XCoordinate=\"%2\" YCoordinate=\"%2\"/>"
+                                 "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>")
+                      .arg(i)
+                      .arg(n, tool);
+    transitions += QStringLiteral("<Transition Id=\"t%1\" From=\"a%1\" To=\"a%1\" ToolId=\"%3\" BorderColor=\"%2\">"
+                                  "<ConnectorGraphicsInfos><ConnectorGraphicsInfo><Coordinates XCoordinate=\"%2\" YCoordinate=\"1\"/>"
+                                  "<Coordinates XCoordinate=\"2\" YCoordinate=\"%2\"/></ConnectorGraphicsInfo></ConnectorGraphicsInfos>"
+                                  "</Transition>")
+                       .arg(i)
+                       .arg(n, tool);
+    ++i;
+  }
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(activities, transitions)));
+  ASSERT_EQ(r.NodeCount(), i);
+  ASSERT_EQ(r.ConnectorCount(), i);
+  i = 0;
+  for (const Row &row : rows) {
+    const xpdl_Object &a = r.NodeRecords()[size_t(i)];
+    const xpdl_Connector &t = r.ConnectorRecords()[size_t(i)];
+    const QString tool = QStringLiteral("T%1").arg(i % 3);
+    EXPECT_EQ(a.X, row.required) << row.text;
+    EXPECT_EQ(a.Y, row.required) << row.text;
+    EXPECT_EQ(a.Width, row.required) << row.text;
+    EXPECT_EQ(a.Height, row.required) << row.text;
+    EXPECT_EQ(a.FillColor, row.fill) << row.text;
+    EXPECT_EQ(a.ToolId, tool) << row.text;
+    EXPECT_EQ(t.PointCount, 2) << row.text;
+    EXPECT_EQ(t.Points[0], QPoint(row.required, 1)) << row.text;
+    EXPECT_EQ(t.Points[1], QPoint(2, row.required)) << row.text;
+    EXPECT_EQ(t.BorderColor, row.border) << row.text;
+    EXPECT_EQ(t.ToolId, tool) << row.text;
+    ++i;
+  }
+}
+
+// Attribute values of any length and number come out whole: short ones
+// side by side, one longer than any store block, and entities expanded.
+TEST(XpdlImport, LongAndManyAttributeValuesReadWhole)
+{
+  const QString longName = QString(40000, QLatin1Char('x')) + QStringLiteral("&amp;fim");
+  QString activities;
+  const int count = 3000;
+  for (int i = 0; i < count; ++i)
+    activities += Activity(QStringLiteral("atividade-%1").arg(i, 5, 10, QLatin1Char('0')), QString());
+  activities += QStringLiteral("<Activity Id=\"longo\" Name=\"%1\">").arg(longName) + Graphics(1, 2, 3, 4) +
+                QStringLiteral("</Activity>") + Activity(QStringLiteral("depois"), QString());
+  kClassXPDLImport r;
+  ASSERT_TRUE(r.ReadBytes(ProcessWith(activities)));
+  ASSERT_EQ(r.NodeCount(), count + 2);
+  for (int i = 0; i < count; ++i) {
+    const QString id = QStringLiteral("atividade-%1").arg(i, 5, 10, QLatin1Char('0'));
+    ASSERT_EQ(r.NodeRecords()[size_t(i)].Id, id);
+    ASSERT_EQ(r.NodeRecords()[size_t(i)].Name, id);
+  }
+  EXPECT_EQ(r.NodeRecords()[count].Name, QString(40000, QLatin1Char('x')) + QStringLiteral("&fim"));
+  EXPECT_EQ(r.NodeRecords()[count].Width, 3);
+  EXPECT_EQ(r.NodeRecords()[count + 1].Id, QStringLiteral("depois"));
+  EXPECT_EQ(r.NodeRecords()[count + 1].X, 10);
+}
+
 // ---------------------------------------------------------------------------
 // Pools and lanes
 
