@@ -801,7 +801,8 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
               if (c >= 0 && !q.value(c).toString().trimmed().isEmpty())
                 models.insert(q.value(c).toString().trimmed());
           });
-    drain(QStringLiteral("SELECT dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
+    drain(QStringLiteral("SELECT ") + straight +
+              QStringLiteral("dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
                          " FROM dbObjectOcc, dbModel, dbModelType WHERE dbObjectOcc.ObjectID IN (") +
               marks +
               QStringLiteral(") AND dbObjectOcc.ModelID = dbModel.ModelID"
