@@ -323,6 +323,54 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
       batch_.insert(key, std::move(row));
   }
   query.Close();
+  ReadModelTypes();
+}
+
+void kClassWebsite::ObjectPages::ReadModelTypes()
+{
+  // The sub-level and detail models the batch names whose type is not
+  // known yet, asked in one query instead of one per model.
+  QStringList wanted;
+  QSet<QString> seen;
+  const int columns[] = {ColumnIndex(QStringLiteral("MODELIDCHILD")), ColumnIndex(QStringLiteral("MODELIDALLOC"))};
+  for (const QVariantList &row : std::as_const(batch_))
+    for (const int c : columns) {
+      if (c < 0)
+        continue;
+      const QString modelId = StrTrim(VariantToText(At(row, c)));
+      if (!modelId.isEmpty() && !modelTypes_.contains(modelId) && !seen.contains(modelId)) {
+        seen.insert(modelId);
+        wanted.append(modelId);
+      }
+    }
+  if (wanted.isEmpty())
+    return;
+  const SqlCondition in = SqlBuildInList(QStringLiteral("dbModel.ModelID"), wanted);
+  kAdoQuery &query = *site.QryAux2;
+  if (in.Text.isEmpty() ||
+      !SqlOpenQuery(query,
+                    QStringLiteral("SELECT dbModel.ModelID, dbModelType.Description FROM dbModel, dbModelType WHERE (") +
+                        in.Text + QStringLiteral(") AND dbModel.ModelType = dbModelType.ModelType"),
+                    in.Values))
+    return;  // each model is then asked on its own, as a page needs it
+  // Only a model answered once, by its own id, is kept; any other (a
+  // repository without keys may hold a model or type twice) is asked on its
+  // own when a page names it, as before.
+  QHash<QString, QString> answered;
+  QSet<QString> twice;
+  for (; !query.Eof(); query.Next()) {
+    const QString modelId = query.Field(0).toString();
+    if (!seen.contains(modelId))
+      continue;
+    if (answered.contains(modelId))
+      twice.insert(modelId);
+    const QVariant type = query.Field(1);
+    answered.insert(modelId, type.isNull() ? QString() : type.toString());
+  }
+  query.Close();
+  for (auto a = answered.cbegin(); a != answered.cend(); ++a)
+    if (!twice.contains(a.key()))
+      modelTypes_.insert(a.key(), a.value());
 }
 
 QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, const QString &upper,

@@ -52,6 +52,9 @@ struct kClassWebsite::ObjectPages {
   void ReadSectionBatch(const QStringList &ids, qsizetype from, qsizetype n);
   bool ReadOccurrenceBatch(const QStringList &batch);
   bool ReadRelationBatch(const QStringList &batch, bool outgoing);
+  // The types of the models the batch's rows name as sub-level or detail,
+  // read in one query into the run's model types.
+  void ReadModelTypes();
   // The columns of dbObject the pages show, named once per run; false when
   // the table cannot be read.
   bool PreparePropertyColumns();
