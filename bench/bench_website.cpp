@@ -719,7 +719,8 @@ ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
 // for every 256 pages the shown columns of their dbObject rows, their
 // occurrences and their relationships in and out (one query each, every
 // value of every row read and dropped), and the type of each model named
-// as sub-level or detail once per run; the rows read.
+// as sub-level or detail once per run, those of a batch in one query; the
+// rows read.
 long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
 {
   const bool mariaDb = db.driverName() == QLatin1String("QMYSQL");
@@ -763,7 +764,7 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
                      " dbObject.ObjectID, dbModel.ModelID, dbConnectorOcc.ConnectorOccID");
   const QString straight = mariaDb ? QStringLiteral("STRAIGHT_JOIN ") : QString();
   long rows = 0;
-  QSet<QString> models;
+  QSet<QString> models, typed;
   const auto drain = [&db, &rows, &error](const QString &sql, const QVariantList &values,
                                           const std::function<void(const QSqlQuery &)> &each) {
     QSqlQuery q(db);
@@ -801,6 +802,22 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
               if (c >= 0 && !q.value(c).toString().trimmed().isEmpty())
                 models.insert(q.value(c).toString().trimmed());
           });
+    // The types of the models first named in this batch, in one query.
+    QStringList named;
+    for (const QString &m : std::as_const(models))
+      if (!typed.contains(m)) {
+        typed.insert(m);
+        named.append(m);
+      }
+    if (!named.isEmpty()) {
+      QString modelMarks = QStringLiteral("?");
+      for (qsizetype i = 1; i < named.size(); ++i)
+        modelMarks += QStringLiteral(",?");
+      drain(QStringLiteral("SELECT dbModel.ModelID, dbModelType.Description FROM dbModel, dbModelType"
+                           " WHERE dbModel.ModelID IN (") +
+                modelMarks + QStringLiteral(") AND dbModel.ModelType = dbModelType.ModelType"),
+            QVariantList(named.cbegin(), named.cend()), {});
+    }
     drain(QStringLiteral("SELECT ") + straight +
               QStringLiteral("dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
                          " FROM dbObjectOcc, dbModel, dbModelType WHERE dbObjectOcc.ObjectID IN (") +
@@ -813,23 +830,6 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
           {});
     drain(relations.arg(QStringLiteral("ObjectIDOrigin"), QStringLiteral("ObjectIDDestiny"), straight, marks), values,
           {});
-  }
-  QSqlQuery type(db);
-  type.setForwardOnly(true);
-  if (error.isEmpty() && !type.prepare(QStringLiteral("SELECT dbModelType.Description FROM dbModel, dbModelType"
-                                                      " WHERE dbModel.ModelID = ? AND dbModel.ModelType = "
-                                                      "dbModelType.ModelType")))
-    error = type.lastError().text();
-  for (auto m = models.cbegin(); m != models.cend() && error.isEmpty(); ++m) {
-    type.bindValue(0, *m);
-    if (!type.exec()) {
-      error = type.lastError().text();
-      break;
-    }
-    while (type.next()) {
-      (void)type.value(0);
-      ++rows;
-    }
   }
   return rows;
 }
