@@ -349,7 +349,7 @@ TEST_P(ObjectPagesSite, TiedRowsComeInOneOrderOnEveryDatabase)
       {"outgoing", px.mid(out), {"near@high", "far@low", "far@high"}},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(rows(c.text), c.order) << c.table << "\n" << c.text.toStdString();
+    EXPECT_EQ(rows(c.text).join(", ").toStdString(), c.order.join(", ").toStdString()) << c.table;
 }
 
 TEST_P(ObjectPagesSite, LinksAreJudgedCopiedAndReported)
