@@ -34,8 +34,9 @@
 #include "reportscopehost.h"
 
 // Publishing a generated project of N models (20 to 200 objects each, two
-// horizontal lanes, a sub-level and a link on every fifth object) at all
-// four zooms with object pages on. The picture role copies one prepared
+// horizontal lanes, a sub-level and a link on every fifth object, each
+// activity connected to the next) at all four zooms with object pages,
+// their occurrences and relationships on. The picture role copies one prepared
 // JPEG, timed per zoom ("picture_*"), so rendering and encoding stay out of
 // the run; beside it, in the same process, copying the site's files byte for
 // byte into another folder ("copy"), and the run without its pictures
