@@ -291,6 +291,11 @@ class kClassWebsite {
   // The occurrences that get areas, read once per model for all its zooms.
   struct MapOccurrence;
   bool ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows);
+  // The maps of several models in one query, by model id; false when the
+  // query fails or a row's model is not one of the ids as written.
+  bool ReadMapBatch(Run &run, const QStringList &modelIds, QHash<QString, std::vector<MapOccurrence>> &maps);
+  // One row of a map query from column c on; false for a row without area.
+  bool TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o);
   void WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom);
   // 1 written, 0 no lanes of the orientation, -1 a failed query or file.
   int WriteReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
