@@ -136,16 +136,19 @@ void kClassWebsite::WriteModelPages(Run &run)
   // The maps of a batch of models are read in one query; a model the batch
   // did not answer is read on its own, as is every model after a failed
   // batch, so a failure names its model.
+  // The reports are read per batch in the same way.
   QHash<QString, std::vector<MapOccurrence>> maps;
+  QHash<QString, ReportPlan> plans;
   const bool anyPicture = pictures_ && !zooms.isEmpty();
   for (int i = 0; i < n && !run.stopped; ++i) {
     const ListedModel &m = models[size_t(i)];
-    if (anyPicture && i % kMapBatch == 0) {
+    if (i % kMapBatch == 0) {
       QStringList batch;
       for (int k = i; k < n && k < i + kMapBatch; ++k)
         if (!PageId(models[size_t(k)].id).isEmpty() && !batch.contains(models[size_t(k)].id))
           batch.append(models[size_t(k)].id);
-      if (batch.isEmpty() || !ReadMapBatch(run, batch, maps))
+      ReadReportBatch(batch, plans);
+      if (!anyPicture || batch.isEmpty() || !ReadMapBatch(run, batch, maps))
         maps.clear();
     }
     ShowProgress(run, TextWritingModel + QStringLiteral(" %1 / %2").arg(i + 1).arg(n), 10 + (89 * (i + 1)) / n);
@@ -166,7 +169,9 @@ void kClassWebsite::WriteModelPages(Run &run)
     {
       const QString name = page + QStringLiteral("_REPT.html");
       QString failure;
-      const int r = WriteModelReport(m.id, m.name, run.stage.Data + name, &failure);
+      const auto plan = plans.constFind(m.id);
+      const int r = WriteModelReport(m.id, m.name, run.stage.Data + name, &failure,
+                                     plan == plans.constEnd() ? nullptr : &*plan);
       if (r < 0)
         Fail(run, failure == QLatin1String("file") ? OutputDir_.Data + name
                                                      : QStringLiteral("relatório do modelo ") + m.name);
