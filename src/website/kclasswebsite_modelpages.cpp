@@ -39,7 +39,7 @@ QString PageHref(const QString &target)
 
 int Clamp(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN + 1, INT_MAX)); }
 
-// Models whose maps are read in one query.
+// Models whose maps (and reports) are read together.
 constexpr int kMapBatch = 32;
 
 // A product formed before its division, truncated toward zero.
@@ -133,10 +133,9 @@ void kClassWebsite::WriteModelPages(Run &run)
 
   const int n = int(models.size());
   kClassHTML &writer = PageWriter;
-  // The maps of a batch of models are read in one query; a model the batch
-  // did not answer is read on its own, as is every model after a failed
-  // batch, so a failure names its model.
-  // The reports are read per batch in the same way.
+  // The maps and the reports of a batch of models are each read together;
+  // a model the batch did not answer is read on its own, as is every model
+  // of a failed batch, so a failure still names its model.
   QHash<QString, std::vector<MapOccurrence>> maps;
   QHash<QString, ReportPlan> plans;
   const bool anyPicture = pictures_ && !zooms.isEmpty();
