@@ -34,8 +34,9 @@
 #include "reportscopehost.h"
 
 // Publishing a generated project of N models (20 to 200 objects each, two
-// horizontal lanes, a sub-level and a link on every fifth object) at all
-// four zooms with object pages on. The picture role copies one prepared
+// horizontal lanes, a sub-level and a link on every fifth object, each
+// activity connected to the next) at all four zooms with object pages,
+// their occurrences and relationships on. The picture role copies one prepared
 // JPEG, timed per zoom ("picture_*"), so rendering and encoding stay out of
 // the run; beside it, in the same process, copying the site's files byte for
 // byte into another folder ("copy"), and the run without its pictures
@@ -176,6 +177,29 @@ struct SiteFixture {
       for (int t : {11, 146})
         good = good && SqlExecute(q, QStringLiteral("INSERT INTO dbObjectType (ObjectType, Description) VALUES (?, ?)"),
                                   {t, t == 11 ? QStringLiteral("Atividade") : QStringLiteral("Raia")}) == 1;
+      // A model type and a connector type, so that the object pages have
+      // occurrences and relationships to show.
+      good = good &&
+             SqlExecute(q, QStringLiteral("INSERT INTO dbModelType (ModelType, Description) VALUES (20, ?)"),
+                        {QStringLiteral("Cadeia de valor")}) == 1 &&
+             SqlExecute(q, QStringLiteral("INSERT INTO dbConnectorType (ConnectorType, Description) VALUES (1, ?)"),
+                        {QStringLiteral("Segue")}) == 1;
+      const auto connect = [&](const QString &id, const QString &from, const QString &to, const QStringList &drawn,
+                               const QString &fromOcc, const QString &toOcc) {
+        bool done = SqlExecute(q,
+                               QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, "
+                                              "ObjectIDOrigin, ObjectIDDestiny, FlagOpen) VALUES (?, ?, 1, ?, ?, 0)"),
+                               {id, group, from, to}) == 1;
+        for (qsizetype d = 0; done && d < drawn.size(); ++d)
+          done = SqlExecute(q,
+                            QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, "
+                                           "ObjectOccIDOrigin, ObjectOccIDDestiny, QuantPoints, DockOrigin, "
+                                           "DockDestiny, BreakX, BreakY, Point1X, Point1Y, Point2X, Point2Y, "
+                                           "FlagOpen) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 9, 9, 0)"),
+                            {QString(id).replace(0, 1, QLatin1Char(d == 0 ? 'D' : 'E')), id, drawn[d], fromOcc,
+                             toOcc}) == 1;
+        return done;
+      };
       const int p = explorer.snap.Add(project, QStringLiteral("Projeto"), -1);
       const int g = explorer.snap.Add(group, QStringLiteral("Grupo"), p);
       for (int m = 0; good && m < models; ++m) {
@@ -209,6 +233,16 @@ struct SiteFixture {
                                      lane ? 600 : 80, lane ? 30 : 0, lane ? 0 : 1}) == 1;
           ++objects;
         }
+        // Each activity followed by the next; every tenth connector drawn
+        // on the next model too, and the first activity also leads to the
+        // next model's first.
+        for (int k = 2; good && k + 1 < count; ++k)
+          good = connect(Id('C', m, k), Id('O', m, k), Id('O', m, k + 1),
+                         k % 10 == 5 && m + 1 < models ? QStringList{model, Id('M', m + 1)} : QStringList{model},
+                         Id('S', m, k), Id('S', m, k + 1));
+        if (good && m + 1 < models)
+          good = connect(Id('C', m, 0xFFF), Id('O', m, 2), Id('O', m + 1, 2), {model}, Id('S', m, 2),
+                         Id('S', m + 1, 2));
       }
       return good;
     });
@@ -312,12 +346,13 @@ QByteArray ExpectedSiteDigest(Target target, int models)
     int models;
     const char *digest;
   } kSites[] = {
-      // The same on both databases (the MariaDB site at 50 models was
-      // written equal to the SQLite one).
-      {Target::Sqlite, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
-      {Target::Sqlite, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
-      {Target::MariaDb, 50, "3da09dabdda803e8d126bc3059952d0450e651cbfaa60d2155f254aeece45acd"},
-      {Target::MariaDb, 500, "33dafb2bfab02741d9e2be0263368a822b309a6fe910cf1512bc603a5361f2c0"},
+      // The same on both databases; written by the object pages that read
+      // their occurrences and relationships per object, once the project
+      // had a model type and connectors.
+      {Target::Sqlite, 50, "1876b44f233d29c30d7f73116cf0a96fa12a06c74456ea89848942c1562bd7ac"},
+      {Target::Sqlite, 500, "625bd6c22cee01b35d8518eb84f65d01a66136ad4c112b14a7a23006d010ed31"},
+      {Target::MariaDb, 50, "1876b44f233d29c30d7f73116cf0a96fa12a06c74456ea89848942c1562bd7ac"},
+      {Target::MariaDb, 500, "625bd6c22cee01b35d8518eb84f65d01a66136ad4c112b14a7a23006d010ed31"},
   };
   for (const auto &s : kSites)
     if (s.target == target && s.models == models)
@@ -528,14 +563,20 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <functional>
+
+#include "dialectwords.h"
+#include "kclasswebsite_objectpages.h"
+#include "kzorv_functions.h"
+
 // Object pages with their occurrences and relationships: a project of N
 // models of 40 objects and 60 connectors each (500 models: 20,000 objects,
 // 30,000 connectors), every tenth object and connector drawn on the next
 // model too, every twentieth object with a sub-level and every eighth with a
 // link. Published at one zoom; "object_pages_s" is the object-page step
 // alone (from its first progress message to the end of the run). Beside it,
-// in the same run, "queries_s": the same per-object queries on statements
-// prepared once through QSqlQuery, every row read and dropped. Peak memory
+// in the same run, "queries_s": what the pages read, batched as they read it,
+// through plain QSqlQuery, every row read and dropped. Peak memory
 // is the process's high-water mark: run 50 before 500, and this benchmark
 // alone (--benchmark_filter=BM_PublishObjectPages).
 namespace {
@@ -675,68 +716,121 @@ ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
   return *slot;
 }
 
-// The object pages' queries for each id, on statements prepared once, every
-// value of every row read and dropped; the rows read.
+// What the object pages read, batched as they read it, through QSqlQuery:
+// for every 256 pages the shown columns of their dbObject rows, their
+// occurrences and their relationships in and out (one query each, every
+// value of every row read and dropped), and the type of each model named
+// as sub-level or detail once per run, those of a batch in one query; the
+// rows read.
 long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
 {
-  const auto prepared = [&db, &error](const QString &sql) {
-    auto q = std::make_unique<QSqlQuery>(db);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-      error = q->lastError().text();
-    return q;
-  };
+  const bool mariaDb = db.driverName() == QLatin1String("QMYSQL");
+  // The columns the pages show, as the table spells them.
+  QSet<QString> wanted{QStringLiteral("OBJECTID"), QStringLiteral("NAME"), QStringLiteral("OBJECTTYPE"),
+                       QStringLiteral("LINK1"), QStringLiteral("LINK2"), QStringLiteral("LINK3"),
+                       QStringLiteral("CREATIONDATE"), QStringLiteral("LASTCHANGEDATE"),
+                       GetReleaseColumnName(mariaDb ? DialectMySql : DialectSqlite).toUpper()};
+  int count = 0;
+  const kClassWebsite::ObjectPages::PropertyRow *shown = kClassWebsite::ObjectPages::PropertyRows(count);
+  for (int i = 0; i < count; ++i)
+    if (shown[i].column)
+      wanted.insert(QString::fromLatin1(shown[i].column).toUpper());
+  for (int n = 1; n <= 40; ++n)
+    if (n < 11 || n > 20)
+      for (const char *prefix : {"FREETEXT", "FREEVALUE"})
+        wanted.insert(QLatin1String(prefix) + QString::number(n).rightJustified(2, QLatin1Char('0')));
+  QStringList columns;
+  int childColumn = -1, allocColumn = -1;
+  const QSqlRecord table = db.record(QStringLiteral("dbObject"));
+  for (int i = 0; i < table.count(); ++i) {
+    const QString upper = table.fieldName(i).toUpper();
+    if (!wanted.contains(upper))
+      continue;
+    if (upper == QLatin1String("MODELIDCHILD"))
+      childColumn = int(columns.size());
+    if (upper == QLatin1String("MODELIDALLOC"))
+      allocColumn = int(columns.size());
+    columns.append(table.fieldName(i));
+  }
   const QString relations =
-      QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObjectType.Description, "
-                     "dbConnectorType.Description, dbModel.ModelID, dbModel.Name, dbModelType.Description"
-                     " FROM dbObject, dbObjectType, dbConnector, dbConnectorType, dbConnectorOcc, dbModel, dbModelType"
-                     " WHERE dbConnector.%1 = ? AND dbConnector.%2 = dbObject.ObjectID"
+      QStringLiteral("SELECT %3dbConnector.%1, dbObject.ObjectID, dbObject.Name, dbObjectType.Description,"
+                     " dbConnectorType.Description, dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                     " FROM dbConnector, dbObject, dbObjectType, dbConnectorType, dbConnectorOcc, dbModel,"
+                     " dbModelType WHERE dbConnector.%1 IN (%4) AND dbConnector.%2 = dbObject.ObjectID"
                      " AND dbObject.ObjectType = dbObjectType.ObjectType"
                      " AND dbConnector.ConnectorType = dbConnectorType.ConnectorType"
                      " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
                      " AND dbConnectorOcc.ModelID = dbModel.ModelID AND dbModel.ModelType = dbModelType.ModelType"
-                     " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC");
-  auto object = prepared(QStringLiteral("SELECT * FROM dbObject WHERE ObjectID = ?"));
-  auto modelType = prepared(QStringLiteral("SELECT dbModelType.Description FROM dbModel, dbModelType"
-                                           " WHERE dbModel.ModelID = ? AND dbModel.ModelType = dbModelType.ModelType"));
-  auto occurrences = prepared(QStringLiteral("SELECT dbModel.ModelID, dbModel.Name, dbModelType.Description"
-                                             " FROM dbObjectOcc, dbModel, dbModelType WHERE dbObjectOcc.ObjectID = ?"
-                                             " AND dbObjectOcc.ModelID = dbModel.ModelID"
-                                             " AND dbModel.ModelType = dbModelType.ModelType"
-                                             " ORDER BY dbModelType.Description ASC, dbModel.Name ASC"));
-  auto incoming = prepared(relations.arg(QStringLiteral("ObjectIDDestiny"), QStringLiteral("ObjectIDOrigin")));
-  auto outgoing = prepared(relations.arg(QStringLiteral("ObjectIDOrigin"), QStringLiteral("ObjectIDDestiny")));
-  if (!error.isEmpty())
-    return 0;
+                     " ORDER BY dbConnector.%1, dbConnectorType.Description, dbObject.Name, dbModel.Name,"
+                     " dbObject.ObjectID, dbModel.ModelID, dbConnectorOcc.ConnectorOccID");
+  const QString straight = mariaDb ? QStringLiteral("STRAIGHT_JOIN ") : QString();
   long rows = 0;
-  QStringList models;
-  const auto drain = [&rows, &error](QSqlQuery &q, const QString &id, QStringList *childModels) {
-    q.bindValue(0, id);
+  QSet<QString> models, typed;
+  const auto drain = [&db, &rows, &error](const QString &sql, const QVariantList &values,
+                                          const std::function<void(const QSqlQuery &)> &each) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+      error = q.lastError().text();
+      return;
+    }
+    for (int i = 0; i < values.size(); ++i)
+      q.bindValue(i, values[i]);
     if (!q.exec()) {
       error = q.lastError().text();
       return;
     }
     const int n = q.record().count();
     while (q.next()) {
-      for (int i = 0; i < n; ++i) {
-        const QVariant v = q.value(i);
-        if (childModels && (i == 2 || i == 3) && !v.toString().isEmpty())
-          childModels->append(v.toString());  // ModelIDChild, ModelIDAlloc
-      }
+      for (int i = 0; i < n; ++i)
+        (void)q.value(i);
+      if (each)
+        each(q);
       ++rows;
     }
-    q.finish();
   };
-  for (const QString &id : ids) {
-    models.clear();
-    drain(*object, id, &models);
+  constexpr qsizetype kBatch = 256;
+  for (qsizetype from = 0; from < ids.size() && error.isEmpty(); from += kBatch) {
+    const QStringList batch = ids.mid(from, kBatch);
+    const QVariantList values(batch.cbegin(), batch.cend());
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < batch.size(); ++i)
+      marks += QStringLiteral(",?");
+    drain(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM dbObject WHERE ObjectID IN (") + marks + QLatin1Char(')'),
+          values, [&models, childColumn, allocColumn](const QSqlQuery &q) {
+            for (int c : {childColumn, allocColumn})
+              if (c >= 0 && !q.value(c).toString().trimmed().isEmpty())
+                models.insert(q.value(c).toString().trimmed());
+          });
+    // The types of the models first named in this batch, in one query.
+    QStringList named;
     for (const QString &m : std::as_const(models))
-      drain(*modelType, m, nullptr);
-    drain(*occurrences, id, nullptr);
-    drain(*incoming, id, nullptr);
-    drain(*outgoing, id, nullptr);
-    if (!error.isEmpty())
-      return rows;
+      if (!typed.contains(m)) {
+        typed.insert(m);
+        named.append(m);
+      }
+    if (!named.isEmpty()) {
+      QString modelMarks = QStringLiteral("?");
+      for (qsizetype i = 1; i < named.size(); ++i)
+        modelMarks += QStringLiteral(",?");
+      drain(QStringLiteral("SELECT dbModel.ModelID, dbModelType.Description FROM dbModel, dbModelType"
+                           " WHERE dbModel.ModelID IN (") +
+                modelMarks + QStringLiteral(") AND dbModel.ModelType = dbModelType.ModelType"),
+            QVariantList(named.cbegin(), named.cend()), {});
+    }
+    drain(QStringLiteral("SELECT ") + straight +
+              QStringLiteral("dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                         " FROM dbObjectOcc, dbModel, dbModelType WHERE dbObjectOcc.ObjectID IN (") +
+              marks +
+              QStringLiteral(") AND dbObjectOcc.ModelID = dbModel.ModelID"
+                             " AND dbModel.ModelType = dbModelType.ModelType"
+                             " ORDER BY dbObjectOcc.ObjectID, dbModelType.Description, dbModel.Name, dbModel.ModelID"),
+          values, {});
+    drain(relations.arg(QStringLiteral("ObjectIDDestiny"), QStringLiteral("ObjectIDOrigin"), straight, marks), values,
+          {});
+    drain(relations.arg(QStringLiteral("ObjectIDOrigin"), QStringLiteral("ObjectIDDestiny"), straight, marks), values,
+          {});
   }
   return rows;
 }

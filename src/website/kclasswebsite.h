@@ -291,6 +291,11 @@ class kClassWebsite {
   // The occurrences that get areas, read once per model for all its zooms.
   struct MapOccurrence;
   bool ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows);
+  // The maps of several models in one query, by model id; false when the
+  // query fails or a row's model is not one of the ids as written.
+  bool ReadMapBatch(Run &run, const QStringList &modelIds, QHash<QString, std::vector<MapOccurrence>> &maps);
+  // One row of a map query from column c on; false for a row without area.
+  bool TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o);
   void WriteModelImageMap(kClassHTML &writer, const std::vector<MapOccurrence> &rows, int zoom);
   // 1 written, 0 no lanes of the orientation, -1 a failed query or file.
   int WriteReportPage(kAdoQuery &query, const QString &modelId, int horizontal, const QString &modelName,
@@ -301,7 +306,19 @@ class kClassWebsite {
  private:
   // The run's report of a model: its type from the run's facts, the
   // orientation from its lanes, and its activities read once.
-  int WriteModelReport(const QString &modelId, const QString &modelName, const QString &path, QString *failure);
+  // A report the batch read already is written from its plan.
+  struct ReportActivity;
+  struct ReportPlan;
+  int WriteModelReport(const QString &modelId, const QString &modelName, const QString &path, QString *failure,
+                       const ReportPlan *plan = nullptr);
+  // The reports of several models read together, by model id; a model left
+  // out (a failed query, lanes or activities the database may hold tied)
+  // is read on its own.
+  void ReadReportBatch(const QStringList &modelIds, QHash<QString, ReportPlan> &plans);
+  bool ReadActivities(kAdoQuery &query, const QString &modelId, bool h, std::vector<ReportActivity> &activities);
+  int WriteLanePage(const QString &modelId, const std::vector<ReportLane> &lanes,
+                    const std::vector<ReportActivity> &activities, const QString &modelName, const QString &path,
+                    QString *failure);
   int WriteLaneReport(kAdoQuery &query, const QString &modelId, int horizontal, const std::vector<ReportLane> &lanes,
                       const QString &modelName, const QString &path, QString *failure);
   QString LaneTableStart(const QString &laneName);

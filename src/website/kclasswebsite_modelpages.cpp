@@ -39,6 +39,9 @@ QString PageHref(const QString &target)
 
 int Clamp(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN + 1, INT_MAX)); }
 
+// Models whose maps (and reports) are read together.
+constexpr int kMapBatch = 32;
+
 // A product formed before its division, truncated toward zero.
 qint64 Scale(int zoom, qint64 value) { return qint64(zoom) * value / 100; }
 
@@ -130,8 +133,23 @@ void kClassWebsite::WriteModelPages(Run &run)
 
   const int n = int(models.size());
   kClassHTML &writer = PageWriter;
+  // The maps and the reports of a batch of models are each read together;
+  // a model the batch did not answer is read on its own, as is every model
+  // of a failed batch, so a failure still names its model.
+  QHash<QString, std::vector<MapOccurrence>> maps;
+  QHash<QString, ReportPlan> plans;
+  const bool anyPicture = pictures_ && !zooms.isEmpty();
   for (int i = 0; i < n && !run.stopped; ++i) {
     const ListedModel &m = models[size_t(i)];
+    if (i % kMapBatch == 0) {
+      QStringList batch;
+      for (int k = i; k < n && k < i + kMapBatch; ++k)
+        if (!PageId(models[size_t(k)].id).isEmpty() && !batch.contains(models[size_t(k)].id))
+          batch.append(models[size_t(k)].id);
+      ReadReportBatch(batch, plans);
+      if (!anyPicture || batch.isEmpty() || !ReadMapBatch(run, batch, maps))
+        maps.clear();
+    }
     ShowProgress(run, TextWritingModel + QStringLiteral(" %1 / %2").arg(i + 1).arg(n), 10 + (89 * (i + 1)) / n);
     if (run.stopped)
       return;
@@ -150,7 +168,9 @@ void kClassWebsite::WriteModelPages(Run &run)
     {
       const QString name = page + QStringLiteral("_REPT.html");
       QString failure;
-      const int r = WriteModelReport(m.id, m.name, run.stage.Data + name, &failure);
+      const auto plan = plans.constFind(m.id);
+      const int r = WriteModelReport(m.id, m.name, run.stage.Data + name, &failure,
+                                     plan == plans.constEnd() ? nullptr : &*plan);
       if (r < 0)
         Fail(run, failure == QLatin1String("file") ? OutputDir_.Data + name
                                                      : QStringLiteral("relatório do modelo ") + m.name);
@@ -207,8 +227,13 @@ void kClassWebsite::WriteModelPages(Run &run)
         ok = writer.WriteModelImage(pictureName) && ok;
         if (!mapRead) {
           mapRead = true;
-          if (!ReadMapOccurrences(run, m.id, occurrences))
+          const auto batched = maps.find(m.id);
+          if (batched != maps.end()) {
+            occurrences = std::move(*batched);
+            maps.erase(batched);
+          } else if (!ReadMapOccurrences(run, m.id, occurrences)) {
             Fail(run, QStringLiteral("mapa do modelo ") + m.name);
+          }
         }
         WriteModelImageMap(writer, occurrences, z);
       }
@@ -229,73 +254,143 @@ struct kClassWebsite::MapOccurrence {
   std::vector<std::pair<int, Link>> links;  // strip number 0..2
 };
 
+namespace {
+
+// The map's columns after the model's id; the batch reads the id first.
+const QString kMapColumns = QStringLiteral(
+    "OBJ.ObjectID, OBJ.ObjectType, OBJ.Description, OBJ.ModelIDChild, "
+    "OBJ.ModelIDAlloc, OBJ.Link1, OBJ.Link1Parameter, OBJ.Link2, OBJ.Link2Parameter, "
+    "OBJ.Link3, OBJ.Link3Parameter, OCC.PositionX, OCC.PositionY, OCC.SizeX, "
+    "OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType ");
+// Occurrence ids are unique, so the order is total: a model's rows come in
+// the same order whether it is read alone or with others.
+const QString kMapOrder = QStringLiteral("OCC.ZOrder DESC, OCC.SizeX + OCC.SizeY ASC, OCC.ObjectOccID ASC");
+
+}  // namespace
+
+bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
+{
+  const auto field = [&q, c](int f) { return q.Field(c + f); };
+  const auto toInt = [](const QVariant &v) { return v.isNull() ? qint64(0) : v.toLongLong(); };
+  o.objectId = field(0).toString();
+  const qint64 occType = toInt(field(16));
+  o.type = std::uint8_t((occType >= 1 ? occType : toInt(field(1))) & 0xFF);
+  // The page test of a graphic object, from the fields it reads, which
+  // the row holds already.
+  if (IsGraphicObjectType(o.type)) {
+    bool content = false;
+    for (int f : {2, 5, 7, 9, 3, 4})
+      content = content || field(f).toString().size() > 1;
+    if (!content)
+      return false;
+  }
+  o.x = toInt(field(11));
+  o.y = toInt(field(12));
+  o.sx = toInt(field(13));
+  o.sy = toInt(field(14));
+  o.lane = toInt(field(15));
+  // Titles and hrefs are kept escaped, as every zoom's map writes them.
+  const QString child = field(3).toString();
+  if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
+    o.childHref = kClassHTML::MapAreaHref(PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML"));
+  const QString alloc = field(4).toString();
+  if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
+    o.allocHref = kClassHTML::MapAreaHref(PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML"));
+  for (int k = 0; k < 3; ++k) {
+    const QString link = field(5 + 2 * k).toString();
+    if (link.isEmpty())
+      continue;
+    // A link the rules refuse gets no strip: it would only reopen the page.
+    const QString h = LinkToHref(link);
+    if (h.isEmpty() || WebMakeHref(h).isEmpty())
+      continue;
+    const QString parameter = field(6 + 2 * k).toString();
+    o.links.push_back(
+        {k,
+         {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")")),
+          kClassHTML::MapAreaHref(parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter)}});
+  }
+  if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
+    const kClassMethodology *methodology = run.methodology;
+    o.wholeTitle =
+        WebEscapeHtml(methodology ? MakeObjectAreaTitle(*methodology, field(2), field(1)) : QString());
+    o.wholeHref = kClassHTML::MapAreaHref(PageId(o.objectId) + QStringLiteral(".HTML"));
+  }
+  return true;
+}
+
 bool kClassWebsite::ReadMapOccurrences(Run &run, const QString &modelId, std::vector<MapOccurrence> &rows)
 {
   rows.clear();
   kAdoQuery &q = *QryAux2;
   if (!SqlOpenQuery(q,
-                    QStringLiteral("SELECT OBJ.ObjectID, OBJ.ObjectType, OBJ.Description, OBJ.ModelIDChild, "
-                                   "OBJ.ModelIDAlloc, OBJ.Link1, OBJ.Link1Parameter, OBJ.Link2, OBJ.Link2Parameter, "
-                                   "OBJ.Link3, OBJ.Link3Parameter, OCC.PositionX, OCC.PositionY, OCC.SizeX, "
-                                   "OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType "
-                                   "FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND "
-                                   "OCC.ObjectID = OBJ.ObjectID "
-                                   "ORDER BY OCC.ZOrder DESC, OCC.SizeX + OCC.SizeY ASC, OCC.ObjectOccID ASC"),
+                    QStringLiteral("SELECT ") + kMapColumns +
+                        QStringLiteral("FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND "
+                                       "OCC.ObjectID = OBJ.ObjectID ORDER BY ") +
+                        kMapOrder,
                     {modelId}))
     return false;
-  const kClassMethodology *methodology = run.methodology;
-  const auto toInt = [](const QVariant &v) { return v.isNull() ? qint64(0) : v.toLongLong(); };
   for (; !q.Eof(); q.Next()) {
     MapOccurrence o;
-    o.objectId = q.Field(0).toString();
-    const qint64 occType = toInt(q.Field(16));
-    o.type = std::uint8_t((occType >= 1 ? occType : toInt(q.Field(1))) & 0xFF);
-    // The page test of a graphic object, from the fields it reads, which
-    // the row holds already.
-    if (IsGraphicObjectType(o.type)) {
-      bool content = false;
-      for (int f : {2, 5, 7, 9, 3, 4})
-        content = content || q.Field(f).toString().size() > 1;
-      if (!content)
-        continue;
-    }
-    o.x = toInt(q.Field(11));
-    o.y = toInt(q.Field(12));
-    o.sx = toInt(q.Field(13));
-    o.sy = toInt(q.Field(14));
-    o.lane = toInt(q.Field(15));
-    // Titles and hrefs are kept escaped, as every zoom's map writes them.
-    const QString child = q.Field(3).toString();
-    if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
-      o.childHref = kClassHTML::MapAreaHref(PageId(child) + EntryZoomSuffix + QStringLiteral(".HTML"));
-    const QString alloc = q.Field(4).toString();
-    if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
-      o.allocHref = kClassHTML::MapAreaHref(PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML"));
-    for (int k = 0; k < 3; ++k) {
-      const QString link = q.Field(5 + 2 * k).toString();
-      if (link.isEmpty())
-        continue;
-      // A link the rules refuse gets no strip: it would only reopen the page.
-      const QString h = LinkToHref(link);
-      if (h.isEmpty() || WebMakeHref(h).isEmpty())
-        continue;
-      const QString parameter = q.Field(6 + 2 * k).toString();
-      o.links.push_back(
-          {k,
-           {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")")),
-            kClassHTML::MapAreaHref(parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter)}});
-    }
-    if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
-      o.wholeTitle =
-          WebEscapeHtml(methodology ? MakeObjectAreaTitle(*methodology, q.Field(2), q.Field(1)) : QString());
-      o.wholeHref = kClassHTML::MapAreaHref(PageId(o.objectId) + QStringLiteral(".HTML"));
-    }
-    rows.push_back(std::move(o));
+    if (TakeMapRow(run, q, 0, o))
+      rows.push_back(std::move(o));
   }
   // A model whose every occurrence fails the page test still has its map.
   if (q.RecordCount() > 0 && rows.empty())
     rows.push_back(MapOccurrence{});
   q.Close();
+  return true;
+}
+
+bool kClassWebsite::ReadMapBatch(Run &run, const QStringList &modelIds,
+                                 QHash<QString, std::vector<MapOccurrence>> &maps)
+{
+  maps.clear();
+  const SqlCondition in = SqlBuildInList(QStringLiteral("OCC.ModelID"), modelIds);
+  if (in.Text.isEmpty())
+    return false;
+  kAdoQuery &q = *QryAux2;
+  if (!SqlOpenQuery(q,
+                    QStringLiteral("SELECT OCC.ModelID, ") + kMapColumns +
+                        QStringLiteral("FROM dbObject OBJ, dbObjectOcc OCC WHERE (") + in.Text +
+                        QStringLiteral(") AND OCC.ObjectID = OBJ.ObjectID ORDER BY OCC.ModelID, ") + kMapOrder,
+                    in.Values))
+    return false;
+  for (const QString &id : modelIds)
+    maps.insert(id, {});
+  QSet<QString> seen;
+  std::vector<MapOccurrence> *rows = nullptr;
+  QString current;
+  bool exact = true;
+  for (; !q.Eof(); q.Next()) {
+    const QString model = q.Field(0).toString();
+    if (!rows || model != current) {
+      current = model;
+      const auto it = maps.find(model);
+      // A row whose id is not one of the batch's as written was matched
+      // by the database's own comparison: those models are read alone.
+      if (it == maps.end()) {
+        exact = false;
+        break;
+      }
+      rows = &*it;
+      seen.insert(model);
+    }
+    MapOccurrence o;
+    if (TakeMapRow(run, q, 1, o))
+      rows->push_back(std::move(o));
+  }
+  q.Close();
+  if (!exact) {
+    maps.clear();
+    return false;
+  }
+  // A model whose every occurrence fails the page test still has its map.
+  for (const QString &model : std::as_const(seen)) {
+    std::vector<MapOccurrence> &kept = maps[model];
+    if (kept.empty())
+      kept.push_back(MapOccurrence{});
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialectwords.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_lookups.h"
@@ -50,7 +51,8 @@ bool IsSiteOwnFile(const QString &root, const QString &file)
   return false;
 }
 
-// Pages whose dbObject rows are read in one query.
+// Pages whose dbObject rows, occurrences and relationships are each read in
+// one query.
 constexpr qsizetype kPropertyBatch = 256;
 
 const QString kStyleHref = QStringLiteral("../ZORV_Styles/Style_Object.css");
@@ -120,6 +122,12 @@ QString TableEnd(const QString &sep)
 {
   return QStringLiteral("  </tbody>") + sep + QStringLiteral("</table>") + sep + QStringLiteral("<br>") + sep +
          QStringLiteral("<br>") + sep;
+}
+
+// MariaDB's word that keeps the join in the written order; none elsewhere.
+QString StraightJoin(const kAdoQuery &query)
+{
+  return SqlDialectOf(query) == DialectMySql ? QStringLiteral("STRAIGHT_JOIN ") : QString();
 }
 
 // The text of a number; false for a value that is no whole number.
@@ -315,6 +323,54 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
       batch_.insert(key, std::move(row));
   }
   query.Close();
+  ReadModelTypes();
+}
+
+void kClassWebsite::ObjectPages::ReadModelTypes()
+{
+  // The sub-level and detail models the batch names whose type is not
+  // known yet, asked in one query instead of one per model.
+  QStringList wanted;
+  QSet<QString> seen;
+  const int columns[] = {ColumnIndex(QStringLiteral("MODELIDCHILD")), ColumnIndex(QStringLiteral("MODELIDALLOC"))};
+  for (const QVariantList &row : std::as_const(batch_))
+    for (const int c : columns) {
+      if (c < 0)
+        continue;
+      const QString modelId = StrTrim(VariantToText(At(row, c)));
+      if (!modelId.isEmpty() && !modelTypes_.contains(modelId) && !seen.contains(modelId)) {
+        seen.insert(modelId);
+        wanted.append(modelId);
+      }
+    }
+  if (wanted.isEmpty())
+    return;
+  const SqlCondition in = SqlBuildInList(QStringLiteral("dbModel.ModelID"), wanted);
+  kAdoQuery &query = *site.QryAux2;
+  if (in.Text.isEmpty() ||
+      !SqlOpenQuery(query,
+                    QStringLiteral("SELECT dbModel.ModelID, dbModelType.Description FROM dbModel, dbModelType WHERE (") +
+                        in.Text + QStringLiteral(") AND dbModel.ModelType = dbModelType.ModelType"),
+                    in.Values))
+    return;  // each model is then asked on its own, as a page needs it
+  // Only a model answered once, by its own id, is kept; any other (a
+  // repository without keys may hold a model or type twice) is asked on its
+  // own when a page names it, as before.
+  QHash<QString, QString> answered;
+  QSet<QString> twice;
+  for (; !query.Eof(); query.Next()) {
+    const QString modelId = query.Field(0).toString();
+    if (!seen.contains(modelId))
+      continue;
+    if (answered.contains(modelId))
+      twice.insert(modelId);
+    const QVariant type = query.Field(1);
+    answered.insert(modelId, type.isNull() ? QString() : type.toString());
+  }
+  query.Close();
+  for (auto a = answered.cbegin(); a != answered.cend(); ++a)
+    if (!twice.contains(a.key()))
+      modelTypes_.insert(a.key(), a.value());
 }
 
 QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, const QString &upper,
@@ -433,36 +489,133 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectI
   return t;
 }
 
-QString kClassWebsite::ObjectPages::MakeOccurrencesSection(kAdoQuery &query, const QString &objectId)
+void kClassWebsite::ObjectPages::ReadSectionBatch(const QStringList &ids, qsizetype from, qsizetype n)
+{
+  occurrences_.clear();
+  incoming_.clear();
+  outgoing_.clear();
+  occurrencesFailed_ = incomingFailed_ = outgoingFailed_ = false;
+  const QStringList batch = ids.mid(from, n);
+  if (batch.isEmpty())
+    return;
+  if (site.opt_.ObjectOccurrences)
+    occurrencesFailed_ = !ReadOccurrenceBatch(batch);
+  if (site.opt_.ObjectRelations) {
+    incomingFailed_ = !ReadRelationBatch(batch, false);
+    outgoingFailed_ = !ReadRelationBatch(batch, true);
+  }
+}
+
+bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
+{
+  const SqlCondition in = SqlBuildInList(QStringLiteral("dbObjectOcc.ObjectID"), batch);
+  if (in.Text.isEmpty())
+    return false;
+  // The page's object first; a model's id settles rows that its type and
+  // name leave tied, so every database gives one order. MariaDB is held to
+  // the written join order, led by the bound ids: left to itself it began
+  // with every model and walked their occurrences.
+  kAdoQuery &query = *site.QryExclusive;
+  if (!SqlOpenQuery(query,
+                    QStringLiteral("SELECT ") + StraightJoin(query) +
+                        QStringLiteral("dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                                       " FROM dbObjectOcc, dbModel, dbModelType WHERE (") +
+                        in.Text +
+                        QStringLiteral(") AND dbObjectOcc.ModelID = dbModel.ModelID"
+                                       " AND dbModel.ModelType = dbModelType.ModelType"
+                                       " ORDER BY dbObjectOcc.ObjectID, dbModelType.Description, dbModel.Name,"
+                                       " dbModel.ModelID"),
+                    in.Values))
+    return false;
+  std::vector<OccurrenceRow> *rows = nullptr;
+  QString current;
+  for (; !query.Eof(); query.Next()) {
+    const QString objectId = query.Field(0).toString();
+    if (!rows || objectId != current) {
+      current = objectId;
+      rows = &occurrences_[objectId];
+    }
+    rows->push_back({query.Field(1).toString(), query.Field(2).toString(), query.Field(3).toString()});
+  }
+  query.Close();
+  return true;
+}
+
+bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, bool outgoing)
+{
+  const QString match = outgoing ? QStringLiteral("dbConnector.ObjectIDOrigin")
+                                 : QStringLiteral("dbConnector.ObjectIDDestiny");
+  const QString other = outgoing ? QStringLiteral("dbConnector.ObjectIDDestiny")
+                                 : QStringLiteral("dbConnector.ObjectIDOrigin");
+  const SqlCondition in = SqlBuildInList(match, batch);
+  if (in.Text.isEmpty())
+    return false;
+  kAdoQuery &query = *site.QryExclusive;
+  // The page's object first, then the table's own order; the other
+  // object's id, the model's id and the drawing's id settle rows those
+  // leave tied, so every database gives one order. The bound ids lead:
+  // MariaDB is held to the written join order, which it otherwise began
+  // with the type tables and every object of a type.
+  const QString sql =
+      QStringLiteral("SELECT ") + StraightJoin(query) + match +
+      QStringLiteral(", dbObject.ObjectID, dbObject.Name, dbObjectType.Description, dbConnectorType.Description,"
+                     " dbModel.ModelID, dbModel.Name, dbModelType.Description"
+                     " FROM dbConnector, dbObject, dbObjectType, dbConnectorType, dbConnectorOcc, dbModel,"
+                     " dbModelType WHERE (") +
+      in.Text + QStringLiteral(") AND ") + other +
+      QStringLiteral(" = dbObject.ObjectID"
+                     " AND dbObject.ObjectType = dbObjectType.ObjectType"
+                     " AND dbConnector.ConnectorType = dbConnectorType.ConnectorType"
+                     " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
+                     " AND dbConnectorOcc.ModelID = dbModel.ModelID"
+                     " AND dbModel.ModelType = dbModelType.ModelType"
+                     " ORDER BY ") +
+      match +
+      QStringLiteral(", dbConnectorType.Description, dbObject.Name, dbModel.Name, dbObject.ObjectID,"
+                     " dbModel.ModelID, dbConnectorOcc.ConnectorOccID");
+  if (!SqlOpenQuery(query, sql, in.Values))
+    return false;
+  QHash<QString, std::vector<RelationRow>> &into = outgoing ? outgoing_ : incoming_;
+  std::vector<RelationRow> *rows = nullptr;
+  QString current;
+  for (; !query.Eof(); query.Next()) {
+    // By position: three columns are named Description.
+    const QString objectId = query.Field(0).toString();
+    if (!rows || objectId != current) {
+      current = objectId;
+      rows = &into[objectId];
+    }
+    rows->push_back({query.Field(1).toString(), StrNormalizeBlanks(query.Field(2).toString()),
+                     StrNormalizeBlanks(query.Field(3).toString()), query.Field(4).toString(),
+                     query.Field(5).toString(), StrNormalizeBlanks(query.Field(6).toString()),
+                     StrNormalizeBlanks(query.Field(7).toString())});
+  }
+  query.Close();
+  return true;
+}
+
+QString kClassWebsite::ObjectPages::MakeOccurrencesSection(const QString &objectId)
 {
   const QString &sep = site.LineEnd;
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT dbModel.ModelID, dbModel.Name, dbModelType.Description"
-                                   " FROM dbObjectOcc, dbModel, dbModelType"
-                                   " WHERE dbObjectOcc.ObjectID = ?"
-                                   " AND dbObjectOcc.ModelID = dbModel.ModelID"
-                                   " AND dbModel.ModelType = dbModelType.ModelType"
-                                   " ORDER BY dbModelType.Description ASC, dbModel.Name ASC"),
-                    {objectId})) {
+  if (occurrencesFailed_) {
     readFailed_ = true;
     return QString();
   }
+  const auto found = occurrences_.constFind(objectId);
+  if (found == occurrences_.constEnd())
+    return QString();
   const kClassFormatHTML &f = site.Format;
   QString rows;
-  for (; !query.Eof(); query.Next()) {
-    const QString modelId = query.Field(0).toString();
+  for (const OccurrenceRow &r : *found) {
     // A model the user's views hide is not named.
-    if (!site.ModelVisible(modelId))
+    if (!site.ModelVisible(r.modelId))
       continue;
-    const QString name = query.Field(1).toString();
-    const QString type = query.Field(2).toString();
-    const QString page = site.ModelHref(run, modelId);
-    if (site.IsModelPublished(modelId) && !page.isEmpty())
-      rows += f.MakeTableRow2(type, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, name));
+    const QString page = site.ModelHref(run, r.modelId);
+    if (site.IsModelPublished(r.modelId) && !page.isEmpty())
+      rows += f.MakeTableRow2(r.type, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, r.name));
     else
-      rows += f.MakeTableRow2(type, name);
+      rows += f.MakeTableRow2(r.type, r.name);
   }
-  query.Close();
   if (rows.isEmpty())
     return QString();
   QString t = f.MakeTableStart(QStringLiteral("TabObj_Occurrences"));
@@ -472,59 +625,35 @@ QString kClassWebsite::ObjectPages::MakeOccurrencesSection(kAdoQuery &query, con
   return t + rows + TableEnd(sep);
 }
 
-QString kClassWebsite::ObjectPages::MakeRelationsSection(kAdoQuery &query, const QString &objectId, bool outgoing)
+QString kClassWebsite::ObjectPages::MakeRelationsSection(const QString &objectId, bool outgoing)
 {
   const QString &sep = site.LineEnd;
-  const QString match = outgoing ? QStringLiteral("ObjectIDOrigin") : QStringLiteral("ObjectIDDestiny");
-  const QString other = outgoing ? QStringLiteral("ObjectIDDestiny") : QStringLiteral("ObjectIDOrigin");
-  // Rows of one type and object follow their models' names, so that every
-  // database gives the same page.
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, "
-                                   "dbObjectType.Description, dbConnectorType.Description, dbModel.ModelID, "
-                                   "dbModel.Name, dbModelType.Description"
-                                   " FROM dbObject, dbObjectType, dbConnector, dbConnectorType, dbConnectorOcc, "
-                                   "dbModel, dbModelType"
-                                   " WHERE dbConnector.") +
-                        match + QStringLiteral(" = ? AND dbConnector.") + other +
-                        QStringLiteral(" = dbObject.ObjectID"
-                                       " AND dbObject.ObjectType = dbObjectType.ObjectType"
-                                       " AND dbConnector.ConnectorType = dbConnectorType.ConnectorType"
-                                       " AND dbConnector.ConnectorID = dbConnectorOcc.ConnectorID"
-                                       " AND dbConnectorOcc.ModelID = dbModel.ModelID"
-                                       " AND dbModel.ModelType = dbModelType.ModelType"
-                                       " ORDER BY dbConnectorType.Description, dbObject.Name ASC, dbModel.Name ASC"),
-                    {objectId})) {
+  if (outgoing ? outgoingFailed_ : incomingFailed_) {
     readFailed_ = true;
     return QString();
   }
+  const QHash<QString, std::vector<RelationRow>> &from = outgoing ? outgoing_ : incoming_;
+  const auto found = from.constFind(objectId);
+  if (found == from.constEnd())
+    return QString();
   const kClassFormatHTML &f = site.Format;
   QString rows;
-  for (; !query.Eof(); query.Next()) {
-    // By position: three columns are named Description.
-    const QString otherId = query.Field(0).toString();
-    const QString otherName = StrNormalizeBlanks(query.Field(1).toString());
-    const QString otherType = StrNormalizeBlanks(query.Field(3).toString());
-    const QString relation = query.Field(4).toString();
-    const QString modelId = query.Field(5).toString();
-    const QString modelName = StrNormalizeBlanks(query.Field(6).toString());
-    const QString modelType = StrNormalizeBlanks(query.Field(7).toString());
-    if (!site.ModelVisible(modelId))
+  for (const RelationRow &r : *found) {
+    if (!site.ModelVisible(r.modelId))
       continue;
-    const QString objectPage = PageId(otherId);
+    const QString objectPage = PageId(r.otherId);
     const kHtmlPiece objectCell =
-        site.IsObjectPublished(otherId) && !objectPage.isEmpty()
+        site.IsObjectPublished(r.otherId) && !objectPage.isEmpty()
             ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), objectPage + QStringLiteral(".HTML"),
-                                        TextHintObject, otherName))
-            : kHtmlPiece(otherName);
-    const QString modelPage = site.ModelHref(run, modelId);
+                                        TextHintObject, r.otherName))
+            : kHtmlPiece(r.otherName);
+    const QString modelPage = site.ModelHref(run, r.modelId);
     const kHtmlPiece modelCell =
-        site.IsModelPublished(modelId) && !modelPage.isEmpty()
-            ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), modelPage, TextHintModel, modelName))
-            : kHtmlPiece(modelName);
-    rows += f.MakeTableRow5(relation, objectCell, otherType, modelCell, modelType);
+        site.IsModelPublished(r.modelId) && !modelPage.isEmpty()
+            ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), modelPage, TextHintModel, r.modelName))
+            : kHtmlPiece(r.modelName);
+    rows += f.MakeTableRow5(r.relation, objectCell, r.otherType, modelCell, r.modelType);
   }
-  query.Close();
   if (rows.isEmpty())
     return QString();
   QString t = f.MakeTableStart(QStringLiteral("TabObj_Relations"));
@@ -548,10 +677,9 @@ QString kClassWebsite::ObjectPages::MakePageBody(const QString &objectId, const 
   body += sep;
   body += MakePropertiesSection(objectId);
   if (site.opt_.ObjectOccurrences)
-    body += sep + MakeOccurrencesSection(*site.QryExclusive, objectId);
+    body += sep + MakeOccurrencesSection(objectId);
   if (site.opt_.ObjectRelations)
-    body += sep + MakeRelationsSection(*site.QryExclusive, objectId, false) + sep +
-            MakeRelationsSection(*site.QryExclusive, objectId, true);
+    body += sep + MakeRelationsSection(objectId, false) + sep + MakeRelationsSection(objectId, true);
   return body;
 }
 
@@ -583,8 +711,10 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
     site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),
                       int(i * 100 / n));
-    if (i % kPropertyBatch == 0)
+    if (i % kPropertyBatch == 0) {
       ReadPropertyBatch(ids, i, std::min(kPropertyBatch, n - i));
+      ReadSectionBatch(ids, i, std::min(kPropertyBatch, n - i));
+    }
     WritePage(ids.at(i), i < names.size() ? names.at(i) : QString());
   }
   site.Written(run, site.OutputDir_.Data + report, links.WriteReportPage());

@@ -38,13 +38,23 @@ struct kClassWebsite::ObjectPages {
   QString MakePropertyRow(const QVariantList &row, int index, const QString &upperColumn, const QString &label,
                           bool formatted);
   QString MakeModelRow(const QVariantList &row, int index, const QString &label);
-  QString MakeOccurrencesSection(kAdoQuery &query, const QString &objectId);
-  QString MakeRelationsSection(kAdoQuery &query, const QString &objectId, bool outgoing);
+  // The tables from the object's rows of the batch read ahead.
+  QString MakeOccurrencesSection(const QString &objectId);
+  QString MakeRelationsSection(const QString &objectId, bool outgoing);
 
   // The dbObject rows of the pages ids[from, from + n): the columns the
   // pages show, read in one query and kept by upper-cased id until the next
   // batch, so memory holds a batch and not the run.
   void ReadPropertyBatch(const QStringList &ids, qsizetype from, qsizetype n);
+  // The occurrences and the relationships (as chosen) of the pages
+  // ids[from, from + n): one query per table, its rows kept by the page's
+  // object id until the next batch.
+  void ReadSectionBatch(const QStringList &ids, qsizetype from, qsizetype n);
+  bool ReadOccurrenceBatch(const QStringList &batch);
+  bool ReadRelationBatch(const QStringList &batch, bool outgoing);
+  // The types of the models the batch's rows name as sub-level or detail,
+  // read in one query into the run's model types.
+  void ReadModelTypes();
   // The columns of dbObject the pages show, named once per run; false when
   // the table cannot be read.
   bool PreparePropertyColumns();
@@ -92,6 +102,17 @@ struct kClassWebsite::ObjectPages {
   QHash<QString, QVariantList> batch_;
   QSet<QString> batchUnclear_;
   bool batchFailed_ = false;
+  // The batch's shown rows by the page's object id, in the tables' order;
+  // a table whose read failed leaves its pages incomplete.
+  struct OccurrenceRow {
+    QString modelId, name, type;
+  };
+  struct RelationRow {
+    QString otherId, otherName, otherType, relation, modelId, modelName, modelType;
+  };
+  QHash<QString, std::vector<OccurrenceRow>> occurrences_;
+  QHash<QString, std::vector<RelationRow>> incoming_, outgoing_;
+  bool occurrencesFailed_ = false, incomingFailed_ = false, outgoingFailed_ = false;
   // Model type descriptions by model id, asked once per run.
   QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.

@@ -163,42 +163,52 @@ bool kClassWebsite::CollectObjectPages(Run &run)
   // object that occurs on one of its models. The group test is a scalar
   // lookup, not IN: MariaDB turned IN into a join that walked every object
   // of the project for each model instead of the model's occurrences.
+  // The models are asked a batch at a time, their rows grouped by model and
+  // taken in the listing's order.
   const bool project = opt_.Scope == 1;
-  const QString sql =
-      QStringLiteral("SELECT DISTINCT dbObject.ObjectID, dbObject.ObjectType, dbObject.Name FROM dbObject, dbObjectOcc "
-                     "WHERE dbObjectOcc.ModelID = ? AND dbObject.ObjectID = dbObjectOcc.ObjectID") +
+  const QString head = QStringLiteral(
+      "SELECT DISTINCT dbObjectOcc.ModelID, dbObject.ObjectID, dbObject.ObjectType, dbObject.Name"
+      " FROM dbObjectOcc, dbObject WHERE (");
+  const QString tail =
+      QStringLiteral(") AND dbObject.ObjectID = dbObjectOcc.ObjectID") +
       (project ? QStringLiteral(" AND (SELECT dbGroup.DatabaseID FROM dbGroup "
                                 "WHERE dbGroup.GroupID = dbObject.GroupID) = ?")
                : QString()) +
-      QStringLiteral(" ORDER BY dbObject.ObjectID");
+      QStringLiteral(" ORDER BY dbObjectOcc.ModelID, dbObject.ObjectID");
   // Objects met already: those kept are in the object set, so only the
   // few refused need a set of their own.
   QSet<QString> refused;
-  for (const QString &model : std::as_const(models)) {
-    QVariantList v{model};
-    if (project)
-      v.append(opt_.DatabaseID);
-    if (!SqlOpenQuery(q, sql, v))
-      return false;
-    struct Row {
-      QString id, name;
-      std::uint8_t type;
-    };
-    std::vector<Row> rows;
-    for (; !q.Eof(); q.Next()) {
-      const QString id = q.Field(0).toString();
-      if (id.isEmpty())
-        continue;
-      const QString key = id.toUpper();
-      if (objectSet_.contains(key) || refused.contains(key))
-        continue;
-      rows.push_back({id, q.Field(2).toString(), std::uint8_t(q.Field(1).toInt() & 0xFF)});
+  struct Row {
+    QString id, name;
+    std::uint8_t type;
+  };
+  QHash<QString, std::vector<Row>> byModel;
+  constexpr qsizetype kModelBatch = 64;
+  for (qsizetype i = 0; i < models.size(); ++i) {
+    if (i % kModelBatch == 0) {
+      byModel.clear();
+      const SqlCondition in = SqlBuildInList(QStringLiteral("dbObjectOcc.ModelID"), models.mid(i, kModelBatch));
+      QVariantList v = in.Values;
+      if (project)
+        v.append(opt_.DatabaseID);
+      if (in.Text.isEmpty() || !SqlOpenQuery(q, head + in.Text + tail, v))
+        return false;
+      for (; !q.Eof(); q.Next()) {
+        const QString id = q.Field(1).toString();
+        if (id.isEmpty())
+          continue;
+        const QString key = id.toUpper();
+        if (objectSet_.contains(key) || refused.contains(key))
+          continue;
+        byModel[q.Field(0).toString()].push_back({id, q.Field(3).toString(), std::uint8_t(q.Field(2).toInt() & 0xFF)});
+      }
+      q.Close();
     }
-    q.Close();
-    for (const Row &r : rows) {
+    const auto found = byModel.constFind(models.at(i));
+    for (const Row &r : found == byModel.constEnd() ? std::vector<Row>() : *found) {
       const QString key = r.id.toUpper();
       if (objectSet_.contains(key) || refused.contains(key))
-        continue;  // the same id in another case
+        continue;  // met on an earlier model, or the same id in another case
       // Only an id of the program's form names a file.
       if (PageId(r.id).isEmpty()) {
         refused.insert(key);

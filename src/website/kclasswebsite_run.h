@@ -2,6 +2,8 @@
 // The state of one publishing run, shared by the publisher's sources.
 #include <QSet>
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 #include "kclasswebsite.h"
 
@@ -23,6 +25,24 @@ struct kClassWebsite::Run {
   QSet<QString> deleteRoot, deleteStyles;
   kClassMethodology *methodology = nullptr;
   bool stopped = false;
+};
+
+// A report's lanes and activities, as one query per model or a batch's
+// queries read them.
+struct kClassWebsite::ReportLane {
+  QString name;
+  qint64 position, size;
+};
+
+struct kClassWebsite::ReportActivity {
+  QString objectId, name, type, description;
+  QVariant edge;
+};
+
+struct kClassWebsite::ReportPlan {
+  int horizontal = 1;
+  std::vector<ReportLane> lanes;
+  std::vector<ReportActivity> activities;
 };
 
 namespace websitefiles {

@@ -296,6 +296,62 @@ TEST_P(ObjectPagesSite, OccurrencesAndRelationshipsRowByRow)
   EXPECT_EQ(Table(py, "TabObj_Relations").count("<tr> <td>"), 2);
 }
 
+// Rows the tables' own keys leave tied, but that name different models or
+// objects, come in one fixed order on every database: occurrences by the
+// model's id; relationships by the other object's id, then the model's id.
+// The larger ids are written first, so that no database's storage order
+// gives the answer by chance.
+TEST_P(ObjectPagesSite, TiedRowsComeInOneOrderOnEveryDatabase)
+{
+  const auto id = [](char kind, int n) {
+    return QStringLiteral("%1{%2-0000-4000-8000-000000000001}").arg(QLatin1Char(kind)).arg(n, 8, 16, QLatin1Char('0')).toUpper();
+  };
+  const QString high = id('M', 0xF0), low = id('M', 0x10);
+  Model(high, A, U("Gêmeo"), "0", 1, 20);
+  Model(low, A, U("Gêmeo"), "0", 1, 20);
+  const QString far = Row({{"Name", "Vizinho"}, {"ObjectType", 11}}, id('O', 0xF0));
+  const QString near = Row({{"Name", "Vizinho"}, {"ObjectType", 11}}, id('O', 0x10));
+  const QString x = Object({.type = 11, .name = "Centro"});
+  for (const QString &m : {high, low})
+    for (const QString &o : {x, far, near})
+      Occ(o, m, {});
+  Connect(x, far, {high, low});
+  Connect(x, near, {high});
+  Connect(far, x, {low});
+  Connect(near, x, {high, low});
+  ASSERT_TRUE(Publish(Options(1)));
+  const QString px = Page(x);
+  const qsizetype in = px.indexOf(U("Relacionamentos de entrada"));
+  const qsizetype out = px.indexOf(U("Relacionamentos de saída"));
+  ASSERT_GE(in, 0);
+  ASSERT_GT(out, in);
+  // Each row as "object@model", named by the links it holds.
+  const auto rows = [&](const QString &table) {
+    QStringList named;
+    const QStringList parts = table.split("<tr> <td>");
+    for (qsizetype r = 1; r < parts.size(); ++r) {
+      const QString &row = parts[r];
+      QString object = row.contains(Pid(far) + ".HTML") ? "far" : row.contains(Pid(near) + ".HTML") ? "near" : "";
+      const QString model = row.contains(Pid(high) + site->EntryZoomSuffix) ? "high"
+                            : row.contains(Pid(low) + site->EntryZoomSuffix) ? "low"
+                                                                               : "?";
+      named.append(object.isEmpty() ? model : object + "@" + model);
+    }
+    return named;
+  };
+  const struct {
+    const char *table;
+    QString text;
+    QStringList order;
+  } cases[] = {
+      {"occurrences", Table(px, "TabObj_Occurrences"), {"low", "high"}},
+      {"incoming", px.mid(in, out - in), {"near@low", "near@high", "far@low"}},
+      {"outgoing", px.mid(out), {"near@high", "far@low", "far@high"}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(rows(c.text).join(", ").toStdString(), c.order.join(", ").toStdString()) << c.table;
+}
+
 TEST_P(ObjectPagesSite, LinksAreJudgedCopiedAndReported)
 {
   // A site without any link: 0 / 0 in grey, the summary alone.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -541,6 +542,71 @@ TEST_P(WebsiteModels, ReportPageLanesBandsAndOrder)
   ASSERT_TRUE(site->Publish(o));
   EXPECT_TRUE(QFileInfo::exists(out + "/ZORV_Data/" + name));
   EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/" + Pid(M1) + "_Z075.HTML"));
+}
+
+// The run reads several models' reports together; each report must be the
+// page the model's own queries give, ties and odd lanes included.
+TEST_P(WebsiteModels, ReportsReadTogetherEqualEachModelAlone)
+{
+  struct Act {
+    int x, y;
+    const char *identifier;
+  };
+  struct Case {
+    const char *what;
+    int modelType, laneType;
+    QList<int> lanes;  // positions, each lane 200 wide
+    QList<Act> activities;
+    bool orphanHorizontal;  // a horizontal lane occurrence without its object
+  } cases[] = {
+      {"distinct lanes", 20, 146, {0, 200}, {{10, 50, "B"}, {20, 250, "A"}, {30, 60, "A"}}, false},
+      {"tied lanes", 20, 146, {0, 0, 200}, {{10, 50, "A"}, {20, 250, "B"}}, false},
+      {"tied activities", 233, 146, {0, 400}, {{10, 50, "A"}, {10, 60, "A"}, {10, 70, "A "}, {5, 80, "A"}}, false},
+      {"vertical", 150, 148, {0, 300, 150}, {{50, 10, "C"}, {310, 10, "B"}, {160, 20, "B"}}, false},
+      {"vertical tied", 236, 148, {0, 300}, {{50, 10, "C"}, {60, 10, "C"}, {70, 10, "C"}}, false},
+      {"horizontal without its object", 20, 148, {0, 300}, {{50, 10, "C"}}, true},
+      {"no lanes", 20, 146, {}, {{50, 10, "C"}}, false},
+      {"no report type", 21, 146, {0}, {{50, 10, "C"}}, false},
+  };
+  QStringList models;
+  for (const Case &c : cases) {
+    const QString m = webtest::NewId("M");
+    models.append(m);
+    Model(m, A, QString::fromUtf8(c.what), "0", 1, c.modelType);
+    int k = 0;
+    for (int p : c.lanes) {
+      const QString lane = Object({.type = c.laneType, .name = QStringLiteral("Raia %1").arg(k++)});
+      Occ(lane, m, c.laneType == 146 ? OccSpec{.x = 0, .y = p, .w = 900, .h = 200, .lane = 30, .occType = 146}
+                                     : OccSpec{.x = p, .y = 0, .w = 200, .h = 900, .lane = 30, .occType = 148});
+    }
+    for (const Act &a : c.activities)
+      Occ(Object({.type = 11, .name = QStringLiteral("Atividade %1").arg(k++), .identifier = a.identifier}), m,
+          {.x = a.x, .y = a.y});
+    if (c.orphanHorizontal)
+      Occ(webtest::NewId("O"), m, {.x = 0, .y = 0, .w = 900, .h = 200, .lane = 30, .occType = 146});
+  }
+  kWebsiteOptions o = Options(1);
+  o.ObjectProperties = true;
+  ASSERT_TRUE(site->Publish(o));
+  QTemporaryDir alone;
+  for (qsizetype i = 0; i < models.size(); ++i) {
+    const QString &m = models.at(i);
+    const QString what = QString::fromUtf8(cases[i].what);
+    const QString name = Pid(m) + U("_REPT.html");
+    int horizontal = -1;
+    const bool report = kClassWebsite::GetReportOrientation(repo.query, m, horizontal) &&
+                        site->WriteModelReportPage(repo.query, m, horizontal, what, alone.filePath(name));
+    ASSERT_EQ(QFileInfo::exists(out + U("/ZORV_Data/") + name), report) << cases[i].what;
+    if (report)
+      EXPECT_EQ(QString::fromLatin1(webtest::ReadAll(out + U("/ZORV_Data/") + name)).toStdString(),
+                QString::fromLatin1(webtest::ReadAll(alone.filePath(name))).toStdString())
+          << cases[i].what;
+  }
+  // The cases that give a report do give one.
+  EXPECT_TRUE(QFileInfo::exists(out + U("/ZORV_Data/") + Pid(models.at(0)) + U("_REPT.html")));
+  EXPECT_TRUE(QFileInfo::exists(out + U("/ZORV_Data/") + Pid(models.at(2)) + U("_REPT.html")));
+  EXPECT_TRUE(QFileInfo::exists(out + U("/ZORV_Data/") + Pid(models.at(4)) + U("_REPT.html")));
+  EXPECT_FALSE(QFileInfo::exists(out + U("/ZORV_Data/") + Pid(models.at(5)) + U("_REPT.html")));
 }
 
 TEST_P(WebsiteModels, EveryLaneGetsItsTable)
