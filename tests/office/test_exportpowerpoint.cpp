@@ -277,15 +277,23 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   const QByteArray earlierBytes = Bytes(earlier);
   IniWriteLastPath(QStringLiteral("Export.Powerpoint"), QStringLiteral("/elsewhere/"));
   zorvtest::MessageLog().clear();
+  // Each run's private picture folder is gone, whatever way the run ended.
+  QStringList pictureFolders;
+  const auto folderGone = [&] {
+    pictureFolders.append(form->LastPictureFolder());
+    return !pictureFolders.last().isEmpty() && !QFileInfo::exists(pictureFolders.last());
+  };
   {
     ScopedPowerPointStartProbe probe({true, QStringLiteral("16.0"), {QStringLiteral("SaveAs")}});
     form->actSaveExecute();
+    EXPECT_TRUE(folderGone());
     // Also on the stop path.
     form->ProgressProbe = [&](const QString &text, int) {
       if (text.contains("Escrevendo Modelo # 2"))
         form->actAbortExecute();
     };
     form->actSaveExecute();
+    EXPECT_TRUE(folderGone());
     form->ProgressProbe = {};
   }
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
@@ -297,6 +305,7 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   ASSERT_TRUE(QDir().mkpath(earlier));
   zorvtest::MessageLog().clear();
   form->actSaveExecute();
+  EXPECT_TRUE(folderGone());
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
   EXPECT_TRUE(QFileInfo(earlier).isDir());
   // Any other failure: the error box, false.
@@ -306,8 +315,11 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
     ScopedPowerPointStartProbe probe({true, QStringLiteral("16.0"), {QStringLiteral("Presentations.Add")}});
     form->actSaveExecute();
   }
+  EXPECT_TRUE(folderGone());
   EXPECT_EQ(Boxes(MsgKind::Error, "criar uma nova apresentação"), 1);
   EXPECT_FALSE(QFileInfo::exists(earlier));
+  pictureFolders.removeDuplicates();
+  EXPECT_EQ(pictureFolders.size(), 4);
 }
 
 TEST_P(PowerpointExport, BeforeDuringAndAfterARunAndTheView)
