@@ -5,6 +5,7 @@
 // rendering (measured on its own) stays out.
 #include <QFile>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@
 #include "maintenancehost.h"
 #include "modelpicturehost.h"
 #include "reportscopehost.h"
+#include "zodov_functions_pictures.h"
 
 namespace benchexport {
 
@@ -59,19 +61,37 @@ inline double ThreadCpuSeconds()
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The picture role writes each model's picture as the real one does: a new
-// file made under a temporary name, written, synced and renamed (QFile::copy
-// here, QSaveFile behind the real role's metafile writer), without the
-// drawing. The time it takes is counted apart.
+// The picture role writes each model's picture as the real one does, from
+// the bytes the drawing leaves in memory, without the drawing: a file the
+// user keeps through a temporary name, a sync and a rename (QSaveFile, as
+// the real role's metafile writer), a run's own temporary picture as a new
+// file without the sync. The time it takes is counted apart.
 class CopyPictures : public kModelPictureHost {
  public:
-  explicit CopyPictures(QString source) : source_(std::move(source)) {}
+  explicit CopyPictures(const QString &source)
+  {
+    QFile f(source);
+    if (f.open(QIODevice::ReadOnly))
+      bytes_ = f.readAll();
+  }
   bool SaveModelImage(const QString &, const QString &fileName, int) override
   {
     const double start = ThreadCpuSeconds();
-    const bool copied = QFile::copy(source_, fileName);
+    QSaveFile out(fileName);
+    bool saved = out.open(QIODevice::WriteOnly) && out.write(bytes_) == bytes_.size() && out.flush() &&
+                 out.size() == bytes_.size();
+    saved = saved && out.commit();
+    if (!saved)
+      out.cancelWriting();
     cpuSeconds += ThreadCpuSeconds() - start;
-    return copied;
+    return saved;
+  }
+  bool SaveRunModelImage(const QString &, const QString &fileName, int) override
+  {
+    const double start = ThreadCpuSeconds();
+    const bool saved = SaveNewPrivateFile(fileName, bytes_);
+    cpuSeconds += ThreadCpuSeconds() - start;
+    return saved;
   }
   double cpuSeconds = 0;
   bool SaveModelImageWithSize(const QString &id, const QString &fileName, int zoom, QPoint &origin) override
@@ -88,7 +108,7 @@ class CopyPictures : public kModelPictureHost {
   }
 
  private:
-  QString source_;
+  QByteArray bytes_;
 };
 
 inline QString Description(int i)

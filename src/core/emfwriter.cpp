@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zodov_functions_pictures.h"
+
 namespace {
 
 enum : quint32 {
@@ -94,6 +96,14 @@ class EmfPaintEngine : public QPaintEngine {
     SelectStock(kNullBrush);
     Add(Record(EMR_EOF).U32(0).U32(16).U32(20));
     const QByteArray file = Header() + body_;
+    if (dev_->how_ == kEmfFileWrite::NewPrivate) {
+      const bool ok = SaveNewPrivateFile(dev_->path_, file);
+      if (!ok)
+        dev_->error_ = QStringLiteral("O arquivo não pôde ser gravado: ") + dev_->path_;
+      dev_->written_ = ok;
+      setActive(false);
+      return ok;
+    }
     QSaveFile out(dev_->path_);
     bool ok = out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.flush() &&
               out.size() == file.size();
@@ -449,8 +459,8 @@ class EmfPaintEngine : public QPaintEngine {
   quint32 fillMode_ = 0;
 };
 
-EmfWriter::EmfWriter(const QString &path, const QSize &size, int dpi)
-    : path_(path), size_(size), dpi_(dpi > 0 ? dpi : 96), engine_(std::make_unique<EmfPaintEngine>(this))
+EmfWriter::EmfWriter(const QString &path, const QSize &size, int dpi, kEmfFileWrite how)
+    : path_(path), size_(size), dpi_(dpi > 0 ? dpi : 96), how_(how), engine_(std::make_unique<EmfPaintEngine>(this))
 {
 }
 

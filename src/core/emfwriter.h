@@ -6,6 +6,12 @@
 
 class EmfPaintEngine;
 
+// How the finished file is written: through a temporary name, a sync and a
+// rename (every file a user keeps), or as a new file of a run's own private
+// temporary folder, refused when the name exists and not synced (the run
+// reads and removes it).
+enum class kEmfFileWrite { Replacing, NewPrivate };
+
 // A paint device that writes an enhanced metafile (EMF): paths and shapes
 // become polygon and polyline records with their pens and brushes, text
 // stays text (EXTTEXTOUTW with its font), images become DIB records.
@@ -13,7 +19,7 @@ class EmfPaintEngine;
 // failed write never leaves a partial file nor replaces an existing one.
 class EmfWriter : public QPaintDevice {
  public:
-  EmfWriter(const QString &path, const QSize &size, int dpi = 96);
+  EmfWriter(const QString &path, const QSize &size, int dpi = 96, kEmfFileWrite how = kEmfFileWrite::Replacing);
   ~EmfWriter() override;
 
   QPaintEngine *paintEngine() const override;
@@ -29,6 +35,7 @@ class EmfWriter : public QPaintDevice {
   QString path_;
   QSize size_;
   int dpi_;
+  kEmfFileWrite how_;
   bool written_ = false;
   QString error_;
   std::unique_ptr<EmfPaintEngine> engine_;

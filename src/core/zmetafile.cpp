@@ -29,11 +29,11 @@ void ZMetafile::Draw(QPainter &painter, const QRect &target) const
   painter.restore();
 }
 
-bool ZMetafile::SaveToEmfFile(const QString &path) const
+bool ZMetafile::SaveToEmfFile(const QString &path, kEmfFileWrite how) const
 {
   if (width_ <= 0 || height_ <= 0)
     return false;
-  EmfWriter emf(path, QSize(width_, height_));
+  EmfWriter emf(path, QSize(width_, height_), 96, how);
   QPainter painter;
   if (!painter.begin(&emf))
     return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+#include "emfwriter.h"
+
 class QPainter;
 class ZPainterCanvas;
 
@@ -28,7 +30,7 @@ class ZMetafile {
   // Draws the recording stretched into the target rectangle.
   void Draw(QPainter &painter, const QRect &target) const;
   // Writes the drawing at its size as an enhanced metafile (EMF).
-  bool SaveToEmfFile(const QString &path) const;
+  bool SaveToEmfFile(const QString &path, kEmfFileWrite how = kEmfFileWrite::Replacing) const;
 
   const QPicture &Picture() const { return picture_; }
 

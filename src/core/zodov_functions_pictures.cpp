@@ -1,13 +1,17 @@
 #include "zodov_functions_pictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -288,6 +292,29 @@ int SaveJpegInBands(const ZMetafile &metafile, const QString &path)
 }
 
 }  // namespace
+
+bool SaveNewPrivateFile(const QString &path, const QByteArray &bytes)
+{
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += n;
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done != bytes.size() || !closed) {
+    ::unlink(name.constData());
+    return false;
+  }
+  return true;
+}
 
 void MetafileSetRenderMemoryLimit(qint64 bytes) { g_memoryLimit = bytes; }
 qint64 MetafileRenderMemoryLimit() { return g_memoryLimit; }

@@ -22,6 +22,13 @@ int MetafileSaveAsJpegFullSize(ZMetafile *metafile, const QString &path);
 // The rendered bitmap compressed as JPEG with the encoder's defaults.
 bool MetafileRenderToJpeg(ZMetafile *metafile, QByteArray *jpeg, int pixelFormat);
 
+// A picture for a run's own private temporary folder, which the run reads
+// and removes again: written as a new file (a name that exists is refused,
+// never replaced) without syncing it to disk, readable by its owner only.
+// A write that fails removes what it wrote. Every file a user keeps goes
+// through a temporary name, a sync and a rename instead.
+bool SaveNewPrivateFile(const QString &path, const QByteArray &bytes);
+
 // Bitmaps (for JPEG pictures: bands) larger than this many bytes count as
 // out of memory (0: no limit).
 void MetafileSetRenderMemoryLimit(qint64 bytes);

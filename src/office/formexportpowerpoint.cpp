@@ -199,7 +199,7 @@ bool TfrmExportPowerpoint::CreatePresentation()
         parentName = SqlGetModelName(qryAux2, parent.toString());
       const QString modelId = qryExclusive.Field(3).toString();
       const int level = qryExclusive.Field(4).toInt();
-      if (!pictures_.SaveModelImage(modelId, pictureFile, 100)) {
+      if (!pictures_.SaveRunModelImage(modelId, pictureFile, 100)) {
         QFile::remove(pictureFile);
         continue;
       }

@@ -10,6 +10,13 @@ class kModelPictureHost {
   // The kind follows the extension (".EMF" is written as is, with no box);
   // false for a model without occurrences or a file that cannot be written.
   virtual bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) = 0;
+  // The same for a run's own private temporary folder, which the run reads
+  // and removes again: the picture is written as a new file without the
+  // sync every file a user keeps gets. By default the synced write.
+  virtual bool SaveRunModelImage(const QString &modelId, const QString &fileName, int zoom)
+  {
+    return SaveModelImage(modelId, fileName, zoom);
+  }
   // The same, with the picture's top-left corner in model units.
   virtual bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom,
                                       QPoint &origin) = 0;

@@ -72,6 +72,10 @@ class TfrmPrintPreview : public QDialog {
 
   // ---- Pictures.
   bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom);
+  // The same for a run's own private temporary folder: an ".EMF" is written
+  // as a new file without the sync (refused when the name exists); other
+  // kinds as SaveModelImage writes them.
+  bool SaveModelImageForRun(const QString &modelId, const QString &fileName, int zoom);
   // The web site's JPEG: at exactly the zoom, never shrunk, no box, no EMF
   // in its place: 1 written, 0 no occurrences, -1 too large to draw (the
   // render memory limit), -2 not written.
@@ -194,7 +198,7 @@ class TfrmPrintPreview : public QDialog {
   void ApplyOrientationSuggestion(bool onePage);
   void ApplyFitScale(int columns, int rows, bool noEnlarge);
   void SetScaleText(const QString &text);
-  bool WriteModelImageFile(const QString &fileName);
+  bool WriteModelImageFile(const QString &fileName, kEmfFileWrite emfWrite = kEmfFileWrite::Replacing);
 
   kAdoQuery *queryMain_ = nullptr;
   kAdoQuery *queryAux_ = nullptr;

@@ -85,6 +85,18 @@ bool TfrmPrintPreview::SaveModelImage(const QString &modelId, const QString &fil
   }
 }
 
+bool TfrmPrintPreview::SaveModelImageForRun(const QString &modelId, const QString &fileName, int zoom)
+{
+  try {
+    BusyScope busy(cboScale);
+    if (!RenderModelImage(modelId, zoom))
+      return false;
+    return WriteModelImageFile(fileName.trimmed(), kEmfFileWrite::NewPrivate);
+  } catch (...) {
+    return false;
+  }
+}
+
 int TfrmPrintPreview::SaveModelImageForWebsite(const QString &modelId, const QString &fileName, int zoom)
 {
   try {
@@ -96,7 +108,7 @@ int TfrmPrintPreview::SaveModelImageForWebsite(const QString &modelId, const QSt
   }
 }
 
-bool TfrmPrintPreview::WriteModelImageFile(const QString &name)
+bool TfrmPrintPreview::WriteModelImageFile(const QString &name, kEmfFileWrite emfWrite)
 {
   const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
   const QString ext = name.right(4).toUpper();
@@ -118,7 +130,7 @@ bool TfrmPrintPreview::WriteModelImageFile(const QString &name)
   if (ext == QStringLiteral("JPEG") || ext == QStringLiteral(".JPG"))
     return MetafileSaveAsJpeg(&Metafile, name) || fallBack(MsgNoMemoryJpg);
   if (ext == QStringLiteral(".EMF"))
-    return Metafile.SaveToEmfFile(name);
+    return Metafile.SaveToEmfFile(name, emfWrite);
   return Metafile.SaveToEmfFile(emf);
 }
 

@@ -2,6 +2,7 @@
 // it: pictures of models and the window around a run.
 #include "formmdi.h"
 #include "formmodel.h"
+#include "formprintpreview.h"
 #include "modelpicturehost.h"
 #include "officewindowhost.h"
 
@@ -12,6 +13,10 @@ class kMdiOfficeHost : public kModelPictureHost, public kOfficeWindowHost {
   bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
   {
     return mdi_.SaveModelImage(modelId, fileName, zoom);
+  }
+  bool SaveRunModelImage(const QString &modelId, const QString &fileName, int zoom) override
+  {
+    return mdi_.PrintPreviewForm().SaveModelImageForRun(modelId, fileName, zoom);
   }
   bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin) override
   {

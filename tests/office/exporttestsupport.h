@@ -92,6 +92,10 @@ class PreviewPictures : public kModelPictureHost {
   {
     return preview_.SaveModelImage(modelId, fileName, zoom);
   }
+  bool SaveRunModelImage(const QString &modelId, const QString &fileName, int zoom) override
+  {
+    return preview_.SaveModelImageForRun(modelId, fileName, zoom);
+  }
   bool SaveModelImageWithSize(const QString &modelId, const QString &fileName, int zoom, QPoint &origin) override
   {
     origin = QPoint();

@@ -15,6 +15,10 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "../reports/reporttestdb.h"
@@ -273,15 +277,23 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   const QByteArray earlierBytes = Bytes(earlier);
   IniWriteLastPath(QStringLiteral("Export.Powerpoint"), QStringLiteral("/elsewhere/"));
   zorvtest::MessageLog().clear();
+  // Each run's private picture folder is gone, whatever way the run ended.
+  QStringList pictureFolders;
+  const auto folderGone = [&] {
+    pictureFolders.append(form->LastPictureFolder());
+    return !pictureFolders.last().isEmpty() && !QFileInfo::exists(pictureFolders.last());
+  };
   {
     ScopedPowerPointStartProbe probe({true, QStringLiteral("16.0"), {QStringLiteral("SaveAs")}});
     form->actSaveExecute();
+    EXPECT_TRUE(folderGone());
     // Also on the stop path.
     form->ProgressProbe = [&](const QString &text, int) {
       if (text.contains("Escrevendo Modelo # 2"))
         form->actAbortExecute();
     };
     form->actSaveExecute();
+    EXPECT_TRUE(folderGone());
     form->ProgressProbe = {};
   }
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
@@ -293,6 +305,7 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   ASSERT_TRUE(QDir().mkpath(earlier));
   zorvtest::MessageLog().clear();
   form->actSaveExecute();
+  EXPECT_TRUE(folderGone());
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
   EXPECT_TRUE(QFileInfo(earlier).isDir());
   // Any other failure: the error box, false.
@@ -302,8 +315,11 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
     ScopedPowerPointStartProbe probe({true, QStringLiteral("16.0"), {QStringLiteral("Presentations.Add")}});
     form->actSaveExecute();
   }
+  EXPECT_TRUE(folderGone());
   EXPECT_EQ(Boxes(MsgKind::Error, "criar uma nova apresentação"), 1);
   EXPECT_FALSE(QFileInfo::exists(earlier));
+  pictureFolders.removeDuplicates();
+  EXPECT_EQ(pictureFolders.size(), 4);
 }
 
 TEST_P(PowerpointExport, BeforeDuringAndAfterARunAndTheView)
@@ -471,6 +487,138 @@ TEST_P(PowerpointExport, WholePackagesByteForByte)
       actual.commit();
   }
   EXPECT_TRUE(all == expected) << "see powerpoint_packages.txt_actual in the test's working folder";
+}
+
+// Keeps the file-size limit of the process for one step: the disk is full
+// for anything larger.
+struct FileSizeLimit {
+  rlimit saved{};
+  void (*handler)(int) = nullptr;
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit l = saved;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+};
+
+// The real picture service, counting which write the export asks for; with
+// syncRun, a run's pictures take the synced write every other file gets.
+class CountingPreviewPictures : public exporttest::PreviewPictures {
+ public:
+  using PreviewPictures::PreviewPictures;
+  bool SaveModelImage(const QString &modelId, const QString &fileName, int zoom) override
+  {
+    ++synced;
+    return PreviewPictures::SaveModelImage(modelId, fileName, zoom);
+  }
+  bool SaveRunModelImage(const QString &modelId, const QString &fileName, int zoom) override
+  {
+    ++run;
+    return syncRun ? SaveModelImage(modelId, fileName, zoom)
+                   : PreviewPictures::SaveRunModelImage(modelId, fileName, zoom);
+  }
+  bool syncRun = false;
+  int synced = 0, run = 0;
+};
+
+// A run's own pictures drawn by the real picture service: a new file with
+// the very bytes of the synced write, owner-only; refused where the name is
+// taken, a folder stands in its place, the disk is full or the folder is
+// missing, with nothing left behind. A presentation drawn that way is the
+// same file as one drawn with synced pictures, and its folder is gone.
+TEST_P(PowerpointExport, RunPicturesAreNewFilesWithTheSyncedBytes)
+{
+  Object(Id("O", "1"), G, "Tarefa de compra", 11);
+  Occurrence(Id("S", "1"), Id("O", "1"), A);
+  Object(Id("O", "2"), S, "Tarefa de apoio", 11);
+  Occurrence(Id("S", "2"), Id("O", "2"), D);
+  kAdoQuery printMain(&repo.connection), printAux(&repo.connection);
+  exporttest::PrintHost printHost;
+  TfrmPrintPreview preview;
+  preview.SetQueries(&printMain, &printAux);
+  preview.SetHost(&printHost);
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("runpictures"));
+  ASSERT_TRUE(preview.SaveModelImage(A, dir + QStringLiteral("/synced.EMF"), 100));
+  const QByteArray bytes = Bytes(dir + QStringLiteral("/synced.EMF"));
+  ASSERT_GT(bytes.size(), 512);
+
+  enum Before { Nothing, EarlierFile, FolderInPlace, DiskFull };
+  const struct {
+    const char *name;
+    const char *file;
+    bool withOccurrences;
+    Before before;
+    bool written;
+  } cases[] = {{"new name", "novo.EMF", true, Nothing, true},
+               {"name taken", "tomado.EMF", true, EarlierFile, false},
+               {"a folder in its place", "pasta.EMF", true, FolderInPlace, false},
+               {"disk full", "cheio.EMF", true, DiskFull, false},
+               {"folder missing", "falta/novo.EMF", true, Nothing, false},
+               {"model without occurrences", "vazio.EMF", false, Nothing, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir + QLatin1Char('/') + QLatin1String(c.file);
+    if (c.before == EarlierFile) {
+      QFile earlier(path);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    }
+    if (c.before == FolderInPlace)
+      ASSERT_TRUE(QDir().mkpath(path));
+    bool written = false;
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.before == DiskFull)
+        limit.emplace(256);
+      written = preview.SaveModelImageForRun(c.withOccurrences ? A : B, path, 100);
+    }
+    EXPECT_EQ(written, c.written);
+    if (c.written) {
+      EXPECT_TRUE(Bytes(path) == bytes);
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    } else if (c.before == EarlierFile) {
+      EXPECT_EQ(Bytes(path), QByteArray("earlier"));
+    } else if (c.before == FolderInPlace) {
+      EXPECT_TRUE(QFileInfo(path).isDir());
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(path));
+    }
+  }
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("novo.EMF"), QStringLiteral("pasta.EMF"), QStringLiteral("synced.EMF"),
+                         QStringLiteral("tomado.EMF")}));
+
+  QByteArray presentation[2];
+  for (int syncRun = 0; syncRun < 2; ++syncRun) {
+    SCOPED_TRACE(syncRun ? "synced pictures" : "run pictures");
+    CountingPreviewPictures pictures(preview);
+    pictures.syncRun = syncRun;
+    auto form = std::make_unique<TfrmExportPowerpoint>(session, &host, pictures, nullptr);
+    Prepare(*form, 1);
+    form->actSaveExecute();
+    ASSERT_EQ(Boxes(MsgKind::Info, "foi criada com sucesso"), 1);
+    zorvtest::MessageLog().clear();
+    EXPECT_EQ(pictures.run, 5);
+    EXPECT_EQ(pictures.synced, syncRun ? 5 : 0);
+    EXPECT_FALSE(QFileInfo::exists(form->LastPictureFolder()));
+    const pptxtest::Deck d = Created(*form);
+    int placed = 0;
+    for (const pptxtest::Slide &slide : d.slides)
+      placed += int(slide.pictures.size());
+    EXPECT_EQ(placed, 2);
+    presentation[syncRun] = Bytes(form->CreatedFile());
+  }
+  EXPECT_FALSE(presentation[0].isEmpty());
+  EXPECT_TRUE(presentation[0] == presentation[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PowerpointExport, testing::Values(Backend::Sqlite, Backend::MariaDb),
