@@ -150,7 +150,11 @@ bool kClassStream::FieldToStream(const kAdoQuery &dataset, int field, QBuffer &s
 {
   if (field < 0 || field >= dataset.FieldCount() || dataset.Eof())
     return false;
-  const QVariant value = dataset.Field(field);
+  return ValueToStream(dataset.Field(field), stream);
+}
+
+bool kClassStream::ValueToStream(const QVariant &value, QBuffer &stream) const
+{
   // A NULL carries no reliable type (SQLite gives every NULL the same one):
   // it counts as an empty blob.
   if (value.isNull() || !value.isValid())
@@ -230,6 +234,17 @@ bool kClassStream::LoadImageFromField(const kAdoQuery &dataset, const QString &f
   if (!value.isValid() || value.isNull())
     return false;
   return FieldToImage(dataset, field, picture);
+}
+
+bool kClassStream::LoadImageFromValue(const QVariant &value, QLabel *picture) const
+{
+  if (!value.isValid() || value.isNull() || !picture)
+    return false;
+  picture->setPixmap(QPixmap());
+  QBuffer stream;
+  if (!ValueToStream(value, stream))
+    return false;
+  return StreamToImage(stream, picture);
 }
 
 bool kClassStream::SetBlobParameter(kAdoQuery &query, const QString &name, QBuffer &stream) const

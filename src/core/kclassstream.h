@@ -6,6 +6,7 @@
 
 class kAdoQuery;
 class QLabel;
+class QVariant;
 
 // Moves blob values between bytes, memory streams and hexadecimal text: two
 // upper-case digits per byte, high nibble first, no separators.
@@ -55,6 +56,10 @@ class kClassStream {
   // The field of that name; false when there is none or it is NULL.
   bool LoadImageFromField(const kAdoQuery &dataset, const QString &fieldName,
                           QLabel *picture) const;
+  // FieldToStream and LoadImageFromField for a value already read (readers
+  // that walk their rows without a kAdoQuery).
+  bool ValueToStream(const QVariant &value, QBuffer &stream) const;
+  bool LoadImageFromValue(const QVariant &value, QLabel *picture) const;
   // Binds the stream's whole content as a blob to the placeholder ":name" of
   // the query's text (the name given with or without its colon); false when
   // the text has no such placeholder. Bind after setting the text: a new

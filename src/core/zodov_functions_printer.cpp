@@ -94,6 +94,14 @@ bool PrinterSetOrientation(int orientation)
   return Printer().Device()->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+bool PrinterSetOrientationWhenUsed(int orientation)
+{
+  if (orientation != 0 && orientation != 1)
+    return false;
+  Printer().SetOrientationWhenUsed(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return true;
+}
+
 QPoint PrinterGetDpi()
 {
   if (!PrinterIsInstalled(false))

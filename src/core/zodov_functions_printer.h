@@ -11,6 +11,9 @@ class QChartView;
 bool PrinterIsInstalled(bool showMessages);
 // 0 portrait, 1 landscape.
 bool PrinterSetOrientation(int orientation);
+// The same, left to the printer's first use when it is not made yet; false
+// only for a value other than 0 and 1.
+bool PrinterSetOrientationWhenUsed(int orientation);
 QPoint PrinterGetDpi();
 int PrinterGetCenteredX(const QString &text);
 // Draws the report header on the current page of a document being printed.

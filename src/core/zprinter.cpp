@@ -51,11 +51,31 @@ void ZPrinter::EnsureDevice()
 QPrinter *ZPrinter::Device()
 {
   EnsureDevice();
+  ApplyWaitingOrientation();
   return device_;
+}
+
+void ZPrinter::SetOrientationWhenUsed(QPageLayout::Orientation orientation)
+{
+  waitingOrientation_ = orientation;
+  if (device_)
+    ApplyWaitingOrientation();
+}
+
+void ZPrinter::ApplyWaitingOrientation()
+{
+  if (!waitingOrientation_)
+    return;
+  const QPageLayout::Orientation orientation = *waitingOrientation_;
+  waitingOrientation_.reset();
+  // Only an installed printer takes it, as PrinterSetOrientation does.
+  if (!Printers().isEmpty() && device_ && device_->isValid() && device_->pageLayout().isValid())
+    device_->setPageOrientation(orientation);
 }
 
 void ZPrinter::SetDevice(QPrinter *printer)
 {
+  waitingOrientation_.reset();
   if (Printing())
     EndDoc();
   canvas_.reset();

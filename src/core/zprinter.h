@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "zcanvas.h"
 
@@ -15,7 +16,12 @@ class ZPrinter {
 
   QPrinter *Device();
   // Replaces the current printer (not owned); nullptr restores the default.
+  // An orientation still waiting for the old one is dropped with it.
   void SetDevice(QPrinter *printer);
+  // The orientation for the printer, set when the printer is installed:
+  // at once when the device is already made, else when it is first needed
+  // (making it loads the platform's print support, slow the first time).
+  void SetOrientationWhenUsed(QPageLayout::Orientation orientation);
 
   // The installed printers: the print queues, then the PDF file writer.
   QStringList Printers() const;
@@ -35,6 +41,9 @@ class ZPrinter {
   ZPrinter() = default;
   void EnsureDevice();
 
+  void ApplyWaitingOrientation();
+
+  std::optional<QPageLayout::Orientation> waitingOrientation_;
   std::unique_ptr<QPrinter> own_;
   QPrinter *device_ = nullptr;
   std::unique_ptr<ZPainterCanvas> canvas_;

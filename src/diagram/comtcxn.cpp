@@ -422,8 +422,16 @@ void comTCxn::FCaptionPrepare()
     const QString line = piece.trimmed();
     if (line.isEmpty() || line == QStringLiteral("0"))
       continue;
-    lines_[lineCount_++] = line;
+    if (lines_.size() <= std::size_t(lineCount_))
+      lines_.resize(std::size_t(lineCount_) + 1);
+    lines_[std::size_t(lineCount_++)] = line;
   }
+}
+
+const QString &comTCxn::CaptionLine(int i) const
+{
+  static const QString none;
+  return i >= 0 && std::size_t(i) < lines_.size() ? lines_[std::size_t(i)] : none;
 }
 
 void comTCxn::FDrawCaption()
@@ -439,8 +447,8 @@ void comTCxn::FDrawCaption()
   int w = 0, h = 0;
   keptLines_.resize(std::size_t(lineCount_));
   for (int i = 0; i < lineCount_; ++i) {
-    w = std::max(w, keptLines_[std::size_t(i)].Width(cCanvas, lines_[i]));
-    h += cCanvas->TextHeight(lines_[i]);
+    w = std::max(w, keptLines_[std::size_t(i)].Width(cCanvas, lines_[std::size_t(i)]));
+    h += cCanvas->TextHeight(lines_[std::size_t(i)]);
   }
   const int xn = path_.NamePoint.x(), yn = path_.NamePoint.y();
   int x, y;
@@ -458,8 +466,8 @@ void comTCxn::FDrawCaption()
   captionRect_ = PathRect{x, y, x + w, y + h};
   cCanvas->Brush.Style = bsClear;
   for (int i = 0; i < lineCount_; ++i) {
-    keptLines_[std::size_t(i)].TextOut(cCanvas, x, y, lines_[i]);
-    y += cCanvas->TextHeight(lines_[i]);
+    keptLines_[std::size_t(i)].TextOut(cCanvas, x, y, lines_[std::size_t(i)]);
+    y += cCanvas->TextHeight(lines_[std::size_t(i)]);
   }
 }
 

@@ -136,7 +136,8 @@ class comTCxn {
   int FrameCount() const { return frameCount_; }
   const std::array<QPoint, kRoutePoints> &Frame() const { return frame_; }
   int CaptionLineCount() const { return lineCount_; }
-  const QString &CaptionLine(int i) const { return lines_[i]; }
+  // Empty for a line never prepared.
+  const QString &CaptionLine(int i) const;
   std::int32_t LineColor() const { return lineColor_; }
   const kClassPath &Path() const { return path_; }
   kClassPath &Path() { return path_; }
@@ -168,7 +169,10 @@ class comTCxn {
   std::array<QPoint, kRoutePoints> frame_{};
   std::array<QPoint, 3> originTriangle_{}, destinyTriangle_{};
   int arrowLength_ = 0, arrowHalf_ = 0;
-  std::array<QString, kCaptionLineCapacity> lines_;
+  // Grown to the most lines prepared so far (a model holds thousands of
+  // connectors, most with a line or two); a line past the current count
+  // keeps its last text.
+  std::vector<QString> lines_;
   int lineCount_ = 0;
   PathRect captionRect_;
   std::int32_t lineColor_ = 0;

@@ -24,6 +24,31 @@ enum enuAlignType : int { eLeft = 0, eRight, eTop, eBottom, eCenter, eMiddle, eS
 enum enuPaintMode : int { emPaintNormal = 0, emPaintNothing, emPaintGhost };
 enum enuObjectSide : int { eSideLeft = 0, eSideTop = 1, eSideRight = 2, eSideBottom = 3, eSideNone = 255 };
 
+class comTObj;
+
+// A mouse handler of an element, held only once one is set: a model holds
+// thousands of elements and sets none.
+class comTObjMouseHandler {
+ public:
+  using Function = std::function<void(comTObj &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
+  comTObjMouseHandler() = default;
+  template <typename F>
+  comTObjMouseHandler &operator=(F &&function)
+  {
+    function_ = std::make_unique<Function>(std::forward<F>(function));
+    return *this;
+  }
+  explicit operator bool() const { return function_ && *function_; }
+  void operator()(comTObj &o, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) const
+  {
+    if (*this)
+      (*function_)(o, b, m, x, y);
+  }
+
+ private:
+  std::unique_ptr<Function> function_;
+};
+
 // One object occurrence on a model: a plain element with bounds (a model
 // holds thousands). It never paints by itself: the model window calls cDraw
 // with the canvas lent in cCanvas, and dispatches hits to it.
@@ -52,7 +77,7 @@ class comTObj {
 
   // The model window's mouse handlers; it hit-tests the elements in z-order
   // and calls the one under the pointer (coordinates relative to it).
-  using MouseHandler = std::function<void(comTObj &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
+  using MouseHandler = comTObjMouseHandler;
   MouseHandler OnMouseDown, OnMouseMove, OnMouseUp;
   // True when (x, y) of the canvas lies on the element's bounds (for a pool
   // or lane: its head band only).
@@ -237,8 +262,9 @@ class comTObj {
     int fontHeight = 0, fontStyle = 0;
     bool operator==(const CaptionKey &) const = default;
   };
-  CaptionKey captionKey_;
-  bool captionKeyValid_ = false;
+  // Made by the first preparation: most elements of a large model are
+  // never drawn at a zoom that shows their caption.
+  std::unique_ptr<CaptionKey> captionKey_;
   bool CaptionMetricsCurrent() const;
   int LineWidth(int i);
   int LineHeight(int i);

@@ -81,10 +81,12 @@ void comTObj::FCaptionPrepare(bool wrap)
   // on has changed; measuring text is the dear part of a paint.
   CaptionKey key{text, wrap, Width, Height, cObjOccType, cCanvas, cCanvas->Font.Name, cCanvas->Font.Height,
                  cCanvas->Font.Style};
-  if (captionKeyValid_ && key == captionKey_)
+  if (captionKey_ && key == *captionKey_)
     return;
-  captionKey_ = std::move(key);
-  captionKeyValid_ = true;
+  if (captionKey_)
+    *captionKey_ = std::move(key);
+  else
+    captionKey_ = std::make_unique<CaptionKey>(std::move(key));
   lines_.clear();
   lineCount_ = 0;
   const bool vertical = m.IsHorizontalSwimlaneType(cObjOccType) || cObjOccType == 84 || cObjOccType == 85;
@@ -484,8 +486,8 @@ void comTObj::cDrawBullet(std::int32_t color)
 bool comTObj::CaptionMetricsCurrent() const
 {
   const ZFont &f = cCanvas->Font;
-  return captionKeyValid_ && captionKey_.canvas == cCanvas && captionKey_.fontName == f.Name &&
-         captionKey_.fontHeight == f.Height && captionKey_.fontStyle == f.Style;
+  return captionKey_ && captionKey_->canvas == cCanvas && captionKey_->fontName == f.Name &&
+         captionKey_->fontHeight == f.Height && captionKey_->fontStyle == f.Style;
 }
 
 int comTObj::LineWidth(int i)

@@ -86,20 +86,23 @@ bool NotationFindOccFormatColumns(const kAdoQuery &q, kOccFormatColumns &columns
 void NotationReadOccFormatAt(kZorvObjOccFormat &f, const kAdoQuery &q, const kOccFormatColumns &c)
 {
   // In column order, up to the first column not found.
-  for (int i = 0; i < 10 && c.at[i] >= 0; ++i) {
-    const QVariant v = q.Field(c.at[i]);
-    switch (i) {
-      case 0: f.Color = VariantToIntOrMinus1(v); break;
-      case 1: f.ColorLaneHead = VariantToIntOrMinus1(v); break;
-      case 2: f.BorderLine = static_cast<std::uint8_t>(VariantToIntOrMinus1(v) & 0xFF); break;
-      case 3: f.BorderSize = VariantToInt(v); break;
-      case 4: f.BorderColor = VariantToIntOrMinus1(v); break;
-      case 5: f.BorderStyle = VariantToIntOrMinus1(v); break;
-      case 6: f.FontName = VariantToText(v); break;
-      case 7: f.FontSize = VariantToInt(v); break;
-      case 8: f.FontColor = VariantToIntOrMinus1(v); break;
-      default: f.FontStyle = VariantToIntOrMinus1(v); break;
-    }
+  for (int i = 0; i < 10 && c.at[i] >= 0; ++i)
+    NotationReadOccFormatValue(f, i, q.Field(c.at[i]));
+}
+
+void NotationReadOccFormatValue(kZorvObjOccFormat &f, int column, const QVariant &v)
+{
+  switch (column) {
+    case 0: f.Color = VariantToIntOrMinus1(v); break;
+    case 1: f.ColorLaneHead = VariantToIntOrMinus1(v); break;
+    case 2: f.BorderLine = static_cast<std::uint8_t>(VariantToIntOrMinus1(v) & 0xFF); break;
+    case 3: f.BorderSize = VariantToInt(v); break;
+    case 4: f.BorderColor = VariantToIntOrMinus1(v); break;
+    case 5: f.BorderStyle = VariantToIntOrMinus1(v); break;
+    case 6: f.FontName = VariantToText(v); break;
+    case 7: f.FontSize = VariantToInt(v); break;
+    case 8: f.FontColor = VariantToIntOrMinus1(v); break;
+    default: f.FontStyle = VariantToIntOrMinus1(v); break;
   }
 }
 

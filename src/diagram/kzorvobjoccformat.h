@@ -8,6 +8,7 @@
 class comTObj;
 class kAdoQuery;
 class kObjectTypeStyleSource;
+class QVariant;
 
 // The style of one object occurrence as its dbObjectOcc row stores it.
 // Missing values read as -1 (colours, line, codes) and 0 (sizes), which the
@@ -47,6 +48,9 @@ struct kOccFormatColumns {
 bool NotationFindOccFormatColumns(const kAdoQuery &query, kOccFormatColumns &columns);
 // Reads the current row at the columns found.
 void NotationReadOccFormatAt(kZorvObjOccFormat &format, const kAdoQuery &query, const kOccFormatColumns &columns);
+// Reads one of the ten columns (0-9, in NotationOccFormatColumns' order)
+// from its value.
+void NotationReadOccFormatValue(kZorvObjOccFormat &format, int column, const QVariant &value);
 // Replaces missing values by the type's defaults; a stored font name is kept
 // even when that face is not installed here.
 bool NotationCompleteOccFormat(kZorvObjOccFormat &format, const kObjectTypeStyleSource &methodology,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "clock.h"
 #include "formexecuting.h"
 #include "kclassmethodology.h"
@@ -31,8 +32,10 @@ int IntOf(const kAdoQuery &q, const char *column) { return q.FieldByName(QLatin1
 QString TextOf(const kAdoQuery &q, const char *column) { return q.FieldByName(QLatin1String(column)).toString(); }
 int IntAt(const kAdoQuery &q, int i) { return q.Field(i).toInt(); }
 QString TextAt(const kAdoQuery &q, int i) { return q.Field(i).toString(); }
+int IntAt(const kAdoRowReader &q, int i) { return q.Field(i).toInt(); }
+QString TextAt(const kAdoRowReader &q, int i) { return q.Field(i).toString(); }
 
-Currency CurrencyAt(const kAdoQuery &q, int i)
+Currency CurrencyAt(const kAdoRowReader &q, int i)
 {
   const QVariant v = q.Field(i);
   if (v.isNull() || !v.isValid())
@@ -196,12 +199,12 @@ TfrmModel *kModelOpener::LoadModelWindow(const QString &modelId, bool showPalett
   window->ScrollTo(hpos, vpos);
   window->PrintScale = printScale < 11 ? 75 : printScale;
   window->PrintLandscape = orientation.isNull() || orientation.toInt() != 1;
-  PrinterSetOrientation(window->PrintLandscape ? 1 : 0);
+  PrinterSetOrientationWhenUsed(window->PrintLandscape ? 1 : 0);
   if (showPalette)
     host_.ShowPalette(window->ModelType);
 
   int progress = 0;
-  if (!LoadObjects(*window, q, modelId, progress) || !LoadConnectors(*window, q, modelId, progress)) {
+  if (!LoadObjects(*window, modelId, progress) || !LoadConnectors(*window, modelId, progress)) {
     closeProgress();
     delete window;
     MsgShowError(kReadFailed);
@@ -237,12 +240,11 @@ bool kModelOpener::ReloadModel(TfrmModel &window)
   WaitCursor wait;
   LoadedObjects = LoadedConnectors = SkippedConnectors = 0;
   window.ClearElements();
-  kAdoQuery q(connection_), aux(connection_);
+  kAdoQuery aux(connection_);
   progressShown_ = false;
   LoadTitle(window, aux, window.ModelID());
   int progress = 0;
-  const bool ok = LoadObjects(window, q, window.ModelID(), progress) &&
-                  LoadConnectors(window, q, window.ModelID(), progress);
+  const bool ok = LoadObjects(window, window.ModelID(), progress) && LoadConnectors(window, window.ModelID(), progress);
   window.RestackObjects();
   window.viewport()->update();
   return ok;
@@ -270,7 +272,7 @@ void kModelOpener::LoadTitle(TfrmModel &window, kAdoQuery &q, const QString &mod
   q.Close();
 }
 
-bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &modelId, int &progress)
+bool kModelOpener::LoadObjects(TfrmModel &window, const QString &modelId, int &progress)
 {
   const QString sql =
       QStringLiteral(
@@ -281,17 +283,16 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
       NotationOccFormatColumns(QStringLiteral("OCC.")) +
       QStringLiteral(" FROM dbObject OBJ, dbObjectOcc OCC WHERE OCC.ModelID = ? AND OCC.ObjectID = OBJ.ObjectID "
                      "ORDER BY ZOrder ASC, OCC.PositionX ASC, OCC.PositionY ASC");
-  if (!SqlOpenQuery(q, sql, {modelId}))
+  // Row by row: a large model's rows are never held twice.
+  kAdoRowReader q(connection_);
+  if (!q.Open(sql, {modelId}))
     return false;
   // The loader's own counters per layer; the stored z-order only decides
   // the reading order.
   QHash<int, int> counters{{10, 101}, {20, 401}, {30, 701}, {40, 1001}, {50, 3001}};
-  const int iPicture = 19, iStoredZ = 22, iOccName = 23, iObjName = 10;
-  // Found once for all rows, not looked up by name per row and column.
-  kOccFormatColumns formatColumns;
-  NotationFindOccFormatColumns(q, formatColumns);
+  const int iPicture = 19, iStoredZ = 22, iOccName = 23, iObjName = 10, iFormat = 24;
   kClassStream stream;
-  for (; !q.Eof(); q.Next()) {
+  while (q.Next()) {
     TfrmModel::ObjectRow row;
     row.name = TextAt(q, 0);
     row.objectType = std::uint8_t(IntAt(q, 1));
@@ -314,14 +315,17 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
     row.subtype = IntAt(q, 21);
     int &counter = counters[NotationZOrderLayer(std::uint8_t(storedOccType))];
     row.zOrder = counter++;
-    row.namePosition = q.Field(iOccName).isNull() ? IntAt(q, iObjName) : IntAt(q, iOccName);
+    const QVariant occName = q.Field(iOccName);
+    row.namePosition = occName.isNull() ? IntAt(q, iObjName) : occName.toInt();
     kZorvObjOccFormat format;
-    NotationReadOccFormatAt(format, q, formatColumns);
+    for (int i = 0; i < 10; ++i)
+      NotationReadOccFormatValue(format, i, q.Field(iFormat + i));
     NotationCompleteOccFormat(format, window.Styles(), row.objectType, row.occurrenceType);
     row.color = format.Color;
-    if (!q.Field(iPicture).isNull()) {
+    const QVariant blob = q.Field(iPicture);
+    if (!blob.isNull()) {
       QLabel picture;
-      if (stream.LoadImageFromField(q, QStringLiteral("BlobImage"), &picture) && !picture.pixmap().isNull())
+      if (stream.LoadImageFromValue(blob, &picture) && !picture.pixmap().isNull())
         row.picture = picture.pixmap().toImage();
     }
     comTObj *o = window.LoadObjectOccurrence(row);
@@ -329,31 +333,32 @@ bool kModelOpener::LoadObjects(TfrmModel &window, kAdoQuery &q, const QString &m
       continue;
     NotationApplyOccFormat(format, *o);
     // A z-order the counters changed is written by the next save.
-    if (q.Field(iStoredZ).toInt() != o->cZOrder)
+    if (IntAt(q, iStoredZ) != o->cZOrder)
       o->cPositionChanged = true;
     ++LoadedObjects;
     progress += 2;
     if (progressShown_)
       AdvanceProgress(*progress_, progress, false);
   }
+  if (!q.LastError().isEmpty())
+    return false;
   if (progressShown_)
     AdvanceProgress(*progress_, progress, true);
-  q.Close();
   return true;
 }
 
-bool kModelOpener::LoadConnectors(TfrmModel &window, kAdoQuery &q, const QString &modelId, int &progress)
+bool kModelOpener::LoadConnectors(TfrmModel &window, const QString &modelId, int &progress)
 {
-  if (!SqlOpenQuery(q,
-                    QStringLiteral("SELECT CXN.ConnectorID, CXN.ConnectorType, CXN.Name, OCC.ConnectorOccID, "
-                                   "OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, OCC.DockOrigin, OCC.DockDestiny, "
-                                   "OCC.BreakX, OCC.BreakY, CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03 FROM "
-                                   "dbConnector CXN, dbConnectorOcc OCC WHERE OCC.ModelID = ? AND OCC.ConnectorID = "
-                                   "CXN.ConnectorID"),
-                    {modelId}))
+  kAdoRowReader q(connection_);
+  if (!q.Open(QStringLiteral("SELECT CXN.ConnectorID, CXN.ConnectorType, CXN.Name, OCC.ConnectorOccID, "
+                             "OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny, OCC.DockOrigin, OCC.DockDestiny, "
+                             "OCC.BreakX, OCC.BreakY, CXN.FreeValue01, CXN.FreeValue02, CXN.FreeValue03 FROM "
+                             "dbConnector CXN, dbConnectorOcc OCC WHERE OCC.ModelID = ? AND OCC.ConnectorID = "
+                             "CXN.ConnectorID"),
+              {modelId}))
     return false;
   const bool showFte = host_.ShowFTE();
-  for (; !q.Eof(); q.Next()) {
+  while (q.Next()) {
     comTCxn *c = window.LoadConnectorOccurrence(TextAt(q, 4), TextAt(q, 5), std::uint8_t(IntAt(q, 1)),
                                                 TextAt(q, 0), TextAt(q, 3), TextAt(q, 2), DockOf(IntAt(q, 6)),
                                                 DockOf(IntAt(q, 7)), IntAt(q, 8), IntAt(q, 9));
@@ -379,9 +384,10 @@ bool kModelOpener::LoadConnectors(TfrmModel &window, kAdoQuery &q, const QString
     c->cHintBuild();
     ++LoadedConnectors;
   }
+  if (!q.LastError().isEmpty())
+    return false;
   if (progressShown_)
     AdvanceProgress(*progress_, progress, true);
-  q.Close();
   return true;
 }
 

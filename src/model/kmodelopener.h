@@ -72,8 +72,9 @@ class kModelOpener {
 
  private:
   void DeleteWindow(TfrmModel *window);
-  bool LoadObjects(TfrmModel &window, kAdoQuery &query, const QString &modelId, int &progress);
-  bool LoadConnectors(TfrmModel &window, kAdoQuery &query, const QString &modelId, int &progress);
+  // Each reads its rows once, forward, straight into the window's elements.
+  bool LoadObjects(TfrmModel &window, const QString &modelId, int &progress);
+  bool LoadConnectors(TfrmModel &window, const QString &modelId, int &progress);
   void LoadTitle(TfrmModel &window, kAdoQuery &query, const QString &modelId);
   void DecideEditable(TfrmModel &window, kAdoQuery &query, const QString &modelId);
 

@@ -222,3 +222,42 @@ TEST_F(PrinterTest, ChartPageIsPortraitWithHeaderAndChart)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << info.toStdString();
   }
 }
+
+// An orientation given before the printer is made waits for its first use,
+// and takes the same installed check as PrinterSetOrientation; a printer
+// put in its place drops it.
+TEST(PrinterOrientationWhenUsed, WaitsForThePrinterAndFollowsItsCheck)
+{
+  struct Case {
+    const char *what;
+    bool made, installed, replaced;
+    int orientation;
+    bool accepted;
+    QPageLayout::Orientation want;
+  };
+  const Case cases[] = {
+      {"not made yet: landscape at first use", false, true, false, 1, true, QPageLayout::Landscape},
+      {"already made: at once", true, true, false, 1, true, QPageLayout::Landscape},
+      {"portrait back", false, true, false, 0, true, QPageLayout::Portrait},
+      {"no printer installed", false, false, false, 1, true, QPageLayout::Portrait},
+      {"printer replaced before use", false, true, true, 1, true, QPageLayout::Portrait},
+      {"a value that is no orientation", false, true, false, 7, false, QPageLayout::Portrait},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Printer().SetDevice(nullptr);
+    ZPrinter::SetPrinterListSource({});
+    if (c.made)
+      ASSERT_EQ(Printer().Device()->pageLayout().orientation(), QPageLayout::Portrait);
+    if (!c.installed)
+      ZPrinter::SetPrinterListSource([] { return QStringList(); });
+    EXPECT_EQ(PrinterSetOrientationWhenUsed(c.orientation), c.accepted);
+    QPrinter other(QPrinter::HighResolution);
+    other.setOutputFormat(QPrinter::PdfFormat);
+    if (c.replaced)
+      Printer().SetDevice(&other);
+    EXPECT_EQ(Printer().Device()->pageLayout().orientation(), c.want);
+    Printer().SetDevice(nullptr);
+  }
+  ZPrinter::SetPrinterListSource({});
+}

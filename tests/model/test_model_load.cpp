@@ -4,6 +4,7 @@
 
 #include "formexecuting.h"
 #include "modeltestsupport.h"
+#include "zprinter.h"
 
 using namespace modeltest;
 
@@ -36,6 +37,9 @@ TEST_P(ModelLoad, HeaderValuesFallBackAsStored)
     EXPECT_EQ(w->ZoomTag(), w->Zoom());
     EXPECT_EQ(w->PrintScale, c.wantScale);
     EXPECT_EQ(w->PrintLandscape, c.wantLandscape);
+    // The printer takes the model's orientation by its first use.
+    EXPECT_EQ(Printer().Device()->pageLayout().orientation(),
+              c.wantLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     EXPECT_EQ(host.Said(QString::fromUtf8("Fator de zoom não disponível: 80")), c.zoomMessage);
     delete w;
   }

@@ -1,0 +1,261 @@
+// Opening a model gives the same elements, with every property read, and the
+// same frame as when these goldens were written (tests/model/golden): rows
+// with pictures good and bad, NULL and stored styles, every name position,
+// a repeated occurrence id, connectors of each value kind and with ends
+// missing.
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include "modeltestsupport.h"
+
+using namespace modeltest;
+
+namespace {
+
+class ModelLoadGolden : public ModelRepoTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("modelgolden"); }
+
+  QString Object(const QString &id, int type, const QString &name, int namePosition = 0)
+  {
+    EXPECT_TRUE(DbCreateObjectRow(repo->query, id, host.group, name, std::uint8_t(type), QString(), QString(),
+                                  host.user, host.machine, static_cast<signed char>(namePosition)));
+    return id;
+  }
+  void Occ(const QString &occ, const QString &object, int occType, int x, int y, int w, int h, int z, int lane = 0,
+           int color = -1, int hideName = 0)
+  {
+    EXPECT_TRUE(DbCreateObjectOccRow(repo->query, occ, std::uint8_t(occType), object, modelId, x, y, w, h, lane, color,
+                                     -1, -1, host.user, host.machine, z, hideName));
+  }
+  void Cxn(const QString &occ, const QString &from, const QString &to, int type, int dockFrom, int dockTo,
+           int breakX, const QString &name, const QVariantList &values)
+  {
+    const QString cxn = QStringLiteral("C") + occ;
+    EXPECT_TRUE(DbCreateConnectorRow(repo->query, cxn, host.group, name, std::uint8_t(type), QStringLiteral("O?"),
+                                     QStringLiteral("O?"), host.user, host.machine));
+    EXPECT_TRUE(DbCreateConnectorOccRow(repo->query, occ, cxn, modelId, from, to, breakX,
+                                        static_cast<signed char>(dockFrom), static_cast<signed char>(dockTo)));
+    Exec(QStringLiteral("UPDATE dbConnector SET FreeValue01 = ?, FreeValue02 = ?, FreeValue03 = ? WHERE "
+                        "ConnectorID = ?"),
+         {values.value(0), values.value(1), values.value(2), cxn});
+  }
+
+  void Fill()
+  {
+    Exec(QStringLiteral("UPDATE dbModelType SET AutoHeader = 1 WHERE ModelType = 233"));
+    ASSERT_EQ(host.methodology.LoadModelTypes(repo->query), 1);
+    // The title comes from the object this model details.
+    Object(QStringLiteral("OPARENT"), 11, QStringLiteral("Processo pai"));
+    Exec(QStringLiteral("UPDATE dbObject SET ModelIDChild = ?, Description = ? WHERE ObjectID = 'OPARENT'"),
+         {modelId, QStringLiteral("Descrição do processo")});
+    Object(QStringLiteral("OPOOL"), 145, QStringLiteral("Área"));
+    Occ(QStringLiteral("SPOOL"), QStringLiteral("OPOOL"), 145, 60, 60, 1500, 500, 3, 90, 0xE0E0FF);
+    Object(QStringLiteral("OLANE"), 146, QStringLiteral("Raia"));
+    Occ(QStringLiteral("SLANE"), QStringLiteral("OLANE"), 146, 60, 600, 1500, 300, 1, 0);
+    Object(QStringLiteral("OROLE"), 21, QStringLiteral("Analista"), 2);
+    Occ(QStringLiteral("SROLE"), QStringLiteral("OROLE"), 21, 200, 120, 128, 80, 9);
+    Object(QStringLiteral("OTASK"), 11, QStringLiteral("Conferir \"pedido\" d'O\\Brien – ação"), 1);
+    Occ(QStringLiteral("STASK"), QStringLiteral("OTASK"), 11, 420, 130, 150, 90, 0);
+    Exec(QStringLiteral("UPDATE dbObject SET Identifier = 'ID-1', Description = ?, Link1 = 'http://a', "
+                        "Link2 = 'b.doc', Link3 = '', ModelIDAlloc = 'MALLOC', Status = 2, Subtype = 1 WHERE "
+                        "ObjectID = 'OTASK'"),
+         {QStringLiteral("Confere o pedido\r\nlinha 2 – ação")});
+    Exec(QStringLiteral("UPDATE dbObjectOcc SET NamePosition = 3, BorderLine = 2, BorderSize = 4, BorderColor = "
+                        "255, BorderStyle = 2, FontName = 'Serif', FontSize = 14, FontColor = 32768, FontStyle = 3 "
+                        "WHERE ObjectOccID = 'STASK'"));
+    Object(QStringLiteral("ODOC"), 40, QStringLiteral("Documento"));
+    Occ(QStringLiteral("SDOC"), QStringLiteral("ODOC"), 40, 700, 130, 100, 70, 4, 0, -1, 1);
+    Object(QStringLiteral("OEVENT"), 15, QStringLiteral("Evento"));
+    Occ(QStringLiteral("SEVENT"), QStringLiteral("OEVENT"), 15, 900, 130, 40, 40, 2);
+    Exec(QStringLiteral("UPDATE dbObjectOcc SET ObjectOccType = NULL, ZOrder = NULL, FlagHideName = NULL, "
+                        "NamePosition = NULL, BorderLine = NULL, FontName = NULL, FontSize = NULL "
+                        "WHERE ObjectOccID = 'SEVENT'"));
+    // Pictures: a BMP, bytes that are no BMP, an empty blob.
+    QImage bmp(12, 8, QImage::Format_RGB32);
+    bmp.fill(QColor(200, 40, 90));
+    bmp.setPixel(3, 2, qRgb(0, 255, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bmp.save(&buffer, "BMP"));
+    Object(QStringLiteral("OPIC"), 80, QStringLiteral("Figura"));
+    Occ(QStringLiteral("SPIC"), QStringLiteral("OPIC"), 80, 420, 300, 160, 100, 5);
+    Exec(QStringLiteral("UPDATE dbObject SET BlobImage = ? WHERE ObjectID = 'OPIC'"), {bytes});
+    Object(QStringLiteral("OBAD"), 80, QStringLiteral("Figura ruim"));
+    Occ(QStringLiteral("SBAD"), QStringLiteral("OBAD"), 80, 620, 300, 160, 100, 6);
+    Exec(QStringLiteral("UPDATE dbObject SET BlobImage = ? WHERE ObjectID = 'OBAD'"),
+         {QByteArray("\x89PNG not a bitmap", 17)});
+    Object(QStringLiteral("OEMPTY"), 80, QString());
+    Occ(QStringLiteral("SEMPTY"), QStringLiteral("OEMPTY"), 80, 820, 300, 160, 100, 7);
+    Exec(QStringLiteral("UPDATE dbObject SET BlobImage = ? WHERE ObjectID = 'OEMPTY'"), {QByteArray("", 0)});
+    // An unknown type, a clamped place, a size snapped.
+    Object(QStringLiteral("OODD"), 222, QStringLiteral("Estranho"));
+    Occ(QStringLiteral("SODD"), QStringLiteral("OODD"), 222, -40, 31990, 77, 55, 8);
+    // A repeated occurrence id: the title's "0".
+    Object(QStringLiteral("OZERO"), 13, QStringLiteral("Zero"));
+    Occ(QStringLiteral("0"), QStringLiteral("OZERO"), 13, 1000, 400, 64, 48, 1);
+    Cxn(QStringLiteral("XFTE"), QStringLiteral("SROLE"), QStringLiteral("STASK"), 51, 13, 10, 30, QStringLiteral("a"),
+        {QVariant(), 1.5, 0.25});
+    Cxn(QStringLiteral("XQTY"), QStringLiteral("SDOC"), QStringLiteral("STASK"), 51, 7, 4, 50, QString(),
+        {12.125, 3, QVariant()});
+    Cxn(QStringLiteral("XPRB"), QStringLiteral("SEVENT"), QStringLiteral("STASK"), 51, 99, 0, 80,
+        QStringLiteral("Sim"), {1, 2, 0.75});
+    Cxn(QStringLiteral("XZERO"), QStringLiteral("0"), QStringLiteral("SPIC"), 52, 2, 2, 0, QStringLiteral("z"),
+        {QVariant(), QVariant(), QVariant()});
+    Cxn(QStringLiteral("XGONE"), QStringLiteral("SGONE"), QStringLiteral("STASK"), 51, 2, 2, 50, QString(),
+        {QVariant(), QVariant(), QVariant()});
+    Exec(QStringLiteral("UPDATE dbModel SET Bench1Value = 100 WHERE ModelID = ?"), {modelId});
+  }
+
+  static QString Digest(const QImage &image)
+  {
+    if (image.isNull())
+      return QStringLiteral("none");
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (int y = 0; y < image.height(); ++y)
+      h.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)),
+                               qsizetype(image.width()) * image.depth() / 8));
+    return QStringLiteral("%1x%2/%3/%4")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(int(image.format()))
+        .arg(QString::fromLatin1(h.result().toHex().left(16)));
+  }
+
+  QString Text(QString s) const
+  {
+    s.replace(modelId, QStringLiteral("<model>"));
+    s.replace(host.group, QStringLiteral("<group>"));
+    s.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
+    return s;
+  }
+
+  QStringList Elements(TfrmModel &w) const
+  {
+    QStringList out;
+    for (const auto &p : w.ObjectList()) {
+      const comTObj &o = *p;
+      QStringList f;
+      f << o.cObjectOccID << o.cObjectID << QString::number(o.cObjectType) << QString::number(o.cObjOccType)
+        << QString::number(o.cSubtype)
+        << QStringLiteral("%1,%2,%3,%4").arg(int(o.Left)).arg(int(o.Top)).arg(int(o.Width)).arg(int(o.Height))
+        << QStringLiteral("model %1,%2").arg(w.ObjectModelPosition(o).x()).arg(w.ObjectModelPosition(o).y())
+        << QStringLiteral("meta %1,%2,%3 lane %4").arg(o.cMetaWidth).arg(o.cMetaHeight).arg(o.cMetaLane).arg(o.cSizeLane)
+        << QStringLiteral("z %1 moved %2").arg(o.cZOrder).arg(o.cPositionChanged) << QString(o.cName)
+        << QString(o.cIdentifier) << QString(o.cDescription) << o.cHint << o.Hint << o.cLink1 << o.cLink2 << o.cLink3
+        << o.cChildModelID << o.cAllocModelID << o.cModelID << o.cGroupID << o.cDefaultName
+        << QStringLiteral("pos %1 shown %2 vis %3").arg(int(o.cNamePosition)).arg(o.cDisplayName).arg(o.Visible)
+        << QStringLiteral("color %1 head %2").arg(o.cColor).arg(o.cHeadColor)
+        << QStringLiteral("border %1,%2,%3,%4,%5")
+               .arg(o.cBorderLine)
+               .arg(o.cBorderSize)
+               .arg(o.cBorderColor)
+               .arg(o.cBorderShadow)
+               .arg(o.cBorderFuzzy)
+        << QStringLiteral("font %1,%2,%3,%4,%5")
+               .arg(o.cFontName)
+               .arg(int(o.cFontSize))
+               .arg(o.cFontColor)
+               .arg(o.cFontBold)
+               .arg(o.cFontItalic)
+        << QStringLiteral("images %1%2%3%4 status %5")
+               .arg(o.cHasImageBack)
+               .arg(o.cHasImageIcon)
+               .arg(o.cHasImageStatus)
+               .arg(o.cCanHaveImageBack)
+               .arg(o.cIndexIconStatus)
+        << Digest(o.cImageBack) << Digest(o.cImageIcon) << Digest(o.cImageStatus)
+        << QStringLiteral("outline %1/%2 resizable %3 fit %4")
+               .arg(o.OutlineCount())
+               .arg(o.OutlineLastIndex())
+               .arg(o.cIsResizable)
+               .arg(o.cFlagResizeObjText);
+      out << Text(QStringLiteral("obj ") + f.join(QLatin1Char('|')));
+    }
+    for (const auto &p : w.ConnectorList()) {
+      const comTCxn &c = *p;
+      QStringList f;
+      f << c.cConnectorOccID << c.cConnectorID << QString::number(c.cConnectorType)
+        << (c.cOrigin() ? c.cOrigin()->cObjectOccID + QLatin1Char('/') + c.cOrigin()->cObjectID : QStringLiteral("-"))
+        << (c.cDestiny() ? c.cDestiny()->cObjectOccID + QLatin1Char('/') + c.cDestiny()->cObjectID
+                         : QStringLiteral("-"))
+        << QStringLiteral("docks %1,%2").arg(int(eDock(c.cOriginDock))).arg(int(eDock(c.cDestinyDock)))
+        << QStringLiteral("hot %1 name %2").arg(c.cHotSpotPercent()).arg(c.cNamePosition()) << QString(c.cName)
+        << c.cDescription << c.Hint << c.cModelID << c.cGroupID
+        << QStringLiteral("line %1 color %2 font %3,%4,%5")
+               .arg(c.cLineStyle)
+               .arg(c.cColor)
+               .arg(c.cFontName)
+               .arg(c.cFontColor)
+               .arg(c.cFontStyles)
+        << QStringLiteral("flags %1%2%3%4 show %5%6 it %7")
+               .arg(bool(c.cFlagIT))
+               .arg(bool(c.cFlagFTE))
+               .arg(bool(c.cFlagQuantity))
+               .arg(bool(c.cFlagProbability))
+               .arg(c.cShowIT)
+               .arg(c.cShowFTE)
+               .arg(c.cValueIT)
+        << QStringLiteral("values %1,%2,%3")
+               .arg(c.cValueFTE.ToText())
+               .arg(c.cValueQuantity.ToText())
+               .arg(c.cValueProbability.ToText())
+        << QStringLiteral("arrows %1%2 caption %3 path %4 moved %5 visible %6")
+               .arg(c.cOriginArrow())
+               .arg(c.cDestinyArrow())
+               .arg(c.cFlagCaption())
+               .arg(int(c.cPathType))
+               .arg(c.cPositionChanged)
+               .arg(c.cVisible);
+      out << Text(QStringLiteral("cxn ") + f.join(QLatin1Char('|')));
+    }
+    return out;
+  }
+
+  void Compare(const QStringList &lines)
+  {
+    const QString path = QFileInfo(QStringLiteral(__FILE__))
+                             .dir()
+                             .absoluteFilePath(QStringLiteral("golden/open-%1.txt")
+                                                   .arg(Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("mariadb")));
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, expected);
+  }
+};
+
+TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
+{
+  Fill();
+  ASSERT_FALSE(HasFailure());
+  TfrmModel *w = opener->LoadModelWindow(modelId, true);
+  ASSERT_TRUE(w);
+  w->resize(900, 600);
+  w->ScrollTo(0, 0);
+  QStringList lines = Elements(*w);
+  lines << QStringLiteral("loaded %1 %2 skipped %3")
+               .arg(opener->LoadedObjects)
+               .arg(opener->LoadedConnectors)
+               .arg(opener->SkippedConnectors);
+  const QImage frame = w->Render();
+  SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
+  lines << QStringLiteral("frame ") + Digest(frame.convertToFormat(QImage::Format_RGB32));
+  Compare(lines);
+  delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Repos, ModelLoadGolden,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
