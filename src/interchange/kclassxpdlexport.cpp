@@ -5,7 +5,10 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -70,8 +73,36 @@ QString StoredDateText(const QVariant &value)
   return when.isValid() ? VariantToText(QVariant(when)) : QString();
 }
 
+bool IsWholeNumber(const QVariant &value)
+{
+  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+  // MariaDB hands small integer columns over as such.
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+    return true;
+  case QMetaType::Int:
+  case QMetaType::LongLong: {
+    const qlonglong v = value.toLongLong();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  }
+  case QMetaType::UInt:
+  case QMetaType::ULongLong:
+    return value.toULongLong() <= qulonglong(std::numeric_limits<int>::max());
+  default:
+    return false;
+  }
+}
+
 QString EscapeMarkup(const QString &text)
 {
+  const auto special = [](QChar c) {
+    return c == u'&' || c == u'"' || c == u'\'' || c == u'<' || c == u'>';
+  };
+  if (std::none_of(text.begin(), text.end(), special))
+    return text;
   QString out;
   out.reserve(text.size() + 16);
   for (const QChar c : text) {
@@ -95,22 +126,6 @@ namespace {
 bool IsArtifactOccurrenceType(int type)
 {
   return type == 80 || type == 140 || type == 142 || type == 143 || type == 144;
-}
-
-bool IsWholeNumber(const QVariant &value)
-{
-  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
-  case QMetaType::Int:
-  case QMetaType::LongLong: {
-    const qlonglong v = value.toLongLong();
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-  }
-  case QMetaType::UInt:
-  case QMetaType::ULongLong:
-    return value.toULongLong() <= qulonglong(std::numeric_limits<int>::max());
-  default:
-    return false;
-  }
 }
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
@@ -233,10 +248,15 @@ bool kClassXPDLExport::FWriteLine()
 {
   if (!FileOpen || !File || Line.isEmpty())
     return false;
-  // The block encoded as it stands, its line end added to the bytes.
-  QByteArray bytes = Line.toUtf8();
-  bytes.append("\r\n", 2);
-  const bool written = (!WriteHook || WriteHook(bytes)) && File->write(bytes) == bytes.size();
+  // The block encoded as it stands (as toUtf8 encodes it), its line end
+  // added, in a buffer kept from block to block.
+  QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  Bytes.resize(encode.requiredSpace(Line.size()) + 2);
+  char *end = encode.appendToBuffer(Bytes.data(), Line);
+  *end++ = '\r';
+  *end++ = '\n';
+  Bytes.resize(end - Bytes.constData());
+  const bool written = (!WriteHook || WriteHook(Bytes)) && File->write(Bytes) == Bytes.size();
   if (!written)
     MarkFailed();
   return written;
@@ -255,6 +275,16 @@ bool kClassXPDLExport::Open(kAdoQuery &query, const QString &sql, const QVariant
 QString kClassXPDLExport::FXmlText(const QString &text) const
 {
   const QString t = TrimBlanksAndControls(text);
+  if (t.isEmpty())
+    return QString();
+  // Most texts hold nothing to change: they are kept as they are.
+  const auto plain = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x20 && u != u'&' && u != u'"' && u != u'\'' && u != u'<' && u != u'>' &&
+           (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE && u != 0xFFFF;
+  };
+  if (std::all_of(t.begin(), t.end(), plain))
+    return t;
   QString out;
   out.reserve(t.size() + 16);
   for (qsizetype i = 0; i < t.size(); ++i) {
@@ -288,6 +318,8 @@ QString kClassXPDLExport::FXmlText(const QString &text) const
 QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
 {
   const QString t = TrimBlanksAndControls(text);
+  if (t.isEmpty())
+    return QString();
   QString out;
   out.reserve(t.size() + 16);
   for (qsizetype i = 0; i < t.size(); ++i) {
@@ -311,12 +343,32 @@ QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
 
 QString kClassXPDLExport::FFormatId(const QString &id) const
 {
-  QString t = id.size() > 36 ? id.left(id.size() - 1).right(36).toLower() : id;
-  // Ids are name tokens: anything else that a stored id may hold becomes "_".
-  for (QChar &c : t)
-    if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
-      c = u'_';
+  QString t;
+  PutId(t, id);
   return t;
+}
+
+void kClassXPDLExport::PutId(QString &out, const QString &id) const
+{
+  const qsizetype start = out.size();
+  if (id.size() > 36)
+    out += id.left(id.size() - 1).right(36).toLower();
+  else
+    out += id;
+  // Ids are name tokens: anything else that a stored id may hold becomes "_".
+  QChar *c = out.data() + start;
+  for (QChar *end = out.data() + out.size(); c != end; ++c)
+    if (!c->isLetterOrNumber() && *c != u'-' && *c != u'_' && *c != u'.')
+      *c = u'_';
+}
+
+void kClassXPDLExport::PutIdAttr(QString &out, const char *name, const QString &id) const
+{
+  out += u' ';
+  out += QLatin1String(name);
+  out += QLatin1String("=\"");
+  PutId(out, id);
+  out += u'"';
 }
 
 bool kClassXPDLExport::FGetPositionFactors(double &xFactor, double &yFactor) const
@@ -405,14 +457,16 @@ bool kClassXPDLExport::FGetTypeColors(int typeCode, int &borderColor, int &fillC
   return false;
 }
 
-QString kClassXPDLExport::FColorText(int color) const
+QString kClassXPDLExport::FColorText(int color) const { return QString::number(ColorNumber(color)); }
+
+qint64 kClassXPDLExport::ColorNumber(int color) const
 {
   if (color == -1)
-    return QStringLiteral("-1");
+    return -1;
   int r = 0, g = 0, b = 0;
   ColorSplitRgb(color, r, g, b);
   const quint32 argb = 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
-  return QString::number(qint32(argb));
+  return qint32(argb);
 }
 
 QString kClassXPDLExport::FTimeZoneText(const QDateTime &moment) const
@@ -431,20 +485,31 @@ QString kClassXPDLExport::FDateTimeText(const QDateTime &moment) const
 
 QString kClassXPDLExport::FRichTextElement(const QString &elementName, int indent, const QString &text) const
 {
-  const QString name =
-      elementName == QLatin1String("Documentation") ? QStringLiteral("Documentation") : QStringLiteral("Description");
-  if (text.isEmpty())
-    return Ind(indent) + u'<' + name + QStringLiteral(" />\n");
-  const QString font = ConvertSizes ? QStringLiteral("Segoe UI") : QStringLiteral("Verdana");
-  const int size = ConvertSizes ? 8 : 11;
+  QString out;
+  PutRichText(out, elementName == QLatin1String("Documentation"), indent, text);
+  return out;
+}
+
+void kClassXPDLExport::PutRichText(QString &out, bool documentation, int indent, const QString &text) const
+{
+  const QLatin1String name = documentation ? QLatin1String("Documentation") : QLatin1String("Description");
+  out += Ind(indent);
+  out += u'<';
+  out += name;
+  if (text.isEmpty()) {
+    out += QLatin1String(" />\n");
+    return;
+  }
   // The text sits in an HTML paragraph that is itself element text: what the
   // caller escaped for XML is escaped once more for the paragraph.
-  return Ind(indent) + u'<' + name +
-         QStringLiteral(">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
-                        "style=\"color:#000000;background-color:transparent;font-family:") +
-         font + QStringLiteral(";font-size:") + QString::number(size) +
-         QStringLiteral(";font-weight:normal;font-style:normal;\"&gt;") + EscapeMarkup(StrNormalizeBlanks(text)) +
-         QStringLiteral("&lt;/span&gt;&lt;/p&gt;</") + name + QStringLiteral(">\n");
+  out += QLatin1String(">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
+                       "style=\"color:#000000;background-color:transparent;font-family:");
+  out += ConvertSizes ? QLatin1String("Segoe UI;font-size:8") : QLatin1String("Verdana;font-size:11");
+  out += QLatin1String(";font-weight:normal;font-style:normal;\"&gt;");
+  out += EscapeMarkup(StrNormalizeBlanks(text));
+  out += QLatin1String("&lt;/span&gt;&lt;/p&gt;</");
+  out += name;
+  out += QLatin1String(">\n");
 }
 
 QString kClassXPDLExport::FDocumentationElement(int indent, const QString &text) const
@@ -498,34 +563,39 @@ bool kClassXPDLExport::FLoadOccurrences()
     MarkFailed();
     return false;
   }
-  std::vector<QString> order;
+  // Read whole first, so that the table is sized once.
+  std::vector<std::pair<QString, OccRow>> read;
   while (reader.Next()) {
-    OccRow row;
+    auto &[key, row] = read.emplace_back();
     row.occType = VariantToInt(reader.Field(1));
     row.objectType = VariantToInt(reader.Field(2));
-    row.x = VariantToInt(reader.Field(3));
-    row.y = VariantToInt(reader.Field(4));
-    row.width = VariantToInt(reader.Field(5));
-    row.height = VariantToInt(reader.Field(6));
+    const QVariant x = reader.Field(3), y = reader.Field(4);
+    row.x = VariantToInt(x);
+    row.y = VariantToInt(y);
+    row.wholePlace = IsWholeNumber(x) && IsWholeNumber(y);
+    const QVariant width = reader.Field(5), height = reader.Field(6);
+    row.width = VariantToInt(width);
+    row.height = VariantToInt(height);
+    row.wholeSize = IsWholeNumber(width) && IsWholeNumber(height);
     row.subtype = VariantToInt(reader.Field(7));
     row.color = VariantToInt(reader.Field(8));
     row.name = VariantToText(reader.Field(9));
     row.description = VariantToText(reader.Field(10));
     row.hasObject = !reader.Field(11).isNull();
-    row.wholePlace = IsWholeNumber(reader.Field(3)) && IsWholeNumber(reader.Field(4));
-    const QString key = VariantToText(reader.Field(0));
-    Occurrences.insert(key, row);
-    order.push_back(key);
+    key = VariantToText(reader.Field(0));
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
     return false;
   }
-  OccurrenceOrder.reserve(order.size());
-  for (QString &key : order) {
-    const OccRow *row = &*Occurrences.constFind(key);
-    OccurrenceOrder.emplace_back(std::move(key), row);
+  Occurrences.reserve(qsizetype(read.size()));
+  for (auto &[key, row] : read)
+    Occurrences.insert(key, std::move(row));
+  OccurrenceOrder.reserve(read.size());
+  for (auto &[key, row] : read) {
+    const OccRow *kept = &*Occurrences.constFind(key);
+    OccurrenceOrder.emplace_back(std::move(key), kept);
   }
   return true;
 }
@@ -573,18 +643,78 @@ int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
 QString kClassXPDLExport::NodeGraphics(int indent, int x, int y, int width, int height, int borderColor,
                                        int fillColor) const
 {
-  return NodeGraphicsText(indent, x, y, width, height, FColorText(borderColor), FColorText(fillColor));
+  QString out;
+  PutNodeGraphics(out, indent, x, y, width, height, borderColor, fillColor);
+  return out;
 }
 
 QString kClassXPDLExport::NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                                            const QString &fill) const
 {
-  return Ind(indent) + QStringLiteral("<NodeGraphicsInfos>\n") + Ind(indent + 2) + QStringLiteral("<NodeGraphicsInfo") +
-         Attr("ToolId", FXmlText(ToolName)) + Attr("Height", height) + Attr("Width", width) +
-         Attr("BorderColor", border) + Attr("FillColor", fill) +
-         QStringLiteral(">\n") + Ind(indent + 4) + QStringLiteral("<Coordinates") + Attr("XCoordinate", x) +
-         Attr("YCoordinate", y) + QStringLiteral(" />\n") + Ind(indent + 2) + QStringLiteral("</NodeGraphicsInfo>\n") +
-         Ind(indent) + QStringLiteral("</NodeGraphicsInfos>\n");
+  QString out;
+  PutNodeGraphicsText(out, indent, x, y, width, height, border, fill);
+  return out;
+}
+
+const QString &kClassXPDLExport::ToolIdText() const
+{
+  if (!ToolIdKnown || ToolIdName != ToolName) {
+    ToolIdName = ToolName;
+    ToolIdEscaped = FXmlText(ToolName);
+    ToolIdKnown = true;
+  }
+  return ToolIdEscaped;
+}
+
+QString &kClassXPDLExport::NewLine()
+{
+  Line.resize(0);
+  return Line;
+}
+
+namespace {
+
+template <class Text>
+void PutGraphics(QString &out, const QString &toolId, int indent, int x, int y, int width, int height, Text border,
+                 Text fill)
+{
+  out += Ind(indent);
+  out += QLatin1String("<NodeGraphicsInfos>\n");
+  out += Ind(indent + 2);
+  out += QLatin1String("<NodeGraphicsInfo");
+  PutAttr(out, "ToolId", QStringView(toolId));
+  PutAttr(out, "Height", qint64(height));
+  PutAttr(out, "Width", qint64(width));
+  PutAttr(out, "BorderColor", border);
+  PutAttr(out, "FillColor", fill);
+  out += QLatin1String(">\n");
+  out += Ind(indent + 4);
+  out += QLatin1String("<Coordinates");
+  PutAttr(out, "XCoordinate", qint64(x));
+  PutAttr(out, "YCoordinate", qint64(y));
+  out += QLatin1String(" />\n");
+  out += Ind(indent + 2);
+  out += QLatin1String("</NodeGraphicsInfo>\n");
+  out += Ind(indent);
+  out += QLatin1String("</NodeGraphicsInfos>\n");
+}
+
+}  // namespace
+
+void kClassXPDLExport::PutNodeGraphics(QString &out, int indent, int x, int y, int width, int height,
+                                       int borderColor, int fillColor) const
+{
+  char border[24], fill[24];
+  const auto borderEnd = std::to_chars(border, border + sizeof border, ColorNumber(borderColor)).ptr;
+  const auto fillEnd = std::to_chars(fill, fill + sizeof fill, ColorNumber(fillColor)).ptr;
+  PutGraphics(out, ToolIdText(), indent, x, y, width, height, QLatin1String(border, qsizetype(borderEnd - border)),
+              QLatin1String(fill, qsizetype(fillEnd - fill)));
+}
+
+void kClassXPDLExport::PutNodeGraphicsText(QString &out, int indent, int x, int y, int width, int height,
+                                           QStringView border, QStringView fill) const
+{
+  PutGraphics(out, ToolIdText(), indent, x, y, width, height, border, fill);
 }
 
 // ---- Pools and lanes ------------------------------------------------------------
@@ -783,6 +913,23 @@ bool kClassXPDLExport::FWritePool(const QString &poolKey, const QString &name, c
 
 bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
 {
+  std::vector<std::pair<const QString *, const OccRow *>> lanes;
+  if (FLanesOfPool(poolKey, lanes)) {
+    if (lanes.empty()) {
+      Line = Ind(6) + QStringLiteral("<Lanes />");
+      return FWriteLine();
+    }
+    Line = Ind(6) + QStringLiteral("<Lanes>");
+    FWriteLine();
+    for (const auto &[key, lane] : lanes) {
+      int border = 0, fill = lane->color;
+      FGetTypeColors(lane->occType, border, fill);
+      FWriteLane(*key, lane->name, lane->description, lane->x, lane->y, lane->width, lane->height, border, fill,
+                 poolKey);
+    }
+    Line = Ind(6) + QStringLiteral("</Lanes>");
+    return FWriteLine();
+  }
   if (!Open(*Query, QStringLiteral("SELECT PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc WHERE ObjectOccID = ?"),
             {poolKey}) ||
       Query->RecordCount() < 1)
@@ -815,6 +962,36 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
   }
   Line = Ind(6) + QStringLiteral("</Lanes>");
   return FWriteLine();
+}
+
+bool kClassXPDLExport::FLanesOfPool(const QString &poolKey,
+                                    std::vector<std::pair<const QString *, const OccRow *>> &lanes) const
+{
+  lanes.clear();
+  const auto pool = Occurrences.constFind(poolKey);
+  if (pool == Occurrences.constEnd() || !pool->wholePlace || !pool->wholeSize)
+    return false;
+  const qint64 left = pool->x, right = qint64(pool->x) + pool->width;
+  const qint64 top = pool->y, bottom = qint64(pool->y) + pool->height;
+  for (const auto &[key, occ] : OccurrenceOrder) {
+    const int t = occ->occType;
+    if (!occ->hasObject || (t != 146 && t != 148 && t != 241 && t != 242 && t != 245 && t != 246))
+      continue;
+    // Whether a lane lies inside is the database's to say where its
+    // place is not whole.
+    if (!occ->wholePlace || !occ->wholeSize)
+      return false;
+    if (occ->x >= left && qint64(occ->x) + occ->width <= right && occ->y >= top &&
+        qint64(occ->y) + occ->height <= bottom)
+      lanes.emplace_back(&key, occ);
+  }
+  const auto place = [](const auto &a, const auto &b) {
+    return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
+  };
+  std::sort(lanes.begin(), lanes.end(), place);
+  // Lanes sharing a place are listed as the database orders them.
+  return std::adjacent_find(lanes.begin(), lanes.end(), [&](const auto &a, const auto &b) { return !place(a, b); }) ==
+         lanes.end();
 }
 
 bool kClassXPDLExport::FWriteLane(const QString &laneId, const QString &name, const QString &description, int x,

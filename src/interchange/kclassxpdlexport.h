@@ -158,6 +158,8 @@ class kClassXPDLExport {
   kAdoQuery *Query = nullptr;
   kAdoQuery *LookupQuery = nullptr;
   QString Line;
+  // The bytes of the block last written.
+  QByteArray Bytes;
   QString ToolName;
   QString CountryKey;
   bool FileOpen = false;
@@ -188,8 +190,12 @@ class kClassXPDLExport {
     QString name, description;
     // Whether the object row exists, and whether both coordinates are
     // whole numbers (so that their order is the database's).
-    bool hasObject = false, wholePlace = false;
+    bool hasObject = false, wholePlace = false, wholeSize = false;
   };
+  // The lanes inside a pool, in the order of their places, from the run's
+  // read of the occurrences; false where the database must decide (a place
+  // or size not whole, lanes sharing a place, a pool not read).
+  bool FLanesOfPool(const QString &poolKey, std::vector<std::pair<const QString *, const OccRow *>> &lanes) const;
 
   // Opens the SQL with its bound values; a failure marks the run failed.
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
@@ -198,7 +204,21 @@ class kClassXPDLExport {
   QString NodeGraphics(int indent, int x, int y, int width, int height, int borderColor, int fillColor) const;
   QString NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                            const QString &fill) const;
-  QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
+  // The same texts appended to a block under construction.
+  void PutId(QString &out, const QString &id) const;
+  void PutIdAttr(QString &out, const char *name, const QString &id) const;
+  void PutNodeGraphics(QString &out, int indent, int x, int y, int width, int height, int borderColor,
+                       int fillColor) const;
+  void PutNodeGraphicsText(QString &out, int indent, int x, int y, int width, int height, QStringView border,
+                           QStringView fill) const;
+  void PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const;
+  void PutRichText(QString &out, bool documentation, int indent, const QString &text) const;
+  // The colour as FColorText writes it.
+  qint64 ColorNumber(int color) const;
+  // FXmlText(ToolName), kept while ToolName stays the same.
+  const QString &ToolIdText() const;
+  // Line emptied for a new block, keeping its room.
+  QString &NewLine();
   // A row of an object section: the values its SELECT reads (type and
   // subtype in their low byte).
   struct NodeRow {
@@ -250,6 +270,8 @@ class kClassXPDLExport {
   };
   Route FReadRoute(const FlowRow &row) const;
 
+  mutable QString ToolIdName, ToolIdEscaped;
+  mutable bool ToolIdKnown = false;
   std::unique_ptr<QSaveFile> File;
   std::function<bool(const QByteArray &)> WriteHook;
   QTimeZone Zone;

@@ -4,6 +4,8 @@
 // or Event, Performers, Documentation, ExtendedAttributes, Loop,
 // NodeGraphicsInfos.
 #include <QHash>
+#include <array>
+#include <vector>
 
 #include "adoquery.h"
 #include "kclassxpdlexport.h"
@@ -31,7 +33,7 @@ QString Lines(const Fragment &fragment)
   return out;
 }
 
-QString ImplementationLines(int taskKind)
+QString ImplementationLinesOf(int taskKind)
 {
   static const QHash<int, Fragment> kinds{
       {0, {{12, "<Task />"}}},
@@ -50,7 +52,7 @@ QString ImplementationLines(int taskKind)
          QStringLiteral("</Implementation>\n") + Ind(10) + QStringLiteral("<Performers />\n");
 }
 
-QString LoopLines(int loopKind)
+QString LoopLinesOf(int loopKind)
 {
   if (loopKind == 1)
     return Lines({{10, "<Loop LoopType=\"Standard\">"},
@@ -63,7 +65,7 @@ QString LoopLines(int loopKind)
   return Lines({{10, "<Loop LoopType=\"None\" />"}});
 }
 
-QString TaskExtendedAttributes(int taskKind)
+QString TaskExtendedAttributesOf(int taskKind)
 {
   const char *value = nullptr;
   if (taskKind == 1)
@@ -76,6 +78,31 @@ QString TaskExtendedAttributes(int taskKind)
   return Ind(10) + QStringLiteral("<ExtendedAttributes>\n") + Ind(12) +
          QStringLiteral("<ExtendedAttribute Name=\"RuntimeProperties\" Value=\"") + QLatin1String(value) +
          QStringLiteral("\" />\n") + Ind(10) + QStringLiteral("</ExtendedAttributes>\n");
+}
+
+// The fixed lines of each kind, formed once.
+const QString &ImplementationLines(int taskKind)
+{
+  static const std::array<QString, 8> texts = [] {
+    std::array<QString, 8> t;
+    for (int k = 0; k < 8; ++k)
+      t[size_t(k)] = ImplementationLinesOf(k);
+    return t;
+  }();
+  return texts[size_t(taskKind >= 0 && taskKind < 8 ? taskKind : 0)];
+}
+
+const QString &LoopLines(int loopKind)
+{
+  static const std::array<QString, 3> texts{LoopLinesOf(0), LoopLinesOf(1), LoopLinesOf(2)};
+  return texts[loopKind == 1 ? 1 : loopKind == 2 || loopKind == 3 ? 2 : 0];
+}
+
+const QString &TaskExtendedAttributes(int taskKind)
+{
+  static const std::array<QString, 3> texts{TaskExtendedAttributesOf(0), TaskExtendedAttributesOf(1),
+                                            TaskExtendedAttributesOf(2)};
+  return texts[taskKind == 1 || taskKind == 2 ? size_t(taskKind) : 0];
 }
 
 QString RouteLine(int objectType)
@@ -228,6 +255,49 @@ Fragment EventFragment(int type)
   }
 }
 
+// An event type's Event element around its one message or timer line:
+// the text before that line, the line's indent and kind ('M', 'T' or 0 for
+// none) and the text after it.
+struct EventText {
+  QString head, tail;
+  int indent = 0;
+  char marker = 0;
+};
+
+EventText EventTextOf(int type)
+{
+  EventText e;
+  const Fragment fragment = EventFragment(type);
+  if (fragment.isEmpty())
+    return e;
+  QString *at = &e.head;
+  *at += Ind(10) + QStringLiteral("<Event>\n");
+  for (const FragmentLine &line : fragment) {
+    const QLatin1String text(line.text);
+    if (text == QLatin1String("@M") || text == QLatin1String("@T")) {
+      e.marker = char(line.text[1]);
+      e.indent = line.indent;
+      at = &e.tail;
+    } else {
+      *at += Ind(line.indent) + text + u'\n';
+    }
+  }
+  *at += Ind(10) + QStringLiteral("</Event>\n");
+  return e;
+}
+
+// The event texts of the types 0 to 255, formed once.
+const EventText &EventTextOfType(int type)
+{
+  static const std::vector<EventText> texts = [] {
+    std::vector<EventText> t;
+    for (int k = 0; k < 256; ++k)
+      t.push_back(EventTextOf(k));
+    return t;
+  }();
+  return texts[size_t(type)];
+}
+
 // The columns after the id, the type and (for tasks) the subtype, up to the
 // list of types. Where nodes share a place the section's query gives their
 // order, so each section keeps the query it always had.
@@ -297,10 +367,20 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   int taskKind = 0, loopKind = 0;
   FClassifyTask(objectType, subtype, taskKind, loopKind);
   FConvertBounds(3, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + ImplementationLines(taskKind) +
-         FDocumentationElement(10, d) + TaskExtendedAttributes(taskKind) + LoopLines(loopKind) +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<Activity");
+  PutIdAttr(o, "Id", key);
+  PutAttr(o, "Name", StrNormalizeBlanks(n));
+  o += QLatin1String(">\n");
+  PutRichText(o, false, 10, d);
+  o += ImplementationLines(taskKind);
+  PutRichText(o, true, 10, d);
+  o += TaskExtendedAttributes(taskKind);
+  o += LoopLines(loopKind);
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8);
+  o += QLatin1String("</Activity>");
   return FWriteLine();
 }
 
@@ -335,10 +415,22 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 {
   const QString n = FXmlText(name), d = FXmlText(description);
   FConvertBounds(4, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + Ind(10) + RouteLine(objectType) + u'\n' +
-         FDocumentationElement(10, d) + Ind(10) + QStringLiteral("<ExtendedAttributes />\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<Activity");
+  PutIdAttr(o, "Id", key);
+  PutAttr(o, "Name", StrNormalizeBlanks(n));
+  o += QLatin1String(">\n");
+  PutRichText(o, false, 10, d);
+  o += Ind(10);
+  o += RouteLine(objectType);
+  o += u'\n';
+  PutRichText(o, true, 10, d);
+  o += Ind(10);
+  o += QLatin1String("<ExtendedAttributes />\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8);
+  o += QLatin1String("</Activity>");
   return FWriteLine();
 }
 
@@ -366,27 +458,35 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
                                    int fillColor, const QString &messageRef, const QString &timerDate)
 {
   const QString n = FXmlText(name), d = FXmlText(description);
-  QString event;
-  const Fragment fragment = EventFragment(objectType);
-  if (!fragment.isEmpty()) {
-    event = Ind(10) + QStringLiteral("<Event>\n");
-    for (const FragmentLine &line : fragment) {
-      const QString text = QString::fromLatin1(line.text);
-      if (text == QLatin1String("@M"))
-        event += Ind(line.indent) + QStringLiteral("<Message") + Attr("Id", FXmlText(messageRef)) +
-                 QStringLiteral(" />\n");
-      else if (text == QLatin1String("@T"))
-        event += Ind(line.indent) + QStringLiteral("<TriggerTimer") + Attr("TimeDate", FXmlText(timerDate)) +
-                 QStringLiteral(" />\n");
-      else
-        event += Ind(line.indent) + text + u'\n';
-    }
-    event += Ind(10) + QStringLiteral("</Event>\n");
-  }
   FConvertBounds(5, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + event + FDocumentationElement(10, d) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) +
-         Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<Activity");
+  PutIdAttr(o, "Id", key);
+  PutAttr(o, "Name", StrNormalizeBlanks(n));
+  o += QLatin1String(">\n");
+  PutRichText(o, false, 10, d);
+  EventText other;
+  const EventText &event =
+      objectType >= 0 && objectType < 256 ? EventTextOfType(objectType) : (other = EventTextOf(objectType));
+  o += event.head;
+  if (event.marker == 'M') {
+    o += Ind(event.indent);
+    o += QLatin1String("<Message");
+    PutAttr(o, "Id", FXmlText(messageRef));
+    o += QLatin1String(" />\n");
+  } else if (event.marker == 'T') {
+    o += Ind(event.indent);
+    o += QLatin1String("<TriggerTimer");
+    PutAttr(o, "TimeDate", FXmlText(timerDate));
+    o += QLatin1String(" />\n");
+  }
+  o += event.tail;
+  PutRichText(o, true, 10, d);
+  o += Ind(10);
+  o += QLatin1String("<ExtendedAttributes />\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8);
+  o += QLatin1String("</Activity>");
   return FWriteLine();
 }

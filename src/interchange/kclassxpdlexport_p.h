@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QStringView>
 #include <algorithm>
+#include <charconv>
 
 namespace xpdlwrite {
 
@@ -16,12 +18,46 @@ inline QLatin1String Ind(int blanks)
 // One attribute: a blank, the name, "=" and the value in double quotes.
 QString Attr(const char *name, const QString &value);
 QString Attr(const char *name, int value);
+// Appending pieces to a block under construction, without a string per
+// piece: a number in decimal, and attributes as Attr writes them.
+inline void PutNumber(QString &out, qint64 value)
+{
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out += QLatin1String(digits, qsizetype(end - digits));
+}
+inline void PutAttr(QString &out, const char *name, QStringView value)
+{
+  out += u' ';
+  out += QLatin1String(name);
+  out += QLatin1String("=\"");
+  out += value;
+  out += u'"';
+}
+inline void PutAttr(QString &out, const char *name, QLatin1String value)
+{
+  out += u' ';
+  out += QLatin1String(name);
+  out += QLatin1String("=\"");
+  out += value;
+  out += u'"';
+}
+inline void PutAttr(QString &out, const char *name, qint64 value)
+{
+  out += u' ';
+  out += QLatin1String(name);
+  out += QLatin1String("=\"");
+  PutNumber(out, value);
+  out += u'"';
+}
 // The pool marker, in our namespace declared on the Package.
 QString MisteryAttr();
 // "&", "<", ">" and both quotes as character references.
 QString EscapeMarkup(const QString &text);
 // value x factor, formed exactly in extended precision, truncated toward zero.
 int TruncMul(int value, double factor);
+// Whether the stored value is a whole number within int (not NULL, not real).
+bool IsWholeNumber(const QVariant &value);
 // A stored date as the program locale shows it; "" for NULL.
 QString StoredDateText(const QVariant &value);
 

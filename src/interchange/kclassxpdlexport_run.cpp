@@ -1,6 +1,7 @@
 // The export run of the XPDL writer: the package, the processes, the data
 // sections and the flows.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "adoquery.h"
@@ -228,12 +229,16 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
     return &NodeSections[sql];
   std::vector<std::pair<const QString *, const OccRow *>> picked;
   bool whole = true;
+  std::array<bool, 256> wanted{};
+  for (const int t : types)
+    if (t >= 0 && t < 256)
+      wanted[size_t(t)] = true;
   for (const auto &[key, occ] : OccurrenceOrder) {
     // The query's join: only occurrences of an existing object.
     if (!occ->hasObject)
       continue;
     const int t = type == RowType::Occurrence ? occ->occType : occ->objectType;
-    if (std::find(types.begin(), types.end(), t) == types.end())
+    if (t >= 0 && t < 256 ? !wanted[size_t(t)] : std::find(types.begin(), types.end(), t) == types.end())
       continue;
     whole = whole && occ->wholePlace;
     picked.emplace_back(&key, occ);
@@ -359,13 +364,25 @@ bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
 bool kClassXPDLExport::FWriteDataObject(const QString &occurrenceId, const QString &name, const QString &description,
                                         int x, int y, int width, int height, int borderColor, int fillColor)
 {
-  const QString id = FFormatId(occurrenceId);
   FConvertBounds(6, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<DataObject") + Attr("Id", id) + Attr("Name", StrNormalizeBlanks(FXmlText(name))) +
-         Attr("State", QString()) + QStringLiteral(">\n") + Ind(10) + QStringLiteral("<DataFields />\n") + Ind(10) +
-         QStringLiteral("<Object") + Attr("Id", id + QStringLiteral("-object")) + QStringLiteral(">\n") +
-         FDocumentationElement(12, FXmlText(description)) + Ind(10) + QStringLiteral("</Object>\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</DataObject>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<DataObject");
+  PutIdAttr(o, "Id", occurrenceId);
+  PutAttr(o, "Name", StrNormalizeBlanks(FXmlText(name)));
+  o += QLatin1String(" State=\"\">\n");
+  o += Ind(10);
+  o += QLatin1String("<DataFields />\n");
+  o += Ind(10);
+  o += QLatin1String("<Object Id=\"");
+  PutId(o, occurrenceId);
+  o += QLatin1String("-object\">\n");
+  PutRichText(o, true, 12, FXmlText(description));
+  o += Ind(10);
+  o += QLatin1String("</Object>\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8);
+  o += QLatin1String("</DataObject>");
   return FWriteLine();
 }
 
@@ -440,10 +457,17 @@ bool kClassXPDLExport::FWriteDataStoreReference(const QString &occurrenceId, int
   if (!FFindDataStoreRef(occurrenceId, reference))
     reference = GuidCreateText();
   FConvertBounds(7, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<DataStoreReference") + Attr("DataStoreRef", FFormatId(occurrenceId)) +
-         Attr("Id", FFormatId(reference)) + Attr("State", QString()) + QStringLiteral(">\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + Ind(8) + QStringLiteral("</DataStoreReference>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<DataStoreReference");
+  PutIdAttr(o, "DataStoreRef", occurrenceId);
+  PutIdAttr(o, "Id", reference);
+  o += QLatin1String(" State=\"\">\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(10);
+  o += QLatin1String("<ExtendedAttributes />\n");
+  o += Ind(8);
+  o += QLatin1String("</DataStoreReference>");
   return FWriteLine();
 }
 
@@ -537,9 +561,10 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
 namespace {
 
 // Every connector of the model, read once for both its flows and its
-// associations.
-QString ConnectorSql()
+// associations; ordered, by the query or in memory, by its first point.
+QString ConnectorSql(bool ordered)
 {
+  const QString order = QStringLiteral(" ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
   return QStringLiteral(
              "SELECT dbConnector.Name, dbConnector.Description, dbConnectorOcc.ConnectorOccID, "
              "dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny, dbConnectorOcc.DockOrigin, "
@@ -547,63 +572,96 @@ QString ConnectorSql()
              "dbConnectorOcc.Point2X, dbConnectorOcc.Point2Y, dbConnectorOcc.Point3X, dbConnectorOcc.Point3Y, "
              "dbConnectorOcc.Point4X, dbConnectorOcc.Point4Y, dbConnectorOcc.Point5X, dbConnectorOcc.Point5Y, "
              "dbConnectorOcc.Point6X, dbConnectorOcc.Point6Y FROM dbConnector, dbConnectorOcc WHERE "
-             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ? "
-             "ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
+             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ?") +
+         (ordered ? order : QString());
 }
 
 }  // namespace
 
-QString kClassXPDLExport::ConnectorGraphics(int indent, int count, const QPoint *points) const
+void kClassXPDLExport::PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const
 {
-  QString out = Ind(indent) + QStringLiteral("<ConnectorGraphicsInfos>\n") + Ind(indent + 2) +
-                QStringLiteral("<ConnectorGraphicsInfo") + Attr("ToolId", FXmlText(ToolName)) +
-                Attr("BorderColor", QLatin1String(kConnectorColor)) + QStringLiteral(">\n");
-  for (int i = 0; i < count; ++i)
-    out += Ind(indent + 4) + QStringLiteral("<Coordinates") + Attr("XCoordinate", points[i].x()) +
-           Attr("YCoordinate", points[i].y()) + QStringLiteral(" />\n");
-  return out + Ind(indent + 2) + QStringLiteral("</ConnectorGraphicsInfo>\n") + Ind(indent) +
-         QStringLiteral("</ConnectorGraphicsInfos>\n");
+  out += Ind(indent);
+  out += QLatin1String("<ConnectorGraphicsInfos>\n");
+  out += Ind(indent + 2);
+  out += QLatin1String("<ConnectorGraphicsInfo");
+  PutAttr(out, "ToolId", QStringView(ToolIdText()));
+  PutAttr(out, "BorderColor", QLatin1String(kConnectorColor));
+  out += QLatin1String(">\n");
+  for (int i = 0; i < count; ++i) {
+    out += Ind(indent + 4);
+    out += QLatin1String("<Coordinates");
+    PutAttr(out, "XCoordinate", qint64(points[i].x()));
+    PutAttr(out, "YCoordinate", qint64(points[i].y()));
+    out += QLatin1String(" />\n");
+  }
+  out += Ind(indent + 2);
+  out += QLatin1String("</ConnectorGraphicsInfo>\n");
+  out += Ind(indent);
+  out += QLatin1String("</ConnectorGraphicsInfos>\n");
 }
 
 kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
 {
   if (Flows.read)
     return &Flows;
-  kAdoRowReader reader(Query->Connection());
-  if (!reader.Open(ConnectorSql(), {ModelID})) {
-    MarkFailed();
-    return nullptr;
+  // The connectors are read unordered and sorted here by their first point.
+  // Where two share that point, or a coordinate is not a whole number, the
+  // order is the database's: the ordered query is run instead.
+  for (const bool ordered : {false, true}) {
+    kAdoRowReader reader(Query->Connection());
+    if (!reader.Open(ConnectorSql(ordered), {ModelID})) {
+      MarkFailed();
+      return nullptr;
+    }
+    std::vector<FlowRow> rows;
+    // Models hold about as many connectors as occurrences.
+    rows.reserve(size_t(Occurrences.size()));
+    bool whole = true;
+    while (reader.Next()) {
+      FlowRow &r = rows.emplace_back();
+      r.name = VariantToText(reader.Field(0));
+      r.description = VariantToText(reader.Field(1));
+      r.id = VariantToText(reader.Field(2));
+      const QVariant origin = reader.Field(3), destiny = reader.Field(4);
+      r.originNull = origin.isNull();
+      r.destinyNull = destiny.isNull();
+      r.origin = VariantToText(origin);
+      r.destiny = VariantToText(destiny);
+      r.dockOrigin = VariantToInt(reader.Field(5));
+      r.dockDestiny = VariantToInt(reader.Field(6));
+      r.count = VariantToInt(reader.Field(7));
+      for (int i = 0; i < 12; ++i) {
+        const QVariant v = reader.Field(8 + i);
+        if (i < 2 && !ordered)
+          whole = whole && IsWholeNumber(v);
+        r.points[i] = VariantToInt(v);
+      }
+    }
+    if (!reader.LastError().isEmpty()) {
+      MarkFailed();
+      return nullptr;
+    }
+    if (!ordered) {
+      const auto first = [](const FlowRow &a, const FlowRow &b) {
+        return std::pair(a.points[0], a.points[1]) < std::pair(b.points[0], b.points[1]);
+      };
+      std::sort(rows.begin(), rows.end(), first);
+      const bool shared = std::adjacent_find(rows.begin(), rows.end(), [&](const FlowRow &a, const FlowRow &b) {
+                            return !first(a, b);
+                          }) != rows.end();
+      if (!whole || shared)
+        continue;
+    }
+    std::vector<int> kinds;
+    kinds.reserve(rows.size());
+    for (const FlowRow &r : rows)
+      kinds.push_back(FConnectorKind(r));
+    Flows = FlowSection();
+    Flows.rows = std::move(rows);
+    Flows.kinds = std::move(kinds);
+    Flows.read = true;
+    break;
   }
-  std::vector<FlowRow> rows;
-  std::vector<int> kinds;
-  // Models hold about as many connectors as occurrences.
-  rows.reserve(size_t(Occurrences.size()));
-  kinds.reserve(size_t(Occurrences.size()));
-  while (reader.Next()) {
-    FlowRow &r = rows.emplace_back();
-    r.name = VariantToText(reader.Field(0));
-    r.description = VariantToText(reader.Field(1));
-    r.id = VariantToText(reader.Field(2));
-    const QVariant origin = reader.Field(3), destiny = reader.Field(4);
-    r.originNull = origin.isNull();
-    r.destinyNull = destiny.isNull();
-    r.origin = VariantToText(origin);
-    r.destiny = VariantToText(destiny);
-    r.dockOrigin = VariantToInt(reader.Field(5));
-    r.dockDestiny = VariantToInt(reader.Field(6));
-    r.count = VariantToInt(reader.Field(7));
-    for (int i = 0; i < 12; ++i)
-      r.points[i] = VariantToInt(reader.Field(8 + i));
-    kinds.push_back(FConnectorKind(r));
-  }
-  if (!reader.LastError().isEmpty()) {
-    MarkFailed();
-    return nullptr;
-  }
-  Flows = FlowSection();
-  Flows.rows = std::move(rows);
-  Flows.kinds = std::move(kinds);
-  Flows.read = true;
   return &Flows;
 }
 
@@ -623,11 +681,22 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
                                         const QString &name, const QString &description, int count,
                                         const QPoint *points)
 {
-  Line = Ind(8) + QStringLiteral("<Transition") + Attr("Id", FFormatId(id)) + Attr("From", FFormatId(origin)) +
-         Attr("To", FFormatId(destiny)) + Attr("Name", FXmlLineBreaks(FXmlText(name))) + QStringLiteral(">\n") +
-         Ind(10) + QStringLiteral("<Condition />\n") + FDescriptionElement(10, FXmlText(description)) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + ConnectorGraphics(10, count, points) + Ind(8) +
-         QStringLiteral("</Transition>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QLatin1String("<Transition");
+  PutIdAttr(o, "Id", id);
+  PutIdAttr(o, "From", origin);
+  PutIdAttr(o, "To", destiny);
+  PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
+  o += QLatin1String(">\n");
+  o += Ind(10);
+  o += QLatin1String("<Condition />\n");
+  PutRichText(o, false, 10, FXmlText(description));
+  o += Ind(10);
+  o += QLatin1String("<ExtendedAttributes />\n");
+  PutConnectorGraphics(o, 10, count, points);
+  o += Ind(8);
+  o += QLatin1String("</Transition>");
   return FWriteLine();
 }
 
@@ -651,9 +720,20 @@ bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origi
   QString source, target;
   FFindDataStoreRef(origin, source);
   FFindDataStoreRef(destiny, target);
-  Line = Ind(4) + QStringLiteral("<Association") + Attr("Id", FFormatId(id)) + Attr("Source", FFormatId(source)) +
-         Attr("Target", FFormatId(target)) + Attr("Name", FXmlLineBreaks(FXmlText(name))) + QStringLiteral(">\n") +
-         Ind(6) + QStringLiteral("<Object") + Attr("Id", FFormatId(id) + QStringLiteral("-object")) +
-         QStringLiteral(" />\n") + ConnectorGraphics(6, count, points) + Ind(4) + QStringLiteral("</Association>");
+  QString &o = NewLine();
+  o += Ind(4);
+  o += QLatin1String("<Association");
+  PutIdAttr(o, "Id", id);
+  PutIdAttr(o, "Source", source);
+  PutIdAttr(o, "Target", target);
+  PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
+  o += QLatin1String(">\n");
+  o += Ind(6);
+  o += QLatin1String("<Object Id=\"");
+  PutId(o, id);
+  o += QLatin1String("-object\" />\n");
+  PutConnectorGraphics(o, 6, count, points);
+  o += Ind(4);
+  o += QLatin1String("</Association>");
   return FWriteLine();
 }
