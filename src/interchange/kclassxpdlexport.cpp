@@ -31,16 +31,6 @@ namespace xpdlwrite {
 
 static_assert(LDBL_MANT_DIG >= 64, "the conversions need extended precision products");
 
-int TruncMul(int value, double factor)
-{
-  if (factor == 1.0)
-    return value;
-  if (factor == 0.5)  // exact in double too: halving loses no bit
-    return static_cast<int>(std::trunc(value * 0.5));
-  const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
-  return static_cast<int>(std::trunc(product));
-}
-
 QString Attr(const char *name, const QString &value)
 {
   return u' ' + QLatin1String(name) + QStringLiteral("=\"") + value + u'"';
@@ -290,7 +280,7 @@ QString kClassXPDLExport::FXmlText(const QString &text) const
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
     if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
-      out += QLatin1String("&#xA;");
+      out += QStringView(u"&#xA;");
       ++i;
       continue;
     }
@@ -326,12 +316,12 @@ QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
     const QChar c = t[i];
     const QChar next = i + 1 < t.size() ? t[i + 1] : QChar();
     if ((c == u'\r' && next == u'\n') || (c == u'\n' && next == u'\r')) {
-      out += QLatin1String("&#xA;&#xD;");
+      out += QStringView(u"&#xA;&#xD;");
       ++i;
     } else if (c == u'\r') {
-      out += QLatin1String("&#xD;");
+      out += QStringView(u"&#xD;");
     } else if (c == u'\n') {
-      out += QLatin1String("&#xA;");
+      out += QStringView(u"&#xA;");
     } else if (c == u' ' && out.endsWith(u' ')) {
       continue;
     } else {
@@ -366,7 +356,7 @@ void kClassXPDLExport::PutIdAttr(QString &out, const char *name, const QString &
 {
   out += u' ';
   out += QLatin1String(name);
-  out += QLatin1String("=\"");
+  out += QStringView(u"=\"");
   PutId(out, id);
   out += u'"';
 }
@@ -497,19 +487,19 @@ void kClassXPDLExport::PutRichText(QString &out, bool documentation, int indent,
   out += u'<';
   out += name;
   if (text.isEmpty()) {
-    out += QLatin1String(" />\n");
+    out += QStringView(u" />\n");
     return;
   }
   // The text sits in an HTML paragraph that is itself element text: what the
   // caller escaped for XML is escaped once more for the paragraph.
-  out += QLatin1String(">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
+  out += QStringView(u">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
                        "style=\"color:#000000;background-color:transparent;font-family:");
   out += ConvertSizes ? QLatin1String("Segoe UI;font-size:8") : QLatin1String("Verdana;font-size:11");
-  out += QLatin1String(";font-weight:normal;font-style:normal;\"&gt;");
+  out += QStringView(u";font-weight:normal;font-style:normal;\"&gt;");
   out += EscapeMarkup(StrNormalizeBlanks(text));
-  out += QLatin1String("&lt;/span&gt;&lt;/p&gt;</");
+  out += QStringView(u"&lt;/span&gt;&lt;/p&gt;</");
   out += name;
-  out += QLatin1String(">\n");
+  out += QStringView(u">\n");
 }
 
 QString kClassXPDLExport::FDocumentationElement(int indent, const QString &text) const
@@ -603,13 +593,14 @@ bool kClassXPDLExport::FLoadOccurrences()
 int kClassXPDLExport::FConnectorKind(const FlowRow &flow) const
 {
   // -1 for a NULL end (SQL's unknown), 1 for an artifact, 0 for anything else.
-  auto end = [&](bool isNull, const QString &id) {
+  auto end = [&](bool isNull, const OccRow *found, const QString &id) {
     if (isNull)
       return -1;
-    const auto row = Occurrences.constFind(id);
-    return row != Occurrences.constEnd() && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
+    const OccRow *row = found ? found : FindOccurrence(id);
+    return row && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
   };
-  const int origin = end(flow.originNull, flow.origin), destiny = end(flow.destinyNull, flow.destiny);
+  const int origin = end(flow.originNull, flow.originRow, flow.origin);
+  const int destiny = end(flow.destinyNull, flow.destinyRow, flow.destiny);
   // Over no artifacts at all, "NOT IN" holds even for NULL and "IN" never.
   if (!HasArtifacts)
     return 1;
@@ -622,20 +613,38 @@ int kClassXPDLExport::FConnectorKind(const FlowRow &flow) const
 
 int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
 {
+  return OwningPool(FindOccurrence(occurrenceId), PoolRows());
+}
+
+const kClassXPDLExport::OccRow *kClassXPDLExport::FindOccurrence(const QString &occurrenceId) const
+{
+  const auto row = Occurrences.constFind(occurrenceId);
+  return row == Occurrences.constEnd() ? nullptr : &*row;
+}
+
+std::vector<const kClassXPDLExport::OccRow *> kClassXPDLExport::PoolRows() const
+{
+  std::vector<const OccRow *> pools;
+  pools.reserve(size_t(PoolOccIDs.size()));
+  for (const QString &id : PoolOccIDs)
+    pools.push_back(FindOccurrence(id));
+  return pools;
+}
+
+int kClassXPDLExport::OwningPool(const OccRow *node, const std::vector<const OccRow *> &pools) const
+{
   if (WrapperWritten)
     return 0;
   if (PoolOccIDs.isEmpty())
     return -1;
-  const auto node = Occurrences.constFind(occurrenceId);
-  if (node == Occurrences.constEnd())
+  if (!node)
     return 0;
   const int cx = node->x + node->width / 2;
   const int cy = node->y + node->height / 2;
-  for (int i = 0; i < PoolOccIDs.size(); ++i) {
-    const auto pool = Occurrences.constFind(PoolOccIDs[i]);
-    if (pool != Occurrences.constEnd() && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y &&
-        cy <= pool->y + pool->height)
-      return i;
+  for (size_t i = 0; i < pools.size(); ++i) {
+    const OccRow *pool = pools[i];
+    if (pool && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y && cy <= pool->y + pool->height)
+      return int(i);
   }
   return 0;
 }
@@ -679,24 +688,24 @@ void PutGraphics(QString &out, const QString &toolId, int indent, int x, int y, 
                  Text fill)
 {
   out += Ind(indent);
-  out += QLatin1String("<NodeGraphicsInfos>\n");
+  out += QStringView(u"<NodeGraphicsInfos>\n");
   out += Ind(indent + 2);
-  out += QLatin1String("<NodeGraphicsInfo");
+  out += QStringView(u"<NodeGraphicsInfo");
   PutAttr(out, "ToolId", QStringView(toolId));
   PutAttr(out, "Height", qint64(height));
   PutAttr(out, "Width", qint64(width));
   PutAttr(out, "BorderColor", border);
   PutAttr(out, "FillColor", fill);
-  out += QLatin1String(">\n");
+  out += QStringView(u">\n");
   out += Ind(indent + 4);
-  out += QLatin1String("<Coordinates");
+  out += QStringView(u"<Coordinates");
   PutAttr(out, "XCoordinate", qint64(x));
   PutAttr(out, "YCoordinate", qint64(y));
-  out += QLatin1String(" />\n");
+  out += QStringView(u" />\n");
   out += Ind(indent + 2);
-  out += QLatin1String("</NodeGraphicsInfo>\n");
+  out += QStringView(u"</NodeGraphicsInfo>\n");
   out += Ind(indent);
-  out += QLatin1String("</NodeGraphicsInfos>\n");
+  out += QStringView(u"</NodeGraphicsInfos>\n");
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ class QSaveFile;
 // targets. Each node and each sequence flow is written once, in the process
 // of the pool holding it.
 class kClassXPDLExport {
+  // An occurrence as the run read it (defined below).
+  struct OccRow;
+
  public:
   kClassXPDLExport();
   ~kClassXPDLExport();
@@ -145,6 +148,8 @@ class kClassXPDLExport {
     bool originNull = false, destinyNull = false;
     int dockOrigin = 0, dockDestiny = 0, count = 0;
     int points[12] = {};
+    // The run's occurrences at the ends, found once (nullptr when absent).
+    const OccRow *originRow = nullptr, *destinyRow = nullptr;
   };
   // 1 for a sequence flow (neither end an artifact), 2 for an association
   // (an end an artifact), 0 for neither: what the connector row is, as
@@ -224,6 +229,7 @@ class kClassXPDLExport {
   struct NodeRow {
     QString key, name, description;
     int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
+    const OccRow *occ = nullptr;
   };
   // The rows of a section, read once per run however many pools write a
   // part of them, with the pool of each row (and, for connectors, the kind).
@@ -269,6 +275,13 @@ class kClassXPDLExport {
     QPoint points[6];
   };
   Route FReadRoute(const FlowRow &row) const;
+  // FOwningPool and FGetDockPoint for an occurrence already found (nullptr:
+  // not among the run's occurrences).
+  int OwningPool(const OccRow *node, const std::vector<const OccRow *> &pools) const;
+  // The run's occurrences of the pools, in PoolOccIDs' order.
+  std::vector<const OccRow *> PoolRows() const;
+  const OccRow *FindOccurrence(const QString &occurrenceId) const;
+  bool DockPoint(const OccRow *node, int dock, QPoint &point) const;
 
   mutable QString ToolIdName, ToolIdEscaped;
   mutable bool ToolIdKnown = false;

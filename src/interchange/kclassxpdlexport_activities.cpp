@@ -369,10 +369,10 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   FConvertBounds(3, x, y, width, height);
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<Activity");
+  o += QStringView(u"<Activity");
   PutIdAttr(o, "Id", key);
   PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QLatin1String(">\n");
+  o += QStringView(u">\n");
   PutRichText(o, false, 10, d);
   o += ImplementationLines(taskKind);
   PutRichText(o, true, 10, d);
@@ -380,7 +380,7 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   o += LoopLines(loopKind);
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
   o += Ind(8);
-  o += QLatin1String("</Activity>");
+  o += QStringView(u"</Activity>");
   return FWriteLine();
 }
 
@@ -417,20 +417,20 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
   FConvertBounds(4, x, y, width, height);
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<Activity");
+  o += QStringView(u"<Activity");
   PutIdAttr(o, "Id", key);
   PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QLatin1String(">\n");
+  o += QStringView(u">\n");
   PutRichText(o, false, 10, d);
   o += Ind(10);
   o += RouteLine(objectType);
   o += u'\n';
   PutRichText(o, true, 10, d);
   o += Ind(10);
-  o += QLatin1String("<ExtendedAttributes />\n");
+  o += QStringView(u"<ExtendedAttributes />\n");
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
   o += Ind(8);
-  o += QLatin1String("</Activity>");
+  o += QStringView(u"</Activity>");
   return FWriteLine();
 }
 
@@ -461,10 +461,10 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
   FConvertBounds(5, x, y, width, height);
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<Activity");
+  o += QStringView(u"<Activity");
   PutIdAttr(o, "Id", key);
   PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QLatin1String(">\n");
+  o += QStringView(u">\n");
   PutRichText(o, false, 10, d);
   EventText other;
   const EventText &event =
@@ -472,21 +472,21 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
   o += event.head;
   if (event.marker == 'M') {
     o += Ind(event.indent);
-    o += QLatin1String("<Message");
+    o += QStringView(u"<Message");
     PutAttr(o, "Id", FXmlText(messageRef));
-    o += QLatin1String(" />\n");
+    o += QStringView(u" />\n");
   } else if (event.marker == 'T') {
     o += Ind(event.indent);
-    o += QLatin1String("<TriggerTimer");
+    o += QStringView(u"<TriggerTimer");
     PutAttr(o, "TimeDate", FXmlText(timerDate));
-    o += QLatin1String(" />\n");
+    o += QStringView(u" />\n");
   }
   o += event.tail;
   PutRichText(o, true, 10, d);
   o += Ind(10);
-  o += QLatin1String("<ExtendedAttributes />\n");
+  o += QStringView(u"<ExtendedAttributes />\n");
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
   o += Ind(8);
-  o += QLatin1String("</Activity>");
+  o += QStringView(u"</Activity>");
   return FWriteLine();
 }

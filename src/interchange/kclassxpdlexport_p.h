@@ -6,14 +6,16 @@
 #include <QStringView>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 
 namespace xpdlwrite {
 
 // That many blanks (at most 64), without a string of their own.
-inline QLatin1String Ind(int blanks)
+inline QStringView Ind(int blanks)
 {
-  static constexpr char kBlanks[] = "                                                                ";
-  return QLatin1String(kBlanks, qsizetype(std::clamp(blanks, 0, int(sizeof kBlanks) - 1)));
+  static constexpr char16_t kBlanks[] = u"                                                                ";
+  return QStringView(kBlanks, qsizetype(std::clamp(blanks, 0, int(std::size(kBlanks)) - 1)));
 }
 // One attribute: a blank, the name, "=" and the value in double quotes.
 QString Attr(const char *name, const QString &value);
@@ -30,7 +32,7 @@ inline void PutAttr(QString &out, const char *name, QStringView value)
 {
   out += u' ';
   out += QLatin1String(name);
-  out += QLatin1String("=\"");
+  out += QStringView(u"=\"");
   out += value;
   out += u'"';
 }
@@ -38,7 +40,7 @@ inline void PutAttr(QString &out, const char *name, QLatin1String value)
 {
   out += u' ';
   out += QLatin1String(name);
-  out += QLatin1String("=\"");
+  out += QStringView(u"=\"");
   out += value;
   out += u'"';
 }
@@ -46,7 +48,7 @@ inline void PutAttr(QString &out, const char *name, qint64 value)
 {
   out += u' ';
   out += QLatin1String(name);
-  out += QLatin1String("=\"");
+  out += QStringView(u"=\"");
   PutNumber(out, value);
   out += u'"';
 }
@@ -55,7 +57,15 @@ QString MisteryAttr();
 // "&", "<", ">" and both quotes as character references.
 QString EscapeMarkup(const QString &text);
 // value x factor, formed exactly in extended precision, truncated toward zero.
-int TruncMul(int value, double factor);
+inline int TruncMul(int value, double factor)
+{
+  if (factor == 1.0)
+    return value;
+  if (factor == 0.5)  // exact in double too: halving loses no bit
+    return static_cast<int>(std::trunc(value * 0.5));
+  const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
+  return static_cast<int>(std::trunc(product));
+}
 // Whether the stored value is a whole number within int (not NULL, not real).
 bool IsWholeNumber(const QVariant &value);
 // A stored date as the program locale shows it; "" for NULL.

@@ -197,6 +197,7 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     if (occ == Occurrences.constEnd())
       continue;
     NodeRow &r = rows.emplace_back();
+    r.occ = &*occ;
     r.key = key;
     r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
     r.subtype = occ->subtype & 0xFF;
@@ -256,6 +257,7 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
   section.rows.reserve(picked.size());
   for (const auto &[key, occ] : picked) {
     NodeRow &r = section.rows.emplace_back();
+    r.occ = occ;
     r.key = *key;
     r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
     r.subtype = occ->subtype & 0xFF;
@@ -273,15 +275,19 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
 
 std::vector<const kClassXPDLExport::NodeRow *> kClassXPDLExport::FRowsOfPool(NodeSection &section, int poolIndex)
 {
+  const std::vector<const OccRow *> pools = PoolRows();
   return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, 0,
-                    [&](const NodeRow &row) { return FOwningPool(row.key); });
+                    [&](const NodeRow &row) { return OwningPool(row.occ ? row.occ : FindOccurrence(row.key), pools); });
 }
 
 std::vector<const kClassXPDLExport::FlowRow *> kClassXPDLExport::FRowsOfPool(FlowSection &section, int poolIndex,
                                                                              int kind)
 {
+  const std::vector<const OccRow *> pools = PoolRows();
   return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, kind,
-                    [&](const FlowRow &row) { return FOwningPool(row.origin); });
+                    [&](const FlowRow &row) {
+                      return OwningPool(row.originRow ? row.originRow : FindOccurrence(row.origin), pools);
+                    });
 }
 
 template <class Row>
@@ -367,22 +373,22 @@ bool kClassXPDLExport::FWriteDataObject(const QString &occurrenceId, const QStri
   FConvertBounds(6, x, y, width, height);
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<DataObject");
+  o += QStringView(u"<DataObject");
   PutIdAttr(o, "Id", occurrenceId);
   PutAttr(o, "Name", StrNormalizeBlanks(FXmlText(name)));
-  o += QLatin1String(" State=\"\">\n");
+  o += QStringView(u" State=\"\">\n");
   o += Ind(10);
-  o += QLatin1String("<DataFields />\n");
+  o += QStringView(u"<DataFields />\n");
   o += Ind(10);
-  o += QLatin1String("<Object Id=\"");
+  o += QStringView(u"<Object Id=\"");
   PutId(o, occurrenceId);
-  o += QLatin1String("-object\">\n");
+  o += QStringView(u"-object\">\n");
   PutRichText(o, true, 12, FXmlText(description));
   o += Ind(10);
-  o += QLatin1String("</Object>\n");
+  o += QStringView(u"</Object>\n");
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
   o += Ind(8);
-  o += QLatin1String("</DataObject>");
+  o += QStringView(u"</DataObject>");
   return FWriteLine();
 }
 
@@ -459,15 +465,15 @@ bool kClassXPDLExport::FWriteDataStoreReference(const QString &occurrenceId, int
   FConvertBounds(7, x, y, width, height);
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<DataStoreReference");
+  o += QStringView(u"<DataStoreReference");
   PutIdAttr(o, "DataStoreRef", occurrenceId);
   PutIdAttr(o, "Id", reference);
-  o += QLatin1String(" State=\"\">\n");
+  o += QStringView(u" State=\"\">\n");
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
   o += Ind(10);
-  o += QLatin1String("<ExtendedAttributes />\n");
+  o += QStringView(u"<ExtendedAttributes />\n");
   o += Ind(8);
-  o += QLatin1String("</DataStoreReference>");
+  o += QStringView(u"</DataStoreReference>");
   return FWriteLine();
 }
 
@@ -514,8 +520,12 @@ bool kClassXPDLExport::FGetShapeKind(int objectType, int &kind) const
 
 bool kClassXPDLExport::FGetDockPoint(const QString &occurrenceId, int dock, QPoint &point) const
 {
-  const auto row = Occurrences.constFind(occurrenceId);
-  if (row == Occurrences.constEnd())
+  return DockPoint(FindOccurrence(occurrenceId), dock, point);
+}
+
+bool kClassXPDLExport::DockPoint(const OccRow *row, int dock, QPoint &point) const
+{
+  if (!row)
     return false;
   int x = row->x, y = row->y, w = row->width, h = row->height;
   // The type as FGetOccurrenceType gives it, from the row already found.
@@ -551,8 +561,8 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
   FGetPositionFactors(f, unused);
   for (int i = 0; i < 6; ++i)
     r.points[i] = QPoint(TruncMul(row.points[2 * i], f), TruncMul(row.points[2 * i + 1], f));
-  FGetDockPoint(r.origin, dockOrigin, r.points[0]);
-  FGetDockPoint(r.destiny, dockDestiny, r.points[r.count - 1]);
+  DockPoint(row.originRow ? row.originRow : FindOccurrence(r.origin), dockOrigin, r.points[0]);
+  DockPoint(row.destinyRow ? row.destinyRow : FindOccurrence(r.destiny), dockDestiny, r.points[r.count - 1]);
   if (NotationIsDefaultConnectorName(r.name))
     r.name.clear();
   return r;
@@ -581,23 +591,23 @@ QString ConnectorSql(bool ordered)
 void kClassXPDLExport::PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const
 {
   out += Ind(indent);
-  out += QLatin1String("<ConnectorGraphicsInfos>\n");
+  out += QStringView(u"<ConnectorGraphicsInfos>\n");
   out += Ind(indent + 2);
-  out += QLatin1String("<ConnectorGraphicsInfo");
+  out += QStringView(u"<ConnectorGraphicsInfo");
   PutAttr(out, "ToolId", QStringView(ToolIdText()));
   PutAttr(out, "BorderColor", QLatin1String(kConnectorColor));
-  out += QLatin1String(">\n");
+  out += QStringView(u">\n");
   for (int i = 0; i < count; ++i) {
     out += Ind(indent + 4);
-    out += QLatin1String("<Coordinates");
+    out += QStringView(u"<Coordinates");
     PutAttr(out, "XCoordinate", qint64(points[i].x()));
     PutAttr(out, "YCoordinate", qint64(points[i].y()));
-    out += QLatin1String(" />\n");
+    out += QStringView(u" />\n");
   }
   out += Ind(indent + 2);
-  out += QLatin1String("</ConnectorGraphicsInfo>\n");
+  out += QStringView(u"</ConnectorGraphicsInfo>\n");
   out += Ind(indent);
-  out += QLatin1String("</ConnectorGraphicsInfos>\n");
+  out += QStringView(u"</ConnectorGraphicsInfos>\n");
 }
 
 kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
@@ -627,6 +637,8 @@ kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
       r.destinyNull = destiny.isNull();
       r.origin = VariantToText(origin);
       r.destiny = VariantToText(destiny);
+      r.originRow = FindOccurrence(r.origin);
+      r.destinyRow = FindOccurrence(r.destiny);
       r.dockOrigin = VariantToInt(reader.Field(5));
       r.dockDestiny = VariantToInt(reader.Field(6));
       r.count = VariantToInt(reader.Field(7));
@@ -683,20 +695,20 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
 {
   QString &o = NewLine();
   o += Ind(8);
-  o += QLatin1String("<Transition");
+  o += QStringView(u"<Transition");
   PutIdAttr(o, "Id", id);
   PutIdAttr(o, "From", origin);
   PutIdAttr(o, "To", destiny);
   PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
-  o += QLatin1String(">\n");
+  o += QStringView(u">\n");
   o += Ind(10);
-  o += QLatin1String("<Condition />\n");
+  o += QStringView(u"<Condition />\n");
   PutRichText(o, false, 10, FXmlText(description));
   o += Ind(10);
-  o += QLatin1String("<ExtendedAttributes />\n");
+  o += QStringView(u"<ExtendedAttributes />\n");
   PutConnectorGraphics(o, 10, count, points);
   o += Ind(8);
-  o += QLatin1String("</Transition>");
+  o += QStringView(u"</Transition>");
   return FWriteLine();
 }
 
@@ -722,18 +734,18 @@ bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origi
   FFindDataStoreRef(destiny, target);
   QString &o = NewLine();
   o += Ind(4);
-  o += QLatin1String("<Association");
+  o += QStringView(u"<Association");
   PutIdAttr(o, "Id", id);
   PutIdAttr(o, "Source", source);
   PutIdAttr(o, "Target", target);
   PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
-  o += QLatin1String(">\n");
+  o += QStringView(u">\n");
   o += Ind(6);
-  o += QLatin1String("<Object Id=\"");
+  o += QStringView(u"<Object Id=\"");
   PutId(o, id);
-  o += QLatin1String("-object\" />\n");
+  o += QStringView(u"-object\" />\n");
   PutConnectorGraphics(o, 6, count, points);
   o += Ind(4);
-  o += QLatin1String("</Association>");
+  o += QStringView(u"</Association>");
   return FWriteLine();
 }
