@@ -741,9 +741,14 @@ bool kClassXPDLExport::FWritePools()
     FWriteWrapperPool(name, minX, minY, maxRight, maxBottom);
   } else {
     for (int i = 0; i < PoolCount; ++i) {
+      // The pool's row as the run read it, with its object; else its query.
+      const OccRow *pool = FindOccurrence(PoolOccIDs[i]);
       int type = 0, x = 0, y = 0, w = 0, h = 0, color = 0;
       QString name, description;
-      if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
+      if (pool && pool->hasObject)
+        FWritePool(PoolOccIDs[i], pool->name, pool->description, pool->x, pool->y, pool->width, pool->height,
+                   pool->color, 0, PoolProcessIDs[i]);
+      else if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
         FWritePool(PoolOccIDs[i], name, description, x, y, w, h, color, 0, PoolProcessIDs[i]);
     }
   }

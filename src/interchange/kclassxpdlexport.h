@@ -226,8 +226,9 @@ class kClassXPDLExport {
   QString &NewLine();
   // A row of an object section: the values its SELECT reads (type and
   // subtype in their low byte).
+  // The texts are the run's own (its occurrences), not copies.
   struct NodeRow {
-    QString key, name, description;
+    const QString &key, &name, &description;
     int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
     const OccRow *occ = nullptr;
   };

@@ -196,18 +196,9 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     const auto occ = Occurrences.constFind(key);
     if (occ == Occurrences.constEnd())
       continue;
-    NodeRow &r = rows.emplace_back();
-    r.occ = &*occ;
-    r.key = key;
-    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
-    r.subtype = occ->subtype & 0xFF;
-    r.name = occ->name;
-    r.description = occ->description;
-    r.x = occ->x;
-    r.y = occ->y;
-    r.width = occ->width;
-    r.height = occ->height;
-    r.color = occ->color;
+    rows.push_back(NodeRow{occ.key(), occ->name, occ->description,
+                           (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF,
+                           occ->subtype & 0xFF, occ->x, occ->y, occ->width, occ->height, occ->color, &*occ});
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
@@ -256,18 +247,9 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
   NodeSection &section = NodeSections[sql];
   section.rows.reserve(picked.size());
   for (const auto &[key, occ] : picked) {
-    NodeRow &r = section.rows.emplace_back();
-    r.occ = occ;
-    r.key = *key;
-    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
-    r.subtype = occ->subtype & 0xFF;
-    r.name = occ->name;
-    r.description = occ->description;
-    r.x = occ->x;
-    r.y = occ->y;
-    r.width = occ->width;
-    r.height = occ->height;
-    r.color = occ->color;
+    section.rows.push_back(NodeRow{*key, occ->name, occ->description,
+                                   (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF,
+                                   occ->subtype & 0xFF, occ->x, occ->y, occ->width, occ->height, occ->color, occ});
   }
   section.read = true;
   return &section;
