@@ -687,25 +687,11 @@ template <class Text>
 void PutGraphics(QString &out, const QString &toolId, int indent, int x, int y, int width, int height, Text border,
                  Text fill)
 {
-  out += Ind(indent);
-  out += QStringView(u"<NodeGraphicsInfos>\n");
-  out += Ind(indent + 2);
-  out += QStringView(u"<NodeGraphicsInfo");
-  PutAttr(out, "ToolId", QStringView(toolId));
-  PutAttr(out, "Height", qint64(height));
-  PutAttr(out, "Width", qint64(width));
-  PutAttr(out, "BorderColor", border);
-  PutAttr(out, "FillColor", fill);
-  out += QStringView(u">\n");
-  out += Ind(indent + 4);
-  out += QStringView(u"<Coordinates");
-  PutAttr(out, "XCoordinate", qint64(x));
-  PutAttr(out, "YCoordinate", qint64(y));
-  out += QStringView(u" />\n");
-  out += Ind(indent + 2);
-  out += QStringView(u"</NodeGraphicsInfo>\n");
-  out += Ind(indent);
-  out += QStringView(u"</NodeGraphicsInfos>\n");
+  out += Ind(indent) + u"<NodeGraphicsInfos>\n" + Ind(indent + 2) + u"<NodeGraphicsInfo ToolId=\"" + toolId +
+         u"\" Height=\"" + Number(height) + u"\" Width=\"" + Number(width) + u"\" BorderColor=\"" + border +
+         u"\" FillColor=\"" + fill + u"\">\n" + Ind(indent + 4) + u"<Coordinates XCoordinate=\"" + Number(x) +
+         u"\" YCoordinate=\"" + Number(y) + u"\" />\n" + Ind(indent + 2) + u"</NodeGraphicsInfo>\n" + Ind(indent) +
+         u"</NodeGraphicsInfos>\n";
 }
 
 }  // namespace

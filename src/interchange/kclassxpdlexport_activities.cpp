@@ -368,19 +368,15 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   FClassifyTask(objectType, subtype, taskKind, loopKind);
   FConvertBounds(3, x, y, width, height);
   QString &o = NewLine();
-  o += Ind(8);
-  o += QStringView(u"<Activity");
-  PutIdAttr(o, "Id", key);
-  PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QStringView(u">\n");
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
   PutRichText(o, false, 10, d);
   o += ImplementationLines(taskKind);
   PutRichText(o, true, 10, d);
-  o += TaskExtendedAttributes(taskKind);
-  o += LoopLines(loopKind);
+  o += TaskExtendedAttributes(taskKind) + LoopLines(loopKind);
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
-  o += Ind(8);
-  o += QStringView(u"</Activity>");
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
 }
 
@@ -416,21 +412,15 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
   const QString n = FXmlText(name), d = FXmlText(description);
   FConvertBounds(4, x, y, width, height);
   QString &o = NewLine();
-  o += Ind(8);
-  o += QStringView(u"<Activity");
-  PutIdAttr(o, "Id", key);
-  PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QStringView(u">\n");
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
   PutRichText(o, false, 10, d);
-  o += Ind(10);
-  o += RouteLine(objectType);
-  o += u'\n';
+  o += Ind(10) + RouteLine(objectType) + u'\n';
   PutRichText(o, true, 10, d);
-  o += Ind(10);
-  o += QStringView(u"<ExtendedAttributes />\n");
+  o += Ind(10) + u"<ExtendedAttributes />\n";
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
-  o += Ind(8);
-  o += QStringView(u"</Activity>");
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
 }
 
@@ -460,11 +450,9 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
   const QString n = FXmlText(name), d = FXmlText(description);
   FConvertBounds(5, x, y, width, height);
   QString &o = NewLine();
-  o += Ind(8);
-  o += QStringView(u"<Activity");
-  PutIdAttr(o, "Id", key);
-  PutAttr(o, "Name", StrNormalizeBlanks(n));
-  o += QStringView(u">\n");
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
   PutRichText(o, false, 10, d);
   EventText other;
   const EventText &event =
@@ -483,10 +471,8 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
   }
   o += event.tail;
   PutRichText(o, true, 10, d);
-  o += Ind(10);
-  o += QStringView(u"<ExtendedAttributes />\n");
+  o += Ind(10) + u"<ExtendedAttributes />\n";
   PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
-  o += Ind(8);
-  o += QStringView(u"</Activity>");
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QStringBuilder>
 #include <QStringView>
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,13 @@ inline QStringView Ind(int blanks)
 // One attribute: a blank, the name, "=" and the value in double quotes.
 QString Attr(const char *name, const QString &value);
 QString Attr(const char *name, int value);
+// A number in decimal as one piece of a string built in one go.
+struct Number {
+  explicit Number(qint64 value) : size(qsizetype(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)) {}
+  char digits[24];
+  qsizetype size;
+};
+
 // Appending pieces to a block under construction, without a string per
 // piece: a number in decimal, and attributes as Attr writes them.
 inline void PutNumber(QString &out, qint64 value)
@@ -72,3 +80,16 @@ bool IsWholeNumber(const QVariant &value);
 QString StoredDateText(const QVariant &value);
 
 }  // namespace xpdlwrite
+
+template <>
+struct QConcatenable<xpdlwrite::Number> {
+  using type = xpdlwrite::Number;
+  using ConvertTo = QString;
+  enum { ExactSize = true };
+  static qsizetype size(const type &n) { return n.size; }
+  static inline void appendTo(const type &n, QChar *&out)
+  {
+    for (qsizetype i = 0; i < n.size; ++i)
+      *out++ = QLatin1Char(n.digits[i]);
+  }
+};

@@ -572,24 +572,12 @@ QString ConnectorSql(bool ordered)
 
 void kClassXPDLExport::PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const
 {
-  out += Ind(indent);
-  out += QStringView(u"<ConnectorGraphicsInfos>\n");
-  out += Ind(indent + 2);
-  out += QStringView(u"<ConnectorGraphicsInfo");
-  PutAttr(out, "ToolId", QStringView(ToolIdText()));
-  PutAttr(out, "BorderColor", QLatin1String(kConnectorColor));
-  out += QStringView(u">\n");
-  for (int i = 0; i < count; ++i) {
-    out += Ind(indent + 4);
-    out += QStringView(u"<Coordinates");
-    PutAttr(out, "XCoordinate", qint64(points[i].x()));
-    PutAttr(out, "YCoordinate", qint64(points[i].y()));
-    out += QStringView(u" />\n");
-  }
-  out += Ind(indent + 2);
-  out += QStringView(u"</ConnectorGraphicsInfo>\n");
-  out += Ind(indent);
-  out += QStringView(u"</ConnectorGraphicsInfos>\n");
+  out += Ind(indent) + u"<ConnectorGraphicsInfos>\n" + Ind(indent + 2) + u"<ConnectorGraphicsInfo ToolId=\"" +
+         ToolIdText() + u"\" BorderColor=\"" + QLatin1String(kConnectorColor) + u"\">\n";
+  for (int i = 0; i < count; ++i)
+    out += Ind(indent + 4) + u"<Coordinates XCoordinate=\"" + Number(points[i].x()) + u"\" YCoordinate=\"" +
+           Number(points[i].y()) + u"\" />\n";
+  out += Ind(indent + 2) + u"</ConnectorGraphicsInfo>\n" + Ind(indent) + u"</ConnectorGraphicsInfos>\n";
 }
 
 kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
@@ -676,21 +664,17 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
                                         const QPoint *points)
 {
   QString &o = NewLine();
-  o += Ind(8);
-  o += QStringView(u"<Transition");
-  PutIdAttr(o, "Id", id);
-  PutIdAttr(o, "From", origin);
-  PutIdAttr(o, "To", destiny);
-  PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
-  o += QStringView(u">\n");
-  o += Ind(10);
-  o += QStringView(u"<Condition />\n");
+  o += Ind(8) + u"<Transition Id=\"";
+  PutId(o, id);
+  o += u"\" From=\"";
+  PutId(o, origin);
+  o += u"\" To=\"";
+  PutId(o, destiny);
+  o += u"\" Name=\"" + FXmlLineBreaks(FXmlText(name)) + u"\">\n" + Ind(10) + u"<Condition />\n";
   PutRichText(o, false, 10, FXmlText(description));
-  o += Ind(10);
-  o += QStringView(u"<ExtendedAttributes />\n");
+  o += Ind(10) + u"<ExtendedAttributes />\n";
   PutConnectorGraphics(o, 10, count, points);
-  o += Ind(8);
-  o += QStringView(u"</Transition>");
+  o += Ind(8) + u"</Transition>";
   return FWriteLine();
 }
 
