@@ -535,6 +535,7 @@ bool kClassXPDLExport::FLoadOccurrences()
 {
   Occurrences.clear();
   OccurrenceOrder.clear();
+  Places.clear();
   TypeDescriptionKeys.clear();
   // A new run: rows kept from an earlier one are stale.
   NodeSections.clear();
@@ -583,9 +584,13 @@ bool kClassXPDLExport::FLoadOccurrences()
   for (auto &[key, row] : read)
     Occurrences.insert(key, std::move(row));
   OccurrenceOrder.reserve(read.size());
+  Places.reserve(read.size());
   for (auto &[key, row] : read) {
     const OccRow *kept = &*Occurrences.constFind(key);
     OccurrenceOrder.emplace_back(std::move(key), kept);
+    // x, then y, each moved to unsigned so that the key orders as the pair.
+    const quint64 placeKey = (quint64(quint32(kept->x) ^ 0x80000000u) << 32) | (quint32(kept->y) ^ 0x80000000u);
+    Places.push_back({placeKey, kept->occType, kept->objectType, kept->hasObject, kept->wholePlace});
   }
   return true;
 }

@@ -293,6 +293,14 @@ class kClassXPDLExport {
   QHash<QString, OccRow> Occurrences;
   // The occurrences in the order the read gave them.
   std::vector<std::pair<QString, const OccRow *>> OccurrenceOrder;
+  // What picks and orders a placed section, for each of OccurrenceOrder, in
+  // one compact table: the place as one sortable key.
+  struct Place {
+    quint64 key = 0;
+    int occType = 0, objectType = 0;
+    bool hasObject = false, wholePlace = false;
+  };
+  std::vector<Place> Places;
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;

@@ -219,34 +219,35 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
                       QStringLiteral(") ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY");
   if (NodeSections[sql].read)
     return &NodeSections[sql];
-  std::vector<std::pair<const QString *, const OccRow *>> picked;
+  // The place key and the index into OccurrenceOrder of each row picked.
+  std::vector<std::pair<quint64, quint32>> picked;
   bool whole = true;
   std::array<bool, 256> wanted{};
   for (const int t : types)
     if (t >= 0 && t < 256)
       wanted[size_t(t)] = true;
-  for (const auto &[key, occ] : OccurrenceOrder) {
+  for (size_t at = 0; at < Places.size(); ++at) {
+    const Place &p = Places[at];
     // The query's join: only occurrences of an existing object.
-    if (!occ->hasObject)
+    if (!p.hasObject)
       continue;
-    const int t = type == RowType::Occurrence ? occ->occType : occ->objectType;
+    const int t = type == RowType::Occurrence ? p.occType : p.objectType;
     if (t >= 0 && t < 256 ? !wanted[size_t(t)] : std::find(types.begin(), types.end(), t) == types.end())
       continue;
-    whole = whole && occ->wholePlace;
-    picked.emplace_back(&key, occ);
+    whole = whole && p.wholePlace;
+    picked.emplace_back(p.key, quint32(at));
   }
-  const auto place = [](const auto &a, const auto &b) {
-    return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
-  };
-  std::sort(picked.begin(), picked.end(), place);
-  const bool shared = std::adjacent_find(picked.begin(), picked.end(), [&](const auto &a, const auto &b) {
-                        return !place(a, b);
+  std::sort(picked.begin(), picked.end());
+  const bool shared = std::adjacent_find(picked.begin(), picked.end(), [](const auto &a, const auto &b) {
+                        return a.first == b.first;
                       }) != picked.end();
   if (!whole || shared)
     return FNodeSection(sql, idColumn, type);
   NodeSection &section = NodeSections[sql];
   section.rows.reserve(picked.size());
-  for (const auto &[key, occ] : picked) {
+  for (const auto &[placeKey, at] : picked) {
+    const QString *key = &OccurrenceOrder[at].first;
+    const OccRow *occ = OccurrenceOrder[at].second;
     section.rows.push_back(NodeRow{*key, occ->name, occ->description,
                                    (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF,
                                    occ->subtype & 0xFF, occ->x, occ->y, occ->width, occ->height, occ->color, occ});
