@@ -537,6 +537,8 @@ bool kClassXPDLExport::FLoadOccurrences()
   OccurrenceOrder.clear();
   Places.clear();
   TypeDescriptionKeys.clear();
+  TypeDescriptions.clear();
+  TypeDescriptionsRead = TypeDescriptionsWhole = false;
   // A new run: rows kept from an earlier one are stale.
   NodeSections.clear();
   Flows = FlowSection();

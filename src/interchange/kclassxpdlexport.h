@@ -112,6 +112,7 @@ class kClassXPDLExport {
                   int x, int y, int width, int height, int borderColor, int fillColor);
   bool FWriteGateways(int poolIndex);
   bool FIsTypeDefaultName(int objectType, const QString &name);
+  bool FReadTypeDescriptions();
   bool FWriteGateway(const QString &key, int objectType, const QString &name, const QString &description, int x,
                      int y, int width, int height, int borderColor, int fillColor);
   bool FWriteEvents(int poolIndex);
@@ -304,6 +305,10 @@ class kClassXPDLExport {
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;
+  // Every type's description, read in one query at the first need; a type
+  // with no row or more than one has none.
+  QHash<int, QString> TypeDescriptions;
+  bool TypeDescriptionsRead = false, TypeDescriptionsWhole = false;
   std::map<QString, NodeSection> NodeSections;
   FlowSection Flows;
   // Changes whenever the pools (and so the owners of rows) may change.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "kclassxpdlexport.h"
 #include "kclassxpdlexport_p.h"
 #include "kdbmidas_functions_lookups.h"
@@ -380,12 +381,47 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   return FWriteLine();
 }
 
+bool kClassXPDLExport::FReadTypeDescriptions()
+{
+  TypeDescriptionsRead = true;
+  kAdoRowReader reader(LookupQuery->Connection());
+  if (!reader.Open(QStringLiteral("SELECT ObjectType, Description FROM dbObjectType"), {}))
+    return false;
+  QHash<int, int> count;
+  while (reader.Next()) {
+    const QVariant type = reader.Field(0);
+    // A type stored as a fraction or as text would be compared otherwise by
+    // the database: such a table is left to the query per type.
+    if (type.isNull() || !IsWholeNumber(type))
+      return false;
+    const QVariant text = reader.Field(1);
+    const int t = VariantToInt(type);
+    if (++count[t] == 1)
+      TypeDescriptions.insert(t, text.isNull() ? QString() : text.toString());
+    else
+      TypeDescriptions.insert(t, QString());
+  }
+  if (!reader.LastError().isEmpty()) {
+    TypeDescriptions.clear();
+    return false;
+  }
+  TypeDescriptionsWhole = true;
+  return true;
+}
+
 bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 {
-  auto known = TypeDescriptionKeys.constFind(objectType);
-  if (known == TypeDescriptionKeys.constEnd())
-    known = TypeDescriptionKeys.insert(
-        objectType, StrMakeCompareKey(SqlGetObjectTypeDescription(*LookupQuery, static_cast<unsigned char>(objectType))));
+  // The type is looked up as the byte it is stored in.
+  const int type = static_cast<unsigned char>(objectType);
+  auto known = TypeDescriptionKeys.constFind(type);
+  if (known == TypeDescriptionKeys.constEnd()) {
+    if (!TypeDescriptionsRead && !FReadTypeDescriptions())
+      TypeDescriptions.clear();
+    const QString description = TypeDescriptionsWhole
+                                    ? TypeDescriptions.value(type)
+                                    : SqlGetObjectTypeDescription(*LookupQuery, static_cast<unsigned char>(type));
+    known = TypeDescriptionKeys.insert(type, StrMakeCompareKey(description));
+  }
   return StrMakeCompareKey(name) == *known;
 }
 
