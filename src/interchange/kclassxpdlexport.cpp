@@ -560,22 +560,22 @@ bool kClassXPDLExport::FLoadOccurrences()
   std::vector<std::pair<QString, OccRow>> read;
   while (reader.Next()) {
     auto &[key, row] = read.emplace_back();
-    row.occType = VariantToInt(reader.Field(1));
-    row.objectType = VariantToInt(reader.Field(2));
+    row.occType = FieldInt(reader.Field(1));
+    row.objectType = FieldInt(reader.Field(2));
     const QVariant x = reader.Field(3), y = reader.Field(4);
-    row.x = VariantToInt(x);
-    row.y = VariantToInt(y);
+    row.x = FieldInt(x);
+    row.y = FieldInt(y);
     row.wholePlace = IsWholeNumber(x) && IsWholeNumber(y);
     const QVariant width = reader.Field(5), height = reader.Field(6);
-    row.width = VariantToInt(width);
-    row.height = VariantToInt(height);
+    row.width = FieldInt(width);
+    row.height = FieldInt(height);
     row.wholeSize = IsWholeNumber(width) && IsWholeNumber(height);
-    row.subtype = VariantToInt(reader.Field(7));
-    row.color = VariantToInt(reader.Field(8));
-    row.name = VariantToText(reader.Field(9));
-    row.description = VariantToText(reader.Field(10));
+    row.subtype = FieldInt(reader.Field(7));
+    row.color = FieldInt(reader.Field(8));
+    row.name = FieldText(reader.Field(9));
+    row.description = FieldText(reader.Field(10));
     row.hasObject = !reader.Field(11).isNull();
-    key = VariantToText(reader.Field(0));
+    key = FieldText(reader.Field(0));
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   if (!reader.LastError().isEmpty()) {

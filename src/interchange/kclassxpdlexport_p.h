@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <iterator>
+
+#include "zodov_functions_convert.h"
 
 namespace xpdlwrite {
 
@@ -78,6 +81,29 @@ inline int TruncMul(int value, double factor)
 bool IsWholeNumber(const QVariant &value);
 // A stored date as the program locale shows it; "" for NULL.
 QString StoredDateText(const QVariant &value);
+// VariantToInt and VariantToText for a read field, without their copy and
+// checks where the field is a plain integer or text; the same values.
+inline int FieldInt(const QVariant &value)
+{
+  if (value.isNull())
+    return 0;
+  switch (value.metaType().id()) {
+  case QMetaType::Int:
+    return *static_cast<const int *>(value.constData());
+  case QMetaType::LongLong: {
+    const qlonglong v = *static_cast<const qlonglong *>(value.constData());
+    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);
+  }
+  default:
+    return VariantToInt(value);
+  }
+}
+inline QString FieldText(const QVariant &value)
+{
+  if (value.metaType().id() == QMetaType::QString)
+    return value.isNull() ? QString() : *static_cast<const QString *>(value.constData());
+  return VariantToText(value);
+}
 
 }  // namespace xpdlwrite
 

@@ -192,7 +192,7 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     // The section's query gives its rows and their order; the values are
     // those of the run's one read of the occurrences. (An occurrence made
     // since that read is not in it: it is left out.)
-    const QString key = VariantToText(reader.Field(idColumn));
+    const QString key = FieldText(reader.Field(idColumn));
     const auto occ = Occurrences.constFind(key);
     if (occ == Occurrences.constEnd())
       continue;
@@ -600,24 +600,24 @@ kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
     bool whole = true;
     while (reader.Next()) {
       FlowRow &r = rows.emplace_back();
-      r.name = VariantToText(reader.Field(0));
-      r.description = VariantToText(reader.Field(1));
-      r.id = VariantToText(reader.Field(2));
+      r.name = FieldText(reader.Field(0));
+      r.description = FieldText(reader.Field(1));
+      r.id = FieldText(reader.Field(2));
       const QVariant origin = reader.Field(3), destiny = reader.Field(4);
       r.originNull = origin.isNull();
       r.destinyNull = destiny.isNull();
-      r.origin = VariantToText(origin);
-      r.destiny = VariantToText(destiny);
+      r.origin = FieldText(origin);
+      r.destiny = FieldText(destiny);
       r.originRow = FindOccurrence(r.origin);
       r.destinyRow = FindOccurrence(r.destiny);
-      r.dockOrigin = VariantToInt(reader.Field(5));
-      r.dockDestiny = VariantToInt(reader.Field(6));
-      r.count = VariantToInt(reader.Field(7));
+      r.dockOrigin = FieldInt(reader.Field(5));
+      r.dockDestiny = FieldInt(reader.Field(6));
+      r.count = FieldInt(reader.Field(7));
       for (int i = 0; i < 12; ++i) {
         const QVariant v = reader.Field(8 + i);
         if (i < 2 && !ordered)
           whole = whole && IsWholeNumber(v);
-        r.points[i] = VariantToInt(v);
+        r.points[i] = FieldInt(v);
       }
     }
     if (!reader.LastError().isEmpty()) {
