@@ -535,6 +535,7 @@ bool kClassXPDLExport::FLoadOccurrences()
 {
   Occurrences.clear();
   OccurrenceOrder.clear();
+  OccurrencesModel.clear();
   Places.clear();
   TypeDescriptionKeys.clear();
   TypeDescriptions.clear();
@@ -594,6 +595,7 @@ bool kClassXPDLExport::FLoadOccurrences()
     const quint64 placeKey = (quint64(quint32(kept->x) ^ 0x80000000u) << 32) | (quint32(kept->y) ^ 0x80000000u);
     Places.push_back({placeKey, kept->occType, kept->objectType, kept->hasObject, kept->wholePlace});
   }
+  OccurrencesModel = ModelID;
   return true;
 }
 
@@ -761,6 +763,11 @@ bool kClassXPDLExport::FLoadPools()
   ++PoolStamp;
   // Top to bottom, then left to right: the first pool also takes the nodes
   // that lie in no pool.
+  if (FPoolsFromRead()) {
+    PoolCount = int(PoolOccIDs.size());
+    ++PoolStamp;
+    return true;
+  }
   if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
                                    "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
                                    "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
@@ -774,6 +781,39 @@ bool kClassXPDLExport::FLoadPools()
   }
   PoolCount = int(PoolOccIDs.size());
   ++PoolStamp;
+  return true;
+}
+
+bool kClassXPDLExport::FPoolsFromRead()
+{
+  // From the run's read where every pool has a whole place of its own;
+  // where places tie or are not whole, the database's order is the query's.
+  if (OccurrencesModel.isEmpty() || OccurrencesModel != ModelID)
+    return false;
+  std::vector<std::pair<std::pair<int, int>, const std::pair<QString, const OccRow *> *>> pools;
+  for (const auto &entry : OccurrenceOrder) {
+    const OccRow &r = *entry.second;
+    if (!r.hasObject)
+      continue;
+    switch (r.occType) {
+    case 145: case 147: case 239: case 240: case 243: case 244:
+      break;
+    default:
+      continue;
+    }
+    if (!r.wholePlace)
+      return false;
+    pools.push_back({{r.y, r.x}, &entry});
+  }
+  std::sort(pools.begin(), pools.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (size_t i = 1; i < pools.size(); ++i)
+    if (pools[i].first == pools[i - 1].first)
+      return false;
+  for (const auto &pool : pools) {
+    PoolOccIDs.append(pool.second->first);
+    PoolNames.append(pool.second->second->name);
+    PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
+  }
   return true;
 }
 

@@ -88,6 +88,7 @@ class kClassXPDLExport {
   // ---- Pools and lanes -------------------------------------------------
   bool FWritePools();
   bool FLoadPools();
+  bool FPoolsFromRead();
   bool FWriteMainPool();
   QString FGetModelName(kAdoQuery &query, const QString &modelId);
   bool FLoadLanes(kAdoQuery &query, const QString &modelId, int &minX, int &minY, int &maxRight, int &maxBottom);
@@ -302,6 +303,8 @@ class kClassXPDLExport {
     bool hasObject = false, wholePlace = false;
   };
   std::vector<Place> Places;
+  // The model whose occurrences the run read whole; empty while none.
+  QString OccurrencesModel;
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;
