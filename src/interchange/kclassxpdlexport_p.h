@@ -90,6 +90,17 @@ inline int FieldInt(const QVariant &value)
   switch (value.metaType().id()) {
   case QMetaType::Int:
     return *static_cast<const int *>(value.constData());
+  // MariaDB hands small integer columns over as such.
+  case QMetaType::Short:
+    return *static_cast<const short *>(value.constData());
+  case QMetaType::UShort:
+    return *static_cast<const unsigned short *>(value.constData());
+  case QMetaType::Char:
+    return *static_cast<const char *>(value.constData());
+  case QMetaType::SChar:
+    return *static_cast<const signed char *>(value.constData());
+  case QMetaType::UChar:
+    return *static_cast<const unsigned char *>(value.constData());
   case QMetaType::LongLong: {
     const qlonglong v = *static_cast<const qlonglong *>(value.constData());
     return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);

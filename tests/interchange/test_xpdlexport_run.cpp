@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "clock.h"
+#include "kclassxpdlexport_p.h"
 #include "kclassxpdlimport.h"
 #include "xpdlexportfixture.h"
 
@@ -760,3 +761,34 @@ INSTANTIATE_TEST_SUITE_P(Backends, RunTest, testing::Values(Backend::Sqlite, Bac
                          repotest::BackendName);
 
 }  // namespace
+
+// The fields read straight give what the general conversions give, for every
+// kind of value a driver hands over.
+TEST(XpdlFieldValues, ReadAsTheGeneralConversionsReadThem)
+{
+  const QVariant values[] = {QVariant(),
+                             QVariant(QMetaType::fromType<int>()),
+                             QVariant(QMetaType::fromType<QString>()),
+                             QVariant(-7),
+                             QVariant(qlonglong(1) << 40),
+                             QVariant(qlonglong(-123456)),
+                             QVariant(short(-300)),
+                             QVariant(ushort(65000)),
+                             QVariant::fromValue(char(-5)),
+                             QVariant::fromValue(static_cast<signed char>(-100)),
+                             QVariant::fromValue(static_cast<unsigned char>(200)),
+                             QVariant(2.5),
+                             QVariant(3.5),
+                             QVariant(uint(4000000000u)),
+                             QVariant(QStringLiteral(" 42 ")),
+                             QVariant(QStringLiteral("texto")),
+                             QVariant(QString()),
+                             QVariant(true)};
+  for (const QVariant &v : values) {
+    SCOPED_TRACE(v.metaType().name() ? v.metaType().name() : "invalid");
+    EXPECT_EQ(xpdlwrite::FieldInt(v), VariantToInt(v));
+    const QString text = xpdlwrite::FieldText(v);
+    EXPECT_EQ(text, VariantToText(v));
+    EXPECT_EQ(text.isNull(), VariantToText(v).isNull());
+  }
+}
