@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
@@ -99,7 +100,7 @@ void BM_XpdlExportMariaDb(benchmark::State &s) { RunExport(s, Target::MariaDb); 
 
 struct Node {
   QString id, name, description;
-  int occType, type, x, y, w, h, color;
+  int occType, type, subtype, x, y, w, h, color;
 };
 struct Flow {
   QString name, description, id, from, to;
@@ -115,7 +116,8 @@ void PlainRead(const QSqlDatabase &db, std::vector<Node> &nodes, std::vector<Flo
   q.setForwardOnly(true);
   nodes.clear();
   flows.clear();
-  q.prepare(QStringLiteral("SELECT o.ObjectOccID, d.Name, d.Description, o.ObjectOccType, d.ObjectType, "
+  // The subtype gives a task's loop.
+  q.prepare(QStringLiteral("SELECT o.ObjectOccID, d.Name, d.Description, o.ObjectOccType, d.ObjectType, d.Subtype, "
                            "o.PositionX, o.PositionY, o.SizeX, o.SizeY, o.Color FROM dbObjectOcc o LEFT JOIN "
                            "dbObject d ON d.ObjectID = o.ObjectID WHERE o.ModelID = ?"));
   q.addBindValue(QStringLiteral("MBENCH"));
@@ -123,7 +125,7 @@ void PlainRead(const QSqlDatabase &db, std::vector<Node> &nodes, std::vector<Flo
   while (q.next())
     nodes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
                      q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
-                     q.value(8).toInt(), q.value(9).toInt()});
+                     q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt()});
   q.prepare(QStringLiteral("SELECT c.Name, c.Description, o.ConnectorOccID, o.ObjectOccIDOrigin, "
                            "o.ObjectOccIDDestiny, o.DockOrigin, o.DockDestiny, o.QuantPoints, o.Point1X, o.Point1Y, "
                            "o.Point2X, o.Point2Y, o.Point3X, o.Point3Y, o.Point4X, o.Point4Y, o.Point5X, o.Point5Y, "
@@ -231,6 +233,7 @@ void BM_XpdlPlainWrite(benchmark::State &state)
   PlainRead(repo.connection.Database(), nodes, flows);
   const QString target = dir.filePath(QStringLiteral("plain.xpdl"));
   QString scratch;
+  QByteArray buffer;
   for (auto _ : state) {
     for (const Node &n : nodes) {
       scratch.clear();
@@ -252,8 +255,13 @@ void BM_XpdlPlainWrite(benchmark::State &state)
     QSaveFile out(target);
     out.open(QIODevice::WriteOnly);
     out.write(bom);
-    for (const QString &block : blocks)
-      out.write(block.toUtf8());
+    // Each block encoded into one buffer kept from block to block.
+    QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const QString &block : blocks) {
+      buffer.resize(encode.requiredSpace(block.size()));
+      buffer.resize(encode.appendToBuffer(buffer.data(), block) - buffer.constData());
+      out.write(buffer);
+    }
     out.commit();
   }
   QFile written(target);

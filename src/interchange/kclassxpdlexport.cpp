@@ -5,7 +5,10 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -27,16 +30,6 @@ const char *const kClassXPDLExport::kNamespaceUri = "urn:zorv:xpdl-extensions";
 namespace xpdlwrite {
 
 static_assert(LDBL_MANT_DIG >= 64, "the conversions need extended precision products");
-
-int TruncMul(int value, double factor)
-{
-  if (factor == 1.0)
-    return value;
-  if (factor == 0.5)  // exact in double too: halving loses no bit
-    return static_cast<int>(std::trunc(value * 0.5));
-  const long double product = static_cast<long double>(value) * static_cast<long double>(factor);
-  return static_cast<int>(std::trunc(product));
-}
 
 QString Attr(const char *name, const QString &value)
 {
@@ -70,8 +63,36 @@ QString StoredDateText(const QVariant &value)
   return when.isValid() ? VariantToText(QVariant(when)) : QString();
 }
 
+bool IsWholeNumber(const QVariant &value)
+{
+  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+  // MariaDB hands small integer columns over as such.
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+    return true;
+  case QMetaType::Int:
+  case QMetaType::LongLong: {
+    const qlonglong v = value.toLongLong();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  }
+  case QMetaType::UInt:
+  case QMetaType::ULongLong:
+    return value.toULongLong() <= qulonglong(std::numeric_limits<int>::max());
+  default:
+    return false;
+  }
+}
+
 QString EscapeMarkup(const QString &text)
 {
+  const auto special = [](QChar c) {
+    return c == u'&' || c == u'"' || c == u'\'' || c == u'<' || c == u'>';
+  };
+  if (std::none_of(text.begin(), text.end(), special))
+    return text;
   QString out;
   out.reserve(text.size() + 16);
   for (const QChar c : text) {
@@ -95,22 +116,6 @@ namespace {
 bool IsArtifactOccurrenceType(int type)
 {
   return type == 80 || type == 140 || type == 142 || type == 143 || type == 144;
-}
-
-bool IsWholeNumber(const QVariant &value)
-{
-  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
-  case QMetaType::Int:
-  case QMetaType::LongLong: {
-    const qlonglong v = value.toLongLong();
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-  }
-  case QMetaType::UInt:
-  case QMetaType::ULongLong:
-    return value.toULongLong() <= qulonglong(std::numeric_limits<int>::max());
-  default:
-    return false;
-  }
 }
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
@@ -233,10 +238,15 @@ bool kClassXPDLExport::FWriteLine()
 {
   if (!FileOpen || !File || Line.isEmpty())
     return false;
-  // The block encoded as it stands, its line end added to the bytes.
-  QByteArray bytes = Line.toUtf8();
-  bytes.append("\r\n", 2);
-  const bool written = (!WriteHook || WriteHook(bytes)) && File->write(bytes) == bytes.size();
+  // The block encoded as it stands (as toUtf8 encodes it), its line end
+  // added, in a buffer kept from block to block.
+  QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  Bytes.resize(encode.requiredSpace(Line.size()) + 2);
+  char *end = encode.appendToBuffer(Bytes.data(), Line);
+  *end++ = '\r';
+  *end++ = '\n';
+  Bytes.resize(end - Bytes.constData());
+  const bool written = (!WriteHook || WriteHook(Bytes)) && File->write(Bytes) == Bytes.size();
   if (!written)
     MarkFailed();
   return written;
@@ -255,12 +265,22 @@ bool kClassXPDLExport::Open(kAdoQuery &query, const QString &sql, const QVariant
 QString kClassXPDLExport::FXmlText(const QString &text) const
 {
   const QString t = TrimBlanksAndControls(text);
+  if (t.isEmpty())
+    return QString();
+  // Most texts hold nothing to change: they are kept as they are.
+  const auto plain = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x20 && u != u'&' && u != u'"' && u != u'\'' && u != u'<' && u != u'>' &&
+           (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE && u != 0xFFFF;
+  };
+  if (std::all_of(t.begin(), t.end(), plain))
+    return t;
   QString out;
   out.reserve(t.size() + 16);
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
     if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
-      out += QLatin1String("&#xA;");
+      out += QStringView(u"&#xA;");
       ++i;
       continue;
     }
@@ -288,18 +308,20 @@ QString kClassXPDLExport::FXmlText(const QString &text) const
 QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
 {
   const QString t = TrimBlanksAndControls(text);
+  if (t.isEmpty())
+    return QString();
   QString out;
   out.reserve(t.size() + 16);
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
     const QChar next = i + 1 < t.size() ? t[i + 1] : QChar();
     if ((c == u'\r' && next == u'\n') || (c == u'\n' && next == u'\r')) {
-      out += QLatin1String("&#xA;&#xD;");
+      out += QStringView(u"&#xA;&#xD;");
       ++i;
     } else if (c == u'\r') {
-      out += QLatin1String("&#xD;");
+      out += QStringView(u"&#xD;");
     } else if (c == u'\n') {
-      out += QLatin1String("&#xA;");
+      out += QStringView(u"&#xA;");
     } else if (c == u' ' && out.endsWith(u' ')) {
       continue;
     } else {
@@ -311,12 +333,32 @@ QString kClassXPDLExport::FXmlLineBreaks(const QString &text) const
 
 QString kClassXPDLExport::FFormatId(const QString &id) const
 {
-  QString t = id.size() > 36 ? id.left(id.size() - 1).right(36).toLower() : id;
-  // Ids are name tokens: anything else that a stored id may hold becomes "_".
-  for (QChar &c : t)
-    if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
-      c = u'_';
+  QString t;
+  PutId(t, id);
   return t;
+}
+
+void kClassXPDLExport::PutId(QString &out, const QString &id) const
+{
+  const qsizetype start = out.size();
+  if (id.size() > 36)
+    out += id.left(id.size() - 1).right(36).toLower();
+  else
+    out += id;
+  // Ids are name tokens: anything else that a stored id may hold becomes "_".
+  QChar *c = out.data() + start;
+  for (QChar *end = out.data() + out.size(); c != end; ++c)
+    if (!c->isLetterOrNumber() && *c != u'-' && *c != u'_' && *c != u'.')
+      *c = u'_';
+}
+
+void kClassXPDLExport::PutIdAttr(QString &out, const char *name, const QString &id) const
+{
+  out += u' ';
+  out += QLatin1String(name);
+  out += QStringView(u"=\"");
+  PutId(out, id);
+  out += u'"';
 }
 
 bool kClassXPDLExport::FGetPositionFactors(double &xFactor, double &yFactor) const
@@ -405,14 +447,16 @@ bool kClassXPDLExport::FGetTypeColors(int typeCode, int &borderColor, int &fillC
   return false;
 }
 
-QString kClassXPDLExport::FColorText(int color) const
+QString kClassXPDLExport::FColorText(int color) const { return QString::number(ColorNumber(color)); }
+
+qint64 kClassXPDLExport::ColorNumber(int color) const
 {
   if (color == -1)
-    return QStringLiteral("-1");
+    return -1;
   int r = 0, g = 0, b = 0;
   ColorSplitRgb(color, r, g, b);
   const quint32 argb = 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
-  return QString::number(qint32(argb));
+  return qint32(argb);
 }
 
 QString kClassXPDLExport::FTimeZoneText(const QDateTime &moment) const
@@ -431,20 +475,31 @@ QString kClassXPDLExport::FDateTimeText(const QDateTime &moment) const
 
 QString kClassXPDLExport::FRichTextElement(const QString &elementName, int indent, const QString &text) const
 {
-  const QString name =
-      elementName == QLatin1String("Documentation") ? QStringLiteral("Documentation") : QStringLiteral("Description");
-  if (text.isEmpty())
-    return Ind(indent) + u'<' + name + QStringLiteral(" />\n");
-  const QString font = ConvertSizes ? QStringLiteral("Segoe UI") : QStringLiteral("Verdana");
-  const int size = ConvertSizes ? 8 : 11;
+  QString out;
+  PutRichText(out, elementName == QLatin1String("Documentation"), indent, text);
+  return out;
+}
+
+void kClassXPDLExport::PutRichText(QString &out, bool documentation, int indent, const QString &text) const
+{
+  const QLatin1String name = documentation ? QLatin1String("Documentation") : QLatin1String("Description");
+  out += Ind(indent);
+  out += u'<';
+  out += name;
+  if (text.isEmpty()) {
+    out += QStringView(u" />\n");
+    return;
+  }
   // The text sits in an HTML paragraph that is itself element text: what the
   // caller escaped for XML is escaped once more for the paragraph.
-  return Ind(indent) + u'<' + name +
-         QStringLiteral(">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
-                        "style=\"color:#000000;background-color:transparent;font-family:") +
-         font + QStringLiteral(";font-size:") + QString::number(size) +
-         QStringLiteral(";font-weight:normal;font-style:normal;\"&gt;") + EscapeMarkup(StrNormalizeBlanks(text)) +
-         QStringLiteral("&lt;/span&gt;&lt;/p&gt;</") + name + QStringLiteral(">\n");
+  out += QStringView(u">&lt;p style=\"text-align:left;text-indent:0pt;margin:0pt 0pt 0pt 0pt;\"&gt;&lt;span "
+                       "style=\"color:#000000;background-color:transparent;font-family:");
+  out += ConvertSizes ? QLatin1String("Segoe UI;font-size:8") : QLatin1String("Verdana;font-size:11");
+  out += QStringView(u";font-weight:normal;font-style:normal;\"&gt;");
+  out += EscapeMarkup(StrNormalizeBlanks(text));
+  out += QStringView(u"&lt;/span&gt;&lt;/p&gt;</");
+  out += name;
+  out += QStringView(u">\n");
 }
 
 QString kClassXPDLExport::FDocumentationElement(int indent, const QString &text) const
@@ -480,7 +535,11 @@ bool kClassXPDLExport::FLoadOccurrences()
 {
   Occurrences.clear();
   OccurrenceOrder.clear();
+  OccurrencesModel.clear();
+  Places.clear();
   TypeDescriptionKeys.clear();
+  TypeDescriptions.clear();
+  TypeDescriptionsRead = TypeDescriptionsWhole = false;
   // A new run: rows kept from an earlier one are stale.
   NodeSections.clear();
   Flows = FlowSection();
@@ -498,48 +557,59 @@ bool kClassXPDLExport::FLoadOccurrences()
     MarkFailed();
     return false;
   }
-  std::vector<QString> order;
+  // Read whole first, so that the table is sized once.
+  std::vector<std::pair<QString, OccRow>> read;
   while (reader.Next()) {
-    OccRow row;
-    row.occType = VariantToInt(reader.Field(1));
-    row.objectType = VariantToInt(reader.Field(2));
-    row.x = VariantToInt(reader.Field(3));
-    row.y = VariantToInt(reader.Field(4));
-    row.width = VariantToInt(reader.Field(5));
-    row.height = VariantToInt(reader.Field(6));
-    row.subtype = VariantToInt(reader.Field(7));
-    row.color = VariantToInt(reader.Field(8));
-    row.name = VariantToText(reader.Field(9));
-    row.description = VariantToText(reader.Field(10));
+    auto &[key, row] = read.emplace_back();
+    row.occType = FieldInt(reader.Field(1));
+    row.objectType = FieldInt(reader.Field(2));
+    const QVariant x = reader.Field(3), y = reader.Field(4);
+    row.x = FieldInt(x);
+    row.y = FieldInt(y);
+    row.wholePlace = IsWholeNumber(x) && IsWholeNumber(y);
+    const QVariant width = reader.Field(5), height = reader.Field(6);
+    row.width = FieldInt(width);
+    row.height = FieldInt(height);
+    row.wholeSize = IsWholeNumber(width) && IsWholeNumber(height);
+    row.subtype = FieldInt(reader.Field(7));
+    row.color = FieldInt(reader.Field(8));
+    row.name = FieldText(reader.Field(9));
+    row.description = FieldText(reader.Field(10));
     row.hasObject = !reader.Field(11).isNull();
-    row.wholePlace = IsWholeNumber(reader.Field(3)) && IsWholeNumber(reader.Field(4));
-    const QString key = VariantToText(reader.Field(0));
-    Occurrences.insert(key, row);
-    order.push_back(key);
+    key = FieldText(reader.Field(0));
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
     return false;
   }
-  OccurrenceOrder.reserve(order.size());
-  for (QString &key : order) {
-    const OccRow *row = &*Occurrences.constFind(key);
-    OccurrenceOrder.emplace_back(std::move(key), row);
+  Occurrences.reserve(qsizetype(read.size()));
+  for (auto &[key, row] : read)
+    Occurrences.insert(key, std::move(row));
+  OccurrenceOrder.reserve(read.size());
+  Places.reserve(read.size());
+  for (auto &[key, row] : read) {
+    const OccRow *kept = &*Occurrences.constFind(key);
+    OccurrenceOrder.emplace_back(std::move(key), kept);
+    // x, then y, each moved to unsigned so that the key orders as the pair.
+    const quint64 placeKey = (quint64(quint32(kept->x) ^ 0x80000000u) << 32) | (quint32(kept->y) ^ 0x80000000u);
+    Places.push_back({placeKey, kept->occType, kept->objectType, kept->hasObject, kept->wholePlace});
   }
+  OccurrencesModel = ModelID;
   return true;
 }
 
 int kClassXPDLExport::FConnectorKind(const FlowRow &flow) const
 {
   // -1 for a NULL end (SQL's unknown), 1 for an artifact, 0 for anything else.
-  auto end = [&](bool isNull, const QString &id) {
+  auto end = [&](bool isNull, const OccRow *found, const QString &id) {
     if (isNull)
       return -1;
-    const auto row = Occurrences.constFind(id);
-    return row != Occurrences.constEnd() && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
+    const OccRow *row = found ? found : FindOccurrence(id);
+    return row && IsArtifactOccurrenceType(row->occType) ? 1 : 0;
   };
-  const int origin = end(flow.originNull, flow.origin), destiny = end(flow.destinyNull, flow.destiny);
+  const int origin = end(flow.originNull, flow.originRow, flow.origin);
+  const int destiny = end(flow.destinyNull, flow.destinyRow, flow.destiny);
   // Over no artifacts at all, "NOT IN" holds even for NULL and "IN" never.
   if (!HasArtifacts)
     return 1;
@@ -552,20 +622,38 @@ int kClassXPDLExport::FConnectorKind(const FlowRow &flow) const
 
 int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
 {
+  return OwningPool(FindOccurrence(occurrenceId), PoolRows());
+}
+
+const kClassXPDLExport::OccRow *kClassXPDLExport::FindOccurrence(const QString &occurrenceId) const
+{
+  const auto row = Occurrences.constFind(occurrenceId);
+  return row == Occurrences.constEnd() ? nullptr : &*row;
+}
+
+std::vector<const kClassXPDLExport::OccRow *> kClassXPDLExport::PoolRows() const
+{
+  std::vector<const OccRow *> pools;
+  pools.reserve(size_t(PoolOccIDs.size()));
+  for (const QString &id : PoolOccIDs)
+    pools.push_back(FindOccurrence(id));
+  return pools;
+}
+
+int kClassXPDLExport::OwningPool(const OccRow *node, const std::vector<const OccRow *> &pools) const
+{
   if (WrapperWritten)
     return 0;
   if (PoolOccIDs.isEmpty())
     return -1;
-  const auto node = Occurrences.constFind(occurrenceId);
-  if (node == Occurrences.constEnd())
+  if (!node)
     return 0;
   const int cx = node->x + node->width / 2;
   const int cy = node->y + node->height / 2;
-  for (int i = 0; i < PoolOccIDs.size(); ++i) {
-    const auto pool = Occurrences.constFind(PoolOccIDs[i]);
-    if (pool != Occurrences.constEnd() && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y &&
-        cy <= pool->y + pool->height)
-      return i;
+  for (size_t i = 0; i < pools.size(); ++i) {
+    const OccRow *pool = pools[i];
+    if (pool && cx >= pool->x && cx <= pool->x + pool->width && cy >= pool->y && cy <= pool->y + pool->height)
+      return int(i);
   }
   return 0;
 }
@@ -573,18 +661,64 @@ int kClassXPDLExport::FOwningPool(const QString &occurrenceId) const
 QString kClassXPDLExport::NodeGraphics(int indent, int x, int y, int width, int height, int borderColor,
                                        int fillColor) const
 {
-  return NodeGraphicsText(indent, x, y, width, height, FColorText(borderColor), FColorText(fillColor));
+  QString out;
+  PutNodeGraphics(out, indent, x, y, width, height, borderColor, fillColor);
+  return out;
 }
 
 QString kClassXPDLExport::NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                                            const QString &fill) const
 {
-  return Ind(indent) + QStringLiteral("<NodeGraphicsInfos>\n") + Ind(indent + 2) + QStringLiteral("<NodeGraphicsInfo") +
-         Attr("ToolId", FXmlText(ToolName)) + Attr("Height", height) + Attr("Width", width) +
-         Attr("BorderColor", border) + Attr("FillColor", fill) +
-         QStringLiteral(">\n") + Ind(indent + 4) + QStringLiteral("<Coordinates") + Attr("XCoordinate", x) +
-         Attr("YCoordinate", y) + QStringLiteral(" />\n") + Ind(indent + 2) + QStringLiteral("</NodeGraphicsInfo>\n") +
-         Ind(indent) + QStringLiteral("</NodeGraphicsInfos>\n");
+  QString out;
+  PutNodeGraphicsText(out, indent, x, y, width, height, border, fill);
+  return out;
+}
+
+const QString &kClassXPDLExport::ToolIdText() const
+{
+  if (!ToolIdKnown || ToolIdName != ToolName) {
+    ToolIdName = ToolName;
+    ToolIdEscaped = FXmlText(ToolName);
+    ToolIdKnown = true;
+  }
+  return ToolIdEscaped;
+}
+
+QString &kClassXPDLExport::NewLine()
+{
+  Line.resize(0);
+  return Line;
+}
+
+namespace {
+
+template <class Text>
+void PutGraphics(QString &out, const QString &toolId, int indent, int x, int y, int width, int height, Text border,
+                 Text fill)
+{
+  out += Ind(indent) + u"<NodeGraphicsInfos>\n" + Ind(indent + 2) + u"<NodeGraphicsInfo ToolId=\"" + toolId +
+         u"\" Height=\"" + Number(height) + u"\" Width=\"" + Number(width) + u"\" BorderColor=\"" + border +
+         u"\" FillColor=\"" + fill + u"\">\n" + Ind(indent + 4) + u"<Coordinates XCoordinate=\"" + Number(x) +
+         u"\" YCoordinate=\"" + Number(y) + u"\" />\n" + Ind(indent + 2) + u"</NodeGraphicsInfo>\n" + Ind(indent) +
+         u"</NodeGraphicsInfos>\n";
+}
+
+}  // namespace
+
+void kClassXPDLExport::PutNodeGraphics(QString &out, int indent, int x, int y, int width, int height,
+                                       int borderColor, int fillColor) const
+{
+  char border[24], fill[24];
+  const auto borderEnd = std::to_chars(border, border + sizeof border, ColorNumber(borderColor)).ptr;
+  const auto fillEnd = std::to_chars(fill, fill + sizeof fill, ColorNumber(fillColor)).ptr;
+  PutGraphics(out, ToolIdText(), indent, x, y, width, height, QLatin1String(border, qsizetype(borderEnd - border)),
+              QLatin1String(fill, qsizetype(fillEnd - fill)));
+}
+
+void kClassXPDLExport::PutNodeGraphicsText(QString &out, int indent, int x, int y, int width, int height,
+                                           QStringView border, QStringView fill) const
+{
+  PutGraphics(out, ToolIdText(), indent, x, y, width, height, border, fill);
 }
 
 // ---- Pools and lanes ------------------------------------------------------------
@@ -602,9 +736,14 @@ bool kClassXPDLExport::FWritePools()
     FWriteWrapperPool(name, minX, minY, maxRight, maxBottom);
   } else {
     for (int i = 0; i < PoolCount; ++i) {
+      // The pool's row as the run read it, with its object; else its query.
+      const OccRow *pool = FindOccurrence(PoolOccIDs[i]);
       int type = 0, x = 0, y = 0, w = 0, h = 0, color = 0;
       QString name, description;
-      if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
+      if (pool && pool->hasObject)
+        FWritePool(PoolOccIDs[i], pool->name, pool->description, pool->x, pool->y, pool->width, pool->height,
+                   pool->color, 0, PoolProcessIDs[i]);
+      else if (FGetOccurrence(PoolOccIDs[i], type, name, description, x, y, w, h, color))
         FWritePool(PoolOccIDs[i], name, description, x, y, w, h, color, 0, PoolProcessIDs[i]);
     }
   }
@@ -624,6 +763,11 @@ bool kClassXPDLExport::FLoadPools()
   ++PoolStamp;
   // Top to bottom, then left to right: the first pool also takes the nodes
   // that lie in no pool.
+  if (FPoolsFromRead()) {
+    PoolCount = int(PoolOccIDs.size());
+    ++PoolStamp;
+    return true;
+  }
   if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
                                    "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
                                    "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
@@ -637,6 +781,39 @@ bool kClassXPDLExport::FLoadPools()
   }
   PoolCount = int(PoolOccIDs.size());
   ++PoolStamp;
+  return true;
+}
+
+bool kClassXPDLExport::FPoolsFromRead()
+{
+  // From the run's read where every pool has a whole place of its own;
+  // where places tie or are not whole, the database's order is the query's.
+  if (OccurrencesModel.isEmpty() || OccurrencesModel != ModelID)
+    return false;
+  std::vector<std::pair<std::pair<int, int>, const std::pair<QString, const OccRow *> *>> pools;
+  for (const auto &entry : OccurrenceOrder) {
+    const OccRow &r = *entry.second;
+    if (!r.hasObject)
+      continue;
+    switch (r.occType) {
+    case 145: case 147: case 239: case 240: case 243: case 244:
+      break;
+    default:
+      continue;
+    }
+    if (!r.wholePlace)
+      return false;
+    pools.push_back({{r.y, r.x}, &entry});
+  }
+  std::sort(pools.begin(), pools.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (size_t i = 1; i < pools.size(); ++i)
+    if (pools[i].first == pools[i - 1].first)
+      return false;
+  for (const auto &pool : pools) {
+    PoolOccIDs.append(pool.second->first);
+    PoolNames.append(pool.second->second->name);
+    PoolProcessIDs.append(QStringLiteral("P") + GuidCreateText());
+  }
   return true;
 }
 
@@ -783,6 +960,23 @@ bool kClassXPDLExport::FWritePool(const QString &poolKey, const QString &name, c
 
 bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
 {
+  std::vector<std::pair<const QString *, const OccRow *>> lanes;
+  if (FLanesOfPool(poolKey, lanes)) {
+    if (lanes.empty()) {
+      Line = Ind(6) + QStringLiteral("<Lanes />");
+      return FWriteLine();
+    }
+    Line = Ind(6) + QStringLiteral("<Lanes>");
+    FWriteLine();
+    for (const auto &[key, lane] : lanes) {
+      int border = 0, fill = lane->color;
+      FGetTypeColors(lane->occType, border, fill);
+      FWriteLane(*key, lane->name, lane->description, lane->x, lane->y, lane->width, lane->height, border, fill,
+                 poolKey);
+    }
+    Line = Ind(6) + QStringLiteral("</Lanes>");
+    return FWriteLine();
+  }
   if (!Open(*Query, QStringLiteral("SELECT PositionX, PositionY, SizeX, SizeY FROM dbObjectOcc WHERE ObjectOccID = ?"),
             {poolKey}) ||
       Query->RecordCount() < 1)
@@ -815,6 +1009,36 @@ bool kClassXPDLExport::FWritePoolLanes(const QString &poolKey)
   }
   Line = Ind(6) + QStringLiteral("</Lanes>");
   return FWriteLine();
+}
+
+bool kClassXPDLExport::FLanesOfPool(const QString &poolKey,
+                                    std::vector<std::pair<const QString *, const OccRow *>> &lanes) const
+{
+  lanes.clear();
+  const auto pool = Occurrences.constFind(poolKey);
+  if (pool == Occurrences.constEnd() || !pool->wholePlace || !pool->wholeSize)
+    return false;
+  const qint64 left = pool->x, right = qint64(pool->x) + pool->width;
+  const qint64 top = pool->y, bottom = qint64(pool->y) + pool->height;
+  for (const auto &[key, occ] : OccurrenceOrder) {
+    const int t = occ->occType;
+    if (!occ->hasObject || (t != 146 && t != 148 && t != 241 && t != 242 && t != 245 && t != 246))
+      continue;
+    // Whether a lane lies inside is the database's to say where its
+    // place is not whole.
+    if (!occ->wholePlace || !occ->wholeSize)
+      return false;
+    if (occ->x >= left && qint64(occ->x) + occ->width <= right && occ->y >= top &&
+        qint64(occ->y) + occ->height <= bottom)
+      lanes.emplace_back(&key, occ);
+  }
+  const auto place = [](const auto &a, const auto &b) {
+    return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
+  };
+  std::sort(lanes.begin(), lanes.end(), place);
+  // Lanes sharing a place are listed as the database orders them.
+  return std::adjacent_find(lanes.begin(), lanes.end(), [&](const auto &a, const auto &b) { return !place(a, b); }) ==
+         lanes.end();
 }
 
 bool kClassXPDLExport::FWriteLane(const QString &laneId, const QString &name, const QString &description, int x,

@@ -27,6 +27,9 @@ class QSaveFile;
 // targets. Each node and each sequence flow is written once, in the process
 // of the pool holding it.
 class kClassXPDLExport {
+  // An occurrence as the run read it (defined below).
+  struct OccRow;
+
  public:
   kClassXPDLExport();
   ~kClassXPDLExport();
@@ -85,6 +88,7 @@ class kClassXPDLExport {
   // ---- Pools and lanes -------------------------------------------------
   bool FWritePools();
   bool FLoadPools();
+  bool FPoolsFromRead();
   bool FWriteMainPool();
   QString FGetModelName(kAdoQuery &query, const QString &modelId);
   bool FLoadLanes(kAdoQuery &query, const QString &modelId, int &minX, int &minY, int &maxRight, int &maxBottom);
@@ -109,6 +113,7 @@ class kClassXPDLExport {
                   int x, int y, int width, int height, int borderColor, int fillColor);
   bool FWriteGateways(int poolIndex);
   bool FIsTypeDefaultName(int objectType, const QString &name);
+  bool FReadTypeDescriptions();
   bool FWriteGateway(const QString &key, int objectType, const QString &name, const QString &description, int x,
                      int y, int width, int height, int borderColor, int fillColor);
   bool FWriteEvents(int poolIndex);
@@ -145,6 +150,8 @@ class kClassXPDLExport {
     bool originNull = false, destinyNull = false;
     int dockOrigin = 0, dockDestiny = 0, count = 0;
     int points[12] = {};
+    // The run's occurrences at the ends, found once (nullptr when absent).
+    const OccRow *originRow = nullptr, *destinyRow = nullptr;
   };
   // 1 for a sequence flow (neither end an artifact), 2 for an association
   // (an end an artifact), 0 for neither: what the connector row is, as
@@ -158,6 +165,8 @@ class kClassXPDLExport {
   kAdoQuery *Query = nullptr;
   kAdoQuery *LookupQuery = nullptr;
   QString Line;
+  // The bytes of the block last written.
+  QByteArray Bytes;
   QString ToolName;
   QString CountryKey;
   bool FileOpen = false;
@@ -188,8 +197,12 @@ class kClassXPDLExport {
     QString name, description;
     // Whether the object row exists, and whether both coordinates are
     // whole numbers (so that their order is the database's).
-    bool hasObject = false, wholePlace = false;
+    bool hasObject = false, wholePlace = false, wholeSize = false;
   };
+  // The lanes inside a pool, in the order of their places, from the run's
+  // read of the occurrences; false where the database must decide (a place
+  // or size not whole, lanes sharing a place, a pool not read).
+  bool FLanesOfPool(const QString &poolKey, std::vector<std::pair<const QString *, const OccRow *>> &lanes) const;
 
   // Opens the SQL with its bound values; a failure marks the run failed.
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values = {});
@@ -198,12 +211,28 @@ class kClassXPDLExport {
   QString NodeGraphics(int indent, int x, int y, int width, int height, int borderColor, int fillColor) const;
   QString NodeGraphicsText(int indent, int x, int y, int width, int height, const QString &border,
                            const QString &fill) const;
-  QString ConnectorGraphics(int indent, int count, const QPoint *points) const;
+  // The same texts appended to a block under construction.
+  void PutId(QString &out, const QString &id) const;
+  void PutIdAttr(QString &out, const char *name, const QString &id) const;
+  void PutNodeGraphics(QString &out, int indent, int x, int y, int width, int height, int borderColor,
+                       int fillColor) const;
+  void PutNodeGraphicsText(QString &out, int indent, int x, int y, int width, int height, QStringView border,
+                           QStringView fill) const;
+  void PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const;
+  void PutRichText(QString &out, bool documentation, int indent, const QString &text) const;
+  // The colour as FColorText writes it.
+  qint64 ColorNumber(int color) const;
+  // FXmlText(ToolName), kept while ToolName stays the same.
+  const QString &ToolIdText() const;
+  // Line emptied for a new block, keeping its room.
+  QString &NewLine();
   // A row of an object section: the values its SELECT reads (type and
   // subtype in their low byte).
+  // The texts are the run's own (its occurrences), not copies.
   struct NodeRow {
-    QString key, name, description;
+    const QString &key, &name, &description;
     int type = 0, subtype = 0, x = 0, y = 0, width = 0, height = 0, color = 0;
+    const OccRow *occ = nullptr;
   };
   // The rows of a section, read once per run however many pools write a
   // part of them, with the pool of each row (and, for connectors, the kind).
@@ -249,7 +278,16 @@ class kClassXPDLExport {
     QPoint points[6];
   };
   Route FReadRoute(const FlowRow &row) const;
+  // FOwningPool and FGetDockPoint for an occurrence already found (nullptr:
+  // not among the run's occurrences).
+  int OwningPool(const OccRow *node, const std::vector<const OccRow *> &pools) const;
+  // The run's occurrences of the pools, in PoolOccIDs' order.
+  std::vector<const OccRow *> PoolRows() const;
+  const OccRow *FindOccurrence(const QString &occurrenceId) const;
+  bool DockPoint(const OccRow *node, int dock, QPoint &point) const;
 
+  mutable QString ToolIdName, ToolIdEscaped;
+  mutable bool ToolIdKnown = false;
   std::unique_ptr<QSaveFile> File;
   std::function<bool(const QByteArray &)> WriteHook;
   QTimeZone Zone;
@@ -257,9 +295,23 @@ class kClassXPDLExport {
   QHash<QString, OccRow> Occurrences;
   // The occurrences in the order the read gave them.
   std::vector<std::pair<QString, const OccRow *>> OccurrenceOrder;
+  // What picks and orders a placed section, for each of OccurrenceOrder, in
+  // one compact table: the place as one sortable key.
+  struct Place {
+    quint64 key = 0;
+    int occType = 0, objectType = 0;
+    bool hasObject = false, wholePlace = false;
+  };
+  std::vector<Place> Places;
+  // The model whose occurrences the run read whole; empty while none.
+  QString OccurrencesModel;
   // Whether the model has an annotation, data object, data store or group.
   bool HasArtifacts = false;
   QHash<int, QString> TypeDescriptionKeys;
+  // Every type's description, read in one query at the first need; a type
+  // with no row or more than one has none.
+  QHash<int, QString> TypeDescriptions;
+  bool TypeDescriptionsRead = false, TypeDescriptionsWhole = false;
   std::map<QString, NodeSection> NodeSections;
   FlowSection Flows;
   // Changes whenever the pools (and so the owners of rows) may change.

@@ -4,8 +4,11 @@
 // or Event, Performers, Documentation, ExtendedAttributes, Loop,
 // NodeGraphicsInfos.
 #include <QHash>
+#include <array>
+#include <vector>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "kclassxpdlexport.h"
 #include "kclassxpdlexport_p.h"
 #include "kdbmidas_functions_lookups.h"
@@ -31,7 +34,7 @@ QString Lines(const Fragment &fragment)
   return out;
 }
 
-QString ImplementationLines(int taskKind)
+QString ImplementationLinesOf(int taskKind)
 {
   static const QHash<int, Fragment> kinds{
       {0, {{12, "<Task />"}}},
@@ -50,7 +53,7 @@ QString ImplementationLines(int taskKind)
          QStringLiteral("</Implementation>\n") + Ind(10) + QStringLiteral("<Performers />\n");
 }
 
-QString LoopLines(int loopKind)
+QString LoopLinesOf(int loopKind)
 {
   if (loopKind == 1)
     return Lines({{10, "<Loop LoopType=\"Standard\">"},
@@ -63,7 +66,7 @@ QString LoopLines(int loopKind)
   return Lines({{10, "<Loop LoopType=\"None\" />"}});
 }
 
-QString TaskExtendedAttributes(int taskKind)
+QString TaskExtendedAttributesOf(int taskKind)
 {
   const char *value = nullptr;
   if (taskKind == 1)
@@ -76,6 +79,31 @@ QString TaskExtendedAttributes(int taskKind)
   return Ind(10) + QStringLiteral("<ExtendedAttributes>\n") + Ind(12) +
          QStringLiteral("<ExtendedAttribute Name=\"RuntimeProperties\" Value=\"") + QLatin1String(value) +
          QStringLiteral("\" />\n") + Ind(10) + QStringLiteral("</ExtendedAttributes>\n");
+}
+
+// The fixed lines of each kind, formed once.
+const QString &ImplementationLines(int taskKind)
+{
+  static const std::array<QString, 8> texts = [] {
+    std::array<QString, 8> t;
+    for (int k = 0; k < 8; ++k)
+      t[size_t(k)] = ImplementationLinesOf(k);
+    return t;
+  }();
+  return texts[size_t(taskKind >= 0 && taskKind < 8 ? taskKind : 0)];
+}
+
+const QString &LoopLines(int loopKind)
+{
+  static const std::array<QString, 3> texts{LoopLinesOf(0), LoopLinesOf(1), LoopLinesOf(2)};
+  return texts[loopKind == 1 ? 1 : loopKind == 2 || loopKind == 3 ? 2 : 0];
+}
+
+const QString &TaskExtendedAttributes(int taskKind)
+{
+  static const std::array<QString, 3> texts{TaskExtendedAttributesOf(0), TaskExtendedAttributesOf(1),
+                                            TaskExtendedAttributesOf(2)};
+  return texts[taskKind == 1 || taskKind == 2 ? size_t(taskKind) : 0];
 }
 
 QString RouteLine(int objectType)
@@ -228,6 +256,49 @@ Fragment EventFragment(int type)
   }
 }
 
+// An event type's Event element around its one message or timer line:
+// the text before that line, the line's indent and kind ('M', 'T' or 0 for
+// none) and the text after it.
+struct EventText {
+  QString head, tail;
+  int indent = 0;
+  char marker = 0;
+};
+
+EventText EventTextOf(int type)
+{
+  EventText e;
+  const Fragment fragment = EventFragment(type);
+  if (fragment.isEmpty())
+    return e;
+  QString *at = &e.head;
+  *at += Ind(10) + QStringLiteral("<Event>\n");
+  for (const FragmentLine &line : fragment) {
+    const QLatin1String text(line.text);
+    if (text == QLatin1String("@M") || text == QLatin1String("@T")) {
+      e.marker = char(line.text[1]);
+      e.indent = line.indent;
+      at = &e.tail;
+    } else {
+      *at += Ind(line.indent) + text + u'\n';
+    }
+  }
+  *at += Ind(10) + QStringLiteral("</Event>\n");
+  return e;
+}
+
+// The event texts of the types 0 to 255, formed once.
+const EventText &EventTextOfType(int type)
+{
+  static const std::vector<EventText> texts = [] {
+    std::vector<EventText> t;
+    for (int k = 0; k < 256; ++k)
+      t.push_back(EventTextOf(k));
+    return t;
+  }();
+  return texts[size_t(type)];
+}
+
 // The columns after the id, the type and (for tasks) the subtype, up to the
 // list of types. Where nodes share a place the section's query gives their
 // order, so each section keeps the query it always had.
@@ -297,19 +368,60 @@ bool kClassXPDLExport::FWriteTask(const QString &key, int objectType, int subtyp
   int taskKind = 0, loopKind = 0;
   FClassifyTask(objectType, subtype, taskKind, loopKind);
   FConvertBounds(3, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + ImplementationLines(taskKind) +
-         FDocumentationElement(10, d) + TaskExtendedAttributes(taskKind) + LoopLines(loopKind) +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
+  PutRichText(o, false, 10, d);
+  o += ImplementationLines(taskKind);
+  PutRichText(o, true, 10, d);
+  o += TaskExtendedAttributes(taskKind) + LoopLines(loopKind);
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
+}
+
+bool kClassXPDLExport::FReadTypeDescriptions()
+{
+  TypeDescriptionsRead = true;
+  kAdoRowReader reader(LookupQuery->Connection());
+  if (!reader.Open(QStringLiteral("SELECT ObjectType, Description FROM dbObjectType"), {}))
+    return false;
+  QHash<int, int> count;
+  while (reader.Next()) {
+    const QVariant type = reader.Field(0);
+    // A type stored as a fraction or as text would be compared otherwise by
+    // the database: such a table is left to the query per type.
+    if (type.isNull() || !IsWholeNumber(type))
+      return false;
+    const QVariant text = reader.Field(1);
+    const int t = VariantToInt(type);
+    if (++count[t] == 1)
+      TypeDescriptions.insert(t, text.isNull() ? QString() : text.toString());
+    else
+      TypeDescriptions.insert(t, QString());
+  }
+  if (!reader.LastError().isEmpty()) {
+    TypeDescriptions.clear();
+    return false;
+  }
+  TypeDescriptionsWhole = true;
+  return true;
 }
 
 bool kClassXPDLExport::FIsTypeDefaultName(int objectType, const QString &name)
 {
-  auto known = TypeDescriptionKeys.constFind(objectType);
-  if (known == TypeDescriptionKeys.constEnd())
-    known = TypeDescriptionKeys.insert(
-        objectType, StrMakeCompareKey(SqlGetObjectTypeDescription(*LookupQuery, static_cast<unsigned char>(objectType))));
+  // The type is looked up as the byte it is stored in.
+  const int type = static_cast<unsigned char>(objectType);
+  auto known = TypeDescriptionKeys.constFind(type);
+  if (known == TypeDescriptionKeys.constEnd()) {
+    if (!TypeDescriptionsRead && !FReadTypeDescriptions())
+      TypeDescriptions.clear();
+    const QString description = TypeDescriptionsWhole
+                                    ? TypeDescriptions.value(type)
+                                    : SqlGetObjectTypeDescription(*LookupQuery, static_cast<unsigned char>(type));
+    known = TypeDescriptionKeys.insert(type, StrMakeCompareKey(description));
+  }
   return StrMakeCompareKey(name) == *known;
 }
 
@@ -335,10 +447,16 @@ bool kClassXPDLExport::FWriteGateway(const QString &key, int objectType, const Q
 {
   const QString n = FXmlText(name), d = FXmlText(description);
   FConvertBounds(4, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + Ind(10) + RouteLine(objectType) + u'\n' +
-         FDocumentationElement(10, d) + Ind(10) + QStringLiteral("<ExtendedAttributes />\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
+  PutRichText(o, false, 10, d);
+  o += Ind(10) + RouteLine(objectType) + u'\n';
+  PutRichText(o, true, 10, d);
+  o += Ind(10) + u"<ExtendedAttributes />\n";
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
 }
 
@@ -366,27 +484,31 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
                                    int fillColor, const QString &messageRef, const QString &timerDate)
 {
   const QString n = FXmlText(name), d = FXmlText(description);
-  QString event;
-  const Fragment fragment = EventFragment(objectType);
-  if (!fragment.isEmpty()) {
-    event = Ind(10) + QStringLiteral("<Event>\n");
-    for (const FragmentLine &line : fragment) {
-      const QString text = QString::fromLatin1(line.text);
-      if (text == QLatin1String("@M"))
-        event += Ind(line.indent) + QStringLiteral("<Message") + Attr("Id", FXmlText(messageRef)) +
-                 QStringLiteral(" />\n");
-      else if (text == QLatin1String("@T"))
-        event += Ind(line.indent) + QStringLiteral("<TriggerTimer") + Attr("TimeDate", FXmlText(timerDate)) +
-                 QStringLiteral(" />\n");
-      else
-        event += Ind(line.indent) + text + u'\n';
-    }
-    event += Ind(10) + QStringLiteral("</Event>\n");
-  }
   FConvertBounds(5, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<Activity") + Attr("Id", FFormatId(key)) + Attr("Name", StrNormalizeBlanks(n)) +
-         QStringLiteral(">\n") + FDescriptionElement(10, d) + event + FDocumentationElement(10, d) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + NodeGraphics(10, x, y, width, height, borderColor, fillColor) +
-         Ind(8) + QStringLiteral("</Activity>");
+  QString &o = NewLine();
+  o += Ind(8) + u"<Activity Id=\"";
+  PutId(o, key);
+  o += u"\" Name=\"" + StrNormalizeBlanks(n) + u"\">\n";
+  PutRichText(o, false, 10, d);
+  EventText other;
+  const EventText &event =
+      objectType >= 0 && objectType < 256 ? EventTextOfType(objectType) : (other = EventTextOf(objectType));
+  o += event.head;
+  if (event.marker == 'M') {
+    o += Ind(event.indent);
+    o += QStringView(u"<Message");
+    PutAttr(o, "Id", FXmlText(messageRef));
+    o += QStringView(u" />\n");
+  } else if (event.marker == 'T') {
+    o += Ind(event.indent);
+    o += QStringView(u"<TriggerTimer");
+    PutAttr(o, "TimeDate", FXmlText(timerDate));
+    o += QStringView(u" />\n");
+  }
+  o += event.tail;
+  PutRichText(o, true, 10, d);
+  o += Ind(10) + u"<ExtendedAttributes />\n";
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8) + u"</Activity>";
   return FWriteLine();
 }

@@ -1,6 +1,7 @@
 // The export run of the XPDL writer: the package, the processes, the data
 // sections and the flows.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "adoquery.h"
@@ -191,21 +192,13 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     // The section's query gives its rows and their order; the values are
     // those of the run's one read of the occurrences. (An occurrence made
     // since that read is not in it: it is left out.)
-    const QString key = VariantToText(reader.Field(idColumn));
+    const QString key = FieldText(reader.Field(idColumn));
     const auto occ = Occurrences.constFind(key);
     if (occ == Occurrences.constEnd())
       continue;
-    NodeRow &r = rows.emplace_back();
-    r.key = key;
-    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
-    r.subtype = occ->subtype & 0xFF;
-    r.name = occ->name;
-    r.description = occ->description;
-    r.x = occ->x;
-    r.y = occ->y;
-    r.width = occ->width;
-    r.height = occ->height;
-    r.color = occ->color;
+    rows.push_back(NodeRow{occ.key(), occ->name, occ->description,
+                           (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF,
+                           occ->subtype & 0xFF, occ->x, occ->y, occ->width, occ->height, occ->color, &*occ});
   }
   if (!reader.LastError().isEmpty()) {
     MarkFailed();
@@ -226,41 +219,38 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
                       QStringLiteral(") ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY");
   if (NodeSections[sql].read)
     return &NodeSections[sql];
-  std::vector<std::pair<const QString *, const OccRow *>> picked;
+  // The place key and the index into OccurrenceOrder of each row picked.
+  std::vector<std::pair<quint64, quint32>> picked;
   bool whole = true;
-  for (const auto &[key, occ] : OccurrenceOrder) {
+  std::array<bool, 256> wanted{};
+  for (const int t : types)
+    if (t >= 0 && t < 256)
+      wanted[size_t(t)] = true;
+  for (size_t at = 0; at < Places.size(); ++at) {
+    const Place &p = Places[at];
     // The query's join: only occurrences of an existing object.
-    if (!occ->hasObject)
+    if (!p.hasObject)
       continue;
-    const int t = type == RowType::Occurrence ? occ->occType : occ->objectType;
-    if (std::find(types.begin(), types.end(), t) == types.end())
+    const int t = type == RowType::Occurrence ? p.occType : p.objectType;
+    if (t >= 0 && t < 256 ? !wanted[size_t(t)] : std::find(types.begin(), types.end(), t) == types.end())
       continue;
-    whole = whole && occ->wholePlace;
-    picked.emplace_back(&key, occ);
+    whole = whole && p.wholePlace;
+    picked.emplace_back(p.key, quint32(at));
   }
-  const auto place = [](const auto &a, const auto &b) {
-    return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
-  };
-  std::sort(picked.begin(), picked.end(), place);
-  const bool shared = std::adjacent_find(picked.begin(), picked.end(), [&](const auto &a, const auto &b) {
-                        return !place(a, b);
+  std::sort(picked.begin(), picked.end());
+  const bool shared = std::adjacent_find(picked.begin(), picked.end(), [](const auto &a, const auto &b) {
+                        return a.first == b.first;
                       }) != picked.end();
   if (!whole || shared)
     return FNodeSection(sql, idColumn, type);
   NodeSection &section = NodeSections[sql];
   section.rows.reserve(picked.size());
-  for (const auto &[key, occ] : picked) {
-    NodeRow &r = section.rows.emplace_back();
-    r.key = *key;
-    r.type = (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF;
-    r.subtype = occ->subtype & 0xFF;
-    r.name = occ->name;
-    r.description = occ->description;
-    r.x = occ->x;
-    r.y = occ->y;
-    r.width = occ->width;
-    r.height = occ->height;
-    r.color = occ->color;
+  for (const auto &[placeKey, at] : picked) {
+    const QString *key = &OccurrenceOrder[at].first;
+    const OccRow *occ = OccurrenceOrder[at].second;
+    section.rows.push_back(NodeRow{*key, occ->name, occ->description,
+                                   (type == RowType::Occurrence ? occ->occType : occ->objectType) & 0xFF,
+                                   occ->subtype & 0xFF, occ->x, occ->y, occ->width, occ->height, occ->color, occ});
   }
   section.read = true;
   return &section;
@@ -268,15 +258,19 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FPlacedSection(const QString &r
 
 std::vector<const kClassXPDLExport::NodeRow *> kClassXPDLExport::FRowsOfPool(NodeSection &section, int poolIndex)
 {
+  const std::vector<const OccRow *> pools = PoolRows();
   return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, 0,
-                    [&](const NodeRow &row) { return FOwningPool(row.key); });
+                    [&](const NodeRow &row) { return OwningPool(row.occ ? row.occ : FindOccurrence(row.key), pools); });
 }
 
 std::vector<const kClassXPDLExport::FlowRow *> kClassXPDLExport::FRowsOfPool(FlowSection &section, int poolIndex,
                                                                              int kind)
 {
+  const std::vector<const OccRow *> pools = PoolRows();
   return RowsOfPool(section.rows, section.owners, section.poolStamp, section.kinds, PoolStamp, poolIndex, kind,
-                    [&](const FlowRow &row) { return FOwningPool(row.origin); });
+                    [&](const FlowRow &row) {
+                      return OwningPool(row.originRow ? row.originRow : FindOccurrence(row.origin), pools);
+                    });
 }
 
 template <class Row>
@@ -359,13 +353,25 @@ bool kClassXPDLExport::FWriteDataObjects(int poolIndex)
 bool kClassXPDLExport::FWriteDataObject(const QString &occurrenceId, const QString &name, const QString &description,
                                         int x, int y, int width, int height, int borderColor, int fillColor)
 {
-  const QString id = FFormatId(occurrenceId);
   FConvertBounds(6, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<DataObject") + Attr("Id", id) + Attr("Name", StrNormalizeBlanks(FXmlText(name))) +
-         Attr("State", QString()) + QStringLiteral(">\n") + Ind(10) + QStringLiteral("<DataFields />\n") + Ind(10) +
-         QStringLiteral("<Object") + Attr("Id", id + QStringLiteral("-object")) + QStringLiteral(">\n") +
-         FDocumentationElement(12, FXmlText(description)) + Ind(10) + QStringLiteral("</Object>\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(8) + QStringLiteral("</DataObject>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QStringView(u"<DataObject");
+  PutIdAttr(o, "Id", occurrenceId);
+  PutAttr(o, "Name", StrNormalizeBlanks(FXmlText(name)));
+  o += QStringView(u" State=\"\">\n");
+  o += Ind(10);
+  o += QStringView(u"<DataFields />\n");
+  o += Ind(10);
+  o += QStringView(u"<Object Id=\"");
+  PutId(o, occurrenceId);
+  o += QStringView(u"-object\">\n");
+  PutRichText(o, true, 12, FXmlText(description));
+  o += Ind(10);
+  o += QStringView(u"</Object>\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(8);
+  o += QStringView(u"</DataObject>");
   return FWriteLine();
 }
 
@@ -440,10 +446,17 @@ bool kClassXPDLExport::FWriteDataStoreReference(const QString &occurrenceId, int
   if (!FFindDataStoreRef(occurrenceId, reference))
     reference = GuidCreateText();
   FConvertBounds(7, x, y, width, height);
-  Line = Ind(8) + QStringLiteral("<DataStoreReference") + Attr("DataStoreRef", FFormatId(occurrenceId)) +
-         Attr("Id", FFormatId(reference)) + Attr("State", QString()) + QStringLiteral(">\n") +
-         NodeGraphics(10, x, y, width, height, borderColor, fillColor) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + Ind(8) + QStringLiteral("</DataStoreReference>");
+  QString &o = NewLine();
+  o += Ind(8);
+  o += QStringView(u"<DataStoreReference");
+  PutIdAttr(o, "DataStoreRef", occurrenceId);
+  PutIdAttr(o, "Id", reference);
+  o += QStringView(u" State=\"\">\n");
+  PutNodeGraphics(o, 10, x, y, width, height, borderColor, fillColor);
+  o += Ind(10);
+  o += QStringView(u"<ExtendedAttributes />\n");
+  o += Ind(8);
+  o += QStringView(u"</DataStoreReference>");
   return FWriteLine();
 }
 
@@ -490,8 +503,12 @@ bool kClassXPDLExport::FGetShapeKind(int objectType, int &kind) const
 
 bool kClassXPDLExport::FGetDockPoint(const QString &occurrenceId, int dock, QPoint &point) const
 {
-  const auto row = Occurrences.constFind(occurrenceId);
-  if (row == Occurrences.constEnd())
+  return DockPoint(FindOccurrence(occurrenceId), dock, point);
+}
+
+bool kClassXPDLExport::DockPoint(const OccRow *row, int dock, QPoint &point) const
+{
+  if (!row)
     return false;
   int x = row->x, y = row->y, w = row->width, h = row->height;
   // The type as FGetOccurrenceType gives it, from the row already found.
@@ -527,8 +544,8 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
   FGetPositionFactors(f, unused);
   for (int i = 0; i < 6; ++i)
     r.points[i] = QPoint(TruncMul(row.points[2 * i], f), TruncMul(row.points[2 * i + 1], f));
-  FGetDockPoint(r.origin, dockOrigin, r.points[0]);
-  FGetDockPoint(r.destiny, dockDestiny, r.points[r.count - 1]);
+  DockPoint(row.originRow ? row.originRow : FindOccurrence(r.origin), dockOrigin, r.points[0]);
+  DockPoint(row.destinyRow ? row.destinyRow : FindOccurrence(r.destiny), dockDestiny, r.points[r.count - 1]);
   if (NotationIsDefaultConnectorName(r.name))
     r.name.clear();
   return r;
@@ -537,9 +554,10 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
 namespace {
 
 // Every connector of the model, read once for both its flows and its
-// associations.
-QString ConnectorSql()
+// associations; ordered, by the query or in memory, by its first point.
+QString ConnectorSql(bool ordered)
 {
+  const QString order = QStringLiteral(" ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
   return QStringLiteral(
              "SELECT dbConnector.Name, dbConnector.Description, dbConnectorOcc.ConnectorOccID, "
              "dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny, dbConnectorOcc.DockOrigin, "
@@ -547,63 +565,86 @@ QString ConnectorSql()
              "dbConnectorOcc.Point2X, dbConnectorOcc.Point2Y, dbConnectorOcc.Point3X, dbConnectorOcc.Point3Y, "
              "dbConnectorOcc.Point4X, dbConnectorOcc.Point4Y, dbConnectorOcc.Point5X, dbConnectorOcc.Point5Y, "
              "dbConnectorOcc.Point6X, dbConnectorOcc.Point6Y FROM dbConnector, dbConnectorOcc WHERE "
-             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ? "
-             "ORDER BY dbConnectorOcc.Point1X, dbConnectorOcc.Point1Y");
+             "dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnectorOcc.ModelID = ?") +
+         (ordered ? order : QString());
 }
 
 }  // namespace
 
-QString kClassXPDLExport::ConnectorGraphics(int indent, int count, const QPoint *points) const
+void kClassXPDLExport::PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const
 {
-  QString out = Ind(indent) + QStringLiteral("<ConnectorGraphicsInfos>\n") + Ind(indent + 2) +
-                QStringLiteral("<ConnectorGraphicsInfo") + Attr("ToolId", FXmlText(ToolName)) +
-                Attr("BorderColor", QLatin1String(kConnectorColor)) + QStringLiteral(">\n");
+  out += Ind(indent) + u"<ConnectorGraphicsInfos>\n" + Ind(indent + 2) + u"<ConnectorGraphicsInfo ToolId=\"" +
+         ToolIdText() + u"\" BorderColor=\"" + QLatin1String(kConnectorColor) + u"\">\n";
   for (int i = 0; i < count; ++i)
-    out += Ind(indent + 4) + QStringLiteral("<Coordinates") + Attr("XCoordinate", points[i].x()) +
-           Attr("YCoordinate", points[i].y()) + QStringLiteral(" />\n");
-  return out + Ind(indent + 2) + QStringLiteral("</ConnectorGraphicsInfo>\n") + Ind(indent) +
-         QStringLiteral("</ConnectorGraphicsInfos>\n");
+    out += Ind(indent + 4) + u"<Coordinates XCoordinate=\"" + Number(points[i].x()) + u"\" YCoordinate=\"" +
+           Number(points[i].y()) + u"\" />\n";
+  out += Ind(indent + 2) + u"</ConnectorGraphicsInfo>\n" + Ind(indent) + u"</ConnectorGraphicsInfos>\n";
 }
 
 kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
 {
   if (Flows.read)
     return &Flows;
-  kAdoRowReader reader(Query->Connection());
-  if (!reader.Open(ConnectorSql(), {ModelID})) {
-    MarkFailed();
-    return nullptr;
+  // The connectors are read unordered and sorted here by their first point.
+  // Where two share that point, or a coordinate is not a whole number, the
+  // order is the database's: the ordered query is run instead.
+  for (const bool ordered : {false, true}) {
+    kAdoRowReader reader(Query->Connection());
+    if (!reader.Open(ConnectorSql(ordered), {ModelID})) {
+      MarkFailed();
+      return nullptr;
+    }
+    std::vector<FlowRow> rows;
+    // Models hold about as many connectors as occurrences.
+    rows.reserve(size_t(Occurrences.size()));
+    bool whole = true;
+    while (reader.Next()) {
+      FlowRow &r = rows.emplace_back();
+      r.name = FieldText(reader.Field(0));
+      r.description = FieldText(reader.Field(1));
+      r.id = FieldText(reader.Field(2));
+      const QVariant origin = reader.Field(3), destiny = reader.Field(4);
+      r.originNull = origin.isNull();
+      r.destinyNull = destiny.isNull();
+      r.origin = FieldText(origin);
+      r.destiny = FieldText(destiny);
+      r.originRow = FindOccurrence(r.origin);
+      r.destinyRow = FindOccurrence(r.destiny);
+      r.dockOrigin = FieldInt(reader.Field(5));
+      r.dockDestiny = FieldInt(reader.Field(6));
+      r.count = FieldInt(reader.Field(7));
+      for (int i = 0; i < 12; ++i) {
+        const QVariant v = reader.Field(8 + i);
+        if (i < 2 && !ordered)
+          whole = whole && IsWholeNumber(v);
+        r.points[i] = FieldInt(v);
+      }
+    }
+    if (!reader.LastError().isEmpty()) {
+      MarkFailed();
+      return nullptr;
+    }
+    if (!ordered) {
+      const auto first = [](const FlowRow &a, const FlowRow &b) {
+        return std::pair(a.points[0], a.points[1]) < std::pair(b.points[0], b.points[1]);
+      };
+      std::sort(rows.begin(), rows.end(), first);
+      const bool shared = std::adjacent_find(rows.begin(), rows.end(), [&](const FlowRow &a, const FlowRow &b) {
+                            return !first(a, b);
+                          }) != rows.end();
+      if (!whole || shared)
+        continue;
+    }
+    std::vector<int> kinds;
+    kinds.reserve(rows.size());
+    for (const FlowRow &r : rows)
+      kinds.push_back(FConnectorKind(r));
+    Flows = FlowSection();
+    Flows.rows = std::move(rows);
+    Flows.kinds = std::move(kinds);
+    Flows.read = true;
+    break;
   }
-  std::vector<FlowRow> rows;
-  std::vector<int> kinds;
-  // Models hold about as many connectors as occurrences.
-  rows.reserve(size_t(Occurrences.size()));
-  kinds.reserve(size_t(Occurrences.size()));
-  while (reader.Next()) {
-    FlowRow &r = rows.emplace_back();
-    r.name = VariantToText(reader.Field(0));
-    r.description = VariantToText(reader.Field(1));
-    r.id = VariantToText(reader.Field(2));
-    const QVariant origin = reader.Field(3), destiny = reader.Field(4);
-    r.originNull = origin.isNull();
-    r.destinyNull = destiny.isNull();
-    r.origin = VariantToText(origin);
-    r.destiny = VariantToText(destiny);
-    r.dockOrigin = VariantToInt(reader.Field(5));
-    r.dockDestiny = VariantToInt(reader.Field(6));
-    r.count = VariantToInt(reader.Field(7));
-    for (int i = 0; i < 12; ++i)
-      r.points[i] = VariantToInt(reader.Field(8 + i));
-    kinds.push_back(FConnectorKind(r));
-  }
-  if (!reader.LastError().isEmpty()) {
-    MarkFailed();
-    return nullptr;
-  }
-  Flows = FlowSection();
-  Flows.rows = std::move(rows);
-  Flows.kinds = std::move(kinds);
-  Flows.read = true;
   return &Flows;
 }
 
@@ -623,11 +664,18 @@ bool kClassXPDLExport::FWriteTransition(const QString &id, const QString &origin
                                         const QString &name, const QString &description, int count,
                                         const QPoint *points)
 {
-  Line = Ind(8) + QStringLiteral("<Transition") + Attr("Id", FFormatId(id)) + Attr("From", FFormatId(origin)) +
-         Attr("To", FFormatId(destiny)) + Attr("Name", FXmlLineBreaks(FXmlText(name))) + QStringLiteral(">\n") +
-         Ind(10) + QStringLiteral("<Condition />\n") + FDescriptionElement(10, FXmlText(description)) + Ind(10) +
-         QStringLiteral("<ExtendedAttributes />\n") + ConnectorGraphics(10, count, points) + Ind(8) +
-         QStringLiteral("</Transition>");
+  QString &o = NewLine();
+  o += Ind(8) + u"<Transition Id=\"";
+  PutId(o, id);
+  o += u"\" From=\"";
+  PutId(o, origin);
+  o += u"\" To=\"";
+  PutId(o, destiny);
+  o += u"\" Name=\"" + FXmlLineBreaks(FXmlText(name)) + u"\">\n" + Ind(10) + u"<Condition />\n";
+  PutRichText(o, false, 10, FXmlText(description));
+  o += Ind(10) + u"<ExtendedAttributes />\n";
+  PutConnectorGraphics(o, 10, count, points);
+  o += Ind(8) + u"</Transition>";
   return FWriteLine();
 }
 
@@ -651,9 +699,20 @@ bool kClassXPDLExport::FWriteAssociation(const QString &id, const QString &origi
   QString source, target;
   FFindDataStoreRef(origin, source);
   FFindDataStoreRef(destiny, target);
-  Line = Ind(4) + QStringLiteral("<Association") + Attr("Id", FFormatId(id)) + Attr("Source", FFormatId(source)) +
-         Attr("Target", FFormatId(target)) + Attr("Name", FXmlLineBreaks(FXmlText(name))) + QStringLiteral(">\n") +
-         Ind(6) + QStringLiteral("<Object") + Attr("Id", FFormatId(id) + QStringLiteral("-object")) +
-         QStringLiteral(" />\n") + ConnectorGraphics(6, count, points) + Ind(4) + QStringLiteral("</Association>");
+  QString &o = NewLine();
+  o += Ind(4);
+  o += QStringView(u"<Association");
+  PutIdAttr(o, "Id", id);
+  PutIdAttr(o, "Source", source);
+  PutIdAttr(o, "Target", target);
+  PutAttr(o, "Name", FXmlLineBreaks(FXmlText(name)));
+  o += QStringView(u">\n");
+  o += Ind(6);
+  o += QStringView(u"<Object Id=\"");
+  PutId(o, id);
+  o += QStringView(u"-object\" />\n");
+  PutConnectorGraphics(o, 6, count, points);
+  o += Ind(4);
+  o += QStringView(u"</Association>");
   return FWriteLine();
 }

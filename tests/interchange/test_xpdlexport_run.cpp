@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "clock.h"
+#include "kclassxpdlexport_p.h"
 #include "kclassxpdlimport.h"
 #include "xpdlexportfixture.h"
 
@@ -358,6 +359,85 @@ TEST_P(RunTest, ListsNodesSharingAPlaceInTheDatabasesOrder)
   }
 }
 
+// Connectors are listed by their first point, and lanes inside a pool by
+// their place. Where two share it, or a stored coordinate is not a whole
+// number, the order is the one the section's own query gives.
+TEST_P(RunTest, ListsConnectorsAndLanesAsTheirQueriesOrderThem)
+{
+  const struct {
+    const char *name;
+    QList<QPoint> firsts;  // the first point of each connector, in the order stored
+    QList<QPoint> lanes;   // the place of each lane, in the order stored
+    const char *unwhole;   // a statement making a stored coordinate not whole (SQLite keeps it)
+  } cases[] = {
+      {"distinct, stored backwards", {{90, 1}, {50, 7}, {50, 3}, {10, 9}}, {{0, 300}, {0, 100}, {0, 0}}, nullptr},
+      // Enough ties that a sort of its own would not keep them in any given order.
+      {"shared", QList<QPoint>(40, QPoint(50, 5)) + QList<QPoint>{{10, 1}, {60, 5}, {10, 0}},
+       QList<QPoint>(20, QPoint(0, 100)) + QList<QPoint>{{0, 0}, {0, 300}}, nullptr},
+      // 20.4 rounds to the 20 of the third connector, but comes after it.
+      {"not whole", {{20, 1}, {10, 1}, {20, 5}}, {{0, 100}, {0, 0}, {0, 200}},
+       "UPDATE dbConnectorOcc SET Point1X = 20.4 WHERE ConnectorOccID = 'X0'"},
+      // 900 + 100.4 passes the pool's bottom at 1000: the lane is not inside.
+      {"lane size not whole", {{20, 5}, {10, 1}}, {{0, 900}, {0, 0}},
+       "UPDATE dbObjectOcc SET SizeY = 100.4 WHERE ObjectOccID = 'L0'"},
+  };
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString model = QStringLiteral("MOD%1").arg(run++);
+    auto id = [&](const char *prefix, int i) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i); };
+    Model(model, QStringLiteral("Ordem"));
+    Node(model, "P" + model, 20, QStringLiteral("Pool"), QRect(0, 0, 2000, 1000), 145);
+    for (int i = 0; i < c.lanes.size(); ++i)
+      Node(model, model + id("L", i), 20, id("Raia ", i), QRect(c.lanes[i], QSize(2000, 100)), 146);
+    for (int i = 0; i <= c.firsts.size(); ++i)
+      Node(model, model + id("T", i), 131, id("T", i), QRect(100 + 200 * i, 500, 128, 112));
+    for (int i = 0; i < c.firsts.size(); ++i)
+      Connector(model, model + id("X", i), model + id("T", i), model + id("T", i + 1), 2, 13, 9,
+                {c.firsts[i], c.firsts[i] + QPoint(5, 0)});
+    if (c.unwhole && GetParam() == Backend::Sqlite) {
+      QString sql = QString::fromLatin1(c.unwhole);
+      sql.replace(QStringLiteral("'X0'"), QStringLiteral("'%1X0'").arg(model));
+      sql.replace(QStringLiteral("'L0'"), QStringLiteral("'%1L0'").arg(model));
+      ASSERT_EQ(SqlExecute(query, sql, {}), 1) << query.LastError().toStdString();
+    }
+    const QString path = Path(model + QStringLiteral(".xpdl"));
+    ASSERT_TRUE(writer.ExportModel(path, model, false, false));
+    const QString text = QString::fromUtf8(ReadAll(path));
+    auto order = [&](const QString &sql, const QVariantList &values) {
+      QStringList ids;
+      EXPECT_TRUE(SqlOpenQuery(query, sql, values)) << query.LastError().toStdString();
+      for (; !query.Eof(); query.Next())
+        ids << query.Field(0).toString();
+      return ids;
+    };
+    const QStringList flows =
+        order(QStringLiteral("SELECT ConnectorOccID FROM dbConnectorOcc WHERE ModelID = ? ORDER BY Point1X, Point1Y"),
+              {model});
+    const QStringList lanes = order(
+        QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObjectOcc.ObjectOccType, dbObject.Name, "
+                       "dbObject.Description, dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObjectOcc.SizeX, "
+                       "dbObjectOcc.SizeY, dbObjectOcc.Color FROM dbObject, dbObjectOcc WHERE "
+                       "dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectOccType IN (146,148,241,242,245,246) AND "
+                       "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.PositionX >= ? AND "
+                       "dbObjectOcc.PositionX + dbObjectOcc.SizeX <= ? AND dbObjectOcc.PositionY >= ? AND "
+                       "dbObjectOcc.PositionY + dbObjectOcc.SizeY <= ? "
+                       "ORDER BY dbObjectOcc.PositionX, dbObjectOcc.PositionY"),
+        {model, 0, 2000, 0, 1000});
+    ASSERT_EQ(flows.size(), c.firsts.size());
+    EXPECT_EQ(text.count(QStringLiteral("<Transition ")), flows.size());
+    EXPECT_EQ(text.count(QStringLiteral("<Lane ")), lanes.size());
+    for (const auto &[element, ids] : {std::pair(QStringLiteral("Transition"), flows),
+                                       std::pair(QStringLiteral("Lane"), lanes)}) {
+      QList<qsizetype> at;
+      for (const QString &i : ids)
+        at << text.indexOf(QStringLiteral("<%1 Id=\"%2\"").arg(element, i));
+      EXPECT_FALSE(at.contains(-1)) << ids.join(u' ').toStdString();
+      EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << ids.join(u' ').toStdString();
+    }
+  }
+}
+
 TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
 {
   SmallModel();
@@ -681,3 +761,34 @@ INSTANTIATE_TEST_SUITE_P(Backends, RunTest, testing::Values(Backend::Sqlite, Bac
                          repotest::BackendName);
 
 }  // namespace
+
+// The fields read straight give what the general conversions give, for every
+// kind of value a driver hands over.
+TEST(XpdlFieldValues, ReadAsTheGeneralConversionsReadThem)
+{
+  const QVariant values[] = {QVariant(),
+                             QVariant(QMetaType::fromType<int>()),
+                             QVariant(QMetaType::fromType<QString>()),
+                             QVariant(-7),
+                             QVariant(qlonglong(1) << 40),
+                             QVariant(qlonglong(-123456)),
+                             QVariant(short(-300)),
+                             QVariant(ushort(65000)),
+                             QVariant::fromValue(char(-5)),
+                             QVariant::fromValue(static_cast<signed char>(-100)),
+                             QVariant::fromValue(static_cast<unsigned char>(200)),
+                             QVariant(2.5),
+                             QVariant(3.5),
+                             QVariant(uint(4000000000u)),
+                             QVariant(QStringLiteral(" 42 ")),
+                             QVariant(QStringLiteral("texto")),
+                             QVariant(QString()),
+                             QVariant(true)};
+  for (const QVariant &v : values) {
+    SCOPED_TRACE(v.metaType().name() ? v.metaType().name() : "invalid");
+    EXPECT_EQ(xpdlwrite::FieldInt(v), VariantToInt(v));
+    const QString text = xpdlwrite::FieldText(v);
+    EXPECT_EQ(text, VariantToText(v));
+    EXPECT_EQ(text.isNull(), VariantToText(v).isNull());
+  }
+}

@@ -2,6 +2,8 @@
 // repository on SQLite and MariaDB.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "xpdlexportfixture.h"
 #include "zodov_functions_colors.h"
 
@@ -317,6 +319,61 @@ TEST_P(ActivitiesTest, WritesEachEventFragmentWithItsQuirks)
         << block.toStdString();
   }
   EXPECT_TRUE(WellFormed(out, true));
+}
+
+struct PoolOrderCase {
+  const char *name;
+  std::vector<QRect> places;  // pools P0, P1, ... in the order made
+  const char *change;         // a statement run after, or ""
+};
+
+// The pools come top to bottom, then left to right, exactly in the order of
+// their query, also where pools share a place, lie at a fraction or lack
+// their object.
+TEST_P(ActivitiesTest, TakesThePoolsInTheOrderOfTheirQuery)
+{
+  const PoolOrderCase cases[] = {
+      {"rows before columns", {QRect(500, 0, 100, 50), QRect(0, 100, 100, 50), QRect(0, 0, 100, 50)}, ""},
+      // Enough ties that a sort of its own would not keep them in the query's order.
+      {"shared place", std::vector<QRect>(40, QRect(0, 0, 100, 50)), ""},
+      {"fraction", {QRect(0, 20, 100, 50), QRect(5, 20, 100, 50)},
+       "UPDATE dbObjectOcc SET PositionY = 20.4 WHERE ObjectOccID = 'P0'"},
+      {"no object", {QRect(0, 10, 100, 50), QRect(0, 20, 100, 50)}, "DELETE FROM dbObject WHERE ObjectID = 'O_P0'"},
+  };
+  int model = 0;
+  for (const PoolOrderCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = QStringLiteral("MP%1").arg(++model);
+    Model(id, "Pools");
+    for (size_t i = 0; i < c.places.size(); ++i)
+      Node(id, QStringLiteral("P%1").arg(i), 20, QStringLiteral("Pool %1").arg(i), c.places[i], i % 2 ? 147 : 145);
+    Node(id, "T1", 131, "tarefa", QRect(10, 10, 20, 20));
+    if (*c.change)
+      ASSERT_TRUE(SqlExecute(query, QString::fromLatin1(c.change), {}) >= 0) << query.LastError().toStdString();
+    QStringList expected;
+    QSqlQuery plain(connection.Database());
+    ASSERT_TRUE(plain.prepare(QStringLiteral(
+        "SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
+        "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
+        "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX")));
+    plain.addBindValue(id);
+    ASSERT_TRUE(plain.exec());
+    while (plain.next())
+      expected << plain.value(0).toString();
+    Run(id, [&] {
+      writer.FLoadPools();
+      EXPECT_EQ(writer.PoolOccIDs, expected);
+      EXPECT_EQ(writer.PoolCount, expected.size());
+    });
+    // Each id is the occurrence of a pool of this model, with its name.
+    for (qsizetype i = 0; i < writer.PoolOccIDs.size(); ++i)
+      EXPECT_EQ(writer.PoolNames[i], QStringLiteral("Pool ") + writer.PoolOccIDs[i].mid(1));
+    // The next case makes the same ids in a model of its own.
+    ASSERT_TRUE(SqlExecute(query, QStringLiteral("DELETE FROM dbObjectOcc WHERE ModelID = ?"), {id}) >= 0);
+    for (size_t i = 0; i <= c.places.size(); ++i)
+      ASSERT_TRUE(SqlExecute(query, QStringLiteral("DELETE FROM dbObject WHERE ObjectID = ?"),
+                             {i < c.places.size() ? QStringLiteral("O_P%1").arg(i) : QStringLiteral("O_T1")}) >= 0);
+  }
 }
 
 TEST_P(ActivitiesTest, ListsEachNodeOnlyInTheProcessOfThePoolHoldingIt)
