@@ -36,11 +36,14 @@ std::map<int, QString> &ExportedFiles()
 
 struct PptRun {
   explicit PptRun(Project &p)
-      : session(p.repo->query), pictures(p.emf), form(session, &host, pictures, nullptr)
+      : lastPath(QStringLiteral("Export.Powerpoint"), p.dir.path() + QLatin1Char('/')),
+        session(p.repo->query),
+        pictures(p.emf),
+        form(session, &host, pictures, nullptr)
   {
-    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), p.dir.path() + QLatin1Char('/'));
     form.SetScope(QStringLiteral("P"), QString(), QString(), -2);
   }
+  LastPathFirst lastPath;
   Session session;
   ScopeHost host;
   CopyPictures pictures;

@@ -38,11 +38,14 @@ std::map<int, QByteArray> &ExportedBodies()
 
 struct WordRun {
   explicit WordRun(Project &p)
-      : session(p.repo->query), pictures(p.emf), form(session, &host, pictures, nullptr)
+      : lastPath(QStringLiteral("Export.Word"), p.dir.path() + QLatin1Char('/')),
+        session(p.repo->query),
+        pictures(p.emf),
+        form(session, &host, pictures, nullptr)
   {
-    IniWriteLastPath(QStringLiteral("Export.Word"), p.dir.path() + QLatin1Char('/'));
     form.SetScope(QStringLiteral("P"), QString(), QString(), -2);
   }
+  LastPathFirst lastPath;
   Session session;
   ScopeHost host;
   CopyPictures pictures;

@@ -27,6 +27,7 @@
 #include "modelpicturehost.h"
 #include "reportscopehost.h"
 #include "zodov_functions_pictures.h"
+#include "zodov_functions_settings.h"
 
 namespace benchexport {
 
@@ -173,6 +174,14 @@ inline QString MakeEmf(const QString &dir)
   p.end();
   return path;
 }
+
+// An export form takes its target folder from the settings when it is
+// built, so the run's own folder is stored before the form: the settings
+// file is shared, and a folder stored by an earlier run (removed since) or
+// the default folder (which may not exist) would fail the save.
+struct LastPathFirst {
+  LastPathFirst(const QString &section, const QString &folder) { IniWriteLastPath(section, folder); }
+};
 
 // One filled repository per size, kept for both the export and its limit.
 struct Project {

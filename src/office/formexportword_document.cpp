@@ -201,7 +201,7 @@ bool TfrmExportWord::CreateDocument()
                                    ? QStringLiteral(" ")
                                    : SqlGetModelName(qryAux1, parentId.toString());
         const QString typeName = methodology_ ? methodology_->GetModelTypeName(std::uint8_t(type)) : QString();
-        if (ckbModels->isChecked() && pictures_.SaveModelImage(modelId, pictureFile, 100)) {
+        if (ckbModels->isChecked() && pictures_.SaveRunModelImage(modelId, pictureFile, 100)) {
           word.WriteVerdanaSubheading(QStringLiteral("MODELO: ") + OneLine(modelName));
           if (ckbModelHeader->isChecked())
             word.WriteTextAsTable(Row({QStringLiteral("NÍVEL DO MODELO"), QStringLiteral("TIPO DE MODELO"),
