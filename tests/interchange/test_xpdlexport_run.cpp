@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "testsupport.h"
 #include "clock.h"
 #include "kclassxpdlexport_p.h"
 #include "kclassxpdlimport.h"
@@ -163,12 +164,7 @@ TEST_P(RunTest, WritesTheSmallModelAsItsGoldensWithAndWithoutConversions)
     const QString golden = GoldenDir() + (converted ? QStringLiteral("/small-converted.xpdl")
                                                     : QStringLiteral("/small-plain.xpdl"));
     const QByteArray masked = MaskGuids(QString::fromUtf8(bytes)).toUtf8();
-    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
-      QFile out(golden);
-      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-      out.write(masked);
-    }
-    EXPECT_EQ(masked, ReadAll(golden)) << golden.toStdString();
+    zorvtest::ExpectGoldenBytes(masked, golden);
   }
 }
 
@@ -213,12 +209,7 @@ TEST_P(RunTest, WritesAModelOfSeveralPoolsAsItsGolden)
     const QByteArray masked = MaskGuids(QString::fromUtf8(ReadAll(path))).toUtf8();
     const QString golden = GoldenDir() + (converted ? QStringLiteral("/pools-converted.xpdl")
                                                     : QStringLiteral("/pools-plain.xpdl"));
-    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
-      QFile out(golden);
-      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-      out.write(masked);
-    }
-    EXPECT_EQ(masked, ReadAll(golden)) << golden.toStdString();
+    zorvtest::ExpectGoldenBytes(masked, golden);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "testsupport.h"
 #include "formdefrag.h"
 #include "formreorganize.h"
 #include "projecttoolsfixture.h"
@@ -263,16 +264,7 @@ class ProjectToolRows : public ProjectToolsTest {
   {
     const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
         QStringLiteral("golden/%1-%2.txt").arg(name, GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
-    const QByteArray text = rows.join('\n').toUtf8() + '\n';
-    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(text);
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(rows, expected);
+    zorvtest::ExpectGoldenLines(rows, path);
   }
 
   QStringList Groups()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "testsupport.h"
 #include "modeltestsupport.h"
 
 using namespace modeltest;
@@ -221,16 +222,7 @@ class ModelLoadGolden : public ModelRepoTest {
                              .dir()
                              .absoluteFilePath(QStringLiteral("golden/open-%1.txt")
                                                    .arg(Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("mariadb")));
-    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(text);
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, expected);
+    zorvtest::ExpectGoldenLines(lines, path);
   }
 };
 

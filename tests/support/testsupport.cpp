@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
 #include <QUuid>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +22,36 @@ QString MakeTempDir(const QString &prefix)
                       QUuid::createUuid().toString(QUuid::Id128).left(12);
   QDir().mkpath(dir);
   return dir;
+}
+
+void ExpectGoldenBytes(const QByteArray &bytes, const QString &path)
+{
+  if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+      ADD_FAILURE() << "cannot write " << path.toStdString();
+      return;
+    }
+  }
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << path.toStdString();
+    return;
+  }
+  EXPECT_EQ(bytes, in.readAll()) << path.toStdString();
+}
+
+void ExpectGoldenLines(const QStringList &lines, const QString &path)
+{
+  const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+  if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN"))
+    ExpectGoldenBytes(text, path);
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << path.toStdString();
+    return;
+  }
+  EXPECT_EQ(lines, QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) << path.toStdString();
 }
 
 }  // namespace zorvtest

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <QTemporaryDir>
@@ -12,6 +14,12 @@ const QString &SandboxDir();
 
 // A fresh empty folder under the sandbox.
 QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
+
+// Compares with the golden file at path; with ZORV_UPDATE_GOLDEN set, the
+// file is written first. Lines are compared one by one, so a failure shows
+// which lines differ.
+void ExpectGoldenBytes(const QByteArray &bytes, const QString &path);
+void ExpectGoldenLines(const QStringList &lines, const QString &path);
 
 }  // namespace zorvtest
 
