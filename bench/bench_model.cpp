@@ -20,6 +20,7 @@
 #include "benchbigmodel.h"
 #include "benchkept.h"
 #include "benchrepository.h"
+#include "elementarena.h"
 #include "formmodel.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
@@ -649,11 +650,12 @@ void BM_ModelOpenGrowth(benchmark::State &state)
       benchmark::Counter(double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Bytes the allocator hands out now (small blocks and mapped ones).
+// Bytes the allocator hands out now (small blocks and mapped ones), with
+// the rooms model windows map for their elements.
 double HeapInUse()
 {
   const struct mallinfo2 m = mallinfo2();
-  return double(m.uordblks) + double(m.hblkhd);
+  return double(m.uordblks) + double(m.hblkhd) + double(kElementArena::BytesMapped());
 }
 
 // The growth of the heap while the open model window of 6,000 objects and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "elementarena.h"
 #include "kclasspath.h"
 #include "kepttext.h"
 #include "kzorv_methodology_docks.h"
@@ -36,6 +37,15 @@ class comTCxn {
   ~comTCxn();
   comTCxn(const comTCxn &) = delete;
   comTCxn &operator=(const comTCxn &) = delete;
+
+  // A model window takes its elements from its arena (`new (arena) comTCxn`);
+  // any other element comes from the heap. Either kind is freed by delete.
+  static void *operator new(std::size_t size) { return ::operator new(size); }
+  static void *operator new(std::size_t size, kElementArena &arena) { return arena.Allocate(size); }
+  static void operator delete(void *p) noexcept { kElementArena::Free(p); }
+  static void operator delete(void *p, kElementArena &) noexcept { kElementArena::Free(p); }
+  static void *operator new(std::size_t, void *place) noexcept { return place; }
+  static void operator delete(void *, void *) noexcept {}
 
   // ---- Lent objects ----
   ZCanvas *cCanvas = nullptr;

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "elementarena.h"
 #include "kzorv_methodology.h"
 #include "trackedfield.h"
 #include "zcanvas.h"
@@ -58,6 +59,15 @@ class comTObj {
   ~comTObj();
   comTObj(const comTObj &) = delete;
   comTObj &operator=(const comTObj &) = delete;
+
+  // A model window takes its elements from its arena (`new (arena) comTObj`);
+  // any other element comes from the heap. Either kind is freed by delete.
+  static void *operator new(std::size_t size) { return ::operator new(size); }
+  static void *operator new(std::size_t size, kElementArena &arena) { return arena.Allocate(size); }
+  static void operator delete(void *p) noexcept { kElementArena::Free(p); }
+  static void operator delete(void *p, kElementArena &) noexcept { kElementArena::Free(p); }
+  static void *operator new(std::size_t, void *place) noexcept { return place; }
+  static void operator delete(void *, void *) noexcept {}
 
   // ---- Lent objects ----
   ZCanvas *cCanvas = nullptr;

@@ -123,7 +123,7 @@ bool TfrmModel::SetObjectOrder(const std::vector<comTObj *> &order)
 
 std::unique_ptr<comTObj> TfrmModel::MakeObjectControl()
 {
-  auto o = std::make_unique<comTObj>();
+  std::unique_ptr<comTObj> o(new (elementArena_) comTObj());
   o->SetParent(this);
   o->cSetMethodology(&styles_);
   o->cCanvas = canvas_.get();
@@ -136,7 +136,7 @@ std::unique_ptr<comTObj> TfrmModel::MakeObjectControl()
 
 std::unique_ptr<comTCxn> TfrmModel::MakeConnectorControl()
 {
-  auto c = std::make_unique<comTCxn>();
+  std::unique_ptr<comTCxn> c(new (elementArena_) comTCxn());
   c->SetParent(this);
   c->cSetMethodology(&styles_);
   c->cCanvas = canvas_.get();
@@ -554,6 +554,17 @@ void TfrmModel::ClearElements()
   ModelLayerTopsDropped(*this);
   places_.clear();
   viewport()->update();
+}
+
+void TfrmModel::ReserveElements(int objects, int connectors)
+{
+  objects = std::max(0, objects);
+  connectors = std::max(0, connectors);
+  elementArena_.Reserve(std::size_t(objects) * kElementArena::Footprint(sizeof(comTObj)) +
+                        std::size_t(connectors) * kElementArena::Footprint(sizeof(comTCxn)));
+  objects_.reserve(objects_.size() + std::size_t(objects));
+  connectors_.reserve(connectors_.size() + std::size_t(connectors));
+  places_.reserve(places_.size() + objects);
 }
 
 // ---- Closing ----

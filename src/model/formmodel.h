@@ -328,6 +328,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void RaiseObject(comTObj &object);
   // Drops every element (no SQL), as before a reload.
   void ClearElements();
+  // Room for the elements an open is about to read: the window's arena
+  // (elementarena.h), its lists and its table of places.
+  void ReserveElements(int objects, int connectors);
   // Painted from the paint handler after the elements (analysis values and
   // other overlays of the areas above); empty: none.
   std::function<void(ZCanvas &)> OverlayPainter;
@@ -537,6 +540,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   int wheelUpNotches_ = 0, wheelDownNotches_ = 0;
   bool paintNothing_ = false;
   bool closed_ = false;
+  // Declared before the elements: they go first, then the arena lets go of
+  // its room (an element living on elsewhere keeps it until freed).
+  kElementArena elementArena_;
   std::vector<std::unique_ptr<comTObj>> objects_;
   std::vector<std::unique_ptr<comTCxn>> connectors_;
   // Occurrence id -> position in objects_ (the first object with that id),

@@ -194,6 +194,8 @@ TfrmModel *kModelOpener::LoadModelWindow(const QString &modelId, bool showPalett
     progressShown_ = false;
   };
   host_.ShowStatus(QStringLiteral("Lendo dados do modelo: ") + window->ModelName);
+  // The title is one more object.
+  window->ReserveElements(objects + 1, connectors);
   LoadTitle(*window, aux, modelId);
   window->SetZoom(zoom);
   window->ScrollTo(hpos, vpos);

@@ -226,24 +226,58 @@ class ModelLoadGolden : public ModelRepoTest {
   }
 };
 
+// The same elements and frame whether the window's elements live in its
+// arena or on the heap.
 TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
 {
   Fill();
   ASSERT_FALSE(HasFailure());
-  TfrmModel *w = opener->LoadModelWindow(modelId, true);
-  ASSERT_TRUE(w);
-  w->resize(900, 600);
-  w->ScrollTo(0, 0);
-  QStringList lines = Elements(*w);
-  lines << QStringLiteral("loaded %1 %2 skipped %3")
-               .arg(opener->LoadedObjects)
-               .arg(opener->LoadedConnectors)
-               .arg(opener->SkippedConnectors);
-  const QImage frame = w->Render();
-  SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
-  lines << QStringLiteral("frame ") + Digest(frame.convertToFormat(QImage::Format_RGB32));
-  Compare(lines);
-  delete w;
+  struct Case {
+    const char *name;
+    std::size_t minimum;
+    bool hugePages, inArena;
+  };
+  const Case cases[] = {
+      {"too small for an arena", std::size_t(1) << 40, true, false},
+      {"in the window's arena", 0, true, true},
+      {"no huge pages on the system", 0, false, false},
+  };
+  const std::size_t minimum = kElementArena::MinimumBytes();
+  const bool offered = kElementArena::HugePagesOffered();
+  struct Restore {
+    std::size_t minimum;
+    bool offered;
+    ~Restore()
+    {
+      kElementArena::SetMinimumBytes(minimum);
+      kElementArena::SetHugePagesOffered(offered);
+    }
+  } restore{minimum, offered};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    kElementArena::SetMinimumBytes(c.minimum);
+    kElementArena::SetHugePagesOffered(c.hugePages);
+    const int mappings = kElementArena::MappingsAlive();
+    TfrmModel *w = opener->LoadModelWindow(modelId, true);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->ObjectList().empty());
+    EXPECT_EQ(kElementArena::InArena(w->ObjectList().front().get()), c.inArena);
+    EXPECT_EQ(kElementArena::InArena(w->ConnectorList().front().get()), c.inArena);
+    EXPECT_EQ(kElementArena::MappingsAlive(), mappings + (c.inArena ? 1 : 0));
+    w->resize(900, 600);
+    w->ScrollTo(0, 0);
+    QStringList lines = Elements(*w);
+    lines << QStringLiteral("loaded %1 %2 skipped %3")
+                 .arg(opener->LoadedObjects)
+                 .arg(opener->LoadedConnectors)
+                 .arg(opener->SkippedConnectors);
+    const QImage frame = w->Render();
+    SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
+    lines << QStringLiteral("frame ") + Digest(frame.convertToFormat(QImage::Format_RGB32));
+    Compare(lines);
+    delete w;
+    EXPECT_EQ(kElementArena::MappingsAlive(), mappings);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Repos, ModelLoadGolden,
