@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
+#include <sys/resource.h>
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,27 @@ using benchrepo::Target;
 
 constexpr int kObjects = 6000;
 constexpr int kConnectors = 5000;
+
+// The process's user and system time and page faults, to tell where CPU
+// time goes that instruction counts do not show.
+struct Usage {
+  double userMs = 0, systemMs = 0, faults = 0;
+  static Usage Now()
+  {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3, u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3,
+            double(u.ru_minflt + u.ru_majflt)};
+  }
+  void Report(benchmark::State &state) const
+  {
+    const Usage now = Now();
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_ms"] = (now.userMs - userMs) / n;
+    state.counters["sys_ms"] = (now.systemMs - systemMs) / n;
+    state.counters["faults"] = (now.faults - faults) / n;
+  }
+};
 
 // Rows are inserted in one transaction; the model is four pools, each with
 // two lanes, and nodes in a grid.
@@ -87,11 +109,13 @@ void RunExport(benchmark::State &state, Target target)
   kAdoQuery lookup(&repo.connection);
   kClassXPDLExport writer;
   writer.SetQueries(&repo.query, &lookup);
+  const Usage usage = Usage::Now();
   for (auto _ : state)
     if (!writer.ExportModel(dir.filePath(QStringLiteral("bench.xpdl")), QStringLiteral("MBENCH"), true, true)) {
       state.SkipWithError("export failed");
       break;
     }
+  usage.Report(state);
   state.SetItemsProcessed(state.iterations() * (kObjects + kConnectors));
 }
 
@@ -136,7 +160,8 @@ void PlainRead(const QSqlDatabase &db, std::vector<Node> &nodes, std::vector<Flo
   while (q.next()) {
     Flow f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
            q.value(4).toString(), {q.value(5).toInt(), q.value(6).toInt()}, q.value(7).toInt(), {}};
-    for (int i = 0; i < 12; ++i)
+    // The file shows one to six points of a route, the stored count's.
+    for (int i = 0; i < 2 * std::clamp(f.count, 1, 6); ++i)
       f.points[i] = q.value(8 + i).toInt();
     flows.push_back(std::move(f));
   }
@@ -162,6 +187,7 @@ void RunPlainRead(benchmark::State &state, Target target)
     return;
   }
   qint64 rows = 0;
+  const Usage usage = Usage::Now();
   for (auto _ : state) {
     std::vector<Node> nodes;
     std::vector<Flow> flows;
@@ -169,6 +195,7 @@ void RunPlainRead(benchmark::State &state, Target target)
     rows = qint64(nodes.size() + flows.size());
     benchmark::DoNotOptimize(rows);
   }
+  usage.Report(state);
   state.counters["rows"] = double(rows);
 }
 
@@ -234,6 +261,7 @@ void BM_XpdlPlainWrite(benchmark::State &state)
   const QString target = dir.filePath(QStringLiteral("plain.xpdl"));
   QString scratch;
   QByteArray buffer;
+  const Usage usage = Usage::Now();
   for (auto _ : state) {
     for (const Node &n : nodes) {
       scratch.clear();
@@ -264,6 +292,7 @@ void BM_XpdlPlainWrite(benchmark::State &state)
     }
     out.commit();
   }
+  usage.Report(state);
   QFile written(target);
   written.open(QIODevice::ReadOnly);
   if (written.readAll() != bytes)
