@@ -83,10 +83,6 @@ bool kAdoRowReader::Next()
   return false;
 }
 
-bool kAdoRowReader::Current(int index) const
-{
-  return onRow_ && index >= 0 && size_t(index) < text_.size();
-}
 
 QVariant kAdoRowReader::Field(int index) const
 {

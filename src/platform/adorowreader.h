@@ -46,7 +46,7 @@ class kAdoRowReader {
   const QString &LastError() const { return lastError_; }
 
  private:
-  bool Current(int index) const;
+  bool Current(int index) const { return onRow_ && index >= 0 && size_t(index) < text_.size(); }
 
   kAdoConnection *connection_ = nullptr;
   std::unique_ptr<QSqlQuery> query_;
