@@ -6,7 +6,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
+#include <sys/resource.h>
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +29,27 @@ using benchrepo::Target;
 
 constexpr int kObjects = 6000;
 constexpr int kConnectors = 5000;
+
+// The process's user and system time and page faults, to tell where CPU
+// time goes that instruction counts do not show.
+struct Usage {
+  double userMs = 0, systemMs = 0, faults = 0;
+  static Usage Now()
+  {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3, u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3,
+            double(u.ru_minflt + u.ru_majflt)};
+  }
+  void Report(benchmark::State &state) const
+  {
+    const Usage now = Now();
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_ms"] = (now.userMs - userMs) / n;
+    state.counters["sys_ms"] = (now.systemMs - systemMs) / n;
+    state.counters["faults"] = (now.faults - faults) / n;
+  }
+};
 
 // Rows are inserted in one transaction; the model is four pools, each with
 // two lanes, and nodes in a grid.
@@ -87,11 +111,13 @@ void RunExport(benchmark::State &state, Target target)
   kAdoQuery lookup(&repo.connection);
   kClassXPDLExport writer;
   writer.SetQueries(&repo.query, &lookup);
+  const Usage usage = Usage::Now();
   for (auto _ : state)
     if (!writer.ExportModel(dir.filePath(QStringLiteral("bench.xpdl")), QStringLiteral("MBENCH"), true, true)) {
       state.SkipWithError("export failed");
       break;
     }
+  usage.Report(state);
   state.SetItemsProcessed(state.iterations() * (kObjects + kConnectors));
 }
 
@@ -136,7 +162,8 @@ void PlainRead(const QSqlDatabase &db, std::vector<Node> &nodes, std::vector<Flo
   while (q.next()) {
     Flow f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
            q.value(4).toString(), {q.value(5).toInt(), q.value(6).toInt()}, q.value(7).toInt(), {}};
-    for (int i = 0; i < 12; ++i)
+    // The file shows one to six points of a route, the stored count's.
+    for (int i = 0; i < 2 * std::clamp(f.count, 1, 6); ++i)
       f.points[i] = q.value(8 + i).toInt();
     flows.push_back(std::move(f));
   }
@@ -162,6 +189,7 @@ void RunPlainRead(benchmark::State &state, Target target)
     return;
   }
   qint64 rows = 0;
+  const Usage usage = Usage::Now();
   for (auto _ : state) {
     std::vector<Node> nodes;
     std::vector<Flow> flows;
@@ -169,6 +197,7 @@ void RunPlainRead(benchmark::State &state, Target target)
     rows = qint64(nodes.size() + flows.size());
     benchmark::DoNotOptimize(rows);
   }
+  usage.Report(state);
   state.counters["rows"] = double(rows);
 }
 
@@ -194,6 +223,72 @@ void AppendEscaped(QString &out, const QString &text)
 // in its blocks (each block encoded once) through QSaveFile, as the export
 // writes them. The bytes are the export's, taken from a run before timing,
 // so the limit writes exactly what the export writes.
+class PlainWriter {
+ public:
+  // The export's file cut into its blocks; "" or why it cannot be had.
+  QString Prepare(const QString &exported, const QString &target)
+  {
+    QFile file(exported);
+    if (!file.open(QIODevice::ReadOnly))
+      return QStringLiteral("the export's file cannot be read");
+    bytes_ = file.readAll();
+    target_ = target;
+    // The blocks as the export formed them: each ends with CR LF.
+    blocks_.clear();
+    const QString text = QString::fromUtf8(bytes_.mid(kBom.size()));
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at >= 0;
+         from = at + 2, at = text.indexOf(QLatin1String("\r\n"), from))
+      blocks_ << text.mid(from, at + 2 - from);
+    return QString();
+  }
+  void Write(const std::vector<Node> &nodes, const std::vector<Flow> &flows)
+  {
+    for (const Node &n : nodes) {
+      scratch_.clear();
+      AppendEscaped(scratch_, n.id);
+      AppendEscaped(scratch_, n.name);
+      AppendEscaped(scratch_, n.description);
+      for (const int v : {n.x, n.y, n.w, n.h, n.color, n.color})
+        scratch_ += QString::number(v);
+      benchmark::DoNotOptimize(scratch_.data());
+    }
+    for (const Flow &f : flows) {
+      scratch_.clear();
+      for (const QString *t : {&f.id, &f.from, &f.to, &f.name, &f.description})
+        AppendEscaped(scratch_, *t);
+      for (int i = 0; i < 2 * std::clamp(f.count, 1, 6); ++i)
+        scratch_ += QString::number(f.points[i]);
+      benchmark::DoNotOptimize(scratch_.data());
+    }
+    QSaveFile out(target_);
+    out.open(QIODevice::WriteOnly);
+    out.write(kBom);
+    // Each block encoded into one buffer kept from block to block.
+    QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const QString &block : blocks_) {
+      buffer_.resize(encode.requiredSpace(block.size()));
+      buffer_.resize(encode.appendToBuffer(buffer_.data(), block) - buffer_.constData());
+      out.write(buffer_);
+    }
+    out.commit();
+  }
+  // Whether the last Write gave the export's bytes.
+  bool WroteTheExportsBytes() const
+  {
+    QFile written(target_);
+    return written.open(QIODevice::ReadOnly) && written.readAll() == bytes_;
+  }
+  qsizetype Size() const { return bytes_.size(); }
+
+ private:
+  static inline const QByteArray kBom{"\xEF\xBB\xBF"};
+  QByteArray bytes_;
+  QStringList blocks_;
+  QString target_, scratch_;
+  QByteArray buffer_;
+};
+
 void BM_XpdlPlainWrite(benchmark::State &state)
 {
   static std::string message;
@@ -209,68 +304,108 @@ void BM_XpdlPlainWrite(benchmark::State &state)
   const QString exported = dir.filePath(QStringLiteral("export.xpdl"));
   if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
     error = QStringLiteral("the export failed");
-  QFile file(exported);
-  if (error.isEmpty() && !file.open(QIODevice::ReadOnly))
-    error = QStringLiteral("the export's file cannot be read");
+  PlainWriter plain;
+  if (error.isEmpty())
+    error = plain.Prepare(exported, dir.filePath(QStringLiteral("plain.xpdl")));
   if (!error.isEmpty()) {
     message = error.toStdString();
     state.SkipWithError(message.c_str());
     return;
   }
-  const QByteArray bytes = file.readAll();
-  const QByteArray bom("\xEF\xBB\xBF");
-  // The blocks as the export formed them: each ends with CR LF.
-  QStringList blocks;
-  {
-    const QString text = QString::fromUtf8(bytes.mid(bom.size()));
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at >= 0;
-         from = at + 2, at = text.indexOf(QLatin1String("\r\n"), from))
-      blocks << text.mid(from, at + 2 - from);
-  }
   std::vector<Node> nodes;
   std::vector<Flow> flows;
   PlainRead(repo.connection.Database(), nodes, flows);
-  const QString target = dir.filePath(QStringLiteral("plain.xpdl"));
-  QString scratch;
-  QByteArray buffer;
-  for (auto _ : state) {
-    for (const Node &n : nodes) {
-      scratch.clear();
-      AppendEscaped(scratch, n.id);
-      AppendEscaped(scratch, n.name);
-      AppendEscaped(scratch, n.description);
-      for (const int v : {n.x, n.y, n.w, n.h, n.color, n.color})
-        scratch += QString::number(v);
-      benchmark::DoNotOptimize(scratch.data());
-    }
-    for (const Flow &f : flows) {
-      scratch.clear();
-      for (const QString *t : {&f.id, &f.from, &f.to, &f.name, &f.description})
-        AppendEscaped(scratch, *t);
-      for (int i = 0; i < 2 * std::clamp(f.count, 1, 6); ++i)
-        scratch += QString::number(f.points[i]);
-      benchmark::DoNotOptimize(scratch.data());
-    }
-    QSaveFile out(target);
-    out.open(QIODevice::WriteOnly);
-    out.write(bom);
-    // Each block encoded into one buffer kept from block to block.
-    QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    for (const QString &block : blocks) {
-      buffer.resize(encode.requiredSpace(block.size()));
-      buffer.resize(encode.appendToBuffer(buffer.data(), block) - buffer.constData());
-      out.write(buffer);
-    }
-    out.commit();
-  }
-  QFile written(target);
-  written.open(QIODevice::ReadOnly);
-  if (written.readAll() != bytes)
+  const Usage usage = Usage::Now();
+  for (auto _ : state)
+    plain.Write(nodes, flows);
+  usage.Report(state);
+  if (!plain.WroteTheExportsBytes())
     state.SkipWithError("the limit did not write the export's bytes");
-  state.counters["bytes"] = double(bytes.size());
+  state.counters["bytes"] = double(plain.Size());
   state.SetItemsProcessed(state.iterations() * (kObjects + kConnectors));
 }
+
+double CpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double WallMs()
+{
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The export and its limit (the plain read and the plain write) timed in
+// the same iteration, in turns first and second, so that load from outside
+// falls on both alike; the ratios are the medians of the iterations'.
+void RunBesideLimit(benchmark::State &state, Target target)
+{
+  static std::string message;
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("xpdlpair"));
+  QString error =
+      benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("xpdl.sqlite")), QStringLiteral("xpdlpair"));
+  if (error.isEmpty() && !FillModel(repo.query))
+    error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
+  kAdoQuery lookup(&repo.connection);
+  kClassXPDLExport writer;
+  writer.SetQueries(&repo.query, &lookup);
+  const QString exported = dir.filePath(QStringLiteral("export.xpdl"));
+  if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
+    error = QStringLiteral("the export failed");
+  PlainWriter plain;
+  if (error.isEmpty())
+    error = plain.Prepare(exported, dir.filePath(QStringLiteral("plain.xpdl")));
+  if (!error.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  std::vector<Node> nodes;
+  std::vector<Flow> flows;
+  std::vector<double> exportCpu, limitCpu, cpuRatio, wallRatio;
+  bool exportFirst = true, failed = false;
+  for (auto _ : state) {
+    double cpu[2] = {}, wall[2] = {};
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool exporting = (turn == 0) == exportFirst;
+      const double c0 = CpuMs(), w0 = WallMs();
+      if (exporting) {
+        failed = failed || !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true);
+      } else {
+        PlainRead(repo.connection.Database(), nodes, flows);
+        plain.Write(nodes, flows);
+      }
+      cpu[exporting ? 0 : 1] = CpuMs() - c0;
+      wall[exporting ? 0 : 1] = WallMs() - w0;
+    }
+    exportFirst = !exportFirst;
+    exportCpu.push_back(cpu[0]);
+    limitCpu.push_back(cpu[1]);
+    cpuRatio.push_back(cpu[0] / cpu[1]);
+    wallRatio.push_back(wall[0] / wall[1]);
+  }
+  if (failed)
+    state.SkipWithError("export failed");
+  else if (!plain.WroteTheExportsBytes())
+    state.SkipWithError("the limit did not write the export's bytes");
+  state.counters["export_cpu_ms"] = Median(exportCpu);
+  state.counters["limit_cpu_ms"] = Median(limitCpu);
+  state.counters["cpu_ratio"] = Median(cpuRatio);
+  state.counters["wall_ratio"] = Median(wallRatio);
+}
+
+void BM_XpdlExportBesideLimitSqlite(benchmark::State &s) { RunBesideLimit(s, Target::Sqlite); }
+void BM_XpdlExportBesideLimitMariaDb(benchmark::State &s) { RunBesideLimit(s, Target::MariaDb); }
 
 // The same number of elements, each with a few attributes and a child, by
 // the XML writer alone.
@@ -308,3 +443,5 @@ BENCHMARK(BM_XmlStreamWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_XpdlPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlPlainReadSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XpdlPlainReadMariaDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_XpdlExportBesideLimitSqlite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_XpdlExportBesideLimitMariaDb)->Unit(benchmark::kMillisecond)->Iterations(10);

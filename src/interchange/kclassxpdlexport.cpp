@@ -341,15 +341,31 @@ QString kClassXPDLExport::FFormatId(const QString &id) const
 void kClassXPDLExport::PutId(QString &out, const QString &id) const
 {
   const qsizetype start = out.size();
-  if (id.size() > 36)
-    out += id.left(id.size() - 1).right(36).toLower();
-  else
+  if (id.size() > 36) {
+    const QStringView tail = QStringView(id).left(id.size() - 1).right(36);
+    // toLower changes only A-Z among ASCII: such an id is lowered in place.
+    if (std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+      out += tail;
+      for (QChar *c = out.data() + start, *end = out.data() + out.size(); c != end; ++c)
+        if (c->unicode() >= u'A' && c->unicode() <= u'Z')
+          *c = QChar(char16_t(c->unicode() + (u'a' - u'A')));
+    } else {
+      out += tail.toString().toLower();
+    }
+  } else {
     out += id;
+  }
   // Ids are name tokens: anything else that a stored id may hold becomes "_".
+  // Among ASCII the letters and digits are A-Z, a-z and 0-9.
   QChar *c = out.data() + start;
-  for (QChar *end = out.data() + out.size(); c != end; ++c)
-    if (!c->isLetterOrNumber() && *c != u'-' && *c != u'_' && *c != u'.')
+  for (QChar *end = out.data() + out.size(); c != end; ++c) {
+    const char16_t u = c->unicode();
+    const bool kept = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                                     u == u'-' || u == u'_' || u == u'.'
+                               : c->isLetterOrNumber();
+    if (!kept)
       *c = u'_';
+  }
 }
 
 void kClassXPDLExport::PutIdAttr(QString &out, const char *name, const QString &id) const
@@ -561,22 +577,21 @@ bool kClassXPDLExport::FLoadOccurrences()
   std::vector<std::pair<QString, OccRow>> read;
   while (reader.Next()) {
     auto &[key, row] = read.emplace_back();
-    row.occType = FieldInt(reader.Field(1));
-    row.objectType = FieldInt(reader.Field(2));
-    const QVariant x = reader.Field(3), y = reader.Field(4);
-    row.x = FieldInt(x);
-    row.y = FieldInt(y);
-    row.wholePlace = IsWholeNumber(x) && IsWholeNumber(y);
-    const QVariant width = reader.Field(5), height = reader.Field(6);
-    row.width = FieldInt(width);
-    row.height = FieldInt(height);
-    row.wholeSize = IsWholeNumber(width) && IsWholeNumber(height);
-    row.subtype = FieldInt(reader.Field(7));
-    row.color = FieldInt(reader.Field(8));
-    row.name = FieldText(reader.Field(9));
-    row.description = FieldText(reader.Field(10));
-    row.hasObject = !reader.Field(11).isNull();
-    key = FieldText(reader.Field(0));
+    row.occType = ReadInt(reader, 1);
+    row.objectType = ReadInt(reader, 2);
+    bool wholeX = false, wholeY = false, wholeWidth = false, wholeHeight = false;
+    row.x = ReadInt(reader, 3, wholeX);
+    row.y = ReadInt(reader, 4, wholeY);
+    row.wholePlace = wholeX && wholeY;
+    row.width = ReadInt(reader, 5, wholeWidth);
+    row.height = ReadInt(reader, 6, wholeHeight);
+    row.wholeSize = wholeWidth && wholeHeight;
+    row.subtype = ReadInt(reader, 7);
+    row.color = ReadInt(reader, 8);
+    row.name = ReadText(reader, 9);
+    row.description = ReadText(reader, 10);
+    row.hasObject = !reader.IsNull(11);
+    key = ReadText(reader, 0);
     HasArtifacts = HasArtifacts || IsArtifactOccurrenceType(row.occType);
   }
   if (!reader.LastError().isEmpty()) {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <iterator>
 
+#include "adorowreader.h"
 #include "zodov_functions_convert.h"
 
 namespace xpdlwrite {
@@ -114,6 +115,38 @@ inline QString FieldText(const QVariant &value)
   if (value.metaType().id() == QMetaType::QString)
     return value.isNull() ? QString() : *static_cast<const QString *>(value.constData());
   return VariantToText(value);
+}
+
+// The points a route has for its stored count: one to six.
+inline int RouteLength(int count) { return std::clamp(count, 1, 6); }
+
+// FieldInt, IsWholeNumber and FieldText of reader.Field(index), taken
+// where the field lies; the general conversions where it is not a plain
+// integer or text.
+inline int ReadInt(const kAdoRowReader &reader, int index, bool &whole)
+{
+  qint64 v = 0;
+  if (reader.WholeAt(index, v)) {
+    whole = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    return whole ? int(v) : 0;
+  }
+  const QVariant value = reader.Field(index);
+  whole = IsWholeNumber(value);
+  return FieldInt(value);
+}
+inline int ReadInt(const kAdoRowReader &reader, int index)
+{
+  qint64 v = 0;
+  if (reader.WholeAt(index, v))
+    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);
+  return FieldInt(reader.Field(index));
+}
+inline QString ReadText(const kAdoRowReader &reader, int index)
+{
+  QString text;
+  if (reader.TextAt(index, text))
+    return text;
+  return FieldText(reader.Field(index));
 }
 
 }  // namespace xpdlwrite

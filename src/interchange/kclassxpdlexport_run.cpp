@@ -192,7 +192,7 @@ kClassXPDLExport::NodeSection *kClassXPDLExport::FNodeSection(const QString &sql
     // The section's query gives its rows and their order; the values are
     // those of the run's one read of the occurrences. (An occurrence made
     // since that read is not in it: it is left out.)
-    const QString key = FieldText(reader.Field(idColumn));
+    const QString key = ReadText(reader, idColumn);
     const auto occ = Occurrences.constFind(key);
     if (occ == Occurrences.constEnd())
       continue;
@@ -539,10 +539,11 @@ kClassXPDLExport::Route kClassXPDLExport::FReadRoute(const FlowRow &row) const
   const int dockOrigin = row.dockOrigin & 0xFF;
   const int dockDestiny = row.dockDestiny & 0xFF;
   // Routes hold one to six points; a stored count outside that is clamped.
-  r.count = std::clamp(row.count, 1, 6);
+  r.count = RouteLength(row.count);
   double f = 1, unused = 1;
   FGetPositionFactors(f, unused);
-  for (int i = 0; i < 6; ++i)
+  // Only the route's own points are written.
+  for (int i = 0; i < r.count; ++i)
     r.points[i] = QPoint(TruncMul(row.points[2 * i], f), TruncMul(row.points[2 * i + 1], f));
   DockPoint(row.originRow ? row.originRow : FindOccurrence(r.origin), dockOrigin, r.points[0]);
   DockPoint(row.destinyRow ? row.destinyRow : FindOccurrence(r.destiny), dockDestiny, r.points[r.count - 1]);
@@ -600,25 +601,26 @@ kClassXPDLExport::FlowSection *kClassXPDLExport::FFlowSection()
     bool whole = true;
     while (reader.Next()) {
       FlowRow &r = rows.emplace_back();
-      r.name = FieldText(reader.Field(0));
-      r.description = FieldText(reader.Field(1));
-      r.id = FieldText(reader.Field(2));
-      const QVariant origin = reader.Field(3), destiny = reader.Field(4);
-      r.originNull = origin.isNull();
-      r.destinyNull = destiny.isNull();
-      r.origin = FieldText(origin);
-      r.destiny = FieldText(destiny);
+      r.name = ReadText(reader, 0);
+      r.description = ReadText(reader, 1);
+      r.id = ReadText(reader, 2);
+      r.originNull = reader.IsNull(3);
+      r.destinyNull = reader.IsNull(4);
+      r.origin = ReadText(reader, 3);
+      r.destiny = ReadText(reader, 4);
       r.originRow = FindOccurrence(r.origin);
       r.destinyRow = FindOccurrence(r.destiny);
-      r.dockOrigin = FieldInt(reader.Field(5));
-      r.dockDestiny = FieldInt(reader.Field(6));
-      r.count = FieldInt(reader.Field(7));
-      for (int i = 0; i < 12; ++i) {
-        const QVariant v = reader.Field(8 + i);
-        if (i < 2 && !ordered)
-          whole = whole && IsWholeNumber(v);
-        r.points[i] = FieldInt(v);
-      }
+      r.dockOrigin = ReadInt(reader, 5);
+      r.dockDestiny = ReadInt(reader, 6);
+      r.count = ReadInt(reader, 7);
+      // The first point orders the rows; past the route's own points the
+      // values are never written, so they are not read.
+      bool wholeX = false, wholeY = false;
+      r.points[0] = ReadInt(reader, 8, wholeX);
+      r.points[1] = ReadInt(reader, 9, wholeY);
+      whole = whole && (ordered || (wholeX && wholeY));
+      for (int i = 2; i < 2 * RouteLength(r.count); ++i)
+        r.points[i] = ReadInt(reader, 8 + i);
     }
     if (!reader.LastError().isEmpty()) {
       MarkFailed();

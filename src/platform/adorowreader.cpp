@@ -2,11 +2,27 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <limits>
 
 #include "adoquery.h"
 #include "adotextcolumns_p.h"
 
 namespace {
+
+// QSqlQuery::value and isNull check the query's state at every call; the
+// reader knows its row is current and asks the driver's result directly
+// (the calls QSqlQuery makes after its checks).
+struct DriverResult : QSqlResult {
+  static QVariant Value(const QSqlQuery &query, int index)
+  {
+    return (const_cast<QSqlResult *>(query.result())->*(&DriverResult::data))(index);
+  }
+  static bool IsNull(const QSqlQuery &query, int index)
+  {
+    return (const_cast<QSqlResult *>(query.result())->*(&DriverResult::isNull))(index);
+  }
+};
 
 QString ErrorText(const QSqlQuery &q)
 {
@@ -24,6 +40,7 @@ bool kAdoRowReader::Open(const QString &sql, const QVariantList &values)
 {
   query_.reset();
   text_.clear();
+  onRow_ = false;
   lastError_.clear();
   if (!connection_ || !connection_->Connected()) {
     lastError_ = QStringLiteral("Connection is closed");
@@ -53,15 +70,19 @@ bool kAdoRowReader::Open(const QString &sql, const QVariantList &values)
 
 bool kAdoRowReader::Next()
 {
+  onRow_ = false;
   if (!query_)
     return false;
-  if (query_->next())
+  if (query_->next()) {
+    onRow_ = true;
     return true;
+  }
   if (query_->lastError().isValid())
     lastError_ = ErrorText(*query_);
   query_.reset();
   return false;
 }
+
 
 QVariant kAdoRowReader::Field(int index) const
 {
@@ -71,4 +92,54 @@ QVariant kAdoRowReader::Field(int index) const
   if (text_[size_t(index)])
     return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v.toByteArray()));
   return v;
+}
+
+bool kAdoRowReader::IsNull(int index) const
+{
+  return !Current(index) || DriverResult::IsNull(*query_, index);
+}
+
+bool kAdoRowReader::TextAt(int index, QString &text) const
+{
+  if (!Current(index))
+    return false;
+  const QVariant v = DriverResult::Value(*query_, index);
+  if (text_[size_t(index)]) {
+    // As Field: the bytes decoded, NULL as a null text.
+    text = v.isNull() ? QString() : QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+    return true;
+  }
+  if (v.metaType().id() != QMetaType::QString)
+    return false;
+  text = v.isNull() ? QString() : *static_cast<const QString *>(v.constData());
+  return true;
+}
+
+bool kAdoRowReader::WholeAt(int index, qint64 &value) const
+{
+  if (!Current(index) || text_[size_t(index)])
+    return false;
+  const QVariant v = DriverResult::Value(*query_, index);
+  if (v.isNull())
+    return false;
+  const void *data = v.constData();
+  switch (v.metaType().id()) {
+  case QMetaType::Int: value = *static_cast<const int *>(data); return true;
+  case QMetaType::LongLong: value = *static_cast<const qlonglong *>(data); return true;
+  case QMetaType::Short: value = *static_cast<const short *>(data); return true;
+  case QMetaType::UShort: value = *static_cast<const ushort *>(data); return true;
+  case QMetaType::UInt: value = *static_cast<const uint *>(data); return true;
+  case QMetaType::Char: value = *static_cast<const char *>(data); return true;
+  case QMetaType::SChar: value = *static_cast<const signed char *>(data); return true;
+  case QMetaType::UChar: value = *static_cast<const uchar *>(data); return true;
+  case QMetaType::ULongLong: {
+    const qulonglong u = *static_cast<const qulonglong *>(data);
+    if (u > qulonglong(std::numeric_limits<qint64>::max()))
+      return false;
+    value = qint64(u);
+    return true;
+  }
+  default:
+    return false;
+  }
 }

@@ -28,12 +28,29 @@ class kAdoRowReader {
   // The value of the current row; an invalid QVariant outside the rows or
   // the columns. NULL reads as a null QVariant of the column's type.
   QVariant Field(int index) const;
+
+  // Reads of the current row for long reads of many rows, each giving what
+  // Field gives without its copies; outside the rows or the columns as
+  // Field's invalid QVariant would read.
+  // Field(index).isNull(), without making the value.
+  bool IsNull(int index) const;
+  // When Field(index) holds a text (NULL in a text column included), that
+  // text; false, text untouched, for any other value.
+  bool TextAt(int index, QString &text) const;
+  // When Field(index) holds a whole number of a plain integer type (int,
+  // short, char and their unsigned and 64-bit kinds; not NULL, not bool),
+  // that number; false, value untouched, for anything else.
+  bool WholeAt(int index, qint64 &value) const;
+
   // Empty while nothing failed.
   const QString &LastError() const { return lastError_; }
 
  private:
+  bool Current(int index) const { return onRow_ && index >= 0 && size_t(index) < text_.size(); }
+
   kAdoConnection *connection_ = nullptr;
   std::unique_ptr<QSqlQuery> query_;
   std::vector<bool> text_;
+  bool onRow_ = false;
   QString lastError_;
 };

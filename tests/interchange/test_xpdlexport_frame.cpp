@@ -60,6 +60,34 @@ TEST(XpdlExportFrame, FormatsIdsAsBareGuidsOrUnchanged)
   EXPECT_EQ(w.FFormatId(QStringLiteral("a b'\"<")), QStringLiteral("a_b___"));
 }
 
+// Ids give what the general form gives (long ids' last 36 characters but
+// one, lowered; everything but letters, digits, "-", "_" and "." as "_"),
+// for every ASCII character and for letters, digits and others beyond it.
+TEST(XpdlExportFrame, FormatsIdsAsTheGeneralFormForEveryCharacter)
+{
+  const auto general = [](const QString &id) {
+    QString out = id.size() > 36 ? id.left(id.size() - 1).right(36).toLower() : id;
+    for (QChar &c : out)
+      if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
+        c = u'_';
+    return out;
+  };
+  QStringList ids;
+  QString ascii;
+  for (char16_t u = 0; u < 0x80; ++u)
+    ascii += QChar(u);
+  for (qsizetype at = 0; at < ascii.size(); at += 30)
+    ids << ascii.mid(at, 30) << QStringLiteral("W{") + ascii.mid(at, 34) + u'}';
+  const QString beyond = QString::fromUtf8("Ã§ÃÃ±Â²ÂªÃáºÄ°Î£"
+                                           "ï¼¡âÂ ððÙ£");
+  ids << beyond << QStringLiteral("S{") + beyond + QStringLiteral("0A1B2C3D-4E5F-6A7B}")
+      << QStringLiteral("S{ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789\xC4\xB0}")
+      << QStringLiteral("X") + QString(40, u'Z') << QString(37, u'.') << QString();
+  kClassXPDLExport w;
+  for (const QString &id : ids)
+    EXPECT_EQ(w.FFormatId(id), general(id)) << id.toStdString();
+}
+
 TEST(XpdlExportFrame, ConvertsBoundsByShapeKindWithExactProducts)
 {
   kClassXPDLExport w;

@@ -748,6 +748,70 @@ TEST_P(RunTest, NamesComeBackExactlyThroughTheReader)
   EXPECT_EQ(reader.ConnectorRecords()[0].Name, name);
 }
 
+// The export's reads of a row give what the general conversions give for
+// the row's fields, for the kinds of column the repository holds and, on
+// SQLite, values stored against their column's kind.
+TEST_P(RunTest, ReadsRowsAsTheGeneralConversionsReadThem)
+{
+  const bool maria = GetParam() == Backend::MariaDb;
+  const QString exact = maria ? QStringLiteral(" COLLATE utf8mb4_bin") : QStringLiteral(" COLLATE BINARY");
+  ASSERT_GE(SqlExecute(query,
+                       QStringLiteral("CREATE TABLE dbExtra (id INTEGER NOT NULL PRIMARY KEY, t VARCHAR(40)") + exact +
+                           QStringLiteral(", lt ") + (maria ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT")) +
+                           exact + QStringLiteral(", s SMALLINT, i INTEGER, b BIGINT, r DOUBLE, ti ") +
+                           (maria ? QStringLiteral("TINYINT") : QStringLiteral("INTEGER")) + QStringLiteral(", u ") +
+                           (maria ? QStringLiteral("INT UNSIGNED") : QStringLiteral("INTEGER")) + QStringLiteral(")"),
+                       {}),
+            0)
+      << query.LastError().toStdString();
+  const QVariant none;
+  const QList<QVariantList> rows = {
+      {none, none, none, none, none, none, none, none},
+      {QString(""), QString(""), 0, 0, 0, 0.0, 0, 0},
+      {QStringLiteral("S00012"), QStringLiteral(" 42 "), short(-32768), std::numeric_limits<int>::max(),
+       qlonglong(1) << 40, 2.5, -128, uint(4000000000u)},
+      {QString::fromUtf8("ação"), QStringLiteral("d\r\n <&>"), short(32767), std::numeric_limits<int>::min(),
+       qlonglong(-123456), 3.5, 127, uint(2147483647u)},
+  };
+  int id = 0;
+  for (const QVariantList &row : rows)
+    ASSERT_EQ(SqlExecute(query, QStringLiteral("INSERT INTO dbExtra VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         QVariantList{++id} + row),
+              1)
+        << query.LastError().toStdString();
+  if (!maria) {
+    // SQLite keeps what it is given where the column's kind cannot take it.
+    ASSERT_EQ(SqlExecute(query,
+                         QStringLiteral("INSERT INTO dbExtra VALUES (?, 42, 1.5, 'doze', ' 7 ', 2.5, '9', X'00FF', ?)"),
+                         {++id, 1.0e10}),
+              1);
+    ASSERT_EQ(SqlExecute(query, QStringLiteral("INSERT INTO dbExtra (id, t, s, i) VALUES (?, X'4142', 1e12, -0.5)"),
+                         {++id}),
+              1);
+  }
+  kAdoRowReader reader(query.Connection());
+  ASSERT_TRUE(reader.Open(QStringLiteral("SELECT * FROM dbExtra WHERE id > ? ORDER BY id"), {0}))
+      << reader.LastError().toStdString();
+  int read = 0;
+  while (reader.Next()) {
+    ++read;
+    for (int column = 0; column < 9; ++column) {
+      const QVariant field = reader.Field(column);
+      SCOPED_TRACE(testing::Message() << "row " << read << ", column " << column << ", "
+                                      << (field.metaType().name() ? field.metaType().name() : "invalid"));
+      bool whole = !xpdlwrite::IsWholeNumber(field);
+      EXPECT_EQ(xpdlwrite::ReadInt(reader, column, whole), xpdlwrite::FieldInt(field));
+      EXPECT_EQ(whole, xpdlwrite::IsWholeNumber(field));
+      EXPECT_EQ(xpdlwrite::ReadInt(reader, column), xpdlwrite::FieldInt(field));
+      const QString text = xpdlwrite::ReadText(reader, column);
+      EXPECT_EQ(text, xpdlwrite::FieldText(field));
+      EXPECT_EQ(text.isNull(), xpdlwrite::FieldText(field).isNull());
+    }
+  }
+  EXPECT_TRUE(reader.LastError().isEmpty()) << reader.LastError().toStdString();
+  EXPECT_EQ(read, id);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RunTest, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 

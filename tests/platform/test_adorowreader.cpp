@@ -1,0 +1,148 @@
+// The row reader's direct reads give what its Field gives, for every kind
+// of column and value each database hands over, NULLs and edges included.
+#include <gtest/gtest.h>
+
+#include <QMetaType>
+
+#include "adorowreader.h"
+#include "batchtestdb.h"
+
+namespace {
+
+using batchtest::CellText;
+using batchtest::Db;
+
+class AdoRowReader : public testing::TestWithParam<Db> {
+ protected:
+  void SetUp() override
+  {
+    kAdoConnectionParams p;
+    if (!batchtest::FreshParams(GetParam(), QStringLiteral("zorv_rowreader"), p))
+      GTEST_SKIP() << "no test MariaDB server (run ./test.sh)";
+    ASSERT_TRUE(connection.Open(p, &error)) << error.toStdString();
+    query.SetConnection(&connection);
+  }
+  bool MariaDb() const { return GetParam() == Db::MariaDb; }
+  void Run(const QString &sql, const QVariantList &values = {}) { batchtest::Run(query, sql, values); }
+  kAdoConnection connection;
+  kAdoQuery query;
+  QString error;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, AdoRowReader, testing::Values(Db::Sqlite, Db::MariaDb), batchtest::DbName);
+
+bool PlainInteger(int type)
+{
+  switch (type) {
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::UInt:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+  case QMetaType::ULongLong:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// What each direct read must give for the value Field gives.
+void ExpectSameAsField(const kAdoRowReader &reader, int column)
+{
+  const QVariant field = reader.Field(column);
+  SCOPED_TRACE(testing::Message() << "column " << column << ", " << (field.metaType().name() ? field.metaType().name() : "invalid")
+                                  << " " << CellText(field).toStdString());
+  EXPECT_EQ(reader.IsNull(column), field.isNull());
+
+  QString text = QStringLiteral("untouched");
+  const bool isText = reader.TextAt(column, text);
+  EXPECT_EQ(isText, field.metaType().id() == QMetaType::QString);
+  if (isText) {
+    EXPECT_EQ(text, field.toString());
+    EXPECT_EQ(text.isNull(), field.isNull());
+  } else {
+    EXPECT_EQ(text, QStringLiteral("untouched"));
+  }
+
+  qint64 whole = -99;
+  const bool isWhole = reader.WholeAt(column, whole);
+  const bool wanted = !field.isNull() && PlainInteger(field.metaType().id()) &&
+                      (field.metaType().id() != QMetaType::ULongLong ||
+                       field.toULongLong() <= qulonglong(std::numeric_limits<qint64>::max()));
+  EXPECT_EQ(isWhole, wanted);
+  EXPECT_EQ(whole, isWhole ? field.toLongLong() : -99);
+}
+
+// A table of the column kinds the repository holds, and values of each
+// kind at their edges; on SQLite also values stored against their
+// column's kind, which SQLite keeps as given.
+TEST_P(AdoRowReader, DirectReadsGiveWhatFieldGives)
+{
+  const bool maria = MariaDb();
+  const QString exact = maria ? QStringLiteral(" COLLATE utf8mb4_bin") : QStringLiteral(" COLLATE BINARY");
+  Run(QStringLiteral("CREATE TABLE mistura (id INTEGER NOT NULL PRIMARY KEY, t VARCHAR(200)") + exact +
+      QStringLiteral(", lt ") + (maria ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT")) + exact +
+      QStringLiteral(", i INTEGER, s SMALLINT, b BIGINT, r DOUBLE, d ") +
+      (maria ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP")) +
+      QStringLiteral(", bl BLOB, ti ") + (maria ? QStringLiteral("TINYINT") : QStringLiteral("INTEGER")) +
+      QStringLiteral(", u ") + (maria ? QStringLiteral("INT UNSIGNED") : QStringLiteral("INTEGER")) +
+      QStringLiteral(", ub ") + (maria ? QStringLiteral("BIGINT UNSIGNED") : QStringLiteral("INTEGER")) +
+      QStringLiteral(", m DECIMAL(19,4))"));
+  const QVariant none;
+  const struct {
+    QVariantList values;  // t, lt, i, s, b, r, d, bl, ti, u, ub, m
+  } rows[] = {
+      {{none, none, none, none, none, none, none, none, none, none, none, none}},
+      {{QString(""), QString(""), 0, 0, 0, 0.0, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), QByteArray(), 0, 0, 0,
+        0}},
+      {{QStringLiteral("S00012"), QString::fromUtf8("ação \xF0\x9F\x98\x80 <&>"), std::numeric_limits<int>::max(),
+        short(32767), qlonglong(1) << 40, 2.5, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+        QByteArray("\x00\xFF", 2), 127, uint(4000000000u), qulonglong(1) << 63, QStringLiteral("12.3456")}},
+      {{QStringLiteral("branco  "), QStringLiteral("x"), std::numeric_limits<int>::min(), short(-32768),
+        std::numeric_limits<qlonglong>::min(), -1e300, none, QByteArray("abc"), -128, uint(2147483647u),
+        qulonglong(2147483648u), QStringLiteral("-0.0001")}},
+  };
+  int id = 0;
+  for (const auto &row : rows) {
+    QVariantList values{++id};
+    values += row.values;
+    Run(QStringLiteral("INSERT INTO mistura VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), values);
+  }
+  if (!maria) {
+    // SQLite keeps what it is given where the column's kind cannot take it.
+    Run(QStringLiteral("INSERT INTO mistura (id, t, i, s, r, bl, u) VALUES (?, X'00FF', 'doze', 2.5, 'texto', 7, ?)"),
+        {++id, 1.0e10});
+    Run(QStringLiteral("INSERT INTO mistura (id, t, lt, i, b) VALUES (?, 42, 1.5, 3.75, '9')"), {++id});
+  }
+
+  kAdoRowReader reader(&connection);
+  const int columns = 13;
+  ASSERT_TRUE(reader.Open(QStringLiteral("SELECT * FROM mistura WHERE id > ? ORDER BY id"), {0}))
+      << reader.LastError().toStdString();
+  // Before the first row: nothing is current.
+  EXPECT_TRUE(reader.IsNull(0));
+  QString text;
+  qint64 whole = 0;
+  EXPECT_FALSE(reader.TextAt(1, text));
+  EXPECT_FALSE(reader.WholeAt(0, whole));
+  int read = 0;
+  while (reader.Next()) {
+    ++read;
+    SCOPED_TRACE(testing::Message() << "row " << read);
+    for (int column = -1; column <= columns; ++column)
+      ExpectSameAsField(reader, column);
+  }
+  EXPECT_TRUE(reader.LastError().isEmpty()) << reader.LastError().toStdString();
+  EXPECT_EQ(read, id);
+  // After the last row, as before the first.
+  for (int column = 0; column < columns; ++column) {
+    EXPECT_TRUE(reader.IsNull(column));
+    EXPECT_FALSE(reader.TextAt(column, text));
+    EXPECT_FALSE(reader.WholeAt(column, whole));
+  }
+}
+
+}  // namespace
