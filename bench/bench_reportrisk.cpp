@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -86,8 +87,18 @@ bool FillRiskProject(benchrepo::Repo &repo)
   });
 }
 
+// The workbooks go to a folder one level down: the form's save dialog
+// watches the folder and its parent, and watching this machine's crowded
+// /tmp costs the kernel a walk of its every entry.
+struct OutFolder {
+  QTemporaryDir top;
+  QString path() const { return top.filePath(QStringLiteral("out")); }
+  QString filePath(const QString &name) const { return path() + QLatin1Char('/') + name; }
+  OutFolder() { QDir().mkpath(path()); }
+};
+
 struct RiskBench {
-  QTemporaryDir dir;
+  OutFolder dir;
   benchrepo::Repo repo;
   QString error;
   explicit RiskBench(const benchmark::State &state)
@@ -132,7 +143,14 @@ void BM_RiskWorkbook(benchmark::State &state)
   TfrmReportRiscs form(&report, &lookup, &methodology, &host);
   form.SetProject(QStringLiteral("P"));
   form.FormShow();
-  bool built = true;
+  // The first run pays for the process's first workbook and for the scan
+  // its save dialog starts in the background when the form shows: told
+  // apart, not timed.
+  QElapsedTimer first;
+  first.start();
+  bool built = form.BuildReport();
+  state.counters["first_s"] = double(first.nsecsElapsed()) / 1e9;
+  QCoreApplication::processEvents();
   for (auto _ : state)
     built = form.BuildReport() && built;
   if (!built || form.Engine().RowCount() != kRisks + kDoubled)
