@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -173,7 +174,9 @@ void BM_ViewerCsvExport(benchmark::State &state)
 BENCHMARK(BM_ViewerCsvExport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The limit: the same values formatted plainly (texts quoted as they are,
-// whole numbers by QString::number) into the same bytes, written to a file.
+// whole numbers by QString::number) into the same bytes, written to a
+// temporary name in the folder and renamed over the file, as every file of
+// the program is (the export's save also syncs the file first).
 void BM_ViewerCsvPlainWrite(benchmark::State &state)
 {
   Bench &b = Repository();
@@ -187,7 +190,7 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
     for (const QString &name : b.result.names)
       text += name + QLatin1Char(';');
     text += QStringLiteral("\r\n");
-    QFile f(path);
+    QFile f(path + QStringLiteral(".part"));
     f.open(QIODevice::WriteOnly);
     f.write("\xEF\xBB\xBF");
     for (int r = 0; r < b.result.RecordCount(); ++r) {
@@ -205,6 +208,8 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
     }
     text += QStringLiteral(" \r\n \r\n \r\n") + QStringLiteral("t;02/01/2026 03:04:05\r\n");
     f.write(text.toUtf8());
+    f.close();
+    std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData());
   }
   // The limit writes the export's bytes, or it is no limit.
   QFile p(path);
