@@ -19,6 +19,10 @@ constexpr int kYellowFill = 255 | 255 << 8 | 204 << 16;
 constexpr int kSilver = 0xC0C0C0;
 constexpr int kWhite = 0xFFFFFF;
 const QString kNone = QStringLiteral("-");
+// Ids bound per statement: no driver refuses so many, the few texts stay
+// prepared from one slice to the next, and SQLite's cost per bound value
+// grows with their number.
+constexpr qsizetype kKeysPerStatement = 500;
 
 }  // namespace
 
@@ -75,8 +79,6 @@ QString kClassRisk::ListKey(const QString &id) const
 bool kClassRisk::QueryKeyedLists(const QString &sql, const QString &keyColumn, const QStringList &keys,
                                  const QVariantList &values, bool pairs, KeyedLists &lists)
 {
-  // Keys in slices, so that no statement binds more values than a driver takes.
-  constexpr qsizetype kKeysPerStatement = 500;
   lists.clear();
   bool ok = true;
   for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
@@ -361,20 +363,20 @@ void kClassRisk::FillGrid()
         seen.insert(id);
         ids.append(id);
       }
-  const SqlCondition in = SqlBuildInList(QStringLiteral("ObjectID"), ids);
-  if (!in.Text.isEmpty() &&
-      SqlOpenQuery(*query_, QStringLiteral("SELECT ObjectID, %1 FROM dbObject WHERE ").arg(objectFields_.join(", ")) +
-                                in.Text,
-                   in.Values)) {
-    for (; !query_->Eof(); query_->Next()) {
-      QStringList values;
-      values.reserve(objectFields_.size());
-      for (int i = 0; i < objectFields_.size(); ++i)
-        values.append(FormatCellValue(query_->Field(i + 1).toString()));
-      objectRows_.insert(query_->Field(0).toString(), values);
+  const QString select = QStringLiteral("SELECT ObjectID, %1 FROM dbObject WHERE ").arg(objectFields_.join(", "));
+  for (qsizetype from = 0; from < ids.size(); from += kKeysPerStatement) {
+    const SqlCondition in = SqlBuildInList(QStringLiteral("ObjectID"), ids.mid(from, kKeysPerStatement));
+    if (!in.Text.isEmpty() && SqlOpenQuery(*query_, select + in.Text, in.Values)) {
+      for (; !query_->Eof(); query_->Next()) {
+        QStringList values;
+        values.reserve(objectFields_.size());
+        for (int i = 0; i < objectFields_.size(); ++i)
+          values.append(FormatCellValue(query_->Field(i + 1).toString()));
+        objectRows_.insert(query_->Field(0).toString(), values);
+      }
     }
+    query_->Close();
   }
-  query_->Close();
   const int rowCount = int(rows_.size());
   cells_ = QStringList(int(columns_.size()) * rowCount, kNone);
   // Rows of one risk repeat its objects: the last row of each group is kept.
