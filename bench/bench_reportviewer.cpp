@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
@@ -187,6 +188,7 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
   const QString path = b.dir.path() + "/plain.csv";
   for (auto _ : state) {
     QString text;
+    text.reserve((1 << 20) + (1 << 12));
     for (const QString &name : b.result.names)
       text += name + QLatin1Char(';');
     text += QStringLiteral("\r\n");
@@ -197,13 +199,18 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
       for (int c = 0; c < b.result.FieldCount(); ++c) {
         const QVariant &v = b.result.Value(r, c);
         text += QLatin1Char('"');
-        text += v.metaType().id() == QMetaType::QString ? v.toString() : QString::number(v.toLongLong());
-        text += QStringLiteral("\";");
+        if (v.metaType().id() == QMetaType::QString) {
+          text += *static_cast<const QString *>(v.constData());
+        } else {
+          char digits[24];
+          text += QLatin1StringView(digits, std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr - digits);
+        }
+        text += QLatin1StringView("\";");
       }
-      text += QStringLiteral("\r\n");
+      text += QLatin1StringView("\r\n");
       if (text.size() >= (1 << 20)) {
         f.write(text.toUtf8());
-        text.clear();
+        text.resize(0);
       }
     }
     text += QStringLiteral(" \r\n \r\n \r\n") + QStringLiteral("t;02/01/2026 03:04:05\r\n");

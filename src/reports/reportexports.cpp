@@ -52,6 +52,7 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
   const QLocale locale = UngroupedLocale();
   const QString crlf = QStringLiteral("\r\n");
   QString text;
+  text.reserve(kPiece + (1 << 12));
   QByteArray bytes("\xEF\xBB\xBF");
   for (const QString &name : result.names)
     text += name + QLatin1Char(';');
@@ -103,7 +104,7 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
     text += crlf;
     if (text.size() >= kPiece) {
       bytes += text.toUtf8();
-      text.clear();  // keeps its room for the next piece
+      text.resize(0);  // keeps its room for the next piece (clear() would free it)
       if (!sink(bytes))
         return false;
       bytes.clear();
