@@ -74,15 +74,15 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
     const QVariantList &row = result.rows.at(r);
     const auto valueAt = [&](int c) -> const QVariant & { return c < row.size() ? row.at(c) : none; };
     for (int c = 0; c < fields; ++c) {
-      const TFieldType kind = result.kinds.at(std::size_t(c));
       const QVariant &value = valueAt(c);
       const int type = value.metaType().id();
       if (textual[std::size_t(c)]) {
-        // A text value is its own text: quoted straight into the piece.
-        if (type == QMetaType::QString && !value.isNull())
+        // A text value is its own text (a NULL one empty, as its text is):
+        // quoted straight into the piece.
+        if (type == QMetaType::QString)
           StrAppendQuotedExportField(text, *static_cast<const QString *>(value.constData()), false);
         else
-          StrAppendQuotedExportField(text, ReportValueText(value, kind), false);
+          StrAppendQuotedExportField(text, ReportValueText(value, result.kinds[std::size_t(c)]), false);
       } else if (wholeDigits[std::size_t(c)] && (type == QMetaType::Int || type == QMetaType::LongLong) &&
                  !value.isNull()) {
         // Digits and a sign: nothing to remove between the quotes.
@@ -94,7 +94,7 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
         text += QLatin1StringView(digits, end - digits);
         text += QLatin1Char('"');
       } else {
-        number = NumberText(value, kind, locale);
+        number = NumberText(value, result.kinds[std::size_t(c)], locale);
         text += QLatin1Char('"');
         text += number.remove(QLatin1Char('"'));
         text += QLatin1Char('"');
