@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <charconv>
+#include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -173,7 +175,9 @@ void BM_ViewerCsvExport(benchmark::State &state)
 BENCHMARK(BM_ViewerCsvExport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The limit: the same values formatted plainly (texts quoted as they are,
-// whole numbers by QString::number) into the same bytes, written to a file.
+// whole numbers by QString::number) into the same bytes, written to a
+// temporary name in the folder and renamed over the file, as every file of
+// the program is (the export's save also syncs the file first).
 void BM_ViewerCsvPlainWrite(benchmark::State &state)
 {
   Bench &b = Repository();
@@ -184,27 +188,35 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
   const QString path = b.dir.path() + "/plain.csv";
   for (auto _ : state) {
     QString text;
+    text.reserve((1 << 20) + (1 << 12));
     for (const QString &name : b.result.names)
       text += name + QLatin1Char(';');
     text += QStringLiteral("\r\n");
-    QFile f(path);
+    QFile f(path + QStringLiteral(".part"));
     f.open(QIODevice::WriteOnly);
     f.write("\xEF\xBB\xBF");
     for (int r = 0; r < b.result.RecordCount(); ++r) {
       for (int c = 0; c < b.result.FieldCount(); ++c) {
         const QVariant &v = b.result.Value(r, c);
         text += QLatin1Char('"');
-        text += v.metaType().id() == QMetaType::QString ? v.toString() : QString::number(v.toLongLong());
-        text += QStringLiteral("\";");
+        if (v.metaType().id() == QMetaType::QString) {
+          text += *static_cast<const QString *>(v.constData());
+        } else {
+          char digits[24];
+          text += QLatin1StringView(digits, std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr - digits);
+        }
+        text += QLatin1StringView("\";");
       }
-      text += QStringLiteral("\r\n");
+      text += QLatin1StringView("\r\n");
       if (text.size() >= (1 << 20)) {
         f.write(text.toUtf8());
-        text.clear();
+        text.resize(0);
       }
     }
     text += QStringLiteral(" \r\n \r\n \r\n") + QStringLiteral("t;02/01/2026 03:04:05\r\n");
     f.write(text.toUtf8());
+    f.close();
+    std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData());
   }
   // The limit writes the export's bytes, or it is no limit.
   QFile p(path);

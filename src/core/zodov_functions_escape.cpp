@@ -140,39 +140,66 @@ QString StrBlankControlChars(const QString &text, bool alsoLineBreaks)
   return out;
 }
 
-QString StrQuoteExportField(const QString &text, bool keepLineBreaks)
+namespace {
+
+// Most fields hold nothing to replace: one pass finds that (and the bounds
+// of the field without its outer blanks), and the field is quoted as it is
+// (the passes of StrQuoteExportField would leave it unchanged).
+bool isPlainExportField(const QString &text, bool keepLineBreaks, qsizetype &b, qsizetype &e)
 {
-  // Most fields hold nothing to replace: one pass finds that, and the field
-  // is quoted as it is (the passes below would leave it unchanged).
-  qsizetype b = 0, e = text.size();
+  b = 0;
+  e = text.size();
   while (b < e && text.at(b).unicode() <= 32)
     ++b;
   while (e > b && text.at(e - 1).unicode() <= 32)
     --e;
-  if (e - b <= kExportFieldMax) {
-    bool plain = true;
-    char16_t previous = 0;
-    for (qsizetype i = b; i < e && plain; ++i) {
-      const char16_t c = text.at(i).unicode();
-      plain = c != u'\r' && c != u'\n' && c != u'\t' && c != u'\v' && c != u'"' && c != kFieldEnd.unicode() &&
-              (keepLineBreaks || c != u' ' || previous != u' ');
-      previous = c;
-    }
-    if (plain) {
-      QString out;
-      out.reserve(e - b + 2);
-      out += QLatin1Char('"');
-      out += QStringView(text).sliced(b, e - b);
-      if (e > b) {
-        const QChar first = text.at(b);
-        if ((first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-             first == QLatin1Char('@')) &&
-            !isNegativeNumber(text.mid(b, e - b)))
-          out[1] = QLatin1Char(' ');
-      }
-      out += QLatin1Char('"');
-      return out;
-    }
+  if (e - b > kExportFieldMax)
+    return false;
+  char16_t previous = 0;
+  for (qsizetype i = b; i < e; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == u'\r' || c == u'\n' || c == u'\t' || c == u'\v' || c == u'"' || c == kFieldEnd.unicode() ||
+        (!keepLineBreaks && c == u' ' && previous == u' '))
+      return false;
+    previous = c;
+  }
+  return true;
+}
+
+// The plain field's text between its quotes, the formula guard applied.
+void appendPlainExportField(QString &out, const QString &text, qsizetype b, qsizetype e)
+{
+  out += QLatin1Char('"');
+  const qsizetype first = out.size();
+  out += QStringView(text).sliced(b, e - b);
+  if (e > b) {
+    const QChar c = text.at(b);
+    if ((c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')) &&
+        !isNegativeNumber(text.mid(b, e - b)))
+      out[first] = QLatin1Char(' ');
+  }
+  out += QLatin1Char('"');
+}
+
+}  // namespace
+
+void StrAppendQuotedExportField(QString &out, const QString &text, bool keepLineBreaks)
+{
+  qsizetype b, e;
+  if (isPlainExportField(text, keepLineBreaks, b, e))
+    appendPlainExportField(out, text, b, e);
+  else
+    out += StrQuoteExportField(text, keepLineBreaks);
+}
+
+QString StrQuoteExportField(const QString &text, bool keepLineBreaks)
+{
+  qsizetype b, e;
+  if (isPlainExportField(text, keepLineBreaks, b, e)) {
+    QString out;
+    out.reserve(e - b + 2);
+    appendPlainExportField(out, text, b, e);
+    return out;
   }
   QString out = trimmed(text);
   if (out.size() > kExportFieldMax) {

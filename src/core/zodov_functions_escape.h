@@ -24,6 +24,8 @@ QString StrBlankControlChars(const QString &text, bool alsoLineBreaks);
 // or "@" is blanked so that no cell is read as a formula; a negative number
 // ("-" followed by digits with "." or "," separators) keeps its sign.
 QString StrQuoteExportField(const QString &text, bool keepLineBreaks);
+// The same field appended to out, for writers of many fields.
+void StrAppendQuotedExportField(QString &out, const QString &text, bool keepLineBreaks);
 // A column alias made from a caption. The result holds only letters
 // (accented ones included), digits and single underscores, never a quote or
 // any other character that could end the alias, so it can follow " AS "

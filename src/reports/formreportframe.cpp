@@ -314,7 +314,10 @@ void TfrmReportFrame::UpdateTargetFile(bool proposeNew)
       if (!QFileInfo::exists(targetFolder_ + targetFileName_))
         break;
     }
-    dlgSave->setDirectory(targetFolder_);
+    // Pointed again only at another folder: each pointing makes the dialog
+    // watch and list the folder and its parent anew, in the background.
+    if (QDir(targetFolder_) != dlgSave->directory())
+      dlgSave->setDirectory(targetFolder_);
     dlgSave->selectFile(targetFolder_ + targetFileName_);
   } else if (!dlgSave->selectedFiles().isEmpty()) {
     const QFileInfo chosen(dlgSave->selectedFiles().constFirst());

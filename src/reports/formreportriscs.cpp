@@ -135,11 +135,14 @@ bool TfrmReportRiscs::BuildReport()
     Excel.SetCellText(cell(c + 1, 1), caption);
     Excel.SetCellFillColor(cell(c + 1, 1), fill);
   }
+  // Each row's texts, then its fill in one range: the cells end as they
+  // would cell by cell, without an address per cell.
+  const int columns = risk_.ColumnCount();
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < risk_.ColumnCount(); ++c) {
-      Excel.SetCellText(cell(c + 1, r + 2), risk_.CellText(c, r));
-      Excel.SetCellFillColor(cell(c + 1, r + 2), kWhite);
-    }
+    for (int c = 0; c < columns; ++c)
+      Excel.SetCellTextAt(c + 1, r + 2, risk_.CellText(c, r));
+    if (columns > 0)
+      Excel.SetCellFillColor(kClassMSExcel::GetRangeAddress(1, r + 2, columns, r + 2, address), kWhite);
     barExecution->setValue(r);
   }
   barExecution->setValue(barExecution->maximum());

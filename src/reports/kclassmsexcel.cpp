@@ -376,6 +376,22 @@ int kClassMSExcel::SetCellText(const QString &address, const QString &text)
   return set;
 }
 
+int kClassMSExcel::SetCellTextAt(int column, int row, const QString &text)
+{
+  kWorkbookSheet *sheet = Sheet();
+  if (!sheet || column < 1 || column > kWorkbookMaxColumns || row < 1 || row > kWorkbookMaxRows)
+    return 0;
+  const QString value = WorkbookCellString(text);
+  kWorkbookCell &c = sheet->Touch(row, column);
+  c.kind = value.isEmpty() ? kCellKind::Empty : kCellKind::Text;
+  c.text = value;
+  if (value.contains(QLatin1Char('\n'))) {
+    QString address;
+    return SetCellWrapText(GetCellAddress(column, row, address), true);
+  }
+  return 1;
+}
+
 int kClassMSExcel::SetCellInteger(const QString &address, qint64 value)
 {
   return SetValue(

@@ -66,6 +66,9 @@ class kClassMSExcel {
   // error.
   QString GetCellTextAt(int column, int row, bool &error);
   int SetCellText(const QString &address, const QString &text);
+  // SetCellText on the selected sheet's cell by column and row (from 1),
+  // for writers of thousands of cells.
+  int SetCellTextAt(int column, int row, const QString &text);
   // Whole numbers and reals are kept exactly (no 32-bit or single-precision
   // narrowing).
   int SetCellInteger(const QString &address, qint64 value);

@@ -5,6 +5,7 @@
 
 #include "adoquery.h"
 #include "adotransaction.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "messageseam.h"
 #include "zodov_functions_messages.h"
@@ -18,6 +19,10 @@ constexpr int kYellowFill = 255 | 255 << 8 | 204 << 16;
 constexpr int kSilver = 0xC0C0C0;
 constexpr int kWhite = 0xFFFFFF;
 const QString kNone = QStringLiteral("-");
+// Ids bound per statement: no driver refuses so many, the few texts stay
+// prepared from one slice to the next, and SQLite's cost per bound value
+// grows with their number.
+constexpr qsizetype kKeysPerStatement = 500;
 
 }  // namespace
 
@@ -45,18 +50,15 @@ bool kClassRisk::Build()
   objectRows_.clear();
   if (!query_)
     return false;
-  // The link queries repeat a few texts once or more per risk: inside one
-  // transaction each is prepared once, and all read the same state of the rows.
+  foldKeys_ = SqlDialectOf(*query_) == DialectMySql;
+  // A few statements over every risk at once, all reading the same state
+  // of the rows.
   kAdoTransaction reading(query_->Connection() ? query_->Connection()->Database() : QSqlDatabase());
   if (!LoadRisks()) {
     risks_.clear();
     return false;
   }
-  for (sObjRisk &risk : risks_) {
-    LoadImpacts(risk);
-    LoadEvents(risk);
-    LoadControls(risk);
-  }
+  LoadLinks();
   ExpandRows();
   FillGrid();
   objectRows_.clear();
@@ -64,31 +66,51 @@ bool kClassRisk::Build()
   return true;
 }
 
-bool kClassRisk::QueryIdPairList(const QString &sql, const QVariantList &values, QStringList &first,
-                                 QStringList &second)
+QString kClassRisk::ListKey(const QString &id) const
 {
-  first.clear();
-  second.clear();
-  if (!SqlOpenQuery(*query_, sql, values))
-    return false;
-  int count = query_->RecordCount();
-  if (count > kMaxListEntries) {
-    count = kMaxListEntries;
-    ShowPlainMessage(QStringLiteral("Limite da quantidade de objetos em lista atingido"));
-  }
-  const bool pairs = &first != &second;
-  for (int i = 0; i < count && !query_->Eof(); ++i, query_->Next()) {
-    first.append(query_->Field(0).toString());
-    if (pairs)
-      second.append(query_->Field(1).toString());
-  }
-  query_->Close();
-  return true;
+  if (!foldKeys_)
+    return id;
+  qsizetype end = id.size();
+  while (end > 0 && id.at(end - 1) == QLatin1Char(' '))
+    --end;
+  return id.left(end).toCaseFolded();
 }
 
-bool kClassRisk::QueryIdList(const QString &sql, const QVariantList &values, QStringList &ids)
+bool kClassRisk::QueryKeyedLists(const QString &sql, const QString &keyColumn, const QStringList &keys,
+                                 const QVariantList &values, bool pairs, KeyedLists &lists)
 {
-  return QueryIdPairList(sql, values, ids, ids);
+  lists.clear();
+  bool ok = true;
+  for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
+    const SqlCondition in = SqlBuildInList(keyColumn, keys.mid(from, kKeysPerStatement));
+    if (in.Text.isEmpty() || !SqlOpenQuery(*query_, sql.arg(in.Text), values + in.Values)) {
+      ok = false;
+      continue;
+    }
+    for (; !query_->Eof(); query_->Next()) {
+      sKeyedList &list = lists[ListKey(query_->Field(0).toString())];
+      if (list.ids.size() >= kMaxListEntries) {
+        list.overflow = true;
+        continue;
+      }
+      list.ids.append(query_->Field(1).toString());
+      if (pairs)
+        list.seconds.append(query_->Field(2).toString());
+    }
+    query_->Close();
+  }
+  return ok;
+}
+
+const kClassRisk::sKeyedList &kClassRisk::Take(const KeyedLists &lists, const QString &key) const
+{
+  static const sKeyedList none;
+  const auto found = lists.constFind(ListKey(key));
+  if (found == lists.constEnd())
+    return none;
+  if (found->overflow)
+    ShowPlainMessage(QStringLiteral("Limite da quantidade de objetos em lista atingido"));
+  return *found;
 }
 
 bool kClassRisk::LoadRisks()
@@ -123,76 +145,104 @@ bool kClassRisk::LoadRisks()
   return true;
 }
 
-bool kClassRisk::LinkedObjects(const QString &id, const char *givenEnd, const char *otherEnd, int connectorType,
-                               int objectType, QStringList &ids)
+bool kClassRisk::LinkedObjects(const QStringList &ids, const char *givenEnd, const char *otherEnd,
+                               int connectorType, int objectType, KeyedLists &lists)
 {
   // The end names come from this file only, never from data.
-  const QString sql =
-      QStringLiteral("SELECT DISTINCT OBJ_DEF.ObjectID, OBJ_DEF.Name FROM dbModel MODEL, dbObject OBJ_DEF,"
-                     " dbConnector CXN_DEF, dbConnectorOcc CXN_OCC WHERE CXN_DEF.%1 = ? AND CXN_DEF.ConnectorType = ?"
-                     " AND CXN_DEF.%2 = OBJ_DEF.ObjectID AND OBJ_DEF.ObjectType = ?"
-                     " AND CXN_DEF.ConnectorID = CXN_OCC.ConnectorID AND CXN_OCC.ModelID = MODEL.ModelID"
-                     " AND MODEL.ModelType = ? ORDER BY OBJ_DEF.Name ASC, OBJ_DEF.ObjectID ASC")
-          .arg(QLatin1String(givenEnd), QLatin1String(otherEnd));
-  return QueryIdList(sql, {id, connectorType, objectType, kRiskMapModelType}, ids);
+  const QString sql = QStringLiteral("SELECT DISTINCT CXN_DEF.") + QLatin1String(givenEnd) +
+                      QStringLiteral(", OBJ_DEF.ObjectID, OBJ_DEF.Name FROM dbModel MODEL, dbObject OBJ_DEF,"
+                                     " dbConnector CXN_DEF, dbConnectorOcc CXN_OCC WHERE CXN_DEF.ConnectorType = ?"
+                                     " AND CXN_DEF.") +
+                      QLatin1String(otherEnd) +
+                      QStringLiteral(" = OBJ_DEF.ObjectID AND OBJ_DEF.ObjectType = ?"
+                                     " AND CXN_DEF.ConnectorID = CXN_OCC.ConnectorID AND CXN_OCC.ModelID = MODEL.ModelID"
+                                     " AND MODEL.ModelType = ? AND (%1) ORDER BY OBJ_DEF.Name ASC, OBJ_DEF.ObjectID ASC");
+  return QueryKeyedLists(sql, QStringLiteral("CXN_DEF.") + QLatin1String(givenEnd), ids,
+                         {connectorType, objectType, kRiskMapModelType}, false, lists);
 }
 
-bool kClassRisk::LoadImpacts(sObjRisk &risk)
+void kClassRisk::LoadLinks()
 {
-  LinkedObjects(risk.riskId, "ObjectIDDestiny", "ObjectIDOrigin", kAudits, kImpactType, risk.impactIds);
-  if (risk.impactIds.isEmpty())
-    risk.impactIds.append(kNone);
-  return true;
-}
-
-bool kClassRisk::LoadEvents(sObjRisk &risk)
-{
-  risk.events.clear();
-  QStringList events;
-  LinkedObjects(risk.riskId, "ObjectIDOrigin", "ObjectIDDestiny", kPartOfCategory, kCategoryType, events);
-  for (const QString &event : events) {
-    QStringList categories;
-    LinkedObjects(event, "ObjectIDOrigin", "ObjectIDDestiny", kPartOfCategory, kCategoryType, categories);
-    if (categories.isEmpty())
-      LinkedObjects(event, "ObjectIDDestiny", "ObjectIDOrigin", kPartOfCategory, kCategoryType, categories);
-    for (const QString &category : categories)
-      risk.events.append(sRiskParent{category, event});
-    if (categories.isEmpty())
-      risk.events.append(sRiskParent{kNone, event});
-  }
-  if (risk.events.isEmpty())
-    risk.events.append(sRiskParent{kNone, kNone});
-  return true;
-}
-
-bool kClassRisk::LoadControls(sObjRisk &risk)
-{
-  risk.controls.clear();
-  QStringList controls, occurrences;
-  QueryIdPairList(QStringLiteral("SELECT DISTINCT OBJ_DEF.ObjectID, CXN_OCC.ObjectOccIDOrigin, OBJ_DEF.Name"
-                                 " FROM dbModel MODEL, dbObject OBJ_DEF, dbConnector CXN_DEF, dbConnectorOcc CXN_OCC"
-                                 " WHERE CXN_DEF.ObjectIDDestiny = ? AND CXN_DEF.ConnectorType = ?"
+  // Each kind of link is read once for every risk (or event, or control
+  // occurrence) and dealt out by key: the lists are those each risk's own
+  // statements gave, in their order.
+  QStringList riskIds;
+  for (const sObjRisk &risk : risks_)
+    riskIds.append(risk.riskId);
+  KeyedLists impacts, events, categories, fallbackCategories, controls, tests;
+  LinkedObjects(riskIds, "ObjectIDDestiny", "ObjectIDOrigin", kAudits, kImpactType, impacts);
+  LinkedObjects(riskIds, "ObjectIDOrigin", "ObjectIDDestiny", kPartOfCategory, kCategoryType, events);
+  QueryKeyedLists(QStringLiteral("SELECT DISTINCT CXN_DEF.ObjectIDDestiny, OBJ_DEF.ObjectID, CXN_OCC.ObjectOccIDOrigin,"
+                                 " OBJ_DEF.Name FROM dbModel MODEL, dbObject OBJ_DEF, dbConnector CXN_DEF,"
+                                 " dbConnectorOcc CXN_OCC WHERE CXN_DEF.ConnectorType = ?"
                                  " AND CXN_DEF.ObjectIDOrigin = OBJ_DEF.ObjectID AND OBJ_DEF.ObjectType = ?"
                                  " AND CXN_DEF.ConnectorID = CXN_OCC.ConnectorID AND CXN_OCC.ModelID = MODEL.ModelID"
-                                 " AND MODEL.ModelType = ?"
+                                 " AND MODEL.ModelType = ? AND (%1)"
                                  " ORDER BY OBJ_DEF.Name ASC, OBJ_DEF.ObjectID ASC, CXN_OCC.ObjectOccIDOrigin ASC"),
-                  {risk.riskId, kMitigates, kControlType, kRiskMapModelType}, controls, occurrences);
-  for (int i = 0; i < controls.size(); ++i) {
-    QStringList tests;
-    QueryIdList(QStringLiteral("SELECT DISTINCT OBJ_DEF.ObjectID, OBJ_DEF.Name FROM dbConnectorOcc CXN_OCC,"
-                               " dbConnector CXN_DEF, dbObject OBJ_DEF WHERE CXN_OCC.ObjectOccIDDestiny = ?"
-                               " AND CXN_OCC.ConnectorID = CXN_DEF.ConnectorID AND CXN_DEF.ConnectorType = ?"
-                               " AND CXN_DEF.ObjectIDOrigin = OBJ_DEF.ObjectID"
-                               " ORDER BY OBJ_DEF.Name ASC, OBJ_DEF.ObjectID ASC"),
-                {occurrences.at(i), kEvaluates}, tests);
-    for (const QString &test : tests)
-      risk.controls.append(sRiskChild{controls.at(i), test});
-    if (tests.isEmpty())
-      risk.controls.append(sRiskChild{controls.at(i), kNone});
+                  QStringLiteral("CXN_DEF.ObjectIDDestiny"), riskIds, {kMitigates, kControlType, kRiskMapModelType},
+                  true, controls);
+
+  // Categories of every event: from the event first, else towards it.
+  QStringList eventIds, occurrences;
+  QSet<QString> seen;
+  for (const sKeyedList &list : std::as_const(events))
+    for (const QString &id : list.ids)
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        eventIds.append(id);
+      }
+  LinkedObjects(eventIds, "ObjectIDOrigin", "ObjectIDDestiny", kPartOfCategory, kCategoryType, categories);
+  QStringList withoutCategory;
+  for (const QString &id : std::as_const(eventIds))
+    if (!categories.contains(ListKey(id)))
+      withoutCategory.append(id);
+  LinkedObjects(withoutCategory, "ObjectIDDestiny", "ObjectIDOrigin", kPartOfCategory, kCategoryType,
+                fallbackCategories);
+
+  seen.clear();
+  for (const sKeyedList &list : std::as_const(controls))
+    for (const QString &occurrence : list.seconds)
+      if (!seen.contains(occurrence)) {
+        seen.insert(occurrence);
+        occurrences.append(occurrence);
+      }
+  QueryKeyedLists(QStringLiteral("SELECT DISTINCT CXN_OCC.ObjectOccIDDestiny, OBJ_DEF.ObjectID, OBJ_DEF.Name"
+                                 " FROM dbConnectorOcc CXN_OCC, dbConnector CXN_DEF, dbObject OBJ_DEF"
+                                 " WHERE CXN_OCC.ConnectorID = CXN_DEF.ConnectorID AND CXN_DEF.ConnectorType = ?"
+                                 " AND CXN_DEF.ObjectIDOrigin = OBJ_DEF.ObjectID AND (%1)"
+                                 " ORDER BY OBJ_DEF.Name ASC, OBJ_DEF.ObjectID ASC"),
+                  QStringLiteral("CXN_OCC.ObjectOccIDDestiny"), occurrences, {kEvaluates}, false, tests);
+
+  for (sObjRisk &risk : risks_) {
+    risk.impactIds = Take(impacts, risk.riskId).ids;
+    if (risk.impactIds.isEmpty())
+      risk.impactIds.append(kNone);
+
+    risk.events.clear();
+    for (const QString &event : Take(events, risk.riskId).ids) {
+      const QStringList *found = &Take(categories, event).ids;
+      if (found->isEmpty())
+        found = &Take(fallbackCategories, event).ids;
+      for (const QString &category : *found)
+        risk.events.append(sRiskParent{category, event});
+      if (found->isEmpty())
+        risk.events.append(sRiskParent{kNone, event});
+    }
+    if (risk.events.isEmpty())
+      risk.events.append(sRiskParent{kNone, kNone});
+
+    risk.controls.clear();
+    const sKeyedList &mitigating = Take(controls, risk.riskId);
+    for (qsizetype i = 0; i < mitigating.ids.size(); ++i) {
+      const QStringList &found = Take(tests, mitigating.seconds.at(i)).ids;
+      for (const QString &test : found)
+        risk.controls.append(sRiskChild{mitigating.ids.at(i), test});
+      if (found.isEmpty())
+        risk.controls.append(sRiskChild{mitigating.ids.at(i), kNone});
+    }
+    if (risk.controls.isEmpty())
+      risk.controls.append(sRiskChild{kNone, kNone});
   }
-  if (risk.controls.isEmpty())
-    risk.controls.append(sRiskChild{kNone, kNone});
-  return true;
 }
 
 void kClassRisk::AddColumn(int group, const char *name, const char *field, const QString &caption, int width,
@@ -268,6 +318,10 @@ void kClassRisk::DefineColumns()
   for (const sColFormat &c : columns_)
     if (!objectFields_.contains(c.sourceField))
       objectFields_.append(c.sourceField);
+  groupColumns_ = QVector<QVector<QPair<int, int>>>(7);
+  for (int c = 0; c < columns_.size(); ++c)
+    if (columns_.at(c).group >= 1 && columns_.at(c).group <= 6)
+      groupColumns_[columns_.at(c).group].append({c, int(objectFields_.indexOf(columns_.at(c).sourceField))});
 }
 
 void kClassRisk::BuildGroupSelects()
@@ -309,24 +363,44 @@ void kClassRisk::FillGrid()
         seen.insert(id);
         ids.append(id);
       }
-  const SqlCondition in = SqlBuildInList(QStringLiteral("ObjectID"), ids);
-  if (!in.Text.isEmpty() &&
-      SqlOpenQuery(*query_, QStringLiteral("SELECT ObjectID, %1 FROM dbObject WHERE ").arg(objectFields_.join(", ")) +
-                                in.Text,
-                   in.Values)) {
-    for (; !query_->Eof(); query_->Next()) {
-      QStringList values;
-      for (int i = 0; i < objectFields_.size(); ++i)
-        values.append(query_->Field(i + 1).toString());
-      objectRows_.insert(query_->Field(0).toString(), values);
+  const QString select = QStringLiteral("SELECT ObjectID, %1 FROM dbObject WHERE ").arg(objectFields_.join(", "));
+  for (qsizetype from = 0; from < ids.size(); from += kKeysPerStatement) {
+    const SqlCondition in = SqlBuildInList(QStringLiteral("ObjectID"), ids.mid(from, kKeysPerStatement));
+    if (!in.Text.isEmpty() && SqlOpenQuery(*query_, select + in.Text, in.Values)) {
+      for (; !query_->Eof(); query_->Next()) {
+        QStringList values;
+        values.reserve(objectFields_.size());
+        for (int i = 0; i < objectFields_.size(); ++i)
+          values.append(FormatCellValue(query_->Field(i + 1).toString()));
+        objectRows_.insert(query_->Field(0).toString(), values);
+      }
     }
+    query_->Close();
   }
-  query_->Close();
-  cells_ = QStringList(int(columns_.size() * rows_.size()), kNone);
-  for (rowCursor_ = 0; rowCursor_ < rows_.size(); ++rowCursor_) {
-    columnCursor_ = 0;
-    for (int g = 0; g < selects_.size(); ++g)
-      FillGroupCells(rows_.at(rowCursor_).ids[g], selects_.at(g));
+  const int rowCount = int(rows_.size());
+  cells_ = QStringList(int(columns_.size()) * rowCount, kNone);
+  // Rows of one risk repeat its objects: the last row of each group is kept.
+  // (Copies: a row read on its own may move the others in the hash.)
+  QStringList last[7];
+  bool found[7] = {};
+  QString lastId[7];
+  for (int r = 0; r < rowCount; ++r) {
+    const sRowGuids &row = rows_.at(r);
+    for (int g = 1; g <= 6 && g <= selects_.size(); ++g) {
+      const QString &objectId = row.ids[g - 1];
+      if (objectId.size() <= 10 || selects_.at(g - 1).fieldList.size() <= 5)
+        continue;  // "-" already
+      if (lastId[g].isNull() || lastId[g] != objectId) {
+        const QStringList *values = ObjectRow(objectId);
+        found[g] = values != nullptr;
+        last[g] = values ? *values : QStringList();
+        lastId[g] = objectId;
+      }
+      if (!found[g])
+        continue;
+      for (const QPair<int, int> &column : groupColumns_.at(g))
+        cells_[column.first * rowCount + r] = last[g].at(column.second);
+    }
   }
 }
 
@@ -342,33 +416,11 @@ const QStringList *kClassRisk::ObjectRow(const QString &objectId)
                    {objectId}) &&
       !query_->Eof())
     for (int i = 0; i < objectFields_.size(); ++i)
-      values.append(query_->Field(i).toString());
+      values.append(FormatCellValue(query_->Field(i).toString()));
   query_->Close();
   // A row gone since the link queries ran is remembered as empty: "-" cells.
   auto stored = objectRows_.insert(objectId, values);
   return stored->isEmpty() ? nullptr : &*stored;
-}
-
-void kClassRisk::FillGroupCells(const QString &objectId, const sReportSelect &select)
-{
-  const QStringList *row = objectId.size() > 10 && select.fieldList.size() > 5 ? ObjectRow(objectId) : nullptr;
-  if (!row) {
-    FillEmptyCells(select.fieldCount);
-    return;
-  }
-  for (const sColFormat &c : columns_) {
-    if (c.group != select.group)
-      continue;
-    cells_[columnCursor_ * int(rows_.size()) + rowCursor_] =
-        FormatCellValue(row->at(int(objectFields_.indexOf(c.sourceField))));
-    ++columnCursor_;
-  }
-}
-
-void kClassRisk::FillEmptyCells(int count)
-{
-  for (int i = 0; i < count; ++i, ++columnCursor_)
-    cells_[columnCursor_ * int(rows_.size()) + rowCursor_] = kNone;
 }
 
 QString kClassRisk::FormatCellValue(const QString &value)

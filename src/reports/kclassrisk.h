@@ -93,22 +93,29 @@ class kClassRisk {
   const QString &LastExportStamp() const { return lastStamp_; }
 
  private:
+  // Ids read for many keys by one statement: each key's list in the order
+  // read, cut at kMaxListEntries.
+  struct sKeyedList {
+    QStringList ids, seconds;
+    bool overflow = false;
+  };
+  using KeyedLists = QHash<QString, sKeyedList>;
+
   bool LoadRisks();
-  bool LoadImpacts(sObjRisk &risk);
-  bool LoadEvents(sObjRisk &risk);
-  bool LoadControls(sObjRisk &risk);
+  void LoadLinks();
   void DefineColumns();
   void BuildGroupSelects();
   void ExpandRows();
   void FillGrid();
   void AddColumn(int group, const char *name, const char *field, const QString &caption, int width, int size,
                  int fill);
-  bool QueryIdList(const QString &sql, const QVariantList &values, QStringList &ids);
-  bool QueryIdPairList(const QString &sql, const QVariantList &values, QStringList &first, QStringList &second);
-  bool LinkedObjects(const QString &id, const char *givenEnd, const char *otherEnd, int connectorType,
-                     int objectType, QStringList &ids);
-  void FillGroupCells(const QString &objectId, const sReportSelect &select);
-  void FillEmptyCells(int count);
+  bool QueryKeyedLists(const QString &sql, const QString &keyColumn, const QStringList &keys,
+                       const QVariantList &values, bool pairs, KeyedLists &lists);
+  bool LinkedObjects(const QStringList &ids, const char *givenEnd, const char *otherEnd, int connectorType,
+                     int objectType, KeyedLists &lists);
+  // The list read for key (empty when none), its cap told as each list was.
+  const sKeyedList &Take(const KeyedLists &lists, const QString &key) const;
+  QString ListKey(const QString &id) const;
   const QStringList *ObjectRow(const QString &objectId);
 
   kAdoQuery *query_ = nullptr;
@@ -119,9 +126,13 @@ class kClassRisk {
   QVector<sReportSelect> selects_;
   // Column after column: the cell of column c and row r is c * rows + r.
   QStringList cells_;
-  int columnCursor_ = 0, rowCursor_ = 0;
-  // dbObject rows by id for one build: a row read once serves every cell.
+  // dbObject rows by id for one build, their values already as cells: a
+  // row read once serves every cell.
   QHash<QString, QStringList> objectRows_;
   QStringList objectFields_;
+  // Per group, each of its columns with the index of its field.
+  QVector<QVector<QPair<int, int>>> groupColumns_;
+  // MariaDB compares ids without case or trailing blanks.
+  bool foldKeys_ = false;
   QString lastError_, lastStamp_;
 };

@@ -5,6 +5,10 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
 #include "kclassmsexcel.h"
 #include "programlocale.h"
 #include "reportresult.h"
@@ -48,20 +52,49 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
   const QLocale locale = UngroupedLocale();
   const QString crlf = QStringLiteral("\r\n");
   QString text;
+  text.reserve(kPiece + (1 << 12));
   QByteArray bytes("\xEF\xBB\xBF");
   for (const QString &name : result.names)
     text += name + QLatin1Char(';');
   text += crlf;
   const int fields = result.FieldCount();
   QString number;
+  // What each field's kind asks, found once for all the rows.
+  const auto count = static_cast<std::size_t>(std::max(fields, 0));
+  std::vector<char> textual(count), wholeDigits(count);
+  for (int c = 0; c < fields; ++c) {
+    const TFieldType kind = result.kinds.at(std::size_t(c));
+    textual[std::size_t(c)] = ReportFieldIsText(kind) || ReportFieldIsMemo(kind);
+    // Whole numbers of any kind but reals, money and date-times (which
+    // read them their own way) are written as their digits.
+    wholeDigits[std::size_t(c)] = !IsRealKind(kind) && !IsMoneyKind(kind) && kind != ftDateTime;
+  }
+  static const QVariant none;
   for (int r = 0; r < result.RecordCount(); ++r) {
+    const QVariantList &row = result.rows.at(r);
+    const auto valueAt = [&](int c) -> const QVariant & { return c < row.size() ? row.at(c) : none; };
     for (int c = 0; c < fields; ++c) {
-      const TFieldType kind = result.kinds.at(std::size_t(c));
-      const QVariant &value = result.Value(r, c);
-      if (ReportFieldIsText(kind) || ReportFieldIsMemo(kind)) {
-        text += StrQuoteExportField(ReportValueText(value, kind), false);
+      const QVariant &value = valueAt(c);
+      const int type = value.metaType().id();
+      if (textual[std::size_t(c)]) {
+        // A text value is its own text (a NULL one empty, as its text is):
+        // quoted straight into the piece.
+        if (type == QMetaType::QString)
+          StrAppendQuotedExportField(text, *static_cast<const QString *>(value.constData()), false);
+        else
+          StrAppendQuotedExportField(text, ReportValueText(value, result.kinds[std::size_t(c)]), false);
+      } else if (wholeDigits[std::size_t(c)] && (type == QMetaType::Int || type == QMetaType::LongLong) &&
+                 !value.isNull()) {
+        // Digits and a sign: nothing to remove between the quotes.
+        char digits[24];
+        const qlonglong n = type == QMetaType::Int ? qlonglong(*static_cast<const int *>(value.constData()))
+                                                   : *static_cast<const qlonglong *>(value.constData());
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1Char('"');
+        text += QLatin1StringView(digits, end - digits);
+        text += QLatin1Char('"');
       } else {
-        number = NumberText(value, kind, locale);
+        number = NumberText(value, result.kinds[std::size_t(c)], locale);
         text += QLatin1Char('"');
         text += number.remove(QLatin1Char('"'));
         text += QLatin1Char('"');
@@ -71,7 +104,7 @@ bool ComposeReportCsv(const kReportResult &result, const QString &title, const Q
     text += crlf;
     if (text.size() >= kPiece) {
       bytes += text.toUtf8();
-      text.clear();  // keeps its room for the next piece
+      text.resize(0);  // keeps its room for the next piece (clear() would free it)
       if (!sink(bytes))
         return false;
       bytes.clear();

@@ -186,6 +186,40 @@ TEST(MSExcel, TextsKeepLineFeedsWithWrapAndAreCutAt32767)
   EXPECT_EQ(s.Cell(3, 1)->kind, kCellKind::Text);
 }
 
+// A cell written by column and row ends as the same cell written by its
+// address: text, kind and style (wrap for line breaks), and is refused
+// outside the sheet.
+TEST(MSExcel, CellsByColumnAndRowEndAsCellsByAddress)
+{
+  const QString text[] = {"plain", "um\r\ndois", "tres\rquatro\ncinco", "", QString(40000, QLatin1Char('x')),
+                          "=SOMA(A1)", "  blanks  "};
+  Started byAddress, byPosition;
+  QString address;
+  int column = 0;
+  for (const QString &t : text) {
+    ++column;
+    EXPECT_EQ(byAddress.xl.SetCellText(kClassMSExcel::GetCellAddress(column, 3, address), t), 1);
+    EXPECT_EQ(byPosition.xl.SetCellTextAt(column, 3, t), 1);
+    // Written again over a filled cell.
+    EXPECT_EQ(byAddress.xl.SetCellText(kClassMSExcel::GetCellAddress(column, 4, address), "x"), 1);
+    EXPECT_EQ(byAddress.xl.SetCellText(kClassMSExcel::GetCellAddress(column, 4, address), t), 1);
+    EXPECT_EQ(byPosition.xl.SetCellTextAt(column, 4, "x"), 1);
+    EXPECT_EQ(byPosition.xl.SetCellTextAt(column, 4, t), 1);
+    for (int row : {3, 4}) {
+      const kWorkbookCell *a = byAddress.Cell(row, column), *p = byPosition.Cell(row, column);
+      ASSERT_TRUE(a && p) << column;
+      EXPECT_EQ(a->kind, p->kind) << column;
+      EXPECT_EQ(a->text, p->text) << column;
+      EXPECT_TRUE(byAddress.Style(row, column) == byPosition.Style(row, column)) << column;
+    }
+  }
+  EXPECT_TRUE(byPosition.Style(3, 2).wrap);
+  for (const auto &[c, r] : {std::pair{0, 1}, {1, 0}, {kWorkbookMaxColumns + 1, 1}, {1, kWorkbookMaxRows + 1}})
+    EXPECT_EQ(byPosition.xl.SetCellTextAt(c, r, "x"), 0) << c << " " << r;
+  kClassMSExcel closed;
+  EXPECT_EQ(closed.SetCellTextAt(1, 1, "x"), 0);
+}
+
 TEST(MSExcel, CellsBeyondTheSheetFailAndLeaveTheRestAlone)
 {
   Started s;

@@ -179,6 +179,44 @@ TEST_P(RiskReport, ObjectsDeletedDuringTheBuildGiveDashes)
   EXPECT_EQ(Cell("Agravante_Nome", 0), "Fraude");
 }
 
+// More risks than the cap and more keys than one statement binds: every
+// risk keeps its own impact, control and test, whichever slice read them.
+TEST_P(RiskReport, ManyRisksKeepTheirOwnLinksAcrossSlices)
+{
+  constexpr int kCount = 620;
+  ManyObjects(kCount, G, M1, "R", kClassRisk::kRiskType);
+  ManyObjects(kCount, G, M1, "I", kClassRisk::kImpactType);
+  ManyObjects(kCount, G, M1, "K", kClassRisk::kControlType);
+  ManyObjects(kCount, G, M1, "T", 99);
+  int links = 0;
+  const auto link = [&](const QString &from, const QString &to, int type) {
+    const QString c = Id("C", QStringLiteral("many%1").arg(++links));
+    return DbCreateConnectorRow(repo.query, c, G, "liga", std::uint8_t(type), Id("O", from), Id("O", to), "u", "m") &&
+           DbCreateConnectorOccRow(repo.query, Id("D", QStringLiteral("many%1").arg(links)), c, M1, Id("S", from),
+                                   Id("S", to), 0, 0, 0);
+  };
+  ASSERT_TRUE(SqlInTransaction(repo.query, [&] {
+    for (int i = 0; i < kCount; ++i) {
+      const QString n = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+      if (!link("I" + n, "R" + n, kClassRisk::kAudits) || !link("K" + n, "R" + n, kClassRisk::kMitigates) ||
+          (i % 2 == 0 && !link("T" + n, "K" + n, kClassRisk::kEvaluates)))
+        return false;
+    }
+    return true;
+  }));
+  zorvtest::MessageLog().clear();
+  ASSERT_TRUE(engine.Build());
+  EXPECT_EQ(Boxes(MsgKind::Plain, "Limite de quantidade de riscos atingida"), 1);
+  ASSERT_EQ(engine.RowCount(), kClassRisk::kMaxRisks);
+  for (int r = 0; r < engine.RowCount(); ++r) {
+    const QString n = QStringLiteral("%1").arg(r, 5, 10, QLatin1Char('0'));
+    const QString found = QStringList{Cell("Categoria_Nome", r), Cell("Agravante_Nome", r), Cell("Impacto_Nome", r),
+                                      Cell("Controle_Nome", r), Cell("Teste_Nome", r)}
+                              .join('|');
+    ASSERT_EQ(found, "-|R " + n + "|I " + n + "|K " + n + "|" + (r % 2 == 0 ? "T " + n : QString("-"))) << r;
+  }
+}
+
 // The work table lives beside the repository: each case starts without it.
 class RiskTable : public RiskReport {
  protected:

@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include "formreportriscs.h"
 #include "reporttestdb.h"
 #include "statementtrace.h"
 #include "riskreporthost.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -120,6 +122,87 @@ TEST_P(RiskForm, EveryStatementItReadsWithPassesTheViewersCheck)
   EXPECT_GE(reads.size(), 5) << all.toStdString();
   EXPECT_EQ(reporttest::StatementTrace::Refused(repo.connection.Database(), reads).join(u'\n').toStdString(),
             std::string());
+}
+
+// Every cell of the workbook read back (text, kind and style), the widths,
+// for a project with events, categories from either end, impacts, controls
+// drawn twice with their tests, folded texts, zeros and a deleted object.
+TEST_P(RiskForm, TheWorkbookKeepsEveryCellItAlwaysWrote)
+{
+  const QString M2 = Id("M", "m2"), process = Id("M", "process");
+  Model(M2, G, "Mapa 2", "0", 1, kClassRisk::kRiskMapModelType);
+  Model(process, G, "Processo", "0", 1, 20);
+  const auto set = [&](const QString &key, const SqlColumnValues &values) {
+    ASSERT_EQ(SqlUpdateRows(repo.query, "dbObject", values, {"ObjectID = ?", {Id("O", key)}}), 1);
+  };
+  set("R", {{"Identifier", "R-01"}, {"FreeText01", "0"}, {"FreeText02", "Fin'anças \"SP\"; <Sul> & 100%"},
+            {"FreeText03", ""}, {"FreeText04", "  Alta\r\n\r\n  prioridade  "}});
+  set("I1", {{"Identifier", "IMP-1"}, {"FreeText01", "Alto"}, {"FreeText05", "-3"}, {"FreeText10", "=SOMA(A1)"}});
+  set("I2", {{"FreeText02", "Ç\tã"}, {"FreeText06", "  "}});
+  Place("R2", "Atraso", kClassRisk::kRiskType, {M1, M2}, "Prazo\n\nvencido");
+  Place("R3", "Fora do mapa", kClassRisk::kRiskType, {process});
+  Place("E1", "Evento A", kClassRisk::kCategoryType, {M1}, "Evento\r\ncom linhas");
+  Place("E2", "Evento B", kClassRisk::kCategoryType, {M1});
+  Place("C1", "Categoria A", kClassRisk::kCategoryType, {M1});
+  Place("C2", "Categoria B", kClassRisk::kCategoryType, {M1});
+  Place("K1", "Controle A", kClassRisk::kControlType, {M1, M2}, "Revisão mensal");
+  Place("K2", "Controle B", kClassRisk::kControlType, {M1});
+  Place("T1", "Teste 1", 99, {M1});
+  Place("T2", "Teste 2", 99, {M2});
+  Place("I3", "Impacto apagado", kClassRisk::kImpactType, {M1});
+  set("E1", {{"FreeText01", "Operacional"}, {"Identifier", "EV-1"}});
+  set("C2", {{"Description", "Categoria pela outra ponta"}});
+  set("K1", {{"Status", 2}, {"FreeText06", "Verde"}, {"Identifier", "K-1"}});
+  set("T2", {{"Status", 1}, {"FreeText11", "Aspecto\r\n  final"}, {"FreeText07", "0"}});
+  Link("R", "E1", kClassRisk::kPartOfCategory, M1);
+  Link("R", "E2", kClassRisk::kPartOfCategory, M1);
+  Link("E1", "C1", kClassRisk::kPartOfCategory, M1);
+  Link("C2", "E2", kClassRisk::kPartOfCategory, M1);  // the category at the event's end
+  Link("K1", "R", kClassRisk::kMitigates, M1);
+  Link("K1", "R", kClassRisk::kMitigates, M2);
+  Link("K2", "R", kClassRisk::kMitigates, M1);
+  Link("T1", "K1", kClassRisk::kEvaluates, M1);
+  Link("T2", "K1", kClassRisk::kEvaluates, M2);
+  Link("I3", "R2", kClassRisk::kAudits, M1);
+  Link("I1", "R2", kClassRisk::kAudits, M2);
+  Link("K2", "R3", kClassRisk::kMitigates, process);
+  ASSERT_EQ(SqlDeleteRows(repo.query, "dbObject", {"ObjectID = ?", {Id("O", "I3")}}), 1);
+
+  auto form = Open(P);
+  zorvtest::MessageLog().clear();
+  form->actPublishExecute();
+  ASSERT_EQ(Boxes(MsgKind::Info, "foi gerado com sucesso"), 1);
+  const kWorkbook book = Load(form->LastGeneratedFile());
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const kWorkbookSheet &sheet = book.sheets[0];
+  QStringList lines{"sheet " + sheet.name};
+  for (const auto &[column, width] : sheet.widths)
+    lines << QStringLiteral("width %1 %2").arg(column).arg(width);
+  for (const auto &[row, cells] : sheet.rows)
+    for (const kWorkbookCell &c : cells) {
+      const kWorkbookStyle &s = book.Style(c.style);
+      lines << QStringLiteral("%1,%2 kind %3 [%4] font '%5' %6 %7 b%8 i%9 fill %10 c%11%12 wrap%13 border %14 %15 '%16'")
+                   .arg(row)
+                   .arg(c.column)
+                   .arg(int(c.kind))
+                   .arg(QString(c.text).replace('\n', "\\n").replace('\t', "\\t"))
+                   .arg(s.fontName)
+                   .arg(s.fontSize)
+                   .arg(s.fontRgb, 0, 16)
+                   .arg(int(s.bold))
+                   .arg(int(s.italic))
+                   .arg(s.fillRgb, 0, 16)
+                   .arg(int(s.centerHorizontally))
+                   .arg(int(s.centerVertically))
+                   .arg(int(s.wrap))
+                   .arg(s.borderWeight)
+                   .arg(s.borderRgb, 0, 16)
+                   .arg(s.numberFormat);
+    }
+  EXPECT_EQ(sheet.rows.size(), 14u) << "the header and thirteen rows";
+  const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
+      QStringLiteral("golden/risk-workbook-%1.txt").arg(GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
+  zorvtest::ExpectGoldenLines(lines, golden);
 }
 
 TEST_P(RiskForm, AProjectWithoutRisksWritesNoWorkbook)

@@ -25,6 +25,7 @@
 #include "formwizardprocess.h"
 #include "linkopener.h"
 #include "previewtestsupport.h"
+#include "reportexports.h"
 #include "repositoryschema.h"
 #include "testsupport.h"
 #include "wizardscopehost.h"
@@ -494,6 +495,38 @@ TEST_P(ReportViewer, ExcelAndCsvExportsSaveAndOpenOrSayWhy)
   QFile::remove(csv);
   form->actExportToCSVExecute();
   EXPECT_FALSE(QFile::exists(csv)) << "the export right is read again";
+}
+
+// The CSV of rows read from the repository, with each column type the
+// viewer meets (texts, long texts, small and whole numbers, money, NULLs):
+// the bytes each database gives never change.
+TEST_P(ReportViewer, CsvOfRepositoryRowsKeepsItsGoldenBytes)
+{
+  ASSERT_EQ(SqlUpdateRows(repo.query, "dbObject",
+                          {{"Identifier", "=ID-1"}, {"Status", 3}, {"VolumeValue", -42}, {"CostTotal", 1234.5},
+                           {"TimeWait", 0.25}, {"FreeText01", "Fin'anças \"SP\"; sul"}},
+                          {"ObjectID = ?", {Id("O", "a")}}),
+            1);
+  ASSERT_EQ(SqlUpdateRows(repo.query, "dbObject", {{"VolumeValue", 7000000}, {"CostTotal", -0.5}},
+                          {"ObjectID = ?", {Id("O", "c")}}),
+            1);
+  kReportConnection connection;
+  QString error;
+  ASSERT_TRUE(connection.OpenFrom(repo.connection.Database(), error)) << error.toStdString();
+  kReportResult result;
+  ASSERT_TRUE(connection.Run("SELECT OBJ.Name, OBJ.Identifier, OBJ.ObjectType, OBJ.Status, OBJ.Description,"
+                             " OBJ.VolumeValue, OBJ.CostTotal, OBJ.TimeWait, OBJ.FreeText01, OBJ.FlagOpen"
+                             " FROM dbObject OBJ WHERE OBJ.GroupID = '" +
+                                 G + "' ORDER BY OBJ.Name",
+                             result, error))
+      << error.toStdString();
+  ASSERT_EQ(result.RecordCount(), 3);
+  const QByteArray bytes = ReportCsvBytes(result, "Objetos", QDateTime(QDate(2026, 12, 13), QTime(5, 6, 7)));
+  zorvtest::ExpectGoldenBytes(bytes, QFileInfo(QStringLiteral(__FILE__))
+                                         .dir()
+                                         .absoluteFilePath(QStringLiteral("golden/csv-rows-%1.csv")
+                                                               .arg(GetParam() == Backend::Sqlite ? "sqlite"
+                                                                                                  : "mariadb")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportViewer, testing::Values(Backend::Sqlite, Backend::MariaDb),

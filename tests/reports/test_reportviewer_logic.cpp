@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -612,6 +613,71 @@ kReportResult ExportFixture()
   r.active = true;
   r.Classify();
   return r;
+}
+
+// Each kind of field with values of its own type and of others (a text
+// column holding a number, a whole-number column holding a text), NULLs,
+// guards, breaks, blank runs and over-long texts: the bytes never change.
+TEST(ReportExports, CsvOfEveryKindAndValueKeepsItsGoldenBytes)
+{
+  const QString longText = QString(29999, QLatin1Char('a')) + QString::fromUtf16(u"\U0001F600") + "bcd";
+  const QVariantList texts{QVariant("plain"), QVariant("a\"b"), QVariant("um\r\ndois\rtres\nquatro"),
+                           QVariant("=cmd"), QVariant("-12"), QVariant("-x"), QVariant("  espaço  "),
+                           QVariant("a  b    c"), QVariant("t\tab\vv"), QVariant(QString("fim") + QChar(0x00A4)),
+                           QVariant(""), QVariant(), QVariant(42), QVariant(1.5), QVariant(true),
+                           QVariant(QDate(2026, 5, 6)), QVariant(longText), QVariant("@x"), QVariant("+1"),
+                           QVariant(" \r\n"), QVariant("-1,5"), QVariant(qlonglong(-9))};
+  const QVariantList wholes{QVariant(5), QVariant(-7), QVariant(0), QVariant(), QVariant(qlonglong(5000000000LL)),
+                            QVariant("12"), QVariant(2.5), QVariant("1\"2"), QVariant(uint(4000000000u)),
+                            QVariant(short(-3)), QVariant(true), QVariant(QMetaType(QMetaType::Int))};
+  const QVariantList reals{QVariant(-12.5), QVariant(0.0), QVariant(1e20), QVariant(1234567.891), QVariant(0.1),
+                           QVariant(), QVariant(3), QVariant("x"), QVariant("2.5"), QVariant(-0.0),
+                           QVariant(qlonglong(-8)), QVariant(1.0 / 3)};
+  const QVariantList dates{QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), QVariant("2026-03-04 05:06:07"),
+                           QVariant("2026-03-04T08:09:10"), QVariant("ontem"), QVariant(),
+                           QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0))), QVariant(QDate(2026, 7, 8))};
+  const QVariantList others{QVariant(true), QVariant(false), QVariant(QByteArray("\x01\x02")), QVariant(),
+                            QVariant(QTime(1, 2, 3)), QVariant("texto")};
+  const struct {
+    const char *name;
+    TFieldType kind;
+    const QVariantList &values;
+  } columns[] = {{"Texto", ftString, texts},       {"Memo", ftMemo, texts},        {"Guid", ftGuid, texts},
+                 {"Pequeno", ftSmallint, wholes},  {"Inteiro", ftInteger, wholes}, {"Grande", ftLargeint, wholes},
+                 {"Real", ftFloat, reals},         {"Dinheiro", ftCurrency, reals}, {"Bcd", ftBCD, reals},
+                 {"Quando", ftDateTime, dates},    {"Dia", ftDate, dates},         {"Lógico", ftBoolean, others},
+                 {"Blob", ftBlob, others},         {"Outro", ftUnknown, texts}};
+  kReportResult r;
+  qsizetype rows = 0;
+  for (const auto &c : columns) {
+    r.names << QString::fromUtf8(c.name);
+    r.kinds.push_back(c.kind);
+    rows = std::max(rows, c.values.size());
+  }
+  for (qsizetype i = 0; i < rows; ++i) {
+    QVariantList row;
+    for (const auto &c : columns)
+      row << c.values.value(i);
+    r.rows << row;
+  }
+  r.active = true;
+  const QDateTime now(QDate(2026, 12, 13), QTime(5, 6, 7));
+  const QByteArray bytes = ReportCsvBytes(r, "Relatório; final", now);
+  const QString folder = zorvtest::MakeTempDir("csvgold");
+  ASSERT_TRUE(WriteReportCsv(r, "Relatório; final", now, folder + "/g.csv"));
+  EXPECT_EQ(ReadAll(folder + "/g.csv"), bytes);
+  zorvtest::ExpectGoldenBytes(
+      bytes, QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden/csv-every-kind.csv")));
+  // Past a piece of the composer: the pieces join into the same bytes.
+  kReportResult big = r;
+  for (int n = 0; n < 8; ++n)
+    big.rows += big.rows;
+  const QByteArray bigBytes = ReportCsvBytes(big, "Relatório; final", now);
+  const qsizetype bodyStart = bytes.indexOf("\r\n") + 2, bodyEnd = bytes.lastIndexOf(" \r\n \r\n \r\n");
+  ASSERT_GT(bodyEnd, bodyStart);
+  EXPECT_GT(bigBytes.size(), 2 << 20);
+  EXPECT_TRUE(bigBytes == bytes.left(bodyStart) + bytes.mid(bodyStart, bodyEnd - bodyStart).repeated(256) +
+                              bytes.mid(bodyEnd));
 }
 
 TEST(ReportExports, CsvOfQuotesBreaksAccentsNumbersAndDatesKeepsItsBytes)
