@@ -13,12 +13,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <vector>
 
 #include "backupwriter.h"
 #include "benchrepository.h"
 #include "kclassfile.h"
 #include "kclassfileimport.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
+#include "repositoryschema.h"
+#include "zodov_functions_escape.h"
 
 namespace {
 
@@ -40,16 +45,17 @@ void ResetPeak()
   if (f.open(QIODevice::WriteOnly))
     f.write("5");
 }
-double PeakKb()
+double StatusKb(const QByteArray &field)
 {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly))
     return 0;
   for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    if (line.startsWith(field))
+      return line.mid(field.size()).trimmed().split(' ').value(0).toDouble();
   return 0;
 }
+double PeakKb() { return StatusKb("VmHWM:"); }
 
 struct Bench {
   benchrepo::Repo repo{QStringLiteral("backup")};
@@ -243,6 +249,25 @@ void BM_BackupScanLimit(benchmark::State &state, Target target)
   }
 }
 
+// Removes what a restore or its limit added (their ids are GUIDs, the
+// fixture's never hold "-"), so that every run starts from the same rows.
+void RemoveRestored(benchmark::State &state, Bench &b)
+{
+  state.PauseTiming();
+  QSqlDatabase db = b.repo.connection.Database();
+  QSqlQuery q(db);
+  db.transaction();
+  for (const char *table : {"dbConnectorOcc", "dbConnector", "dbObjectOcc", "dbObject", "dbModel", "dbGroup",
+                            "dbDatabase", "dbProject"}) {
+    const QString key = QString::fromLatin1(table).mid(2) + QStringLiteral("ID");
+    if (!q.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") + key +
+                QStringLiteral(" LIKE '%-%'")))
+      state.SkipWithError("the restored rows could not be removed");
+  }
+  db.commit();
+  state.ResumeTiming();
+}
+
 void BM_BackupRestore(benchmark::State &state, Target target)
 {
   Bench *ready = Ready(state, target);
@@ -250,64 +275,138 @@ void BM_BackupRestore(benchmark::State &state, Target target)
     return;
   Bench &b = *ready;
   kAdoQuery aux(&b.repo.connection);
-  double peak = 0;
+  double peak = 0, start = 0;
   for (auto _ : state) {
     ResetPeak();
+    start = StatusKb("VmRSS:");
     kClassFileImport reader;
     reader.SetDataSources(&b.repo.query, &aux, nullptr);
     if (!reader.OpenBackup(b.file) || !reader.ImportBackup(1, QStringLiteral("0")))
       state.SkipWithError("restore failed");
     peak = PeakKb();
+    RemoveRestored(state, b);
   }
+  // The peak counts what the process held before the run (its start).
   state.counters["peak_MB"] = peak / 1024;
+  state.counters["start_MB"] = start / 1024;
 }
 
-// The limit: the same rows inserted again by one prepared INSERT per table
-// in one transaction (rolled back).
+// The limit: the file scanned line by line as bytes, each row's values
+// split at the separator and made what the restore binds (texts without
+// quotes and line markers, numbers, dates as stored text, images from their
+// hexadecimal), every key a new GUID id with the references translated
+// through a hash, and the rows inserted by one prepared INSERT per section
+// in one committed transaction, as the restore leaves them.
 void BM_BackupRestoreLimit(benchmark::State &state, Target target)
 {
   Bench *ready = Ready(state, target);
   if (!ready)
     return;
   Bench &b = *ready;
-  static const QStringList tables{"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector",
-                                  "dbConnectorOcc"};
+  const unsigned char dialect = target == Target::Sqlite ? DialectSqlite : DialectMySql;
+  const QByteArray separator = QString(kClassFile::DumpSeparator).toUtf8();
+  qint64 rows = 0;
   for (auto _ : state) {
     QSqlDatabase db = b.repo.connection.Database();
-    QList<QList<QVariantList>> rows;
-    QList<QStringList> names;
-    for (const QString &sql : kSelects) {
-      QSqlQuery q(db);
-      q.setForwardOnly(true);
-      q.prepare(sql);
-      q.addBindValue(kProject);
-      q.exec();
-      QStringList n;
-      for (int i = 0; i < q.record().count(); ++i)
-        n << q.record().fieldName(i);
-      names << n;
-      rows.append(QList<QVariantList>());
-      while (q.next()) {
-        QVariantList r;
-        for (int i = 0; i < n.size(); ++i)
-          r << q.value(i);
-        r[0] = QVariant(QString(r[0].toString() + QStringLiteral("#")));
-        rows.last().append(r);
-      }
+    QFile f(b.file);
+    if (!f.open(QIODevice::ReadOnly) || !db.transaction()) {
+      state.SkipWithError("limit cannot start");
+      break;
     }
-    db.transaction();
-    for (int t = 0; t < tables.size(); ++t) {
-      QSqlQuery q(db);
-      q.prepare(QStringLiteral("INSERT INTO ") + tables[t] + QStringLiteral(" (") + names[t].join(u',') +
-                QStringLiteral(") VALUES (") + QStringList(names[t].size(), QStringLiteral("?")).join(u',') + u')');
-      for (const QVariantList &r : rows[t]) {
-        for (const QVariant &v : r)
-          q.addBindValue(v);
-        q.exec();
+    QHash<QByteArray, QString> ids;
+    QSqlQuery q(db);
+    struct Column {
+      int at;
+      kColumnRole role;
+      bool key, reference;
+    };
+    std::vector<Column> columns;
+    QList<QByteArrayView> values;
+    int section = 0;
+    bool header = false;
+    rows = 0;
+    while (!f.atEnd()) {
+      QByteArray line = f.readLine();
+      while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+      if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+      if (line.startsWith("<<")) {
+        section = 0;
+        for (size_t i = 0; i < zrv::kSectionMarkers.size(); ++i)
+          if (line == zrv::kSectionMarkers[i])
+            section = int(i) + 1;
+        header = section > 0;
+        continue;
       }
+      if (section == 0 || line.size() < 4)
+        continue;
+      values.clear();
+      for (qsizetype from = 0;;) {
+        const qsizetype to = line.indexOf(separator, from);
+        if (to < 0)
+          break;
+        values.append(QByteArrayView(line).sliced(from, to - from));
+        from = to + separator.size();
+      }
+      const QString table = QLatin1String(zrv::kSectionTables[size_t(section - 1)]);
+      if (header) {
+        header = false;
+        columns.clear();
+        QStringList names;
+        for (int i = 0; i < values.size(); ++i) {
+          const QString name = QString::fromUtf8(values[i]);
+          const auto c = SchemaFindColumn(table, name, dialect, Qt::CaseInsensitive);
+          if (!c)
+            continue;
+          names << (c->isRelease ? ReleaseColumnNameFor(dialect) : QString::fromLatin1(c->name));
+          columns.push_back({i, c->role, i == 0, i > 0 && QByteArrayView(c->name).contains("ID")});
+        }
+        q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                  QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')');
+        continue;
+      }
+      for (const Column &c : columns) {
+        QByteArrayView v = values.value(c.at);
+        if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'')
+          v = v.sliced(1, v.size() - 2);
+        if (v.isEmpty()) {
+          q.addBindValue(QVariant());
+        } else if (c.key) {
+          const QString id = QLatin1Char("DGMOSCDD"[section - 1]) + QUuid::createUuid().toString().toUpper();
+          ids.insert(v.toByteArray(), id);
+          q.addBindValue(id);
+        } else if (c.reference) {
+          const auto found = ids.constFind(v.toByteArray());
+          q.addBindValue(found == ids.constEnd() ? QVariant() : QVariant(*found));
+        } else if (c.role == kColumnRole::Varchar || c.role == kColumnRole::LongText) {
+          const QString text = QString::fromUtf8(v);
+          q.addBindValue(text.contains(u'"') || text.contains(u"<<") ? StrDecodeLineMarkers(text) : text);
+        } else if (c.role == kColumnRole::Date && v.size() == 19) {
+          // dd/mm/yyyy hh:nn:ss as the stored yyyy-mm-dd hh:nn:ss.
+          const char *d = v.data();
+          const char stored[] = {d[6], d[7], d[8], d[9], '-', d[3], d[4], '-', d[0], d[1], ' ', d[11],
+                                 d[12], ':', d[14], d[15], ':', d[17], d[18]};
+          q.addBindValue(QString::fromLatin1(stored, sizeof stored));
+        } else if (c.role == kColumnRole::Float || c.role == kColumnRole::Money) {
+          q.addBindValue(v.toByteArray().toDouble());
+        } else if (c.role == kColumnRole::Blob) {
+          q.addBindValue(v == "0" ? QVariant() : QVariant(QByteArray::fromHex(v.toByteArray())));
+        } else {
+          q.addBindValue(v.toByteArray().toLongLong());
+        }
+      }
+      if (!q.exec()) {
+        state.SkipWithError(QString(QStringLiteral("limit insert failed: ") + q.lastError().text()).toStdString().c_str());
+        break;
+      }
+      ++rows;
     }
-    db.rollback();
+    if (!db.commit())
+      state.SkipWithError("limit commit failed");
+    RemoveRestored(state, b);
   }
+  state.counters["rows"] = double(rows);
 }
 
 }  // namespace
