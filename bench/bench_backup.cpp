@@ -1,10 +1,11 @@
 // Project backup files: writing a generated project of about 100,000 rows,
-// scanning the file, and restoring it as a new project, on a SQLite file
-// and (when the test server's variables are set) on MariaDB. Beside each,
-// its limit: the same rows read by a plain forward-only query with the same
-// bytes written to a file; the file read line by line alone; the same rows
-// inserted by one prepared INSERT per table in one transaction. Peak memory
-// is reset before each run and reported beside the file size.
+// scanning the file, and restoring it as a new project (also a project of a
+// fifth of the rows, to show the growth), on a SQLite file and (when the test
+// server's variables are set) on MariaDB. Beside each, its limit: the same
+// rows read by a plain forward-only query with the same bytes written to a
+// file; the file read line by line alone; the file scanned and its rows
+// inserted with new ids by one prepared INSERT per table in one transaction.
+// Peak memory is reset before each run and reported beside the file size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,7 +31,7 @@ namespace {
 using benchrepo::Target;
 
 constexpr int kObjects = 5000, kOccurrences = 30000, kConnectors = 30000, kImages = 100, kModels = 100;
-const QString kProject = QStringLiteral("D{BENCH}");
+const QString kProject = QStringLiteral("D{BENCH}"), kFifth = QStringLiteral("D{FIFTH}");
 
 QTemporaryDir &Folder()
 {
@@ -61,6 +62,7 @@ struct Bench {
   benchrepo::Repo repo{QStringLiteral("backup")};
   QString error;
   QString file;
+  QString fifth;  // a project of a fifth of the rows
 };
 
 bool Insert(QSqlQuery &q, const QVariantList &values)
@@ -73,6 +75,52 @@ bool Insert(QSqlQuery &q, const QVariantList &values)
   if (told++ < 3)
     qWarning("bench insert failed: %s", qPrintable(q.lastError().text()));
   return false;
+}
+
+// Fills a project: its ids carry the tag, its counts are divided by part.
+void Fill(QSqlDatabase db, const QString &project, const QString &tag, int part)
+{
+  const int objects = kObjects / part, occurrences = kOccurrences / part, connectors = kConnectors / part;
+  const int images = kImages / part, models = kModels / part;
+  const auto id = [&tag](char kind, const QVariant &n) {
+    return QString(QLatin1Char(kind) + QStringLiteral("{") + tag + n.toString() + QStringLiteral("}"));
+  };
+  const QString repository = id('G', QStringLiteral("R")), group = id('G', 1);
+  db.transaction();
+  QSqlQuery q(db);
+  const QString stamp = QStringLiteral("2024-03-15 14:05:09");
+  q.prepare(QStringLiteral("INSERT INTO dbDatabase (DatabaseID, Name, Option01, Option02, Option03, Option04, Option05) "
+                           "VALUES (?, 'Bench', 0, 0, 0, 0, 0)"));
+  Insert(q, {project});
+  q.prepare(QStringLiteral("INSERT INTO dbGroup (GroupID, DatabaseID, Name, GroupLevel) VALUES (?, ?, ?, 1)"));
+  Insert(q, {repository, project, QStringLiteral("ZORV_Objects_Repository")});
+  Insert(q, {group, project, QStringLiteral("Processos")});
+  q.prepare(QStringLiteral("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel, Width, Height, "
+                           "FlagOpen, CreationDate) VALUES (?, ?, ?, 20, 1, 2000, 1500, 0, ?)"));
+  for (int i = 0; i < models; ++i)
+    Insert(q, {id('M', i), group, QStringLiteral("Modelo %1").arg(i), stamp});
+  const QByteArray image(200 * 1024, '\x5A');
+  q.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Description, BlobImage, "
+                           "FlagOpen, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 0, ?)"));
+  for (int i = 0; i < objects; ++i)
+    Insert(q, {id('O', i), repository, QStringLiteral("Atividade %1").arg(i),
+               QStringLiteral("Descrição da atividade %1, com texto").arg(i),
+               i < images ? QVariant(image) : QVariant(QMetaType::fromType<QByteArray>()), stamp});
+  q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, PositionX, "
+                           "PositionY, SizeX, SizeY, Color, FlagOpen, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, "
+                           "60, 0, 0, 'Tahoma', ?)"));
+  for (int i = 0; i < occurrences; ++i)
+    Insert(q, {id('S', i), id('O', i % objects), id('M', i % models), (i * 7) % 3000, (i * 13) % 2000, stamp});
+  q.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
+                           "ObjectIDDestiny, FlagOpen) VALUES (?, ?, 1, ?, ?, 0)"));
+  for (int i = 0; i < connectors; ++i)
+    Insert(q, {id('C', i), repository, id('O', i % objects), id('O', (i + 1) % objects)});
+  q.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
+                           "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
+                           "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+  for (int i = 0; i < connectors; ++i)
+    Insert(q, {id('X', i), id('C', i), id('M', i % models), id('S', i), id('S', (i + 1) % occurrences)});
+  db.commit();
 }
 
 // One repository per target, filled once.
@@ -96,49 +144,15 @@ Bench &Get(Target target)
                                 QStringLiteral("backup"));
   if (!b.error.isEmpty())
     return b;
-  QSqlDatabase db = b.repo.connection.Database();
-  db.transaction();
-  QSqlQuery q(db);
-  const QString stamp = QStringLiteral("2024-03-15 14:05:09");
-  q.prepare(QStringLiteral("INSERT INTO dbDatabase (DatabaseID, Name, Option01, Option02, Option03, Option04, Option05) "
-                           "VALUES (?, 'Bench', 0, 0, 0, 0, 0)"));
-  Insert(q, {kProject});
-  q.prepare(QStringLiteral("INSERT INTO dbGroup (GroupID, DatabaseID, Name, GroupLevel) VALUES (?, ?, ?, 1)"));
-  Insert(q, {QStringLiteral("G{R}"), kProject, QStringLiteral("ZORV_Objects_Repository")});
-  Insert(q, {QStringLiteral("G{1}"), kProject, QStringLiteral("Processos")});
-  q.prepare(QStringLiteral("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel, Width, Height, "
-                           "FlagOpen, CreationDate) VALUES (?, 'G{1}', ?, 20, 1, 2000, 1500, 0, ?)"));
-  for (int i = 0; i < kModels; ++i)
-    Insert(q, {QStringLiteral("M{%1}").arg(i), QStringLiteral("Modelo %1").arg(i), stamp});
-  const QByteArray image(200 * 1024, '\x5A');
-  q.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Description, BlobImage, "
-                           "FlagOpen, CreationDate) VALUES (?, 'G{R}', ?, 10, ?, ?, 0, ?)"));
-  for (int i = 0; i < kObjects; ++i)
-    Insert(q, {QStringLiteral("O{%1}").arg(i), QStringLiteral("Atividade %1").arg(i),
-               QStringLiteral("Descrição da atividade %1, com texto").arg(i),
-               i < kImages ? QVariant(image) : QVariant(QMetaType::fromType<QByteArray>()), stamp});
-  q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, PositionX, "
-                           "PositionY, SizeX, SizeY, Color, FlagOpen, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, "
-                           "60, 0, 0, 'Tahoma', ?)"));
-  for (int i = 0; i < kOccurrences; ++i)
-    Insert(q, {QStringLiteral("S{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
-               QStringLiteral("M{%1}").arg(i % kModels), (i * 7) % 3000, (i * 13) % 2000, stamp});
-  q.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
-                           "ObjectIDDestiny, FlagOpen) VALUES (?, 'G{R}', 1, ?, ?, 0)"));
-  for (int i = 0; i < kConnectors; ++i)
-    Insert(q, {QStringLiteral("C{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
-               QStringLiteral("O{%1}").arg((i + 1) % kObjects)});
-  q.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
-                           "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
-                           "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
-  for (int i = 0; i < kConnectors; ++i)
-    Insert(q, {QStringLiteral("X{%1}").arg(i), QStringLiteral("C{%1}").arg(i), QStringLiteral("M{%1}").arg(i % kModels),
-               QStringLiteral("S{%1}").arg(i), QStringLiteral("S{%1}").arg((i + 1) % kOccurrences)});
-  db.commit();
+  Fill(b.repo.connection.Database(), kProject, QString(), 1);
+  Fill(b.repo.connection.Database(), kFifth, QStringLiteral("f"), 5);
   b.file = Folder().filePath(target == Target::Sqlite ? QStringLiteral("s.zrv") : QStringLiteral("m.zrv"));
   kClassFile file;
   if (!WriteProjectBackup(file, b.repo.query, nullptr, b.file, kProject))
     b.error = QStringLiteral("the first backup failed");
+  b.fifth = Folder().filePath(target == Target::Sqlite ? QStringLiteral("s5.zrv") : QStringLiteral("m5.zrv"));
+  if (!WriteProjectBackup(file, b.repo.query, nullptr, b.fifth, kFifth))
+    b.error = QStringLiteral("the fifth's backup failed");
   return b;
 }
 
@@ -268,27 +282,32 @@ void RemoveRestored(benchmark::State &state, Bench &b)
   state.ResumeTiming();
 }
 
-void BM_BackupRestore(benchmark::State &state, Target target)
+// A fifth of the rows beside the whole shows how the restore grows.
+void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
 {
   Bench *ready = Ready(state, target);
   if (!ready)
     return;
   Bench &b = *ready;
   kAdoQuery aux(&b.repo.connection);
-  double peak = 0, start = 0;
+  double peak = 0, start = 0, rows = 0;
   for (auto _ : state) {
     ResetPeak();
     start = StatusKb("VmRSS:");
     kClassFileImport reader;
     reader.SetDataSources(&b.repo.query, &aux, nullptr);
-    if (!reader.OpenBackup(b.file) || !reader.ImportBackup(1, QStringLiteral("0")))
+    if (!reader.OpenBackup(fifth ? b.fifth : b.file) || !reader.ImportBackup(1, QStringLiteral("0")))
       state.SkipWithError("restore failed");
+    rows = 0;
+    for (const int n : reader.RestoredCounts)
+      rows += n;
     peak = PeakKb();
     RemoveRestored(state, b);
   }
   // The peak counts what the process held before the run (its start).
   state.counters["peak_MB"] = peak / 1024;
   state.counters["start_MB"] = start / 1024;
+  state.counters["rows"] = rows;
 }
 
 // The limit: the file scanned line by line as bytes, each row's values
@@ -297,7 +316,7 @@ void BM_BackupRestore(benchmark::State &state, Target target)
 // hexadecimal), every key a new GUID id with the references translated
 // through a hash, and the rows inserted by one prepared INSERT per section
 // in one committed transaction, as the restore leaves them.
-void BM_BackupRestoreLimit(benchmark::State &state, Target target)
+void BM_BackupRestoreLimit(benchmark::State &state, Target target, bool fifth)
 {
   Bench *ready = Ready(state, target);
   if (!ready)
@@ -308,7 +327,7 @@ void BM_BackupRestoreLimit(benchmark::State &state, Target target)
   qint64 rows = 0;
   for (auto _ : state) {
     QSqlDatabase db = b.repo.connection.Database();
-    QFile f(b.file);
+    QFile f(fifth ? b.fifth : b.file);
     if (!f.open(QIODevice::ReadOnly) || !db.transaction()) {
       state.SkipWithError("limit cannot start");
       break;
@@ -415,11 +434,15 @@ BENCHMARK_CAPTURE(BM_BackupWrite, Sqlite, Target::Sqlite)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_BackupWriteLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BackupScan, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BackupScanLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_BackupRestore, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestoreLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, Sqlite, Target::Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, Sqlite, Target::Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, SqliteFifth, Target::Sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, SqliteFifth, Target::Sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupWrite, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupWriteLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupScan, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupScanLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestore, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, MariaDb, Target::MariaDb, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDb, Target::MariaDb, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, MariaDbFifth, Target::MariaDb, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDbFifth, Target::MariaDb, true)->Unit(benchmark::kMillisecond)->Iterations(1);
