@@ -831,6 +831,7 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
       counterSection = marker;
       SectionKind = static_cast<unsigned char>(marker);
       targetColumns_.clear();
+      keyColumns_.clear();
       // The column line, unless the section is a bare marker.
       if (!ReadLine(line))
         break;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <ctime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -9,6 +10,7 @@
 #include "kclassmethodology.h"
 #include "kclassproject.h"
 #include "kdbmidas_rowsupport.h"
+#include "zodov_functions_convert.h"
 
 using repotest::Backend;
 
@@ -401,6 +403,56 @@ TEST_P(BackupRestoreTest, DatesAreStoredInTheOneTextFormOrRefused)
       query.Close();
     }
     EXPECT_EQ(got.toStdString(), std::string(stored)) << written;
+  }
+}
+
+// Where the local clock jumps or repeats, a date is stored as the
+// day/month/year parser reads it, whatever time zone the program runs in.
+TEST_P(BackupRestoreTest, DatesOfDaysTheClockJumpsAreStoredAsTheParserReadsThem)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray good = f.readAll();
+  f.close();
+  const QByteArray zoneBefore = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  const auto setZone = [](const QByteArray &zone, bool set) {
+    if (set)
+      qputenv("TZ", zone);
+    else
+      qunsetenv("TZ");
+    tzset();
+  };
+  const std::pair<const char *, const char *> cases[] = {
+      {"America/Sao_Paulo", "04/11/2018 00:30:00"}, {"America/Sao_Paulo", "04/11/2018 12:00:00"},
+      {"America/Sao_Paulo", "16/02/2019 23:30:00"}, {"Europe/Lisbon", "31/03/2024 01:30:00"},
+      {"Europe/Lisbon", "27/10/2024 01:30:00"},     {"Europe/Lisbon", "15/03/2024 14:05:09"},
+      {"UTC", "31/03/2024 01:30:00"},
+  };
+  const QString path = dir + QStringLiteral("/zones.zrv");
+  for (const auto &[zone, written] : cases) {
+    setZone(zone, true);
+    QDateTime read;
+    ASSERT_TRUE(StrParseDateTimeDmy(QLatin1String(written), read));
+    const QString expected = read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    SectionEdit edit(good);
+    edit.Set("<<HEADER_OBJECT>>", 0, QStringLiteral("CreationDate"), u'\'' + QLatin1String(written) + u'\'');
+    ASSERT_TRUE(backupfixture::Save(path, edit.Bytes()));
+    ASSERT_TRUE(reader.OpenBackup(path));
+    const bool restored = reader.ImportBackup(1, "0");
+    setZone(zoneBefore, hadZone);
+    ASSERT_TRUE(restored) << reader.FailureText().toStdString();
+    ASSERT_TRUE(SqlOpenQuery(query,
+                             QStringLiteral("SELECT CreationDate FROM dbObject WHERE GroupID IN (SELECT GroupID FROM "
+                                            "dbGroup WHERE DatabaseID = ?) AND Name LIKE ?"),
+                             {reader.TargetDatabaseID, QStringLiteral("Obj%")}));
+    const QVariant v = query.Field(0);
+    const QString got = v.metaType().id() == QMetaType::QDateTime
+                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                            : v.toString();
+    query.Close();
+    EXPECT_EQ(got.toStdString(), expected.toStdString()) << zone << " " << written;
   }
 }
 
