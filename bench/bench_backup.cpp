@@ -59,7 +59,9 @@ double StatusKb(const QByteArray &field)
 double PeakKb() { return StatusKb("VmHWM:"); }
 
 struct Bench {
-  benchrepo::Repo repo{QStringLiteral("backup")};
+  // One connection name per target: the two repositories are open at once.
+  explicit Bench(const QString &connection) : repo(connection) {}
+  benchrepo::Repo repo;
   QString error;
   QString file;
   QString fifth;  // a project of a fifth of the rows
@@ -136,7 +138,8 @@ Bench &Get(Target target)
     new QApplication(argc, argv);
   }
   // Never destroyed: the connections must outlive nothing at exit.
-  static Bench *sqlite = new Bench, *mariadb = new Bench;
+  static Bench *sqlite = new Bench(QStringLiteral("backup-sqlite")),
+               *mariadb = new Bench(QStringLiteral("backup-mariadb"));
   Bench &b = target == Target::Sqlite ? *sqlite : *mariadb;
   if (!b.file.isEmpty() || !b.error.isEmpty())
     return b;
@@ -267,19 +270,23 @@ void BM_BackupScanLimit(benchmark::State &state, Target target)
 // fixture's never hold "-"), so that every run starts from the same rows.
 void RemoveRestored(benchmark::State &state, Bench &b)
 {
+  if (state.error_occurred())
+    return;
   state.PauseTiming();
   QSqlDatabase db = b.repo.connection.Database();
   QSqlQuery q(db);
   db.transaction();
+  bool removed = true;
   for (const char *table : {"dbConnectorOcc", "dbConnector", "dbObjectOcc", "dbObject", "dbModel", "dbGroup",
                             "dbDatabase", "dbProject"}) {
     const QString key = QString::fromLatin1(table).mid(2) + QStringLiteral("ID");
-    if (!q.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") + key +
-                QStringLiteral(" LIKE '%-%'")))
-      state.SkipWithError("the restored rows could not be removed");
+    removed = removed && q.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") +
+                                key + QStringLiteral(" LIKE '%-%'"));
   }
   db.commit();
   state.ResumeTiming();
+  if (!removed)
+    state.SkipWithError("the restored rows could not be removed");
 }
 
 // A fifth of the rows beside the whole shows how the restore grows.
@@ -296,8 +303,10 @@ void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
     start = StatusKb("VmRSS:");
     kClassFileImport reader;
     reader.SetDataSources(&b.repo.query, &aux, nullptr);
-    if (!reader.OpenBackup(fifth ? b.fifth : b.file) || !reader.ImportBackup(1, QStringLiteral("0")))
+    if (!reader.OpenBackup(fifth ? b.fifth : b.file) || !reader.ImportBackup(1, QStringLiteral("0"))) {
       state.SkipWithError("restore failed");
+      break;
+    }
     rows = 0;
     for (const int n : reader.RestoredCounts)
       rows += n;
