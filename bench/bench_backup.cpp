@@ -1,10 +1,11 @@
 // Project backup files: writing a generated project of about 100,000 rows,
-// scanning the file, and restoring it as a new project, on a SQLite file
-// and (when the test server's variables are set) on MariaDB. Beside each,
-// its limit: the same rows read by a plain forward-only query with the same
-// bytes written to a file; the file read line by line alone; the same rows
-// inserted by one prepared INSERT per table in one transaction. Peak memory
-// is reset before each run and reported beside the file size.
+// scanning the file, and restoring it as a new project (also a project of a
+// fifth of the rows, to show the growth), on a SQLite file and (when the test
+// server's variables are set) on MariaDB. Beside each, its limit: the same
+// rows read by a plain forward-only query with the same bytes written to a
+// file; the file read line by line alone; the file scanned and its rows
+// inserted with new ids by one prepared INSERT per table in one transaction.
+// Peak memory is reset before each run and reported beside the file size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,19 +14,24 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <vector>
 
 #include "backupwriter.h"
 #include "benchrepository.h"
 #include "kclassfile.h"
 #include "kclassfileimport.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
+#include "repositoryschema.h"
+#include "zodov_functions_escape.h"
 
 namespace {
 
 using benchrepo::Target;
 
 constexpr int kObjects = 5000, kOccurrences = 30000, kConnectors = 30000, kImages = 100, kModels = 100;
-const QString kProject = QStringLiteral("D{BENCH}");
+const QString kProject = QStringLiteral("D{BENCH}"), kFifth = QStringLiteral("D{FIFTH}");
 
 QTemporaryDir &Folder()
 {
@@ -40,21 +46,25 @@ void ResetPeak()
   if (f.open(QIODevice::WriteOnly))
     f.write("5");
 }
-double PeakKb()
+double StatusKb(const QByteArray &field)
 {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly))
     return 0;
   for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    if (line.startsWith(field))
+      return line.mid(field.size()).trimmed().split(' ').value(0).toDouble();
   return 0;
 }
+double PeakKb() { return StatusKb("VmHWM:"); }
 
 struct Bench {
-  benchrepo::Repo repo{QStringLiteral("backup")};
+  // One connection name per target: the two repositories are open at once.
+  explicit Bench(const QString &connection) : repo(connection) {}
+  benchrepo::Repo repo;
   QString error;
   QString file;
+  QString fifth;  // a project of a fifth of the rows
 };
 
 bool Insert(QSqlQuery &q, const QVariantList &values)
@@ -67,6 +77,52 @@ bool Insert(QSqlQuery &q, const QVariantList &values)
   if (told++ < 3)
     qWarning("bench insert failed: %s", qPrintable(q.lastError().text()));
   return false;
+}
+
+// Fills a project: its ids carry the tag, its counts are divided by part.
+void Fill(QSqlDatabase db, const QString &project, const QString &tag, int part)
+{
+  const int objects = kObjects / part, occurrences = kOccurrences / part, connectors = kConnectors / part;
+  const int images = kImages / part, models = kModels / part;
+  const auto id = [&tag](char kind, const QVariant &n) {
+    return QString(QLatin1Char(kind) + QStringLiteral("{") + tag + n.toString() + QStringLiteral("}"));
+  };
+  const QString repository = id('G', QStringLiteral("R")), group = id('G', 1);
+  db.transaction();
+  QSqlQuery q(db);
+  const QString stamp = QStringLiteral("2024-03-15 14:05:09");
+  q.prepare(QStringLiteral("INSERT INTO dbDatabase (DatabaseID, Name, Option01, Option02, Option03, Option04, Option05) "
+                           "VALUES (?, 'Bench', 0, 0, 0, 0, 0)"));
+  Insert(q, {project});
+  q.prepare(QStringLiteral("INSERT INTO dbGroup (GroupID, DatabaseID, Name, GroupLevel) VALUES (?, ?, ?, 1)"));
+  Insert(q, {repository, project, QStringLiteral("ZORV_Objects_Repository")});
+  Insert(q, {group, project, QStringLiteral("Processos")});
+  q.prepare(QStringLiteral("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel, Width, Height, "
+                           "FlagOpen, CreationDate) VALUES (?, ?, ?, 20, 1, 2000, 1500, 0, ?)"));
+  for (int i = 0; i < models; ++i)
+    Insert(q, {id('M', i), group, QStringLiteral("Modelo %1").arg(i), stamp});
+  const QByteArray image(200 * 1024, '\x5A');
+  q.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Description, BlobImage, "
+                           "FlagOpen, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 0, ?)"));
+  for (int i = 0; i < objects; ++i)
+    Insert(q, {id('O', i), repository, QStringLiteral("Atividade %1").arg(i),
+               QStringLiteral("Descrição da atividade %1, com texto").arg(i),
+               i < images ? QVariant(image) : QVariant(QMetaType::fromType<QByteArray>()), stamp});
+  q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, PositionX, "
+                           "PositionY, SizeX, SizeY, Color, FlagOpen, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, "
+                           "60, 0, 0, 'Tahoma', ?)"));
+  for (int i = 0; i < occurrences; ++i)
+    Insert(q, {id('S', i), id('O', i % objects), id('M', i % models), (i * 7) % 3000, (i * 13) % 2000, stamp});
+  q.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
+                           "ObjectIDDestiny, FlagOpen) VALUES (?, ?, 1, ?, ?, 0)"));
+  for (int i = 0; i < connectors; ++i)
+    Insert(q, {id('C', i), repository, id('O', i % objects), id('O', (i + 1) % objects)});
+  q.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
+                           "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
+                           "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+  for (int i = 0; i < connectors; ++i)
+    Insert(q, {id('X', i), id('C', i), id('M', i % models), id('S', i), id('S', (i + 1) % occurrences)});
+  db.commit();
 }
 
 // One repository per target, filled once.
@@ -82,7 +138,8 @@ Bench &Get(Target target)
     new QApplication(argc, argv);
   }
   // Never destroyed: the connections must outlive nothing at exit.
-  static Bench *sqlite = new Bench, *mariadb = new Bench;
+  static Bench *sqlite = new Bench(QStringLiteral("backup-sqlite")),
+               *mariadb = new Bench(QStringLiteral("backup-mariadb"));
   Bench &b = target == Target::Sqlite ? *sqlite : *mariadb;
   if (!b.file.isEmpty() || !b.error.isEmpty())
     return b;
@@ -90,49 +147,15 @@ Bench &Get(Target target)
                                 QStringLiteral("backup"));
   if (!b.error.isEmpty())
     return b;
-  QSqlDatabase db = b.repo.connection.Database();
-  db.transaction();
-  QSqlQuery q(db);
-  const QString stamp = QStringLiteral("2024-03-15 14:05:09");
-  q.prepare(QStringLiteral("INSERT INTO dbDatabase (DatabaseID, Name, Option01, Option02, Option03, Option04, Option05) "
-                           "VALUES (?, 'Bench', 0, 0, 0, 0, 0)"));
-  Insert(q, {kProject});
-  q.prepare(QStringLiteral("INSERT INTO dbGroup (GroupID, DatabaseID, Name, GroupLevel) VALUES (?, ?, ?, 1)"));
-  Insert(q, {QStringLiteral("G{R}"), kProject, QStringLiteral("ZORV_Objects_Repository")});
-  Insert(q, {QStringLiteral("G{1}"), kProject, QStringLiteral("Processos")});
-  q.prepare(QStringLiteral("INSERT INTO dbModel (ModelID, GroupID, Name, ModelType, ModelLevel, Width, Height, "
-                           "FlagOpen, CreationDate) VALUES (?, 'G{1}', ?, 20, 1, 2000, 1500, 0, ?)"));
-  for (int i = 0; i < kModels; ++i)
-    Insert(q, {QStringLiteral("M{%1}").arg(i), QStringLiteral("Modelo %1").arg(i), stamp});
-  const QByteArray image(200 * 1024, '\x5A');
-  q.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Description, BlobImage, "
-                           "FlagOpen, CreationDate) VALUES (?, 'G{R}', ?, 10, ?, ?, 0, ?)"));
-  for (int i = 0; i < kObjects; ++i)
-    Insert(q, {QStringLiteral("O{%1}").arg(i), QStringLiteral("Atividade %1").arg(i),
-               QStringLiteral("Descrição da atividade %1, com texto").arg(i),
-               i < kImages ? QVariant(image) : QVariant(QMetaType::fromType<QByteArray>()), stamp});
-  q.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, PositionX, "
-                           "PositionY, SizeX, SizeY, Color, FlagOpen, FontName, CreationDate) VALUES (?, ?, ?, 10, ?, ?, 120, "
-                           "60, 0, 0, 'Tahoma', ?)"));
-  for (int i = 0; i < kOccurrences; ++i)
-    Insert(q, {QStringLiteral("S{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
-               QStringLiteral("M{%1}").arg(i % kModels), (i * 7) % 3000, (i * 13) % 2000, stamp});
-  q.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, ObjectIDOrigin, "
-                           "ObjectIDDestiny, FlagOpen) VALUES (?, 'G{R}', 1, ?, ?, 0)"));
-  for (int i = 0; i < kConnectors; ++i)
-    Insert(q, {QStringLiteral("C{%1}").arg(i), QStringLiteral("O{%1}").arg(i % kObjects),
-               QStringLiteral("O{%1}").arg((i + 1) % kObjects)});
-  q.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, ObjectOccIDOrigin, "
-                           "ObjectOccIDDestiny, QuantPoints, DockOrigin, DockDestiny, BreakX, BreakY, FlagOpen, "
-                           "Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y) VALUES (?, ?, ?, ?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
-  for (int i = 0; i < kConnectors; ++i)
-    Insert(q, {QStringLiteral("X{%1}").arg(i), QStringLiteral("C{%1}").arg(i), QStringLiteral("M{%1}").arg(i % kModels),
-               QStringLiteral("S{%1}").arg(i), QStringLiteral("S{%1}").arg((i + 1) % kOccurrences)});
-  db.commit();
+  Fill(b.repo.connection.Database(), kProject, QString(), 1);
+  Fill(b.repo.connection.Database(), kFifth, QStringLiteral("f"), 5);
   b.file = Folder().filePath(target == Target::Sqlite ? QStringLiteral("s.zrv") : QStringLiteral("m.zrv"));
   kClassFile file;
   if (!WriteProjectBackup(file, b.repo.query, nullptr, b.file, kProject))
     b.error = QStringLiteral("the first backup failed");
+  b.fifth = Folder().filePath(target == Target::Sqlite ? QStringLiteral("s5.zrv") : QStringLiteral("m5.zrv"));
+  if (!WriteProjectBackup(file, b.repo.query, nullptr, b.fifth, kFifth))
+    b.error = QStringLiteral("the fifth's backup failed");
   return b;
 }
 
@@ -243,71 +266,175 @@ void BM_BackupScanLimit(benchmark::State &state, Target target)
   }
 }
 
-void BM_BackupRestore(benchmark::State &state, Target target)
+// Removes what a restore or its limit added (their ids are GUIDs, the
+// fixture's never hold "-"), so that every run starts from the same rows.
+void RemoveRestored(benchmark::State &state, Bench &b)
+{
+  if (state.error_occurred())
+    return;
+  state.PauseTiming();
+  QSqlDatabase db = b.repo.connection.Database();
+  QSqlQuery q(db);
+  db.transaction();
+  bool removed = true;
+  for (const char *table : {"dbConnectorOcc", "dbConnector", "dbObjectOcc", "dbObject", "dbModel", "dbGroup",
+                            "dbDatabase", "dbProject"}) {
+    const QString key = QString::fromLatin1(table).mid(2) + QStringLiteral("ID");
+    removed = removed && q.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") +
+                                key + QStringLiteral(" LIKE '%-%'"));
+  }
+  db.commit();
+  state.ResumeTiming();
+  if (!removed)
+    state.SkipWithError("the restored rows could not be removed");
+}
+
+// A fifth of the rows beside the whole shows how the restore grows.
+void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
 {
   Bench *ready = Ready(state, target);
   if (!ready)
     return;
   Bench &b = *ready;
   kAdoQuery aux(&b.repo.connection);
-  double peak = 0;
+  double peak = 0, start = 0, rows = 0;
   for (auto _ : state) {
     ResetPeak();
+    start = StatusKb("VmRSS:");
     kClassFileImport reader;
     reader.SetDataSources(&b.repo.query, &aux, nullptr);
-    if (!reader.OpenBackup(b.file) || !reader.ImportBackup(1, QStringLiteral("0")))
+    if (!reader.OpenBackup(fifth ? b.fifth : b.file) || !reader.ImportBackup(1, QStringLiteral("0"))) {
       state.SkipWithError("restore failed");
+      break;
+    }
+    rows = 0;
+    for (const int n : reader.RestoredCounts)
+      rows += n;
     peak = PeakKb();
+    RemoveRestored(state, b);
   }
+  // The peak counts what the process held before the run (its start).
   state.counters["peak_MB"] = peak / 1024;
+  state.counters["start_MB"] = start / 1024;
+  state.counters["rows"] = rows;
 }
 
-// The limit: the same rows inserted again by one prepared INSERT per table
-// in one transaction (rolled back).
-void BM_BackupRestoreLimit(benchmark::State &state, Target target)
+// The limit: the file scanned line by line as bytes, each row's values
+// split at the separator and made what the restore binds (texts without
+// quotes and line markers, numbers, dates as stored text, images from their
+// hexadecimal), every key a new GUID id with the references translated
+// through a hash, and the rows inserted by one prepared INSERT per section
+// in one committed transaction, as the restore leaves them.
+void BM_BackupRestoreLimit(benchmark::State &state, Target target, bool fifth)
 {
   Bench *ready = Ready(state, target);
   if (!ready)
     return;
   Bench &b = *ready;
-  static const QStringList tables{"dbDatabase", "dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector",
-                                  "dbConnectorOcc"};
+  const unsigned char dialect = target == Target::Sqlite ? DialectSqlite : DialectMySql;
+  const QByteArray separator = QString(kClassFile::DumpSeparator).toUtf8();
+  qint64 rows = 0;
   for (auto _ : state) {
     QSqlDatabase db = b.repo.connection.Database();
-    QList<QList<QVariantList>> rows;
-    QList<QStringList> names;
-    for (const QString &sql : kSelects) {
-      QSqlQuery q(db);
-      q.setForwardOnly(true);
-      q.prepare(sql);
-      q.addBindValue(kProject);
-      q.exec();
-      QStringList n;
-      for (int i = 0; i < q.record().count(); ++i)
-        n << q.record().fieldName(i);
-      names << n;
-      rows.append(QList<QVariantList>());
-      while (q.next()) {
-        QVariantList r;
-        for (int i = 0; i < n.size(); ++i)
-          r << q.value(i);
-        r[0] = QVariant(QString(r[0].toString() + QStringLiteral("#")));
-        rows.last().append(r);
-      }
+    QFile f(fifth ? b.fifth : b.file);
+    if (!f.open(QIODevice::ReadOnly) || !db.transaction()) {
+      state.SkipWithError("limit cannot start");
+      break;
     }
-    db.transaction();
-    for (int t = 0; t < tables.size(); ++t) {
-      QSqlQuery q(db);
-      q.prepare(QStringLiteral("INSERT INTO ") + tables[t] + QStringLiteral(" (") + names[t].join(u',') +
-                QStringLiteral(") VALUES (") + QStringList(names[t].size(), QStringLiteral("?")).join(u',') + u')');
-      for (const QVariantList &r : rows[t]) {
-        for (const QVariant &v : r)
-          q.addBindValue(v);
-        q.exec();
+    QHash<QByteArray, QString> ids;
+    QSqlQuery q(db);
+    struct Column {
+      int at;
+      kColumnRole role;
+      bool key, reference;
+    };
+    std::vector<Column> columns;
+    QList<QByteArrayView> values;
+    int section = 0;
+    bool header = false;
+    rows = 0;
+    while (!f.atEnd()) {
+      QByteArray line = f.readLine();
+      while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+      if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+      if (line.startsWith("<<")) {
+        section = 0;
+        for (size_t i = 0; i < zrv::kSectionMarkers.size(); ++i)
+          if (line == zrv::kSectionMarkers[i])
+            section = int(i) + 1;
+        header = section > 0;
+        continue;
       }
+      if (section == 0 || line.size() < 4)
+        continue;
+      values.clear();
+      for (qsizetype from = 0;;) {
+        const qsizetype to = line.indexOf(separator, from);
+        if (to < 0)
+          break;
+        values.append(QByteArrayView(line).sliced(from, to - from));
+        from = to + separator.size();
+      }
+      const QString table = QLatin1String(zrv::kSectionTables[size_t(section - 1)]);
+      if (header) {
+        header = false;
+        columns.clear();
+        QStringList names;
+        for (int i = 0; i < values.size(); ++i) {
+          const QString name = QString::fromUtf8(values[i]);
+          const auto c = SchemaFindColumn(table, name, dialect, Qt::CaseInsensitive);
+          if (!c)
+            continue;
+          names << (c->isRelease ? ReleaseColumnNameFor(dialect) : QString::fromLatin1(c->name));
+          columns.push_back({i, c->role, i == 0, i > 0 && QByteArrayView(c->name).contains("ID")});
+        }
+        q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                  QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')');
+        continue;
+      }
+      for (const Column &c : columns) {
+        QByteArrayView v = values.value(c.at);
+        if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'')
+          v = v.sliced(1, v.size() - 2);
+        if (v.isEmpty()) {
+          q.addBindValue(QVariant());
+        } else if (c.key) {
+          const QString id = QLatin1Char("DGMOSCDD"[section - 1]) + QUuid::createUuid().toString().toUpper();
+          ids.insert(v.toByteArray(), id);
+          q.addBindValue(id);
+        } else if (c.reference) {
+          const auto found = ids.constFind(v.toByteArray());
+          q.addBindValue(found == ids.constEnd() ? QVariant() : QVariant(*found));
+        } else if (c.role == kColumnRole::Varchar || c.role == kColumnRole::LongText) {
+          const QString text = QString::fromUtf8(v);
+          q.addBindValue(text.contains(u'"') || text.contains(u"<<") ? StrDecodeLineMarkers(text) : text);
+        } else if (c.role == kColumnRole::Date && v.size() == 19) {
+          // dd/mm/yyyy hh:nn:ss as the stored yyyy-mm-dd hh:nn:ss.
+          const char *d = v.data();
+          const char stored[] = {d[6], d[7], d[8], d[9], '-', d[3], d[4], '-', d[0], d[1], ' ', d[11],
+                                 d[12], ':', d[14], d[15], ':', d[17], d[18]};
+          q.addBindValue(QString::fromLatin1(stored, sizeof stored));
+        } else if (c.role == kColumnRole::Float || c.role == kColumnRole::Money) {
+          q.addBindValue(v.toByteArray().toDouble());
+        } else if (c.role == kColumnRole::Blob) {
+          q.addBindValue(v == "0" ? QVariant() : QVariant(QByteArray::fromHex(v.toByteArray())));
+        } else {
+          q.addBindValue(v.toByteArray().toLongLong());
+        }
+      }
+      if (!q.exec()) {
+        state.SkipWithError(QString(QStringLiteral("limit insert failed: ") + q.lastError().text()).toStdString().c_str());
+        break;
+      }
+      ++rows;
     }
-    db.rollback();
+    if (!db.commit())
+      state.SkipWithError("limit commit failed");
+    RemoveRestored(state, b);
   }
+  state.counters["rows"] = double(rows);
 }
 
 }  // namespace
@@ -316,11 +443,15 @@ BENCHMARK_CAPTURE(BM_BackupWrite, Sqlite, Target::Sqlite)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_BackupWriteLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BackupScan, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BackupScanLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_BackupRestore, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestoreLimit, Sqlite, Target::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, Sqlite, Target::Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, Sqlite, Target::Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, SqliteFifth, Target::Sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, SqliteFifth, Target::Sqlite, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupWrite, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupWriteLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupScan, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BackupScanLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestore, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDb, Target::MariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, MariaDb, Target::MariaDb, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDb, Target::MariaDb, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestore, MariaDbFifth, Target::MariaDb, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BackupRestoreLimit, MariaDbFifth, Target::MariaDb, true)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -193,7 +193,7 @@ void kClassFileImport::ParseRowValues(const QString &line)
           if (value[i] == u',' && value[i + 1].isDigit() && value[i + 1].unicode() < 128)
             value[i] = u'.';
       }
-      if (IsDateColumn(int(values_.size())) && value.size() >= 8) {
+      if (IsDateColumn(int(values_.size())) && value.size() >= 8 && !QuickDmyDate(value)) {
         QDateTime date;
         if (StrParseDateTimeDmy(value, date))
           value = SqlFormatDateTime(date);
@@ -205,6 +205,57 @@ void kClassFileImport::ParseRowValues(const QString &line)
   }
   rowComplete_ = !columns_.isEmpty() && found >= columns_.size();
   rowExtra_ = found > columns_.size() || found > kMaxColumns;
+}
+
+bool kClassFileImport::SteadyDay(const QDate &day)
+{
+  const qint64 key = day.toJulianDay();
+  const auto found = steadyDays_.constFind(key);
+  if (found != steadyDays_.constEnd())
+    return *found;
+  const QTime noon(12, 0, 0);
+  const bool steady = QDateTime(day.addDays(-1), noon).offsetFromUtc() == QDateTime(day.addDays(1), noon).offsetFromUtc();
+  if (steadyDays_.size() > 100000)
+    steadyDays_.clear();
+  steadyDays_.insert(key, steady);
+  return steady;
+}
+
+bool kClassFileImport::QuickDmyDate(QString &value)
+{
+  static const char shape[] = "'dd/dd/dddd dd:dd:dd'";
+  if (value.size() != qsizetype(sizeof shape - 1))
+    return false;
+  const char16_t *c = reinterpret_cast<const char16_t *>(value.constData());
+  for (qsizetype i = 0; i < value.size(); ++i)
+    if (shape[i] == 'd' ? (c[i] < u'0' || c[i] > u'9') : c[i] != char16_t(shape[i]))
+      return false;
+  const auto number = [c](int at, int digits) {
+    int n = 0;
+    for (int i = at; i < at + digits; ++i)
+      n = n * 10 + (c[i] - u'0');
+    return n;
+  };
+  const int d = number(1, 2), m = number(4, 2), y = number(7, 4);
+  const int h = number(12, 2), n = number(15, 2), s = number(18, 2);
+  if (y < 1889 || m < 1 || m > 12 || !QDate::isValid(y, m, d) || h > 23 || n > 59 || s > 59)
+    return false;
+  const QDate date(y, m, d);
+  // Before the parser's floor by more than any clock offset: the floor.
+  if (date < QDate(2001, 6, 5)) {
+    value = QStringLiteral("'2001-06-06 00:00:00'");
+    return true;
+  }
+  if (date <= QDate(2001, 6, 7) || !SteadyDay(date))
+    return false;
+  QString out(21, Qt::Uninitialized);
+  char16_t *o = reinterpret_cast<char16_t *>(out.data());
+  static const int from[21] = {0, 7, 8, 9, 10, 6, 4, 5, 6, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  for (int i = 0; i < 21; ++i)
+    o[i] = c[from[i]];
+  o[5] = o[8] = u'-';
+  value = out;
+  return true;
 }
 
 QString kClassFileImport::Value(int index) const
@@ -371,6 +422,7 @@ bool kClassFileImport::OpenBackup(const QString &path)
 {
   VersionCompatible = true;
   CloseBackup();
+  steadyDays_.clear();
   kHourglassGuard hourglass;
   fileOpen_ = file_.OpenForReading(path);
   if (!fileOpen_)

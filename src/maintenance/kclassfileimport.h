@@ -1,5 +1,6 @@
 #pragma once
 #include <QChar>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
+#include <QVariant>
 #include <vector>
 
 #include "kclassfile.h"
@@ -185,6 +188,19 @@ class kClassFileImport {
 
  private:
   enum class RowResult { Restored, Joined, Skipped, Failed };
+  // The values the rules set for a row, by upper-case column name, in the
+  // order first set; setting a name again replaces its value.
+  class Overrides {
+   public:
+    void insert(const QString &name, const QVariant &value);
+    bool contains(const QString &name) const { return find(name) >= 0; }
+    QVariant value(const QString &name) const;
+    const std::vector<std::pair<QString, QVariant>> &items() const { return items_; }
+
+   private:
+    qsizetype find(const QString &name) const;
+    std::vector<std::pair<QString, QVariant>> items_;
+  };
   struct TargetColumn {
     int fileIndex;
     QString name;  // the schema's spelling
@@ -197,8 +213,8 @@ class kClassFileImport {
   RowResult ImportRowOf(int kind);
   RowResult Skip(int kind, const QString &reason);
   RowResult Fail(const QString &text);
-  bool InsertRow(int kind, const QHash<QString, QVariant> &overrides);
-  QString Key(const char *column) const;
+  bool InsertRow(int kind, const Overrides &overrides);
+  QString Key(const char *column);
   QString RequiredGroup(const QString &oldGroup);
   // In a merge: the target's objects of a uniquely named type by comparison
   // key, the first one its project's read gives; read once per type and
@@ -213,6 +229,13 @@ class kClassFileImport {
   bool ExcludedName(const QString &name, const QString &typeName) const;
   void ShowRestoredCount(int kind, bool force);
   void FinishRestoreControls();
+
+  // Days whose local clock neither jumps nor repeats from noon before to
+  // noon after (by Julian day): every wall time of theirs stands as written.
+  bool SteadyDay(const QDate &day);
+  // The writer's 'dd/mm/yyyy hh:nn:ss' as 'yyyy-mm-dd hh:nn:ss', read by
+  // hand where the general parser would give the same; false otherwise.
+  bool QuickDmyDate(QString &value);
 
   enum class ScanResult { Ok, Version, Invalid };
   // Why the last scan refused the file, as the user reads it.
@@ -231,6 +254,7 @@ class kClassFileImport {
   QStringList values_;
   bool rowComplete_ = false;
   bool rowExtra_ = false;
+  QHash<qint64, bool> steadyDays_;
 
   // Restore state.
   QString oldProjectId_, newProjectId_;
@@ -239,6 +263,11 @@ class kClassFileImport {
   QSet<QString> insertedModels_;
   QHash<int, KeptNames> mergeNames_;
   std::vector<TargetColumn> targetColumns_;
+  // The section's target columns by upper-case name, and the file column of
+  // each key the rules read (by the name's text, as written in the code).
+  QHash<QString, int> targetIndex_;
+  QHash<const char *, int> keyColumns_;
+  std::vector<int> overrideAt_;
   // The section's INSERT, made for the columns the rules add beyond the
   // file's (their schema spellings by upper-case name, "" when none).
   QString insertSql_;

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <functional>
 
 #include "adoquery.h"
 #include "dialectwords.h"
@@ -43,10 +46,18 @@ bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') &&
 
 QString Bare(const QString &v) { return IsQuoted(v) ? v.mid(1, v.size() - 2) : v; }
 
+// Most texts hold neither a line marker nor a double quote.
+QString DecodeMarkers(const QString &text)
+{
+  for (const QChar c : text)
+    if (c == u'<' || c == u'"')
+      return StrDecodeLineMarkers(text);
+  return text;
+}
+
 // The stored date form 'yyyy-mm-dd hh:nn:ss' without the general parser:
-// false unless the text is exactly that form of a valid local time, which
-// the parser would read the same.
-bool ReadStoredDate(const QString &v, QDateTime &out)
+// false unless the text is exactly that form of a valid date and time.
+bool ReadStoredDate(QStringView v, QDate &date, QTime &time)
 {
   static const char shape[] = "dddd-dd-dd dd:dd:dd";
   if (v.size() != qsizetype(sizeof shape - 1))
@@ -62,17 +73,55 @@ bool ReadStoredDate(const QString &v, QDateTime &out)
       n = n * 10 + (v.at(i).unicode() - u'0');
     return n;
   };
-  const QDate date(number(0, 4), number(5, 2), number(8, 2));
-  const QTime time(number(11, 2), number(14, 2), number(17, 2));
-  if (!date.isValid() || !time.isValid())
+  date = QDate(number(0, 4), number(5, 2), number(8, 2));
+  time = QTime(number(11, 2), number(14, 2), number(17, 2));
+  return date.isValid() && time.isValid();
+}
+
+// A plain number without the locale: an optional minus, digits without a
+// leading zero (or a lone zero), for a double a point and digits after it;
+// false for every other text, which the locale reads.
+bool QuickNumber(QStringView v, bool decimals, qlonglong &whole, double &real)
+{
+  const qsizetype n = v.size();
+  if (n == 0 || n > 18)
     return false;
-  out = QDateTime(date, time);
-  // A time the clock skips would be moved: left to the parser.
-  return out.isValid() && out.date() == date && out.time() == time;
+  char buffer[20];
+  qsizetype i = 0, point = -1;
+  const bool minus = v[0] == u'-';
+  if (minus)
+    ++i;
+  const qsizetype first = i;
+  for (; i < n; ++i) {
+    const char16_t c = v[i].unicode();
+    if (c == u'.' && decimals && point < 0 && i > first) {
+      point = i;
+      continue;
+    }
+    if (c < u'0' || c > u'9')
+      return false;
+  }
+  const qsizetype digitsBefore = (point < 0 ? n : point) - first;
+  if (digitsBefore == 0 || (digitsBefore > 1 && v[first] == u'0') || point == n - 1)
+    return false;
+  if (minus && v[first] == u'0')
+    return false;
+  for (qsizetype k = 0; k < n; ++k)
+    buffer[k] = char(v[k].unicode());
+  if (!decimals) {
+    qlonglong value = 0;
+    for (qsizetype k = first; k < n; ++k)
+      value = value * 10 + (buffer[k] - '0');
+    whole = minus ? -value : value;
+    return true;
+  }
+  const auto [end, error] = std::from_chars(buffer, buffer + n, real);
+  return error == std::errc() && end == buffer + n;
 }
 
 // A file value in the column's role; false for a value the role cannot hold.
-bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
+bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out,
+                  const std::function<bool(const QDate &)> &steadyDay)
 {
   if (raw.isEmpty() || raw == u"''") {
     out = QVariant();
@@ -82,11 +131,26 @@ bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
   switch (role) {
     case kColumnRole::Varchar:
     case kColumnRole::LongText:
-      out = StrDecodeLineMarkers(v);
+      out = DecodeMarkers(v);
       return true;
     case kColumnRole::Date: {
+      // On a day the clock runs steadily the stored form is bound as it
+      // stands: the text the statement would make of the date-time.
+      QDate day;
+      QTime clock;
+      const bool stored = ReadStoredDate(v, day, clock);
+      if (stored && steadyDay(day)) {
+        out = v;
+        return true;
+      }
       QDateTime when;
-      if (!ReadStoredDate(v, when))
+      if (stored) {
+        when = QDateTime(day, clock);
+        // A time the clock skips would be moved: left to the parser.
+        if (!when.isValid() || when.date() != day || when.time() != clock)
+          when = QDateTime();
+      }
+      if (!when.isValid())
         when = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       if (!when.isValid() && !StrParseDateTimeDmy(v, when))
         return false;
@@ -102,7 +166,14 @@ bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out)
         return true;
       }
       bool ok = false;
-      if (role == kColumnRole::Money || role == kColumnRole::Float) {
+      const bool decimals = role == kColumnRole::Money || role == kColumnRole::Float;
+      qlonglong whole = 0;
+      double real = 0;
+      if (QuickNumber(v, decimals, whole, real)) {
+        out = decimals ? QVariant(real) : QVariant(whole);
+        return true;
+      }
+      if (decimals) {
         const double d = QLocale::c().toDouble(v, &ok);
         out = d;
         return ok;
@@ -313,10 +384,12 @@ void kClassFileImport::FinishRestoreControls()
 
 // --- Sections and rows ------------------------------------------------------
 
-QString kClassFileImport::Key(const char *column) const
+QString kClassFileImport::Key(const char *column)
 {
-  const int at = FindColumnOrNone(QLatin1String(column));
-  return at < 0 ? QString() : StrDecodeLineMarkers(Bare(Value(at)));
+  auto found = keyColumns_.constFind(column);
+  if (found == keyColumns_.constEnd())
+    found = keyColumns_.insert(column, FindColumnOrNone(QLatin1String(column)));
+  return *found < 0 ? QString() : DecodeMarkers(Bare(Value(*found)));
 }
 
 kClassFileImport::RowResult kClassFileImport::Skip(int kind, const QString &reason)
@@ -336,6 +409,8 @@ kClassFileImport::RowResult kClassFileImport::Fail(const QString &text)
 bool kClassFileImport::MapColumns(int kind)
 {
   targetColumns_.clear();
+  targetIndex_.clear();
+  keyColumns_.clear();
   insertSql_.clear();
   insertExtras_.clear();
   extraColumns_.clear();
@@ -357,24 +432,59 @@ bool kClassFileImport::MapColumns(int kind)
     if (seen.contains(schemaName.toUpper()))
       continue;
     seen.insert(schemaName.toUpper());
+    targetIndex_.insert(schemaName.toUpper(), int(targetColumns_.size()));
     targetColumns_.push_back({i, schemaName, static_cast<unsigned char>(column->role), schemaName.toUpper()});
   }
   return !targetColumns_.empty();
 }
 
-bool kClassFileImport::InsertRow(int kind, const QHash<QString, QVariant> &overrides)
+void kClassFileImport::Overrides::insert(const QString &name, const QVariant &value)
 {
-  const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
+  const qsizetype at = find(name);
+  if (at >= 0)
+    items_[size_t(at)].second = value;
+  else
+    items_.emplace_back(name, value);
+}
+
+QVariant kClassFileImport::Overrides::value(const QString &name) const
+{
+  const qsizetype at = find(name);
+  return at < 0 ? QVariant() : items_[size_t(at)].second;
+}
+
+qsizetype kClassFileImport::Overrides::find(const QString &name) const
+{
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].first == name)
+      return qsizetype(i);
+  return -1;
+}
+
+bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
+{
+  const auto steady = [this](const QDate &day) { return SteadyDay(day); };
+  const auto &items = overrides.items();
+  // Which column each value of the rules sets; the others are extras.
+  overrideAt_.assign(targetColumns_.size(), -1);
+  QVarLengthArray<int, 8> extraItems;
+  for (size_t j = 0; j < items.size(); ++j) {
+    const auto at = targetIndex_.constFind(items[j].first);
+    if (at != targetIndex_.constEnd())
+      overrideAt_[size_t(*at)] = int(j);
+    else
+      extraItems.append(int(j));
+  }
   QVariantList bound;
-  bound.reserve(qsizetype(targetColumns_.size()) + overrides.size());
-  for (const TargetColumn &c : targetColumns_) {
-    const auto over = overrides.constFind(c.upper);
-    if (over != overrides.constEnd()) {
-      bound.append(*over);
+  bound.reserve(qsizetype(targetColumns_.size() + items.size()));
+  for (size_t i = 0; i < targetColumns_.size(); ++i) {
+    const TargetColumn &c = targetColumns_[i];
+    if (overrideAt_[i] >= 0) {
+      bound.append(items[size_t(overrideAt_[i])].second);
       continue;
     }
     QVariant v;
-    if (!ConvertValue(Value(c.fileIndex), static_cast<kColumnRole>(c.role), v)) {
+    if (!ConvertValue(Value(c.fileIndex), static_cast<kColumnRole>(c.role), v, steady)) {
       failure_ = QStringLiteral("Valor inválido na coluna %1 (%2): %3")
                      .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
       return false;
@@ -383,20 +493,19 @@ bool kClassFileImport::InsertRow(int kind, const QHash<QString, QVariant> &overr
   }
   // What the rules set is written also when the file lacks the column
   // (an older file without the options, say).
+  const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
   QStringList extras;
-  for (auto over = overrides.constBegin(); over != overrides.constEnd(); ++over) {
-    if (std::any_of(targetColumns_.begin(), targetColumns_.end(),
-                    [&](const TargetColumn &c) { return c.upper == over.key(); }))
-      continue;
-    auto known = extraColumns_.constFind(over.key());
+  for (const int j : extraItems) {
+    const QString &key = items[size_t(j)].first;
+    auto known = extraColumns_.constFind(key);
     if (known == extraColumns_.constEnd()) {
-      const auto column = SchemaFindColumn(table, over.key(), SqlDialectOf(*mainQuery_), Qt::CaseInsensitive);
-      known = extraColumns_.insert(over.key(), column ? QString::fromLatin1(column->name) : QString());
+      const auto column = SchemaFindColumn(table, key, SqlDialectOf(*mainQuery_), Qt::CaseInsensitive);
+      known = extraColumns_.insert(key, column ? QString::fromLatin1(column->name) : QString());
     }
     if (known->isEmpty())
       continue;
     extras << *known;
-    bound.append(over.value());
+    bound.append(items[size_t(j)].second);
   }
   // Every name is the schema's: the text is made once per section and
   // stays prepared while the restore's transaction lasts.
@@ -433,7 +542,7 @@ QString kClassFileImport::RequiredGroup(const QString &oldGroup)
 
 kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
 {
-  QHash<QString, QVariant> over;
+  Overrides over;
   const auto id = [](const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); };
   if (kind >= 3)
     over.insert(QStringLiteral("FLAGOPEN"), 0);
@@ -652,6 +761,7 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   skipReasons_.clear();
   droppedColumns_.clear();
   ClearIdMaps();
+  steadyDays_.clear();
   projectRestored_ = false;
   rowsSincePump_ = 0;
   unlinkedModels_ = removedModels_ = removedDuplicates_ = 0;
@@ -721,6 +831,7 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
       counterSection = marker;
       SectionKind = static_cast<unsigned char>(marker);
       targetColumns_.clear();
+      keyColumns_.clear();
       // The column line, unless the section is a bare marker.
       if (!ReadLine(line))
         break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <ctime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -8,6 +10,7 @@
 #include "kclassmethodology.h"
 #include "kclassproject.h"
 #include "kdbmidas_rowsupport.h"
+#include "zodov_functions_convert.h"
 
 using repotest::Backend;
 
@@ -144,6 +147,111 @@ class SectionEdit {
  private:
   QStringList lines_;
 };
+
+// Every column of every restored row, as the restore has always written
+// it, for a project whose columns all hold values of their kind (texts with
+// quotes, line ends and accents, negative and decimal numbers, dates, some
+// nulls) and a file edited to the older value forms the reader accepts.
+// New ids are shown by the file's id they replace.
+TEST_P(BackupRestoreTest, EveryColumnOfEveryRestoredRowStaysAsItWas)
+{
+  Fixture();
+  const QStringList tables{"dbDatabase", "dbGroup",     "dbModel",        "dbObject",
+                           "dbObjectOcc", "dbConnector", "dbConnectorOcc", "dbProject"};
+  const QStringList keys{"DatabaseID", "GroupID", "ModelID", "ObjectID", "ObjectOccID", "ConnectorID", "ConnectorOccID",
+                         "ProjectID"};
+  const QStringList dates{"2024-02-29 23:59:59", "1999-12-31 00:00:01", "2024-03-15 14:05:09"};
+  int n = 0;
+  for (int t = 0; t < tables.size(); ++t) {
+    const QStringList ids = Column(QStringLiteral("SELECT %1 FROM %2").arg(keys[t], tables[t]));
+    for (int r = 0; r < ids.size(); ++r) {
+      QList<QPair<QString, QVariant>> set;
+      for (const kSchemaColumn &c : SchemaColumnsOf(tables[t], dialect)) {
+        const QString name = QLatin1String(c.name);
+        if (name.contains(u"ID") || name == u"BlobImage" || (tables[t] == u"dbGroup" && name == u"Name"))
+          continue;
+        ++n;
+        QVariant v;
+        switch (c.role) {
+          case kColumnRole::Varchar:
+          case kColumnRole::LongText:
+            v = QStringLiteral("%1 ção 'q' %2\r\nfim 1,5 ").arg(name).arg(r).left(c.size > 0 ? c.size : 1000);
+            break;
+          case kColumnRole::SmallInt:
+            v = (n * 37 + r) % 200 - 50;
+            break;
+          case kColumnRole::Integer:
+            v = (n * 7919 + r) % 100000 - 500;
+            break;
+          case kColumnRole::Money:
+          case kColumnRole::Float:
+            v = double((n * 13 + r) % 1000) / 8 - 20;
+            break;
+          case kColumnRole::Date:
+            v = QDateTime::fromString(dates[(n + r) % dates.size()], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+          case kColumnRole::Blob:
+            v = QByteArray("\x00\x7F\xFF", 3);
+            break;
+        }
+        if ((n + r) % 9 == 0 && !c.notNull)
+          v = QVariant();
+        set.append({name, v});
+      }
+      ASSERT_EQ(SqlUpdateRows(query, tables[t], set, {keys[t] + QStringLiteral(" = ?"), {ids[r]}}), 1)
+          << tables[t].toStdString() << " " << query.LastError().toStdString();
+    }
+  }
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  SectionEdit edit(f.readAll());
+  // The older forms: day/month/year dates, decimal commas, True/False and
+  // whole numbers written as decimals.
+  edit.Set("<<HEADER_OBJECT>>", 0, QStringLiteral("CreationDate"), QStringLiteral("'29/02/2024 23:59:59'"));
+  edit.Set("<<HEADER_OBJECT>>", 0, QStringLiteral("TimeWait"), QStringLiteral("2,75"));
+  edit.Set("<<HEADER_OBJECT>>", 1, QStringLiteral("TimeWait"), QStringLiteral("True"));
+  edit.Set("<<HEADER_OBJECTOCC>>", 0, QStringLiteral("PositionX"), QStringLiteral("'12.0'"));
+  edit.Set("<<HEADER_OBJECTOCC>>", 1, QStringLiteral("PositionY"), QStringLiteral("False"));
+  edit.Set("<<HEADER_MODEL>>", 0, QStringLiteral("Name"), QStringLiteral("'a<<CL>>b'"));
+  const QString path = dir + QStringLiteral("/all.zrv");
+  ASSERT_TRUE(backupfixture::Save(path, edit.Bytes()));
+  ASSERT_TRUE(reader.OpenBackup(path));
+  ASSERT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+
+  // The new ids by the file's ids.
+  QHash<QString, QString> made{{reader.TargetDatabaseID, QStringLiteral("<new D{P}>")}};
+  for (int t = 1; t < tables.size(); ++t)
+    for (const QString &old : Column(QStringLiteral("SELECT %1 FROM %2").arg(keys[t], tables[t]))) {
+      const QString now = reader.FGuidFind(old, t + 1);
+      if (!now.isEmpty() && now != old)
+        made.insert(now, QStringLiteral("<new %1>").arg(old));
+    }
+  QStringList rows;
+  for (const QString &table : tables) {
+    ASSERT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT * FROM ") + table));
+    for (; !query.Eof(); query.Next()) {
+      QStringList row;
+      for (int i = 0; i < query.FieldCount(); ++i) {
+        const QVariant v = query.Field(i);
+        QString text = v.isNull()                                        ? QStringLiteral("<null>")
+                       : v.metaType().id() == QMetaType::QByteArray      ? QString::fromLatin1(v.toByteArray().toHex())
+                       : v.metaType().id() == QMetaType::QDateTime       ? v.toDateTime().toString(Qt::ISODate)
+                                                                         : v.toString();
+        text = made.value(text, text);
+        row << QStringLiteral("%1=%2:%3").arg(query.FieldName(i), QLatin1String(v.metaType().name()),
+                                              text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
+      }
+      rows << table + QStringLiteral(": ") + row.join(u'|');
+    }
+    query.Close();
+  }
+  rows.sort();
+  zorvtest::ExpectGoldenLines(
+      rows, QFileInfo(QStringLiteral(__FILE__))
+                .dir()
+                .absoluteFilePath(QStringLiteral("golden/restore-rows-%1.txt")
+                                      .arg(GetParam() == Backend::Sqlite ? "sqlite" : "mariadb")));
+}
 
 TEST_P(BackupRestoreTest, ASubLevelBeforeItsParentIsRelinkedAndOptionsBecomeNumbers)
 {
@@ -295,6 +403,56 @@ TEST_P(BackupRestoreTest, DatesAreStoredInTheOneTextFormOrRefused)
       query.Close();
     }
     EXPECT_EQ(got.toStdString(), std::string(stored)) << written;
+  }
+}
+
+// Where the local clock jumps or repeats, a date is stored as the
+// day/month/year parser reads it, whatever time zone the program runs in.
+TEST_P(BackupRestoreTest, DatesOfDaysTheClockJumpsAreStoredAsTheParserReadsThem)
+{
+  Fixture();
+  QFile f(Backup());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray good = f.readAll();
+  f.close();
+  const QByteArray zoneBefore = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  const auto setZone = [](const QByteArray &zone, bool set) {
+    if (set)
+      qputenv("TZ", zone);
+    else
+      qunsetenv("TZ");
+    tzset();
+  };
+  const std::pair<const char *, const char *> cases[] = {
+      {"America/Sao_Paulo", "04/11/2018 00:30:00"}, {"America/Sao_Paulo", "04/11/2018 12:00:00"},
+      {"America/Sao_Paulo", "16/02/2019 23:30:00"}, {"Europe/Lisbon", "31/03/2024 01:30:00"},
+      {"Europe/Lisbon", "27/10/2024 01:30:00"},     {"Europe/Lisbon", "15/03/2024 14:05:09"},
+      {"UTC", "31/03/2024 01:30:00"},
+  };
+  const QString path = dir + QStringLiteral("/zones.zrv");
+  for (const auto &[zone, written] : cases) {
+    setZone(zone, true);
+    QDateTime read;
+    ASSERT_TRUE(StrParseDateTimeDmy(QLatin1String(written), read));
+    const QString expected = read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    SectionEdit edit(good);
+    edit.Set("<<HEADER_OBJECT>>", 0, QStringLiteral("CreationDate"), u'\'' + QLatin1String(written) + u'\'');
+    ASSERT_TRUE(backupfixture::Save(path, edit.Bytes()));
+    ASSERT_TRUE(reader.OpenBackup(path));
+    const bool restored = reader.ImportBackup(1, "0");
+    setZone(zoneBefore, hadZone);
+    ASSERT_TRUE(restored) << reader.FailureText().toStdString();
+    ASSERT_TRUE(SqlOpenQuery(query,
+                             QStringLiteral("SELECT CreationDate FROM dbObject WHERE GroupID IN (SELECT GroupID FROM "
+                                            "dbGroup WHERE DatabaseID = ?) AND Name LIKE ?"),
+                             {reader.TargetDatabaseID, QStringLiteral("Obj%")}));
+    const QVariant v = query.Field(0);
+    const QString got = v.metaType().id() == QMetaType::QDateTime
+                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                            : v.toString();
+    query.Close();
+    EXPECT_EQ(got.toStdString(), expected.toStdString()) << zone << " " << written;
   }
 }
 
