@@ -213,9 +213,11 @@ TEST_P(ActivitiesTest, MapsTaskTypesAndSubtypesToImplementationAndLoop)
   };
   Model("M1", "Vendas");
   int i = 0;
-  for (const TaskCase &c : cases)
+  for (const TaskCase &c : cases) {
     Node("M1", QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')), c.type, QStringLiteral("t"),
-         QRect(100 * ++i, 0, 184, 112), 0, c.subtype);
+         QRect(100 * (i + 1), 0, 184, 112), 0, c.subtype);
+    ++i;
+  }
   const QString out = Run("M1", [&] { writer.FWriteActivities(-1); });
   const QStringList blocks = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(blocks.size(), int(std::size(cases)) + 2);
