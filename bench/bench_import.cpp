@@ -3,13 +3,17 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVariant>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "benchkept.h"
+#include "../tests/interchange/bpmnlanesfile.h"
 #include "../tests/seed/methodologyseedfill.h"
 #include "benchapp.h"
 #include "benchrepository.h"
@@ -28,80 +32,16 @@
 // show how the time grows. Beside it in the same run: the same file parsed
 // alone, and as many object, occurrence, connector and connector-occurrence
 // rows inserted by prepared statements in one transaction. Each import gets
-// a new model in a new group; making them is not timed. "x_inserts" is the
+// a new model in a new group of a new project; making them is not timed. "x_inserts" is the
 // import's time over the inserts' of the same size, once those ran.
 
 namespace {
 
 using benchrepo::Target;
 
-constexpr int kLanes = 10;
-constexpr int kColumns = 100;
-
-QByteArray MakeBpmn(const int kNodes)
-{
-  const int kConnectors = kNodes, kPerLane = kNodes / kLanes;
-  const int kLaneHeight = (kPerLane / kColumns) * 100 + 40;
-  static const char *const kinds[] = {"task", "userTask", "exclusiveGateway", "serviceTask",
-                                      "intermediateCatchEvent"};
-  QString process, shapes, edges;
-  process.reserve(2 << 20);
-  shapes.reserve(4 << 20);
-  const int width = 60 + kColumns * 150;
-  shapes += QStringLiteral("<bpmndi:BPMNShape id=\"pool_\" bpmnElement=\"pool\"><dc:Bounds x=\"0\" y=\"0\" "
-                           "width=\"%1\" height=\"%2\"/></bpmndi:BPMNShape>")
-                .arg(width + 30)
-                .arg(kLanes * kLaneHeight);
-  process += QStringLiteral("<bpmn2:laneSet id=\"ls\">");
-  for (int l = 0; l < kLanes; ++l) {
-    process += QStringLiteral("<bpmn2:lane id=\"L%1\" name=\"Raia %1\"/>").arg(l);
-    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"L%1_\" bpmnElement=\"L%1\"><dc:Bounds x=\"30\" y=\"%2\" "
-                             "width=\"%3\" height=\"%4\"/></bpmndi:BPMNShape>")
-                  .arg(l)
-                  .arg(l * kLaneHeight)
-                  .arg(width)
-                  .arg(kLaneHeight);
-  }
-  process += QStringLiteral("</bpmn2:laneSet>");
-  for (int i = 0; i < kNodes; ++i) {
-    const char *kind = kinds[i % 5];
-    process += QStringLiteral("<bpmn2:%1 id=\"n%2\" name=\"Passo %2 da aprovação\"/>").arg(QLatin1String(kind)).arg(i);
-    const int lane = i / kPerLane, at = i % kPerLane;
-    const int w = i % 5 == 2 ? 50 : i % 5 == 4 ? 36 : 100, h = i % 5 == 2 ? 50 : i % 5 == 4 ? 36 : 80;
-    const int cx = 100 + (at % kColumns) * 150, cy = lane * kLaneHeight + 60 + (at / kColumns) * 100;
-    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"n%1_\" bpmnElement=\"n%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
-                             "width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>")
-                  .arg(i)
-                  .arg(cx - w / 2)
-                  .arg(cy - h / 2)
-                  .arg(w)
-                  .arg(h);
-  }
-  for (int i = 0; i < kConnectors; ++i) {
-    const int from = i < kNodes - 1 ? i : 0, to = i < kNodes - 1 ? i + 1 : 2;
-    process += QStringLiteral("<bpmn2:sequenceFlow id=\"f%1\" sourceRef=\"n%2\" targetRef=\"n%3\"/>")
-                   .arg(i)
-                   .arg(from)
-                   .arg(to);
-    edges += QStringLiteral("<bpmndi:BPMNEdge id=\"f%1_\" bpmnElement=\"f%1\"><di:waypoint x=\"%2\" y=\"10\"/>"
-                            "<di:waypoint x=\"%3\" y=\"10\"/></bpmndi:BPMNEdge>")
-                 .arg(i)
-                 .arg(from)
-                 .arg(to);
-  }
-  const QString doc =
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                     "<bpmn2:definitions xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
-                     "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
-                     "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
-                     "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
-                     "<bpmn2:collaboration id=\"c\"><bpmn2:participant id=\"pool\" name=\"Processo\" "
-                     "processRef=\"P\"/></bpmn2:collaboration><bpmn2:process id=\"P\">") +
-      process +
-      QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
-      shapes + edges + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>");
-  return doc.toUtf8();
-}
+using bpmnlanes::kColumns;
+using bpmnlanes::kLanes;
+using bpmnlanes::MakeBpmn;
 
 const QByteArray &BpmnFile(int nodes)
 {
@@ -115,7 +55,7 @@ const QByteArray &BpmnFile(int nodes)
 class BenchModelHost : public kModelHost {
  public:
   kClassMethodology methodology;
-  QString project = QStringLiteral("D{IMP}");
+  QString project;
   QString group;
   const kClassMethodology &Methodology() const override { return methodology; }
   QString ChangeUserName() const override { return QStringLiteral("u"); }
@@ -182,26 +122,62 @@ struct ImportRepo {
     host.methodology.LoadConnectorTypes(q);
     host.methodology.LoadModelObjectRules(q);
     host.methodology.LoadModelConnectorRules(q);
-    if (!DbCreateDatabaseRow(q, host.project, QStringLiteral("Importações"), QString(), QStringLiteral("u"),
-                             QStringLiteral("m")))
-      error = QStringLiteral("project row");
     opener = std::make_unique<kModelOpener>(&repo.connection, host);
   }
 
-  // A new group and an empty BPMN model in it, opened.
+  // A new project, a group and an empty BPMN model in it, opened: the names
+  // an import makes unique across its project meet none of an earlier run's,
+  // so every run does the same work.
   bool NextEmptyModel(QString &modelId)
   {
     ++runs;
+    host.project = QStringLiteral("D{IMP%1}").arg(runs);
     host.group = QStringLiteral("G{IMP%1}").arg(runs);
     modelId = QStringLiteral("M{IMP%1}").arg(runs);
     kAdoQuery &q = repo.query;
-    return DbCreateGroupRow(q, host.group, host.group, host.project, QString(), QStringLiteral("u"),
+    return DbCreateDatabaseRow(q, host.project, QStringLiteral("Importações %1").arg(runs), QString(),
+                               QStringLiteral("u"), QStringLiteral("m")) &&
+           DbCreateGroupRow(q, host.group, host.group, host.project, QString(), QStringLiteral("u"),
                             QStringLiteral("m")) &&
            DbCreateModelRow(q, modelId, host.group, QStringLiteral("0"), modelId, 150, 1, QString(),
                             QStringLiteral("u"), QStringLiteral("m")) &&
            opener->OpenModel(modelId, false) && opener->CurrentModelWindow() &&
-           opener->CurrentModelWindow()->ModelID() == modelId;
+           opener->CurrentModelWindow()->ModelID() == modelId && DropRun(previous_) &&
+           (previous_ = {host.project, host.group, modelId}, true);
   }
+
+  // What one run wrote, taken away again once its window is closed, so that
+  // every run, import or inserts, meets the same tables.
+  struct Run {
+    QString project, group, model;
+  };
+  bool DropRun(const Run &run)
+  {
+    if (run.group.isEmpty())
+      return true;
+    QSqlDatabase db = repo.connection.Database();
+    static const char *const statements[][2] = {
+        {"DELETE FROM dbConnectorOcc WHERE ModelID = ?", "m"}, {"DELETE FROM dbObjectOcc WHERE ModelID = ?", "m"},
+        {"DELETE FROM dbConnector WHERE GroupID = ?", "g"},    {"DELETE FROM dbObject WHERE GroupID = ?", "g"},
+        {"DELETE FROM dbModel WHERE ModelID = ?", "m"},        {"DELETE FROM dbGroup WHERE GroupID = ?", "g"},
+        {"DELETE FROM dbDatabase WHERE DatabaseID = ?", "p"},
+    };
+    if (!db.transaction())
+      return false;
+    for (const auto &[sql, key] : statements) {
+      QSqlQuery q(db);
+      q.prepare(QLatin1String(sql));
+      q.addBindValue(*key == 'm' ? run.model : *key == 'g' ? run.group : run.project);
+      if (!q.exec()) {
+        db.rollback();
+        return false;
+      }
+    }
+    return db.commit();
+  }
+
+ private:
+  Run previous_;
 };
 
 ImportRepo &RepoFor(Target target)
@@ -238,57 +214,87 @@ void BM_ImportParseOnly(benchmark::State &state)
   state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
 }
 
-// The rows an import of the file writes, by four prepared statements.
-bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, int run, const int kNodes)
+// The rows an import of the file writes, by four prepared statements: the
+// same columns, ids of the same shape made fresh per row (so each key lands
+// where the import's would in the tables' indexes), and one audit stamp.
+bool InsertRows(QSqlDatabase db, const QString &group, const QString &model, const int kNodes)
 {
   const int kConnectors = kNodes;
   if (!db.transaction())
     return false;
   QSqlQuery obj(db), occ(db), cxn(db), cxnOcc(db);
-  bool ok = obj.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, Subtype, "
-                                       "FlagOpen) VALUES (?, ?, ?, ?, 0, 0)")) &&
+  bool ok = obj.prepare(QStringLiteral("INSERT INTO dbObject (ObjectID, GroupID, Name, ObjectType, CreationGUID, "
+                                       "CreationUser, LastChangeUser, CreationMachine, LastChangeMachine, "
+                                       "CreationDate, LastChangeDate, NamePosition, FlagOpen) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")) &&
             occ.prepare(QStringLiteral("INSERT INTO dbObjectOcc (ObjectOccID, ObjectID, ModelID, ObjectOccType, "
-                                       "PositionX, PositionY, SizeX, SizeY, Color, FlagOpen) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")) &&
-            cxn.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ConnectorType, Name, "
-                                       "ObjectIDOrigin, ObjectIDDestiny, FlagOpen) VALUES (?, ?, 51, '', ?, ?, 0)")) &&
+                                       "PositionX, PositionY, SizeX, SizeY, SizeLane, Color, ColorLaneHead, "
+                                       "BorderColor, CreationGUID, CreationUser, LastChangeUser, CreationMachine, "
+                                       "LastChangeMachine, CreationDate, LastChangeDate, ZOrder, FlagHideName, "
+                                       "FlagOpen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "0, 0, 0)")) &&
+            cxn.prepare(QStringLiteral("INSERT INTO dbConnector (ConnectorID, GroupID, ObjectIDOrigin, "
+                                       "ObjectIDDestiny, Name, ConnectorType, CreationGUID, CreationUser, "
+                                       "LastChangeUser, CreationMachine, LastChangeMachine, CreationDate, "
+                                       "LastChangeDate, FlagOpen) VALUES (?, ?, ?, ?, 'Relacionamento', 51, ?, ?, "
+                                       "?, ?, ?, ?, ?, 0)")) &&
             cxnOcc.prepare(QStringLiteral("INSERT INTO dbConnectorOcc (ConnectorOccID, ConnectorID, ModelID, "
-                                          "ObjectOccIDOrigin, ObjectOccIDDestiny, DockOrigin, DockDestiny, "
-                                          "QuantPoints, Point1X, Point1Y, Point2X, Point2Y, BreakX, BreakY, "
-                                          "FlagOpen) VALUES (?, ?, ?, ?, ?, 13, 9, 2, ?, 10, ?, 10, 0, 0, 0)"));
-  const QString tag = QStringLiteral("R%1-").arg(run);
-  const int objects = 1 + kLanes + kNodes;
+                                          "ObjectOccIDOrigin, ObjectOccIDDestiny, QuantPoints, DockOrigin, "
+                                          "DockDestiny, BreakX, BreakY, Point1X, Point1Y, Point2X, Point2Y, "
+                                          "FlagOpen) VALUES (?, ?, ?, ?, ?, 2, 13, 10, ?, 50, 1, 2, 10, 20, 0)"));
+  const QString user = QStringLiteral("u"), machine = QStringLiteral("m");
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // The pool is no row of its own: the lanes and the nodes are.
+  const int objects = kLanes + kNodes;
+  std::vector<QString> objectIds(static_cast<std::size_t>(objects)), occIds(objectIds.size());
+  const auto audit = [&](QSqlQuery &q, const QString &id) {
+    q.addBindValue(id);
+    q.addBindValue(user);
+    q.addBindValue(user);
+    q.addBindValue(machine);
+    q.addBindValue(machine);
+    q.addBindValue(stamp);
+    q.addBindValue(stamp);
+  };
   for (int i = 0; ok && i < objects; ++i) {
-    const QString o = tag + QStringLiteral("O%1").arg(i), s = tag + QStringLiteral("S%1").arg(i);
+    const QString &o = objectIds[std::size_t(i)] = QLatin1Char('O') + QUuid::createUuid().toString().toUpper();
+    const QString &s = occIds[std::size_t(i)] = QLatin1Char('S') + QUuid::createUuid().toString().toUpper();
     obj.addBindValue(o);
     obj.addBindValue(group);
     obj.addBindValue(QStringLiteral("Passo %1 da aprovação").arg(i));
-    obj.addBindValue(i <= kLanes ? 20 : 131);
+    obj.addBindValue(i < kLanes ? 20 : 191);
+    audit(obj, o);
+    obj.addBindValue(0);
     occ.addBindValue(s);
     occ.addBindValue(o);
     occ.addBindValue(model);
-    occ.addBindValue(i == 0 ? 145 : i <= kLanes ? 146 : 131);
+    occ.addBindValue(i < kLanes ? 146 : 191);
     occ.addBindValue((i % kColumns) * 150);
     occ.addBindValue((i / kColumns) * 100);
-    occ.addBindValue(128);
+    occ.addBindValue(192);
     occ.addBindValue(112);
+    occ.addBindValue(i < kLanes ? 112 : 0);
+    occ.addBindValue(0xFFE4C8);
     occ.addBindValue(0xFFFFFF);
+    occ.addBindValue(0x8C7E6E);
+    audit(occ, s);
     ok = obj.exec() && occ.exec();
   }
   for (int i = 0; ok && i < kConnectors; ++i) {
-    const int from = 1 + kLanes + (i < kNodes - 1 ? i : 0), to = 1 + kLanes + (i < kNodes - 1 ? i + 1 : 2);
-    const QString c = tag + QStringLiteral("C%1").arg(i);
+    const std::size_t from = std::size_t(kLanes + (i < kNodes - 1 ? i : 0)),
+                      to = std::size_t(kLanes + (i < kNodes - 1 ? i + 1 : 2));
+    const QString c = QLatin1Char('C') + QUuid::createUuid().toString().toUpper();
     cxn.addBindValue(c);
     cxn.addBindValue(group);
-    cxn.addBindValue(QString(tag + QStringLiteral("O%1").arg(from)));
-    cxn.addBindValue(QString(tag + QStringLiteral("O%1").arg(to)));
-    cxnOcc.addBindValue(QString(tag + QStringLiteral("X%1").arg(i)));
+    cxn.addBindValue(objectIds[from]);
+    cxn.addBindValue(objectIds[to]);
+    audit(cxn, c);
+    cxnOcc.addBindValue(QString(QLatin1Char('D') + QUuid::createUuid().toString().toUpper()));
     cxnOcc.addBindValue(c);
     cxnOcc.addBindValue(model);
-    cxnOcc.addBindValue(QString(tag + QStringLiteral("S%1").arg(from)));
-    cxnOcc.addBindValue(QString(tag + QStringLiteral("S%1").arg(to)));
-    cxnOcc.addBindValue(from);
-    cxnOcc.addBindValue(to);
+    cxnOcc.addBindValue(occIds[from]);
+    cxnOcc.addBindValue(occIds[to]);
+    cxnOcc.addBindValue(5);
     ok = cxn.exec() && cxnOcc.exec();
   }
   if (!ok) {
@@ -311,10 +317,14 @@ void RunPreparedInserts(benchmark::State &state, Target target)
     const int run = ++r.runs;
     const QString group = QStringLiteral("G{INS%1}").arg(run), model = QStringLiteral("M{INS%1}").arg(run);
     clock.start();
-    if (!InsertRows(r.repo.connection.Database(), group, model, run, nodes))
+    if (!InsertRows(r.repo.connection.Database(), group, model, nodes))
       state.SkipWithError("the prepared inserts failed");
     total += clock.nsecsElapsed();
     ++n;
+    state.PauseTiming();
+    if (!r.DropRun({QString(), group, model}))
+      state.SkipWithError("the inserted rows could not be taken away");
+    state.ResumeTiming();
   }
   if (n > 0)
     r.insertMs[nodes] = double(total) / n / 1e6;

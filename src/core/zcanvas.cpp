@@ -365,8 +365,10 @@ const QFont &ZPainterCanvas::CachedFont()
 const QFontMetrics &ZPainterCanvas::DeviceMetrics()
 {
   const QFont &f = CachedFont();
-  if (!deviceMetrics_)
+  if (!deviceMetrics_) {
     deviceMetrics_ = std::make_unique<QFontMetrics>(device_ ? QFontMetrics(f, device_) : MetricsAt96(f));
+    widths_.clear();
+  }
   return *deviceMetrics_;
 }
 
@@ -395,7 +397,19 @@ void ZPainterCanvas::TextOut(int x, int y, const QString &text)
   PenPos = QPoint(x + w, y);
 }
 
-int ZPainterCanvas::TextWidth(const QString &text) { return DeviceMetrics().horizontalAdvance(text); }
+int ZPainterCanvas::TextWidth(const QString &text)
+{
+  // Captions measure the same words and texts again and again (wrapping
+  // tries each word's line, every element measures "xx"); shaping is dear.
+  const QFontMetrics &metrics = DeviceMetrics();
+  if (const auto it = widths_.constFind(text); it != widths_.constEnd())
+    return *it;
+  const int width = metrics.horizontalAdvance(text);
+  if (widths_.size() >= kKeptWidths)
+    widths_.clear();
+  widths_.insert(text, width);
+  return width;
+}
 
 int ZPainterCanvas::TextHeight(const QString &) { return DeviceMetrics().height(); }
 

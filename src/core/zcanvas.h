@@ -158,6 +158,9 @@ class ZPainterCanvas : public ZCanvas {
   QFont font_;
   std::unique_ptr<QFontMetrics> deviceMetrics_;
   std::unique_ptr<QFontMetrics> painterMetrics_;
+  // Widths measured with the device metrics, forgotten with them.
+  static constexpr qsizetype kKeptWidths = 8192;
+  QHash<QString, int> widths_;
 };
 
 // A canvas on an image of its own (white, 32 bits), at 96 pixels per inch.

@@ -409,24 +409,23 @@ bool kClassImportBuilder::FImportObjects()
     const int cx = x + w / 2, cy = y + h / 2;
     bool fresh = false, cut = false;
     name = FitName(name, "dbObject", cut);
+    // A name shown outside its shape is stored exactly as read, whatever the
+    // window makes of it, in the new object's own row.
+    const bool readName = BpmnRules && kClassMethodology::IsOutsideCaptionType(occ == 0 ? type : occ) &&
+                          !name.isEmpty();
+    if (readName)
+      ModelWindow->StoreNextObjectName(name);
     comTObj *o = PlaceRecord(type, occ, subtype, cx, cy, name, description, w, h, 0, color, fresh);
+    if (readName)
+      ModelWindow->StoreNextObjectName(QString());
     if (!o)
       continue;
     if (cut)
       ++NamesCut;
     if (fresh && type == 80)
       o->cFlagResizeObjText = true;
-    if (fresh && BpmnRules && kClassMethodology::IsOutsideCaptionType(occ == 0 ? type : occ) && !name.isEmpty()) {
-      // The name exactly as read, whatever the window made of it; bound.
-      kAdoQuery &q = *aux2_;
-      q.SetSql(QStringLiteral("UPDATE dbObject SET Name = ? WHERE ObjectID = ?"));
-      q.SetBindValues({name, o->cObjectID});
-      if (!q.ExecSQL()) {
-        Fail(QStringLiteral("Nome do objeto não pôde ser gravado: ") + name);
-        break;
-      }
+    if (fresh && readName)
       o->cName = name;
-    }
     if (fresh)
       RememberReusable(*o);
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);

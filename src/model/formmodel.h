@@ -161,6 +161,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // While a book is set (an import), CreateObject names new objects by it
   // and tells it each name written, instead of reading the project's names.
   void KeepObjectNames(kObjectNameBook *book) { nameBook_ = book; }
+  // The name the next CreateObject call stores in its object's row, whatever
+  // the window makes of it for showing (an import keeps names as read).
+  void StoreNextObjectName(const QString &name) { nextStoredName_ = name; }
   comTCxn *LoadConnectorOccurrence(const QString &originOccId, const QString &destinyOccId,
                                    std::uint8_t connectorType, const QString &connectorId,
                                    const QString &connectorOccId, const QString &name, eDock originDock,
@@ -507,6 +510,7 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   kAdoConnection *connection_;
   kDeferredInserts *deferredInserts_ = nullptr;
   kObjectNameBook *nameBook_ = nullptr;
+  QString nextStoredName_;
   kMethodologyStyleSource styles_;
   // The elements draw in place when the paint lands on a plain 32-bit image
   // (the window system's back store, or the image of a render): screen_

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QSqlDatabase>
+#include <utility>
 
 #include "adoquery.h"
 #include "deferredinserts.h"
@@ -32,6 +33,7 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
                                  const QString &name, const QString &identifier, const QString &description,
                                  int width, int height, int lane, std::int32_t color, int zOrder)
 {
+  const QString given = std::exchange(nextStoredName_, QString());
   try {
     auto o = MakeObjectControl();
     o->cGroupID = host_.CurrentGroupID().isEmpty() ? GroupID : host_.CurrentGroupID();
@@ -67,9 +69,10 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
     const QPoint far = ClientToModel(o->Left + o->Width, o->Top + o->Height);
     AssignTypeIcon(*o);
     const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
+    const QString stored = given.isNull() ? QString(o->cName) : given;
     const SqlNewRows rows{
         {QStringLiteral("dbObject"),
-         DbNewObjectRow(o->cObjectID, o->cGroupID, o->cName, o->cObjectType, o->cIdentifier, o->cDescription, user,
+         DbNewObjectRow(o->cObjectID, o->cGroupID, stored, o->cObjectType, o->cIdentifier, o->cDescription, user,
                         machine, static_cast<signed char>(o->cNamePosition))},
         {QStringLiteral("dbObjectOcc"),
          DbNewObjectOccRow(o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(), far.x() - m.x(),

@@ -187,6 +187,38 @@ TEST(CanvasFonts, StyleAndSize)
   EXPECT_FALSE(c.Font.ToQFont().bold());
 }
 
+// One canvas measuring the same texts again, in fonts that change back and
+// forth and past the number of widths it keeps, gives each time what a fresh
+// canvas measures.
+TEST(CanvasFonts, WidthsMeasuredAgainFollowTheFont)
+{
+  const struct {
+    const char *font;
+    int size;
+    bool bold;
+    const char *text;
+  } cases[] = {
+      {"DejaVu Sans", 10, false, "Passo 12 da aprovação"}, {"DejaVu Sans", 10, false, "xx"},
+      {"DejaVu Sans", 10, true, "Passo 12 da aprovação"},  {"DejaVu Sans", 14, true, "Passo 12 da aprovação"},
+      {"DejaVu Serif", 14, true, "Passo 12 da aprovação"}, {"DejaVu Sans", 10, false, "Passo 12 da aprovação"},
+      {"DejaVu Sans", 10, false, "xx"},                    {"DejaVu Sans", 10, false, ""},
+  };
+  ZImageCanvas kept(10, 10);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &c : cases) {
+      CanvasSetFont(&kept, QLatin1String(c.font), c.size, clBlack, c.bold);
+      ZImageCanvas fresh(10, 10);
+      CanvasSetFont(&fresh, QLatin1String(c.font), c.size, clBlack, c.bold);
+      const QString text = QString::fromUtf8(c.text);
+      EXPECT_EQ(kept.TextWidth(text), fresh.TextWidth(text)) << c.font << c.size << c.bold << c.text;
+    }
+    // More texts than the canvas keeps widths of, then the same ones again.
+    CanvasSetFont(&kept, QStringLiteral("DejaVu Sans"), 10, clBlack, false);
+    for (int i = 0; i < 9000; ++i)
+      kept.TextWidth(QString::number(i));
+  }
+}
+
 TEST(CanvasRasterModes, NotXorDrawnTwiceErasesOnImages)
 {
   ZImageCanvas c(40, 40);

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <memory>
 
 #include "../model/modeltestsupport.h"
 #include "adostatements.h"
+#include "bpmnlanesfile.h"
+#include "repositoryschema.h"
+#include "testsupport.h"
 #include "interchangerecords.h"
 #include "kclassbpmnimport.h"
 #include "kmodelwindowadapter.h"
@@ -211,6 +220,155 @@ QByteArray Bpmn(int nodes)
       .toUtf8();
 }
 
+
+// Every row of every table as text; dates say only whether they are set,
+// blobs are their digest.
+QStringList AllRows(const QSqlDatabase &db)
+{
+  QStringList rows;
+  for (const kSchemaTable &t : SchemaTables()) {
+    QSet<QString> dates, blobs;
+    for (const kSchemaColumn &c : t.columns)
+      if (c.role == kColumnRole::Date)
+        dates.insert(QString::fromLatin1(c.name).toLower());
+      else if (c.role == kColumnRole::Blob)
+        blobs.insert(QString::fromLatin1(c.name).toLower());
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t.name))) << t.name;
+    while (q.next()) {
+      QStringList cells;
+      const QSqlRecord r = q.record();
+      for (int i = 0; i < r.count(); ++i) {
+        const QVariant v = q.value(i);
+        QString text;
+        if (v.isNull())
+          text = QStringLiteral("<null>");
+        else if (dates.contains(r.fieldName(i).toLower()))
+          text = QStringLiteral("<date>");
+        else if (blobs.contains(r.fieldName(i).toLower()))
+          text = QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Sha1).toHex());
+        else
+          text = v.toString();
+        cells << r.fieldName(i) + u'=' + text;
+      }
+      rows << QLatin1String(t.name) + QStringLiteral(": ") + cells.join(u'|');
+    }
+  }
+  return rows;
+}
+
+// The rows an import changed: those it added, and "gone" before those it
+// took away or changed.
+QStringList ChangedRows(const QStringList &before, const QStringList &after)
+{
+  QHash<QString, int> count;
+  for (const QString &r : before)
+    ++count[r];
+  QStringList out;
+  for (const QString &r : after) {
+    auto it = count.find(r);
+    if (it != count.end() && *it > 0)
+      --*it;
+    else
+      out << r;
+  }
+  for (auto it = count.cbegin(); it != count.cend(); ++it)
+    for (int i = 0; i < it.value(); ++i)
+      out << QStringLiteral("gone ") + it.key();
+  return out;
+}
+
+// What the window shows of each element, in its lists' order.
+QStringList WindowLines(TfrmModel &window)
+{
+  QStringList out;
+  for (comTObj *o : window.Objects())
+    out << QStringLiteral("shown object %1|%2|type %3/%4/%5|at %6,%7 size %8x%9|z %10|name at %11|colour %12|"
+                          "lane %13/%14|hint %15|shown name %16")
+               .arg(o->cObjectOccID, QString(o->cName))
+               .arg(o->cObjectType)
+               .arg(int(o->cObjOccType))
+               .arg(o->cSubtype)
+               .arg(int(o->Left))
+               .arg(int(o->Top))
+               .arg(int(o->Width))
+               .arg(int(o->Height))
+               .arg(o->cZOrder)
+               .arg(int(o->cNamePosition))
+               .arg(o->cColor)
+               .arg(o->cMetaLane)
+               .arg(o->cSizeLane)
+               .arg(o->cHint)
+               .arg(o->cDisplayName ? 1 : 0);
+  for (comTCxn *c : window.Connectors()) {
+    int n = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> points{};
+    c->cReadPoints(n, points);
+    QStringList route;
+    for (int i = 0; i < n; ++i)
+      route << QStringLiteral("%1,%2").arg(points[std::size_t(i)].x()).arg(points[std::size_t(i)].y());
+    out << QStringLiteral("shown connector %1|%2|type %3|%4 dock %5 to %6 dock %7|route %8|name at %9")
+               .arg(c->cConnectorOccID, QString(c->cName))
+               .arg(c->cConnectorType)
+               .arg(c->cOrigin() ? c->cOrigin()->cObjectOccID : QString())
+               .arg(int(c->cOriginDock))
+               .arg(c->cDestiny() ? c->cDestiny()->cObjectOccID : QString())
+               .arg(int(c->cDestinyDock))
+               .arg(route.join(u' '))
+               .arg(c->cNamePosition());
+  }
+  return out;
+}
+
+// The ids made fresh by each run named by their element's place in the
+// window's lists, and the fixture's own ids by their role; sorted; more than
+// a few hundred lines folded into a count and a digest per table.
+QStringList Normalised(QStringList lines, TfrmModel &window, const QList<QPair<QString, QString>> &fixed)
+{
+  QHash<QString, QString> names;
+  int i = 0;
+  for (comTObj *o : window.Objects()) {
+    names.insert(o->cObjectOccID, QStringLiteral("<occurrence %1>").arg(i));
+    if (!names.contains(o->cObjectID))
+      names.insert(o->cObjectID, QStringLiteral("<object %1>").arg(i));
+    ++i;
+  }
+  i = 0;
+  for (comTCxn *c : window.Connectors()) {
+    names.insert(c->cConnectorOccID, QStringLiteral("<connector occurrence %1>").arg(i));
+    if (!names.contains(c->cConnectorID))
+      names.insert(c->cConnectorID, QStringLiteral("<connector %1>").arg(i));
+    ++i;
+  }
+  for (const auto &[id, name] : fixed)
+    names.insert(id, name);
+  static const QRegularExpression ids(QStringLiteral("[A-Z]?\\{[0-9A-Fa-f-]{36}\\}"));
+  for (QString &line : lines) {
+    QString out;
+    qsizetype from = 0;
+    for (auto m = ids.globalMatch(line); m.hasNext();) {
+      const auto hit = m.next();
+      out += line.mid(from, hit.capturedStart() - from);
+      out += names.value(hit.captured(), QStringLiteral("<unknown id>"));
+      from = hit.capturedEnd();
+    }
+    line = out + line.mid(from);
+  }
+  lines.sort();
+  if (lines.size() <= 400)
+    return lines;
+  QMap<QString, QPair<int, QByteArray>> folded;
+  for (const QString &line : lines) {
+    auto &f = folded[line.section(u':', 0, 0).section(u' ', 0, 1)];
+    ++f.first;
+    f.second = QCryptographicHash::hash(QByteArray(f.second + line.toUtf8()), QCryptographicHash::Sha1);
+  }
+  QStringList out;
+  for (auto it = folded.cbegin(); it != folded.cend(); ++it)
+    out << QStringLiteral("%1: %2 lines, %3").arg(it.key()).arg(it.value().first).arg(QString::fromLatin1(it.value().second.toHex()));
+  return out;
+}
+
 class ImportIntoModel : public modeltest::ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("importbuilder"); }
@@ -229,14 +387,15 @@ class ImportIntoModel : public modeltest::ModelRepoTest {
   {
     return SqlCountRows(repo->query, table, {column + QStringLiteral(" = ?"), {id}});
   }
-  bool Import(int nodes, QString *error = nullptr)
+  bool Import(int nodes, QString *error = nullptr) { return ImportBytes(Bpmn(nodes), error); }
+  bool ImportBytes(const QByteArray &file, QString *error = nullptr)
   {
     ImportHost importHost(host, *opener);
     kAdoQuery aux(&repo->connection);
     kClassBPMNImport reader;
     kClassImportBuilder builder(reader);
     builder.BpmnRules = true;
-    const bool done = reader.ReadBytes(Bpmn(nodes)) && builder.FImportModel(importHost, aux);
+    const bool done = reader.ReadBytes(file) && builder.FImportModel(importHost, aux);
     if (error)
       *error = builder.ErrorText;
     return done;
@@ -282,6 +441,57 @@ TEST_P(ImportIntoModel, EachElementTakesTheTopOfItsLayerAsTheWholeListWouldGiveI
   EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), modelId), int(connectors));
   EXPECT_GE(connectors, 15u);
   EXPECT_EQ(AdoKeptStatementCount(repo->connection.Name()), 0);
+}
+
+// The rows every table gains and what the window shows after importing
+// into an empty model, against what the import always wrote: the small
+// varied file, the same file again into a second model of the group (its
+// objects reused where their type keeps names unique), and the lanes file
+// of a thousand nodes.
+TEST_P(ImportIntoModel, WritesTheRowsAndShowsTheModelItAlwaysDid)
+{
+  const struct {
+    const char *name;
+    QByteArray file;
+    bool secondModel;
+  } cases[] = {
+      {"small", Bpmn(24), false},
+      {"small-again", Bpmn(24), true},
+      {"lanes-1000", bpmnlanes::MakeBpmn(1000), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString model = c.secondModel ? AddModel(QStringLiteral("Importado de novo"), 150) : modelId;
+    if (c.secondModel) {
+      ASSERT_TRUE(opener->OpenModel(model, false));
+    } else if (!window->IsModelEmpty()) {
+      // Each case starts from a new group and model.
+      host.group = modeltest::NewId("G");
+      ASSERT_TRUE(DbCreateGroupRow(repo->query, host.group, QStringLiteral("Grupo"), host.project,
+                                   QStringLiteral("Desc"), host.user, host.machine));
+      modelId = AddModel(QStringLiteral("Importado"), 150);
+      ASSERT_TRUE(opener->OpenModel(modelId, false));
+    }
+    window = opener->CurrentModelWindow();
+    ASSERT_TRUE(window && window->IsModelEmpty());
+    const QStringList before = AllRows(repo->connection.Database());
+    QString error;
+    ASSERT_TRUE(ImportBytes(c.file, &error)) << error.toStdString();
+    QStringList lines = ChangedRows(before, AllRows(repo->connection.Database())) + WindowLines(*window);
+    QList<QPair<QString, QString>> fixed{{host.project, QStringLiteral("<project>")},
+                                         {host.group, QStringLiteral("<group>")},
+                                         {model, QStringLiteral("<model>")}};
+    if (c.secondModel) {
+      // The objects reused from the first import are known by their names.
+      kAdoQuery q(&repo->connection);
+      ASSERT_TRUE(SqlOpenQuery(q, QStringLiteral("SELECT ObjectID, Name FROM dbObject WHERE GroupID = ?"), {host.group}));
+      for (; !q.Eof(); q.Next())
+        fixed.append({q.Field(0).toString(), QStringLiteral("<object named %1>").arg(q.Field(1).toString())});
+    }
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
+        QStringLiteral("golden/import-%1-%2.txt").arg(QLatin1String(c.name), Sqlite() ? "sqlite" : "mariadb"));
+    zorvtest::ExpectGoldenLines(Normalised(lines, *window, fixed), path);
+  }
 }
 
 TEST_P(ImportIntoModel, AnElementRefusedByTheDatabaseLeavesNoRowAndNoElement)
