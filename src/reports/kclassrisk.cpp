@@ -73,7 +73,7 @@ QString kClassRisk::ListKey(const QString &id) const
   qsizetype end = id.size();
   while (end > 0 && id.at(end - 1) == QLatin1Char(' '))
     --end;
-  return id.left(end).toCaseFolded();
+  return id.left(end);
 }
 
 bool kClassRisk::QueryKeyedLists(const QString &sql, const QString &keyColumn, const QStringList &keys,

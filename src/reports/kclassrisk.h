@@ -132,7 +132,8 @@ class kClassRisk {
   QStringList objectFields_;
   // Per group, each of its columns with the index of its field.
   QVector<QVector<QPair<int, int>>> groupColumns_;
-  // MariaDB compares ids without case or trailing blanks.
+  // MariaDB's binary collation compares ids without their trailing blanks
+  // (case still counts).
   bool foldKeys_ = false;
   QString lastError_, lastStamp_;
 };

@@ -217,6 +217,22 @@ TEST_P(RiskReport, ManyRisksKeepTheirOwnLinksAcrossSlices)
   }
 }
 
+// Ids are binary texts on both databases: case tells two risks apart.
+TEST_P(RiskReport, RisksWhoseIdsDifferOnlyInCaseKeepTheirOwnLinks)
+{
+  Place("Ra", "Fraude a", kClassRisk::kRiskType, {M1});
+  Place("RA", "Fraude A", kClassRisk::kRiskType, {M1});
+  Place("Ia", "Impacto a", kClassRisk::kImpactType, {M1});
+  Place("IA", "Impacto A", kClassRisk::kImpactType, {M1});
+  Link("Ia", "Ra", kClassRisk::kAudits, M1);
+  Link("IA", "RA", kClassRisk::kAudits, M1);
+  ASSERT_TRUE(engine.Build());
+  QStringList rows;
+  for (int r = 0; r < engine.RowCount(); ++r)
+    rows.append(Cell("Agravante_Nome", r) + "|" + Cell("Impacto_Nome", r));
+  EXPECT_EQ(rows, QStringList({"Fraude A|Impacto A", "Fraude a|Impacto a"}));
+}
+
 // The work table lives beside the repository: each case starts without it.
 class RiskTable : public RiskReport {
  protected:
