@@ -28,7 +28,8 @@ enum eProjAdherence : int {
 // One connector occurrence: a typed line between two object elements. It
 // reroutes on every paint through its path object and never paints by
 // itself: the model window calls cDraw with the canvas lent in cCanvas.
-class comTCxn {
+// Taken from a model window's arena (`new (arena) comTCxn`) or from the heap.
+class comTCxn : public kArenaElement {
  public:
   static constexpr int kCaptionLineCapacity = 10;
   static constexpr int kRoutePoints = 6;
@@ -37,15 +38,6 @@ class comTCxn {
   ~comTCxn();
   comTCxn(const comTCxn &) = delete;
   comTCxn &operator=(const comTCxn &) = delete;
-
-  // A model window takes its elements from its arena (`new (arena) comTCxn`);
-  // any other element comes from the heap. Either kind is freed by delete.
-  static void *operator new(std::size_t size) { return ::operator new(size); }
-  static void *operator new(std::size_t size, kElementArena &arena) { return arena.Allocate(size); }
-  static void operator delete(void *p) noexcept { kElementArena::Free(p); }
-  static void operator delete(void *p, kElementArena &) noexcept { kElementArena::Free(p); }
-  static void *operator new(std::size_t, void *place) noexcept { return place; }
-  static void operator delete(void *, void *) noexcept {}
 
   // ---- Lent objects ----
   ZCanvas *cCanvas = nullptr;

@@ -53,21 +53,13 @@ class comTObjMouseHandler {
 // One object occurrence on a model: a plain element with bounds (a model
 // holds thousands). It never paints by itself: the model window calls cDraw
 // with the canvas lent in cCanvas, and dispatches hits to it.
-class comTObj {
+// Taken from a model window's arena (`new (arena) comTObj`) or from the heap.
+class comTObj : public kArenaElement {
  public:
   comTObj();
   ~comTObj();
   comTObj(const comTObj &) = delete;
   comTObj &operator=(const comTObj &) = delete;
-
-  // A model window takes its elements from its arena (`new (arena) comTObj`);
-  // any other element comes from the heap. Either kind is freed by delete.
-  static void *operator new(std::size_t size) { return ::operator new(size); }
-  static void *operator new(std::size_t size, kElementArena &arena) { return arena.Allocate(size); }
-  static void operator delete(void *p) noexcept { kElementArena::Free(p); }
-  static void operator delete(void *p, kElementArena &) noexcept { kElementArena::Free(p); }
-  static void *operator new(std::size_t, void *place) noexcept { return place; }
-  static void operator delete(void *, void *) noexcept {}
 
   // ---- Lent objects ----
   ZCanvas *cCanvas = nullptr;

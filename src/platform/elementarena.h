@@ -55,3 +55,15 @@ class kElementArena {
   static constexpr std::size_t kAlign = 16;
   Mapping *mapping_ = nullptr;
 };
+
+// The allocation of an element a model window may take from its arena:
+// `new (arena) T` takes its room, plain `new T` the heap; delete frees
+// either kind. Empty, so it adds no bytes to the element.
+struct kArenaElement {
+  static void *operator new(std::size_t size) { return ::operator new(size); }
+  static void *operator new(std::size_t size, kElementArena &arena) { return arena.Allocate(size); }
+  static void operator delete(void *p) noexcept { kElementArena::Free(p); }
+  static void operator delete(void *p, kElementArena &) noexcept { kElementArena::Free(p); }
+  static void *operator new(std::size_t, void *place) noexcept { return place; }
+  static void operator delete(void *, void *) noexcept {}
+};
