@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <memory>
 
 #include <xlsxwriter.h>
 
@@ -111,16 +112,26 @@ struct RiskBench {
   }
 };
 
+// The report's form on the project, shown, saving into the bench's folder.
+struct RiskForm {
+  kAdoQuery report, lookup;
+  kClassMethodology methodology;
+  BenchRiskHost host;
+  std::unique_ptr<TfrmReportRiscs> form;
+  explicit RiskForm(RiskBench &b) : report(&b.repo.connection), lookup(&b.repo.connection)
+  {
+    IniWriteLastPath(QStringLiteral("Report.Fad"), b.dir.path() + QLatin1Char('/'));
+    form = std::make_unique<TfrmReportRiscs>(&report, &lookup, &methodology, &host);
+    form->SetProject(QStringLiteral("P"));
+    form->FormShow();
+  }
+};
+
 // The report's workbook, built once by the form.
 QString BuildWithForm(RiskBench &b, int *rows = nullptr)
 {
-  IniWriteLastPath(QStringLiteral("Report.Fad"), b.dir.path() + QLatin1Char('/'));
-  kAdoQuery report(&b.repo.connection), lookup(&b.repo.connection);
-  kClassMethodology methodology;
-  BenchRiskHost host;
-  TfrmReportRiscs form(&report, &lookup, &methodology, &host);
-  form.SetProject(QStringLiteral("P"));
-  form.FormShow();
+  RiskForm shown(b);
+  TfrmReportRiscs &form = *shown.form;
   if (!form.BuildReport())
     return QString();
   if (rows)
@@ -136,13 +147,8 @@ void BM_RiskWorkbook(benchmark::State &state)
     state.SkipWithError(b.error.toStdString().c_str());
     return;
   }
-  IniWriteLastPath(QStringLiteral("Report.Fad"), b.dir.path() + QLatin1Char('/'));
-  kAdoQuery report(&b.repo.connection), lookup(&b.repo.connection);
-  kClassMethodology methodology;
-  BenchRiskHost host;
-  TfrmReportRiscs form(&report, &lookup, &methodology, &host);
-  form.SetProject(QStringLiteral("P"));
-  form.FormShow();
+  RiskForm shown(b);
+  TfrmReportRiscs &form = *shown.form;
   // The first run pays for the process's first workbook and for the scan
   // its save dialog starts in the background when the form shows: told
   // apart, not timed.
@@ -158,7 +164,7 @@ void BM_RiskWorkbook(benchmark::State &state)
   state.counters["rows"] = form.Engine().RowCount();
   // The engine's share of the run.
   kClassRisk engine;
-  engine.SetContext(&report, QStringLiteral("P"), QStringLiteral("Bench"), QStringLiteral("bench"));
+  engine.SetContext(&shown.report, QStringLiteral("P"), QStringLiteral("Bench"), QStringLiteral("bench"));
   QElapsedTimer timer;
   timer.start();
   engine.Build();

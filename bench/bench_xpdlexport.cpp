@@ -289,29 +289,47 @@ class PlainWriter {
   QByteArray buffer_;
 };
 
-void BM_XpdlPlainWrite(benchmark::State &state)
-{
-  static std::string message;
+// The model filled and exported once, and the plain writer prepared to
+// write the export's bytes; error empty when all went well.
+struct ExportedModel {
   QTemporaryDir dir;
-  benchrepo::Repo repo(QStringLiteral("xpdlwrite"));
-  QString error =
-      benchrepo::OpenRepo(repo, Target::Sqlite, dir.filePath(QStringLiteral("xpdl.sqlite")), QStringLiteral("xpdlwrite"));
-  if (error.isEmpty() && !FillModel(repo.query))
-    error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
-  kAdoQuery lookup(&repo.connection);
+  benchrepo::Repo repo;
+  kAdoQuery lookup;
   kClassXPDLExport writer;
-  writer.SetQueries(&repo.query, &lookup);
-  const QString exported = dir.filePath(QStringLiteral("export.xpdl"));
-  if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
-    error = QStringLiteral("the export failed");
   PlainWriter plain;
-  if (error.isEmpty())
-    error = plain.Prepare(exported, dir.filePath(QStringLiteral("plain.xpdl")));
-  if (!error.isEmpty()) {
+  QString exported = dir.filePath(QStringLiteral("export.xpdl"));
+  QString error;
+  ExportedModel(Target target, const QString &name) : repo(name)
+  {
+    error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("xpdl.sqlite")), name);
+    if (error.isEmpty() && !FillModel(repo.query))
+      error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
+    lookup.SetConnection(&repo.connection);
+    writer.SetQueries(&repo.query, &lookup);
+    if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
+      error = QStringLiteral("the export failed");
+    if (error.isEmpty())
+      error = plain.Prepare(exported, dir.filePath(QStringLiteral("plain.xpdl")));
+  }
+  // Skips the benchmark when the set-up failed.
+  bool Usable(benchmark::State &state) const
+  {
+    static std::string message;
+    if (error.isEmpty())
+      return true;
     message = error.toStdString();
     state.SkipWithError(message.c_str());
-    return;
+    return false;
   }
+};
+
+void BM_XpdlPlainWrite(benchmark::State &state)
+{
+  ExportedModel m(Target::Sqlite, QStringLiteral("xpdlwrite"));
+  if (!m.Usable(state))
+    return;
+  PlainWriter &plain = m.plain;
+  benchrepo::Repo &repo = m.repo;
   std::vector<Node> nodes;
   std::vector<Flow> flows;
   PlainRead(repo.connection.Database(), nodes, flows);
@@ -349,27 +367,13 @@ double Median(std::vector<double> values)
 // falls on both alike; the ratios are the medians of the iterations'.
 void RunBesideLimit(benchmark::State &state, Target target)
 {
-  static std::string message;
-  QTemporaryDir dir;
-  benchrepo::Repo repo(QStringLiteral("xpdlpair"));
-  QString error =
-      benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("xpdl.sqlite")), QStringLiteral("xpdlpair"));
-  if (error.isEmpty() && !FillModel(repo.query))
-    error = QStringLiteral("filling the model failed: ") + repo.query.LastError();
-  kAdoQuery lookup(&repo.connection);
-  kClassXPDLExport writer;
-  writer.SetQueries(&repo.query, &lookup);
-  const QString exported = dir.filePath(QStringLiteral("export.xpdl"));
-  if (error.isEmpty() && !writer.ExportModel(exported, QStringLiteral("MBENCH"), true, true))
-    error = QStringLiteral("the export failed");
-  PlainWriter plain;
-  if (error.isEmpty())
-    error = plain.Prepare(exported, dir.filePath(QStringLiteral("plain.xpdl")));
-  if (!error.isEmpty()) {
-    message = error.toStdString();
-    state.SkipWithError(message.c_str());
+  ExportedModel m(target, QStringLiteral("xpdlpair"));
+  if (!m.Usable(state))
     return;
-  }
+  benchrepo::Repo &repo = m.repo;
+  kClassXPDLExport &writer = m.writer;
+  PlainWriter &plain = m.plain;
+  const QString &exported = m.exported;
   std::vector<Node> nodes;
   std::vector<Flow> flows;
   std::vector<double> exportCpu, limitCpu, cpuRatio, wallRatio;
