@@ -19,6 +19,7 @@
 #include "benchrepository.h"
 #include "formprintpreview.h"
 #include "kclassprintpreview.h"
+#include "messageseam.h"
 #include "reportshost.h"
 #include "zprinter.h"
 
@@ -343,6 +344,13 @@ void BM_PreviewPdfPages(benchmark::State &state)
   form.form.InitialOrientation = 1;
   form.form.show();
   const int pages = form.form.Preview.PageCount;
+  // The print tells where the PDF went: answered here, so that no box waits
+  // for a click whichever application an earlier benchmark made.
+  QStringList boxes;
+  SetMsgAnswerer([&boxes](const MsgRequest &r) {
+    boxes << r.text;
+    return 0;
+  });
   QElapsedTimer clock;
   qint64 total = 0, bytes = 0;
   int runs = 0;
@@ -353,7 +361,15 @@ void BM_PreviewPdfPages(benchmark::State &state)
     ++runs;
     bytes = QFileInfo(printer.printer.outputFileName()).size();
   }
+  SetMsgAnswerer({});
   form.form.hide();
+  for (const QString &box : boxes)
+    if (!box.contains(QStringLiteral("IMPRESSÃO EM ARQUIVO PDF"))) {
+      static std::string message;
+      message = "a message box: " + box.simplified().toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
   const double ms = double(total) / std::max(1, runs) / 1e6;
   state.counters["pages"] = pages;
   state.counters["ms_per_page"] = ms / std::max(1, pages);
