@@ -238,33 +238,11 @@ void kClassBPMNImport::SetLanguage(std::uint8_t code)
   LanguageTag = LanguageTagOf(code);
 }
 
-namespace {
-
-// A minus and up to nine ASCII digits, as coordinates are written; false for
-// any other text.
-bool PlainDigits(QStringView text, int &value)
-{
-  const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
-  if (text.size() <= sign || text.size() - sign > 9)
-    return false;
-  int v = 0;
-  for (qsizetype i = sign; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9')
-      return false;
-    v = v * 10 + (c - u'0');
-  }
-  value = sign ? -v : v;
-  return true;
-}
-
-}  // namespace
-
 int kClassBPMNImport::TextToInt(QStringView text)
 {
   // The usual form first: it has nothing to cut or trim.
   int plain = 0;
-  if (PlainDigits(text, plain))
+  if (XmlPlainInteger(text, plain, true))
     return plain;
   QStringView cut = text;
   const qsizetype dot = cut.indexOf(QLatin1Char('.'));
@@ -278,7 +256,7 @@ int kClassBPMNImport::TextToInt(QStringView text)
   if (cut.isEmpty() || cut.back().isSpace())
     return 0;
   // Read here, without the general conversion, when what is left has that form.
-  if (PlainDigits(cut, plain))
+  if (XmlPlainInteger(cut, plain, true))
     return plain;
   bool ok = false;
   const int value = cut.toInt(&ok);

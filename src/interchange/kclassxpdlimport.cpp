@@ -155,34 +155,13 @@ const QList<QPair<QString, QString>> &LetterEntities()
   return table;
 }
 
-// Whether the text is already a number's own text (no sign but a minus, no
-// leading zero, at most nine digits), and its value.
-bool PlainInteger(QStringView text, int &value)
-{
-  if (text.isEmpty())
-    return false;
-  const qsizetype sign = text.front() == u'-' ? 1 : 0;
-  const qsizetype digits = text.size() - sign;
-  if (digits < 1 || digits > 9 || (text[sign] == u'0' && (digits != 1 || sign != 0)))
-    return false;
-  int v = 0;
-  for (qsizetype i = sign; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9')
-      return false;
-    v = v * 10 + (c - u'0');
-  }
-  value = sign ? -v : v;
-  return true;
-}
-
 // The integer a numeric field's text gives: a required field that is no
 // number gives 0, another its fallback. The plain form is read at once,
 // any other text normalised and converted as always.
 int FieldInteger(QStringView text, bool required, int fallback)
 {
   int value = 0;
-  if (PlainInteger(text, value))
+  if (XmlPlainInteger(text, value, false))
     return value;
   QString normal = text.toString();
   const bool isNumber = XpdlNormalizeInteger(normal);
@@ -209,7 +188,7 @@ bool XpdlNormalizeInteger(QString &text)
 {
   // Already the number's own text: it stays as it is, without a conversion and back.
   int plain = 0;
-  if (PlainInteger(text, plain))
+  if (XmlPlainInteger(text, plain, false))
     return true;
   if (text.isEmpty())
     return false;

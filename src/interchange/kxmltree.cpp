@@ -502,3 +502,20 @@ bool ReadInterchangeFile(const QString &path, QByteArray &bytes, QString &error)
   }
   return true;
 }
+
+bool XmlPlainInteger(QStringView text, int &value, bool leadingZeros)
+{
+  const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+  const qsizetype digits = text.size() - sign;
+  if (digits < 1 || digits > 9 || (!leadingZeros && text[sign] == u'0' && (digits != 1 || sign != 0)))
+    return false;
+  int v = 0;
+  for (qsizetype i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9')
+      return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = sign ? -v : v;
+  return true;
+}

@@ -153,6 +153,12 @@ inline QStringView XmlAttributeView(const kXmlNode &node, QStringView name, bool
 }
 inline bool XmlHasAttribute(const kXmlNode &node, QStringView name) { return XmlFindAttribute(node, name) != nullptr; }
 
+// A whole number written plainly: an optional minus and one to nine ASCII
+// digits, and its value. Without leadingZeros a leading zero is refused
+// (only "0" itself passes), so that such texts keep their readers' general
+// conversion.
+bool XmlPlainInteger(QStringView text, int &value, bool leadingZeros);
+
 // Reads a whole interchange file, refusing a missing or unreadable file and
 // one above the size limit; false with a message for the user.
 bool ReadInterchangeFile(const QString &path, QByteArray &bytes, QString &error);
