@@ -57,6 +57,18 @@ class ReorganizeTest : public ProjectToolsTest {
     CxnOcc("XB1", "CB1", "MB1", "SB1", "SB2");
   }
 
+  // Project P1 with a model M1 drawing two objects O1 and O2 (S1, S2).
+  void DrawnPair()
+  {
+    Project("P1", "P1");
+    Repository("G0", "P1");
+    Model("M1", "G0");
+    Object("O1", "G0");
+    Object("O2", "G0");
+    Occ("S1", "O1", "M1");
+    Occ("S2", "O2", "M1");
+  }
+
   void Run(TfrmReorganize &form, const QString &project = QStringLiteral("PA"))
   {
     form.SetSource(&query, &second, project, Value("dbGroup", "GroupID", "DatabaseID", project));
@@ -229,13 +241,7 @@ TEST_P(ReorganizeTest, ARecoveredGroupThatCannotBeMadeLeavesTheModelWhereItIs)
 TEST_P(ReorganizeTest, ManyConnectorsAreJudgedOneByOneWhateverTheTotals)
 {
   // 2,500 connectors and 2,500 drawings: some drawn twice, some never.
-  Project("P1", "P1");
-  Repository("G0", "P1");
-  Model("M1", "G0");
-  Object("O1", "G0");
-  Object("O2", "G0");
-  Occ("S1", "O1", "M1");
-  Occ("S2", "O2", "M1");
+  DrawnPair();
   // An object without occurrence with 2,050 connectors whose drawings lost their ends.
   Object("OX", "G0");
   InOneTransaction([&] {
@@ -270,13 +276,7 @@ TEST_P(ReorganizeTest, AnObjectKeptByItsDrawingIsKeptWhereverItComesInTheList)
   // 450 objects without occurrence, more than two statements take; some are
   // ends of another project's connectors (their ends are not repaired), at
   // either end, near the edges of the statements.
-  Project("P1", "P1");
-  Repository("G0", "P1");
-  Model("M1", "G0");
-  Object("O1", "G0");
-  Object("O2", "G0");
-  Occ("S1", "O1", "M1");
-  Occ("S2", "O2", "M1");
+  DrawnPair();
   Project("P2", "P2");
   Repository("H0", "P2");
   auto name = [](int i) {
