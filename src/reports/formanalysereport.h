@@ -59,7 +59,8 @@ class TfrmAnalyseReport : public QDialog {
   ~TfrmAnalyseReport() override;
 
   void SetRights(bool mayPrint, bool mayExport, bool mayUseMiner);
-  // The Part's four arguments: ids and the explorer's selection level.
+  // The explorer's selection: three ids and the node's level; the group id
+  // counts from level -1 up, the model id from level 0 up.
   void SetScope(const QString &projectId, const QString &groupId, const QString &modelId, int level);
   bool RunReport();
   bool OpenReportStatement(const QString &statement);

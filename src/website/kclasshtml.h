@@ -70,9 +70,9 @@ class kClassHTML {
                              int bottom, bool newWindow);
   static QString MapAreaHref(const QString &href);
   static QString MapEndLine();
-  // The home page with its two frames, file opened and closed here. The
-  // site login of the original design is left out: a password checked by
-  // the reader's own browser protects nothing.
+  // The home page with its two frames, file opened and closed here. It
+  // has no login: a password checked by the reader's own browser would
+  // protect nothing.
   bool WriteIndexPage(const QString &folder, const QString &fileName, const QString &iconPath,
                       const QString &explorerPage, const QString &explorerFrame,
                       const QString &startPage, const QString &processFrame, bool scriptTree);

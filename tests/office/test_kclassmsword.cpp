@@ -235,7 +235,7 @@ TEST(WordPictures, ModelPicturesArePlacedThroughTheClassAndDeletedOnce)
   const QString dir = zorvtest::MakeTempDir("wordpic");
   Word a;
   ASSERT_EQ(a.w.SetPageA4PortraitMargins(2.0f, 2.0f, 2.0f, 2.54f, 1.0f, 1.0f), 1);
-  a.w.LeftMargin = a.w.RightMargin = 57;  // the Part's worked page
+  a.w.LeftMargin = a.w.RightMargin = 57;  // 2 cm margins of an A4 page, in points
   a.w.PictureFileName = MakePicture(dir, "wide.png", 1600, 600);
   ASSERT_TRUE(a.w.InsertModelPicture(true, true, -5));
   EXPECT_FALSE(QFileInfo::exists(a.w.PictureFileName));
@@ -328,8 +328,8 @@ TEST(WordText, ParagraphBreaksControlsAndAwkwardCharactersSurvive)
   EXPECT_FALSE(d.core.contains("Manager"));
 }
 
-// The Parts' edge cases, each a writer run on a fresh document and a check
-// of the XML written.
+// Edge cases of the writers (empty texts, limits, odd names), each a
+// writer run on a fresh document and a check of the XML written.
 TEST(WordXml, EdgeCasesOfTheWritersShowInTheWrittenXml)
 {
   struct Case {
