@@ -8,7 +8,7 @@ ZORV_PACKAGES=(
   libgtest-dev libbenchmark-dev
   libsodium-dev libzip-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libjpeg62-turbo-dev
   mariadb-server poppler-utils
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   qt6-translations-l10n
 )
 

@@ -118,6 +118,110 @@ QString FreeRelId(const QList<RawRelation> &existing, int &next)
   return id;
 }
 
+// The master list's entries: ID, NameU and the relationship naming each
+// one's part.
+struct MasterEntry {
+  int id = 0;
+  QString nameU, rid;
+};
+
+QList<MasterEntry> MasterEntries(const QByteArray &data)
+{
+  QList<MasterEntry> out;
+  QXmlStreamReader x(data);
+  int depth = 0;
+  while (PackageXmlNext(x)) {
+    if (x.isStartElement()) {
+      ++depth;
+      if (depth == 2 && x.name() == QLatin1String("Master")) {
+        MasterEntry e;
+        e.id = x.attributes().value(QLatin1String("ID")).toInt();
+        e.nameU = x.attributes().value(QLatin1String("NameU")).toString();
+        out.append(e);
+      } else if (depth == 3 && x.name() == QLatin1String("Rel") && !out.isEmpty()) {
+        out.last().rid = x.attributes().value(kRelNs, QLatin1String("id")).toString();
+      }
+    } else if (x.isEndElement()) {
+      --depth;
+    }
+  }
+  return out;
+}
+
+void ReadCells(QXmlStreamReader &x, kVsdxCells &cells)
+{
+  const auto a = x.attributes();
+  cells.Set(a.value(QLatin1String("N")).toString(), a.value(QLatin1String("V")).toString(),
+            a.value(QLatin1String("F")).toString(), a.value(QLatin1String("U")).toString());
+}
+
+// The first top-level shape of a master's contents: its cells, sections
+// and text. Members of a group master are left to the master itself.
+bool MasterShape(const QByteArray &data, kVsdxShape &shape)
+{
+  QXmlStreamReader x(data);
+  int depth = 0, shapeDepth = -1;
+  bool found = false;
+  kVsdxSection *section = nullptr;
+  kVsdxRow *row = nullptr;
+  while (PackageXmlNext(x)) {
+    if (x.isStartElement()) {
+      ++depth;
+      const auto n = x.name();
+      if (!found && n == QLatin1String("Shape") && depth == 3) {
+        found = true;
+        shapeDepth = depth;
+        const auto a = x.attributes();
+        shape.id = a.value(QLatin1String("ID")).toInt();
+        if (a.hasAttribute(QLatin1String("Type")))
+          shape.type = a.value(QLatin1String("Type")).toString();
+        continue;
+      }
+      if (shapeDepth < 0)
+        continue;
+      if (depth == shapeDepth + 1) {
+        section = nullptr;
+        row = nullptr;
+        if (n == QLatin1String("Cell")) {
+          ReadCells(x, shape.cells);
+        } else if (n == QLatin1String("Section")) {
+          kVsdxSection sec;
+          sec.name = x.attributes().value(QLatin1String("N")).toString();
+          bool ok = false;
+          const int ix = x.attributes().value(QLatin1String("IX")).toInt(&ok);
+          sec.index = ok ? ix : -1;
+          shape.sections.append(sec);
+          section = &shape.sections.last();
+        } else if (n == QLatin1String("Text")) {
+          shape.text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+          shape.hasText = true;
+          --depth;
+        }
+      } else if (section && depth == shapeDepth + 2) {
+        if (n == QLatin1String("Row")) {
+          kVsdxRow r;
+          r.name = x.attributes().value(QLatin1String("N")).toString();
+          r.type = x.attributes().value(QLatin1String("T")).toString();
+          section->rows.append(r);
+          row = &section->rows.last();
+        } else if (n == QLatin1String("Cell")) {
+          ReadCells(x, section->cells);
+        }
+      } else if (row && depth == shapeDepth + 3 && n == QLatin1String("Cell")) {
+        ReadCells(x, row->cells);
+      }
+    } else if (x.isEndElement()) {
+      if (depth == shapeDepth) {
+        shapeDepth = -1;
+        section = nullptr;
+        row = nullptr;
+      }
+      --depth;
+    }
+  }
+  return found && !x.hasError();
+}
+
 }  // namespace
 
 QStringList kVsdxDocument::BasePageNames() const
@@ -248,6 +352,22 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
       return false;
     for (const kPackageRelation &rel : masterRels)
       contentParts.append(rel.target);
+    // The drawing's own masters, searched before the stencils' when shapes
+    // are dropped; they stay in their parts as written.
+    masters.clear();
+    for (const MasterEntry &e : MasterEntries(base_.mastersXml)) {
+      const auto rel = masterRels.constFind(e.rid);
+      if (e.nameU.isEmpty() || rel == masterRels.constEnd() || !r.Has(rel->target))
+        continue;
+      QByteArray content;
+      if (!readPart(rel->target, content, total))
+        return false;
+      auto m = std::make_shared<kVsdxMaster>();
+      m->id = e.id;
+      m->nameU = e.nameU;
+      if (MasterShape(content, m->shape))
+        masters.push_back(m);
+    }
   }
   for (const QString &part : contentParts) {
     if (!r.Has(part)) {

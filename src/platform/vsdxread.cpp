@@ -43,6 +43,7 @@ struct RawShape {
   int master = -1;
   int masterShape = -1;
   int styles[3] = {-1, -1, -1};  // line, fill, text
+  bool guideType = false;         // Type="Guide"
   Cells cells;
   QList<RawProp> props;
   bool hasText = false;
@@ -55,6 +56,7 @@ struct RawShape {
 };
 
 struct Style {
+  QString nameU;
   int parents[3] = {-1, -1, -1};
   Cells cells;
 };
@@ -279,6 +281,7 @@ class Reader {
     s.styles[0] = IntAttr(a, "LineStyle", -1);
     s.styles[1] = IntAttr(a, "FillStyle", -1);
     s.styles[2] = IntAttr(a, "TextStyle", -1);
+    s.guideType = a.value(QLatin1String("Type")) == QLatin1String("Guide");
     while (PackageXmlNext(x)) {
       if (x.isEndElement())
         return true;
@@ -442,6 +445,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
             return false;
           }
           Style &st = styles[IntAttr(a, "ID", -1)];
+          st.nameU = a.value(QLatin1String("NameU")).toString();
           st.parents[0] = IntAttr(a, "LineStyle", -1);
           st.parents[1] = IntAttr(a, "FillStyle", -1);
           st.parents[2] = IntAttr(a, "TextStyle", -1);
@@ -672,6 +676,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     Overlay(out.cells, s.cells);
     out.cells.inherits = 0;
     out.oneD = out.cells.Has(kVsdxReadCell::BeginX);
+    out.guide = s.guideType || (own[0] >= 0 && styles.value(own[0]).nameU == QLatin1String("Guide"));
     // Property rows: the master's in its order, the instance's own after;
     // an instance row takes the place of the first row of its key.
     out.properties = ms ? ms->propFormulas : QStringList();

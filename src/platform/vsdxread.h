@@ -54,6 +54,7 @@ struct kVsdxReadShape {
   QString masterNameU;  // empty without a master
   QString text;         // markers flattened, field texts kept
   bool oneD = false;    // carries the begin point of a line
+  bool guide = false;   // a guide, or drawn in the "Guide" line style
   kVsdxReadCells cells;
   QStringList properties;         // formula of each property row's value, master rows first
   QList<kVsdxReadShape> members;  // direct sub-shapes of a group

@@ -613,7 +613,19 @@ bool kClassMSVisio::FindMaster(const QString &name, std::shared_ptr<kVsdxDocumen
   }
   doc.reset();
   master.reset();
-  for (const auto &d : DocumentsObject->documents) {
+  // The drawing's own masters first (a user's master drawing draws with
+  // its own shapes), then the stencils in the order they were opened.
+  std::vector<std::shared_ptr<kVsdxDocument>> order;
+  order.reserve(DocumentsObject->documents.size());
+  std::shared_ptr<kVsdxDocument> drawing;
+  if (!DocumentObject.IsEmpty())
+    drawing = DocumentObject.Get();
+  if (drawing && !drawing->closed)
+    order.push_back(drawing);
+  for (const auto &d : DocumentsObject->documents)
+    if (d != drawing)
+      order.push_back(d);
+  for (const auto &d : order) {
     MastersObject = d;
     for (const auto &m : d->masters)
       if (AsciiUpper(m->nameU) == key) {
@@ -971,6 +983,49 @@ int kClassMSVisio::SetShapeText(const QString &text, int objectType, bool flatte
     return 1;
   } catch (const kAutomationError &) {
     return 0;
+  }
+}
+
+void kClassMSVisio::SetShapeTextBlock(int objectType, bool outside)
+{
+  try {
+    kVsdxShape &s = *ShapeObject;
+    kVsdxCells &c = s.cells;
+    const double w = c.Number(QStringLiteral("Width")), h = c.Number(QStringLiteral("Height"));
+    const double band = std::min(kVsdxLaneHeaderInches, std::min(w, h));
+    const auto set = [&](const char *name, double value, const char *unit = nullptr) {
+      c.SetNumber(QString::fromLatin1(name), value, unit ? QString::fromLatin1(unit) : QString());
+    };
+    if (IsHorizontalSwimlane(objectType)) {
+      // Turned a quarter to read upwards along the band at the left.
+      set("TxtPinX", band / 2);
+      set("TxtPinY", h / 2);
+      set("TxtWidth", h);
+      set("TxtHeight", band);
+      set("TxtLocPinX", h / 2);
+      set("TxtLocPinY", band / 2);
+      set("TxtAngle", M_PI / 2, "DEG");
+    } else if (IsVerticalSwimlane(objectType)) {
+      set("TxtPinX", w / 2);
+      set("TxtPinY", h - band / 2);
+      set("TxtWidth", w);
+      set("TxtHeight", band);
+      set("TxtLocPinX", w / 2);
+      set("TxtLocPinY", band / 2);
+      set("TxtAngle", 0);
+    } else if (outside) {
+      // A block hanging below the symbol, its first line at the top.
+      const double tw = std::max(w, 1.6), th = 0.45;
+      set("TxtPinX", w / 2);
+      set("TxtPinY", -0.04);
+      set("TxtWidth", tw);
+      set("TxtHeight", th);
+      set("TxtLocPinX", tw / 2);
+      set("TxtLocPinY", th);
+      set("TxtAngle", 0);
+      c.Set(QStringLiteral("VerticalAlign"), QStringLiteral("0"));
+    }
+  } catch (const kAutomationError &) {
   }
 }
 

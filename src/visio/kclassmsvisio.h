@@ -150,6 +150,11 @@ class kClassMSVisio {
   static bool IsVerticalSwimlane(int objectType);
   int SetShapeText(const QString &text, int objectType, bool flatten);
   static QString FlattenText(const QString &text);
+  // Where the text of the shape last dropped stands: a pool's or lane's
+  // caption in its header band, the name of a symbol named outside it
+  // (events, gateways, decisions, drawing shapes) below it, on a block
+  // wide enough for a name of a few words.
+  void SetShapeTextBlock(int objectType, bool outside);
   static void GetDockGluePoint(int dock, float &x, float &y);
   std::shared_ptr<kVsdxShape> FindShapeByData1(const QString &id);
   int ConnectShapes(int connectorType, const QString &originId, const QString &destinyId, int originDock,
@@ -202,6 +207,8 @@ class kClassMSVisio {
   void PageToScreenPoint(int &x, int &y) const;
   void GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const;
   void GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const;
+  // The front-most shape whose rectangle, widened by 4 pixels, holds the
+  // point; a swimlane only when no other shape holds it.
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
   // Every connector's two ends, attached as FindShapeAtPoint attaches them.
   void AttachConnectorEnds();
@@ -212,6 +219,8 @@ class kClassMSVisio {
   static QString GetConnectorKind(const kVsdxReadShape &shape);
   static QString GetContainerKind(const QString &kind);
   static bool IsImportableKind(const QString &kind);
+  // Pools, lanes and the bands of cross-functional drawings.
+  static bool IsSwimlaneKind(const QString &kind);
 
   // BPMN shape kinds.
   bool ResolveBpmnKind(const kVsdxReadShape &shape, QString &kind);

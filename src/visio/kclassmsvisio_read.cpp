@@ -39,41 +39,31 @@ bool ThreeNumbers(QStringView formula, int &a, int &b, int &c)
   return o1 && o2 && o3 && a >= 0 && b >= 0 && c >= 0;
 }
 
-// One row of the search for the shape under a connector end: 0 when the
-// row's rectangle widened by the margin misses the point, 1 when it holds
-// it (the margin doubles), 2 when it holds it near its edge, where the end
-// attaches.
-int HitRow(const kVisioPixelRect &b, qint64 x, qint64 y, qint64 &m)
+// How a row holds a connector end: 0 when the end lies outside the row's
+// rectangle widened by 4 pixels, 1 when the row is a swimlane, else 2.
+constexpr qint64 kEndMargin = 4;
+
+int HoldRank(const kVisioPixelRect &b, bool swimlane, qint64 x, qint64 y)
 {
-  if (!(b.left - m < x && x < b.right + m && b.top - m < y && y < b.bottom + m))
+  if (!(b.left - kEndMargin < x && x < b.right + kEndMargin && b.top - kEndMargin < y && y < b.bottom + kEndMargin))
     return 0;
-  const qint64 old = m;
-  m *= 2;
-  return x - (b.left - old) < m || y - (b.top - old) < m || (b.right + old) - x < m || (b.bottom + old) - y < m
-             ? 2
-             : 1;
+  return swimlane ? 1 : 2;
 }
 
-// The rows' rectangles filed in square cells, each widened by the largest
-// margin the grid answers for: a search visits only the rows filed in the
-// point's cell (and those too wide to file) while its margin stays within
-// that bound, and every row after that. It gives the plain scan's answer.
+// The rows' widened rectangles filed in square cells; rows too wide to
+// file (pools, lanes, large groups) are visited for every end.
 class ShapeGrid {
  public:
-  static constexpr qint64 kWiden = 64;
   static constexpr qint64 kCell = 128;
   static constexpr qint64 kMaxCellsPerRow = 64;
 
-  explicit ShapeGrid(const std::vector<kVisioShapeRow> &rows)
+  ShapeGrid(const std::vector<kVisioShapeRow> &rows, const std::vector<bool> &swimlane)
+      : rows_(rows), swimlane_(swimlane)
   {
-    rects_.reserve(rows.size());
-    for (const kVisioShapeRow &r : rows)
-      rects_.push_back(r.Bounds);
-    for (int i = 0; i < int(rects_.size()); ++i) {
-      const kVisioPixelRect &b = rects_[std::size_t(i)];
-      // The points a margin up to kWiden can reach, bounds excluded.
-      const qint64 x0 = qint64(b.left) - kWiden + 1, x1 = qint64(b.right) + kWiden - 1;
-      const qint64 y0 = qint64(b.top) - kWiden + 1, y1 = qint64(b.bottom) + kWiden - 1;
+    for (int i = 0; i < int(rows.size()); ++i) {
+      const kVisioPixelRect &b = rows[std::size_t(i)].Bounds;
+      const qint64 x0 = qint64(b.left) - kEndMargin + 1, x1 = qint64(b.right) + kEndMargin - 1;
+      const qint64 y0 = qint64(b.top) - kEndMargin + 1, y1 = qint64(b.bottom) + kEndMargin - 1;
       if (x0 > x1 || y0 > y1)
         continue;  // no point lies inside
       const qint64 cx0 = CellOf(x0), cx1 = CellOf(x1), cy0 = CellOf(y0), cy1 = CellOf(y1);
@@ -87,33 +77,32 @@ class ShapeGrid {
     }
   }
 
-  // The row the end at (x, y) attaches to, or -1.
+  // The row the end at (x, y) attaches to, or -1: the best rank, and of
+  // equal ranks the front-most (the later in page order).
   int Find(int x, int y) const
   {
-    static const std::vector<int> none;
-    const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
-    const std::vector<int> &filed = it == cells_.end() ? none : it->second;
-    qint64 m = 4;
-    std::size_t a = 0, w = 0;
-    while (a < filed.size() || w < wide_.size()) {
-      const int i = w >= wide_.size() || (a < filed.size() && filed[a] < wide_[w]) ? filed[a++] : wide_[w++];
-      const int hit = HitRow(rects_[std::size_t(i)], x, y, m);
-      if (hit == 2)
-        return i;
-      if (hit == 1 && m > kWiden) {
-        for (int j = i + 1; j < int(rects_.size()); ++j)
-          if (HitRow(rects_[std::size_t(j)], x, y, m) == 2)
-            return j;
-        return -1;
+    int best = -1, bestRank = 0;
+    const auto visit = [&](int i) {
+      const int rank = HoldRank(rows_[std::size_t(i)].Bounds, swimlane_[std::size_t(i)], x, y);
+      if (rank > 0 && (rank > bestRank || (rank == bestRank && i > best))) {
+        best = i;
+        bestRank = rank;
       }
-    }
-    return -1;
+    };
+    const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
+    if (it != cells_.end())
+      for (const int i : it->second)
+        visit(i);
+    for (const int i : wide_)
+      visit(i);
+    return best;
   }
 
  private:
   static qint64 CellOf(qint64 v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
   static quint64 Key(qint64 cx, qint64 cy) { return (quint64(quint32(qint32(cx))) << 32) | quint32(qint32(cy)); }
-  std::vector<kVisioPixelRect> rects_;
+  const std::vector<kVisioShapeRow> &rows_;
+  const std::vector<bool> &swimlane_;
   std::vector<int> wide_;
   std::unordered_map<quint64, std::vector<int>> cells_;
 };
@@ -126,6 +115,13 @@ const std::uint8_t kIntermediateTypes[13] = {170, 171, 172, 173, 174, 175, 176, 
 const std::uint8_t kEndTypes[13] = {180, 181, 182, 183, 184, 185, 180, 180, 211, 189, 188, 213, 180};
 
 }  // namespace
+
+// A line without a master drawn as a guide (the page's header guide) is no
+// connector and no shape.
+static bool IsPageGuide(const kVsdxReadShape &s)
+{
+  return s.members.isEmpty() && s.guide && (!s.hasMaster || s.masterNameU.isEmpty());
+}
 
 // ---- attaching, document and page -----------------------------------------
 
@@ -163,6 +159,8 @@ bool kClassMSVisio::ReadPageShapes()
   // Capacities are checked before a row is written.
   int shapes = 0, connectors = 0;
   for (const kVsdxReadShape &s : items) {
+    if (IsPageGuide(s))
+      continue;
     if (s.members.isEmpty() && s.oneD)
       ++connectors;
     else
@@ -183,6 +181,8 @@ bool kClassMSVisio::ReadPageShapes()
   ShapeRows.reserve(shapes);
   ConnectorRows.reserve(connectors);
   for (const kVsdxReadShape &s : items) {
+    if (IsPageGuide(s))
+      continue;
     if (!s.members.isEmpty()) {
       ReadGroupShape(s);
       continue;
@@ -288,24 +288,34 @@ void kClassMSVisio::GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y)
 
 bool kClassMSVisio::FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const
 {
-  // The margin doubles at every row whose grown rectangle holds the point
-  // and is never reset: later rows are searched with the larger margin.
-  qint64 m = 4;
-  for (const kVisioShapeRow &row : ShapeRows) {
-    if (HitRow(row.Bounds, x, y, m) == 2) {
-      const kVisioPixelRect &b = row.Bounds;
-      shapeId = row.ShapeId;
-      dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
-      return true;
+  // The front-most shape that holds the point, swimlanes last: a lane is
+  // drawn behind the shapes inside it.
+  int best = -1, bestRank = 0;
+  for (int i = 0; i < int(ShapeRows.size()); ++i) {
+    const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
+    const int rank = HoldRank(row.Bounds, IsSwimlaneKind(row.Kind), x, y);
+    if (rank > 0 && rank >= bestRank) {
+      best = i;
+      bestRank = rank;
     }
   }
-  shapeId = QStringLiteral("0");
-  return false;
+  if (best < 0) {
+    shapeId = QStringLiteral("0");
+    return false;
+  }
+  const kVisioPixelRect &b = ShapeRows[std::size_t(best)].Bounds;
+  shapeId = ShapeRows[std::size_t(best)].ShapeId;
+  dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
+  return true;
 }
 
 void kClassMSVisio::AttachConnectorEnds()
 {
-  const ShapeGrid grid(ShapeRows);
+  std::vector<bool> swimlane;
+  swimlane.reserve(ShapeRows.size());
+  for (const kVisioShapeRow &row : ShapeRows)
+    swimlane.push_back(IsSwimlaneKind(row.Kind));
+  const ShapeGrid grid(ShapeRows, swimlane);
   const auto attach = [&](int x, int y, QString &shapeId, std::uint8_t &dock) {
     const int i = grid.Find(x, y);
     if (i < 0) {
@@ -412,6 +422,14 @@ QString kClassMSVisio::GetContainerKind(const QString &kind)
       c = QChar(c.unicode() - 32);
   const qsizetype dot = upper.indexOf(QLatin1Char('.'));
   return dot >= 1 ? upper.left(dot) : upper;
+}
+
+bool kClassMSVisio::IsSwimlaneKind(const QString &kind)
+{
+  const QString k = GetContainerKind(kind);
+  return k.contains(QLatin1String("LANE")) || k.contains(QLatin1String("POOL")) ||
+         k == QLatin1String("FUNCTIONAL BAND") || k == QLatin1String("HORIZONTAL HOLDER") ||
+         k == QLatin1String("VERTICAL HOLDER");
 }
 
 bool kClassMSVisio::IsImportableKind(const QString &kind)
@@ -599,8 +617,10 @@ bool kClassMSVisio::BuildBpmnKindTable()
   };
   for (std::uint8_t t = 0; t < 10; ++t)
     add(GetTaskKindName(t), TaskKindToObjectType(t), TaskKindToObjectType(t));
-  add(QStringLiteral("Collapsed Sub-Process"), 93, 93);
-  add(QStringLiteral("Expanded Sub-Process"), 93, 93);
+  // Sub-processes are processes (10) in BPMN models: collapsed as a
+  // process occurrence (5), expanded as the process itself.
+  add(QStringLiteral("Collapsed Sub-Process"), 10, 5);
+  add(QStringLiteral("Expanded Sub-Process"), 10, 10);
   add(QStringLiteral("Pool / Lane"), 20, 146);
   for (std::uint8_t t = 0; t < 8; ++t)
     add(GetGatewayKindName(t), GatewayKindToObjectType(t), GatewayKindToObjectType(t));

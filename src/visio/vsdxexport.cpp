@@ -41,6 +41,19 @@ kVisioPixelRect kVisioDrawingExport::ScaledRect(int positionX, int positionY, in
   return r;
 }
 
+QString kVisioDrawingExport::BpmnArtefactMaster(int modelType, int objectType, int occurrenceType)
+{
+  if (modelType != 150 && modelType != 235 && modelType != 236)
+    return {};
+  if (objectType == 10)
+    return occurrenceType == 5 ? QStringLiteral("Collapsed Sub-Process") : QStringLiteral("Expanded Sub-Process");
+  if (occurrenceType == 144)
+    return QStringLiteral("Data Store");
+  if (occurrenceType == 80)
+    return QStringLiteral("Text Annotation");
+  return {};
+}
+
 bool kVisioDrawingExport::IsOutsideNamedType(int t)
 {
   return t == 15 || (t >= 86 && t <= 99) || t == 109 || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
@@ -85,7 +98,8 @@ bool kVisioDrawingExport::CreateDrawing()
     SqlOpenQuery(occurrences_,
                  QStringLiteral("SELECT M.Name, M.ModelLevel, M.ModelID, OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType,"
                                 " OCC.ObjectOccID, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.Color,"
-                                " OBJ.Description, OBJ.Subtype FROM dbObject OBJ, dbObjectOcc OCC, dbModel M WHERE ") +
+                                " OBJ.Description, OBJ.Subtype, M.ModelType"
+                                " FROM dbObject OBJ, dbObjectOcc OCC, dbModel M WHERE ") +
                      condition +
                      QStringLiteral(" AND M.ModelID = OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID"
                                     " ORDER BY M.ModelLevel ASC, M.Name ASC, M.ModelID ASC, OCC.ZOrder ASC,"
@@ -155,10 +169,17 @@ bool kVisioDrawingExport::CreateDrawing()
           DrawConnectors(*visio, previousModel);
         visio->AddNamedPage(PageName(VariantToInt(occurrences_.Field(1)), occurrences_.Field(0).toString()));
       }
-      const QString master = visio->GetMasterNameForType(std::uint8_t(objectType));
+      QString master = visio->GetMasterNameForType(std::uint8_t(objectType));
+      // BPMN models draw their sub-processes, data stores and annotations
+      // with the BPMN masters, so their own kinds bring them back.
+      const QString artefact = BpmnArtefactMaster(VariantToInt(occurrences_.Field(14)),
+                                                  VariantToInt(occurrences_.Field(4)), objectType);
+      if (!artefact.isEmpty() && visio->MasterExists(artefact))
+        master = artefact;
       if (visio->DropObjectShape(occurrences_.Field(6).toString(), objectType, subtype, master, r,
                                  VariantToInt(occurrences_.Field(11)))) {
         const QString name = occurrences_.Field(3).toString();
+        visio->SetShapeTextBlock(objectType, IsOutsideNamedType(objectType));
         if (objectType == 80) {
           visio->SetShapeText(CaptionJoinWithColon(methodology_.GetObjectTypeName(80, false), name,
                                                    occurrences_.Field(12).toString()),

@@ -54,6 +54,9 @@ class kVisioDrawingExport {
   // Object types whose name is drawn outside the symbol: no text while the
   // object is still named like its type.
   static bool IsOutsideNamedType(int objectType);
+  // The BPMN master of a sub-process (object type 10), data store (144) or
+  // annotation (80) of a BPMN model; empty for every other.
+  static QString BpmnArtefactMaster(int modelType, int objectType, int occurrenceType);
   // The page name of a model: " level: name".
   static QString PageName(int level, const QString &modelName);
 

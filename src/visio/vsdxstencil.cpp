@@ -61,7 +61,7 @@ const Design kDesigns[] = {
     {"AND", 0, Outline::Ellipse, 0.5, 0.5},
     {"OR", 0, Outline::Ellipse, 0.5, 0.5},
     {"XOR", 0, Outline::Ellipse, 0.5, 0.5},
-    {"Process group", 0, Outline::Box3D, 2.25, 0.875},
+    {"Process group", 0, Outline::Chevron, 2.25, 0.875},
     {"Main process", 0, Outline::ArrowBox, 2.25, 0.875},
     {"Component", 0, Outline::Framed, 1.5, 0.875},
     {"Enterprise area", 0, Outline::Rounded, 2.25, 1.5},
@@ -132,6 +132,9 @@ const Design kDesigns[] = {
     {"Vertical lane", 4, Outline::Rect, 1.5, 6.0},
     {"Data Object", 4, Outline::FoldedCorner, 0.75, 1.0},
     {"Text Annotation", 4, Outline::Bracket, 1.5, 0.75},
+    {"Collapsed Sub-Process", 4, Outline::Rounded, 1.5, 1.0},
+    {"Expanded Sub-Process", 4, Outline::Rounded, 3.0, 2.0},
+    {"Data Store", 4, Outline::Cylinder, 0.75, 0.75},
     {"Group", 4, Outline::Rounded, 2.25, 1.5},
     {"Message", 4, Outline::Envelope, 0.75, 0.5},
 };
@@ -288,8 +291,13 @@ QList<kVsdxSection> Geometry(Outline o, double w, double h)
     case Outline::Box3D:
       return {Polygon(0, {{0, 0}, {0.9, 0}, {0.9, 0.85}, {0, 0.85}}, w, h),
               Polygon(1, {{0, 0.85}, {0.1, 1}, {1, 1}, {1, 0.15}, {0.9, 0}, {0.9, 0.85}}, w, h, true)};
-    case Outline::HeaderBand:
-      return {Polygon(0, rect, w, h), Polygon(1, {{0.05, 0}, {0.05, 1}}, w, h, false)};
+    case Outline::HeaderBand: {
+      // The header band keeps its width however long the lane is drawn.
+      kVsdxSection band = Polygon(1, {{0, 0}, {0, 1}}, w, h, false);
+      for (kVsdxRow &r : band.rows)
+        r.cells.Set(QStringLiteral("X"), VsdxNumber(kVsdxLaneHeaderInches));
+      return {Polygon(0, rect, w, h), band};
+    }
     case Outline::Connector:
     case Outline::Line:
       return {Polygon(0, {{0, 0}, {1, 0}}, w, h, false)};

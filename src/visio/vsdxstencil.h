@@ -12,6 +12,9 @@
 // five stencil names the drawing export opens; each holds its share of the
 // masters, so every name is found exactly once.
 
+// The width of a pool's or lane's header band, where its caption stands.
+inline constexpr double kVsdxLaneHeaderInches = 0.5;
+
 // "EPC_M.VSS", "BASIC_M.VSS", "BASFLO_M.VSS", "FLOSHP_M.VSS", "BPMN_M.VSS".
 const QStringList &VsdxStencilNames();
 // The stencil of that name (exact, case-sensitive) as an open stencil

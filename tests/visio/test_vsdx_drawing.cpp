@@ -458,7 +458,9 @@ TEST(VsdxStencil, EverySeededMasterNameIsInExactlyOneStencil)
   QSet<QString> wanted = {QStringLiteral("Rectangle"),  QStringLiteral("Dynamic connector"),
                           QStringLiteral("Pool / Lane"), QStringLiteral("Task"),
                           QStringLiteral("Gateway"),     QStringLiteral("Start Event"),
-                          QStringLiteral("Intermediate Event"), QStringLiteral("End Event")};
+                          QStringLiteral("Intermediate Event"), QStringLiteral("End Event"),
+                          QStringLiteral("Collapsed Sub-Process"), QStringLiteral("Expanded Sub-Process"),
+                          QStringLiteral("Data Store"), QStringLiteral("Text Annotation")};
   for (const kSeedObjectType &t : SeedObjectTypeRows()) {
     wanted.insert(QString::fromUtf8(t.VisioStencilName));
     wanted.insert(QString::fromUtf8(t.VisioStencilAlternative));

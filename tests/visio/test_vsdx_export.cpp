@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
+#include <QProcess>
 #include <QUuid>
+#include <QXmlStreamReader>
+
+#include <tuple>
 
 #include "../seed/defaultrepositoryfixture.h"
 #include "kclasseditfind.h"
@@ -205,6 +210,134 @@ TEST_P(VisioExport, EveryModelBecomesAPageOfMasterShapesWithTheirTextsAndGluedCo
   officetest::PdfFirstPageScreenshot(pdfs[0], "vsdx_export_page2", 2);
 }
 
+namespace {
+
+struct PdfWord {
+  QString text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words of one page of a PDF with their boxes in points, as poppler
+// lays them out.
+QList<PdfWord> PdfWords(const QString &pdf, int page)
+{
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                        QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+  QList<PdfWord> out;
+  if (!p.waitForFinished(60000))
+    return out;
+  QXmlStreamReader x(p.readAllStandardOutput());
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == QLatin1String("word")) {
+      PdfWord w;
+      const auto a = x.attributes();
+      w.xMin = a.value(QLatin1String("xMin")).toDouble();
+      w.yMin = a.value(QLatin1String("yMin")).toDouble();
+      w.xMax = a.value(QLatin1String("xMax")).toDouble();
+      w.yMax = a.value(QLatin1String("yMax")).toDouble();
+      w.text = x.readElementText();
+      out << w;
+    }
+  }
+  return out;
+}
+
+const PdfWord *Word(const QList<PdfWord> &words, const QString &text)
+{
+  for (const PdfWord &w : words)
+    if (w.text == text)
+      return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+// How LibreOffice shows the drawing: a lane's caption in its header band,
+// a gateway's and an event's names whole below their symbols; a value
+// chain drawn with its chevrons. The pages are kept as screenshots.
+TEST_P(VisioExport, LaneCaptionsStandInTheirBandsAndSymbolNamesBelowTheSymbols)
+{
+  kAdoQuery &q = repo.query;
+  const QString g2 = Id("G", "2");
+  ASSERT_TRUE(DbCreateGroupRow(q, g2, "Desenhos", project, QString(), "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(q, Id("M", "L"), g2, "0", "Raias", 150, 1, QString(), "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(q, Id("M", "V"), g2, "0", "Cadeia", 10, 1, QString(), "u", "m"));
+  group = g2;
+  Occ("21", "L", "Vendas", 146, 35, 35, 1400, 300, 0xEBEBEB);
+  Occ("22", "L", "Financeiro", 146, 35, 335, 1400, 300, 0xEBEBEB);
+  Occ("23", "L", "Pedido recebido", 160, 200, 150, 48, 48);
+  Occ("24", "L", "Analisar pedido", 190, 330, 120, 192, 112, 0x66FF99);
+  Occ("25", "L", "Aprovado?", 154, 620, 140, 80, 80);
+  Occ("26", "L", "Faturar pedido", 190, 330, 420, 192, 112, 0x66FF99);
+  Occ("27", "L", "Pedido faturado", 180, 620, 450, 48, 48);
+  Cxn("21", "L", "23", "24", 2, QString(), 13, 10);
+  Cxn("22", "L", "24", "25", 2, QString(), 13, 10);
+  Cxn("23", "L", "25", "26", 2, QStringLiteral("sim"), 7, 4);
+  Cxn("24", "L", "26", "27", 2, QString(), 13, 10);
+  Occ("31", "V", "Comercializar", 10, 100, 100, 288, 112, 0x66FF99);
+  Occ("32", "V", "Produzir", 10, 420, 100, 288, 112, 0x66FF99);
+  Occ("33", "V", "Entregar", 10, 740, 100, 288, 112, 0x66FF99);
+  const QString target = dir + "/raias.vsdx";
+  ASSERT_TRUE(Run(target, [&](kVisioDrawingExport &e) {
+    e.scope.kind = kReportScope::Group;
+    e.scope.groupId = g2;
+  }));
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok) << d.why.toStdString();
+  ASSERT_EQ(d.pages.size(), 2);
+  EXPECT_EQ(d.pages[0].name, QStringLiteral(" 1: Cadeia"));
+  const vsdxtest::Page &lanes = d.pages[1];
+  const vsdxtest::Shape *lane = lanes.ByData1(Id("S", "21"));
+  ASSERT_TRUE(lane);
+  EXPECT_NEAR(lane->Num("TxtPinX"), 0.25, 1e-9);
+  EXPECT_NEAR(lane->Num("TxtWidth"), lane->Num("Height"), 1e-9);
+  const vsdxtest::Shape *gateway = lanes.ByData1(Id("S", "25"));
+  ASSERT_TRUE(gateway);
+  EXPECT_LT(gateway->Num("TxtPinY"), 0);
+  EXPECT_GE(gateway->Num("TxtWidth"), 1.6);
+
+  QStringList pdfs;
+  QString message;
+  const auto result = officetest::ConvertWithSoffice({target}, "pdf", dir, pdfs, message);
+  if (result == officetest::ConvertResult::Skipped)
+    GTEST_SKIP() << message.toStdString();
+  ASSERT_EQ(result, officetest::ConvertResult::Converted) << message.toStdString();
+  ASSERT_EQ(officetest::PdfPageCount(pdfs[0]), 2);
+  const QString shots = zorvtest::ScreenshotFolder();
+  for (const auto &[page, name] : {std::pair{1, "vsdx_page_value_chain"}, std::pair{2, "vsdx_page_two_lanes"}}) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdfs[0],
+                                         QDir(shots).filePath(QLatin1String(name))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+  }
+  const QList<PdfWord> words = PdfWords(pdfs[0], 2);
+  const auto center = [](const PdfWord *w) { return QPointF((w->xMin + w->xMax) / 2, (w->yMin + w->yMax) / 2); };
+  // Shape rectangles in points: pixels at 96 per inch, the page's top at 0.
+  const auto points = [](int pixels) { return pixels * 72.0 / 96.0; };
+  const kVisioPixelRect laneRect = kVisioDrawingExport::ScaledRect(35, 35, 1400, 300, 0.65f, 0.6f);
+  const kVisioPixelRect gatewayRect = kVisioDrawingExport::ScaledRect(620, 140, 80, 80, 0.65f, 0.6f);
+  const kVisioPixelRect eventRect = kVisioDrawingExport::ScaledRect(620, 450, 48, 48, 0.65f, 0.6f);
+  for (const char *caption : {"Vendas", "Financeiro"}) {
+    const PdfWord *w = Word(words, QLatin1String(caption));
+    ASSERT_TRUE(w) << caption;
+    EXPECT_LT(center(w).x(), points(laneRect.left) + 36) << caption;  // inside the half-inch band
+  }
+  const PdfWord *approved = Word(words, QStringLiteral("Aprovado?"));
+  ASSERT_TRUE(approved) << "the gateway's name is cut";
+  EXPECT_GT(approved->yMin, points(gatewayRect.bottom) - 2);
+  EXPECT_NEAR(center(approved).x(), points((gatewayRect.left + gatewayRect.right) / 2), 12);
+  const PdfWord *invoiced = Word(words, QStringLiteral("faturado"));
+  ASSERT_TRUE(invoiced);
+  EXPECT_GT(invoiced->yMin, points(eventRect.bottom) - 2);
+  const QList<PdfWord> chain = PdfWords(pdfs[0], 1);
+  for (const char *name : {"Comercializar", "Produzir", "Entregar"})
+    EXPECT_TRUE(Word(chain, QLatin1String(name))) << name;
+}
+
 TEST_P(VisioExport, AStopDuringTheFirstObjectSavesOnePageWithOneShape)
 {
   const QString target = dir + "/parado.vsdx";
@@ -273,6 +406,61 @@ TEST_P(VisioExport, OnlyTheModelsTheUsersViewsShowArePages)
     ASSERT_EQ(d.pages.size(), 1);
     EXPECT_EQ(d.pages[0].name, QStringLiteral(" 1: Compras"));
   }
+}
+
+TEST_P(VisioExport, AMasterDrawingsOwnMasterOfAUsedNameDrawsBeforeTheStencils)
+{
+  // The user's "Process group" (the master of type 10) is a triangle with
+  // a mark of its own; the stencil's is a box.
+  auto user = kVsdxDocument::NewDrawing();
+  kVsdxMaster mine;
+  mine.nameU = QStringLiteral("Process group");
+  mine.shape.id = 5;
+  mine.shape.cells.SetNumber(QStringLiteral("PinX"), 1);
+  mine.shape.cells.SetNumber(QStringLiteral("PinY"), 0.5);
+  mine.shape.cells.SetNumber(QStringLiteral("Width"), 2);
+  mine.shape.cells.SetNumber(QStringLiteral("Height"), 1);
+  kVsdxRow mark;
+  mark.name = QStringLiteral("Marca");
+  mark.cells.Set(QStringLiteral("Value"), QStringLiteral("1"));
+  mine.shape.AddSection(QStringLiteral("User")).rows.append(mark);
+  kVsdxSection &g = mine.shape.AddSection(QStringLiteral("Geometry"), 0);
+  const std::tuple<const char *, double, double> corners[] = {
+      {"MoveTo", 0.0, 0.0}, {"LineTo", 2.0, 0.0}, {"LineTo", 1.0, 1.0}, {"LineTo", 0.0, 0.0}};
+  for (const auto &[type, x, y] : corners) {
+    kVsdxRow r;
+    r.type = QLatin1String(type);
+    r.cells.Set(QStringLiteral("X"), VsdxNumber(x));
+    r.cells.Set(QStringLiteral("Y"), VsdxNumber(y));
+    g.rows.append(r);
+  }
+  const int mineId = user->AdoptMaster(mine);
+  const QString masterFile = dir + "/mestre-proprio.vsdx";
+  QString why;
+  ASSERT_TRUE(user->Save(masterFile, why)) << why.toStdString();
+
+  const QString target = dir + "/com-mestre-proprio.vsdx";
+  ASSERT_TRUE(Run(target, [&](kVisioDrawingExport &e) {
+    e.options.masterDefault = false;
+    e.options.masterFile = masterFile;
+  }));
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok) << d.why.toStdString();
+  ASSERT_EQ(d.pages.size(), 4);
+  const vsdxtest::Page &p = d.pages[2];
+  ASSERT_EQ(p.name, QStringLiteral(" 1: Vendas"));
+  const vsdxtest::Shape *process = p.ByData1(Id("S", "1"));
+  ASSERT_TRUE(process);
+  EXPECT_EQ(process->master, mineId);
+  EXPECT_EQ(d.masters.value(mineId), QStringLiteral("Process group"));
+  EXPECT_EQ(d.masters.values().count(QStringLiteral("Process group")), 1);  // the stencil's never came in
+  ASSERT_TRUE(process->Sec("User"));
+  EXPECT_EQ(process->Sec("User")->rows.value(0).name, QStringLiteral("Marca"));
+  ASSERT_TRUE(process->Sec("Geometry"));
+  EXPECT_EQ(process->Sec("Geometry")->rows.size(), 4);
+  // A name the drawing lacks still comes from the stencil.
+  EXPECT_EQ(d.masters.value(p.ByData1(Id("S", "2"))->master), QStringLiteral("Decision"));
+  EXPECT_TRUE(vsdxtest::ParsedByLibvisio(target));
 }
 
 TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarning)

@@ -577,14 +577,16 @@ TEST_P(VisioBuild, ABpmnModelExportedAndImportedWithTheSuggestedRulesKeepsItsTyp
   const QString source = AddModel(QStringLiteral("Origem"), 150);
   QStringList occs;
   QList<int> shapeTypes;
+  QList<QPair<int, int>> exported;
   int column = 0, row = 0;
   for (const auto &[t, o] : types) {
     const bool lane = o == 146;
     const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(o));
-    const int x = lane ? 48 : 96 + column * 256, y = lane ? 96 + 9 * 224 : 96 + row * 224;
+    const int x = lane ? 48 : 96 + column * 320, y = lane ? 96 + 11 * 224 : 96 + row * 224;
     occs << AddObject(source, std::uint8_t(t), x, y, lane ? 1200 : size.width(), lane ? 200 : size.height(),
                       occs.size(), QStringLiteral("Objeto %1").arg(occs.size()), o, lane ? 112 : 0);
     shapeTypes << t;
+    exported << qMakePair(t, o);
     if (!lane && ++column == 6) {
       column = 0;
       ++row;
@@ -627,10 +629,9 @@ TEST_P(VisioBuild, ABpmnModelExportedAndImportedWithTheSuggestedRulesKeepsItsTyp
   QStringList unmapped;
   for (int i = 0; i < dlg.lisObjVisio->count(); ++i)
     unmapped << dlg.lisObjVisio->item(i)->text();
-  // The export draws a text annotation (80) as "Rectangle" and a data store
-  // (144) as "Can", the stencil names the methodology gives them: no kind of
-  // the table, so no rule is suggested for them and they stay out.
-  EXPECT_EQ(unmapped, (QStringList{"Can", "Rectangle"}));
+  // Sub-processes, annotations and data stores are drawn with the BPMN
+  // masters: every kind the export wrote has its rule.
+  EXPECT_TRUE(unmapped.isEmpty()) << unmapped.join(", ").toStdString();
   // The connectors of the drawing whose two ends lie on mapped shapes.
   QSet<QString> mapped;
   for (const kVisioImportShape &s : dlg.Builder.Shapes)
@@ -642,17 +643,113 @@ TEST_P(VisioBuild, ABpmnModelExportedAndImportedWithTheSuggestedRulesKeepsItsTyp
     between += mapped.contains(c.FromShapeId) && mapped.contains(c.ToShapeId) && c.FromShapeId != c.ToShapeId;
   dlg.actExecuteExecute();
   ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.join(" | ").toStdString();
-  QList<int> before = shapeTypes, after;
-  before.removeAll(80);
-  before.removeAll(144);
+  QList<QPair<int, int>> before = exported, after;
   for (const comTObj *o : w->Objects())
-    after << int(o->cObjectType);
+    after << qMakePair(int(o->cObjectType), int(std::uint8_t(o->cObjOccType)));
   std::sort(before.begin(), before.end());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before);
   EXPECT_EQ(between, joined);
   EXPECT_EQ(int(w->Connectors().size()), between);
   EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), between);
+}
+
+// A BPMN model as the interchange imports them: a pool and two lanes
+// (20/146), sub-processes collapsed and expanded, a data store, an
+// annotation, events, tasks and a gateway, joined by connectors whose ends
+// lie inside the lanes. Exported and imported again with the suggested
+// rules, every occurrence and every connector comes back with its types.
+TEST_P(VisioBuild, ALaneModelRoundTripsEveryOccurrenceAndConnectorWithTheSuggestedRules)
+{
+  kAdoQuery &q = repo->query;
+  host.methodology.LoadDimensionTypes(q);
+  host.methodology.LoadObjectTypes(q);
+  host.methodology.LoadObjectTypeAlternatives(q);
+  const QString source = AddModel(QStringLiteral("Pedidos"), 150);
+  struct Item {
+    int type, occ, x, y;
+  };
+  const Item items[] = {
+      {20, 146, 48, 96},      // the pool, behind both lanes
+      {20, 146, 48, 96},      // lane "A"
+      {20, 146, 48, 416},     // lane "B"
+      {160, 160, 224, 232},   // start event
+      {194, 194, 384, 200},   // user task
+      {10, 5, 672, 200},      // collapsed sub-process
+      {154, 154, 1056, 216},  // gateway
+      {80, 80, 1312, 128},    // annotation
+      {190, 190, 384, 520},   // task
+      {144, 144, 672, 520},   // data store
+      {10, 10, 880, 520},     // expanded sub-process
+      {180, 180, 1312, 552},  // end event
+  };
+  QStringList occs;
+  QList<QPair<int, int>> exported;
+  for (const Item &it : items) {
+    const bool lane = it.occ == 146;
+    const int n = int(occs.size());
+    const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(it.occ));
+    occs << AddObject(source, std::uint8_t(it.type), it.x, it.y, lane ? 1600 : size.width(),
+                      lane ? (n == 0 ? 640 : 320) : size.height(), n, QStringLiteral("Item %1").arg(n), it.occ,
+                      lane ? 112 : 0);
+    exported << qMakePair(it.type, it.occ);
+  }
+  // Neighbours joined where the methodology relates them, either way.
+  const QList<QPair<int, int>> pairs = {{3, 4}, {4, 5}, {5, 6}, {6, 8}, {7, 4}, {8, 9}, {8, 10}, {10, 11}, {9, 10}};
+  int joined = 0;
+  QSet<int> joinedTypes;
+  for (const auto &[a, b] : pairs) {
+    const std::uint8_t ta = std::uint8_t(items[a].type), tb = std::uint8_t(items[b].type);
+    if (const int type = host.methodology.GetDefaultConnectorType(150, ta, tb)) {
+      AddConnector(source, occs[a], occs[b], std::uint8_t(type), 6, 5);
+    } else if (const int back = host.methodology.GetDefaultConnectorType(150, tb, ta)) {
+      AddConnector(source, occs[b], occs[a], std::uint8_t(back), 5, 6);
+    } else {
+      continue;
+    }
+    ++joined;
+    joinedTypes << items[a].type << items[b].type;
+  }
+  ASSERT_GE(joined, 6);
+  EXPECT_TRUE(joinedTypes.contains(10));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lanes.vsdx"));
+  {
+    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
+    kVisioDrawingExport e(occurrences, connectors, host.methodology);
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.projectId = host.project;
+    e.scope.groupId = host.group;
+    e.scope.modelId = source;
+    e.options.targetFile = file;
+    ASSERT_TRUE(e.CreateDrawing());
+  }
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  kAdoQuery aux(&repo->connection);
+  DialogHost dh(aux);
+  Host ih(host, *opener);
+  TfrmImportVisio dlg(&dh, &ih);
+  dlg.ChooseFile = [&](const QString &) { return file; };
+  dlg.show();
+  // The page's header guide is no connector.
+  EXPECT_EQ(int(dlg.Builder.Connectors.size()), joined);
+  dlg.actRuleSuggestExecute();
+  EXPECT_EQ(dlg.lisObjVisio->count(), 0);
+  dlg.actExecuteExecute();
+  ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.join(" | ").toStdString();
+  QList<QPair<int, int>> before = exported, after;
+  for (const comTObj *o : w->Objects())
+    after << qMakePair(int(o->cObjectType), int(std::uint8_t(o->cObjOccType)));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(int(w->Connectors().size()), joined);
+  EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), model), joined);
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), int(occs.size()));
+  w->resize(1500, 900);
+  zorvtest::SaveScreenshot(*w, QStringLiteral("visio_import_lanes"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioBuild,

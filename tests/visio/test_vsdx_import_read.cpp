@@ -243,38 +243,61 @@ TEST(VsdxImportRead, TheBpmnKindTableHoldsSixtyFiveEntriesAlsoWhenBuiltTwice)
   EXPECT_FALSE(kClassMSVisio::ParseIndexFormula(QStringLiteral("INDEX(3)"), index));
 }
 
-TEST(VsdxImportRead, ConnectorEndsAttachByGeometryWithTheMarginCarriedToLaterRows)
+TEST(VsdxImportRead, AConnectorEndAttachesToTheFrontMostShapeHoldingItAndToASwimlaneLast)
 {
-  kClassMSVisio v;
-  kVisioShapeRow a;
-  a.ShapeId = QStringLiteral("7");
-  a.Bounds = {100, 100, 300, 200};
-  v.ShapeRows = {a};
-  QString id;
-  std::uint8_t dock = 0;
-  EXPECT_TRUE(v.FindShapeAtPoint(97, 150, id, dock));  // 3 px outside the left edge
-  EXPECT_EQ(id, "7");
-  EXPECT_NE(dock, 0);
-  EXPECT_FALSE(v.FindShapeAtPoint(200, 150, id, dock));  // the middle of a 200-px-wide shape
-  EXPECT_EQ(id, "0");
-  // A large shape before it doubles the margin three times: the point 20 px
-  // inside the second one's left edge now attaches.
-  kVisioShapeRow big;
-  big.ShapeId = QStringLiteral("1");
-  big.Bounds = {0, 0, 1000, 1000};
-  kVisioShapeRow small;
-  small.ShapeId = QStringLiteral("2");
-  small.Bounds = {400, 400, 600, 600};
-  v.ShapeRows = {big, big, big, small};
-  EXPECT_TRUE(v.FindShapeAtPoint(420, 500, id, dock));
-  EXPECT_EQ(id, "2");
-  v.ShapeRows = {small};
-  EXPECT_FALSE(v.FindShapeAtPoint(420, 500, id, dock));
+  const auto row = [](const char *id, const char *kind, kVisioPixelRect b) {
+    kVisioShapeRow r;
+    r.ShapeId = QLatin1String(id);
+    r.Kind = QLatin1String(kind);
+    r.Bounds = b;
+    return r;
+  };
+  const kVisioShapeRow lane = row("1", "Pool / Lane", {0, 0, 1000, 300});
+  const kVisioShapeRow task = row("2", "Task User", {100, 100, 300, 200});
+  const kVisioShapeRow note = row("3", "Text Annotation", {250, 150, 400, 250});
+  const kVisioShapeRow band = row("4", "Functional band", {0, 0, 1000, 300});
+  struct Case {
+    const char *what;
+    std::vector<kVisioShapeRow> rows;
+    int x, y;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"3 px outside the left edge", {task}, 97, 150, "2"},
+      {"4 px outside the left edge", {task}, 96, 150, "0"},
+      {"the middle of a 200-px-wide shape", {task}, 200, 150, "2"},
+      {"on a task's edge inside a lane drawn first", {lane, task}, 300, 150, "2"},
+      {"just outside a task inside a lane", {lane, task}, 302, 150, "2"},
+      {"inside the lane, away from its shapes", {lane, task}, 600, 150, "1"},
+      {"a lane drawn in front of the task", {task, lane}, 100, 150, "2"},
+      {"a band of a cross-functional drawing", {band, task}, 200, 199, "2"},
+      {"two shapes holding it: the front one", {task, note}, 280, 180, "3"},
+      {"the same two drawn the other way", {note, task}, 280, 180, "2"},
+      {"nothing there", {lane, task}, 1200, 150, "0"},
+  };
+  for (const Case &c : cases) {
+    kClassMSVisio v;
+    v.ShapeRows = c.rows;
+    QString id;
+    std::uint8_t dock = 0;
+    const bool found = v.FindShapeAtPoint(c.x, c.y, id, dock);
+    EXPECT_EQ(id, QLatin1String(c.expected)) << c.what;
+    EXPECT_EQ(found, QLatin1String(c.expected) != QLatin1String("0")) << c.what;
+    if (found) {
+      EXPECT_NE(dock, 0) << c.what;
+    }
+    // The read's own attachment agrees.
+    kVisioConnectorRow cx;
+    cx.BeginX = cx.EndX = c.x;
+    cx.BeginY = cx.EndY = c.y;
+    v.ConnectorRows = {cx};
+    v.AttachConnectorEnds();
+    EXPECT_EQ(v.ConnectorRows[0].FromShapeId, QLatin1String(c.expected)) << c.what;
+  }
 }
 
-// The read attaches all ends in one go, skipping rows that cannot hold a
-// point; every end must land where the row-by-row scan puts it, also when
-// the margin has grown past what the shortcut covers.
+// The read attaches all ends in one go, visiting only the rows filed near
+// each end; every end must land where the row-by-row scan puts it.
 TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
 {
   std::mt19937 random(78);
@@ -301,7 +324,7 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
     layouts.push_back(lanes);
   }
   {
-    Layout nested{"containers nested deep enough to pass the grid's margin", {}};
+    Layout nested{"containers nested around boxes", {}};
     for (int k = 0; k < 9; ++k)
       nested.rects.push_back({-4000 + k * 100, -4000 + k * 100, 4000 - k * 100, 4000 - k * 100});
     for (int i = 0; i < 100; ++i) {
@@ -310,8 +333,7 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
     }
     layouts.push_back(nested);
   }
-  // Four containers take the margin to 64, five to 128: boxes up to that
-  // far from an end attach it.
+  // Containers wider than the grid files, holding every end.
   for (const int containers : {4, 5}) {
     Layout apart{containers == 4 ? "boxes apart inside four containers" : "boxes apart inside five containers", {}};
     for (int k = 0; k < containers; ++k)
@@ -336,6 +358,8 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
       kVisioShapeRow row;
       row.ShapeId = QString::number(i + 1);
       row.Bounds = layout.rects[i];
+      if (i < 4 && QLatin1String(layout.what).startsWith(QLatin1String("lanes")))
+        row.Kind = QStringLiteral("Pool / Lane");
       v.ShapeRows.push_back(row);
     }
     // Ends on every edge and up to 140 px off it, at every centre, and
@@ -373,7 +397,8 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
       }
     }
     EXPECT_GT(attached, 20) << layout.what;
-    EXPECT_GT(loose, 10) << layout.what;
+    if (!QLatin1String(layout.what).startsWith(QLatin1String("boxes apart")))
+      EXPECT_GT(loose, 10) << layout.what;
   }
 }
 
@@ -445,6 +470,32 @@ TEST(VsdxImportRead, BadDrawingsAreRefusedWithAReason)
   Drawing lines;
   lines.shapes = Line(1, 0, 1, 1, 2, 2) + Line(2, 0, 2, 2, 3, 3);
   refused(Bytes(lines), "connectors only");
+}
+
+TEST(VsdxImportRead, APageGuideWithoutAMasterIsNeitherAConnectorNorAShape)
+{
+  const QString guideLine = QStringLiteral("<Shape ID='%1' Type='Shape' LineStyle='9'><Cell N='BeginX' V='0'/>"
+                                           "<Cell N='BeginY' V='9'/><Cell N='EndX' V='11'/><Cell N='EndY' V='9'/>"
+                                           "</Shape>");
+  Drawing d;
+  d.styles = QStringLiteral("<StyleSheet ID='9' NameU='Guide'/>");
+  d.shapes = Box(1, 0, 2, 9, 1, 1) + guideLine.arg(2) +
+             QStringLiteral("<Shape ID='3' Type='Guide'><Cell N='PinX' V='4'/><Cell N='PinY' V='9'/></Shape>") +
+             Line(4, 0, 2.5, 9, 4.5, 9);
+  Read r(d);
+  ASSERT_TRUE(r.ok) << r.visio.ReadError.toStdString();
+  EXPECT_EQ(r.visio.ShapeCount(), 1);
+  ASSERT_EQ(r.visio.ConnectorCount(), 1);  // a plain line without a master still is one
+  EXPECT_EQ(r.visio.ConnectorRows[0].ShapeId, "4");
+
+  // A page of as many connectors as the table holds, with its guide.
+  QString shapes = Box(1, 0, 2, 9, 1, 1) + guideLine.arg(2);
+  for (int i = 0; i < kClassMSVisio::kConnectorCapacity; ++i)
+    shapes += Line(10 + i, 0, 2.5, 9, 4, 4);
+  d.shapes = shapes;
+  Read full(d);
+  ASSERT_TRUE(full.ok) << full.visio.ReadError.toStdString();
+  EXPECT_EQ(full.visio.ConnectorCount(), kClassMSVisio::kConnectorCapacity);
 }
 
 TEST(VsdxImportRead, MoreShapesThanTheTablesHoldAreRefusedBeforeARowIsWritten)
