@@ -13,13 +13,13 @@ ZORV_PACKAGES=(
 )
 
 # Only the tests need these (LibreOffice reads back the Office files the
-# program writes; node checks the site's scripts); test.sh installs them,
-# run.sh does not. The browser test of a published site runs where
-# chromium is installed and skips elsewhere (README).
+# program writes; node checks the site's scripts; chromium reads the
+# published site); test.sh installs them, run.sh does not.
 ZORV_TEST_PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-draw-nogui
   libvisio-tools
   nodejs
+  chromium
 )
 
 # zorv_install_packages [extra packages...]

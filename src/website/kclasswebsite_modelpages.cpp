@@ -208,6 +208,10 @@ void kClassWebsite::WriteModelPages(Run &run)
         Fail(run, OutputDir_.Data + pageName);
         return;
       }
+      // Tabs and history tell the models apart by their names.
+      writer.SetDefaultTexts();
+      if (const QString shown = StrNormalizeBlanks(m.name).trimmed(); !shown.isEmpty())
+        writer.PageTitle = shown + QStringLiteral(" - ") + writer.PageTitle;
       bool ok = writer.WriteModelPageStart(kStyles + QStringLiteral("Style_Model.css"),
                                            Format.MakeIconLink(kStyles + QStringLiteral("Style_Icon.png")));
       QString body = QStringLiteral("<body>") + kEnd;

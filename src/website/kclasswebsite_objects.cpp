@@ -7,6 +7,7 @@
 #include "kclasswebsite_run.h"
 #include "kdbmidas_functions.h"
 #include "repositorysettings.h"
+#include "webescape.h"
 #include "websiteobjects.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -136,7 +137,9 @@ QString kClassWebsite::LinkToHref(const QString &link)
     const QString path = WebsiteRelativeLinkPath(l);
     return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + path;
   }
-  return QStringLiteral("FILE://") + l;
+  // Only an absolute path becomes a file link; "javascript:...", "file:..."
+  // or a path the browser would take for a host name stays text.
+  return WebFileHref(l);
 }
 
 bool kClassWebsite::IsObjectPublished(const QString &objectId) const

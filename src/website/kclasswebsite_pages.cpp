@@ -84,8 +84,12 @@ QString kClassWebsite::MakeTitleAndLogo(Run &run, bool scriptTree)
     c += QStringLiteral("  <a href=") + WebDoubleQuote(href) +
          QStringLiteral(" title=\"ZORV Website\" target=\"_blank\" rel=\"noopener noreferrer\"> "
                         "<img src=\"./ZORV_Styles/Style_Logo.png\"; width=\"auto\"; height=") +
-         (scriptTree ? QStringLiteral("\"36px\"; style=\"position:fixed; top:2px; right:4px; border:none;\"/>")
-                     : QStringLiteral("\"44px\"; style=\"position:fixed; top:4px; right:6px; border:none;\"/>")) +
+         // A light plate under the logo: its letters stay readable on every
+         // theme's title bar, a user's own logo's too.
+         (scriptTree ? QStringLiteral("\"36px\"; style=\"position:fixed; top:2px; right:4px; border:none; "
+                                      "background-color:#FFFFFF; border-radius:4px;\"/>")
+                     : QStringLiteral("\"44px\"; style=\"position:fixed; top:4px; right:6px; border:none; "
+                                      "background-color:#FFFFFF; border-radius:4px;\"/>")) +
          QStringLiteral("</a>") + le;
   }
   return c + le;

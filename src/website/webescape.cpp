@@ -71,6 +71,23 @@ bool IsSchemeText(const QString &s)
   return true;
 }
 
+// The position of a colon that ends a scheme's place (before any "/", "\",
+// "?" or "#"), or -1.
+qsizetype SchemeColon(const QString &t)
+{
+  const qsizetype colon = t.indexOf(QLatin1Char(':'));
+  if (colon < 0)
+    return -1;
+  for (const QChar d : {u'/', u'\\', u'?', u'#'}) {
+    const qsizetype at = t.indexOf(d);
+    if (at >= 0 && at < colon)
+      return -1;
+  }
+  return colon;
+}
+
+bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
 }  // namespace
 
 QString WebEscapeHtml(const QString &text)
@@ -146,19 +163,11 @@ QString WebMakeHref(const QString &link)
 
   // A colon before the first "/", "\", "?" or "#" names a scheme; a tab or
   // line break inside it (which browsers drop) makes it no scheme we allow.
-  const qsizetype colon = t.indexOf(QLatin1Char(':'));
+  const qsizetype colon = SchemeColon(t);
   if (colon >= 0) {
-    qsizetype delim = t.size();
-    for (const QChar d : {u'/', u'\\', u'?', u'#'}) {
-      const qsizetype at = t.indexOf(d);
-      if (at >= 0 && at < delim)
-        delim = at;
-    }
-    if (colon < delim) {
-      const QString scheme = t.left(colon);
-      if (!IsSchemeText(scheme) || scheme.size() < 2 || !IsAllowedScheme(scheme))
-        return QString();
-    }
+    const QString scheme = t.left(colon);
+    if (!IsSchemeText(scheme) || scheme.size() < 2 || !IsAllowedScheme(scheme))
+      return QString();
   }
 
   QString out;
@@ -174,6 +183,39 @@ QString WebMakeHref(const QString &link)
     }
     AppendCodePoint(out, cp);
   });
+  return out;
+}
+
+QString WebLinkScheme(const QString &link)
+{
+  const QString t = link.trimmed();
+  const qsizetype colon = SchemeColon(t);
+  if (colon < 2)
+    return QString();
+  const QString scheme = t.left(colon);
+  return IsSchemeText(scheme) ? scheme.toLower() : QString();
+}
+
+QString WebFileHref(const QString &path)
+{
+  const QString t = path.trimmed();
+  const bool absolute =
+      t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1Char('\\')) ||
+      (t.size() >= 3 && IsAsciiLetter(t.at(0)) && t.at(1) == u':' && (t.at(2) == u'\\' || t.at(2) == u'/'));
+  if (!absolute)
+    return QString();
+  QString out = QStringLiteral("FILE://");
+  out.reserve(out.size() + t.size() + 8);
+  for (const QChar c : t) {
+    if (c == u'%')
+      out.append(QLatin1String("%25"));
+    else if (c == u'#')
+      out.append(QLatin1String("%23"));
+    else if (c == u'?')
+      out.append(QLatin1String("%3F"));
+    else
+      out.append(c);
+  }
   return out;
 }
 

@@ -31,6 +31,19 @@ QString WebEscapeScriptInAttribute(const QString &text);
 // is a URL, still to be attribute-escaped where it is written.
 QString WebMakeHref(const QString &link);
 
+// The scheme a link names, in lower case ("javascript" for
+// "JavaScript:alert(1)"): letters, digits, "+", "-" and "." before a colon
+// that comes before any "/", "\", "?" or "#". Empty when the link names
+// none; a drive letter ("C:") is no scheme.
+QString WebLinkScheme(const QString &link);
+
+// The href of a file link: "FILE://" + the path when the path is absolute
+// ("/x", "\x", "\\server\x", "C:\x", "C:/x"), with "%", "#" and "?"
+// percent-encoded so that the browser opens that very file. Empty for any
+// other text (a relative path, a text with a scheme such as "javascript:",
+// "data:" or "file:"): a page shows such a link as text.
+QString WebFileHref(const QString &path);
+
 // The text as a code page 1252 page would carry it: a character outside the
 // code page becomes a character reference &#N; (one per code point), or, in
 // a script, \uXXXX (two for a character beyond U+FFFF). Lone surrogates

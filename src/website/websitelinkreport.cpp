@@ -185,9 +185,11 @@ bool kClassWebLink::IsRed(int verdict)
 QString kClassWebLink::MakeLinkHref(const QString &link, int *kind)
 {
   const auto result = [kind](int k, const QString &href) {
+    // An address the pages would not link ("xhttp://...") is no valid link.
+    const bool refused = (k == KindWeb || k == KindEmail) && WebMakeHref(href).isEmpty();
     if (kind)
-      *kind = k;
-    return href;
+      *kind = refused ? int(KindInvalid) : k;
+    return refused ? QString() : href;
   };
   const QString t = StrTrim(link);
   const QString u = StrToUpper(t);
@@ -205,9 +207,14 @@ QString kClassWebLink::MakeLinkHref(const QString &link, int *kind)
   }
   if (Pos(u, ".") == 1)
     return result(KindRelative, t);
+  // A text with a scheme of its own ("javascript:", "data:", "file:") is no
+  // file and no address: the site cannot use it.
+  if (!WebLinkScheme(t).isEmpty())
+    return result(KindInvalid, QString());
   const int at = Pos(u, "@");
+  // Only an absolute path gets a file link; other paths are shown as text.
   if (at == 0 || at == 1 || QFileInfo(t).isFile())
-    return result(KindFile, QStringLiteral("FILE://") + t);
+    return result(KindFile, WebFileHref(t));
   return result(KindEmail, QStringLiteral("mailto:") + t);
 }
 
@@ -235,8 +242,9 @@ QString kClassWebLink::MakeLinkAnchor(const QString &link, int &kind) const
       title = QStringLiteral("Clique para abrir link para arquivo");
       break;
     default:
+      // The reader still sees which link is refused.
       kind = KindInvalid;
-      return QString();
+      return WebEscapeHtml(t);
   }
   // A link whose href we refuse (a quote breaking out, a scheme we do not
   // open) is shown as text.

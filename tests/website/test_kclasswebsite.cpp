@@ -252,7 +252,7 @@ TEST_P(WebsiteRepository, ProjectWithScriptTree)
   EXPECT_TRUE(page.contains(U("  <a href=\"http://www.zorv.com.br\" title=\"ZORV Website\" target=\"_blank\" "
                               "rel=\"noopener noreferrer\"> <img src=\"./ZORV_Styles/Style_Logo.png\"; "
                               "width=\"auto\"; height=\"36px\"; style=\"position:fixed; top:2px; right:4px; "
-                              "border:none;\"/></a>\n")));
+                              "border:none; background-color:#FFFFFF; border-radius:4px;\"/></a>\n")));
   EXPECT_TRUE(page.contains(U("  <script src=\"./ZORV_Data/@Explorer_Engine.js\"> </script>\n")));
   EXPECT_TRUE(page.contains(U("  <script> initializeDocument() </script>\n  <noscript> Para utilizar o Process "
                               "Explorer por favor habilite o JavaScript de seu navegador </noscript>\n")));

@@ -626,7 +626,8 @@ TEST_P(ObjectPagesSite, HostileTextsThroughObjectPagesAndLinkReport)
     EXPECT_TRUE(has(page, "    <tr> <td>Nome do objeto</td><td>" + c.html + "</td> </tr>\n"));
     EXPECT_TRUE(has(page, U("    <tr> <td>Descrição</td><td>") + c.html + "<br>" + c.html + "</td> </tr>\n"));
     EXPECT_TRUE(has(page, "    <tr> <td>" + freeLabel + "</td><td>" + c.html + "</td> </tr>\n"));
-    EXPECT_TRUE(has(page, "target='_blank'>" + c.html + "</a> </td> </tr>\n"));
+    // A link that is no address and no absolute path stays text.
+    EXPECT_TRUE(has(page, U("    <tr> <td>Especificação do Link #1</td><td>") + c.html + "</td> </tr>\n"));
     EXPECT_TRUE(has(page, "target='_blank'>http://example.com/" + c.html + "</a> </td> </tr>\n"));
     EXPECT_TRUE(has(page, "    <tr> <td>" + U("Especificação do Link #3") + "</td><td class='tdLink'> <a href='"))
         << "the relative link's cell";

@@ -105,7 +105,8 @@ TEST(LinkCheck, ClassifierRulesInTheirOrder)
       {"   ", K::KindInvalid, ""},
       {" http://host/x ", K::KindWeb, "http://host/x"},
       {"HTTP:semBarras", K::KindInvalid, ""},
-      {"veja em http://host", K::KindWeb, "veja em http://host"},
+      // The words around the address make it no address a page can link.
+      {"veja em http://host", K::KindInvalid, ""},
       {"www.zorv.com", K::KindWeb, "http://www.zorv.com"},
       {"WWW3.zorv.com", K::KindWeb, "http://WWW3.zorv.com"},
       {"WWWsemponto", K::KindInvalid, ""},
@@ -116,12 +117,22 @@ TEST(LinkCheck, ClassifierRulesInTheirOrder)
       {"MAILTO@x:y", K::KindInvalid, ""},
       {".\\Link\\a.pdf", K::KindRelative, ".\\Link\\a.pdf"},
       {"./Link/a.pdf", K::KindRelative, "./Link/a.pdf"},
-      {"@xyz", K::KindFile, "FILE://@xyz"},
+      // Files: only an absolute path gets an href; others are shown as text.
+      {"@xyz", K::KindFile, ""},
       {"C:\\docs\\a.doc", K::KindFile, "FILE://C:\\docs\\a.doc"},
       {"\\\\servidor\\pasta\\a.doc", K::KindFile, "FILE://\\\\servidor\\pasta\\a.doc"},
+      {"/srv/docs/a#1.doc", K::KindFile, "FILE:///srv/docs/a%231.doc"},
       // A name with "@" that is a file here stays a file.
-      {"a@b.txt", K::KindFile, "FILE://a@b.txt"},
+      {"a@b.txt", K::KindFile, ""},
       {"ana@empresa.com", K::KindEmail, "mailto:ana@empresa.com"},
+      // A scheme the site does not open is no link at all.
+      {"javascript:alert(1)", K::KindInvalid, ""},
+      {"javascript:ana@empresa.com", K::KindInvalid, ""},
+      {"vbscript:msgbox(1)", K::KindInvalid, ""},
+      {"data:text/html,<b>x</b>", K::KindInvalid, ""},
+      {"file:///etc/passwd", K::KindInvalid, ""},
+      {"xhttp://host/x", K::KindInvalid, ""},
+      {"xmailto:ana@empresa.com", K::KindInvalid, ""},
   };
   for (const Case &c : cases) {
     int kind = -1;
@@ -225,7 +236,7 @@ TEST(LinkCheck, DetailsRowsAndReportPageGolden)
         "    <tr> <td> <font color='red'>NÃO APROVADO</font></td> <td>Link inválido</td> <td>O link "
         "especificado não é válido</td> <td class='tdLink'> <a "
         "href='O11111111-2222-3333-4444-555555555555.HTML' title='Clique para detalhamento do objeto'>Pedido "
-        "&lt;b&gt;</a></td> <td>11</td> <td></td> </tr>\n");
+        "&lt;b&gt;</a></td> <td>11</td> <td>ab</td> </tr>\n");
   EXPECT_EQ(k.check.DetailsRows(), rows);
   const QString body =
       U("\n<div class='Titlebar_Links'> Análise de links do website gerado </div>\n\n"

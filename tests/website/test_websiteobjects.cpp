@@ -60,11 +60,24 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
       {"WWW3.example.com", "http://WWW3.example.com"},
       {"wwwx.example.com", "wwwx.example.com"},
       {"wwwexample", ""},
-      // Anything else is a file.
-      {"docs\\x.pdf", "FILE://docs\\x.pdf"},
+      // An absolute path is a file; "%", "#" and "?" stay part of its name.
       {"/home/ana/x.pdf", "FILE:///home/ana/x.pdf"},
-      {"a@b.com", "FILE://a@b.com"},
-      {"x'<y", "FILE://x'<y"},
+      {"/x'<y", "FILE:///x'<y"},
+      {"/a b#1?%.pdf", "FILE:///a b%231%3F%25.pdf"},
+      {"C:\\docs\\x.pdf", "FILE://C:\\docs\\x.pdf"},
+      {"d:/docs/x.pdf", "FILE://d:/docs/x.pdf"},
+      {"\\\\servidor\\pasta\\x.pdf", "FILE://\\\\servidor\\pasta\\x.pdf"},
+      // Anything else is no link the site can use: shown as text.
+      {"docs\\x.pdf", ""},
+      {"a@b.com", ""},
+      {"x'<y", ""},
+      {"C:docs.pdf", ""},
+      {"javascript:alert(1)", ""},
+      {" JavaScript:alert(1)", ""},
+      {"vbscript:msgbox(1)", ""},
+      {"data:text/html,<script>alert(1)</script>", ""},
+      {"file:///etc/passwd", ""},
+      {"FILE://C:/x.pdf", ""},
       // Relative links: the site's mirror of the link folder.
       {".\\Link\\x.pdf", "Link/Link/x.pdf"},
       {"./Link/x.pdf", "Link/Link/x.pdf"},
@@ -94,10 +107,10 @@ TEST_F(LinkFolder, TheProgramAndTheSiteAgreeOnRelativeLinks)
     EXPECT_EQ(kClassWebsite::LinkToHref(U(link)), U("Link/") + path) << link;
   }
   EXPECT_EQ(WebsiteRelativeLinkPath(U(".\\Link\\x.pdf")), U("Link/x.pdf"));
-  // The program opens a bare name in the link folder; the site reads it
-  // as a file path.
+  // The program opens a bare name in the link folder; the site, which has
+  // no copy of it, shows it as text.
   EXPECT_EQ(TfrmModel::ResolveObjectLink(folder, U("docs\\x.pdf")), folder + "/docs/x.pdf");
-  EXPECT_EQ(kClassWebsite::LinkToHref(U("docs\\x.pdf")), U("FILE://docs\\x.pdf"));
+  EXPECT_EQ(kClassWebsite::LinkToHref(U("docs\\x.pdf")), QString());
 
   // A file that a symbolic link takes out of the folder is refused.
   const QString outside = zorvtest::MakeTempDir("outside") + "/secret.txt";
