@@ -4,6 +4,7 @@
 
 #include "formsystemconfirmation.h"
 #include "formsystemmessage.h"
+#include "boxowner.h"
 #include "messageseam.h"
 
 namespace {
@@ -23,6 +24,7 @@ void Show(MsgKind kind, unsigned char level, const QString &text)
     if (frmSystemMessage) {
       BringApplicationToFront();
       frmSystemMessage->SetMessage(text, level);
+      kBoxOwnerScope owner(*frmSystemMessage);
       ExecModal(*frmSystemMessage);
       return;
     }
@@ -50,6 +52,7 @@ bool MsgShowTitled(const QString &title, const QString &text, bool indent, unsig
     if (frmSystemMessage) {
       BringApplicationToFront();
       frmSystemMessage->SetTitledMessage(title, text, indent, level);
+      kBoxOwnerScope owner(*frmSystemMessage);
       ExecModal(*frmSystemMessage);
       return true;
     }
@@ -73,7 +76,10 @@ bool MsgAskYesNo(const QString &text, int buttonOrder)
     frmSystemConfirmation->SetMessage(text);
     BringApplicationToFront();
     frmSystemConfirmation->ArrangeYesNo(buttonOrder != 1);
-    ExecModal(*frmSystemConfirmation);
+    {
+      kBoxOwnerScope owner(*frmSystemConfirmation);
+      ExecModal(*frmSystemConfirmation);
+    }
     return frmSystemConfirmation->YesChosen;
   } catch (...) {
     return false;
@@ -94,7 +100,10 @@ int MsgAskYesNoCancel(const QString &text, int buttonOrder)
     frmSystemConfirmation->SetMessage(text);
     BringApplicationToFront();
     frmSystemConfirmation->ArrangeYesNoCancel(buttonOrder != 1);
-    ExecModal(*frmSystemConfirmation);
+    {
+      kBoxOwnerScope owner(*frmSystemConfirmation);
+      ExecModal(*frmSystemConfirmation);
+    }
     if (frmSystemConfirmation->YesChosen)
       return 0;
     return frmSystemConfirmation->CancelChosen ? 2 : 1;

@@ -38,6 +38,8 @@ class kInterchangeStatusHost {
   virtual bool HasRight(int right) = 0;
   // The hint of a main-window action (the dialogs' titles).
   virtual QString ActionHint(const QString &actionName) = 0;
+  // The caption of a main-window action; empty when the host has none.
+  virtual QString ActionCaption(const QString &) { return QString(); }
   // The window the dialogs centre over; may be null.
   virtual QWidget *MainWindow() = 0;
 };

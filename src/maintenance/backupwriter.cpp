@@ -22,6 +22,7 @@
 #include "adotransaction.h"
 #include "kclassfile.h"
 #include "kdbmidas_functions.h"
+#include "kexacttexts.h"
 #include "pendingtarget.h"
 #include "repaintpump.h"
 #include "zodov_functions_convert.h"
@@ -101,6 +102,13 @@ bool AppendValue(const QVariant &value, kDumpRole role, QString &out)
   return kClassFile::ValueToDumpText(value, role, out);
 }
 
+// The text of a text column's value, as the dump writes it.
+QString TextOf(const QVariant &value)
+{
+  return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                        : VariantToText(value);
+}
+
 class SectionWriter {
  public:
   SectionWriter(kClassFile &file, const QSqlDatabase &db, unsigned char dialect)
@@ -109,6 +117,8 @@ class SectionWriter {
   }
 
   bool Line(const QString &text) { return file_.Write(text); }
+  // After the end line: the exact values of the texts the rows lost.
+  bool ExactTexts() { return exact_.Write(file_); }
 
   // The marker line and, unless bare, the table block. Rows written, or -1.
   int Write(const Section &s, QLabel *label, int labelOffset)
@@ -128,6 +138,10 @@ class SectionWriter {
     QElapsedTimer sincePaint;
     sincePaint.start();
     QString line;
+    int section = 0;
+    for (size_t k = 0; k < zrv::kSectionMarkers.size(); ++k)
+      if (QLatin1String(zrv::kSectionMarkers[k]) == QLatin1String(s.marker))
+        section = int(k) + 1;
     for (qsizetype part = 0; part < parts.size(); ++part) {
     Section one = s;
     one.where = parts[part].first;
@@ -150,9 +164,21 @@ class SectionWriter {
     }
     while (q.next()) {
       line.clear();
-      for (int i = 0; i < record.count(); ++i)
-        if (!AppendValue(q.value(i), i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto, line))
+      qsizetype keyEnd = -1;
+      for (int i = 0; i < record.count(); ++i) {
+        const QVariant value = q.value(i);
+        const kDumpRole role = i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto;
+        if (!AppendValue(value, role, line))
           return -1;
+        if (i == 0)
+          keyEnd = line.size() - 1;
+        if (!value.isNull() &&
+            (role == kDumpRole::Text || (role == kDumpRole::Auto && value.metaType().id() == QMetaType::QString))) {
+          const QString text = TextOf(value);
+          if (kExactTexts::DumpLoses(text))
+            exact_.Note(section, line.left(keyEnd), names[i], text);
+        }
+      }
       if (g_failAfterRows >= 0 && rowsInRun_ >= g_failAfterRows)
         return -1;
       if (!file_.WriteLine(line))
@@ -208,6 +234,7 @@ class SectionWriter {
   QSqlDatabase db_;
   unsigned char dialect_;
   int rowsInRun_ = 0;
+  kExactTexts exact_;
 };
 
 const QString kLfLine = QStringLiteral("\n\r\n");
@@ -333,7 +360,7 @@ bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progre
       if (ok && i >= 1 && i <= 6)
         ok = writer.Count(sections[i]) == rows;
     }
-    ok = ok && writer.Line(kLfLine) && writer.Line(EndLine());
+    ok = ok && writer.Line(kLfLine) && writer.Line(EndLine()) && writer.ExactTexts();
     read.Rollback();
   }
   ok = file.Close() && ok;
@@ -390,7 +417,7 @@ bool WriteGroupsBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progres
       }
       ok = ok && writer.Write(s[i], nullptr, 0) >= 0;
     }
-    ok = ok && writer.Line(EndLine());
+    ok = ok && writer.Line(EndLine()) && writer.ExactTexts();
     read.Rollback();
   }
   ok = file.Close() && ok;

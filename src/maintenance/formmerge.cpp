@@ -476,6 +476,11 @@ bool TfrmMerge::CopyIntoProject()
   if (!SqlRowExists(query, QStringLiteral("dbDatabase"), {QStringLiteral("DatabaseID = ?"), {targetDatabaseId_}}))
     return Fail(QString::fromUtf8("O projeto de destino não existe mais (apagado por outro usuário?).\r\n\r\n"
                                   "Nada foi copiado."));
+  QString unsaved;
+  if (!host_.SaveOpenModelForCopy(unsaved))
+    return Fail(QString::fromUtf8("O modelo aberto não pôde ser salvo: a cópia não levaria o que ele mostra.") +
+                (unsaved.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + unsaved) +
+                QString::fromUtf8("\r\n\r\nNada foi copiado."));
   // A private folder of the system's temporary area, never the program's.
   RemoveOrphanedTemporaries(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix));
   QTemporaryDir folder(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix)));
@@ -520,6 +525,9 @@ bool TfrmMerge::CopyIntoProject()
                 (reader_.FailureText().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reader_.FailureText()));
   // What arrived differs from what was read: said, and kept for the caller.
   Differences = reader_.CountsWarning();
+  const QString texts = reader_.CompareTextsWithSource();
+  if (!texts.isEmpty())
+    Differences += (Differences.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + texts;
   if (!Differences.isEmpty())
     MsgShowWarning(QString::fromUtf8(" CÓPIA INCOMPLETA \r\n \r\n A cópia foi gravada no projeto de destino, mas "
                                      "difere da origem: \r\n \r\n ") +

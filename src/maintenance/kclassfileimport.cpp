@@ -359,6 +359,8 @@ bool kClassFileImport::ReadSourceProject()
     return false;
   SourceDatabaseID = UnquoteValue(values_[0]);
   SourceName = UnquoteValue(values_[1]);
+  sourceKey_ = values_[0];
+  sourceNameRaw_ = values_[1];
   return true;
 }
 
@@ -404,6 +406,16 @@ kClassFileImport::ScanResult kClassFileImport::ScanSections()
         return ScanResult::Invalid;
       }
       SectionKind = 9;
+      // What follows the end: the exact texts, or nothing.
+      QString why;
+      if (!exact_.ReadAfterEnd([this](QString &l) { return ReadLine(l); }, why)) {
+        refusal_ = why;
+        return ScanResult::Invalid;
+      }
+      if (file_.LineTooLong) {
+        refusal_ = QStringLiteral("Linha longa demais no arquivo.");
+        return ScanResult::Invalid;
+      }
       return ScanResult::Ok;
     }
     if (marker != kind + 1) {
@@ -441,6 +453,11 @@ bool kClassFileImport::OpenBackup(const QString &path)
   ClearFileCounts();
   switch (ScanSections()) {
     case ScanResult::Ok:
+      if (const auto *entries = exact_.Find(1, sourceKey_))
+        for (const kExactTexts::Entry &e : *entries)
+          if (e.column.compare(u"Name", Qt::CaseInsensitive) == 0 && kExactTexts::RowHolds(sourceNameRaw_, e.text))
+            SourceName = e.text;
+      exact_.ResetUse();
       refusal_ = QStringLiteral("O arquivo não pôde ser lido de novo.");
       return file_.RewindForReading() || refuse();
     case ScanResult::Version:
@@ -456,6 +473,7 @@ bool kClassFileImport::OpenBackup(const QString &path)
 bool kClassFileImport::CloseBackup()
 {
   ClearFileCounts();
+  exact_.Clear();
   file_.Close();
   fileOpen_ = false;
   return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kclassfile.h"
+#include "kexacttexts.h"
 
 class kAdoQuery;
 class kClassMethodology;
@@ -151,6 +152,13 @@ class kClassFileImport {
   // what the merge repair removed; empty when every row was restored or
   // joined an existing one.
   QString CountsWarning() const;
+  // After a restore of a file written from the same repository (a copy):
+  // the texts of every row the restore wrote, compared with the row it came
+  // from, column by column (names the rules chose and references left
+  // out). What differs, one line per section, or "" when all arrived.
+  QString CompareTextsWithSource();
+  // The exact texts the open file carries after its end line.
+  const kExactTexts &ExactTexts() const { return exact_; }
 
   // Version parts, as the version check uses them.
   static bool ReadVersionLine(const QString &line, QString &version);
@@ -255,6 +263,13 @@ class kClassFileImport {
   bool rowComplete_ = false;
   bool rowExtra_ = false;
   QHash<qint64, bool> steadyDays_;
+  // The exact texts of the file, and those of the current row by its file
+  // column.
+  kExactTexts exact_;
+  std::vector<std::pair<int, QString>> rowExact_;
+  const QString *RowExact(int fileIndex) const;
+  // The project row's key and name as the file holds them.
+  QString sourceKey_, sourceNameRaw_;
 
   // Restore state.
   QString oldProjectId_, newProjectId_;
@@ -273,6 +288,11 @@ class kClassFileImport {
   QString insertSql_;
   QStringList insertExtras_;
   QHash<QString, QString> extraColumns_;
+  // The rows the restore wrote, old and new key, per section; the new keys
+  // whose name the rules chose; the columns the rules set per section.
+  std::array<QList<QPair<QString, QString>>, kSections + 1> written_;
+  QSet<QString> renamedRows_;
+  std::array<QSet<QString>, kSections + 1> ruledColumns_;
   QSet<QString> droppedColumns_;
   QStringList skipReasons_;
   std::array<int, kSections> joinedCounts_{};

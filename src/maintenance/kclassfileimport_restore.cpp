@@ -22,6 +22,7 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_cleanup.h"
 #include "kdbmidas_rowsupport.h"
+#include "kzorv_functions.h"
 #include "messageseam.h"
 #include "objectimages.h"
 #include "repaintpump.h"
@@ -203,6 +204,19 @@ bool ConvertValue(const QString &raw, kColumnRole role, QVariant &out,
     }
   }
   return false;
+}
+
+// The key column of each section.
+const char *const kKeyColumns[] = {"DatabaseID",  "GroupID",     "ModelID",        "ObjectID",
+                                   "ObjectOccID", "ConnectorID", "ConnectorOccID", "ProjectID"};
+
+// A text as the databases give it: MariaDB hands binary-collated texts
+// over as bytes.
+QVariant AsText(const QVariant &v)
+{
+  if (v.isNull())
+    return QVariant();
+  return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
 bool IsTrueOption(const QString &v)
@@ -389,7 +403,19 @@ QString kClassFileImport::Key(const char *column)
   auto found = keyColumns_.constFind(column);
   if (found == keyColumns_.constEnd())
     found = keyColumns_.insert(column, FindColumnOrNone(QLatin1String(column)));
-  return *found < 0 ? QString() : DecodeMarkers(Bare(Value(*found)));
+  if (*found < 0)
+    return QString();
+  if (const QString *exact = RowExact(*found))
+    return *exact;
+  return DecodeMarkers(Bare(Value(*found)));
+}
+
+const QString *kClassFileImport::RowExact(int fileIndex) const
+{
+  for (const auto &[at, text] : rowExact_)
+    if (at == fileIndex)
+      return &text;
+  return nullptr;
 }
 
 kClassFileImport::RowResult kClassFileImport::Skip(int kind, const QString &reason)
@@ -484,7 +510,14 @@ bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
       continue;
     }
     QVariant v;
-    if (!ConvertValue(Value(c.fileIndex), static_cast<kColumnRole>(c.role), v, steady)) {
+    const kColumnRole role = static_cast<kColumnRole>(c.role);
+    if (!rowExact_.empty() && (role == kColumnRole::Varchar || role == kColumnRole::LongText)) {
+      if (const QString *exact = RowExact(c.fileIndex)) {
+        bound.append(*exact);
+        continue;
+      }
+    }
+    if (!ConvertValue(Value(c.fileIndex), role, v, steady)) {
       failure_ = QStringLiteral("Valor inválido na coluna %1 (%2): %3")
                      .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
       return false;
@@ -524,6 +557,16 @@ bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
                                                             mainQuery_->LastError());
     return false;
   }
+  // What was written, for the comparison a copy makes afterwards.
+  const QString keyName = QString::fromLatin1(kKeyColumns[kind - 1]).toUpper();
+  QSet<QString> &ruled = ruledColumns_[size_t(kind)];
+  for (const auto &item : items)
+    if (item.first != u"NAME" && !ruled.contains(item.first))
+      ruled.insert(item.first);
+  const QString newKey = overrides.value(keyName).toString();
+  written_[size_t(kind)].append({Key(kKeyColumns[kind - 1]), newKey});
+  if (overrides.contains(QStringLiteral("NAME")) && overrides.value(QStringLiteral("NAME")).toString() != Key("Name"))
+    renamedRows_.insert(newKey);
   return true;
 }
 
@@ -728,6 +771,22 @@ kClassFileImport::RowResult kClassFileImport::ImportRow(const QString &line)
   if (targetColumns_.empty())
     return Skip(kind, QStringLiteral("Seção sem colunas conhecidas."));
   ParseRowValues(line);
+  rowExact_.clear();
+  if (!exact_.IsEmpty())
+    if (const auto *entries = exact_.Find(kind, Value(0)))
+      for (const kExactTexts::Entry &e : *entries) {
+        int at = FindColumnOrNone(e.column);
+        const QString upper = e.column.toUpper();
+        if (at < 0 && (upper == u"RELEASE" || upper == u"RELEASEDATA"))
+          at = FindColumnOrNone(GetReleaseColumnName());
+        if (at < 0)
+          return Fail(QStringLiteral("O arquivo está danificado: a seção de textos exatos cita a coluna %1, que a "
+                                     "seção de %2 não tem.")
+                          .arg(e.column.left(60), QString::fromUtf8(kSectionNames[kind - 1])));
+        // A row changed since it was written restores as it reads.
+        if (kExactTexts::RowHolds(Value(at), e.text))
+          rowExact_.emplace_back(at, e.text);
+      }
   if (!RowComplete())
     return Skip(kind, QStringLiteral("Linhas incompletas no arquivo."));
   // The key must be there: the first column of every section.
@@ -762,6 +821,13 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   droppedColumns_.clear();
   ClearIdMaps();
   steadyDays_.clear();
+  exact_.ResetUse();
+  rowExact_.clear();
+  for (auto &w : written_)
+    w.clear();
+  for (auto &r : ruledColumns_)
+    r.clear();
+  renamedRows_.clear();
   projectRestored_ = false;
   rowsSincePump_ = 0;
   unlinkedModels_ = removedModels_ = removedDuplicates_ = 0;
@@ -860,6 +926,8 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   }
   if (file_.LineTooLong)
     return fail(QStringLiteral("Linha longa demais no arquivo."));
+  if (exact_.UnusedRows() > 0)
+    return fail(QStringLiteral("O arquivo está danificado: a seção de textos exatos cita linhas que ele não tem."));
   if (counterSection < 4 && !RestoreModelParents())
     return fail(QStringLiteral("Falha ao ligar modelos: ") + mainQuery_->LastError());
   if (TargetDatabaseID.size() <= 2)
@@ -933,10 +1001,12 @@ bool kClassFileImport::RepairMergedProject(const QString &databaseId)
     QList<QPair<QString, QString>> renames;
     for (; !mainQuery_->Eof(); mainQuery_->Next())
       renames.append({mainQuery_->Field(0).toString(), mainQuery_->Field(1).toString()});
-    for (const auto &[model, name] : renames)
+    for (const auto &[model, name] : renames) {
       if (SqlUpdateRows(*auxQuery_, QStringLiteral("dbModel"), {{QStringLiteral("Name"), StrNormalizeBlanks(name)}},
                         {QStringLiteral("ModelID = ?"), {model}}) < 0)
         return false;
+      renamedRows_.insert(model);
+    }
   }
   // Repeated occurrences, only in the models this run wrote: objects
   // joined by name may now stand twice at one place.
@@ -949,4 +1019,87 @@ bool kClassFileImport::RepairMergedProject(const QString &databaseId)
     return false;
   removedDuplicates_ = duplicates;
   return true;
+}
+
+QString kClassFileImport::CompareTextsWithSource()
+{
+  if (!mainQuery_ || !mainQuery_->Connection())
+    return QString();
+  const unsigned char dialect = SqlDialectOf(*mainQuery_);
+  constexpr qsizetype kPerRead = 500;
+  QStringList lines;
+  for (int kind = 2; kind <= kSections; ++kind) {
+    const auto &pairs = written_[size_t(kind)];
+    if (pairs.isEmpty())
+      continue;
+    const QString table = QLatin1String(zrv::kSectionTables[size_t(kind - 1)]);
+    const QString key = QLatin1String(kKeyColumns[kind - 1]);
+    QStringList columns;
+    int nameAt = -1;
+    for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect)) {
+      const QString name = QString::fromLatin1(c.name);
+      if ((c.role != kColumnRole::Varchar && c.role != kColumnRole::LongText) ||
+          ruledColumns_[size_t(kind)].contains(name.toUpper()) || name.compare(key, Qt::CaseInsensitive) == 0)
+        continue;
+      if (name == u"Name")
+        nameAt = int(columns.size());
+      columns << (c.isRelease ? ReleaseColumnNameFor(dialect) : name);
+    }
+    if (columns.isEmpty())
+      continue;
+    const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    const auto read = [&](const QStringList &ids, QHash<QString, QVariantList> &rows) {
+      const SqlCondition in = SqlBuildInList(key, ids);
+      if (in.Text.isEmpty() || !SqlOpenQuery(*mainQuery_, select + in.Text, in.Values))
+        return false;
+      for (; !mainQuery_->Eof(); mainQuery_->Next()) {
+        QVariantList row;
+        for (int i = 1; i <= columns.size(); ++i)
+          row << AsText(mainQuery_->Field(i));
+        rows.insert(AsText(mainQuery_->Field(0)).toString(), row);
+      }
+      mainQuery_->Close();
+      return true;
+    };
+    int differing = 0;
+    QStringList which;
+    for (qsizetype from = 0; from < pairs.size(); from += kPerRead) {
+      QStringList oldIds, newIds;
+      for (qsizetype i = from; i < std::min(pairs.size(), from + kPerRead); ++i) {
+        oldIds << pairs[i].first;
+        newIds << pairs[i].second;
+      }
+      QHash<QString, QVariantList> source, copy;
+      if (!read(oldIds, source) || !read(newIds, copy))
+        return QString::fromUtf8("%1: os textos não puderam ser comparados com a origem")
+            .arg(QString::fromUtf8(kSectionNames[kind - 1]));
+      for (qsizetype i = 0; i < oldIds.size(); ++i) {
+        const auto s = source.constFind(oldIds[i]);
+        const auto c = copy.constFind(newIds[i]);
+        // Rows gone on either side are the counts' business.
+        if (s == source.constEnd() || c == copy.constEnd())
+          continue;
+        bool differs = false;
+        for (int j = 0; j < columns.size(); ++j) {
+          if (j == nameAt && renamedRows_.contains(newIds[i]))
+            continue;
+          const QVariant &a = (*s)[j];
+          const QVariant &b = (*c)[j];
+          if (a.isNull() != b.isNull() || a.toString() != b.toString()) {
+            differs = true;
+            if (!which.contains(columns[j]) && which.size() < 5)
+              which << columns[j];
+          }
+        }
+        differing += differs ? 1 : 0;
+      }
+    }
+    if (differing > 0)
+      lines << QString::fromUtf8("%1: %2 com textos diferentes da origem (%3)")
+                   .arg(QString::fromUtf8(kSectionNames[kind - 1]))
+                   .arg(differing)
+                   .arg(which.join(QStringLiteral(", ")));
+  }
+  return lines.join(QStringLiteral("\r\n"));
 }

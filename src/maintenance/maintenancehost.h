@@ -46,4 +46,13 @@ class kMergeHost : public kMaintenanceSession {
   // The user and machine names written into rows the form creates.
   virtual QString ChangeUserName() = 0;
   virtual QString MachineName() = 0;
+  // Before a copy is written, once confirmed: the model open in the
+  // program is saved and closed, so that the copy holds what its window
+  // showed and no later close writes into the source alone. False, with
+  // the reason, when it could not be saved (nothing is copied then).
+  virtual bool SaveOpenModelForCopy(QString &why)
+  {
+    (void)why;
+    return true;
+  }
 };

@@ -18,6 +18,7 @@
 #include "kclassfile.h"
 #include "kclassfileimport.h"
 #include "kdbmidas_functions.h"
+#include "kexacttexts.h"
 #include "pendingtarget.h"
 #include "repositoryschema.h"
 #include "zodov_functions_escape.h"
@@ -39,6 +40,34 @@ QString ObjectTypeSelect()
 }
 
 
+// The texts of the dumped rows that the dump loses, keyed by section
+// (its kind, 1 to 7), the row's first value as written and the column.
+bool NoteExactTexts(kAdoQuery &query, int section, const kDumpRoles &roles, kExactTexts &exact)
+{
+  const int n = query.FieldCount();
+  for (bool more = query.First(); more && !query.Eof(); more = query.Next()) {
+    QString key;
+    for (int i = 0; i < n; ++i) {
+      const kDumpRole role = i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto;
+      const QVariant value = query.Field(i);
+      if (value.isNull() ||
+          !(role == kDumpRole::Text || (role == kDumpRole::Auto && value.metaType().id() == QMetaType::QString)))
+        continue;
+      const QString text = value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                          : value.toString();
+      if (!kExactTexts::DumpLoses(text))
+        continue;
+      if (key.isEmpty()) {
+        if (!kClassFile::FieldToDumpText(query, 0, roles.empty() ? kDumpRole::Auto : roles[0], key))
+          return false;
+        key.chop(1);
+      }
+      exact.Note(section, key, query.FieldName(i), text);
+    }
+  }
+  return true;
+}
+
 bool WriteSections(kAdoQuery &query, const QString &path, const std::vector<DumpSection> &sections, bool endLines)
 {
   kHourglassGuard hourglass;
@@ -49,16 +78,25 @@ bool WriteSections(kAdoQuery &query, const QString &path, const std::vector<Dump
     kClassFile file;
     if (!file.CreateForWriting(pending.Path(), 1))
       return false;
+    // Only files with end lines carry exact texts: a reader takes every
+    // line of the object-type file as a row.
+    kExactTexts exact;
+    int section = 0;
     for (const DumpSection &s : sections) {
+      ++section;
       if (!SqlOpenQuery(query, s.select))
         return false;
       if (s.marker && !file.WriteLine(QLatin1String(s.marker)))
         return false;
-      if (file.WriteDataSet(query, nullptr, 0, SqlDumpRolesOf(query, QLatin1String(s.table))) < 0)
+      const kDumpRoles roles = SqlDumpRolesOf(query, QLatin1String(s.table));
+      if (file.WriteDataSet(query, nullptr, 0, roles) < 0)
+        return false;
+      if (endLines && !NoteExactTexts(query, section, roles, exact))
         return false;
     }
     query.Close();
-    if (endLines && (!file.WriteLine(QLatin1String(zmf::kEndOfFile)) || !file.WriteLine(QLatin1String(zmf::kEndOfFile))))
+    if (endLines && (!file.WriteLine(QLatin1String(zmf::kEndOfFile)) ||
+                     !file.WriteLine(QLatin1String(zmf::kEndOfFile)) || !exact.Write(file)))
       return false;
     if (!file.Close())
       return false;
@@ -98,6 +136,8 @@ struct Section {
   std::vector<Column> columns;
   int keyAt = -1;  // index into columns
   QList<QVariantList> rows;
+  // Each row's values as its line holds them, for the exact texts.
+  QList<QStringList> raw;
 };
 
 bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''); }
@@ -233,6 +273,56 @@ class MethodologyParser {
       return LineTooLong();
     if (!ended || Sections.empty())
       return Cut();
+    // After the end: the exact texts, or nothing.
+    kExactTexts exact;
+    QString why;
+    if (!exact.ReadAfterEnd([this](QString &l) { return ReadLine(l); }, why))
+      return Fail(why);
+    if (tooLong_)
+      return LineTooLong();
+    return ApplyExactTexts(exact);
+  }
+
+  // Each exact text replaces the value its row read, unless the row no
+  // longer holds what the dump makes of it (edited by hand).
+  bool ApplyExactTexts(const kExactTexts &exact)
+  {
+    if (exact.IsEmpty())
+      return true;
+    const QString damaged = QStringLiteral("O arquivo de metodologia está danificado: a seção de textos exatos ");
+    for (Section &s : Sections) {
+      for (qsizetype r = 0; r < s.rows.size(); ++r) {
+        const QList<kExactTexts::Entry> *entries = exact.Find(s.kind, s.raw[r].value(0));
+        if (!entries)
+          continue;
+        for (const kExactTexts::Entry &e : *entries) {
+          size_t c = 0;
+          while (c < s.columns.size() && s.columns[c].name.compare(e.column, Qt::CaseInsensitive) != 0)
+            ++c;
+          const bool names = kind_ == FileKind::Names;
+          if (c == s.columns.size()) {
+            // A names file restores names only: its other texts stay.
+            if (names)
+              continue;
+            return Fail(damaged + QStringLiteral("cita a coluna %1, que a seção não tem.").arg(e.column.left(60)));
+          }
+          const Column &column = s.columns[c];
+          if (column.role != kColumnRole::Varchar && column.role != kColumnRole::LongText)
+            return Fail(damaged + QStringLiteral("cita a coluna %1, que não é de texto.").arg(column.name));
+          if (!kExactTexts::RowHolds(s.raw[r].value(column.fileIndex), e.text))
+            continue;
+          const int limit = column.role == kColumnRole::Varchar && column.size > 0 ? column.size : zmf::kMaxValueChars;
+          if (e.text.size() > limit)
+            return Fail(QStringLiteral("Linha %1, coluna %2: valor com mais de %3 caracteres.")
+                            .arg(r + 1)
+                            .arg(column.name)
+                            .arg(limit));
+          s.rows[r][qsizetype(c)] = e.text;
+        }
+      }
+    }
+    if (exact.UnusedRows() > 0)
+      return Fail(damaged + QStringLiteral("cita linhas que o arquivo não tem."));
     return true;
   }
 
@@ -326,6 +416,7 @@ class MethodologyParser {
         return Fail(QStringLiteral("Linha %1 de %2, coluna %3: %4.").arg(lineNo).arg(table, c.name, why));
       row << v;
     }
+    s.raw << reader_.Values();
     if (s.keyAt >= 0) {
       bool ok = false;
       const qlonglong code = row[s.keyAt].toLongLong(&ok);

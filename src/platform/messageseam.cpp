@@ -1,3 +1,4 @@
+#include "boxowner.h"
 #include "messageseam.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ void ShowPlainMessage(const QString &text)
     return;
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  kBoxOwnerScope owner(box);
   ExecModal(box);
 }
 
@@ -63,7 +65,10 @@ int AskPlainQuestion(const QString &text, bool withCancel)
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
-  ExecModal(box);
+  {
+    kBoxOwnerScope owner(box);
+    ExecModal(box);
+  }
   const QAbstractButton *clicked = box.clickedButton();
   if (clicked && clicked == box.button(QMessageBox::Yes))
     return 0;
@@ -77,6 +82,9 @@ void BringApplicationToFront()
   if (!HaveWidgets())
     return;
   QWidget *w = QApplication::activeWindow();
+  // A modal dialog stays in front of the main window that opened it.
+  if (!w)
+    w = QApplication::activeModalWidget();
   if (!w) {
     // The program's main window, when the program is not the active one.
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -89,5 +97,44 @@ void BringApplicationToFront()
   if (w) {
     w->raise();
     w->activateWindow();
+  }
+}
+
+QWidget *BoxOwnerWindow(const QWidget *box)
+{
+  if (!HaveWidgets())
+    return nullptr;
+  for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+    if (w)
+      w = w->window();
+    if (w && w != box && w->isVisible())
+      return w;
+  }
+  return nullptr;
+}
+
+kBoxOwnerScope::kBoxOwnerScope(QWidget &box) : box_(&box), owner_(BoxOwnerWindow(&box))
+{
+  if (!owner_ || box.parentWidget() == owner_ || box.isVisible())
+    return;
+  formerParent_ = box.parentWidget();
+  flags_ = box.windowFlags();
+  box.setParent(owner_, flags_);
+  reparented_ = true;
+}
+
+kBoxOwnerScope::~kBoxOwnerScope()
+{
+  try {
+    if (reparented_ && box_) {
+      box_->hide();
+      box_->setParent(formerParent_, flags_);
+    }
+    if (owner_ && owner_->isVisible()) {
+      owner_->raise();
+      owner_->activateWindow();
+    }
+  } catch (...) {
+    // A box that closed stays closed.
   }
 }

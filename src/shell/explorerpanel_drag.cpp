@@ -198,8 +198,9 @@ void kExplorerPanel::treProcessExplorerDragDrop(bool fromExplorer)
   if (DragMergeMode != 0 && fromExplorer && source && treProcessExplorer->currentItem()) {
     kExplorerMerge merge = DragMerge;
     merge.Mode = static_cast<unsigned char>(DragMergeMode);
-    // The open model is saved, and stays open, before its rows move.
-    if (merge.Mode != 11 && merge.Mode != 12 && host_.IsModelWindowOpen())
+    // The open model is saved, and stays open, before its rows move; a
+    // copy saves and closes it once confirmed (the copy form asks).
+    if ((merge.Mode == 21 || merge.Mode == 22) && host_.IsModelWindowOpen())
       host_.SaveAndCloseModel(false);
     host_.RunExplorerMerge(merge);
     if (merge.Done)

@@ -52,6 +52,11 @@ class kMdiInterchangeHost : public kInterchangeHost, public kInterchangeImportHo
     const QAction *action = mdi_.ActionByName(actionName);
     return action ? action->toolTip() : QString();
   }
+  QString ActionCaption(const QString &actionName) override
+  {
+    const QAction *action = mdi_.ActionByName(actionName);
+    return action ? action->text() : QString();
+  }
   QWidget *MainWindow() override { return &mdi_; }
   TfrmModel *CurrentModelWindow() override { return mdi_.CurrentModelWindow; }
   kModelWindowAccess *CurrentModelAccess() override

@@ -5,6 +5,7 @@
 #include "explorerhost.h"
 #include "explorerpanel.h"
 #include "formmdi.h"
+#include "formmodel.h"
 #include "formmerge.h"
 #include "maintenancehost.h"
 #include "messageseam.h"
@@ -23,6 +24,13 @@ class kMdiMergeHost : public kMergeHost {
   bool RenameOnMerge() override { return mdi_.actMergeOptionRename && mdi_.actMergeOptionRename->isChecked(); }
   QString ChangeUserName() override { return mdi_.ChangeUserName; }
   QString MachineName() override { return mdi_.ComputerName; }
+  bool SaveOpenModelForCopy(QString &why) override
+  {
+    if (!mdi_.CurrentModelWindow || mdi_.SaveAndCloseModel(mdi_.CurrentModelWindow, true))
+      return true;
+    why = QString::fromUtf8("Salve o modelo (ou desfaça as alterações) e arraste de novo.");
+    return false;
+  }
 
  private:
   TfrmMDI &mdi_;

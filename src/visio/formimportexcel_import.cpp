@@ -70,6 +70,7 @@ struct TfrmImportExcel::RunState {
   QStringList errors;
   QString warning;
   bool stopOpen = false;  // a planned stop that leaves the dialog open
+  bool fitText = false;   // free-text objects wait to be fitted to their text
   std::vector<comTObj *> objects;
   std::vector<comTCxn *> connectors;
 
@@ -143,6 +144,14 @@ bool TfrmImportExcel::RunImport(const std::function<bool(RunState &)> &work, boo
     MsgShowError(QStringLiteral("Nenhum modelo aberto: nada foi importado."));
     return false;
   }
+  // A read-only window takes nothing, and the dialog has nothing more to do.
+  if (!window->Editable) {
+    LastError = QStringLiteral("O modelo está somente para leitura.");
+    MsgShowWarning(QStringLiteral(" IMPORTAÇÃO DE DADOS \r\n \r\n O modelo está somente para leitura: nada foi "
+                                  "importado. "));
+    reject();
+    return false;
+  }
   RunState run;
   run.window = window;
   run.aux = aux;
@@ -171,9 +180,17 @@ bool TfrmImportExcel::RunImport(const std::function<bool(RunState &)> &work, boo
         window->RemoveObjectControl(*it);
     window->viewport()->update();
     LastError = run.error.isEmpty() ? QStringLiteral("A importação não pôde ser gravada no repositório.") : run.error;
+    if (!window->Editable) {
+      // The claim was lost: the window has told who holds the model now.
+      reject();
+      return false;
+    }
     MsgShowError(QStringLiteral(" IMPORTAÇÃO DE DADOS \r\n \r\n Nada foi importado: \r\n \r\n ") + LastError);
     return false;
   }
+  // Painted at once, so the fitted sizes are there before anything saves.
+  if (run.fitText)
+    window->viewport()->repaint();
   for (const QString &e : std::as_const(run.errors))
     MsgShowError(e);
   if (run.stopOpen) {
@@ -239,6 +256,14 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
   const QSize size = m.GetObjectTypeSize(t);
   comTObj *anchor = LiveAnchor(w);
   int x = 250, y = 150;
+  if (!anchor && !w.IsModelEmpty()) {
+    // Without an anchor the objects go below what the model holds, never
+    // on top of it.
+    int bottom = 0;
+    for (const comTObj *e : w.Objects())
+      bottom = qMax(bottom, e->Top + e->Height);
+    y = qMax(y, (bottom + vs) * 100 / z + size.height() / 2);
+  }
   if (anchor) {
     if (vertical) {
       x = (anchor->Left + anchor->Width / 2) * 100 / z;
@@ -306,6 +331,12 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
         obj->cResize(sx, sy, obj->cMetaLane);
     }
     obj->FSetcSelected(true);
+    if (obj->cObjectType == 80) {
+      // Free text takes the size of its text at the next paint.
+      obj->cFlagResizeObjText = true;
+      w.MarkObjectMoved(*obj);
+      run.fitText = true;
+    }
     if (connected) {
       if (preceding && preceding->cObjectID != obj->cObjectID && c != 0) {
         const bool v = vertical;

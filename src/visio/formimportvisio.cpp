@@ -107,6 +107,9 @@ TfrmImportVisio::TfrmImportVisio(kInterchangeHost *host, kInterchangeImportHost 
                          QStringLiteral("Lista de conectores Visio existentes no diagrama")),
                   1);
   lisCxnVisio->setEnabled(false);
+  // Reading again sits under the lists it fills; importing under the rules.
+  btnRead2 = Button(this, actRead, "btnRead2");
+  left->addWidget(btnRead2, 0, Qt::AlignLeft);
   columns->addLayout(left, 1);
   columns->addWidget(Column(this, QStringLiteral("Objetos ZORV"), lisObjZorv,
                             QStringLiteral("Lista de objetos ZORV para o tipo de diagrama")),
@@ -151,6 +154,8 @@ TfrmImportVisio::TfrmImportVisio(kInterchangeHost *host, kInterchangeImportHost 
   idRow->addStretch();
   opts->addLayout(idRow);
   right->addWidget(pnlOptions, 1);
+  btnExecute2 = Button(this, actExecute, "btnExecute2");
+  right->addWidget(btnExecute2, 0, Qt::AlignRight);
   columns->addLayout(right, 1);
   root->addLayout(columns, 1);
 
@@ -167,8 +172,10 @@ TfrmImportVisio::~TfrmImportVisio() = default;
 
 void TfrmImportVisio::SetCaptions()
 {
-  const QString hint = host_ ? host_->ActionHint(QStringLiteral("actImportVisio")) : QString();
-  setWindowTitle(StrLetterSpaceTitle(hint.isEmpty() ? QStringLiteral("Importar modelo do Visio") : hint, true));
+  QString title = host_ ? host_->ActionCaption(QStringLiteral("actImportVisio")) : QString();
+  if (title.trimmed().isEmpty())
+    title = QStringLiteral("Modelo Visio");
+  setWindowTitle(StrLetterSpaceTitle(title, true));
   actHelp->setText(QStringLiteral("Help"));
   actHelp->setToolTip(QStringLiteral("Ajuda"));
   actClose->setText(QStringLiteral("Close"));
@@ -451,10 +458,23 @@ void TfrmImportVisio::actExecuteExecute()
   Builder.RuleColor = ckbRuleColor->isChecked();
   Builder.RuleIdentifier = ckbRuleIdentifier->isChecked();
   Builder.IdentifierLength = cboRuleIdentifier->currentIndex() + 1;
+  // A read-only window takes nothing: the dialog closes, as the other
+  // writing commands end there.
+  TfrmModel *window = importHost_->CurrentModelWindow();
+  if (window && !window->Editable) {
+    MsgShowWarning(kTitle + QStringLiteral("O modelo está somente para leitura: nada foi importado. "));
+    reject();
+    return;
+  }
   kAdoQuery *aux2 = host_->AuxQuery2();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool done = aux2 && Builder.Execute(*importHost_, *aux2);
   QApplication::restoreOverrideCursor();
+  if (!done && window && window == importHost_->CurrentModelWindow() && !window->Editable) {
+    // The claim was lost on the way: the window has said so in its box.
+    reject();
+    return;
+  }
   if (!done) {
     MsgShowWarning(kTitle + (Builder.ErrorText.isEmpty() ? QStringLiteral("Nada foi importado.")
                                                          : Builder.ErrorText));

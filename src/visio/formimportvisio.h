@@ -50,7 +50,7 @@ class TfrmImportVisio : public QDialog {
           *actRuleSuggest = nullptr, *actExecute = nullptr, *actHelp = nullptr, *actClose = nullptr;
   QToolButton *btnRead = nullptr, *btnRuleCreate = nullptr, *btnRuleDeleteOne = nullptr,
               *btnRuleDeleteAll = nullptr, *SpeedButton1 = nullptr, *btnExecute = nullptr, *btnHelp = nullptr,
-              *btnClose = nullptr;
+              *btnClose = nullptr, *btnRead2 = nullptr, *btnExecute2 = nullptr;
 
   bool ReadDiagram(bool choose);
   bool LoadObjectTypes();

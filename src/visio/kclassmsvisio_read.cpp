@@ -1,5 +1,7 @@
 // The reading side of the Visio class: a drawing's page into the shape and
 // connector tables, BPMN kinds refined from the shapes' property rows.
+#include <QFile>
+#include <QFileInfo>
 #include <QtMath>
 
 #include <cmath>
@@ -114,6 +116,19 @@ const std::uint8_t kStartTypes[13] = {160, 161, 162, 163, 160, 165, 166, 160, 20
 const std::uint8_t kIntermediateTypes[13] = {170, 171, 172, 173, 174, 175, 176, 177, 208, 170, 178, 210, 209};
 const std::uint8_t kEndTypes[13] = {180, 181, 182, 183, 184, 185, 180, 180, 211, 189, 188, 213, 180};
 
+// A drawing of the binary format (.vsd), by its first bytes or its name.
+bool IsBinaryVisioDrawing(const QString &path)
+{
+  // An OLE compound file starts with these eight bytes, whatever its name.
+  static const char kCompound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  QFile f(path);
+  const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
+  if (head == QByteArray(kCompound, 8))
+    return true;
+  // A package named .vsd is read as what it is.
+  return !head.startsWith("PK") && QFileInfo(path).suffix().compare(QLatin1String("vsd"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 // A line without a master drawn as a guide (the page's header guide) is no
@@ -134,6 +149,13 @@ bool kClassMSVisio::GetActiveDocument()
   ConnectorRows.clear();
   if (DrawingPath.isEmpty()) {
     ReadError = QStringLiteral("Nenhum desenho do Visio (.vsdx) foi escolhido.");
+    return false;
+  }
+  // The binary format of Visio 2003-2010 is no package: say what to do with it.
+  if (IsBinaryVisioDrawing(DrawingPath)) {
+    ReadPage = kVsdxReadPage();
+    ReadError = QStringLiteral("O desenho não pôde ser lido: o formato Visio 2003-2010 (.vsd) não é suportado. "
+                               "Abra o desenho no Visio e salve-o como .vsdx (Desenho do Visio) para importá-lo.");
     return false;
   }
   QString why;

@@ -39,6 +39,13 @@ const QString kOpenTitle = U("ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL\r\n");
 const QString kApproved = QStringLiteral("Aprovada");
 const QString kRefused = QStringLiteral("Reprovada");
 
+// "Planilha Projeto, linha 3, célula B3:" for the cell at fault.
+QString CellAt(const QString &sheet, int column, int row)
+{
+  const QString cell = QChar(u'A' + (column - 1)) + QString::number(row);
+  return U("Planilha ") + sheet + U(", linha ") + QString::number(row) + U(", célula ") + cell + QLatin1Char(':');
+}
+
 void SetText(QLabel *label, const QString &text)
 {
   if (label)
@@ -308,8 +315,9 @@ bool kClassZorvImporter::CheckHeading(int column, const Heading &heading, const 
   const QString text = ReadCell(column, 2);
   if (TextsEqualNoCase(text, U(heading.english)) || TextsEqualNoCase(text, U(heading.portuguese)))
     return true;
-  MsgShowError(U("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\n") + QStringLiteral("Deve existir uma coluna na planilha ") +
-               sheet + QStringLiteral(" chamada.\r\n") + U(heading.english));
+  MsgShowError(U("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\n") + CellAt(sheet, column, 2) + QStringLiteral("\r\n") +
+               U("Deve existir nesta célula o título ") + U(heading.english) + U(" ou ") + U(heading.portuguese) +
+               (text.isEmpty() ? U("; a célula está vazia.") : U("; a célula contém \"") + text + U("\".")));
   return false;
 }
 
@@ -318,16 +326,20 @@ bool kClassZorvImporter::ReadProjectSheet()
   int index = -1;
   if (!FindWorksheet(QStringLiteral("Projeto"), index) && !FindWorksheet(QStringLiteral("Project"), index)) {
     MsgShowError(U("ESTRUTURA DO ARQUIVO MS-EXCEL INVÁLIDA\r\n") +
-                 QStringLiteral("O arquivo deve possuir uma planilha chamada.\r\nProject"));
+                 U("O arquivo deve possuir uma planilha chamada Projeto ou Project."));
     return false;
   }
+  // The sheet as the workbook names it.
+  QString sheet;
+  if (!excel_.GetWorksheetName(index, sheet) || sheet.isEmpty())
+    sheet = QStringLiteral("Projeto");
   for (int i = 0; i < 4; ++i)
-    if (!CheckHeading(2 + i, kProjectHeadings[i], QStringLiteral("Projeto")))
+    if (!CheckHeading(2 + i, kProjectHeadings[i], sheet))
       return false;
-  const QString empty = U("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\n") + QStringLiteral("Planilha Projeto\r\nCélula ");
+  const QString empty = U("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\n");
   project_.Name = ReadCell(2, 3);
   if (project_.Name.isEmpty()) {
-    MsgShowError(empty + QStringLiteral("NOME DO PROJETO não preenchida."));
+    MsgShowError(empty + CellAt(sheet, 2, 3) + U("\r\nNOME DO PROJETO não preenchido."));
     return false;
   }
   readProjects_ = 1;
@@ -345,7 +357,8 @@ bool kClassZorvImporter::ReadProjectSheet()
     }
   }
   if (groups_.empty()) {
-    MsgShowError(empty + QStringLiteral("NOME DO GRUPO não preenchida."));
+    MsgShowError(empty + CellAt(sheet, 3, kFirstRow) +
+                 U("\r\nNOME DO GRUPO não preenchido: a coluna C não tem nenhum grupo a partir desta linha."));
     return false;
   }
   // Models, under the nearest group row above.
@@ -375,11 +388,14 @@ bool kClassZorvImporter::ReadModelsSheet()
   int index = -1;
   if (!FindWorksheet(QStringLiteral("Modelos"), index) && !FindWorksheet(QStringLiteral("Models"), index)) {
     MsgShowError(U("ESTRUTURA DO ARQUIVO MS-EXCEL INVÁLIDA\r\n") +
-                 QStringLiteral("O arquivo deve possuir uma planilha chamada.\r\nModels"));
+                 U("O arquivo deve possuir uma planilha chamada Modelos ou Models."));
     return false;
   }
+  QString sheet;
+  if (!excel_.GetWorksheetName(index, sheet) || sheet.isEmpty())
+    sheet = QStringLiteral("Modelos");
   for (int i = 0; i < 6; ++i)
-    if (!CheckHeading(kModelHeadingColumns[i], kModelHeadings[i], QStringLiteral("Modelos")))
+    if (!CheckHeading(kModelHeadingColumns[i], kModelHeadings[i], sheet))
       return false;
   QString model;
   int lastLevel = -1, without = 0;
@@ -402,10 +418,15 @@ bool kClassZorvImporter::ReadModelsSheet()
     std::uint8_t type = 0;
     ParseTypeCode(ReadCell(8, row), type, false);
     if (!IsValidLevelStep(level, lastLevel)) {
-      ShowStatus(U("CONSISTÊNCIA NO PREENCHIMENTO DE DADOS\r\n") +
-                 QStringLiteral("Planilha Modelos\r\nSequência de níveis inconsistente.\r\nFavor verificar dados "
-                                "da linha ") +
-                 QString::number(row) + QLatin1Char('.'));
+      // The status line gives way to the read's outcome: the box stays.
+      const QString why =
+          lastLevel < 0 ? U("o primeiro objeto deve ser de nível 1 (coluna C), mas é de nível %1.").arg(level)
+                        : U("um objeto de nível %1 não pode seguir um de nível %2.").arg(level).arg(lastLevel);
+      const QString text = U("CONSISTÊNCIA NO PREENCHIMENTO DE DADOS\r\n") + CellAt(sheet, level + 2, row) +
+                           U("\r\nSequência de níveis inconsistente: ") + why +
+                           U("\r\nFavor verificar dados da linha ") + QString::number(row) + QLatin1Char('.');
+      ShowStatus(text);
+      MsgShowError(text);
       return false;
     }
     without = 0;

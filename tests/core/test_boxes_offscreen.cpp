@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QMainWindow>
 #include <QScreen>
 
 #include "formsystemconfirmation.h"
 #include "formsystemmessage.h"
+#include "messageseam.h"
 #include "testsupport.h"
 #include "zodov_functions_messages.h"
 
@@ -536,4 +538,51 @@ TEST_F(RealBoxes, QuestionBoxesGrowToShowTheirWholeQuestion)
       if (b->isVisibleTo(&box))
         EXPECT_TRUE(box.pnlBottom->rect().contains(b->geometry())) << b->objectName().toStdString();
   }
+}
+
+// A box shown while a modal dialog is open belongs to that dialog (the
+// program's dialogs are made without a parent, like this one): it is the
+// dialog's child window while it shows, it belongs to no window once
+// closed, and the dialog has the focus again, modal in front of the main
+// window.
+TEST_F(RealBoxes, ABoxOfAModalDialogBelongsToItAndGivesTheFocusBack)
+{
+  QMainWindow main;
+  main.resize(640, 480);
+  ShowForTest(main);
+  QDialog dialog;
+  dialog.setModal(true);
+  dialog.resize(320, 200);
+  ShowForTest(dialog);
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  const struct {
+    const char *what;
+    std::function<void()> show;
+    QDialog *box;
+  } cases[] = {
+      {"message", [] { MsgShowInfo(QStringLiteral("AVISO\r\nTexto")); }, frmSystemMessage},
+      {"titled", [] { MsgShowTitled(QStringLiteral("AVISO"), QStringLiteral("Texto"), false, 1); }, frmSystemMessage},
+      {"question", [] { MsgAskYesNo(QStringLiteral("PERGUNTA\r\nSim?")); }, frmSystemConfirmation},
+      {"three answers", [] { MsgAskYesNoCancel(QStringLiteral("PERGUNTA\r\nSim?")); }, frmSystemConfirmation},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget *parentWhileShown = nullptr;
+    ScopedModalRunner run([&](QDialog &d) {
+      ShowForTest(d);
+      parentWhileShown = d.parentWidget();
+      d.done(QDialog::Rejected);
+      return d.result();
+    });
+    // Another window active meanwhile (the box itself is not asked).
+    QApplication::setActiveWindow(&dialog);
+    c.show();
+    EXPECT_EQ(parentWhileShown, &dialog);
+    EXPECT_EQ(c.box->parentWidget(), nullptr);
+    EXPECT_FALSE(c.box->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 2000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+  }
+  dialog.hide();
 }

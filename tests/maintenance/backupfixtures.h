@@ -90,4 +90,41 @@ inline bool Save(const QString &path, const QByteArray &bytes)
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// Texts a table dump cannot hold as they are: double quotes, tabs, line
+// ends of every kind, every control character, runs of blanks, "¤", the
+// line markers typed as text, blanks at the ends, the empty text, 4-byte
+// characters (and the quotes and commas that always travelled).
+inline QStringList LostTexts()
+{
+  QString controls;
+  for (char16_t c = 1; c <= 31; ++c)
+    controls += QChar(c);
+  return {QString::fromUtf8("Disse \"sim\"\tno  meio   fim"),
+          QStringLiteral("\""),
+          QStringLiteral("a\tb\vc\fd"),
+          QStringLiteral("cr\rfim"),
+          QStringLiteral("lf\nfim"),
+          QStringLiteral("crlf\r\nfim"),
+          QStringLiteral("lfcr\n\rfim"),
+          controls,
+          QStringLiteral("a  b"),
+          QStringLiteral("a   b"),
+          QStringLiteral("a    b"),
+          QStringLiteral("a     b"),
+          QStringLiteral("a      b"),
+          QString::fromUtf8("¤"),
+          QString::fromUtf8("x ¤ y"),
+          QStringLiteral("<<CL>>"),
+          QStringLiteral("<<CR>>"),
+          QStringLiteral("<<LF>>"),
+          QStringLiteral("a<<LF>>b<<CR>>c<<CL>>d"),
+          QStringLiteral("  antes"),
+          QStringLiteral("depois  "),
+          QStringLiteral(" um "),
+          QStringLiteral("  "),
+          QStringLiteral(""),
+          QString::fromUtf8("🚀 𝄞 😀"),
+          QString::fromUtf8("O'Brien 1,5 ção")};
+}
+
 }  // namespace backupfixture

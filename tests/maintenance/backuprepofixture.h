@@ -91,6 +91,131 @@ class BackupRepoTest : public sqlhelpertest::RepositoryTest {
     ASSERT_TRUE(DbCreateProjectRow(query, "C{1}", "D{P}"));
   }
 
+  // Puts the texts, one after the other, into every text column of every
+  // row of the tables that is no key, reference, stamp or name the restore
+  // chooses (group and project names, the repository group's), where it
+  // fits. The names of models are their owners' names.
+  void FillTexts(const QString &project)
+  {
+    const QStringList texts = backupfixture::LostTexts();
+    int next = 0;
+    for (const auto &[table, key] : Keyed()) {
+      for (const QString &id : Ids(table, key, project)) {
+        QList<QPair<QString, QVariant>> set;
+        for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect)) {
+          const QString name = QLatin1String(c.name);
+          if ((c.role != kColumnRole::Varchar && c.role != kColumnRole::LongText) || name.contains(u"ID") ||
+              name.startsWith(u"Creation") || name.startsWith(u"LastChange") ||
+              (name == u"Name" && (table == u"dbGroup" || table == u"dbDatabase" || table == u"dbModel")))
+            continue;
+          for (int tries = 0; tries < texts.size(); ++tries) {
+            const QString &text = texts[next++ % texts.size()];
+            if (c.size == 0 || text.size() <= c.size) {
+              set.append({name, text});
+              break;
+            }
+          }
+        }
+        if (set.isEmpty())
+          continue;
+        ASSERT_EQ(SqlUpdateRows(query, table, set, {key + QStringLiteral(" = ?"), {id}}), 1)
+            << table.toStdString() << " " << query.LastError().toStdString();
+      }
+    }
+    // A detail model bears its owner's name (a merge renames it otherwise).
+    ASSERT_GE(SqlExecute(query, QStringLiteral("UPDATE dbModel SET Name = (SELECT MIN(o.Name) FROM dbObject o WHERE "
+                                               "o.ModelIDChild = dbModel.ModelID OR o.ModelIDAlloc = dbModel.ModelID) "
+                                               "WHERE EXISTS (SELECT 1 FROM dbObject o WHERE o.ModelIDChild = "
+                                               "dbModel.ModelID OR o.ModelIDAlloc = dbModel.ModelID)")),
+              0)
+        << query.LastError().toStdString();
+  }
+
+  // The tables of a project with their keys, in file order.
+  static QList<QPair<QString, QString>> Keyed()
+  {
+    return {{"dbDatabase", "DatabaseID"},   {"dbGroup", "GroupID"},         {"dbModel", "ModelID"},
+            {"dbObject", "ObjectID"},       {"dbObjectOcc", "ObjectOccID"}, {"dbConnector", "ConnectorID"},
+            {"dbConnectorOcc", "ConnectorOccID"}, {"dbProject", "ProjectID"}};
+  }
+  // Which rows of the table belong to the project.
+  static QString OfProject(const QString &table)
+  {
+    const QString groups = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = ?)");
+    if (table == u"dbDatabase" || table == u"dbGroup" || table == u"dbProject")
+      return QStringLiteral("DatabaseID = ?");
+    if (table == u"dbObjectOcc")
+      return QStringLiteral("ObjectID IN (SELECT ObjectID FROM dbObject WHERE GroupID IN ") + groups + u')';
+    if (table == u"dbConnectorOcc")
+      return QStringLiteral("ConnectorID IN (SELECT ConnectorID FROM dbConnector WHERE GroupID IN ") + groups + u')';
+    return QStringLiteral("GroupID IN ") + groups;
+  }
+  QStringList Ids(const QString &table, const QString &key, const QString &project)
+  {
+    QStringList out;
+    EXPECT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+                                        QStringLiteral(" WHERE ") + OfProject(table),
+                             {project}));
+    for (; !query.Eof(); query.Next())
+      out << query.Field(0).toString();
+    query.Close();
+    return out;
+  }
+  // Every column of the project's rows in the tables given, but keys,
+  // references and what a restore sets itself (FlagOpen, the group and
+  // project names), a row a line, sorted: texts as exact as they stand,
+  // NULL apart from the empty text.
+  QStringList ProjectRows(const QString &project, const QStringList &tables, const QString &andWhere = QString(),
+                          const QVariantList &andValues = {})
+  {
+    QStringList out;
+    for (const QString &table : tables) {
+      QStringList columns;
+      for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect)) {
+        const QString name = c.isRelease ? ReleaseColumnNameFor(dialect) : QString::fromLatin1(c.name);
+        if (name.contains(u"ID") || name == u"FlagOpen" ||
+            (name == u"Name" && (table == u"dbGroup" || table == u"dbDatabase")))
+          continue;
+        columns << name;
+      }
+      EXPECT_TRUE(SqlOpenQuery(query, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                                          OfProject(table) + (andWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + andWhere),
+                               QVariantList{project} + andValues))
+          << query.LastError().toStdString();
+      for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+          const QVariant v = query.Field(i);
+          QString text;
+          if (v.isNull())
+            text = QStringLiteral("<null>");
+          else if (v.metaType().id() == QMetaType::QByteArray)
+            text = QStringLiteral("[") + QString::fromLatin1(v.toByteArray().toHex()) + u']';
+          else if (v.metaType().id() == QMetaType::QDateTime)
+            text = v.toDateTime().toString(Qt::ISODate);
+          else
+            text = QStringLiteral("[") + v.toString() + u']';
+          row << columns[i] + u'=' + text;
+        }
+        out << table + QStringLiteral(": ") + row.join(u'|');
+      }
+      query.Close();
+    }
+    out.sort();
+    return out;
+  }
+
+  // Rows as one text, for readable differences.
+  static std::string Shown(const QStringList &rows) { return rows.join(u'\n').toStdString(); }
+  // The rows of a less those of b, each as often as b has it.
+  static QStringList Minus(QStringList a, const QStringList &b)
+  {
+    for (const QString &row : b)
+      a.removeOne(row);
+    return a;
+  }
+
   QByteArray Read(const QString &path)
   {
     QFile f(path);

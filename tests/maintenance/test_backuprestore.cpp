@@ -11,6 +11,7 @@
 #include "kclassproject.h"
 #include "kdbmidas_rowsupport.h"
 #include "zodov_functions_convert.h"
+#include "zodov_functions_escape.h"
 
 using repotest::Backend;
 
@@ -677,6 +678,7 @@ TEST_P(BackupRestoreTest, ConsolidationMovesForeignDefinitionsInPasses)
 TEST_P(BackupRestoreTest, MutantsAreRefusedOrRestoredWithoutDanglingReferences)
 {
   Fixture();
+  FillTexts("D{P}");
   QFile f(Backup());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray good = f.readAll();
@@ -684,9 +686,15 @@ TEST_P(BackupRestoreTest, MutantsAreRefusedOrRestoredWithoutDanglingReferences)
   const QString path = dir + QStringLiteral("/mut.zrv");
   QRandomGenerator random(47);
   zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
-  for (int i = 0; i < (GetParam() == Backend::Sqlite ? 60 : 15); ++i) {
+  // The exact texts after the end line, and the whole of their section.
+  const qsizetype exact = good.indexOf(kExactTexts::kMarker);
+  ASSERT_GT(exact, good.indexOf("<<END_OF_FILE>>"));
+  const QByteArray section = good.mid(exact);
+  for (int i = 0; i < (GetParam() == Backend::Sqlite ? 90 : 18); ++i) {
     QByteArray bytes = good;
-    switch (i % 3) {
+    int opens = -1;  // -1 either way, 0 refused, 1 opened
+    bool restores = true;
+    switch (i % 6) {
       case 0:
         bytes.truncate(random.bounded(int(bytes.size())));
         break;
@@ -694,16 +702,43 @@ TEST_P(BackupRestoreTest, MutantsAreRefusedOrRestoredWithoutDanglingReferences)
         for (int n = 0; n < 4; ++n)
           bytes[random.bounded(int(bytes.size()))] ^= char(1 << random.bounded(8));
         break;
-      default: {
+      case 2: {
         const qsizetype a = bytes.indexOf("<<HEADER_MODEL>>"), b = bytes.indexOf("<<HEADER_OBJECT>>");
         bytes.insert(b, bytes.mid(a, b - a));
+        break;
       }
+      case 3:
+        // Cut inside the exact texts: no end marker of theirs.
+        bytes.truncate(exact + 1 + random.bounded(int(section.size()) - 30));
+        opens = 0;
+        break;
+      case 4:
+        for (int n = 0; n < 3; ++n)
+          bytes[exact + random.bounded(int(section.size()))] ^= char(1 << random.bounded(8));
+        break;
+      default:
+        if (i % 12 == 5) {
+          bytes += section;
+          opens = 0;
+        } else {
+          // An entry citing a row the file does not have.
+          const qsizetype line = bytes.indexOf("\r\n", exact) + 2;
+          const qsizetype key = bytes.indexOf(' ', line) + 1;
+          bytes.replace(key, bytes.indexOf(' ', key) - key, QByteArray("'M{none}'").toHex().toUpper());
+          opens = 1;
+          restores = false;
+        }
     }
     backupfixture::Save(path, bytes);
     const QList<int> before = Counts();
-    if (!reader.OpenBackup(path))
+    if (!reader.OpenBackup(path)) {
+      EXPECT_NE(opens, 1) << i;
       continue;
-    if (!reader.ImportBackup(1, "0")) {
+    }
+    EXPECT_NE(opens, 0) << i;
+    if (!restores)
+      EXPECT_FALSE(reader.ImportBackup(1, "0")) << i;
+    if (!restores || !reader.ImportBackup(1, "0")) {
       EXPECT_EQ(Counts(), before) << i;
       continue;
     }
@@ -722,6 +757,104 @@ TEST_P(BackupRestoreTest, MutantsAreRefusedOrRestoredWithoutDanglingReferences)
               0)
         << i;
   }
+}
+
+// Every column of every row, texts of every kind included, arrives as it
+// stood: through a backup restored as a new project, and merged into
+// another project.
+TEST_P(BackupRestoreTest, TextsOfEveryKindComeBackExactlyThroughABackupAndAMerge)
+{
+  Fixture();
+  ASSERT_EQ(SqlUpdateRows(query, "dbObject", {{"ModelIDChild", "M{2}"}}, {"ObjectID = ?", {"O{1}"}}), 1);
+  FillTexts("D{P}");
+  const QStringList tables{"dbDatabase", "dbGroup",     "dbModel",        "dbObject",
+                           "dbObjectOcc", "dbConnector", "dbConnectorOcc", "dbProject"};
+  const QStringList source = ProjectRows("D{P}", tables);
+  const QString path = Backup();
+  // The rows hold what they always held; the texts they lose follow the end.
+  const QByteArray bytes = Read(path);
+  const qsizetype end = bytes.indexOf("<<END_OF_FILE>>");
+  ASSERT_GT(end, 0);
+  EXPECT_EQ(bytes.left(end).count("\"") + bytes.left(end).count("\t"), 0);
+  EXPECT_GT(bytes.indexOf(kExactTexts::kMarker), end);
+
+  ASSERT_TRUE(reader.OpenBackup(path));
+  EXPECT_GT(reader.ExactTexts().Count(), 20);
+  ASSERT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+  EXPECT_EQ(reader.RestoredCounts, reader.FileCounts);
+  EXPECT_EQ(Shown(ProjectRows(reader.TargetDatabaseID, tables)), Shown(source));
+
+  // Merged into the other project: what arrived is the source, less the
+  // project row and the repository group, which join the target's.
+  QString repository;
+  ASSERT_TRUE(SqlGetRepositoryGroupId(query, "D{Q}", repository));
+  const QStringList merged = tables.mid(1);
+  const QStringList before = ProjectRows("D{Q}", merged);
+  ASSERT_TRUE(reader.ImportBackup(2, "D{Q}")) << reader.FailureText().toStdString();
+  EXPECT_TRUE(reader.CountsWarning().isEmpty()) << reader.CountsWarning().toStdString();
+  EXPECT_EQ(Shown(Minus(ProjectRows("D{Q}", merged), before)),
+            Shown(Minus(ProjectRows("D{P}", merged),
+                        ProjectRows("D{P}", {"dbGroup"}, "Name = ?", {QLatin1String(kObjectsRepositoryGroupName)}))));
+}
+
+// Files kept in the tests: a file as the program wrote it before it carried
+// exact texts, and the same project written now. The new file is the old
+// one, byte for byte, up to the end of its end line, so a reader that stops
+// there reads exactly the old rows; the old file restores as it always
+// did, the new one exactly.
+TEST_P(BackupRestoreTest, AFileOfBeforeRestoresAsBeforeAndTheNewOneExactly)
+{
+  const QDir golden = QFileInfo(QStringLiteral(__FILE__)).dir();
+  const QString before = golden.absoluteFilePath(QStringLiteral("golden/texts-before.zrv"));
+  const QString now = golden.absoluteFilePath(QStringLiteral("golden/texts-exact.zrv"));
+  const QStringList texts = backupfixture::LostTexts();
+  if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN") && GetParam() == Backend::Sqlite) {
+    Fixture();
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(SqlUpdateRows(query, "dbObject", {{"Name", texts[i * 7]}, {"Description", texts[i * 7 + 1]},
+                                                  {"Keyword", texts[i * 7 + 2]}, {"Author", texts[23]}},
+                              {"ObjectID = ?", {QStringLiteral("O{%1}").arg(i + 1)}}),
+                1);
+    const QByteArray exact = Read(Backup());
+    const qsizetype end = exact.indexOf("<<END_OF_FILE>>");
+    backupfixture::Save(now, exact);
+    backupfixture::Save(before, exact.left(exact.indexOf("\r\n", end) + 2));
+  }
+  const QByteArray old = Read(before), mended = Read(now);
+  ASSERT_FALSE(old.isEmpty());
+  ASSERT_GT(mended.size(), old.size());
+  EXPECT_EQ(mended.left(old.size()), old);
+  EXPECT_TRUE(old.endsWith("<<END_OF_FILE>>\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n\r\n"));
+  EXPECT_EQ(mended.mid(old.size(), qsizetype(qstrlen(kExactTexts::kMarker))), QByteArray(kExactTexts::kMarker));
+
+  const auto restored = [&](const QString &path) {
+    EXPECT_TRUE(reader.OpenBackup(path));
+    EXPECT_TRUE(reader.ImportBackup(1, "0")) << reader.FailureText().toStdString();
+    reader.CloseBackup();
+    QStringList out;
+    EXPECT_TRUE(SqlOpenQuery(query, "SELECT o.Name, o.Description, o.Keyword, o.Author FROM dbObject o, dbGroup g WHERE "
+                                    "g.GroupID = o.GroupID AND g.DatabaseID = ? ORDER BY o.ObjectType",
+                             {reader.TargetDatabaseID}));
+    for (; !query.Eof(); query.Next())
+      for (int i = 0; i < 4; ++i) {
+        const QVariant v = query.Field(i);
+        out << (v.isNull() ? QStringLiteral("<null>")
+                           : v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                                        : v.toString());
+      }
+    query.Close();
+    return out;
+  };
+  QStringList exact, asBefore;
+  for (int i = 0; i < 2; ++i)
+    for (const QString &t : {texts[i * 7], texts[i * 7 + 1], texts[i * 7 + 2], texts[23]}) {
+      exact << t;
+      const QString row = StrEncodeLineMarkers(t);
+      asBefore << (row.isEmpty() ? QStringLiteral("<null>") : StrDecodeLineMarkers(row));
+    }
+  EXPECT_EQ(asBefore[0], QStringLiteral("Disse sim no meio fim"));
+  EXPECT_EQ(restored(before), asBefore);
+  EXPECT_EQ(restored(now), exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackupRestoreTest, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -45,6 +45,15 @@ class FakeMergeHost : public kMergeHost {
   }
   QString ChangeUserName() override { return QStringLiteral("ana"); }
   QString MachineName() override { return QStringLiteral("maq"); }
+  // The open model's save before a copy: fails with this reason when set.
+  QString unsaved;
+  int saves = 0;
+  bool SaveOpenModelForCopy(QString &why) override
+  {
+    ++saves;
+    why = unsaved;
+    return unsaved.isEmpty();
+  }
 };
 
 class FormMergeTest : public backuptest::BackupRepoTest {
@@ -235,9 +244,90 @@ TEST_P(FormMergeTest, AProjectCopyKeepsNamesAsTheBackupFileCarriesThem)
   Form().PrepareCopyProject("D{P}", "D{T}");
   ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
   EXPECT_TRUE(ModelsOf("D{T}").contains(quoted + QStringLiteral("|1")));
-  // The file loses double quotes and doubled blanks.
-  EXPECT_TRUE(ObjectsOf("D{T}").contains(QStringLiteral("Dito x dois"))) << ObjectsOf("D{T}").join(u',').toStdString();
+  // Double quotes and doubled blanks arrive too.
+  EXPECT_TRUE(ObjectsOf("D{T}").contains(QString::fromUtf8("Dito \"x\"  dois")))
+      << ObjectsOf("D{T}").join(u',').toStdString();
   EXPECT_EQ(ModelsOf("D{T}").size(), 6);
+}
+
+// A copy by each drag-and-drop mode carries every text exactly: every row
+// that arrives holds, column by column, what a row of the source holds.
+TEST_P(FormMergeTest, EveryCopyCarriesEveryTextExactly)
+{
+  Hierarchy();
+  Occ("S{x2}", "O{x}", "M{mid}");
+  ASSERT_TRUE(DbCreateConnectorRow(query, "C{1}", "G{R}", "", 1, "O{low}", "O{x}", "u", "m"));
+  ASSERT_TRUE(DbCreateConnectorOccRow(query, "D{C1}", "C{1}", "M{mid}", "S{low}", "S{x2}", 0, 0, 0));
+  ASSERT_TRUE(DbCreateProjectRow(query, "C{1}", "D{P}"));
+  FillTexts("D{P}");
+  const QStringList tables{"dbGroup",     "dbModel",        "dbObject", "dbObjectOcc",
+                           "dbConnector", "dbConnectorOcc", "dbProject"};
+  const QStringList source = ProjectRows("D{P}", tables);
+  const QStringList repository =
+      ProjectRows("D{P}", {"dbGroup"}, "Name = ?", {QLatin1String(kObjectsRepositoryGroupName)});
+  struct Case {
+    const char *name;
+    std::function<void()> prepare;
+    int rows;
+  };
+  const Case cases[] = {
+      {"project", [&] { Form().PrepareCopyProject("D{P}", "D{T}"); }, int(source.size() - repository.size())},
+      {"group", [&] { Form().PrepareCopyGroup("G{A}", "D{T}"); }, 15},
+      {"model", [&] { Form().PrepareCopyModel("M{low}", "D{T}"); }, 15},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList before = ProjectRows("D{T}", tables);
+    c.prepare();
+    zorvtest::MessageLog().clear();
+    ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+    EXPECT_TRUE(Form().Differences.isEmpty()) << Form().Differences.toStdString();
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+    const QStringList arrived = Minus(ProjectRows("D{T}", tables), before);
+    EXPECT_EQ(arrived.size(), c.rows);
+    EXPECT_EQ(Shown(Minus(arrived, source)), std::string());
+  }
+}
+
+// The copy compares the texts that arrived with their source rows: a text
+// changed on the way is told, not passed as a plain success.
+TEST_P(FormMergeTest, ATextThatArrivesChangedIsTold)
+{
+  Hierarchy();
+  FillTexts("D{P}");
+  // The target's database changes one text of every object it takes.
+  trigger = QStringLiteral("zorv_change_text");
+  const QString body = GetParam() == Backend::Sqlite
+                           ? QStringLiteral("AFTER INSERT ON dbObject FOR EACH ROW BEGIN UPDATE dbObject SET Keyword "
+                                            "= 'mudou' WHERE ObjectID = NEW.ObjectID; END")
+                           : QStringLiteral("BEFORE INSERT ON dbObject FOR EACH ROW SET NEW.Keyword = 'mudou'");
+  ASSERT_GE(SqlExecute(query, QStringLiteral("CREATE TRIGGER ") + trigger + u' ' + body), 0)
+      << query.LastError().toStdString();
+  zorvtest::MessageLog().clear();
+  Form().PrepareCopyModel("M{low}", "D{T}");
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_TRUE(Form().Differences.contains(QString::fromUtf8("objetos: 3 com textos diferentes da origem (Keyword)")))
+      << Form().Differences.toStdString();
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().last().kind, MsgKind::Warning);
+  EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("Keyword")));
+}
+
+// The model open in the program could not be saved: nothing is copied.
+TEST_P(FormMergeTest, AnOpenModelThatCannotBeSavedStopsTheCopy)
+{
+  Hierarchy();
+  const QList<int> before = Counts();
+  host.unsaved = QStringLiteral("disco cheio");
+  Form().PrepareCopyModel("M{low}", "D{T}");
+  EXPECT_FALSE(Confirm());
+  EXPECT_TRUE(Form().FailureText().contains(QStringLiteral("disco cheio"))) << Form().FailureText().toStdString();
+  EXPECT_TRUE(Form().FailureText().contains(QStringLiteral("Nada foi copiado")));
+  EXPECT_EQ(Counts(), before);
+  EXPECT_EQ(host.saves, 1);
+  host.unsaved.clear();
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_EQ(host.saves, 2);
 }
 
 TEST_P(FormMergeTest, AFailedCopyLeavesTheTargetAsItWasAndSaysWhy)

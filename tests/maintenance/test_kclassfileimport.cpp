@@ -371,4 +371,88 @@ TEST_F(BackupReaderTest, MutantsOfAFileAreRefusedOrCountedCorrectly)
   }
 }
 
+// The exact texts after the end line: read whole, or the file refused
+// (cut, flipped, repeated, anything unknown after the end); a file without
+// them reads as it always did.
+TEST_F(BackupReaderTest, MutantsOfTheExactTextsAreRefusedOrReadWhole)
+{
+  BackupLayout layout;
+  layout.rows = {1, 3, 2, 3, 4, 2, 2, 1};
+  const QString plain = Text(layout);
+  const auto entry = [](int section, const QString &key, const QString &column, const QString &text) -> QString {
+    return QString::number(section) + u' ' + QString::fromLatin1(key.toUtf8().toHex().toUpper()) + u' ' + column +
+           u' ' + QString::fromLatin1(text.toUtf8().toHex().toUpper()) + QStringLiteral("\r\n");
+  };
+  const QString section = QLatin1String(kExactTexts::kMarker) + QStringLiteral("\r\n") +
+                          entry(1, QStringLiteral("'D{0}'"), QStringLiteral("Name"), QStringLiteral("Nome  0")) +
+                          entry(3, QStringLiteral("'M{1}'"), QStringLiteral("Name"), QStringLiteral("Nome \"1\"")) +
+                          entry(4, QStringLiteral("'O{2}'"), QStringLiteral("Name"), QString::fromUtf8("Nome\t2 🚀")) +
+                          entry(8, QStringLiteral("'P{0}'"), QStringLiteral("Name"), QString()) +
+                          QLatin1String(kExactTexts::kEndMarker) + QStringLiteral("\r\n");
+  const QByteArray good = Bytes(plain + section);
+  ASSERT_TRUE(Open(good));
+  EXPECT_EQ(reader.ExactTexts().Count(), 4);
+  EXPECT_EQ(reader.SourceName, QStringLiteral("Nome  0"));
+  const auto counts = reader.FileCounts;
+  reader.CloseBackup();
+  EXPECT_EQ(reader.ExactTexts().Count(), 0);
+  ASSERT_TRUE(Open(Bytes(plain)));
+  EXPECT_EQ(reader.FileCounts, counts);
+  EXPECT_EQ(reader.SourceName, QStringLiteral("Nome 0"));
+
+  const QString path = dir + QStringLiteral("/x.zrv");
+  const auto open = [&](const QByteArray &bytes) {
+    Save(path, bytes);
+    const bool ok = reader.OpenBackup(path);
+    if (ok)
+      EXPECT_EQ(reader.FileCounts, counts);
+    reader.CloseBackup();
+    return ok;
+  };
+  const qsizetype start = good.indexOf(kExactTexts::kMarker);
+  // Every cut inside the section: refused.
+  for (qsizetype at = start + 1; at < good.size() - 2; ++at)
+    EXPECT_FALSE(open(good.left(at))) << at;
+  QRandomGenerator random(4747);
+  for (int i = 0; i < 300; ++i) {
+    QByteArray flipped = good;
+    for (int n = 0; n < 1 + i % 3; ++n)
+      flipped[start + random.bounded(int(good.size() - start))] ^= char(1 << random.bounded(8));
+    open(flipped);
+  }
+  const struct {
+    const char *name;
+    QString text;
+    bool opens;
+  } cases[] = {
+      {"repeated", plain + section + section, false},
+      {"unknown line after the end", plain + QStringLiteral("something else\r\n"), false},
+      {"after the section", plain + section + QStringLiteral("more data\r\n"), false},
+      {"blank lines after the end", plain + QStringLiteral("\r\n \r\n"), true},
+      {"a section of nothing", plain + QLatin1String(kExactTexts::kMarker) + QStringLiteral("\r\n") +
+                                   QLatin1String(kExactTexts::kEndMarker) + QStringLiteral("\r\n"),
+       true},
+      {"lower-case hexadecimal", plain + section.toLower().replace(QStringLiteral("<<zorv_exact_texts"),
+                                                                   QStringLiteral("<<ZORV_EXACT_TEXTS")),
+       false},
+      {"odd hexadecimal", plain + QString(section).replace(QStringLiteral(" 4E6F6D65"), QStringLiteral(" 4E6F6D6")), false},
+      {"invalid UTF-8", plain + QLatin1String(kExactTexts::kMarker) + QStringLiteral("\r\n") +
+                            entry(3, QStringLiteral("'M{1}'"), QStringLiteral("Name"), QString()).replace(
+                                QStringLiteral("Name \r\n"), QStringLiteral("Name C3\r\n")) +
+                            QLatin1String(kExactTexts::kEndMarker) + QStringLiteral("\r\n"),
+       false},
+      {"section 9", plain + QString(section).replace(QStringLiteral("\r\n8 "), QStringLiteral("\r\n9 ")), false},
+      {"a column name with a quote", plain + QString(section).replace(QStringLiteral(" Name "), QStringLiteral(" Na'me ")),
+       false},
+      {"a text repeated", plain + QString(section).replace(QStringLiteral("\r\n3 "), QStringLiteral("\r\n4 ")).replace(
+                                     QString::fromLatin1(QByteArray("'M{1}'").toHex().toUpper()),
+                                     QString::fromLatin1(QByteArray("'O{2}'").toHex().toUpper())),
+       false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(open(Bytes(c.text)), c.opens);
+  }
+}
+
 }  // namespace

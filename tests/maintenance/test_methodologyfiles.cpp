@@ -206,6 +206,104 @@ TEST_P(MethodologyFiles, RoundTripBringsTheSevenTablesBack)
   EXPECT_EQ(Snapshot(), seed);
 }
 
+// The texts of every type table, of every kind a dump line cannot hold,
+// come back exactly from the system file and the names file; the rows
+// keep the lines they always had.
+TEST_P(MethodologyFiles, TextsOfEveryKindComeBackExactly)
+{
+  Snapshot();
+  const QStringList texts = backupfixture::LostTexts();
+  struct Table {
+    const char *table, *key;
+    QStringList columns;
+  };
+  const Table tables[] = {
+      {"dbDimensionType", "DimensionType", {"Description"}},
+      {"dbModelType", "ModelType", {"Description"}},
+      {"dbObjectType", "ObjectType", {"Description", "VisioStencilName", "FreeText01Label", "FreeText01Combo"}},
+      {"dbConnectorType", "ConnectorType", {"Description"}},
+  };
+  int next = 0;
+  const auto fill = [&](bool names) {
+    for (const Table &t : tables) {
+      QStringList keys;
+      ASSERT_TRUE(SqlOpenQuery(repo.query, QStringLiteral("SELECT %1 FROM %2").arg(t.key, t.table)));
+      for (; !repo.query.Eof(); repo.query.Next())
+        keys << repo.query.Field(0).toString();
+      repo.query.Close();
+      for (const QString &key : keys) {
+        QList<QPair<QString, QVariant>> set;
+        for (const QString &column : t.columns)
+          if (!names || column == u"Description")
+            set.append({column, texts[next++ % texts.size()].left(column == u"FreeText01Label" ? 40 : 60)});
+        ASSERT_EQ(SqlUpdateRows(repo.query, QLatin1String(t.table), set, {QLatin1String(t.key) + QStringLiteral(" = ?"), {key}}),
+                  1)
+            << repo.query.LastError().toStdString();
+      }
+    }
+  };
+  const auto rows = [&] {
+    QStringList out;
+    for (const Table &t : tables) {
+      EXPECT_TRUE(SqlOpenQuery(repo.query, QStringLiteral("SELECT %1, %2 FROM %3")
+                                               .arg(QLatin1String(t.key), t.columns.join(QStringLiteral(", ")),
+                                                    QLatin1String(t.table))));
+      for (; !repo.query.Eof(); repo.query.Next()) {
+        QString row = QLatin1String(t.table);
+        for (int i = 0; i < repo.query.FieldCount(); ++i) {
+          const QVariant v = repo.query.Field(i);
+          row += v.isNull() ? QStringLiteral("|<null>")
+                            : QStringLiteral("|[") +
+                                  (v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                                              : v.toString()) +
+                                  u']';
+        }
+        out << row;
+      }
+      repo.query.Close();
+    }
+    out.sort();
+    return out;
+  };
+  fill(false);
+  const QStringList exact = rows();
+  ASSERT_TRUE(WriteMethodologySystemFile(repo.query, Path("t.zms")));
+  ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("t.zmn")));
+  const QByteArray system = Read(Path("t.zms"));
+  // The rows end where they always ended; the exact texts follow.
+  const qsizetype end = system.indexOf("<<END_OF_FILE>>\r\n<<END_OF_FILE>>\r\n");
+  ASSERT_GT(end, 0);
+  EXPECT_EQ(system.left(end).count("\""), 0);
+  EXPECT_EQ(system.indexOf(kExactTexts::kMarker), end + 34);
+  EXPECT_GT(Read(Path("t.zmn")).indexOf(kExactTexts::kMarker), 0);
+
+  fill(false);
+  ASSERT_NE(rows(), exact);
+  kMethodologyRestoreResult result;
+  ASSERT_TRUE(Restore(system, result)) << result.Error.toStdString();
+  EXPECT_EQ(rows(), exact);
+
+  fill(true);
+  ASSERT_TRUE(Restore(Read(Path("t.zmn")), result, 2)) << result.Error.toStdString();
+  EXPECT_EQ(rows(), exact);
+
+  // The object-type file's every line is a row to its readers: it has no
+  // place for the exact texts and carries the rows alone.
+  ASSERT_TRUE(WriteMethodologyObjectTypesFile(repo.query, Path("t.zmo")));
+  EXPECT_LT(Read(Path("t.zmo")).indexOf(kExactTexts::kMarker), 0);
+
+  // An exact text citing a row the file lacks: refused, nothing written.
+  QByteArray damaged = system;
+  const qsizetype line = damaged.indexOf("\r\n", damaged.indexOf(kExactTexts::kMarker)) + 2;
+  const qsizetype key = damaged.indexOf(' ', line) + 1;
+  damaged.replace(key, damaged.indexOf(' ', key) - key, QByteArray("4242").toUpper());
+  fill(false);
+  const QStringList changed = rows();
+  EXPECT_FALSE(Restore(damaged, result));
+  EXPECT_TRUE(result.Error.contains(QStringLiteral("danificado"))) << result.Error.toStdString();
+  EXPECT_EQ(rows(), changed);
+}
+
 TEST_P(MethodologyFiles, NamesFileChangesNamesOnly)
 {
   Snapshot();
@@ -401,16 +499,29 @@ TEST_P(MethodologyFiles, MutatedFilesNeverRestorePartly)
 {
   if (GetParam() == Backend::MariaDb)
     GTEST_SKIP() << "the mutations run on SQLite; each one is a full restore";
+  Snapshot();
+  // Texts the rows lose: the file carries an exact-texts section too.
+  ASSERT_GT(SqlUpdateRows(repo.query, QStringLiteral("dbObjectType"),
+                          {{QStringLiteral("Description"), QString::fromUtf8("Dito \"x\"\tdois  três ¤")}},
+                          {QStringLiteral("ObjectType > ?"), {100}}),
+            0);
   const QByteArray seed = Snapshot();
+  ASSERT_GT(seed.indexOf(kExactTexts::kMarker), 0);
   ASSERT_GT(SqlDeleteAllRows(repo.query, QStringLiteral("dbModelConnector")), 0);
   const QByteArray before = Snapshot();
   QRandomGenerator random(50);
   const QList<QByteArray> markers = {"<<HEADER_TYPE_MODEL>>", "<<HEADER_TYPE_OBJECT>>", "<<HEADER_MODEL_OBJECT>>",
                                      "<<HEADER_MODEL_CONNECTOR>>"};
-  for (int i = 0; i < 24; ++i) {
+  const qsizetype exact = seed.indexOf(kExactTexts::kMarker);
+  for (int i = 0; i < 36; ++i) {
     QByteArray m = seed;
-    const int kind = i % 4;
-    if (kind == 0) {
+    const int kind = i % 6;
+    if (kind == 4) {
+      m.truncate(random.bounded(exact + 1, m.size() - 3));
+    } else if (kind == 5) {
+      for (int f = 0; f < 3; ++f)
+        m[random.bounded(exact, m.size())] ^= char(1 << random.bounded(8));
+    } else if (kind == 0) {
       m.truncate(random.bounded(qsizetype(3), m.size()));
     } else if (kind == 1) {
       for (int f = 0; f < 4; ++f)

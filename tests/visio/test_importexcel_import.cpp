@@ -11,6 +11,7 @@
 #include "importexcelfixture.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_lookups.h"
+#include "lostclaimsupport.h"
 
 using namespace importexcel;
 
@@ -509,6 +510,94 @@ TEST_P(ImportExcelRun, MutatedClipboardsThroughTheWholeCommand)
   EXPECT_GT(refused, 5);
   EXPECT_GT(imported, 5);
   EXPECT_EQ(int(w->Objects().size()), Rows(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model));
+}
+
+TEST_P(ImportExcelRun, FreeTextObjectsAreFittedToTheirTextAndSavedSo)
+{
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  w->resize(900, 600);
+  w->show();
+  Show();
+  ASSERT_TRUE(ChooseType(80)) << "free text is offered in every model type";
+  const QSize standard = host.methodology.GetObjectTypeSize(80);
+  const QString longText = QString::fromUtf8("Observação: o pedido só segue depois da aprovação do gerente de compras");
+  ASSERT_TRUE(ImportObjects(QStringLiteral("Nome\n") + longText + QStringLiteral("\nOk\n"), 80));
+  ASSERT_EQ(dlg->result(), QDialog::Accepted);
+  ASSERT_EQ(w->Objects().size(), 2u);
+  const comTObj *wide = w->Objects()[0];
+  const comTObj *small = w->Objects()[1];
+  // The paint that followed the run fitted both: no flag is left waiting.
+  EXPECT_FALSE(wide->cFlagResizeObjText);
+  EXPECT_FALSE(small->cFlagResizeObjText);
+  EXPECT_NE(QSize(wide->cMetaWidth, wide->cMetaHeight), standard) << "the long text sizes its box";
+  EXPECT_LT(small->cMetaWidth, wide->cMetaWidth);
+  EXPECT_EQ(small->cMetaWidth, 128) << "a short text keeps the narrowest fitted box";
+  // The fitted size is what the next save writes.
+  ASSERT_TRUE(w->SaveLayout());
+  const QStringList sizes = Column(QStringLiteral("SELECT SizeX FROM dbObjectOcc WHERE ObjectOccID = ?"),
+                                   {wide->cObjectOccID});
+  EXPECT_EQ(sizes.value(0).toInt(), wide->cMetaWidth);
+  zorvtest::SaveScreenshot(*w, QStringLiteral("importexcel_free_text_fitted"));
+}
+
+TEST_P(ImportExcelRun, WithoutAnchorTheObjectsGoBelowWhatTheModelHolds)
+{
+  for (const bool horizontal : {false, true}) {
+    TfrmModel *w = Open(233);
+    ASSERT_TRUE(w);
+    Show();
+    const int t = FindType(false, false);
+    ASSERT_GT(t, 0);
+    // An object where the first new one would otherwise stand.
+    comTObj *there = w->CreateObject(std::uint8_t(t), std::uint8_t(t), QPoint(250, 150), QStringLiteral("Existente"),
+                                     QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0);
+    ASSERT_TRUE(there);
+    const QRect old(there->Left, there->Top, there->Width, there->Height);
+    ASSERT_TRUE(ImportObjects(QStringLiteral("Nome\nUm\nDois\n"), t, nullptr, false, horizontal));
+    ASSERT_EQ(w->Objects().size(), 3u);
+    const comTObj *first = w->Objects()[1];
+    EXPECT_EQ(Centre(first).x(), 250) << horizontal;
+    EXPECT_EQ(first->Top, old.y() + old.height() + 48) << horizontal;
+    for (const comTObj *o : {w->Objects()[1], w->Objects()[2]})
+      EXPECT_FALSE(QRect(o->Left, o->Top, o->Width, o->Height).intersects(old)) << horizontal;
+  }
+}
+
+TEST_P(ImportExcelRun, AClaimTakenByAColleagueShowsOneBoxAndClosesTheDialog)
+{
+  lostclaim::StartTheClock();
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->Editable);
+  Show();
+  const int t = FindType(false, true);
+  ASSERT_GT(t, 0);
+  ASSERT_TRUE(ChooseType(std::uint8_t(t)));
+  dlg->ckbObjectConnected->setChecked(true);
+  ReadObjects(QStringLiteral("Nome\nA\nB\nC\n"));
+  ASSERT_TRUE(dlg->actObjectImport->isEnabled());
+  QString error;
+  ASSERT_TRUE(lostclaim::ColleagueTakesTheModel(repo->Path, Sqlite(), model, error)) << error.toStdString();
+  zorvtest::MessageLog().clear();
+  dlg->actObjectImportExecute();
+  // The window's own box names the colleague; the import adds none.
+  ASSERT_EQ(Messages().size(), 1) << Messages().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("passou a ser editado por bruno"))) << Messages()[0].toStdString();
+  EXPECT_FALSE(w->Editable);
+  EXPECT_TRUE(w->IsModelEmpty());
+  EXPECT_EQ(ModelRows(), 0);
+  EXPECT_EQ(dlg->result(), QDialog::Rejected);
+  EXPECT_FALSE(dlg->isVisible());
+  // Opened again over the read-only window, the import says so once and closes.
+  Show();
+  ReadObjects(QStringLiteral("Nome\nA\n"));
+  zorvtest::MessageLog().clear();
+  dlg->actObjectImportExecute();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("somente para leitura"))) << Messages()[0].toStdString();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(ModelRows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportExcelRun,

@@ -58,8 +58,14 @@ TEST_F(ProjectWorkbookReader, SheetsAreFoundByEitherNameIgnoringCase)
   EXPECT_FALSE(Read({p, m}));
   EXPECT_EQ(sheet2.text(), "Reprovada");
   ASSERT_FALSE(Boxes().isEmpty());
-  EXPECT_TRUE(Boxes().last().endsWith("\r\nModels"));
+  // Every name the sheet may have is told, on one line.
+  EXPECT_TRUE(Boxes().last().endsWith("\r\nO arquivo deve possuir uma planilha chamada Modelos ou Models."))
+      << Boxes().last().toStdString();
   EXPECT_TRUE(importer.Objects().empty());
+  p.name = "Outra";
+  EXPECT_FALSE(Read({p, m}));
+  EXPECT_TRUE(Boxes().last().endsWith("\r\nO arquivo deve possuir uma planilha chamada Projeto ou Project."))
+      << Boxes().last().toStdString();
 }
 
 TEST_F(ProjectWorkbookReader, HeadingsMatchTrimmedInEitherLanguageAndAMissingOneIsNamed)
@@ -72,8 +78,17 @@ TEST_F(ProjectWorkbookReader, HeadingsMatchTrimmedInEitherLanguageAndAMissingOne
   EXPECT_FALSE(Read({p, Models()}));
   EXPECT_EQ(sheet1.text(), "Reprovada");
   ASSERT_EQ(Boxes().size(), 1);
-  EXPECT_EQ(Boxes()[0], QString::fromUtf8("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\nDeve existir uma coluna na planilha "
-                                          "Projeto chamada.\r\nPROJECT NAME"));
+  EXPECT_EQ(Boxes()[0], QString::fromUtf8("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\nPlanilha Projeto, linha 2, célula "
+                                          "B2:\r\nDeve existir nesta célula o título PROJECT NAME ou NOME DO "
+                                          "PROJETO; a célula contém \"PROJECT\"."));
+  // The sheet is named as the workbook names it, and the cell at fault.
+  Sheet m = Models();
+  m.name = "MODELS";
+  m.cells["K2"] = "";
+  EXPECT_FALSE(Read({Project(), m}));
+  EXPECT_EQ(Boxes().last(), QString::fromUtf8("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\nPlanilha MODELS, linha 2, célula "
+                                              "K2:\r\nDeve existir nesta célula o título OBJECT SUBLEVEL ou "
+                                              "SUBNÍVEL DO OBJETO; a célula está vazia."));
 }
 
 TEST_F(ProjectWorkbookReader, GroupRowsModelRowsAndTypeCodes)
@@ -129,10 +144,12 @@ TEST_F(ProjectWorkbookReader, AProjectSheetWithoutNameOrGroupFails)
   EXPECT_EQ(sheet1.text(), "Reprovada");
   EXPECT_EQ(sheet2.text(), "");
   ASSERT_EQ(Boxes().size(), 1);
-  EXPECT_EQ(Boxes()[0], QString::fromUtf8("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\nPlanilha Projeto\r\nCélula NOME DO "
-                                          "GRUPO não preenchida."));
+  EXPECT_EQ(Boxes()[0], QString::fromUtf8("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\nPlanilha Projeto, linha 3, célula "
+                                          "C3:\r\nNOME DO GRUPO não preenchido: a coluna C não tem nenhum grupo a "
+                                          "partir desta linha."));
   EXPECT_FALSE(Read({ProjectSheet("", {{"G"}}), Models()}));
-  EXPECT_TRUE(Boxes().last().contains("NOME DO PROJETO"));
+  EXPECT_EQ(Boxes().last(), QString::fromUtf8("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\nPlanilha Projeto, linha 3, "
+                                              "célula B3:\r\nNOME DO PROJETO não preenchido."));
 }
 
 TEST_F(ProjectWorkbookReader, LevelSequences)
@@ -140,24 +157,33 @@ TEST_F(ProjectWorkbookReader, LevelSequences)
   const struct {
     QList<int> levels;
     int failingRow;  // 0: passes
+    const char *told;  // the cell and the reason
   } cases[] = {
-      {{1, 2, 3, 2, 1, 2}, 0},
-      {{1, 3}, 5},
-      {{2}, 4},
-      {{1, 2, 3, 4, 5, 1}, 0},
-      {{1, 2, 4}, 6},
+      {{1, 2, 3, 2, 1, 2}, 0, ""},
+      {{1, 3}, 5, "linha 5, célula E5:\r\nSequência de níveis inconsistente: um objeto de nível 3 não pode seguir "
+                  "um de nível 1."},
+      {{2}, 4, "linha 4, célula D4:\r\nSequência de níveis inconsistente: o primeiro objeto deve ser de nível 1 "
+               "(coluna C), mas é de nível 2."},
+      {{1, 2, 3, 4, 5, 1}, 0, ""},
+      {{1, 2, 4}, 6, "linha 6, célula F6:"},
   };
   for (const auto &c : cases) {
     QList<QStringList> rows{ModelRow("Vendas")};
     for (int level : c.levels)
       rows << Obj(level, QStringLiteral("Objeto nivel %1").arg(level));
+    zorvtest::MessageLog().clear();
     const bool passed = Read({Project(), ModelsSheet(rows)});
     EXPECT_EQ(passed, c.failingRow == 0) << c.levels.size();
     if (c.failingRow) {
       EXPECT_TRUE(status.text().endsWith(QStringLiteral("Favor verificar dados da linha %1.").arg(c.failingRow)))
           << status.text().toStdString();
       EXPECT_EQ(sheet2.text(), "Reprovada");
-      EXPECT_TRUE(Boxes().isEmpty());
+      // The dialog replaces the status line with the read's outcome: the box tells the row and the cell.
+      ASSERT_EQ(Boxes().size(), 1);
+      EXPECT_TRUE(Boxes()[0].startsWith(QString::fromUtf8("CONSISTÊNCIA NO PREENCHIMENTO DE DADOS\r\nPlanilha "
+                                                          "Modelos, ")))
+          << Boxes()[0].toStdString();
+      EXPECT_TRUE(Boxes()[0].contains(QString::fromUtf8(c.told))) << Boxes()[0].toStdString();
     } else {
       EXPECT_EQ(int(importer.Objects().size()), c.levels.size());
     }
@@ -275,7 +301,7 @@ TEST_F(ProjectWorkbookReader, AWorkbookSavedByLibreOfficeFromCsvReads)
   EXPECT_FALSE(importer.ReadWorkbook(outputs.value(0)));
   EXPECT_EQ(sheet1.text(), "Aprovada");
   EXPECT_EQ(sheet2.text(), "Reprovada");
-  EXPECT_TRUE(Boxes().last().endsWith("\r\nModels"));
+  EXPECT_TRUE(Boxes().last().endsWith("Modelos ou Models."));
 }
 
 TEST_F(ProjectWorkbookReader, FilesThatAreNoWorkbookGetTheOpenFailureBoxWithTheReason)

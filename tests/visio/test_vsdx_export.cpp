@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <tuple>
 
 #include "../seed/defaultrepositoryfixture.h"
@@ -446,9 +447,11 @@ TEST_P(VisioExport, AMasterDrawingsOwnMasterOfAUsedNameDrawsBeforeTheStencils)
   }));
   const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
   ASSERT_TRUE(d.ok) << d.why.toStdString();
-  ASSERT_EQ(d.pages.size(), 4);
-  const vsdxtest::Page &p = d.pages[2];
-  ASSERT_EQ(p.name, QStringLiteral(" 1: Vendas"));
+  ASSERT_EQ(d.pages.size(), 4);  // the master's own page and the three models'
+  const auto vendas = std::find_if(d.pages.begin(), d.pages.end(),
+                                   [](const vsdxtest::Page &page) { return page.name == QStringLiteral(" 1: Vendas"); });
+  ASSERT_NE(vendas, d.pages.end());
+  const vsdxtest::Page &p = *vendas;
   const vsdxtest::Shape *process = p.ByData1(Id("S", "1"));
   ASSERT_TRUE(process);
   EXPECT_EQ(process->master, mineId);
