@@ -193,6 +193,9 @@ class TfrmPrintPreview : public QDialog {
   void DrawPageTitle(ZCanvas *canvas);
   void ShowBusy();
   void FinishDrawing();
+  // A picture's extent widened to every text the last drawing put beyond
+  // it; false when all of them were inside.
+  bool GrowExtentToTexts();
   void ShowPicture();
   void rdbPortraitClick();
   void ApplyOrientationSuggestion(bool onePage);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <algorithm>
+#include <cmath>
 
 #include "formprintpreview.h"
 #include "zcanvas.h"
@@ -37,6 +38,30 @@ class BusyScope {
 
 }  // namespace
 
+bool TfrmPrintPreview::GrowExtentToTexts()
+{
+  QRect reach;
+  for (int i = 0; i < ObjectCount && i < int(PrintObj.size()); ++i)
+    reach |= PrintObj[std::size_t(i)].TextReach;
+  for (int i = 0; i < CxnCount && i < int(PrintCxn.size()); ++i)
+    reach |= PrintCxn[std::size_t(i)].TextReach;
+  const QRect inside(0, 0, DrawRect.Width(), DrawRect.Height());
+  const double f = Preview.EffectiveScale;
+  if (reach.isEmpty() || inside.contains(reach) || f <= 0)
+    return false;
+  // A few pixels of white beyond the outermost glyph; model units rounded
+  // outward, so the scaled extent holds it again.
+  constexpr int kPad = 4;
+  const double left = DrawOrigin.x() + reach.left() - kPad, top = DrawOrigin.y() + reach.top() - kPad;
+  const double right = DrawOrigin.x() + reach.right() + 1 + kPad, bottom = DrawOrigin.y() + reach.bottom() + 1 + kPad;
+  const auto clampInt = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+  ModelExtent.l = std::min(ModelExtent.l, clampInt(std::floor(left / f)));
+  ModelExtent.t = std::min(ModelExtent.t, clampInt(std::floor(top / f)));
+  ModelExtent.r = std::max(ModelExtent.r, clampInt(std::ceil(right / f)));
+  ModelExtent.b = std::max(ModelExtent.b, clampInt(std::ceil(bottom / f)));
+  return true;
+}
+
 void TfrmPrintPreview::actPreviewVirtualExecute()
 {
   const int orientation = rdbPortrait->isChecked() ? 0 : 1;
@@ -50,6 +75,18 @@ void TfrmPrintPreview::actPreviewVirtualExecute()
       FinishDrawing();
       if (PrepareLayout(ModelID, orientation, false, false))
         DrawModel();
+    }
+    // Captions beside or below their shapes may reach past the extent of
+    // the shapes: the picture holds every text it draws.
+    if (GrowExtentToTexts()) {
+      NeedsLayout = true;
+      FinishDrawing();
+      if (PrepareLayout(ModelID, orientation, false, false)) {
+        CanvasSetPlainPen(drawCanvas_, 1, pmCopy, psSolid, 0xFFFFFE);
+        drawCanvas_->MoveTo(0, 0);
+        drawCanvas_->LineTo(0, 1);
+        DrawModel();
+      }
     }
     FinishDrawing();
     if (isVisible())

@@ -53,6 +53,7 @@ QPoint kClassPrintCxn::Shift() const { return QPoint(TargetRect.left() - OriginX
 
 void kClassPrintCxn::Draw()
 {
+  TextReach = QRect();
   const int count = UsedPointCount();
   if (!Canvas || count <= 0)
     return;
@@ -198,6 +199,8 @@ void kClassPrintCxn::DrawCaption()
   Canvas->Brush.Style = bsClear;
   for (int i = 0; i < CaptionLineCount; ++i) {
     Canvas->TextOut(x, y, CaptionLines[i]);
+    TextReach |= QRect(x, y, std::max(1, Canvas->TextWidth(CaptionLines[i])),
+                       std::max(1, Canvas->TextHeight(CaptionLines[i])));
     y += Canvas->TextHeight(CaptionLines[i]);
   }
 }

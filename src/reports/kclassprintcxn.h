@@ -52,6 +52,8 @@ class kClassPrintCxn {
   QRect TargetRect;
 
   // ---- Drawing state.
+  // The label's lines as the last draw put them, in canvas pixels.
+  QRect TextReach;
   kClassPath Path;
   QPoint FirstPoint;
   QPoint LastPoint;

@@ -77,6 +77,7 @@ void kClassPrintObj::SetImageStatus(const QImage *bitmap)
 
 void kClassPrintObj::Draw()
 {
+  TextReach = QRect();
   if (!Canvas)
     return;
   if (OccType == 80)
@@ -327,5 +328,11 @@ void kClassPrintObj::DrawIdentifier()
   f.Color = 0x000000;
   FontSetBoldItalic(&f, true, false);
   NotationSetFontSize10Scaled(&f, int(Zoom));
-  Canvas->TextOut(PixelLeft, PixelTop - Canvas->TextHeight(Identifier), Identifier);
+  PutText(PixelLeft, PixelTop - Canvas->TextHeight(Identifier), Identifier);
+}
+
+void kClassPrintObj::PutText(int x, int y, const QString &text)
+{
+  Canvas->TextOut(x, y, text);
+  TextReach |= QRect(x, y, std::max(1, Canvas->TextWidth(text)), std::max(1, Canvas->TextHeight(text)));
 }

@@ -94,6 +94,8 @@ class kClassPrintObj {
   bool CanHaveImageBack = false;
   int ShiftX = 0;
   int ShiftY = 0;
+  // Every text the last draw put down, in canvas pixels (empty: none).
+  QRect TextReach;
 
   bool HasImageBack() const { return hasImageBack_; }
   bool HasImageIcon() const { return hasImageIcon_; }
@@ -126,6 +128,8 @@ class kClassPrintObj {
   void DrawIdentifierIfShown();
   void DrawIdentifier();
   int ScaledPenArg() const;
+  // TextOut that also widens TextReach.
+  void PutText(int x, int y, const QString &text);
 
   // Captions.
   void CaptionFontPrepare();

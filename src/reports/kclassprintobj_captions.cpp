@@ -155,7 +155,7 @@ void kClassPrintObj::DrawObjCaption(int alignment, bool prepare)
       x = place.Area().Right - mX - w;
     else if (alignment == kAlignLeft)
       x = place.Area().Left + mX;
-    Canvas->TextOut(x, y0 + i * Canvas->TextHeight(line), line);
+    PutText(x, y0 + i * Canvas->TextHeight(line), line);
   }
 }
 
@@ -193,7 +193,7 @@ void kClassPrintObj::DrawOutsideCaption(int position, bool prepare)
         y = PixelTop + printscale::TruncClamped(1.05L * PixelHeight) + lh;
         break;
     }
-    Canvas->TextOut(x, y, line);
+    PutText(x, y, line);
   }
 }
 
@@ -209,6 +209,9 @@ void kClassPrintObj::DrawHorzLaneCaption()
     const int x = x0 + i * Canvas->TextHeight(line);
     const int y = PixelTop + (Canvas->TextWidth(line) + PixelHeight) / 2;
     CanvasTextOutTurned(Canvas, x, y, line);
+    // Turned a quarter to the left: upward from (x, y).
+    const int w = std::max(1, Canvas->TextWidth(line));
+    TextReach |= QRect(x, y - w, std::max(1, Canvas->TextHeight(line)), w);
   }
 }
 
@@ -221,7 +224,7 @@ void kClassPrintObj::DrawVertLaneCaption()
   const int y0 = PixelTop + std::max(0, (band - TotalLineHeight()) / 2);
   for (int i = 0; i < LineCount; ++i) {
     const QString &line = Lines[i];
-    Canvas->TextOut(PixelLeft + (PixelWidth - Canvas->TextWidth(line)) / 2, y0 + i * Canvas->TextHeight(line), line);
+    PutText(PixelLeft + (PixelWidth - Canvas->TextWidth(line)) / 2, y0 + i * Canvas->TextHeight(line), line);
   }
 }
 
@@ -298,7 +301,7 @@ void kClassPrintObj::DrawTextTitle(int alignment)
       x = PixelLeft + (PixelWidth - w) / 2;
     else if (alignment == kAlignRight)
       x = PixelLeft + PixelWidth - mX - w;
-    Canvas->TextOut(x, y, line);
+    PutText(x, y, line);
     y += Canvas->TextHeight(line);
   }
 }

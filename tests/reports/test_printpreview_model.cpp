@@ -226,6 +226,44 @@ TEST_P(PrintModelTest, PicturesByTheNameEnding)
   EXPECT_EQ(form->DrawOrigin, QPoint(0, 0));
 }
 
+TEST_P(PrintModelTest, PicturesHoldEveryCaptionBesideOrBelowItsShape)
+{
+  // Captions left of and below events, a long name of many lines at the
+  // bottom, a hostile name: each whole inside the picture.
+  const QString left = AddObject(modelId, 163, 40, 200, 48, 48, 0, QStringLiteral("<A&B> \"x\" evento à esquerda"));
+  const QString below = AddObject(modelId, 163, 400, 300, 48, 48, 0,
+                                  QStringLiteral("Um nome longo de evento que se quebra em muitas linhas abaixo da "
+                                                 "forma até passar da borda de baixo do desenho 😀"));
+  AddObject(modelId, 10, 200, 100, 160, 96, 0, QStringLiteral("Processo"));
+  Exec(QStringLiteral("UPDATE dbObjectOcc SET NamePosition = 0 WHERE ObjectOccID = ?"), {left});
+  Exec(QStringLiteral("UPDATE dbObjectOcc SET NamePosition = 3 WHERE ObjectOccID = ?"), {below});
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("captions"));
+  ASSERT_TRUE(form->SaveModelImage(modelId, dir + QStringLiteral("/c.bmp"), 100));
+  const QRect picture(0, 0, form->Metafile.Width(), form->Metafile.Height());
+  int texts = 0;
+  for (int i = 0; i < form->ObjectCount; ++i) {
+    const kClassPrintObj &o = form->PrintObj[std::size_t(i)];
+    SCOPED_TRACE(o.Name.toStdString());
+    if (o.TextReach.isEmpty())
+      continue;
+    ++texts;
+    EXPECT_TRUE(picture.contains(o.TextReach)) << o.TextReach.x() << "," << o.TextReach.y() << " "
+                                               << o.TextReach.width() << "x" << o.TextReach.height();
+  }
+  EXPECT_EQ(texts, 3);
+  // The picture starts left of the 30 units of margin: the caption reaches there.
+  EXPECT_LT(form->DrawOrigin.x(), 10);
+  const QImage bmp(dir + QStringLiteral("/c.bmp"));
+  ASSERT_FALSE(bmp.isNull());
+  bmp.save(zorvtest::ScreenshotFolder() + QStringLiteral("/picture-captions-left-and-below-") +
+           (Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("mariadb")) + QStringLiteral(".png"));
+  // The edges stay white: nothing is cut there.
+  for (int y = 2; y < bmp.height(); ++y)
+    EXPECT_EQ(bmp.pixel(0, y) & 0xFFFFFF, 0xFFFFFFu) << y;
+  for (int x = 0; x < bmp.width(); ++x)
+    EXPECT_EQ(bmp.pixel(x, bmp.height() - 1) & 0xFFFFFF, 0xFFFFFFu) << x;
+}
+
 TEST_P(PrintModelTest, PicturesOfEmptyModelsAndFailedWrites)
 {
   const QString dir = zorvtest::MakeTempDir(QStringLiteral("pictures"));
