@@ -111,9 +111,15 @@ bool kExactTexts::ReadAfterEnd(const std::function<bool(QString &)> &readLine, Q
     why = text;
     return false;
   };
+  const QString cut =
+      QStringLiteral("O arquivo termina antes do fim da seção de textos exatos: está incompleto (cortado).");
   while (readLine(line)) {
+    const bool ended = line.endsWith(u'\n');
     while (line.endsWith(u'\n') || line.endsWith(u'\r'))
       line.chop(1);
+    // A last line without its line end was cut.
+    if (inSection && !ended)
+      return bad(cut);
     if (!inSection) {
       if (line.trimmed().isEmpty() || line.startsWith(end))
         continue;
@@ -146,7 +152,7 @@ bool kExactTexts::ReadAfterEnd(const std::function<bool(QString &)> &readLine, Q
     ++count_;
   }
   if (inSection)
-    return bad(QStringLiteral("A seção de textos exatos termina antes do seu marcador de fim: está incompleta."));
+    return bad(cut);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "backuprepofixture.h"
+#include "kexacttexts.h"
 #include "backupfixtures.h"
 #include "backupwriter.h"
 #include "kclassfileimport.h"
@@ -47,7 +48,13 @@ TEST_P(BackupWriterTest, AProjectFileHasTheLayoutTheReaderExpects)
   EXPECT_EQ(labels[1].text(), QStringLiteral("2"));
   EXPECT_EQ(labels[6].text(), QStringLiteral("1"));
 
-  const QByteArray bytes = Read(path);
+  // The rows end with the end line; the exact values of the texts they
+  // cannot hold (the fixture's empty texts) follow it.
+  const QByteArray whole = Read(path);
+  const qsizetype exact = whole.indexOf(kExactTexts::kMarker);
+  ASSERT_GT(exact, 0);
+  EXPECT_TRUE(whole.endsWith(QByteArray(QByteArray(kExactTexts::kEndMarker) + "\r\n")));
+  const QByteArray bytes = whole.left(exact);
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF<<BACKUP FILE FOR ZORV VERSION 4.93>>\r\n\r\n<<HEADER_DATABASE>>\r\n"));
   ASSERT_TRUE(bytes.endsWith(" \r\n\n\r\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n<<END_OF_FILE>>\n\r\n"));
   EXPECT_EQ(bytes.count("\n\r\n<<HEADER_OBJECTOCC>>\r\n"), 1);
