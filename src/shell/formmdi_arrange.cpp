@@ -148,10 +148,11 @@ void TfrmMDI::actInsertSpaceVerticalExecute() { OpenSpace(*this, true); }
 
 void TfrmMDI::ReapplyLaneFormat()
 {
-  // The lane commands bracket their own undo steps.
+  // The lane commands bracket their own undo steps; a model holds lanes of
+  // one direction, so at most one of them is enabled.
   if (actFormatHorzLanes && actFormatHorzLanes->isEnabled())
     actFormatHorzLanes->trigger();
-  if (actFormatVertLanes && actFormatVertLanes->isEnabled())
+  else if (actFormatVertLanes && actFormatVertLanes->isEnabled())
     actFormatVertLanes->trigger();
 }
 
