@@ -199,12 +199,13 @@ QString WebLinkScheme(const QString &link)
 QString WebFileHref(const QString &path)
 {
   const QString t = path.trimmed();
-  const bool absolute =
-      t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1Char('\\')) ||
-      (t.size() >= 3 && IsAsciiLetter(t.at(0)) && t.at(1) == u':' && (t.at(2) == u'\\' || t.at(2) == u'/'));
-  if (!absolute)
+  const bool drive =
+      t.size() >= 3 && IsAsciiLetter(t.at(0)) && t.at(1) == u':' && (t.at(2) == u'\\' || t.at(2) == u'/');
+  if (!drive && !t.startsWith(QLatin1Char('/')) && !t.startsWith(QLatin1Char('\\')))
     return QString();
-  QString out = QStringLiteral("FILE://");
+  // A drive letter goes into the path: as the host ("FILE://C:") no
+  // browser off Windows reads it.
+  QString out = drive ? QStringLiteral("FILE:///") : QStringLiteral("FILE://");
   out.reserve(out.size() + t.size() + 8);
   for (const QChar c : t) {
     if (c == u'%')

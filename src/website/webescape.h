@@ -38,7 +38,8 @@ QString WebMakeHref(const QString &link);
 QString WebLinkScheme(const QString &link);
 
 // The href of a file link: "FILE://" + the path when the path is absolute
-// ("/x", "\x", "\\server\x", "C:\x", "C:/x"), with "%", "#" and "?"
+// ("/x", "\x", "\\server\x"), "FILE:///" + a path with a drive letter
+// ("C:\x", "C:/x"), with "%", "#" and "?"
 // percent-encoded so that the browser opens that very file. Empty for any
 // other text (a relative path, a text with a scheme such as "javascript:",
 // "data:" or "file:"): a page shows such a link as text.

@@ -18,7 +18,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -44,7 +46,8 @@ inline QString ChromiumBinary()
 // thread of its own, for the life of the object. Every HTML page gets,
 // first in its head, a script that turns alerts into console lines
 // ("ZORV-ALERT ..."), so that an alert is counted instead of stopping the
-// browser.
+// browser. A POST to "/zorv-result" is the harness's report: kept, and
+// answered with 204.
 class LoopbackServer {
  public:
   LoopbackServer(const QString &folder, const QString &prefix)
@@ -74,6 +77,18 @@ class LoopbackServer {
         ::close(fd);
   }
   bool Listening() const { return port_ > 0; }
+  QString ResultUrl() const { return QStringLiteral("http://127.0.0.1:%1/zorv-result").arg(port_); }
+  // The last report posted; empty while none came.
+  QByteArray Result() const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return result_;
+  }
+  void ClearResult()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    result_.clear();
+  }
   QString Url(const QString &rel) const
   {
     return QStringLiteral("http://127.0.0.1:%1").arg(port_) + QString::fromUtf8(prefix_) + rel;
@@ -105,10 +120,10 @@ class LoopbackServer {
         QByteArray &request = open[fd];
         if (n > 0)
           request.append(buf, n);
-        if (n <= 0 || request.size() > 65536) {
+        if (n <= 0 || request.size() > (16 << 20)) {
           ::close(fd);
           open.erase(fd);
-        } else if (request.contains("\r\n\r\n")) {
+        } else if (Complete(request)) {
           const QByteArray answer = Answer(request);
           for (qsizetype sent = 0; sent < answer.size();) {
             const ssize_t w = ::send(fd, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);
@@ -125,9 +140,30 @@ class LoopbackServer {
       ::close(c.first);
   }
 
-  QByteArray Answer(const QByteArray &request) const
+  // The head, and for a POST its whole body, has come.
+  static bool Complete(const QByteArray &request)
+  {
+    const qsizetype end = request.indexOf("\r\n\r\n");
+    if (end < 0)
+      return false;
+    if (!request.startsWith("POST "))
+      return true;
+    static const QRegularExpression length(QStringLiteral("\r\ncontent-length:\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = length.match(QString::fromLatin1(request.left(end + 2)));
+    return m.hasMatch() && request.size() - (end + 4) >= m.captured(1).toLongLong();
+  }
+
+  QByteArray Answer(const QByteArray &request)
   {
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
+    if (first.size() >= 2 && first[0] == "POST" && first[1] == "/zorv-result") {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        result_ = request.mid(request.indexOf("\r\n\r\n") + 4);
+      }
+      return "HTTP/1.1 204 No Content\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+    }
     QByteArray status = "404 Not Found", type = "text/plain", body = "not found";
     if (first.size() >= 2 && (first[0] == "GET" || first[0] == "HEAD")) {
       const QByteArray path = QByteArray::fromPercentEncoding(first[1].split('?').first().split('#').first());
@@ -165,6 +201,8 @@ class LoopbackServer {
   int listen_ = -1, stop_[2] = {-1, -1};
   int port_ = 0;
   std::thread thread_;
+  mutable std::mutex mutex_;
+  QByteArray result_;
 };
 
 struct BrowserRun {
@@ -191,9 +229,13 @@ struct BrowserRun {
 };
 
 // Runs Chromium headless on a URL with a fresh profile, no network but
-// loopback, and a time bound.
+// loopback, and a time bound. With a done test, the run ends as soon as it
+// holds (the page's own signal) and counts as finished only then; without
+// one, when Chromium ends by itself (a dump or screenshot after virtualMs of
+// the page's virtual time).
 inline BrowserRun RunChromium(const QString &url, const QStringList &what, const QString &agent = QString(),
-                              int virtualMs = 8000, int timeoutMs = 90000)
+                              int virtualMs = 8000, int timeoutMs = 90000,
+                              const std::function<bool()> &done = {})
 {
   BrowserRun r;
   const QString profile = zorvtest::MakeTempDir(QStringLiteral("chromium-profile"));
@@ -214,8 +256,9 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
                    QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"),
                    QStringLiteral("--user-data-dir=") + profile,
                    QStringLiteral("--enable-logging=stderr"),
-                   QStringLiteral("--v=0"),
-                   QStringLiteral("--virtual-time-budget=%1").arg(virtualMs)};
+                   QStringLiteral("--v=0")};
+  if (virtualMs > 0)
+    args << QStringLiteral("--virtual-time-budget=%1").arg(virtualMs);
   if (::geteuid() == 0)
     args << QStringLiteral("--no-sandbox");
   if (!agent.isEmpty())
@@ -227,18 +270,28 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
   clock.start();
   p.start(ChromiumBinary(), args);
   r.started = p.waitForStarted(20000);
+  bool signalled = false;
   while (r.started && p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     p.waitForFinished(10);
     r.out += QString::fromUtf8(p.readAllStandardOutput());
     r.err += QString::fromUtf8(p.readAllStandardError());
+    if (done && done()) {
+      signalled = true;
+      break;
+    }
   }
   if (p.state() != QProcess::NotRunning) {
-    p.kill();
-    p.waitForFinished(5000);
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
   } else {
-    r.finished = p.exitStatus() == QProcess::NormalExit;
+    r.finished = !done && p.exitStatus() == QProcess::NormalExit;
   }
+  if (done)
+    r.finished = signalled || done();
   r.out += QString::fromUtf8(p.readAllStandardOutput());
   r.err += QString::fromUtf8(p.readAllStandardError());
   r.milliseconds = clock.elapsed();
@@ -246,10 +299,17 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
   return r;
 }
 
-// The harness page: loads the site's page in a frame, waits for its
-// explorer, then runs the plan's steps one by one (a click, then a pause)
-// and reports what the explorer and the process frame show after each
-// "snap" step. The report stands percent-encoded in the element "result".
+// The harness page: loads the site's page in a frame and waits for the
+// page's own signals, each within PLAN.bound milliseconds of real time:
+// the frame's load event (which waits for the page's own frames) with the
+// explorer's page, not the frame's empty first document, loaded whole; after
+// a click on a link, a new document in the process frame. Then it runs the
+// plan's steps one by one and reports what the explorer and the process
+// frame show after each "snap" step. A plan of "pages" loads each page in
+// turn and reports its title, links, image-map areas and, for the area
+// titled PLAN.inkArea, the ink of its picture around that area. The report
+// goes, as JSON, to PLAN.resultUrl (the test's loopback server) and,
+// percent-encoded, into the element "result".
 inline QString HarnessPage(const QJsonObject &plan)
 {
   static const char *page = R"HTML(<!DOCTYPE html>
@@ -258,32 +318,56 @@ inline QString HarnessPage(const QJsonObject &plan)
 <div id="result" style="display:none">pending</div>
 <script>
 var PLAN = %PLAN%;
-var report = { snapshots: [], notes: [] };
-var frame = document.createElement("iframe");
-frame.src = PLAN.page;
+var BOUND = PLAN.bound || 60000;
+var report = { snapshots: [], notes: [], pages: [] };
+var frame = document.createElement("iframe"), frameLoads = 0;
+frame.addEventListener("load", function () { frameLoads++; });
 frame.style.cssText = "width:1260px;height:800px;border:0;display:block";
+if (PLAN.page) frame.src = PLAN.page;
 document.body.appendChild(frame);
 
 function siteWindow() { return frame.contentWindow; }
 function explorer() { try { return siteWindow().frames["FRAME_EXPLORER"]; } catch (e) { return null; } }
+function processWindow() { try { return siteWindow().frames["FRAME_PROCESS"]; } catch (e) { return null; } }
 function processLocation() {
-  try { var w = siteWindow().frames["FRAME_PROCESS"]; return w ? String(w.location.href) : "(none)"; }
+  try { var w = processWindow(); return w ? String(w.location.href) : "(none)"; }
   catch (e) { return "(unreadable)"; }
 }
-function finish() { document.getElementById("result").textContent = encodeURIComponent(JSON.stringify(report)); }
+var finished = false;
+function finish() {
+  if (finished) return;
+  finished = true;
+  var text = JSON.stringify(report);
+  document.getElementById("result").textContent = encodeURIComponent(text);
+  if (PLAN.resultUrl) fetch(PLAN.resultUrl, { method: "POST", mode: "no-cors", body: text });
+}
+// Calls then() once test() holds; a note and the end of the run when it
+// does not within the bound.
+function waitFor(test, what, then) {
+  var since = Date.now();
+  (function poll() {
+    var ok = false;
+    try { ok = test(); } catch (e) { ok = false; }
+    if (ok) { then(); return; }
+    if (Date.now() - since > BOUND) { report.notes.push("no signal within " + BOUND + " ms: " + what); finish(); return; }
+    setTimeout(poll, 20);
+  })();
+}
 function fileOf(src) { return src ? String(src).replace(/^.*\//, "") : ""; }
 function isShown(el, doc) {
   for (; el && el != doc.body; el = el.parentNode)
     if (el.style && el.style.display == "none") return false;
   return !!el;
 }
-function ready() {
+// The site's page has loaded with its frames, and its explorer is the
+// explorer's own page, parsed to its end (and, as a tree, drawn).
+function siteReady() {
+  if (frameLoads < 1 || fileOf(siteWindow().location.pathname) != fileOf(PLAN.page)) return false;
   var ex = explorer();
-  try {
-    if (!ex || ex.document.readyState != "complete") return false;
-    if (PLAN.tree) return typeof ex.foldersTree != "undefined" && ex.nEntries > 0;
-    return true;
-  } catch (e) { return false; }
+  if (!ex || String(ex.location.href) == "about:blank" || ex.document.readyState != "complete") return false;
+  if (PLAN.tree) return typeof ex.foldersTree != "undefined" && ex.nEntries > 0 &&
+                        ex.document.getElementById("itemTextLink0") != null;
+  return ex.document.body != null;
 }
 function elementsOf(link) {
   var list = [], all = link.getElementsByTagName("*"), i, j;
@@ -323,7 +407,8 @@ function snapshot(label) {
   }
   report.snapshots.push(s);
 }
-function click(step) {
+// The element a step clicks, and whether the click loads a page.
+function target(step) {
   var ex = explorer(), d = ex.document, parts = step.split(":"), el = null;
   if (parts[0] == "text") el = d.getElementById("itemTextLink" + parts[1]);
   if (parts[0] == "node") { el = d.getElementById("nodeIcon" + parts[1]); el = el && el.parentNode; }
@@ -333,22 +418,85 @@ function click(step) {
     for (i = 0; i < all.length; i++) if (all[i].target == "FRAME_PROCESS") anchors.push(all[i]);
     el = anchors[parseInt(parts[1], 10)];
   }
-  if (el) el.click(); else report.notes.push("no element for " + step);
+  return el;
+}
+// The process frame's document is marked before a click; a document
+// without the mark, loaded whole, is the new page (an error page of no
+// readable origin ends the load as well).
+function markProcess() { var w = processWindow(); if (w) w.document.zorvOld = true; }
+function processLoaded() {
+  var w = processWindow(), d;
+  try { d = w.document; if (!d) return true; } catch (e) { return true; }
+  return !d.zorvOld && d.readyState == "complete" && String(w.location.href) != "about:blank";
 }
 function run(k) {
   if (k >= PLAN.steps.length) { finish(); return; }
-  var step = PLAN.steps[k];
+  var step = PLAN.steps[k], next = function () { setTimeout(function () { run(k + 1); }, 0); };
   try {
-    if (step.indexOf("snap:") == 0) snapshot(step.substring(5)); else click(step);
-  } catch (e) { report.notes.push("step " + step + ": " + e); }
-  setTimeout(function () { run(k + 1); }, step.indexOf("snap:") == 0 ? 0 : 400);
+    if (step.indexOf("snap:") == 0) { snapshot(step.substring(5)); next(); return; }
+    var el = target(step), loads = step.indexOf("text:") == 0 || step.indexOf("link:") == 0;
+    if (!el) { report.notes.push("no element for " + step); next(); return; }
+    if (loads) markProcess();
+    el.click();
+    if (loads) waitFor(processLoaded, "a page after " + step, next); else next();
+  } catch (e) { report.notes.push("step " + step + ": " + e); next(); }
 }
-function waitUntilReady(tries) {
-  if (ready()) { setTimeout(function () { run(0); }, 300); return; }
-  if (tries <= 0) { report.notes.push("the explorer never became ready"); finish(); return; }
-  setTimeout(function () { waitUntilReady(tries - 1); }, 50);
+
+// Why a link's address is no link of an allowed kind (empty when it is one).
+function unusable(u) {
+  var x;
+  try { x = new URL(u); } catch (e) { return "no address"; }
+  if (x.protocol == "http:" || x.protocol == "https:") return x.hostname ? "" : "no host";
+  if (x.protocol == "mailto:") return x.pathname.indexOf("@") > 0 ? "" : "no mailbox";
+  if (x.protocol == "file:") return x.host == "" ? "" : "a file on host " + x.host;
+  return "scheme " + x.protocol;
 }
-waitUntilReady(400);
+// Dark pixels of the page's picture: in its border columns and rows left
+// of the area, and left of the area (its caption's place).
+function inkOf(d, title) {
+  var img = d.querySelector("img[usemap]"), areas = d.getElementsByTagName("area"), box = null, i;
+  if (!img) return null;
+  for (i = 0; i < areas.length; i++)
+    if (areas[i].title == title && areas[i].getAttribute("href").indexOf(".HTML") > 0) box = areas[i].coords.split(",").map(Number);
+  var c = document.createElement("canvas");
+  c.width = img.naturalWidth; c.height = img.naturalHeight;
+  var g = c.getContext("2d");
+  g.drawImage(img, 0, 0);
+  var px = g.getImageData(0, 0, c.width, c.height).data, W = c.width, H = c.height;
+  function dark(x, y) { var k = 4 * (y * W + x); return px[k] + px[k + 1] + px[k + 2] < 330; }
+  var r = { width: W, height: H, box: box, leftColumn: 0, topRow: 0, bottomRow: 0, leftOfBox: 0 }, x, y;
+  if (!box) return r;
+  for (y = 0; y < H; y++) if (dark(0, y)) r.leftColumn++;
+  for (x = 0; x < box[0] && x < W; x++) { if (dark(x, 0)) r.topRow++; if (dark(x, H - 1)) r.bottomRow++; }
+  for (y = 0; y < H; y++) for (x = 0; x < box[0] && x < W; x++) if (dark(x, y)) r.leftOfBox++;
+  return r;
+}
+function collectPage(rel) {
+  var w = siteWindow(), d = w.document, i;
+  var p = { page: rel, title: d.title, text: d.body ? d.body.innerText : "", anchors: [], areas: [] };
+  var a = d.getElementsByTagName("a");
+  for (i = 0; i < a.length; i++)
+    p.anchors.push({ text: a[i].textContent, title: a[i].title, url: a[i].href, unusable: unusable(a[i].href) });
+  var m = d.getElementsByTagName("area");
+  for (i = 0; i < m.length; i++)
+    p.areas.push({ title: m[i].title, url: m[i].href, unusable: unusable(m[i].href) });
+  if (PLAN.inkArea) p.picture = inkOf(d, PLAN.inkArea);
+  report.pages.push(p);
+}
+function visit(k) {
+  if (k >= PLAN.pages.length) { finish(); return; }
+  var before = frameLoads, rel = PLAN.pages[k];
+  frame.src = rel;
+  waitFor(function () {
+    return frameLoads > before && fileOf(siteWindow().location.pathname) == fileOf(rel) &&
+           siteWindow().document.readyState == "complete";
+  }, "the page " + rel, function () {
+    try { collectPage(rel); } catch (e) { report.notes.push("page " + rel + ": " + e); }
+    setTimeout(function () { visit(k + 1); }, 0);
+  });
+}
+if (PLAN.pages) visit(0);
+else waitFor(siteReady, "the explorer of " + PLAN.page, function () { run(0); });
 </script>
 </body></html>
 )HTML";

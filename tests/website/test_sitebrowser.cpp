@@ -7,13 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QSet>
 
+#include "../dialogs/dialogstestsupport.h"
+#include "formprintpreview.h"
+#include "reportshost.h"
 #include "scripttestsupport.h"
 #include "sitebrowser.h"
-#include "websitefixture.h"
+#include "websitemodelfixture.h"
+#include "websiteobjects.h"
 #include "zodov_functions_text.h"
+
+// Fixtures name only the fields a case needs; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
@@ -62,14 +70,69 @@ std::string Show(const QSet<int> &s)
   return t;
 }
 
-class SiteInBrowser : public webtest::WebsiteRepository {
+// The print preview's pictures, as the main window hands them to the site.
+class PreviewHost : public kPrintPreviewHost {
+ public:
+  const kClassMethodology *Methodology() const override { return &dlgtest::DefaultMethodology(); }
+  QImage TaskIcon(int) const override { return QImage(); }
+  int StatusImageCount() const override { return 0; }
+  QImage StatusImage(int) const override { return QImage(); }
+  bool ShowConnectorValues() const override { return false; }
+  QString PrintCommandCaption() const override { return U("Imprimir"); }
+};
+
+class PreviewPictures : public kModelPictureHost {
+ public:
+  explicit PreviewPictures(TfrmPrintPreview &preview) : preview_(preview) {}
+  bool SaveModelImage(const QString &, const QString &, int) override { return false; }
+  bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &origin) override
+  {
+    origin = QPoint();
+    return false;
+  }
+  bool SaveWebsiteModelImage(const QString &modelId, const QString &fileName, int zoom, QPoint &origin,
+                             WebsiteImageFailure &why) override
+  {
+    const int r = preview_.SaveModelImageForWebsite(modelId, fileName, zoom);
+    const int z = std::clamp(zoom, 15, 300);
+    origin = r == 1 ? QPoint(preview_.DrawOrigin.x() * 100 / z, preview_.DrawOrigin.y() * 100 / z) : QPoint();
+    why = r == 1    ? WebsiteImageFailure::None
+          : r == 0  ? WebsiteImageFailure::NoOccurrences
+          : r == -1 ? WebsiteImageFailure::TooLarge
+                    : WebsiteImageFailure::WriteFailed;
+    return r == 1;
+  }
+
+ private:
+  TfrmPrintPreview &preview_;
+};
+
+class SiteInBrowser : public webtest::WebsiteModels {
  protected:
   void SetUp() override
   {
     if (sitebrowser::ChromiumBinary().isEmpty())
       GTEST_SKIP() << "chromium is not installed (apt-get install --no-install-recommends chromium): "
                       "the published site is not checked in a browser";
-    WebsiteRepository::SetUp();
+    WebsiteModels::SetUp();
+  }
+  void TearDown() override
+  {
+    WebsiteSetLinkFolder(QString());
+    WebsiteModels::TearDown();
+  }
+
+  // A screenshot of a page; the run ends when Chromium has taken it.
+  void Shoot(const QString &url, const QString &name, const QStringList &extra = {})
+  {
+    const QString png = zorvtest::ScreenshotFolder() + "/" + name + ".png";
+    QFile::remove(png);
+    const BrowserRun run =
+        sitebrowser::RunChromium(url, QStringList{U("--screenshot=") + png, U("--window-size=1260,800")} + extra);
+    EXPECT_TRUE(run.finished) << name.toStdString();
+    EXPECT_EQ(run.Errors().join('\n'), QString()) << name.toStdString();
+    EXPECT_EQ(run.Alerts().join('\n'), QString()) << name.toStdString();
+    EXPECT_GT(QFileInfo(png).size(), 1000) << png.toStdString();
   }
 
   // The explorer's names in pre-order, as the tree shows them.
@@ -95,24 +158,36 @@ class SiteInBrowser : public webtest::WebsiteRepository {
   }
 
   // Runs the harness on the site (over HTTP when a server is given) and
-  // gives its report; every failure of the run is a test failure.
-  QJsonObject Harness(const QString &siteFolder, LoopbackServer *server, const QJsonObject &plan,
-                      const QString &agent = QString(), int virtualMs = 12000)
+  // gives its report; every failure of the run is a test failure. The run
+  // ends when the harness posts its report (to the site's server, or to one
+  // of the test's own for a site read from files), within a time bound.
+  QJsonObject Harness(const QString &siteFolder, LoopbackServer *server, QJsonObject plan,
+                      const QString &agent = QString())
   {
+    std::unique_ptr<LoopbackServer> own;
+    if (!server) {
+      own = std::make_unique<LoopbackServer>(zorvtest::MakeTempDir(U("results")), U("/"));
+      server = own.get();
+    }
+    EXPECT_TRUE(server->Listening());
+    server->ClearResult();
+    plan["resultUrl"] = server->ResultUrl();
+    plan["bound"] = 60000;
     QFile f(siteFolder + "/" + kHarness);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(sitebrowser::HarnessPage(plan).toUtf8());
     f.close();
-    const QString url = server ? server->Url(kHarness) : QUrl::fromLocalFile(siteFolder + "/" + kHarness).toString();
-    const BrowserRun run = sitebrowser::RunChromium(url, {U("--dump-dom")}, agent, virtualMs);
+    const QString url = own ? QUrl::fromLocalFile(siteFolder + "/" + kHarness).toString() : server->Url(kHarness);
+    const BrowserRun run = sitebrowser::RunChromium(url, {}, agent, 0, 150000,
+                                                    [server] { return !server->Result().isEmpty(); });
     QFile::remove(siteFolder + "/" + kHarness);
     EXPECT_TRUE(run.started) << "chromium did not start";
-    EXPECT_TRUE(run.finished) << "chromium did not finish within the time bound (an alert left open?) "
+    EXPECT_TRUE(run.finished) << "the harness sent no report within the time bound (an alert left open?) "
                               << run.err.right(2000).toStdString();
     EXPECT_EQ(run.Errors().join('\n'), QString()) << url.toStdString();
     EXPECT_EQ(run.Alerts().join('\n'), QString()) << url.toStdString();
-    const QJsonObject report = sitebrowser::HarnessReport(run.out);
-    EXPECT_FALSE(report.isEmpty()) << run.out.left(3000).toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(server->Result()).object();
+    EXPECT_FALSE(report.isEmpty()) << server->Result().left(3000).toStdString();
     EXPECT_EQ(report["notes"].toArray(), QJsonArray()) << url.toStdString();
     lastRunMs = run.milliseconds;
     return report;
@@ -369,7 +444,7 @@ TEST_P(SiteInBrowser, FiveThousandModelsAreDrawnWithinTheTimeBound)
   for (const QString &agent : {QString(), kFirefox}) {
     const QJsonObject plan{{"page", "Index.html"}, {"tree", true}, {"light", true},
                            {"steps", QJsonArray{"snap:start", "node:1", "snap:open"}}};
-    const QJsonObject report = Harness(out, nullptr, plan, agent, 30000);
+    const QJsonObject report = Harness(out, nullptr, plan, agent);
     const QJsonArray snaps = report["snapshots"].toArray();
     ASSERT_EQ(snaps.size(), 2);
     EXPECT_EQ(snaps[0].toObject()["entries"].toInt(), 1 + 2 + 5000);
@@ -412,6 +487,206 @@ TEST_P(SiteInBrowser, Screenshots)
     return;
   }
   shoot(server.Url(U("ZORV_Data/") + objects.first()), U("website_object_page"));
+}
+
+// Link texts a user may type, each through the object pages, the image map
+// and the link report: a working link of an allowed kind, or plain text.
+// Model and object pages name their model or object in the browser's title.
+TEST_P(SiteInBrowser, EveryLinkWorksOrIsTextAndPagesAreNamed)
+{
+  const QString linkFolder = zorvtest::MakeTempDir(U("links")) + "/Link";
+  ASSERT_TRUE(QDir().mkpath(linkFolder + "/Link"));
+  {
+    QFile f(linkFolder + "/Link/existe.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pdf");
+  }
+  WebsiteSetLinkFolder(linkFolder);
+  struct Case {
+    const char *link;
+    bool linked;
+  } cases[] = {
+      {"javascript:alert(1)", false},
+      {" JavaScript:alert(document.domain)", false},
+      {"data:text/html,<script>alert(1)</script>", false},
+      {"vbscript:msgbox(1)", false},
+      {"file:///etc/passwd", false},
+      {"FILE://javascript:alert(1)", false},
+      {"docs\\manual.pdf", false},
+      {".\\Link\\existe.pdf", true},
+      {"/srv/docs/manual.pdf", true},
+      {"/srv/docs/a b#1.pdf", true},
+      {"C:\\docs\\manual.pdf", true},
+      {"\\\\servidor\\pasta\\manual.pdf", true},
+      {"http://example.com/a?b=1&c='x'", true},
+      {"https://example.com/", true},
+      {"mailto:ana@example.com", true},
+      {"www.example.com", true},
+  };
+  const int n = int(std::size(cases));
+  int linked = 0;
+  QStringList objectIds;
+  const QString hostile = U("<b>Pedido</b> & \"x\" 'y'");
+  for (int i = 0; i < n; i += 3) {
+    webtest::ObjectSpec spec;
+    spec.name = i == 0 ? hostile : QStringLiteral("Atividade %1").arg(i);
+    spec.link1 = U(cases[i].link);
+    spec.link2 = i + 1 < n ? U(cases[i + 1].link) : QString();
+    spec.link3 = i + 2 < n ? U(cases[i + 2].link) : QString();
+    const QString id = Object(spec);
+    Occ(id, M1, {.x = 40 + 220 * (i / 3), .y = 40, .w = 160, .h = 80});
+    objectIds.append(id);
+  }
+  for (const Case &c : cases)
+    linked += c.linked;
+
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    kWebsiteOptions o = Options(1);
+    o.Utf8 = utf8;
+    o.ObjectProperties = true;
+    ASSERT_TRUE(site->Publish(o));
+    LoopbackServer server(out, U("/site/"));
+    ASSERT_TRUE(server.Listening());
+    QJsonArray pages{QString("ZORV_Data/" + Page(M1)), QString("ZORV_Data/" + Page(M2))};
+    for (const QString &id : objectIds)
+      pages.append(QString("ZORV_Data/" + Pid(id) + ".HTML"));
+    pages.append(U("ZORV_Data/@Website_Links.html"));
+    const QJsonObject report = Harness(out, &server, QJsonObject{{"pages", pages}});
+    const QJsonArray seen = report["pages"].toArray();
+    ASSERT_EQ(seen.size(), pages.size());
+
+    // Titles, as the browser reads them.
+    const QString fixed = U(" - ZORV - Website de processos");
+    EXPECT_EQ(seen[0].toObject()["title"].toString(), U("Caixa d'Água") + fixed);
+    EXPECT_EQ(seen[1].toObject()["title"].toString(), U("Sub \\ nível </script>") + fixed);
+    EXPECT_EQ(seen[2].toObject()["title"].toString(), U("Detalhamento do objeto ") + hostile);
+    EXPECT_EQ(seen[3].toObject()["title"].toString(), U("Detalhamento do objeto Atividade 3"));
+
+    // Every link and area of every page leads somewhere a browser can go.
+    for (const QJsonValue &v : seen) {
+      const QJsonObject page = v.toObject();
+      const std::string where = page["page"].toString().toStdString();
+      for (const char *list : {"anchors", "areas"})
+        for (const QJsonValue &a : page[list].toArray())
+          EXPECT_EQ(a.toObject()["unusable"].toString(), QString())
+              << where << ": " << a.toObject()["url"].toString().toStdString();
+    }
+    // The map: one link strip per usable link, none for the others.
+    int strips = 0;
+    for (const QJsonValue &a : seen[0].toObject()["areas"].toArray())
+      strips += a.toObject()["title"].toString().startsWith(U("Abrir link #"));
+    EXPECT_EQ(strips, linked);
+    // Object pages and the report: each text a link, or plain text.
+    const auto anchored = [](const QJsonObject &page, const QString &text) {
+      int k = 0;
+      for (const QJsonValue &a : page["anchors"].toArray()) {
+        const QString t = a.toObject()["text"].toString().trimmed();
+        k += t == text || t == U("http://") + text;
+      }
+      return k;
+    };
+    for (int i = 0; i < n; ++i) {
+      const QString text = U(cases[i].link).trimmed();
+      for (const QJsonObject &page : {seen[2 + i / 3].toObject(), seen[seen.size() - 1].toObject()}) {
+        const std::string where = page["page"].toString().toStdString() + " " + text.toStdString();
+        if (cases[i].linked) {
+          EXPECT_EQ(anchored(page, text), 1) << where;
+        } else {
+          EXPECT_EQ(anchored(page, text), 0) << where;
+          EXPECT_TRUE(page["text"].toString().contains(text)) << where;
+        }
+      }
+    }
+    // The relative link leads to the copy the site holds.
+    bool relative = false;
+    for (const QJsonValue &a : seen[2 + 7 / 3].toObject()["anchors"].toArray())
+      relative = relative || a.toObject()["url"].toString() == server.Url(U("ZORV_Data/Link/Link/existe.pdf"));
+    EXPECT_TRUE(relative);
+    EXPECT_TRUE(QFileInfo::exists(out + "/ZORV_Data/Link/Link/existe.pdf"));
+  }
+}
+
+// An event whose hostile name stands left of its shape: the picture holds
+// the whole caption (no ink on the picture's edges beside the event), and
+// the page and its map stay as they are.
+TEST_P(SiteInBrowser, AnEventsWholeCaptionStandsInsideItsPicture)
+{
+  kAdoQuery printMain(repo.query.Connection()), printAux(repo.query.Connection());
+  PreviewHost printHost;
+  TfrmPrintPreview preview;
+  preview.SetQueries(&printMain, &printAux);
+  preview.SetHost(&printHost);
+  PreviewPictures real(preview);
+  site = std::make_unique<kClassWebsite>(session, scope, explorer, support, &real);
+
+  webtest::ObjectSpec event;
+  event.type = 13;
+  event.name = U("</title><script>alert(\"evento\")</script> & 'Início' do processo de compras de materiais "
+                 "de escritório com um nome longo que quebra em várias linhas");
+  event.description = U("evento-hostil");
+  const QString e = Object(event);
+  ASSERT_EQ(SqlExecute(repo.query, U("UPDATE dbObject SET NamePosition = 0 WHERE ObjectID = ?"), {e}), 1);
+  Occ(e, M5, {.x = 100, .y = 100, .w = 36, .h = 36});
+  webtest::ObjectSpec activity;
+  activity.name = U("Comprar");
+  Occ(Object(activity), M5, {.x = 240, .y = 80, .w = 160, .h = 80});
+
+  kWebsiteOptions o = Options(1);
+  o.Utf8 = true;
+  o.ObjectProperties = true;
+  ASSERT_TRUE(site->Publish(o));
+  LoopbackServer server(out, U("/site/"));
+  ASSERT_TRUE(server.Listening());
+  const QJsonObject report =
+      Harness(out, &server, QJsonObject{{"pages", QJsonArray{QString("ZORV_Data/" + Page(M5))}}, {"inkArea", "evento-hostil"}});
+  const QJsonArray seen = report["pages"].toArray();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0].toObject()["title"].toString(), U("Modelo solto - ZORV - Website de processos"));
+  const QJsonObject ink = seen[0].toObject()["picture"].toObject();
+  ASSERT_FALSE(ink.isEmpty()) << "no picture on the model page";
+  ASSERT_TRUE(ink["box"].isArray()) << "no area of the event on the map";
+  std::cout << "[ note ] picture " << ink["width"].toInt() << " x " << ink["height"].toInt() << ", event at "
+            << QJsonDocument(ink["box"].toArray()).toJson(QJsonDocument::Compact).toStdString() << ", "
+            << ink["leftOfBox"].toInt() << " dark pixels left of it\n";
+  EXPECT_GT(ink["leftOfBox"].toInt(), 100) << "the caption is not drawn left of the event";
+  // The caption's whole: nothing of it touches the picture's left edge, nor
+  // its top or bottom row left of the event.
+  EXPECT_EQ(ink["leftColumn"].toInt() + ink["topRow"].toInt() + ink["bottomRow"].toInt(), 0)
+      << "CAPTION CUT AT THE PICTURE'S EDGE: left " << ink["leftColumn"].toInt() << ", top "
+      << ink["topRow"].toInt() << ", bottom " << ink["bottomRow"].toInt() << " dark pixels";
+  Shoot(server.Url(U("ZORV_Data/") + Page(M5)), U("website_model_caption_left"));
+}
+
+// The logo on the title bar of every theme's home page, side by side in one
+// screenshot, and the default theme's home page whole.
+TEST_P(SiteInBrowser, TheLogoStandsOnALightPlateOnEveryTheme)
+{
+  const QString root = zorvtest::MakeTempDir(U("themes"));
+  QString mosaic = U("<!DOCTYPE html><html><head><meta charset='utf-8'><style>"
+                     "div{display:inline-block;margin:4px;font:11px sans-serif}"
+                     "iframe{width:360px;height:64px;border:1px solid #888;display:block}</style></head><body>");
+  for (int k = 1; k < kClassWebTheme::kSwatchCount; ++k) {
+    kWebsiteOptions o = Options(1);
+    o.OutputFolder = root + QStringLiteral("/tema%1").arg(k);
+    kClassWebTheme theme;
+    theme.FontFamily = U("Arial,Verdana,Times,Helvetica");
+    ASSERT_TRUE(theme.MakeShades(kClassWebTheme::SwatchColor(k)));
+    ASSERT_TRUE(theme.MakeElementStyles());
+    ASSERT_TRUE(MakeWebStyleTexts(theme, false, o.Styles));
+    o.ShowLogo = true;
+    ASSERT_TRUE(site->Publish(o));
+    ASSERT_TRUE(QFileInfo::exists(o.OutputFolder + "/ZORV_Styles/Style_Logo.png"));
+    ASSERT_TRUE(QString::fromUtf8(webtest::ReadAll(o.OutputFolder + "/Explorer.html")).contains(U("Style_Logo.png")));
+    mosaic += QStringLiteral("<div>tema %1<iframe src='tema%1/Explorer.html'></iframe></div>").arg(k);
+  }
+  mosaic += U("</body></html>");
+  QFile f(root + "/temas.html");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(mosaic.toUtf8());
+  f.close();
+  Shoot(QUrl::fromLocalFile(root + "/temas.html").toString(), U("website_logo_every_theme"));
+  Shoot(QUrl::fromLocalFile(root + "/tema1/Index.html").toString(), U("website_home_theme1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SiteInBrowser, testing::Values(webtest::Backend::Sqlite), defaultrepo::BackendName);

@@ -119,7 +119,7 @@ TEST(LinkCheck, ClassifierRulesInTheirOrder)
       {"./Link/a.pdf", K::KindRelative, "./Link/a.pdf"},
       // Files: only an absolute path gets an href; others are shown as text.
       {"@xyz", K::KindFile, ""},
-      {"C:\\docs\\a.doc", K::KindFile, "FILE://C:\\docs\\a.doc"},
+      {"C:\\docs\\a.doc", K::KindFile, "FILE:///C:\\docs\\a.doc"},
       {"\\\\servidor\\pasta\\a.doc", K::KindFile, "FILE://\\\\servidor\\pasta\\a.doc"},
       {"/srv/docs/a#1.doc", K::KindFile, "FILE:///srv/docs/a%231.doc"},
       // A name with "@" that is a file here stays a file.

@@ -64,8 +64,8 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
       {"/home/ana/x.pdf", "FILE:///home/ana/x.pdf"},
       {"/x'<y", "FILE:///x'<y"},
       {"/a b#1?%.pdf", "FILE:///a b%231%3F%25.pdf"},
-      {"C:\\docs\\x.pdf", "FILE://C:\\docs\\x.pdf"},
-      {"d:/docs/x.pdf", "FILE://d:/docs/x.pdf"},
+      {"C:\\docs\\x.pdf", "FILE:///C:\\docs\\x.pdf"},
+      {"d:/docs/x.pdf", "FILE:///d:/docs/x.pdf"},
       {"\\\\servidor\\pasta\\x.pdf", "FILE://\\\\servidor\\pasta\\x.pdf"},
       // Anything else is no link the site can use: shown as text.
       {"docs\\x.pdf", ""},
