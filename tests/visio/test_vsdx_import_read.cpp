@@ -397,8 +397,9 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
       }
     }
     EXPECT_GT(attached, 20) << layout.what;
-    if (!QLatin1String(layout.what).startsWith(QLatin1String("boxes apart")))
+    if (!QLatin1String(layout.what).startsWith(QLatin1String("boxes apart"))) {
       EXPECT_GT(loose, 10) << layout.what;
+    }
   }
 }
 
