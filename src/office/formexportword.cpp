@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -369,8 +370,10 @@ void TfrmExportWord::ViewCreatedFile()
   }
   word.SetWindowBounds(x(), y(), width(), height());
   word.MaximizeWindow();
-  word.OpenDocument(CreatedFile());
-  word.BringToFront();
+  // Nothing on this machine may open a document: the user is told so.
+  if (!word.OpenDocument(CreatedFile()) || !word.BringToFront())
+    MsgShowWarning(Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
+                   QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo "));
 }
 
 QString TfrmExportWord::DatabaseError(const kAdoQuery &query) const

@@ -15,6 +15,7 @@
 #include "kdbmidas_functions_projects.h"
 #include "messageseam.h"
 #include "modelpicturehost.h"
+#include "ownedtemporaries.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -79,16 +80,21 @@ bool TfrmExportWord::WriteObjectDescription(kClassMSWord &word, const QString &m
 bool TfrmExportWord::SaveDocument(kClassMSWord &word)
 {
   const QString warning = Kind().boxTitle + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ");
+  // The box says why: the system's reason travels in the writer's text.
+  const auto why = [&word]() {
+    const QString reason = word.LastSaveError();
+    return reason.isEmpty() ? QString() : QStringLiteral("\r\n \r\n ") + reason;
+  };
   if (word.SaveDocumentAs(TargetFilePath()))
     return true;
-  MsgShowWarning(warning + TargetFilePath());
+  MsgShowWarning(warning + TargetFilePath() + why());
   dlgSave->selectFile(TargetFilePath());
   if (ExecModal(*dlgSave) == QDialog::Accepted)
     TakeSaveDialogFile();
   UpdateTargetFile(false);
   if (word.SaveDocumentAs(TargetFilePath()))
     return true;
-  MsgShowWarning(warning + TargetFilePath());
+  MsgShowWarning(warning + TargetFilePath() + why());
   word.CloseDocument();
   return false;
 }
@@ -97,7 +103,7 @@ bool TfrmExportWord::CreateDocument()
 {
   const QString title = Kind().boxTitle;
   // Pictures go through a private folder of the run, removed on every way out.
-  QTemporaryDir pictureFolder(QDir::tempPath() + QStringLiteral("/zorv-word-XXXXXX"));
+  QTemporaryDir pictureFolder(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(kWordTemporaryPrefix)));
   if (!pictureFolder.isValid()) {
     MsgShowError(title + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n criar a pasta temporária das imagens "
                                         "\r\n \r\n ") +
@@ -180,7 +186,7 @@ bool TfrmExportWord::CreateDocument()
           const bool saved = word.SaveDocumentAs(TargetFilePath());
           if (!saved) {
             MsgShowWarning(title + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ") +
-                           TargetFilePath());
+                           TargetFilePath() + QStringLiteral("\r\n \r\n ") + word.LastSaveError());
             word.CloseDocument();
           }
           word.QuitApplication();

@@ -608,6 +608,106 @@ TEST_P(WordExport, SaveFailuresMakeTheRunFalseAndKeepTheEarlierFile)
   EXPECT_EQ(f.readAll(), earlierBytes);
 }
 
+// A new user: no folder remembered and "MS Word" not made yet. The dialog
+// makes no folder on its own; the run makes it, writes the document there,
+// leaves nothing else in it and names the file in its box.
+TEST_P(WordExport, FirstRunMakesItsFolderAndNamesTheFile)
+{
+  IniWriteLastPath(QStringLiteral("Export.Word"), QString());
+  const QString defaults = DataKindFolder(QStringLiteral("MS Word\\"));
+  QDir(defaults).removeRecursively();
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  EXPECT_EQ(form->TargetFolder(), defaults);
+  EXPECT_FALSE(QFileInfo::exists(defaults));
+  OnlySections(*form, {form->ckbFrontpage, form->ckbModels});
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile()) << form->CreatedFile().toStdString();
+  EXPECT_EQ(QFileInfo(form->CreatedFile()).absolutePath() + QLatin1Char('/'), defaults);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral("foi criada com sucesso \r\n \r\n ") +
+                                     QDir::toNativeSeparators(form->CreatedFile())),
+            1);
+  EXPECT_EQ(QDir(defaults).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(form->CreatedFile()).fileName()});
+  EXPECT_EQ(IniReadString(QStringLiteral("Export.Word"), QStringLiteral("LastPath")), defaults);
+  // The view with nothing on this machine to open a document says so.
+  ScopedLinkOpener none([](const QUrl &) { return false; });
+  form->actOpenExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, QStringLiteral("abrir o documento \r\n \r\n ") +
+                                        QDir::toNativeSeparators(form->CreatedFile())),
+            1);
+}
+
+// Where the document cannot go, the boxes say why, in the system's words:
+// a file standing where the folder is to be made, a name the disk refuses.
+TEST_P(WordExport, AFolderThatCannotBeMadeAndASaveThatFailsSayWhy)
+{
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  OnlySections(*form, {form->ckbFrontpage});
+  const QString sub = folder + QStringLiteral("sub");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        dialog->selectFile(sub + QStringLiteral("/x.docx"));
+      return int(QDialog::Accepted);
+    });
+    form->actDefineTargetExecute();
+  }
+  ASSERT_EQ(form->TargetFilePath(), sub + QStringLiteral("/x.docx"));
+  ASSERT_TRUE(QDir(sub).removeRecursively());
+  {
+    QFile blocker(sub);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Error, "criar a pasta do arquivo"), 1);
+  EXPECT_EQ(Boxes(MsgKind::Error, "um arquivo ocupa o lugar de uma pasta do caminho"), 1);
+  EXPECT_FALSE(form->Running());
+  EXPECT_TRUE(form->actSave->isEnabled());
+
+  // A name longer than the disk takes: both warnings give the reason.
+  const QString tooLong = folder + QString(300, QLatin1Char('n')) + QStringLiteral(".docx");
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        dialog->selectFile(tooLong);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineTargetExecute();
+  }
+  ASSERT_EQ(form->TargetFilePath(), tooLong);
+  zorvtest::ScopedModalRunner cancel([](QDialog &) { return int(QDialog::Rejected); });
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, "salvar o documento"), 2);
+  EXPECT_EQ(Boxes(MsgKind::Warning, "o nome do arquivo é longo demais"), 2);
+  EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
+  // Nothing is left beside the documents.
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A description's tabs and line breaks are Word's own tab and break in the
+// document, not blanks.
+TEST_P(WordExport, TabsAndLineBreaksOfTextsAreWordsOwn)
+{
+  Describe("tab", "Conferir", {A}, QStringLiteral("coluna 1\tcoluna 2\nsegunda linha"));
+  auto form = MakeForm();
+  Prepare(*form, 3, G, A, 0);
+  OnlySections(*form, {form->ckbDescription});
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
+  const docxtest::Document doc = Created(*form);
+  ASSERT_TRUE(doc.ok) << doc.error.toStdString();
+  const QByteArray xml = doc.documentXml.toUtf8();
+  EXPECT_TRUE(xml.contains("coluna 1</w:t><w:tab/><w:t xml:space=\"preserve\">coluna 2</w:t><w:br/>"))
+      << xml.constData();
+  EXPECT_FALSE(xml.contains("\t")) << "a tab inside a text";
+}
+
 TEST_P(WordExport, LostConnectionAndFailedStartEndWithABox)
 {
   auto form = MakeForm();
