@@ -569,14 +569,8 @@ void TfrmExportFrame::actSaveExecute()
   // The target's folder is made when first used ("MS Word" on a first run).
   QString why;
   if (!MakeFolderPath(QFileInfo(saveFileName_).absolutePath(), why)) {
-    MsgShowError(kind_.boxTitle + QStringLiteral("
- 
- Sistema não pôde 
- 
- criar a pasta do arquivo 
- 
- ") +
-                 why);
+    MsgShowError(kind_.boxTitle +
+                 QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n criar a pasta do arquivo \r\n \r\n ") + why);
     return;
   }
   barExecution->setValue(0);

@@ -325,13 +325,13 @@ QString TfrmExportWord::FormatPropertyLine(const QString &value, const QString &
 {
   if (value.isEmpty())
     return QString();
+  // Line breaks are Word's own breaks inside the property's paragraph (a
+  // vertical tab in the document) and tabs stay tabs, for every property.
+  Q_UNUSED(first)
   QString v = value;
-  if (!first) {
-    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  }
+  v.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+  v.replace(QLatin1Char('\r'), QLatin1Char('\v'));
+  v.replace(QLatin1Char('\n'), QLatin1Char('\v'));
   v = v.trimmed();
   if (v.isEmpty() || v == QLatin1String("0"))
     return QString();

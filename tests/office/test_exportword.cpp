@@ -297,13 +297,13 @@ TEST(WordPropertyLines, CaptionsValuesAndLineBreaks)
     const char *value;
     bool first;
     const char *line;
-  } cases[] = {{"Duas\r\nlinhas", true, "C: Duas\r\nlinhas\r\n"},
-               {"a\tb\r\nc", false, "C: a b c\r\n"},
+  } cases[] = {{"Duas\r\nlinhas", true, "C: Duas\vlinhas\r\n"},
+               {"a\tb\r\nc", false, "C: a\tb\vc\r\n"},
                {"  x  ", false, "C: x\r\n"},
                {"0", false, ""},
                {"", false, ""},
                {" \t ", false, ""},
-               {"1\r2\n3", false, "C: 1 2 3\r\n"}};
+               {"1\r2\n3", false, "C: 1\v2\v3\r\n"}};
   for (const auto &c : cases)
     EXPECT_EQ(TfrmExportWord::FormatPropertyLine(QString::fromUtf8(c.value), "C", c.first),
               QString::fromUtf8(c.line))
@@ -341,8 +341,15 @@ TEST_P(WordExport, ObjectDescriptionsOncePerModelWithTheirCaptions)
   EXPECT_EQ(all.count("DESCRIÇÃO DOS OBJETOS: Gama"), 0);
   EXPECT_EQ(all.count("ID-1 - Aprovar pedido"), 2);
   EXPECT_EQ(all.count("Sem identificador"), 1);
-  EXPECT_TRUE(all.contains("Descrição: Primeira|segunda")) << all.toStdString();
-  EXPECT_TRUE(all.contains("Exemplo: um dois três")) << all.toStdString();
+  // Tabs and line breaks are Word's own tab and break (the reader gives a
+  // tab and a vertical tab for them), never blanks or new paragraphs.
+  EXPECT_TRUE(all.contains(QStringLiteral("Descrição: Primeira") + QChar(11) + QStringLiteral("segunda")))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("Exemplo: um\tdois") + QChar(11) + QStringLiteral("três")))
+      << all.toStdString();
+  EXPECT_TRUE(doc.documentXml.contains(QStringLiteral("<w:tab")));
+  EXPECT_TRUE(doc.documentXml.contains(QStringLiteral("<w:br")));
+  EXPECT_FALSE(doc.documentXml.contains(QLatin1Char('\t')));
   EXPECT_FALSE(all.contains("Custo total"));
   const QString label = dlgtest::DefaultMethodology().GetFreeFieldLabel(11, QStringLiteral("FreeText01"));
   EXPECT_TRUE(all.contains(label + ": livre")) << all.toStdString();
@@ -688,24 +695,6 @@ TEST_P(WordExport, AFolderThatCannotBeMadeAndASaveThatFailsSayWhy)
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
   // Nothing is left beside the documents.
   EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
-}
-
-// A description's tabs and line breaks are Word's own tab and break in the
-// document, not blanks.
-TEST_P(WordExport, TabsAndLineBreaksOfTextsAreWordsOwn)
-{
-  Describe("tab", "Conferir", {A}, QStringLiteral("coluna 1\tcoluna 2\nsegunda linha"));
-  auto form = MakeForm();
-  Prepare(*form, 3, G, A, 0);
-  OnlySections(*form, {form->ckbDescription});
-  form->actSaveExecute();
-  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
-  const docxtest::Document doc = Created(*form);
-  ASSERT_TRUE(doc.ok) << doc.error.toStdString();
-  const QByteArray xml = doc.documentXml.toUtf8();
-  EXPECT_TRUE(xml.contains("coluna 1</w:t><w:tab/><w:t xml:space=\"preserve\">coluna 2</w:t><w:br/>"))
-      << xml.constData();
-  EXPECT_FALSE(xml.contains("\t")) << "a tab inside a text";
 }
 
 TEST_P(WordExport, LostConnectionAndFailedStartEndWithABox)
