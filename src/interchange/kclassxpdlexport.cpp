@@ -694,9 +694,19 @@ const QString &kClassXPDLExport::ToolIdText() const
   if (!ToolIdKnown || ToolIdName != ToolName) {
     ToolIdName = ToolName;
     ToolIdEscaped = FXmlText(ToolName);
+    ToolIdTokenText = ToolName;
+    for (QChar &c : ToolIdTokenText)
+      if (!c.isLetterOrNumber() && c != u'.' && c != u'-' && c != u'_' && c != u':')
+        c = u'_';
     ToolIdKnown = true;
   }
   return ToolIdEscaped;
+}
+
+const QString &kClassXPDLExport::ToolIdToken() const
+{
+  ToolIdText();
+  return ToolIdTokenText;
 }
 
 QString &kClassXPDLExport::NewLine()

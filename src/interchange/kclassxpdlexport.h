@@ -224,6 +224,9 @@ class kClassXPDLExport {
   qint64 ColorNumber(int color) const;
   // FXmlText(ToolName), kept while ToolName stays the same.
   const QString &ToolIdText() const;
+  // The tool's name as a name token (a connector's ToolId is one): every
+  // character a token cannot hold becomes '_'.
+  const QString &ToolIdToken() const;
   // Line emptied for a new block, keeping its room.
   QString &NewLine();
   // A row of an object section: the values its SELECT reads (type and
@@ -286,7 +289,7 @@ class kClassXPDLExport {
   const OccRow *FindOccurrence(const QString &occurrenceId) const;
   bool DockPoint(const OccRow *node, int dock, QPoint &point) const;
 
-  mutable QString ToolIdName, ToolIdEscaped;
+  mutable QString ToolIdName, ToolIdEscaped, ToolIdTokenText;
   mutable bool ToolIdKnown = false;
   std::unique_ptr<QSaveFile> File;
   std::function<bool(const QByteArray &)> WriteHook;

@@ -1,8 +1,10 @@
 // The Activities of a process: tasks, gateways and events, each written
 // in the process of the pool that holds it. Inside an Activity the elements
 // follow the XPDL 2.2 content model: Description, the Implementation, Route
-// or Event, Performers, Documentation, ExtendedAttributes, Loop,
-// NodeGraphicsInfos.
+// or Event, Documentation, ExtendedAttributes, Loop, NodeGraphicsInfos.
+// What XPDL 2.1 also reads is kept to its content model: no empty
+// Performers, no Loop for a task without one, a loop's required ordering or
+// test time, a signal's Properties and a timer's TimeDate.
 #include <QHash>
 #include <array>
 #include <vector>
@@ -50,20 +52,27 @@ QString ImplementationLinesOf(int taskKind)
         {14, "<TaskBusinessRule BusinessRuleTaskImplementation=\"Unspecified\" />"},
         {12, "</Task>"}}}};
   return Ind(10) + QStringLiteral("<Implementation>\n") + Lines(kinds.value(taskKind, kinds.value(0))) + Ind(10) +
-         QStringLiteral("</Implementation>\n") + Ind(10) + QStringLiteral("<Performers />\n");
+         QStringLiteral("</Implementation>\n");
 }
 
 QString LoopLinesOf(int loopKind)
 {
   if (loopKind == 1)
     return Lines({{10, "<Loop LoopType=\"Standard\">"},
-                  {12, "<LoopStandard LoopCounter=\"0\" LoopMaximum=\"0\" />"},
+                  {12, "<LoopStandard LoopCounter=\"0\" LoopMaximum=\"0\" TestTime=\"Before\" />"},
                   {10, "</Loop>"}});
-  if (loopKind == 2 || loopKind == 3)
+  // Subtype 2 is the parallel marker, 3 the sequential one.
+  if (loopKind == 2)
     return Lines({{10, "<Loop LoopType=\"MultiInstance\">"},
-                  {12, "<LoopMultiInstance LoopCounter=\"0\" />"},
+                  {12, "<LoopMultiInstance LoopCounter=\"0\" MI_Ordering=\"Parallel\" />"},
                   {10, "</Loop>"}});
-  return Lines({{10, "<Loop LoopType=\"None\" />"}});
+  if (loopKind == 3)
+    return Lines({{10, "<Loop LoopType=\"MultiInstance\">"},
+                  {12, "<LoopMultiInstance LoopCounter=\"0\" MI_Ordering=\"Sequential\" />"},
+                  {10, "</Loop>"}});
+  // No loop: the element is left out (a Loop needs its standard or
+  // multi-instance child).
+  return QString();
 }
 
 QString TaskExtendedAttributesOf(int taskKind)
@@ -95,8 +104,8 @@ const QString &ImplementationLines(int taskKind)
 
 const QString &LoopLines(int loopKind)
 {
-  static const std::array<QString, 3> texts{LoopLinesOf(0), LoopLinesOf(1), LoopLinesOf(2)};
-  return texts[loopKind == 1 ? 1 : loopKind == 2 || loopKind == 3 ? 2 : 0];
+  static const std::array<QString, 4> texts{LoopLinesOf(0), LoopLinesOf(1), LoopLinesOf(2), LoopLinesOf(3)};
+  return texts[loopKind >= 1 && loopKind <= 3 ? size_t(loopKind) : 0];
 }
 
 const QString &TaskExtendedAttributes(int taskKind)
@@ -265,6 +274,22 @@ struct EventText {
   char marker = 0;
 };
 
+// A signal needs its Properties and a timer its TimeDate: an empty
+// "<TriggerResultSignal .../>" or "<TriggerTimer />" line is written with an
+// empty child of that name. Any other line stays as it is.
+QString ElementWithRequiredChild(int indent, QLatin1String line)
+{
+  const char *child = line.startsWith(QLatin1String("<TriggerResultSignal")) ? "Properties"
+                      : line.startsWith(QLatin1String("<TriggerTimer"))      ? "TimeDate"
+                                                                              : nullptr;
+  if (!child || !line.endsWith(QLatin1String("/>")))
+    return Ind(indent) + line + u'\n';
+  const QString open = QString(line.chopped(2)).trimmed();
+  const QString name = open.section(u' ', 0, 0).mid(1);
+  return Ind(indent) + open + QStringLiteral(">\n") + Ind(indent + 2) + u'<' + QLatin1String(child) +
+         QStringLiteral(" />\n") + Ind(indent) + QStringLiteral("</") + name + QStringLiteral(">\n");
+}
+
 EventText EventTextOf(int type)
 {
   EventText e;
@@ -280,7 +305,7 @@ EventText EventTextOf(int type)
       e.indent = line.indent;
       at = &e.tail;
     } else {
-      *at += Ind(line.indent) + text + u'\n';
+      *at += ElementWithRequiredChild(line.indent, text);
     }
   }
   *at += Ind(10) + QStringLiteral("</Event>\n");
@@ -501,9 +526,16 @@ bool kClassXPDLExport::FWriteEvent(const QString &key, int objectType, const QSt
     o += QStringView(u" />\n");
   } else if (event.marker == 'T') {
     o += Ind(event.indent);
+    const QString date = FXmlText(timerDate);
     o += QStringView(u"<TriggerTimer");
-    PutAttr(o, "TimeDate", FXmlText(timerDate));
-    o += QStringView(u" />\n");
+    PutAttr(o, "TimeDate", date);
+    o += QStringView(u">\n");
+    o += Ind(event.indent + 2);
+    if (date.isEmpty())
+      o += QStringView(u"<TimeDate />\n");
+    else
+      o += u"<TimeDate>" + date + u"</TimeDate>\n";
+    o += Ind(event.indent) + u"</TriggerTimer>\n";
   }
   o += event.tail;
   PutRichText(o, true, 10, d);

@@ -575,7 +575,7 @@ QString ConnectorSql(bool ordered)
 void kClassXPDLExport::PutConnectorGraphics(QString &out, int indent, int count, const QPoint *points) const
 {
   out += Ind(indent) + u"<ConnectorGraphicsInfos>\n" + Ind(indent + 2) + u"<ConnectorGraphicsInfo ToolId=\"" +
-         ToolIdText() + u"\" BorderColor=\"" + QLatin1String(kConnectorColor) + u"\">\n";
+         ToolIdToken() + u"\" BorderColor=\"" + QLatin1String(kConnectorColor) + u"\">\n";
   for (int i = 0; i < count; ++i)
     out += Ind(indent + 4) + u"<Coordinates XCoordinate=\"" + Number(points[i].x()) + u"\" YCoordinate=\"" +
            Number(points[i].y()) + u"\" />\n";

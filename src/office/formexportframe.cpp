@@ -23,6 +23,8 @@
 #include "messageseam.h"
 #include "standardicons.h"
 #include "officewindowhost.h"
+#include "ownedtemporaries.h"
+#include "systemerror.h"
 #include "reportscopehost.h"
 #include "zodov_functions_controls.h"
 #include "zodov_functions_convert.h"
@@ -79,6 +81,22 @@ QToolButton *Button(QWidget *parent, const char *name, const QRect &r, QAction *
   b->setToolButtonStyle(text ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
   b->setAutoRaise(!text);
   return b;
+}
+
+// A caption longer than its button would be cut in the middle
+// ("Selecionar apre...tação existente"): the icon gives way first, then the
+// font shrinks a pixel at a time, down to 9 pixels.
+void FitCaption(QToolButton *b)
+{
+  if (!b || b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+    return;
+  if (b->sizeHint().width() > b->width())
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont f = b->font();
+  while (b->sizeHint().width() > b->width() && f.pixelSize() > 9) {
+    f.setPixelSize(f.pixelSize() - 1);
+    b->setFont(f);
+  }
 }
 
 // Drags the borderless dialog by its title bar.
@@ -302,10 +320,17 @@ TfrmExportFrame::TfrmExportFrame(const kExportDialogKind &kind, kAdoConnection *
     dlgTemplate.setWindowTitle(StrLetterSpaceTitle(kind.defineMasterCaption, true));
     dlgTemplate.setNameFilters({kind.masterFilter});
     dlgTemplate.setDefaultSuffix(kind.extension);
-    dlgTemplate.setDirectory(DirChooseUsable(targetFolder_ + QStringLiteral("Template/"), targetFolder_));
+    // The masters' folder is offered when the user made one; none is made
+    // here (the target folder is made by the first run).
+    const QString masters = targetFolder_ + QStringLiteral("Template/");
+    dlgTemplate.setDirectory(DirExists(masters)         ? masters
+                             : DirExists(targetFolder_) ? targetFolder_
+                                                        : QDir::homePath());
     dlgTemplate.WhenMade([](QFileDialog &d) { OpenDialogDisableSizing(&d); });
   }
 
+  for (QToolButton *b : {btnTarget, btnMaster, btnSaveBig, btnOpenBig, btnAbortBig})
+    FitCaption(b);
   actOpen->setEnabled(false);
   ApplySkinColors(CurrentSkinDialogColors());
 }
@@ -541,6 +566,13 @@ void TfrmExportFrame::actSaveExecute()
   if (kind_.right > 0 && scopeHost_ && !scopeHost_->HasRight(kind_.right))
     return;
   const bool couldView = actOpen->isEnabled();
+  // The target's folder is made when first used ("MS Word" on a first run).
+  QString why;
+  if (!MakeFolderPath(QFileInfo(saveFileName_).absolutePath(), why)) {
+    MsgShowError(kind_.boxTitle +
+                 QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n criar a pasta do arquivo \r\n \r\n ") + why);
+    return;
+  }
   barExecution->setValue(0);
   abortRequested_ = false;
   SetRunning(true);
@@ -559,8 +591,9 @@ void TfrmExportFrame::actSaveExecute()
     MsgShowInfo(kind_.stoppedBox);
   } else if (ok) {
     ShowProgress(kind_.finishedStatus, 100);
+    // The box names the file: the user is told where it went.
     if (!kind_.successBox.isEmpty())
-      MsgShowInfo(kind_.successBox);
+      MsgShowInfo(kind_.successBox + QStringLiteral("\r\n \r\n ") + QDir::toNativeSeparators(createdFile_));
     IniWriteLastPath(kind_.iniSection, targetFolder_);
   }
   SetRunning(false);
@@ -638,4 +671,27 @@ void TfrmExportFrame::ShowProgress(const QString &text, int position)
     QCoreApplication::processEvents();
     eventsTaken_.start();
   }
+}
+
+int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds)
+{
+  int removed = 0;
+  const QString temp = QDir::tempPath();
+  for (const char *prefix : {kWordTemporaryPrefix, kPresentationTemporaryPrefix, kPartsTemporaryPrefix})
+    removed += RemoveOrphanedTemporaries(temp, QLatin1String(prefix));
+  // Names of earlier versions carry no owner: only those left a day alone.
+  constexpr qint64 kDay = 24 * 3600;
+  removed += RemoveStaleTemporaries(temp, QStringLiteral("zorv-(word|pptx|parts)-[A-Za-z0-9]{6}"), kDay, true);
+  QStringList folders;
+  for (const kExportDialogKind &kind : kinds) {
+    const QString last = IniReadString(kind.iniSection, QStringLiteral("LastPath"));
+    for (const QString &f : {last, DataKindFolder(kind.defaultSubfolder)})
+      if (!f.isEmpty() && !folders.contains(QDir::cleanPath(f)))
+        folders << QDir::cleanPath(f);
+  }
+  for (const QString &folder : folders) {
+    removed += RemoveOrphanedHiddenTemporaries(folder, QStringLiteral(".tmp"));
+    removed += RemoveStaleTemporaries(folder, QStringLiteral("\\.(?!.*\\.zorv-\\d+-).+-[A-Za-z0-9]{6}\\.tmp"), kDay, false);
+  }
+  return removed;
 }

@@ -206,3 +206,10 @@ class TfrmExportFrame : public QDialog {
   bool running_ = false;
   QElapsedTimer eventsTaken_;
 };
+
+// Removes what killed export runs left: their hidden temporaries beside the
+// documents (in each kind's remembered and default folders) and their
+// private folders in the temporary area. Only names of our own pattern, of
+// processes that ended (or, from earlier versions, left a day alone). The
+// number removed.
+int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds);

@@ -14,6 +14,7 @@
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "modelpicturehost.h"
+#include "ownedtemporaries.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
@@ -107,7 +108,7 @@ bool TfrmExportPowerpoint::CreatePresentation()
 {
   kClassMSPowerPoint &ppt = powerPoint_;
   // Pictures go through a private folder of the run, removed on every way out.
-  QTemporaryDir pictureFolder(QDir::tempPath() + QStringLiteral("/zorv-pptx-XXXXXX"));
+  QTemporaryDir pictureFolder(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(kPresentationTemporaryPrefix)));
   if (!pictureFolder.isValid()) {
     MsgShowError(ErrorBox());
     return false;
@@ -243,9 +244,12 @@ void TfrmExportPowerpoint::ViewCreatedFile()
                                                     "\r\n \r\n Favor verificar se Powerpoint está instalado "));
       return;
     }
-    powerPoint_.OpenPresentation(CreatedFile());
+    const bool opened = powerPoint_.OpenPresentation(CreatedFile());
     powerPoint_.MaximizeWindow();
-    powerPoint_.BringToFront();
+    // Nothing on this machine may open a presentation: the user is told so.
+    if (!opened || !powerPoint_.BringToFront())
+      MsgShowWarning(Kind().noFileBox + QStringLiteral("\r\n \r\n ") + QDir::toNativeSeparators(CreatedFile()) +
+                     QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo "));
   } catch (...) {
     // The view command never fails the dialog.
   }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -324,13 +325,13 @@ QString TfrmExportWord::FormatPropertyLine(const QString &value, const QString &
 {
   if (value.isEmpty())
     return QString();
+  // Line breaks are Word's own breaks inside the property's paragraph (a
+  // vertical tab in the document) and tabs stay tabs, for every property.
+  Q_UNUSED(first)
   QString v = value;
-  if (!first) {
-    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  }
+  v.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+  v.replace(QLatin1Char('\r'), QLatin1Char('\v'));
+  v.replace(QLatin1Char('\n'), QLatin1Char('\v'));
   v = v.trimmed();
   if (v.isEmpty() || v == QLatin1String("0"))
     return QString();
@@ -369,8 +370,10 @@ void TfrmExportWord::ViewCreatedFile()
   }
   word.SetWindowBounds(x(), y(), width(), height());
   word.MaximizeWindow();
-  word.OpenDocument(CreatedFile());
-  word.BringToFront();
+  // Nothing on this machine may open a document: the user is told so.
+  if (!word.OpenDocument(CreatedFile()) || !word.BringToFront())
+    MsgShowWarning(Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
+                   QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo "));
 }
 
 QString TfrmExportWord::DatabaseError(const kAdoQuery &query) const

@@ -15,6 +15,7 @@
 #include "kdbmidas_functions_projects.h"
 #include "messageseam.h"
 #include "modelpicturehost.h"
+#include "ownedtemporaries.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -24,13 +25,23 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kTab = QLatin1Char('\t');
 
-// A name inside a table cell or a heading: its own line breaks and tabs
-// would split the cell or the paragraph.
-QString OneLine(QString text)
+// A text inside one paragraph: its line breaks become Word's own breaks
+// (a vertical tab in the document) instead of new paragraphs; tabs stay.
+QString OneParagraph(QString text)
 {
-  for (QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t'), QChar(u'\v')})
-    text.replace(c, QLatin1Char(' '));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\v'));
+  text.replace(QLatin1Char('\n'), QLatin1Char('\v'));
   return text;
+}
+
+// A text inside a table cell: the table's text parts its cells with tabs,
+// so a tab there can only be a blank; line breaks are Word's breaks.
+QString OneCell(const QString &text)
+{
+  QString cell = OneParagraph(text);
+  cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return cell;
 }
 
 QString Row(const QStringList &cells)
@@ -62,7 +73,7 @@ bool TfrmExportWord::WriteObjectDescription(kClassMSWord &word, const QString &m
     const QString properties = FormatObjectProperties(qryAux1);
     const QString title = identifier.isEmpty() ? name : identifier + QStringLiteral(" - ") + name;
     if (!any)
-      word.WriteVerdanaSubheading(QStringLiteral("DESCRIÇÃO DOS OBJETOS: ") + OneLine(modelName));
+      word.WriteVerdanaSubheading(QStringLiteral("DESCRIÇÃO DOS OBJETOS: ") + OneParagraph(modelName));
     any = true;
     word.WriteUnderlinedLine(title);
     word.WriteVerdanaBodyText(properties);
@@ -79,16 +90,21 @@ bool TfrmExportWord::WriteObjectDescription(kClassMSWord &word, const QString &m
 bool TfrmExportWord::SaveDocument(kClassMSWord &word)
 {
   const QString warning = Kind().boxTitle + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ");
+  // The box says why: the system's reason travels in the writer's text.
+  const auto why = [&word]() {
+    const QString reason = word.LastSaveError();
+    return reason.isEmpty() ? QString() : QStringLiteral("\r\n \r\n ") + reason;
+  };
   if (word.SaveDocumentAs(TargetFilePath()))
     return true;
-  MsgShowWarning(warning + TargetFilePath());
+  MsgShowWarning(warning + TargetFilePath() + why());
   dlgSave->selectFile(TargetFilePath());
   if (ExecModal(*dlgSave) == QDialog::Accepted)
     TakeSaveDialogFile();
   UpdateTargetFile(false);
   if (word.SaveDocumentAs(TargetFilePath()))
     return true;
-  MsgShowWarning(warning + TargetFilePath());
+  MsgShowWarning(warning + TargetFilePath() + why());
   word.CloseDocument();
   return false;
 }
@@ -97,7 +113,7 @@ bool TfrmExportWord::CreateDocument()
 {
   const QString title = Kind().boxTitle;
   // Pictures go through a private folder of the run, removed on every way out.
-  QTemporaryDir pictureFolder(QDir::tempPath() + QStringLiteral("/zorv-word-XXXXXX"));
+  QTemporaryDir pictureFolder(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(kWordTemporaryPrefix)));
   if (!pictureFolder.isValid()) {
     MsgShowError(title + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n criar a pasta temporária das imagens "
                                         "\r\n \r\n ") +
@@ -133,7 +149,7 @@ bool TfrmExportWord::CreateDocument()
     if (ckbFrontpage->isChecked()) {
       ShowProgress(QStringLiteral(" Preparando capa do documento "), 12);
       SetSectionProgress(barFrontpage, 10, 100);
-      word.WriteTitlePage(OneLine(SqlGetDatabaseName(qryExclusive, ProjectId())), QStringLiteral("ZORV BPMN++ Rararad"));
+      word.WriteTitlePage(OneParagraph(SqlGetDatabaseName(qryExclusive, ProjectId())), QStringLiteral("ZORV BPMN++ Rararad"));
       word.WritePageBreak();
       SetSectionProgress(barFrontpage, 100, -1);
     }
@@ -180,7 +196,7 @@ bool TfrmExportWord::CreateDocument()
           const bool saved = word.SaveDocumentAs(TargetFilePath());
           if (!saved) {
             MsgShowWarning(title + QStringLiteral("\r\n \r\n Word não pôde \r\n \r\n salvar o documento \r\n \r\n ") +
-                           TargetFilePath());
+                           TargetFilePath() + QStringLiteral("\r\n \r\n ") + word.LastSaveError());
             word.CloseDocument();
           }
           word.QuitApplication();
@@ -202,12 +218,12 @@ bool TfrmExportWord::CreateDocument()
                                    : SqlGetModelName(qryAux1, parentId.toString());
         const QString typeName = methodology_ ? methodology_->GetModelTypeName(std::uint8_t(type)) : QString();
         if (ckbModels->isChecked() && pictures_.SaveRunModelImage(modelId, pictureFile, 100)) {
-          word.WriteVerdanaSubheading(QStringLiteral("MODELO: ") + OneLine(modelName));
+          word.WriteVerdanaSubheading(QStringLiteral("MODELO: ") + OneParagraph(modelName));
           if (ckbModelHeader->isChecked())
             word.WriteTextAsTable(Row({QStringLiteral("NÍVEL DO MODELO"), QStringLiteral("TIPO DE MODELO"),
                                        QStringLiteral("GRUPO PAI"), QStringLiteral("MODELO PAI")}) +
-                                      Row({QString::number(level), OneLine(typeName), OneLine(groupName),
-                                           OneLine(parent)}),
+                                      Row({QString::number(level), OneCell(typeName), OneCell(groupName),
+                                           OneCell(parent)}),
                                   37);
           word.InsertModelPicture(ckbModelHeader->isChecked(), ckbModelRotate->isChecked(), 0);
           QFile::remove(pictureFile);  // when it could not be placed

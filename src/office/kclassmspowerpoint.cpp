@@ -404,18 +404,21 @@ bool kClassMSPowerPoint::FitPictureOnSlide(bool rotate)
 
 bool kClassMSPowerPoint::SavePresentationAs(const QString &file)
 {
+  QString why;
   try {
     Member("SaveAs");
     kPowerPointPresentation &p = Pres();
-    if (!file.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive))
+    if (!file.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive)) {
+      why = QStringLiteral("Somente apresentações .pptx são gravadas.");
       throw kAutomationError("SaveAs");
-    QString why;
+    }
     if (!p.doc.Save(file, why))
       throw kAutomationError("SaveAs");
     p.open = false;
     return true;
   } catch (const kAutomationError &) {
-    ShowPlainMessage(kTitle + QStringLiteral("Powerpoint não pôde \r\n \r\n salvar a apresentação \r\n \r\n "));
+    ShowPlainMessage(kTitle + QStringLiteral("Powerpoint não pôde \r\n \r\n salvar a apresentação \r\n \r\n ") +
+                     file + (why.isEmpty() ? QString() : QStringLiteral("\r\n \r\n ") + why));
     return false;
   }
 }

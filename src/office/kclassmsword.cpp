@@ -288,21 +288,25 @@ bool kClassMSWord::OpenDocument(const QString &file)
 
 bool kClassMSWord::SaveDocumentAs(const QString &file)
 {
+  saveError_.clear();
   try {
     kWordDocument &d = Doc();
     Member("SaveAs");
     if (!d.shownFile.isEmpty())
       throw kAutomationError("SaveAs");
     // Only Office Open XML documents are written.
-    if (!file.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
+    if (!file.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive)) {
+      saveError_ = QStringLiteral("Somente documentos .docx são gravados.");
       return false;
-    QString why;
-    if (!d.SaveDocx(file, why))
+    }
+    if (!d.SaveDocx(file, saveError_))
       return false;
     Member("Close");
     d.open = false;
     return true;
   } catch (const kAutomationError &) {
+    if (saveError_.isEmpty())
+      saveError_ = QStringLiteral("O documento não está aberto para gravação.");
     return false;
   }
 }

@@ -97,6 +97,8 @@ class kClassMSWord {
   bool NewDocument();
   bool OpenDocument(const QString &file);
   bool SaveDocumentAs(const QString &file);
+  // Why the last SaveDocumentAs failed, in Portuguese; empty after a save.
+  QString LastSaveError() const { return saveError_; }
   bool CloseDocument();
   bool QuitApplication();
   static double CentimetersToPoints(float cm);
@@ -250,4 +252,5 @@ class kClassMSWord {
   std::shared_ptr<kWordStory> bodyOfRange_;  // the body story of the current document
   std::shared_ptr<kWordApplication> app_;
   std::shared_ptr<kWordDocument> shown_;  // the file OpenDocument made current for showing
+  QString saveError_;
 };

@@ -1,4 +1,6 @@
 #include "officepackage.h"
+#include "ownedtemporaries.h"
+#include "systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -506,34 +509,83 @@ QByteArray kPackageWriter::Build(QString &why) const
   return out;
 }
 
-bool kPackageWriter::Save(const QString &path, QString &why) const
+QString HiddenTemporaryPrefix(const QString &targetPath)
 {
-  const QFileInfo target(path);
+  // A long name is cut: the temporary's own name must fit where the target's does.
+  return QLatin1Char('.') + QFileInfo(targetPath).completeBaseName().left(96);
+}
+
+QString HiddenTemporaryTemplate(const QString &targetPath)
+{
+  return OwnedTemporaryTemplate(QFileInfo(targetPath).absolutePath(), HiddenTemporaryPrefix(targetPath),
+                                QStringLiteral(".tmp"));
+}
+
+namespace {
+
+// " (reason)" for a system error number, or nothing without one.
+QString Reason(int errnum)
+{
+  return errnum ? QStringLiteral(" (") + SystemErrorText(errnum) + QLatin1Char(')') : QString();
+}
+
+// The hidden temporary beside a target: its name carries our process id, so
+// one a killed run left is known for a leftover and removed, here at the
+// next save into the folder under the same name, and at start.
+bool OpenBesideTarget(const QFileInfo &target, QTemporaryFile &temp, QString &why)
+{
   const QString folder = target.absolutePath();
   if (!QFileInfo(folder).isDir()) {
     why = QStringLiteral("A pasta não existe: ") + folder;
     return false;
   }
   if (target.isDir()) {
-    why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + path;
+    why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + target.filePath();
     return false;
   }
-  const QList<Entry> entries = Entries();
+  RemoveOrphanedTemporaries(folder, HiddenTemporaryPrefix(target.filePath()), QStringLiteral(".tmp"));
+  temp.setFileTemplate(HiddenTemporaryTemplate(target.filePath()));
+  temp.setAutoRemove(true);
+  errno = 0;
+  if (!temp.open()) {
+    int e = errno;
+    if (e == 0 && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+      e = errno;
+    why = QStringLiteral("A pasta não pode ser gravada: ") + folder + Reason(e);
+    return false;
+  }
+  return true;
+}
+
+// The system error of a failed libzip call, 0 when it was not the system's.
+int ZipSystemError(zip_t *z)
+{
+  zip_error_t *e = z ? zip_get_error(z) : nullptr;
+  return e && zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+}
+
+}  // namespace
+
+bool kPackageWriter::Save(const QString &path, QString &why) const
+{
+  const QFileInfo target(path);
   // The archive is written straight into a temporary file of the target's
   // folder (libzip writes its own temporary and renames it over ours), then
   // renamed over the target.
-  QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.tmp"));
-  temp.setAutoRemove(true);
-  if (!temp.open()) {
-    why = QStringLiteral("A pasta não pode ser gravada: ") + folder;
+  QTemporaryFile temp;
+  if (!OpenBesideTarget(target, temp, why))
     return false;
-  }
+  const QList<Entry> entries = Entries();
   temp.close();
   const QByteArray tempName = QFile::encodeName(temp.fileName());
   int error = 0;
   zip_t *z = zip_open(tempName.constData(), ZIP_TRUNCATE, &error);
   if (!z) {
-    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    zip_error_t opened;
+    zip_error_init_with_code(&opened, error);
+    const int e = zip_error_system_type(&opened) == ZIP_ET_SYS ? zip_error_code_system(&opened) : 0;
+    zip_error_fini(&opened);
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path + Reason(e);
     return false;
   }
   if (!AddEntries(z, entries)) {
@@ -542,15 +594,16 @@ bool kPackageWriter::Save(const QString &path, QString &why) const
     return false;
   }
   if (zip_close(z) != 0) {
+    const int e = ZipSystemError(z);
     zip_discard(z);
-    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path + Reason(e);
     return false;
   }
   QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
   // rename() replaces the target in one step: an earlier file stays until then.
   if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path;
+    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path + Reason(errno);
     return false;
   }
   temp.setAutoRemove(false);
@@ -572,7 +625,7 @@ QString SpoolFolder()
   for (const Folder &f : folders)
     if (f.base == base)
       return f.dir->path();
-  auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zorv-parts-XXXXXX"));
+  auto dir = std::make_unique<QTemporaryDir>(OwnedTemporaryTemplate(base, QLatin1String(kPartsTemporaryPrefix)));
   if (!dir->isValid())
     return QString();
   folders.push_back({base, std::move(dir)});
@@ -700,23 +753,12 @@ kSpooledFile::~kSpooledFile()
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why)
 {
   const QFileInfo target(path);
-  const QString folder = target.absolutePath();
-  if (!QFileInfo(folder).isDir()) {
-    why = QStringLiteral("A pasta não existe: ") + folder;
+  QTemporaryFile temp;
+  if (!OpenBesideTarget(target, temp, why))
     return false;
-  }
-  if (target.isDir()) {
-    why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + path;
-    return false;
-  }
-  QTemporaryFile temp(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.tmp"));
-  temp.setAutoRemove(true);
-  if (!temp.open()) {
-    why = QStringLiteral("A pasta não pode ser gravada: ") + folder;
-    return false;
-  }
+  errno = 0;
   if (temp.write(bytes) != bytes.size() || !temp.flush()) {
-    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path;
+    why = QStringLiteral("O arquivo não pôde ser gravado: ") + path + Reason(errno);
     return false;
   }
   temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -725,7 +767,7 @@ bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &w
   // rename() replaces the target in one step: an earlier file stays until then.
   if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                   QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path;
+    why = QStringLiteral("O arquivo não pôde ser substituído: ") + path + Reason(errno);
     return false;
   }
   temp.setAutoRemove(false);

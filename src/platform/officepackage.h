@@ -120,6 +120,12 @@ QString CutWithoutSplitting(const QString &text, qsizetype length);
 // over the target when complete.
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why);
 
+// The hidden temporary a save writes beside its target before the rename:
+// ".<name>.zorv-<pid>-XXXXXX.tmp" (the process id tells a leftover of a
+// killed run from a save under way), and the part before ".zorv-".
+QString HiddenTemporaryTemplate(const QString &targetPath);
+QString HiddenTemporaryPrefix(const QString &targetPath);
+
 // A package being read, with every read bounded.
 class kPackageReader {
  public:

@@ -1,6 +1,8 @@
 #include "ownedtemporaries.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,79 @@ bool OwnerProcessRuns(qint64 pid)
   return errno != ESRCH;  // EPERM: it runs under another user
 }
 
+namespace {
+
+bool RemoveEntry(const QFileInfo &entry)
+{
+  if (entry.isDir() && !entry.isSymLink())
+    return QDir(entry.absoluteFilePath()).removeRecursively();
+  return QFile::remove(entry.absoluteFilePath());
+}
+
+QStringList NamesStartingWith(const QString &folder, const QByteArray &start)
+{
+  QStringList names;
+  if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent *e = ::readdir(d))
+      if (std::strncmp(e->d_name, start.constData(), size_t(start.size())) == 0)
+        names.append(QFile::decodeName(e->d_name));
+    ::closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
+
+int RemoveOrphanedHiddenTemporaries(const QString &folder, const QString &suffix)
+{
+  const QRegularExpression name(QStringLiteral("^\\..+") + QRegularExpression::escape(kMark) +
+                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}") + QRegularExpression::escape(suffix) +
+                                QLatin1Char('$'));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return 0;
+  const QDir dir(folder);
+  int removed = 0;
+  for (const QString &fileName : NamesStartingWith(folder, QByteArrayLiteral("."))) {
+    const QRegularExpressionMatch m = name.match(fileName);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
+      continue;
+    const QFileInfo entry(dir.filePath(fileName));
+    // Only files: a folder of that name is not one of ours.
+    if (entry.isFile() && !entry.isSymLink())
+      removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
+  }
+  return removed;
+}
+
+int RemoveStaleTemporaries(const QString &folder, const QString &pattern, qint64 maxAgeSeconds, bool folders)
+{
+  const QRegularExpression name(QLatin1Char('^') + pattern + QLatin1Char('$'));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir() || !name.isValid())
+    return 0;
+  const QDir dir(folder);
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-maxAgeSeconds);
+  int removed = 0;
+  for (const QString &fileName : NamesStartingWith(folder, QByteArray())) {
+    if (!name.match(fileName).hasMatch())
+      continue;
+    const QFileInfo entry(dir.filePath(fileName));
+    if (entry.isSymLink() || (entry.isDir() && !folders))
+      continue;
+    // A folder counts by its newest entry: a live run writes into it.
+    QDateTime changed = entry.lastModified().toUTC();
+    if (entry.isDir() && !entry.isSymLink())
+      for (const QFileInfo &inner : QDir(entry.absoluteFilePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        changed = std::max(changed, inner.lastModified().toUTC());
+    if (changed > before)
+      continue;
+    removed += RemoveEntry(entry) ? 1 : 0;
+  }
+  return removed;
+}
+
 int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
 {
   const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix + kMark) +
@@ -43,14 +118,7 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
   int removed = 0;
   // Names only, unsorted: a folder of thousands of files is read once per
   // writer, so nothing more than a name test is spent on a stranger.
-  const QByteArray start = QFile::encodeName(prefix + kMark);
-  QStringList names;
-  if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
-    while (const dirent *e = ::readdir(d))
-      if (std::strncmp(e->d_name, start.constData(), size_t(start.size())) == 0)
-        names.append(QFile::decodeName(e->d_name));
-    ::closedir(d);
-  }
+  const QStringList names = NamesStartingWith(folder, QFile::encodeName(prefix + kMark));
   for (const QString &fileName : names) {
     const QRegularExpressionMatch m = name.match(fileName);
     if (!m.hasMatch())
@@ -59,12 +127,7 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
     const qint64 pid = m.captured(1).toLongLong();
     if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
       continue;
-    bool ok = false;
-    if (entry.isDir() && !entry.isSymLink())
-      ok = QDir(entry.absoluteFilePath()).removeRecursively();
-    else
-      ok = QFile::remove(entry.absoluteFilePath());
-    removed += ok ? 1 : 0;
+    removed += RemoveEntry(entry) ? 1 : 0;
   }
   return removed;
 }

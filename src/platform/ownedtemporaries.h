@@ -14,8 +14,23 @@ QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, con
 // suffix (folders with everything in them); the number removed.
 int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix = QString());
 
+// Removes the hidden temporaries of ended processes beside documents in
+// folder, whatever document they were for: ".<name>.zorv-<pid>-XXXXXX<suffix>".
+int RemoveOrphanedHiddenTemporaries(const QString &folder, const QString &suffix);
+
+// Removes what an earlier version left without an owner's id: entries of
+// folder whose whole name matches pattern and that nothing has changed for
+// at least maxAgeSeconds (a run still going writes into its own). Folders
+// only when asked for.
+int RemoveStaleTemporaries(const QString &folder, const QString &pattern, qint64 maxAgeSeconds, bool folders);
+
 // The private folder of a copy (or merge) in the system's temporary area.
 inline constexpr const char *kCopyTemporaryPrefix = "zorv-merge";
+// The private folders of the document exports' pictures and of the parts
+// an Office package keeps outside memory.
+inline constexpr const char *kWordTemporaryPrefix = "zorv-word";
+inline constexpr const char *kPresentationTemporaryPrefix = "zorv-pptx";
+inline constexpr const char *kPartsTemporaryPrefix = "zorv-parts";
 
 // True while a process with that id runs.
 bool OwnerProcessRuns(qint64 pid);

@@ -263,14 +263,45 @@ struct DocWriter {
     w.End();
   }
 
+  // A text's tabs and line breaks become Word's own tab and break: inside
+  // w:t they would show as blanks.
   void TextRun(kXmlQuickWriter &w, const kWordFont &f, const QString &text, bool link = false)
   {
     w.Start("w:r");
     Font(w, f, link);
-    w.Start("w:t");
-    w.Attr("xml:space", "preserve");
-    w.Characters(text);
-    w.End();
+    qsizetype start = 0;
+    bool wrote = false;
+    const auto flush = [&](qsizetype end) {
+      if (end <= start)
+        return;
+      w.Start("w:t");
+      w.Attr("xml:space", "preserve");
+      w.Characters(text.mid(start, end - start));
+      w.End();
+      wrote = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i);
+      if (c == u'\t') {
+        flush(i);
+        w.Empty("w:tab");
+      } else if (c == u'\r' || c == u'\n' || c == u'\v') {
+        flush(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+          ++i;
+        w.Empty("w:br");
+      } else {
+        continue;
+      }
+      wrote = true;
+      start = i + 1;
+    }
+    flush(text.size());
+    if (!wrote) {
+      w.Start("w:t");
+      w.Attr("xml:space", "preserve");
+      w.End();
+    }
     w.End();
   }
 

@@ -10,6 +10,9 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include "formexportpowerpoint.h"
+#include "formexportvisio.h"
+#include "formexportword.h"
 #include "formmdi.h"
 #include "instanceguard.h"
 #include "memorypolicy.h"
@@ -64,6 +67,10 @@ int RunZorvProgram(int argc, char **argv)
   }
   // Private folders of copies that an ended run of the program left behind.
   RemoveOrphanedTemporaries(QDir::tempPath(), QLatin1String(kCopyTemporaryPrefix));
+  // And what killed document exports left beside the documents and in the
+  // temporary folder.
+  RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind(),
+                         TfrmExportVisio::VisioKind()});
   QGuiApplication::setApplicationDisplayName(QStringLiteral("ZORV BPMN++ Rararad"));
   app.setProperty("HelpFile", QStringLiteral("ZORV BPMN++ Help.HTML"));
   QStringList words = QCoreApplication::arguments();

@@ -37,6 +37,7 @@ kExportDialogKind TfrmExportVisio::VisioKind()
   s.noSourceBox = title + QStringLiteral("\r\n \r\n Sistema não pôde \r\n \r\n exportar sem uma fonte ");
   s.stoppedBox = QStringLiteral(" Criação de desenho Visio abortada ");
   s.finishedStatus = QStringLiteral(" Processos foram exportados para Visio ");
+  s.successBox = title + QStringLiteral("\r\n \r\n Desenho Visio \r\n \r\n foi criado com sucesso ");
   s.noFileBox = title + QStringLiteral("\r\n \r\n Visio não pôde \r\n \r\n abrir o arquivo de desenho \r\n \r\n ");
   s.statusAfterRun = QStringLiteral(" ");
   s.viewAfterFailedRun = true;

@@ -707,7 +707,10 @@ void TfrmExportWebsite::actSaveExecute()
       lblLinkAnalysis->setPalette(palette);
       lblLinkAnalysis->setText(text);
     };
-    site_->Publish(options_, callbacks);
+    // The box names the folder the site went to.
+    if (site_->Publish(options_, callbacks))
+      MsgShowInfo(QStringLiteral(" PUBLICAR WEBSITE \r\n \r\n Website publicado com sucesso na pasta \r\n \r\n ") +
+                  QDir::toNativeSeparators(site_->OutputDir().Root));
     RefreshViewActions();
   }
   busy_ = false;

@@ -259,8 +259,8 @@ TEST_P(RunTest, WritesALargeModelOfFourPoolsAsBefore)
     bool converted;
     qsizetype size;
     const char *sha256;
-  } cases[] = {{false, 7235026, "ee39970e469cdd31691899b8c064f50a88357e6e69ca8ebacb75d394353089d8"},
-               {true, 7223920, "453078d9d8942f53f5fce8de99c2e76a74115474c2f9b8856b9fb417a236a40a"}};
+  } cases[] = {{false, 7217238, "215bc8bb92b3d59165b820df2778a9b0b3e1ce903df000a6410e0316c9e6cf34"},
+               {true, 7206132, "eb8376c2fc1c437e883fdcb2df7574426c2ce8d3e9fe7aeba2aa443976e003c1"}};
   for (const auto &c : cases) {
     const QString path = Path(QStringLiteral("big.xpdl"));
     ASSERT_TRUE(writer.ExportModel(path, "MBIG", c.converted, c.converted));
@@ -510,6 +510,95 @@ TEST_P(RunTest, FollowsTheContentModelWithUniqueIdsAndMatchingReferences)
   EXPECT_EQ(o.ids.value(QStringLiteral("DataStore")).size(), 2);
   EXPECT_EQ(o.ids.value(QStringLiteral("DataStoreReference")).size(), 2);
   EXPECT_TRUE(bytes.contains("Mistery=\"true\""));
+}
+
+// What XPDL 2.1 also requires, beside the 2.2 order: no empty Performers, a
+// Loop only around its standard or multi-instance child, a standard loop's
+// test time, a multi-instance loop's ordering, a signal's Properties, a
+// timer's TimeDate, and connector tool ids that are name tokens. The
+// program's own reader takes every node back with its type and loop.
+TEST_P(RunTest, KeepsToTheXpdl21ContentModelAndReadsItBack)
+{
+  Model("MOD", QStringLiteral("Eventos e laços"));
+  const struct {
+    const char *id;
+    int type, subtype;
+  } nodes[] = {{"T0", 190, 0},   {"T1", 190, 1},   {"T2", 190, 2},   {"T3", 190, 3},   {"T4", 190, 4},
+               {"T5", 132, 0},   {"T6", 194, 0},   {"E1", 162, 0},   {"E2", 172, 0},   {"E3", 205, 0},
+               {"E4", 208, 0},   {"E5", 215, 0},   {"E6", 168, 0},   {"E7", 206, 0},   {"E8", 179, 0},
+               {"E9", 188, 0},   {"EA", 211, 0},   {"EB", 209, 0},   {"EC", 180, 0}};
+  int i = 0;
+  for (const auto &n : nodes) {
+    Node("MOD", QLatin1String(n.id), n.type, QLatin1String(n.id), QRect(100 + 200 * i, 100, 128, 112), 0, n.subtype);
+    ++i;
+  }
+  Connector("MOD", "X1", "T0", "T1", 2, 13, 9, {{228, 156}, {300, 156}});
+  Connector("MOD", "X2", "E1", "T0", 2, 13, 9, {{1528, 156}, {100, 156}});
+  const QString path = Path(QStringLiteral("v21.xpdl"));
+  ASSERT_TRUE(writer.ExportModel(path, "MOD", false, false));
+  const QByteArray bytes = ReadAll(path);
+  const Outline o = ReadOutline(bytes);
+  for (const QStringList &names : o.children.value(QStringLiteral("Performers")))
+    EXPECT_TRUE(names.contains(QStringLiteral("Performer"))) << names.join(u' ').toStdString();
+  EXPECT_FALSE(bytes.contains("<Performers")) << "no performer is written";
+  for (const QStringList &names : o.children.value(QStringLiteral("Loop")))
+    EXPECT_TRUE(names == QStringList{QStringLiteral("LoopStandard")} ||
+                names == QStringList{QStringLiteral("LoopMultiInstance")})
+        << names.join(u' ').toStdString();
+  EXPECT_EQ(o.children.value(QStringLiteral("Loop")).size(), 4);
+  for (const QStringList &names : o.children.value(QStringLiteral("TriggerResultSignal")))
+    EXPECT_TRUE(names.contains(QStringLiteral("Properties"))) << names.join(u' ').toStdString();
+  EXPECT_GE(o.children.value(QStringLiteral("TriggerResultSignal")).size(), 7);
+  for (const QStringList &names : o.children.value(QStringLiteral("TriggerTimer")))
+    EXPECT_TRUE(names.contains(QStringLiteral("TimeDate")) || names.contains(QStringLiteral("TimeCycle")))
+        << names.join(u' ').toStdString();
+  EXPECT_GE(o.children.value(QStringLiteral("TriggerTimer")).size(), 4);
+  // Attributes: the loop's required ones and the tool ids.
+  static const QRegularExpression nmtoken(QStringLiteral("^[\\w.\\-:]+$"));
+  QXmlStreamReader r(bytes);
+  int standard = 0, multi = 0, toolIds = 0;
+  while (!r.atEnd()) {
+    if (r.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    const QXmlStreamAttributes a = r.attributes();
+    if (r.name() == QLatin1String("Loop"))
+      EXPECT_NE(a.value(QStringLiteral("LoopType")).toString(), QStringLiteral("None"));
+    if (r.name() == QLatin1String("LoopStandard")) {
+      ++standard;
+      EXPECT_TRUE(a.value(QStringLiteral("TestTime")) == QLatin1String("Before") ||
+                  a.value(QStringLiteral("TestTime")) == QLatin1String("After"));
+    }
+    if (r.name() == QLatin1String("LoopMultiInstance")) {
+      ++multi;
+      EXPECT_TRUE(a.value(QStringLiteral("MI_Ordering")) == QLatin1String("Sequential") ||
+                  a.value(QStringLiteral("MI_Ordering")) == QLatin1String("Parallel"));
+    }
+    if (r.name() == QLatin1String("ConnectorGraphicsInfo")) {
+      ++toolIds;
+      EXPECT_TRUE(nmtoken.match(a.value(QStringLiteral("ToolId")).toString()).hasMatch())
+          << a.value(QStringLiteral("ToolId")).toString().toStdString();
+    }
+  }
+  EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+  EXPECT_EQ(standard, 2);
+  EXPECT_EQ(multi, 2);
+  EXPECT_EQ(toolIds, 2);
+  EXPECT_TRUE(bytes.contains("MI_Ordering=\"Sequential\"") && bytes.contains("MI_Ordering=\"Parallel\""));
+
+  kClassXPDLImport reader;
+  ASSERT_TRUE(reader.ReadBytes(bytes)) << reader.ErrorMessage().toStdString();
+  QHash<QString, xpdl_Object> read;
+  for (const xpdl_Object &n : reader.NodeRecords())
+    read.insert(n.Id, n);
+  ASSERT_EQ(read.size(), int(std::size(nodes)));
+  for (const auto &n : nodes) {
+    const xpdl_Object back = read.value(QLatin1String(n.id));
+    EXPECT_EQ(back.ObjectType, n.type == 132 ? 190 : n.type) << n.id;
+    // The reader tells a standard loop (1) from a multi-instance one (2).
+    const int loop = n.type == 132 || n.subtype == 1 ? 1 : n.subtype == 2 || n.subtype == 3 ? 2 : 0;
+    EXPECT_EQ(back.Subtype, loop) << n.id;
+  }
+  EXPECT_EQ(reader.ConnectorCount(), 2);
 }
 
 // A model without annotations, groups or flows touching them leaves the

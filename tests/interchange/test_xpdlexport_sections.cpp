@@ -155,7 +155,6 @@ TEST_P(ActivitiesTest, WritesAUserTaskWithItsLoopAndRuntimeProperties)
       "             <TaskUser Implementation=\"Unspecified\" />",
       "            </Task>",
       "          </Implementation>",
-      "          <Performers />",
       "          <Documentation />",
       "          <ExtendedAttributes>",
       "            <ExtendedAttribute Name=\"RuntimeProperties\" Value=\"{&quot;cost&quot;:0,&quot;priority&quot;:0,"
@@ -163,7 +162,7 @@ TEST_P(ActivitiesTest, WritesAUserTaskWithItsLoopAndRuntimeProperties)
       "&quot;:true}\" />",
       "          </ExtendedAttributes>",
       "          <Loop LoopType=\"Standard\">",
-      "            <LoopStandard LoopCounter=\"0\" LoopMaximum=\"0\" />",
+      "            <LoopStandard LoopCounter=\"0\" LoopMaximum=\"0\" TestTime=\"Before\" />",
       "          </Loop>",
       "          <NodeGraphicsInfos>",
       "            <NodeGraphicsInfo ToolId=\"Zorv Rararad\" Height=\"112\" Width=\"184\" BorderColor=\"-16777216\" "
@@ -194,22 +193,28 @@ struct TaskCase {
 
 TEST_P(ActivitiesTest, MapsTaskTypesAndSubtypesToImplementationAndLoop)
 {
+  const char *none = nullptr;  // no Loop element at all
+  const char *parallel = "<Loop LoopType=\"MultiInstance\">\n            <LoopMultiInstance LoopCounter=\"0\" "
+                         "MI_Ordering=\"Parallel\" />";
+  const char *sequential = "<Loop LoopType=\"MultiInstance\">\n            <LoopMultiInstance LoopCounter=\"0\" "
+                           "MI_Ordering=\"Sequential\" />";
+  const char *standard = "<Loop LoopType=\"Standard\">\n            <LoopStandard LoopCounter=\"0\" "
+                         "LoopMaximum=\"0\" TestTime=\"Before\" />";
   const TaskCase cases[] = {
-      {132, 2, "            <Task />", "<Loop LoopType=\"Standard\">", false},
-      {190, 3, "            <Task />", "<Loop LoopType=\"MultiInstance\">", false},
-      {190, 4, "            <Task />", "<Loop LoopType=\"None\" />", false},
-      {190, 5, "            <Task />", "<Loop LoopType=\"None\" />", false},
-      {133, 0, "            <Task />", "<Loop LoopType=\"MultiInstance\">", false},
-      {10, 0, "            <Task />", "<Loop LoopType=\"None\" />", false},
-      {14, 1, "            <Task />", "<Loop LoopType=\"Standard\">", false},
-      {191, 0, "              <TaskService />", "<Loop LoopType=\"None\" />", true},
-      {192, 0, "              <TaskSend />", "<Loop LoopType=\"None\" />", false},
-      {193, 0, "              <TaskReceive Instantiate=\"false\" />", "<Loop LoopType=\"None\" />", false},
-      {195, 0, "              <TaskManual />", "<Loop LoopType=\"None\" />", false},
-      {196, 0, "              <TaskBusinessRule BusinessRuleTaskImplementation=\"Unspecified\" />",
-       "<Loop LoopType=\"None\" />", false},
-      {197, 0, "              <TaskScript>\n                <Script />\n              </TaskScript>",
-       "<Loop LoopType=\"None\" />", false},
+      {132, 2, "            <Task />", standard, false},
+      {190, 3, "            <Task />", sequential, false},
+      {190, 2, "            <Task />", parallel, false},
+      {190, 4, "            <Task />", none, false},
+      {190, 5, "            <Task />", none, false},
+      {133, 0, "            <Task />", parallel, false},
+      {10, 0, "            <Task />", none, false},
+      {14, 1, "            <Task />", standard, false},
+      {191, 0, "              <TaskService />", none, true},
+      {192, 0, "              <TaskSend />", none, false},
+      {193, 0, "              <TaskReceive Instantiate=\"false\" />", none, false},
+      {195, 0, "              <TaskManual />", none, false},
+      {196, 0, "              <TaskBusinessRule BusinessRuleTaskImplementation=\"Unspecified\" />", none, false},
+      {197, 0, "              <TaskScript>\n                <Script />\n              </TaskScript>", none, false},
   };
   Model("M1", "Vendas");
   int i = 0;
@@ -225,7 +230,11 @@ TEST_P(ActivitiesTest, MapsTaskTypesAndSubtypesToImplementationAndLoop)
   for (const TaskCase &c : cases) {
     const QString &block = blocks[i++];
     EXPECT_TRUE(block.contains(QString::fromLatin1(c.implementation))) << c.type << "\n" << block.toStdString();
-    EXPECT_TRUE(block.contains(QString::fromLatin1(c.loop))) << c.type << "/" << c.subtype;
+    if (c.loop)
+      EXPECT_TRUE(block.contains(QString::fromLatin1(c.loop))) << c.type << "/" << c.subtype;
+    else
+      EXPECT_FALSE(block.contains(QStringLiteral("<Loop"))) << c.type << "/" << c.subtype;
+    EXPECT_FALSE(block.contains(QStringLiteral("<Performers"))) << c.type;
     EXPECT_EQ(block.contains(QStringLiteral("asynchronousBehavior")), c.runtime) << c.type;
   }
   EXPECT_TRUE(WellFormed(out, true));
@@ -263,18 +272,20 @@ TEST_P(ActivitiesTest, WritesEachEventFragmentWithItsQuirks)
 {
   const EventCase cases[] = {
       {162,
-       "            <StartEvent Trigger=\"Timer\">\n              <TriggerTimer TimeDate=\"\" />\n"
-       "            </StartEvent>\n"},
+       "            <StartEvent Trigger=\"Timer\">\n              <TriggerTimer TimeDate=\"\">\n"
+       "                <TimeDate />\n              </TriggerTimer>\n            </StartEvent>\n"},
       {163, "            <StartEvent Trigger=\"None\" />\n"},
       {172,
-       "            <IntermediateEvent Trigger=\"Timer\">\n              <TriggerTimer />\n"
-       "            </IntermediateEvent>\n"},
+       "            <IntermediateEvent Trigger=\"Timer\">\n              <TriggerTimer>\n"
+       "                <TimeDate />\n              </TriggerTimer>\n            </IntermediateEvent>\n"},
       {208,
        "            <IntermediateEvent Trigger=\"Signal\">\n              <TriggerResultSignal "
-       "CatchThrow=\"THROW\"/>\n            </IntermediateEvent>\n"},
+       "CatchThrow=\"THROW\">\n                <Properties />\n              </TriggerResultSignal>\n"
+       "            </IntermediateEvent>\n"},
       {215,
        "            <IntermediateEvent Trigger=\"Signal\">\n              <TriggerResultSignal "
-       "CatchThrow=\"CATCH\"/>\n            </IntermediateEvent>\n"},
+       "CatchThrow=\"CATCH\">\n                <Properties />\n              </TriggerResultSignal>\n"
+       "            </IntermediateEvent>\n"},
       {214,
        "            <IntermediateEvent Trigger=\"Message\">\n              <TriggerResultMessage "
        "CatchThrow=\"CATCH\">\n                <Message Id=\"E214-message\" />\n              "
@@ -284,17 +295,19 @@ TEST_P(ActivitiesTest, WritesEachEventFragmentWithItsQuirks)
        "IsThrow=\"true\">\n                <TriggerResultMessage CatchThrow=\"CATCH\">\n                  <Message "
        "Id=\"E179-message\" />\n                </TriggerResultMessage>\n                <ResultError />\n       "
        "         <TriggerResultCompensation WaitForCompletion=\"false\" />\n                <TriggerResultSignal "
-       "CatchThrow=\"CATCH\" />\n              </TriggerIntermediateMultiple>\n            "
+       "CatchThrow=\"CATCH\">\n                  <Properties />\n                </TriggerResultSignal>\n"
+       "              </TriggerIntermediateMultiple>\n            "
        "</IntermediateEvent>\n"},
       {188,
        "            <EndEvent Result=\"Multiple\">\n              <ResultMultiple>\n                "
        "<TriggerResultMessage CatchThrow=\"THROW\">\n                  <Message Id=\"E188-message\" />\n        "
        "        </TriggerResultMessage>\n                <TriggerResultCompensation WaitForCompletion=\"false\" "
-       "/>\n                <ResultError />\n                <TriggerResultSignal CatchThrow=\"THROW\" />\n     "
-       "         </ResultMultiple>\n            </EndEvent>\n"},
+       "/>\n                <ResultError />\n                <TriggerResultSignal CatchThrow=\"THROW\">\n"
+       "                  <Properties />\n                </TriggerResultSignal>\n"
+       "              </ResultMultiple>\n            </EndEvent>\n"},
       {211,
-       "            <EndEvent Result=\"Signal\">\n              <TriggerResultSignal CatchThrow=\"THROW\" />\n"
-       "            </EndEvent>\n"},
+       "            <EndEvent Result=\"Signal\">\n              <TriggerResultSignal CatchThrow=\"THROW\">\n"
+       "                <Properties />\n              </TriggerResultSignal>\n            </EndEvent>\n"},
       {213, "            <EndEvent Result=\"None\" />\n"},
       {13, ""},
   };

@@ -307,6 +307,9 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   form->actSaveExecute();
   EXPECT_TRUE(folderGone());
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
+  // The box says why.
+  EXPECT_EQ(Boxes(MsgKind::Plain, "salvar a apresentação"), 1);
+  EXPECT_EQ(Boxes(MsgKind::Plain, "Uma pasta ocupa o lugar do arquivo"), 1);
   EXPECT_TRUE(QFileInfo(earlier).isDir());
   // Any other failure: the error box, false.
   QDir().rmdir(earlier);
@@ -320,6 +323,41 @@ TEST_P(PowerpointExport, FailedSavesMakeTheRunFalseAndKeepTheEarlierFile)
   EXPECT_FALSE(QFileInfo::exists(earlier));
   pictureFolders.removeDuplicates();
   EXPECT_EQ(pictureFolders.size(), 4);
+}
+
+// A new user: the dialog makes neither "MS Powerpoint" nor a "Template"
+// folder in it; the first run makes the folder and names the file. Every
+// caption of the dialog's buttons shows whole.
+TEST_P(PowerpointExport, FirstRunMakesItsFolderAndTheCaptionsShowWhole)
+{
+  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), QString());
+  const QString defaults = DataKindFolder(QStringLiteral("MS Powerpoint\\"));
+  QDir(defaults).removeRecursively();
+  auto form = MakeForm();
+  EXPECT_FALSE(QFileInfo::exists(defaults));
+  Prepare(*form, 3, G, A, 0);
+  zorvtest::ShowForTest(*form);
+  for (QToolButton *b : form->findChildren<QToolButton *>()) {
+    if (b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+      continue;
+    EXPECT_LE(b->sizeHint().width(), b->width()) << b->objectName().toStdString();
+  }
+  EXPECT_EQ(form->btnMaster->text(), QStringLiteral("Selecionar apresentação existente"));
+  zorvtest::SaveScreenshot(*form, QStringLiteral("exportpowerpoint-first-run"));
+  EXPECT_FALSE(QFileInfo::exists(defaults));
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
+  EXPECT_EQ(QFileInfo(form->CreatedFile()).absolutePath() + QLatin1Char('/'), defaults);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral("foi criada com sucesso \r\n \r\n ") +
+                                     QDir::toNativeSeparators(form->CreatedFile())),
+            1);
+  EXPECT_FALSE(QFileInfo::exists(defaults + QStringLiteral("Template")));
+  // The view with nothing on this machine to open it says so.
+  ScopedLinkOpener none([](const QUrl &) { return false; });
+  zorvtest::MessageLog().clear();
+  form->actOpenExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, "Nenhum programa deste sistema abriu o arquivo"), 1);
+  form->hide();
 }
 
 TEST_P(PowerpointExport, BeforeDuringAndAfterARunAndTheView)

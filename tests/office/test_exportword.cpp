@@ -297,13 +297,13 @@ TEST(WordPropertyLines, CaptionsValuesAndLineBreaks)
     const char *value;
     bool first;
     const char *line;
-  } cases[] = {{"Duas\r\nlinhas", true, "C: Duas\r\nlinhas\r\n"},
-               {"a\tb\r\nc", false, "C: a b c\r\n"},
+  } cases[] = {{"Duas\r\nlinhas", true, "C: Duas\vlinhas\r\n"},
+               {"a\tb\r\nc", false, "C: a\tb\vc\r\n"},
                {"  x  ", false, "C: x\r\n"},
                {"0", false, ""},
                {"", false, ""},
                {" \t ", false, ""},
-               {"1\r2\n3", false, "C: 1 2 3\r\n"}};
+               {"1\r2\n3", false, "C: 1\v2\v3\r\n"}};
   for (const auto &c : cases)
     EXPECT_EQ(TfrmExportWord::FormatPropertyLine(QString::fromUtf8(c.value), "C", c.first),
               QString::fromUtf8(c.line))
@@ -341,8 +341,15 @@ TEST_P(WordExport, ObjectDescriptionsOncePerModelWithTheirCaptions)
   EXPECT_EQ(all.count("DESCRIÇÃO DOS OBJETOS: Gama"), 0);
   EXPECT_EQ(all.count("ID-1 - Aprovar pedido"), 2);
   EXPECT_EQ(all.count("Sem identificador"), 1);
-  EXPECT_TRUE(all.contains("Descrição: Primeira|segunda")) << all.toStdString();
-  EXPECT_TRUE(all.contains("Exemplo: um dois três")) << all.toStdString();
+  // Tabs and line breaks are Word's own tab and break (the reader gives a
+  // tab and a vertical tab for them), never blanks or new paragraphs.
+  EXPECT_TRUE(all.contains(QStringLiteral("Descrição: Primeira") + QChar(11) + QStringLiteral("segunda")))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("Exemplo: um\tdois") + QChar(11) + QStringLiteral("três")))
+      << all.toStdString();
+  EXPECT_TRUE(doc.documentXml.contains(QStringLiteral("<w:tab")));
+  EXPECT_TRUE(doc.documentXml.contains(QStringLiteral("<w:br")));
+  EXPECT_FALSE(doc.documentXml.contains(QLatin1Char('\t')));
   EXPECT_FALSE(all.contains("Custo total"));
   const QString label = dlgtest::DefaultMethodology().GetFreeFieldLabel(11, QStringLiteral("FreeText01"));
   EXPECT_TRUE(all.contains(label + ": livre")) << all.toStdString();
@@ -606,6 +613,88 @@ TEST_P(WordExport, SaveFailuresMakeTheRunFalseAndKeepTheEarlierFile)
   EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), earlierBytes);
+}
+
+// A new user: no folder remembered and "MS Word" not made yet. The dialog
+// makes no folder on its own; the run makes it, writes the document there,
+// leaves nothing else in it and names the file in its box.
+TEST_P(WordExport, FirstRunMakesItsFolderAndNamesTheFile)
+{
+  IniWriteLastPath(QStringLiteral("Export.Word"), QString());
+  const QString defaults = DataKindFolder(QStringLiteral("MS Word\\"));
+  QDir(defaults).removeRecursively();
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  EXPECT_EQ(form->TargetFolder(), defaults);
+  EXPECT_FALSE(QFileInfo::exists(defaults));
+  OnlySections(*form, {form->ckbFrontpage, form->ckbModels});
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile()) << form->CreatedFile().toStdString();
+  EXPECT_EQ(QFileInfo(form->CreatedFile()).absolutePath() + QLatin1Char('/'), defaults);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral("foi criada com sucesso \r\n \r\n ") +
+                                     QDir::toNativeSeparators(form->CreatedFile())),
+            1);
+  EXPECT_EQ(QDir(defaults).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(form->CreatedFile()).fileName()});
+  EXPECT_EQ(IniReadString(QStringLiteral("Export.Word"), QStringLiteral("LastPath")), defaults);
+  // The view with nothing on this machine to open a document says so.
+  ScopedLinkOpener none([](const QUrl &) { return false; });
+  form->actOpenExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, QStringLiteral("abrir o documento \r\n \r\n ") +
+                                        QDir::toNativeSeparators(form->CreatedFile())),
+            1);
+}
+
+// Where the document cannot go, the boxes say why, in the system's words:
+// a file standing where the folder is to be made, a name the disk refuses.
+TEST_P(WordExport, AFolderThatCannotBeMadeAndASaveThatFailsSayWhy)
+{
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  OnlySections(*form, {form->ckbFrontpage});
+  const QString sub = folder + QStringLiteral("sub");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        dialog->selectFile(sub + QStringLiteral("/x.docx"));
+      return int(QDialog::Accepted);
+    });
+    form->actDefineTargetExecute();
+  }
+  ASSERT_EQ(form->TargetFilePath(), sub + QStringLiteral("/x.docx"));
+  ASSERT_TRUE(QDir(sub).removeRecursively());
+  {
+    QFile blocker(sub);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Error, "criar a pasta do arquivo"), 1);
+  EXPECT_EQ(Boxes(MsgKind::Error, "um arquivo ocupa o lugar de uma pasta do caminho"), 1);
+  EXPECT_FALSE(form->Running());
+  EXPECT_TRUE(form->actSave->isEnabled());
+
+  // A name longer than the disk takes: both warnings give the reason.
+  const QString tooLong = folder + QString(300, QLatin1Char('n')) + QStringLiteral(".docx");
+  {
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+        dialog->selectFile(tooLong);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineTargetExecute();
+  }
+  ASSERT_EQ(form->TargetFilePath(), tooLong);
+  zorvtest::ScopedModalRunner cancel([](QDialog &) { return int(QDialog::Rejected); });
+  zorvtest::MessageLog().clear();
+  form->actSaveExecute();
+  EXPECT_EQ(Boxes(MsgKind::Warning, "salvar o documento"), 2);
+  EXPECT_EQ(Boxes(MsgKind::Warning, "o nome do arquivo é longo demais"), 2);
+  EXPECT_EQ(Boxes(MsgKind::Info, "sucesso"), 0);
+  // Nothing is left beside the documents.
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_P(WordExport, LostConnectionAndFailedStartEndWithABox)

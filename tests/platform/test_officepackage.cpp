@@ -514,7 +514,7 @@ TEST(OfficePackage, ALargeBodyWrittenInPiecesGivesTheBytesOfOneHeldWhole)
     PrivateTempFolder spool;
     pieces = d.BuildDocx(why);
     // The body went through a file of its own there.
-    EXPECT_EQ(QDir(spool.path).entryList({"zorv-parts-*"}, QDir::Dirs).size(), 1);
+    EXPECT_EQ(QDir(spool.path).entryList({"zorv-parts.zorv-*"}, QDir::Dirs).size(), 1);
     EXPECT_EQ(spool.Files(), 0);
   }
   QByteArray whole;

@@ -233,8 +233,13 @@ TEST_P(VisioDialog, CreateDrawsEveryModelAtTheChosenScalesAndTellsTheEndInTheSta
   const QString file = form->CreatedFile();
   EXPECT_EQ(file, form->TargetFilePath());
   ASSERT_TRUE(file.endsWith(QStringLiteral(".vsdx")));
-  // No box at the end: the status line tells it, then goes blank.
-  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+  // The end in the status line, which then goes blank, and in one box
+  // naming the file.
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Desenho Visio \r\n \r\n foi criado "
+                                                "com sucesso \r\n \r\n ") +
+                                     QDir::toNativeSeparators(file)),
+            1);
   EXPECT_EQ(status.last(), QStringLiteral("100   Processos foram exportados para Visio "));
   EXPECT_TRUE(status.contains(QStringLiteral("100   Exportação para Visio concluída ")));
   EXPECT_EQ(form->lblMessage->text(), QStringLiteral(" "));
@@ -347,8 +352,10 @@ TEST_P(VisioDialog, AnUnreadableMasterFallsBackToTheStandardDrawingAndItsButton)
   EXPECT_EQ(form->lblMaster->text(), QFileInfo(good).fileName());
   form->FormShow();  // a fresh target name; the scope is the model's again
   form->rdbDatabase->click();
+  zorvtest::MessageLog().clear();
   form->actSave->trigger();
-  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral("foi criado com sucesso")), 1);
   EXPECT_EQ(vsdxtest::ReadDrawing(form->CreatedFile()).pages.size(), 4);
   EXPECT_TRUE(form->rdbMasterExisting->isChecked());
 
@@ -363,9 +370,11 @@ TEST_P(VisioDialog, AnUnreadableMasterFallsBackToTheStandardDrawingAndItsButton)
   ASSERT_TRUE(form->rdbMasterExisting->isChecked());
   form->FormShow();
   form->rdbDatabase->click();
+  zorvtest::MessageLog().clear();
   form->actSave->trigger();
   EXPECT_EQ(Boxes(MsgKind::Warning, QStringLiteral("encontrar master")), 1);
-  EXPECT_EQ(zorvtest::MessageLog().size(), 2);
+  EXPECT_EQ(Boxes(MsgKind::Info, QStringLiteral("foi criado com sucesso")), 1);
+  EXPECT_EQ(zorvtest::MessageLog().size(), 3);
   EXPECT_TRUE(form->rdbMasterDefault->isChecked());
   const vsdxtest::Drawing d = vsdxtest::ReadDrawing(form->CreatedFile());
   ASSERT_TRUE(d.ok);

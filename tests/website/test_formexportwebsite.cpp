@@ -189,10 +189,18 @@ TEST_P(ExportWebsiteDialog, ARunIsBusyUntilItReturnsAndThenTheSiteCanBeViewed)
     if (steps == 3 && shots++ == 0)
       zorvtest::SaveScreenshot(*dialog, QStringLiteral("exportwebsite_running"));
   };
+  zorvtest::MessageLog().clear();
   dialog->actSave->trigger();
   dialog->RunStepObserver = {};
   EXPECT_GT(steps, 2);
   EXPECT_TRUE(dialog->Publisher().LastRun().Ok);
+  // The box names the folder the site went to.
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().constLast().kind, MsgKind::Info);
+  EXPECT_TRUE(zorvtest::MessageLog().constLast().text.endsWith(
+      QStringLiteral("publicado com sucesso na pasta \r\n \r\n ") +
+      QDir::toNativeSeparators(dialog->Publisher().OutputDir().Root)))
+      << zorvtest::MessageLog().constLast().text.toStdString();
   EXPECT_FALSE(dialog->Busy());
   EXPECT_TRUE(dialog->pnlMenu->isEnabled());
   for (QFrame *b : dialog->pnlBlock)

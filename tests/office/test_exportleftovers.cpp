@@ -1,0 +1,166 @@
+// What killed export runs leave behind goes at the next start: the hidden
+// temporaries beside the documents and the private folders in the temporary
+// area, of processes that ended. A live run's, our own and anyone else's
+// stay. The killed run is a real process of this test program, killed.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <sys/time.h>
+
+#include "formexportpowerpoint.h"
+#include "formexportword.h"
+#include "officepackage.h"
+#include "ownedtemporaries.h"
+#include "testsupport.h"
+#include "zodov_functions_settings.h"
+
+namespace {
+
+const char *const kChildTest = "ExportLeftovers.DISABLED_ChildHoldsAnExportsTemporaries";
+
+// Started by the test below in a process of its own: it makes what an
+// export run holds while it writes (the pictures' folder, the package's
+// parts folder, the hidden temporary beside the document), says so in a
+// file and waits to be killed.
+TEST(ExportLeftovers, DISABLED_ChildHoldsAnExportsTemporaries)
+{
+  const QString target = qEnvironmentVariable("ZORV_LEFTOVER_TARGET");
+  const QString ready = qEnvironmentVariable("ZORV_LEFTOVER_READY");
+  ASSERT_FALSE(target.isEmpty());
+  QStringList made;
+  for (const char *prefix : {kWordTemporaryPrefix, kPresentationTemporaryPrefix, kPartsTemporaryPrefix}) {
+    QTemporaryDir dir(OwnedTemporaryTemplate(QDir::tempPath(), QLatin1String(prefix)));
+    ASSERT_TRUE(dir.isValid());
+    dir.setAutoRemove(false);
+    QFile picture(dir.path() + QStringLiteral("/{GUID}.EMF"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    made << dir.path();
+  }
+  QTemporaryFile hidden(HiddenTemporaryTemplate(target));
+  ASSERT_TRUE(hidden.open());
+  hidden.setAutoRemove(false);
+  made << hidden.fileName();
+  {
+    QFile mark(ready + QStringLiteral(".part"));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write(made.join(QLatin1Char('\n')).toUtf8());
+  }
+  QFile::rename(ready + QStringLiteral(".part"), ready);
+  // Killed long before; a minute at most if nobody does.
+  QThread::sleep(60);
+}
+
+struct Child {
+  std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+  QStringList made;
+};
+
+// A child run holding its temporaries, once it said so (at most 30 s).
+Child StartChild(const QString &base, const QString &target, const QString &name)
+{
+  Child c;
+  const QString ready = base + QLatin1Char('/') + name + QStringLiteral(".ready");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZORV_LEFTOVER_TARGET"), target);
+  env.insert(QStringLiteral("ZORV_LEFTOVER_READY"), ready);
+  c.process->setProcessEnvironment(env);
+  c.process->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=") + QLatin1String(kChildTest)});
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(ready) && waited.elapsed() < 30000 && c.process->state() != QProcess::NotRunning)
+    c.process->waitForFinished(50);
+  QFile f(ready);
+  if (f.open(QIODevice::ReadOnly))
+    c.made = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+  return c;
+}
+
+// A file or folder changed last at that time.
+void Touch(const QString &path, bool folder, const QDateTime &when)
+{
+  if (folder) {
+    QDir().mkpath(path);
+  } else {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+  }
+  const timeval times[2] = {{time_t(when.toSecsSinceEpoch()), 0}, {time_t(when.toSecsSinceEpoch()), 0}};
+  ::utimes(QFile::encodeName(path).constData(), times);
+}
+
+TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
+{
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QString temp = base.path() + QStringLiteral("/tmp");
+  const QString docs = base.path() + QStringLiteral("/Documentos com espaço");
+  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(docs));
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  IniWriteLastPath(QStringLiteral("Export.Word"), docs + QLatin1Char('/'));
+
+  Child killed = StartChild(base.path(), docs + QStringLiteral("/Relatório & <x>.docx"), QStringLiteral("killed"));
+  Child alive = StartChild(base.path(), docs + QStringLiteral("/Vivo.docx"), QStringLiteral("alive"));
+  ASSERT_EQ(killed.made.size(), 4) << "the child run did not start";
+  ASSERT_EQ(alive.made.size(), 4) << "the child run did not start";
+  killed.process->kill();
+  ASSERT_TRUE(killed.process->waitForFinished(10000));
+  for (const QString &p : killed.made + alive.made)
+    ASSERT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+
+  // Ours, of this live process; names of no owner; earlier versions' names,
+  // one fresh and one left two days alone.
+  QTemporaryFile ours(HiddenTemporaryTemplate(docs + QStringLiteral("/Nosso.docx")));
+  ASSERT_TRUE(ours.open());
+  const QDateTime now = QDateTime::currentDateTime(), old = now.addDays(-2);
+  const QStringList keptFresh{docs + QStringLiteral("/.Relatório-abc123.tmp"), temp + QStringLiteral("/zorv-word-Fresh1")};
+  const QStringList keptOld{docs + QStringLiteral("/.anotacoes.tmp"), docs + QStringLiteral("/Relatório.zorv-1-abcdef.tmp"),
+                            temp + QStringLiteral("/zorv-wordy.zorv-1-abcdef"), temp + QStringLiteral("/outro-abcdef"),
+                            temp + QStringLiteral("/zorv-word.zorv-1-abcdef")};
+  const QStringList gone{docs + QStringLiteral("/.Velho-Ab12Cd.tmp"), temp + QStringLiteral("/zorv-pptx-Old123")};
+  for (const QString &p : keptFresh)
+    Touch(p, p.startsWith(temp), now);
+  for (const QString &p : keptOld + gone)
+    Touch(p, p.startsWith(temp), old);
+  // A name of the pattern left two days alone, but a folder beside the
+  // documents: not ours.
+  const QString folderBeside = docs + QStringLiteral("/.Pasta-Ab12Cd.tmp");
+  Touch(folderBeside, true, old);
+  const QStringList kept = keptFresh + keptOld + QStringList{folderBeside};
+
+  const int removed = RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind()});
+  EXPECT_EQ(removed, 6);
+  for (const QString &p : killed.made)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  for (const QString &p : alive.made)
+    EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+  for (const QString &p : gone)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  for (const QString &p : kept)
+    EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(ours.fileName()));
+
+  alive.process->kill();
+  alive.process->waitForFinished(10000);
+  // The live run ended too: its leftovers go at the next start.
+  EXPECT_EQ(RemoveExportLeftovers({TfrmExportWord::WordKind()}), 4);
+  for (const QString &p : alive.made)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  qputenv("TMPDIR", oldTemp);
+  if (oldTemp.isEmpty())
+    qunsetenv("TMPDIR");
+}
+
+}  // namespace
