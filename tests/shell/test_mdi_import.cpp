@@ -29,6 +29,7 @@
 #include "mdibackend.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
+#include "testsupport.h"
 #include "zodov_functions_escape.h"
 
 using namespace shelltest;
@@ -37,8 +38,7 @@ namespace {
 
 QString XpdlFixture()
 {
-  return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-      QStringLiteral("../interchange/golden/small-plain.xpdl"));
+  return zorvtest::TestsPath(QStringLiteral("interchange/golden/small-plain.xpdl"));
 }
 
 QByteArray BpmnFixture()
