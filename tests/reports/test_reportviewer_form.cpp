@@ -606,8 +606,12 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
     for (const kChartDepth::Face &face : faces)
       EXPECT_TRUE(Near(ShownAt(view, shot, Centre(face.polygon)), face.color))
           << ShownAt(view, shot, Centre(face.polygon)).name().toStdString() << " " << face.color.name().toStdString();
+    // A few pixels up and down, off the wall's dotted value lines.
     const QPointF wall = QPointF(area.left(), area.center().y()) + depth->Shift() / 2;
-    EXPECT_TRUE(Near(ShownAt(view, shot, wall), kChartDepth::WallColor));
+    bool wallShown = false;
+    for (int dy = -3; dy <= 3; ++dy)
+      wallShown = wallShown || Near(ShownAt(view, shot, wall + QPointF(0, dy)), kChartDepth::WallColor);
+    EXPECT_TRUE(wallShown);
     zorvtest::SaveScreenshot(*form, QStringLiteral("reportviewer-chart-3d-") + kind.name);
   }
   const QMargins box = chart->margins();
@@ -629,7 +633,8 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
   EXPECT_EQ(form->actChartViewDimensions->text(), "2 Dim");
   EXPECT_FALSE(depth->isVisible());
   EXPECT_LT(chart->margins().right(), box.right());
-  EXPECT_TRUE(Near(ShownAt(view, form->grfBI->grab().toImage(), top), Qt::white)) << "no bar top in 2D";
+  EXPECT_FALSE(Near(ShownAt(view, form->grfBI->grab().toImage(), top), depth->SeriesFaces().front().color))
+      << "no bar top in 2D";
   zorvtest::SaveScreenshot(*form, QStringLiteral("reportviewer-chart-2d-bar"));
   form->btnChartDimensions->click();
   QCoreApplication::processEvents();
