@@ -96,6 +96,12 @@ class EmfPaintEngine : public QPaintEngine {
     SelectStock(kNullBrush);
     Add(Record(EMR_EOF).U32(0).U32(16).U32(20));
     const QByteArray file = Header() + body_;
+    if (dev_->out_) {
+      *dev_->out_ = file;
+      dev_->written_ = true;
+      setActive(false);
+      return true;
+    }
     if (dev_->how_ == kEmfFileWrite::NewPrivate) {
       const bool ok = SaveNewPrivateFile(dev_->path_, file);
       if (!ok)
@@ -461,6 +467,12 @@ class EmfPaintEngine : public QPaintEngine {
 
 EmfWriter::EmfWriter(const QString &path, const QSize &size, int dpi, kEmfFileWrite how)
     : path_(path), size_(size), dpi_(dpi > 0 ? dpi : 96), how_(how), engine_(std::make_unique<EmfPaintEngine>(this))
+{
+}
+
+EmfWriter::EmfWriter(QByteArray *out, const QSize &size, int dpi)
+    : size_(size), dpi_(dpi > 0 ? dpi : 96), how_(kEmfFileWrite::Replacing), out_(out),
+      engine_(std::make_unique<EmfPaintEngine>(this))
 {
 }
 

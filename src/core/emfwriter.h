@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QPaintDevice>
 #include <QSize>
 #include <QString>
@@ -20,6 +21,9 @@ enum class kEmfFileWrite { Replacing, NewPrivate };
 class EmfWriter : public QPaintDevice {
  public:
   EmfWriter(const QString &path, const QSize &size, int dpi = 96, kEmfFileWrite how = kEmfFileWrite::Replacing);
+  // Writes no file: the finished metafile's bytes go to out (the clipboard's
+  // copy), the same bytes a file of the same drawing gets.
+  EmfWriter(QByteArray *out, const QSize &size, int dpi = 96);
   ~EmfWriter() override;
 
   QPaintEngine *paintEngine() const override;
@@ -36,6 +40,7 @@ class EmfWriter : public QPaintDevice {
   QSize size_;
   int dpi_;
   kEmfFileWrite how_;
+  QByteArray *out_ = nullptr;
   bool written_ = false;
   QString error_;
   std::unique_ptr<EmfPaintEngine> engine_;

@@ -41,3 +41,17 @@ bool ZMetafile::SaveToEmfFile(const QString &path, kEmfFileWrite how) const
   painter.end();
   return emf.IsWritten();
 }
+
+QByteArray ZMetafile::EmfBytes() const
+{
+  if (width_ <= 0 || height_ <= 0)
+    return QByteArray();
+  QByteArray bytes;
+  EmfWriter emf(&bytes, QSize(width_, height_), 96);
+  QPainter painter;
+  if (!painter.begin(&emf))
+    return QByteArray();
+  Draw(painter, QRect(0, 0, width_, height_));
+  painter.end();
+  return emf.IsWritten() ? bytes : QByteArray();
+}

@@ -31,6 +31,8 @@ class ZMetafile {
   void Draw(QPainter &painter, const QRect &target) const;
   // Writes the drawing at its size as an enhanced metafile (EMF).
   bool SaveToEmfFile(const QString &path, kEmfFileWrite how = kEmfFileWrite::Replacing) const;
+  // The bytes SaveToEmfFile writes; empty when the drawing has no size.
+  QByteArray EmfBytes() const;
 
   const QPicture &Picture() const { return picture_; }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
@@ -183,9 +184,18 @@ int TfrmPrintPreview::CopyModelImageToClipboard(const QString &modelId, int zoom
     QImage image;
     if (!MetafileRenderToBitmap(&Metafile, &image, 24))
       return 0;
+    // The metafile under the names other programs read it by, beside the
+    // image for those that take pictures only.
+    const QByteArray emf = Metafile.EmfBytes();
+    if (emf.isEmpty())
+      return 0;
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    data->setData(QStringLiteral("image/emf"), emf);
+    data->setData(QStringLiteral("image/x-emf"), emf);
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(image);
+    clipboard->setMimeData(data);
     return 1;
   } catch (...) {
     return 0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kchartdepth.h"
 #include "programlocale.h"
 #include "reportresult.h"
 #include "zodov_functions_messages.h"
@@ -205,6 +206,23 @@ void kClassBIChart::SetValueScale(QValueAxis *axis, double bottom, double top, b
   axis->setRange(std::floor(bottom / step) * step, std::ceil(top / step) * step);
 }
 
+std::vector<double> kClassBIChart::AxisTicks(const QValueAxis *axis)
+{
+  std::vector<double> ticks;
+  const double low = axis->min(), high = axis->max();
+  if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() > 0) {
+    const double step = axis->tickInterval();
+    for (double t = std::ceil((low - axis->tickAnchor()) / step) * step + axis->tickAnchor(); t <= high + step * 1e-9;
+         t += step)
+      ticks.push_back(t);
+    return ticks;
+  }
+  const int count = std::max(axis->tickCount(), 2);
+  for (int i = 0; i < count; ++i)
+    ticks.push_back(low + (high - low) * i / (count - 1));
+  return ticks;
+}
+
 void kClassBIChart::Render()
 {
   if (!view_)
@@ -222,6 +240,15 @@ void kClassBIChart::Render()
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(yAxis_, Qt::AlignLeft);
   }
+  if (!depth_ || depth_->parentItem() != chart)
+    depth_ = new kChartDepth(chart);
+  // In the box the walls carry the value lines and the back wall is the
+  // white ground; flat, the plot area is.
+  const bool box = BoxShown();
+  chart->setPlotAreaBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundVisible(!box);
+  xAxis_->setGridLineVisible(!box);
+  yAxis_->setGridLineVisible(!box);
   const int n = int(values_.size());
   const std::vector<QColor> &colors = colors_[active_];
   auto colorAt = [&](int k) { return k < int(colors.size()) ? colors[std::size_t(k)] : kPointColor; };
@@ -236,6 +263,7 @@ void kClassBIChart::Render()
       slice->setLabel(labels_.at(k) + QStringLiteral(": ") + ValueText(values_[std::size_t(k)]));
     }
     chart->addSeries(pie);
+    depth_->SetOn(false);
     return;
   }
   xAxis_->clear();
@@ -262,6 +290,7 @@ void kClassBIChart::Render()
         set->append(k % sets == s ? values_[std::size_t(k)] : 0.0);
       bars->append(set);
     }
+    bars->setBarWidth(kChartDepth::kBarWidth);
     bars->setLabelsVisible(marks_);
     shown = bars;
   } else {
@@ -285,6 +314,9 @@ void kClassBIChart::Render()
   chart->addSeries(shown);
   shown->attachAxis(xAxis);
   shown->attachAxis(yAxis);
+  depth_->SetSeries(active_ == Bar ? kChartDepth::Bar : active_ == Area ? kChartDepth::Area : kChartDepth::Line,
+                    values_, colors, yAxis_->min(), yAxis_->max(), AxisTicks(yAxis_));
+  depth_->SetOn(box);
 }
 
 bool kClassBIChart::Print()

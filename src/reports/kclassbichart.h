@@ -1,8 +1,11 @@
 #pragma once
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "kchartdepth.h"
 
 class QBarCategoryAxis;
 class QChartView;
@@ -11,8 +14,9 @@ struct kReportResult;
 
 // The report viewer's automatic chart: the first column as labels, the
 // second as values, shown as line, area, bar or pie, coloured with one
-// colour or a cycle of up to ten. The chart has no 3D view here: the flag
-// and its caption are kept as state.
+// colour or a cycle of up to ten. In the 3D view line, area and bar stand in
+// an oblique box (kChartDepth) drawn on the chart itself, so the screen, the
+// printout and the saved bitmap show the same; the pie stays flat.
 class kClassBIChart {
  public:
   enum Series { Line = 0, Area = 1, Bar = 2, Pie = 3 };
@@ -51,6 +55,9 @@ class kClassBIChart {
   // The colour of each point of a series.
   const std::vector<QColor> &PointColors(int series) const { return colors_[series]; }
   bool Orthogonal() const { return orthogonal_; }
+  // The oblique box drawn now: 3D on and a series other than the pie.
+  bool BoxShown() const { return threeD_ && orthogonal_; }
+  kChartDepth *DepthItem() const { return depth_; }
   QChartView *View() const { return view_; }
   QBarCategoryAxis *CategoryAxis() const { return xAxis_; }
   QValueAxis *ValueAxis() const { return yAxis_; }
@@ -63,11 +70,14 @@ class kClassBIChart {
   void Render();
   static QStringList ShortLabels(const QStringList &labels);
   static void SetValueScale(QValueAxis *axis, double bottom, double top, bool whole);
+  // The values at which the axis draws its lines.
+  static std::vector<double> AxisTicks(const QValueAxis *axis);
 
   QChartView *view_ = nullptr;
   // Made once per chart and kept, so a new drawing never leaves old axes.
   QBarCategoryAxis *xAxis_ = nullptr;
   QValueAxis *yAxis_ = nullptr;
+  QPointer<kChartDepth> depth_;
   QString title_, leftTitle_, bottomTitle_;
   int colorCount_ = 1;
   QColor single_;

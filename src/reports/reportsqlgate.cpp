@@ -1,12 +1,14 @@
 #include "reportsqlgate.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "kclassadonative.h"
@@ -62,6 +64,32 @@ int ReadOnlyAuthorizer(void *, int action, const char *a, const char *b, const c
 }
 
 QAtomicInt connectionNumber;
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+  const QVariant handle = db.driver()->handle();
+  return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+             ? *static_cast<sqlite3 *const *>(handle.constData())
+             : nullptr;
+}
+
+// A running SQLite statement asks about every thousand steps whether to
+// go on; past the deadline it is interrupted.
+struct StatementDeadline {
+  QDeadlineTimer timer;
+  bool passed = false;
+};
+
+int StopPastDeadline(void *data)
+{
+  auto *deadline = static_cast<StatementDeadline *>(data);
+  if (deadline->timer.hasExpired())
+    deadline->passed = true;
+  return deadline->passed ? 1 : 0;
+}
+
+// MariaDB's "max_statement_time exceeded".
+constexpr const char *kMariaDbStatementTimeout = "1969";
 
 // MariaDB hands texts of a binary collation (the repository's utf8mb4_bin)
 // over as bytes; only LONGBLOB columns are real binaries.
@@ -141,8 +169,7 @@ bool kReportConnection::OpenFrom(const QSqlDatabase &repository, QString &error)
       if (driver == QLatin1String("QSQLITE")) {
         setup << QStringLiteral("PRAGMA query_only = ON");
       } else if (driver == QLatin1String("QMYSQL")) {
-        setup << MariaDbSessionStatements() << QStringLiteral("SET SESSION TRANSACTION READ ONLY")
-              << QStringLiteral("SET SESSION max_statement_time = 120");
+        setup << MariaDbSessionStatements() << QStringLiteral("SET SESSION TRANSACTION READ ONLY");
       }
       for (const QString &statement : setup)
         if (!q.exec(statement)) {
@@ -151,10 +178,7 @@ bool kReportConnection::OpenFrom(const QSqlDatabase &repository, QString &error)
         }
       q.finish();
       if (message.isEmpty() && driver == QLatin1String("QSQLITE")) {
-        const QVariant handle = db.driver()->handle();
-        sqlite3 *raw = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                           ? *static_cast<sqlite3 *const *>(handle.constData())
-                           : nullptr;
+        sqlite3 *raw = SqliteHandle(db);
         if (!raw || sqlite3_set_authorizer(raw, ReadOnlyAuthorizer, nullptr) != SQLITE_OK)
           message = QStringLiteral("Conexão somente leitura indisponível");
       }
@@ -168,7 +192,36 @@ bool kReportConnection::OpenFrom(const QSqlDatabase &repository, QString &error)
     return false;
   }
   driver_ = driver;
+  if (driver == QLatin1String("QMYSQL") && !ApplyMariaDbTimeLimit(message)) {
+    Close();
+    error = message;
+    return false;
+  }
   return true;
+}
+
+QString kReportConnection::TimeLimitText(int milliseconds)
+{
+  const int seconds = std::max(1, (milliseconds + 999) / 1000);
+  return QStringLiteral("Comando interrompido: passou do tempo limite de ") + QString::number(seconds) +
+         (seconds == 1 ? QStringLiteral(" segundo") : QStringLiteral(" segundos"));
+}
+
+void kReportConnection::SetTimeLimit(int milliseconds)
+{
+  timeLimitMs_ = std::max(1, milliseconds);
+  QString error;
+  if (IsOpen() && driver_ == QLatin1String("QMYSQL"))
+    ApplyMariaDbTimeLimit(error);
+}
+
+bool kReportConnection::ApplyMariaDbTimeLimit(QString &error)
+{
+  QSqlQuery q(QSqlDatabase::database(name_, false));
+  if (q.exec(QStringLiteral("SET SESSION max_statement_time = ") + QString::number(timeLimitMs_ / 1000.0, 'f', 3)))
+    return true;
+  error = q.lastError().text();
+  return false;
 }
 
 bool kReportConnection::Run(const QString &statement, kReportResult &result, QString &error)
@@ -196,6 +249,12 @@ bool kReportConnection::Run(const QString &statement, kReportResult &result, QSt
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // The bound covers reading the rows too: SQLite computes them as they
+    // are read.
+    StatementDeadline deadline{QDeadlineTimer(timeLimitMs_)};
+    sqlite3 *raw = sqlite ? SqliteHandle(db) : nullptr;
+    if (raw)
+      sqlite3_progress_handler(raw, 1000, StopPastDeadline, &deadline);
     bool ok = q.exec(single);
     if (ok) {
       const QSqlRecord record = q.record();
@@ -228,9 +287,13 @@ bool kReportConnection::Run(const QString &statement, kReportResult &result, QSt
       }
     }
     if (!ok)
-      error = q.lastError().text().trimmed();
+      error = deadline.passed || q.lastError().nativeErrorCode() == QLatin1String(kMariaDbStatementTimeout)
+                  ? TimeLimitText(timeLimitMs_)
+                  : q.lastError().text().trimmed();
     q.finish();
     q.clear();
+    if (raw)
+      sqlite3_progress_handler(raw, 0, nullptr, nullptr);
     if (mariaDb)
       control.exec(QStringLiteral("ROLLBACK"));
     else if (!sqlite)

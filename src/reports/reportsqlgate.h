@@ -20,9 +20,13 @@ bool ReportGateCheck(const QString &statement, const kSqlReadGateContext &contex
 // password column as NULL. MariaDB: a read-only session, and every statement
 // inside START TRANSACTION READ ONLY ... ROLLBACK. Other kinds run reports
 // inside a transaction that is rolled back, and refuse the SQL Miner.
+// A statement on SQLite or MariaDB that runs past the time limit is stopped
+// (SQLite by a progress handler, MariaDB by max_statement_time) and fails
+// with the time-limit text; the connection stays usable.
 class kReportConnection {
  public:
   static constexpr int kRowCap = 100000;
+  static constexpr int kTimeLimitMs = 120000;
 
   kReportConnection();
   ~kReportConnection();
@@ -40,8 +44,17 @@ class kReportConnection {
   bool Run(const QString &statement, kReportResult &result, QString &error);
   // The connection itself, for checks that it refuses to write.
   QSqlDatabase Database() const;
+  // The time a statement may run, in milliseconds (kTimeLimitMs unless
+  // changed); kept when the connection is opened again.
+  void SetTimeLimit(int milliseconds);
+  int TimeLimit() const { return timeLimitMs_; }
+  // The failure text of a statement stopped at the time limit.
+  static QString TimeLimitText(int milliseconds);
 
  private:
+  bool ApplyMariaDbTimeLimit(QString &error);
+
   QString name_;
   QString driver_;
+  int timeLimitMs_ = kTimeLimitMs;
 };

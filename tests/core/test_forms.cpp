@@ -17,7 +17,7 @@ namespace {
 
 QString ResourcesDir()
 {
-  return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../resources"));
+  return zorvtest::TestsPath(QStringLiteral("resources"));
 }
 
 class ResourceDirScope {

@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "testsupport.h"
+
 // The folder of the diagram tests' reference files, beside this header.
 inline QString DiagramTestDataDir()
 {
-  return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data"));
+  return zorvtest::TestsPath(QStringLiteral("diagram/data"));
 }
 
 #include <gtest/gtest.h>

@@ -488,8 +488,8 @@ TEST_P(ImportIntoModel, WritesTheRowsAndShowsTheModelItAlwaysDid)
       for (; !q.Eof(); q.Next())
         fixed.append({q.Field(0).toString(), QStringLiteral("<object named %1>").arg(q.Field(1).toString())});
     }
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("golden/import-%1-%2.txt").arg(QLatin1String(c.name), Sqlite() ? "sqlite" : "mariadb"));
+    const QString path = zorvtest::TestsPath(
+        QStringLiteral("interchange/golden/import-%1-%2.txt").arg(QLatin1String(c.name), Sqlite() ? "sqlite" : "mariadb"));
     zorvtest::ExpectGoldenLines(Normalised(lines, *window, fixed), path);
   }
 }

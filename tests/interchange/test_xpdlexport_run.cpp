@@ -23,7 +23,7 @@ using xpdltest::WellFormed;
 
 namespace {
 
-QString GoldenDir() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden")); }
+QString GoldenDir() { return zorvtest::TestsPath(QStringLiteral("interchange/golden")); }
 
 QByteArray ReadAll(const QString &path)
 {

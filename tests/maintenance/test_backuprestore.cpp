@@ -10,6 +10,7 @@
 #include "kclassmethodology.h"
 #include "kclassproject.h"
 #include "kdbmidas_rowsupport.h"
+#include "testsupport.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
 
@@ -248,9 +249,7 @@ TEST_P(BackupRestoreTest, EveryColumnOfEveryRestoredRowStaysAsItWas)
   }
   rows.sort();
   zorvtest::ExpectGoldenLines(
-      rows, QFileInfo(QStringLiteral(__FILE__))
-                .dir()
-                .absoluteFilePath(QStringLiteral("golden/restore-rows-%1.txt")
+      rows, zorvtest::TestsPath(QStringLiteral("maintenance/golden/restore-rows-%1.txt")
                                       .arg(GetParam() == Backend::Sqlite ? "sqlite" : "mariadb")));
 }
 

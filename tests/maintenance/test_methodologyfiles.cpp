@@ -553,7 +553,7 @@ TEST_P(MethodologyFiles, MutatedFilesNeverRestorePartly)
 // repository, byte for byte, on both databases.
 TEST_P(MethodologyFiles, NamesFileAndDimensionSectionOfTheSeedAreTheirGoldens)
 {
-  const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden"));
+  const QString golden = zorvtest::TestsPath(QStringLiteral("maintenance/golden"));
   ASSERT_TRUE(WriteMethodologyNamesFile(repo.query, Path("n.zmn")));
   const QByteArray seed = Snapshot();
   const QByteArray dimensions = seed.left(seed.indexOf(zmf::kModel));

@@ -262,8 +262,8 @@ class ProjectToolRows : public ProjectToolsTest {
 
   void Compare(const QString &name, const QStringList &rows)
   {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("golden/%1-%2.txt").arg(name, GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
+    const QString path = zorvtest::TestsPath(
+        QStringLiteral("maintenance/golden/%1-%2.txt").arg(name, GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
     zorvtest::ExpectGoldenLines(rows, path);
   }
 

@@ -218,9 +218,7 @@ class ModelLoadGolden : public ModelRepoTest {
 
   void Compare(const QStringList &lines)
   {
-    const QString path = QFileInfo(QStringLiteral(__FILE__))
-                             .dir()
-                             .absoluteFilePath(QStringLiteral("golden/open-%1.txt")
+    const QString path = zorvtest::TestsPath(QStringLiteral("model/golden/open-%1.txt")
                                                    .arg(Sqlite() ? QStringLiteral("sqlite") : QStringLiteral("mariadb")));
     zorvtest::ExpectGoldenLines(lines, path);
   }

@@ -485,7 +485,7 @@ TEST_P(PowerpointExport, WholePackagesByteForByte)
   ASSERT_EQ(SqlExecute(q, QStringLiteral("UPDATE dbModel SET Name = ? WHERE ModelID = ?"), {hostile, D}), 1);
   ASSERT_EQ(SqlExecute(q, QStringLiteral("UPDATE dbModel SET ModelIDParent = ? WHERE ModelID = ?"), {C, D}), 1);
   const QString golden =
-      QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/powerpoint_packages.txt"));
+      zorvtest::TestsPath(QStringLiteral("office/data/powerpoint_packages.txt"));
   const struct {
     const char *name;
     int scope;

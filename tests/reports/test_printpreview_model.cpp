@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -316,12 +317,33 @@ TEST_P(PrintModelTest, TheBarShowsEveryCaptionWholeAt1366)
   form->hide();
 }
 
-TEST_P(PrintModelTest, ClipboardHoldsThePicture)
+// The clipboard holds the picture as an image and as the enhanced metafile
+// a ".EMF" file of the same model gets, under both names programs read.
+TEST_P(PrintModelTest, ClipboardHoldsThePictureAndItsMetafile)
 {
   SmallModel();
+  QGuiApplication::clipboard()->clear();
   EXPECT_EQ(form->CopyModelImageToClipboard(modelId, 100), 1);
   const QImage image = QGuiApplication::clipboard()->image();
   EXPECT_EQ(image.width(), form->Metafile.Width() + 1);
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage());
+  const QStringList formats = data->formats();
+  EXPECT_TRUE(formats.contains(QStringLiteral("image/emf"))) << formats.join(u' ').toStdString();
+  EXPECT_TRUE(formats.contains(QStringLiteral("image/x-emf"))) << formats.join(u' ').toStdString();
+  const QByteArray emf = data->data(QStringLiteral("image/emf"));
+  EXPECT_EQ(data->data(QStringLiteral("image/x-emf")), emf);
+
+  const QString file = zorvtest::MakeTempDir(QStringLiteral("clip")) + QStringLiteral("/m.emf");
+  ASSERT_TRUE(form->SaveModelImage(modelId, file, 100));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  ASSERT_GT(bytes.size(), 88);
+  EXPECT_EQ(emf, bytes);
+  // An enhanced metafile: the header record, then " EMF" at offset 40.
+  EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
 }
 
 QString PdfText(const QString &path, const QString &tool)

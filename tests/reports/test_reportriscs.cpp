@@ -200,8 +200,8 @@ TEST_P(RiskForm, TheWorkbookKeepsEveryCellItAlwaysWrote)
                    .arg(s.numberFormat);
     }
   EXPECT_EQ(sheet.rows.size(), 14u) << "the header and thirteen rows";
-  const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-      QStringLiteral("golden/risk-workbook-%1.txt").arg(GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
+  const QString golden = zorvtest::TestsPath(
+      QStringLiteral("reports/golden/risk-workbook-%1.txt").arg(GetParam() == Backend::Sqlite ? "sqlite" : "mariadb"));
   zorvtest::ExpectGoldenLines(lines, golden);
 }
 

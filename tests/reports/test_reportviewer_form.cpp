@@ -7,12 +7,14 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -23,6 +25,7 @@
 #include "analysereporthost.h"
 #include "formanalysereport.h"
 #include "formwizardprocess.h"
+#include "kchartdepth.h"
 #include "linkopener.h"
 #include "previewtestsupport.h"
 #include "reportexports.h"
@@ -522,11 +525,198 @@ TEST_P(ReportViewer, CsvOfRepositoryRowsKeepsItsGoldenBytes)
       << error.toStdString();
   ASSERT_EQ(result.RecordCount(), 3);
   const QByteArray bytes = ReportCsvBytes(result, "Objetos", QDateTime(QDate(2026, 12, 13), QTime(5, 6, 7)));
-  zorvtest::ExpectGoldenBytes(bytes, QFileInfo(QStringLiteral(__FILE__))
-                                         .dir()
-                                         .absoluteFilePath(QStringLiteral("golden/csv-rows-%1.csv")
+  zorvtest::ExpectGoldenBytes(bytes, zorvtest::TestsPath(QStringLiteral("reports/golden/csv-rows-%1.csv")
                                                                .arg(GetParam() == Backend::Sqlite ? "sqlite"
                                                                                                   : "mariadb")));
+}
+
+// The chart as the viewer shows it at a point of the chart's own
+// coordinates.
+QColor ShownAt(const QChartView &view, const QImage &shot, const QPointF &chartPoint)
+{
+  return shot.pixelColor(view.mapFromScene(view.chart()->mapToScene(chartPoint)));
+}
+
+QPointF Centre(const QPolygonF &polygon)
+{
+  QPointF sum;
+  for (const QPointF &p : polygon)
+    sum += p;
+  return sum / double(polygon.size());
+}
+
+bool Near(const QColor &a, const QColor &b)
+{
+  return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+         std::abs(a.blue() - b.blue()) <= 8;
+}
+
+// Pixels of a picture within a few steps of the colour.
+int PixelsNear(const QImage &image, const QColor &color)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += Near(image.pixelColor(x, y), color);
+  return n;
+}
+
+// The viewer starts in 3D: line, area and bar stand in an oblique box whose
+// walls and series sides show on screen, in the saved bitmap and on paper;
+// the pie stays flat; "3 Dim"/"2 Dim" switches the box off and on.
+TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStaysFlat)
+{
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  ASSERT_TRUE(zorvtest::WaitUntil([] { return zorvtest::ModalLog().contains("TfrmWizardProcess"); }));
+  ObjectReport();
+  wizard->ReportColumns = "OBJ.Name AS \"Nome\", OBJ.ObjectType AS \"Tipo\"";
+  form->actProcessWizardRepeat->trigger();
+  ASSERT_TRUE(form->pnlChart->isVisible());
+  EXPECT_TRUE(form->Chart.Is3D());
+  EXPECT_EQ(form->actChartViewDimensions->text(), "3 Dim");
+  EXPECT_EQ(form->Chart.ActiveSeries(), kClassBIChart::Bar);
+  const QChartView &view = *form->grfBI;
+  QChart *chart = view.chart();
+  kChartDepth *depth = form->Chart.DepthItem();
+  ASSERT_NE(depth, nullptr);
+
+  const struct {
+    QAction *action;
+    const char *name;
+    int faces;
+  } kinds[] = {{form->actChartTypeLine, "line", 2}, {form->actChartTypeArea, "area", 3},
+               {form->actChartTypeBar, "bar", 6}};
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    kind.action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Chart.BoxShown());
+    EXPECT_TRUE(depth->isVisible());
+    // Three categories: the depth is 40 % of one, within the chart.
+    const QRectF area = chart->plotArea();
+    const double w = chart->size().width(), h = chart->size().height();
+    EXPECT_NEAR(depth->Depth(), std::min(std::max(0.4 * w * 0.8 / 3, 8.0), 0.12 * std::min(w, h)), 0.01);
+    EXPECT_GT(depth->Depth(), 8.0);
+    EXPECT_TRUE(QRectF(QPointF(0, 0), chart->size()).contains(area.translated(depth->Shift())));
+    const std::vector<kChartDepth::Face> faces = depth->SeriesFaces();
+    ASSERT_EQ(int(faces.size()), kind.faces);
+    const QImage shot = form->grfBI->grab().toImage();
+    // The series' sides and the left wall show as drawn.
+    for (const kChartDepth::Face &face : faces)
+      EXPECT_TRUE(Near(ShownAt(view, shot, Centre(face.polygon)), face.color))
+          << ShownAt(view, shot, Centre(face.polygon)).name().toStdString() << " " << face.color.name().toStdString();
+    // A few pixels up and down, off the wall's dotted value lines.
+    const QPointF wall = QPointF(area.left(), area.center().y()) + depth->Shift() / 2;
+    bool wallShown = false;
+    for (int dy = -3; dy <= 3; ++dy)
+      wallShown = wallShown || Near(ShownAt(view, shot, wall + QPointF(0, dy)), kChartDepth::WallColor);
+    EXPECT_TRUE(wallShown);
+    zorvtest::SaveScreenshot(*form, QStringLiteral("reportviewer-chart-3d-") + kind.name);
+  }
+  const QMargins box = chart->margins();
+  const QPointF top = Centre(depth->SeriesFaces().front().polygon);
+
+  form->actChartTypePie->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Chart.Orthogonal());
+  EXPECT_FALSE(form->Chart.BoxShown());
+  EXPECT_FALSE(depth->isVisible());
+  EXPECT_LT(chart->margins().top(), box.top());
+  zorvtest::SaveScreenshot(*form, QStringLiteral("reportviewer-chart-3d-pie"));
+
+  // "3 Dim" turns the box off, "2 Dim" on again.
+  form->actChartTypeBar->trigger();
+  form->btnChartDimensions->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Chart.Is3D());
+  EXPECT_EQ(form->actChartViewDimensions->text(), "2 Dim");
+  EXPECT_FALSE(depth->isVisible());
+  EXPECT_LT(chart->margins().right(), box.right());
+  EXPECT_FALSE(Near(ShownAt(view, form->grfBI->grab().toImage(), top), depth->SeriesFaces().front().color))
+      << "no bar top in 2D";
+  zorvtest::SaveScreenshot(*form, QStringLiteral("reportviewer-chart-2d-bar"));
+  form->btnChartDimensions->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->Chart.Is3D());
+  EXPECT_EQ(form->actChartViewDimensions->text(), "3 Dim");
+  EXPECT_EQ(chart->margins(), box);
+  const kChartDepth::Face side = depth->SeriesFaces().at(1);
+
+  // The saved bitmap shows the same box.
+  const QString bmp = zorvtest::MakeTempDir("chart") + "/grafico.bmp";
+  printtest::ScopedTestPrinter printer;
+  QString pdf;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    if (auto *f = qobject_cast<QFileDialog *>(&d))
+      f->selectFile(bmp);
+    else
+      pdf = printer.printer.outputFileName();
+    return int(QDialog::Accepted);
+  });
+  form->actPrintChartToFile->trigger();
+  const QImage saved(bmp);
+  ASSERT_FALSE(saved.isNull());
+  const QImage shot = form->grfBI->grab().toImage();
+  ASSERT_EQ(saved.size(), shot.size());
+  EXPECT_TRUE(Near(ShownAt(view, saved, Centre(side.polygon)), side.color));
+  EXPECT_TRUE(Near(ShownAt(view, saved, top), ShownAt(view, shot, top)));
+
+  // So does the printed page, and the chart on screen is as before.
+  form->actPrintChartToPrinterExecute();
+  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  EXPECT_EQ(chart->margins(), box);
+  const QString png = zorvtest::MakeTempDir("chartpdf") + "/page";
+  QProcess raster;
+  raster.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, png});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  const QImage page(png + ".png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(PixelsNear(page, side.color), 20) << "the bars' sides are printed";
+  EXPECT_GT(PixelsNear(page, kChartDepth::WallColor), 100) << "the left wall is printed";
+  form->reject();
+}
+
+// A SQL Miner statement that runs past the time limit is stopped with a
+// message; the viewer stays usable and the next statement runs.
+TEST_P(ReportViewer, AMinerStatementPastTheTimeLimitIsStoppedAndTheNextOneRuns)
+{
+  EXPECT_EQ(form->Connection.TimeLimit(), 120000);
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  form->Connection.SetTimeLimit(1500);
+  const QString digits = "(SELECT 0 AS i UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 "
+                         "UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL "
+                         "SELECT 9)";
+  QStringList endless{"SELECT COUNT(*) AS n FROM " + digits + " a, " + digits + " b, " + digits + " c, " + digits +
+                      " d, " + digits + " e, " + digits + " f, " + digits + " g, " + digits + " h, " + digits +
+                      " k, " + digits + " m, " + digits + " p, " + digits + " q"};
+  if (GetParam() == Backend::Sqlite)
+    endless << "SELECT COUNT(*) AS n FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+               "SELECT x FROM c) t";
+  const QString good = "select Name as N, ObjectType as T from dbObject where GroupID = '" + G + "'";
+  for (const QString &statement : endless) {
+    SCOPED_TRACE(statement.toStdString());
+    zorvtest::MessageLog().clear();
+    const int stacked = form->Stack.GetCount();
+    form->edtMinerSQL->setPlainText(statement);
+    QElapsedTimer clock;
+    clock.start();
+    form->actMinerStackExecute->trigger();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(Boxes(MsgKind::Error, "Comando interrompido: passou do tempo limite de 2 segundos"), 1)
+        << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().last().text.toStdString());
+    EXPECT_EQ(form->Stack.GetCount(), stacked) << "a stopped statement is not kept";
+    EXPECT_FALSE(form->dbgBI->isVisible());
+
+    form->edtMinerSQL->setPlainText(good);
+    form->actMinerStackExecute->trigger();
+    EXPECT_EQ(form->pnlRecordCount->text(), "3");
+    EXPECT_TRUE(form->dbgBI->isVisible());
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1) << "no other box";
+  }
+  form->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportViewer, testing::Values(Backend::Sqlite, Backend::MariaDb),

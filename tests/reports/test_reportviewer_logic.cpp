@@ -667,7 +667,7 @@ TEST(ReportExports, CsvOfEveryKindAndValueKeepsItsGoldenBytes)
   ASSERT_TRUE(WriteReportCsv(r, "Relatório; final", now, folder + "/g.csv"));
   EXPECT_EQ(ReadAll(folder + "/g.csv"), bytes);
   zorvtest::ExpectGoldenBytes(
-      bytes, QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("golden/csv-every-kind.csv")));
+      bytes, zorvtest::TestsPath(QStringLiteral("reports/golden/csv-every-kind.csv")));
   // Past a piece of the composer: the pieces join into the same bytes.
   kReportResult big = r;
   for (int n = 0; n < 8; ++n)

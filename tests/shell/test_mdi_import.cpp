@@ -33,6 +33,7 @@
 #include "mdibackend.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
+#include "testsupport.h"
 #include "zodov_functions_escape.h"
 
 using namespace shelltest;
@@ -41,8 +42,7 @@ namespace {
 
 QString XpdlFixture()
 {
-  return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-      QStringLiteral("../interchange/golden/small-plain.xpdl"));
+  return zorvtest::TestsPath(QStringLiteral("interchange/golden/small-plain.xpdl"));
 }
 
 QByteArray BpmnFixture()

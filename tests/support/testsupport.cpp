@@ -24,6 +24,11 @@ QString MakeTempDir(const QString &prefix)
   return dir;
 }
 
+QString TestsPath(const QString &relative)
+{
+  return QDir(QStringLiteral(ZORV_TESTS_SOURCE_DIR)).absoluteFilePath(relative);
+}
+
 void ExpectGoldenBytes(const QByteArray &bytes, const QString &path)
 {
   if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {

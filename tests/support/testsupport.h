@@ -15,6 +15,10 @@ const QString &SandboxDir();
 // A fresh empty folder under the sandbox.
 QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 
+// A file or folder of the tests in the checkout, named from the tests'
+// folder ("reports/golden/x.csv"), whatever folder the test started in.
+QString TestsPath(const QString &relative);
+
 // Compares with the golden file at path; with ZORV_UPDATE_GOLDEN set, the
 // file is written first. Lines are compared one by one, so a failure shows
 // which lines differ.

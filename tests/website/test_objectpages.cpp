@@ -23,6 +23,7 @@
 #include "kclasswebsite_objectpages.h"
 #include "kdbmidas_functions_lookups.h"
 #include "programlocale.h"
+#include "testsupport.h"
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
 #include "hostiletexts.h"
@@ -478,7 +479,7 @@ QMap<QString, QByteArray> EntryState(const QString &folder)
 }
 
 // The folder of the object pages' golden texts, beside this file.
-QString GoldenDir() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data")); }
+QString GoldenDir() { return zorvtest::TestsPath(QStringLiteral("website/data")); }
 
 // Compares a page's bytes with its golden text, in which ids stand as
 // tokens ("@X@"). Golden texts are UTF-8 text files: an ANSI page is

@@ -16,6 +16,7 @@
 #include "formprintpreview.h"
 #include "messageseam.h"
 #include "reportshost.h"
+#include "testsupport.h"
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
 #include "zodov_functions_pictures.h"
@@ -444,7 +445,7 @@ TEST_P(WebsiteModels, WholeSiteByteForByte)
   }
   WebsiteSetLinkFolder(QString());
   const QString golden =
-      QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/modelsite_digests.txt"));
+      zorvtest::TestsPath(QStringLiteral("website/data/modelsite_digests.txt"));
   const QString text = all.join(QLatin1Char('\n')) + QLatin1Char('\n');
   if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_GOLDENS") == 1) {
     QSaveFile f(golden);
