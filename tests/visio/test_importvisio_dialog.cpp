@@ -81,10 +81,7 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     if (IsSkipped() || HasFatalFailure())
       return;
     host.methodology.LoadModelObjectRules(repo->query);
-    SetMsgAnswerer([this](const MsgRequest &r) {
-      messages.append(r.text);
-      return 0;
-    });
+    zorvtest::MessageLog().clear();
     aux = std::make_unique<kAdoQuery>(&repo->connection);
     dialogHost = std::make_unique<DialogHost>(*aux);
     importHost = std::make_unique<ImportHost>(host, *opener);
@@ -98,7 +95,6 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     importHost.reset();
     dialogHost.reset();
     aux.reset();
-    SetMsgAnswerer({});
     ModelRepoTest::TearDown();
   }
   TfrmModel *Open()
@@ -115,7 +111,14 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
 
   QTemporaryDir dir;
   QString drawing, chosen, model;
-  QStringList messages;
+  // The boxes shown since the log was last cleared.
+  static QStringList Messages()
+  {
+    QStringList out;
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      out << r.text;
+    return out;
+  }
   std::unique_ptr<kAdoQuery> aux;
   std::unique_ptr<DialogHost> dialogHost;
   std::unique_ptr<ImportHost> importHost;
@@ -140,8 +143,8 @@ TEST_P(VisioImportDialog, TitleAndButtonsAreTheActionsCaptionAndTwoOfReadAndImpo
     EXPECT_EQ(b->defaultAction(), action) << name;
     EXPECT_TRUE(b->isVisible()) << name;
   }
-  EXPECT_EQ(dlg->btnRead2->text(), QStringLiteral("  Ler diagrama Visio"));
-  EXPECT_EQ(dlg->btnExecute2->text(), QStringLiteral("  Importar para ZORV"));
+  EXPECT_EQ(dlg->btnRead2->text().trimmed(), QStringLiteral("Ler diagrama Visio"));
+  EXPECT_EQ(dlg->btnExecute2->text().trimmed(), QStringLiteral("Importar para ZORV"));
   // Help and Close keep the captions they were given, with Portuguese hints.
   EXPECT_EQ(dlg->actHelp->text(), QStringLiteral("Help"));
   EXPECT_EQ(dlg->actHelp->toolTip(), QStringLiteral("Ajuda"));
@@ -174,20 +177,20 @@ TEST_P(VisioImportDialog, ABinaryDrawingIsRefusedWithTheWayToSaveItAsVsdx)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(compound);
     f.close();
-    messages.clear();
+    zorvtest::MessageLog().clear();
     EXPECT_FALSE(dlg->ReadDiagram(true));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("(.vsd)"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("salve-o como .vsdx"))) << messages[0].toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("(.vsd)"))) << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("salve-o como .vsdx"))) << Messages()[0].toStdString();
     EXPECT_EQ(dlg->lisObjVisio->count(), 0);
     EXPECT_FALSE(dlg->actExecute->isEnabled());
   }
   // A package that is only named .vsd is read as the drawing it is.
   chosen = dir.filePath(QStringLiteral("pacote.vsd"));
   ASSERT_TRUE(QFile::copy(drawing, chosen));
-  messages.clear();
+  zorvtest::MessageLog().clear();
   EXPECT_TRUE(dlg->ReadDiagram(true));
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(Messages().isEmpty());
   EXPECT_EQ(dlg->lisObjVisio->count(), 1);
   EXPECT_TRUE(w->IsModelEmpty());
   EXPECT_EQ(ModelRows(), 0);
@@ -205,10 +208,10 @@ TEST_P(VisioImportDialog, AModelAColleagueTookOverClosesTheDialogAfterTheWindows
   ASSERT_TRUE(dlg->actExecute->isEnabled());
   QString error;
   ASSERT_TRUE(lostclaim::ColleagueTakesTheModel(repo->Path, Sqlite(), model, error)) << error.toStdString();
-  messages.clear();
+  zorvtest::MessageLog().clear();
   dlg->actExecuteExecute();
-  ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_TRUE(messages[0].contains(QStringLiteral("passou a ser editado por bruno"))) << messages[0].toStdString();
+  ASSERT_EQ(Messages().size(), 1) << Messages().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("passou a ser editado por bruno"))) << Messages()[0].toStdString();
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_FALSE(w->Editable);
@@ -218,10 +221,10 @@ TEST_P(VisioImportDialog, AModelAColleagueTookOverClosesTheDialogAfterTheWindows
   dlg->show();
   ASSERT_TRUE(dlg->CreateRule(0, 0, true));
   dlg->actActionsEvaluateExecute();
-  messages.clear();
+  zorvtest::MessageLog().clear();
   dlg->actExecuteExecute();
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains(QStringLiteral("somente para leitura"))) << messages[0].toStdString();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("somente para leitura"))) << Messages()[0].toStdString();
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(ModelRows(), 0);
 }

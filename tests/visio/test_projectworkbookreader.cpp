@@ -62,7 +62,7 @@ TEST_F(ProjectWorkbookReader, SheetsAreFoundByEitherNameIgnoringCase)
   EXPECT_TRUE(Boxes().last().endsWith("\r\nO arquivo deve possuir uma planilha chamada Modelos ou Models."))
       << Boxes().last().toStdString();
   EXPECT_TRUE(importer.Objects().empty());
-  p.name = "Outra";
+  p.name = "Outro";
   EXPECT_FALSE(Read({p, m}));
   EXPECT_TRUE(Boxes().last().endsWith("\r\nO arquivo deve possuir uma planilha chamada Projeto ou Project."))
       << Boxes().last().toStdString();
