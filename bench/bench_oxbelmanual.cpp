@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchkept.h"
 #include "benchmanualsproject.h"
 #include "benchplaindocx.h"
 #include "benchrepository.h"
@@ -102,13 +103,16 @@ struct Project {
 
 Project &Get(Target target)
 {
-  static std::map<int, Project> projects;
-  auto it = projects.find(int(target));
-  if (it != projects.end())
+  // Kept on the heap, its connections closed by the benchmark main while Qt
+  // is whole: at static destruction they would outlive Qt's SQL layer.
+  static auto *projects = new std::map<int, Project>();
+  auto it = projects->find(int(target));
+  if (it != projects->end())
     return it->second;
-  Project &p = projects[int(target)];
+  Project &p = (*projects)[int(target)];
   const QString tag = QStringLiteral("oxbel");
   p.repo = std::make_unique<benchrepo::Repo>(tag + (target == Target::Sqlite ? "-lite" : "-maria"));
+  benchkept::UntilEnd([&p] { p.repo.reset(); });
   p.error = benchrepo::OpenRepo(*p.repo, target, Folder() + QStringLiteral("/oxbel.sqlite"), tag);
   if (p.error.isEmpty()) {
     QElapsedTimer t;

@@ -14,8 +14,17 @@ namespace benchrepo {
 
 enum class Target { Sqlite, MariaDb };
 
+// Each repository has a connection name of its own: fixtures of two targets
+// (or of two benchmarks sharing a tag) are open at once under random
+// interleaving, and a shared name would hand one's statements to the other.
+inline QString UniqueConnectionName(const QString &tag)
+{
+  static int serial = 0;
+  return QStringLiteral("bench-") + tag + u'-' + QString::number(++serial);
+}
+
 struct Repo {
-  explicit Repo(const QString &tag) : connection(QStringLiteral("bench-") + tag) {}
+  explicit Repo(const QString &tag) : connection(UniqueConnectionName(tag)) {}
   kAdoConnection connection;
   kAdoQuery query;
   kClassZorvDatabase db;
