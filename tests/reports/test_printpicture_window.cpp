@@ -158,6 +158,31 @@ TEST_P(PictureBesideWindowTest, EveryOccurrenceTypeOfTheMethodologyIsDrawnAsTheW
   EXPECT_TRUE(sawProcess);
 }
 
+// A value chain as the site gets it (JPEG): each chevron's fill, its head
+// and the white of its notch.
+TEST_P(PictureBesideWindowTest, ValueChainChevronsReachTheSitesPicture)
+{
+  const QString model = AddModel(QStringLiteral("Cadeia de valor"), 233);
+  const int w = 288, h = 96, d = 57;  // arrow depth: a fifth of the width
+  const QString names[] = {QStringLiteral("Comprar"), QStringLiteral("Produzir"), QStringLiteral("Vender")};
+  for (int i = 0; i < 3; ++i)
+    AddObject(model, 10, 160 + i * (w + 32), 96, w, h, 0, names[i], 10);
+  const QString file = dir + QStringLiteral("/cadeia.jpg");
+  ASSERT_EQ(form->SaveModelImageForWebsite(model, file, 100), 1);
+  const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  modeltest::SaveScreenshot(picture, QStringLiteral("picture-value-chain"));
+  const QPoint o = form->DrawOrigin;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    const int x = 160 + i * (w + 32) - o.x(), mid = 96 + h / 2 - o.y();
+    const QRgb fill = picture.pixel(x + w / 2, 96 + h / 4 - o.y());
+    EXPECT_GT(qBlue(fill) - qRed(fill), 30) << std::hex << fill;
+    EXPECT_TRUE(Ink(picture.pixel(x + w - d / 2, mid)));
+    EXPECT_FALSE(Ink(picture.pixel(x + d / 3, mid)));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PictureBesideWindowTest,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
