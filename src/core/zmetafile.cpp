@@ -5,13 +5,29 @@
 #include "emfwriter.h"
 #include "zcanvas.h"
 
+namespace {
+
+// A picture has no size until drawn on: it reports the bounds of what it
+// holds so far, so a shape beyond them would be taken for one outside the
+// device and left out. The recording reports the size it is played at.
+class ZPictureCanvas : public ZPainterCanvas {
+ public:
+  ZPictureCanvas(QPicture *picture, QSize size) : ZPainterCanvas(picture), size_(size) {}
+  QSize DeviceSize() const override { return size_; }
+
+ private:
+  QSize size_;
+};
+
+}  // namespace
+
 ZMetafile::ZMetafile(int width, int height) : recorded_(width, height), width_(width), height_(height) {}
 
 std::unique_ptr<ZPainterCanvas> ZMetafile::CreateCanvas()
 {
   picture_ = QPicture();
   recorded_ = QSize(width_, height_);
-  auto canvas = std::make_unique<ZPainterCanvas>(&picture_);
+  auto canvas = std::make_unique<ZPictureCanvas>(&picture_, recorded_);
   canvas->Font.PixelsPerInch = 96;
   canvas->Begin();
   return canvas;

@@ -356,3 +356,36 @@ TEST(Pictures, EmfFileHoldsRealRecords)
   EXPECT_TRUE(caption);
   EXPECT_TRUE(picture);
 }
+
+// A recording's bounds are only what was drawn so far: a polygon or polyline
+// beyond them, first on the canvas or after a dot in the corner, is drawn.
+TEST(Pictures, PolygonsBeyondWhatTheRecordingHeldAreDrawn)
+{
+  struct Case { bool dotFirst; bool line; };
+  const Case cases[] = {{false, false}, {true, false}, {true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "ponto " << c.dotFirst << ", linha " << c.line);
+    const QPoint at(150, 60);
+    ZMetafile mf(200, 100);
+    {
+      auto canvas = mf.CreateCanvas();
+      if (c.dotFirst) {
+        CanvasSetPlainPen(canvas.get(), 1, pmCopy, psSolid, 0xFFFFFE);
+        canvas->MoveTo(0, 0);
+        canvas->LineTo(0, 1);
+      }
+      CanvasSetPenAndBrush(canvas.get(), 3, pmCopy, psSolid, clBlack, bsSolid, clBlack);
+      const QList<QPoint> chevron{at + QPoint(-20, -20), at + QPoint(10, -20), at + QPoint(20, 0),
+                                  at + QPoint(10, 20),   at + QPoint(-20, 20), at + QPoint(-10, 0),
+                                  at + QPoint(-20, -20)};
+      if (c.line)
+        canvas->Polyline(chevron);
+      else
+        canvas->Polygon(chevron);
+    }
+    QImage bmp;
+    ASSERT_TRUE(MetafileRenderToBitmap(&mf, &bmp, 24));
+    const QPoint probe = c.line ? QPoint(150, 40) : QPoint(150, 60);
+    EXPECT_EQ(bmp.pixel(probe), qRgb(0, 0, 0));
+  }
+}
