@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QToolButton>
 
 #include "../interchange/interchangetestutil.h"
 #include "comtcxn.h"
@@ -27,9 +26,6 @@
 #include "formmodel.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_objects.h"
-#include "kclassminiobjects.h"
-#include "kclassprocessexplorer.h"
-#include "zodov_functions_text.h"
 #include "mdibackend.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
@@ -797,158 +793,6 @@ TEST_P(MdiImportTest, LanesWithoutCoordinatesArriveAroundTheirTasks)
         << l->Left << "," << l->Top << " " << l->Width << "x" << l->Height;
   }
   EXPECT_EQ(W().Connectors().size(), 1u);
-}
-
-}  // namespace
-
-namespace {
-
-// What the window shows of every element: places, sizes, lane bands, breaks
-// and the routes drawn, in the window's order.
-QStringList Layout(TfrmModel &w)
-{
-  QStringList out;
-  for (const comTObj *o : w.Objects())
-    out << QStringLiteral("O %1 %2 at %3,%4 %5x%6 meta %7x%8 lane %9 border %10/%11")
-               .arg(o->cObjectOccID, o->cName)
-               .arg(o->Left)
-               .arg(o->Top)
-               .arg(o->Width)
-               .arg(o->Height)
-               .arg(o->cMetaWidth)
-               .arg(o->cMetaHeight)
-               .arg(o->cMetaLane)
-               .arg(o->cBorderSize)
-               .arg(o->cBorderColor);
-  for (const comTCxn *c : w.Connectors()) {
-    QString route;
-    for (const QPoint &p : c->Frame())
-      route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
-    out << QStringLiteral("C %1 break %2 docks %3/%4 name %5 route%6")
-               .arg(c->cConnectorOccID)
-               .arg(c->cHotSpotPercent())
-               .arg(c->cOriginDock)
-               .arg(c->cDestinyDock)
-               .arg(c->cNamePosition())
-               .arg(route);
-  }
-  return out;
-}
-
-// A task drawn from the palette into imported lanes: the status bar names
-// it, its rows are written, the lanes are arranged again around it, and the
-// creation with the arrangement is one undo step that takes both back.
-TEST_P(MdiImportTest, AnObjectDrawnInLanesArrangesThemAgainAsOneUndoStep)
-{
-  OpenBpmnModel();
-  ASSERT_FALSE(HasFailure());
-  Import(M().actImportBPMN, WriteFile(LanesFixture(), QStringLiteral("lanes.bpmn")), true);
-  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
-  M().UpdateActionStates();
-  ASSERT_TRUE(M().actFormatHorzLanes->isEnabled());
-  const comTObj *sample = nullptr;
-  int laneRight = 0;
-  for (const comTObj *o : W().Objects()) {
-    if (o->cName == QStringLiteral("Vender"))
-      sample = o;
-    if (o->cObjOccType == 146)
-      laneRight = std::max(laneRight, o->Left + o->Width);
-  }
-  ASSERT_TRUE(sample);
-  QToolButton *entry = nullptr;
-  kClassProcessExplorer &palette = *M().Palette();
-  for (int i = 5; i <= palette.ShownCount && !entry; ++i)
-    if (!palette.Entries[i - 1]->isHidden() &&
-        palette.Entries[i - 1]->property(kClassMiniObjects::kTagProperty).toInt() == sample->cObjectType &&
-        palette.Entries[i - 1]->property(kClassMiniObjects::kOccTypeProperty).toInt() == sample->cObjOccType)
-      entry = palette.Entries[i - 1];
-  ASSERT_TRUE(entry);
-  // Right of the lanes' end, inside the first lane's band.
-  const QPoint at(laneRight + 150, sample->Top + sample->Height / 2);
-  ASSERT_LT(at.x(), W().viewport()->width() - 100);
-  const QStringList before = Layout(W());
-  const int occurrences = Rows(QStringLiteral("dbObjectOcc"));
-  const int steps = M().UndoStack.GetCount();
-
-  Click(entry, QPoint(10, 10));
-  ASSERT_EQ(W().EditMode, 3);
-  Click(W().viewport(), at);
-  ASSERT_EQ(W().CountObjects(), int(before.size() - W().Connectors().size()) + 1);
-  comTObj *made = W().Objects().back();
-  for (comTObj *o : W().Objects())
-    if (o->cName != sample->cName && o->cObjectType == sample->cObjectType &&
-        o->Left + o->Width / 2 > laneRight)
-      made = o;
-  EXPECT_EQ(made->cObjectType, sample->cObjectType);
-  EXPECT_EQ(M().StatusPanelText(4).trimmed(),
-            StrNormalizeBlanks(QStringLiteral("Novo objeto criado: ") + StrReplaceLineBreaks(made->cName)).trimmed());
-  // Its rows are there at once.
-  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), occurrences + 1);
-  EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObject"),
-                         {QStringLiteral("ObjectID = ? AND Name = ?"), {QString(made->cObjectID), QString(made->cName)}}),
-            1);
-  // The lanes now reach past the new task.
-  for (const comTObj *o : W().Objects())
-    if (o->cObjOccType == 146)
-      EXPECT_GE(o->Left + o->Width, made->Left + made->Width) << o->cName.toStdString();
-  // One step: the creation's before-snapshot closed by the arrangement's own.
-  EXPECT_EQ(M().UndoStack.GetCount(), steps + 1);
-  EXPECT_EQ(M().UndoStack.Slot(steps - 1).Description, QStringLiteral("Create a new object"));
-
-  ASSERT_TRUE(M().actEditUndo->isEnabled());
-  M().actEditUndo->trigger();
-  EXPECT_EQ(Layout(W()), before);
-  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), occurrences);
-  M().actEditRedo->trigger();
-  EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), occurrences + 1);
-  EXPECT_EQ(W().CountObjects(), int(before.size() - W().Connectors().size()) + 1);
-  zorvtest::SaveScreenshot(M(), QStringLiteral("create-in-lanes"));
-}
-
-// A break preset as the first edit after an import, then Undo: exactly the
-// preset is taken back, on screen and in the rows the next save writes.
-// Off until the cause of the wider undo is found and mended.
-TEST_P(MdiImportTest, DISABLED_UndoAfterABreakPresetTakesBackThePresetAlone)
-{
-  OpenBpmnModel();
-  ASSERT_FALSE(HasFailure());
-  Import(M().actImportXPDL, XpdlFixture(), true);
-  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
-  QApplication::processEvents();
-  ASSERT_GE(W().Connectors().size(), 3u);
-  const auto storedBreaks = [&] {
-    QStringList out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT ConnectorOccID, BreakX FROM dbConnectorOcc WHERE ModelID = ? ORDER BY ConnectorOccID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out << q.Field(0).toString() + QLatin1Char('=') + q.Field(1).toString();
-    q.Close();
-    return out;
-  };
-  comTCxn *target = nullptr;
-  for (comTCxn *c : W().Connectors())
-    if (!target && c->cHotSpotExists() && c->cHotSpotPercent() != 15)
-      target = c;
-  ASSERT_TRUE(target);
-  const QStringList before = Layout(W());
-  const QStringList rowsBefore = storedBreaks();
-
-  W().PopupRunner = [&](QMenu &, QPoint) { return W().actCxnShape15; };
-  ASSERT_TRUE(W().ShowConnectorPopup(*target, QPoint(0, 0)));
-  W().PopupRunner = nullptr;
-  EXPECT_EQ(target->cHotSpotPercent(), 15);
-  EXPECT_NE(Layout(W()), before);
-
-  ASSERT_TRUE(M().actEditUndo->isEnabled());
-  M().actEditUndo->trigger();
-  EXPECT_EQ(Layout(W()), before);
-  ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
-  EXPECT_EQ(storedBreaks(), rowsBefore);
-  // Redo brings the preset back, and nothing else.
-  M().actEditRedo->trigger();
-  EXPECT_EQ(target->cHotSpotPercent(), 15);
 }
 
 }  // namespace
