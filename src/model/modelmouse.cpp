@@ -16,7 +16,6 @@
 #include "kzorv_methodology_types.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
-#include "zodov_functions_text.h"
 
 using namespace modelmouse;
 
@@ -411,22 +410,6 @@ bool kModelMouse::CreationGhostShown() const
   return window_.EditMode == kCreate && ghostAt_.x() > -9000;
 }
 
-namespace {
-
-// The main window's two lane commands are enabled in an editable model that
-// holds lanes of one direction only; one of them then runs.
-bool LaneFormatApplies(TfrmModel &window)
-{
-  bool horizontal = false, vertical = false;
-  for (const comTObj *o : window.Objects()) {
-    horizontal = horizontal || kClassMethodology::IsHorizontalSwimlaneType(o->cObjOccType);
-    vertical = vertical || kClassMethodology::IsVerticalSwimlaneType(o->cObjOccType);
-  }
-  return window.Editable && horizontal != vertical;
-}
-
-}  // namespace
-
 void kModelMouse::CreateObject(bool keepMode)
 {
   if (!window_.Editable) {
@@ -434,38 +417,26 @@ void kModelMouse::CreateObject(bool keepMode)
     return;
   }
   comTObj *o = nullptr;
-  kModelHost &host = window_.Host();
-  // An id of at most one character, "0" and the unset sentinel all mean a new object.
-  const bool fresh = armedExistingId_.size() <= 1 || armedExistingId_ == QLatin1String("xxZORVxx");
-  host.PushBeforeEdit(fresh ? QStringLiteral("Create a new object") : QStringLiteral("Create a new occurrence"));
-  // The step closes with its after-snapshot unless the lanes were arranged
-  // again, which closes it with snapshots of its own.
-  bool closedByLanes = false;
-  try {
-    o = fresh ? window_.CreateObject(armedObjectType_, armedOccType_, client_, QString(), QString(), QString(), 0, 0,
-                                     0, TfrmModel::kTypeColor, 0)
-              : window_.CreateOccurrence(armedExistingId_, armedOccType_, client_, 0, 0, 0, TfrmModel::kTypeColor, 0);
+  {
+    // An id of at most one character, "0" and the unset sentinel all mean a new object.
+    const bool fresh = armedExistingId_.size() <= 1 || armedExistingId_ == QLatin1String("xxZORVxx");
+    kModelEditBracket step(window_.Host(), fresh ? QStringLiteral("Create a new object")
+                                                 : QStringLiteral("Create a new occurrence"));
+    o = fresh ? window_.CreateObject(armedObjectType_, armedOccType_, client_, QString(), QString(), QString(), 0,
+                                     0, 0, TfrmModel::kTypeColor, 0)
+              : window_.CreateOccurrence(armedExistingId_, armedOccType_, client_, 0, 0, 0, TfrmModel::kTypeColor,
+                                         0);
     if (o) {
-      if (fresh)
-        host.ShowStatus(QString::fromUtf8(" Novo objeto criado: ") + StrReplaceLineBreaks(o->cName));
       window_.BringObjectToFront(o, false);
       if (comTObj *anchor = FloatingAnchorOccId.isEmpty() ? nullptr : window_.FindObjectByOccId(FloatingAnchorOccId)) {
         modelautoconnect::ConnectNewObjectTo(window_, *anchor, *o);
         FloatingAnchorOccId.clear();
-      } else if (host.SuggestConnection()) {
+      } else if (window_.Host().SuggestConnection()) {
         modelautoconnect::ConnectToNearestObject(window_, *o);
-      }
-      if (!kClassMethodology::IsSwimlaneType(o->cObjOccType) && LaneFormatApplies(window_)) {
-        host.ReapplyLaneFormat();
-        closedByLanes = true;
       }
       window_.RestackObjects();
     }
-  } catch (...) {
-    o = nullptr;
   }
-  if (!closedByLanes)
-    host.PushAfterEdit();
   if (!o) {
     window_.SetEditMode(keepMode ? kCreate : kEdit);
     return;

@@ -148,11 +148,10 @@ void TfrmMDI::actInsertSpaceVerticalExecute() { OpenSpace(*this, true); }
 
 void TfrmMDI::ReapplyLaneFormat()
 {
-  // The lane commands bracket their own undo steps; a model holds lanes of
-  // one direction, so at most one of them is enabled.
+  // The lane commands bracket their own undo steps.
   if (actFormatHorzLanes && actFormatHorzLanes->isEnabled())
     actFormatHorzLanes->trigger();
-  else if (actFormatVertLanes && actFormatVertLanes->isEnabled())
+  if (actFormatVertLanes && actFormatVertLanes->isEnabled())
     actFormatVertLanes->trigger();
 }
 
