@@ -337,6 +337,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   QStringList contentParts;
   for (const kPackageRelation &rel : pageRels)
     contentParts.append(rel.target);
+  masters.clear();
   if (!base_.mastersPart.isEmpty()) {
     entries.clear();
     if (!readPart(base_.mastersPart, base_.mastersXml, total) ||
@@ -466,7 +467,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   }
   type = 1;
   pages.clear();
-  masters.clear();
+  // The masters read in above stay: BuildOnBase writes only new ones.
   faceNames = {QStringLiteral("Arial")};
   colors = kVsdxDocument::NewDrawing()->colors;
   why.clear();

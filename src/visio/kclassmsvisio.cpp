@@ -620,10 +620,15 @@ bool kClassMSVisio::FindMaster(const QString &name, std::shared_ptr<kVsdxDocumen
   std::shared_ptr<kVsdxDocument> drawing;
   if (!DocumentObject.IsEmpty())
     drawing = DocumentObject.Get();
-  if (drawing && !drawing->closed)
+  // The active document may be a stencil just opened: drawings go first
+  // whichever document is active.
+  if (drawing && !drawing->closed && drawing->type != 2)
     order.push_back(drawing);
   for (const auto &d : DocumentsObject->documents)
-    if (d != drawing)
+    if (d != drawing && !d->closed && d->type != 2)
+      order.push_back(d);
+  for (const auto &d : DocumentsObject->documents)
+    if (std::find(order.begin(), order.end(), d) == order.end())
       order.push_back(d);
   for (const auto &d : order) {
     MastersObject = d;
