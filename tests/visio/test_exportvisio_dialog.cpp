@@ -325,13 +325,13 @@ TEST_P(VisioDialog, AFailedSaveLeavesNoFileAndNoWordOfSuccess)
   EXPECT_FALSE(QFile::exists(form->TargetFilePath()));
   EXPECT_FALSE(status.contains(QStringLiteral("100   Processos foram exportados para Visio ")));
   EXPECT_EQ(IniReadLastPath(QStringLiteral("Export.Visio"), QString()), QDir::tempPath() + QLatin1Char('/'));
+  // The folder cannot be made: the box says so, with the system's reason,
+  // and no run starts.
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-  EXPECT_TRUE(zorvtest::MessageLog()[0].text.contains(QStringLiteral("salvar o arquivo de desenho")));
-  // The view command is on after the run and says there is no drawing.
-  ASSERT_TRUE(form->actOpen->isEnabled());
-  zorvtest::MessageLog().clear();
-  form->actOpen->trigger();
-  EXPECT_EQ(Boxes(MsgKind::Warning, QStringLiteral("abrir o arquivo de desenho")), 1);
+  EXPECT_TRUE(zorvtest::MessageLog()[0].text.contains(QStringLiteral("criar a pasta do arquivo")));
+  EXPECT_GT(zorvtest::MessageLog()[0].text.trimmed().size(),
+            zorvtest::MessageLog()[0].text.indexOf(QStringLiteral("criar a pasta do arquivo")) + 30);
+  EXPECT_FALSE(form->actOpen->isEnabled());
 }
 
 TEST_P(VisioDialog, AnUnreadableMasterFallsBackToTheStandardDrawingAndItsButton)

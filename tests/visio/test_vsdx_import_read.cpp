@@ -397,7 +397,10 @@ TEST(VsdxImportRead, EndsAttachedTogetherLandWhereTheScanPutsEachOne)
       }
     }
     EXPECT_GT(attached, 20) << layout.what;
-    if (!QLatin1String(layout.what).startsWith(QLatin1String("boxes apart"))) {
+    // Where a container holds every point (the far layout's huge rectangle
+    // too), ends attach to it: few stay loose.
+    if (!QLatin1String(layout.what).startsWith(QLatin1String("boxes apart")) &&
+        !QLatin1String(layout.what).startsWith(QLatin1String("empty, inverted"))) {
       EXPECT_GT(loose, 10) << layout.what;
     }
   }
