@@ -63,6 +63,9 @@ class kModelHost {
   // ---- Main-window steps around opening a model.
   virtual void ClearUndoStack() {}
   virtual void ReturnToEditMode() {}
+  // The same at the release that ends a creation: the status bar keeps the
+  // text that names the new object.
+  virtual void ReturnToEditModeAfterCreation() { ReturnToEditMode(); }
   virtual void HideFloatingPalette() {}
   virtual void ShowPalette(std::uint8_t modelType) {}
   virtual void HidePalette() {}
@@ -106,8 +109,9 @@ class kModelHost {
   virtual bool ShowCanvasPopup(TfrmModel &window, const QPoint &clientPoint) { return false; }
   // ---- Editing with mouse and keyboard.
   // Arranges the lanes again (the enabled one of the two lane commands)
-  // after a connector was drawn.
-  virtual void ReapplyLaneFormat() {}
+  // after a connector was drawn or an object made. True when a command ran:
+  // it closed the undo step with a snapshot of its own.
+  virtual bool ReapplyLaneFormat() { return false; }
   // Opens a model, selecting the occurrence when one is given.
   virtual bool OpenModelAtOccurrence(const QString &modelId, const QString &occurrenceId) { return false; }
 

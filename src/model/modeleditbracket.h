@@ -8,10 +8,19 @@
 class kModelEditBracket {
  public:
   kModelEditBracket(kModelHost &host, const QString &title) : host_(host) { host_.PushBeforeEdit(title); }
-  ~kModelEditBracket() { host_.PushAfterEdit(); }
+  ~kModelEditBracket()
+  {
+    if (!closed_)
+      host_.PushAfterEdit();
+  }
   kModelEditBracket(const kModelEditBracket &) = delete;
   kModelEditBracket &operator=(const kModelEditBracket &) = delete;
 
+  // A command run inside the gesture took the snapshot after it: the step
+  // is closed and takes none of its own.
+  void ClosedByCommand() { closed_ = true; }
+
  private:
   kModelHost &host_;
+  bool closed_ = false;
 };

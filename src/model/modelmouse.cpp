@@ -16,6 +16,7 @@
 #include "kzorv_methodology_types.h"
 #include "zcanvas.h"
 #include "zodov_functions_canvas.h"
+#include "zodov_functions_text.h"
 
 using namespace modelmouse;
 
@@ -298,7 +299,7 @@ void kModelMouse::Run(Step step, QPoint c, Qt::KeyboardModifiers mods)
       RepaintRect(old.united(QRect(c - QPoint(400, 400), QSize(800, 800))));
       break;
     }
-    case Effect::ReturnToEdit: ReturnToEditMode(); break;
+    case Effect::ReturnToEdit: ReturnToEditMode(true); break;
     case Effect::StartMove: StartMove(mods); break;
     case Effect::StepMove: StepMove(c); break;
     case Effect::EndMove: EndMove(); break;
@@ -420,20 +421,29 @@ void kModelMouse::CreateObject(bool keepMode)
   {
     // An id of at most one character, "0" and the unset sentinel all mean a new object.
     const bool fresh = armedExistingId_.size() <= 1 || armedExistingId_ == QLatin1String("xxZORVxx");
-    kModelEditBracket step(window_.Host(), fresh ? QStringLiteral("Create a new object")
-                                                 : QStringLiteral("Create a new occurrence"));
+    kModelHost &host = window_.Host();
+    kModelEditBracket step(host, fresh ? QStringLiteral("Create a new object")
+                                       : QStringLiteral("Create a new occurrence"));
     o = fresh ? window_.CreateObject(armedObjectType_, armedOccType_, client_, QString(), QString(), QString(), 0,
                                      0, 0, TfrmModel::kTypeColor, 0)
               : window_.CreateOccurrence(armedExistingId_, armedOccType_, client_, 0, 0, 0, TfrmModel::kTypeColor,
                                          0);
     if (o) {
+      // Pointing at it later names nothing new: the status stays.
+      window_.CurrentObject = o;
+      if (fresh)
+        host.ShowStatus(QString::fromUtf8(" Novo objeto criado: ") + StrReplaceLineBreaks(o->cName));
       window_.BringObjectToFront(o, false);
       if (comTObj *anchor = FloatingAnchorOccId.isEmpty() ? nullptr : window_.FindObjectByOccId(FloatingAnchorOccId)) {
         modelautoconnect::ConnectNewObjectTo(window_, *anchor, *o);
         FloatingAnchorOccId.clear();
-      } else if (window_.Host().SuggestConnection()) {
+      } else if (host.SuggestConnection()) {
         modelautoconnect::ConnectToNearestObject(window_, *o);
       }
+      // The lanes grow around anything new but a pool or lane; their
+      // command's own snapshot then closes the step.
+      if (!kClassMethodology::IsSwimlaneType(o->cObjOccType) && host.ReapplyLaneFormat())
+        step.ClosedByCommand();
       window_.RestackObjects();
     }
   }
@@ -454,14 +464,17 @@ void kModelMouse::CreateObject(bool keepMode)
   window_.viewport()->update();
 }
 
-void kModelMouse::ReturnToEditMode()
+void kModelMouse::ReturnToEditMode(bool afterCreation)
 {
   // The main window's edit mode may come back here: once is enough.
   if (returningToEdit_)
     return;
   returningToEdit_ = true;
   EndConnectorGestures();
-  window_.Host().ReturnToEditMode();
+  if (afterCreation)
+    window_.Host().ReturnToEditModeAfterCreation();
+  else
+    window_.Host().ReturnToEditMode();
   returningToEdit_ = false;
   window_.SetEditMode(kEdit);
   ghostAt_ = QPoint(-9000, -9000);

@@ -39,8 +39,9 @@ class kModelMouse {
   // The palette arms the creation of a type (mode 3); an existing object id
   // places a new occurrence of that object instead.
   void ArmCreation(std::uint8_t objectType, std::uint8_t occurrenceType, const QString &existingObjectId = {});
-  // The main window's edit mode: mode 0, gestures dropped.
-  void ReturnToEditMode();
+  // The main window's edit mode: mode 0, gestures dropped. After a
+  // creation the status bar keeps naming the new object.
+  void ReturnToEditMode(bool afterCreation = false);
   // The main window arms the connector tool (mode 6).
   void ArmConnectorTool();
   // ---- The palette's gestures (modelmouse_palette.cpp).

@@ -230,7 +230,8 @@ class TfrmMDI : public QMainWindow {
   bool TintTaskIcons();
   bool SetBpmnSidebarGlyphs(bool arrange);
   void SelectNextObject(bool forward);
-  void ReturnToEditMode();
+  // keepStatus: the status bar keeps its text (the one naming a new object).
+  void ReturnToEditMode(bool keepStatus = false);
   void HideFloatingPalette();
   // Status "<caption> ativado/desativado" for a checkable option.
   void ShowOptionState(QAction *action);
@@ -727,8 +728,8 @@ class TfrmMDI : public QMainWindow {
  public:
   // ---- Selection, arranging and format painter ----
   bool ConsolidateSelectedObjects();
-  // Runs the lane arrangements whose commands are enabled.
-  void ReapplyLaneFormat();
+  // Runs the lane arrangement whose command is enabled; false when none is.
+  bool ReapplyLaneFormat();
   bool PasteObjectFormat(bool size, bool colour, bool border, bool font);
   bool ResetSelectedFormat(bool size, bool colour, bool border, bool font);
   void UpdateFormatPasteCaption();

@@ -146,13 +146,19 @@ void TfrmMDI::actToolsDistributeVerticallyExecute()
 void TfrmMDI::actInsertSpaceHorizontalExecute() { OpenSpace(*this, false); }
 void TfrmMDI::actInsertSpaceVerticalExecute() { OpenSpace(*this, true); }
 
-void TfrmMDI::ReapplyLaneFormat()
+bool TfrmMDI::ReapplyLaneFormat()
 {
-  // The lane commands bracket their own undo steps.
-  if (actFormatHorzLanes && actFormatHorzLanes->isEnabled())
+  // The lane commands take their own undo snapshots. A model with lanes of
+  // both directions enables neither.
+  if (actFormatHorzLanes && actFormatHorzLanes->isEnabled()) {
     actFormatHorzLanes->trigger();
-  if (actFormatVertLanes && actFormatVertLanes->isEnabled())
+    return true;
+  }
+  if (actFormatVertLanes && actFormatVertLanes->isEnabled()) {
     actFormatVertLanes->trigger();
+    return true;
+  }
+  return false;
 }
 
 void TfrmMDI::actObjFormatResetDockpointsExecute()

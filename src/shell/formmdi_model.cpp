@@ -71,7 +71,7 @@ class kMdiModelHost : public kModelHost {
   bool SnapChange() const override { return Checked(mdi_.actOptionsSnapChange); }
   int SpacingLevel() const override { return mdi_.GetSpacingLevel(); }
   bool SuggestConnection() const override { return Checked(mdi_.actOptionsSuggestCxn); }
-  void ReapplyLaneFormat() override { mdi_.ReapplyLaneFormat(); }
+  bool ReapplyLaneFormat() override { return mdi_.ReapplyLaneFormat(); }
 
   void PushBeforeEdit(const QString &description) override
   {
@@ -86,6 +86,7 @@ class kMdiModelHost : public kModelHost {
   void ClearUndoStack() override { mdi_.UndoStack.Clear(); }
 
   void ReturnToEditMode() override { mdi_.ReturnToEditMode(); }
+  void ReturnToEditModeAfterCreation() override { mdi_.ReturnToEditMode(true); }
   void HideFloatingPalette() override { mdi_.HideFloatingPalette(); }
   // The loader shows the palette for the opened model: the family memory
   // starts again with each model.

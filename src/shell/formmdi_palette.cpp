@@ -595,7 +595,7 @@ void TfrmMDI::SetEditMode(unsigned char mode)
     LiveModelWindow()->viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void TfrmMDI::ReturnToEditMode()
+void TfrmMDI::ReturnToEditMode(bool keepStatus)
 {
   try {
     if (LiveModelWindow()) {
@@ -611,7 +611,8 @@ void TfrmMDI::ReturnToEditMode()
     CreateExistingObjectID = QStringLiteral("0");
     CreateFromFloatingPalette = false;
     CreateArmed = false;
-    ShowStatus(QStringLiteral(" Editar modelo"));
+    if (!keepStatus)
+      ShowStatus(QStringLiteral(" Editar modelo"));
     UpdateActionStates();
   } catch (const std::exception &) {
   }

@@ -68,6 +68,19 @@ class FakeHost : public kModelHost {
   bool suggestConnection = false;
   bool SuggestConnection() const override { return suggestConnection; }
   void ReturnToEditMode() override { ++editModeReturns; }
+  int creationReturns = 0;
+  void ReturnToEditModeAfterCreation() override { ++creationReturns; }
+  // The lane commands asked for after an edit; when one is enabled it runs
+  // and takes its own snapshot after the edit.
+  int laneFormats = 0;
+  bool laneCommandEnabled = false;
+  bool ReapplyLaneFormat() override
+  {
+    ++laneFormats;
+    if (laneCommandEnabled)
+      ++undoAfters;
+    return laneCommandEnabled;
+  }
   void ClearUndoStack() override { ++undoClears; }
   bool SelectZoomEntry(int percent) override { return zoomEntries.contains(percent); }
   void ZoomIn() override { ++zoomIns; }

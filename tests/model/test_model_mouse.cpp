@@ -9,6 +9,7 @@
 #include "modeltaborder.h"
 #include "modelmousemodes.h"
 #include "modeltestsupport.h"
+#include "zodov_functions_text.h"
 
 using namespace modeltest;
 using namespace modelmouse;
@@ -345,6 +346,50 @@ TEST_P(ModelMouse, ClickingAnArmedTypeCreatesOneObjectPerClickWithCtrl)
   Release(*w, {700, 400}, {}, Qt::RightButton);
   EXPECT_EQ(w->EditMode, kEdit);
   EXPECT_EQ(w->CountObjects(), 2);
+}
+
+// Anything new but a pool or lane asks for the lanes to be arranged again;
+// an arrangement that ran closes the creation's step with its own snapshot,
+// so the step still ends with one. The release keeps the status that names
+// the new object.
+TEST_P(ModelMouse, ANewObjectOtherThanALaneArrangesTheLanesWithinItsUndoStep)
+{
+  const struct {
+    std::uint8_t objectType, occurrenceType;
+    bool commandEnabled;
+    int laneFormats;
+  } cases[] = {
+      {11, 11, true, 1},
+      {11, 11, false, 1},
+      {20, 146, true, 0},
+      {20, 148, true, 0},
+  };
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  int x = 200;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(int(c.occurrenceType));
+    host.laneFormats = host.undoAfters = host.creationReturns = host.editModeReturns = 0;
+    host.undoSteps.clear();
+    host.statuses.clear();
+    host.laneCommandEnabled = c.commandEnabled;
+    w->Mouse().ArmCreation(c.objectType, c.occurrenceType);
+    Press(*w, {x, 200});
+    Release(*w, {x, 200});
+    x += 150;
+    const comTObj *made = w->CurrentObject;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->cObjOccType, c.occurrenceType);
+    EXPECT_TRUE(made->cSelected);
+    EXPECT_EQ(host.laneFormats, c.laneFormats);
+    EXPECT_EQ(host.undoSteps, QStringList{QStringLiteral("Create a new object")});
+    EXPECT_EQ(host.undoAfters, 1);
+    EXPECT_EQ(host.statuses.value(0), QStringLiteral(" Novo objeto criado: ") + StrReplaceLineBreaks(made->cName));
+    EXPECT_EQ(host.creationReturns, 1);
+    EXPECT_EQ(host.editModeReturns, 0);
+    EXPECT_EQ(w->EditMode, kEdit);
+  }
+  EXPECT_EQ(w->CountObjects(), 4);
 }
 
 TEST_P(ModelMouse, ArrowKeysMoveTheSelectionOrScrollTheView)

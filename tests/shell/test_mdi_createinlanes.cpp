@@ -1,0 +1,259 @@
+// Objects drawn from the palette into a BPMN model with lanes, on SQLite and
+// MariaDB: the lanes are arranged around anything new but a pool or lane,
+// within the creation's undo step, and the status bar names the new object.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+#include <algorithm>
+
+#include "comtobj.h"
+#include "explorerpanel.h"
+#include "formmodel.h"
+#include "kclassminiobjects.h"
+#include "kclassprocessexplorer.h"
+#include "kdbmidas_functions.h"
+#include "mdibackend.h"
+#include "mdimodelfixture.h"
+#include "newrows.h"
+#include "testsupport.h"
+#include "zodov_functions_text.h"
+
+using namespace shelltest;
+
+namespace {
+
+// A data object: its palette entry is shown offscreen (the tasks sit behind
+// their group button).
+constexpr int kDataObject = 140;
+constexpr int kHorizontalLane = 146;
+constexpr int kVerticalLane = 148;
+
+class MdiCreateInLanesTest : public MdiBackendTest {
+ protected:
+  void SetUp() override
+  {
+    StartOn(QStringLiteral("zorv_mdi_lanes"));
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    answers = std::make_unique<zorvtest::ScopedMsgAnswers>([](const MsgRequest &) { return 1; });
+    ASSERT_TRUE(M().CreateEmptyProject(QStringLiteral("Raias"), QStringLiteral("Grupo")));
+    project = Panel().Explorer().DatabaseID;
+    group = SqlSelectValue(M().qryAux2, QStringLiteral("GroupID"), QStringLiteral("dbGroup"),
+                           {QStringLiteral("DatabaseID = ? AND Name = 'Grupo'"), {project}});
+    OpenNewModel(QStringLiteral("Raias"));
+  }
+  // An empty BPMN model of the group, opened from the explorer.
+  void OpenNewModel(QString name)
+  {
+    model = CreateModelRow(M().qryMain, project, group, name, QString(), 150,
+                           {QStringLiteral("duruv"), QStringLiteral("pc")});
+    ASSERT_NE(model, QStringLiteral("0"));
+    ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
+    ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
+    ASSERT_EQ(M().OpenModelID(), model);
+    M().UpdateActionStates();
+  }
+  TfrmModel &W() { return *M().CurrentModelWindow; }
+  int Zoomed(int units) { return units * W().Zoom() / 100; }
+
+  // The shown palette entry of the type.
+  QToolButton *Entry(int objectType, int occurrenceType)
+  {
+    kClassProcessExplorer &palette = *M().Palette();
+    for (int i = 5; i <= palette.ShownCount; ++i) {
+      QToolButton *e = palette.Entries[i - 1];
+      if (!e->isHidden() && e->property(kClassMiniObjects::kTagProperty).toInt() == objectType &&
+          e->property(kClassMiniObjects::kOccTypeProperty).toInt() == occurrenceType)
+        return e;
+    }
+    return nullptr;
+  }
+
+  // A click on the entry, then one on the canvas: the object made.
+  comTObj *Draw(int objectType, int occurrenceType, QPoint at)
+  {
+    QToolButton *entry = Entry(objectType, occurrenceType);
+    EXPECT_TRUE(entry) << objectType << "/" << occurrenceType;
+    if (!entry)
+      return nullptr;
+    EXPECT_TRUE(W().viewport()->rect().adjusted(0, 0, -20, -20).contains(at)) << at.x() << "," << at.y();
+    const std::vector<comTObj *> before = W().Objects();
+    Click(entry, QPoint(10, 10));
+    EXPECT_EQ(W().EditMode, 3);
+    Click(W().viewport(), at);
+    EXPECT_EQ(M().EditMode, 0);
+    for (comTObj *o : W().Objects())
+      if (std::find(before.begin(), before.end(), o) == before.end())
+        return o;
+    ADD_FAILURE() << "nothing made at " << at.x() << "," << at.y();
+    return nullptr;
+  }
+
+  // Where a lane lies on the canvas: its band, head included.
+  QRect Band(const comTObj &lane)
+  {
+    return QRect(lane.Left, lane.Top, Zoomed(lane.cMetaWidth), Zoomed(lane.cMetaHeight));
+  }
+  static QString LaneText(const comTObj &o)
+  {
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(o.cObjOccType)
+        .arg(o.Left)
+        .arg(o.Top)
+        .arg(o.cMetaWidth)
+        .arg(o.cMetaHeight);
+  }
+  // The lanes' places and sizes, in no particular order.
+  QStringList Lanes()
+  {
+    QStringList out;
+    for (const comTObj *o : W().Objects())
+      if (o->cObjectType == 20)
+        out << LaneText(*o);
+    out.sort();
+    return out;
+  }
+
+  // The model's occurrences as the next save stores them.
+  QStringList StoredOccurrences()
+  {
+    EXPECT_TRUE(M().actModelSave->isEnabled() || !W().Modified);
+    if (W().Modified)
+      M().actModelSave->trigger();
+    QStringList rows;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT ObjectOccID, ObjectOccType, PositionX, PositionY, SizeX, SizeY, SizeLane "
+                            "FROM dbObjectOcc WHERE ModelID = ? ORDER BY ObjectOccID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+      QStringList fields;
+      for (int i = 0; i < 7; ++i)
+        fields << q.Field(i).toString();
+      rows << fields.join(QLatin1Char(' '));
+    }
+    q.Close();
+    return rows;
+  }
+  QString Status() { return M().StatusPanelText(4).trimmed(); }
+  QString CreatedStatus(const comTObj &o)
+  {
+    return StrNormalizeBlanks(QStringLiteral("Novo objeto criado: ") + StrReplaceLineBreaks(o.cName)).trimmed();
+  }
+
+  QString project, group, model;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MdiCreateInLanesTest, testing::Values(MdiBackend::Sqlite, MdiBackend::MariaDb),
+                         MdiBackendName);
+
+// An object drawn beyond the end of a lane: the lane grows around it and
+// around the object drawn before it, the creation and the arrangement are
+// one undo step, and the status bar names the object after the release. A
+// lane drawn into a model with an object is left where it was put.
+TEST_P(MdiCreateInLanesTest, AnObjectDrawnBeyondALaneArrangesItAndOneUndoTakesBothBack)
+{
+  const struct {
+    const char *name;
+    int laneType;
+    QPoint firstObject, lane, object;
+    QAction *TfrmMDI::*command;
+  } cases[] = {
+      {"horizontal", kHorizontalLane, {300, 520}, {150, 200}, {820, 200}, &TfrmMDI::actFormatHorzLanes},
+      {"vertical", kVerticalLane, {760, 300}, {400, 100}, {400, 600}, &TfrmMDI::actFormatVertLanes},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.laneType == kVerticalLane)
+      ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("Raias verticais")));
+    ASSERT_EQ(W().CountObjects(), 0);
+    kClassUndoStack &undo = M().UndoStack;
+
+    // No lanes yet: the object's step closes with its own snapshot.
+    comTObj *first = Draw(kDataObject, kDataObject, c.firstObject);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Status(), CreatedStatus(*first));
+    EXPECT_FALSE(M().actFormatHorzLanes->isEnabled() || M().actFormatVertLanes->isEnabled());
+    const int afterFirst = undo.GetCount();
+
+    // A lane stays where it is drawn, though an object lies outside it.
+    comTObj *lane = Draw(20, c.laneType, c.lane);
+    ASSERT_TRUE(lane);
+    EXPECT_NEAR(lane->Left + lane->Width / 2, c.lane.x(), 1);
+    EXPECT_NEAR(lane->Top + lane->Height / 2, c.lane.y(), 1);
+    EXPECT_FALSE(Band(*lane).contains(QRect(first->Left, first->Top, first->Width, first->Height)));
+    EXPECT_EQ(undo.GetCount(), afterFirst + 1);
+    EXPECT_EQ(Status(), CreatedStatus(*lane));
+    ASSERT_TRUE((M().*c.command)->isEnabled());
+    ASSERT_FALSE(Band(*lane).contains(c.object));
+    const QStringList lanesBefore = Lanes();
+    const QStringList rowsBefore = StoredOccurrences();
+    ASSERT_EQ(rowsBefore.size(), 2);
+    const int steps = undo.GetCount();
+
+    // The object beyond the lane: the lane now holds both objects.
+    comTObj *made = Draw(kDataObject, kDataObject, c.object);
+    ASSERT_TRUE(made);
+    EXPECT_NE(Lanes(), lanesBefore);
+    for (const comTObj *t : {first, made})
+      EXPECT_TRUE(Band(*lane).contains(QRect(t->Left, t->Top, t->Width, t->Height))) << t->cName.toStdString();
+    EXPECT_EQ(Status(), CreatedStatus(*made));
+    EXPECT_TRUE(made->cSelected);
+    EXPECT_EQ(W().CurrentObject, made);
+    EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObjectOcc"), {QStringLiteral("ModelID = ?"), {model}}), 3);
+    // One step, named for the creation.
+    EXPECT_EQ(undo.GetCount(), steps + 1);
+    EXPECT_EQ(undo.Slot(undo.GetCount() - 2).Description, QStringLiteral("Create a new object"));
+    const QStringList lanesArranged = Lanes();
+    zorvtest::SaveScreenshot(M(), QStringLiteral("create-in-lanes-") + QLatin1String(c.name));
+
+    // Undo takes back the object and the arrangement together; redo brings both.
+    ASSERT_TRUE(M().actEditUndo->isEnabled());
+    M().actEditUndo->trigger();
+    EXPECT_EQ(W().CountObjects(), 2);
+    EXPECT_EQ(Lanes(), lanesBefore);
+    EXPECT_EQ(SqlCountRows(M().qryAux2, QStringLiteral("dbObjectOcc"), {QStringLiteral("ModelID = ?"), {model}}), 2);
+    M().actEditRedo->trigger();
+    EXPECT_EQ(W().CountObjects(), 3);
+    EXPECT_EQ(Lanes(), lanesArranged);
+    M().actEditUndo->trigger();
+    EXPECT_EQ(StoredOccurrences(), rowsBefore);
+    // Then the lane, then the first object.
+    M().actEditUndo->trigger();
+    EXPECT_EQ(W().CountObjects(), 1);
+    M().actEditUndo->trigger();
+    EXPECT_EQ(W().CountObjects(), 0);
+    EXPECT_TRUE(StoredOccurrences().isEmpty());
+  }
+}
+
+// With lanes of both directions neither lane command is enabled: a new
+// object leaves them alone and its step closes with its own snapshot.
+TEST_P(MdiCreateInLanesTest, LanesOfBothDirectionsAreLeftAsTheyAre)
+{
+  comTObj *across = Draw(20, kHorizontalLane, QPoint(150, 200));
+  ASSERT_TRUE(across);
+  const QStringList oneLane = Lanes();
+  comTObj *down = Draw(20, kVerticalLane, QPoint(800, 100));
+  ASSERT_TRUE(down);
+  QStringList expected = oneLane;
+  expected << LaneText(*down);
+  expected.sort();
+  EXPECT_EQ(Lanes(), expected);
+  EXPECT_FALSE(M().actFormatHorzLanes->isEnabled());
+  EXPECT_FALSE(M().actFormatVertLanes->isEnabled());
+  const QStringList lanes = Lanes();
+  const int steps = M().UndoStack.GetCount();
+
+  comTObj *made = Draw(kDataObject, kDataObject, QPoint(300, 560));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(Lanes(), lanes);
+  EXPECT_EQ(Status(), CreatedStatus(*made));
+  EXPECT_EQ(M().UndoStack.GetCount(), steps + 1);
+  M().actEditUndo->trigger();
+  EXPECT_EQ(W().CountObjects(), 2);
+  EXPECT_EQ(Lanes(), lanes);
+}
+
+}  // namespace
