@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -105,6 +106,8 @@ class kXmlQuickWriter {
   const QByteArray &Pending() const { return out_; }
   // Keeps the buffer's room for the next piece.
   void Drained() { out_.resize(0); }
+  // Room for a part whose size is known about beforehand.
+  void Reserve(qsizetype bytes) { out_.reserve(bytes); }
 
  private:
   void AttrStart(const char *name)
@@ -134,6 +137,9 @@ class kXmlQuickWriter {
       if (run != p) {
         const qsizetype n = qsizetype(run - p);
         const qsizetype at = out_.size();
+        // resize() alone grows to the exact size, copying the part each time.
+        if (at + n > out_.capacity())
+          out_.reserve(std::max(at + n, 2 * out_.capacity()));
         out_.resize(at + n);
         char *to = out_.data() + at;
         for (const char16_t *q = p; q < run; ++q)

@@ -1,6 +1,7 @@
 #include "vsdxexport.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include "adoquery.h"
 #include "kclassmethodology.h"
@@ -141,6 +142,8 @@ bool kVisioDrawingExport::CreateDrawing()
     // repaint per row would cost more than the row.
     QElapsedTimer shown;
     int lastPosition = -1;
+    // The compare keys of the type names, once per type.
+    QHash<int, QString> typeKeys;
     for (int i = 0; !occurrences_.Eof(); occurrences_.Next(), ++i) {
       if (AbortRequested && AbortRequested()) {
         if (BeforeSave)
@@ -185,9 +188,11 @@ bool kVisioDrawingExport::CreateDrawing()
                                                    occurrences_.Field(12).toString()),
                               80, false);
         } else if (IsOutsideNamedType(objectType)) {
-          if (!name.isEmpty() &&
-              StrMakeCompareKey(name) !=
-                  StrMakeCompareKey(methodology_.GetObjectTypeName(std::uint8_t(objectType), false)))
+          auto typeKey = typeKeys.constFind(objectType);
+          if (typeKey == typeKeys.constEnd())
+            typeKey = typeKeys.insert(
+                objectType, StrMakeCompareKey(methodology_.GetObjectTypeName(std::uint8_t(objectType), false)));
+          if (!name.isEmpty() && StrMakeCompareKey(name) != *typeKey)
             visio->SetShapeText(name, objectType, true);
         } else {
           visio->SetShapeText(name, objectType, true);
