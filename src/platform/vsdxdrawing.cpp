@@ -73,11 +73,11 @@ void WriteCell(kXmlQuickWriter &w, const QString &name, const kVsdxCell &c, doub
   if (c.sized)
     NumberAttr(w, "V", (c.sized == 1 ? width : height) * c.factor);
   else
-    w.Attr("V", XmlSafeText(c.value));
+    w.SafeAttr("V", c.value);
   if (!c.unit.isEmpty())
     w.Attr("U", c.unit);
   if (!c.formula.isEmpty())
-    w.Attr("F", XmlSafeText(c.formula));
+    w.SafeAttr("F", c.formula);
 }
 
 void WriteCells(kXmlQuickWriter &w, const kVsdxCells &cells, double width, double height)

@@ -45,6 +45,8 @@ class kVsdxCells {
   double Number(const QString &name, double fallback = 0) const;
   const QList<QPair<QString, kVsdxCell>> &List() const { return cells_; }
   bool IsEmpty() const { return cells_.isEmpty(); }
+  // Room for `more` cells beyond those held, taken at once.
+  void Reserve(qsizetype more) { cells_.reserve(cells_.size() + more); }
 
  private:
   QList<QPair<QString, kVsdxCell>> cells_;

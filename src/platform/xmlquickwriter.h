@@ -51,6 +51,13 @@ class kXmlQuickWriter {
     Escaped(value, true);
     out_ += '"';
   }
+  // The same as Attr(name, XmlSafeText(value)), in one pass.
+  void SafeAttr(const char *name, const QString &value)
+  {
+    AttrStart(name);
+    Escaped(value, true, true);
+    out_ += '"';
+  }
   // value: plain ASCII with nothing to escape.
   void Attr(const char *name, const char *value)
   {
@@ -125,7 +132,8 @@ class kXmlQuickWriter {
   }
   // As the stream writer escapes: markup characters always, white space in
   // attributes; characters XML cannot carry are left out.
-  void Escaped(const QString &text, bool attribute)
+  // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
+  void Escaped(const QString &text, bool attribute, bool safe = false)
   {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const e = p + text.size();
@@ -174,7 +182,8 @@ class kXmlQuickWriter {
         out_ += char(0x80 | ((c >> 6) & 0x3F));
         out_ += char(0x80 | (c & 0x3F));
       } else if (QChar::isSurrogate(u)) {
-        out_ += QString(QChar(u)).toUtf8();
+        if (!safe)
+          out_ += QString(QChar(u)).toUtf8();
       } else if (u < 0xFFFE) {
         out_ += char(0xE0 | (u >> 12));
         out_ += char(0x80 | ((u >> 6) & 0x3F));

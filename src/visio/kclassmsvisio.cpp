@@ -834,6 +834,9 @@ std::shared_ptr<kVsdxShape> kClassMSVisio::DropOnPage(const std::shared_ptr<kVsd
   shape->master = id;
   shape->lineStyle = shape->fillStyle = shape->textStyle = -1;
   shape->nameU.clear();
+  // The copy of the master's cells is made once, with room for the cells a
+  // drop adds (line weight, text block).
+  shape->cells.Reserve(8);
   shape->cells.SetNumber(QStringLiteral("PinX"), x);
   shape->cells.SetNumber(QStringLiteral("PinY"), y);
   return shape;
