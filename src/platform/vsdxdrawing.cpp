@@ -35,13 +35,14 @@ std::uint8_t SizeFormula(const QString &f, double &k)
 }
 
 // A number as the files carry it, straight into the writer's bytes.
-void NumberAttr(kXmlQuickWriter &w, const char *name, double v)
+void PutNumber(kXmlQuickWriter &w, double v)
 {
   if (!std::isfinite(v) || v == 0) {
-    w.Attr(name, "0");
+    w.Put("0", 1);
     return;
   }
-  w.Attr(name, QByteArray::number(v, 'g', 17).constData());
+  const QByteArray digits = QByteArray::number(v, 'g', 17);
+  w.Put(digits.constData(), digits.size());
 }
 
 void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
@@ -68,16 +69,23 @@ void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, doub
 // masters.
 void WriteCell(kXmlQuickWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
 {
-  w.Empty("Cell");
-  w.Attr("N", name);
+  // The element whole, as the writer's Empty and Attr calls would give it.
+  w.Raw("<Cell N=\"");
+  w.PutEscaped(name, true, false);
+  w.Put("\" V=\"");
   if (c.sized)
-    NumberAttr(w, "V", (c.sized == 1 ? width : height) * c.factor);
+    PutNumber(w, (c.sized == 1 ? width : height) * c.factor);
   else
-    w.SafeAttr("V", c.value);
-  if (!c.unit.isEmpty())
-    w.Attr("U", c.unit);
-  if (!c.formula.isEmpty())
-    w.SafeAttr("F", c.formula);
+    w.PutEscaped(c.value, true, true);
+  if (!c.unit.isEmpty()) {
+    w.Put("\" U=\"");
+    w.PutEscaped(c.unit, true, false);
+  }
+  if (!c.formula.isEmpty()) {
+    w.Put("\" F=\"");
+    w.PutEscaped(c.formula, true, true);
+  }
+  w.Put("\"/>");
 }
 
 void WriteCells(kXmlQuickWriter &w, const kVsdxCells &cells, double width, double height)

@@ -58,6 +58,17 @@ class kXmlQuickWriter {
     Escaped(value, true, true);
     out_ += '"';
   }
+  // Bytes of markup as they stand (ASCII with nothing to escape), after any
+  // start tag still open; for elements a caller writes whole, with Put and
+  // PutEscaped inside them.
+  void Raw(const char *bytes)
+  {
+    Finish();
+    out_ += bytes;
+  }
+  void Put(const char *bytes) { out_ += bytes; }
+  void Put(const char *bytes, qsizetype size) { out_.append(bytes, size); }
+  void PutEscaped(const QString &text, bool attribute, bool safe) { Escaped(text, attribute, safe); }
   // value: plain ASCII with nothing to escape.
   void Attr(const char *name, const char *value)
   {
