@@ -1015,6 +1015,7 @@ struct Drawing {
       error = SameEntries(exported, limit);
     }
   }
+  ~Drawing() { SetClockSource({}); }
   bool Export()
   {
     kVisioDrawingExport e(occurrences, connectors, methodology);
