@@ -10,15 +10,15 @@ namespace benchvsdx {
 inline constexpr int kObjects = 6000;
 inline constexpr int kConnectors = 5000;
 
-// The model with the given number of connectors.
-inline bool FillModel(kAdoQuery &q, int connectorCount = kConnectors)
+// The model with the given numbers of connectors and occurrences.
+inline bool FillModel(kAdoQuery &q, int connectorCount = kConnectors, int objectCount = kObjects)
 {
   return SqlInTransaction(q, [&] {
     if (SqlInsertRow(q, "dbModel", {{"ModelID", "MBENCH"}, {"GroupID", "G"}, {"Name", "Bench"}, {"ModelType", 150},
                                     {"ModelLevel", 1}, {"Width", 2000}, {"Height", 2000}, {"FlagOpen", 0}}) != 1)
       return false;
     static const int kinds[] = {10, 194, 191, 154, 151, 160, 172, 180, 15, 11, 80};
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objectCount; ++i) {
       const int type = kinds[i % 11], x = 35 + (i % 100) * 200, y = 35 + (i / 100) * 150;
       const QString id = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
       if (SqlInsertRow(q, "dbObject", {{"ObjectID", QString(QStringLiteral("O") + id)}, {"GroupID", "G"},
@@ -31,8 +31,8 @@ inline bool FillModel(kAdoQuery &q, int connectorCount = kConnectors)
     }
     for (int i = 0; i < connectorCount; ++i) {
       const QString id = QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0'));
-      const QString from = QStringLiteral("S%1").arg(i % (kObjects - 1), 5, 10, QLatin1Char('0'));
-      const QString to = QStringLiteral("S%1").arg(1 + i % (kObjects - 1), 5, 10, QLatin1Char('0'));
+      const QString from = QStringLiteral("S%1").arg(i % (objectCount - 1), 5, 10, QLatin1Char('0'));
+      const QString to = QStringLiteral("S%1").arg(1 + i % (objectCount - 1), 5, 10, QLatin1Char('0'));
       if (SqlInsertRow(q, "dbConnector", {{"ConnectorID", QString(QStringLiteral("C") + id)}, {"GroupID", "G"},
                                           {"ConnectorType", 3}, {"Name", id},
                                           {"ObjectIDOrigin", QString(QStringLiteral("O") + from)},

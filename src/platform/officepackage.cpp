@@ -137,6 +137,19 @@ QByteArray CustomXml(const kPackageProperties &p)
 
 QString XmlSafeText(const QString &text)
 {
+  // Most texts hold nothing to leave out: shared, not copied.
+  {
+    const QChar *d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+      const char16_t u = d[i].unicode();
+      if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || (u >= 0xD800 && (u <= 0xDFFF || u >= 0xFFFE)))
+        break;
+    }
+    if (i == n)
+      return text;
+  }
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {

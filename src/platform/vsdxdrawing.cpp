@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include "xmlquickwriter.h"
+
 #include <cmath>
 
 namespace {
@@ -13,26 +15,34 @@ const QString kVisioRel = QStringLiteral("http://schemas.microsoft.com/visio/201
 const QString kTypeBase = QStringLiteral("application/vnd.ms-visio.");
 
 // A formula of the form "Width*k" or "Height*k" (all that our masters
-// carry for their geometry) evaluated for a shape of the given size.
-bool EvalSizeFormula(const QString &f, double width, double height, double &out)
+// carry for their geometry): 1 or 2 with k, 0 for any other.
+std::uint8_t SizeFormula(const QString &f, double &k)
 {
-  double base = 0;
   qsizetype at = 0;
+  std::uint8_t which = 0;
   if (f.startsWith(QLatin1String("Width*"))) {
-    base = width;
+    which = 1;
     at = 6;
   } else if (f.startsWith(QLatin1String("Height*"))) {
-    base = height;
+    which = 2;
     at = 7;
   } else {
-    return false;
+    return 0;
   }
   bool ok = false;
-  const double k = f.mid(at).toDouble(&ok);
-  if (!ok)
-    return false;
-  out = base * k;
-  return true;
+  k = QStringView(f).mid(at).toDouble(&ok);
+  return ok ? which : 0;
+}
+
+// A number as the files carry it, straight into the writer's bytes.
+void PutNumber(kXmlQuickWriter &w, double v)
+{
+  if (!std::isfinite(v) || v == 0) {
+    w.Put("0", 1);
+    return;
+  }
+  const QByteArray digits = QByteArray::number(v, 'g', 17);
+  w.Put(digits.constData(), digits.size());
 }
 
 void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
@@ -40,9 +50,8 @@ void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, dou
   w.writeEmptyElement(QStringLiteral("Cell"));
   w.writeAttribute(QStringLiteral("N"), name);
   QString value = c.value;
-  double v = 0;
-  if (!c.formula.isEmpty() && EvalSizeFormula(c.formula, width, height, v))
-    value = VsdxNumber(v);
+  if (c.sized)
+    value = VsdxNumber((c.sized == 1 ? width : height) * c.factor);
   w.writeAttribute(QStringLiteral("V"), XmlSafeText(value));
   if (!c.unit.isEmpty())
     w.writeAttribute(QStringLiteral("U"), c.unit);
@@ -51,6 +60,35 @@ void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, dou
 }
 
 void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, double height)
+{
+  for (const auto &[name, cell] : cells.List())
+    WriteCell(w, name, cell, width, height);
+}
+
+// The same bytes through the quick writer, for the large parts: pages and
+// masters.
+void WriteCell(kXmlQuickWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
+{
+  // The element whole, as the writer's Empty and Attr calls would give it.
+  w.Raw("<Cell N=\"");
+  w.PutEscaped(name, true, false);
+  w.Put("\" V=\"");
+  if (c.sized)
+    PutNumber(w, (c.sized == 1 ? width : height) * c.factor);
+  else
+    w.PutEscaped(c.value, true, true);
+  if (!c.unit.isEmpty()) {
+    w.Put("\" U=\"");
+    w.PutEscaped(c.unit, true, false);
+  }
+  if (!c.formula.isEmpty()) {
+    w.Put("\" F=\"");
+    w.PutEscaped(c.formula, true, true);
+  }
+  w.Put("\"/>");
+}
+
+void WriteCells(kXmlQuickWriter &w, const kVsdxCells &cells, double width, double height)
 {
   for (const auto &[name, cell] : cells.List())
     WriteCell(w, name, cell, width, height);
@@ -67,57 +105,67 @@ QString ShapeText(const QString &text)
   return XmlSafeText(t);
 }
 
-void WriteShape(QXmlStreamWriter &w, const kVsdxShape &s)
+void WriteShape(kXmlQuickWriter &w, const kVsdxShape &s)
 {
-  w.writeStartElement(QStringLiteral("Shape"));
-  w.writeAttribute(QStringLiteral("ID"), QString::number(s.id));
+  w.Start("Shape");
+  w.Attr("ID", s.id);
   if (!s.nameU.isEmpty()) {
-    w.writeAttribute(QStringLiteral("NameU"), XmlSafeText(s.nameU));
-    w.writeAttribute(QStringLiteral("Name"), XmlSafeText(s.nameU));
+    const QString name = XmlSafeText(s.nameU);
+    w.Attr("NameU", name);
+    w.Attr("Name", name);
   }
-  w.writeAttribute(QStringLiteral("Type"), s.type);
+  w.Attr("Type", s.type);
   if (s.master > 0)
-    w.writeAttribute(QStringLiteral("Master"), QString::number(s.master));
+    w.Attr("Master", s.master);
   if (s.lineStyle >= 0)
-    w.writeAttribute(QStringLiteral("LineStyle"), QString::number(s.lineStyle));
+    w.Attr("LineStyle", s.lineStyle);
   if (s.fillStyle >= 0)
-    w.writeAttribute(QStringLiteral("FillStyle"), QString::number(s.fillStyle));
+    w.Attr("FillStyle", s.fillStyle);
   if (s.textStyle >= 0)
-    w.writeAttribute(QStringLiteral("TextStyle"), QString::number(s.textStyle));
+    w.Attr("TextStyle", s.textStyle);
   const double width = s.cells.Number(QStringLiteral("Width"));
   const double height = s.cells.Number(QStringLiteral("Height"));
   WriteCells(w, s.cells, width, height);
   for (const kVsdxSection &sec : s.sections) {
-    w.writeStartElement(QStringLiteral("Section"));
-    w.writeAttribute(QStringLiteral("N"), sec.name);
+    w.Start("Section");
+    w.Attr("N", sec.name);
     if (sec.index >= 0)
-      w.writeAttribute(QStringLiteral("IX"), QString::number(sec.index));
+      w.Attr("IX", sec.index);
     WriteCells(w, sec.cells, width, height);
     const bool geometry = sec.name == QLatin1String("Geometry");
     for (int i = 0; i < sec.rows.size(); ++i) {
       const kVsdxRow &r = sec.rows.at(i);
-      w.writeStartElement(QStringLiteral("Row"));
+      w.Start("Row");
       if (!r.name.isEmpty())
-        w.writeAttribute(QStringLiteral("N"), r.name);
+        w.Attr("N", r.name);
       else
-        w.writeAttribute(QStringLiteral("IX"), QString::number(geometry ? i + 1 : i));
+        w.Attr("IX", geometry ? i + 1 : i);
       if (!r.type.isEmpty())
-        w.writeAttribute(QStringLiteral("T"), r.type);
+        w.Attr("T", r.type);
       WriteCells(w, r.cells, width, height);
-      w.writeEndElement();
+      w.End();
     }
-    w.writeEndElement();
+    w.End();
   }
   if (s.hasText) {
-    w.writeStartElement(QStringLiteral("Text"));
-    w.writeEmptyElement(QStringLiteral("cp"));
-    w.writeAttribute(QStringLiteral("IX"), QStringLiteral("0"));
-    w.writeCharacters(ShapeText(s.text));
-    w.writeEndElement();
+    w.Start("Text");
+    w.Empty("cp");
+    w.Attr("IX", "0");
+    w.Characters(ShapeText(s.text));
+    w.End();
   }
   if (!s.data1.isEmpty())
-    w.writeTextElement(QStringLiteral("Data1"), XmlSafeText(s.data1));
-  w.writeEndElement();
+    w.TextElement("Data1", XmlSafeText(s.data1));
+  w.End();
+}
+
+void StartRoot(kXmlQuickWriter &w, const char *root)
+{
+  w.StartDocument(true);
+  w.Start(root);
+  w.Attr("xmlns", kVisioNs);
+  w.Attr("xmlns:r", kRelNs);
+  w.Attr("xml:space", "preserve");
 }
 
 void StartRoot(QXmlStreamWriter &w, const QString &root)
@@ -171,42 +219,42 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
 
 QByteArray PageContentsXml(const kVsdxPage &p)
 {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  StartRoot(w, QStringLiteral("PageContents"));
+  kXmlQuickWriter w;
+  // About the bytes of a shape of ours, so the part grows in few steps.
+  w.Reserve(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
+  StartRoot(w, "PageContents");
   if (!p.shapes.isEmpty()) {
-    w.writeStartElement(QStringLiteral("Shapes"));
+    w.Start("Shapes");
     for (const auto &s : p.shapes)
       WriteShape(w, *s);
-    w.writeEndElement();
+    w.End();
   }
   if (!p.connects.isEmpty()) {
-    w.writeStartElement(QStringLiteral("Connects"));
+    w.Start("Connects");
     for (const kVsdxConnect &c : p.connects) {
-      w.writeEmptyElement(QStringLiteral("Connect"));
-      w.writeAttribute(QStringLiteral("FromSheet"), QString::number(c.fromSheet));
-      w.writeAttribute(QStringLiteral("FromCell"), c.fromCell);
-      w.writeAttribute(QStringLiteral("FromPart"), QString::number(c.fromPart));
-      w.writeAttribute(QStringLiteral("ToSheet"), QString::number(c.toSheet));
-      w.writeAttribute(QStringLiteral("ToCell"), c.toCell);
-      w.writeAttribute(QStringLiteral("ToPart"), QString::number(c.toPart));
+      w.Empty("Connect");
+      w.Attr("FromSheet", c.fromSheet);
+      w.Attr("FromCell", c.fromCell);
+      w.Attr("FromPart", c.fromPart);
+      w.Attr("ToSheet", c.toSheet);
+      w.Attr("ToCell", c.toCell);
+      w.Attr("ToPart", c.toPart);
     }
-    w.writeEndElement();
+    w.End();
   }
-  w.writeEndDocument();
-  return out;
+  w.EndDocument();
+  return w.Bytes();
 }
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
 {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  StartRoot(w, QStringLiteral("MasterContents"));
-  w.writeStartElement(QStringLiteral("Shapes"));
+  kXmlQuickWriter w;
+  StartRoot(w, "MasterContents");
+  w.Start("Shapes");
   WriteShape(w, m.shape);
-  w.writeEndElement();
-  w.writeEndDocument();
-  return out;
+  w.End();
+  w.EndDocument();
+  return w.Bytes();
 }
 
 QByteArray WindowsXml(int pageId)
@@ -341,6 +389,26 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 
 // ---- cells ----------------------------------------------------------------
 
+void kVsdxCell::SetValue(const QString &text)
+{
+  value = text;
+  numeric = false;
+}
+
+void kVsdxCell::SetNumber(double v)
+{
+  value = VsdxNumber(v);
+  // As the text reads back: no infinities, and no negative zero.
+  number = std::isfinite(v) && v != 0 ? v : 0.0;
+  numeric = true;
+}
+
+void kVsdxCell::SetFormula(const QString &f)
+{
+  formula = f;
+  sized = f.isEmpty() ? 0 : SizeFormula(f, factor);
+}
+
 kVsdxCell *kVsdxCells::Find(const QString &name)
 {
   for (auto &p : cells_)
@@ -368,14 +436,17 @@ kVsdxCell &kVsdxCells::Get(const QString &name)
 void kVsdxCells::Set(const QString &name, const QString &value, const QString &formula, const QString &unit)
 {
   kVsdxCell &c = Get(name);
-  c.value = value;
-  c.formula = formula;
+  c.SetValue(value);
+  c.SetFormula(formula);
   c.unit = unit;
 }
 
 void kVsdxCells::SetNumber(const QString &name, double value, const QString &unit)
 {
-  Set(name, VsdxNumber(value), {}, unit);
+  kVsdxCell &c = Get(name);
+  c.SetNumber(value);
+  c.SetFormula({});
+  c.unit = unit;
 }
 
 double kVsdxCells::Number(const QString &name, double fallback) const
@@ -383,6 +454,8 @@ double kVsdxCells::Number(const QString &name, double fallback) const
   const kVsdxCell *c = Find(name);
   if (!c)
     return fallback;
+  if (c->numeric)
+    return c->number;
   bool ok = false;
   const double v = c->value.toDouble(&ok);
   return ok ? v : fallback;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct kVsdxCell {
   QString value;
   QString formula;
   QString unit;
+  // What the texts say as numbers, kept by those who set them so that
+  // readers and the writer do not parse them back: the value when it was set
+  // as a number, and k of a formula "Width*k" (sized 1) or "Height*k" (2).
+  double number = 0;
+  double factor = 0;
+  bool numeric = false;
+  std::uint8_t sized = 0;
+
+  void SetValue(const QString &text);
+  void SetNumber(double v);  // the value as VsdxNumber writes it
+  void SetFormula(const QString &f);
 };
 
 // Cells in the order they were first set, found by name.
@@ -33,6 +45,8 @@ class kVsdxCells {
   double Number(const QString &name, double fallback = 0) const;
   const QList<QPair<QString, kVsdxCell>> &List() const { return cells_; }
   bool IsEmpty() const { return cells_.isEmpty(); }
+  // Room for `more` cells beyond those held, taken at once.
+  void Reserve(qsizetype more) { cells_.reserve(cells_.size() + more); }
 
  private:
   QList<QPair<QString, kVsdxCell>> cells_;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -50,6 +51,24 @@ class kXmlQuickWriter {
     Escaped(value, true);
     out_ += '"';
   }
+  // The same as Attr(name, XmlSafeText(value)), in one pass.
+  void SafeAttr(const char *name, const QString &value)
+  {
+    AttrStart(name);
+    Escaped(value, true, true);
+    out_ += '"';
+  }
+  // Bytes of markup as they stand (ASCII with nothing to escape), after any
+  // start tag still open; for elements a caller writes whole, with Put and
+  // PutEscaped inside them.
+  void Raw(const char *bytes)
+  {
+    Finish();
+    out_ += bytes;
+  }
+  void Put(const char *bytes) { out_ += bytes; }
+  void Put(const char *bytes, qsizetype size) { out_.append(bytes, size); }
+  void PutEscaped(const QString &text, bool attribute, bool safe) { Escaped(text, attribute, safe); }
   // value: plain ASCII with nothing to escape.
   void Attr(const char *name, const char *value)
   {
@@ -105,6 +124,8 @@ class kXmlQuickWriter {
   const QByteArray &Pending() const { return out_; }
   // Keeps the buffer's room for the next piece.
   void Drained() { out_.resize(0); }
+  // Room for a part whose size is known about beforehand.
+  void Reserve(qsizetype bytes) { out_.reserve(bytes); }
 
  private:
   void AttrStart(const char *name)
@@ -122,7 +143,8 @@ class kXmlQuickWriter {
   }
   // As the stream writer escapes: markup characters always, white space in
   // attributes; characters XML cannot carry are left out.
-  void Escaped(const QString &text, bool attribute)
+  // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
+  void Escaped(const QString &text, bool attribute, bool safe = false)
   {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const e = p + text.size();
@@ -134,6 +156,9 @@ class kXmlQuickWriter {
       if (run != p) {
         const qsizetype n = qsizetype(run - p);
         const qsizetype at = out_.size();
+        // resize() alone grows to the exact size, copying the part each time.
+        if (at + n > out_.capacity())
+          out_.reserve(std::max(at + n, 2 * out_.capacity()));
         out_.resize(at + n);
         char *to = out_.data() + at;
         for (const char16_t *q = p; q < run; ++q)
@@ -168,7 +193,8 @@ class kXmlQuickWriter {
         out_ += char(0x80 | ((c >> 6) & 0x3F));
         out_ += char(0x80 | (c & 0x3F));
       } else if (QChar::isSurrogate(u)) {
-        out_ += QString(QChar(u)).toUtf8();
+        if (!safe)
+          out_ += QString(QChar(u)).toUtf8();
       } else if (u < 0xFFFE) {
         out_ += char(0xE0 | (u >> 12));
         out_ += char(0x80 | ((u >> 6) & 0x3F));

@@ -82,7 +82,7 @@ bool ListItem(const kVsdxShape &shape, const QString &prop, int index, QString &
 // "INDEX(n,Prop.Name.Format)" at the start of the text: n and Name.
 bool ParseIndexCall(const QString &f, qsizetype from, int &n, QString &prop, qsizetype &end)
 {
-  if (f.mid(from, 6) != QLatin1String("INDEX("))
+  if (QStringView(f).mid(from, 6) != QLatin1String("INDEX("))
     return false;
   const qsizetype comma = f.indexOf(QLatin1Char(','), from + 6);
   const qsizetype close = f.indexOf(QLatin1Char(')'), from + 6);
@@ -145,7 +145,7 @@ QString EvaluateFormula(const kVsdxShape &shape, const QString &f, const QString
   if (f.startsWith(QLatin1String("Width*")) || f.startsWith(QLatin1String("Height*"))) {
     const bool isW = f.startsWith(QLatin1String("Width*"));
     bool ok = false;
-    const double k = f.mid(isW ? 6 : 7).toDouble(&ok);
+    const double k = QStringView(f).mid(isW ? 6 : 7).toDouble(&ok);
     if (ok)
       return VsdxNumber((isW ? w : h) * k);
   }
@@ -246,6 +246,7 @@ bool kClassMSVisio::QuitApplication()
     ShapeObject = 0;
     FontsObject = 0;
     masterCache_.clear();
+    masterBySpelling_.clear();
     data1Index_.clear();
     data1Page_ = nullptr;
     return true;
@@ -352,6 +353,7 @@ bool kClassMSVisio::SaveDocumentAs(const QString &path)
     auto &docs = AppObject->documents;
     docs.erase(std::remove(docs.begin(), docs.end(), DocumentObject.Get()), docs.end());
     masterCache_.clear();
+    masterBySpelling_.clear();
     return true;
   } catch (const kAutomationError &) {
     ShowPlainMessage(VisioCouldNot(QStringLiteral("salvar o arquivo de desenho \r\n \r\n ")) + path);
@@ -456,8 +458,8 @@ bool kClassMSVisio::AddPage(double widthMm, double heightMm)
     PageSheetObject = page;
     const float w = float(widthMm / 25.4);
     const float h = float(heightMm / 25.4);
-    PageSheetObject->pageSheet.Set(QStringLiteral("PageWidth"), VsdxNumber(w), {}, QStringLiteral("MM"));
-    PageSheetObject->pageSheet.Set(QStringLiteral("PageHeight"), VsdxNumber(h), {}, QStringLiteral("MM"));
+    PageSheetObject->pageSheet.SetNumber(QStringLiteral("PageWidth"), w, QStringLiteral("MM"));
+    PageSheetObject->pageSheet.SetNumber(QStringLiteral("PageHeight"), h, QStringLiteral("MM"));
     PageSheetObject->pageSheet.Set(QStringLiteral("PrintPageOrientation"),
                                    widthMm > heightMm ? QStringLiteral("2") : QStringLiteral("1"));
     WindowObject = AppObject->window;
@@ -602,13 +604,23 @@ bool kClassMSVisio::FindMaster(const QString &name, std::shared_ptr<kVsdxDocumen
     stamp = stamp * 31 + qsizetype(d->masters.size()) + 1;
   if (stamp != masterCacheStamp_) {
     masterCache_.clear();
+    masterBySpelling_.clear();
     masterCacheStamp_ = stamp;
+  }
+  // The same few names are asked for shape after shape: as spelt first,
+  // without folding them again.
+  const auto spelt = masterBySpelling_.constFind(name);
+  if (spelt != masterBySpelling_.constEnd()) {
+    doc = spelt->first;
+    master = spelt->second;
+    return master != nullptr;
   }
   const QString key = AsciiUpper(name);
   const auto hit = masterCache_.constFind(key);
   if (hit != masterCache_.constEnd()) {
     doc = hit->first;
     master = hit->second;
+    masterBySpelling_.insert(name, *hit);
     return master != nullptr;
   }
   doc.reset();
@@ -637,10 +649,12 @@ bool kClassMSVisio::FindMaster(const QString &name, std::shared_ptr<kVsdxDocumen
         doc = d;
         master = m;
         masterCache_.insert(key, {doc, master});
+        masterBySpelling_.insert(name, {doc, master});
         return true;
       }
   }
   masterCache_.insert(key, {nullptr, nullptr});
+  masterBySpelling_.insert(name, {nullptr, nullptr});
   return false;
 }
 
@@ -745,20 +759,20 @@ kVsdxCell &kClassMSVisio::CellsSRC(kVsdxShape &shape, int section, int row, int 
 void kClassMSVisio::SetCellResult(kVsdxShape &shape, int section, int row, int column, double value)
 {
   kVsdxCell &c = CellsSRC(shape, section, row, column);
-  c.formula.clear();
+  c.SetFormula({});
   const bool colour = (section == 1 && ((row == 2 && column == 1) || (row == 3 && column == 0))) ||
                       (section == 3 && column == 1);
   if (colour) {
-    c.value = ColorIndexText(DocumentObject.IsEmpty() ? nullptr : DocumentObject.Get().get(), int(value));
+    c.SetValue(ColorIndexText(DocumentObject.IsEmpty() ? nullptr : DocumentObject.Get().get(), int(value)));
   } else if (section == 3 && column == 0) {
     // The font cell holds the font's name.
     const int i = int(value);
     const kVsdxDocument &doc = *DocumentObject;
     if (i < 1 || i > doc.faceNames.size())
       throw kAutomationError("Font");
-    c.value = doc.faceNames.at(i - 1);
+    c.SetValue(doc.faceNames.at(i - 1));
   } else {
-    c.value = VsdxNumber(value);
+    c.SetNumber(value);
     if ((section == 1 && row == 2 && column == 0) || (section == 3 && column == 7))
       c.unit = QStringLiteral("PT");
   }
@@ -768,10 +782,15 @@ void kClassMSVisio::SetCellFormula(kVsdxShape &shape, int section, int row, int 
 {
   kVsdxCell &c = CellsSRC(shape, section, row, column);
   const QString f = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+  c.SetFormula(f);
+  if (c.sized) {
+    // "Width*k" or "Height*k": the value stays a number for the readers.
+    c.SetNumber(shape.cells.Number(c.sized == 1 ? QStringLiteral("Width") : QStringLiteral("Height")) * c.factor);
+    return;
+  }
   QString unit = c.unit;
-  c.value = EvaluateFormula(shape, f, c.value, &unit);
+  c.SetValue(EvaluateFormula(shape, f, c.value, &unit));
   c.unit = unit;
-  c.formula = f;
 }
 
 // ---- shapes, texts, colours, connectors ------------------------------------
@@ -815,6 +834,9 @@ std::shared_ptr<kVsdxShape> kClassMSVisio::DropOnPage(const std::shared_ptr<kVsd
   shape->master = id;
   shape->lineStyle = shape->fillStyle = shape->textStyle = -1;
   shape->nameU.clear();
+  // The copy of the master's cells is made once, with room for the cells a
+  // drop adds (line weight, text block).
+  shape->cells.Reserve(8);
   shape->cells.SetNumber(QStringLiteral("PinX"), x);
   shape->cells.SetNumber(QStringLiteral("PinY"), y);
   return shape;
@@ -998,36 +1020,36 @@ void kClassMSVisio::SetShapeTextBlock(int objectType, bool outside)
     kVsdxCells &c = s.cells;
     const double w = c.Number(QStringLiteral("Width")), h = c.Number(QStringLiteral("Height"));
     const double band = std::min(kVsdxLaneHeaderInches, std::min(w, h));
-    const auto set = [&](const char *name, double value, const char *unit = nullptr) {
-      c.SetNumber(QString::fromLatin1(name), value, unit ? QString::fromLatin1(unit) : QString());
+    const auto set = [&](const QString &name, double value, const QString &unit = QString()) {
+      c.SetNumber(name, value, unit);
     };
     if (IsHorizontalSwimlane(objectType)) {
       // Turned a quarter to read upwards along the band at the left.
-      set("TxtPinX", band / 2);
-      set("TxtPinY", h / 2);
-      set("TxtWidth", h);
-      set("TxtHeight", band);
-      set("TxtLocPinX", h / 2);
-      set("TxtLocPinY", band / 2);
-      set("TxtAngle", M_PI / 2, "DEG");
+      set(QStringLiteral("TxtPinX"), band / 2);
+      set(QStringLiteral("TxtPinY"), h / 2);
+      set(QStringLiteral("TxtWidth"), h);
+      set(QStringLiteral("TxtHeight"), band);
+      set(QStringLiteral("TxtLocPinX"), h / 2);
+      set(QStringLiteral("TxtLocPinY"), band / 2);
+      set(QStringLiteral("TxtAngle"), M_PI / 2, QStringLiteral("DEG"));
     } else if (IsVerticalSwimlane(objectType)) {
-      set("TxtPinX", w / 2);
-      set("TxtPinY", h - band / 2);
-      set("TxtWidth", w);
-      set("TxtHeight", band);
-      set("TxtLocPinX", w / 2);
-      set("TxtLocPinY", band / 2);
-      set("TxtAngle", 0);
+      set(QStringLiteral("TxtPinX"), w / 2);
+      set(QStringLiteral("TxtPinY"), h - band / 2);
+      set(QStringLiteral("TxtWidth"), w);
+      set(QStringLiteral("TxtHeight"), band);
+      set(QStringLiteral("TxtLocPinX"), w / 2);
+      set(QStringLiteral("TxtLocPinY"), band / 2);
+      set(QStringLiteral("TxtAngle"), 0);
     } else if (outside) {
       // A block hanging below the symbol, its first line at the top.
       const double tw = std::max(w, 1.6), th = 0.45;
-      set("TxtPinX", w / 2);
-      set("TxtPinY", -0.04);
-      set("TxtWidth", tw);
-      set("TxtHeight", th);
-      set("TxtLocPinX", tw / 2);
-      set("TxtLocPinY", th);
-      set("TxtAngle", 0);
+      set(QStringLiteral("TxtPinX"), w / 2);
+      set(QStringLiteral("TxtPinY"), -0.04);
+      set(QStringLiteral("TxtWidth"), tw);
+      set(QStringLiteral("TxtHeight"), th);
+      set(QStringLiteral("TxtLocPinX"), tw / 2);
+      set(QStringLiteral("TxtLocPinY"), th);
+      set(QStringLiteral("TxtAngle"), 0);
       c.Set(QStringLiteral("VerticalAlign"), QStringLiteral("0"));
     }
   } catch (const kAutomationError &) {
@@ -1036,6 +1058,21 @@ void kClassMSVisio::SetShapeTextBlock(int objectType, bool outside)
 
 QString kClassMSVisio::FlattenText(const QString &text)
 {
+  // Most names are one line already: no blanks at the ends, no controls, no
+  // two spaces in a row.
+  if (!text.isEmpty() && text.front().unicode() > 32 && text.back().unicode() > 32) {
+    bool flat = true, space = false;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (u < 32 || (u == ' ' && space)) {
+        flat = false;
+        break;
+      }
+      space = u == ' ';
+    }
+    if (flat)
+      return text;
+  }
   // Trim blanks and control characters at both ends.
   qsizetype a = 0, b = text.size();
   while (a < b && text.at(a).unicode() <= 32)
@@ -1113,7 +1150,9 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   for (int i = 0; i < conn.rows.size(); ++i) {
     const kVsdxCell *x = conn.rows[i].cells.Find(QStringLiteral("X"));
     const kVsdxCell *y = conn.rows[i].cells.Find(QStringLiteral("Y"));
-    if (x && y && x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText)
+    // The factors first: the texts are compared only where they agree.
+    if (x && y && x->sized == 1 && y->sized == 2 && x->factor == double(fx) && y->factor == double(fy) &&
+        x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText)
       row = i;
   }
   if (row < 0) {
@@ -1127,10 +1166,14 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   const QString sheet = QStringLiteral("Sheet.") + QString::number(target.id);
   const QString xName = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
   const QString yName = begin ? QStringLiteral("BeginY") : QStringLiteral("EndY");
-  c.cells.Set(xName, VsdxNumber(l + fx * w),
-              QStringLiteral("PAR(PNT(%1!Connections.X%2,%1!Connections.Y%2))").arg(sheet, k));
-  c.cells.Set(yName, VsdxNumber(b + fy * h),
-              QStringLiteral("PAR(PNT(%1!Connections.X%2,%1!Connections.Y%2))").arg(sheet, k));
+  const QString glued = QStringLiteral("PAR(PNT(") + sheet + QStringLiteral("!Connections.X") + k +
+                        QLatin1Char(',') + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
+  for (const auto &[name, value] : {std::pair{&xName, l + fx * w}, std::pair{&yName, b + fy * h}}) {
+    kVsdxCell &cell = c.cells.Get(*name);
+    cell.SetNumber(value);
+    cell.SetFormula(glued);
+    cell.unit.clear();
+  }
   kVsdxConnect glue;
   glue.fromSheet = c.id;
   glue.fromCell = xName;

@@ -253,6 +253,7 @@ class kClassMSVisio {
   const kClassMethodology *methodology_ = nullptr;
   // Masters found by key, valid while the open documents stay the same.
   QHash<QString, std::pair<std::shared_ptr<kVsdxDocument>, std::shared_ptr<kVsdxMaster>>> masterCache_;
+  QHash<QString, std::pair<std::shared_ptr<kVsdxDocument>, std::shared_ptr<kVsdxMaster>>> masterBySpelling_;
   qsizetype masterCacheStamp_ = -1;
   // Shapes of the current page by Data1, the first in page order.
   const kVsdxPage *data1Page_ = nullptr;

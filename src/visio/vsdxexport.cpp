@@ -1,8 +1,10 @@
 #include "vsdxexport.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "messageseam.h"
@@ -67,16 +69,17 @@ QString kVisioDrawingExport::PageName(int level, const QString &modelName)
 
 void kVisioDrawingExport::DrawConnectors(kClassMSVisio &visio, const QString &modelId)
 {
-  SqlOpenQuery(connectors_,
-               QStringLiteral("SELECT CXN.Name, CXN.ConnectorType, OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny,"
-                              " OCC.DockOrigin, OCC.DockDestiny FROM dbConnector CXN, dbConnectorOcc OCC"
-                              " WHERE OCC.ModelID = ? AND OCC.ConnectorID = CXN.ConnectorID"),
-               {modelId});
-  for (; !connectors_.Eof(); connectors_.Next())
-    visio.ConnectShapes(VariantToInt(connectors_.Field(1)), connectors_.Field(2).toString(),
-                        connectors_.Field(3).toString(), VariantToInt(connectors_.Field(4)),
-                        VariantToInt(connectors_.Field(5)), connectors_.Field(0).toString());
-  connectors_.Close();
+  // One pass where the rows lie: each row is drawn as it is read, and the
+  // drawing reads nothing else meanwhile.
+  kAdoRowReader rows(connectors_.Connection());
+  if (!rows.Open(QStringLiteral("SELECT CXN.Name, CXN.ConnectorType, OCC.ObjectOccIDOrigin, OCC.ObjectOccIDDestiny,"
+                                " OCC.DockOrigin, OCC.DockDestiny FROM dbConnector CXN, dbConnectorOcc OCC"
+                                " WHERE OCC.ModelID = ? AND OCC.ConnectorID = CXN.ConnectorID"),
+                 {modelId}))
+    return;
+  while (rows.Next())
+    visio.ConnectShapes(VariantToInt(rows.Field(1)), rows.Field(2).toString(), rows.Field(3).toString(),
+                        VariantToInt(rows.Field(4)), VariantToInt(rows.Field(5)), rows.Field(0).toString());
 }
 
 bool kVisioDrawingExport::CreateDrawing()
@@ -141,6 +144,8 @@ bool kVisioDrawingExport::CreateDrawing()
     // repaint per row would cost more than the row.
     QElapsedTimer shown;
     int lastPosition = -1;
+    // The compare keys of the type names, once per type.
+    QHash<int, QString> typeKeys;
     for (int i = 0; !occurrences_.Eof(); occurrences_.Next(), ++i) {
       if (AbortRequested && AbortRequested()) {
         if (BeforeSave)
@@ -185,9 +190,11 @@ bool kVisioDrawingExport::CreateDrawing()
                                                    occurrences_.Field(12).toString()),
                               80, false);
         } else if (IsOutsideNamedType(objectType)) {
-          if (!name.isEmpty() &&
-              StrMakeCompareKey(name) !=
-                  StrMakeCompareKey(methodology_.GetObjectTypeName(std::uint8_t(objectType), false)))
+          auto typeKey = typeKeys.constFind(objectType);
+          if (typeKey == typeKeys.constEnd())
+            typeKey = typeKeys.insert(
+                objectType, StrMakeCompareKey(methodology_.GetObjectTypeName(std::uint8_t(objectType), false)));
+          if (!name.isEmpty() && StrMakeCompareKey(name) != *typeKey)
             visio->SetShapeText(name, objectType, true);
         } else {
           visio->SetShapeText(name, objectType, true);
