@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -217,6 +218,10 @@ class comTObj : public kArenaElement {
   void FDrawHorzLaneCaption();
   void FDrawVertLaneCaption();
   void FDrawOutsideCaption(int position, bool prepare);
+  // Where the caption drawn beside, above or below the symbol lies, in
+  // window pixels at the element's place; empty for captions drawn inside
+  // and for a name the type's own name leaves undrawn.
+  QRect cOutsideCaptionRect();
   void FSubdrawCaption();
   void FSubdrawIdentifier();
   void cNameAutoBreak();
@@ -229,6 +234,8 @@ class comTObj : public kArenaElement {
  private:
   void RefreshEdges();
   void WrapInto(const QString &text, int &count, int limit);
+  bool IsOutsideCaption() const;
+  void OutsideCaptionPlace(int position, int &top, int &blockLeft, bool &centredInBlock, int &widest);
   std::int32_t SelectionOr(std::int32_t color) const;
   bool DeriveTypeDefaults();
 

@@ -214,22 +214,17 @@ void comTObj::FDrawObjCaption(int alignment, bool prepare)
   }
 }
 
-void comTObj::FDrawOutsideCaption(int position, bool prepare)
+void comTObj::OutsideCaptionPlace(int position, int &top, int &blockLeft, bool &centredInBlock, int &widest)
 {
-  if (prepare) {
-    FCaptionFontPrepare();
-    const bool wrap = methodology_ && methodology_->GetObjectTypeNameAutobreak(cObjOccType);
-    FCaptionPrepare(wrap);
-  }
-  int sum = 0, widest = 0;
+  int sum = 0;
+  widest = 0;
   for (int i = 0; i < lineCount_; ++i) {
     sum += LineHeight(i);
     widest = std::max(widest, LineWidth(i));
   }
-  cCanvas->Brush.Style = bsClear;
-  int top = Top + (Height - sum) / 2;
-  int blockLeft = 0;
-  bool centredInBlock = true;
+  top = Top + (Height - sum) / 2;
+  blockLeft = 0;
+  centredInBlock = true;
   switch (position) {
     case eLeft: blockLeft = Left - widest - F(0.1, Width); break;
     case eRight: blockLeft = Left + F(1.1, Width); break;
@@ -242,11 +237,45 @@ void comTObj::FDrawOutsideCaption(int position, bool prepare)
       centredInBlock = false;
       break;
   }
+}
+
+void comTObj::FDrawOutsideCaption(int position, bool prepare)
+{
+  if (prepare) {
+    FCaptionFontPrepare();
+    const bool wrap = methodology_ && methodology_->GetObjectTypeNameAutobreak(cObjOccType);
+    FCaptionPrepare(wrap);
+  }
+  int top = 0, blockLeft = 0, widest = 0;
+  bool centredInBlock = true;
+  OutsideCaptionPlace(position, top, blockLeft, centredInBlock, widest);
+  cCanvas->Brush.Style = bsClear;
   for (int i = 0; i < lineCount_; ++i) {
     const int w = LineWidth(i);
     const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
     DrawCaptionLine(i, x, top + i * LineHeight(i));
   }
+}
+
+QRect comTObj::cOutsideCaptionRect()
+{
+  if (!cCanvas || !IsOutsideCaption() ||
+      StrToUpper(StrNormalizeBlanks(cName)) == StrToUpper(StrNormalizeBlanks(cDefaultName)))
+    return {};
+  const ZFont saved = cCanvas->Font;
+  FCaptionFontPrepare();
+  FCaptionPrepare(methodology_ && methodology_->GetObjectTypeNameAutobreak(cObjOccType));
+  int top = 0, blockLeft = 0, widest = 0;
+  bool centredInBlock = true;
+  OutsideCaptionPlace(cNamePosition, top, blockLeft, centredInBlock, widest);
+  QRect r;
+  for (int i = 0; i < lineCount_; ++i) {
+    const int w = LineWidth(i);
+    const int x = centredInBlock ? blockLeft + (widest - w) / 2 : Left + (Width - w) / 2;
+    r |= QRect(x, top + i * LineHeight(i), std::max(1, w), std::max(1, LineHeight(i)));
+  }
+  cCanvas->Font = saved;
+  return r;
 }
 
 void comTObj::FDrawHorzLaneCaption()
@@ -299,6 +328,14 @@ void comTObj::FDrawVertLaneCaption()
   cCanvas->Font = saved;
 }
 
+bool comTObj::IsOutsideCaption() const
+{
+  const std::uint8_t t = cObjOccType;
+  return methodology_ ? methodology_->IsOutsideCaptionType(t)
+                      : ((t >= 90 && t <= 92) || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
+                         (t >= 170 && t <= 189) || (t >= 205 && t <= 216));
+}
+
 void comTObj::FSubdrawCaption()
 {
   const std::uint8_t t = cObjOccType;
@@ -306,10 +343,7 @@ void comTObj::FSubdrawCaption()
                                        : (t == 145 || t == 146 || t == 200 || (t >= 239 && t <= 242));
   const bool vertical = methodology_ ? methodology_->IsVerticalSwimlaneType(t)
                                      : (t == 147 || t == 148 || t == 201 || (t >= 243 && t <= 246));
-  const bool outside = methodology_ ? methodology_->IsOutsideCaptionType(t)
-                                    : ((t >= 90 && t <= 92) || (t >= 150 && t <= 156) || (t >= 160 && t <= 168) ||
-                                       (t >= 170 && t <= 189) || (t >= 205 && t <= 216));
-  if (outside) {
+  if (IsOutsideCaption()) {
     if (StrToUpper(StrNormalizeBlanks(cName)) != StrToUpper(StrNormalizeBlanks(cDefaultName)))
       FDrawOutsideCaption(cNamePosition, true);
     return;

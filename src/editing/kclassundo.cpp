@@ -313,6 +313,9 @@ bool kClassUndo::ApplyTo(kModelWindowAccess &window) const
     c->SetcNamePosition(r.NamePosition);
     c->SetcHotSpotPercent(r.HotSpotPercent);
     c->cLineStyle = r.LineStyle;
+    // Routed again with the break it had: the ends above were routed with
+    // the break it has now.
+    c->FCalcFrame(QPoint(0, 0), false);
     c->SetcSelected(r.Selected);
     if (!before.ConnectorOccID.isEmpty() && !before.SameLook(kZorvUndoCxn::From(*c)))
       c->cPositionChanged = true;

@@ -250,7 +250,7 @@ bool TfrmModel::LoadObjectDefinition(const QString &objectId, comTObj &object)
   kAdoQuery q(connection_);
   if (!SqlOpenQuery(q,
                     QStringLiteral("SELECT ObjectType, Name, ModelIDChild, ModelIDAlloc, Identifier, Link1, Link2, "
-                                   "Link3, Status, Description, BlobImage FROM dbObject WHERE ObjectID = ?"),
+                                   "Link3, Status, Description, BlobImage, NamePosition FROM dbObject WHERE ObjectID = ?"),
                     {objectId}) ||
       q.Eof())
     return false;
@@ -262,6 +262,9 @@ bool TfrmModel::LoadObjectDefinition(const QString &objectId, comTObj &object)
   object.cObjOccType = occType;
   object.cName = q.FieldByName(QStringLiteral("Name")).toString();
   object.cObjectID = objectId;
+  // The definition's caption place, as the model shows it when opened.
+  if (const QVariant at = q.FieldByName(QStringLiteral("NamePosition")); !at.isNull())
+    object.FSetcNamePosition(at.toInt());
   object.cResize(width, height, 112);
   object.cChildModelID = q.FieldByName(QStringLiteral("ModelIDChild")).toString();
   object.cAllocModelID = q.FieldByName(QStringLiteral("ModelIDAlloc")).toString();

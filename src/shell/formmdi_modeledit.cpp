@@ -93,6 +93,9 @@ void TfrmMDI::ArrangeLanes(bool vertical)
     else
       SmartModel.ArrangeHorizontalLanes(access);
     w->SetConnectorsSelection(2);
+    // The lanes' new z-order is their stacking at once, as an undo back to
+    // this step would stack them: otherwise the step restores another front lane.
+    w->RestackObjects();
     UndoStack.PushAfterEdit(*access);
     w->Modified = true;
     w->viewport()->update();

@@ -168,8 +168,10 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
       name = name.mid(br + 2);
     }
   }
+  // Centres in model units: the window's services place them at its zoom,
+  // so the drawing keeps its spacing whatever the zoom.
   int x = 0, y = 0, w = 0, h = 0;
-  ShapeGeometry(row.Bounds, window_->Zoom(), laneKind, x, y, w, h);
+  ShapeGeometry(row.Bounds, 100, laneKind, x, y, w, h);
   if (RuleSize && !laneKind && !freeShape && occurrenceType != 142) {
     const QSize size = meth.GetObjectTypeSize(occurrenceType);
     w = size.width();
@@ -214,7 +216,7 @@ void kVisioImportBuilder::CreateTextObject(int index)
   const QString text = CleanShapeText(shape.Row.Text);
   const std::int32_t color = RuleColor ? meth.GetObjectTypeColor(80) : shape.Row.FillColor;
   int x = 0, y = 0, w = 0, h = 0;
-  ShapeGeometry(shape.Row.Bounds, window_->Zoom(), 0, x, y, w, h);
+  ShapeGeometry(shape.Row.Bounds, 100, 0, x, y, w, h);
   comTObj *o = window_->CreateImportedObject(80, 80, 0, QPoint(x, y), meth.GetObjectTypeName(80, false), QString(),
                                              text, 0, 0, 0, color, 0);
   if (!o) {

@@ -14,6 +14,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QApplication>
 
 #include "../interchange/interchangetestutil.h"
 #include "comtcxn.h"
@@ -793,6 +796,115 @@ TEST_P(MdiImportTest, LanesWithoutCoordinatesArriveAroundTheirTasks)
         << l->Left << "," << l->Top << " " << l->Width << "x" << l->Height;
   }
   EXPECT_EQ(W().Connectors().size(), 1u);
+}
+
+// What the window shows of every element: places, sizes, lane bands,
+// borders, breaks, path types and the routes drawn, in the window's order.
+std::string Layout(TfrmModel &w)
+{
+  // As the user sees it: painted, which routes every connector again.
+  w.viewport()->repaint();
+  QStringList out;
+  for (const comTObj *o : w.Objects())
+    out << QStringLiteral("O %1 %2 at %3,%4 %5x%6 meta %7x%8 lane %9 border %10/%11")
+               .arg(o->cObjectOccID, o->cName)
+               .arg(o->Left)
+               .arg(o->Top)
+               .arg(o->Width)
+               .arg(o->Height)
+               .arg(o->cMetaWidth)
+               .arg(o->cMetaHeight)
+               .arg(o->cMetaLane)
+               .arg(o->cBorderSize)
+               .arg(o->cBorderColor);
+  for (const comTCxn *c : w.Connectors()) {
+    QString route;
+    for (int i = 0; i < c->FrameCount(); ++i)
+      route += QStringLiteral(" %1,%2").arg(c->Frame()[std::size_t(i)].x()).arg(c->Frame()[std::size_t(i)].y());
+    out << QStringLiteral("C %1 break %2 path %3 docks %4/%5 name %6 route%7")
+               .arg(c->cConnectorOccID)
+               .arg(c->cHotSpotPercent())
+               .arg(int(c->cPathType))
+               .arg(c->cOriginDock)
+               .arg(c->cDestinyDock)
+               .arg(c->cNamePosition())
+               .arg(route);
+  }
+  return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A break preset as the first edit after an import, then Undo: exactly the
+// preset is taken back, on screen and in the rows the next save writes;
+// Redo brings the preset back and nothing else.
+TEST_P(MdiImportTest, UndoAfterABreakPresetTakesBackThePresetAlone)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  Import(M().actImportXPDL, XpdlFixture(), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  QApplication::processEvents();
+  ASSERT_GE(W().Connectors().size(), 3u);
+  int lanes = 0;
+  for (const comTObj *o : W().Objects())
+    lanes += o->cObjOccType == 146;
+  ASSERT_GE(lanes, 2);
+  // The stored breaks of the connectors whose route has one (a route
+  // without a break draws alike whatever its row holds).
+  QSet<QString> broken;
+  for (const comTCxn *c : W().Connectors())
+    if (c->cHotSpotExists())
+      broken.insert(c->cConnectorOccID);
+  const auto storedBreaks = [&] {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT ConnectorOccID, BreakX FROM dbConnectorOcc WHERE ModelID = ? "
+                            "ORDER BY ConnectorOccID"));
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open());
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      if (broken.contains(q.Field(0).toString()))
+        out << q.Field(0).toString() + QLatin1Char('=') + q.Field(1).toString();
+    q.Close();
+    return out.join(QLatin1Char('\n')).toStdString();
+  };
+  const std::string afterImport = Layout(W());
+  ASSERT_GE(broken.size(), 2);
+  const std::string rowsAfterImport = storedBreaks();
+  const int steps = M().UndoStack.GetCount();
+
+  // Every preset on every connector that has a break: each is one step,
+  // and Undo brings the imported model back exactly.
+  int tried = 0;
+  for (comTCxn *target : W().Connectors()) {
+    if (!target->cHotSpotExists())
+      continue;
+    const std::pair<QAction *, int> presets[] = {{W().actCxnShape15, 15}, {W().actCxnShape35, 35},
+                                                 {W().actCxnShape50, 50}, {W().actCxnShape65, 65},
+                                                 {W().actCxnShape85, 85}};
+    for (const auto &[preset, percent] : presets) {
+      SCOPED_TRACE(target->cConnectorOccID.toStdString() + " " + preset->objectName().toStdString());
+      QAction *chosen = preset;
+      W().PopupRunner = [chosen](QMenu &, QPoint) { return chosen; };
+      ASSERT_TRUE(W().ShowConnectorPopup(*target, QPoint(0, 0)));
+      W().PopupRunner = nullptr;
+      const std::string withPreset = Layout(W());
+      EXPECT_EQ(target->cHotSpotPercent(), percent);
+      // At the tip of the history the preset adds one step.
+      if (tried == 0)
+        EXPECT_EQ(M().UndoStack.GetCount(), steps + 1);
+      ASSERT_TRUE(M().actEditUndo->isEnabled());
+      M().actEditUndo->trigger();
+      EXPECT_EQ(Layout(W()), afterImport);
+      M().actEditRedo->trigger();
+      EXPECT_EQ(Layout(W()), withPreset);
+      M().actEditUndo->trigger();
+      EXPECT_EQ(Layout(W()), afterImport);
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 5);
+  ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
+  EXPECT_EQ(storedBreaks(), rowsAfterImport);
 }
 
 }  // namespace

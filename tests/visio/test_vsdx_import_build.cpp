@@ -18,6 +18,7 @@
 #include "formimportvisio.h"
 #include "interchangehost.h"
 #include "testsupport.h"
+#include <QCheckBox>
 #include <QListWidget>
 #include <QAction>
 #include "comtobj.h"
@@ -29,6 +30,7 @@
 #include "vsdxexport.h"
 #include "vsdximportbuilder.h"
 #include "vsdximportsupport.h"
+#include "zodov_functions_text.h"
 
 namespace visiobuild {
 
@@ -750,6 +752,123 @@ TEST_P(VisioBuild, ALaneModelRoundTripsEveryOccurrenceAndConnectorWithTheSuggest
   EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), model), int(occs.size()));
   w->resize(1500, 900);
   zorvtest::SaveScreenshot(*w, QStringLiteral("visio_import_lanes"));
+}
+
+// The caption of every event and gateway of the open window, with the
+// shapes and captions it must leave free: every other shape but the lanes
+// and pools behind, and every other caption.
+QStringList CaptionOverlaps(TfrmModel &w)
+{
+  w.resize(1500, 700);
+  w.show();
+  w.viewport()->repaint();
+  QStringList out;
+  std::vector<std::pair<const comTObj *, QRect>> captions;
+  for (comTObj *o : w.Objects())
+    if (const QRect r = o->cOutsideCaptionRect(); !r.isEmpty())
+      captions.emplace_back(o, r);
+  for (const auto &[o, r] : captions) {
+    for (const comTObj *other : w.Objects()) {
+      if (other == o || other->cObjOccType == 146 || other->cObjOccType == 20)
+        continue;
+      if (r.intersects(QRect(other->Left, other->Top, other->Width, other->Height)))
+        out << QStringLiteral("%1 over %2").arg(StrReplaceLineBreaks(o->cName), StrReplaceLineBreaks(other->cName));
+    }
+    for (const auto &[other, q] : captions)
+      if (other != o && r.intersects(q))
+        out << QStringLiteral("%1 over the caption of %2")
+                   .arg(StrReplaceLineBreaks(o->cName), StrReplaceLineBreaks(other->cName));
+  }
+  return out;
+}
+
+// A process as a user draws it, a lane with events and gateways between
+// tasks at the usual spacing and names of a few words, exported and imported
+// back with the suggested rules: no event or gateway caption lies over a
+// neighbouring shape or caption, as none did in the model exported.
+TEST_P(VisioBuild, EventAndGatewayCaptionsOfAnExportedModelImportedBackLeaveTheirNeighboursFree)
+{
+  kAdoQuery &q = repo->query;
+  host.methodology.LoadDimensionTypes(q);
+  host.methodology.LoadObjectTypes(q);
+  host.methodology.LoadObjectTypeAlternatives(q);
+  const QString source = AddModel(QStringLiteral("Pedidos"), 150);
+  struct Item {
+    int type, x, y;
+    const char *name;
+  };
+  const Item items[] = {
+      {20, 48, 96, "Vendas"},
+      {160, 224, 216, "Pedido recebido"},
+      {190, 352, 192, "Registrar o pedido do cliente"},
+      {154, 608, 208, "Pedido aprovado?"},
+      {190, 752, 96 + 32, "Separar os itens"},
+      {190, 752, 96 + 208, "Avisar o cliente"},
+      {150, 1008, 208, "Itens separados"},
+      {180, 1152, 216, "Pedido atendido"},
+  };
+  QStringList occs;
+  for (const Item &it : items) {
+    const bool lane = it.type == 20;
+    const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(lane ? 146 : it.type));
+    occs << AddObject(source, std::uint8_t(it.type), it.x, it.y, lane ? 1400 : size.width(),
+                      lane ? 400 : size.height(), int(occs.size()), QString::fromUtf8(it.name), lane ? 146 : it.type,
+                      lane ? 112 : 0);
+  }
+  // Events and gateways name themselves below, as the window places them.
+  Exec(QStringLiteral("UPDATE dbObject SET NamePosition = 3 WHERE GroupID = ? AND ObjectType <> 190"), {host.group});
+  const QList<QPair<int, int>> pairs = {{1, 2}, {2, 3}, {3, 4}, {3, 5}, {4, 6}, {5, 6}, {6, 7}};
+  for (const auto &[a, b] : pairs) {
+    const int type = host.methodology.GetDefaultConnectorType(150, std::uint8_t(items[a].type),
+                                                              std::uint8_t(items[b].type));
+    ASSERT_NE(type, 0) << a << " " << b;
+    AddConnector(source, occs[a], occs[b], std::uint8_t(type), 6, 5);
+  }
+  ASSERT_TRUE(opener->OpenModel(source, false));
+  TfrmModel *original = opener->CurrentModelWindow();
+  ASSERT_TRUE(original);
+  EXPECT_EQ(CaptionOverlaps(*original).join(u'\n').toStdString(), "");
+  zorvtest::SaveScreenshot(*original, QStringLiteral("visio_captions_exported"));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("captions.vsdx"));
+  {
+    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
+    kVisioDrawingExport e(occurrences, connectors, host.methodology);
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.projectId = host.project;
+    e.scope.groupId = host.group;
+    e.scope.modelId = source;
+    e.options.targetFile = file;
+    ASSERT_TRUE(e.CreateDrawing());
+  }
+  // New occurrences of the model's own definitions, and new definitions.
+  for (const bool reuse : {true, false}) {
+    SCOPED_TRACE(reuse ? "occurrences of the definitions" : "new definitions");
+    TfrmModel *w = Open(150);
+    ASSERT_TRUE(w);
+    // Below 100 % the drawing's spacing is scaled once, as its sizes are.
+    EXPECT_LT(w->Zoom(), 100);
+    kAdoQuery aux(&repo->connection);
+    DialogHost dh(aux);
+    Host ih(host, *opener);
+    TfrmImportVisio dlg(&dh, &ih);
+    dlg.ChooseFile = [&](const QString &) { return file; };
+    dlg.show();
+    dlg.actRuleSuggestExecute();
+    EXPECT_EQ(dlg.lisObjVisio->count(), 0);
+    dlg.ckbRuleOccurrence->setChecked(reuse);
+    dlg.actExecuteExecute();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.join(" | ").toStdString();
+    ASSERT_EQ(w->Objects().size(), std::size(items));
+    int captions = 0;
+    for (comTObj *o : w->Objects())
+      captions += !o->cOutsideCaptionRect().isEmpty();
+    EXPECT_EQ(captions, 4);
+    EXPECT_EQ(CaptionOverlaps(*w).join(u'\n').toStdString(), "");
+    zorvtest::SaveScreenshot(*w, reuse ? QStringLiteral("visio_captions_imported_occurrences")
+                                       : QStringLiteral("visio_captions_imported_new"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioBuild,
