@@ -273,6 +273,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   QPoint GetCursorCanvasPos(QPoint cursorClient) const;
   QRect GetCursorRect(QPoint cursorClient) const;
   bool IsCursorPastMargin(QPoint cursorClient) const;
+  // Moves the mouse pointer to the canvas point (client plus scroll).
+  void MoveCursorToCanvasPoint(int x, int y);
   bool CenterViewOn(int x, int y);
   bool SelectAndShowOccurrence(const QString &objectOccId);
   comTObj *FindObjectOfTypeAt(std::uint8_t occurrenceType, int x, int y) const;

@@ -5,6 +5,7 @@
 #include "kclassmethodology.h"
 #include "kmodelhost.h"
 #include "modelelementindex.h"
+#include "screencursor.h"
 #include "kzorv_methodology_types.h"
 #include "zodov_functions_geometry.h"
 #include "zodov_functions_messages.h"
@@ -95,6 +96,11 @@ bool TfrmModel::IsCursorPastMargin(QPoint c) const
 {
   const QPoint p = GetCursorCanvasPos(c);
   return p.x() >= 11 && p.y() >= 11;
+}
+
+void TfrmModel::MoveCursorToCanvasPoint(int x, int y)
+{
+  MoveScreenCursor(viewport()->mapToGlobal(QPoint(x - hpos_, y - vpos_)));
 }
 
 bool TfrmModel::CenterViewOn(int x, int y)

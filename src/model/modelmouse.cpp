@@ -440,6 +440,9 @@ void kModelMouse::CreateObject(bool keepMode)
       } else if (host.SuggestConnection()) {
         modelautoconnect::ConnectToNearestObject(window_, *o);
       }
+      // The pointer goes to the new object's centre, ready to drag it.
+      window_.MoveCursorToCanvasPoint(o->Left + o->Width / 2 + window_.HorzPosition(),
+                                      o->Top + o->Height / 2 + window_.VertPosition());
       // The lanes grow around anything new but a pool or lane; their
       // command's own snapshot then closes the step.
       if (!kClassMethodology::IsSwimlaneType(o->cObjOccType) && host.ReapplyLaneFormat())

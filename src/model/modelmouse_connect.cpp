@@ -102,8 +102,10 @@ void kModelMouse::EndConnector(Qt::KeyboardModifiers mods)
           kAdoQuery q(window_.Connection());
           MoveNameAwayFromConnectors(window_, q, *origin, true);
           MoveNameAwayFromConnectors(window_, q, *destiny, true);
-          if (!chainConnectors_)
-            window_.Host().ReapplyLaneFormat();
+          // A lane arrangement that ran took the step's closing snapshot:
+          // one undo takes back the connector and the arrangement.
+          if (!chainConnectors_ && window_.Host().ReapplyLaneFormat())
+            step.ClosedByCommand();
           made->SetcSelected(!forward && !chainConnectors_);
         }
       }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "comtcxn.h"
 #include "comtobj.h"
 #include "explorerpanel.h"
 #include "formmodel.h"
@@ -16,6 +17,7 @@
 #include "mdibackend.h"
 #include "mdimodelfixture.h"
 #include "newrows.h"
+#include "screencursor.h"
 #include "testsupport.h"
 #include "zodov_functions_text.h"
 
@@ -118,24 +120,54 @@ class MdiCreateInLanesTest : public MdiBackendTest {
   // The model's occurrences as the next save stores them.
   QStringList StoredOccurrences()
   {
+    return StoredRows(QStringLiteral("SELECT ObjectOccID, ObjectOccType, PositionX, PositionY, SizeX, SizeY, "
+                                     "SizeLane FROM dbObjectOcc WHERE ModelID = ? ORDER BY ObjectOccID"),
+                      7);
+  }
+  QStringList StoredConnectors()
+  {
+    return StoredRows(QStringLiteral("SELECT ConnectorOccID, ConnectorID, ObjectOccIDOrigin, ObjectOccIDDestiny "
+                                     "FROM dbConnectorOcc WHERE ModelID = ? ORDER BY ConnectorOccID"),
+                      4);
+  }
+  // The model's rows of a query after a save, one text each.
+  QStringList StoredRows(const QString &sql, int columns)
+  {
     EXPECT_TRUE(M().actModelSave->isEnabled() || !W().Modified);
     if (W().Modified)
       M().actModelSave->trigger();
     QStringList rows;
     kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT ObjectOccID, ObjectOccType, PositionX, PositionY, SizeX, SizeY, SizeLane "
-                            "FROM dbObjectOcc WHERE ModelID = ? ORDER BY ObjectOccID"));
+    q.SetSql(sql);
     q.SetBindValues({model});
     EXPECT_TRUE(q.Open());
     for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
       QStringList fields;
-      for (int i = 0; i < 7; ++i)
+      for (int i = 0; i < columns; ++i)
         fields << q.Field(i).toString();
       rows << fields.join(QLatin1Char(' '));
     }
     q.Close();
     return rows;
   }
+  // A drag with the connector tool from one object to the other, pressed
+  // near the side it leaves by and released inside the other.
+  comTCxn *Connect(comTObj *from, comTObj *to)
+  {
+    const std::size_t before = W().Connectors().size();
+    Click(M().btnModeConnector, QPoint(5, 5));
+    EXPECT_EQ(W().EditMode, 6);
+    QWidget *v = W().viewport();
+    const QPoint leave(from->Left + from->Width - 6, from->Top + from->Height / 2);
+    const QPoint arrive(to->Left + 6, to->Top + to->Height / 2);
+    SendMouse(v, QEvent::MouseButtonPress, Qt::LeftButton, leave);
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, (leave + arrive) / 2);
+    SendMouse(v, QEvent::MouseMove, Qt::LeftButton, arrive);
+    SendMouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, arrive);
+    EXPECT_EQ(W().Connectors().size(), before + 1);
+    return W().Connectors().size() == before + 1 ? W().Connectors().back() : nullptr;
+  }
+  static QPoint Centre(const comTObj &o) { return QPoint(o.Left + o.Width / 2, o.Top + o.Height / 2); }
   QString Status() { return M().StatusPanelText(4).trimmed(); }
   QString CreatedStatus(const comTObj &o)
   {
@@ -254,6 +286,101 @@ TEST_P(MdiCreateInLanesTest, LanesOfBothDirectionsAreLeftAsTheyAre)
   M().actEditUndo->trigger();
   EXPECT_EQ(W().CountObjects(), 2);
   EXPECT_EQ(Lanes(), lanes);
+}
+
+// A new object takes the mouse pointer to its centre, wherever the view is
+// scrolled and whether or not Ctrl keeps the entry armed; a lane too.
+TEST_P(MdiCreateInLanesTest, TheMousePointerGoesToTheCentreOfTheNewObject)
+{
+  QList<QPoint> moves;
+  ScopedCursorMover mover([&moves](const QPoint &screen) { moves << screen; });
+  const struct {
+    const char *name;
+    int objectType, occurrenceType;
+    QPoint scroll, at;
+    bool ctrl;
+  } cases[] = {
+      {"at the origin", kDataObject, kDataObject, {0, 0}, {300, 300}, false},
+      {"scrolled", kDataObject, kDataObject, {400, 260}, {500, 250}, false},
+      {"with Ctrl", kDataObject, kDataObject, {0, 0}, {700, 300}, true},
+      {"a lane", 20, kHorizontalLane, {0, 0}, {400, 560}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    W().ScrollTo(c.scroll.x(), c.scroll.y());
+    ASSERT_EQ(QPoint(W().HorzPosition(), W().VertPosition()), c.scroll);
+    QToolButton *entry = Entry(c.objectType, c.occurrenceType);
+    ASSERT_TRUE(entry);
+    const std::vector<comTObj *> before = W().Objects();
+    moves.clear();
+    Click(entry, QPoint(10, 10));
+    Click(W().viewport(), c.at, Qt::LeftButton, c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    ASSERT_EQ(W().CountObjects(), int(before.size()) + 1);
+    const std::vector<comTObj *> after = W().Objects();
+    const comTObj &made = **std::find_if(after.begin(), after.end(), [&](comTObj *o) {
+      return std::find(before.begin(), before.end(), o) == before.end();
+    });
+    EXPECT_EQ(made.cObjOccType, c.occurrenceType);
+    EXPECT_EQ(M().EditMode, c.ctrl ? 3 : 0);
+    // Once, to the centre of the object as it lies in the view.
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.front(), W().viewport()->mapToGlobal(Centre(made)));
+    const QPoint inView = W().viewport()->mapFromGlobal(moves.front());
+    EXPECT_LE((inView - c.at).manhattanLength(), 2) << inView.x() << "," << inView.y();
+    if (c.ctrl)
+      M().ReturnToEditMode();
+  }
+}
+
+// A connector drawn without Ctrl into a model with lanes arranges them
+// again: the connector and the arrangement are one undo step, and the rows
+// after undoing it and saving are those from before it.
+TEST_P(MdiCreateInLanesTest, AConnectorArrangesTheLanesAndOneUndoTakesBothBack)
+{
+  kClassUndoStack &undo = M().UndoStack;
+  comTObj *data = Draw(kDataObject, kDataObject, QPoint(300, 520));
+  comTObj *process = Draw(10, 10, QPoint(700, 520));
+  ASSERT_TRUE(data && process);
+  // Drawn apart from both, the lane stays where it is put.
+  comTObj *lane = Draw(20, kHorizontalLane, QPoint(150, 200));
+  ASSERT_TRUE(lane);
+  for (const comTObj *o : {data, process})
+    ASSERT_FALSE(Band(*lane).intersects(QRect(o->Left, o->Top, o->Width, o->Height)));
+  ASSERT_TRUE(M().actFormatHorzLanes->isEnabled());
+  const QStringList lanesBefore = Lanes();
+  const QStringList rowsBefore = StoredOccurrences();
+  ASSERT_TRUE(StoredConnectors().isEmpty());
+  const int steps = undo.GetCount();
+
+  comTCxn *made = Connect(data, process);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->cOrigin(), data);
+  EXPECT_EQ(made->cDestiny(), process);
+  EXPECT_NE(Lanes(), lanesBefore);
+  for (const comTObj *o : {data, process})
+    EXPECT_TRUE(Band(*lane).contains(QRect(o->Left, o->Top, o->Width, o->Height))) << o->cName.toStdString();
+  // One step, named for the connector.
+  EXPECT_EQ(undo.GetCount(), steps + 1);
+  EXPECT_EQ(undo.Slot(undo.GetCount() - 2).Description, QStringLiteral("Insert connection"));
+  const QStringList lanesArranged = Lanes();
+  zorvtest::SaveScreenshot(M(), QStringLiteral("connector-in-lanes"));
+
+  // One undo takes back the connector and the arrangement; redo both.
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actEditUndo->isEnabled());
+  M().actEditUndo->trigger();
+  EXPECT_TRUE(W().Connectors().empty());
+  EXPECT_EQ(Lanes(), lanesBefore);
+  M().UpdateActionStates();
+  ASSERT_TRUE(M().actEditRedo->isEnabled());
+  M().actEditRedo->trigger();
+  EXPECT_EQ(W().Connectors().size(), 1u);
+  EXPECT_EQ(Lanes(), lanesArranged);
+  M().actEditUndo->trigger();
+  EXPECT_EQ(StoredOccurrences(), rowsBefore);
+  EXPECT_TRUE(StoredConnectors().isEmpty());
+  // The step before is the lane's.
+  EXPECT_EQ(undo.GetCurrent(), steps - 1);
 }
 
 }  // namespace

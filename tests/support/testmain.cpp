@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "programlocale.h"
+#include "screencursor.h"
 #include "testsupport.h"
 
 namespace zorvtest { void SetSandboxDir(const QString &dir); }
@@ -39,6 +40,10 @@ int main(int argc, char **argv)
     zorvtest::ModalLog().append(QString::fromLatin1(dialog.metaObject()->className()));
     return int(QDialog::Rejected);
   });
+
+  // Nor may the program's own pointer moves reach the windows: offscreen,
+  // each sends a move of its own later, to whatever lies under the point.
+  SetCursorMover([](const QPoint &) {});
 
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
