@@ -11,6 +11,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "benchapp.h"
 #include "benchexportproject.h"
 #include "benchrepository.h"
@@ -20,8 +23,10 @@
 
 // The presentation of the export project (benchexportproject.h). Beside it
 // the least work giving the same file: the same rows read with QSqlQuery,
-// the same slide parts written with QXmlStreamWriter, the design's parts and
-// the pictures put into a libzip archive at the same compression.
+// the slide parts, the presentation, its content types and relationships
+// written with QXmlStreamWriter (the writer the export uses), the design's
+// fixed parts as the export wrote them, and the pictures put into a libzip
+// archive at the same compression; every entry checked equal once.
 
 namespace {
 
@@ -50,6 +55,18 @@ struct PptRun {
   TfrmExportPowerpoint form;
 };
 
+// The dialog's file choosers list their folders in the background once
+// made; a dialog on screen has taken those lists in before its button is
+// pressed, so they are taken in outside the measure.
+void Settle()
+{
+  for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 300;) {
+    if (!settle.isValid())
+      settle.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
 void BM_PowerpointExport(benchmark::State &state)
 {
   benchapp::EnsureGuiApp();
@@ -65,15 +82,8 @@ void BM_PowerpointExport(benchmark::State &state)
   double runCpu = 0;
   for (auto _ : state) {
     run.form.FormShow();
-    // The dialog's file choosers list their folders in the background once
-    // made; a dialog on screen has taken those lists in before its button is
-    // pressed, so they are taken in here outside the measure.
     state.PauseTiming();
-    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 300;) {
-      if (!settle.isValid())
-        settle.start();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    Settle();
     run.pictures.cpuSeconds = 0;
     state.ResumeTiming();
     const double start = ThreadCpuSeconds();
@@ -234,6 +244,254 @@ QByteArray Relations(const QList<QPair<QString, QString>> &targets, int firstId 
   return out;
 }
 
+// The names of a package's entries in their order.
+QStringList EntryNames(const QString &path)
+{
+  QStringList names;
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+    names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+  zip_close(z);
+  return names;
+}
+
+// The least work for the export's file, set up once per size.
+class PlainPresentation {
+ public:
+  PlainPresentation(Project &p, PptRun &run, const QString &exported) : p_(p), exported_(exported)
+  {
+    run.form.FormShow();
+    run.form.BuildModelQuery(modelSql_, binds_);
+    rotate_ = run.form.ckbModelRotate->isChecked();
+    subtitle_ = run.form.ScopeSubtitle[1];
+    path_ = p.dir.filePath("plain.pptx");
+    emfPath_ = QFile::encodeName(p.emf).toStdString();
+    names_ = EntryNames(exported);
+    // The design's parts and the package's own are fixed texts: taken as
+    // the export wrote them.
+    for (const QString &name : names_)
+      if (!Grows(name))
+        fixed_.insert(name, ZipEntry(exported, name.toUtf8().constData()));
+  }
+
+  void Run()
+  {
+    QSqlDatabase db = p_.repo->connection.Database();
+    QSqlQuery projectName(db);
+    projectName.prepare(QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID = ?"));
+    projectName.addBindValue(QStringLiteral("P"));
+    projectName.exec();
+    projectName.next();
+    QSqlQuery modelRows(db);
+    modelRows.setForwardOnly(true);
+    modelRows.prepare(modelSql_);
+    for (const QVariant &v : binds_)
+      modelRows.addBindValue(v);
+    modelRows.exec();
+    QSqlQuery parentName(db);
+    parentName.setForwardOnly(true);
+    parentName.prepare(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"));
+
+    slides_.clear();
+    withPicture_.clear();
+    slides_.push_back(Slide(true, projectName.value(0).toString(), subtitle_, QString(), nullptr));
+    withPicture_.push_back(false);
+    int lastLevel = -1, n = 0;
+    QString lastGroup;
+    for (; modelRows.next(); ++n) {
+      const QString group = modelRows.value(0).toString();
+      const QString name = modelRows.value(1).toString();
+      const QString parent = modelRows.value(2).toString();
+      const int level = modelRows.value(4).toInt();
+      if (!parent.isEmpty()) {
+        parentName.bindValue(0, parent);
+        parentName.exec();
+        parentName.next();
+      }
+      QFile emf(p_.emf);
+      emf.open(QIODevice::ReadOnly);
+      const QByteArray head = emf.read(88);
+      const auto i32 = [&head](int at) { return qFromLittleEndian<qint32>(head.constData() + at); };
+      const double ownW = (double(i32(32)) - i32(24)) * 72.0 / 2540.0;
+      const double ownH = (double(i32(36)) - i32(28)) * 72.0 / 2540.0;
+      if (level != lastLevel || group != lastGroup || n == 0) {
+        slides_.push_back(Slide(true, group, QStringLiteral("Modelos de nível %1").arg(level), QString(), nullptr));
+        withPicture_.push_back(false);
+        lastGroup = group;
+        lastLevel = level;
+      }
+      const kSlidePictureFit fit = FitSlidePicture(720, 540, 1, 16, 108, 16, 16, ownW, ownH, rotate_);
+      slides_.push_back(Slide(false, name, QString(), QStringLiteral("Slide %1").arg(n), &fit));
+      withPicture_.push_back(true);
+    }
+
+    presentation_.clear();
+    {
+      QXmlStreamWriter w(&presentation_);
+      w.writeStartDocument(QStringLiteral("1.0"), true);
+      w.writeStartElement(QStringLiteral("p:presentation"));
+      w.writeNamespace(kA, QStringLiteral("a"));
+      w.writeNamespace(kR, QStringLiteral("r"));
+      w.writeNamespace(kP, QStringLiteral("p"));
+      w.writeAttribute(QStringLiteral("saveSubsetFonts"), QStringLiteral("1"));
+      w.writeStartElement(QStringLiteral("p:sldMasterIdLst"));
+      w.writeEmptyElement(QStringLiteral("p:sldMasterId"));
+      w.writeAttribute(QStringLiteral("id"), QStringLiteral("2147483648"));
+      w.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rId1"));
+      w.writeEndElement();
+      w.writeStartElement(QStringLiteral("p:sldIdLst"));
+      for (size_t i = 0; i < slides_.size(); ++i) {
+        w.writeEmptyElement(QStringLiteral("p:sldId"));
+        w.writeAttribute(QStringLiteral("id"), QString::number(256 + i));
+        w.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rIdZs%1").arg(i + 1));
+      }
+      w.writeEndElement();
+      w.writeEmptyElement(QStringLiteral("p:sldSz"));
+      w.writeAttribute(QStringLiteral("cx"), QString::number(720 * kEmu));
+      w.writeAttribute(QStringLiteral("cy"), QString::number(540 * kEmu));
+      w.writeEmptyElement(QStringLiteral("p:notesSz"));
+      w.writeAttribute(QStringLiteral("cx"), QString::number(540 * kEmu));
+      w.writeAttribute(QStringLiteral("cy"), QString::number(720 * kEmu));
+      w.writeEndDocument();
+    }
+    QList<QPair<QString, QString>> presentationTargets = {
+        {QStringLiteral("slideMaster"), QStringLiteral("slideMasters/slideMaster1.xml")},
+        {QStringLiteral("theme"), QStringLiteral("theme/theme1.xml")}};
+    presentationRels_.clear();
+    {
+      QXmlStreamWriter w(&presentationRels_);
+      w.writeStartDocument(QStringLiteral("1.0"), true);
+      w.writeStartElement(QStringLiteral("Relationships"));
+      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+      const auto relation = [&w](const QString &id, const char *type, const QString &target) {
+        w.writeEmptyElement(QStringLiteral("Relationship"));
+        w.writeAttribute(QStringLiteral("Id"), id);
+        w.writeAttribute(QStringLiteral("Type"), kRel + QLatin1String(type));
+        w.writeAttribute(QStringLiteral("Target"), target);
+      };
+      relation(QStringLiteral("rId1"), "slideMaster", QStringLiteral("slideMasters/slideMaster1.xml"));
+      relation(QStringLiteral("rId2"), "theme", QStringLiteral("theme/theme1.xml"));
+      relation(QStringLiteral("rIdZv1"), "viewProps", QStringLiteral("/ppt/zorvViewProps.xml"));
+      for (size_t i = 0; i < slides_.size(); ++i)
+        relation(QStringLiteral("rIdZs%1").arg(i + 1), "slide", QStringLiteral("/ppt/slides/zorvSlide%1.xml").arg(i + 1));
+      w.writeEndDocument();
+    }
+    types_.clear();
+    {
+      const QString ct = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.");
+      QXmlStreamWriter w(&types_);
+      w.writeStartDocument(QStringLiteral("1.0"), true);
+      w.writeStartElement(QStringLiteral("Types"));
+      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+      const auto entry = [&w](const char *element, const char *key, const QString &value, const QString &type) {
+        w.writeEmptyElement(QLatin1String(element));
+        w.writeAttribute(QLatin1String(key), value);
+        w.writeAttribute(QStringLiteral("ContentType"), type);
+      };
+      entry("Default", "Extension", QStringLiteral("rels"),
+            QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+      entry("Default", "Extension", QStringLiteral("xml"), QStringLiteral("application/xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/presentation.xml"), ct + QStringLiteral("presentation.main+xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/slideMasters/slideMaster1.xml"), ct + QStringLiteral("slideMaster+xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/slideLayouts/slideLayout1.xml"), ct + QStringLiteral("slideLayout+xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/slideLayouts/slideLayout2.xml"), ct + QStringLiteral("slideLayout+xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/theme/theme1.xml"),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.theme+xml"));
+      entry("Override", "PartName", QStringLiteral("/ppt/zorvViewProps.xml"), ct + QStringLiteral("viewProps+xml"));
+      int media = 0;
+      for (size_t i = 0; i < slides_.size(); ++i) {
+        if (withPicture_[i])
+          entry("Override", "PartName", QStringLiteral("/ppt/media/zorvImage%1.emf").arg(++media),
+                QStringLiteral("image/x-emf"));
+        entry("Override", "PartName", QStringLiteral("/ppt/slides/zorvSlide%1.xml").arg(i + 1), ct + QStringLiteral("slide+xml"));
+      }
+      entry("Override", "PartName", QStringLiteral("/docProps/core.xml"),
+            QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
+      entry("Override", "PartName", QStringLiteral("/docProps/app.xml"),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml"));
+      w.writeEndDocument();
+    }
+
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<QByteArray> keep;
+    keep.reserve(2 * slides_.size() + 8);
+    const auto add = [z](const QString &name, const QByteArray &bytes) {
+      ZipAdd(z, name.toStdString(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0));
+    };
+    int media = 0;
+    // In the export's order: the package's own parts, the design, each
+    // slide's picture and slide, the relationships, the properties.
+    for (const QString &name : names_) {
+      if (name == QLatin1String("[Content_Types].xml")) {
+        add(name, types_);
+      } else if (name == QLatin1String("ppt/presentation.xml")) {
+        add(name, presentation_);
+      } else if (name == QLatin1String("ppt/_rels/presentation.xml.rels")) {
+        add(name, presentationRels_);
+      } else if (name.startsWith(QLatin1String("ppt/media/"))) {
+        ZipAdd(z, name.toStdString(), zip_source_file(z, emfPath_.c_str(), 0, -1));
+        ++media;
+      } else if (name.startsWith(QLatin1String("ppt/slides/_rels/"))) {
+        const int i = name.mid(26).section(QLatin1Char('.'), 0, 0).toInt() - 1;
+        QList<QPair<QString, QString>> targets = {
+            {QStringLiteral("slideLayout"), withPicture_[size_t(i)] ? QStringLiteral("/ppt/slideLayouts/slideLayout2.xml")
+                                                                   : QStringLiteral("/ppt/slideLayouts/slideLayout1.xml")}};
+        if (withPicture_[size_t(i)])
+          targets.append({QStringLiteral("image"), QStringLiteral("/ppt/media/zorvImage%1.emf").arg(MediaOf(i))});
+        keep.push_back(Relations(targets));
+        add(name, keep.back());
+      } else if (name.startsWith(QLatin1String("ppt/slides/"))) {
+        add(name, slides_[size_t(name.mid(20).section(QLatin1Char('.'), 0, 0).toInt() - 1)]);
+      } else {
+        add(name, fixed_[name]);
+      }
+    }
+    zip_close(z);
+  }
+  size_t Slides() const { return slides_.size(); }
+  // Every entry of the limit's file byte for byte as the export wrote it.
+  bool SameBytes() const
+  {
+    if (EntryNames(path_) != names_)
+      return false;
+    for (const QString &name : names_)
+      if (ZipEntry(path_, name.toUtf8().constData()) != ZipEntry(exported_, name.toUtf8().constData()))
+        return false;
+    return true;
+  }
+
+ private:
+  static bool Grows(const QString &name)
+  {
+    return name == QLatin1String("[Content_Types].xml") || name == QLatin1String("ppt/presentation.xml") ||
+           name == QLatin1String("ppt/_rels/presentation.xml.rels") || name.startsWith(QLatin1String("ppt/media/")) ||
+           name.startsWith(QLatin1String("ppt/slides/"));
+  }
+  // The picture's number of slide i: pictures are numbered in slide order.
+  int MediaOf(int slide) const
+  {
+    int m = 0;
+    for (int i = 0; i <= slide; ++i)
+      m += withPicture_[size_t(i)] ? 1 : 0;
+    return m;
+  }
+
+  Project &p_;
+  QString exported_, modelSql_, subtitle_, path_;
+  QVariantList binds_;
+  bool rotate_ = false;
+  std::string emfPath_;
+  QStringList names_;
+  QHash<QString, QByteArray> fixed_;
+  std::vector<QByteArray> slides_;
+  std::vector<bool> withPicture_;
+  QByteArray presentation_, presentationRels_, types_;
+};
+
 // The least work for the same file.
 void BM_PowerpointXmlAndZipAlone(benchmark::State &state)
 {
@@ -250,174 +508,89 @@ void BM_PowerpointXmlAndZipAlone(benchmark::State &state)
     run.form.CreatePresentation();
     ExportedFiles()[models] = run.form.TargetFilePath();
   }
-  const QString exported = ExportedFiles()[models];
-  // Our design's parts are fixed texts: taken as the export wrote them.
-  QList<QPair<std::string, QByteArray>> design;
-  for (const char *part : {"ppt/slideMasters/slideMaster1.xml", "ppt/slideLayouts/slideLayout1.xml",
-                           "ppt/slideLayouts/slideLayout2.xml", "ppt/theme/theme1.xml", "ppt/zorvViewProps.xml",
-                           "ppt/slideMasters/_rels/slideMaster1.xml.rels",
-                           "ppt/slideLayouts/_rels/slideLayout1.xml.rels",
-                           "ppt/slideLayouts/_rels/slideLayout2.xml.rels", "docProps/core.xml", "docProps/app.xml"})
-    design.append({part, ZipEntry(exported, part)});
-  run.form.FormShow();
-  QString modelSql;
-  QVariantList binds;
-  run.form.BuildModelQuery(modelSql, binds);
-  const bool rotate = run.form.ckbModelRotate->isChecked();
-  const QString path = p.dir.filePath("plain.pptx");
-  const std::string emfPath = QFile::encodeName(p.emf).toStdString();
-  std::vector<QByteArray> slides;
+  PlainPresentation plain(p, run, ExportedFiles()[models]);
   benchapp::ResetPeak();
   const double before = benchapp::PeakMegabytes();
-  for (auto _ : state) {
-    QSqlDatabase db = p.repo->connection.Database();
-    QSqlQuery projectName(db);
-    projectName.prepare(QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID = ?"));
-    projectName.addBindValue(QStringLiteral("P"));
-    projectName.exec();
-    projectName.next();
-    QSqlQuery modelRows(db);
-    modelRows.setForwardOnly(true);
-    modelRows.prepare(modelSql);
-    for (const QVariant &v : binds)
-      modelRows.addBindValue(v);
-    modelRows.exec();
-    QSqlQuery parentName(db);
-    parentName.setForwardOnly(true);
-    parentName.prepare(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"));
-
-    slides.clear();
-    QList<bool> withPicture;
-    slides.push_back(Slide(true, projectName.value(0).toString(), run.form.ScopeSubtitle[1], QString(), nullptr));
-    withPicture.append(false);
-    int lastLevel = -1, n = 0;
-    QString lastGroup;
-    for (; modelRows.next(); ++n) {
-      const QString group = modelRows.value(0).toString();
-      const QString name = modelRows.value(1).toString();
-      const QString parent = modelRows.value(2).toString();
-      const int level = modelRows.value(4).toInt();
-      if (!parent.isEmpty()) {
-        parentName.bindValue(0, parent);
-        parentName.exec();
-        parentName.next();
-      }
-      QFile emf(p.emf);
-      emf.open(QIODevice::ReadOnly);
-      const QByteArray head = emf.read(88);
-      const auto i32 = [&head](int at) { return qFromLittleEndian<qint32>(head.constData() + at); };
-      const double ownW = (double(i32(32)) - i32(24)) * 72.0 / 2540.0;
-      const double ownH = (double(i32(36)) - i32(28)) * 72.0 / 2540.0;
-      if (level != lastLevel || group != lastGroup || n == 0) {
-        slides.push_back(Slide(true, group, QStringLiteral("Modelos de nível %1").arg(level), QString(), nullptr));
-        withPicture.append(false);
-        lastGroup = group;
-        lastLevel = level;
-      }
-      const kSlidePictureFit fit = FitSlidePicture(720, 540, 1, 16, 108, 16, 16, ownW, ownH, rotate);
-      slides.push_back(Slide(false, name, QString(), QStringLiteral("Slide %1").arg(n), &fit));
-      withPicture.append(true);
-    }
-
-    QByteArray presentation;
-    {
-      QXmlStreamWriter w(&presentation);
-      w.writeStartDocument(QStringLiteral("1.0"), true);
-      w.writeStartElement(QStringLiteral("p:presentation"));
-      w.writeNamespace(kA, QStringLiteral("a"));
-      w.writeNamespace(kR, QStringLiteral("r"));
-      w.writeNamespace(kP, QStringLiteral("p"));
-      w.writeAttribute(QStringLiteral("saveSubsetFonts"), QStringLiteral("1"));
-      w.writeStartElement(QStringLiteral("p:sldMasterIdLst"));
-      w.writeEmptyElement(QStringLiteral("p:sldMasterId"));
-      w.writeAttribute(QStringLiteral("id"), QStringLiteral("2147483648"));
-      w.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rId1"));
-      w.writeEndElement();
-      w.writeStartElement(QStringLiteral("p:sldIdLst"));
-      for (size_t i = 0; i < slides.size(); ++i) {
-        w.writeEmptyElement(QStringLiteral("p:sldId"));
-        w.writeAttribute(QStringLiteral("id"), QString::number(256 + i));
-        w.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rIdZs%1").arg(i + 1));
-      }
-      w.writeEndElement();
-      w.writeEmptyElement(QStringLiteral("p:sldSz"));
-      w.writeAttribute(QStringLiteral("cx"), QString::number(720 * kEmu));
-      w.writeAttribute(QStringLiteral("cy"), QString::number(540 * kEmu));
-      w.writeEndDocument();
-    }
-    QList<QPair<QString, QString>> presentationTargets = {
-        {QStringLiteral("slideMaster"), QStringLiteral("slideMasters/slideMaster1.xml")},
-        {QStringLiteral("theme"), QStringLiteral("theme/theme1.xml")},
-        {QStringLiteral("viewProps"), QStringLiteral("/ppt/zorvViewProps.xml")}};
-    for (size_t i = 0; i < slides.size(); ++i)
-      presentationTargets.append({QStringLiteral("slide"), QStringLiteral("/ppt/slides/zorvSlide%1.xml").arg(i + 1)});
-    QByteArray types;
-    {
-      QXmlStreamWriter w(&types);
-      w.writeStartDocument(QStringLiteral("1.0"), true);
-      w.writeStartElement(QStringLiteral("Types"));
-      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
-      for (const char *e : {"rels", "xml"}) {
-        w.writeEmptyElement(QStringLiteral("Default"));
-        w.writeAttribute(QStringLiteral("Extension"), QLatin1String(e));
-        w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
-      }
-      for (size_t i = 0; i < slides.size(); ++i) {
-        w.writeEmptyElement(QStringLiteral("Override"));
-        w.writeAttribute(QStringLiteral("PartName"), QStringLiteral("/ppt/slides/zorvSlide%1.xml").arg(i + 1));
-        w.writeAttribute(QStringLiteral("ContentType"),
-                         QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.slide+xml"));
-        if (withPicture.at(qsizetype(i))) {
-          w.writeEmptyElement(QStringLiteral("Override"));
-          w.writeAttribute(QStringLiteral("PartName"), QStringLiteral("/ppt/media/zorvImage%1.emf").arg(i + 1));
-          w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("image/x-emf"));
-        }
-      }
-      w.writeEndDocument();
-    }
-
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    std::vector<QByteArray> keep;
-    keep.reserve(4 * slides.size() + 8);
-    const auto add = [z, &keep](const std::string &name, QByteArray bytes) {
-      keep.push_back(std::move(bytes));
-      ZipAdd(z, name, zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0));
-    };
-    add("[Content_Types].xml", types);
-    add("_rels/.rels", Relations({{QStringLiteral("officeDocument"), QStringLiteral("ppt/presentation.xml")},
-                                  {QStringLiteral("metadata/core-properties"), QStringLiteral("docProps/core.xml")},
-                                  {QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}}));
-    add("ppt/presentation.xml", presentation);
-    for (const auto &[name, bytes] : design)
-      add(name, bytes);
-    int media = 0;
-    for (size_t i = 0; i < slides.size(); ++i) {
-      const std::string slide = "ppt/slides/zorvSlide" + std::to_string(i + 1) + ".xml";
-      add(slide, slides[i]);
-      QList<QPair<QString, QString>> targets = {
-          {QStringLiteral("slideLayout"), withPicture.at(qsizetype(i)) ? QStringLiteral("/ppt/slideLayouts/slideLayout2.xml")
-                                                                       : QStringLiteral("/ppt/slideLayouts/slideLayout1.xml")}};
-      if (withPicture.at(qsizetype(i))) {
-        const std::string image = "ppt/media/zorvImage" + std::to_string(++media) + ".emf";
-        ZipAdd(z, image, zip_source_file(z, emfPath.c_str(), 0, -1));
-        targets.append({QStringLiteral("image"), QLatin1Char('/') + QString::fromStdString(image)});
-      }
-      add("ppt/slides/_rels/zorvSlide" + std::to_string(i + 1) + ".xml.rels", Relations(targets));
-    }
-    add("ppt/_rels/presentation.xml.rels", Relations(presentationTargets));
-    zip_close(z);
-  }
+  for (auto _ : state)
+    plain.Run();
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
   state.counters["peak_over_start_MB"] = benchapp::PeakMegabytes() - before;
   state.counters["models"] = models;
-  state.counters["slides"] = double(slides.size());
-  // Every slide part byte for byte as the export wrote it.
-  bool same = true;
-  for (size_t i = 0; i < slides.size() && same; ++i)
-    same = ZipEntry(exported, ("ppt/slides/zorvSlide" + std::to_string(i + 1) + ".xml").c_str()) == slides[i];
-  state.counters["same_slides_xml"] = same ? 1 : 0;
+  state.counters["slides"] = double(plain.Slides());
+  state.counters["same_bytes"] = plain.SameBytes() ? 1 : 0;
 }
 BENCHMARK(BM_PowerpointXmlAndZipAlone)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The export and its limit timed in the same iteration, in turns first and
+// second, so that load from outside falls on both alike; CPU time of this
+// thread, the ratios the medians of the iterations'. "own": the export
+// without its picture role, which stands in for the drawing the limit has
+// no part in.
+void BM_PowerpointExportBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const int models = int(state.range(0));
+  Project &p = Kept(QStringLiteral("ppt"), models);
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  PptRun run(p);
+  run.form.FormShow();
+  Settle();
+  if (!run.form.CreatePresentation()) {
+    state.SkipWithError("export failed");
+    return;
+  }
+  PlainPresentation plain(p, run, run.form.TargetFilePath());
+  plain.Run();
+  if (!plain.SameBytes()) {
+    state.SkipWithError("the limit did not write the export's bytes");
+    return;
+  }
+  std::vector<double> exportCpu, ownCpu, limitCpu, ratio, ownRatio;
+  bool exportFirst = true, failed = false;
+  for (auto _ : state) {
+    double cpu[2] = {}, role = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool exporting = (turn == 0) == exportFirst;
+      if (exporting) {
+        run.form.FormShow();
+        Settle();
+        run.pictures.cpuSeconds = 0;
+      }
+      const double c0 = ThreadCpuSeconds();
+      if (exporting)
+        failed = !run.form.CreatePresentation() || failed;
+      else
+        plain.Run();
+      cpu[exporting ? 0 : 1] = ThreadCpuSeconds() - c0;
+      if (exporting)
+        role = run.pictures.cpuSeconds;
+    }
+    exportFirst = !exportFirst;
+    exportCpu.push_back(cpu[0] * 1e3);
+    ownCpu.push_back((cpu[0] - role) * 1e3);
+    limitCpu.push_back(cpu[1] * 1e3);
+    ratio.push_back(cpu[0] / cpu[1]);
+    ownRatio.push_back((cpu[0] - role) / cpu[1]);
+  }
+  if (failed)
+    state.SkipWithError("export failed");
+  state.counters["models"] = models;
+  state.counters["export_cpu_ms"] = Median(exportCpu);
+  state.counters["own_cpu_ms"] = Median(ownCpu);
+  state.counters["limit_cpu_ms"] = Median(limitCpu);
+  state.counters["cpu_ratio"] = Median(ratio);
+  state.counters["own_cpu_ratio"] = Median(ownRatio);
+}
+BENCHMARK(BM_PowerpointExportBesideLimit)->Arg(40)->Arg(200)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <QXmlStreamWriter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <vector>
 
 #include <zip.h>
 
@@ -18,23 +21,20 @@
 #include "benchrepository.h"
 #include "formexportword.h"
 #include "kclassmsword.h"
+#include "xmlquickwriter.h"
 #include "zodov_functions_settings.h"
 
 // The Word document of the export project (benchexportproject.h). Beside
 // it the least work giving the same file: the same rows read with
-// QSqlQuery, the same document.xml bytes written with QXmlStreamWriter, the
-// same parts and pictures put into a libzip archive at the same compression.
+// QSqlQuery, the same document.xml bytes written with the writer the export
+// uses (kXmlQuickWriter) and handed over in pieces as the export's are, its
+// relationships with QXmlStreamWriter as the export writes them, the fixed
+// parts as the export wrote them, and the parts and pictures put into a
+// libzip archive at the same compression; checked equal once.
 
 namespace {
 
 using namespace benchexport;
-
-// The export's document.xml of the last run at each size, read back.
-std::map<int, QByteArray> &ExportedBodies()
-{
-  static std::map<int, QByteArray> bodies;
-  return bodies;
-}
 
 struct WordRun {
   explicit WordRun(Project &p)
@@ -72,7 +72,6 @@ void BM_WordExportDocument(benchmark::State &state)
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
   state.counters["peak_over_start_MB"] = benchapp::PeakMegabytes() - before;
   const QByteArray body = ZipEntry(docx, "word/document.xml");
-  ExportedBodies()[models] = body;
   state.counters["models"] = models;
   state.counters["docx_MB"] = double(QFileInfo(docx).size()) / (1 << 20);
   state.counters["document_xml_MB"] = double(body.size()) / (1 << 20);
@@ -95,163 +94,400 @@ bool IsNumberColumn(const QString &column)
 }
 
 // The model section of the document, paragraph by paragraph as the export
-// lays it out, with QXmlStreamWriter.
+// lays it out, with the export's own writer.
 class PlainModelSection {
  public:
-  explicit PlainModelSection(QIODevice *out) : w(out) {}
-
-  void Font(const QString &name, int size, bool bold, bool underline)
+  void Font(const char *name, int size, bool bold, bool underline)
   {
-    w.writeStartElement(QStringLiteral("w:rPr"));
-    if (!name.isEmpty()) {
-      w.writeEmptyElement(QStringLiteral("w:rFonts"));
-      w.writeAttribute(QStringLiteral("w:ascii"), name);
-      w.writeAttribute(QStringLiteral("w:hAnsi"), name);
-      w.writeAttribute(QStringLiteral("w:cs"), name);
+    w.Start("w:rPr");
+    if (name) {
+      w.Empty("w:rFonts");
+      w.Attr("w:ascii", name);
+      w.Attr("w:hAnsi", name);
+      w.Attr("w:cs", name);
     }
     if (bold)
-      w.writeEmptyElement(QStringLiteral("w:b"));
+      w.Empty("w:b");
     if (size > 0) {
-      w.writeEmptyElement(QStringLiteral("w:sz"));
-      w.writeAttribute(QStringLiteral("w:val"), QString::number(size * 2));
+      w.Empty("w:sz");
+      w.Attr("w:val", size * 2);
     }
     if (underline) {
-      w.writeEmptyElement(QStringLiteral("w:u"));
-      w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("single"));
+      w.Empty("w:u");
+      w.Attr("w:val", "single");
     }
-    w.writeEndElement();
+    w.End();
   }
   // A paragraph; the one before it ends here.
-  void Start(const QString &jc)
+  void Start(const char *jc)
   {
     End();
     open = true;
-    w.writeStartElement(QStringLiteral("w:p"));
-    w.writeStartElement(QStringLiteral("w:pPr"));
-    w.writeEmptyElement(QStringLiteral("w:spacing"));
-    w.writeAttribute(QStringLiteral("w:before"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("w:after"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("w:line"), QStringLiteral("240"));
-    w.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
-    w.writeEmptyElement(QStringLiteral("w:ind"));
-    w.writeAttribute(QStringLiteral("w:left"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("w:firstLine"), QStringLiteral("0"));
-    w.writeEmptyElement(QStringLiteral("w:jc"));
-    w.writeAttribute(QStringLiteral("w:val"), jc);
-    Font(QString(), 0, false, false);
-    w.writeEndElement();
+    w.Start("w:p");
+    w.Start("w:pPr");
+    w.Empty("w:spacing");
+    w.Attr("w:before", "0");
+    w.Attr("w:after", "0");
+    w.Attr("w:line", "240");
+    w.Attr("w:lineRule", "auto");
+    w.Empty("w:ind");
+    w.Attr("w:left", "0");
+    w.Attr("w:firstLine", "0");
+    w.Empty("w:jc");
+    w.Attr("w:val", jc);
+    Font(nullptr, 0, false, false);
+    w.End();
   }
   void Text(const QString &text, int size, bool bold, bool underline)
   {
     if (text.isEmpty())
       return;
-    w.writeStartElement(QStringLiteral("w:r"));
-    Font(verdana, size, bold, underline);
-    w.writeStartElement(QStringLiteral("w:t"));
-    w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    w.writeCharacters(text);
-    w.writeEndElement();
-    w.writeEndElement();
+    w.Start("w:r");
+    Font("Verdana", size, bold, underline);
+    w.Start("w:t");
+    w.Attr("xml:space", "preserve");
+    w.Characters(text);
+    w.End();
+    w.End();
   }
-  void PageBreak(const QString &font, int size, bool bold, bool underline)
+  // A tab or a line break (a vertical tab in the text) as a run of its own.
+  void Mark(QChar c, int size, bool bold, bool underline)
   {
-    w.writeStartElement(QStringLiteral("w:r"));
+    w.Start("w:r");
+    Font("Verdana", size, bold, underline);
+    w.Empty(c == u'\t' ? "w:tab" : "w:br");
+    w.End();
+  }
+  // The text's pieces between its tabs and line breaks.
+  void Runs(const QString &text, int size, bool bold, bool underline)
+  {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i);
+      if (c != u'\t' && c != u'\v')
+        continue;
+      Text(text.mid(from, i - from), size, bold, underline);
+      Mark(c, size, bold, underline);
+      from = i + 1;
+    }
+    Text(from == 0 ? text : text.mid(from), size, bold, underline);
+  }
+  void PageBreak(const char *font, int size, bool bold, bool underline)
+  {
+    w.Start("w:r");
     Font(font, size, bold, underline);
-    w.writeEmptyElement(QStringLiteral("w:br"));
-    w.writeAttribute(QStringLiteral("w:type"), QStringLiteral("page"));
-    w.writeEndElement();
+    w.Empty("w:br");
+    w.Attr("w:type", "page");
+    w.End();
   }
   // A paragraph per line.
-  void Lines(const QStringList &lines, int size, bool bold, bool underline, const QString &jc)
+  void Lines(const QStringList &lines, int size, bool bold, bool underline, const char *jc)
   {
     for (const QString &line : lines) {
       Start(jc);
-      Text(line, size, bold, underline);
+      Runs(line, size, bold, underline);
     }
   }
-  void Picture(int id, const QString &rid, long long cx, long long cy, long long left, long long top)
+  void Picture(int id, long long cx, long long cy, long long left, long long top)
   {
-    const QString n = QString::number(id);
-    w.writeStartElement(QStringLiteral("w:r"));
-    w.writeStartElement(QStringLiteral("w:drawing"));
-    w.writeStartElement(QStringLiteral("wp:anchor"));
+    const std::string n = std::to_string(id);
+    w.Start("w:r");
+    w.Start("w:drawing");
+    w.Start("wp:anchor");
     for (const char *a : {"distT", "distB", "distL", "distR", "simplePos"})
-      w.writeAttribute(QLatin1String(a), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("relativeHeight"), n);
-    w.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("1"));
-    w.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
-    w.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
-    w.writeEmptyElement(QStringLiteral("wp:simplePos"));
-    w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    w.writeStartElement(QStringLiteral("wp:positionH"));
-    w.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
-    w.writeTextElement(QStringLiteral("wp:posOffset"), QString::number(left));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("wp:positionV"));
-    w.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
-    w.writeTextElement(QStringLiteral("wp:posOffset"), QString::number(top));
-    w.writeEndElement();
-    w.writeEmptyElement(QStringLiteral("wp:extent"));
-    w.writeAttribute(QStringLiteral("cx"), QString::number(cx));
-    w.writeAttribute(QStringLiteral("cy"), QString::number(cy));
-    w.writeEmptyElement(QStringLiteral("wp:effectExtent"));
+      w.Attr(a, "0");
+    w.Attr("relativeHeight", id);
+    w.Attr("behindDoc", "1");
+    w.Attr("locked", "0");
+    w.Attr("layoutInCell", "1");
+    w.Attr("allowOverlap", "1");
+    w.Empty("wp:simplePos");
+    w.Attr("x", "0");
+    w.Attr("y", "0");
+    w.Start("wp:positionH");
+    w.Attr("relativeFrom", "page");
+    w.TextElement("wp:posOffset", QString::number(left));
+    w.End();
+    w.Start("wp:positionV");
+    w.Attr("relativeFrom", "page");
+    w.TextElement("wp:posOffset", QString::number(top));
+    w.End();
+    w.Empty("wp:extent");
+    w.Attr("cx", cx);
+    w.Attr("cy", cy);
+    w.Empty("wp:effectExtent");
     for (const char *a : {"l", "t", "r", "b"})
-      w.writeAttribute(QLatin1String(a), QStringLiteral("0"));
-    w.writeEmptyElement(QStringLiteral("wp:wrapNone"));
-    w.writeEmptyElement(QStringLiteral("wp:docPr"));
-    w.writeAttribute(QStringLiteral("id"), n);
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("Imagem ") + n);
-    w.writeEmptyElement(QStringLiteral("wp:cNvGraphicFramePr"));
-    w.writeStartElement(QStringLiteral("a:graphic"));
-    w.writeStartElement(QStringLiteral("a:graphicData"));
-    w.writeAttribute(QStringLiteral("uri"), QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture"));
-    w.writeStartElement(QStringLiteral("pic:pic"));
-    w.writeStartElement(QStringLiteral("pic:nvPicPr"));
-    w.writeEmptyElement(QStringLiteral("pic:cNvPr"));
-    w.writeAttribute(QStringLiteral("id"), n);
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("image%1.emf").arg(id));
-    w.writeEmptyElement(QStringLiteral("pic:cNvPicPr"));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("pic:blipFill"));
-    w.writeEmptyElement(QStringLiteral("a:blip"));
-    w.writeAttribute(QStringLiteral("r:embed"), rid);
-    w.writeStartElement(QStringLiteral("a:stretch"));
-    w.writeEmptyElement(QStringLiteral("a:fillRect"));
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("pic:spPr"));
-    w.writeStartElement(QStringLiteral("a:xfrm"));
-    w.writeEmptyElement(QStringLiteral("a:off"));
-    w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    w.writeEmptyElement(QStringLiteral("a:ext"));
-    w.writeAttribute(QStringLiteral("cx"), QString::number(cx));
-    w.writeAttribute(QStringLiteral("cy"), QString::number(cy));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("a:prstGeom"));
-    w.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    w.writeEmptyElement(QStringLiteral("a:avLst"));
-    w.writeEndElement();
-    w.writeEndElement();  // spPr
-    w.writeEndElement();  // pic
-    w.writeEndElement();  // graphicData
-    w.writeEndElement();  // graphic
-    w.writeEndElement();  // anchor
-    w.writeEndElement();  // drawing
-    w.writeEndElement();  // r
+      w.Attr(a, "0");
+    w.Empty("wp:wrapNone");
+    w.Empty("wp:docPr");
+    w.Attr("id", id);
+    w.Attr("name", ("Imagem " + n).c_str());
+    w.Empty("wp:cNvGraphicFramePr");
+    w.Start("a:graphic");
+    w.Start("a:graphicData");
+    w.Attr("uri", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+    w.Start("pic:pic");
+    w.Start("pic:nvPicPr");
+    w.Empty("pic:cNvPr");
+    w.Attr("id", id);
+    w.Attr("name", ("image" + n + ".emf").c_str());
+    w.Empty("pic:cNvPicPr");
+    w.End();
+    w.Start("pic:blipFill");
+    w.Empty("a:blip");
+    w.Attr("r:embed", ("rId" + std::to_string(id + 2)).c_str());
+    w.Start("a:stretch");
+    w.Empty("a:fillRect");
+    w.End();
+    w.End();
+    w.Start("pic:spPr");
+    w.Start("a:xfrm");
+    w.Empty("a:off");
+    w.Attr("x", "0");
+    w.Attr("y", "0");
+    w.Empty("a:ext");
+    w.Attr("cx", cx);
+    w.Attr("cy", cy);
+    w.End();
+    w.Start("a:prstGeom");
+    w.Attr("prst", "rect");
+    w.Empty("a:avLst");
+    w.End();
+    w.End();  // spPr
+    w.End();  // pic
+    w.End();  // graphicData
+    w.End();  // graphic
+    w.End();  // anchor
+    w.End();  // drawing
+    w.End();  // r
   }
   void End()
   {
     if (open)
-      w.writeEndElement();
+      w.End();
     open = false;
   }
 
-  QXmlStreamWriter w;
+  kXmlQuickWriter w;
   bool open = false;
-  const QString verdana = QStringLiteral("Verdana");
+};
+
+// The names of a package's entries in their order.
+QStringList EntryNames(const QString &path)
+{
+  QStringList names;
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+    names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+  zip_close(z);
+  return names;
+}
+
+// The least work for the export's file, set up once per size: the export's
+// statements, its fixed paragraphs (cover, introduction, conclusions) and
+// fixed parts as it wrote them. Run() reads the rows, writes document.xml
+// and its relationships and puts the package together.
+class PlainWord {
+ public:
+  PlainWord(Project &p, WordRun &run, const QString &exportedFile) : p_(p)
+  {
+    const QByteArray body = ZipEntry(exportedFile, "word/document.xml");
+    exportedBody_ = body;
+    exportedRels_ = ZipEntry(exportedFile, "word/_rels/document.xml.rels");
+    const qsizetype from = ParagraphOf(body, "MODELO: ");
+    const qsizetype to = ParagraphOf(body, QStringLiteral("CONCLUSÕES DO TIME").toUtf8());
+    if (from < 0 || to < from) {
+      error_ = "no model section in the export";
+      return;
+    }
+    prefix_ = body.left(from);
+    suffix_ = body.mid(to);
+    run.form.FormShow();
+    run.form.BuildModelQuery(modelSql_, binds_);
+    objectSql_ = run.form.ObjectQuerySql();
+    for (int i = 0; i < TfrmExportWord::kPropertyCount; ++i) {
+      captions_ << run.form.GetPropertyCaption(i);
+      numeric_.push_back(IsNumberColumn(TfrmExportWord::PropertyColumns().at(i)));
+    }
+    page_.StartApplication(false);
+    page_.NewDocument();
+    page_.SetPageA4Orientation(run.form.cboOrientation->currentIndex() == 0 ? 0 : 1);
+    rotate_ = run.form.ckbModelRotate->isChecked();
+    emfPath_ = QFile::encodeName(p.emf).toStdString();
+    for (const QString &name : EntryNames(exportedFile)) {
+      Entry e{name.toStdString(), {}};
+      if (name != QLatin1String("word/document.xml") && name != QLatin1String("word/_rels/document.xml.rels") &&
+          !name.startsWith(QLatin1String("word/media/")))
+        e.fixed = ZipEntry(exportedFile, e.name.c_str());
+      entries_.push_back(std::move(e));
+    }
+  }
+  const char *Error() const { return error_; }
+
+  void Run()
+  {
+    QSqlDatabase db = p_.repo->connection.Database();
+    QSqlQuery modelRows(db);
+    modelRows.setForwardOnly(true);
+    modelRows.prepare(modelSql_);
+    for (const QVariant &v : binds_)
+      modelRows.addBindValue(v);
+    modelRows.exec();
+    QSqlQuery objects(db);
+    objects.setForwardOnly(true);
+    objects.prepare(objectSql_);
+    int pictures = 0;
+    PlainModelSection s;
+    chunks_.clear();
+    // The part goes out in pieces, as the export's does: a buffer grown to
+    // the whole part costs more than the writing.
+    const auto drain = [this, &s](bool all) {
+      if (s.w.Pending().size() < (qsizetype(1) << 20) && !all)
+        return;
+      chunks_.emplace_back(s.w.Pending().constData(), s.w.Pending().size());
+      s.w.Drained();
+    };
+    s.w.Raw(prefix_.constData(), prefix_.size());
+    while (modelRows.next()) {
+      const QString modelName = modelRows.value(1).toString();
+      const QString modelId = modelRows.value(3).toString();
+      // The picture's own size from its frame.
+      QFile emf(p_.emf);
+      emf.open(QIODevice::ReadOnly);
+      const QByteArray head = emf.read(88);
+      const auto i32 = [&head](int at) { return qFromLittleEndian<qint32>(head.constData() + at); };
+      const double ownW = (double(i32(32)) - i32(24)) / 2540.0 * 72.0;
+      const double ownH = (double(i32(36)) - i32(28)) / 2540.0 * 72.0;
+      const kPictureFit f = FitPictureGeometry(page_.PageWidth, page_.PageHeight, page_.LeftMargin,
+                                               page_.RightMargin, page_.BottomMargin, page_.Orientation, ownW, ownH,
+                                               false, rotate_, 104);
+      ++pictures;
+      s.Lines({QStringLiteral("MODELO: ") + modelName, QString()}, 13, true, true, "left");
+      s.Start("center");
+      s.Picture(pictures, std::llround(ownW * f.scale * 12700), std::llround(ownH * f.scale * 12700),
+                std::llround(f.left * 12700), std::llround(f.top * 12700));
+      s.PageBreak(nullptr, 0, false, false);
+
+      objects.bindValue(0, modelId);
+      objects.exec();
+      QString last;
+      bool any = false;
+      while (objects.next()) {
+        const QString id = objects.value(0).toString();
+        if (id == last)
+          continue;
+        last = id;
+        const QString name = objects.value(1).toString().simplified();
+        const QString identifier = objects.value(2).toString().simplified();
+        QString lines;
+        for (int i = 0; i < TfrmExportWord::kPropertyCount; ++i) {
+          const QVariant v = objects.value(5 + i);
+          if (v.isNull())
+            continue;
+          QString text = v.toString();
+          bool ok = false;
+          const double number = text.toDouble(&ok);
+          if (ok && numeric_[size_t(i)])
+            text = QString::number(number, 'g', 15);
+          // Line breaks are Word's own breaks inside the property's paragraph.
+          text.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+          text.replace(QLatin1Char('\r'), QLatin1Char('\v'));
+          text.replace(QLatin1Char('\n'), QLatin1Char('\v'));
+          text = text.trimmed();
+          if (!text.isEmpty() && text != QLatin1String("0"))
+            lines += captions_.at(i) + QStringLiteral(": ") + text + QStringLiteral("\r\n");
+        }
+        if (!any)
+          s.Lines({QStringLiteral("DESCRIÇÃO DOS OBJETOS: ") + modelName, QString()}, 13, true, true, "left");
+        any = true;
+        s.Lines({identifier.isEmpty() ? name : identifier + QStringLiteral(" - ") + name}, 10, true, true, "left");
+        s.Lines(QString(lines + QStringLiteral("\r\n")).split(QStringLiteral("\r\n")), 10, false, false, "left");
+      }
+      if (any)
+        s.PageBreak("Verdana", 10, false, false);
+      drain(false);
+    }
+    s.End();
+    s.w.Raw(suffix_.constData(), suffix_.size());
+    drain(true);
+
+    // The body's relationships as the export writes every relationship part.
+    rels_.clear();
+    {
+      QXmlStreamWriter w(&rels_);
+      w.writeStartDocument(QStringLiteral("1.0"), true);
+      w.writeStartElement(QStringLiteral("Relationships"));
+      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+      const QString base = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+      const auto relation = [&w, &base](int id, const char *type, const QString &target) {
+        w.writeEmptyElement(QStringLiteral("Relationship"));
+        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id));
+        w.writeAttribute(QStringLiteral("Type"), base + QLatin1String(type));
+        w.writeAttribute(QStringLiteral("Target"), target);
+      };
+      relation(1, "styles", QStringLiteral("styles.xml"));
+      relation(2, "settings", QStringLiteral("settings.xml"));
+      for (int m = 1; m <= pictures; ++m)
+        relation(m + 2, "image", QStringLiteral("media/image%1.emf").arg(m));
+      w.writeEndDocument();
+    }
+
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(p_.dir.filePath("plain.docx")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    const auto add = [z](const std::string &name, const QByteArray &bytes) {
+      ZipAdd(z, name, zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0));
+    };
+    std::vector<zip_buffer_fragment_t> fragments;
+    for (const QByteArray &c : chunks_)
+      fragments.push_back({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(c.constData())), zip_uint64_t(c.size())});
+    for (const Entry &e : entries_) {
+      if (e.name == "word/document.xml")
+        ZipAdd(z, e.name, zip_source_buffer_fragment(z, fragments.data(), fragments.size(), 0));
+      else if (e.name == "word/_rels/document.xml.rels")
+        add(e.name, rels_);
+      else if (e.name.rfind("word/media/", 0) == 0)
+        ZipAdd(z, e.name, zip_source_file(z, emfPath_.c_str(), 0, -1));
+      else
+        add(e.name, e.fixed);
+    }
+    zip_close(z);
+  }
+  qsizetype BodySize() const
+  {
+    qsizetype n = 0;
+    for (const QByteArray &c : chunks_)
+      n += c.size();
+    return n;
+  }
+  // The export's document.xml and its relationships, byte for byte.
+  bool SameBytes() const
+  {
+    QByteArray body;
+    for (const QByteArray &c : chunks_)
+      body += c;
+    return body == exportedBody_ && rels_ == exportedRels_;
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    QByteArray fixed;
+  };
+  Project &p_;
+  const char *error_ = nullptr;
+  QByteArray exportedBody_, exportedRels_, prefix_, suffix_, rels_;
+  std::vector<QByteArray> chunks_;  // document.xml
+  QString modelSql_, objectSql_;
+  QVariantList binds_;
+  QStringList captions_;
+  std::vector<bool> numeric_;
+  kClassMSWord page_;
+  bool rotate_ = false;
+  std::string emfPath_;
+  std::vector<Entry> entries_;
 };
 
 // The least work for the same file.
@@ -265,204 +501,97 @@ void BM_WordExportXmlAndZipAlone(benchmark::State &state)
     return;
   }
   WordRun run(p);
-  if (!ExportedBodies().count(models)) {
-    run.form.FormShow();
-    run.form.CreateDocument();
-    ExportedBodies()[models] = ZipEntry(run.form.TargetFilePath(), "word/document.xml");
-  }
-  // Cover, introduction, conclusions: a few fixed paragraphs, taken as the
-  // export wrote them; the models' section is what grows.
-  const QByteArray exported = ExportedBodies()[models];
-  const qsizetype from = ParagraphOf(exported, "MODELO: ");
-  const qsizetype to = ParagraphOf(exported, QStringLiteral("CONCLUSÕES DO TIME").toUtf8());
-  if (from < 0 || to < from) {
-    state.SkipWithError("no model section in the export");
+  run.form.FormShow();
+  run.form.CreateDocument();
+  PlainWord plain(p, run, run.form.TargetFilePath());
+  if (plain.Error()) {
+    state.SkipWithError(plain.Error());
     return;
   }
-  const QByteArray prefix = exported.left(from), suffix = exported.mid(to);
-  run.form.FormShow();
-  QString modelSql;
-  QVariantList binds;
-  run.form.BuildModelQuery(modelSql, binds);
-  const QString objectSql = run.form.ObjectQuerySql();
-  QStringList captions;
-  std::vector<bool> numeric;
-  for (int i = 0; i < TfrmExportWord::kPropertyCount; ++i) {
-    captions << run.form.GetPropertyCaption(i);
-    numeric.push_back(IsNumberColumn(TfrmExportWord::PropertyColumns().at(i)));
-  }
-  kClassMSWord page;
-  page.StartApplication(false);
-  page.NewDocument();
-  page.SetPageA4Orientation(run.form.cboOrientation->currentIndex() == 0 ? 0 : 1);
-  const bool rotate = run.form.ckbModelRotate->isChecked();
-  const QString path = p.dir.filePath("plain.docx");
-  const std::string emfPath = QFile::encodeName(p.emf).toStdString();
-  QByteArray body;
   benchapp::ResetPeak();
   const double before = benchapp::PeakMegabytes();
-  for (auto _ : state) {
-    QSqlDatabase db = p.repo->connection.Database();
-    QSqlQuery modelRows(db);
-    modelRows.setForwardOnly(true);
-    modelRows.prepare(modelSql);
-    for (const QVariant &v : binds)
-      modelRows.addBindValue(v);
-    modelRows.exec();
-    QSqlQuery objects(db);
-    objects.setForwardOnly(true);
-    objects.prepare(objectSql);
-    body = prefix;
-    int pictures = 0;
-    {
-      QBuffer sink(&body);
-      sink.open(QIODevice::WriteOnly | QIODevice::Append);
-      PlainModelSection s(&sink);
-      while (modelRows.next()) {
-        const QString modelName = modelRows.value(1).toString();
-        const QString modelId = modelRows.value(3).toString();
-        // The picture's own size from its frame.
-        QFile emf(p.emf);
-        emf.open(QIODevice::ReadOnly);
-        const QByteArray head = emf.read(88);
-        const auto i32 = [&head](int at) { return qFromLittleEndian<qint32>(head.constData() + at); };
-        const double ownW = (double(i32(32)) - i32(24)) / 2540.0 * 72.0;
-        const double ownH = (double(i32(36)) - i32(28)) / 2540.0 * 72.0;
-        const kPictureFit f = FitPictureGeometry(page.PageWidth, page.PageHeight, page.LeftMargin, page.RightMargin,
-                                                 page.BottomMargin, page.Orientation, ownW, ownH, false, rotate, 104);
-        ++pictures;
-        s.Lines({QStringLiteral("MODELO: ") + modelName, QString()}, 13, true, true, QStringLiteral("left"));
-        s.Start(QStringLiteral("center"));
-        s.Picture(pictures, QStringLiteral("rId%1").arg(pictures + 2), std::llround(ownW * f.scale * 12700),
-                  std::llround(ownH * f.scale * 12700), std::llround(f.left * 12700), std::llround(f.top * 12700));
-        s.PageBreak(QString(), 0, false, false);
-
-        objects.bindValue(0, modelId);
-        objects.exec();
-        QString last;
-        bool any = false;
-        while (objects.next()) {
-          const QString id = objects.value(0).toString();
-          if (id == last)
-            continue;
-          last = id;
-          const QString name = objects.value(1).toString().simplified();
-          const QString identifier = objects.value(2).toString().simplified();
-          QString lines;
-          for (int i = 0; i < TfrmExportWord::kPropertyCount; ++i) {
-            const QVariant v = objects.value(5 + i);
-            if (v.isNull())
-              continue;
-            QString text = v.toString();
-            bool ok = false;
-            const double number = text.toDouble(&ok);
-            if (ok && numeric[size_t(i)])
-              text = QString::number(number, 'g', 15);
-            if (i > 0) {
-              text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-              for (QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')})
-                text.replace(c, QLatin1Char(' '));
-            }
-            text = text.trimmed();
-            if (!text.isEmpty() && text != QLatin1String("0"))
-              lines += captions.at(i) + QStringLiteral(": ") + text + QStringLiteral("\r\n");
-          }
-          if (!any) {
-            s.Lines({QStringLiteral("DESCRIÇÃO DOS OBJETOS: ") + modelName, QString()}, 13, true, true,
-                    QStringLiteral("left"));
-          }
-          any = true;
-          s.Lines({identifier.isEmpty() ? name : identifier + QStringLiteral(" - ") + name}, 10, true, true,
-                  QStringLiteral("left"));
-          s.Lines(QString(lines + QStringLiteral("\r\n")).split(QStringLiteral("\r\n")), 10, false, false,
-                  QStringLiteral("left"));
-        }
-        if (any)
-          s.PageBreak(s.verdana, 10, false, false);
-      }
-      s.End();
-    }
-    body += suffix;
-
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    const auto add = [z](const std::string &name, const QByteArray &bytes) {
-      ZipAdd(z, name, zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0));
-    };
-    QByteArray types, rels, styles, settings, docRels, app, core;
-    {
-      QXmlStreamWriter w(&types);
-      w.writeStartDocument(QStringLiteral("1.0"), true);
-      w.writeStartElement(QStringLiteral("Types"));
-      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
-      for (const char *e : {"rels", "xml", "png", "jpeg", "emf"}) {
-        w.writeEmptyElement(QStringLiteral("Default"));
-        w.writeAttribute(QStringLiteral("Extension"), QLatin1String(e));
-        w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/octet-stream"));
-      }
-      for (const char *part : {"/word/document.xml", "/word/styles.xml", "/word/settings.xml", "/docProps/app.xml"}) {
-        w.writeEmptyElement(QStringLiteral("Override"));
-        w.writeAttribute(QStringLiteral("PartName"), QLatin1String(part));
-        w.writeAttribute(QStringLiteral("ContentType"),
-                         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.part+xml"));
-      }
-      w.writeEndDocument();
-    }
-    const auto relations = [](QByteArray &out, const QList<QPair<QString, QString>> &targets) {
-      QXmlStreamWriter w(&out);
-      w.writeStartDocument(QStringLiteral("1.0"), true);
-      w.writeStartElement(QStringLiteral("Relationships"));
-      w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
-      int id = 1;
-      for (const auto &[type, target] : targets) {
-        w.writeEmptyElement(QStringLiteral("Relationship"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
-        w.writeAttribute(QStringLiteral("Type"),
-                         QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/") + type);
-        w.writeAttribute(QStringLiteral("Target"), target);
-      }
-      w.writeEndDocument();
-    };
-    relations(rels, {{QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")},
-                     {QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}});
-    QList<QPair<QString, QString>> targets = {{QStringLiteral("styles"), QStringLiteral("styles.xml")},
-                                              {QStringLiteral("settings"), QStringLiteral("settings.xml")}};
-    for (int m = 1; m <= pictures; ++m)
-      targets.append({QStringLiteral("image"), QStringLiteral("media/image%1.emf").arg(m)});
-    relations(docRels, targets);
-    for (QByteArray *small : {&styles, &settings, &app}) {
-      QXmlStreamWriter w(small);
-      w.writeStartDocument(QStringLiteral("1.0"), true);
-      w.writeStartElement(QStringLiteral("w:styles"));
-      w.writeAttribute(QStringLiteral("xmlns:w"), QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
-      for (const char *style : {"Normal", "Heading1", "Heading2", "Heading3", "Index1", "Header", "Footer", "Title",
-                                "Subtitle", "Date", "TOC1", "TOC2", "Hyperlink"}) {
-        w.writeStartElement(QStringLiteral("w:style"));
-        w.writeAttribute(QStringLiteral("w:styleId"), QLatin1String(style));
-        w.writeEmptyElement(QStringLiteral("w:name"));
-        w.writeAttribute(QStringLiteral("w:val"), QLatin1String(style));
-        w.writeEndElement();
-      }
-      w.writeEndDocument();
-    }
-    add("[Content_Types].xml", types);
-    add("_rels/.rels", rels);
-    add("word/document.xml", body);
-    add("word/styles.xml", styles);
-    add("word/settings.xml", settings);
-    for (int m = 1; m <= pictures; ++m)
-      ZipAdd(z, "word/media/image" + std::to_string(m) + ".emf", zip_source_file(z, emfPath.c_str(), 0, -1));
-    add("word/_rels/document.xml.rels", docRels);
-    add("docProps/app.xml", app);
-    zip_close(z);
-  }
+  for (auto _ : state)
+    plain.Run();
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
   state.counters["peak_over_start_MB"] = benchapp::PeakMegabytes() - before;
   state.counters["models"] = models;
-  state.counters["document_xml_MB"] = double(body.size()) / (1 << 20);
-  // The models' section byte for byte as the export wrote it.
-  state.counters["same_document_xml"] = body.mid(from) == exported.mid(from) ? 1 : 0;
+  state.counters["document_xml_MB"] = double(plain.BodySize()) / (1 << 20);
+  state.counters["same_bytes"] = plain.SameBytes() ? 1 : 0;
 }
 BENCHMARK(BM_WordExportXmlAndZipAlone)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The export and its limit timed in the same iteration, in turns first and
+// second, so that load from outside falls on both alike; CPU time of this
+// thread (the file dialogs list their folders in threads of their own), the
+// ratios the medians of the iterations'. "own": the export without its
+// picture role, which stands in for the drawing the limit has no part in.
+void BM_WordExportBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const int models = int(state.range(0));
+  Project &p = Kept(QStringLiteral("word"), models);
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  WordRun run(p);
+  run.form.FormShow();
+  if (!run.form.CreateDocument()) {
+    state.SkipWithError("export failed");
+    return;
+  }
+  PlainWord plain(p, run, run.form.TargetFilePath());
+  if (plain.Error()) {
+    state.SkipWithError(plain.Error());
+    return;
+  }
+  plain.Run();
+  if (!plain.SameBytes()) {
+    state.SkipWithError("the limit did not write the export's bytes");
+    return;
+  }
+  std::vector<double> exportCpu, ownCpu, limitCpu, ratio, ownRatio;
+  bool exportFirst = true, failed = false;
+  for (auto _ : state) {
+    double cpu[2] = {}, role = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool exporting = (turn == 0) == exportFirst;
+      if (exporting) {
+        run.form.FormShow();
+        run.pictures.cpuSeconds = 0;
+      }
+      const double c0 = ThreadCpuSeconds();
+      if (exporting)
+        failed = !run.form.CreateDocument() || failed;
+      else
+        plain.Run();
+      cpu[exporting ? 0 : 1] = ThreadCpuSeconds() - c0;
+      if (exporting)
+        role = run.pictures.cpuSeconds;
+    }
+    exportFirst = !exportFirst;
+    exportCpu.push_back(cpu[0] * 1e3);
+    ownCpu.push_back((cpu[0] - role) * 1e3);
+    limitCpu.push_back(cpu[1] * 1e3);
+    ratio.push_back(cpu[0] / cpu[1]);
+    ownRatio.push_back((cpu[0] - role) / cpu[1]);
+  }
+  if (failed)
+    state.SkipWithError("export failed");
+  state.counters["models"] = models;
+  state.counters["export_cpu_ms"] = Median(exportCpu);
+  state.counters["own_cpu_ms"] = Median(ownCpu);
+  state.counters["limit_cpu_ms"] = Median(limitCpu);
+  state.counters["cpu_ratio"] = Median(ratio);
+  state.counters["own_cpu_ratio"] = Median(ownRatio);
+}
+BENCHMARK(BM_WordExportBesideLimit)->Arg(40)->Arg(200)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace

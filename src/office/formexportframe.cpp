@@ -450,8 +450,16 @@ void TfrmExportFrame::UpdateTargetFile(bool propose)
       if (!QFileInfo::exists(saveFileName_))
         break;
     }
-    dlgSave->setDirectory(targetFolder_);
-    dlgSave->selectFile(saveFileName_);
+    // The dialog is made when the user first opens it: made, it watches its
+    // folder and reads every change into its file list, and each run writes
+    // into that folder. Until then it keeps the folder; every opening
+    // selects the file first.
+    if (dlgSave.IsMade()) {
+      dlgSave->setDirectory(targetFolder_);
+      dlgSave->selectFile(saveFileName_);
+    } else {
+      dlgSave.setDirectory(targetFolder_);
+    }
   } else {
     const QFileInfo chosen(saveFileName_);
     targetFileName_ = chosen.fileName();

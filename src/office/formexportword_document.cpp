@@ -143,6 +143,8 @@ bool TfrmExportWord::CreateDocument()
       word.QuitApplication();
       return false;
     }
+    // Written front to back: what is done goes to disk, not memory.
+    word.StreamDocumentBody();
     ShowProgress(QStringLiteral(" Preparando configurações do documento "), 10);
     word.SetPageA4Orientation(cboOrientation->currentIndex() == 0 ? 0 : 1);
 

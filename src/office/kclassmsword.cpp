@@ -311,6 +311,15 @@ bool kClassMSWord::SaveDocumentAs(const QString &file)
   }
 }
 
+bool kClassMSWord::StreamDocumentBody()
+{
+  try {
+    return Doc().StreamBody();
+  } catch (const kAutomationError &) {
+    return false;
+  }
+}
+
 bool kClassMSWord::CloseDocument()
 {
   try {
@@ -1647,7 +1656,8 @@ int kClassMSWord::SetPrecedingParagraphId(const QString &id)
     kWordDocument &d = Doc();
     ParagraphsObject = d.body;
     const auto &blocks = d.body->blocks;
-    if (blocks.size() < 2 || !blocks.back().paragraph)
+    // A streamed body's blocks written ahead take no mark.
+    if (blocks.size() < 2 || !blocks.back().paragraph || blocks[blocks.size() - 2].written)
       throw kAutomationError("no previous paragraph");
     Member("Previous");
     // After a table, the mark goes to the empty paragraph that follows it,

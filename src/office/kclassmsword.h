@@ -99,6 +99,9 @@ class kClassMSWord {
   bool SaveDocumentAs(const QString &file);
   // Why the last SaveDocumentAs failed, in Portuguese; empty after a save.
   QString LastSaveError() const { return saveError_; }
+  // The current document's body goes to a temporary file as it is written
+  // (kWordDocument::StreamBody): for long documents written front to back.
+  bool StreamDocumentBody();
   bool CloseDocument();
   bool QuitApplication();
   static double CentimetersToPoints(float cm);

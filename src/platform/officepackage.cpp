@@ -736,6 +736,17 @@ bool kSpoolWriter::Append(const char *data, qint64 size)
   return !failed_;
 }
 
+bool kSpoolWriter::ReadBack(qint64 offset, qint64 size, QByteArray &out) const
+{
+  if (!file_ || offset < 0 || size < 0 || offset + size > size_ || !file_->flush())
+    return false;
+  const qint64 end = file_->pos();
+  out.resize(qsizetype(size));
+  const bool read = file_->seek(offset) && file_->read(out.data(), size) == size;
+  // Appending goes on at the end.
+  return file_->seek(end) && read;
+}
+
 std::shared_ptr<const kSpooledFile> kSpoolWriter::Finish(QString &why)
 {
   if (!file_ || failed_ || !file_->flush()) {

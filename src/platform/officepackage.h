@@ -61,6 +61,11 @@ class kSpoolWriter {
   // False (why set) when the temporary folder cannot be written.
   bool Open(QString &why);
   bool Append(const char *data, qint64 size);
+  // What was appended so far.
+  qint64 Size() const { return size_; }
+  // Bytes appended earlier, read back while appending goes on; false when
+  // they cannot be read.
+  bool ReadBack(qint64 offset, qint64 size, QByteArray &out) const;
   // The file with all that was appended; null (why set) when a write failed.
   std::shared_ptr<const kSpooledFile> Finish(QString &why);
 

@@ -262,6 +262,8 @@ void kWordDocument::CheckOpen() const
 std::shared_ptr<kWordParagraph> kWordDocument::AddParagraph()
 {
   CheckOpen();
+  if (spool_ && body->blocks.size() >= writeAt_)
+    WriteSettledBlocks();
   std::shared_ptr<kWordParagraph> p;
   for (auto it = body->blocks.rbegin(); it != body->blocks.rend(); ++it)
     if (it->paragraph) {

@@ -118,9 +118,19 @@ struct kWordParagraph {
 };
 
 struct kWordTable;
+struct kWordWritten;  // blocks of the body already written out (worddocx_write.cpp)
 struct kWordBlock {
+  kWordBlock() = default;
+  kWordBlock(std::shared_ptr<kWordParagraph> p, std::shared_ptr<kWordTable> t,
+             std::shared_ptr<const kWordWritten> w = nullptr)
+      : paragraph(std::move(p)), table(std::move(t)), written(std::move(w))
+  {
+  }
   std::shared_ptr<kWordParagraph> paragraph;
   std::shared_ptr<kWordTable> table;
+  // Neither paragraph nor table: a run of blocks written to the document's
+  // temporary file, which no edit reaches any more.
+  std::shared_ptr<const kWordWritten> written;
 };
 struct kWordStory {
   std::vector<kWordBlock> blocks;
@@ -206,6 +216,15 @@ class kWordDocument {
 
   // A new paragraph at the end of the body, formatted as the one before it.
   std::shared_ptr<kWordParagraph> AddParagraph();
+  // From here on the body's settled blocks are written to a temporary file
+  // as the body grows, so a long document is not held whole until it is
+  // saved; the saved bytes are the same. Settled: nothing outside the body
+  // holds the block or a part of it (no range, picture or cell reference),
+  // it carries no bookmark, mark id or contents field (which later calls
+  // find by searching the body), and its XML does not depend on the page
+  // (no inline picture, no table column sized by the text width). The last
+  // blocks always stay. False, nothing changed, without a temporary folder.
+  bool StreamBody();
   // Raises unless the document is open.
   void CheckOpen() const;
 
@@ -215,6 +234,10 @@ class kWordDocument {
 
  private:
   bool FillDocx(kPackageWriter &pkg, QString &why) const;
+  void WriteSettledBlocks();
+  std::shared_ptr<kSpoolWriter> spool_;  // the body's written blocks, when streamed
+  bool spoolFailed_ = false;
+  size_t writeAt_ = 0;  // the body's block count at which settled blocks are written next
 };
 
 // The picture's file read (at most maxBytes) with its own size: an EMF's

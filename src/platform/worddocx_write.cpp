@@ -1,12 +1,32 @@
 #include "worddocument.h"
 
+#include <QDir>
 #include <QHash>
 #include <QXmlStreamWriter>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "xmlquickwriter.h"
+
+// A run of body blocks written to the document's temporary file before the
+// save. Numbers that depend on what comes before the run in the saved part
+// (relationship ids, picture and drawing numbers) are written as marks
+// "\x01 kind number \x02", which XML text never holds, and given their
+// values when the part is saved.
+struct kWordWritten {
+  qint64 offset = 0, size = 0;  // in the document's temporary file
+  int drawings = 0;
+  struct Relation {
+    QString link;    // a link's address, or
+    int media = -1;  // the picture media[media]
+  };
+  std::vector<Relation> relations;  // in the order the blocks made them
+  std::vector<std::pair<std::shared_ptr<const kSpooledFile>, QString>> media;  // bytes, extension
+  std::vector<std::pair<int, QString>> headings;  // style, text: for a contents field
+};
 
 namespace {
 
@@ -58,15 +78,59 @@ struct PartContext {
   }
 };
 
+bool IsHeading(const kWordParagraph &p)
+{
+  return p.style == -2 || p.style == -3 || p.style == -4;
+}
+
+// The headings of a story in reading order, cells included.
+void Headings(const kWordStory &story, std::vector<std::pair<int, QString>> &out);
+void Headings(const kWordBlock &b, std::vector<std::pair<int, QString>> &out)
+{
+  if (b.written) {
+    out.insert(out.end(), b.written->headings.begin(), b.written->headings.end());
+  } else if (b.paragraph) {
+    if (IsHeading(*b.paragraph))
+      out.emplace_back(b.paragraph->style, b.paragraph->Text());
+  } else if (b.table) {
+    for (const auto &row : b.table->rows)
+      for (const auto &cell : row->cells)
+        Headings(*cell->story, out);
+  }
+}
+void Headings(const kWordStory &story, std::vector<std::pair<int, QString>> &out)
+{
+  for (const kWordBlock &b : story.blocks)
+    Headings(b, out);
+}
+
 struct DocWriter {
-  explicit DocWriter(const kWordDocument &d) : doc(d) {}
-  const kWordDocument &doc;
   QList<QPair<QString, std::shared_ptr<const kSpooledFile>>> media;  // part name, its bytes
   int drawingId = 1;
   int bookmarkId = 0;
-  std::vector<std::shared_ptr<kWordParagraph>> headings;  // for the contents field's entries
+  std::vector<std::pair<int, QString>> headings;  // for the contents field's entries
   QString fontName_, safeFontName_;  // the last font name written and its safe form
   kSpoolWriter *spool = nullptr;  // where the body goes as it is written, when set
+  kWordWritten *run = nullptr;  // writing a run of blocks ahead of the save: numbers as marks
+  QHash<QString, int> runLinks;  // the run's links: address -> its relation
+  const kSpoolWriter *written = nullptr;  // the runs written ahead
+  bool failed = false;  // a run could not be read back
+
+  // A number with its text around it; while a run is written ahead, a
+  // mark the save replaces.
+  std::string Number(char kind, long long n, const char *prefix = "", const char *suffix = "") const
+  {
+    std::string s = prefix;
+    if (run) {
+      s += '\x01';
+      s += kind;
+    }
+    s += std::to_string(n);
+    if (run)
+      s += '\x02';
+    s += suffix;
+    return s;
+  }
 
   // The body is not held whole: past a megabyte it goes to its file.
   void Pump(kXmlQuickWriter &w)
@@ -149,9 +213,19 @@ struct DocWriter {
 
   void Picture(kXmlQuickWriter &w, PartContext &ctx, const kWordPicture &pic, double textWidth)
   {
-    const QString file = QStringLiteral("media/image%1.%2").arg(media.size() + 1).arg(pic.extension);
-    media.append({QStringLiteral("word/") + file, pic.file});
-    const QString rid = ctx.Relate(QStringLiteral("image"), file, false);
+    std::string rid;
+    long long mediaNumber = 0;
+    if (run) {
+      run->media.emplace_back(pic.file, pic.extension);
+      run->relations.push_back({QString(), int(run->media.size()) - 1});
+      mediaNumber = qint64(run->media.size());
+      rid = Number('r', qint64(run->relations.size()) - 1);
+    } else {
+      const QString file = QStringLiteral("media/image%1.%2").arg(media.size() + 1).arg(pic.extension);
+      media.append({QStringLiteral("word/") + file, pic.file});
+      rid = ctx.Relate(QStringLiteral("image"), file, false).toStdString();
+      mediaNumber = media.size();
+    }
     double cx = pic.width, cy = pic.height;
     if (!pic.floating && pic.maxToTextWidth && textWidth > 0 && cx > textWidth) {
       cy = cy * textWidth / cx;
@@ -163,7 +237,7 @@ struct DocWriter {
       w.Start("wp:anchor");
       for (const char *a : {"distT", "distB", "distL", "distR", "simplePos"})
         w.Attr(a, "0");
-      w.Attr("relativeHeight", QString::number(id));
+      w.Attr("relativeHeight", Number('d', id).c_str());
       w.Attr("behindDoc", "1");
       w.Attr("locked", "0");
       w.Attr("layoutInCell", "1");
@@ -193,8 +267,8 @@ struct DocWriter {
     if (pic.floating)
       w.Empty("wp:wrapNone");
     w.Empty("wp:docPr");
-    w.Attr("id", QString::number(id));
-    w.Attr("name", QStringLiteral("Imagem %1").arg(id));
+    w.Attr("id", Number('d', id).c_str());
+    w.Attr("name", Number('d', id, "Imagem ").c_str());
     w.Empty("wp:cNvGraphicFramePr");
     w.Start("a:graphic");
     w.Start("a:graphicData");
@@ -202,13 +276,13 @@ struct DocWriter {
     w.Start("pic:pic");
     w.Start("pic:nvPicPr");
     w.Empty("pic:cNvPr");
-    w.Attr("id", QString::number(id));
-    w.Attr("name", QStringLiteral("image%1.%2").arg(media.size()).arg(pic.extension));
+    w.Attr("id", Number('d', id).c_str());
+    w.Attr("name", Number('m', mediaNumber, "image", ("." + pic.extension.toStdString()).c_str()).c_str());
     w.Empty("pic:cNvPicPr");
     w.End();
     w.Start("pic:blipFill");
     w.Start("a:blip");
-    w.Attr("r:embed", rid);
+    w.Attr("r:embed", rid.c_str());
     // A colour key turns a metafile into a bitmap in some readers: keyed
     // transparency is kept for bitmaps only.
     if (pic.transparentWhite && pic.extension != QLatin1String("emf")) {
@@ -368,11 +442,11 @@ struct DocWriter {
       ids.append(bookmarkId++);
     }
     bool tocOpen = false;
-    std::vector<std::shared_ptr<kWordParagraph>> entries;
+    std::vector<const std::pair<int, QString> *> entries;
     if (p.tocLevels > 0)
       for (const auto &h : headings)
-        if ((h->style == -2 ? 1 : h->style == -3 ? 2 : 3) <= p.tocLevels)
-          entries.push_back(h);
+        if ((h.first == -2 ? 1 : h.first == -3 ? 2 : 3) <= p.tocLevels)
+          entries.push_back(&h);
     if (p.tocLevels > 0) {
       FieldChar(w, p.font, QStringLiteral("begin"));
       w.Start("w:r");
@@ -394,13 +468,24 @@ struct DocWriter {
       if (i.link != openLink) {
         closeLink();
         if (!i.link.isEmpty()) {
-          QString id = ctx.links.value(i.link);
-          if (id.isEmpty()) {
-            id = ctx.Relate(QStringLiteral("hyperlink"), XmlSafeText(i.link), true);
-            ctx.links.insert(i.link, id);
+          std::string id;
+          if (run) {
+            auto k = runLinks.constFind(i.link);
+            if (k == runLinks.cend()) {
+              k = runLinks.insert(i.link, int(run->relations.size()));
+              run->relations.push_back({i.link, -1});
+            }
+            id = Number('r', *k);
+          } else {
+            QString known = ctx.links.value(i.link);
+            if (known.isEmpty()) {
+              known = ctx.Relate(QStringLiteral("hyperlink"), XmlSafeText(i.link), true);
+              ctx.links.insert(i.link, known);
+            }
+            id = known.toStdString();
           }
           w.Start("w:hyperlink");
-          w.Attr("r:id", id);
+          w.Attr("r:id", id.c_str());
           openLink = i.link;
         }
       }
@@ -443,13 +528,13 @@ struct DocWriter {
     // The contents field's entries as they stand until it is updated.
     if (tocOpen && !entries.empty()) {
       for (size_t k = 0; k < entries.size(); ++k) {
-        const kWordParagraph &h = *entries[k];
+        const int style = entries[k]->first;
         w.Start("w:p");
         kWordParagraph entry;
-        entry.leftIndent = h.style == -3 ? 11 : (h.style == -4 ? 22 : 0);
-        ParagraphProps(w, entry, h.style == -2 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"));
+        entry.leftIndent = style == -3 ? 11 : (style == -4 ? 22 : 0);
+        ParagraphProps(w, entry, style == -2 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"));
         kWordFont f;
-        TextRun(w, f, h.Text().replace(QChar(11), QLatin1Char(' ')));
+        TextRun(w, f, QString(entries[k]->second).replace(QChar(11), QLatin1Char(' ')));
         if (k + 1 == entries.size())
           FieldChar(w, f, QStringLiteral("end"));
         w.End();
@@ -519,15 +604,80 @@ struct DocWriter {
     w.End();
   }
 
+  void Block(kXmlQuickWriter &w, PartContext &ctx, const kWordBlock &b, double textWidth)
+  {
+    if (b.paragraph)
+      Paragraph(w, ctx, *b.paragraph, textWidth);
+    else if (b.table)
+      Table(w, ctx, *b.table, textWidth);
+    else if (b.written)
+      Written(w, ctx, *b.written);
+    Pump(w);
+  }
+
+  // A run written ahead: its relationships and pictures take their numbers
+  // here, in the order the run made them, and its marks their values.
+  void Written(kXmlQuickWriter &w, PartContext &ctx, const kWordWritten &r)
+  {
+    std::vector<std::string> ids;
+    ids.reserve(r.relations.size());
+    const qsizetype mediaBase = media.size();
+    for (const kWordWritten::Relation &rel : r.relations) {
+      if (rel.media >= 0) {
+        const auto &[file, extension] = r.media[size_t(rel.media)];
+        const QString name = QStringLiteral("media/image%1.%2").arg(media.size() + 1).arg(extension);
+        media.append({QStringLiteral("word/") + name, file});
+        ids.push_back(ctx.Relate(QStringLiteral("image"), name, false).toStdString());
+      } else {
+        QString id = ctx.links.value(rel.link);
+        if (id.isEmpty()) {
+          id = ctx.Relate(QStringLiteral("hyperlink"), XmlSafeText(rel.link), true);
+          ctx.links.insert(rel.link, id);
+        }
+        ids.push_back(id.toStdString());
+      }
+    }
+    const int drawingBase = drawingId - 1;
+    drawingId += r.drawings;
+    QByteArray bytes;
+    if (!written || !written->ReadBack(r.offset, r.size, bytes)) {
+      failed = true;
+      return;
+    }
+    const char *p = bytes.constData();
+    const char *const e = p + bytes.size();
+    while (p < e) {
+      const char *mark = static_cast<const char *>(std::memchr(p, '\x01', size_t(e - p)));
+      if (!mark) {
+        w.Raw(p, qsizetype(e - p));
+        break;
+      }
+      w.Raw(p, qsizetype(mark - p));
+      const char *stop = mark + 2 < e ? static_cast<const char *>(std::memchr(mark + 2, '\x02', size_t(e - mark - 2)))
+                                       : nullptr;
+      long long n = -1;
+      if (stop)
+        std::from_chars(mark + 2, stop, n);
+      std::string value;
+      if (stop && mark[1] == 'r' && n >= 0 && size_t(n) < ids.size())
+        value = ids[size_t(n)];
+      else if (stop && mark[1] == 'd' && n >= 0)
+        value = std::to_string(drawingBase + n);
+      else if (stop && mark[1] == 'm' && n >= 0)
+        value = std::to_string(mediaBase + n);
+      else {
+        failed = true;
+        return;
+      }
+      w.Raw(value.data(), qsizetype(value.size()));
+      p = stop + 1;
+    }
+  }
+
   void Story(kXmlQuickWriter &w, PartContext &ctx, const kWordStory &story, double textWidth)
   {
-    for (const kWordBlock &b : story.blocks) {
-      if (b.paragraph)
-        Paragraph(w, ctx, *b.paragraph, textWidth);
-      else if (b.table)
-        Table(w, ctx, *b.table, textWidth);
-      Pump(w);
-    }
+    for (const kWordBlock &b : story.blocks)
+      Block(w, ctx, b, textWidth);
     // A story, a cell above all, ends with a paragraph.
     if (story.blocks.empty() || !story.blocks.back().paragraph) {
       w.Start("w:p");
@@ -669,11 +819,10 @@ QByteArray SettingsXml(int zoom, bool updateFields)
 
 bool kWordDocument::FillDocx(kPackageWriter &pkg, QString &why) const
 {
-  DocWriter d(*this);
+  DocWriter d;
+  d.written = spool_.get();
   const double textWidth = page.pageWidth - page.leftMargin - page.rightMargin;
-  for (const auto &p : body->AllParagraphs())
-    if (p->style == -2 || p->style == -3 || p->style == -4)
-      d.headings.push_back(p);
+  Headings(*body, d.headings);
   pkg.AddDefault(QStringLiteral("png"), QStringLiteral("image/png"));
   pkg.AddDefault(QStringLiteral("jpeg"), QStringLiteral("image/jpeg"));
   pkg.AddDefault(QStringLiteral("emf"), QStringLiteral("image/x-emf"));
@@ -760,6 +909,10 @@ bool kWordDocument::FillDocx(kPackageWriter &pkg, QString &why) const
     w.End();
     w.End();
     w.EndDocument();
+    if (d.failed) {
+      why = QStringLiteral("O corpo do documento não pôde ser lido de volta da pasta temporária: ") + QDir::tempPath();
+      return false;
+    }
     if (d.spool) {
       d.spool->Append(w.Pending().data(), qint64(w.Pending().size()));
       d.spool = nullptr;
@@ -805,4 +958,119 @@ bool kWordDocument::SaveDocx(const QString &path, QString &why) const
 {
   kPackageWriter pkg;
   return FillDocx(pkg, why) && pkg.Save(path, why);
+}
+
+namespace {
+
+bool SettledParagraph(const std::shared_ptr<kWordParagraph> &p)
+{
+  if (p.use_count() != 1 || !p->bookmarks.isEmpty() || !p->id.isEmpty() || p->tocLevels > 0)
+    return false;
+  // An inline picture is sized by the text width, which the page may still change.
+  for (const kWordInline &i : p->items)
+    if (i.picture && (i.picture.use_count() != 1 || !i.picture->floating))
+      return false;
+  return true;
+}
+
+bool SettledTable(const std::shared_ptr<kWordTable> &t);
+
+bool SettledStory(const std::shared_ptr<kWordStory> &s)
+{
+  if (s.use_count() != 1)
+    return false;
+  for (const kWordBlock &b : s->blocks)
+    if (!(b.paragraph ? SettledParagraph(b.paragraph) : b.table && SettledTable(b.table)))
+      return false;
+  return true;
+}
+
+bool SettledTable(const std::shared_ptr<kWordTable> &t)
+{
+  // Columns the text width shares depend on the page.
+  if (t.use_count() != 1 || t->columnWidths.empty())
+    return false;
+  for (double width : t->columnWidths)
+    if (!(width > 0))
+      return false;
+  for (const auto &row : t->rows) {
+    if (row.use_count() != 1 || row->cells.size() > t->columnWidths.size())
+      return false;
+    for (const auto &cell : row->cells)
+      if (cell.use_count() != 1 || !SettledStory(cell->story))
+        return false;
+  }
+  return true;
+}
+
+bool Settled(const kWordBlock &b)
+{
+  return b.paragraph ? SettledParagraph(b.paragraph) : b.table && SettledTable(b.table);
+}
+
+// Blocks added between two writings ahead, and blocks that always stay at
+// the end: the next paragraph takes its format from the last, a mark id goes
+// on the one before it.
+constexpr size_t kWriteBatch = 256;
+constexpr size_t kKeptTail = 4;
+
+}  // namespace
+
+bool kWordDocument::StreamBody()
+{
+  if (spool_)
+    return true;
+  auto spool = std::make_shared<kSpoolWriter>();
+  QString why;
+  if (!spool->Open(why))
+    return false;
+  spool_ = std::move(spool);
+  spoolFailed_ = false;
+  writeAt_ = body->blocks.size() + kWriteBatch;
+  return true;
+}
+
+void kWordDocument::WriteSettledBlocks()
+{
+  std::vector<kWordBlock> &blocks = body->blocks;
+  writeAt_ = blocks.size() + kWriteBatch;
+  if (!spool_ || spoolFailed_)
+    return;
+  const size_t end = blocks.size() > kKeptTail ? blocks.size() - kKeptTail : 0;
+  std::vector<kWordBlock> kept;
+  kept.reserve(blocks.size());
+  size_t i = 0;
+  while (i < end) {
+    if (!Settled(blocks[i])) {
+      kept.push_back(std::move(blocks[i++]));
+      continue;
+    }
+    size_t j = i;
+    while (j < end && Settled(blocks[j]))
+      ++j;
+    auto run = std::make_shared<kWordWritten>();
+    DocWriter d;
+    d.run = run.get();
+    d.spool = spool_.get();
+    run->offset = spool_->Size();
+    PartContext ctx;
+    kXmlQuickWriter w;
+    for (size_t k = i; k < j; ++k) {
+      Headings(blocks[k], run->headings);
+      d.Block(w, ctx, blocks[k], 0);
+    }
+    // A failed write leaves the blocks in memory, and streaming stops.
+    if (!spool_->Append(w.Pending().constData(), qint64(w.Pending().size()))) {
+      spoolFailed_ = true;
+      break;
+    }
+    run->size = spool_->Size() - run->offset;
+    run->drawings = d.drawingId - 1;
+    kept.push_back(kWordBlock{nullptr, nullptr, std::move(run)});
+    i = j;
+  }
+  for (; i < blocks.size(); ++i)
+    kept.push_back(std::move(blocks[i]));
+  blocks.swap(kept);
+  writeAt_ = blocks.size() + kWriteBatch;
 }

@@ -90,6 +90,12 @@ class kXmlQuickWriter {
     Finish();
     Escaped(text, false);
   }
+  // Bytes written before as this writer writes them, taken as they stand.
+  void Raw(const char *data, qsizetype size)
+  {
+    Finish();
+    out_.append(data, size);
+  }
   void TextElement(const char *name, const QString &text)
   {
     Start(name);

@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "adoquery.h"
 #include "adotransaction.h"
@@ -73,6 +75,14 @@ struct TfrmImportExcel::RunState {
   bool fitText = false;   // free-text objects wait to be fitted to their text
   std::vector<comTObj *> objects;
   std::vector<comTCxn *> connectors;
+  // The columns each table's update writes, found in the schema once a run.
+  struct FieldSlot {
+    int column;
+    QString name;
+    int size;
+    std::uint8_t kind;
+  };
+  std::map<std::pair<QString, bool>, std::vector<FieldSlot>> fieldSlots;
 
   void Fail(const QString &why)
   {
@@ -101,25 +111,32 @@ struct TfrmImportExcel::RunState {
 bool TfrmImportExcel::WriteFields(RunState &run, const QString &table, const QString &id, int row,
                                   bool skipNameAndType)
 {
-  const unsigned char dialect = SqlDialectOf(*run.aux);
+  auto slots = run.fieldSlots.find({table, skipNameAndType});
+  if (slots == run.fieldSlots.end()) {
+    const unsigned char dialect = SqlDialectOf(*run.aux);
+    std::vector<RunState::FieldSlot> found;
+    for (int c = 0; c < int(Columns.size()); ++c) {
+      const Column &col = Columns[std::size_t(c)];
+      if (col.Table != table)
+        continue;
+      if (skipNameAndType && (col.Field == QLatin1String("Name") || col.Field == QLatin1String("ObjectType")))
+        continue;
+      // The dictionary's own names only, as the schema spells them.
+      const QString name = col.Field == QLatin1String("Release") ? ReleaseColumnNameFor(dialect) : col.Field;
+      const std::optional<kSchemaColumn> schema = SchemaFindColumn(table, name, dialect);
+      if (schema)
+        found.push_back({c, name, schema->size, col.Kind});
+    }
+    slots = run.fieldSlots.emplace(std::make_pair(table, skipNameAndType), std::move(found)).first;
+  }
   QStringList set;
   QVariantList values;
-  for (int c = 0; c < int(Columns.size()); ++c) {
-    const Column &col = Columns[std::size_t(c)];
-    if (col.Table != table)
-      continue;
-    if (skipNameAndType && (col.Field == QLatin1String("Name") || col.Field == QLatin1String("ObjectType")))
-      continue;
-    // The dictionary's own names only, as the schema spells them.
-    const QString name = col.Field == QLatin1String("Release") ? ReleaseColumnNameFor(dialect) : col.Field;
-    const std::optional<kSchemaColumn> schema = SchemaFindColumn(table, name, dialect);
-    if (!schema)
-      continue;
-    const QString cell = Cell(grdObject, row, c);
-    set << name + QStringLiteral(" = ?");
-    if (col.Kind == 1)
-      values << (schema->size > 0 ? SqlLeftCharacters(cell, schema->size) : cell);
-    else if (col.Kind == 3)
+  for (const RunState::FieldSlot &f : slots->second) {
+    const QString cell = Cell(grdObject, row, f.column);
+    set << f.name + QStringLiteral(" = ?");
+    if (f.kind == 1)
+      values << (f.size > 0 ? SqlLeftCharacters(cell, f.size) : cell);
+    else if (f.kind == 3)
       values << cell.toLongLong();
     else
       values << cell.toDouble();

@@ -600,3 +600,70 @@ TEST(WordDocuments, TheSamePackageGivesTheSameBytes)
   ASSERT_FALSE(one.isEmpty());
   EXPECT_EQ(one, build());
 }
+
+// A streamed body writes its settled blocks ahead and keeps the rest: the
+// package is the same byte for byte, with pictures, links, lists, tables, a
+// contents field over written headings, marked paragraphs deleted later, and
+// headers whose pictures and relationships, added last, come before the body's.
+TEST(WordDocuments, AStreamedBodyGivesTheSameBytesWhileHoldingLittle)
+{
+  const QString dir = zorvtest::MakeTempDir("wordstream");
+  const QString logo = MakePicture(dir, "logo.png", 80, 40);
+  struct Built {
+    QByteArray bytes;
+    size_t blocks = 0, written = 0;
+  };
+  const auto build = [&](bool stream) {
+    Word a;
+    if (stream) {
+      EXPECT_TRUE(a.w.StreamDocumentBody());
+    }
+    a.w.SetPageA4Portrait();
+    a.w.WriteTocPage(QStringLiteral("ÍNDICE"));
+    for (int s = 0; s < 60; ++s) {
+      a.w.WriteHeading1Arial(QStringLiteral("Seção %1").arg(s));
+      a.w.WriteHeading2Arial(QStringLiteral("Parte <%1> & mais").arg(s));
+      a.w.WriteVerdanaBodyText(QStringLiteral("linha 1\r\nlinha 2\tcom tab\r\nlinha \"3\""));
+      a.w.WriteHyperlinkParagraph(s % 3 ? QStringLiteral("https://example.com/a")
+                                        : QStringLiteral("https://example.com/%1").arg(s),
+                                  QStringLiteral("Arial"), 10, 0, false, false, 0, 0, 0, 0);
+      a.w.WriteNumberedItem(QStringLiteral("item %1").arg(s), 1 + s % 3);
+      a.w.WriteTextAsTable(QStringLiteral("A\tB\r\n%1\t2\r\n").arg(s), 37);
+      a.w.WriteTableTrebuchet({"30", "30", "40"}, {"Left", "Center", "Left"}, {"X", "Y", "Links"},
+                              {"Left", "Center", "Left"},
+                              {"a", "b", QStringLiteral("https://example.com/t%1\vmailto:x@example.com").arg(s % 2)},
+                              true);
+      a.w.PictureFileName = MakePicture(dir, "model.png", 200 + s, 100);
+      EXPECT_TRUE(a.w.InsertModelPicture(s % 2 == 0, true, 0));
+      if (s % 10 == 0) {
+        EXPECT_TRUE(a.w.InsertPictureFile(logo));  // inline: sized by the page, kept
+      }
+      if (s % 7 == 0) {
+        a.w.WriteBodyText(QStringLiteral("a apagar %1").arg(s), 0);
+        a.w.WriteBodyText(QStringLiteral("fica"), 0);
+        EXPECT_EQ(a.w.SetPrecedingParagraphId(QStringLiteral("id%1").arg(s)), 1);
+      }
+      a.w.WritePageBreak();
+    }
+    for (int s = 0; s < 60; s += 14)
+      EXPECT_EQ(a.w.DeleteParagraphById(QStringLiteral("id%1").arg(s)), 1);
+    EXPECT_EQ(a.w.InsertTableOfContents(2), 1);
+    EXPECT_EQ(a.w.SetHeaderPictureAndText(true, logo, "l1", "l2", "l3", QStringLiteral("Arial"), 10), 1);
+    EXPECT_EQ(a.w.SetFooterTable(true, QStringLiteral("esq"), QStringLiteral("centro"), QStringLiteral("Arial"), 8), 1);
+    Built b;
+    for (const kWordBlock &block : a.w.DocumentObject->body->blocks) {
+      ++b.blocks;
+      b.written += block.written ? 1 : 0;
+    }
+    QString why;
+    b.bytes = a.w.DocumentObject->BuildDocx(why);
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    return b;
+  };
+  const Built plain = build(false), streamed = build(true);
+  ASSERT_FALSE(plain.bytes.isEmpty());
+  EXPECT_EQ(plain.written, 0u);
+  EXPECT_GE(streamed.written, 2u);
+  EXPECT_LT(streamed.blocks * 2, plain.blocks);
+  EXPECT_TRUE(streamed.bytes == plain.bytes);
+}
