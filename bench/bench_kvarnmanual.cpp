@@ -7,8 +7,9 @@
 #include <map>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocx.h"
+#include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "kvarnmanualdata.h"
@@ -17,8 +18,8 @@
 // The Kvarn procedures manual of the large process model of the manuals'
 // project (3,000 activities, about 10,000 connector occurrences): its data,
 // build and save phases, beside the same rows read by one plain SELECT per
-// list, and the same parts written with QXmlStreamWriter into a libzip
-// archive alone.
+// list, and the same parts, byte for byte, written by the document's own
+// XML writer class (kXmlQuickWriter) into a libzip archive alone.
 
 namespace {
 
@@ -32,6 +33,72 @@ QString Folder()
 
 using Project = benchmanuals::ManualsRepo;
 Project &Get(Target target) { return benchmanuals::GetManualsRepo(target); }
+
+// A process model of a fifth of the large one's activities, with its owner
+// and allocation model, added to the project on first use, to show how the
+// reading grows with its work.
+const QString kSmallModel = QStringLiteral("BM-KVS");
+const QString kSmallAlloc = QStringLiteral("BM-KVS-FAD");
+
+QString AddSmallModel(Project &p)
+{
+  static auto *errors = new std::map<Project *, QString>();
+  if (const auto it = errors->find(&p); it != errors->end())
+    return it->second;
+  QString &error = (*errors)[&p];
+  if (!p.error.isEmpty())
+    return error = p.error;
+  kAdoQuery &q = p.repo->query;
+  const bool ok = SqlInTransaction(q, [&] {
+    namespace d = benchmanuals::detail;
+    d::Writer w(q, p.project);
+    const QString l3 = QStringLiteral("BM-VAC3-0-2");
+    w.Model(kSmallModel, QStringLiteral("Subprocesso menor"), l3, benchmanuals::kBpmnModel, 4);
+    w.Model(kSmallAlloc, QStringLiteral("Alocação do subprocesso menor"), "0", benchmanuals::kFadModel, 1);
+    w.Object(kSmallModel + "-own", QStringLiteral("Subprocesso menor"), 10, "Subprocesso descrito no manual",
+             QString(), kSmallModel, kSmallAlloc, true);
+    w.Occ(kSmallModel + "-own-s", kSmallModel + "-own", l3, 300, 0);
+    d::AllocationModel(w, kSmallAlloc);
+    int occs = 0;
+    d::ProcessModel(w, kSmallModel, p.project.largeActivities / 5, occs);
+    return w.Flush() && w.ok;
+  });
+  if (!ok)
+    error = QStringLiteral("the small model could not be written: ") + q.LastError();
+  return error;
+}
+
+// The least reading giving the same rows: each list's SELECT once, rows
+// walked and dropped.
+QList<QPair<QString, QVariantList>> PlainStatements(const QString &m, const QString &alloc)
+{
+  return {
+      {"SELECT Name, Description, ModelLevel, ModelIDParent FROM dbModel WHERE ModelID = ?", {m}},
+      {"SELECT Name, Description, FreeText05, FreeText06, FreeText07, FreeText08, FreeText09, ModelIDAlloc"
+       " FROM dbObject WHERE ModelIDChild = ?",
+       {m}},
+      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ?"
+       " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (20)",
+       {alloc}},
+      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE (dbObjectOcc.ModelID = ?"
+       " OR dbObjectOcc.ModelID = ?) AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (30, 31)",
+       {m, alloc}},
+      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE (dbObjectOcc.ModelID = ?"
+       " OR dbObjectOcc.ModelID = ?) AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (50)",
+       {m, alloc}},
+      {"SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
+       " dbObject.Identifier, dbObjectType.Description FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID ="
+       " dbObject.ObjectID LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType"
+       " WHERE dbObjectOcc.ModelID = ?",
+       {m}},
+      {"SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny, ConnectorID FROM dbConnectorOcc WHERE ModelID = ?",
+       {m}},
+      {"SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name FROM dbConnector, dbConnectorOcc,"
+       " dbObject MyObject WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
+       " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID AND MyObject.ObjectType IN (21, 30, 31)",
+       {m}},
+  };
+}
 
 void BM_KvarnManualData(benchmark::State &state)
 {
@@ -68,34 +135,7 @@ void BM_KvarnPlainSelects(benchmark::State &state)
     state.SkipWithError(p.error.toStdString().c_str());
     return;
   }
-  const QString m = p.project.largeModelId;
-  const QString alloc = p.project.allocationModels.front();
-  const QList<QPair<QString, QVariantList>> statements = {
-      {"SELECT Name, Description, ModelLevel, ModelIDParent FROM dbModel WHERE ModelID = ?", {m}},
-      {"SELECT Name, Description, FreeText05, FreeText06, FreeText07, FreeText08, FreeText09, ModelIDAlloc"
-       " FROM dbObject WHERE ModelIDChild = ?",
-       {m}},
-      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ?"
-       " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (20)",
-       {alloc}},
-      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE (dbObjectOcc.ModelID = ?"
-       " OR dbObjectOcc.ModelID = ?) AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (30, 31)",
-       {m, alloc}},
-      {"SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE (dbObjectOcc.ModelID = ?"
-       " OR dbObjectOcc.ModelID = ?) AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (50)",
-       {m, alloc}},
-      {"SELECT dbObjectOcc.ObjectOccID, dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
-       " dbObject.Identifier, dbObjectType.Description FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID ="
-       " dbObject.ObjectID LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType"
-       " WHERE dbObjectOcc.ModelID = ?",
-       {m}},
-      {"SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny, ConnectorID FROM dbConnectorOcc WHERE ModelID = ?",
-       {m}},
-      {"SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name FROM dbConnector, dbConnectorOcc,"
-       " dbObject MyObject WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-       " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID AND MyObject.ObjectType IN (21, 30, 31)",
-       {m}},
-  };
+  const auto statements = PlainStatements(p.project.largeModelId, p.project.allocationModels.front());
   qint64 rows = 0;
   for (auto _ : state) {
     QString why;
@@ -109,6 +149,42 @@ void BM_KvarnPlainSelects(benchmark::State &state)
 }
 BENCHMARK(BM_KvarnPlainSelects)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))->Iterations(3)->Unit(
     benchmark::kMillisecond);
+
+// The data and its plain SELECTs timed in turns in the same process, for
+// the model of a fifth of the activities (size 0) and the large one (size 1).
+void BM_KvarnDataBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  Project &p = Get(Target(state.range(0)));
+  const QString error = AddSmallModel(p);
+  if (!error.isEmpty()) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  const bool large = state.range(1) != 0;
+  const QString model = large ? p.project.largeModelId : kSmallModel;
+  const auto statements = PlainStatements(model, large ? p.project.allocationModels.front() : kSmallAlloc);
+  int activities = 0;
+  qint64 rows = 0;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        kKvarnManualLoader loader(&p.repo->connection);
+        activities = int(loader.Load(model).Activities.size());
+        return activities > 0 ? std::string() : std::string("the reading found no activities");
+      },
+      [&]() -> std::string {
+        QString why;
+        rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
+        return rows < 0 ? why.toStdString() : std::string();
+      });
+  state.counters["activities"] = activities;
+  state.counters["limit_rows"] = double(rows);
+}
+BENCHMARK(BM_KvarnDataBesideLimit)
+    ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 const kKvarnManualData &LargeData()
 {
@@ -155,7 +231,7 @@ void BM_KvarnManualBuildAndSave(benchmark::State &state)
 }
 BENCHMARK(BM_KvarnManualBuildAndSave)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// --- The same parts with QXmlStreamWriter and libzip alone -------------
+// --- The same parts, byte for byte, by the document's writer class and libzip alone
 
 void BM_KvarnPlainXmlAndZip(benchmark::State &state)
 {
@@ -171,8 +247,16 @@ void BM_KvarnPlainXmlAndZip(benchmark::State &state)
   WriteKvarnManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/plain.docx");
+  // The limit writes what the document writes, every part byte for byte,
+  // with the document's own writer class, checked against its save.
+  benchplaindocx::PlainDocx plain;
+  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/kvarn-check.docx")); !why.isEmpty() ||
+      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
   for (auto _ : state) {
-    const QString error = benchplaindocx::WriteDocx(doc, path);
+    const QString error = plain.Write(doc, path);
     if (!error.isEmpty()) {
       state.SkipWithError(error.toStdString().c_str());
       return;
@@ -181,5 +265,43 @@ void BM_KvarnPlainXmlAndZip(benchmark::State &state)
   state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
 }
 BENCHMARK(BM_KvarnPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The document built and saved, and its limit writing the same bytes from
+// the built document, timed in turns in the same process.
+void BM_KvarnSaveBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const kKvarnManualData &data = LargeData();
+  if (data.Activities.empty()) {
+    state.SkipWithError("no data");
+    return;
+  }
+  kClassMSWord word;
+  word.StartApplication(false);
+  word.NewDocument();
+  WriteKvarnManual(word, data, {}, {});
+  const kWordDocument &doc = *word.DocumentObject;
+  const QString saved = Folder() + QStringLiteral("/kvarn-beside.docx"), plainPath = Folder() + "/plain-beside.docx";
+  benchplaindocx::PlainDocx plain;
+  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/kvarn-beside-check.docx")); !why.isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        kClassMSWord path;
+        path.StartApplication(false);
+        path.NewDocument();
+        WriteKvarnManual(path, data, {}, {});
+        const bool ok = path.SaveDocumentAs(saved);
+        path.QuitApplication();
+        return ok ? std::string() : std::string("not saved");
+      },
+      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
+  if (const QString why = plain.Check(plainPath); !why.isEmpty())
+    state.SkipWithError(why.toStdString().c_str());
+}
+BENCHMARK(BM_KvarnSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

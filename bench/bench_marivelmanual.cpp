@@ -6,7 +6,7 @@
 
 #include "benchapp.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocx.h"
+#include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "marivelspecdata.h"
@@ -15,8 +15,9 @@
 // The Marivel process document of a BPMN model of 500 steps, each with
 // an allocation model of systems and screens, in the manuals' project: its
 // reading, its document without pictures and the save, beside the same rows
-// read by one plain SELECT per table, and the same parts written with
-// QXmlStreamWriter into a libzip archive alone.
+// read by one plain SELECT per table, and the same parts, byte for byte,
+// written by the document's own XML writer class (kXmlQuickWriter) into a
+// libzip archive alone.
 
 namespace {
 
@@ -195,8 +196,16 @@ void BM_MarivelPlainXmlAndZip(benchmark::State &state)
   WriteDocument(word, data);
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/marivel-plain.docx");
+  // The limit writes what the document writes, every part byte for byte,
+  // with the document's own writer class, checked against its save.
+  benchplaindocx::PlainDocx plain;
+  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/marivel-check.docx")); !why.isEmpty() ||
+      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
   for (auto _ : state) {
-    const QString error = benchplaindocx::WriteDocx(doc, path);
+    const QString error = plain.Write(doc, path);
     if (!error.isEmpty()) {
       state.SkipWithError(error.toStdString().c_str());
       return;

@@ -4,16 +4,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QXmlStreamWriter>
 
 #include <map>
 
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocx.h"
+#include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "emfwriter.h"
 #include "kclassmethodology.h"
@@ -26,7 +26,8 @@
 // allocation models holding 500 objects with the activities' inputs and
 // outputs. Its reading and its document (with and without the picture),
 // beside the same rows read by one plain SELECT per table and the same
-// parts written with QXmlStreamWriter into a libzip archive alone.
+// parts, byte for byte, written by the document's own XML writer class
+// (kXmlQuickWriter) into a libzip archive alone.
 
 namespace {
 
@@ -36,6 +37,9 @@ constexpr int kActivities = 2000;
 constexpr int kAllocationModels = 5;
 constexpr int kAllocatedObjects = 100;  // per allocation model
 const QString kSub = QStringLiteral("BM-OX-SUB");
+// A sub-process of a fifth of the activities, beside the first in the same
+// repository, to show how the reading grows with its work.
+const QString kSmallKey = QStringLiteral("BM-OY");
 
 QString Folder()
 {
@@ -43,22 +47,23 @@ QString Folder()
   return dir.path();
 }
 
-// The sub-process under the first level-3 model, owned there by an object
-// with the control texts.
-bool AddOxbelSubprocess(kAdoQuery &q, benchmanuals::ManualsProject &p)
+// The sub-process (keys from key, "BM-OX" for the large one) under a
+// level-3 model, owned there by an object with the control texts.
+bool AddOxbelSubprocess(kAdoQuery &q, benchmanuals::ManualsProject &p, const QString &key, const QString &parent,
+                        int activities)
 {
   return SqlInTransaction(q, [&] {
     using benchmanuals::detail::Place;
     benchmanuals::detail::Writer w(q, p);
-    const QString parent = QStringLiteral("BM-VAC3-0-0");
-    w.Model(kSub, QStringLiteral("OX01 Subprocesso Oxbel"), parent, benchmanuals::kBpmnModel, 4);
-    w.Object(kSub + "-own", QStringLiteral("Subprocesso Oxbel"), 10, QStringLiteral("Dono"), QString(), kSub,
+    const QString sub = key + QStringLiteral("-SUB");
+    w.Model(sub, QStringLiteral("OX01 Subprocesso Oxbel"), parent, benchmanuals::kBpmnModel, 4);
+    w.Object(sub + "-own", QStringLiteral("Subprocesso Oxbel"), 10, QStringLiteral("Dono"), QString(), sub,
              QString(), true);
-    w.Occ(kSub + "-own-s", kSub + "-own", parent);
+    w.Occ(sub + "-own-s", sub + "-own", parent);
     QStringList allocs;
     static const int kAllocatedTypes[] = {50, 30, 56, 52, 20};
     for (int a = 0; a < kAllocationModels; ++a) {
-      const QString fad = QStringLiteral("BM-OX-FAD-%1").arg(a);
+      const QString fad = key + QStringLiteral("-FAD-%1").arg(a);
       allocs << fad;
       w.Model(fad, QStringLiteral("Alocação Oxbel %1").arg(a), "0", benchmanuals::kFadModel, 1);
       // An activity of the allocation model with its inputs and outputs.
@@ -76,15 +81,15 @@ bool AddOxbelSubprocess(kAdoQuery &q, benchmanuals::ManualsProject &p)
         }
       }
     }
-    for (int i = 0; i < kActivities; ++i) {
+    for (int i = 0; i < activities; ++i) {
       const QString n = QString::number(i);
-      const QString det = QStringLiteral("BM-OX-DET-") + n;
-      const QString obj = QStringLiteral("BM-OX-a") + n;
-      w.Model(det, QStringLiteral("Detalhe Oxbel ") + n, kSub, benchmanuals::kDetailModel, 5);
+      const QString det = key + QStringLiteral("-DET-") + n;
+      const QString obj = key + QStringLiteral("-a") + n;
+      w.Model(det, QStringLiteral("Detalhe Oxbel ") + n, sub, benchmanuals::kDetailModel, 5);
       w.Object(obj, QStringLiteral("Atividade %1 do subprocesso").arg(i, 5, 10, QChar('0')), 11,
                QStringLiteral("Descrição da atividade %1").arg(i), i % 4 ? QString::number(i) : QString(), det,
                allocs[i % kAllocationModels]);
-      w.Occ(obj + "-s", obj, kSub, 200 + 3 * i, 50 + (i % 3) * 100);
+      w.Occ(obj + "-s", obj, sub, 200 + 3 * i, 50 + (i % 3) * 100);
       for (int s = 0; s < 3; ++s)
         Place(w, det, det + "-t" + QString::number(s), QStringLiteral("Tarefa %1.%2").arg(i).arg(s + 1), 11, 100,
               100 * s);
@@ -119,7 +124,9 @@ Project &Get(Target target)
     t.start();
     p.repo->query.SetConnection(&p.repo->connection);
     if (!benchmanuals::BuildManualsProject(p.repo->query, p.project) ||
-        !AddOxbelSubprocess(p.repo->query, p.project))
+        !AddOxbelSubprocess(p.repo->query, p.project, QStringLiteral("BM-OX"), QStringLiteral("BM-VAC3-0-0"),
+                            kActivities) ||
+        !AddOxbelSubprocess(p.repo->query, p.project, kSmallKey, QStringLiteral("BM-VAC3-0-1"), kActivities / 5))
       p.error = QStringLiteral("the project could not be written: ") + p.repo->query.LastError();
     p.methodology.LoadObjectTypes(p.repo->query);
     p.buildSeconds = double(t.elapsed()) / 1000.0;
@@ -152,20 +159,15 @@ BENCHMARK(BM_OxbelManualData)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb
     benchmark::kMillisecond);
 
 // The least reading giving the same rows: each table's SELECT once, rows
-// walked and dropped.
-void BM_OxbelPlainSelects(benchmark::State &state)
+// walked and dropped. key: the sub-process's keys ("BM-OX" for the large one).
+QList<QPair<QString, QVariantList>> PlainStatements(const QString &key)
 {
-  benchapp::EnsureGuiApp();
-  Project &p = Get(Target(state.range(0)));
-  if (!p.error.isEmpty()) {
-    state.SkipWithError(p.error.toStdString().c_str());
-    return;
-  }
+  const QString sub = key + QStringLiteral("-SUB");
   const QString acts = "11,16,17,130,131,132,133,134,135,190,191,192,193,194,195,196,197,234,235,236";
   QVariantList allocs;
   QStringList marks;
   for (int a = 0; a < kAllocationModels; ++a) {
-    allocs << QStringLiteral("BM-OX-FAD-%1").arg(a);
+    allocs << QString(key + QStringLiteral("-FAD-%1").arg(a));
     marks << "?";
   }
   const QString in = " IN (" + marks.join(',') + ")";
@@ -175,27 +177,39 @@ void BM_OxbelPlainSelects(benchmark::State &state)
                       " AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"
                       " AND dbConnectorOcc.ModelID" + in;
   QList<QPair<QString, QVariantList>> statements = {
-      {"SELECT ModelIDParent, Name FROM dbModel WHERE ModelID = ?", {kSub}},
+      {"SELECT ModelIDParent, Name FROM dbModel WHERE ModelID = ?", {sub}},
       {"SELECT FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06, FreeText07, FreeText08,"
        " FreeText09, FreeText10 FROM dbObject WHERE ModelIDChild = ?",
-       {kSub}},
-      {"SELECT DISTINCT dbObject.Name" + occ + " = ? AND dbObjectOcc.ObjectOccType IN (146,148)", {kSub}},
-      {"SELECT DISTINCT dbObject.Name" + occ + " = ? AND dbObject.ObjectType IN (167,177,187)", {kSub}},
-      {"SELECT dbObject.Name, dbObject.FreeText01" + occ + " = ? AND dbObject.ObjectType IN (162,172,182)", {kSub}},
-      {"SELECT dbObject.Name" + occ + " = ? AND dbObject.ObjectType = 176", {kSub}},
-      {"SELECT dbObject.ModelIDAlloc" + occ + " = ? AND dbObject.ModelIDAlloc IS NOT NULL", {kSub}},
+       {sub}},
+      {"SELECT DISTINCT dbObject.Name" + occ + " = ? AND dbObjectOcc.ObjectOccType IN (146,148)", {sub}},
+      {"SELECT DISTINCT dbObject.Name" + occ + " = ? AND dbObject.ObjectType IN (167,177,187)", {sub}},
+      {"SELECT dbObject.Name, dbObject.FreeText01" + occ + " = ? AND dbObject.ObjectType IN (162,172,182)", {sub}},
+      {"SELECT dbObject.Name" + occ + " = ? AND dbObject.ObjectType = 176", {sub}},
+      {"SELECT dbObject.ModelIDAlloc" + occ + " = ? AND dbObject.ModelIDAlloc IS NOT NULL", {sub}},
       {"SELECT DISTINCT Origin.Name" + cxn + " AND Destiny.ObjectType IN (" + acts + ")", allocs},
       {"SELECT DISTINCT Destiny.Name" + cxn + " AND Origin.ObjectType IN (" + acts + ")", allocs},
       {"SELECT DISTINCT Destiny.Name, Origin.Name" + cxn + " AND dbConnector.ConnectorType = 232", allocs},
       {"SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1, dbObject.Link2, dbObject.Link3,"
        " dbObject.ObjectType" + occ + in + " AND dbObject.ObjectType IN (50,30,56,52)",
        allocs},
-      {"SELECT dbObject.Name, dbObject.ModelIDChild" + occ + " = ? AND dbObject.ModelIDChild IS NOT NULL", {kSub}},
+      {"SELECT dbObject.Name, dbObject.ModelIDChild" + occ + " = ? AND dbObject.ModelIDChild IS NOT NULL", {sub}},
       {"SELECT dbObject.Name, dbObjectOcc.ModelID FROM dbObjectOcc, dbObject, dbModel"
        " WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = dbModel.ModelID"
        " AND dbModel.ModelIDParent = ? AND dbObject.ObjectType IN (" + acts + ")",
-       {kSub}},
+       {sub}},
   };
+  return statements;
+}
+
+void BM_OxbelPlainSelects(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  Project &p = Get(Target(state.range(0)));
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  const auto statements = PlainStatements(QStringLiteral("BM-OX"));
   qint64 rows = 0;
   for (auto _ : state) {
     QString why;
@@ -209,6 +223,44 @@ void BM_OxbelPlainSelects(benchmark::State &state)
 }
 BENCHMARK(BM_OxbelPlainSelects)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))->Iterations(3)->Unit(
     benchmark::kMillisecond);
+
+// The reading and its plain SELECTs timed in turns in the same process, for
+// the sub-process of a fifth of the activities (size 0) and the large one
+// (size 1): the ratio at both sizes shows whether the reading grows faster
+// than its limit.
+void BM_OxbelDataBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  Project &p = Get(Target(state.range(0)));
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  const QString key = state.range(1) ? QStringLiteral("BM-OX") : kSmallKey;
+  const QString sub = key + QStringLiteral("-SUB");
+  const auto statements = PlainStatements(key);
+  int activities = 0;
+  qint64 rows = 0;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        kOxbelQueries queries(&p.repo->connection, &p.methodology);
+        const kOxbelManualData data = LoadOxbelManualData(queries, sub);
+        activities = int(data.ActivityNames.size());
+        return activities > 0 ? std::string() : std::string("the reading found no activities");
+      },
+      [&]() -> std::string {
+        QString why;
+        rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
+        return rows < 0 ? why.toStdString() : std::string();
+      });
+  state.counters["activities"] = activities;
+  state.counters["limit_rows"] = double(rows);
+}
+BENCHMARK(BM_OxbelDataBesideLimit)
+    ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 const kOxbelManualData &LargeData()
 {
@@ -296,7 +348,7 @@ void BM_OxbelManualBuildAndSaveWithPicture(benchmark::State &state)
 }
 BENCHMARK(BM_OxbelManualBuildAndSaveWithPicture)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// --- The same parts with QXmlStreamWriter and libzip alone -------------
+// --- The same parts, byte for byte, by the document's writer class and libzip alone
 
 void BM_OxbelPlainXmlAndZip(benchmark::State &state)
 {
@@ -312,8 +364,16 @@ void BM_OxbelPlainXmlAndZip(benchmark::State &state)
   WriteOxbelManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/plain.docx");
+  // The limit writes what the document writes, every part byte for byte,
+  // with the document's own writer class, checked against its save.
+  benchplaindocx::PlainDocx plain;
+  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/oxbel-check.docx")); !why.isEmpty() ||
+      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
   for (auto _ : state) {
-    const QString failed = benchplaindocx::WriteDocx(doc, path);
+    const QString failed = plain.Write(doc, path);
     if (!failed.isEmpty()) {
       state.SkipWithError(failed.toStdString().c_str());
       return;
@@ -322,6 +382,44 @@ void BM_OxbelPlainXmlAndZip(benchmark::State &state)
   state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
 }
 BENCHMARK(BM_OxbelPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The document built and saved (no picture), and its limit writing the same
+// bytes from the built document, timed in turns in the same process.
+void BM_OxbelSaveBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const kOxbelManualData &data = LargeData();
+  if (data.ActivityNames.isEmpty()) {
+    state.SkipWithError("no data");
+    return;
+  }
+  kClassMSWord word;
+  word.StartApplication(false);
+  word.NewDocument();
+  WriteOxbelManual(word, data, {}, {});
+  const kWordDocument &doc = *word.DocumentObject;
+  const QString saved = Folder() + QStringLiteral("/oxbel-beside.docx"), plainPath = Folder() + "/plain-beside.docx";
+  benchplaindocx::PlainDocx plain;
+  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/oxbel-beside-check.docx")); !why.isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        kClassMSWord path;
+        path.StartApplication(false);
+        path.NewDocument();
+        WriteOxbelManual(path, data, {}, {});
+        const bool ok = path.SaveDocumentAs(saved);
+        path.QuitApplication();
+        return ok ? std::string() : std::string("not saved");
+      },
+      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
+  if (const QString why = plain.Check(plainPath); !why.isEmpty())
+    state.SkipWithError(why.toStdString().c_str());
+}
+BENCHMARK(BM_OxbelSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

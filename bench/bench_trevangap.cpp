@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamWriter>
 
 #include <map>
 
@@ -12,14 +11,15 @@
 #include "benchapp.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocx.h"
+#include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "trevangapdocument.h"
 
 // The functional GAP document of one GAP object of the manuals' project
 // (200 models): load, build and save as the form runs them, beside the
-// same parts written with QXmlStreamWriter into a libzip archive alone.
+// same parts, byte for byte, written by the document's own XML writer class
+// (kXmlQuickWriter) into a libzip archive alone.
 
 namespace {
 
@@ -60,11 +60,13 @@ bool FillGap(kAdoQuery &q, const QString &gapId)
 
 Project &Get(Target target)
 {
-  static std::map<int, Project> projects;
-  auto it = projects.find(int(target));
-  if (it != projects.end())
+  // Kept on the heap, its connections closed by the benchmark main while Qt
+  // is whole: at static destruction they would outlive Qt's SQL layer.
+  static auto *projects = new std::map<int, Project>();
+  auto it = projects->find(int(target));
+  if (it != projects->end())
     return it->second;
-  Project &p = projects[int(target)];
+  Project &p = (*projects)[int(target)];
   const QString tag = QStringLiteral("manualsgap");
   p.repo = std::make_unique<benchrepo::Repo>(tag + (target == Target::Sqlite ? "-lite" : "-maria"));
   benchkept::UntilEnd([&p] { p.repo.reset(); });
@@ -145,7 +147,7 @@ void BM_TrevanGapDocument(benchmark::State &state)
 BENCHMARK(BM_TrevanGapDocument)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))->Iterations(5)->Unit(
     benchmark::kMillisecond);
 
-// --- The same parts with QXmlStreamWriter and libzip alone -------------
+// --- The same parts, byte for byte, by the document's writer class and libzip alone
 
 void BM_TrevanGapPlainXmlAndZip(benchmark::State &state)
 {
@@ -165,8 +167,16 @@ void BM_TrevanGapPlainXmlAndZip(benchmark::State &state)
   builder.Build(word, run);
   const kWordDocument &doc = *word.DocumentObject;
   const QString path = Folder() + QStringLiteral("/plain.docx");
+  // The limit writes what the document writes, every part byte for byte,
+  // with the document's own writer class, checked against its save.
+  benchplaindocx::PlainDocx plain;
+  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/gap-check.docx")); !why.isEmpty() ||
+      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
   for (auto _ : state) {
-    const QString failed = benchplaindocx::WriteDocx(doc, path);
+    const QString failed = plain.Write(doc, path);
     if (!failed.isEmpty()) {
       state.SkipWithError(failed.toStdString().c_str());
       return;

@@ -10,8 +10,8 @@
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocx.h"
 #include "benchplaindocxcells.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
@@ -22,8 +22,9 @@
 // model of two systems, a transaction, an executing role and one GAP
 // (1,000 GAPs in all): its reading, its document without pictures and the
 // save, beside the same rows read by one plain SELECT per table, and the
-// same parts written with QXmlStreamWriter into a libzip archive alone, byte
-// for byte (every part checked against the saved document).
+// same parts written by the document's own XML writer class
+// (kXmlQuickWriter) into a libzip archive alone, byte for byte (every part
+// checked against the saved document).
 
 namespace {
 
@@ -31,8 +32,13 @@ using benchrepo::Target;
 
 constexpr int kActivities = 1000;
 const QString kModel = QStringLiteral("BM-TRV");
-const QString kProcessAlloc = QStringLiteral("BM-TRV-PAL");
 const QString kScenario = QStringLiteral("BM-VAC3-0-0");
+// A process of a fifth of the activities in another scenario of the same
+// repository, to show how the reading grows with its work.
+const QString kSmallModel = QStringLiteral("BM-TRS");
+const QString kSmallScenario = QStringLiteral("BM-VAC3-0-1");
+
+QString ProcessAlloc(const QString &model) { return model + QStringLiteral("-PAL"); }
 
 QString Folder()
 {
@@ -54,10 +60,12 @@ double BodyKB(const QString &path)
   return kb;
 }
 
-// The process under the first level-3 model of the chain.
-bool BuildTrevanProcess(kAdoQuery &q, benchmanuals::ManualsProject &p)
+// The process under a level-3 model of the chain.
+bool BuildTrevanProcess(kAdoQuery &q, benchmanuals::ManualsProject &p, const QString &model,
+                        const QString &scenario, int activities)
 {
   namespace d = benchmanuals::detail;
+  const QString processAlloc = ProcessAlloc(model);
   return SqlInTransaction(q, [&] {
     // Systems and modules are the systems' dimension.
     if (SqlUpdateRows(q, QStringLiteral("dbObjectType"), {{QStringLiteral("DimensionType"), 30}},
@@ -71,11 +79,11 @@ bool BuildTrevanProcess(kAdoQuery &q, benchmanuals::ManualsProject &p)
                         {QStringLiteral("Description"), QString::fromUtf8(name)}}) != 1)
         return false;
     d::Writer w(q, p);
-    w.Model(kModel, "Processo definido", kScenario, benchmanuals::kBpmnModel, 4);
-    w.Model(kProcessAlloc, "Alocação do processo definido", kModel, benchmanuals::kFadModel, 5);
-    w.Object(kModel + "-own", "Processo definido", 10, "Processo descrito no documento de definição", QString(),
-             kModel, kProcessAlloc);
-    w.Occ(kModel + "-own-s", kModel + "-own", kScenario, 700, 0);
+    w.Model(model, "Processo definido", scenario, benchmanuals::kBpmnModel, 4);
+    w.Model(processAlloc, "Alocação do processo definido", model, benchmanuals::kFadModel, 5);
+    w.Object(model + "-own", "Processo definido", 10, "Processo descrito no documento de definição", QString(),
+             model, processAlloc);
+    w.Occ(model + "-own-s", model + "-own", scenario, 700, 0);
     const struct {
       const char *key, *name;
       int type, count;
@@ -83,28 +91,28 @@ bool BuildTrevanProcess(kAdoQuery &q, benchmanuals::ManualsProject &p)
     int y = 0;
     for (const auto &k : own)
       for (int i = 0; i < k.count; ++i)
-        d::Place(w, kProcessAlloc, kModel + "-" + k.key + QString::number(i),
+        d::Place(w, processAlloc, model + "-" + k.key + QString::number(i),
                  QStringLiteral("%1 %2").arg(QString::fromUtf8(k.name)).arg(i + 1, 3, 10, QChar('0')), k.type, 0,
                  40 * y++, QStringLiteral("%1 do processo").arg(QString::fromUtf8(k.name)));
     // Neighbours in the scenario and other processes in the model.
-    const d::Placed before = d::Place(w, kScenario, kModel + "-prev", "Processo anterior", 10, 600, 0);
-    const d::Placed after = d::Place(w, kScenario, kModel + "-next", "Processo seguinte", 7, 800, 0);
-    w.Link(before.obj, kModel + "-own", before.occ, kModel + "-own-s", kScenario);
-    w.Link(kModel + "-own", after.obj, kModel + "-own-s", after.occ, kScenario);
+    const d::Placed before = d::Place(w, scenario, model + "-prev", "Processo anterior", 10, 600, 0);
+    const d::Placed after = d::Place(w, scenario, model + "-next", "Processo seguinte", 7, 800, 0);
+    w.Link(before.obj, model + "-own", before.occ, model + "-own-s", scenario);
+    w.Link(model + "-own", after.obj, model + "-own-s", after.occ, scenario);
     for (int i = 0; i < 10; ++i)
-      d::Place(w, kModel, kModel + "-proc" + QString::number(i), QStringLiteral("Processo vizinho %1").arg(i + 1),
+      d::Place(w, model, model + "-proc" + QString::number(i), QStringLiteral("Processo vizinho %1").arg(i + 1),
                i % 2 ? 10 : 14, 0, 60 * i);
     static const int kTypes[] = {190, 191, 192, 193, 194, 195, 196, 197, 11, 16, 17, 130};
-    for (int i = 0; i < kActivities; ++i) {
+    for (int i = 0; i < activities; ++i) {
       const QString n = QString::number(i);
-      const QString fad = kModel + "-AL" + n;
-      if (!w.Model(fad, QStringLiteral("Alocação da atividade %1").arg(i), kModel, benchmanuals::kFadModel, 5))
+      const QString fad = model + "-AL" + n;
+      if (!w.Model(fad, QStringLiteral("Alocação da atividade %1").arg(i), model, benchmanuals::kFadModel, 5))
         return false;
-      const QString act = kModel + "-a" + n;
+      const QString act = model + "-a" + n;
       w.Object(act, QStringLiteral("Atividade %1 do processo").arg(i, 5, 10, QChar('0')), kTypes[i % 12],
                QStringLiteral("Descrição da atividade %1, como o analista a escreve.").arg(i), QString(), QString(),
                fad);
-      w.Occ(act + "-s", act, kModel, 200 + 3 * i, 50 + (i % 3) * 100);
+      w.Occ(act + "-s", act, model, 200 + 3 * i, 50 + (i % 3) * 100);
       d::Place(w, fad, fad + "-sysA", QStringLiteral("Sistema %1").arg(i % 7 + 1), 30, 0, 0);
       d::Place(w, fad, fad + "-sysB", QStringLiteral("Módulo %1").arg(i % 5 + 1), 31, 0, 40);
       d::Place(w, fad, fad + "-trx", QStringLiteral("Transação %1").arg(i % 40 + 1), 32, 0, 80);
@@ -118,7 +126,7 @@ bool BuildTrevanProcess(kAdoQuery &q, benchmanuals::ManualsProject &p)
     // One GAP in ten is a configuration rational.
     return SqlUpdateRows(q, QStringLiteral("dbObject"),
                          {{QStringLiteral("FreeText06"), QStringLiteral("Racional de configuração")}},
-                         {QStringLiteral("ObjectType = 70 AND ObjectID LIKE ?"), {QStringLiteral("BM-O-BM-TRV-AL%0-gap")}}) >
+                         {QStringLiteral("ObjectType = 70 AND ObjectID LIKE ?"), {QString("BM-O-" + model + "-AL%0-gap")}}) >
            0;
   });
 }
@@ -138,7 +146,9 @@ TrevanRepo &Get(Target target)
   benchmanuals::ManualsRepo &p = benchmanuals::GetManualsRepo(target);
   t.repo = &p;
   t.error = p.error;
-  if (t.error.isEmpty() && !BuildTrevanProcess(p.repo->query, p.project))
+  if (t.error.isEmpty() && (!BuildTrevanProcess(p.repo->query, p.project, kModel, kScenario, kActivities) ||
+                            !BuildTrevanProcess(p.repo->query, p.project, kSmallModel, kSmallScenario,
+                                                kActivities / 5)))
     t.error = QStringLiteral("the Trevan process could not be written: ") + p.repo->query.LastError();
   return t;
 }
@@ -156,7 +166,7 @@ benchmanuals::ManualsRepo *Repo(benchmark::State &state, Target target)
 
 class BenchRun : public kManualRun {
  public:
-  explicit BenchRun(kAdoConnection *c) : connection_(c) { source_.ModelID = kModel; }
+  explicit BenchRun(kAdoConnection *c, const QString &model = kModel) : connection_(c) { source_.ModelID = model; }
   void ShowStatus(const QString &, int) override {}
   bool AbortRequested() const override { return false; }
   bool ConnectionAlive() override { return true; }
@@ -199,42 +209,49 @@ BENCHMARK(BM_TrevanPddData)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))
 
 // The least reading giving the same rows: one plain SELECT per table, the
 // rows walked and dropped, no ordering, cleaning, grouping or placeholders.
-void BM_TrevanPddPlainSelects(benchmark::State &state)
+QList<QPair<QString, QVariantList>> PlainStatements(const QString &model, const QString &scenario)
 {
-  auto *p = Repo(state, Target(state.range(0)));
-  if (!p)
-    return;
+  const QString processAlloc = ProcessAlloc(model);
   const QString allocations = QStringLiteral(
       "SELECT A.ModelIDAlloc FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID = ? AND AO.ObjectID = A.ObjectID"
       " AND A.ModelIDAlloc IS NOT NULL");
   const QList<QPair<QString, QVariantList>> statements = {
       {"SELECT ModelID, ModelType, ModelLevel, Name, ModelIDParent FROM dbModel WHERE ModelID IN (?, ?, ?, ?)",
-       {kModel, kScenario, "BM-VAC2-0", "BM-VAC1"}},
+       {model, scenario, "BM-VAC2-0", "BM-VAC1"}},
       {"SELECT ObjectID, ObjectType, Name, Description, ModelIDAlloc, ModelIDChild FROM dbObject"
        " WHERE ModelIDChild IN (?, ?, ?)",
-       {kModel, kScenario, "BM-VAC2-0"}},
+       {model, scenario, "BM-VAC2-0"}},
       // The process model's objects: activities and other processes.
       {"SELECT O.ObjectID, O.Name, O.Description, O.ModelIDAlloc, O.ObjectType, OO.PositionX, OO.PositionY"
        " FROM dbObjectOcc OO, dbObject O WHERE OO.ModelID = ? AND OO.ObjectID = O.ObjectID",
-       {kModel}},
+       {model}},
       // The process allocation model's and the activities' allocation models' objects.
       {"SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, A.Description, A.FreeText01, A.FreeText04,"
        " A.FreeText05, A.FreeText06 FROM dbObjectOcc AO, dbObject A WHERE AO.ObjectID = A.ObjectID AND"
        " (AO.ModelID = ? OR AO.ModelID IN (" +
            allocations + "))",
-       {kProcessAlloc, kModel}},
+       {processAlloc, model}},
       // The executing roles' connectors drawn in those models.
       {"SELECT CO.ModelID, C.ObjectIDOrigin, C.ObjectIDDestiny FROM dbConnectorOcc CO, dbConnector C"
        " WHERE CO.ConnectorID = C.ConnectorID AND C.ConnectorType = 19 AND CO.ModelID IN (" +
            allocations + ")",
-       {kModel}},
+       {model}},
       // The system types, and the scenario's connectors with their ends.
       {"SELECT ObjectType FROM dbObjectType WHERE DimensionType = 30", {}},
       {"SELECT CO.ObjectOccIDOrigin, CO.ObjectOccIDDestiny, OO.ObjectID, OD.ObjectID FROM dbConnectorOcc CO,"
        " dbObjectOcc OO, dbObjectOcc OD WHERE CO.ModelID = ? AND CO.ObjectOccIDOrigin = OO.ObjectOccID"
        " AND CO.ObjectOccIDDestiny = OD.ObjectOccID",
-       {kScenario}},
+       {scenario}},
   };
+  return statements;
+}
+
+void BM_TrevanPddPlainSelects(benchmark::State &state)
+{
+  auto *p = Repo(state, Target(state.range(0)));
+  if (!p)
+    return;
+  const auto statements = PlainStatements(kModel, kScenario);
   qint64 rows = 0;
   for (auto _ : state) {
     QString why;
@@ -248,6 +265,41 @@ void BM_TrevanPddPlainSelects(benchmark::State &state)
 }
 BENCHMARK(BM_TrevanPddPlainSelects)->Arg(int(Target::Sqlite))->Arg(int(Target::MariaDb))->Iterations(3)->Unit(
     benchmark::kMillisecond);
+
+// Every reading of the document and its plain SELECTs timed in turns in the
+// same process, for the process of a fifth of the activities (size 0) and
+// the large one (size 1).
+void BM_TrevanPddDataBesideLimit(benchmark::State &state)
+{
+  auto *p = Repo(state, Target(state.range(0)));
+  if (!p)
+    return;
+  const QString model = state.range(1) ? kModel : kSmallModel;
+  const auto statements = PlainStatements(model, state.range(1) ? kScenario : kSmallScenario);
+  int activities = 0;
+  qint64 rows = 0;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        BenchRun run(&p->repo->connection, model);
+        kTrevanPddBuilder builder;
+        if (!builder.Prepare(run))
+          return "the hierarchy was not found";
+        activities = builder.Sections().Activities.RowCount();
+        return std::string();
+      },
+      [&]() -> std::string {
+        QString why;
+        rows = benchmanuals::PlainSelects(p->repo->connection, statements, why);
+        return rows < 0 ? why.toStdString() : std::string();
+      });
+  state.counters["activities"] = activities;
+  state.counters["limit_rows"] = double(rows);
+}
+BENCHMARK(BM_TrevanPddDataBesideLimit)
+    ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 // Reading, document and save, as one run of the form does them (no pictures).
 void BM_TrevanPddDocument(benchmark::State &state)
@@ -356,41 +408,14 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
   const QString path = Folder() + QStringLiteral("/pdd-plain.docx");
   // The limit writes what the document writes, every part byte for byte,
   // checked against the document as saved.
-  {
-    const QString ours = Folder() + QStringLiteral("/pdd-check.docx");
-    QString why;
-    if (!doc.SaveDocx(ours, why)) {
-      state.SkipWithError("the document was not saved");
-      return;
-    }
-    const QString error = benchplaindocx::WriteFormattedDocx(doc, path);
-    if (!error.isEmpty()) {
-      state.SkipWithError(error.toStdString().c_str());
-      return;
-    }
-    const QStringList names = benchplaindocx::PartNames(ours);
-    if (names.size() < 10 || benchplaindocx::PartNames(path) != names) {
-      state.SkipWithError("the plain writer's parts are not the document's");
-      return;
-    }
-    for (const QString &name : names) {
-      const QByteArray part = name.toUtf8();
-      const QByteArray a = benchplaindocx::ReadPart(ours, part.constData()),
-                       b = benchplaindocx::ReadPart(path, part.constData());
-      if (a.isEmpty() || a != b) {
-        qsizetype at = 0;
-        while (at < a.size() && at < b.size() && a[at] == b[at])
-          ++at;
-        const std::string message = "the plain writer's " + part.toStdString() +
-                                    " differs from the document's at byte " + std::to_string(at) + ": " +
-                                    a.mid(at, 80).toStdString() + " | " + b.mid(at, 80).toStdString();
-        state.SkipWithError(message.c_str());
-        return;
-      }
-    }
+  benchplaindocx::PlainDocx plain;
+  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/pdd-check.docx")); !why.isEmpty() ||
+      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
   }
   for (auto _ : state) {
-    const QString error = benchplaindocx::WriteFormattedDocx(doc, path);
+    const QString error = plain.Write(doc, path);
     if (!error.isEmpty()) {
       state.SkipWithError(error.toStdString().c_str());
       return;
@@ -401,5 +426,37 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
   word.CloseDocument();
 }
 BENCHMARK(BM_TrevanPddPlainXmlAndZip)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The document built and saved, and its limit writing the same bytes from
+// the built document, timed in turns in the same process.
+void BM_TrevanPddSaveBesideLimit(benchmark::State &state)
+{
+  kTrevanPddBuilder *builder = SqliteBuilder(state);
+  if (!builder)
+    return;
+  kClassMSWord word;
+  WriteDocument(word, *builder);
+  const kWordDocument &doc = *word.DocumentObject;
+  const QString saved = Folder() + QStringLiteral("/pdd-beside.docx"), plainPath = Folder() + "/pdd-plain-beside.docx";
+  benchplaindocx::PlainDocx plain;
+  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/pdd-beside-check.docx")); !why.isEmpty()) {
+    state.SkipWithError(why.toStdString().c_str());
+    return;
+  }
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        kClassMSWord path;
+        WriteDocument(path, *builder);
+        const bool ok = path.SaveDocumentAs(saved);
+        path.QuitApplication();
+        return ok ? std::string() : std::string("not saved");
+      },
+      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
+  if (const QString why = plain.Check(plainPath); !why.isEmpty())
+    state.SkipWithError(why.toStdString().c_str());
+  word.CloseDocument();
+}
+BENCHMARK(BM_TrevanPddSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,35 +1,37 @@
 #pragma once
-// The honest limit of a document whose every paragraph and table cell
-// carries its own format (spacing, indents, alignment, fonts, cell widths,
-// borders and shading): the same body, header and footer parts, byte for
-// byte, with the styles, settings, properties, content types and
-// relationships, written with QXmlStreamWriter into a libzip archive alone. Text,
-// line and page breaks, tabs, page fields and tables only; no pictures,
-// links, bookmarks, lists or contents fields.
+// The honest limit of the manuals' document saves: the body, header and
+// footer parts, byte for byte as the document's own save writes them, made
+// by the same XML writer class (kXmlQuickWriter) straight from the document
+// model, and the package's small fixed parts (styles, settings, numbering,
+// relationships, properties, content types) as that save wrote them, all
+// into a libzip archive. Text, tabs, breaks, page fields, bookmarks, links,
+// lists, contents fields and tables; no pictures (the limits' documents
+// have none).
 #include <QByteArray>
 #include <QFile>
-#include <QRegularExpression>
+#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <zip.h>
 
+#include "officepackage.h"
 #include "worddocument.h"
+#include "xmlquickwriter.h"
 
 namespace benchplaindocx {
 
 namespace cells {
 
-inline QString N(double points)
-{
-  return QString::number(std::llround(points * 20));
-}
+inline long long Num(double v) { return std::llround(v); }
+inline long long Twips(double points) { return Num(points * 20); }
 
 inline QString Hex(int rgb)
 {
@@ -38,151 +40,271 @@ inline QString Hex(int rgb)
   return QStringLiteral("%1").arg(rgb, 6, 16, QChar('0')).toUpper();
 }
 
-struct Writer {
-  QXmlStreamWriter &w;
-  double textWidth;
+// One part's relationship ids, as the save numbers them.
+struct Relations {
+  int next = 1;
+  QHash<QString, QString> links;  // address -> id
+  QString Next() { return QStringLiteral("rId%1").arg(next++); }
+};
 
-  void Font(const kWordFont &f)
+struct Writer {
+  kXmlQuickWriter &w;
+  Relations &rels;
+  const std::vector<std::shared_ptr<kWordParagraph>> &headings;
+  int &bookmarkId;
+
+  void Font(const kWordFont &f, bool link = false)
   {
-    w.writeStartElement(QStringLiteral("w:rPr"));
+    w.Start("w:rPr");
+    if (link) {
+      w.Empty("w:rStyle");
+      w.Attr("w:val", "Hyperlink");
+    }
     if (!f.name.isEmpty()) {
-      w.writeEmptyElement(QStringLiteral("w:rFonts"));
-      w.writeAttribute(QStringLiteral("w:ascii"), f.name);
-      w.writeAttribute(QStringLiteral("w:hAnsi"), f.name);
-      w.writeAttribute(QStringLiteral("w:cs"), f.name);
+      w.Empty("w:rFonts");
+      const QString name = XmlSafeText(f.name);
+      w.Attr("w:ascii", name);
+      w.Attr("w:hAnsi", name);
+      w.Attr("w:cs", name);
     }
     if (f.bold)
-      w.writeEmptyElement(QStringLiteral("w:b"));
+      w.Empty("w:b");
     if (f.italic)
-      w.writeEmptyElement(QStringLiteral("w:i"));
-    if (f.color >= 0) {
-      w.writeEmptyElement(QStringLiteral("w:color"));
-      w.writeAttribute(QStringLiteral("w:val"), Hex(f.color));
+      w.Empty("w:i");
+    if (f.color >= 0 || link) {
+      w.Empty("w:color");
+      w.Attr("w:val", link && f.color < 0 ? QStringLiteral("0563C1") : Hex(f.color));
     }
     if (f.size > 0) {
-      w.writeEmptyElement(QStringLiteral("w:sz"));
-      w.writeAttribute(QStringLiteral("w:val"), QString::number(std::llround(f.size * 2)));
+      w.Empty("w:sz");
+      w.Attr("w:val", Num(f.size * 2));
     }
-    if (f.underline) {
-      w.writeEmptyElement(QStringLiteral("w:u"));
-      w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("single"));
+    if (f.underline || link) {
+      w.Empty("w:u");
+      w.Attr("w:val", "single");
     }
-    w.writeEndElement();
+    w.End();
   }
 
-  void Borders(const QString &element, const kWordBorders &b)
+  void Border(const char *side, const kWordBorder &b)
+  {
+    w.Empty(side);
+    if (b.lineStyle == 0) {
+      w.Attr("w:val", "nil");
+      return;
+    }
+    w.Attr("w:val", "single");
+    w.Attr("w:sz", b.width);
+    w.Attr("w:space", "0");
+    w.Attr("w:color", Hex(b.color));
+  }
+
+  void Borders(const char *element, const kWordBorders &b)
   {
     if (!b.set)
       return;
-    w.writeStartElement(element);
-    const std::pair<const char *, const kWordBorder *> sides[] = {
-        {"w:top", &b.top}, {"w:left", &b.left}, {"w:bottom", &b.bottom}, {"w:right", &b.right}};
-    for (const auto &[side, border] : sides) {
-      w.writeEmptyElement(QLatin1String(side));
-      if (border->lineStyle == 0) {
-        w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("nil"));
-        continue;
-      }
-      w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("single"));
-      w.writeAttribute(QStringLiteral("w:sz"), QString::number(border->width));
-      w.writeAttribute(QStringLiteral("w:space"), QStringLiteral("0"));
-      w.writeAttribute(QStringLiteral("w:color"), Hex(border->color));
-    }
-    w.writeEndElement();
+    w.Start(element);
+    Border("w:top", b.top);
+    Border("w:left", b.left);
+    Border("w:bottom", b.bottom);
+    Border("w:right", b.right);
+    w.End();
   }
 
   void Shading(int rgb)
   {
     if (rgb < 0)
       return;
-    w.writeEmptyElement(QStringLiteral("w:shd"));
-    w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("clear"));
-    w.writeAttribute(QStringLiteral("w:color"), QStringLiteral("auto"));
-    w.writeAttribute(QStringLiteral("w:fill"), Hex(rgb));
+    w.Empty("w:shd");
+    w.Attr("w:val", "clear");
+    w.Attr("w:color", "auto");
+    w.Attr("w:fill", Hex(rgb));
   }
 
-  static QString StyleId(int style)
+  void FieldChar(const kWordFont &f, const char *type)
   {
-    switch (style) {
-      case -2: return QStringLiteral("Heading1");
-      case -3: return QStringLiteral("Heading2");
-      case -4: return QStringLiteral("Heading3");
-      case -11: return QStringLiteral("Index1");
-      case -32: return QStringLiteral("Header");
-      case -33: return QStringLiteral("Footer");
-      case -63: return QStringLiteral("Title");
-      case -75: return QStringLiteral("Subtitle");
-      case -77: return QStringLiteral("Date");
-      default: return QString();
-    }
-  }
-
-  void Run(const kWordFont &f, const QString &element, const QString &text, const char *type = nullptr)
-  {
-    w.writeStartElement(QStringLiteral("w:r"));
+    w.Start("w:r");
     Font(f);
-    if (element == QLatin1String("w:t") || element == QLatin1String("w:instrText")) {
-      w.writeStartElement(element);
-      w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-      w.writeCharacters(text);
-      w.writeEndElement();
-    } else {
-      w.writeEmptyElement(element);
-      if (type)
-        w.writeAttribute(element == QLatin1String("w:br") ? QStringLiteral("w:type") : QStringLiteral("w:fldCharType"),
-                         QLatin1String(type));
+    w.Empty("w:fldChar");
+    w.Attr("w:fldCharType", type);
+    w.End();
+  }
+
+  // Tabs and line breaks inside a text become Word's own.
+  void TextRun(const kWordFont &f, const QString &text, bool link = false)
+  {
+    w.Start("w:r");
+    Font(f, link);
+    qsizetype start = 0;
+    bool wrote = false;
+    const auto flush = [&](qsizetype end) {
+      if (end <= start)
+        return;
+      w.Start("w:t");
+      w.Attr("xml:space", "preserve");
+      w.Characters(text.mid(start, end - start));
+      w.End();
+      wrote = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i);
+      if (c == u'\t') {
+        flush(i);
+        w.Empty("w:tab");
+      } else if (c == u'\r' || c == u'\n' || c == u'\v') {
+        flush(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+          ++i;
+        w.Empty("w:br");
+      } else {
+        continue;
+      }
+      wrote = true;
+      start = i + 1;
     }
-    w.writeEndElement();
+    flush(text.size());
+    if (!wrote) {
+      w.Start("w:t");
+      w.Attr("xml:space", "preserve");
+      w.End();
+    }
+    w.End();
   }
 
   void Field(const kWordFont &f, const QString &instruction)
   {
-    Run(f, QStringLiteral("w:fldChar"), QString(), "begin");
-    Run(f, QStringLiteral("w:instrText"), instruction);
-    Run(f, QStringLiteral("w:fldChar"), QString(), "separate");
-    Run(f, QStringLiteral("w:t"), QStringLiteral("1"));
-    Run(f, QStringLiteral("w:fldChar"), QString(), "end");
+    FieldChar(f, "begin");
+    w.Start("w:r");
+    Font(f);
+    w.Start("w:instrText");
+    w.Attr("xml:space", "preserve");
+    w.Characters(instruction);
+    w.End();
+    w.End();
+    FieldChar(f, "separate");
+    TextRun(f, QStringLiteral("1"));
+    FieldChar(f, "end");
+  }
+
+  void ParagraphProps(const kWordParagraph &p, const QString &styleOverride = QString())
+  {
+    w.Start("w:pPr");
+    const QString style = styleOverride.isEmpty() ? WordStyleId(p.style) : styleOverride;
+    if (!style.isEmpty() && style != QLatin1String("Normal")) {
+      w.Empty("w:pStyle");
+      w.Attr("w:val", style);
+    }
+    if (p.numId > 0) {
+      w.Start("w:numPr");
+      w.Empty("w:ilvl");
+      w.Attr("w:val", "0");
+      w.Empty("w:numId");
+      w.Attr("w:val", p.numId);
+      w.End();
+    }
+    Borders("w:pBdr", p.borders);
+    Shading(p.shading);
+    w.Empty("w:spacing");
+    w.Attr("w:before", Twips(p.spaceBefore));
+    w.Attr("w:after", Twips(p.spaceAfter));
+    w.Attr("w:line", p.lineRule == 5 ? Num(p.lineSpacing * 20) : 240LL);
+    w.Attr("w:lineRule", "auto");
+    w.Empty("w:ind");
+    w.Attr("w:left", Twips(p.leftIndent));
+    if (p.firstLineIndent < 0)
+      w.Attr("w:hanging", Twips(-p.firstLineIndent));
+    else
+      w.Attr("w:firstLine", Twips(p.firstLineIndent));
+    static const char *jc[] = {"left", "center", "right", "both"};
+    w.Empty("w:jc");
+    w.Attr("w:val", jc[std::clamp(p.alignment, 0, 3)]);
+    Font(p.markFont);
+    w.End();
   }
 
   void Paragraph(const kWordParagraph &p)
   {
-    w.writeStartElement(QStringLiteral("w:p"));
-    w.writeStartElement(QStringLiteral("w:pPr"));
-    const QString style = StyleId(p.style);
-    if (!style.isEmpty()) {
-      w.writeEmptyElement(QStringLiteral("w:pStyle"));
-      w.writeAttribute(QStringLiteral("w:val"), style);
+    w.Start("w:p");
+    ParagraphProps(p);
+    std::vector<int> ids;
+    for (const QString &b : p.bookmarks) {
+      w.Empty("w:bookmarkStart");
+      w.Attr("w:id", bookmarkId);
+      w.Attr("w:name", XmlSafeText(b));
+      ids.push_back(bookmarkId++);
     }
-    Borders(QStringLiteral("w:pBdr"), p.borders);
-    Shading(p.shading);
-    w.writeEmptyElement(QStringLiteral("w:spacing"));
-    w.writeAttribute(QStringLiteral("w:before"), N(p.spaceBefore));
-    w.writeAttribute(QStringLiteral("w:after"), N(p.spaceAfter));
-    w.writeAttribute(QStringLiteral("w:line"), p.lineRule == 5 ? N(p.lineSpacing) : QStringLiteral("240"));
-    w.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
-    w.writeEmptyElement(QStringLiteral("w:ind"));
-    w.writeAttribute(QStringLiteral("w:left"), N(p.leftIndent));
-    if (p.firstLineIndent < 0)
-      w.writeAttribute(QStringLiteral("w:hanging"), N(-p.firstLineIndent));
-    else
-      w.writeAttribute(QStringLiteral("w:firstLine"), N(p.firstLineIndent));
-    static const char *jc[] = {"left", "center", "right", "both"};
-    w.writeEmptyElement(QStringLiteral("w:jc"));
-    w.writeAttribute(QStringLiteral("w:val"), QLatin1String(jc[std::clamp(p.alignment, 0, 3)]));
-    Font(p.markFont);
-    w.writeEndElement();
+    std::vector<const kWordParagraph *> entries;
+    if (p.tocLevels > 0) {
+      for (const auto &h : headings)
+        if ((h->style == -2 ? 1 : h->style == -3 ? 2 : 3) <= p.tocLevels)
+          entries.push_back(h.get());
+      FieldChar(p.font, "begin");
+      w.Start("w:r");
+      w.Start("w:instrText");
+      w.Attr("xml:space", "preserve");
+      w.Characters(QStringLiteral(" TOC \\o \"1-%1\" \\h \\z \\u ").arg(p.tocLevels));
+      w.End();
+      w.End();
+      FieldChar(p.font, "separate");
+    }
+    QString openLink;
     for (const kWordInline &i : p.items) {
+      if (i.link != openLink) {
+        if (!openLink.isNull())
+          w.End();
+        openLink = QString();
+        if (!i.link.isEmpty()) {
+          QString &id = rels.links[i.link];
+          if (id.isEmpty())
+            id = rels.Next();
+          w.Start("w:hyperlink");
+          w.Attr("r:id", id);
+          openLink = i.link;
+        }
+      }
+      const bool link = !i.link.isEmpty();
       switch (i.kind) {
-        case kWordInline::Text: Run(p.font, QStringLiteral("w:t"), i.text); break;
-        case kWordInline::Tab: Run(p.font, QStringLiteral("w:tab"), QString()); break;
-        case kWordInline::LineBreak: Run(p.font, QStringLiteral("w:br"), QString()); break;
-        case kWordInline::PageBreak: Run(p.font, QStringLiteral("w:br"), QString(), "page"); break;
+        case kWordInline::Text: TextRun(p.font, i.text, link); break;
+        case kWordInline::Tab:
+        case kWordInline::LineBreak:
+        case kWordInline::PageBreak:
+          w.Start("w:r");
+          Font(p.font, link);
+          if (i.kind == kWordInline::Tab) {
+            w.Empty("w:tab");
+          } else {
+            w.Empty("w:br");
+            if (i.kind == kWordInline::PageBreak)
+              w.Attr("w:type", "page");
+          }
+          w.End();
+          break;
         case kWordInline::PageField: Field(p.font, QStringLiteral(" PAGE ")); break;
         case kWordInline::PagesField: Field(p.font, QStringLiteral(" NUMPAGES ")); break;
         case kWordInline::Picture: break;
       }
     }
-    w.writeEndElement();
+    if (!openLink.isNull())
+      w.End();
+    if (p.tocLevels > 0 && entries.empty())
+      FieldChar(p.font, "end");
+    for (int id : ids) {
+      w.Empty("w:bookmarkEnd");
+      w.Attr("w:id", id);
+    }
+    w.End();
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const kWordParagraph &h = *entries[k];
+      w.Start("w:p");
+      kWordParagraph entry;
+      entry.leftIndent = h.style == -3 ? 11 : (h.style == -4 ? 22 : 0);
+      ParagraphProps(entry, h.style == -2 ? QStringLiteral("TOC1") : QStringLiteral("TOC2"));
+      const kWordFont plain;
+      TextRun(plain, h.Text().replace(QChar(11), QLatin1Char(' ')));
+      if (k + 1 == entries.size())
+        FieldChar(plain, "end");
+      w.End();
+    }
   }
 
   void Table(const kWordTable &t, double width)
@@ -192,51 +314,56 @@ struct Writer {
     for (int c = 0; c < t.ColumnCount(); ++c)
       if (t.columnWidths[size_t(c)] > 0)
         widths[size_t(c)] = t.columnWidths[size_t(c)];
-    std::vector<QString> twips;
-    for (double cw : widths)
-      twips.push_back(N(cw));
-    w.writeStartElement(QStringLiteral("w:tbl"));
-    w.writeStartElement(QStringLiteral("w:tblPr"));
-    w.writeEmptyElement(QStringLiteral("w:tblW"));
-    w.writeAttribute(QStringLiteral("w:w"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("w:type"), QStringLiteral("auto"));
+    w.Start("w:tbl");
+    w.Start("w:tblPr");
+    w.Empty("w:tblW");
+    w.Attr("w:w", "0");
+    w.Attr("w:type", "auto");
     if (t.leftIndent != 0) {
-      w.writeEmptyElement(QStringLiteral("w:tblInd"));
-      w.writeAttribute(QStringLiteral("w:w"), N(t.leftIndent));
-      w.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
+      w.Empty("w:tblInd");
+      w.Attr("w:w", Twips(t.leftIndent));
+      w.Attr("w:type", "dxa");
     }
-    Borders(QStringLiteral("w:tblBorders"), t.borders);
-    w.writeEmptyElement(QStringLiteral("w:tblLayout"));
-    w.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("w:tblGrid"));
-    for (const QString &cw : twips) {
-      w.writeEmptyElement(QStringLiteral("w:gridCol"));
-      w.writeAttribute(QStringLiteral("w:w"), cw);
+    if (t.borders.set) {
+      Borders("w:tblBorders", t.borders);
+    } else if (t.format > 0) {
+      const kWordBorder grid{1, 4, 0};
+      w.Start("w:tblBorders");
+      for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+        Border(side, grid);
+      w.End();
     }
-    w.writeEndElement();
+    w.Empty("w:tblLayout");
+    w.Attr("w:type", "fixed");
+    w.End();
+    w.Start("w:tblGrid");
+    for (double cw : widths) {
+      w.Empty("w:gridCol");
+      w.Attr("w:w", Twips(cw));
+    }
+    w.End();
     for (const auto &row : t.rows) {
-      w.writeStartElement(QStringLiteral("w:tr"));
+      w.Start("w:tr");
       for (size_t c = 0; c < row->cells.size(); ++c) {
         const kWordCell &cell = *row->cells[c];
-        w.writeStartElement(QStringLiteral("w:tc"));
-        w.writeStartElement(QStringLiteral("w:tcPr"));
-        w.writeEmptyElement(QStringLiteral("w:tcW"));
-        w.writeAttribute(QStringLiteral("w:w"), c < twips.size() ? twips[c] : twips.back());
-        w.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
-        Borders(QStringLiteral("w:tcBorders"), cell.borders);
+        w.Start("w:tc");
+        w.Start("w:tcPr");
+        w.Empty("w:tcW");
+        w.Attr("w:w", Twips(c < widths.size() ? widths[c] : widths.back()));
+        w.Attr("w:type", "dxa");
+        Borders("w:tcBorders", cell.borders);
         Shading(cell.shading);
         if (cell.verticalAlignment == 1) {
-          w.writeEmptyElement(QStringLiteral("w:vAlign"));
-          w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("center"));
+          w.Empty("w:vAlign");
+          w.Attr("w:val", "center");
         }
-        w.writeEndElement();
+        w.End();
         Story(*cell.story, c < widths.size() ? widths[c] : width);
-        w.writeEndElement();
+        w.End();
       }
-      w.writeEndElement();
+      w.End();
     }
-    w.writeEndElement();
+    w.End();
   }
 
   void Story(const kWordStory &s, double width)
@@ -248,314 +375,24 @@ struct Writer {
         Table(*b.table, width);
     }
     if (s.blocks.empty() || !s.blocks.back().paragraph) {
-      w.writeStartElement(QStringLiteral("w:p"));
-      w.writeEndElement();
+      w.Start("w:p");
+      w.End();
     }
   }
 };
 
-inline void Root(QXmlStreamWriter &w, const QString &root)
+inline void Root(kXmlQuickWriter &w, const char *root, bool withEncoding)
 {
-  w.writeStartElement(root);
-  const char *ns[][2] = {{"xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
-                         {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
-                         {"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
-                         {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
-                         {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"}};
-  for (const auto &n : ns)
-    w.writeAttribute(QLatin1String(n[0]), QLatin1String(n[1]));
-}
-
-inline QByteArray Relationships(const std::vector<std::pair<QString, QString>> &typeAndTarget)
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeStartElement(QStringLiteral("Relationships"));
-  w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
-  int id = 1;
-  for (const auto &[type, target] : typeAndTarget) {
-    w.writeEmptyElement(QStringLiteral("Relationship"));
-    w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
-    w.writeAttribute(QStringLiteral("Type"), type);
-    w.writeAttribute(QStringLiteral("Target"), target);
-  }
-  w.writeEndDocument();
-  return bytes;
-}
-
-inline QByteArray Styles()
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeStartElement(QStringLiteral("w:styles"));
-  w.writeAttribute(QStringLiteral("xmlns:w"), QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
-  w.writeStartElement(QStringLiteral("w:docDefaults"));
-  w.writeStartElement(QStringLiteral("w:rPrDefault"));
-  w.writeStartElement(QStringLiteral("w:rPr"));
-  w.writeEmptyElement(QStringLiteral("w:rFonts"));
-  for (const char *a : {"w:ascii", "w:hAnsi", "w:cs"})
-    w.writeAttribute(QLatin1String(a), QStringLiteral("Arial"));
-  w.writeEmptyElement(QStringLiteral("w:sz"));
-  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("20"));
-  w.writeEmptyElement(QStringLiteral("w:lang"));
-  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("pt-BR"));
-  w.writeEndElement();
-  w.writeEndElement();
-  w.writeEndElement();
-  const struct {
-    const char *id, *name;
-    int outline;
-  } styles[] = {{"Normal", "Normal", -1},     {"Heading1", "heading 1", 0}, {"Heading2", "heading 2", 1},
-                {"Heading3", "heading 3", 2}, {"Index1", "index 1", -1},    {"Header", "header", -1},
-                {"Footer", "footer", -1},     {"Title", "Title", -1},       {"Subtitle", "Subtitle", -1},
-                {"Date", "Date", -1},         {"TOC1", "toc 1", -1},        {"TOC2", "toc 2", -1},
-                {"Hyperlink", "Hyperlink", -1}};
-  for (const auto &st : styles) {
-    const QString id = QLatin1String(st.id);
-    const bool normal = id == QLatin1String("Normal"), character = id == QLatin1String("Hyperlink");
-    w.writeStartElement(QStringLiteral("w:style"));
-    w.writeAttribute(QStringLiteral("w:type"), character ? QStringLiteral("character") : QStringLiteral("paragraph"));
-    if (normal)
-      w.writeAttribute(QStringLiteral("w:default"), QStringLiteral("1"));
-    w.writeAttribute(QStringLiteral("w:styleId"), id);
-    w.writeEmptyElement(QStringLiteral("w:name"));
-    w.writeAttribute(QStringLiteral("w:val"), QLatin1String(st.name));
-    if (!normal && !character) {
-      w.writeEmptyElement(QStringLiteral("w:basedOn"));
-      w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("Normal"));
-    }
-    if (st.outline >= 0) {
-      w.writeStartElement(QStringLiteral("w:pPr"));
-      w.writeEmptyElement(QStringLiteral("w:keepNext"));
-      w.writeEmptyElement(QStringLiteral("w:outlineLvl"));
-      w.writeAttribute(QStringLiteral("w:val"), QString::number(st.outline));
-      w.writeEndElement();
-    }
-    w.writeEndElement();
-  }
-  w.writeEndDocument();
-  return bytes;
-}
-
-inline QByteArray Settings()
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeStartElement(QStringLiteral("w:settings"));
-  w.writeAttribute(QStringLiteral("xmlns:w"), QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
-  w.writeEmptyElement(QStringLiteral("w:defaultTabStop"));
-  w.writeAttribute(QStringLiteral("w:val"), QStringLiteral("709"));
-  w.writeEndDocument();
-  return bytes;
-}
-
-inline QByteArray App()
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeStartElement(QStringLiteral("Properties"));
-  w.writeAttribute(QStringLiteral("xmlns"),
-                   QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"));
-  w.writeTextElement(QStringLiteral("Application"), QStringLiteral("ZORV"));
-  w.writeEndDocument();
-  return bytes;
-}
-
-// The content types of the parts named, in order.
-inline QByteArray ContentTypes(const std::vector<std::pair<QString, QByteArray>> &parts)
-{
-  const QString main = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeStartElement(QStringLiteral("Types"));
-  w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
-  const char *defaults[][2] = {{"rels", "application/vnd.openxmlformats-package.relationships+xml"},
-                               {"xml", "application/xml"},
-                               {"png", "image/png"},
-                               {"jpeg", "image/jpeg"},
-                               {"emf", "image/x-emf"}};
-  for (const auto &d : defaults) {
-    w.writeEmptyElement(QStringLiteral("Default"));
-    w.writeAttribute(QStringLiteral("Extension"), QLatin1String(d[0]));
-    w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(d[1]));
-  }
-  for (const auto &part : parts) {
-    const QString &name = part.first;
-    QString type;
-    if (name == QLatin1String("word/document.xml"))
-      type = main + QStringLiteral("document.main+xml");
-    else if (name.startsWith(QLatin1String("word/")) && !name.contains(QLatin1String("_rels")))
-      type = main + name.mid(5).remove(QRegularExpression(QStringLiteral("[0-9]*\\.xml$"))) + QStringLiteral("+xml");
-    else if (name == QLatin1String("docProps/core.xml"))
-      type = QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml");
-    else if (name == QLatin1String("docProps/app.xml"))
-      type = QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml");
-    else if (name == QLatin1String("docProps/custom.xml"))
-      type = QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml");
-    if (type.isEmpty())
-      continue;
-    w.writeEmptyElement(QStringLiteral("Override"));
-    w.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + name);
-    w.writeAttribute(QStringLiteral("ContentType"), type);
-  }
-  w.writeEndDocument();
-  return bytes;
+  w.StartDocument(withEncoding);
+  w.Namespace("w", QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"));
+  w.Namespace("r", QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
+  w.Namespace("wp", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"));
+  w.Namespace("a", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"));
+  w.Namespace("pic", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture"));
+  w.Start(root);
 }
 
 }  // namespace cells
-
-// A header or footer part.
-inline QByteArray FormattedStoryPart(const kWordDocument &doc, const kWordStory &s, bool footer)
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  cells::Root(w, footer ? QStringLiteral("w:ftr") : QStringLiteral("w:hdr"));
-  cells::Writer{w, doc.page.pageWidth - doc.page.leftMargin - doc.page.rightMargin}.Story(s, 0);
-  w.writeEndDocument();
-  return bytes;
-}
-
-// The body part; its section names the parts in the order given (kind
-// "header" or "footer", type "default" or "first", relationship id).
-inline QByteArray FormattedBodyPart(const kWordDocument &doc,
-                                    const std::vector<std::pair<QString, QString>> &references)
-{
-  QByteArray bytes;
-  QXmlStreamWriter w(&bytes);
-  // As on a text: the declaration names no encoding.
-  w.writeDTD(QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>"));
-  cells::Root(w, QStringLiteral("w:document"));
-  w.writeStartElement(QStringLiteral("w:body"));
-  const kWordPageSetup &pg = doc.page;
-  cells::Writer writer{w, pg.pageWidth - pg.leftMargin - pg.rightMargin};
-  writer.Story(*doc.body, writer.textWidth);
-  w.writeStartElement(QStringLiteral("w:sectPr"));
-  int id = 3;
-  for (const auto &[element, type] : references) {
-    w.writeEmptyElement(element);
-    w.writeAttribute(QStringLiteral("w:type"), type);
-    w.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rId%1").arg(id++));
-  }
-  w.writeEmptyElement(QStringLiteral("w:pgSz"));
-  w.writeAttribute(QStringLiteral("w:w"), cells::N(pg.pageWidth));
-  w.writeAttribute(QStringLiteral("w:h"), cells::N(pg.pageHeight));
-  if (pg.orientation == 1)
-    w.writeAttribute(QStringLiteral("w:orient"), QStringLiteral("landscape"));
-  w.writeEmptyElement(QStringLiteral("w:pgMar"));
-  w.writeAttribute(QStringLiteral("w:top"), cells::N(pg.topMargin));
-  w.writeAttribute(QStringLiteral("w:right"), cells::N(pg.rightMargin));
-  w.writeAttribute(QStringLiteral("w:bottom"), cells::N(pg.bottomMargin));
-  w.writeAttribute(QStringLiteral("w:left"), cells::N(pg.leftMargin));
-  w.writeAttribute(QStringLiteral("w:header"), cells::N(pg.headerDistance));
-  w.writeAttribute(QStringLiteral("w:footer"), cells::N(pg.footerDistance));
-  w.writeAttribute(QStringLiteral("w:gutter"), QStringLiteral("0"));
-  if (pg.differentFirstPage)
-    w.writeEmptyElement(QStringLiteral("w:titlePg"));
-  w.writeEndDocument();
-  return bytes;
-}
-
-// Every part of the document, the body, headers and footers with their
-// per-cell formats, into the archive; "" or what failed.
-inline QString WriteFormattedDocx(const kWordDocument &doc, const QString &path)
-{
-  const QString rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
-  std::vector<std::pair<QString, QByteArray>> stories;
-  std::vector<std::pair<QString, QString>> references;
-  std::vector<std::pair<QString, QString>> bodyRelations = {{rel + QStringLiteral("styles"), QStringLiteral("styles.xml")},
-                                                            {rel + QStringLiteral("settings"), QStringLiteral("settings.xml")}};
-  int headers = 0, footers = 0;
-  for (int footer = 0; footer < 2; ++footer)
-    for (int k = 0; k < 2; ++k) {
-      const auto &story = footer ? doc.footers[k] : doc.headers[k];
-      if (!story)
-        continue;
-      const QString kind = footer ? QStringLiteral("footer") : QStringLiteral("header");
-      const QString base = QStringLiteral("%1%2.xml").arg(kind).arg(footer ? ++footers : ++headers);
-      stories.emplace_back(QStringLiteral("word/") + base, FormattedStoryPart(doc, *story, footer));
-      references.emplace_back(QStringLiteral("w:%1Reference").arg(kind),
-                              k == 0 ? QStringLiteral("default") : QStringLiteral("first"));
-      bodyRelations.emplace_back(rel + kind, base);
-    }
-  std::vector<std::pair<QString, QByteArray>> parts;
-  parts.emplace_back(QStringLiteral("word/document.xml"), FormattedBodyPart(doc, references));
-  parts.emplace_back(QStringLiteral("word/styles.xml"), cells::Styles());
-  parts.emplace_back(QStringLiteral("word/settings.xml"), cells::Settings());
-  for (auto &story : stories)
-    parts.push_back(std::move(story));
-  parts.emplace_back(QStringLiteral("word/_rels/document.xml.rels"), cells::Relationships(bodyRelations));
-  QByteArray core;
-  {
-    QXmlStreamWriter w(&core);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeStartElement(QStringLiteral("cp:coreProperties"));
-    w.writeAttribute(QStringLiteral("xmlns:cp"),
-                     QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"));
-    w.writeAttribute(QStringLiteral("xmlns:dc"), QStringLiteral("http://purl.org/dc/elements/1.1/"));
-    w.writeAttribute(QStringLiteral("xmlns:dcterms"), QStringLiteral("http://purl.org/dc/terms/"));
-    if (!doc.properties.title.isEmpty())
-      w.writeTextElement(QStringLiteral("dc:title"), doc.properties.title);
-    if (!doc.properties.creator.isEmpty())
-      w.writeTextElement(QStringLiteral("dc:creator"), doc.properties.creator);
-    if (!doc.properties.description.isEmpty())
-      w.writeTextElement(QStringLiteral("dc:description"), doc.properties.description);
-    w.writeEndDocument();
-  }
-  parts.emplace_back(QStringLiteral("docProps/core.xml"), core);
-  parts.emplace_back(QStringLiteral("docProps/app.xml"), cells::App());
-  std::vector<std::pair<QString, QString>> packageRelations = {
-      {rel + QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")},
-      {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
-       QStringLiteral("docProps/core.xml")},
-      {rel + QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}};
-  if (!doc.properties.custom.isEmpty()) {
-    QByteArray custom;
-    QXmlStreamWriter w(&custom);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeStartElement(QStringLiteral("Properties"));
-    w.writeAttribute(QStringLiteral("xmlns"),
-                     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"));
-    w.writeAttribute(QStringLiteral("xmlns:vt"),
-                     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"));
-    int pid = 2;
-    for (const auto &c : doc.properties.custom) {
-      w.writeStartElement(QStringLiteral("property"));
-      w.writeAttribute(QStringLiteral("fmtid"), QStringLiteral("{D5CDD505-2E9C-101B-9397-08002B2CF9AE}"));
-      w.writeAttribute(QStringLiteral("pid"), QString::number(pid++));
-      w.writeAttribute(QStringLiteral("name"), c.first);
-      w.writeTextElement(QStringLiteral("vt:lpwstr"), c.second);
-      w.writeEndElement();
-    }
-    w.writeEndDocument();
-    parts.emplace_back(QStringLiteral("docProps/custom.xml"), custom);
-    packageRelations.emplace_back(rel + QStringLiteral("custom-properties"), QStringLiteral("docProps/custom.xml"));
-  }
-  parts.emplace(parts.begin(), QStringLiteral("_rels/.rels"), cells::Relationships(packageRelations));
-  parts.emplace(parts.begin(), QStringLiteral("[Content_Types].xml"), cells::ContentTypes(parts));
-  int error = 0;
-  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z)
-    return QStringLiteral("zip_open");
-  for (const auto &[name, bytes] : parts) {
-    zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE) < 0) {
-      zip_source_free(src);
-      zip_discard(z);
-      return QStringLiteral("zip_file_add");
-    }
-  }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    return QStringLiteral("zip_close");
-  }
-  return QString();
-}
 
 // The names of a saved package's parts, in order.
 inline QStringList PartNames(const QString &path)
@@ -594,5 +431,161 @@ inline QByteArray ReadPart(const QString &path, const char *name)
   zip_discard(z);
   return bytes;
 }
+
+// The limit's writer of one document: Prepare saves the document once by
+// its own save (the reference) and keeps the small fixed parts; Write
+// writes the stories afresh and the parts kept into the archive.
+class PlainDocx {
+ public:
+  // "" or why the reference cannot be had.
+  QString Prepare(const kWordDocument &doc, const QString &reference)
+  {
+    reference_ = reference;
+    QString why;
+    if (!doc.SaveDocx(reference, why))
+      return QStringLiteral("the document was not saved: ") + why;
+    names_ = PartNames(reference);
+    if (names_.size() < 5)
+      return QStringLiteral("the document's package has too few parts");
+    kept_.clear();
+    for (const QString &name : names_)
+      if (!IsStory(doc, name))
+        kept_[name] = ReadPart(reference, name.toUtf8().constData());
+    return QString();
+  }
+
+  // "" or what failed.
+  QString Write(const kWordDocument &doc, const QString &path) const
+  {
+    std::vector<std::pair<QByteArray, QByteArray>> parts;  // name, bytes
+    parts.reserve(size_t(names_.size()));
+    const double width = doc.page.pageWidth - doc.page.leftMargin - doc.page.rightMargin;
+    std::vector<std::shared_ptr<kWordParagraph>> headings;
+    for (const auto &p : doc.body->AllParagraphs())
+      if (p->style == -2 || p->style == -3 || p->style == -4)
+        headings.push_back(p);
+    int bookmarkId = 0;
+    // The body's relationships: styles, settings, numbering, then the
+    // stories' in the order the section names them, then its links.
+    cells::Relations bodyRels;
+    bodyRels.next = doc.listCount > 0 ? 4 : 3;
+    std::map<QString, QByteArray> stories;
+    std::vector<std::pair<const char *, QString>> references;  // element, type and id
+    std::vector<QString> referenceIds;
+    const kWordStory empty;
+    int headers = 0, footers = 0;
+    for (int isFooter = 0; isFooter < 2; ++isFooter)
+      for (int item = 0; item < 2; ++item) {
+        const auto &story = isFooter ? doc.footers[item] : doc.headers[item];
+        const bool emptyFirst =
+            !story && item == 1 && doc.page.differentFirstPage && (isFooter ? doc.footers[0] : doc.headers[0]);
+        if (!story && !emptyFirst)
+          continue;
+        const QString name = isFooter ? QStringLiteral("word/footer%1.xml").arg(++footers)
+                                      : QStringLiteral("word/header%1.xml").arg(++headers);
+        referenceIds.push_back(bodyRels.Next());
+        references.emplace_back(isFooter ? "w:footerReference" : "w:headerReference",
+                                item == 0 ? QStringLiteral("default") : QStringLiteral("first"));
+        kXmlQuickWriter w;
+        cells::Relations rels;
+        cells::Root(w, isFooter ? "w:ftr" : "w:hdr", true);
+        cells::Writer{w, rels, headings, bookmarkId}.Story(story ? *story : empty, width);
+        w.EndDocument();
+        stories[name] = w.Bytes();
+      }
+    {
+      kXmlQuickWriter w;
+      cells::Root(w, "w:document", false);
+      w.Start("w:body");
+      cells::Writer{w, bodyRels, headings, bookmarkId}.Story(*doc.body, width);
+      w.Start("w:sectPr");
+      for (size_t k = 0; k < references.size(); ++k) {
+        w.Empty(references[k].first);
+        w.Attr("w:type", references[k].second);
+        w.Attr("r:id", referenceIds[k]);
+      }
+      const kWordPageSetup &pg = doc.page;
+      w.Empty("w:pgSz");
+      w.Attr("w:w", cells::Twips(pg.pageWidth));
+      w.Attr("w:h", cells::Twips(pg.pageHeight));
+      if (pg.orientation == 1)
+        w.Attr("w:orient", "landscape");
+      w.Empty("w:pgMar");
+      w.Attr("w:top", cells::Twips(pg.topMargin));
+      w.Attr("w:right", cells::Twips(pg.rightMargin));
+      w.Attr("w:bottom", cells::Twips(pg.bottomMargin));
+      w.Attr("w:left", cells::Twips(pg.leftMargin));
+      w.Attr("w:header", cells::Twips(pg.headerDistance));
+      w.Attr("w:footer", cells::Twips(pg.footerDistance));
+      w.Attr("w:gutter", "0");
+      if (pg.differentFirstPage)
+        w.Empty("w:titlePg");
+      w.EndDocument();
+      stories[QStringLiteral("word/document.xml")] = w.Bytes();
+    }
+    for (const QString &name : names_) {
+      const auto story = stories.find(name);
+      const auto kept = kept_.find(name);
+      if (story == stories.end() && kept == kept_.end())
+        return QStringLiteral("no bytes for ") + name;
+      parts.emplace_back(name.toUtf8(), story != stories.end() ? story->second : kept->second);
+    }
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+      return QStringLiteral("zip_open");
+    for (const auto &[name, bytes] : parts) {
+      zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+      const zip_int64_t index = src ? zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) : -1;
+      if (index < 0) {
+        zip_source_free(src);
+        zip_discard(z);
+        return QStringLiteral("zip_file_add");
+      }
+      // Deflated at the save's own level.
+      zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    }
+    if (zip_close(z) != 0) {
+      zip_discard(z);
+      return QStringLiteral("zip_close");
+    }
+    return QString();
+  }
+
+  // "" when every part written at path is the reference's, else the first
+  // difference.
+  QString Check(const QString &path) const
+  {
+    if (PartNames(path) != names_)
+      return QStringLiteral("the plain writer's parts are not the document's: ") + PartNames(path).join(u' ') +
+             QStringLiteral(" | ") + names_.join(u' ');
+    for (const QString &name : names_) {
+      const QByteArray part = name.toUtf8();
+      const QByteArray a = ReadPart(reference_, part.constData()), b = ReadPart(path, part.constData());
+      if (a.isEmpty() || a != b) {
+        qsizetype at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+          ++at;
+        return QStringLiteral("the plain writer's %1 differs from the document's at byte %2: %3 | %4")
+            .arg(name)
+            .arg(at)
+            .arg(QString::fromUtf8(a.mid(at, 80)), QString::fromUtf8(b.mid(at, 80)));
+      }
+    }
+    return QString();
+  }
+
+ private:
+  static bool IsStory(const kWordDocument &, const QString &name)
+  {
+    return name == QLatin1String("word/document.xml") ||
+           (name.startsWith(QLatin1String("word/header")) && name.endsWith(QLatin1String(".xml"))) ||
+           (name.startsWith(QLatin1String("word/footer")) && name.endsWith(QLatin1String(".xml")));
+  }
+
+  QString reference_;
+  QStringList names_;
+  std::map<QString, QByteArray> kept_;
+};
 
 }  // namespace benchplaindocx

@@ -39,6 +39,8 @@ inline QString OpenRepo(Repo &repo, Target target, const QString &file, const QS
   if (target == Target::Sqlite) {
     p.Driver = QStringLiteral("QSQLITE");
     p.DatabaseName = file;
+    // As the program opens a local repository.
+    p.SessionStatements = SqliteSessionStatements();
   } else {
     const QString host = qEnvironmentVariable("ZORV_TEST_MYSQL_HOST");
     if (host.isEmpty())

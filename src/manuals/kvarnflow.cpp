@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "adorowreader.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kzorv_functions.h"
@@ -41,22 +42,24 @@ kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, con
 bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values)
 {
   ++statements_;
-  if (!SqlOpenQuery(query_, sql, values))
+  // One forward pass, each row read where it lies.
+  kAdoRowReader r(query_.Connection());
+  if (!r.Open(sql, values))
     return false;
-  for (; !query_.Eof(); query_.Next()) {
-    const QString id = query_.Field(0).toString();
-    if (occs_.contains(id) && occs_[id].exists)
+  while (r.Next()) {
+    const QString id = r.Field(0).toString();
+    const auto found = occs_.constFind(id);
+    if (found != occs_.cend() && found->exists)
       continue;  // a type with two description rows: the first one
     Occ o;
     o.exists = true;
-    o.name = query_.Field(1).toString();
-    o.description = query_.Field(2).toString();
-    o.type = query_.Field(3).toInt();
-    o.typeName = query_.Field(4).toString();
+    o.name = r.Field(1).toString();
+    o.description = r.Field(2).toString();
+    o.type = r.Field(3).toInt();
+    o.typeName = r.Field(4).toString();
     occs_.insert(id, o);
   }
-  query_.Close();
-  return true;
+  return r.LastError().isEmpty();
 }
 
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
@@ -68,15 +71,15 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       "SELECT dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny"
       " FROM dbConnectorOcc INNER JOIN dbObjectOcc ON dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
       " WHERE dbObjectOcc.ModelID = ?");
-  if (!SqlOpenQuery(query_,
-                    edges.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ") +
-                        edges.arg(QStringLiteral("ObjectOccIDDestiny")) +
-                        QStringLiteral(" ORDER BY 1"),
-                    {kdbrows::BoundText(modelId), kdbrows::BoundText(modelId)}))
+  kAdoRowReader r(query_.Connection());
+  if (!r.Open(edges.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ") +
+                  edges.arg(QStringLiteral("ObjectOccIDDestiny")) + QStringLiteral(" ORDER BY 1"),
+              {kdbrows::BoundText(modelId), kdbrows::BoundText(modelId)}))
     return false;
-  for (; !query_.Eof(); query_.Next())
-    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString());
-  query_.Close();
+  while (r.Next())
+    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString());
+  if (!r.LastError().isEmpty())
+    return false;
   // Every connector occurrence touching an occurrence of the model is known now.
   for (auto it = occs_.cbegin(); it != occs_.cend(); ++it)
     edgesRead_.insert(it.key());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "adorowreader.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kvarnflow.h"
@@ -297,13 +298,14 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   d.Activities.clear();
   d.Flow.clear();
   QCollator collator(ProgramLocale());
-  if (!Open(query_,
-            QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ObjectType, dbObject.ObjectID,"
-                           " dbObjectOcc.ObjectOccID, dbObject.Identifier FROM dbObject, dbObjectOcc"
-                           " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                           " AND dbObject.ObjectType IN (") +
-                kActivityCodes + QLatin1Char(')'),
-            {BoundText(modelId)}))
+  kAdoRowReader q(query_.Connection());
+  ++statements_;
+  if (!q.Open(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ObjectType, dbObject.ObjectID,"
+                             " dbObjectOcc.ObjectOccID, dbObject.Identifier FROM dbObject, dbObjectOcc"
+                             " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                             " AND dbObject.ObjectType IN (") +
+                  kActivityCodes + QLatin1Char(')'),
+              {BoundText(modelId)}))
     return false;
   struct Row {
     QString name, description, objectId, occId, identifier;
@@ -311,13 +313,14 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     QCollatorSortKey nameKey, idKey;
   };
   std::vector<Row> rows;
-  for (; !query_.Eof(); query_.Next()) {
-    const QVariant identifier = query_.Field(5);
-    rows.push_back({query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(3).toString(),
-                    query_.Field(4).toString(), identifier.toString(), !identifier.isNull(),
-                    collator.sortKey(query_.Field(0).toString()), collator.sortKey(identifier.toString())});
+  while (q.Next()) {
+    const QVariant identifier = q.Field(5);
+    const QString name = q.Field(0).toString();
+    rows.push_back({name, q.Field(1).toString(), q.Field(3).toString(), q.Field(4).toString(), identifier.toString(),
+                    !identifier.isNull(), collator.sortKey(name), collator.sortKey(identifier.toString())});
   }
-  query_.Close();
+  if (!q.LastError().isEmpty())
+    return false;
   // Identified activities first, by identifier as a text ("10" before "2"),
   // then by name; the others by name.
   std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
@@ -344,7 +347,9 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     bool position = false;
   };
   QHash<QString, std::vector<Attached>> attached;
-  if (Open(lookup_,
+  kAdoRowReader l(lookup_.Connection());
+  ++statements_;
+  if (l.Open(
            QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name,"
                           " dbConnectorOcc.ConnectorOccID"
                           " FROM dbObject, dbConnector, dbConnectorOcc, dbObject MyObject"
@@ -353,10 +358,8 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                           " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
                           " AND MyObject.ObjectType IN (21, 30, 31)"),
            {BoundText(modelId)})) {
-    for (; !lookup_.Eof(); lookup_.Next())
-      attached[lookup_.Field(0).toString()].push_back(
-          {lookup_.Field(2).toString(), lookup_.Field(3).toString(), lookup_.Field(1).toInt() == 21});
-    lookup_.Close();
+    while (l.Next())
+      attached[l.Field(0).toString()].push_back({l.Field(2).toString(), l.Field(3).toString(), l.Field(1).toInt() == 21});
     const NameOrder order(collator);
     for (auto &list : attached)
       std::sort(list.begin(), list.end(), [&](const Attached &a, const Attached &b) {

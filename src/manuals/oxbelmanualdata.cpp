@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "adorowreader.h"
 #include "formexportmanualoxbel.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
@@ -98,7 +99,7 @@ void ClearAll(Lists &...lists)
 }  // namespace
 
 kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology, QString nameNotFound)
-    : query_(connection), methodology_(methodology), nameNotFound_(std::move(nameNotFound))
+    : connection_(connection), methodology_(methodology), nameNotFound_(std::move(nameNotFound))
 {
 }
 
@@ -106,19 +107,22 @@ bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::ve
 {
   rows.clear();
   ++statements_;
-  if (!SqlOpenQuery(query_, sql, values))
+  // One forward pass: the rows go straight into their texts, with no
+  // buffered copy of the result in between.
+  kAdoRowReader reader(connection_);
+  if (!reader.Open(sql, values))
     return false;
-  const int columns = query_.FieldCount();
-  rows.reserve(size_t(std::max(0, query_.RecordCount())));
-  for (; !query_.Eof(); query_.Next()) {
+  const int columns = reader.FieldCount();
+  while (reader.Next()) {
     QStringList row;
     row.reserve(columns);
-    for (int i = 0; i < columns; ++i)
-      row << query_.Field(i).toString();
+    for (int i = 0; i < columns; ++i) {
+      QString text;
+      row << (reader.TextAt(i, text) ? text : reader.Field(i).toString());
+    }
     rows.push_back(std::move(row));
   }
-  query_.Close();
-  return true;
+  return reader.LastError().isEmpty();
 }
 
 bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
@@ -280,12 +284,15 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
     }
     const QString in = QStringLiteral(" IN (") + marks.join(u',') + u')';
     std::vector<QStringList> someLanes, someInner;
-    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType = ") +
+    // Both enter by the models' index: "+ 0" keeps the planners off the
+    // type indexes, which would walk every lane or activity of the
+    // repository once per batch.
+    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType + 0 = ") +
                   QString::number(kHorizontalLane) + QStringLiteral(" AND ModelID") + in,
               ids, someLanes) ||
         !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
                              " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
-                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType IN (") +
+                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType + 0 IN (") +
                   kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + in,
               ids, someInner)) {
       ClearAll(names, steps);

@@ -96,7 +96,7 @@ class kOxbelQueries {
                     QStringList &descriptions, QStringList *const *links);
   bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
 
-  kAdoQuery query_;
+  kAdoConnection *connection_ = nullptr;
   const kClassMethodology *methodology_ = nullptr;
   QString nameNotFound_;
   int statements_ = 0;

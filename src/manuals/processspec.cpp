@@ -119,6 +119,12 @@ bool kProcessSpecReader::Open(kAdoQuery &query, const QString &sql, const QVaria
   return SqlOpenQuery(query, sql, values);
 }
 
+bool kProcessSpecReader::Open(kAdoRowReader &reader, const QString &sql, const QVariantList &values)
+{
+  ++statements_;
+  return reader.Open(sql, values);
+}
+
 bool kProcessSpecReader::LoadModelData(const QString &modelId, kSpecModelData &data)
 {
   data = kSpecModelData();

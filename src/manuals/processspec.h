@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "adorowreader.h"
 
 class kClassMSWord;
 
@@ -106,6 +107,10 @@ class kProcessSpecReader {
 
   // Opens the statement on the query, counted.
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values);
+  // Opens the statement for one forward pass over its rows, counted: for
+  // lists read once into records of their own.
+  bool Open(kAdoRowReader &reader, const QString &sql, const QVariantList &values);
+  kAdoConnection *Connection() const { return rows_.Connection(); }
   kAdoQuery &Rows() { return rows_; }
   kAdoQuery &Lookup() { return lookup_; }
   const QString &EmptyText() const { return emptyText_; }

@@ -42,6 +42,26 @@ QString JoinSorted(QStringList names)
   return names.join(QStringLiteral(", "));
 }
 
+// Every row of the statement, its values as texts, in one forward pass
+// (kept in the database's order); false when it fails.
+bool ReadTexts(kProcessSpecReader &reader, const QString &sql, const QVariantList &values,
+               std::vector<QStringList> &rows)
+{
+  rows.clear();
+  kAdoRowReader r(reader.Connection());
+  if (!reader.Open(r, sql, values))
+    return false;
+  const int columns = r.FieldCount();
+  while (r.Next()) {
+    QStringList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      row << VariantToText(r.Field(i));
+    rows.push_back(std::move(row));
+  }
+  return r.LastError().isEmpty();
+}
+
 // The allocation models of the model's objects, one bound id.
 const QString kAllocationModelsOf = QStringLiteral(
     "SELECT A.ModelIDAlloc FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID = ? AND AO.ObjectID = A.ObjectID"
@@ -129,26 +149,22 @@ QString kTrevanPddLoader::OrEmpty(const QString &text) const { return SpecOrEmpt
 bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(TrevanIndicatorColumns(), 1);
-  kAdoQuery &q = reader_.Rows();
+  std::vector<QStringList> rows;
   if (modelId.isEmpty() || !SpecObjectTextColumn(p_.IndicatorColumn1) || !SpecObjectTextColumn(p_.IndicatorColumn2) ||
-      !reader_.Open(q,
-                    QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.%1, dbObject.%2,"
-                                   " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                   " AND dbObject.ObjectType = %3")
-                        .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
-                        .arg(p_.IndicatorObjectType),
-                    {BoundText(modelId)}) ||
-      q.Eof()) {
-    q.Close();
+      !ReadTexts(reader_,
+                 QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.%1, dbObject.%2,"
+                                " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
+                                " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                " AND dbObject.ObjectType = %3")
+                     .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
+                     .arg(p_.IndicatorObjectType),
+                 {BoundText(modelId)}, rows) ||
+      rows.empty()) {
     Empty(t);
     return false;
   }
-  std::vector<QStringList> rows;
-  for (; !q.Eof(); q.Next())
-    rows.push_back({SpecCleanName(VariantToText(q.Field(0))), VariantToText(q.Field(1)), VariantToText(q.Field(2)),
-                    VariantToText(q.Field(3))});
-  q.Close();
+  for (QStringList &r : rows)
+    r[0] = SpecCleanName(r[0]);
   std::stable_sort(rows.begin(), rows.end(),
                    [](const QStringList &a, const QStringList &b) { return SpecNameLess(a[0], b[0]); });
   for (const QStringList &r : rows)
@@ -156,33 +172,28 @@ bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
   return true;
 }
 
-namespace {
-
-struct Occurrence {
-  QString objectId, name, description, allocation;
-  double x = 0, y = 0;
-};
-
 // The activity occurrences of the model, left to right, then top to
-// bottom, then by name; false when the query fails.
-bool ReadActivities(kProcessSpecReader &reader, const QString &modelId, std::vector<Occurrence> &out)
+// bottom, then by name.
+bool kTrevanPddLoader::ReadActivities(const QString &modelId, std::vector<Activity> &out)
 {
-  kAdoQuery &q = reader.Rows();
-  if (!reader.Open(q,
-                   QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
-                                  " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
-                                  " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                  " AND dbObject.ObjectType IN (") +
-                       kActivityTypes + QStringLiteral(")"),
-                   {BoundText(modelId)})) {
-    q.Close();
+  out.clear();
+  kAdoRowReader q(reader_.Connection());
+  if (!reader_.Open(q,
+                    QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
+                                   " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
+                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                   " AND dbObject.ObjectType IN (") +
+                        kActivityTypes + QStringLiteral(")"),
+                    {BoundText(modelId)}))
     return false;
-  }
-  for (; !q.Eof(); q.Next())
+  while (q.Next())
     out.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1)), VariantToText(q.Field(2)),
                    VariantToText(q.Field(3)), q.Field(4).toDouble(), q.Field(5).toDouble()});
-  q.Close();
-  std::stable_sort(out.begin(), out.end(), [](const Occurrence &a, const Occurrence &b) {
+  if (!q.LastError().isEmpty()) {
+    out.clear();
+    return false;
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Activity &a, const Activity &b) {
     if (a.x != b.x)
       return a.x < b.x;
     if (a.y != b.y)
@@ -192,13 +203,18 @@ bool ReadActivities(kProcessSpecReader &reader, const QString &modelId, std::vec
   return true;
 }
 
-}  // namespace
-
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
 {
+  std::vector<Activity> rows;
+  if (modelId.isEmpty() || !ReadActivities(modelId, rows))
+    rows.clear();
+  return FillActivities(rows, modelId, t);
+}
+
+bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const QString &modelId, kSpecTable &t)
+{
   t.SetColumns(TrevanActivityColumns(), 1);
-  std::vector<Occurrence> rows;
-  if (modelId.isEmpty() || !ReadActivities(reader_, modelId, rows) || rows.empty()) {
+  if (rows.empty()) {
     Empty(t);
     return false;
   }
@@ -209,20 +225,20 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
       QStringLiteral("SELECT S.ModelIDAlloc FROM dbObjectOcc SO, dbObject S WHERE SO.ModelID = ?"
                      " AND SO.ObjectID = S.ObjectID AND S.ObjectType IN (") +
       kActivityTypes + QStringLiteral(")");
-  kAdoQuery &l = reader_.Lookup();
-  if (reader_.Open(l,
-                   QStringLiteral("SELECT DISTINCT AO.ModelID, A.ObjectType, A.Name FROM dbObjectOcc AO, dbObject A"
-                                  " WHERE AO.ModelID IN (") +
-                       activityAllocations +
-                       QStringLiteral(") AND AO.ObjectID = A.ObjectID AND A.ObjectType IN (%1, %2)")
-                           .arg(kSystemType)
-                           .arg(kTransactionType),
-                   {BoundText(modelId)})) {
-    for (; !l.Eof(); l.Next())
-      (l.Field(1).toInt() == kSystemType ? systems : transactions)[VariantToText(l.Field(0))]
-          << VariantToText(l.Field(2));
+  {
+    kAdoRowReader l(reader_.Connection());
+    if (reader_.Open(l,
+                     QStringLiteral("SELECT DISTINCT AO.ModelID, A.ObjectType, A.Name FROM dbObjectOcc AO, dbObject A"
+                                    " WHERE AO.ModelID IN (") +
+                         activityAllocations +
+                         QStringLiteral(") AND AO.ObjectID = A.ObjectID AND A.ObjectType IN (%1, %2)")
+                             .arg(kSystemType)
+                             .arg(kTransactionType),
+                     {BoundText(modelId)}))
+      while (l.Next())
+        (l.Field(1).toInt() == kSystemType ? systems : transactions)[VariantToText(l.Field(0))]
+            << VariantToText(l.Field(2));
   }
-  l.Close();
   // A role counts at either end of an "executa" connector drawn in the
   // model: one join per end, so each end is looked up by its key (a join on
   // either end at once scans the objects on MariaDB).
@@ -236,16 +252,17 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
                .arg(QLatin1String(end))
                .arg(kRoleType);
   };
-  if (reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ") + rolesAt("ObjectIDDestiny"),
-                   {BoundText(modelId), BoundText(modelId)})) {
-    for (; !l.Eof(); l.Next())
-      roles[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
+  {
+    kAdoRowReader l(reader_.Connection());
+    if (reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ") + rolesAt("ObjectIDDestiny"),
+                     {BoundText(modelId), BoundText(modelId)}))
+      while (l.Next())
+        roles[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
   }
-  l.Close();
 
   const int total = int(rows.size());
   int counter = 0;
-  for (const Occurrence &r : rows) {
+  for (const Activity &r : rows) {
     if (r.name.isEmpty())
       continue;
     ++counter;
@@ -262,14 +279,21 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
 
 bool kTrevanPddLoader::QueryActivityTexts(const QString &modelId, kTrevanActivityTexts &texts)
 {
+  std::vector<Activity> rows;
+  if (modelId.isEmpty() || !ReadActivities(modelId, rows))
+    rows.clear();
+  return FillActivityTexts(rows, texts);
+}
+
+bool kTrevanPddLoader::FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const
+{
   texts = kTrevanActivityTexts();
-  std::vector<Occurrence> rows;
-  if (modelId.isEmpty() || !ReadActivities(reader_, modelId, rows) || rows.empty())
+  if (rows.empty())
     return false;
   texts.found = true;
   const int total = int(rows.size());
   int counter = 0;
-  for (const Occurrence &r : rows) {
+  for (const Activity &r : rows) {
     const QString name = SpecCleanName(r.name);
     if (name.isEmpty())
       continue;
@@ -338,23 +362,18 @@ bool kTrevanPddLoader::QueryGaps(const QString &processModel, kSpecTable &t)
                        kAllocationModelsOf +
                        QStringLiteral(") AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = %1")
                            .arg(kGapType);
-  kAdoQuery &q = reader_.Rows();
-  if (processModel.isEmpty() || !reader_.Open(q, gaps, {BoundText(processModel)}) || q.Eof()) {
-    q.Close();
+  std::vector<QStringList> rows;
+  if (processModel.isEmpty() || !ReadTexts(reader_, gaps, {BoundText(processModel)}, rows) || rows.empty()) {
     Empty(t);
     return false;
   }
-  std::vector<QStringList> rows;
-  for (; !q.Eof(); q.Next())
-    rows.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1))});
-  q.Close();
   std::stable_sort(rows.begin(), rows.end(),
                    [](const QStringList &a, const QStringList &b) { return SpecNameLess(a[1], b[1]); });
 
   // The systems sharing a FAD with each GAP, read once for all of them.
   QHash<QString, QStringList> systems;
   if (SystemTypeCount() > 0) {
-    kAdoQuery &l = reader_.Lookup();
+    kAdoRowReader l(reader_.Connection());
     if (reader_.Open(l,
                      QStringLiteral("SELECT DISTINCT occMain.ObjectID, objAux.Name"
                                     " FROM dbObjectOcc occMain, dbObject objAux, dbObjectOcc occAux, dbObjectType, dbModel"
@@ -366,11 +385,9 @@ bool kTrevanPddLoader::QueryGaps(const QString &processModel, kSpecTable &t)
                                         " AND dbObjectType.DimensionType = %2")
                              .arg(kAllocationModelType)
                              .arg(kSystemDimension),
-                     {BoundText(processModel)})) {
-      for (; !l.Eof(); l.Next())
+                     {BoundText(processModel)}))
+      while (l.Next())
         systems[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
-    }
-    l.Close();
   }
   const int total = int(rows.size());
   int counter = 0;
@@ -549,8 +566,12 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
                                     kTrevanPddSections &s)
 {
   QueryIndicators(processAllocModel, s.Indicators);
-  QueryActivities(processModel, s.Activities);
-  QueryActivityTexts(processModel, s.ActivityTexts);
+  // The activities are read once for their table and their texts.
+  std::vector<Activity> activities;
+  if (processModel.isEmpty() || !ReadActivities(processModel, activities))
+    activities.clear();
+  FillActivities(activities, processModel, s.Activities);
+  FillActivityTexts(activities, s.ActivityTexts);
   QueryMasterData(processAllocModel, s.MasterData);
   QueryGaps(processModel, s.Gaps);
   QueryIntegration(processModel, scenarioModel, processObject, s.Integration);

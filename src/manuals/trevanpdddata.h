@@ -87,6 +87,16 @@ class kTrevanPddLoader {
   int StatementCount() const { return reader_.StatementCount(); }
 
  private:
+  // An activity occurrence of the process model.
+  struct Activity {
+    QString objectId, name, description, allocation;
+    double x = 0, y = 0;
+  };
+  // The model's activity occurrences in the document's order; false when
+  // the query fails.
+  bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
+  bool FillActivities(const std::vector<Activity> &rows, const QString &modelId, kSpecTable &t);
+  bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
   void Empty(kSpecTable &t) const;
   QString OrEmpty(const QString &text) const;
   // The object types of the systems' dimension, counted once per loader.

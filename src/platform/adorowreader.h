@@ -22,6 +22,8 @@ class kAdoRowReader {
 
   // Runs the text with its values; true when it ran. No row is current yet.
   bool Open(const QString &sql, const QVariantList &values);
+  // The columns of the open result; 0 when nothing is open.
+  int FieldCount() const { return query_ ? int(text_.size()) : 0; }
   // Moves to the next row; false after the last row, or when a row cannot
   // be read (then LastError() tells why).
   bool Next();

@@ -37,6 +37,15 @@ QStringList MariaDbSessionStatements()
               QString::fromUtf8(kMariaDbNarrowCharsetMessage) + QStringLiteral("'; END IF; END")};
 }
 
+QStringList SqliteSessionStatements()
+{
+  // A page cache that holds a large repository (64 MiB, taken only as pages
+  // are read): the default of 2 MB has long reads fetch the same pages from
+  // the system again and again. Reading the catalogue proves the file is a
+  // readable database.
+  return {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")};
+}
+
 namespace {
 
 // Host names and Oracle service names go into a descriptor: only the
@@ -199,8 +208,7 @@ bool kClassAdoNative::BuildConnectionParams(kAdoConnectionParams *params, QStrin
     }
     p.Driver = QStringLiteral("QSQLITE");
     p.DatabaseName = file;
-    // Reading the catalogue proves the file is a readable database.
-    p.SessionStatements = {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")};
+    p.SessionStatements = SqliteSessionStatements();
     break;
   }
   case 30:

@@ -64,5 +64,7 @@ class kClassAdoNative {
 // opens with.
 extern const char *const kMariaDbConnectOptions;
 QStringList MariaDbSessionStatements();
+// The session settings every local (SQLite) repository connection opens with.
+QStringList SqliteSessionStatements();
 // Why a MariaDB repository whose character set is not utf8mb4 is refused.
 extern const char *const kMariaDbNarrowCharsetMessage;
