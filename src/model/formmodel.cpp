@@ -537,6 +537,10 @@ bool TfrmModel::ApplyZoom(int percent, const QPoint *cursorClient)
     const int right = target.right() + 1, bottom = target.bottom() + 1;
     ScrollTo(target.left() + (right - target.left() - viewport()->width()) / 2,
              target.top() + (bottom - target.top() - viewport()->height()) / 2);
+    // A pointer on the canvas follows what is now centred, so the next zoom
+    // step keeps working on the same place.
+    if (cursorClient && IsCursorPastMargin(*cursorClient))
+      MoveCursorToCanvasPoint(target.left() + (right - target.left()) / 2, target.top() + (bottom - target.top()) / 2);
   }
   viewport()->update();
   host_.UpdateActionStates();

@@ -228,7 +228,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
 
   // ---- Zoom: rescales every element from its model units and centres the
   // target (the selection, else the cursor square, else the whole model).
-  // cursorClient: the cursor's client position, or none.
+  // cursorClient: the cursor's client position, or none; a cursor on the
+  // canvas is moved to the target's centre.
   bool ApplyZoom(int percent, const QPoint *cursorClient = nullptr);
   bool FitToClientArea();
 

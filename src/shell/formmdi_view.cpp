@@ -16,7 +16,7 @@ void TfrmMDI::actViewZoomComboExecute()
   if (percent <= 0 || percent == window->Zoom())
     return;
   const QPoint cursor = window->viewport()->mapFromGlobal(QCursor::pos());
-  window->ApplyZoom(percent, window->IsCursorPastMargin(cursor) ? &cursor : nullptr);
+  window->ApplyZoom(percent, &cursor);
   bool zoomIn = true, zoomOut = true;
   ZoomActionStates(cboZoom->currentIndex(), zoomIn, zoomOut);
   actViewZoomIn->setEnabled(zoomIn);

@@ -18,6 +18,7 @@
 #include "kelementdialogs.h"
 #include "modelmouse.h"
 #include "ribbonwidgets.h"
+#include "screencursor.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_objects.h"
@@ -250,6 +251,79 @@ TEST_F(MdiModelTest, ZoomCommandsStepThroughTheEntriesAndKeepPositions)
   M().actViewZoomComboExecute();
   EXPECT_EQ(window->Zoom(), 200);
   EXPECT_FALSE(M().actViewZoomIn->isEnabled());
+}
+
+// A zoom step taken with the pointer on the canvas brings the pointer to the
+// centre of what it centred; off the canvas, or when the step changes
+// nothing, the pointer stays.
+TEST_F(MdiModelTest, AZoomStepMovesAPointerOnTheCanvasToTheCentreOfWhatItCentred)
+{
+  OpenThroughExplorer();
+  TfrmModel *w = M().CurrentModelWindow;
+  ASSERT_TRUE(w);
+  comTObj *selected = ObjectOf(firstOcc);
+  ASSERT_TRUE(selected);
+  const QSize view = w->viewport()->size();
+  ASSERT_GT(view.width(), 200);
+  ASSERT_GT(view.height(), 200);
+  enum Target { SelectedObject, PointerArea, Stays };
+  const struct {
+    const char *name;
+    const char *from;
+    QAction *step;
+    bool select, overExplorer;
+    QPoint pointer;
+    Target target;
+  } cases[] = {
+      {"in, on the selection", "75", M().actViewZoomIn, true, false, {150, 120}, SelectedObject},
+      {"out, on the selection", "75", M().actViewZoomOut, true, false, {150, 120}, SelectedObject},
+      {"in, on the pointer's area", "75", M().actViewZoomIn, false, false,
+       {view.width() - 40, view.height() - 40}, PointerArea},
+      {"out, on the pointer's area", "100", M().actViewZoomOut, false, false, {200, 160}, PointerArea},
+      {"the pointer over the explorer", "75", M().actViewZoomIn, true, true, {}, Stays},
+      {"the pointer on the canvas's margin", "75", M().actViewZoomIn, false, false, {5, 5}, Stays},
+      {"in at the last entry", "200", M().actViewZoomIn, true, false, {150, 120}, Stays},
+  };
+  QList<QPoint> moves;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    M().cboZoom->setCurrentIndex(M().cboZoom->findText(QLatin1String(c.from)));
+    M().actViewZoomComboExecute();
+    ASSERT_EQ(w->Zoom(), QString::fromLatin1(c.from).toInt());
+    w->ScrollTo(0, 0);
+    w->UnselectAll();
+    if (c.select)
+      w->SelectOnlyObject(selected, true);
+    QCursor::setPos(c.overExplorer ? M().treProcessExplorer->mapToGlobal(QPoint(10, 10))
+                                   : w->viewport()->mapToGlobal(c.pointer));
+    const int old = w->Zoom();
+    // Where the pointer's canvas point lies after the step, in the view.
+    const auto scaled = [&] {
+      return c.pointer * (double(w->Zoom()) / old) - QPoint(w->HorzPosition(), w->VertPosition());
+    };
+    moves.clear();
+    {
+      ScopedCursorMover recorder([&moves](const QPoint &screen) { moves << screen; });
+      c.step->trigger();
+    }
+    if (c.target == Stays) {
+      EXPECT_TRUE(moves.isEmpty());
+      // The margin case still zooms, onto a view that did not scroll past it.
+      if (!c.overExplorer && qstrcmp(c.from, "200") != 0)
+        EXPECT_EQ(QPoint(w->HorzPosition(), w->VertPosition()), QPoint(0, 0));
+      continue;
+    }
+    EXPECT_NE(w->Zoom(), old);
+    ASSERT_EQ(moves.size(), 1);
+    const QPoint expected = c.target == SelectedObject
+                                ? QPoint(selected->Left + selected->Width / 2, selected->Top + selected->Height / 2)
+                                : scaled();
+    const QPoint inView = w->viewport()->mapFromGlobal(moves.front());
+    EXPECT_LE((inView - expected).manhattanLength(), 2)
+        << inView.x() << "," << inView.y() << " vs " << expected.x() << "," << expected.y();
+    if (c.target == PointerArea && c.step == M().actViewZoomIn)
+      EXPECT_GT(w->HorzPosition() + w->VertPosition(), 0);  // the area came in from the edge
+  }
 }
 
 TEST_F(MdiModelTest, TheFteOptionReachesTheOpenWindowAndSaysItsState)
