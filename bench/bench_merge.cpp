@@ -19,14 +19,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "backupwriter.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchrepository.h"
 #include "formmerge.h"
@@ -615,25 +613,6 @@ void BM_MergeCopyGroupLimit(benchmark::State &state, Target target)
   state.counters["models"] = models;
 }
 
-double CpuMs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double WallMs()
-{
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 QString Joined(const QList<int> &counts)
 {
   QStringList parts;
@@ -675,27 +654,26 @@ void BM_MergeCopyGroupBesideLimit(benchmark::State &state, Target target)
         WriteGroupsBackup(file, ready->repo.query, nullptr, path, databaseId, selection))
       copyBytes = FileBytes(path);
   }
-  std::vector<double> copyCpu, limitCpu, copyWall, limitWall, cpuRatio, wallRatio;
+  benchbeside::Side copySide, limitSide;
   bool copyFirst = true;
   QString error;
   QList<int> copyCounts, limitCounts;
   for (auto _ : state) {
-    double cpu[2] = {}, wall[2] = {};
     for (int turn = 0; turn < 2 && error.isEmpty(); ++turn) {
       const bool copying = (turn == 0) == copyFirst;
-      const double c0 = CpuMs(), w0 = WallMs();
       bool ok = false;
       if (copying) {
-        TfrmMerge form(host);
-        form.PrepareCopyGroup(GroupOf(models), QStringLiteral("D{T}"));
-        form.show();
-        form.actYesExecute();
-        ok = form.Succeeded && form.Differences.isEmpty();
+        benchbeside::Take(copySide, [&] {
+          TfrmMerge form(host);
+          form.PrepareCopyGroup(GroupOf(models), QStringLiteral("D{T}"));
+          form.show();
+          form.actYesExecute();
+          ok = form.Succeeded && form.Differences.isEmpty();
+        });
       } else {
-        ok = !CopyLimitRun(db, dialect, GroupOf(models), limitFile).isEmpty();
+        benchbeside::Take(limitSide,
+                          [&] { ok = !CopyLimitRun(db, dialect, GroupOf(models), limitFile).isEmpty(); });
       }
-      cpu[copying ? 0 : 1] = CpuMs() - c0;
-      wall[copying ? 0 : 1] = WallMs() - w0;
       state.PauseTiming();
       (copying ? copyCounts : limitCounts) = TargetCounts(db);
       if (!ok)
@@ -707,12 +685,6 @@ void BM_MergeCopyGroupBesideLimit(benchmark::State &state, Target target)
     if (!error.isEmpty())
       break;
     copyFirst = !copyFirst;
-    copyCpu.push_back(cpu[0]);
-    limitCpu.push_back(cpu[1]);
-    copyWall.push_back(wall[0]);
-    limitWall.push_back(wall[1]);
-    cpuRatio.push_back(cpu[0] / cpu[1]);
-    wallRatio.push_back(wall[0] / wall[1]);
   }
   if (error.isEmpty() && (copyBytes.isEmpty() || FileBytes(limitFile) != copyBytes))
     error = QStringLiteral("the limit did not write the copy's file");
@@ -729,12 +701,14 @@ void BM_MergeCopyGroupBesideLimit(benchmark::State &state, Target target)
   state.counters["rows"] = 0;
   for (const int n : copyCounts)
     state.counters["rows"] = state.counters["rows"] + n;
-  state.counters["copy_cpu_ms"] = Median(copyCpu);
-  state.counters["limit_cpu_ms"] = Median(limitCpu);
-  state.counters["copy_wall_ms"] = Median(copyWall);
-  state.counters["limit_wall_ms"] = Median(limitWall);
-  state.counters["cpu_ratio"] = Median(cpuRatio);
-  state.counters["wall_ratio"] = Median(wallRatio);
+  using benchbeside::Median;
+  using benchbeside::MedianRatio;
+  state.counters["copy_cpu_ms"] = Median(copySide.cpu);
+  state.counters["limit_cpu_ms"] = Median(limitSide.cpu);
+  state.counters["copy_wall_ms"] = Median(copySide.wall);
+  state.counters["limit_wall_ms"] = Median(limitSide.wall);
+  state.counters["cpu_ratio"] = MedianRatio(copySide.cpu, limitSide.cpu);
+  state.counters["wall_ratio"] = MedianRatio(copySide.wall, limitSide.wall);
 }
 
 void BM_MergeRestore(benchmark::State &state, Target target)

@@ -565,10 +565,7 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
 
 #include <functional>
 
-#include <chrono>
-#include <ctime>
-#include <vector>
-
+#include "benchbeside.h"
 #include "dialectwords.h"
 #include "kclasshtml.h"
 #include "kclasswebsite_objectpages.h"
@@ -922,25 +919,6 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
   state.counters["site_hash48"] = siteHash;
 }
 
-double CpuMs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double WallMs()
-{
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The object pages' limit: what the pages read, batched as they read it,
 // every text escaped as a page shows it, and then every page's own bytes
 // (as a run before wrote them) written through the pages' writer class
@@ -1029,49 +1007,40 @@ void BM_ObjectPagesBesideLimit(benchmark::State &state, Target target)
         !limit.Take(out + QStringLiteral("/ZORV_Data"), f.site->ObjectPageIds))
       error = QStringLiteral("the site could not be published before timing");
   }
-  std::vector<double> pagesCpu, limitCpu, pagesWall, limitWall, cpuRatio, wallRatio;
+  benchbeside::Side pagesSide, limitSide;
   bool pagesFirst = true;
   long rows = 0;
   for (auto _ : state) {
     if (!error.isEmpty())
       break;
-    double cpu[2] = {}, wall[2] = {};
     QTemporaryDir work;
     for (int turn = 0; turn < 2 && error.isEmpty(); ++turn) {
       const bool publishing = (turn == 0) == pagesFirst;
       if (publishing) {
+        // From the first object page to the run's end.
         double c0 = -1, w0 = -1;
         kWebsiteCallbacks cb;
-        cb.Progress = [&c0, &w0](const QString &text, int) {
+        cb.Progress = [&](const QString &text, int) {
           if (c0 < 0 && text.contains(QLatin1String("Publicando propriedades do objeto"))) {
-            c0 = CpuMs();
-            w0 = WallMs();
+            c0 = benchbeside::CpuMs();
+            w0 = benchbeside::WallMs();
           }
         };
         const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
-        cpu[0] = CpuMs() - c0;
-        wall[0] = WallMs() - w0;
+        pagesSide.cpu.push_back(benchbeside::CpuMs() - c0);
+        pagesSide.wall.push_back(benchbeside::WallMs() - w0);
         if (!ok || !box.empty() || c0 < 0)
           error = box.empty() ? QStringLiteral("the object pages were not published") : QString::fromStdString(box);
       } else {
-        const double c0 = CpuMs(), w0 = WallMs();
-        rows = limit.Run(f.repo.connection.Database(), f.site->ObjectPageIds, work.filePath(QStringLiteral("limit")),
-                         error);
-        cpu[1] = CpuMs() - c0;
-        wall[1] = WallMs() - w0;
+        benchbeside::Take(limitSide, [&] {
+          rows = limit.Run(f.repo.connection.Database(), f.site->ObjectPageIds,
+                           work.filePath(QStringLiteral("limit")), error);
+        });
       }
     }
     if (error.isEmpty() && !limit.WroteThePages(work.filePath(QStringLiteral("limit"))))
       error = QStringLiteral("the limit did not write the pages' bytes");
-    if (!error.isEmpty())
-      break;
     pagesFirst = !pagesFirst;
-    pagesCpu.push_back(cpu[0]);
-    limitCpu.push_back(cpu[1]);
-    pagesWall.push_back(wall[0]);
-    limitWall.push_back(wall[1]);
-    cpuRatio.push_back(cpu[0] / cpu[1]);
-    wallRatio.push_back(wall[0] / wall[1]);
   }
   SetMsgAnswerer({});
   if (!error.isEmpty()) {
@@ -1082,12 +1051,14 @@ void BM_ObjectPagesBesideLimit(benchmark::State &state, Target target)
   state.counters["models"] = models;
   state.counters["object_pages"] = double(f.site->ObjectPageIds.size());
   state.counters["query_rows"] = double(rows);
-  state.counters["pages_cpu_ms"] = Median(pagesCpu);
-  state.counters["limit_cpu_ms"] = Median(limitCpu);
-  state.counters["pages_wall_ms"] = Median(pagesWall);
-  state.counters["limit_wall_ms"] = Median(limitWall);
-  state.counters["cpu_ratio"] = Median(cpuRatio);
-  state.counters["wall_ratio"] = Median(wallRatio);
+  using benchbeside::Median;
+  using benchbeside::MedianRatio;
+  state.counters["pages_cpu_ms"] = Median(pagesSide.cpu);
+  state.counters["limit_cpu_ms"] = Median(limitSide.cpu);
+  state.counters["pages_wall_ms"] = Median(pagesSide.wall);
+  state.counters["limit_wall_ms"] = Median(limitSide.wall);
+  state.counters["cpu_ratio"] = MedianRatio(pagesSide.cpu, limitSide.cpu);
+  state.counters["wall_ratio"] = MedianRatio(pagesSide.wall, limitSide.wall);
 }
 
 BENCHMARK_CAPTURE(BM_ObjectPagesBesideLimit, Sqlite, Target::Sqlite)
