@@ -360,14 +360,23 @@ QList<int> CopyLimitRun(const QSqlDatabase &db, unsigned char dialect, const QSt
   return inserted;
 }
 
-// The rows of the target project per table (groups but its repository).
-QList<int> TargetCounts(const QSqlDatabase &db)
+QString Joined(const QList<int> &counts)
 {
-  const QString groups = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = 'D{T}')");
+  QStringList parts;
+  for (const int n : counts)
+    parts << QString::number(n);
+  return parts.join(u' ');
+}
+
+// The rows of the target project per table (groups but its repository).
+QList<int> TargetCounts(const QSqlDatabase &db, const QString &project = QStringLiteral("D{T}"),
+                        const QString &repository = QStringLiteral("G{TR}"))
+{
+  const QString groups = QStringLiteral("(SELECT GroupID FROM dbGroup WHERE DatabaseID = '%1')").arg(project);
   const QString models = QStringLiteral("(SELECT ModelID FROM dbModel WHERE GroupID IN ") + groups + u')';
   QList<int> counts;
   for (const QString &sql : QStringList{
-           QStringLiteral("SELECT COUNT(*) FROM dbGroup WHERE DatabaseID = 'D{T}' AND GroupID <> 'G{TR}'"),
+           QStringLiteral("SELECT COUNT(*) FROM dbGroup WHERE DatabaseID = '%1' AND GroupID <> '%2'").arg(project, repository),
         QStringLiteral("SELECT COUNT(*) FROM dbModel WHERE GroupID IN ") + groups,
         QStringLiteral("SELECT COUNT(*) FROM dbObject WHERE GroupID IN ") + groups,
         QStringLiteral("SELECT COUNT(*) FROM dbObjectOcc WHERE ModelID IN ") + models,
@@ -613,14 +622,6 @@ void BM_MergeCopyGroupLimit(benchmark::State &state, Target target)
   state.counters["models"] = models;
 }
 
-QString Joined(const QList<int> &counts)
-{
-  QStringList parts;
-  for (const int n : counts)
-    parts << QString::number(n);
-  return parts.join(u' ');
-}
-
 QByteArray FileBytes(const QString &path)
 {
   QFile f(path);
@@ -724,6 +725,13 @@ void BM_MergeRestore(benchmark::State &state, Target target)
     reader.SetDataSources(&ready->repo.query, &aux, &ready->methodology);
     const bool ok = reader.RestoreBackupFile(nullptr, ready->mergeFiles[objects], false, QStringLiteral("D{MT}"), 2);
     state.PauseTiming();
+    if (qEnvironmentVariableIsSet("ZORV_BENCH_DEBUG")) {
+      for (int k = 0; k < 8; ++k)
+        fprintf(stderr, "restored %d: %d skipped %d\n", k, reader.RestoredCounts[size_t(k)], reader.SkippedCounts[size_t(k)]);
+      for (const TableRows &t : ready->mergeRows[objects])
+        fprintf(stderr, "limit %s: %d\n", qPrintable(t.table), int(t.rows.size()));
+      fprintf(stderr, "%s\n", qPrintable(Joined(TargetCounts(db, QStringLiteral("D{MT}"), QStringLiteral("G{MTR}")))));
+    }
     const bool cleared = ClearProject(db, QStringLiteral("D{MT}"), QStringLiteral("G{MTR}"));
     state.ResumeTiming();
     if (!ok || !cleared || reader.RestoredCounts[3] != objects) {

@@ -873,13 +873,23 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   QString line;
   bool pending = false;
   int counterSection = 0;
+  // The bar moves in steps a user can see: a few hundred per restore, not
+  // one repaint request per row.
+  int progressAt = 0, progressShown = 0;
+  const bool bar = showProgress_ && progress_;
+  const int progressStep = bar ? std::max(1, (progress_->maximum() - progress_->minimum()) / 256) : 1;
+  const auto advance = [&] {
+    if (bar && ++progressAt - progressShown >= progressStep) {
+      progress_->setValue(progressAt);
+      progressShown = progressAt;
+    }
+  };
   while (pending || ReadLine(line)) {
     pending = false;
     if (IsShortLine(line))
       continue;
     if (LineStartsWith(line, zrv::kVersionMarker)) {
-      if (showProgress_ && progress_)
-        progress_->setValue(progress_->value() + 1);
+      advance();
       continue;
     }
     int marker = 0;
@@ -919,13 +929,14 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
       ++RestoredCounts[size_t(SectionKind - 1)];
     else if (result == RowResult::Joined)
       ++joinedCounts_[size_t(SectionKind - 1)];
-    if (showProgress_ && progress_)
-      progress_->setValue(progress_->value() + 1);
+    advance();
     if (++rowsSincePump_ % 52 == 0) {
       ShowRestoredCount(SectionKind, true);
       PumpRepaints();
     }
   }
+  if (bar && progressShown != progressAt)
+    progress_->setValue(progressAt);
   if (file_.LineTooLong)
     return fail(QStringLiteral("Linha longa demais no arquivo."));
   if (exact_.UnusedRows() > 0)
