@@ -3,12 +3,14 @@
 // project backup of one large model (objects of the default methodology's
 // types, some of them named uniquely) into another project, each at two
 // sizes, on a SQLite file and (when the test server's variables are set)
-// on MariaDB. Beside each, its limit: the same rows read by plain queries
-// and inserted by one prepared INSERT per table in one transaction (rolled
-// back); the merge's limit also reads the file line by line once. The
-// copy's time holds the file written and read between the two. Every run
-// leaves the target project as it found it (only its repository group), so
-// the runs can come in any order.
+// on MariaDB. The merge's limit: the same rows read by plain queries and
+// inserted by one prepared INSERT per table in one transaction (rolled
+// back), the file read line by line once. The copy's limit (CopyLimitRun)
+// does what the copy must: the rows read plainly, the copy's file written
+// byte for byte and read back, every row inserted with a fresh key and its
+// references translated, committed; BM_MergeCopyGroupBesideLimit times the
+// two in the same iterations. Every run leaves the target project as it
+// found it (only its repository group), so the runs can come in any order.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -725,13 +727,6 @@ void BM_MergeRestore(benchmark::State &state, Target target)
     reader.SetDataSources(&ready->repo.query, &aux, &ready->methodology);
     const bool ok = reader.RestoreBackupFile(nullptr, ready->mergeFiles[objects], false, QStringLiteral("D{MT}"), 2);
     state.PauseTiming();
-    if (qEnvironmentVariableIsSet("ZORV_BENCH_DEBUG")) {
-      for (int k = 0; k < 8; ++k)
-        fprintf(stderr, "restored %d: %d skipped %d\n", k, reader.RestoredCounts[size_t(k)], reader.SkippedCounts[size_t(k)]);
-      for (const TableRows &t : ready->mergeRows[objects])
-        fprintf(stderr, "limit %s: %d\n", qPrintable(t.table), int(t.rows.size()));
-      fprintf(stderr, "%s\n", qPrintable(Joined(TargetCounts(db, QStringLiteral("D{MT}"), QStringLiteral("G{MTR}")))));
-    }
     const bool cleared = ClearProject(db, QStringLiteral("D{MT}"), QStringLiteral("G{MTR}"));
     state.ResumeTiming();
     if (!ok || !cleared || reader.RestoredCounts[3] != objects) {
