@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "benchapp.h"
@@ -177,7 +178,7 @@ BENCHMARK(BM_ViewerCsvExport)->Iterations(3)->Unit(benchmark::kMillisecond);
 // The limit: the same values formatted plainly (texts quoted as they are,
 // whole numbers by QString::number) into the same bytes, written to a
 // temporary name in the folder and renamed over the file, as every file of
-// the program is (the export's save also syncs the file first).
+// the program is, and synced to disk first, as the export's save does.
 void BM_ViewerCsvPlainWrite(benchmark::State &state)
 {
   Bench &b = Repository();
@@ -215,6 +216,9 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
     }
     text += QStringLiteral(" \r\n \r\n \r\n") + QStringLiteral("t;02/01/2026 03:04:05\r\n");
     f.write(text.toUtf8());
+    // Synced before the rename, as the export's save syncs its file.
+    f.flush();
+    ::fdatasync(f.handle());
     f.close();
     std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData());
   }

@@ -83,18 +83,12 @@ struct SeedRows {
   QList<QVariantList> rows;
 };
 
-QList<SeedRows> ReadSeedRows(Target target, QString &error)
+// Every row of every table of the repository.
+QList<SeedRows> ReadTables(const QSqlDatabase &db)
 {
-  QTemporaryDir dir;
-  benchrepo::Repo repo(QStringLiteral("restore"));
-  error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("rows.sqlite")), QStringLiteral("restore"));
-  if (error.isEmpty() && !RestoreDefaultMethodology(repo.db, 0, nullptr))
-    error = QStringLiteral("restore failed: ") + repo.db.LastError;
   QList<SeedRows> out;
-  if (!error.isEmpty())
-    return out;
   for (const QString &table : SchemaTableNames()) {
-    QSqlQuery q(repo.connection.Database());
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
       continue;
@@ -107,12 +101,60 @@ QList<SeedRows> ReadSeedRows(Target target, QString &error)
         r << q.value(i);
       rows.rows.append(r);
     }
+    out << rows;
+  }
+  return out;
+}
+
+// The rows the restore inserts: those it leaves, less those the new empty
+// repository already held (the schema's own rows stay out of the limit).
+QList<SeedRows> ReadSeedRows(Target target, QString &error)
+{
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("restore"));
+  error = benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("rows.sqlite")), QStringLiteral("restore"));
+  QList<SeedRows> out;
+  if (!error.isEmpty())
+    return out;
+  const QList<SeedRows> before = ReadTables(repo.connection.Database());
+  if (!RestoreDefaultMethodology(repo.db, 0, nullptr)) {
+    error = QStringLiteral("restore failed: ") + repo.db.LastError;
+    return out;
+  }
+  for (SeedRows rows : ReadTables(repo.connection.Database())) {
+    for (const SeedRows &old : before)
+      if (old.table == rows.table)
+        for (const QVariantList &r : old.rows)
+          rows.rows.removeOne(r);
     if (!rows.rows.isEmpty())
       out << rows;
   }
   repo.query.Close();
   repo.connection.Close();
   return out;
+}
+
+// The rows one restore inserts into a new empty repository (its rows after
+// less its rows before), -1 when it failed.
+long long RestoredRowCount(Target target)
+{
+  QTemporaryDir dir;
+  benchrepo::Repo repo(QStringLiteral("restore"));
+  if (!benchrepo::OpenRepo(repo, target, dir.filePath(QStringLiteral("count.sqlite")), QStringLiteral("restore")).isEmpty())
+    return -1;
+  const auto total = [&repo] {
+    long long n = 0;
+    for (const SeedRows &t : ReadTables(repo.connection.Database()))
+      n += t.rows.size();
+    return n;
+  };
+  const long long before = total();
+  if (!RestoreDefaultMethodology(repo.db, 0, nullptr))
+    return -1;
+  const long long after = total();
+  repo.query.Close();
+  repo.connection.Close();
+  return after - before;
 }
 
 // The limit: the same rows into a new empty repository by one prepared
@@ -171,6 +213,8 @@ void RunRestoreLimit(benchmark::State &state, Target target)
     state.ResumeTiming();
   }
   state.counters["rows"] = double(rows) / double(std::max<std::int64_t>(1, state.iterations()));
+  // What the restore inserts, counted the same way: the limit inserts as many.
+  state.counters["restored_rows"] = double(RestoredRowCount(target));
 }
 
 void BM_RestoreDefaultMethodologySqlite(benchmark::State &s) { RunRestore(s, Target::Sqlite, false); }

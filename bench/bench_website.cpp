@@ -565,9 +565,13 @@ BENCHMARK_CAPTURE(BM_PublishWebsite, MariaDb, Target::MariaDb)
 
 #include <functional>
 
+#include "benchbeside.h"
 #include "dialectwords.h"
+#include "kclasshtml.h"
 #include "kclasswebsite_objectpages.h"
 #include "kzorv_functions.h"
+#include "textcodec1252.h"
+#include "webescape.h"
 
 // Object pages with their occurrences and relationships: a project of N
 // models of 40 objects and 60 connectors each (500 models: 20,000 objects,
@@ -722,7 +726,7 @@ ObjectSiteFixture &ObjectFixtureFor(Target target, int models)
 // value of every row read and dropped), and the type of each model named
 // as sub-level or detail once per run, those of a batch in one query; the
 // rows read.
-long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error)
+long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QString &error, bool escape = false)
 {
   const bool mariaDb = db.driverName() == QLatin1String("QMYSQL");
   // The columns the pages show, as the table spells them.
@@ -766,8 +770,9 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
   const QString straight = mariaDb ? QStringLiteral("STRAIGHT_JOIN ") : QString();
   long rows = 0;
   QSet<QString> models, typed;
-  const auto drain = [&db, &rows, &error](const QString &sql, const QVariantList &values,
-                                          const std::function<void(const QSqlQuery &)> &each) {
+  QString scratch;
+  const auto drain = [&db, &rows, &error, escape, &scratch](const QString &sql, const QVariantList &values,
+                                                            const std::function<void(const QSqlQuery &)> &each) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -782,8 +787,14 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
     }
     const int n = q.record().count();
     while (q.next()) {
-      for (int i = 0; i < n; ++i)
-        (void)q.value(i);
+      for (int i = 0; i < n; ++i) {
+        const QVariant v = q.value(i);
+        // Every text as a page shows it, escaped for markup.
+        if (escape && v.metaType().id() == QMetaType::QString) {
+          scratch = WebEscapeHtml(v.toString());
+          benchmark::DoNotOptimize(scratch.data());
+        }
+      }
       if (each)
         each(q);
       ++rows;
@@ -907,6 +918,161 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
   state.counters["peak_rss_MB"] = benchapp::PeakMegabytes();
   state.counters["site_hash48"] = siteHash;
 }
+
+// The object pages' limit: what the pages read, batched as they read it,
+// every text escaped as a page shows it, and then every page's own bytes
+// (as a run before wrote them) written through the pages' writer class
+// into a folder of the run's own, as the pages are.
+struct ObjectPagesLimit {
+  QStringList files;
+  QStringList texts;  // each page's text as its writer takes it
+  QByteArray digest;  // of the pages as the path wrote them
+
+  // The pages of a published site; false when one cannot be read.
+  bool Take(const QString &dataFolder, const QStringList &ids)
+  {
+    files.clear();
+    texts.clear();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &id : ids) {
+      const QString file = kClassWebsite::PageId(id) + QStringLiteral(".HTML");
+      QFile f(dataFolder + u'/' + file);
+      if (!f.open(QIODevice::ReadOnly))
+        return false;
+      const QByteArray bytes = f.readAll();
+      hash.addData(bytes);
+      files << file;
+      texts << Cp1252ToUnicode(bytes);
+    }
+    digest = hash.result();
+    return true;
+  }
+  // One run into the folder; the rows read, or -1.
+  long Run(const QSqlDatabase &db, const QStringList &ids, const QString &folder, QString &error)
+  {
+    const long rows = ObjectPageQueriesAlone(db, ids, error, true);
+    if (!error.isEmpty() || !QDir().mkpath(folder))
+      return -1;
+    kClassHTML w;
+    w.Encoding = 0;
+    w.OwnFolder = true;
+    const QString base = folder + u'/';
+    for (qsizetype i = 0; i < files.size(); ++i)
+      if (!w.WriteTextFile(base + files[i], texts[i])) {
+        error = QStringLiteral("a page of the limit could not be written");
+        return -1;
+      }
+    return rows;
+  }
+  bool WroteThePages(const QString &folder) const
+  {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &file : files) {
+      QFile f(folder + u'/' + file);
+      if (!f.open(QIODevice::ReadOnly))
+        return false;
+      hash.addData(f.readAll());
+    }
+    return hash.result() == digest;
+  }
+};
+
+// The object-page step of a publishing run (from its first progress
+// message to the run's end) and its limit in the same iteration, in turns
+// first and second, so that load from outside falls on both alike; CPU and
+// wall time, the ratios the medians of the iterations'. Checked: the limit
+// writes the pages' bytes.
+void BM_ObjectPagesBesideLimit(benchmark::State &state, Target target)
+{
+  const int models = int(state.range(0));
+  ObjectSiteFixture &f = ObjectFixtureFor(target, models);
+  static std::string message;
+  if (!f.error.isEmpty()) {
+    message = f.error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  static std::string box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    box = r.text.toStdString();
+    return 0;
+  });
+  ObjectPagesLimit limit;
+  QString error;
+  {
+    QTemporaryDir first;
+    const QString out = first.filePath(QStringLiteral("site"));
+    if (!f.site->Publish(f.Options(out), kWebsiteCallbacks()) || !box.empty() ||
+        !limit.Take(out + QStringLiteral("/ZORV_Data"), f.site->ObjectPageIds))
+      error = QStringLiteral("the site could not be published before timing");
+  }
+  benchbeside::Side pagesSide, limitSide;
+  bool pagesFirst = true;
+  long rows = 0;
+  for (auto _ : state) {
+    if (!error.isEmpty())
+      break;
+    QTemporaryDir work;
+    for (int turn = 0; turn < 2 && error.isEmpty(); ++turn) {
+      const bool publishing = (turn == 0) == pagesFirst;
+      if (publishing) {
+        // From the first object page to the run's end.
+        double c0 = -1, w0 = -1;
+        kWebsiteCallbacks cb;
+        cb.Progress = [&](const QString &text, int) {
+          if (c0 < 0 && text.contains(QLatin1String("Publicando propriedades do objeto"))) {
+            c0 = benchbeside::CpuMs();
+            w0 = benchbeside::WallMs();
+          }
+        };
+        const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
+        pagesSide.cpu.push_back(benchbeside::CpuMs() - c0);
+        pagesSide.wall.push_back(benchbeside::WallMs() - w0);
+        if (!ok || !box.empty() || c0 < 0)
+          error = box.empty() ? QStringLiteral("the object pages were not published") : QString::fromStdString(box);
+      } else {
+        benchbeside::Take(limitSide, [&] {
+          rows = limit.Run(f.repo.connection.Database(), f.site->ObjectPageIds,
+                           work.filePath(QStringLiteral("limit")), error);
+        });
+      }
+    }
+    if (error.isEmpty() && !limit.WroteThePages(work.filePath(QStringLiteral("limit"))))
+      error = QStringLiteral("the limit did not write the pages' bytes");
+    pagesFirst = !pagesFirst;
+  }
+  SetMsgAnswerer({});
+  if (!error.isEmpty()) {
+    message = error.toStdString();
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  state.counters["models"] = models;
+  state.counters["object_pages"] = double(f.site->ObjectPageIds.size());
+  state.counters["query_rows"] = double(rows);
+  using benchbeside::Median;
+  using benchbeside::MedianRatio;
+  state.counters["pages_cpu_ms"] = Median(pagesSide.cpu);
+  state.counters["limit_cpu_ms"] = Median(limitSide.cpu);
+  state.counters["pages_wall_ms"] = Median(pagesSide.wall);
+  state.counters["limit_wall_ms"] = Median(limitSide.wall);
+  state.counters["cpu_ratio"] = MedianRatio(pagesSide.cpu, limitSide.cpu);
+  state.counters["wall_ratio"] = MedianRatio(pagesSide.wall, limitSide.wall);
+}
+
+BENCHMARK_CAPTURE(BM_ObjectPagesBesideLimit, Sqlite, Target::Sqlite)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ObjectPagesBesideLimit, MariaDb, Target::MariaDb)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_PublishObjectPages, Sqlite, Target::Sqlite)
     ->Arg(50)

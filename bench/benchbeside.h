@@ -72,4 +72,28 @@ inline void Run(benchmark::State &state, const std::function<std::string()> &pat
   state.counters["wall_ratio"] = Median(wallRatio);
 }
 
+// One side's figures over the iterations.
+struct Side {
+  std::vector<double> cpu, wall;
+};
+
+// A turn of one side: its figures taken around the work.
+template <typename Work>
+void Take(Side &side, Work &&work)
+{
+  const double c0 = CpuMs(), w0 = WallMs();
+  work();
+  side.cpu.push_back(CpuMs() - c0);
+  side.wall.push_back(WallMs() - w0);
+}
+
+inline double MedianRatio(const std::vector<double> &a, const std::vector<double> &b)
+{
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0)
+      r.push_back(a[i] / b[i]);
+  return Median(r);
+}
+
 }  // namespace benchbeside

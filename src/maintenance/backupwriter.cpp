@@ -142,13 +142,19 @@ class SectionWriter {
     for (size_t k = 0; k < zrv::kSectionMarkers.size(); ++k)
       if (QLatin1String(zrv::kSectionMarkers[k]) == QLatin1String(s.marker))
         section = int(k) + 1;
+    qsizetype prepared = -1;  // values of the statement q holds
     for (qsizetype part = 0; part < parts.size(); ++part) {
-    Section one = s;
-    one.where = parts[part].first;
-    if (!q.prepare(SelectText(one)))
-      return -1;
-    for (const QVariant &v : parts[part].second)
-      q.addBindValue(v);
+    // Parts of as many ids have the same text: prepared once (a statement
+    // of hundreds of values costs more to prepare than to run).
+    if (parts[part].second.size() != prepared) {
+      Section one = s;
+      one.where = parts[part].first;
+      if (!q.prepare(SelectText(one)))
+        return -1;
+      prepared = parts[part].second.size();
+    }
+    for (qsizetype v = 0; v < parts[part].second.size(); ++v)
+      q.bindValue(int(v), parts[part].second[v]);
     if (!q.exec())
       return -1;
     if (part == 0) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
@@ -871,13 +873,23 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   QString line;
   bool pending = false;
   int counterSection = 0;
+  // The bar moves in steps a user can see: a few hundred per restore, not
+  // one repaint request per row.
+  int progressAt = 0, progressShown = 0;
+  const bool bar = showProgress_ && progress_;
+  const int progressStep = bar ? std::max(1, (progress_->maximum() - progress_->minimum()) / 256) : 1;
+  const auto advance = [&] {
+    if (bar && ++progressAt - progressShown >= progressStep) {
+      progress_->setValue(progressAt);
+      progressShown = progressAt;
+    }
+  };
   while (pending || ReadLine(line)) {
     pending = false;
     if (IsShortLine(line))
       continue;
     if (LineStartsWith(line, zrv::kVersionMarker)) {
-      if (showProgress_ && progress_)
-        progress_->setValue(progress_->value() + 1);
+      advance();
       continue;
     }
     int marker = 0;
@@ -917,13 +929,14 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
       ++RestoredCounts[size_t(SectionKind - 1)];
     else if (result == RowResult::Joined)
       ++joinedCounts_[size_t(SectionKind - 1)];
-    if (showProgress_ && progress_)
-      progress_->setValue(progress_->value() + 1);
+    advance();
     if (++rowsSincePump_ % 52 == 0) {
       ShowRestoredCount(SectionKind, true);
       PumpRepaints();
     }
   }
+  if (bar && progressShown != progressAt)
+    progress_->setValue(progressAt);
   if (file_.LineTooLong)
     return fail(QStringLiteral("Linha longa demais no arquivo."));
   if (exact_.UnusedRows() > 0)
@@ -1048,44 +1061,82 @@ QString kClassFileImport::CompareTextsWithSource()
     if (columns.isEmpty())
       continue;
     const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
-    const auto read = [&](const QStringList &ids, QHash<QString, QVariantList> &rows) {
-      const SqlCondition in = SqlBuildInList(key, ids);
-      if (in.Text.isEmpty() || !SqlOpenQuery(*mainQuery_, select + in.Text, in.Values))
-        return false;
-      for (; !mainQuery_->Eof(); mainQuery_->Next()) {
-        QVariantList row;
-        for (int i = 1; i <= columns.size(); ++i)
-          row << AsText(mainQuery_->Field(i));
-        rows.insert(AsText(mainQuery_->Field(0)).toString(), row);
+                           QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (");
+    // Plain forward-only reads, each statement prepared once for its number
+    // of ids: a copy of thousands of rows reads them twice here.
+    const QSqlDatabase db = mainQuery_->Connection()->Database();
+    QSqlQuery full(db);
+    full.setForwardOnly(true);
+    qsizetype fullSize = -1;
+    const int n = int(columns.size());
+    const auto open = [&](const QStringList &ids, QSqlQuery &part) -> QSqlQuery * {
+      QSqlQuery *q = ids.size() == kPerRead ? &full : &part;
+      if (q != &full || fullSize != ids.size()) {
+        QString marks(ids.size() * 2 - 1, u',');
+        for (qsizetype i = 0; i < ids.size(); ++i)
+          marks[i * 2] = u'?';
+        if (!q->prepare(select + marks + u')'))
+          return nullptr;
+        if (q == &full)
+          fullSize = ids.size();
       }
-      mainQuery_->Close();
-      return true;
+      for (qsizetype i = 0; i < ids.size(); ++i)
+        q->bindValue(int(i), kdbrows::BoundText(ids[i]));
+      return q->exec() ? q : nullptr;
     };
     int differing = 0;
     QStringList which;
     for (qsizetype from = 0; from < pairs.size(); from += kPerRead) {
       QStringList oldIds, newIds;
+      QHash<QString, qsizetype> byNew;
       for (qsizetype i = from; i < std::min(pairs.size(), from + kPerRead); ++i) {
         oldIds << pairs[i].first;
         newIds << pairs[i].second;
+        byNew.insert(pairs[i].second, i);
       }
-      QHash<QString, QVariantList> source, copy;
-      if (!read(oldIds, source) || !read(newIds, copy))
+      const auto failed = [&] {
         return QString::fromUtf8("%1: os textos não puderam ser comparados com a origem")
             .arg(QString::fromUtf8(kSectionNames[kind - 1]));
-      for (qsizetype i = 0; i < oldIds.size(); ++i) {
-        const auto s = source.constFind(oldIds[i]);
-        const auto c = copy.constFind(newIds[i]);
+      };
+      // The source's rows by id; then the copy's, each compared as read.
+      QHash<QString, QVariantList> source;
+      source.reserve(oldIds.size());
+      QSqlQuery part(db);
+      part.setForwardOnly(true);
+      QSqlQuery *q = open(oldIds, part);
+      if (!q)
+        return failed();
+      while (q->next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 1; i <= n; ++i)
+          row << AsText(q->value(i));
+        source.insert(AsText(q->value(0)).toString(), std::move(row));
+      }
+      if (q->lastError().isValid())
+        return failed();
+      q->finish();
+      // A row read twice on either side counts once, as the first read.
+      QSet<QString> compared;
+      q = open(newIds, part);
+      if (!q)
+        return failed();
+      while (q->next()) {
+        const QString newId = AsText(q->value(0)).toString();
+        const auto at = byNew.constFind(newId);
         // Rows gone on either side are the counts' business.
-        if (s == source.constEnd() || c == copy.constEnd())
+        if (at == byNew.constEnd() || compared.contains(newId))
+          continue;
+        compared.insert(newId);
+        const auto s = source.constFind(pairs[*at].first);
+        if (s == source.constEnd())
           continue;
         bool differs = false;
-        for (int j = 0; j < columns.size(); ++j) {
-          if (j == nameAt && renamedRows_.contains(newIds[i]))
+        for (int j = 0; j < n; ++j) {
+          if (j == nameAt && renamedRows_.contains(newId))
             continue;
           const QVariant &a = (*s)[j];
-          const QVariant &b = (*c)[j];
+          const QVariant b = AsText(q->value(j + 1));
           if (a.isNull() != b.isNull() || a.toString() != b.toString()) {
             differs = true;
             if (!which.contains(columns[j]) && which.size() < 5)
@@ -1094,6 +1145,9 @@ QString kClassFileImport::CompareTextsWithSource()
         }
         differing += differs ? 1 : 0;
       }
+      if (q->lastError().isValid())
+        return failed();
+      q->finish();
     }
     if (differing > 0)
       lines << QString::fromUtf8("%1: %2 com textos diferentes da origem (%3)")
