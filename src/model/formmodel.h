@@ -136,6 +136,9 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTObj *CreateModelTitle(const QString &name, const QString &description);
   bool LoadObjectDefinition(const QString &objectId, comTObj &object);
   bool LoadOccurrenceFormat(const QString &objectOccId, comTObj &object);
+  // The same through a query of the window's connection that a caller loading
+  // many occurrences keeps, so its statement is prepared once.
+  bool LoadOccurrenceFormat(const QString &objectOccId, comTObj &object, kAdoQuery &query);
   // The display-name flag for a new occurrence: that of the object's most
   // recently changed other occurrence (true when there is none).
   bool GetDisplayNameOfOtherOccurrences(const QString &objectId, const QString &objectOccId);

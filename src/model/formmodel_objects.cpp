@@ -335,6 +335,11 @@ bool TfrmModel::AssignStatusIcon(comTObj &object, int index)
 bool TfrmModel::LoadOccurrenceFormat(const QString &objectOccId, comTObj &object)
 {
   kAdoQuery q(connection_);
+  return LoadOccurrenceFormat(objectOccId, object, q);
+}
+
+bool TfrmModel::LoadOccurrenceFormat(const QString &objectOccId, comTObj &object, kAdoQuery &q)
+{
   if (!SqlOpenQuery(q,
                     QStringLiteral("SELECT ") + NotationOccFormatColumns(QString()) +
                         QStringLiteral(" FROM dbObjectOcc WHERE ObjectOccID = ?"),

@@ -185,7 +185,15 @@ kAdoQuery::kAdoQuery(kAdoConnection *connection) : connection_(connection) {}
 void kAdoQuery::SetConnection(kAdoConnection *connection)
 {
   Close();
+  own_.reset();
   connection_ = connection;
+}
+
+void kAdoQuery::KeepOwnStatement(bool keep)
+{
+  keepOwn_ = keep;
+  if (!keep)
+    own_.reset();
 }
 
 void kAdoQuery::Reset()
@@ -260,12 +268,18 @@ bool kAdoQuery::Run(bool wantRows)
     store = &*it;
   std::shared_ptr<QSqlQuery> query;
   bool kept = false;
+  bool own = false;
   if (store && bound && named_.isEmpty() && Keepable(db.driverName(), text)) {
     const auto it = store->byText.constFind(text);
     if (it != store->byText.constEnd() && it->values == positional_.size()) {
       query = it->query;
       kept = true;
     }
+  }
+  if (!kept && keepOwn_ && bound && named_.isEmpty() && own_ && ownText_ == text &&
+      own_->boundValues().size() == positional_.size()) {
+    query = own_;
+    kept = own = true;
   }
   bool ran = false;
   if (kept) {
@@ -294,6 +308,10 @@ bool kAdoQuery::Run(bool wantRows)
         store->byText.insert(text, {query, positional_.size()});
         store->order.append(text);
         kept = true;
+      } else if (ran && keepOwn_ && named_.isEmpty()) {
+        own_ = query;
+        ownText_ = text;
+        kept = own = true;
       }
     }
   }
@@ -312,7 +330,9 @@ bool kAdoQuery::Run(bool wantRows)
     lastError_ = q.lastError().text();
     if (lastError_.trimmed().isEmpty())
       lastError_ = QStringLiteral("Statement failed");
-    if (kept && store) {
+    if (own)
+      own_.reset();
+    else if (kept && store) {
       store->byText.remove(text);
       store->order.removeOne(text);
     }

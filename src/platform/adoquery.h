@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class QSqlQuery;
+
 // Settings of one database session. Values go to the driver through its own
 // fields, never pasted into a connection text, so a password holding ";" or
 // "=" stays a password.
@@ -99,6 +103,12 @@ class kAdoQuery {
 
   const QString &LastError() const { return lastError_; }
 
+  // Keeps this query's own last prepared statement, rows or not, and runs it
+  // again while the text stays the same: for a caller repeating one SELECT
+  // many times while the schema cannot change (MariaDB's connection store
+  // keeps no SELECT).
+  void KeepOwnStatement(bool keep);
+
  private:
   bool Run(bool wantRows);
   void Reset();
@@ -113,4 +123,7 @@ class kAdoQuery {
   qsizetype current_ = 0;
   int rowsAffected_ = -1;
   QString lastError_;
+  bool keepOwn_ = false;
+  std::shared_ptr<QSqlQuery> own_;
+  QString ownText_;
 };

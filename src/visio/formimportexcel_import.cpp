@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -63,6 +64,9 @@ int HorizontalRange(TfrmModel &w) { return w.horizontalScrollBar()->maximum() + 
 struct TfrmImportExcel::RunState {
   TfrmModel *window = nullptr;
   kAdoQuery *aux = nullptr;
+  // The occurrences' formats are read back through one query a run: its
+  // statement is prepared once, not once a row.
+  std::unique_ptr<kAdoQuery> format;
   kClassMethodology *meth = nullptr;
   QString group;
   int zoom = 100;
@@ -172,6 +176,8 @@ bool TfrmImportExcel::RunImport(const std::function<bool(RunState &)> &work, boo
   RunState run;
   run.window = window;
   run.aux = aux;
+  run.format = std::make_unique<kAdoQuery>(window->Connection());
+  run.format->KeepOwnStatement(true);
   run.meth = &importHost_->Methodology();
   run.group = importHost_->CurrentGroupId();
   run.zoom = qMax(1, window->Zoom());
@@ -338,7 +344,7 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
     }
     if (!obj)
       break;
-    w.LoadOccurrenceFormat(obj->cObjectOccID, *obj);
+    w.LoadOccurrenceFormat(obj->cObjectOccID, *obj, *run.format);
     // The size columns are the layout's, which the window keeps itself: the
     // element takes them too, or the next save would write the old size back.
     if (sizeXColumn >= 0 || sizeYColumn >= 0) {
