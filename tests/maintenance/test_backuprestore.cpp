@@ -803,9 +803,8 @@ TEST_P(BackupRestoreTest, TextsOfEveryKindComeBackExactlyThroughABackupAndAMerge
 // did, the new one exactly.
 TEST_P(BackupRestoreTest, AFileOfBeforeRestoresAsBeforeAndTheNewOneExactly)
 {
-  const QDir golden = QFileInfo(QStringLiteral(__FILE__)).dir();
-  const QString before = golden.absoluteFilePath(QStringLiteral("golden/texts-before.zrv"));
-  const QString now = golden.absoluteFilePath(QStringLiteral("golden/texts-exact.zrv"));
+  const QString before = zorvtest::TestsPath(QStringLiteral("maintenance/golden/texts-before.zrv"));
+  const QString now = zorvtest::TestsPath(QStringLiteral("maintenance/golden/texts-exact.zrv"));
   const QStringList texts = backupfixture::LostTexts();
   if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN") && GetParam() == Backend::Sqlite) {
     Fixture();
