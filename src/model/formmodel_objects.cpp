@@ -34,7 +34,7 @@ SqlColumnValues WithColumns(SqlColumnValues row, const SqlColumnValues &columns)
 {
   for (const auto &given : columns) {
     auto at = std::find_if(row.begin(), row.end(), [&given](const auto &cv) {
-      return cv.first.compare(given.first, Qt::CaseInsensitive) == 0;
+      return cv.first.size() == given.first.size() && cv.first.compare(given.first, Qt::CaseInsensitive) == 0;
     });
     if (at != row.end())
       at->second = given.second;
