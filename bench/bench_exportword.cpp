@@ -520,18 +520,7 @@ void BM_WordExportXmlAndZipAlone(benchmark::State &state)
 }
 BENCHMARK(BM_WordExportXmlAndZipAlone)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The export and its limit timed in the same iteration, in turns first and
-// second, so that load from outside falls on both alike; CPU time of this
-// thread (the file dialogs list their folders in threads of their own), the
-// ratios the medians of the iterations'. "own": the export without its
-// picture role, which stands in for the drawing the limit has no part in.
+// The export beside its limit, in turns (ExportBesideLimit).
 void BM_WordExportBesideLimit(benchmark::State &state)
 {
   benchapp::EnsureGuiApp();
@@ -557,40 +546,10 @@ void BM_WordExportBesideLimit(benchmark::State &state)
     state.SkipWithError("the limit did not write the export's bytes");
     return;
   }
-  std::vector<double> exportCpu, ownCpu, limitCpu, ratio, ownRatio;
-  bool exportFirst = true, failed = false;
-  for (auto _ : state) {
-    double cpu[2] = {}, role = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool exporting = (turn == 0) == exportFirst;
-      if (exporting) {
-        run.form.FormShow();
-        run.pictures.cpuSeconds = 0;
-      }
-      const double c0 = ThreadCpuSeconds();
-      if (exporting)
-        failed = !run.form.CreateDocument() || failed;
-      else
-        plain.Run();
-      cpu[exporting ? 0 : 1] = ThreadCpuSeconds() - c0;
-      if (exporting)
-        role = run.pictures.cpuSeconds;
-    }
-    exportFirst = !exportFirst;
-    exportCpu.push_back(cpu[0] * 1e3);
-    ownCpu.push_back((cpu[0] - role) * 1e3);
-    limitCpu.push_back(cpu[1] * 1e3);
-    ratio.push_back(cpu[0] / cpu[1]);
-    ownRatio.push_back((cpu[0] - role) / cpu[1]);
-  }
-  if (failed)
-    state.SkipWithError("export failed");
+  ExportBesideLimit(
+      state, run.pictures, [&run] { run.form.FormShow(); }, [&run] { return run.form.CreateDocument(); },
+      [&plain] { plain.Run(); });
   state.counters["models"] = models;
-  state.counters["export_cpu_ms"] = Median(exportCpu);
-  state.counters["own_cpu_ms"] = Median(ownCpu);
-  state.counters["limit_cpu_ms"] = Median(limitCpu);
-  state.counters["cpu_ratio"] = Median(ratio);
-  state.counters["own_cpu_ratio"] = Median(ownRatio);
 }
 BENCHMARK(BM_WordExportBesideLimit)->Arg(40)->Arg(200)->Iterations(5)->Unit(benchmark::kSecond);
 

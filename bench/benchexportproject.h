@@ -10,13 +10,15 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <zip.h>
 
+#include "benchbeside.h"
 #include "benchkept.h"
-
 #include "benchrepository.h"
 #include "emfwriter.h"
 #include "kclasscertifyuser.h"
@@ -244,6 +246,37 @@ inline bool ZipAdd(zip_t *z, const std::string &name, zip_source_t *src)
     return false;
   }
   return zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) == 0;
+}
+
+// An export and its limit in turns (benchbeside), both run once already
+// for the check: CPU time of this thread (the file dialogs list their
+// folders in threads of their own), "own" the export without its picture
+// role, which stands in for the drawing the limit has no part in.
+inline void ExportBesideLimit(benchmark::State &state, CopyPictures &pictures, const std::function<void()> &show,
+                              const std::function<bool()> &exportOnce, const std::function<void()> &limit)
+{
+  benchbeside::Options turns;
+  turns.threadCpu = true;
+  turns.warmUp = false;
+  turns.beforePath = [&] {
+    show();
+    pictures.cpuSeconds = 0;
+  };
+  turns.pathApartMs = [&pictures] { return pictures.cpuSeconds * 1e3; };
+  const benchbeside::Figures f = benchbeside::Turns(
+      state, [&] { return exportOnce() ? std::string() : std::string("export failed"); },
+      [&] {
+        limit();
+        return std::string();
+      },
+      turns);
+  if (!f.failed.empty())
+    state.SkipWithError("export failed");
+  state.counters["export_cpu_ms"] = f.pathCpu;
+  state.counters["own_cpu_ms"] = f.ownCpu;
+  state.counters["limit_cpu_ms"] = f.limitCpu;
+  state.counters["cpu_ratio"] = f.cpuRatio;
+  state.counters["own_cpu_ratio"] = f.ownCpuRatio;
 }
 
 }  // namespace benchexport

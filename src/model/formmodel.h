@@ -2,15 +2,19 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "comtcxn.h"
@@ -167,6 +171,26 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   // The name the next CreateObject call stores in its object's row, whatever
   // the window makes of it for showing (an import keeps names as read).
   void StoreNextObjectName(const QString &name) { nextStoredName_ = name; }
+  // Columns the next CreateObject call writes in its new rows besides its
+  // own (an import's properties of the object and of the occurrence), as an
+  // UPDATE of the new rows right after would. A row written at once that
+  // the database refuses with them is written without them, and the call's
+  // NewRows says so; queued rows take them as they are.
+  using ColumnValues = QList<QPair<QString, QVariant>>;
+  void StoreNextObjectColumns(ColumnValues object, ColumnValues occurrence)
+  {
+    nextColumns_ = {std::move(object), std::move(occurrence)};
+  }
+  // The rows the last CreateObject call wrote, and whether each took the
+  // columns stored for it.
+  struct NewRows {
+    ColumnValues object, occurrence;
+    bool objectTook = false, occurrenceTook = false;
+  };
+  const NewRows &LastNewRows() const { return lastNewRows_; }
+  // The format of an occurrence row just written, given the object as
+  // LoadOccurrenceFormat would read it back, without reading it.
+  bool ApplyOccurrenceFormat(const ColumnValues &row, comTObj &object);
   comTCxn *LoadConnectorOccurrence(const QString &originOccId, const QString &destinyOccId,
                                    std::uint8_t connectorType, const QString &connectorId,
                                    const QString &connectorOccId, const QString &name, eDock originDock,
@@ -517,6 +541,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   kDeferredInserts *deferredInserts_ = nullptr;
   kObjectNameBook *nameBook_ = nullptr;
   QString nextStoredName_;
+  std::pair<ColumnValues, ColumnValues> nextColumns_;
+  NewRows lastNewRows_;
   kMethodologyStyleSource styles_;
   // The elements draw in place when the paint lands on a plain 32-bit image
   // (the window system's back store, or the image of a render): screen_

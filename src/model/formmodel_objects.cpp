@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QSqlDatabase>
+#include <algorithm>
 #include <utility>
 
 #include "adoquery.h"
@@ -27,6 +28,22 @@ namespace {
 
 QString NewId(QChar kind) { return QString(kind) + GuidCreateText(); }
 
+// The row with the given columns set: a column it holds takes the value
+// given, the others are added.
+SqlColumnValues WithColumns(SqlColumnValues row, const SqlColumnValues &columns)
+{
+  for (const auto &given : columns) {
+    auto at = std::find_if(row.begin(), row.end(), [&given](const auto &cv) {
+      return cv.first.size() == given.first.size() && cv.first.compare(given.first, Qt::CaseInsensitive) == 0;
+    });
+    if (at != row.end())
+      at->second = given.second;
+    else
+      row.append(given);
+  }
+  return row;
+}
+
 }  // namespace
 
 comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenceType, QPoint centre,
@@ -34,6 +51,8 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
                                  int width, int height, int lane, std::int32_t color, int zOrder)
 {
   const QString given = std::exchange(nextStoredName_, QString());
+  const std::pair<ColumnValues, ColumnValues> extra = std::exchange(nextColumns_, {});
+  lastNewRows_ = NewRows();
   try {
     auto o = MakeObjectControl();
     o->cGroupID = host_.CurrentGroupID().isEmpty() ? GroupID : host_.CurrentGroupID();
@@ -78,10 +97,34 @@ comTObj *TfrmModel::CreateObject(std::uint8_t objectType, std::uint8_t occurrenc
          DbNewObjectOccRow(o->cObjectOccID, o->cObjOccType, o->cObjectID, modelId_, m.x(), m.y(), far.x() - m.x(),
                            far.y() - m.y(), o->cMetaLane, o->cColor, o->cHeadColor, o->cBorderColor, user, machine, 0,
                            0)}};
-    if (!InsertClaimedRows(*this, q, deferredInserts_, rows)) {
+    NewRows made{WithColumns(rows[0].second, extra.first), WithColumns(rows[1].second, extra.second), true, true};
+    bool written = false;
+    if (extra.first.isEmpty() && extra.second.isEmpty()) {
+      written = InsertClaimedRows(*this, q, deferredInserts_, rows);
+    } else if (deferredInserts_) {
+      written = SqlInsertNewRows(q, deferredInserts_, {{rows[0].first, made.object}, {rows[1].first, made.occurrence}});
+    } else {
+      // A refused statement changes nothing; the row then goes in as the
+      // window makes it.
+      const auto insert = [&q](const QString &table, const SqlColumnValues &full, const SqlColumnValues &plain,
+                               bool &took) {
+        took = SqlInsertRow(q, table, full) == 1;
+        return took || SqlInsertRow(q, table, plain) == 1;
+      };
+      written = RunClaimedModelTransaction(*this, q, [&] {
+        return insert(rows[0].first, made.object, rows[0].second, made.objectTook) &&
+               insert(rows[1].first, made.occurrence, rows[1].second, made.occurrenceTook);
+      });
+    }
+    if (!written) {
       places_.remove(o.get());
       return nullptr;
     }
+    if (!made.objectTook)
+      made.object = rows[0].second;
+    if (!made.occurrenceTook)
+      made.occurrence = rows[1].second;
+    lastNewRows_ = std::move(made);
     if (nameBook_)
       nameBook_->Written(*o, o->cGroupID);
     o->cPositionChanged = true;
@@ -349,6 +392,28 @@ bool TfrmModel::LoadOccurrenceFormat(const QString &objectOccId, comTObj &object
   kZorvObjOccFormat format;
   if (!NotationReadOccFormat(format, q))
     return false;
+  NotationCompleteOccFormat(format, styles_, object.cObjectType, object.cObjOccType);
+  return NotationApplyOccFormat(format, object);
+}
+
+bool TfrmModel::ApplyOccurrenceFormat(const ColumnValues &row, comTObj &object)
+{
+  // Each column as a read gives it: the first of its name, a typed NULL
+  // where the row has none (no column has a default).
+  static const QStringList names = NotationOccFormatColumns(QString()).split(QLatin1Char(','));
+  kZorvObjOccFormat format;
+  try {
+    for (int i = 0; i < int(names.size()); ++i) {
+      const auto at = std::find_if(row.begin(), row.end(), [&](const auto &cv) {
+        return cv.first.compare(names[i], Qt::CaseInsensitive) == 0;
+      });
+      const QMetaType type = names[i] == QLatin1String("FontName") ? QMetaType::fromType<QString>()
+                                                                   : QMetaType::fromType<int>();
+      NotationReadOccFormatValue(format, i, at != row.end() ? at->second : QVariant(type));
+    }
+  } catch (...) {
+    return false;
+  }
   NotationCompleteOccFormat(format, styles_, object.cObjectType, object.cObjOccType);
   return NotationApplyOccFormat(format, object);
 }

@@ -46,14 +46,51 @@ QVariantList PrepareValues(const QVariantList &values)
 
 bool ConditionGiven(const SqlCondition &where) { return !where.Text.trimmed().isEmpty(); }
 
+// The dialect whose schema names a query's columns.
+unsigned char QueryDialect(const kAdoQuery &query)
+{
+  const unsigned char dialect = SqlDialectOf(query);
+  return dialect == DialectNone ? DialectAccess : dialect;
+}
+
+bool KnownColumn(unsigned char dialect, const QString &table, const QString &column)
+{
+  if (table == QLatin1String(kReportRiskTable))
+    return SqlIsPlainIdentifier(column);
+  if (!SqlIsPlainIdentifier(column))
+    return false;
+  // The schema is fixed and every statement checks its columns: answers are
+  // kept (per thread, bounded, never destroyed, as statements may run from
+  // static objects' destructors).
+  constexpr qsizetype kKeptNames = 1024;
+  thread_local auto *known = new QHash<QString, QHash<QString, bool>>[256];
+  QHash<QString, QHash<QString, bool>> &tables = known[dialect];
+  auto t = tables.find(table);
+  if (t == tables.end() && tables.size() < kKeptNames)
+    t = tables.insert(table, {});
+  if (t != tables.end()) {
+    const auto it = t->constFind(column);
+    if (it != t->constEnd())
+      return *it;
+  }
+  const bool found = SchemaFindColumn(table, column, dialect, Qt::CaseInsensitive).has_value();
+  if (t != tables.end() && t->size() < kKeptNames)
+    t->insert(column, found);
+  return found;
+}
+
 // "c1, c2" and the values, when every column is known to the table.
 bool ColumnList(const kAdoQuery &query, const QString &table, const SqlColumnValues &values,
                 QStringList &columns, QVariantList &bound)
 {
   if (values.isEmpty())
     return false;
+  // The connection's driver once, not once a column.
+  const unsigned char dialect = QueryDialect(query);
+  columns.reserve(values.size());
+  bound.reserve(values.size());
   for (const auto &cv : values) {
-    if (!SqlIsKnownColumn(query, table, cv.first))
+    if (!KnownColumn(dialect, table, cv.first))
       return false;
     columns << cv.first;
     bound << cv.second;
@@ -224,31 +261,7 @@ bool SqlIsKnownTable(const QString &table)
 
 bool SqlIsKnownColumn(const kAdoQuery &query, const QString &table, const QString &column)
 {
-  if (table == QLatin1String(kReportRiskTable))
-    return SqlIsPlainIdentifier(column);
-  if (!SqlIsPlainIdentifier(column))
-    return false;
-  unsigned char dialect = SqlDialectOf(query);
-  if (dialect == DialectNone)
-    dialect = DialectAccess;
-  // The schema is fixed and every statement checks its columns: answers are
-  // kept (per thread, bounded, never destroyed, as statements may run from
-  // static objects' destructors).
-  constexpr qsizetype kKeptNames = 1024;
-  thread_local auto *known = new QHash<QString, QHash<QString, bool>>[256];
-  QHash<QString, QHash<QString, bool>> &tables = known[dialect];
-  auto t = tables.find(table);
-  if (t == tables.end() && tables.size() < kKeptNames)
-    t = tables.insert(table, {});
-  if (t != tables.end()) {
-    const auto it = t->constFind(column);
-    if (it != t->constEnd())
-      return *it;
-  }
-  const bool found = SchemaFindColumn(table, column, dialect, Qt::CaseInsensitive).has_value();
-  if (t != tables.end() && t->size() < kKeptNames)
-    t->insert(column, found);
-  return found;
+  return KnownColumn(QueryDialect(query), table, column);
 }
 
 bool SqlOpenQuery(kAdoQuery &query, const QString &sql, const QVariantList &values)

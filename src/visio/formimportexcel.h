@@ -1,8 +1,11 @@
 #pragma once
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
@@ -130,6 +133,9 @@ class TfrmImportExcel : public QDialog {
   struct RunState;
   bool ImportObjects(RunState &run);
   bool ImportProcess(RunState &run);
+  // The row's columns of the table, as the schema names them, with the
+  // values they are written with.
+  QList<QPair<QString, QVariant>> FieldValues(RunState &run, const QString &table, int row, bool skipNameAndType);
   bool WriteFields(RunState &run, const QString &table, const QString &id, int row, bool skipNameAndType);
   bool RunImport(const std::function<bool(RunState &)> &work, bool object);
 

@@ -112,8 +112,7 @@ struct TfrmImportExcel::RunState {
   }
 };
 
-bool TfrmImportExcel::WriteFields(RunState &run, const QString &table, const QString &id, int row,
-                                  bool skipNameAndType)
+SqlColumnValues TfrmImportExcel::FieldValues(RunState &run, const QString &table, int row, bool skipNameAndType)
 {
   auto slots = run.fieldSlots.find({table, skipNameAndType});
   if (slots == run.fieldSlots.end()) {
@@ -133,20 +132,32 @@ bool TfrmImportExcel::WriteFields(RunState &run, const QString &table, const QSt
     }
     slots = run.fieldSlots.emplace(std::make_pair(table, skipNameAndType), std::move(found)).first;
   }
-  QStringList set;
-  QVariantList values;
+  SqlColumnValues values;
+  values.reserve(qsizetype(slots->second.size()));
   for (const RunState::FieldSlot &f : slots->second) {
     const QString cell = Cell(grdObject, row, f.column);
-    set << f.name + QStringLiteral(" = ?");
     if (f.kind == 1)
-      values << (f.size > 0 ? SqlLeftCharacters(cell, f.size) : cell);
+      values.append({f.name, f.size > 0 ? SqlLeftCharacters(cell, f.size) : cell});
     else if (f.kind == 3)
-      values << cell.toLongLong();
+      values.append({f.name, cell.toLongLong()});
     else
-      values << cell.toDouble();
+      values.append({f.name, cell.toDouble()});
   }
-  if (set.isEmpty())
+  return values;
+}
+
+bool TfrmImportExcel::WriteFields(RunState &run, const QString &table, const QString &id, int row,
+                                  bool skipNameAndType)
+{
+  const SqlColumnValues fields = FieldValues(run, table, row, skipNameAndType);
+  if (fields.isEmpty())
     return false;
+  QStringList set;
+  QVariantList values;
+  for (const auto &[name, value] : fields) {
+    set << name + QStringLiteral(" = ?");
+    values << value;
+  }
   values << id;
   const QString key = table == QLatin1String("dbObject") ? QStringLiteral("ObjectID") : QStringLiteral("ObjectOccID");
   // A statement that fails changes nothing and the run goes on.
@@ -301,17 +312,29 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
   const QString typeName = m.GetObjectTypeName(o, true);
   const int nameSize = NameColumnSize();
   const int last = grdObject->rowCount() - 1;
+  // The row being imported is the grid's selection. Nothing is painted
+  // before the run ends, so it is selected once, as the run leaves it.
+  int reached = 0;
   for (int r = 1; r <= last && !run.failed; ++r) {
-    grdObject->selectRow(r);
+    reached = r;
     QString name = CutWithoutSplitting(Cell(grdObject, r, nameColumn), nameSize);
     const QPoint centre(x * z / 100, y * z / 100);
     comTObj *obj = nullptr;
+    bool formatKnown = false;
     const auto createNew = [&] {
+      // The properties go in the new rows themselves; what a row refused
+      // goes by its own UPDATE, as a refused UPDATE changes nothing.
+      w.StoreNextObjectColumns(FieldValues(run, QStringLiteral("dbObject"), r, true),
+                               FieldValues(run, QStringLiteral("dbObjectOcc"), r, false));
       obj = run.Made(w.CreateObject(t, o, centre, name, QString(), QString(), 0, 0, 0, TfrmModel::kTypeColor, 0), name);
       if (!obj)
         return;
-      WriteFields(run, QStringLiteral("dbObject"), obj->cObjectID, r, true);
-      WriteFields(run, QStringLiteral("dbObjectOcc"), obj->cObjectOccID, r, false);
+      const TfrmModel::NewRows &rows = w.LastNewRows();
+      if (!rows.objectTook)
+        WriteFields(run, QStringLiteral("dbObject"), obj->cObjectID, r, true);
+      if (!rows.occurrenceTook)
+        WriteFields(run, QStringLiteral("dbObjectOcc"), obj->cObjectOccID, r, false);
+      formatKnown = rows.occurrenceTook;
     };
     if (rdbObjDefCreate->isChecked()) {
       if (!canCreate) {
@@ -344,7 +367,12 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
     }
     if (!obj)
       break;
-    w.LoadOccurrenceFormat(obj->cObjectOccID, *obj, *run.format);
+    // The canvas object takes the format its row holds: known when the row
+    // was written whole just now, else read back.
+    if (formatKnown)
+      w.ApplyOccurrenceFormat(w.LastNewRows().occurrence, *obj);
+    else
+      w.LoadOccurrenceFormat(obj->cObjectOccID, *obj, *run.format);
     // The size columns are the layout's, which the window keeps itself: the
     // element takes them too, or the next save would write the old size back.
     if (sizeXColumn >= 0 || sizeYColumn >= 0) {
@@ -386,6 +414,8 @@ bool TfrmImportExcel::ImportObjects(RunState &run)
       break;
     }
   }
+  if (reached > 0)
+    grdObject->selectRow(reached);
   return !run.failed;
 }
 
@@ -436,8 +466,9 @@ bool TfrmImportExcel::ImportProcess(RunState &run)
   };
   comTObj *preceding = nullptr;
   const int last = grdProcess->rowCount() - 1;
+  int reached = 0;
   for (int r = 1; r <= last && !run.failed; ++r) {
-    grdProcess->selectRow(r);
+    reached = r;
     const QString activityCell = Cell(grdProcess, r, 0), orgCell = Cell(grdProcess, r, 1),
                   sysCell = Cell(grdProcess, r, 2);
     if (activityCell.isEmpty())
@@ -461,5 +492,7 @@ bool TfrmImportExcel::ImportProcess(RunState &run)
       break;
     }
   }
+  if (reached > 0)
+    grdProcess->selectRow(reached);
   return !run.failed;
 }

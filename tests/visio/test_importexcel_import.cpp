@@ -210,6 +210,115 @@ TEST_P(ImportExcelRun, PropertyColumnsAreBoundAndStoredAsTheCleanUpLeavesThem)
   EXPECT_EQ(o->cColor, 255);
 }
 
+// The format an object shows, field by field.
+QStringList ShownFormat(const comTObj &o)
+{
+  return {QString::number(o.cColor),        QString::number(o.cHeadColor),   QString::number(int(o.cBorderLine)),
+          QString::number(o.cBorderSize),   QString::number(o.cBorderColor), QString::number(int(o.cBorderShadow)),
+          QString::number(int(o.cBorderFuzzy)), QString(o.cFontName),        QString::number(o.cFontSize),
+          QString::number(o.cFontColor),    QString::number(int(o.cFontBold)), QString::number(int(o.cFontItalic))};
+}
+
+// Each new object shows the format its occurrence row holds, as reading the
+// row back gives it: with every format column, with empty cells, with none.
+TEST_P(ImportExcelRun, NewObjectsShowTheFormatTheirRowsHold)
+{
+  const QString titles = QStringLiteral(
+      "Nome\tColor\tColorLaneHead\tBorderLine\tBorderSize\tBorderColor\tBorderStyle\tFontName\tFontSize\t"
+      "FontColor\tFontStyle\n");
+  const QStringList texts = {
+      titles + QStringLiteral("Formatado\tred\tblue\t3\t5\tgreen\t2\tDejaVu Sans\t12\tnavy\t3\n"),
+      titles + QStringLiteral("Vazio\t\t\t\t\t\t\t\t\t\t\nFora\t255\tx\t9\t0\t-4\t7\tNenhuma Fonte\t300\t1\t9\n"),
+      QStringLiteral("Nome\tCor do objeto\nSó cor\tyellow\n"),
+      QStringLiteral("Nome\nSimples\n"),
+  };
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  Show();
+  const int t = FindType(false, false) > 0 ? FindType(false, false) : FindType(false, true);
+  ASSERT_GT(t, 0);
+  for (const QString &text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    const std::size_t before = w->Objects().size();
+    Show();
+    ASSERT_TRUE(ImportObjects(text, t));
+    const std::vector<comTObj *> made = Made(w, before);
+    ASSERT_FALSE(made.empty());
+    for (comTObj *o : made) {
+      const QStringList shown = ShownFormat(*o);
+      ASSERT_TRUE(w->LoadOccurrenceFormat(o->cObjectOccID, *o));
+      EXPECT_EQ(shown, ShownFormat(*o));
+    }
+  }
+}
+
+// A row the database refuses with its properties is written without them,
+// and then they go by their own UPDATE, which the database may refuse too:
+// the object stays, without what was refused, and the run goes on.
+TEST_P(ImportExcelRun, PropertiesTheDatabaseRefusesAreLeftOutAndTheRunGoesOn)
+{
+  TfrmModel *w = Open(233);
+  ASSERT_TRUE(w);
+  Show();
+  const int t = FindType(false, false) > 0 ? FindType(false, false) : FindType(false, true);
+  ASSERT_GT(t, 0);
+  QSqlQuery raw(repo->connection.Database());
+  const struct {
+    const char *name, *table, *event, *when;
+  } triggers[] = {
+      {"zorv_refuse_object_in", "dbObject", "INSERT", "NEW.Identifier = 'recusado'"},
+      {"zorv_refuse_object_up", "dbObject", "UPDATE", "NEW.Identifier = 'recusado'"},
+      {"zorv_refuse_occ_in", "dbObjectOcc", "INSERT", "NEW.FontSize = 77"},
+      {"zorv_refuse_occ_up", "dbObjectOcc", "UPDATE", "NEW.FontSize = 77"},
+  };
+  for (const auto &g : triggers) {
+    const QString head = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 ")
+                             .arg(QLatin1String(g.name), QLatin1String(g.event), QLatin1String(g.table));
+    raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(g.name));
+    const bool made = raw.exec(
+        Sqlite() ? head + QStringLiteral("WHEN ") + QLatin1String(g.when) +
+                       QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 : head + QStringLiteral("FOR EACH ROW BEGIN IF ") + QLatin1String(g.when) +
+                       QStringLiteral(" THEN SIGNAL SQLSTATE '45000'; END IF; END"));
+    ASSERT_TRUE(made) << raw.lastError().text().toStdString();
+  }
+  const bool imported = ImportObjects(QStringLiteral("Nome\tIdentificador\tFontSize\tDescrição\n"
+                                                     "A\trecusado\t12\tda linha A\n"
+                                                     "B\tbom\t77\tda linha B\n"
+                                                     "C\tbom\t12\tda linha C\n"),
+                                      t);
+  for (const auto &g : triggers)
+    raw.exec(QStringLiteral("DROP TRIGGER ") + QLatin1String(g.name));
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_TRUE(Messages(2).isEmpty());
+  ASSERT_EQ(w->Objects().size(), 3u);
+  const auto object = [&](int i, const char *column) {
+    return Value(QLatin1String(column), QStringLiteral("dbObject"), QStringLiteral("ObjectID"),
+                 w->Objects()[std::size_t(i)]->cObjectID);
+  };
+  const auto occ = [&](int i) {
+    return Value(QStringLiteral("FontSize"), QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectOccID"),
+                 w->Objects()[std::size_t(i)]->cObjectOccID);
+  };
+  // A: the object's properties refused, its occurrence's taken.
+  EXPECT_TRUE(object(0, "Identifier").toString().isEmpty());
+  EXPECT_TRUE(object(0, "Description").toString().isEmpty());
+  EXPECT_EQ(occ(0).toInt(), 12);
+  // B: the other way round.
+  EXPECT_EQ(object(1, "Identifier").toString(), QStringLiteral("bom"));
+  EXPECT_EQ(object(1, "Description").toString(), QStringLiteral("da linha B"));
+  EXPECT_TRUE(occ(1).isNull());
+  // C: all of them.
+  EXPECT_EQ(object(2, "Description").toString(), QStringLiteral("da linha C"));
+  EXPECT_EQ(occ(2).toInt(), 12);
+  for (comTObj *o : w->Objects()) {
+    const QStringList shown = ShownFormat(*o);
+    ASSERT_TRUE(w->LoadOccurrenceFormat(o->cObjectOccID, *o));
+    EXPECT_EQ(shown, ShownFormat(*o));
+  }
+}
+
 TEST_P(ImportExcelRun, ARefusedTypeStopsNewObjectsAtOnceAndRefusesOnlyUnknownNamesOtherwise)
 {
   // Function objects may no longer be made in this model type.
