@@ -267,11 +267,13 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The dimension's types counted once per run, the systems read once.
-  EXPECT_EQ(loader.StatementCount(), 3);
+  // The model's objects, its allocation models' objects, the dimension's
+  // types (read once per run), the GAPs' models and their systems: each
+  // list read once, whatever the number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), 5);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
-  EXPECT_EQ(loader.StatementCount(), 2);
+  EXPECT_EQ(loader.StatementCount(), 4);
 
   // Rationals: the process allocation model first, the marker exactly.
   ASSERT_TRUE(loader.QueryRationals(M("bpmn"), palloc, t));
