@@ -49,11 +49,16 @@ class kKvarnFlowGraph {
     bool exists = false;
     QString name, description, typeName;
     int type = 0;
+    // The texts as the flow shows them, cleaned on first use.
+    bool cleaned = false;
+    QString cleanName, cleanDescription, cleanTypeName;
   };
+  // The occurrence's cleaned texts, made once.
+  static const Occ &Cleaned(Occ &o);
   struct Edge {
     QString id, origin, destiny;
   };
-  const Occ &Info(const QString &occId);
+  Occ &Info(const QString &occId);
   void EnsureEdges(const QString &occId);
   void AddEdge(const QString &id, const QString &origin, const QString &destiny);
   bool ReadOccurrences(const QString &sql, const QVariantList &values);
