@@ -63,10 +63,11 @@ bool ReadTexts(kProcessSpecReader &reader, const QString &sql, const QVariantLis
   return r.LastError().isEmpty();
 }
 
-// Lists of ids are bound a few hundred to a statement, well under every
-// database's limit of placeholders even when a statement binds its list
-// twice.
-constexpr int kIdsPerStatement = 400;
+// Lists of ids are bound 150 to a statement: well under every database's
+// limit of placeholders even when a statement binds its list twice, and
+// short enough that SQLite's parse, which grows with the square of the
+// placeholders, stays small beside the reading.
+constexpr int kIdsPerStatement = 150;
 
 // Runs read once per chunk of the ids, with the chunk's placeholders and
 // values; false when a read failed. No id, no statement.
