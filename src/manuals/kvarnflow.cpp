@@ -105,16 +105,17 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
-  for (auto it = occs_.cbegin(); it != occs_.cend(); ++it)
-    edgesRead_.insert(it.key());
+  for (Occ &o : occs_)
+    o.edgesRead = true;
   return true;
 }
 
 void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
 {
-  if (edgeIds_.contains(id))
-    return;
+  const qsizetype known = edgeIds_.size();
   edgeIds_.insert(id);
+  if (edgeIds_.size() == known)
+    return;
   const int index = int(edges_.size());
   edges_.push_back({id, origin, destiny});
   out_[origin].push_back(index);
@@ -146,6 +147,8 @@ kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
 
 void kKvarnFlowGraph::EnsureEdges(const QString &occId)
 {
+  if (const auto o = occs_.constFind(occId); o != occs_.cend() && o->edgesRead)
+    return;
   if (edgesRead_.contains(occId))
     return;
   edgesRead_.insert(occId);
