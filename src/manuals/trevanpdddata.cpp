@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "adorowreader.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "zodov_functions_convert.h"
@@ -63,19 +64,23 @@ bool ReadTexts(kProcessSpecReader &reader, const QString &sql, const QVariantLis
   return r.LastError().isEmpty();
 }
 
-// Lists of ids are bound 150 to a statement: well under every database's
-// limit of placeholders even when a statement binds its list twice, and
-// short enough that SQLite's parse, which grows with the square of the
-// placeholders, stays small beside the reading.
-constexpr int kIdsPerStatement = 150;
+// Lists of ids are bound a chunk to a statement. SQLite's parse grows with
+// the square of the placeholders: 150 keep it small beside the reading.
+// MariaDB's does not, and each statement costs the client a round of its
+// own: 1,000 (2,000 placeholders when a list is bound twice, far under its
+// limit).
+int IdsPerStatement(kProcessSpecReader &reader)
+{
+  return SqlDialectOf(reader.Rows()) == DialectSqlite ? 150 : 1000;
+}
 
 // Runs read once per chunk of the ids, with the chunk's placeholders and
 // values; false when a read failed. No id, no statement.
 template <typename Read>
-bool ForEachChunk(const QStringList &ids, Read &&read)
+bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
 {
-  for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
-    const qsizetype n = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
+  for (qsizetype from = 0; from < ids.size(); from += chunk) {
+    const qsizetype n = std::min<qsizetype>(chunk, ids.size() - from);
     QString placeholders;
     placeholders.reserve(n * 3);
     QVariantList values;
@@ -285,7 +290,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  return ForEachChunk(models, [&](const QString &placeholders, const QVariantList &values) {
+  return ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     // The type is kept off its index, so that the rows are found through
     // the models (the objects of a type span the whole repository).
@@ -333,7 +338,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   // up by its key (a join on either end at once scans the objects on
   // MariaDB); the names are made distinct below.
   QHash<QString, QStringList> roles;
-  ForEachChunk(ActivityAllocations(rows), [&](const QString &placeholders, const QVariantList &values) {
+  ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), [&](const QString &placeholders, const QVariantList &values) {
     const auto rolesAt = [&](const char *end) -> QString {
       return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnectorOcc, dbConnector, dbObject"
                             " WHERE dbConnectorOcc.ModelID IN (") +
@@ -494,7 +499,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     QHash<QString, QStringList> gapModels;
     QStringList fadModels;
     QSet<QString> fadSeen;
-    ForEachChunk(gapIds, [&](const QString &placeholders, const QVariantList &values) {
+    ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
                         QStringLiteral("SELECT ObjectID, ModelID FROM dbObjectOcc WHERE ObjectID IN (") + placeholders +
@@ -515,7 +520,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     for (int type : SystemTypes())
       codes << QString::number(type);
     QHash<QString, QStringList> modelSystems;
-    ForEachChunk(fadModels, [&](const QString &placeholders, const QVariantList &values) {
+    ForEachChunk(IdsPerStatement(reader_), fadModels, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
                         QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbModel, dbObject objAux"
