@@ -359,6 +359,18 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     return true;
   });
 
+  // The same few lists recur from model to model: each is sorted and
+  // cleaned once.
+  QHash<QString, QString> cells;
+  const auto cell = [&](const QStringList &names) {
+    const QString key = names.join(QChar(0x1f));
+    const auto it = cells.constFind(key);
+    if (it != cells.cend())
+      return *it;
+    const QString text = OrEmpty(SpecCleanName(JoinSorted(names)));
+    cells.insert(key, text);
+    return text;
+  };
   const int total = int(rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
@@ -368,7 +380,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     // An allocation id of fewer than 2 characters names no model.
     const bool allocated = r.allocation.size() >= 2;
     const auto names = [&](const QHash<QString, QStringList> &h) {
-      return allocated ? OrEmpty(SpecCleanName(JoinSorted(h.value(r.allocation)))) : reader_.EmptyText();
+      return allocated ? cell(h.value(r.allocation)) : reader_.EmptyText();
     };
     t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), names(objects.systems),
               names(objects.transactions), names(roles)});
@@ -543,6 +555,9 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       names.removeDuplicates();
     }
   }
+  // The same few system lists recur from GAP to GAP: each is sorted and
+  // cleaned once.
+  QHash<QString, QString> cells;
   const int total = int(rows.size());
   int counter = 0;
   for (const Gap &r : rows) {
@@ -550,9 +565,13 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       continue;
     ++counter;
     QStringList names = systems.value(r.objectId);
-    SpecSortNames(names);
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)),
-              OrEmpty(SpecCleanName(names.join(QStringLiteral(", "))))});
+    const QString key = names.join(QChar(0x1f));
+    auto it = cells.constFind(key);
+    if (it == cells.cend()) {
+      SpecSortNames(names);
+      it = cells.insert(key, OrEmpty(SpecCleanName(names.join(QStringLiteral(", ")))));
+    }
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), *it});
   }
   return true;
 }
