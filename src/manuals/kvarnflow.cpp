@@ -26,6 +26,15 @@ bool IsFlowObject(int t)
          IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
 }
 
+// A text column of the current row, as Field(i).toString() gives it.
+QString TextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
 const QString kOccColumns = QStringLiteral(
     "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
     " dbObjectType.Description"
@@ -47,16 +56,16 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   if (!r.Open(sql, values))
     return false;
   while (r.Next()) {
-    const QString id = r.Field(0).toString();
+    const QString id = TextOf(r, 0);
     const auto found = occs_.constFind(id);
     if (found != occs_.cend() && found->exists)
       continue;  // a type with two description rows: the first one
     Occ o;
     o.exists = true;
-    o.name = r.Field(1).toString();
-    o.description = r.Field(2).toString();
+    o.name = TextOf(r, 1);
+    o.description = TextOf(r, 2);
     o.type = r.Field(3).toInt();
-    o.typeName = r.Field(4).toString();
+    o.typeName = TextOf(r, 4);
     occs_.insert(id, o);
   }
   return r.LastError().isEmpty();
