@@ -288,6 +288,30 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"03", "Área", "Impacto Organizacional"}}));
 }
 
+// A GAP's systems are those of every FAD it is drawn in, also a FAD no
+// object of the process is allocated to; a model of another type adds none.
+TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
+{
+  Build();
+  AddTypedModel("fad3", "FAD 3", "bpmn", 5, 21);
+  Put("g1", "fad3", "g1b");
+  Node("s3", "ERP", 30, "fad3");
+  AddTypedModel("outro", "Outro", "bpmn", 5, 150);
+  Put("g1", "outro", "g1c");
+  Node("s4", "Mainframe", 30, "outro");
+  const QList<QStringList> expected = {{"01", "GAP <&> \"aspas\"", "CRM, SAP"},
+                                       {"02", "GAP com espaço", "CRM, SAP"},
+                                       {"03", "GAP outro marcador", "CRM, SAP"},
+                                       {"04", "GAP sem sistema", "ERP"}};
+  kTrevanPddLoader loader(&repo.connection);
+  kSpecTable t;
+  ASSERT_TRUE(loader.QueryGaps(M("bpmn"), t));
+  EXPECT_EQ(Rows(t), expected);
+  kTrevanPddSections s;
+  loader.LoadSections(M("bpmn"), M("l3"), O("ob"), M("palloc"), s);
+  EXPECT_EQ(Rows(s.Gaps), expected);
+}
+
 TEST_P(TrevanPddChapters, MissingAllocationModelsGivePlaceholders)
 {
   Build();
