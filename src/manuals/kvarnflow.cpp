@@ -26,6 +26,15 @@ bool IsFlowObject(int t)
          IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
 }
 
+// A text column of the current row, as Field(i).toString() gives it.
+QString TextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
 const QString kOccColumns = QStringLiteral(
     "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
     " dbObjectType.Description"
@@ -47,16 +56,16 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   if (!r.Open(sql, values))
     return false;
   while (r.Next()) {
-    const QString id = r.Field(0).toString();
+    const QString id = TextOf(r, 0);
     const auto found = occs_.constFind(id);
     if (found != occs_.cend() && found->exists)
       continue;  // a type with two description rows: the first one
     Occ o;
     o.exists = true;
-    o.name = r.Field(1).toString();
-    o.description = r.Field(2).toString();
+    o.name = TextOf(r, 1);
+    o.description = TextOf(r, 2);
     o.type = r.Field(3).toInt();
-    o.typeName = r.Field(4).toString();
+    o.typeName = TextOf(r, 4);
     occs_.insert(id, o);
   }
   return r.LastError().isEmpty();
@@ -66,38 +75,74 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
   if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {kdbrows::BoundText(modelId)}))
     return false;
+  // Every connector occurrence with an end at an occurrence of the model:
+  // those drawn in the model, read through the model and kept when an end
+  // is one of its occurrences, then those drawn elsewhere (seldom any),
+  // read through the ends.
   ++statements_;
-  const QString edges = QStringLiteral(
+  {
+    kAdoRowReader r(query_.Connection());
+    if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
+                               " WHERE ModelID = ?"),
+                {kdbrows::BoundText(modelId)}))
+      return false;
+    QString id, origin, destiny;
+    while (r.Next()) {
+      r.TextAt(1, origin);
+      r.TextAt(2, destiny);
+      if (!occs_.contains(origin) && !occs_.contains(destiny))
+        continue;
+      r.TextAt(0, id);
+      AddEdge(id, origin, destiny);
+    }
+    if (!r.LastError().isEmpty())
+      return false;
+  }
+  ++statements_;
+  const QString elsewhere = QStringLiteral(
       "SELECT dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny"
-      " FROM dbConnectorOcc INNER JOIN dbObjectOcc ON dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
-      " WHERE dbObjectOcc.ModelID = ?");
+      " FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ? AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
+      " AND (dbConnectorOcc.ModelID <> ? OR dbConnectorOcc.ModelID IS NULL)");
   kAdoRowReader r(query_.Connection());
-  if (!r.Open(edges.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ") +
-                  edges.arg(QStringLiteral("ObjectOccIDDestiny")) + QStringLiteral(" ORDER BY 1"),
-              {kdbrows::BoundText(modelId), kdbrows::BoundText(modelId)}))
+  const QVariant model = kdbrows::BoundText(modelId);
+  if (!r.Open(elsewhere.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ALL ") +
+                  elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
+              {model, model, model, model}))
     return false;
   while (r.Next())
     AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString());
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
-  for (auto it = occs_.cbegin(); it != occs_.cend(); ++it)
-    edgesRead_.insert(it.key());
+  for (Occ &o : occs_)
+    o.edgesRead = true;
   return true;
 }
 
 void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
 {
-  if (edgeIds_.contains(id))
-    return;
+  const qsizetype known = edgeIds_.size();
   edgeIds_.insert(id);
+  if (edgeIds_.size() == known)
+    return;
   const int index = int(edges_.size());
   edges_.push_back({id, origin, destiny});
   out_[origin].push_back(index);
   in_[destiny].push_back(index);
 }
 
-const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
+const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
+{
+  if (!o.cleaned) {
+    o.cleaned = true;
+    o.cleanName = CleanText(o.name, true, false);
+    o.cleanDescription = CleanText(o.description, true, true);
+    o.cleanTypeName = CleanText(o.typeName, true, false);
+  }
+  return o;
+}
+
+kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
 {
   auto it = occs_.find(occId);
   if (it != occs_.end())
@@ -111,6 +156,8 @@ const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
 
 void kKvarnFlowGraph::EnsureEdges(const QString &occId)
 {
+  if (const auto o = occs_.constFind(occId); o != occs_.cend() && o->edgesRead)
+    return;
   if (edgesRead_.contains(occId))
     return;
   edgesRead_.insert(occId);
@@ -129,16 +176,16 @@ bool kKvarnFlowGraph::CountFlowConnections(const QString &occId, int &outgoing, 
 {
   outgoing = incoming = 0;
   EnsureEdges(occId);
-  // Copies: Info may read rows and grow the tables.
-  const std::vector<int> outs = out_.value(occId), ins = in_.value(occId);
-  for (int e : outs) {
-    const QString other = edges_[size_t(e)].destiny;
-    const Occ &o = Info(other);
+  // Info may read rows and grow the occurrences, never the edges: the
+  // lists are walked where they lie.
+  static const std::vector<int> none;
+  const auto outs = out_.constFind(occId), ins = in_.constFind(occId);
+  for (int e : outs != out_.cend() ? *outs : none) {
+    const Occ &o = Info(edges_[size_t(e)].destiny);
     outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  for (int e : ins) {
-    const QString other = edges_[size_t(e)].origin;
-    const Occ &o = Info(other);
+  for (int e : ins != in_.cend() ? *ins : none) {
+    const Occ &o = Info(edges_[size_t(e)].origin);
     incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
   return true;
@@ -154,11 +201,14 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
     QString edgeId;
   };
   std::vector<Row> rows;
-  const std::vector<int> list = predecessors ? in_.value(occId) : out_.value(occId);
-  for (int e : list) {
-    const Edge edge = edges_[size_t(e)];
-    const QString other = predecessors ? edge.origin : edge.destiny;
-    const Occ o = Info(other);
+  static const std::vector<int> none;
+  const auto &edges = predecessors ? in_ : out_;
+  const auto found = edges.constFind(occId);
+  for (int e : found != edges.cend() ? *found : none) {
+    const Edge &edge = edges_[size_t(e)];
+    const QString &other = predecessors ? edge.origin : edge.destiny;
+    // A reference for this turn only: the next Info may grow the table.
+    Occ &o = Info(other);
     if (!o.exists)
       continue;
     const bool wanted = kind == Kind::Process ? IsProcessKind(o.type)
@@ -166,14 +216,15 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
                                                   : IsEventKind(o.type);
     if (!wanted)
       continue;
+    Cleaned(o);
     Row r;
     r.rawName = o.name;
     r.edgeId = edge.id;
-    r.n.text = CleanText(o.name, true, false);
-    r.n.description = CleanText(o.description, true, true);
+    r.n.text = o.cleanName;
+    r.n.description = o.cleanDescription;
     r.n.occId = other;
     r.n.type = o.type;
-    rows.push_back(r);
+    rows.push_back(std::move(r));
   }
   // By name as the program locale sorts it; the same names in a fixed order.
   std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
@@ -198,7 +249,7 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
       }
     }
     if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = CleanText(Info(r.n.occId).typeName, true, false);
+      const QString typeName = Cleaned(Info(r.n.occId)).cleanTypeName;
       if (!typeName.isEmpty())
         r.n.text = typeName + QStringLiteral(": ") + r.n.text;
     }
@@ -219,7 +270,7 @@ void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors,
 
   for (const Neighbour &op : QueryNeighbours(occId, predecessors, Kind::Operator)) {
     const std::vector<Neighbour> events = QueryNeighbours(op.occId, predecessors, Kind::Event);
-    const QString typeName = CleanText(Info(op.occId).typeName, true, false);
+    const QString typeName = Cleaned(Info(op.occId)).cleanTypeName;
     QString text;
     if (!typeName.isEmpty()) {
       text = typeName;

@@ -49,11 +49,18 @@ class kKvarnFlowGraph {
     bool exists = false;
     QString name, description, typeName;
     int type = 0;
+    // An occurrence of the loaded model: its connector occurrences are known.
+    bool edgesRead = false;
+    // The texts as the flow shows them, cleaned on first use.
+    bool cleaned = false;
+    QString cleanName, cleanDescription, cleanTypeName;
   };
+  // The occurrence's cleaned texts, made once.
+  static const Occ &Cleaned(Occ &o);
   struct Edge {
     QString id, origin, destiny;
   };
-  const Occ &Info(const QString &occId);
+  Occ &Info(const QString &occId);
   void EnsureEdges(const QString &occId);
   void AddEdge(const QString &id, const QString &origin, const QString &destiny);
   bool ReadOccurrences(const QString &sql, const QVariantList &values);
@@ -65,6 +72,6 @@ class kKvarnFlowGraph {
   std::vector<Edge> edges_;
   QSet<QString> edgeIds_;
   QHash<QString, std::vector<int>> out_, in_;  // occurrence -> edges
-  QSet<QString> edgesRead_;
+  QSet<QString> edgesRead_;  // occurrences of other models whose edges were read
   int statements_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 #include "adorowreader.h"
 #include "kdbmidas_functions.h"
@@ -36,6 +37,15 @@ QString CodeList(const QList<int> &codes)
 
 // Ordering by name as users read it: the program locale's collator, then
 // the exact text, so equal-looking names keep one order on every database.
+// A text column of the current row, as Field(i).toString() gives it.
+QString TextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
 struct NameOrder {
   explicit NameOrder(const QCollator &c) : collator(c) {}
   int operator()(const QString &a, const QString &b) const
@@ -310,14 +320,15 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   struct Row {
     QString name, description, objectId, occId, identifier;
     bool identified = false;
-    QCollatorSortKey nameKey, idKey;
+    QCollatorSortKey nameKey;
+    std::optional<QCollatorSortKey> idKey;  // the identified ones only
   };
   std::vector<Row> rows;
   while (q.Next()) {
-    const QVariant identifier = q.Field(5);
-    const QString name = q.Field(0).toString();
-    rows.push_back({name, q.Field(1).toString(), q.Field(3).toString(), q.Field(4).toString(), identifier.toString(),
-                    !identifier.isNull(), collator.sortKey(name), collator.sortKey(identifier.toString())});
+    const QString name = TextOf(q, 0), identifier = TextOf(q, 5);
+    const bool identified = !q.IsNull(5);
+    rows.push_back({name, TextOf(q, 1), TextOf(q, 3), TextOf(q, 4), identifier, identified, collator.sortKey(name),
+                    identified ? std::optional<QCollatorSortKey>(collator.sortKey(identifier)) : std::nullopt});
   }
   if (!q.LastError().isEmpty())
     return false;
@@ -327,7 +338,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     if (a.identified != b.identified)
       return a.identified;
     if (a.identified) {
-      const int c = a.idKey.compare(b.idKey);
+      const int c = a.idKey->compare(*b.idKey);
       if (c != 0)
         return c < 0;
       const int raw = QString::compare(a.identifier, b.identifier);
@@ -359,7 +370,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                           " AND MyObject.ObjectType IN (21, 30, 31)"),
            {BoundText(modelId)})) {
     while (l.Next())
-      attached[l.Field(0).toString()].push_back({l.Field(2).toString(), l.Field(3).toString(), l.Field(1).toInt() == 21});
+      attached[TextOf(l, 0)].push_back({TextOf(l, 2), TextOf(l, 3), l.Field(1).toInt() == 21});
     const NameOrder order(collator);
     for (auto &list : attached)
       std::sort(list.begin(), list.end(), [&](const Attached &a, const Attached &b) {
@@ -368,8 +379,11 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
       });
   }
   auto suffix = [&](const QString &objectId, bool positions) -> QString {
+    const auto found = attached.constFind(objectId);
+    if (found == attached.cend())
+      return QString();
     QStringList names;
-    for (const Attached &a : attached.value(objectId))
+    for (const Attached &a : *found)
       if (a.position == positions)
         names << StrNormalizeBlanks(a.name);
     if (names.isEmpty())

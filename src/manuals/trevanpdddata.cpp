@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "adorowreader.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "zodov_functions_convert.h"
@@ -62,10 +64,56 @@ bool ReadTexts(kProcessSpecReader &reader, const QString &sql, const QVariantLis
   return r.LastError().isEmpty();
 }
 
-// The allocation models of the model's objects, one bound id.
-const QString kAllocationModelsOf = QStringLiteral(
-    "SELECT A.ModelIDAlloc FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID = ? AND AO.ObjectID = A.ObjectID"
-    " AND A.ModelIDAlloc IS NOT NULL");
+// Lists of ids are bound a chunk to a statement. SQLite's parse grows with
+// the square of the placeholders: 150 keep it small beside the reading.
+// MariaDB's does not, and each statement costs the client a round of its
+// own: 1,000 (2,000 placeholders when a list is bound twice, far under its
+// limit).
+int IdsPerStatement(kProcessSpecReader &reader)
+{
+  return SqlDialectOf(reader.Rows()) == DialectSqlite ? 150 : 1000;
+}
+
+// Runs read once per chunk of the ids, with the chunk's placeholders and
+// values; false when a read failed. No id, no statement.
+template <typename Read>
+bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
+{
+  for (qsizetype from = 0; from < ids.size(); from += chunk) {
+    const qsizetype n = std::min<qsizetype>(chunk, ids.size() - from);
+    QString placeholders;
+    placeholders.reserve(n * 3);
+    QVariantList values;
+    values.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+      placeholders += i ? QStringLiteral(", ?") : QStringLiteral("?");
+      values << BoundText(ids.at(from + i));
+    }
+    if (!read(placeholders, values))
+      return false;
+  }
+  return true;
+}
+
+// The text of a column as VariantToText gives it, without the copies.
+QString Text(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = VariantToText(r.Field(i));
+  return text;
+}
+
+const QSet<int> &ActivityTypeSet()
+{
+  static const QSet<int> types = [] {
+    QSet<int> set;
+    for (const QString &code : kActivityTypes.split(QStringLiteral(", ")))
+      set.insert(code.toInt());
+    return set;
+  }();
+  return types;
+}
 
 }  // namespace
 
@@ -172,28 +220,36 @@ bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
   return true;
 }
 
-// The activity occurrences of the model, left to right, then top to
-// bottom, then by name.
-bool kTrevanPddLoader::ReadActivities(const QString &modelId, std::vector<Activity> &out)
+// The model's object occurrences: the activities left to right, then top
+// to bottom, then by name, and the allocation models of all the objects.
+bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects &out)
 {
-  out.clear();
+  out = ProcessObjects();
   kAdoRowReader q(reader_.Connection());
   if (!reader_.Open(q,
                     QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
-                                   " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                   " AND dbObject.ObjectType IN (") +
-                        kActivityTypes + QStringLiteral(")"),
+                                   " dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObject.ObjectType"
+                                   " FROM dbObjectOcc, dbObject"
+                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
                     {BoundText(modelId)}))
     return false;
-  while (q.Next())
-    out.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1)), VariantToText(q.Field(2)),
-                   VariantToText(q.Field(3)), q.Field(4).toDouble(), q.Field(5).toDouble()});
+  const QSet<int> &activityTypes = ActivityTypeSet();
+  QSet<QString> allocations;
+  while (q.Next()) {
+    const QString allocation = Text(q, 3);
+    if (!q.IsNull(3) && !allocations.contains(allocation)) {
+      allocations.insert(allocation);
+      out.allocations << allocation;
+    }
+    if (activityTypes.contains(q.Field(6).toInt()))
+      out.activities.push_back(
+          {Text(q, 0), Text(q, 1), Text(q, 2), allocation, q.Field(4).toDouble(), q.Field(5).toDouble()});
+  }
   if (!q.LastError().isEmpty()) {
-    out.clear();
+    out = ProcessObjects();
     return false;
   }
-  std::stable_sort(out.begin(), out.end(), [](const Activity &a, const Activity &b) {
+  std::stable_sort(out.activities.begin(), out.activities.end(), [](const Activity &a, const Activity &b) {
     if (a.x != b.x)
       return a.x < b.x;
     if (a.y != b.y)
@@ -203,63 +259,118 @@ bool kTrevanPddLoader::ReadActivities(const QString &modelId, std::vector<Activi
   return true;
 }
 
+bool kTrevanPddLoader::ReadActivities(const QString &modelId, std::vector<Activity> &out)
+{
+  ProcessObjects objects;
+  const bool read = !modelId.isEmpty() && ReadProcessObjects(modelId, objects);
+  out = std::move(objects.activities);
+  return read;
+}
+
+QStringList kTrevanPddLoader::ActivityAllocations(const std::vector<Activity> &rows)
+{
+  QStringList models;
+  QSet<QString> seen;
+  for (const Activity &r : rows)
+    if (r.allocation.size() >= 2 && !seen.contains(r.allocation)) {
+      seen.insert(r.allocation);
+      models << r.allocation;
+    }
+  return models;
+}
+
+bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out)
+{
+  out = AllocationObjects();
+  QList<int> types{kSystemType, kTransactionType, kGapType};
+  if (!types.contains(p_.GapObjectType))
+    types << p_.GapObjectType;
+  QStringList codes;
+  for (int type : types)
+    codes << QString::number(type);
+  const QString marker =
+      SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
+  return ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
+    kAdoRowReader q(reader_.Connection());
+    // The type is kept off its index, so that the rows are found through
+    // the models (the objects of a type span the whole repository).
+    if (!reader_.Open(q,
+                      QStringLiteral("SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
+                          QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
+                          QStringLiteral(") AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
+                          codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      values))
+      return false;
+    while (q.Next()) {
+      const int type = q.Field(2).toInt();
+      if (type == kSystemType)
+        out.systems[Text(q, 0)] << Text(q, 3);
+      else if (type == kTransactionType)
+        out.transactions[Text(q, 0)] << Text(q, 3);
+      if (type == kGapType || type == p_.GapObjectType)
+        out.gaps.push_back({Text(q, 0), Text(q, 1), Text(q, 3), Text(q, 4), type});
+    }
+    return q.LastError().isEmpty();
+  });
+}
+
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
 {
   std::vector<Activity> rows;
   if (modelId.isEmpty() || !ReadActivities(modelId, rows))
     rows.clear();
-  return FillActivities(rows, modelId, t);
+  AllocationObjects objects;
+  if (!rows.empty())
+    ReadAllocationObjects(ActivityAllocations(rows), objects);
+  return FillActivities(rows, objects, t);
 }
 
-bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const QString &modelId, kSpecTable &t)
+bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects,
+                                      kSpecTable &t)
 {
   t.SetColumns(TrevanActivityColumns(), 1);
   if (rows.empty()) {
     Empty(t);
     return false;
   }
-  // The systems, transactions and executing roles of every allocation
-  // model the activities name, read once for the model.
-  QHash<QString, QStringList> systems, transactions, roles;
-  const QString activityAllocations =
-      QStringLiteral("SELECT S.ModelIDAlloc FROM dbObjectOcc SO, dbObject S WHERE SO.ModelID = ?"
-                     " AND SO.ObjectID = S.ObjectID AND S.ObjectType IN (") +
-      kActivityTypes + QStringLiteral(")");
-  {
-    kAdoRowReader l(reader_.Connection());
-    if (reader_.Open(l,
-                     QStringLiteral("SELECT DISTINCT AO.ModelID, A.ObjectType, A.Name FROM dbObjectOcc AO, dbObject A"
-                                    " WHERE AO.ModelID IN (") +
-                         activityAllocations +
-                         QStringLiteral(") AND AO.ObjectID = A.ObjectID AND A.ObjectType IN (%1, %2)")
-                             .arg(kSystemType)
-                             .arg(kTransactionType),
-                     {BoundText(modelId)}))
-      while (l.Next())
-        (l.Field(1).toInt() == kSystemType ? systems : transactions)[VariantToText(l.Field(0))]
-            << VariantToText(l.Field(2));
-  }
   // A role counts at either end of an "executa" connector drawn in the
-  // model: one join per end, so each end is looked up by its key (a join on
-  // either end at once scans the objects on MariaDB).
-  const auto rolesAt = [&](const char *end) -> QString {
-    return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnector, dbConnectorOcc, dbObject"
-                          " WHERE dbConnectorOcc.ModelID IN (") +
-           activityAllocations +
-           QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID AND dbConnector.ConnectorType = %1"
-                          " AND dbConnector.%2 = dbObject.ObjectID AND dbObject.ObjectType = %3")
-               .arg(kExecutes)
-               .arg(QLatin1String(end))
-               .arg(kRoleType);
-  };
-  {
+  // activities' allocation models: one join per end, so each end is looked
+  // up by its key (a join on either end at once scans the objects on
+  // MariaDB); the names are made distinct below.
+  QHash<QString, QStringList> roles;
+  ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), [&](const QString &placeholders, const QVariantList &values) {
+    const auto rolesAt = [&](const char *end) -> QString {
+      return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnectorOcc, dbConnector, dbObject"
+                            " WHERE dbConnectorOcc.ModelID IN (") +
+             placeholders +
+             QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
+                            " AND dbConnector.ConnectorType = %1 AND dbConnector.%2 = dbObject.ObjectID"
+                            " AND +dbObject.ObjectType = %3")
+                 .arg(kExecutes)
+                 .arg(QLatin1String(end))
+                 .arg(kRoleType);
+    };
     kAdoRowReader l(reader_.Connection());
-    if (reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ") + rolesAt("ObjectIDDestiny"),
-                     {BoundText(modelId), BoundText(modelId)}))
-      while (l.Next())
-        roles[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
-  }
+    if (!reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ALL ") + rolesAt("ObjectIDDestiny"),
+                      values + values))
+      return false;
+    while (l.Next())
+      roles[Text(l, 0)] << Text(l, 1);
+    return true;
+  });
 
+  // The same few lists recur from model to model: each is sorted and
+  // cleaned once.
+  QHash<QString, QString> cells;
+  const auto cell = [&](const QStringList &names) {
+    const QString key = names.join(QChar(0x1f));
+    const auto it = cells.constFind(key);
+    if (it != cells.cend())
+      return *it;
+    const QString text = OrEmpty(SpecCleanName(JoinSorted(names)));
+    cells.insert(key, text);
+    return text;
+  };
   const int total = int(rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
@@ -269,10 +380,10 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const Q
     // An allocation id of fewer than 2 characters names no model.
     const bool allocated = r.allocation.size() >= 2;
     const auto names = [&](const QHash<QString, QStringList> &h) {
-      return allocated ? OrEmpty(SpecCleanName(JoinSorted(h.value(r.allocation)))) : reader_.EmptyText();
+      return allocated ? cell(h.value(r.allocation)) : reader_.EmptyText();
     };
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), names(systems), names(transactions),
-              names(roles)});
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), names(objects.systems),
+              names(objects.transactions), names(roles)});
   }
   return true;
 }
@@ -338,67 +449,129 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
   return true;
 }
 
-int kTrevanPddLoader::SystemTypeCount()
+const QList<int> &kTrevanPddLoader::SystemTypes()
 {
-  if (systemTypes_ >= 0)
+  if (systemTypesRead_)
     return systemTypes_;
-  kAdoQuery &l = reader_.Lookup();
-  systemTypes_ = 0;
+  systemTypesRead_ = true;
+  kAdoRowReader l(reader_.Connection());
   if (reader_.Open(l, QStringLiteral("SELECT ObjectType FROM dbObjectType WHERE DimensionType = %1").arg(kSystemDimension),
                    {}))
-    for (; !l.Eof(); l.Next())
-      ++systemTypes_;
-  l.Close();
+    while (l.Next())
+      systemTypes_ << l.Field(0).toInt();
   return systemTypes_;
 }
 
 bool kTrevanPddLoader::QueryGaps(const QString &processModel, kSpecTable &t)
 {
-  t.SetColumns(TrevanGapColumns(), 1);
-  // The GAPs of the allocation models of the process model's objects; the
-  // process's own allocation model is not one of them.
-  const QString gaps = QStringLiteral("SELECT DISTINCT dbObject.ObjectID, dbObject.Name FROM dbObjectOcc, dbObject"
-                                      " WHERE dbObjectOcc.ModelID IN (") +
-                       kAllocationModelsOf +
-                       QStringLiteral(") AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = %1")
-                           .arg(kGapType);
-  std::vector<QStringList> rows;
-  if (processModel.isEmpty() || !ReadTexts(reader_, gaps, {BoundText(processModel)}, rows) || rows.empty()) {
+  ProcessObjects process;
+  AllocationObjects objects;
+  if (processModel.isEmpty() || !ReadProcessObjects(processModel, process) ||
+      !ReadAllocationObjects(process.allocations, objects)) {
+    t.SetColumns(TrevanGapColumns(), 1);
     Empty(t);
     return false;
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const QStringList &a, const QStringList &b) { return SpecNameLess(a[1], b[1]); });
+  return FillGaps(process, objects, t);
+}
 
-  // The systems sharing a FAD with each GAP, read once for all of them.
-  QHash<QString, QStringList> systems;
-  if (SystemTypeCount() > 0) {
-    kAdoRowReader l(reader_.Connection());
-    if (reader_.Open(l,
-                     QStringLiteral("SELECT DISTINCT occMain.ObjectID, objAux.Name"
-                                    " FROM dbObjectOcc occMain, dbObject objAux, dbObjectOcc occAux, dbObjectType, dbModel"
-                                    " WHERE occMain.ObjectID IN (SELECT G.ObjectID FROM (") +
-                         gaps +
-                         QStringLiteral(") G) AND occMain.ModelID = occAux.ModelID AND occAux.ModelID = dbModel.ModelID"
-                                        " AND dbModel.ModelType = %1 AND occAux.ObjectID = objAux.ObjectID"
-                                        " AND objAux.ObjectType = dbObjectType.ObjectType"
-                                        " AND dbObjectType.DimensionType = %2")
-                             .arg(kAllocationModelType)
-                             .arg(kSystemDimension),
-                     {BoundText(processModel)}))
-      while (l.Next())
-        systems[VariantToText(l.Field(0))] << VariantToText(l.Field(1));
+bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t)
+{
+  t.SetColumns(TrevanGapColumns(), 1);
+  // The GAPs of the allocation models of the process model's objects; the
+  // process's own allocation model is not one of them.
+  const QSet<QString> models(process.allocations.cbegin(), process.allocations.cend());
+  struct Gap {
+    QString objectId, name;
+  };
+  std::vector<Gap> rows;
+  QSet<QString> seen;
+  for (const AllocationObjects::Row &r : objects.gaps)
+    if (r.type == kGapType && models.contains(r.model) && !seen.contains(r.objectId)) {
+      seen.insert(r.objectId);
+      rows.push_back({r.objectId, r.name});
+    }
+  if (rows.empty()) {
+    Empty(t);
+    return false;
   }
+  std::sort(rows.begin(), rows.end(), [](const Gap &a, const Gap &b) {
+    if (a.name != b.name)
+      return SpecNameLess(a.name, b.name);
+    return a.objectId < b.objectId;
+  });
+
+  // The systems sharing a FAD with each GAP: the GAPs' models, then the
+  // systems of those models, each list read by its keys.
+  QHash<QString, QStringList> systems;
+  if (!SystemTypes().isEmpty()) {
+    QStringList gapIds;
+    for (const Gap &g : rows)
+      gapIds << g.objectId;
+    QHash<QString, QStringList> gapModels;
+    QStringList fadModels;
+    QSet<QString> fadSeen;
+    ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
+      kAdoRowReader l(reader_.Connection());
+      if (!reader_.Open(l,
+                        QStringLiteral("SELECT ObjectID, ModelID FROM dbObjectOcc WHERE ObjectID IN (") + placeholders +
+                            QLatin1Char(')'),
+                        values))
+        return false;
+      while (l.Next()) {
+        const QString model = Text(l, 1);
+        gapModels[Text(l, 0)] << model;
+        if (!fadSeen.contains(model)) {
+          fadSeen.insert(model);
+          fadModels << model;
+        }
+      }
+      return true;
+    });
+    QStringList codes;
+    for (int type : SystemTypes())
+      codes << QString::number(type);
+    QHash<QString, QStringList> modelSystems;
+    ForEachChunk(IdsPerStatement(reader_), fadModels, [&](const QString &placeholders, const QVariantList &values) {
+      kAdoRowReader l(reader_.Connection());
+      if (!reader_.Open(l,
+                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbModel, dbObject objAux"
+                                       " WHERE occAux.ModelID IN (") +
+                            placeholders +
+                            QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1"
+                                           " AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (")
+                                .arg(kAllocationModelType) +
+                            codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                        values))
+        return false;
+      while (l.Next())
+        modelSystems[Text(l, 0)] << Text(l, 1);
+      return true;
+    });
+    for (auto it = gapModels.cbegin(); it != gapModels.cend(); ++it) {
+      QStringList &names = systems[it.key()];
+      for (const QString &model : it.value())
+        names << modelSystems.value(model);
+      names.removeDuplicates();
+    }
+  }
+  // The same few system lists recur from GAP to GAP: each is sorted and
+  // cleaned once.
+  QHash<QString, QString> cells;
   const int total = int(rows.size());
   int counter = 0;
-  for (const QStringList &r : rows) {
-    if (r[1].isEmpty())
+  for (const Gap &r : rows) {
+    if (r.name.isEmpty())
       continue;
     ++counter;
-    QStringList names = systems.value(r[0]);
-    SpecSortNames(names);
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r[1])),
-              OrEmpty(SpecCleanName(names.join(QStringLiteral(", "))))});
+    QStringList names = systems.value(r.objectId);
+    const QString key = names.join(QChar(0x1f));
+    auto it = cells.constFind(key);
+    if (it == cells.cend()) {
+      SpecSortNames(names);
+      it = cells.insert(key, OrEmpty(SpecCleanName(names.join(QStringLiteral(", ")))));
+    }
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), *it});
   }
   return true;
 }
@@ -464,6 +637,17 @@ bool kTrevanPddLoader::QueryIntegration(const QString &processModel, const QStri
   return true;
 }
 
+QStringList kTrevanPddLoader::RationalModels(const ProcessObjects &process, const QString &processAllocModel) const
+{
+  QStringList models;
+  if (processAllocModel.size() > 3)
+    models << processAllocModel;
+  for (const QString &model : process.allocations)
+    if (model != processAllocModel || processAllocModel.size() <= 3)
+      models << model;
+  return models;
+}
+
 bool kTrevanPddLoader::QueryRationals(const QString &processModel, const QString &processAllocModel, kSpecTable &t)
 {
   t.SetColumns(TrevanRationalColumns(), 1);
@@ -471,43 +655,32 @@ bool kTrevanPddLoader::QueryRationals(const QString &processModel, const QString
     Empty(t);
     return false;
   }
-  // The process's own allocation model first (an id longer than 3
-  // characters), then those of the process model's objects.
-  QString models = QStringLiteral("(") + kAllocationModelsOf + QStringLiteral(")");
-  QVariantList values{BoundText(processModel)};
-  QString condition = QStringLiteral("dbObjectOcc.ModelID IN ") + models;
-  if (processAllocModel.size() > 3) {
-    condition = QStringLiteral("(dbObjectOcc.ModelID = ? OR ") + condition + QStringLiteral(")");
-    values.prepend(BoundText(processAllocModel));
-  }
-  values << p_.GapObjectType << BoundText(p_.RationalMarker);
-  kAdoQuery &q = reader_.Rows();
-  if (!reader_.Open(q,
-                    QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.%1 FROM dbObjectOcc, dbObject WHERE ")
-                            .arg(p_.RationalColumn) +
-                        condition +
-                        QStringLiteral(" AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = ?"
-                                       " AND dbObject.%1 = ?")
-                            .arg(p_.RationalColumn),
-                    values)) {
-    q.Close();
+  ProcessObjects process;
+  AllocationObjects objects;
+  if ((!processModel.isEmpty() && !ReadProcessObjects(processModel, process)) ||
+      !ReadAllocationObjects(RationalModels(process, processAllocModel), objects)) {
     Empty(t);
     return false;
   }
+  return FillRationals(RationalModels(process, processAllocModel), objects, t);
+}
+
+bool kTrevanPddLoader::FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t)
+{
+  t.SetColumns(TrevanRationalColumns(), 1);
+  const QSet<QString> searched(models.cbegin(), models.cend());
   // The marker is compared exactly: a database comparing without case or
   // trailing blanks would let other markers through.
   QStringList names;
-  int total = 0;
-  for (; !q.Eof(); q.Next()) {
-    if (VariantToText(q.Field(1)) != p_.RationalMarker)
+  QSet<QString> seen;
+  for (const AllocationObjects::Row &r : objects.gaps) {
+    if (r.type != p_.GapObjectType || r.marker != p_.RationalMarker || !searched.contains(r.model) ||
+        seen.contains(r.name))
       continue;
-    const QString name = VariantToText(q.Field(0));
-    if (names.contains(name))
-      continue;
-    names << name;
-    ++total;
+    seen.insert(r.name);
+    names << r.name;
   }
-  q.Close();
+  const int total = int(names.size());
   if (names.isEmpty()) {
     Empty(t);
     return false;
@@ -566,15 +739,30 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
                                     kTrevanPddSections &s)
 {
   QueryIndicators(processAllocModel, s.Indicators);
-  // The activities are read once for their table and their texts.
-  std::vector<Activity> activities;
-  if (processModel.isEmpty() || !ReadActivities(processModel, activities))
-    activities.clear();
-  FillActivities(activities, processModel, s.Activities);
-  FillActivityTexts(activities, s.ActivityTexts);
+  // The process model's objects are read once, and the objects of every
+  // allocation model the tables search (the activities', the GAPs' and
+  // the rationals') in one list.
+  ProcessObjects process;
+  const bool processRead = !processModel.isEmpty() && ReadProcessObjects(processModel, process);
+  const QStringList models = RationalModels(process, processAllocModel);
+  AllocationObjects objects;
+  const bool objectsRead = ReadAllocationObjects(models, objects);
+  FillActivities(process.activities, objects, s.Activities);
+  FillActivityTexts(process.activities, s.ActivityTexts);
   QueryMasterData(processAllocModel, s.MasterData);
-  QueryGaps(processModel, s.Gaps);
+  if (processRead && objectsRead) {
+    FillGaps(process, objects, s.Gaps);
+  } else {
+    s.Gaps.SetColumns(TrevanGapColumns(), 1);
+    Empty(s.Gaps);
+  }
   QueryIntegration(processModel, scenarioModel, processObject, s.Integration);
-  QueryRationals(processModel, processAllocModel, s.Rationals);
+  if ((processModel.size() < 3 && processAllocModel.size() < 3) || !SpecObjectTextColumn(p_.RationalColumn) ||
+      (!processModel.isEmpty() && !processRead) || !objectsRead) {
+    s.Rationals.SetColumns(TrevanRationalColumns(), 1);
+    Empty(s.Rationals);
+  } else {
+    FillRationals(models, objects, s.Rationals);
+  }
   QueryImpacts(processAllocModel, s.Impacts);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -92,17 +93,43 @@ class kTrevanPddLoader {
     QString objectId, name, description, allocation;
     double x = 0, y = 0;
   };
-  // The model's activity occurrences in the document's order; false when
-  // the query fails.
+  // The process model's objects: its activity occurrences in the document's
+  // order and the allocation models of all its objects, each once.
+  struct ProcessObjects {
+    std::vector<Activity> activities;
+    QStringList allocations;
+  };
+  // The systems, transactions and GAP-type objects of some allocation
+  // models, with the GAPs' rational column.
+  struct AllocationObjects {
+    QHash<QString, QStringList> systems, transactions;  // by model
+    struct Row {
+      QString model, objectId, name, marker;
+      int type = 0;
+    };
+    std::vector<Row> gaps;
+  };
+  // One statement for the model's objects; false when it fails.
+  bool ReadProcessObjects(const QString &modelId, ProcessObjects &out);
   bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
-  bool FillActivities(const std::vector<Activity> &rows, const QString &modelId, kSpecTable &t);
+  // The allocation models the activities name (2 characters or more), each once.
+  static QStringList ActivityAllocations(const std::vector<Activity> &rows);
+  // One statement per few hundred models, each entering by the model.
+  bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out);
+  bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t);
   bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
+  bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t);
+  bool FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t);
+  // The models the rationals are searched in: the process's own allocation
+  // model (an id longer than 3 characters), then the objects' ones.
+  QStringList RationalModels(const ProcessObjects &process, const QString &processAllocModel) const;
   void Empty(kSpecTable &t) const;
   QString OrEmpty(const QString &text) const;
-  // The object types of the systems' dimension, counted once per loader.
-  int SystemTypeCount();
+  // The object types of the systems' dimension, read once per loader.
+  const QList<int> &SystemTypes();
 
   kProcessSpecReader reader_;
   kTrevanPddParameters p_;
-  int systemTypes_ = -1;
+  QList<int> systemTypes_;
+  bool systemTypesRead_ = false;
 };

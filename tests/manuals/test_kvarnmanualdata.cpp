@@ -317,6 +317,16 @@ TEST_P(KvarnData, FlowNeighboursAreToldAsText)
        },
        {"Processo externo: Zz processo {INÍCIO}.", "Operador E.", "Evento: Aa evento {INÍCIO}.",
         "Atividade: Centro.", "Atividade: Outra.", "Operador E."}},
+      {"neighbours in another model, drawn there or here",
+       [&](const QString &m) {
+         act(m, "A", "Central");
+         AddModel(m + "O", m + "O", "", 2);
+         Node(m + "E", "Chegada", kEvent, m + "O");
+         Node(m + "S", "Saída", kEvent, m + "O");
+         Flow(m + "E", m + "A");  // drawn in the other model
+         Flow(m + "A", m + "S");  // drawn in this one
+       },
+       {"Evento: Chegada {INÍCIO}.", "Atividade: Central.", "Evento: Saída {FIM}."}},
   };
   int n = 0;
   for (const Case &c : cases) {

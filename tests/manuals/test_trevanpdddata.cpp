@@ -267,11 +267,13 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The dimension's types counted once per run, the systems read once.
-  EXPECT_EQ(loader.StatementCount(), 3);
+  // The model's objects, its allocation models' objects, the dimension's
+  // types (read once per run), the GAPs' models and their systems: each
+  // list read once, whatever the number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), 5);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
-  EXPECT_EQ(loader.StatementCount(), 2);
+  EXPECT_EQ(loader.StatementCount(), 4);
 
   // Rationals: the process allocation model first, the marker exactly.
   ASSERT_TRUE(loader.QueryRationals(M("bpmn"), palloc, t));
@@ -284,6 +286,30 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
   EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "Balcão", kDash},
                                          {"02", "Zeladoria", "Impacto Externo"},
                                          {"03", "Área", "Impacto Organizacional"}}));
+}
+
+// A GAP's systems are those of every FAD it is drawn in, also a FAD no
+// object of the process is allocated to; a model of another type adds none.
+TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
+{
+  Build();
+  AddTypedModel("fad3", "FAD 3", "bpmn", 5, 21);
+  Put("g1", "fad3", "g1b");
+  Node("s3", "ERP", 30, "fad3");
+  AddTypedModel("outro", "Outro", "bpmn", 5, 150);
+  Put("g1", "outro", "g1c");
+  Node("s4", "Mainframe", 30, "outro");
+  const QList<QStringList> expected = {{"01", "GAP <&> \"aspas\"", "CRM, SAP"},
+                                       {"02", "GAP com espaço", "CRM, SAP"},
+                                       {"03", "GAP outro marcador", "CRM, SAP"},
+                                       {"04", "GAP sem sistema", "ERP"}};
+  kTrevanPddLoader loader(&repo.connection);
+  kSpecTable t;
+  ASSERT_TRUE(loader.QueryGaps(M("bpmn"), t));
+  EXPECT_EQ(Rows(t), expected);
+  kTrevanPddSections s;
+  loader.LoadSections(M("bpmn"), M("l3"), O("ob"), M("palloc"), s);
+  EXPECT_EQ(Rows(s.Gaps), expected);
 }
 
 TEST_P(TrevanPddChapters, MissingAllocationModelsGivePlaceholders)
