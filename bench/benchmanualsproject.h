@@ -14,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
@@ -30,7 +33,8 @@
 namespace benchmanuals {
 
 // The honest limit of the manuals' readings: the same statements, each read
-// to its last row by a plain prepared QSqlQuery. The rows read; -1 with why.
+// to its last row by a plain prepared QSqlQuery, every value taken as the
+// readers must take it to write them. The rows read; -1 with why.
 inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString, QVariantList>> &statements,
                            QString &why)
 {
@@ -48,8 +52,15 @@ inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString
       why = q.lastError().text();
       return -1;
     }
-    while (q.next())
+    const int columns = q.record().count();
+    while (q.next()) {
       ++rows;
+      for (int i = 0; i < columns; ++i)
+      {
+        const QVariant value = q.value(i);
+        benchmark::DoNotOptimize(value);
+      }
+    }
   }
   return rows;
 }
