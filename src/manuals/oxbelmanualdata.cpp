@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <iterator>
 
 #include "adorowreader.h"
 #include "formexportmanualoxbel.h"
@@ -49,21 +48,44 @@ class RowOrder {
   RowOrder() : collator_(ProgramLocale()) {}
   void Sort(std::vector<QStringList> &rows, const std::vector<SortKey> &keys) const
   {
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
-      for (const SortKey &k : keys) {
-        const int c = Compare(a.at(k.column), b.at(k.column), k.numeric);
+    if (rows.size() < 2)
+      return;
+    // Numeric columns are read as numbers once a row, not once a comparison.
+    std::vector<int> slot(keys.size(), -1);
+    size_t numeric = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].numeric)
+        slot[k] = int(numeric++);
+    std::vector<double> numbers(rows.size() * numeric);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (slot[k] >= 0)
+          numbers[r * numeric + size_t(slot[k])] = rows[r].at(keys[k].column).toDouble();
+    std::vector<size_t> order(rows.size());
+    for (size_t r = 0; r < order.size(); ++r)
+      order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (size_t k = 0; k < keys.size(); ++k) {
+        int c;
+        if (slot[k] >= 0) {
+          const double x = numbers[a * numeric + size_t(slot[k])], y = numbers[b * numeric + size_t(slot[k])];
+          c = x < y ? -1 : (y < x ? 1 : 0);
+        } else {
+          c = CompareTexts(rows[a].at(keys[k].column), rows[b].at(keys[k].column));
+        }
         if (c != 0)
           return c < 0;
       }
       return false;
     });
+    std::vector<QStringList> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t r : order)
+      sorted.push_back(std::move(rows[r]));
+    rows.swap(sorted);
   }
-  int Compare(const QString &a, const QString &b, bool numeric) const
+  int CompareTexts(const QString &a, const QString &b) const
   {
-    if (numeric) {
-      const double x = a.toDouble(), y = b.toDouble();
-      return x < y ? -1 : (y < x ? 1 : 0);
-    }
     const int c = collator_.compare(a, b);
     return c != 0 ? c : QString::compare(a, b);
   }
@@ -88,6 +110,14 @@ QString AsciiUpper(const QString &text)
     if (c.unicode() >= 'a' && c.unicode() <= 'z')
       c = QChar(c.unicode() - 32);
   return out;
+}
+
+// Whether the text was new to the set (and is in it now).
+bool Insert(QSet<QString> &set, const QString &text)
+{
+  const qsizetype before = set.size();
+  set.insert(text);
+  return set.size() != before;
 }
 
 template <typename... Lists>
@@ -251,62 +281,52 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   ClearAll(names, steps);
   const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
-  // their lane test are read for all rows together, not once per row.
-  const QString owners = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject WHERE dbModel.ModelID = ?") +
-                         kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
+  // their lane test are read for all rows together, each by one statement
+  // that joins them to the owners, entering by the models' index ("+ 0"
+  // keeps the planners off the type indexes, which would walk every lane
+  // or activity of the repository).
+  const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                         QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
-  std::vector<QStringList> outer;
+  const QString details = owners + QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild");
+  std::vector<QStringList> outer, lanes, inner;
   if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
                            " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                owners,
+                kObjectSources + owners,
             {BoundText(modelId)}, outer))
     return false;
   if (outer.empty())
     return true;
+  if (!Rows(QStringLiteral("SELECT DISTINCT DetailOcc.ModelID") + kObjectSources +
+                QStringLiteral(", dbObjectOcc DetailOcc") + details +
+                QStringLiteral(" AND DetailOcc.ObjectOccType + 0 = ") + QString::number(kHorizontalLane),
+            {BoundText(modelId)}, lanes) ||
+      !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
+                           " DetailOcc.ModelID, DetailOcc.ObjectOccID") +
+                kObjectSources + QStringLiteral(", dbObjectOcc DetailOcc, dbObject Detail") + details +
+                QStringLiteral(" AND DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType + 0 IN (") +
+                kActivityCodes + u')',
+            {BoundText(modelId)}, inner)) {
+    ClearAll(names, steps);
+    return false;
+  }
   const RowOrder order;
   order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
-
-  // The detail models in batches of bound ids: a few statements for any
-  // number of rows, each within every database's limit of parameters.
-  QStringList detailIds;
+  // A detail model under several owner occurrences comes once per owner:
+  // its activities are taken once.
+  QHash<QString, int> owning;
   for (const QStringList &r : outer)
-    detailIds << r.at(1);
-  detailIds.removeDuplicates();
-  constexpr qsizetype kBatch = 500;
-  std::vector<QStringList> lanes, inner;
-  for (qsizetype from = 0; from < detailIds.size(); from += kBatch) {
-    const QStringList batch = detailIds.mid(from, kBatch);
-    QVariantList ids;
-    QStringList marks;
-    for (const QString &id : batch) {
-      ids << BoundText(id);
-      marks << QStringLiteral("?");
-    }
-    const QString in = QStringLiteral(" IN (") + marks.join(u',') + u')';
-    std::vector<QStringList> someLanes, someInner;
-    // Both enter by the models' index: "+ 0" keeps the planners off the
-    // type indexes, which would walk every lane or activity of the
-    // repository once per batch.
-    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType + 0 = ") +
-                  QString::number(kHorizontalLane) + QStringLiteral(" AND ModelID") + in,
-              ids, someLanes) ||
-        !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
-                             " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
-                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType + 0 IN (") +
-                  kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + in,
-              ids, someInner)) {
-      ClearAll(names, steps);
-      return false;
-    }
-    std::move(someLanes.begin(), someLanes.end(), std::back_inserter(lanes));
-    std::move(someInner.begin(), someInner.end(), std::back_inserter(inner));
-  }
+    ++owning[r.at(1)];
   QSet<QString> horizontalModels;
   for (const QStringList &r : lanes)
     horizontalModels.insert(r.at(0));
   QHash<QString, std::vector<QStringList>> byModel;
-  for (QStringList &r : inner)
+  QSet<QString> taken;
+  for (QStringList &r : inner) {
+    if (owning.value(r.at(4)) > 1 && !Insert(taken, r.at(5)))
+      continue;
     byModel[r.at(4)].push_back(std::move(r));
+  }
   QHash<QString, QString> stepText;
   for (auto it = byModel.begin(); it != byModel.end(); ++it) {
     order.Sort(it.value(), ActivityOrder(horizontalModels.contains(it.key()), 0, 1, 2, 3));
@@ -363,14 +383,20 @@ bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &i
 
 bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
 {
-  QStringList ids;
-  if (!GetAllocationModelIds(modelId, ids))
-    return false;
-  ids.removeDuplicates();
-  if (ids.isEmpty())
+  // Read once for the seven lists of one manual, not once per list.
+  if (!scopeRead_ || scopeModel_ != modelId) {
+    QStringList ids;
+    if (!GetAllocationModelIds(modelId, ids))
+      return false;
+    ids.removeDuplicates();
+    scopeModel_ = modelId;
+    scopeIds_ = ids;
+    scopeRead_ = true;
+  }
+  if (scopeIds_.isEmpty())
     return false;
   QStringList marks;
-  for (const QString &id : ids) {
+  for (const QString &id : std::as_const(scopeIds_)) {
     marks << QStringLiteral("?");
     values << BoundText(id);
   }

@@ -40,7 +40,9 @@ struct kOxbelManualData {
 // The repository queries of the manual, every id bound. Names are ordered
 // by the program locale's collator, so both databases give one order. Each
 // list query clears its outputs, and on a failure leaves them empty and
-// returns false; nothing here throws.
+// returns false; nothing here throws. One object serves one reading: the
+// allocation models of a sub-process are read once, by the first list that
+// needs them.
 class kOxbelQueries {
  public:
   kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology,
@@ -100,6 +102,10 @@ class kOxbelQueries {
   const kClassMethodology *methodology_ = nullptr;
   QString nameNotFound_;
   int statements_ = 0;
+  // The allocation models of the last sub-process asked for, as read.
+  QString scopeModel_;
+  QStringList scopeIds_;
+  bool scopeRead_ = false;
 };
 
 // Reads everything the manual shows, in the order the document needs it.

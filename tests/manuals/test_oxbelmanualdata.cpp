@@ -247,6 +247,14 @@ TEST_P(OxbelData, DetailModelsGiveStepTextsAndEmptyOnesAreLeftOut)
   ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
   EXPECT_EQ(names, QStringList{"Aprovar"});
   EXPECT_EQ(steps, QStringList{"Conferir\r\n\r\nAssinar\r\n\r\nEnviar"});
+  // A detail model under two occurrences of its owner and under a second
+  // owner: each row has its steps once.
+  Put("a", "sub", "a-again");
+  Node("e", "Revisar", kvarntest::kActivity, "sub");
+  Set("e", "ModelIDChild", M("d3"));
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  EXPECT_EQ(names, QStringList({"Aprovar", "Aprovar", "Revisar"}));
+  EXPECT_EQ(steps, QStringList(3, "Conferir\r\n\r\nAssinar\r\n\r\nEnviar"));
 }
 
 TEST_P(OxbelData, UnknownModelsQuotedIdsAndRefusedStatements)
@@ -354,8 +362,8 @@ TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
     ASSERT_GE(at, 0);
     EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  // The lane test, the activities, and per 500 detail models their lanes and activities.
-  EXPECT_LE(q.StatementCount(), 2 + 2 * ((kCount + 499) / 500));
+  // The lane test, the activities, and the detail models' lanes and activities, each one statement.
+  EXPECT_EQ(q.StatementCount(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, OxbelData, testing::Values(Backend::Sqlite, Backend::MariaDb),
