@@ -346,15 +346,14 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   ClearAll(names, steps);
   const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
-  // their lane test are read for all rows together, each by one statement
-  // that joins them to the owners, entering by the models' index ("+ 0"
-  // keeps the planners off the type indexes, which would walk every lane
-  // or activity of the repository).
+  // their lane test are read for all rows together, by one statement that
+  // joins them to the owners, entering by the models' index ("+ 0" keeps
+  // the planners off the type indexes, which would walk every lane or
+  // activity of the repository).
   const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
                          QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
-  const QString details = owners + QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild");
-  std::vector<QStringList> outer, lanes, inner;
+  std::vector<QStringList> outer, details;
   if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
                            " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
                 kObjectSources + owners,
@@ -362,32 +361,41 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
     return false;
   if (outer.empty())
     return true;
-  if (!Rows(QStringLiteral("SELECT DISTINCT DetailOcc.ModelID") + kObjectSources +
-                QStringLiteral(", dbObjectOcc DetailOcc") + details +
-                QStringLiteral(" AND DetailOcc.ObjectOccType + 0 = ") + QString::number(kHorizontalLane),
-            {BoundText(modelId)}, lanes) ||
-      !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
-                           " DetailOcc.ModelID") +
-                kObjectSources + QStringLiteral(", dbObjectOcc DetailOcc, dbObject Detail") + details +
-                QStringLiteral(" AND DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType + 0 IN (") +
-                kActivityCodes + u')',
-            {BoundText(modelId)}, inner)) {
-    ClearAll(names, steps);
+  if (!Rows(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
+                           " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
+                kObjectSources +
+                QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
+                owners +
+                QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
+                QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes +
+                QStringLiteral("))"),
+            {BoundText(modelId)}, details))
     return false;
-  }
   const RowOrder order;
   order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
+  static const QSet<int> activityTypes = [] {
+    QSet<int> types;
+    for (const QString &code : kActivityCodes.split(u','))
+      types.insert(code.toInt());
+    return types;
+  }();
+  const QString lane = QString::number(kHorizontalLane);
   QSet<QString> horizontalModels;
-  for (const QStringList &r : lanes)
-    horizontalModels.insert(r.at(0));
+  for (const QStringList &r : details)
+    if (r.at(0) == lane)
+      horizontalModels.insert(r.at(6));
   // One sort for all detail models: by model, then each model's activities
-  // in its own order (its first and second places after its lanes).
-  for (QStringList &r : inner) {
-    const bool across = horizontalModels.contains(r.at(4));
-    const QString first = r.at(across ? 2 : 3), second = r.at(across ? 3 : 2);
-    r << first << second;
+  // in its own order (its first and second places after its lanes). The
+  // rows: name, identifier, model, first place, second place.
+  std::vector<QStringList> inner;
+  inner.reserve(details.size());
+  for (const QStringList &r : details) {
+    if (r.at(1).isEmpty() || !activityTypes.contains(int(Number(r.at(1)))))
+      continue;
+    const bool across = horizontalModels.contains(r.at(6));
+    inner.push_back({r.at(2), r.at(3), r.at(6), r.at(across ? 4 : 5), r.at(across ? 5 : 4)});
   }
-  order.Sort(inner, {{4, By::Exact}, {1}, {5, By::Number}, {6, By::Number}, {0}});
+  order.Sort(inner, {{2, By::Exact}, {1}, {3, By::Number}, {4, By::Number}, {0}});
   // A detail model under several owner occurrences comes once per owner,
   // so each of its rows as many times in a row, sorted: one is taken.
   QHash<QString, int> owning;
@@ -395,9 +403,9 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
     ++owning[r.at(1)];
   QHash<QString, QString> stepText;
   for (size_t from = 0; from < inner.size();) {
-    const QString &model = inner[from].at(4);
+    const QString &model = inner[from].at(2);
     size_t to = from + 1;
-    while (to < inner.size() && inner[to].at(4) == model)
+    while (to < inner.size() && inner[to].at(2) == model)
       ++to;
     const size_t every = size_t(std::max(1, owning.value(model)));
     QStringList parts;
