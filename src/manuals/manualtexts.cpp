@@ -13,21 +13,34 @@ const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
 QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
 {
   QString out = StrTrim(text);
-  if (lineBreaks) {
-    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    out.replace(u'\r', u' ');
-    out.replace(u'\n', u' ');
-    out.replace(u'\t', u' ');
+  // Most texts hold nothing the passes below change: one look tells.
+  bool plain = true;
+  char16_t previous = 0;
+  for (const QChar c : std::as_const(out)) {
+    const char16_t u = c.unicode();
+    if (u == 11 || (u == u' ' && previous == u' ') || (lineBreaks && (u == u'\r' || u == u'\n' || u == u'\t'))) {
+      plain = false;
+      break;
+    }
+    previous = u;
   }
-  out.replace(QChar(11), u' ');
-  for (int run = 9; run >= 2; --run) {
-    const QString blanks(run, u' ');
-    out.replace(blanks, QStringLiteral(" "));
+  if (!plain) {
+    if (lineBreaks) {
+      out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+      out.replace(u'\r', u' ');
+      out.replace(u'\n', u' ');
+      out.replace(u'\t', u' ');
+    }
+    out.replace(QChar(11), u' ');
+    for (int run = 9; run >= 2; --run) {
+      const QString blanks(run, u' ');
+      out.replace(blanks, QStringLiteral(" "));
+    }
+    // A run the passes above left longer than one blank is folded too.
+    while (out.contains(QStringLiteral("  ")))
+      out.replace(QStringLiteral("  "), QStringLiteral(" "));
+    out = StrTrim(out);
   }
-  // A run the passes above left longer than one blank is folded too.
-  while (out.contains(QStringLiteral("  ")))
-    out.replace(QStringLiteral("  "), QStringLiteral(" "));
-  out = StrTrim(out);
   if (finalPeriod && !out.isEmpty()) {
     const QChar last = out.back();
     if (last != u'.' && last != u'?' && last != u'!')

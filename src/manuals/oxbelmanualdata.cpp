@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <iterator>
 
 #include "adorowreader.h"
 #include "formexportmanualoxbel.h"
@@ -37,11 +36,31 @@ QString Clean(const QString &text, bool period = false)
   return CleanText(text, true, period);
 }
 
+// The text as a number, as QString::toDouble reads it; whole numbers (the
+// places and types read) without its general parser.
+double Number(const QString &text)
+{
+  const qsizetype n = text.size();
+  qsizetype i = n > 0 && text.at(0) == u'-' ? 1 : 0;
+  if (i == n || n - i > 15)
+    return text.toDouble();
+  qint64 value = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < u'0' || c > u'9')
+      return text.toDouble();
+    value = value * 10 + (c - u'0');
+  }
+  return text.at(0) == u'-' ? -double(value) : double(value);
+}
+
 // How rows are ordered: text columns by the program locale's collator,
-// then by the exact text; numeric columns as numbers.
+// then by the exact text; numeric columns as numbers; exact columns (ids,
+// which only group rows) by the exact text alone.
+enum class By { Collation, Number, Exact };
 struct SortKey {
   int column;
-  bool numeric = false;
+  By by = By::Collation;
 };
 
 class RowOrder {
@@ -49,21 +68,48 @@ class RowOrder {
   RowOrder() : collator_(ProgramLocale()) {}
   void Sort(std::vector<QStringList> &rows, const std::vector<SortKey> &keys) const
   {
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
-      for (const SortKey &k : keys) {
-        const int c = Compare(a.at(k.column), b.at(k.column), k.numeric);
+    if (rows.size() < 2)
+      return;
+    // Numeric columns are read as numbers once a row, not once a comparison.
+    std::vector<int> slot(keys.size(), -1);
+    size_t numeric = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].by == By::Number)
+        slot[k] = int(numeric++);
+    std::vector<double> numbers(rows.size() * numeric);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (slot[k] >= 0)
+          numbers[r * numeric + size_t(slot[k])] = Number(rows[r].at(keys[k].column));
+    std::vector<size_t> order(rows.size());
+    for (size_t r = 0; r < order.size(); ++r)
+      order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (size_t k = 0; k < keys.size(); ++k) {
+        int c;
+        if (slot[k] >= 0) {
+          const double x = numbers[a * numeric + size_t(slot[k])], y = numbers[b * numeric + size_t(slot[k])];
+          c = x < y ? -1 : (y < x ? 1 : 0);
+        } else if (keys[k].by == By::Exact) {
+          c = QString::compare(rows[a].at(keys[k].column), rows[b].at(keys[k].column));
+        } else {
+          c = CompareTexts(rows[a].at(keys[k].column), rows[b].at(keys[k].column));
+        }
         if (c != 0)
           return c < 0;
       }
       return false;
     });
+    std::vector<QStringList> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t r : order)
+      sorted.push_back(std::move(rows[r]));
+    rows.swap(sorted);
   }
-  int Compare(const QString &a, const QString &b, bool numeric) const
+  int CompareTexts(const QString &a, const QString &b) const
   {
-    if (numeric) {
-      const double x = a.toDouble(), y = b.toDouble();
-      return x < y ? -1 : (y < x ? 1 : 0);
-    }
+    if (a == b)
+      return 0;  // most often two empty identifiers: no collation needed
     const int c = collator_.compare(a, b);
     return c != 0 ? c : QString::compare(a, b);
   }
@@ -77,8 +123,8 @@ class RowOrder {
 std::vector<SortKey> ActivityOrder(bool horizontal, int nameColumn, int identifierColumn, int xColumn, int yColumn)
 {
   if (horizontal)
-    return {{identifierColumn}, {xColumn, true}, {yColumn, true}, {nameColumn}};
-  return {{identifierColumn}, {yColumn, true}, {xColumn, true}, {nameColumn}};
+    return {{identifierColumn}, {xColumn, By::Number}, {yColumn, By::Number}, {nameColumn}};
+  return {{identifierColumn}, {yColumn, By::Number}, {xColumn, By::Number}, {nameColumn}};
 }
 
 QString AsciiUpper(const QString &text)
@@ -113,12 +159,34 @@ bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::ve
   if (!reader.Open(sql, values))
     return false;
   const int columns = reader.FieldCount();
+  // How each column reads, learnt on the first row: a text, a whole number,
+  // or anything else through its QVariant.
+  enum class Kind { Unknown, Text, Whole, Other };
+  std::vector<Kind> kinds(size_t(columns), Kind::Unknown);
   while (reader.Next()) {
     QStringList row;
     row.reserve(columns);
     for (int i = 0; i < columns; ++i) {
+      Kind &kind = kinds[size_t(i)];
       QString text;
-      row << (reader.TextAt(i, text) ? text : reader.Field(i).toString());
+      qint64 whole = 0;
+      if ((kind == Kind::Unknown || kind == Kind::Text) && reader.TextAt(i, text)) {
+        kind = Kind::Text;
+      } else if (kind == Kind::Whole && reader.WholeAt(i, whole)) {
+        text = QString::number(whole);
+      } else if (kind == Kind::Unknown && reader.WholeAt(i, whole)) {
+        // Written as QVariant writes it, which tells tiny integers (read
+        // as characters) apart.
+        text = reader.Field(i).toString();
+        kind = text == QString::number(whole) ? Kind::Whole : Kind::Other;
+      } else {
+        // NULL numbers and other values; a column of several kinds is
+        // asked again, row by row.
+        if (kind == Kind::Unknown)
+          kind = Kind::Other;
+        text = reader.Field(i).toString();
+      }
+      row << text;
     }
     rows.push_back(std::move(row));
   }
@@ -134,42 +202,69 @@ bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
   return AsciiUpper(StrNormalizeBlanks(name)) == AsciiUpper(StrNormalizeBlanks(typeName));
 }
 
+bool kOxbelQueries::ReadModel(const QString &modelId, bool &found, KnownModel &model)
+{
+  if (const auto it = models_.constFind(modelId); it != models_.cend()) {
+    found = true;
+    model = it.value();
+    return true;
+  }
+  found = false;
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT Name, ModelIDParent FROM dbModel WHERE ModelID = ?"), {BoundText(modelId)}, rows))
+    return false;
+  if (!rows.empty()) {
+    found = true;
+    model = {rows.front().at(0), rows.front().at(1)};
+    models_.insert(modelId, model);
+  }
+  return true;
+}
+
 bool kOxbelQueries::GetModelName(const QString &modelId, QString &name)
 {
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT Name FROM dbModel WHERE ModelID = ?"), {BoundText(modelId)}, rows)) {
+  bool found = false;
+  KnownModel model;
+  if (!ReadModel(modelId, found, model)) {
     name = QStringLiteral("ModelName");
     return false;
   }
-  if (rows.empty()) {
+  if (!found) {
     name = nameNotFound_;
     return false;
   }
-  name = Clean(rows.front().at(0));
+  name = Clean(model.name);
   return true;
 }
 
 bool kOxbelQueries::GetParentModelId(const QString &modelId, QString &parentId)
 {
   parentId.clear();
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT ModelIDParent FROM dbModel WHERE ModelID = ?"), {BoundText(modelId)}, rows))
+  bool found = false;
+  KnownModel model;
+  if (!ReadModel(modelId, found, model))
     return false;
-  if (!rows.empty())
-    parentId = rows.front().at(0);
+  if (found)
+    parentId = model.parent;
   return true;
 }
 
 bool kOxbelQueries::GetOwnerObjectId(const QString &modelId, QString &objectId)
 {
   objectId.clear();
+  if (const auto it = owners_.constFind(modelId); it != owners_.cend()) {
+    objectId = it.value();
+    return true;
+  }
   std::vector<QStringList> rows;
   // The first owner by id, so both databases agree on which it is.
   if (!Rows(QStringLiteral("SELECT ObjectID FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
             {BoundText(modelId)}, rows))
     return false;
-  if (!rows.empty())
+  if (!rows.empty()) {
     objectId = rows.front().at(0);
+    owners_.insert(modelId, objectId);
+  }
   return true;
 }
 
@@ -251,69 +346,73 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   ClearAll(names, steps);
   const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
-  // their lane test are read for all rows together, not once per row.
-  const QString owners = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject WHERE dbModel.ModelID = ?") +
-                         kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
+  // their lane test are read for all rows together, by one statement that
+  // joins them to the owners, entering by the models' index ("+ 0" keeps
+  // the planners off the type indexes, which would walk every lane or
+  // activity of the repository).
+  const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                         QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
-  std::vector<QStringList> outer;
+  std::vector<QStringList> outer, details;
   if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
                            " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                owners,
+                kObjectSources + owners,
             {BoundText(modelId)}, outer))
     return false;
   if (outer.empty())
     return true;
+  if (!Rows(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
+                           " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
+                kObjectSources +
+                QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
+                owners +
+                QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
+                QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes +
+                QStringLiteral("))"),
+            {BoundText(modelId)}, details))
+    return false;
   const RowOrder order;
   order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
-
-  // The detail models in batches of bound ids: a few statements for any
-  // number of rows, each within every database's limit of parameters.
-  QStringList detailIds;
-  for (const QStringList &r : outer)
-    detailIds << r.at(1);
-  detailIds.removeDuplicates();
-  constexpr qsizetype kBatch = 500;
-  std::vector<QStringList> lanes, inner;
-  for (qsizetype from = 0; from < detailIds.size(); from += kBatch) {
-    const QStringList batch = detailIds.mid(from, kBatch);
-    QVariantList ids;
-    QStringList marks;
-    for (const QString &id : batch) {
-      ids << BoundText(id);
-      marks << QStringLiteral("?");
-    }
-    const QString in = QStringLiteral(" IN (") + marks.join(u',') + u')';
-    std::vector<QStringList> someLanes, someInner;
-    // Both enter by the models' index: "+ 0" keeps the planners off the
-    // type indexes, which would walk every lane or activity of the
-    // repository once per batch.
-    if (!Rows(QStringLiteral("SELECT DISTINCT ModelID FROM dbObjectOcc WHERE ObjectOccType + 0 = ") +
-                  QString::number(kHorizontalLane) + QStringLiteral(" AND ModelID") + in,
-              ids, someLanes) ||
-        !Rows(QStringLiteral("SELECT Detail.Name, Detail.Identifier, DetailOcc.PositionX, DetailOcc.PositionY,"
-                             " DetailOcc.ModelID FROM dbObjectOcc DetailOcc, dbObject Detail"
-                             " WHERE DetailOcc.ObjectID = Detail.ObjectID AND Detail.ObjectType + 0 IN (") +
-                  kActivityCodes + QStringLiteral(") AND DetailOcc.ModelID") + in,
-              ids, someInner)) {
-      ClearAll(names, steps);
-      return false;
-    }
-    std::move(someLanes.begin(), someLanes.end(), std::back_inserter(lanes));
-    std::move(someInner.begin(), someInner.end(), std::back_inserter(inner));
-  }
+  static const QSet<int> activityTypes = [] {
+    QSet<int> types;
+    for (const QString &code : kActivityCodes.split(u','))
+      types.insert(code.toInt());
+    return types;
+  }();
+  const QString lane = QString::number(kHorizontalLane);
   QSet<QString> horizontalModels;
-  for (const QStringList &r : lanes)
-    horizontalModels.insert(r.at(0));
-  QHash<QString, std::vector<QStringList>> byModel;
-  for (QStringList &r : inner)
-    byModel[r.at(4)].push_back(std::move(r));
+  for (const QStringList &r : details)
+    if (r.at(0) == lane)
+      horizontalModels.insert(r.at(6));
+  // One sort for all detail models: by model, then each model's activities
+  // in its own order (its first and second places after its lanes). The
+  // rows: name, identifier, model, first place, second place.
+  std::vector<QStringList> inner;
+  inner.reserve(details.size());
+  for (const QStringList &r : details) {
+    if (r.at(1).isEmpty() || !activityTypes.contains(int(Number(r.at(1)))))
+      continue;
+    const bool across = horizontalModels.contains(r.at(6));
+    inner.push_back({r.at(2), r.at(3), r.at(6), r.at(across ? 4 : 5), r.at(across ? 5 : 4)});
+  }
+  order.Sort(inner, {{2, By::Exact}, {1}, {3, By::Number}, {4, By::Number}, {0}});
+  // A detail model under several owner occurrences comes once per owner,
+  // so each of its rows as many times in a row, sorted: one is taken.
+  QHash<QString, int> owning;
+  for (const QStringList &r : outer)
+    ++owning[r.at(1)];
   QHash<QString, QString> stepText;
-  for (auto it = byModel.begin(); it != byModel.end(); ++it) {
-    order.Sort(it.value(), ActivityOrder(horizontalModels.contains(it.key()), 0, 1, 2, 3));
+  for (size_t from = 0; from < inner.size();) {
+    const QString &model = inner[from].at(2);
+    size_t to = from + 1;
+    while (to < inner.size() && inner[to].at(2) == model)
+      ++to;
+    const size_t every = size_t(std::max(1, owning.value(model)));
     QStringList parts;
-    for (const QStringList &r : it.value())
-      parts << Clean(r.at(0));
-    stepText.insert(it.key(), parts.join(QStringLiteral("\r\n\r\n")));
+    for (size_t i = from; i < to; i += every)
+      parts << Clean(inner[i].at(0));
+    stepText.insert(model, parts.join(QStringLiteral("\r\n\r\n")));
+    from = to;
   }
   for (const QStringList &r : outer) {
     const auto found = stepText.constFind(r.at(1));
@@ -336,7 +435,7 @@ bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, Q
                 QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
             {BoundText(modelId)}, rows))
     return false;
-  RowOrder().Sort(rows, {{2}, {3}, {4}, {0, true}, {1}});
+  RowOrder().Sort(rows, {{2}, {3}, {4}, {0, By::Number}, {1}});
   for (const QStringList &r : rows) {
     const QString name = Clean(r.at(1));
     const QString first = Clean(r.at(2));
@@ -363,14 +462,20 @@ bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &i
 
 bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
 {
-  QStringList ids;
-  if (!GetAllocationModelIds(modelId, ids))
-    return false;
-  ids.removeDuplicates();
-  if (ids.isEmpty())
+  // Read once for the seven lists of one manual, not once per list.
+  if (!scopeRead_ || scopeModel_ != modelId) {
+    QStringList ids;
+    if (!GetAllocationModelIds(modelId, ids))
+      return false;
+    ids.removeDuplicates();
+    scopeModel_ = modelId;
+    scopeIds_ = ids;
+    scopeRead_ = true;
+  }
+  if (scopeIds_.isEmpty())
     return false;
   QStringList marks;
-  for (const QString &id : ids) {
+  for (const QString &id : std::as_const(scopeIds_)) {
     marks << QStringLiteral("?");
     values << BoundText(id);
   }
@@ -481,7 +586,7 @@ bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList
                 destinyCodes + u')',
             values, rows))
     return false;
-  RowOrder().Sort(rows, {{1}, {2}, {0, true}});
+  RowOrder().Sort(rows, {{1}, {2}, {0, By::Number}});
   for (const QStringList &r : rows) {
     const int type = r.at(0).toInt();
     const QString name = Clean(r.at(1));

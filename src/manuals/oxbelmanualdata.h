@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -40,7 +41,9 @@ struct kOxbelManualData {
 // The repository queries of the manual, every id bound. Names are ordered
 // by the program locale's collator, so both databases give one order. Each
 // list query clears its outputs, and on a failure leaves them empty and
-// returns false; nothing here throws.
+// returns false; nothing here throws. One object serves one reading: a
+// model's name and parent, a model's owner and a sub-process's allocation
+// models are read once, by the first query that needs them, and kept.
 class kOxbelQueries {
  public:
   kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology,
@@ -95,11 +98,22 @@ class kOxbelQueries {
   bool ObjectListIn(const QString &select, const QString &scope, const QVariantList &values, QStringList &names,
                     QStringList &descriptions, QStringList *const *links);
   bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
+  struct KnownModel {
+    QString name, parent;  // as read
+  };
+  // The model's row, read once: found false without a row; false on a failure.
+  bool ReadModel(const QString &modelId, bool &found, KnownModel &model);
 
   kAdoConnection *connection_ = nullptr;
   const kClassMethodology *methodology_ = nullptr;
   QString nameNotFound_;
   int statements_ = 0;
+  QHash<QString, KnownModel> models_;
+  QHash<QString, QString> owners_;  // models with an owner only
+  // The allocation models of the last sub-process asked for, as read.
+  QString scopeModel_;
+  QStringList scopeIds_;
+  bool scopeRead_ = false;
 };
 
 // Reads everything the manual shows, in the order the document needs it.

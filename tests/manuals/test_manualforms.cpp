@@ -271,6 +271,9 @@ TEST(ManualTexts, CleanTextTable)
       {"  Aprovar\r\npedido   de compra ", true, true, "Aprovar pedido de compra."},
       {"  Aprovar\r\npedido   de compra ", false, false, "Aprovar\r\npedido de compra"},
       {"muitos                       brancos", false, false, "muitos brancos"},
+      // Nothing to fold: only the ends and the period.
+      {" Aprovar pedido ", true, true, "Aprovar pedido."},
+      {"a \r\n b", false, false, "a \r\n b"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(CleanText(QString::fromUtf8(c.text), c.lineBreaks, c.period), QString::fromUtf8(c.expected))

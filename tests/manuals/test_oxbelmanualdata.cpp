@@ -247,6 +247,25 @@ TEST_P(OxbelData, DetailModelsGiveStepTextsAndEmptyOnesAreLeftOut)
   ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
   EXPECT_EQ(names, QStringList{"Aprovar"});
   EXPECT_EQ(steps, QStringList{"Conferir\r\n\r\nAssinar\r\n\r\nEnviar"});
+  // A detail model under two occurrences of its owner and under a second
+  // owner: each row has its steps once. A detail model with a horizontal
+  // lane orders its steps left to right.
+  Put("a", "sub", "a-again");
+  Node("e", "Revisar", kvarntest::kActivity, "sub");
+  Set("e", "ModelIDChild", M("d3"));
+  AddModel("d4", "Detalhe horizontal", "sub", 4);
+  Node("f", "Despachar", kvarntest::kActivity, "sub");
+  Set("f", "ModelIDChild", M("d4"));
+  Node("lane", "Raia", 20, "d4");
+  Place("lane", kHorizontalLane, 0, 0);
+  Node("p1", "Primeiro", kvarntest::kActivity, "d4");
+  Place("p1", QVariant(), 10, 90);
+  Node("p2", "Segundo", kvarntest::kActivity, "d4");
+  Place("p2", QVariant(), 50, 10);
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  EXPECT_EQ(names, QStringList({"Aprovar", "Aprovar", "Despachar", "Revisar"}));
+  const QString three = "Conferir\r\n\r\nAssinar\r\n\r\nEnviar";
+  EXPECT_EQ(steps, QStringList({three, three, "Primeiro\r\n\r\nSegundo", three}));
 }
 
 TEST_P(OxbelData, UnknownModelsQuotedIdsAndRefusedStatements)
@@ -354,8 +373,8 @@ TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
     ASSERT_GE(at, 0);
     EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  // The lane test, the activities, and per 500 detail models their lanes and activities.
-  EXPECT_LE(q.StatementCount(), 2 + 2 * ((kCount + 499) / 500));
+  // The lane test, the activities, and the detail models' lanes and activities together.
+  EXPECT_EQ(q.StatementCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, OxbelData, testing::Values(Backend::Sqlite, Backend::MariaDb),
