@@ -9,7 +9,7 @@
 #include "benchapp.h"
 #include "benchbeside.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocxcells.h"
+#include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "kvarnmanualdata.h"
@@ -246,23 +246,7 @@ void BM_KvarnPlainXmlAndZip(benchmark::State &state)
   word.NewDocument();
   WriteKvarnManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
-  const QString path = Folder() + QStringLiteral("/plain.docx");
-  // The limit writes what the document writes, every part byte for byte,
-  // with the document's own writer class, checked against its save.
-  benchplaindocx::PlainDocx plain;
-  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/kvarn-check.docx")); !why.isEmpty() ||
-      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const QString error = plain.Write(doc, path);
-    if (!error.isEmpty()) {
-      state.SkipWithError(error.toStdString().c_str());
-      return;
-    }
-  }
-  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("kvarn"));
 }
 BENCHMARK(BM_KvarnPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -281,26 +265,15 @@ void BM_KvarnSaveBesideLimit(benchmark::State &state)
   word.NewDocument();
   WriteKvarnManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
-  const QString saved = Folder() + QStringLiteral("/kvarn-beside.docx"), plainPath = Folder() + "/plain-beside.docx";
-  benchplaindocx::PlainDocx plain;
-  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/kvarn-beside-check.docx")); !why.isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
-        kClassMSWord path;
-        path.StartApplication(false);
-        path.NewDocument();
-        WriteKvarnManual(path, data, {}, {});
-        const bool ok = path.SaveDocumentAs(saved);
-        path.QuitApplication();
-        return ok ? std::string() : std::string("not saved");
-      },
-      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
-  if (const QString why = plain.Check(plainPath); !why.isEmpty())
-    state.SkipWithError(why.toStdString().c_str());
+  benchmanualsave::SaveBesideLimit(state, doc, Folder(), QStringLiteral("kvarn"), [&](const QString &saved) {
+    kClassMSWord path;
+    path.StartApplication(false);
+    path.NewDocument();
+    WriteKvarnManual(path, data, {}, {});
+    const bool ok = path.SaveDocumentAs(saved);
+    path.QuitApplication();
+    return ok;
+  });
 }
 BENCHMARK(BM_KvarnSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 

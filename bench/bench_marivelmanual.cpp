@@ -6,7 +6,7 @@
 
 #include "benchapp.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocxcells.h"
+#include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "marivelspecdata.h"
@@ -195,23 +195,7 @@ void BM_MarivelPlainXmlAndZip(benchmark::State &state)
   kClassMSWord word;
   WriteDocument(word, data);
   const kWordDocument &doc = *word.DocumentObject;
-  const QString path = Folder() + QStringLiteral("/marivel-plain.docx");
-  // The limit writes what the document writes, every part byte for byte,
-  // with the document's own writer class, checked against its save.
-  benchplaindocx::PlainDocx plain;
-  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/marivel-check.docx")); !why.isEmpty() ||
-      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const QString error = plain.Write(doc, path);
-    if (!error.isEmpty()) {
-      state.SkipWithError(error.toStdString().c_str());
-      return;
-    }
-  }
-  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("marivel"));
 }
 BENCHMARK(BM_MarivelPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@
 #include "benchbeside.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocxcells.h"
+#include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "emfwriter.h"
 #include "kclassmethodology.h"
@@ -363,23 +363,7 @@ void BM_OxbelPlainXmlAndZip(benchmark::State &state)
   word.NewDocument();
   WriteOxbelManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
-  const QString path = Folder() + QStringLiteral("/plain.docx");
-  // The limit writes what the document writes, every part byte for byte,
-  // with the document's own writer class, checked against its save.
-  benchplaindocx::PlainDocx plain;
-  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/oxbel-check.docx")); !why.isEmpty() ||
-      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const QString failed = plain.Write(doc, path);
-    if (!failed.isEmpty()) {
-      state.SkipWithError(failed.toStdString().c_str());
-      return;
-    }
-  }
-  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("oxbel"));
 }
 BENCHMARK(BM_OxbelPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -398,26 +382,15 @@ void BM_OxbelSaveBesideLimit(benchmark::State &state)
   word.NewDocument();
   WriteOxbelManual(word, data, {}, {});
   const kWordDocument &doc = *word.DocumentObject;
-  const QString saved = Folder() + QStringLiteral("/oxbel-beside.docx"), plainPath = Folder() + "/plain-beside.docx";
-  benchplaindocx::PlainDocx plain;
-  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/oxbel-beside-check.docx")); !why.isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
-        kClassMSWord path;
-        path.StartApplication(false);
-        path.NewDocument();
-        WriteOxbelManual(path, data, {}, {});
-        const bool ok = path.SaveDocumentAs(saved);
-        path.QuitApplication();
-        return ok ? std::string() : std::string("not saved");
-      },
-      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
-  if (const QString why = plain.Check(plainPath); !why.isEmpty())
-    state.SkipWithError(why.toStdString().c_str());
+  benchmanualsave::SaveBesideLimit(state, doc, Folder(), QStringLiteral("oxbel"), [&](const QString &saved) {
+    kClassMSWord path;
+    path.StartApplication(false);
+    path.NewDocument();
+    WriteOxbelManual(path, data, {}, {});
+    const bool ok = path.SaveDocumentAs(saved);
+    path.QuitApplication();
+    return ok;
+  });
 }
 BENCHMARK(BM_OxbelSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 

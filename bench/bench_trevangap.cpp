@@ -11,7 +11,7 @@
 #include "benchapp.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocxcells.h"
+#include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "trevangapdocument.h"
@@ -166,23 +166,7 @@ void BM_TrevanGapPlainXmlAndZip(benchmark::State &state)
   }
   builder.Build(word, run);
   const kWordDocument &doc = *word.DocumentObject;
-  const QString path = Folder() + QStringLiteral("/plain.docx");
-  // The limit writes what the document writes, every part byte for byte,
-  // with the document's own writer class, checked against its save.
-  benchplaindocx::PlainDocx plain;
-  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/gap-check.docx")); !why.isEmpty() ||
-      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const QString failed = plain.Write(doc, path);
-    if (!failed.isEmpty()) {
-      state.SkipWithError(failed.toStdString().c_str());
-      return;
-    }
-  }
-  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
+  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("gap"));
   word.CloseDocument();
 }
 BENCHMARK(BM_TrevanGapPlainXmlAndZip)->Iterations(5)->Unit(benchmark::kMillisecond);

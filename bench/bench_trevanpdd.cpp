@@ -12,7 +12,7 @@
 #include "benchapp.h"
 #include "benchbeside.h"
 #include "benchmanualsproject.h"
-#include "benchplaindocxcells.h"
+#include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
 #include "trevanpdddocument.h"
@@ -405,24 +405,9 @@ void BM_TrevanPddPlainXmlAndZip(benchmark::State &state)
   kClassMSWord word;
   WriteDocument(word, *builder);
   const kWordDocument &doc = *word.DocumentObject;
-  const QString path = Folder() + QStringLiteral("/pdd-plain.docx");
-  // The limit writes what the document writes, every part byte for byte,
-  // checked against the document as saved.
-  benchplaindocx::PlainDocx plain;
-  if (QString why = plain.Prepare(doc, Folder() + QStringLiteral("/pdd-check.docx")); !why.isEmpty() ||
-      !(why = plain.Write(doc, path)).isEmpty() || !(why = plain.Check(path)).isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const QString error = plain.Write(doc, path);
-    if (!error.isEmpty()) {
-      state.SkipWithError(error.toStdString().c_str());
-      return;
-    }
-  }
-  state.counters["docx_KB"] = double(QFile(path).size()) / 1024.0;
-  state.counters["body_KB"] = BodyKB(path);
+  const QString path = benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("pdd"));
+  if (!path.isEmpty())
+    state.counters["body_KB"] = BodyKB(path);
   word.CloseDocument();
 }
 BENCHMARK(BM_TrevanPddPlainXmlAndZip)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -437,24 +422,13 @@ void BM_TrevanPddSaveBesideLimit(benchmark::State &state)
   kClassMSWord word;
   WriteDocument(word, *builder);
   const kWordDocument &doc = *word.DocumentObject;
-  const QString saved = Folder() + QStringLiteral("/pdd-beside.docx"), plainPath = Folder() + "/pdd-plain-beside.docx";
-  benchplaindocx::PlainDocx plain;
-  if (const QString why = plain.Prepare(doc, Folder() + QStringLiteral("/pdd-beside-check.docx")); !why.isEmpty()) {
-    state.SkipWithError(why.toStdString().c_str());
-    return;
-  }
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
-        kClassMSWord path;
-        WriteDocument(path, *builder);
-        const bool ok = path.SaveDocumentAs(saved);
-        path.QuitApplication();
-        return ok ? std::string() : std::string("not saved");
-      },
-      [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
-  if (const QString why = plain.Check(plainPath); !why.isEmpty())
-    state.SkipWithError(why.toStdString().c_str());
+  benchmanualsave::SaveBesideLimit(state, doc, Folder(), QStringLiteral("pdd"), [&](const QString &saved) {
+    kClassMSWord path;
+    WriteDocument(path, *builder);
+    const bool ok = path.SaveDocumentAs(saved);
+    path.QuitApplication();
+    return ok;
+  });
   word.CloseDocument();
 }
 BENCHMARK(BM_TrevanPddSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
