@@ -49,9 +49,7 @@ void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, dou
 {
   w.writeEmptyElement(QStringLiteral("Cell"));
   w.writeAttribute(QStringLiteral("N"), name);
-  QString value = c.value;
-  if (c.sized)
-    value = VsdxNumber((c.sized == 1 ? width : height) * c.factor);
+  const QString value = c.sized ? VsdxNumber((c.sized == 1 ? width : height) * c.factor) : c.Value();
   w.writeAttribute(QStringLiteral("V"), XmlSafeText(value));
   if (!c.unit.isEmpty())
     w.writeAttribute(QStringLiteral("U"), c.unit);
@@ -75,8 +73,10 @@ void WriteCell(kXmlQuickWriter &w, const QString &name, const kVsdxCell &c, doub
   w.Put("\" V=\"");
   if (c.sized)
     PutNumber(w, (c.sized == 1 ? width : height) * c.factor);
+  else if (c.numeric)
+    PutNumber(w, c.number);
   else
-    w.PutEscaped(c.value, true, true);
+    w.PutEscaped(c.text, true, true);
   if (!c.unit.isEmpty()) {
     w.Put("\" U=\"");
     w.PutEscaped(c.unit, true, false);
@@ -389,15 +389,21 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 
 // ---- cells ----------------------------------------------------------------
 
-void kVsdxCell::SetValue(const QString &text)
+QString kVsdxCell::Value() const
 {
-  value = text;
+  return numeric ? VsdxNumber(number) : text;
+}
+
+void kVsdxCell::SetValue(const QString &t)
+{
+  text = t;
   numeric = false;
 }
 
 void kVsdxCell::SetNumber(double v)
 {
-  value = VsdxNumber(v);
+  if (!text.isNull())
+    text = QString();
   // As the text reads back: no infinities, and no negative zero.
   number = std::isfinite(v) && v != 0 ? v : 0.0;
   numeric = true;
@@ -457,7 +463,7 @@ double kVsdxCells::Number(const QString &name, double fallback) const
   if (c->numeric)
     return c->number;
   bool ok = false;
-  const double v = c->value.toDouble(&ok);
+  const double v = c->text.toDouble(&ok);
   return ok ? v : fallback;
 }
 

@@ -18,7 +18,10 @@
 // leading "=" and every cell written carries a value.
 
 struct kVsdxCell {
-  QString value;
+  // The value as text, when it was not set as a number: a number is kept as
+  // a number alone and made text only where it is written or asked for, so
+  // that the many numbers set (and set again) on a page cost no text each.
+  QString text;
   QString formula;
   QString unit;
   // What the texts say as numbers, kept by those who set them so that
@@ -29,6 +32,8 @@ struct kVsdxCell {
   bool numeric = false;
   std::uint8_t sized = 0;
 
+  // The value as the file carries it.
+  QString Value() const;
   void SetValue(const QString &text);
   void SetNumber(double v);  // the value as VsdxNumber writes it
   void SetFormula(const QString &f);

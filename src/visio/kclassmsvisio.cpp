@@ -70,7 +70,7 @@ bool ListItem(const kVsdxShape &shape, const QString &prop, int index, QString &
       const kVsdxCell *f = r.cells.Find(QStringLiteral("Format"));
       if (!f)
         return false;
-      const QStringList items = f->value.split(QLatin1Char(';'));
+      const QStringList items = f->Value().split(QLatin1Char(';'));
       if (index < 0 || index >= items.size())
         return false;
       out = items.at(index);
@@ -132,7 +132,7 @@ QString EvaluateFormula(const kVsdxShape &shape, const QString &f, const QString
           for (const kVsdxRow &r : s.rows)
             if (s.name == QLatin1String("Property") && r.name == trigger)
               if (const kVsdxCell *c = r.cells.Find(QStringLiteral("Format")))
-                list = c->value;
+                list = c->Value();
         if (list.split(QLatin1Char(';')).contains(item))
           return item;
       }
@@ -789,7 +789,7 @@ void kClassMSVisio::SetCellFormula(kVsdxShape &shape, int section, int row, int 
     return;
   }
   QString unit = c.unit;
-  c.SetValue(EvaluateFormula(shape, f, c.value, &unit));
+  c.SetValue(EvaluateFormula(shape, f, c.Value(), &unit));
   c.unit = unit;
 }
 
@@ -1157,9 +1157,15 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   }
   if (row < 0) {
     kVsdxRow cr;
-    cr.cells.Set(QStringLiteral("X"), VsdxNumber(fx * w), QStringLiteral("Width*") + fxText);
-    cr.cells.Set(QStringLiteral("Y"), VsdxNumber(fy * h), QStringLiteral("Height*") + fyText);
-    conn.rows.append(cr);
+    // Sized by their formulas: the values stay numbers.
+    for (const auto &[name, value, formula] :
+         {std::tuple{QStringLiteral("X"), fx * w, QString(QStringLiteral("Width*") + fxText)},
+          std::tuple{QStringLiteral("Y"), fy * h, QString(QStringLiteral("Height*") + fyText)}}) {
+      kVsdxCell &cell = cr.cells.Get(name);
+      cell.SetNumber(value);
+      cell.SetFormula(formula);
+    }
+    conn.rows.append(std::move(cr));
     row = int(conn.rows.size()) - 1;
   }
   const QString k = QString::number(row + 1);
