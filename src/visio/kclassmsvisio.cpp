@@ -55,28 +55,66 @@ QString ColorIndexText(const kVsdxDocument *doc, int index)
   return QStringLiteral("#000000");
 }
 
-// The cached value of a formula the program writes: sizes, RGB colours,
-// booleans and the INDEX forms of the property rows.
-bool ListItem(const kVsdxShape &shape, const QString &prop, int index, QString &out)
+// The item at `index` of a list "a;b;c", without splitting the list.
+bool NthItem(QStringView list, int index, QStringView &out)
+{
+  if (index < 0)
+    return false;
+  qsizetype from = 0;
+  for (int i = 0; i < index; ++i) {
+    const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+    if (semi < 0)
+      return false;
+    from = semi + 1;
+  }
+  const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+  out = list.mid(from, semi < 0 ? list.size() - from : semi - from);
+  return true;
+}
+
+// Whether a list "a;b;c" holds the item.
+bool HasItem(QStringView list, QStringView item)
+{
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+    const QStringView at = list.mid(from, semi < 0 ? list.size() - from : semi - from);
+    if (at == item)
+      return true;
+    if (semi < 0)
+      return false;
+    from = semi + 1;
+  }
+}
+
+// The Format list of a property row: a text cell; empty when missing.
+const kVsdxCell *PropFormat(const kVsdxShape &shape, QStringView prop)
 {
   const kVsdxSection *sec = nullptr;
   for (const kVsdxSection &s : shape.sections)
     if (s.name == QLatin1String("Property"))
       sec = &s;
   if (!sec)
-    return false;
+    return nullptr;
   for (const kVsdxRow &r : sec->rows)
-    if (r.name == prop) {
-      const kVsdxCell *f = r.cells.Find(QStringLiteral("Format"));
-      if (!f)
-        return false;
-      const QStringList items = f->Value().split(QLatin1Char(';'));
-      if (index < 0 || index >= items.size())
-        return false;
-      out = items.at(index);
-      return true;
-    }
-  return false;
+    if (r.name == prop)
+      return r.cells.Find(QStringLiteral("Format"));
+  return nullptr;
+}
+
+// The cached value of a formula the program writes: sizes, RGB colours,
+// booleans and the INDEX forms of the property rows.
+bool ListItem(const kVsdxShape &shape, QStringView prop, int index, QString &out)
+{
+  const kVsdxCell *f = PropFormat(shape, prop);
+  if (!f)
+    return false;
+  const QString list = f->Value();
+  QStringView item;
+  if (!NthItem(list, index, item))
+    return false;
+  out = item.toString();
+  return true;
 }
 
 // "INDEX(n,Prop.Name.Format)" at the start of the text: n and Name.
@@ -127,13 +165,15 @@ QString EvaluateFormula(const kVsdxShape &shape, const QString &f, const QString
         trigger = trigger.mid(5, trigger.size() - 12);
       QString item;
       if (ListItem(shape, detail, n, item)) {
+        // The last Format of a trigger row of any Property section.
         QString list;
         for (const kVsdxSection &s : shape.sections)
-          for (const kVsdxRow &r : s.rows)
-            if (s.name == QLatin1String("Property") && r.name == trigger)
-              if (const kVsdxCell *c = r.cells.Find(QStringLiteral("Format")))
-                list = c->Value();
-        if (list.split(QLatin1Char(';')).contains(item))
+          if (s.name == QLatin1String("Property"))
+            for (const kVsdxRow &r : s.rows)
+              if (r.name == trigger)
+                if (const kVsdxCell *c = r.cells.Find(QStringLiteral("Format")))
+                  list = c->Value();
+        if (HasItem(list, item))
           return item;
       }
       if (ListItem(shape, trigger, 0, v))
