@@ -1,11 +1,13 @@
 #include "vsdxdrawing.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QXmlStreamWriter>
 
 #include "xmlquickwriter.h"
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <string>
 
@@ -139,7 +141,7 @@ void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, dou
   const QString value = c.sized ? VsdxNumber((c.sized == 1 ? width : height) * c.factor) : c.Value();
   w.writeAttribute(QStringLiteral("V"), XmlSafeText(value));
   if (!c.unit.isEmpty())
-    w.writeAttribute(QStringLiteral("U"), c.unit);
+    w.writeAttribute(QStringLiteral("U"), c.unit.Text());
   if (!c.formula.isEmpty())
     w.writeAttribute(QStringLiteral("F"), XmlSafeText(c.formula));
 }
@@ -165,7 +167,7 @@ void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double w
     b.Escaped(c.text, true, true);
   if (!c.unit.isEmpty()) {
     b.Lit("\" U=\"");
-    b.Escaped(c.unit, true, false);
+    b.Escaped(c.unit.Text(), true, false);
   }
   if (!c.formula.isEmpty()) {
     b.Lit("\" F=\"");
@@ -526,6 +528,30 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 }
 
 // ---- cells ----------------------------------------------------------------
+
+const QString *kVsdxName::Intern(const QString &name)
+{
+  // Never freed: cells of any drawing may point at them until the end.
+  struct Table {
+    QMutex lock;
+    std::deque<QString> names;
+    QHash<QString, const QString *> index;
+  };
+  static Table *const table = new Table;
+  QMutexLocker hold(&table->lock);
+  const auto hit = table->index.constFind(name);
+  if (hit != table->index.constEnd())
+    return *hit;
+  const QString *p = &table->names.emplace_back(name);
+  table->index.insert(name, p);
+  return p;
+}
+
+const QString &kVsdxName::Empty()
+{
+  static const QString empty;
+  return empty;
+}
 
 QString kVsdxCell::Value() const
 {
