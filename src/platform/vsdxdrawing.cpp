@@ -664,10 +664,14 @@ std::shared_ptr<kVsdxShape> kVsdxPage::NewShape(bool toBack)
 
 QString VsdxColorText(int red, int green, int blue)
 {
-  return QStringLiteral("#%1%2%3")
-      .arg(red & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg(green & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg(blue & 0xFF, 2, 16, QLatin1Char('0'));
+  static const char digits[] = "0123456789abcdef";
+  QChar text[7] = {QLatin1Char('#')};
+  int at = 1;
+  for (const int c : {red & 0xFF, green & 0xFF, blue & 0xFF}) {
+    text[at++] = QLatin1Char(digits[c >> 4]);
+    text[at++] = QLatin1Char(digits[c & 0xF]);
+  }
+  return QString(text, 7);
 }
 
 QString VsdxNumber(double value)
