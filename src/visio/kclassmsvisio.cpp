@@ -882,8 +882,8 @@ std::shared_ptr<kVsdxShape> kClassMSVisio::DropOnPage(const std::shared_ptr<kVsd
   shape->lineStyle = shape->fillStyle = shape->textStyle = -1;
   shape->nameU.clear();
   // The copy of the master's cells is made once, with room for the cells a
-  // drop adds (line weight, text block).
-  shape->cells.Reserve(8);
+  // drop adds: a line's arrow ends, a box's line weight and text block.
+  shape->cells.Reserve(shape->cells.Find(QStringLiteral("BeginX")) ? 2 : 8);
   shape->cells.SetNumber(QStringLiteral("PinX"), x);
   shape->cells.SetNumber(QStringLiteral("PinY"), y);
   return shape;
