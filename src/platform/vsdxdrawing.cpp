@@ -7,9 +7,11 @@
 #include "xmlquickwriter.h"
 
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,14 +58,28 @@ class kShapeBytes {
     out_.append(digits, std::size_t(end - digits));
   }
   // As the files carry a number: the shortest exact decimal, "0" for zero.
+  // Shapes of one size repeat their sizes and geometry: a number written
+  // before is taken from a small table of those written last.
   void Number(double v)
   {
     if (!std::isfinite(v) || v == 0) {
       out_ += '0';
       return;
     }
-    const QByteArray digits = QByteArray::number(v, 'g', 17);
-    out_.append(digits.constData(), std::size_t(digits.size()));
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Digits &d = digits_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kDigitsBits)];
+    if (!d.size || d.bits != bits) {
+      const QByteArray text = QByteArray::number(v, 'g', 17);
+      if (std::size_t(text.size()) > sizeof d.text) {
+        out_.append(text.constData(), std::size_t(text.size()));
+        return;
+      }
+      d.bits = bits;
+      d.size = std::uint8_t(text.size());
+      std::memcpy(d.text, text.constData(), d.size);
+    }
+    out_.append(d.text, d.size);
   }
   // As the quick writer escapes: markup characters always, white space in
   // attributes; characters XML cannot carry are left out.
@@ -131,7 +147,14 @@ class kShapeBytes {
   }
 
  private:
+  static constexpr int kDigitsBits = 9;
+  struct Digits {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[31];
+  };
   std::string out_;
+  std::vector<Digits> digits_ = std::vector<Digits>(std::size_t(1) << kDigitsBits);
 };
 
 void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
