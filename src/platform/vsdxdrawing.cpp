@@ -6,10 +6,15 @@
 
 #include "xmlquickwriter.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -368,11 +373,31 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
   w.writeEndElement();
 }
 
+// A page of thousands of shapes runs to tens of megabytes, touched once in
+// order: mapped in large pages where the system offers them, the first
+// touch costs a fault per two megabytes rather than per four kilobytes.
+void MapInLargePages(const QByteArray &buffer)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+  if (buffer.capacity() < qsizetype(4 * kLarge))
+    return;
+  const auto from = reinterpret_cast<std::uintptr_t>(buffer.constData());
+  const std::uintptr_t start = (from + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t end = (from + std::uintptr_t(buffer.capacity())) & ~(kLarge - 1);
+  if (end > start)
+    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+  Q_UNUSED(buffer);
+#endif
+}
+
 QByteArray PageContentsXml(const kVsdxPage &p)
 {
   kXmlQuickWriter w;
   // About the bytes of a shape of ours, so the part grows in few steps.
   w.Reserve(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
+  MapInLargePages(w.Pending());
   StartRoot(w, "PageContents");
   kShapeBytes b;
   if (!p.shapes.isEmpty()) {
