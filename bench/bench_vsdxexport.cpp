@@ -261,7 +261,7 @@ class TemplateWriter {
           Add(hole, k);
       }
       if (!sized)
-        Text(c.value, true);
+        Text(c.Value(), true);
       Lit("\"");
       if (!c.unit.isEmpty()) {
         Lit(" U=\"");
@@ -623,7 +623,7 @@ class PlainVisioWriter {
                                      std::pair{"TxtPinX", kTextPinX}, std::pair{"TxtWidth", kTextWidth},
                                      std::pair{"TxtLocPinX", kTextLocPinX}})
       if (kVsdxCell *c = s.cells.Find(QLatin1String(name)))
-        c->value = Marker(hole);  // read by nothing but the template
+        c->SetValue(Marker(hole));  // read by nothing but the template
     if (kVsdxCell *c = s.cells.Find(QStringLiteral("FillForegnd")))
       c->formula = Marker(kFillFormula);
     s.text = Marker(kText);
@@ -654,7 +654,7 @@ class PlainVisioWriter {
                                      std::pair{"BeginX", kBeginX}, std::pair{"BeginY", kBeginY},
                                      std::pair{"EndX", kEndX}, std::pair{"EndY", kEndY}, std::pair{"Angle", kAngle}})
       if (kVsdxCell *c = s.cells.Find(QLatin1String(name)))
-        c->value = Marker(hole);  // read by nothing but the template
+        c->SetValue(Marker(hole));  // read by nothing but the template
     for (const auto &[name, hole] : {std::pair{"BeginX", kBeginFormula}, std::pair{"BeginY", kBeginFormula},
                                      std::pair{"EndX", kEndFormula}, std::pair{"EndY", kEndFormula}})
       if (kVsdxCell *c = s.cells.Find(QLatin1String(name)))

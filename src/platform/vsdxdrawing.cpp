@@ -1,11 +1,22 @@
 #include "vsdxdrawing.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QXmlStreamWriter>
 
 #include "xmlquickwriter.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <charconv>
+#include <cstring>
+#include <deque>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,27 +45,131 @@ std::uint8_t SizeFormula(const QString &f, double &k)
   return ok ? which : 0;
 }
 
-// A number as the files carry it, straight into the writer's bytes.
-void PutNumber(kXmlQuickWriter &w, double v)
-{
-  if (!std::isfinite(v) || v == 0) {
-    w.Put("0", 1);
-    return;
+// The bytes of one shape, or of a run of connects, made in a plain buffer
+// and handed to the part's writer at once: the same bytes its Start, Attr
+// and End calls give, without a call into the part's buffer per piece.
+class kShapeBytes {
+ public:
+  void Lit(const char *bytes, std::size_t n) { out_.append(bytes, n); }
+  template <std::size_t N>
+  void Lit(const char (&bytes)[N])
+  {
+    out_.append(bytes, N - 1);
   }
-  const QByteArray digits = QByteArray::number(v, 'g', 17);
-  w.Put(digits.constData(), digits.size());
-}
+  void Int(long long v)
+  {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out_.append(digits, std::size_t(end - digits));
+  }
+  // As the files carry a number: the shortest exact decimal, "0" for zero.
+  // Shapes of one size repeat their sizes and geometry: a number written
+  // before is taken from a small table of those written last.
+  void Number(double v)
+  {
+    if (!std::isfinite(v) || v == 0) {
+      out_ += '0';
+      return;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Digits &d = digits_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kDigitsBits)];
+    if (!d.size || d.bits != bits) {
+      const QByteArray text = QByteArray::number(v, 'g', 17);
+      if (std::size_t(text.size()) > sizeof d.text) {
+        out_.append(text.constData(), std::size_t(text.size()));
+        return;
+      }
+      d.bits = bits;
+      d.size = std::uint8_t(text.size());
+      std::memcpy(d.text, text.constData(), d.size);
+    }
+    out_.append(d.text, d.size);
+  }
+  // As the quick writer escapes: markup characters always, white space in
+  // attributes; characters XML cannot carry are left out.
+  // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
+  void Escaped(const QString &text, bool attribute, bool safe)
+  {
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const e = p + text.size();
+    for (; p < e; ++p) {
+      const char16_t *run = p;
+      while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
+        ++run;
+      if (run != p) {
+        const std::size_t at = out_.size(), n = std::size_t(run - p);
+        out_.resize(at + n);
+        char *to = out_.data() + at;
+        for (const char16_t *q = p; q < run; ++q)
+          *to++ = char(*q);
+        p = run;
+        if (p == e)
+          break;
+      }
+      const char16_t u = *p;
+      if (u < 0x80) {
+        switch (u) {
+          case '<': Lit("&lt;"); break;
+          case '>': Lit("&gt;"); break;
+          case '&': Lit("&amp;"); break;
+          case '"': Lit("&quot;"); break;
+          case '\t': attribute ? Lit("&#9;") : void(out_ += '\t'); break;
+          case '\n': attribute ? Lit("&#10;") : void(out_ += '\n'); break;
+          case '\r': attribute ? Lit("&#13;") : void(out_ += '\r'); break;
+          default:
+            if (u >= 0x20)
+              out_ += char(u);
+            break;
+        }
+      } else if (u < 0x800) {
+        out_ += char(0xC0 | (u >> 6));
+        out_ += char(0x80 | (u & 0x3F));
+      } else if (QChar::isHighSurrogate(u) && p + 1 < e && QChar::isLowSurrogate(p[1])) {
+        const char32_t c = QChar::surrogateToUcs4(u, p[1]);
+        ++p;
+        out_ += char(0xF0 | (c >> 18));
+        out_ += char(0x80 | ((c >> 12) & 0x3F));
+        out_ += char(0x80 | ((c >> 6) & 0x3F));
+        out_ += char(0x80 | (c & 0x3F));
+      } else if (QChar::isSurrogate(u)) {
+        if (!safe) {
+          const QByteArray b = QString(QChar(u)).toUtf8();
+          out_.append(b.constData(), std::size_t(b.size()));
+        }
+      } else if (u < 0xFFFE) {
+        out_ += char(0xE0 | (u >> 12));
+        out_ += char(0x80 | ((u >> 6) & 0x3F));
+        out_ += char(0x80 | (u & 0x3F));
+      }
+    }
+  }
+  // Handed to the part's writer, the buffer kept for the next.
+  void Drain(kXmlQuickWriter &w)
+  {
+    w.Raw(out_.data(), qsizetype(out_.size()));
+    out_.clear();
+  }
+
+ private:
+  static constexpr int kDigitsBits = 9;
+  struct Digits {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[31];
+  };
+  std::string out_;
+  std::vector<Digits> digits_ = std::vector<Digits>(std::size_t(1) << kDigitsBits);
+};
 
 void WriteCell(QXmlStreamWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
 {
   w.writeEmptyElement(QStringLiteral("Cell"));
   w.writeAttribute(QStringLiteral("N"), name);
-  QString value = c.value;
-  if (c.sized)
-    value = VsdxNumber((c.sized == 1 ? width : height) * c.factor);
+  const QString value = c.sized ? VsdxNumber((c.sized == 1 ? width : height) * c.factor) : c.Value();
   w.writeAttribute(QStringLiteral("V"), XmlSafeText(value));
   if (!c.unit.isEmpty())
-    w.writeAttribute(QStringLiteral("U"), c.unit);
+    w.writeAttribute(QStringLiteral("U"), c.unit.Text());
   if (!c.formula.isEmpty())
     w.writeAttribute(QStringLiteral("F"), XmlSafeText(c.formula));
 }
@@ -65,33 +180,34 @@ void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, doub
     WriteCell(w, name, cell, width, height);
 }
 
-// The same bytes through the quick writer, for the large parts: pages and
+// The same bytes as the stream writer gives, for the large parts: pages and
 // masters.
-void WriteCell(kXmlQuickWriter &w, const QString &name, const kVsdxCell &c, double width, double height)
+void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double width, double height)
 {
-  // The element whole, as the writer's Empty and Attr calls would give it.
-  w.Raw("<Cell N=\"");
-  w.PutEscaped(name, true, false);
-  w.Put("\" V=\"");
+  b.Lit("<Cell N=\"");
+  b.Escaped(name, true, false);
+  b.Lit("\" V=\"");
   if (c.sized)
-    PutNumber(w, (c.sized == 1 ? width : height) * c.factor);
+    b.Number((c.sized == 1 ? width : height) * c.factor);
+  else if (c.numeric)
+    b.Number(c.number);
   else
-    w.PutEscaped(c.value, true, true);
+    b.Escaped(c.text, true, true);
   if (!c.unit.isEmpty()) {
-    w.Put("\" U=\"");
-    w.PutEscaped(c.unit, true, false);
+    b.Lit("\" U=\"");
+    b.Escaped(c.unit.Text(), true, false);
   }
   if (!c.formula.isEmpty()) {
-    w.Put("\" F=\"");
-    w.PutEscaped(c.formula, true, true);
+    b.Lit("\" F=\"");
+    b.Escaped(c.formula, true, true);
   }
-  w.Put("\"/>");
+  b.Lit("\"/>");
 }
 
-void WriteCells(kXmlQuickWriter &w, const kVsdxCells &cells, double width, double height)
+void WriteCells(kShapeBytes &b, const kVsdxCells &cells, double width, double height)
 {
   for (const auto &[name, cell] : cells.List())
-    WriteCell(w, name, cell, width, height);
+    WriteCell(b, name, cell, width, height);
 }
 
 // Visio text breaks lines with LF; a vertical tab is a line break too
@@ -105,58 +221,98 @@ QString ShapeText(const QString &text)
   return XmlSafeText(t);
 }
 
-void WriteShape(kXmlQuickWriter &w, const kVsdxShape &s)
+// An element's closing: "/>" when nothing was written inside it.
+void Close(kShapeBytes &b, bool inner, const char *end, std::size_t n)
 {
-  w.Start("Shape");
-  w.Attr("ID", s.id);
+  if (inner)
+    b.Lit(end, n);
+  else
+    b.Lit("/>");
+}
+
+void WriteShape(kShapeBytes &b, const kVsdxShape &s)
+{
+  b.Lit("<Shape ID=\"");
+  b.Int(s.id);
+  b.Lit("\"");
   if (!s.nameU.isEmpty()) {
     const QString name = XmlSafeText(s.nameU);
-    w.Attr("NameU", name);
-    w.Attr("Name", name);
+    b.Lit(" NameU=\"");
+    b.Escaped(name, true, false);
+    b.Lit("\" Name=\"");
+    b.Escaped(name, true, false);
+    b.Lit("\"");
   }
-  w.Attr("Type", s.type);
+  b.Lit(" Type=\"");
+  b.Escaped(s.type, true, false);
+  b.Lit("\"");
+  const auto style = [&b](const char *attr, std::size_t n, long long v) {
+    b.Lit(attr, n);
+    b.Int(v);
+    b.Lit("\"");
+  };
   if (s.master > 0)
-    w.Attr("Master", s.master);
+    style(" Master=\"", 9, s.master);
   if (s.lineStyle >= 0)
-    w.Attr("LineStyle", s.lineStyle);
+    style(" LineStyle=\"", 12, s.lineStyle);
   if (s.fillStyle >= 0)
-    w.Attr("FillStyle", s.fillStyle);
+    style(" FillStyle=\"", 12, s.fillStyle);
   if (s.textStyle >= 0)
-    w.Attr("TextStyle", s.textStyle);
+    style(" TextStyle=\"", 12, s.textStyle);
+  const bool inner = !s.cells.IsEmpty() || !s.sections.isEmpty() || s.hasText || !s.data1.isEmpty();
+  if (inner)
+    b.Lit(">");
   const double width = s.cells.Number(QStringLiteral("Width"));
   const double height = s.cells.Number(QStringLiteral("Height"));
-  WriteCells(w, s.cells, width, height);
+  WriteCells(b, s.cells, width, height);
   for (const kVsdxSection &sec : s.sections) {
-    w.Start("Section");
-    w.Attr("N", sec.name);
-    if (sec.index >= 0)
-      w.Attr("IX", sec.index);
-    WriteCells(w, sec.cells, width, height);
+    b.Lit("<Section N=\"");
+    b.Escaped(sec.name, true, false);
+    b.Lit("\"");
+    if (sec.index >= 0) {
+      b.Lit(" IX=\"");
+      b.Int(sec.index);
+      b.Lit("\"");
+    }
+    const bool secInner = !sec.cells.IsEmpty() || !sec.rows.isEmpty();
+    if (secInner)
+      b.Lit(">");
+    WriteCells(b, sec.cells, width, height);
     const bool geometry = sec.name == QLatin1String("Geometry");
     for (int i = 0; i < sec.rows.size(); ++i) {
       const kVsdxRow &r = sec.rows.at(i);
-      w.Start("Row");
-      if (!r.name.isEmpty())
-        w.Attr("N", r.name);
-      else
-        w.Attr("IX", geometry ? i + 1 : i);
-      if (!r.type.isEmpty())
-        w.Attr("T", r.type);
-      WriteCells(w, r.cells, width, height);
-      w.End();
+      if (!r.name.isEmpty()) {
+        b.Lit("<Row N=\"");
+        b.Escaped(r.name, true, false);
+      } else {
+        b.Lit("<Row IX=\"");
+        b.Int(geometry ? i + 1 : i);
+      }
+      b.Lit("\"");
+      if (!r.type.isEmpty()) {
+        b.Lit(" T=\"");
+        b.Escaped(r.type, true, false);
+        b.Lit("\"");
+      }
+      const bool rowInner = !r.cells.IsEmpty();
+      if (rowInner)
+        b.Lit(">");
+      WriteCells(b, r.cells, width, height);
+      Close(b, rowInner, "</Row>", 6);
     }
-    w.End();
+    Close(b, secInner, "</Section>", 10);
   }
   if (s.hasText) {
-    w.Start("Text");
-    w.Empty("cp");
-    w.Attr("IX", "0");
-    w.Characters(ShapeText(s.text));
-    w.End();
+    b.Lit("<Text><cp IX=\"0\"/>");
+    b.Escaped(ShapeText(s.text), false, false);
+    b.Lit("</Text>");
   }
-  if (!s.data1.isEmpty())
-    w.TextElement("Data1", XmlSafeText(s.data1));
-  w.End();
+  if (!s.data1.isEmpty()) {
+    b.Lit("<Data1>");
+    b.Escaped(XmlSafeText(s.data1), false, false);
+    b.Lit("</Data1>");
+  }
+  Close(b, inner, "</Shape>", 8);
 }
 
 void StartRoot(kXmlQuickWriter &w, const char *root)
@@ -217,28 +373,58 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
   w.writeEndElement();
 }
 
+// A page of thousands of shapes runs to tens of megabytes, touched once in
+// order: mapped in large pages where the system offers them, the first
+// touch costs a fault per two megabytes rather than per four kilobytes.
+void MapInLargePages(const QByteArray &buffer)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+  if (buffer.capacity() < qsizetype(4 * kLarge))
+    return;
+  const auto from = reinterpret_cast<std::uintptr_t>(buffer.constData());
+  const std::uintptr_t start = (from + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t end = (from + std::uintptr_t(buffer.capacity())) & ~(kLarge - 1);
+  if (end > start)
+    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+  Q_UNUSED(buffer);
+#endif
+}
+
 QByteArray PageContentsXml(const kVsdxPage &p)
 {
   kXmlQuickWriter w;
   // About the bytes of a shape of ours, so the part grows in few steps.
   w.Reserve(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
+  MapInLargePages(w.Pending());
   StartRoot(w, "PageContents");
+  kShapeBytes b;
   if (!p.shapes.isEmpty()) {
     w.Start("Shapes");
-    for (const auto &s : p.shapes)
-      WriteShape(w, *s);
+    for (const auto &s : p.shapes) {
+      WriteShape(b, *s);
+      b.Drain(w);
+    }
     w.End();
   }
   if (!p.connects.isEmpty()) {
     w.Start("Connects");
     for (const kVsdxConnect &c : p.connects) {
-      w.Empty("Connect");
-      w.Attr("FromSheet", c.fromSheet);
-      w.Attr("FromCell", c.fromCell);
-      w.Attr("FromPart", c.fromPart);
-      w.Attr("ToSheet", c.toSheet);
-      w.Attr("ToCell", c.toCell);
-      w.Attr("ToPart", c.toPart);
+      b.Lit("<Connect FromSheet=\"");
+      b.Int(c.fromSheet);
+      b.Lit("\" FromCell=\"");
+      b.Escaped(c.fromCell, true, false);
+      b.Lit("\" FromPart=\"");
+      b.Int(c.fromPart);
+      b.Lit("\" ToSheet=\"");
+      b.Int(c.toSheet);
+      b.Lit("\" ToCell=\"");
+      b.Escaped(c.toCell, true, false);
+      b.Lit("\" ToPart=\"");
+      b.Int(c.toPart);
+      b.Lit("\"/>");
+      b.Drain(w);
     }
     w.End();
   }
@@ -251,7 +437,9 @@ QByteArray MasterContentsXml(const kVsdxMaster &m)
   kXmlQuickWriter w;
   StartRoot(w, "MasterContents");
   w.Start("Shapes");
-  WriteShape(w, m.shape);
+  kShapeBytes b;
+  WriteShape(b, m.shape);
+  b.Drain(w);
   w.End();
   w.EndDocument();
   return w.Bytes();
@@ -389,15 +577,45 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 
 // ---- cells ----------------------------------------------------------------
 
-void kVsdxCell::SetValue(const QString &text)
+const QString *kVsdxName::Intern(const QString &name)
 {
-  value = text;
+  // Never freed: cells of any drawing may point at them until the end.
+  struct Table {
+    QMutex lock;
+    std::deque<QString> names;
+    QHash<QString, const QString *> index;
+  };
+  static Table *const table = new Table;
+  QMutexLocker hold(&table->lock);
+  const auto hit = table->index.constFind(name);
+  if (hit != table->index.constEnd())
+    return *hit;
+  const QString *p = &table->names.emplace_back(name);
+  table->index.insert(name, p);
+  return p;
+}
+
+const QString &kVsdxName::Empty()
+{
+  static const QString empty;
+  return empty;
+}
+
+QString kVsdxCell::Value() const
+{
+  return numeric ? VsdxNumber(number) : text;
+}
+
+void kVsdxCell::SetValue(const QString &t)
+{
+  text = t;
   numeric = false;
 }
 
 void kVsdxCell::SetNumber(double v)
 {
-  value = VsdxNumber(v);
+  if (!text.isNull())
+    text = QString();
   // As the text reads back: no infinities, and no negative zero.
   number = std::isfinite(v) && v != 0 ? v : 0.0;
   numeric = true;
@@ -457,7 +675,7 @@ double kVsdxCells::Number(const QString &name, double fallback) const
   if (c->numeric)
     return c->number;
   bool ok = false;
-  const double v = c->value.toDouble(&ok);
+  const double v = c->text.toDouble(&ok);
   return ok ? v : fallback;
 }
 
@@ -494,10 +712,14 @@ std::shared_ptr<kVsdxShape> kVsdxPage::NewShape(bool toBack)
 
 QString VsdxColorText(int red, int green, int blue)
 {
-  return QStringLiteral("#%1%2%3")
-      .arg(red & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg(green & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg(blue & 0xFF, 2, 16, QLatin1Char('0'));
+  static const char digits[] = "0123456789abcdef";
+  QChar text[7] = {QLatin1Char('#')};
+  int at = 1;
+  for (const int c : {red & 0xFF, green & 0xFF, blue & 0xFF}) {
+    text[at++] = QLatin1Char(digits[c >> 4]);
+    text[at++] = QLatin1Char(digits[c & 0xF]);
+  }
+  return QString(text, 7);
 }
 
 QString VsdxNumber(double value)

@@ -17,10 +17,32 @@
 // shapes and connects. Lengths are inches. Formulas are kept without a
 // leading "=" and every cell written carries a value.
 
+// A cell or unit name, kept once for the whole program (names are few), so
+// that a cell holds a pointer where it held a text of its own.
+class kVsdxName {
+ public:
+  kVsdxName() = default;
+  kVsdxName(const QString &name) : p_(name.isEmpty() ? nullptr : Intern(name)) {}  // NOLINT: a name is a text
+  const QString &Text() const { return p_ ? *p_ : Empty(); }
+  operator const QString &() const { return Text(); }  // NOLINT
+  bool isEmpty() const { return !p_; }
+  void clear() { p_ = nullptr; }
+  bool operator==(const QString &s) const { return Text() == s; }
+  bool operator==(QLatin1String s) const { return Text() == s; }
+
+ private:
+  static const QString *Intern(const QString &name);
+  static const QString &Empty();
+  const QString *p_ = nullptr;
+};
+
 struct kVsdxCell {
-  QString value;
+  // The value as text, when it was not set as a number: a number is kept as
+  // a number alone and made text only where it is written or asked for, so
+  // that the many numbers set (and set again) on a page cost no text each.
+  QString text;
   QString formula;
-  QString unit;
+  kVsdxName unit;
   // What the texts say as numbers, kept by those who set them so that
   // readers and the writer do not parse them back: the value when it was set
   // as a number, and k of a formula "Width*k" (sized 1) or "Height*k" (2).
@@ -29,6 +51,8 @@ struct kVsdxCell {
   bool numeric = false;
   std::uint8_t sized = 0;
 
+  // The value as the file carries it.
+  QString Value() const;
   void SetValue(const QString &text);
   void SetNumber(double v);  // the value as VsdxNumber writes it
   void SetFormula(const QString &f);
@@ -43,13 +67,13 @@ class kVsdxCells {
   void Set(const QString &name, const QString &value, const QString &formula = {}, const QString &unit = {});
   void SetNumber(const QString &name, double value, const QString &unit = {});
   double Number(const QString &name, double fallback = 0) const;
-  const QList<QPair<QString, kVsdxCell>> &List() const { return cells_; }
+  const QList<QPair<kVsdxName, kVsdxCell>> &List() const { return cells_; }
   bool IsEmpty() const { return cells_.isEmpty(); }
   // Room for `more` cells beyond those held, taken at once.
   void Reserve(qsizetype more) { cells_.reserve(cells_.size() + more); }
 
  private:
-  QList<QPair<QString, kVsdxCell>> cells_;
+  QList<QPair<kVsdxName, kVsdxCell>> cells_;
 };
 
 // A row: named (Property and User rows) or indexed by its position;

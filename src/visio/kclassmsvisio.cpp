@@ -55,34 +55,72 @@ QString ColorIndexText(const kVsdxDocument *doc, int index)
   return QStringLiteral("#000000");
 }
 
-// The cached value of a formula the program writes: sizes, RGB colours,
-// booleans and the INDEX forms of the property rows.
-bool ListItem(const kVsdxShape &shape, const QString &prop, int index, QString &out)
+// The item at `index` of a list "a;b;c", without splitting the list.
+bool NthItem(QStringView list, int index, QStringView &out)
+{
+  if (index < 0)
+    return false;
+  qsizetype from = 0;
+  for (int i = 0; i < index; ++i) {
+    const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+    if (semi < 0)
+      return false;
+    from = semi + 1;
+  }
+  const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+  out = list.mid(from, semi < 0 ? list.size() - from : semi - from);
+  return true;
+}
+
+// Whether a list "a;b;c" holds the item.
+bool HasItem(QStringView list, QStringView item)
+{
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype semi = list.indexOf(QLatin1Char(';'), from);
+    const QStringView at = list.mid(from, semi < 0 ? list.size() - from : semi - from);
+    if (at == item)
+      return true;
+    if (semi < 0)
+      return false;
+    from = semi + 1;
+  }
+}
+
+// The Format list of a property row: a text cell; empty when missing.
+const kVsdxCell *PropFormat(const kVsdxShape &shape, QStringView prop)
 {
   const kVsdxSection *sec = nullptr;
   for (const kVsdxSection &s : shape.sections)
     if (s.name == QLatin1String("Property"))
       sec = &s;
   if (!sec)
-    return false;
+    return nullptr;
   for (const kVsdxRow &r : sec->rows)
-    if (r.name == prop) {
-      const kVsdxCell *f = r.cells.Find(QStringLiteral("Format"));
-      if (!f)
-        return false;
-      const QStringList items = f->value.split(QLatin1Char(';'));
-      if (index < 0 || index >= items.size())
-        return false;
-      out = items.at(index);
-      return true;
-    }
-  return false;
+    if (r.name == prop)
+      return r.cells.Find(QStringLiteral("Format"));
+  return nullptr;
+}
+
+// The cached value of a formula the program writes: sizes, RGB colours,
+// booleans and the INDEX forms of the property rows.
+bool ListItem(const kVsdxShape &shape, QStringView prop, int index, QString &out)
+{
+  const kVsdxCell *f = PropFormat(shape, prop);
+  if (!f)
+    return false;
+  const QString list = f->Value();
+  QStringView item;
+  if (!NthItem(list, index, item))
+    return false;
+  out = item.toString();
+  return true;
 }
 
 // "INDEX(n,Prop.Name.Format)" at the start of the text: n and Name.
-bool ParseIndexCall(const QString &f, qsizetype from, int &n, QString &prop, qsizetype &end)
+bool ParseIndexCall(QStringView f, qsizetype from, int &n, QStringView &prop, qsizetype &end)
 {
-  if (QStringView(f).mid(from, 6) != QLatin1String("INDEX("))
+  if (f.mid(from, 6) != QLatin1String("INDEX("))
     return false;
   const qsizetype comma = f.indexOf(QLatin1Char(','), from + 6);
   const qsizetype close = f.indexOf(QLatin1Char(')'), from + 6);
@@ -90,7 +128,7 @@ bool ParseIndexCall(const QString &f, qsizetype from, int &n, QString &prop, qsi
     return false;
   bool ok = false;
   n = f.mid(from + 6, comma - from - 6).trimmed().toInt(&ok);
-  const QString arg = f.mid(comma + 1, close - comma - 1).trimmed();
+  const QStringView arg = f.mid(comma + 1, close - comma - 1).trimmed();
   if (!ok || !arg.startsWith(QLatin1String("Prop.")) || !arg.endsWith(QLatin1String(".Format")))
     return false;
   prop = arg.mid(5, arg.size() - 12);
@@ -106,12 +144,15 @@ QString EvaluateFormula(const kVsdxShape &shape, const QString &f, const QString
     return f == QLatin1String("TRUE") ? QStringLiteral("1") : QStringLiteral("0");
   }
   if (f.startsWith(QLatin1String("RGB(")) && f.endsWith(QLatin1Char(')'))) {
-    const QStringList p = f.mid(4, f.size() - 5).split(QLatin1Char(','));
-    if (p.size() == 3)
-      return VsdxColorText(p[0].toInt(), p[1].toInt(), p[2].toInt());
+    // Three parts between the commas, read where they lie.
+    const QStringView args = QStringView(f).mid(4, f.size() - 5);
+    const qsizetype a = args.indexOf(QLatin1Char(','));
+    const qsizetype b = a < 0 ? -1 : args.indexOf(QLatin1Char(','), a + 1);
+    if (b >= 0 && args.indexOf(QLatin1Char(','), b + 1) < 0)
+      return VsdxColorText(args.left(a).toInt(), args.mid(a + 1, b - a - 1).toInt(), args.mid(b + 1).toInt());
   }
   int n = 0;
-  QString prop;
+  QStringView prop;
   qsizetype end = 0;
   if (ParseIndexCall(f, 0, n, prop, end) && end == f.size()) {
     QString v;
@@ -119,21 +160,24 @@ QString EvaluateFormula(const kVsdxShape &shape, const QString &f, const QString
   }
   // IF(LOOKUP(INDEX(t,Prop.D.Format),Prop.T.Format)>-1,INDEX(t,Prop.D.Format),INDEX(0,Prop.T.Format))
   if (f.startsWith(QLatin1String("IF(LOOKUP("))) {
-    QString detail, trigger, v;
-    if (ParseIndexCall(f, 10, n, detail, end) && f.mid(end, 1) == QLatin1String(",")) {
+    QStringView detail, trigger;
+    QString v;
+    if (ParseIndexCall(f, 10, n, detail, end) && QStringView(f).mid(end, 1) == QLatin1String(",")) {
       const qsizetype close = f.indexOf(QLatin1Char(')'), end);
-      trigger = f.mid(end + 1, close - end - 1);
+      trigger = QStringView(f).mid(end + 1, close - end - 1);
       if (trigger.startsWith(QLatin1String("Prop.")) && trigger.endsWith(QLatin1String(".Format")))
         trigger = trigger.mid(5, trigger.size() - 12);
       QString item;
       if (ListItem(shape, detail, n, item)) {
+        // The last Format of a trigger row of any Property section.
         QString list;
         for (const kVsdxSection &s : shape.sections)
-          for (const kVsdxRow &r : s.rows)
-            if (s.name == QLatin1String("Property") && r.name == trigger)
-              if (const kVsdxCell *c = r.cells.Find(QStringLiteral("Format")))
-                list = c->value;
-        if (list.split(QLatin1Char(';')).contains(item))
+          if (s.name == QLatin1String("Property"))
+            for (const kVsdxRow &r : s.rows)
+              if (r.name == trigger)
+                if (const kVsdxCell *c = r.cells.Find(QStringLiteral("Format")))
+                  list = c->Value();
+        if (HasItem(list, item))
           return item;
       }
       if (ListItem(shape, trigger, 0, v))
@@ -781,15 +825,18 @@ void kClassMSVisio::SetCellResult(kVsdxShape &shape, int section, int row, int c
 void kClassMSVisio::SetCellFormula(kVsdxShape &shape, int section, int row, int column, const QString &formula)
 {
   kVsdxCell &c = CellsSRC(shape, section, row, column);
-  const QString f = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
-  c.SetFormula(f);
+  const bool sign = formula.startsWith(QLatin1Char('='));
+  // The master's own formula (the pin at the centre) is kept, not made again.
+  if (QStringView(formula).mid(sign ? 1 : 0) != c.formula)
+    c.SetFormula(sign ? formula.mid(1) : formula);
+  const QString &f = c.formula;
   if (c.sized) {
     // "Width*k" or "Height*k": the value stays a number for the readers.
     c.SetNumber(shape.cells.Number(c.sized == 1 ? QStringLiteral("Width") : QStringLiteral("Height")) * c.factor);
     return;
   }
   QString unit = c.unit;
-  c.SetValue(EvaluateFormula(shape, f, c.value, &unit));
+  c.SetValue(EvaluateFormula(shape, f, c.Value(), &unit));
   c.unit = unit;
 }
 
@@ -835,8 +882,8 @@ std::shared_ptr<kVsdxShape> kClassMSVisio::DropOnPage(const std::shared_ptr<kVsd
   shape->lineStyle = shape->fillStyle = shape->textStyle = -1;
   shape->nameU.clear();
   // The copy of the master's cells is made once, with room for the cells a
-  // drop adds (line weight, text block).
-  shape->cells.Reserve(8);
+  // drop adds: a line's arrow ends, a box's line weight and text block.
+  shape->cells.Reserve(shape->cells.Find(QStringLiteral("BeginX")) ? 2 : 8);
   shape->cells.SetNumber(QStringLiteral("PinX"), x);
   shape->cells.SetNumber(QStringLiteral("PinY"), y);
   return shape;
@@ -1145,21 +1192,36 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   const double w = r - l, h = t - b;
   // The target gains a connection point at the glue position.
   kVsdxSection &conn = target.AddSection(QStringLiteral("Connection"));
-  const QString fxText = VsdxNumber(fx), fyText = VsdxNumber(fy);
+  // The formulas' texts, made when a row is compared or added.
+  QString fxText, fyText;
+  const auto texts = [&] {
+    if (fxText.isNull()) {
+      fxText = VsdxNumber(fx);
+      fyText = VsdxNumber(fy);
+    }
+  };
   int row = -1;
   for (int i = 0; i < conn.rows.size(); ++i) {
-    const kVsdxCell *x = conn.rows[i].cells.Find(QStringLiteral("X"));
-    const kVsdxCell *y = conn.rows[i].cells.Find(QStringLiteral("Y"));
+    const kVsdxCells &cells = std::as_const(conn.rows).at(i).cells;
+    const kVsdxCell *x = cells.Find(QStringLiteral("X"));
+    const kVsdxCell *y = cells.Find(QStringLiteral("Y"));
     // The factors first: the texts are compared only where they agree.
     if (x && y && x->sized == 1 && y->sized == 2 && x->factor == double(fx) && y->factor == double(fy) &&
-        x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText)
+        (texts(), x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText))
       row = i;
   }
   if (row < 0) {
+    texts();
     kVsdxRow cr;
-    cr.cells.Set(QStringLiteral("X"), VsdxNumber(fx * w), QStringLiteral("Width*") + fxText);
-    cr.cells.Set(QStringLiteral("Y"), VsdxNumber(fy * h), QStringLiteral("Height*") + fyText);
-    conn.rows.append(cr);
+    // Sized by their formulas: the values stay numbers.
+    for (const auto &[name, value, formula] :
+         {std::tuple{QStringLiteral("X"), fx * w, QString(QStringLiteral("Width*") + fxText)},
+          std::tuple{QStringLiteral("Y"), fy * h, QString(QStringLiteral("Height*") + fyText)}}) {
+      kVsdxCell &cell = cr.cells.Get(name);
+      cell.SetNumber(value);
+      cell.SetFormula(formula);
+    }
+    conn.rows.append(std::move(cr));
     row = int(conn.rows.size()) - 1;
   }
   const QString k = QString::number(row + 1);
@@ -1213,8 +1275,15 @@ int kClassMSVisio::DrawConnector(int connectorType, int beginDock, const std::sh
     k.SetNumber(QStringLiteral("PinY"), (y1 + y2) / 2);
     k.SetNumber(QStringLiteral("Width"), length);
     k.SetNumber(QStringLiteral("Height"), 0);
-    k.Set(QStringLiteral("LocPinX"), VsdxNumber(length / 2), QStringLiteral("Width*0.5"));
-    k.Set(QStringLiteral("LocPinY"), QStringLiteral("0"), QStringLiteral("Height*0.5"));
+    // The pins at the centre: sized by their formulas (the master's, kept).
+    for (const auto &[name, formula] : {std::pair{QStringLiteral("LocPinX"), QStringLiteral("Width*0.5")},
+                                        std::pair{QStringLiteral("LocPinY"), QStringLiteral("Height*0.5")}}) {
+      kVsdxCell &pin = k.Get(name);
+      pin.SetNumber(name == QLatin1String("LocPinX") ? length / 2 : 0);
+      if (pin.formula != formula)
+        pin.SetFormula(formula);
+      pin.unit.clear();
+    }
     k.SetNumber(QStringLiteral("Angle"), std::atan2(y2 - y1, x2 - x1), QStringLiteral("RAD"));
     SetCellResult(*c, 1, 2, 0, 0.75 / 72);
     if (methodology_ && methodology_->GetConnectorTypeArrowDestiny(std::uint8_t(connectorType))) {

@@ -205,8 +205,8 @@ TEST(VsdxMasters, RoundedMastersAndMissingOnesAreDrawnAsOutlinedRectangles)
   const kVsdxShape &s = *a.v.ShapeObject;
   EXPECT_EQ(a.MasterOf(s), QStringLiteral("Rectangle"));
   EXPECT_NEAR(s.cells.Number(QStringLiteral("LineWeight")), 1.0 / 72, 1e-6);
-  EXPECT_EQ(s.cells.Find(QStringLiteral("LineColor"))->value, QStringLiteral("#000000"));
-  EXPECT_EQ(s.cells.Find(QStringLiteral("FillForegnd"))->value, QStringLiteral("#ff0000"));
+  EXPECT_EQ(s.cells.Find(QStringLiteral("LineColor"))->Value(), QStringLiteral("#000000"));
+  EXPECT_EQ(s.cells.Find(QStringLiteral("FillForegnd"))->Value(), QStringLiteral("#ff0000"));
   EXPECT_EQ(s.cells.Find(QStringLiteral("FillForegnd"))->formula, QStringLiteral("RGB(255,0,0)"));
   EXPECT_EQ(kClassMSVisio::ColorToRgbFormula(0xFFFFFF), QStringLiteral("=RGB(255,255,255)"));
   EXPECT_EQ(kClassMSVisio::ColorToRgbFormula(0x123456), QStringLiteral("=RGB(86,52,18)"));
