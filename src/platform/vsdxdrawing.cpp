@@ -86,64 +86,7 @@ class kShapeBytes {
     }
     out_.append(d.text, d.size);
   }
-  // As the quick writer escapes: markup characters always, white space in
-  // attributes; characters XML cannot carry are left out.
-  // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
-  void Escaped(const QString &text, bool attribute, bool safe)
-  {
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const e = p + text.size();
-    for (; p < e; ++p) {
-      const char16_t *run = p;
-      while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
-        ++run;
-      if (run != p) {
-        const std::size_t at = out_.size(), n = std::size_t(run - p);
-        out_.resize(at + n);
-        char *to = out_.data() + at;
-        for (const char16_t *q = p; q < run; ++q)
-          *to++ = char(*q);
-        p = run;
-        if (p == e)
-          break;
-      }
-      const char16_t u = *p;
-      if (u < 0x80) {
-        switch (u) {
-          case '<': Lit("&lt;"); break;
-          case '>': Lit("&gt;"); break;
-          case '&': Lit("&amp;"); break;
-          case '"': Lit("&quot;"); break;
-          case '\t': attribute ? Lit("&#9;") : void(out_ += '\t'); break;
-          case '\n': attribute ? Lit("&#10;") : void(out_ += '\n'); break;
-          case '\r': attribute ? Lit("&#13;") : void(out_ += '\r'); break;
-          default:
-            if (u >= 0x20)
-              out_ += char(u);
-            break;
-        }
-      } else if (u < 0x800) {
-        out_ += char(0xC0 | (u >> 6));
-        out_ += char(0x80 | (u & 0x3F));
-      } else if (QChar::isHighSurrogate(u) && p + 1 < e && QChar::isLowSurrogate(p[1])) {
-        const char32_t c = QChar::surrogateToUcs4(u, p[1]);
-        ++p;
-        out_ += char(0xF0 | (c >> 18));
-        out_ += char(0x80 | ((c >> 12) & 0x3F));
-        out_ += char(0x80 | ((c >> 6) & 0x3F));
-        out_ += char(0x80 | (c & 0x3F));
-      } else if (QChar::isSurrogate(u)) {
-        if (!safe) {
-          const QByteArray b = QString(QChar(u)).toUtf8();
-          out_.append(b.constData(), std::size_t(b.size()));
-        }
-      } else if (u < 0xFFFE) {
-        out_ += char(0xE0 | (u >> 12));
-        out_ += char(0x80 | ((u >> 6) & 0x3F));
-        out_ += char(0x80 | (u & 0x3F));
-      }
-    }
-  }
+  void Escaped(const QString &text, bool attribute, bool safe) { AppendXmlEscaped(out_, text, attribute, safe); }
   // Handed to the part's writer, the buffer kept for the next.
   void Drain(kXmlQuickWriter &w)
   {

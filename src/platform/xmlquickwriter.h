@@ -12,6 +12,73 @@
 #include <utility>
 #include <vector>
 
+// As the stream writer escapes: markup characters always, white space in
+// attributes; characters XML cannot carry are left out. Into a QByteArray or
+// a std::string.
+// safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
+template <class Out>
+void AppendXmlEscaped(Out &out, const QString &text, bool attribute, bool safe = false)
+{
+  using Size = decltype(out.size());
+  const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+  const char16_t *const e = p + text.size();
+  for (; p < e; ++p) {
+    // Plain ASCII goes over in one piece, up to the next character to escape.
+    const char16_t *run = p;
+    while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
+      ++run;
+    if (run != p) {
+      const Size n = Size(run - p);
+      const Size at = out.size();
+      // QByteArray's resize() alone grows to the exact size, copying the part each time.
+      if (at + n > Size(out.capacity()))
+        out.reserve(std::max(at + n, Size(2 * out.capacity())));
+      out.resize(at + n);
+      char *to = out.data() + at;
+      for (const char16_t *q = p; q < run; ++q)
+        *to++ = char(*q);
+      p = run;
+      if (p == e)
+        break;
+    }
+    const char16_t u = *p;
+    if (u < 0x80) {
+      switch (u) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': attribute ? out += "&#9;" : out += '\t'; break;
+        case '\n': attribute ? out += "&#10;" : out += '\n'; break;
+        case '\r': attribute ? out += "&#13;" : out += '\r'; break;
+        default:
+          if (u >= 0x20)
+            out += char(u);
+          break;
+      }
+    } else if (u < 0x800) {
+      out += char(0xC0 | (u >> 6));
+      out += char(0x80 | (u & 0x3F));
+    } else if (QChar::isHighSurrogate(u) && p + 1 < e && QChar::isLowSurrogate(p[1])) {
+      const char32_t c = QChar::surrogateToUcs4(u, p[1]);
+      ++p;
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else if (QChar::isSurrogate(u)) {
+      if (!safe) {
+        const QByteArray b = QString(QChar(u)).toUtf8();
+        out.append(b.constData(), Size(b.size()));
+      }
+    } else if (u < 0xFFFE) {
+      out += char(0xE0 | (u >> 12));
+      out += char(0x80 | ((u >> 6) & 0x3F));
+      out += char(0x80 | (u & 0x3F));
+    }
+  }
+}
+
 class kXmlQuickWriter {
  public:
   void StartDocument(bool withEncoding)
@@ -147,67 +214,7 @@ class kXmlQuickWriter {
     out_ += empty_ ? "/>" : ">";
     open_ = empty_ = false;
   }
-  // As the stream writer escapes: markup characters always, white space in
-  // attributes; characters XML cannot carry are left out.
-  // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
-  void Escaped(const QString &text, bool attribute, bool safe = false)
-  {
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const e = p + text.size();
-    for (; p < e; ++p) {
-      // Plain ASCII goes over in one piece, up to the next character to escape.
-      const char16_t *run = p;
-      while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
-        ++run;
-      if (run != p) {
-        const qsizetype n = qsizetype(run - p);
-        const qsizetype at = out_.size();
-        // resize() alone grows to the exact size, copying the part each time.
-        if (at + n > out_.capacity())
-          out_.reserve(std::max(at + n, 2 * out_.capacity()));
-        out_.resize(at + n);
-        char *to = out_.data() + at;
-        for (const char16_t *q = p; q < run; ++q)
-          *to++ = char(*q);
-        p = run;
-        if (p == e)
-          break;
-      }
-      const char16_t u = *p;
-      if (u < 0x80) {
-        switch (u) {
-          case '<': out_ += "&lt;"; break;
-          case '>': out_ += "&gt;"; break;
-          case '&': out_ += "&amp;"; break;
-          case '"': out_ += "&quot;"; break;
-          case '\t': attribute ? out_ += "&#9;" : out_ += '\t'; break;
-          case '\n': attribute ? out_ += "&#10;" : out_ += '\n'; break;
-          case '\r': attribute ? out_ += "&#13;" : out_ += '\r'; break;
-          default:
-            if (u >= 0x20)
-              out_ += char(u);
-            break;
-        }
-      } else if (u < 0x800) {
-        out_ += char(0xC0 | (u >> 6));
-        out_ += char(0x80 | (u & 0x3F));
-      } else if (QChar::isHighSurrogate(u) && p + 1 < e && QChar::isLowSurrogate(p[1])) {
-        const char32_t c = QChar::surrogateToUcs4(u, p[1]);
-        ++p;
-        out_ += char(0xF0 | (c >> 18));
-        out_ += char(0x80 | ((c >> 12) & 0x3F));
-        out_ += char(0x80 | ((c >> 6) & 0x3F));
-        out_ += char(0x80 | (c & 0x3F));
-      } else if (QChar::isSurrogate(u)) {
-        if (!safe)
-          out_ += QString(QChar(u)).toUtf8();
-      } else if (u < 0xFFFE) {
-        out_ += char(0xE0 | (u >> 12));
-        out_ += char(0x80 | ((u >> 6) & 0x3F));
-        out_ += char(0x80 | (u & 0x3F));
-      }
-    }
-  }
+  void Escaped(const QString &text, bool attribute, bool safe = false) { AppendXmlEscaped(out_, text, attribute, safe); }
 
   QByteArray out_;
   std::vector<const char *> stack_;
