@@ -37,7 +37,7 @@ QString TextOf(const kAdoRowReader &r, int i)
 
 const QString kOccColumns = QStringLiteral(
     "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
-    " dbObjectType.Description"
+    " dbObjectType.Description, dbObject.ObjectID, dbObject.Identifier"
     " FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
     " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
 
@@ -48,32 +48,52 @@ kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, con
 {
 }
 
-bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values)
+int kKvarnFlowGraph::Intern(const QString &occId)
+{
+  const auto found = index_.constFind(occId);
+  if (found != index_.cend())
+    return *found;
+  const int occ = int(occs_.size());
+  occs_.emplace_back();
+  occs_.back().id = occId;
+  index_.insert(occId, occ);
+  return occ;
+}
+
+bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read)
 {
   ++statements_;
   // One forward pass, each row read where it lies.
   kAdoRowReader r(query_.Connection());
   if (!r.Open(sql, values))
     return false;
+  QString id;
   while (r.Next()) {
-    const QString id = TextOf(r, 0);
-    const auto found = occs_.constFind(id);
-    if (found != occs_.cend() && found->exists)
+    r.TextAt(0, id);
+    const int occ = Intern(id);
+    Occ &o = occs_[size_t(occ)];
+    if (o.exists)
       continue;  // a type with two description rows: the first one
-    Occ o;
-    o.exists = true;
+    o.read = o.exists = true;
     o.name = TextOf(r, 1);
     o.description = TextOf(r, 2);
     o.type = r.Field(3).toInt();
     o.typeName = TextOf(r, 4);
-    occs_.insert(id, o);
+    o.objectId = TextOf(r, 5);
+    o.identifier = TextOf(r, 6);
+    o.identified = !r.IsNull(6);
+    if (read)
+      read->push_back(occ);
   }
   return r.LastError().isEmpty();
 }
 
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
-  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {kdbrows::BoundText(modelId)}))
+  modelOccs_.clear();
+  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"),
+                               {kdbrows::BoundText(modelId)}, &modelOccs_);
+  if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
   // those drawn in the model, read through the model and kept when an end
@@ -87,13 +107,25 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
                 {kdbrows::BoundText(modelId)}))
       return false;
     QString id, origin, destiny;
+    edges_.reserve(modelOccs_.size() * 2);
     while (r.Next()) {
       r.TextAt(1, origin);
       r.TextAt(2, destiny);
-      if (!occs_.contains(origin) && !occs_.contains(destiny))
+      // Until the edges add their other ends, the occurrences known are
+      // the model's, all read.
+      const auto o = index_.constFind(origin), d = index_.constFind(destiny);
+      const bool inModel = (o != index_.cend() && occs_[size_t(*o)].read) ||
+                           (d != index_.cend() && occs_[size_t(*d)].read);
+      if (!inModel)
         continue;
       r.TextAt(0, id);
-      AddEdge(id, origin, destiny);
+      // Drawn in the model: each connector occurrence once.
+      const int origins = o != index_.cend() ? *o : Intern(origin);
+      const int destinies = d != index_.cend() ? *d : Intern(destiny);
+      const int edge = int(edges_.size());
+      edges_.push_back({id, origins, destinies});
+      occs_[size_t(origins)].out.push_back(edge);
+      occs_[size_t(destinies)].in.push_back(edge);
     }
     if (!r.LastError().isEmpty())
       return false;
@@ -110,25 +142,35 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
               {model, model, model, model}))
     return false;
   while (r.Next())
-    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString());
+    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString(), true);
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
-  for (Occ &o : occs_)
-    o.edgesRead = true;
+  for (int occ : modelOccs_)
+    occs_[size_t(occ)].edgesRead = true;
   return true;
 }
 
-void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
+void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
 {
-  const qsizetype known = edgeIds_.size();
-  edgeIds_.insert(id);
-  if (edgeIds_.size() == known)
-    return;
-  const int index = int(edges_.size());
-  edges_.push_back({id, origin, destiny});
-  out_[origin].push_back(index);
-  in_[destiny].push_back(index);
+  if (checkId) {
+    if (!edgesIndexed_) {
+      edgesIndexed_ = true;
+      edgeIndex_.reserve(qsizetype(edges_.size()) + 16);
+      for (size_t e = 0; e < edges_.size(); ++e)
+        edgeIndex_.insert(edges_[e].id, int(e));
+    }
+    if (edgeIndex_.contains(id))
+      return;
+    edgeIndex_.insert(id, int(edges_.size()));
+  } else if (edgesIndexed_) {
+    edgeIndex_.insert(id, int(edges_.size()));
+  }
+  const int o = Intern(origin), d = Intern(destiny);
+  const int edge = int(edges_.size());
+  edges_.push_back({id, o, d});
+  occs_[size_t(o)].out.push_back(edge);
+  occs_[size_t(d)].in.push_back(edge);
 }
 
 const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
@@ -142,72 +184,64 @@ const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
   return o;
 }
 
-kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
+kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
 {
-  auto it = occs_.find(occId);
-  if (it != occs_.end())
-    return *it;
-  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
-                       {kdbrows::BoundText(occId)}) ||
-      !occs_.contains(occId))
-    occs_.insert(occId, Occ());  // not there: never a neighbour
-  return occs_[occId];
+  if (!occs_[size_t(occ)].read) {
+    // The row carries the same id: no occurrence is added, none moves.
+    ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+                    {kdbrows::BoundText(occs_[size_t(occ)].id)}, nullptr);
+    occs_[size_t(occ)].read = true;  // not there: never a neighbour
+  }
+  return occs_[size_t(occ)];
 }
 
-void kKvarnFlowGraph::EnsureEdges(const QString &occId)
+void kKvarnFlowGraph::EnsureEdges(int occ)
 {
-  if (const auto o = occs_.constFind(occId); o != occs_.cend() && o->edgesRead)
+  if (occs_[size_t(occ)].edgesRead)
     return;
-  if (edgesRead_.contains(occId))
-    return;
-  edgesRead_.insert(occId);
+  occs_[size_t(occ)].edgesRead = true;
+  const QString id = occs_[size_t(occ)].id;
   ++statements_;
   if (!SqlOpenQuery(query_,
                     QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
                                    " WHERE ObjectOccIDOrigin = ? OR ObjectOccIDDestiny = ? ORDER BY ConnectorOccID"),
-                    {kdbrows::BoundText(occId), kdbrows::BoundText(occId)}))
+                    {kdbrows::BoundText(id), kdbrows::BoundText(id)}))
     return;
   for (; !query_.Eof(); query_.Next())
-    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString());
+    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString(), true);
   query_.Close();
 }
 
-bool kKvarnFlowGraph::CountFlowConnections(const QString &occId, int &outgoing, int &incoming)
+void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming)
 {
   outgoing = incoming = 0;
-  EnsureEdges(occId);
-  // Info may read rows and grow the occurrences, never the edges: the
-  // lists are walked where they lie.
-  static const std::vector<int> none;
-  const auto outs = out_.constFind(occId), ins = in_.constFind(occId);
-  for (int e : outs != out_.cend() ? *outs : none) {
-    const Occ &o = Info(edges_[size_t(e)].destiny);
+  EnsureEdges(occ);
+  // Info reads rows, never adds occurrences or edges: the lists stay put,
+  // walked by position all the same.
+  for (size_t k = 0; k < occs_[size_t(occ)].out.size(); ++k) {
+    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].out[k])].destiny);
     outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  for (int e : ins != in_.cend() ? *ins : none) {
-    const Occ &o = Info(edges_[size_t(e)].origin);
+  for (size_t k = 0; k < occs_[size_t(occ)].in.size(); ++k) {
+    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].in[k])].origin);
     incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  return true;
 }
 
-std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const QString &occId, bool predecessors,
-                                                                          Kind kind)
+std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(int occ, bool predecessors, Kind kind)
 {
-  EnsureEdges(occId);
+  EnsureEdges(occ);
   struct Row {
     Neighbour n;
     QString rawName;
-    QString edgeId;
+    int edge;
   };
   std::vector<Row> rows;
-  static const std::vector<int> none;
-  const auto &edges = predecessors ? in_ : out_;
-  const auto found = edges.constFind(occId);
-  for (int e : found != edges.cend() ? *found : none) {
+  const size_t count = predecessors ? occs_[size_t(occ)].in.size() : occs_[size_t(occ)].out.size();
+  for (size_t k = 0; k < count; ++k) {
+    const int e = predecessors ? occs_[size_t(occ)].in[k] : occs_[size_t(occ)].out[k];
     const Edge &edge = edges_[size_t(e)];
-    const QString &other = predecessors ? edge.origin : edge.destiny;
-    // A reference for this turn only: the next Info may grow the table.
+    const int other = predecessors ? edge.origin : edge.destiny;
     Occ &o = Info(other);
     if (!o.exists)
       continue;
@@ -219,37 +253,37 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
     Cleaned(o);
     Row r;
     r.rawName = o.name;
-    r.edgeId = edge.id;
+    r.edge = e;
     r.n.text = o.cleanName;
     r.n.description = o.cleanDescription;
-    r.n.occId = other;
+    r.n.occ = other;
     r.n.type = o.type;
     rows.push_back(std::move(r));
   }
   // By name as the program locale sorts it; the same names in a fixed order.
-  std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-    const int c = collator_.compare(a.rawName, b.rawName);
-    if (c != 0)
-      return c < 0;
-    const int raw = QString::compare(a.rawName, b.rawName);
-    return raw != 0 ? raw < 0 : a.edgeId < b.edgeId;
-  });
+  if (rows.size() > 1)
+    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
+      const int c = collator_.compare(a.rawName, b.rawName);
+      if (c != 0)
+        return c < 0;
+      const int raw = QString::compare(a.rawName, b.rawName);
+      return raw != 0 ? raw < 0 : edges_[size_t(a.edge)].id < edges_[size_t(b.edge)].id;
+    });
   for (Row &r : rows) {
     const std::uint8_t type = std::uint8_t(r.n.type);
     if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
       int outgoing = 0, incoming = 0;
-      if (CountFlowConnections(r.n.occId, outgoing, incoming)) {
-        if (outgoing > 0 && incoming == 0) {
-          r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
-          r.n.start = true;
-        } else if (outgoing == 0 && incoming > 0) {
-          r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
-          r.n.end = true;
-        }
+      CountFlowConnections(r.n.occ, outgoing, incoming);
+      if (outgoing > 0 && incoming == 0) {
+        r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
+        r.n.start = true;
+      } else if (outgoing == 0 && incoming > 0) {
+        r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
+        r.n.end = true;
       }
     }
     if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = Cleaned(Info(r.n.occId)).cleanTypeName;
+      const QString typeName = Cleaned(Info(r.n.occ)).cleanTypeName;
       if (!typeName.isEmpty())
         r.n.text = typeName + QStringLiteral(": ") + r.n.text;
     }
@@ -257,30 +291,29 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
   std::vector<Neighbour> out;
   out.reserve(rows.size());
   for (int group = 0; group < 3; ++group)
-    for (const Row &r : rows)
+    for (Row &r : rows)
       if ((group == 0 && r.n.start) || (group == 2 && r.n.end) || (group == 1 && !r.n.start && !r.n.end))
-        out.push_back(r.n);
+        out.push_back(std::move(r.n));
   return out;
 }
 
-void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
+void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
 {
-  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Process))
-    flow.push_back({n.text, n.description});
+  for (Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Process))
+    flow.push_back({std::move(n.text), std::move(n.description)});
 
-  for (const Neighbour &op : QueryNeighbours(occId, predecessors, Kind::Operator)) {
-    const std::vector<Neighbour> events = QueryNeighbours(op.occId, predecessors, Kind::Event);
-    const QString typeName = Cleaned(Info(op.occId)).cleanTypeName;
+  for (const Neighbour &op : QueryNeighbours(occ, predecessors, Kind::Operator)) {
+    const std::vector<Neighbour> events = QueryNeighbours(op.occ, predecessors, Kind::Event);
+    const QString typeName = Cleaned(Info(op.occ)).cleanTypeName;
     QString text;
     if (!typeName.isEmpty()) {
       text = typeName;
       int outgoing = 0, incoming = 0;
-      if (CountFlowConnections(op.occId, outgoing, incoming)) {
-        if (outgoing > 1 && incoming == 1)
-          text += QLatin1Char(' ') + texts_.FlowSplitWord;
-        else if (outgoing == 1 && incoming > 1)
-          text += QLatin1Char(' ') + texts_.FlowJoinWord;
-      }
+      CountFlowConnections(op.occ, outgoing, incoming);
+      if (outgoing > 1 && incoming == 1)
+        text += QLatin1Char(' ') + texts_.FlowSplitWord;
+      else if (outgoing == 1 && incoming > 1)
+        text += QLatin1Char(' ') + texts_.FlowJoinWord;
     } else {
       text = op.text;
     }
@@ -297,6 +330,6 @@ void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors,
     flow.push_back({text, op.description});
   }
 
-  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Event))
+  for (const Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Event))
     flow.push_back({texts_.FlowEventWord + QStringLiteral(": ") + n.text, n.description});
 }
