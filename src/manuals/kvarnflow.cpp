@@ -100,6 +100,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   // is one of its occurrences, then those drawn elsewhere (seldom any),
   // read through the ends.
   ++statements_;
+  qint64 fromHere = 0, toHere = 0;  // drawn here, leaving and reaching the model's occurrences
   {
     kAdoRowReader r(query_.Connection());
     if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
@@ -114,10 +115,12 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
       const auto o = index_.constFind(origin), d = index_.constFind(destiny);
-      const bool inModel = (o != index_.cend() && occs_[size_t(*o)].read) ||
-                           (d != index_.cend() && occs_[size_t(*d)].read);
-      if (!inModel)
+      const bool fromModel = o != index_.cend() && occs_[size_t(*o)].read;
+      const bool toModel = d != index_.cend() && occs_[size_t(*d)].read;
+      if (!fromModel && !toModel)
         continue;
+      fromHere += fromModel ? 1 : 0;
+      toHere += toModel ? 1 : 0;
       r.TextAt(0, id);
       // Drawn in the model: each connector occurrence once.
       const int origins = o != index_.cend() ? *o : Intern(origin);
@@ -130,13 +133,36 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     if (!r.LastError().isEmpty())
       return false;
   }
+  const QVariant model = kdbrows::BoundText(modelId);
+  // All connector occurrences leaving and reaching the model's
+  // occurrences, counted in the ends' indexes alone: when they are those
+  // drawn here, there are none elsewhere to read.
+  ++statements_;
+  {
+    const QString count = QStringLiteral(
+        "(SELECT COUNT(*) FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ?"
+        " AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+    kAdoRowReader r(query_.Connection());
+    if (!r.Open(QStringLiteral("SELECT ") + count.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(", ") +
+                    count.arg(QStringLiteral("ObjectOccIDDestiny")),
+                {model, model}))
+      return false;
+    qint64 from = -1, to = -1;
+    const bool counted = r.Next() && r.WholeAt(0, from) && r.WholeAt(1, to);
+    if (!r.LastError().isEmpty())
+      return false;
+    if (counted && from == fromHere && to == toHere) {
+      for (int occ : modelOccs_)
+        occs_[size_t(occ)].edgesRead = true;
+      return true;
+    }
+  }
   ++statements_;
   const QString elsewhere = QStringLiteral(
       "SELECT dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny"
       " FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ? AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
       " AND (dbConnectorOcc.ModelID <> ? OR dbConnectorOcc.ModelID IS NULL)");
   kAdoRowReader r(query_.Connection());
-  const QVariant model = kdbrows::BoundText(modelId);
   if (!r.Open(elsewhere.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ALL ") +
                   elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
               {model, model, model, model}))
@@ -216,8 +242,7 @@ void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming
 {
   outgoing = incoming = 0;
   EnsureEdges(occ);
-  // Info reads rows, never adds occurrences or edges: the lists stay put,
-  // walked by position all the same.
+  // Info reads rows, never adds occurrences or edges: the lists stay put.
   for (size_t k = 0; k < occs_[size_t(occ)].out.size(); ++k) {
     const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].out[k])].destiny);
     outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 #include "kvarnmanualdata.h"
@@ -84,7 +85,7 @@ class kKvarnFlowGraph {
   kAdoQuery &query_;
   const kKvarnTexts &texts_;
   const QCollator &collator_;
-  std::vector<Occ> occs_;
+  std::deque<Occ> occs_;  // grows without moving what it holds
   QHash<QString, int> index_;
   std::vector<Edge> edges_;
   QHash<QString, int> edgeIndex_;  // filled when an edge may come twice

@@ -66,6 +66,13 @@ kKvarnManualLoader::kKvarnManualLoader(kAdoConnection *connection, kKvarnTexts t
 {
 }
 
+const QCollator &kKvarnManualLoader::Collator()
+{
+  if (!collator_)
+    collator_.emplace(ProgramLocale());
+  return *collator_;
+}
+
 bool kKvarnManualLoader::Open(kAdoQuery &q, const QString &sql, const QVariantList &values)
 {
   ++statements_;
@@ -79,10 +86,16 @@ kKvarnManualData kKvarnManualLoader::Load(const QString &modelId)
   LoadProcess(d, modelId);
   LoadParentModel(d);
   LoadMacroprocess(d);
+  // The three lists ask for the same allocation model.
+  Allocation allocation;
+  allocation.modelId = modelId;
+  allocation.found = GetAllocationModelID(modelId, allocation.allocationModelId);
+  allocation_ = allocation;
   LoadDepartments(d, modelId);
   LoadSystems(d, modelId);
   LoadActivities(d, modelId);
   LoadReferenceDocuments(d, modelId);
+  allocation_.reset();
   query_.Close();
   lookup_.Close();
   return d;
@@ -251,7 +264,9 @@ bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int>
 {
   names.clear();
   QString alloc;
-  const bool found = GetAllocationModelID(modelId, alloc);
+  const bool found = allocation_ && allocation_->modelId == modelId
+                         ? (alloc = allocation_->allocationModelId, allocation_->found)
+                         : GetAllocationModelID(modelId, alloc);
   QString where;
   QVariantList values;
   if (onlyAllocation) {
@@ -280,8 +295,7 @@ bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int>
   for (; !query_.Eof(); query_.Next())
     rows.push_back({query_.Field(0).toString(), query_.Field(1).toString()});
   query_.Close();
-  QCollator collator(ProgramLocale());
-  const NameOrder order(collator);
+  const NameOrder order(Collator());
   std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
     const int c = order(a.name, b.name);
     return c != 0 ? c < 0 : a.description < b.description;
@@ -310,7 +324,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
 {
   d.Activities.clear();
   d.Flow.clear();
-  QCollator collator(ProgramLocale());
+  const QCollator &collator = Collator();
   // The model's occurrences, read once for the flow, give the activities too.
   kKvarnFlowGraph graph(lookup_, texts_, collator);
   graph.LoadModel(modelId);
