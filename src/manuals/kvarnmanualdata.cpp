@@ -334,32 +334,30 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   struct Row {
     int occ;
     const kKvarnFlowGraph::Occ *o;
-    QCollatorSortKey nameKey;
-    std::optional<QCollatorSortKey> idKey;  // the identified ones only
   };
   std::vector<Row> rows;
+  rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
-    if (!IsActivityCode(o.type))
-      continue;
-    rows.push_back({occ, &o, collator.sortKey(o.name),
-                    o.identified ? std::optional<QCollatorSortKey>(collator.sortKey(o.identifier)) : std::nullopt});
+    if (IsActivityCode(o.type))
+      rows.push_back({occ, &o});
   }
   // Identified activities first, by identifier as a text ("10" before "2"),
-  // then by name; the others by name.
-  std::sort(rows.begin(), rows.end(), [](const Row &x, const Row &y) {
+  // then by name; the others by name. The collator compares in place: most
+  // comparisons end in the first characters, cheaper than whole sort keys.
+  std::sort(rows.begin(), rows.end(), [&collator](const Row &x, const Row &y) {
     const kKvarnFlowGraph::Occ &a = *x.o, &b = *y.o;
     if (a.identified != b.identified)
       return a.identified;
     if (a.identified) {
-      const int c = x.idKey->compare(*y.idKey);
+      const int c = collator.compare(a.identifier, b.identifier);
       if (c != 0)
         return c < 0;
       const int raw = QString::compare(a.identifier, b.identifier);
       if (raw != 0)
         return raw < 0;
     }
-    const int c = x.nameKey.compare(y.nameKey);
+    const int c = collator.compare(a.name, b.name);
     if (c != 0)
       return c < 0;
     const int raw = QString::compare(a.name, b.name);
