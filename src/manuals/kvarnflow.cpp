@@ -140,15 +140,22 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   ++statements_;
   {
     const QString count = QStringLiteral(
-        "(SELECT COUNT(*) FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ?"
-        " AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
     kAdoRowReader r(query_.Connection());
-    if (!r.Open(QStringLiteral("SELECT ") + count.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(", ") +
-                    count.arg(QStringLiteral("ObjectOccIDDestiny")),
-                {model, model}))
+    // The model's occurrences walked once, both ends counted for each.
+    if (!r.Open(QStringLiteral("SELECT SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
+                    QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
+                    QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
+                {model}))
       return false;
+    // No occurrence at all sums to NULL; MariaDB sums to a decimal.
+    auto sum = [&r](int i, qint64 &value) {
+      bool ok = true;
+      value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
+      return ok;
+    };
     qint64 from = -1, to = -1;
-    const bool counted = r.Next() && r.WholeAt(0, from) && r.WholeAt(1, to);
+    const bool counted = r.Next() && sum(0, from) && sum(1, to);
     if (!r.LastError().isEmpty())
       return false;
     if (counted && from == fromHere && to == toHere) {
