@@ -43,6 +43,11 @@ const QString kOccColumns = QStringLiteral(
 
 }  // namespace
 
+bool IsKvarnActivityType(int t)
+{
+  return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 234, 236) || InRange(t, 190, 197);
+}
+
 kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
     : query_(query), texts_(texts), collator_(collator)
 {
@@ -67,21 +72,25 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   kAdoRowReader r(query_.Connection());
   if (!r.Open(sql, values))
     return false;
-  QString id;
   while (r.Next()) {
-    r.TextAt(0, id);
-    const int occ = Intern(id);
+    const int occ = Intern(TextOf(r, 0));
     Occ &o = occs_[size_t(occ)];
     if (o.exists)
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
-    o.name = TextOf(r, 1);
-    o.description = TextOf(r, 2);
     o.type = r.Field(3).toInt();
-    o.typeName = TextOf(r, 4);
-    o.objectId = TextOf(r, 5);
-    o.identifier = TextOf(r, 6);
-    o.identified = !r.IsNull(6);
+    // Only what the manual shows of the occurrence's kind is decoded.
+    if (IsFlowObject(o.type)) {
+      o.name = TextOf(r, 1);
+      o.description = TextOf(r, 2);
+    }
+    if (IsProcessKind(o.type) || IsOperatorKind(o.type))
+      o.typeName = TextOf(r, 4);
+    if (IsKvarnActivityType(o.type)) {
+      o.objectId = TextOf(r, 5);
+      o.identifier = TextOf(r, 6);
+      o.identified = !r.IsNull(6);
+    }
     if (read)
       read->push_back(occ);
   }

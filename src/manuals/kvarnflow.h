@@ -2,12 +2,14 @@
 #include <QHash>
 #include <QString>
 
-#include <deque>
 #include <vector>
 
 #include "kvarnmanualdata.h"
 
 class QCollator;
+
+// The object types the manual lists as activities.
+bool IsKvarnActivityType(int objectType);
 
 // The direct flow neighbours of the activities of one process model. The
 // occurrences and connector occurrences of the model are read once; an
@@ -24,7 +26,9 @@ class kKvarnFlowGraph {
   // for it, and occurrences are read one by one as they are met).
   bool LoadModel(const QString &modelId);
 
-  // An occurrence as read, with its object's columns.
+  // An occurrence as read, with its object's columns: the names of flow
+  // objects, the type names of processes and operators, the object id and
+  // identifier of activities (the rest is not shown, so not decoded).
   struct Occ {
     QString id;
     bool read = false;  // its row was looked for
@@ -85,7 +89,10 @@ class kKvarnFlowGraph {
   kAdoQuery &query_;
   const kKvarnTexts &texts_;
   const QCollator &collator_;
-  std::deque<Occ> occs_;  // grows without moving what it holds
+  // Grows as occurrences are met: a reference into it holds until the
+  // next Intern (AddEdge, EnsureEdges, a read adding rows); Info only
+  // fills the occurrence it is given.
+  std::vector<Occ> occs_;
   QHash<QString, int> index_;
   std::vector<Edge> edges_;
   QHash<QString, int> edgeIndex_;  // filled when an edge may come twice

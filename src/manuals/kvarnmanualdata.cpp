@@ -24,11 +24,6 @@ const QString kNoDate = QStringLiteral("__/__/____");
 const QList<int> kDepartmentCodes = {20};
 const QList<int> kSystemCodes = {30, 31};
 const QList<int> kReferenceCodes = {50};
-// The object types listed as activities.
-bool IsActivityCode(int t)
-{
-  return t == 11 || t == 16 || t == 17 || (t >= 130 && t <= 135) || (t >= 234 && t <= 236) || (t >= 190 && t <= 197);
-}
 
 QString CodeList(const QList<int> &codes)
 {
@@ -333,13 +328,13 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     return false;
   struct Row {
     int occ;
-    const kKvarnFlowGraph::Occ *o;
+    const kKvarnFlowGraph::Occ *o;  // good until the flow reads more occurrences
   };
   std::vector<Row> rows;
   rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
-    if (IsActivityCode(o.type))
+    if (IsKvarnActivityType(o.type))
       rows.push_back({occ, &o});
   }
   // Identified activities first, by identifier as a text ("10" before "2"),
