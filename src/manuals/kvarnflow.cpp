@@ -123,21 +123,30 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       r.TextAt(2, destiny);
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
-      const auto o = index_.constFind(origin), d = index_.constFind(destiny);
-      const bool fromModel = o != index_.cend() && occs_[size_t(*o)].read;
-      const bool toModel = d != index_.cend() && occs_[size_t(*d)].read;
+      // Numbers, not positions in the table: an Intern may move them.
+      const int o = index_.value(origin, -1), d = index_.value(destiny, -1);
+      const bool fromModel = o >= 0 && occs_[size_t(o)].read;
+      const bool toModel = d >= 0 && occs_[size_t(d)].read;
       if (!fromModel && !toModel)
         continue;
       fromHere += fromModel ? 1 : 0;
       toHere += toModel ? 1 : 0;
       r.TextAt(0, id);
       // Drawn in the model: each connector occurrence once.
-      const int origins = o != index_.cend() ? *o : Intern(origin);
-      const int destinies = d != index_.cend() ? *d : Intern(destiny);
-      const int edge = int(edges_.size());
+      const int origins = o >= 0 ? o : Intern(origin);
+      const int destinies = d >= 0 ? d : Intern(destiny);
       edges_.push_back({id, origins, destinies});
-      occs_[size_t(origins)].out.push_back(edge);
-      occs_[size_t(destinies)].in.push_back(edge);
+      ++occs_[size_t(origins)].outCount;
+      ++occs_[size_t(destinies)].inCount;
+    }
+    // Each list made at its size, the edges in the order read.
+    for (Occ &o : occs_) {
+      o.out.reserve(size_t(o.outCount));
+      o.in.reserve(size_t(o.inCount));
+    }
+    for (size_t e = 0; e < edges_.size(); ++e) {
+      occs_[size_t(edges_[e].origin)].out.push_back(int(e));
+      occs_[size_t(edges_[e].destiny)].in.push_back(int(e));
     }
     if (!r.LastError().isEmpty())
       return false;

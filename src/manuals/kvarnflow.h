@@ -43,6 +43,7 @@ class kKvarnFlowGraph {
     bool cleaned = false;
     QString cleanName, cleanDescription, cleanTypeName;
     std::vector<int> out, in;  // edges leaving and reaching it
+    int outCount = 0, inCount = 0;  // of the model's, while they are read
   };
   // Whether the model's occurrences were read, and they in the order read.
   bool ModelOccurrencesRead() const { return modelRead_; }
