@@ -37,18 +37,35 @@ QString TextOf(const kAdoRowReader &r, int i)
 
 const QString kOccColumns = QStringLiteral(
     "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
-    " dbObjectType.Description"
+    " dbObjectType.Description, dbObject.ObjectID, dbObject.Identifier"
     " FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
     " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
 
 }  // namespace
+
+bool IsKvarnActivityType(int t)
+{
+  return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 234, 236) || InRange(t, 190, 197);
+}
 
 kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
     : query_(query), texts_(texts), collator_(collator)
 {
 }
 
-bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values)
+int kKvarnFlowGraph::Intern(const QString &occId)
+{
+  const auto found = index_.constFind(occId);
+  if (found != index_.cend())
+    return *found;
+  const int occ = int(occs_.size());
+  occs_.emplace_back();
+  occs_.back().id = occId;
+  index_.insert(occId, occ);
+  return occ;
+}
+
+bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read)
 {
   ++statements_;
   // One forward pass, each row read where it lies.
@@ -56,30 +73,43 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   if (!r.Open(sql, values))
     return false;
   while (r.Next()) {
-    const QString id = TextOf(r, 0);
-    const auto found = occs_.constFind(id);
-    if (found != occs_.cend() && found->exists)
+    const int occ = Intern(TextOf(r, 0));
+    Occ &o = occs_[size_t(occ)];
+    if (o.exists)
       continue;  // a type with two description rows: the first one
-    Occ o;
-    o.exists = true;
-    o.name = TextOf(r, 1);
-    o.description = TextOf(r, 2);
+    o.read = o.exists = true;
     o.type = r.Field(3).toInt();
-    o.typeName = TextOf(r, 4);
-    occs_.insert(id, o);
+    // Only what the manual shows of the occurrence's kind is decoded.
+    if (IsFlowObject(o.type)) {
+      o.name = TextOf(r, 1);
+      o.description = TextOf(r, 2);
+    }
+    if (IsProcessKind(o.type) || IsOperatorKind(o.type))
+      o.typeName = TextOf(r, 4);
+    if (IsKvarnActivityType(o.type)) {
+      o.objectId = TextOf(r, 5);
+      o.identifier = TextOf(r, 6);
+      o.identified = !r.IsNull(6);
+    }
+    if (read)
+      read->push_back(occ);
   }
   return r.LastError().isEmpty();
 }
 
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
-  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {kdbrows::BoundText(modelId)}))
+  modelOccs_.clear();
+  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"),
+                               {kdbrows::BoundText(modelId)}, &modelOccs_);
+  if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
   // those drawn in the model, read through the model and kept when an end
   // is one of its occurrences, then those drawn elsewhere (seldom any),
   // read through the ends.
   ++statements_;
+  qint64 fromHere = 0, toHere = 0;  // drawn here, leaving and reaching the model's occurrences
   {
     kAdoRowReader r(query_.Connection());
     if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
@@ -87,16 +117,70 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
                 {kdbrows::BoundText(modelId)}))
       return false;
     QString id, origin, destiny;
+    edges_.reserve(modelOccs_.size() * 2);
     while (r.Next()) {
       r.TextAt(1, origin);
       r.TextAt(2, destiny);
-      if (!occs_.contains(origin) && !occs_.contains(destiny))
+      // Until the edges add their other ends, the occurrences known are
+      // the model's, all read.
+      // Numbers, not positions in the table: an Intern may move them.
+      const int o = index_.value(origin, -1), d = index_.value(destiny, -1);
+      const bool fromModel = o >= 0 && occs_[size_t(o)].read;
+      const bool toModel = d >= 0 && occs_[size_t(d)].read;
+      if (!fromModel && !toModel)
         continue;
+      fromHere += fromModel ? 1 : 0;
+      toHere += toModel ? 1 : 0;
       r.TextAt(0, id);
-      AddEdge(id, origin, destiny);
+      // Drawn in the model: each connector occurrence once.
+      const int origins = o >= 0 ? o : Intern(origin);
+      const int destinies = d >= 0 ? d : Intern(destiny);
+      edges_.push_back({id, origins, destinies});
+      ++occs_[size_t(origins)].outCount;
+      ++occs_[size_t(destinies)].inCount;
+    }
+    // Each list made at its size, the edges in the order read.
+    for (Occ &o : occs_) {
+      o.out.reserve(size_t(o.outCount));
+      o.in.reserve(size_t(o.inCount));
+    }
+    for (size_t e = 0; e < edges_.size(); ++e) {
+      occs_[size_t(edges_[e].origin)].out.push_back(int(e));
+      occs_[size_t(edges_[e].destiny)].in.push_back(int(e));
     }
     if (!r.LastError().isEmpty())
       return false;
+  }
+  const QVariant model = kdbrows::BoundText(modelId);
+  // All connector occurrences leaving and reaching the model's
+  // occurrences, counted in the ends' indexes alone: when they are those
+  // drawn here, there are none elsewhere to read.
+  ++statements_;
+  {
+    const QString count = QStringLiteral(
+        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+    kAdoRowReader r(query_.Connection());
+    // The model's occurrences walked once, both ends counted for each.
+    if (!r.Open(QStringLiteral("SELECT SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
+                    QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
+                    QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
+                {model}))
+      return false;
+    // No occurrence at all sums to NULL; MariaDB sums to a decimal.
+    auto sum = [&r](int i, qint64 &value) {
+      bool ok = true;
+      value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
+      return ok;
+    };
+    qint64 from = -1, to = -1;
+    const bool counted = r.Next() && sum(0, from) && sum(1, to);
+    if (!r.LastError().isEmpty())
+      return false;
+    if (counted && from == fromHere && to == toHere) {
+      for (int occ : modelOccs_)
+        occs_[size_t(occ)].edgesRead = true;
+      return true;
+    }
   }
   ++statements_;
   const QString elsewhere = QStringLiteral(
@@ -104,31 +188,40 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       " FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ? AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
       " AND (dbConnectorOcc.ModelID <> ? OR dbConnectorOcc.ModelID IS NULL)");
   kAdoRowReader r(query_.Connection());
-  const QVariant model = kdbrows::BoundText(modelId);
   if (!r.Open(elsewhere.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ALL ") +
                   elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
               {model, model, model, model}))
     return false;
   while (r.Next())
-    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString());
+    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString(), true);
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
-  for (Occ &o : occs_)
-    o.edgesRead = true;
+  for (int occ : modelOccs_)
+    occs_[size_t(occ)].edgesRead = true;
   return true;
 }
 
-void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
+void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
 {
-  const qsizetype known = edgeIds_.size();
-  edgeIds_.insert(id);
-  if (edgeIds_.size() == known)
-    return;
-  const int index = int(edges_.size());
-  edges_.push_back({id, origin, destiny});
-  out_[origin].push_back(index);
-  in_[destiny].push_back(index);
+  if (checkId) {
+    if (!edgesIndexed_) {
+      edgesIndexed_ = true;
+      edgeIndex_.reserve(qsizetype(edges_.size()) + 16);
+      for (size_t e = 0; e < edges_.size(); ++e)
+        edgeIndex_.insert(edges_[e].id, int(e));
+    }
+    if (edgeIndex_.contains(id))
+      return;
+    edgeIndex_.insert(id, int(edges_.size()));
+  } else if (edgesIndexed_) {
+    edgeIndex_.insert(id, int(edges_.size()));
+  }
+  const int o = Intern(origin), d = Intern(destiny);
+  const int edge = int(edges_.size());
+  edges_.push_back({id, o, d});
+  occs_[size_t(o)].out.push_back(edge);
+  occs_[size_t(d)].in.push_back(edge);
 }
 
 const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
@@ -142,72 +235,63 @@ const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
   return o;
 }
 
-kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(const QString &occId)
+kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
 {
-  auto it = occs_.find(occId);
-  if (it != occs_.end())
-    return *it;
-  if (!ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
-                       {kdbrows::BoundText(occId)}) ||
-      !occs_.contains(occId))
-    occs_.insert(occId, Occ());  // not there: never a neighbour
-  return occs_[occId];
+  if (!occs_[size_t(occ)].read) {
+    // The row carries the same id: no occurrence is added, none moves.
+    ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+                    {kdbrows::BoundText(occs_[size_t(occ)].id)}, nullptr);
+    occs_[size_t(occ)].read = true;  // not there: never a neighbour
+  }
+  return occs_[size_t(occ)];
 }
 
-void kKvarnFlowGraph::EnsureEdges(const QString &occId)
+void kKvarnFlowGraph::EnsureEdges(int occ)
 {
-  if (const auto o = occs_.constFind(occId); o != occs_.cend() && o->edgesRead)
+  if (occs_[size_t(occ)].edgesRead)
     return;
-  if (edgesRead_.contains(occId))
-    return;
-  edgesRead_.insert(occId);
+  occs_[size_t(occ)].edgesRead = true;
+  const QString id = occs_[size_t(occ)].id;
   ++statements_;
   if (!SqlOpenQuery(query_,
                     QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
                                    " WHERE ObjectOccIDOrigin = ? OR ObjectOccIDDestiny = ? ORDER BY ConnectorOccID"),
-                    {kdbrows::BoundText(occId), kdbrows::BoundText(occId)}))
+                    {kdbrows::BoundText(id), kdbrows::BoundText(id)}))
     return;
   for (; !query_.Eof(); query_.Next())
-    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString());
+    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString(), true);
   query_.Close();
 }
 
-bool kKvarnFlowGraph::CountFlowConnections(const QString &occId, int &outgoing, int &incoming)
+void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming)
 {
   outgoing = incoming = 0;
-  EnsureEdges(occId);
-  // Info may read rows and grow the occurrences, never the edges: the
-  // lists are walked where they lie.
-  static const std::vector<int> none;
-  const auto outs = out_.constFind(occId), ins = in_.constFind(occId);
-  for (int e : outs != out_.cend() ? *outs : none) {
-    const Occ &o = Info(edges_[size_t(e)].destiny);
+  EnsureEdges(occ);
+  // Info reads rows, never adds occurrences or edges: the lists stay put.
+  for (size_t k = 0; k < occs_[size_t(occ)].out.size(); ++k) {
+    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].out[k])].destiny);
     outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  for (int e : ins != in_.cend() ? *ins : none) {
-    const Occ &o = Info(edges_[size_t(e)].origin);
+  for (size_t k = 0; k < occs_[size_t(occ)].in.size(); ++k) {
+    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].in[k])].origin);
     incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  return true;
 }
 
-std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const QString &occId, bool predecessors,
-                                                                          Kind kind)
+std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(int occ, bool predecessors, Kind kind)
 {
-  EnsureEdges(occId);
+  EnsureEdges(occ);
   struct Row {
     Neighbour n;
     QString rawName;
-    QString edgeId;
+    int edge;
   };
   std::vector<Row> rows;
-  static const std::vector<int> none;
-  const auto &edges = predecessors ? in_ : out_;
-  const auto found = edges.constFind(occId);
-  for (int e : found != edges.cend() ? *found : none) {
+  const size_t count = predecessors ? occs_[size_t(occ)].in.size() : occs_[size_t(occ)].out.size();
+  for (size_t k = 0; k < count; ++k) {
+    const int e = predecessors ? occs_[size_t(occ)].in[k] : occs_[size_t(occ)].out[k];
     const Edge &edge = edges_[size_t(e)];
-    const QString &other = predecessors ? edge.origin : edge.destiny;
-    // A reference for this turn only: the next Info may grow the table.
+    const int other = predecessors ? edge.origin : edge.destiny;
     Occ &o = Info(other);
     if (!o.exists)
       continue;
@@ -219,37 +303,37 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
     Cleaned(o);
     Row r;
     r.rawName = o.name;
-    r.edgeId = edge.id;
+    r.edge = e;
     r.n.text = o.cleanName;
     r.n.description = o.cleanDescription;
-    r.n.occId = other;
+    r.n.occ = other;
     r.n.type = o.type;
     rows.push_back(std::move(r));
   }
   // By name as the program locale sorts it; the same names in a fixed order.
-  std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-    const int c = collator_.compare(a.rawName, b.rawName);
-    if (c != 0)
-      return c < 0;
-    const int raw = QString::compare(a.rawName, b.rawName);
-    return raw != 0 ? raw < 0 : a.edgeId < b.edgeId;
-  });
+  if (rows.size() > 1)
+    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
+      const int c = collator_.compare(a.rawName, b.rawName);
+      if (c != 0)
+        return c < 0;
+      const int raw = QString::compare(a.rawName, b.rawName);
+      return raw != 0 ? raw < 0 : edges_[size_t(a.edge)].id < edges_[size_t(b.edge)].id;
+    });
   for (Row &r : rows) {
     const std::uint8_t type = std::uint8_t(r.n.type);
     if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
       int outgoing = 0, incoming = 0;
-      if (CountFlowConnections(r.n.occId, outgoing, incoming)) {
-        if (outgoing > 0 && incoming == 0) {
-          r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
-          r.n.start = true;
-        } else if (outgoing == 0 && incoming > 0) {
-          r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
-          r.n.end = true;
-        }
+      CountFlowConnections(r.n.occ, outgoing, incoming);
+      if (outgoing > 0 && incoming == 0) {
+        r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
+        r.n.start = true;
+      } else if (outgoing == 0 && incoming > 0) {
+        r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
+        r.n.end = true;
       }
     }
     if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = Cleaned(Info(r.n.occId)).cleanTypeName;
+      const QString typeName = Cleaned(Info(r.n.occ)).cleanTypeName;
       if (!typeName.isEmpty())
         r.n.text = typeName + QStringLiteral(": ") + r.n.text;
     }
@@ -257,30 +341,29 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(const Q
   std::vector<Neighbour> out;
   out.reserve(rows.size());
   for (int group = 0; group < 3; ++group)
-    for (const Row &r : rows)
+    for (Row &r : rows)
       if ((group == 0 && r.n.start) || (group == 2 && r.n.end) || (group == 1 && !r.n.start && !r.n.end))
-        out.push_back(r.n);
+        out.push_back(std::move(r.n));
   return out;
 }
 
-void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
+void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
 {
-  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Process))
-    flow.push_back({n.text, n.description});
+  for (Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Process))
+    flow.push_back({std::move(n.text), std::move(n.description)});
 
-  for (const Neighbour &op : QueryNeighbours(occId, predecessors, Kind::Operator)) {
-    const std::vector<Neighbour> events = QueryNeighbours(op.occId, predecessors, Kind::Event);
-    const QString typeName = Cleaned(Info(op.occId)).cleanTypeName;
+  for (const Neighbour &op : QueryNeighbours(occ, predecessors, Kind::Operator)) {
+    const std::vector<Neighbour> events = QueryNeighbours(op.occ, predecessors, Kind::Event);
+    const QString typeName = Cleaned(Info(op.occ)).cleanTypeName;
     QString text;
     if (!typeName.isEmpty()) {
       text = typeName;
       int outgoing = 0, incoming = 0;
-      if (CountFlowConnections(op.occId, outgoing, incoming)) {
-        if (outgoing > 1 && incoming == 1)
-          text += QLatin1Char(' ') + texts_.FlowSplitWord;
-        else if (outgoing == 1 && incoming > 1)
-          text += QLatin1Char(' ') + texts_.FlowJoinWord;
-      }
+      CountFlowConnections(op.occ, outgoing, incoming);
+      if (outgoing > 1 && incoming == 1)
+        text += QLatin1Char(' ') + texts_.FlowSplitWord;
+      else if (outgoing == 1 && incoming > 1)
+        text += QLatin1Char(' ') + texts_.FlowJoinWord;
     } else {
       text = op.text;
     }
@@ -297,6 +380,6 @@ void kKvarnFlowGraph::AddFlowNeighbours(const QString &occId, bool predecessors,
     flow.push_back({text, op.description});
   }
 
-  for (const Neighbour &n : QueryNeighbours(occId, predecessors, Kind::Event))
+  for (const Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Event))
     flow.push_back({texts_.FlowEventWord + QStringLiteral(": ") + n.text, n.description});
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -9,12 +8,16 @@
 
 class QCollator;
 
+// The object types the manual lists as activities.
+bool IsKvarnActivityType(int objectType);
+
 // The direct flow neighbours of the activities of one process model. The
 // occurrences and connector occurrences of the model are read once; an
 // occurrence of another model that a connector occurrence reaches is read
 // when it is first met. Only occurrences joined by one connector
 // occurrence count: no walk, so loops need no care, and a neighbour joined
-// twice is listed twice.
+// twice is listed twice. Occurrences are kept by a number of their own,
+// their ids looked up once, when first met.
 class kKvarnFlowGraph {
  public:
   kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator);
@@ -23,55 +26,79 @@ class kKvarnFlowGraph {
   // for it, and occurrences are read one by one as they are met).
   bool LoadModel(const QString &modelId);
 
+  // An occurrence as read, with its object's columns: the names of flow
+  // objects, the type names of processes and operators, the object id and
+  // identifier of activities (the rest is not shown, so not decoded).
+  struct Occ {
+    QString id;
+    bool read = false;  // its row was looked for
+    bool exists = false;
+    QString name, description, typeName, objectId, identifier;
+    bool identified = false;  // the identifier is not NULL
+    int type = 0;
+    // Its connector occurrences are known (those of the loaded model), or
+    // were asked for.
+    bool edgesRead = false;
+    // The texts as the flow shows them, cleaned on first use.
+    bool cleaned = false;
+    QString cleanName, cleanDescription, cleanTypeName;
+    std::vector<int> out, in;  // edges leaving and reaching it
+    int outCount = 0, inCount = 0;  // of the model's, while they are read
+  };
+  // Whether the model's occurrences were read, and they in the order read.
+  bool ModelOccurrencesRead() const { return modelRead_; }
+  const std::vector<int> &ModelOccurrences() const { return modelOccs_; }
+  const Occ &At(int occ) const { return occs_[size_t(occ)]; }
+
   // Appends the entries of what leads to (predecessors) or follows the
   // occurrence: processes, then operators, then events.
-  void AddFlowNeighbours(const QString &occId, bool predecessors, std::vector<kKvarnFlowEntry> &flow);
+  void AddFlowNeighbours(int occ, bool predecessors, std::vector<kKvarnFlowEntry> &flow);
 
+  int StatementCount() const { return statements_; }
+
+ private:
   struct Neighbour {
     QString text;  // cleaned name, its mark, and for processes the type name
     QString description;
-    QString occId;
+    int occ = -1;
     int type = 0;
     bool start = false, end = false;
   };
   enum class Kind { Process, Operator, Event };
   // The neighbours of one kind in output order: start-marked, unmarked,
   // end-marked, each by name.
-  std::vector<Neighbour> QueryNeighbours(const QString &occId, bool predecessors, Kind kind);
+  std::vector<Neighbour> QueryNeighbours(int occ, bool predecessors, Kind kind);
   // Connector occurrences leaving and reaching the occurrence whose other
   // end is a flow object.
-  bool CountFlowConnections(const QString &occId, int &outgoing, int &incoming);
+  void CountFlowConnections(int occ, int &outgoing, int &incoming);
 
-  int StatementCount() const { return statements_; }
-
- private:
-  struct Occ {
-    bool exists = false;
-    QString name, description, typeName;
-    int type = 0;
-    // An occurrence of the loaded model: its connector occurrences are known.
-    bool edgesRead = false;
-    // The texts as the flow shows them, cleaned on first use.
-    bool cleaned = false;
-    QString cleanName, cleanDescription, cleanTypeName;
-  };
   // The occurrence's cleaned texts, made once.
   static const Occ &Cleaned(Occ &o);
   struct Edge {
-    QString id, origin, destiny;
+    QString id;
+    int origin, destiny;
   };
-  Occ &Info(const QString &occId);
-  void EnsureEdges(const QString &occId);
-  void AddEdge(const QString &id, const QString &origin, const QString &destiny);
-  bool ReadOccurrences(const QString &sql, const QVariantList &values);
+  // The number of the occurrence, an unread one added when first met.
+  int Intern(const QString &occId);
+  // The occurrence, its row read when first asked for.
+  Occ &Info(int occ);
+  void EnsureEdges(int occ);
+  // checkId: the edge may be known already (read through another end).
+  void AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId);
+  bool ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read);
 
   kAdoQuery &query_;
   const kKvarnTexts &texts_;
   const QCollator &collator_;
-  QHash<QString, Occ> occs_;
+  // Grows as occurrences are met: a reference into it holds until the
+  // next Intern (AddEdge, EnsureEdges, a read adding rows); Info only
+  // fills the occurrence it is given.
+  std::vector<Occ> occs_;
+  QHash<QString, int> index_;
   std::vector<Edge> edges_;
-  QSet<QString> edgeIds_;
-  QHash<QString, std::vector<int>> out_, in_;  // occurrence -> edges
-  QSet<QString> edgesRead_;  // occurrences of other models whose edges were read
+  QHash<QString, int> edgeIndex_;  // filled when an edge may come twice
+  bool edgesIndexed_ = false;
+  bool modelRead_ = false;
+  std::vector<int> modelOccs_;
   int statements_ = 0;
 };

@@ -24,8 +24,6 @@ const QString kNoDate = QStringLiteral("__/__/____");
 const QList<int> kDepartmentCodes = {20};
 const QList<int> kSystemCodes = {30, 31};
 const QList<int> kReferenceCodes = {50};
-const QString kActivityCodes =
-    QStringLiteral("11, 16, 17, 130, 131, 132, 133, 134, 135, 234, 235, 236, 190, 191, 192, 193, 194, 195, 196, 197");
 
 QString CodeList(const QList<int> &codes)
 {
@@ -63,6 +61,13 @@ kKvarnManualLoader::kKvarnManualLoader(kAdoConnection *connection, kKvarnTexts t
 {
 }
 
+const QCollator &kKvarnManualLoader::Collator()
+{
+  if (!collator_)
+    collator_.emplace(ProgramLocale());
+  return *collator_;
+}
+
 bool kKvarnManualLoader::Open(kAdoQuery &q, const QString &sql, const QVariantList &values)
 {
   ++statements_;
@@ -76,10 +81,16 @@ kKvarnManualData kKvarnManualLoader::Load(const QString &modelId)
   LoadProcess(d, modelId);
   LoadParentModel(d);
   LoadMacroprocess(d);
+  // The three lists ask for the same allocation model.
+  Allocation allocation;
+  allocation.modelId = modelId;
+  allocation.found = GetAllocationModelID(modelId, allocation.allocationModelId);
+  allocation_ = allocation;
   LoadDepartments(d, modelId);
   LoadSystems(d, modelId);
   LoadActivities(d, modelId);
   LoadReferenceDocuments(d, modelId);
+  allocation_.reset();
   query_.Close();
   lookup_.Close();
   return d;
@@ -248,7 +259,9 @@ bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int>
 {
   names.clear();
   QString alloc;
-  const bool found = GetAllocationModelID(modelId, alloc);
+  const bool found = allocation_ && allocation_->modelId == modelId
+                         ? (alloc = allocation_->allocationModelId, allocation_->found)
+                         : GetAllocationModelID(modelId, alloc);
   QString where;
   QVariantList values;
   if (onlyAllocation) {
@@ -277,8 +290,7 @@ bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int>
   for (; !query_.Eof(); query_.Next())
     rows.push_back({query_.Field(0).toString(), query_.Field(1).toString()});
   query_.Close();
-  QCollator collator(ProgramLocale());
-  const NameOrder order(collator);
+  const NameOrder order(Collator());
   std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
     const int c = order(a.name, b.name);
     return c != 0 ? c < 0 : a.description < b.description;
@@ -307,49 +319,44 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
 {
   d.Activities.clear();
   d.Flow.clear();
-  QCollator collator(ProgramLocale());
-  kAdoRowReader q(query_.Connection());
-  ++statements_;
-  if (!q.Open(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ObjectType, dbObject.ObjectID,"
-                             " dbObjectOcc.ObjectOccID, dbObject.Identifier FROM dbObject, dbObjectOcc"
-                             " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                             " AND dbObject.ObjectType IN (") +
-                  kActivityCodes + QLatin1Char(')'),
-              {BoundText(modelId)}))
+  const QCollator &collator = Collator();
+  // The model's occurrences, read once for the flow, give the activities too.
+  kKvarnFlowGraph graph(lookup_, texts_, collator);
+  graph.LoadModel(modelId);
+  statements_ += graph.StatementCount();
+  if (!graph.ModelOccurrencesRead())
     return false;
   struct Row {
-    QString name, description, objectId, occId, identifier;
-    bool identified = false;
-    QCollatorSortKey nameKey;
-    std::optional<QCollatorSortKey> idKey;  // the identified ones only
+    int occ;
+    const kKvarnFlowGraph::Occ *o;  // good until the flow reads more occurrences
   };
   std::vector<Row> rows;
-  while (q.Next()) {
-    const QString name = TextOf(q, 0), identifier = TextOf(q, 5);
-    const bool identified = !q.IsNull(5);
-    rows.push_back({name, TextOf(q, 1), TextOf(q, 3), TextOf(q, 4), identifier, identified, collator.sortKey(name),
-                    identified ? std::optional<QCollatorSortKey>(collator.sortKey(identifier)) : std::nullopt});
+  rows.reserve(graph.ModelOccurrences().size());
+  for (int occ : graph.ModelOccurrences()) {
+    const kKvarnFlowGraph::Occ &o = graph.At(occ);
+    if (IsKvarnActivityType(o.type))
+      rows.push_back({occ, &o});
   }
-  if (!q.LastError().isEmpty())
-    return false;
   // Identified activities first, by identifier as a text ("10" before "2"),
-  // then by name; the others by name.
-  std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+  // then by name; the others by name. The collator compares in place: most
+  // comparisons end in the first characters, cheaper than whole sort keys.
+  std::sort(rows.begin(), rows.end(), [&collator](const Row &x, const Row &y) {
+    const kKvarnFlowGraph::Occ &a = *x.o, &b = *y.o;
     if (a.identified != b.identified)
       return a.identified;
     if (a.identified) {
-      const int c = a.idKey->compare(*b.idKey);
+      const int c = collator.compare(a.identifier, b.identifier);
       if (c != 0)
         return c < 0;
       const int raw = QString::compare(a.identifier, b.identifier);
       if (raw != 0)
         return raw < 0;
     }
-    const int c = a.nameKey.compare(b.nameKey);
+    const int c = collator.compare(a.name, b.name);
     if (c != 0)
       return c < 0;
     const int raw = QString::compare(a.name, b.name);
-    return raw != 0 ? raw < 0 : a.occId < b.occId;
+    return raw != 0 ? raw < 0 : a.id < b.id;
   });
 
   // Positions and systems drawn to each activity in the model, read once.
@@ -360,15 +367,15 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   QHash<QString, std::vector<Attached>> attached;
   kAdoRowReader l(lookup_.Connection());
   ++statements_;
-  if (l.Open(
-           QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name,"
-                          " dbConnectorOcc.ConnectorOccID"
-                          " FROM dbObject, dbConnector, dbConnectorOcc, dbObject MyObject"
-                          " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                          " AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
-                          " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
-                          " AND MyObject.ObjectType IN (21, 30, 31)"),
-           {BoundText(modelId)})) {
+  // Only activities look their lists up, and they are objects there are:
+  // the destiny's object row needs no reading.
+  if (l.Open(QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name,"
+                            " dbConnectorOcc.ConnectorOccID"
+                            " FROM dbConnector, dbConnectorOcc, dbObject MyObject"
+                            " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
+                            " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
+                            " AND MyObject.ObjectType IN (21, 30, 31)"),
+             {BoundText(modelId)})) {
     while (l.Next())
       attached[TextOf(l, 0)].push_back({TextOf(l, 2), TextOf(l, 3), l.Field(1).toInt() == 21});
     const NameOrder order(collator);
@@ -394,22 +401,26 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
 
   d.Activities.reserve(rows.size());
   for (const Row &r : rows) {
+    const kKvarnFlowGraph::Occ &o = *r.o;
     kKvarnActivity a;
-    a.Name = CleanText(r.name, true, false) + suffix(r.objectId, true) + suffix(r.objectId, false);
-    a.Description = CleanText(r.description, true, true);
-    a.OccID = r.occId;
-    a.ObjectID = r.objectId;
-    a.Identifier = r.identified ? QLatin1Char(' ') + r.identifier : QString();
-    d.Activities.push_back(a);
+    a.Name = CleanText(o.name, true, false);
+    if (!attached.isEmpty())
+      a.Name += suffix(o.objectId, true) + suffix(o.objectId, false);
+    a.Description = CleanText(o.description, true, true);
+    a.OccID = o.id;
+    a.ObjectID = o.objectId;
+    a.Identifier = o.identified ? QLatin1Char(' ') + o.identifier : QString();
+    d.Activities.push_back(std::move(a));
   }
 
-  kKvarnFlowGraph graph(lookup_, texts_, collator);
-  graph.LoadModel(modelId);
-  for (const kKvarnActivity &a : d.Activities) {
-    graph.AddFlowNeighbours(a.OccID, true, d.Flow);
+  const int before = graph.StatementCount();
+  d.Flow.reserve(rows.size() * 3);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const kKvarnActivity &a = d.Activities[i];
+    graph.AddFlowNeighbours(rows[i].occ, true, d.Flow);
     d.Flow.push_back({texts_.FlowActivityWord + a.Identifier + QStringLiteral(": ") + a.Name, a.Description});
-    graph.AddFlowNeighbours(a.OccID, false, d.Flow);
+    graph.AddFlowNeighbours(rows[i].occ, false, d.Flow);
   }
-  statements_ += graph.StatementCount();
+  statements_ += graph.StatementCount() - before;
   return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <QCollator>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <vector>
 
@@ -88,7 +91,17 @@ class kKvarnManualLoader {
   bool Open(kAdoQuery &q, const QString &sql, const QVariantList &values);
   bool LoadObjectList(const QString &modelId, const QList<int> &codes, bool onlyAllocation, QStringList &names);
 
+  // The program locale's collator, made once for a loader.
+  const QCollator &Collator();
+  // The allocation model read once for the lists of one Load.
+  struct Allocation {
+    QString modelId, allocationModelId;
+    bool found = false;
+  };
+
   kKvarnTexts texts_;
+  std::optional<QCollator> collator_;
+  std::optional<Allocation> allocation_;
   kAdoQuery query_;
   kAdoQuery lookup_;
   int statements_ = 0;

@@ -327,6 +327,19 @@ TEST_P(KvarnData, FlowNeighboursAreToldAsText)
          Flow(m + "A", m + "S");  // drawn in this one
        },
        {"Evento: Chegada {INÍCIO}.", "Atividade: Central.", "Evento: Saída {FIM}."}},
+      {"a connector drawn in another model between two of this model's occurrences, once",
+       [&](const QString &m) {
+         act(m, "A", "Central");
+         ev(m, "E", "Fim");
+         AddModel(m + "O", m + "O", "", 2);
+         const QString c = Id(QStringLiteral("C"), QString::number(++links));
+         ASSERT_TRUE(DbCreateConnectorRow(repo.query, c, G, QStringLiteral("liga"), std::uint8_t(cxnType),
+                                          O(occObject.value(m + "A")), O(occObject.value(m + "E")),
+                                          QStringLiteral("u"), QStringLiteral("m")));
+         ASSERT_TRUE(DbCreateConnectorOccRow(repo.query, Id(QStringLiteral("D"), QString::number(links)), c,
+                                             M(m + "O"), S(m + "A"), S(m + "E"), 0, 0, 0));
+       },
+       {"Atividade: Central.", "Evento: Fim {FIM}."}},
   };
   int n = 0;
   for (const Case &c : cases) {
