@@ -41,6 +41,16 @@ struct kClassWebsite::ObjectPages {
   // The tables from the object's rows of the batch read ahead.
   QString MakeOccurrencesSection(const QString &objectId);
   QString MakeRelationsSection(const QString &objectId, bool outgoing);
+  // The table cell of a model's name in the occurrences and relationships:
+  // a link when the site publishes the model; null when the user's views
+  // hide the model. Made once per model and name in a run: the same models
+  // recur on many pages.
+  const QString *ModelCell(const QString &modelId, const QString &name);
+  // The tables' fixed starts (class, caption, head) and end, made once.
+  struct Fixed {
+    QString propertiesStart, occurrencesStart, incomingStart, outgoingStart, tableEnd;
+  };
+  const Fixed &FixedTexts();
 
   // The dbObject rows of the pages ids[from, from + n): the columns the
   // pages show, read in one query and kept by upper-cased id until the next
@@ -113,6 +123,12 @@ struct kClassWebsite::ObjectPages {
   QHash<QString, std::vector<OccurrenceRow>> occurrences_;
   QHash<QString, std::vector<RelationRow>> incoming_, outgoing_;
   bool occurrencesFailed_ = false, incomingFailed_ = false, outgoingFailed_ = false;
+  Fixed fixed_;
+  struct ModelCellEntry {
+    bool visible = false, published = false;
+    QString href, name, cell;
+  };
+  QHash<QString, ModelCellEntry> modelCells_;
   // Model type descriptions by model id, asked once per run.
   QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.
