@@ -281,8 +281,11 @@ bool kClassWebsite::ObjectPages::PreparePropertyColumns()
   resolved_.clear();
   for (int i = 0; i < count; ++i) {
     const QString upper = (rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_).toUpper();
-    resolved_.push_back({ColumnIndex(upper), upper, QString::fromUtf8(rows[i].label)});
+    resolved_.push_back({ColumnIndex(upper), KindOf(upper), QString::fromUtf8(rows[i].label)});
   }
+  static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
+  dates_[0] = {ColumnIndex(creation), KindOf(creation), QStringLiteral("Data de criação")};
+  dates_[1] = {ColumnIndex(change), KindOf(change), QStringLiteral("Data da última alteração")};
   freeTexts_.clear();
   freeValues_.clear();
   for (int n = 1; n <= 40; ++n) {
@@ -387,25 +390,38 @@ void kClassWebsite::ObjectPages::ReadModelTypes()
       modelTypes_.insert(a.key(), a.value());
 }
 
-QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, const QString &upper,
+kClassWebsite::ObjectPages::RowKind kClassWebsite::ObjectPages::KindOf(const QString &upper)
+{
+  if (upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE"))
+    return RowKind::Date;
+  if (upper == QLatin1String("OBJECTTYPE"))
+    return RowKind::ObjectType;
+  if (upper == QLatin1String("LINK1") || upper == QLatin1String("LINK2") || upper == QLatin1String("LINK3"))
+    return RowKind::Link;
+  if (upper == QLatin1String("STATUS"))
+    return RowKind::Status;
+  return RowKind::Plain;
+}
+
+QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, RowKind kind,
                                                     const QString &label, bool formatted)
 {
   if (index < 0)
     return QString();
-  const bool date = upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE");
+  const bool date = kind == RowKind::Date;
   const QVariant raw = At(row, index);
   const QString value = ValueText(raw, date);
   if (value.isEmpty())
     return QString();
   const kClassFormatHTML &f = site.Format;
   int number = 0;
-  if (upper == QLatin1String("OBJECTTYPE")) {
+  if (kind == RowKind::ObjectType) {
     if (!WholeNumber(raw, number) || !run.methodology)
       return QString();
     const QString name = StrTrim(Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)));
     return name.isEmpty() ? QString() : f.MakeTableRow2(label, name);
   }
-  if (upper == QLatin1String("LINK1") || upper == QLatin1String("LINK2") || upper == QLatin1String("LINK3")) {
+  if (kind == RowKind::Link) {
     const QString text = StrTrim(Fold(value));
     if (text.isEmpty())
       return QString();
@@ -416,7 +432,7 @@ QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int
       return f.MakeTableRow2(label, text);
     return f.MakeTableRow2(label, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text));
   }
-  if (upper == QLatin1String("STATUS")) {
+  if (kind == RowKind::Status) {
     if (value == QLatin1String("0") || !WholeNumber(raw, number))
       return QString();
     return f.MakeTableRow2(label, GetStatusMarkerName(number));
@@ -472,7 +488,7 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectI
     if (i == 4 || i == 5)
       t += MakeModelRow(row, r.index, r.label);
     else
-      t += MakePropertyRow(row, r.index, r.upper, r.label, i == 3);
+      t += MakePropertyRow(row, r.index, r.kind, r.label, i == 3);
   }
   int typeNumber = 0;
   const int typeColumn = ColumnIndex(QStringLiteral("OBJECTTYPE"));
@@ -492,9 +508,8 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectI
         t += f.MakeTableRow2(label, value);
     }
   }
-  static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
-  t += MakePropertyRow(row, ColumnIndex(creation), creation, QStringLiteral("Data de criação"), false);
-  t += MakePropertyRow(row, ColumnIndex(change), change, QStringLiteral("Data da última alteração"), false);
+  for (const ResolvedRow &d : dates_)
+    t += MakePropertyRow(row, d.index, d.kind, d.label, false);
   t += fixed.tableEnd;
   const auto field = [this, &row](const char *upper) { return At(row, ColumnIndex(QLatin1String(upper))); };
   links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),

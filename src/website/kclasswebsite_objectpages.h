@@ -35,8 +35,10 @@ struct kClassWebsite::ObjectPages {
   QString MakePropertiesSection(const QString &objectId);
   // One row for a column of the object's row; empty when the value is
   // empty or cannot be shown.
-  QString MakePropertyRow(const QVariantList &row, int index, const QString &upperColumn, const QString &label,
-                          bool formatted);
+  // How a row shows its value, from the column's upper-case name.
+  enum class RowKind { Plain, Date, ObjectType, Link, Status };
+  static RowKind KindOf(const QString &upperColumn);
+  QString MakePropertyRow(const QVariantList &row, int index, RowKind kind, const QString &label, bool formatted);
   QString MakeModelRow(const QVariantList &row, int index, const QString &label);
   // The tables from the object's rows of the batch read ahead.
   QString MakeOccurrencesSection(const QString &objectId);
@@ -102,10 +104,12 @@ struct kClassWebsite::ObjectPages {
   QString releaseColumn_;
   // The 51 rows and the custom values resolved against the columns once.
   struct ResolvedRow {
-    int index;
-    QString upper, label;
+    int index = -1;
+    RowKind kind = RowKind::Plain;
+    QString label;
   };
   std::vector<ResolvedRow> resolved_;
+  ResolvedRow dates_[2];
   std::vector<std::pair<int, int>> freeTexts_, freeValues_;  // (number, index)
   // The batch: rows by upper-cased id; ids whose read failed, or that more
   // than one row answered.
