@@ -522,6 +522,7 @@ void kClassWebsite::ObjectPages::ReadSectionBatch(const QStringList &ids, qsizet
   occurrences_.clear();
   incoming_.clear();
   outgoing_.clear();
+  objectCells_.clear();
   occurrencesFailed_ = incomingFailed_ = outgoingFailed_ = false;
   const QStringList batch = ids.mid(from, n);
   if (batch.isEmpty())
@@ -679,6 +680,24 @@ const QString *kClassWebsite::ObjectPages::ModelCell(const QString &modelId, con
   return &known->cell;
 }
 
+const QString &kClassWebsite::ObjectPages::ObjectCell(const QString &objectId, const QString &name)
+{
+  auto known = objectCells_.find(objectId);
+  if (known != objectCells_.end() && known->first == name)
+    return known->second;
+  const kClassFormatHTML &f = site.Format;
+  const QString page = PageId(objectId);
+  QString cell = site.IsObjectPublished(objectId) && !page.isEmpty()
+                     ? f.MakeTableCell(f.MakeLinkCell(QStringLiteral("tdLink"), page + QStringLiteral(".HTML"),
+                                                      TextHintObject, name))
+                     : f.MakeTableCell(name);
+  if (known == objectCells_.end())
+    known = objectCells_.insert(objectId, {name, std::move(cell)});
+  else
+    *known = {name, std::move(cell)};
+  return known->second;
+}
+
 QString kClassWebsite::ObjectPages::MakeOccurrencesSection(const QString &objectId)
 {
   if (occurrencesFailed_) {
@@ -718,13 +737,8 @@ QString kClassWebsite::ObjectPages::MakeRelationsSection(const QString &objectId
     const QString *modelCell = ModelCell(r.modelId, r.modelName);
     if (!modelCell)
       continue;
-    const QString objectPage = PageId(r.otherId);
-    const kHtmlPiece objectCell =
-        site.IsObjectPublished(r.otherId) && !objectPage.isEmpty()
-            ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), objectPage + QStringLiteral(".HTML"),
-                                        TextHintObject, r.otherName))
-            : kHtmlPiece(r.otherName);
-    rows += f.MakeTableRow5(r.relation, objectCell, r.otherType, kHtmlMarkup{*modelCell}, r.modelType);
+    rows += f.MakeTableRow5(r.relation, kHtmlMarkup{ObjectCell(r.otherId, r.otherName)}, r.otherType,
+                            kHtmlMarkup{*modelCell}, r.modelType);
   }
   if (rows.isEmpty())
     return QString();

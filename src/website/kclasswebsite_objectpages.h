@@ -48,6 +48,9 @@ struct kClassWebsite::ObjectPages {
   // hide the model. Made once per model and name in a run: the same models
   // recur on many pages.
   const QString *ModelCell(const QString &modelId, const QString &name);
+  // The cell of the other object of a relationship: a link when the object
+  // has a page. Made once per object and name in a batch: neighbours recur.
+  const QString &ObjectCell(const QString &objectId, const QString &name);
   // The tables' fixed starts (class, caption, head) and end, made once.
   struct Fixed {
     QString propertiesStart, occurrencesStart, incomingStart, outgoingStart, tableEnd;
@@ -133,6 +136,7 @@ struct kClassWebsite::ObjectPages {
     QString href, name, cell;
   };
   QHash<QString, ModelCellEntry> modelCells_;
+  QHash<QString, std::pair<QString, QString>> objectCells_;  // name, cell
   // Model type descriptions by model id, asked once per run.
   QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.
