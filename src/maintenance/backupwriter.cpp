@@ -109,10 +109,17 @@ QString TextOf(const QVariant &value)
                                                         : VariantToText(value);
 }
 
+// A value as a reader of the database takes it for text: MariaDB's bytes
+// decoded.
+QString PlainText(const QVariant &value)
+{
+  return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+}
+
 class SectionWriter {
  public:
-  SectionWriter(kClassFile &file, const QSqlDatabase &db, unsigned char dialect)
-      : file_(file), db_(db), dialect_(dialect)
+  SectionWriter(kClassFile &file, const QSqlDatabase &db, unsigned char dialect, kBackupTexts *texts = nullptr)
+      : file_(file), db_(db), dialect_(dialect), texts_(texts)
   {
   }
 
@@ -142,6 +149,9 @@ class SectionWriter {
     for (size_t k = 0; k < zrv::kSectionMarkers.size(); ++k)
       if (QLatin1String(zrv::kSectionMarkers[k]) == QLatin1String(s.marker))
         section = int(k) + 1;
+    kBackupTexts::Section *kept =
+        texts_ && section >= 1 && section < int(texts_->sections.size()) ? &texts_->sections[size_t(section)] : nullptr;
+    std::vector<int> keptAt(0);  // place among the kept columns, by column; -1 when not kept
     qsizetype prepared = -1;  // values of the statement q holds
     for (qsizetype part = 0; part < parts.size(); ++part) {
     // Parts of as many ids have the same text: prepared once (a statement
@@ -167,10 +177,22 @@ class SectionWriter {
       if (!file_.WriteLine(header))
         return -1;
       roles = SqlDumpRolesOf(names, s.table, dialect_);
+      if (kept) {
+        kept->keyColumn = names.value(0);
+        kept->columns.clear();
+        kept->rows.clear();
+        keptAt.assign(size_t(record.count()), -1);
+        for (int i = 1; i < record.count(); ++i)
+          if (i < int(roles.size()) && roles[size_t(i)] == kDumpRole::Text) {
+            keptAt[size_t(i)] = int(kept->columns.size());
+            kept->columns << names[i];
+          }
+      }
     }
     while (q.next()) {
       line.clear();
       qsizetype keyEnd = -1;
+      std::vector<std::pair<int, QString>> keptTexts;
       for (int i = 0; i < record.count(); ++i) {
         const QVariant value = q.value(i);
         const kDumpRole role = i < int(roles.size()) ? roles[size_t(i)] : kDumpRole::Auto;
@@ -183,8 +205,12 @@ class SectionWriter {
           const QString text = TextOf(value);
           if (kExactTexts::DumpLoses(text))
             exact_.Note(section, line.left(keyEnd), names[i], text);
+          if (kept && keptAt[size_t(i)] >= 0)
+            keptTexts.emplace_back(keptAt[size_t(i)], PlainText(value));
         }
       }
+      if (kept)
+        kept->rows.insert(PlainText(q.value(0)), std::move(keptTexts));
       if (g_failAfterRows >= 0 && rowsInRun_ >= g_failAfterRows)
         return -1;
       if (!file_.WriteLine(line))
@@ -239,6 +265,7 @@ class SectionWriter {
   kClassFile &file_;
   QSqlDatabase db_;
   unsigned char dialect_;
+  kBackupTexts *texts_ = nullptr;
   int rowsInRun_ = 0;
   kExactTexts exact_;
 };
@@ -332,7 +359,7 @@ void SetBackupWriteFaultsForTests(int failAfterRows, bool failReplace, const QSt
 
 bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
                         const QString &targetPath, const QString &databaseId,
-                        const kBackupCountLabels &labels)
+                        const kBackupCountLabels &labels, kBackupTexts *texts)
 {
   file.Close();
   if (!query.Connection() || !query.Connection()->Connected())
@@ -348,7 +375,7 @@ bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progre
     // One read transaction: every section sees the same state.
     kAdoTransaction read(db);
     ok = read.Started();
-    SectionWriter writer(file, db, SqlDialectOf(query));
+    SectionWriter writer(file, db, SqlDialectOf(query), texts);
     ok = ok && writer.Line(QLatin1String(zrv::kVersionMarker) + VersionGetText(false) +
                            QStringLiteral(">>\r\n\r\n"));
     const auto sections = ProjectSections(databaseId);
@@ -375,7 +402,7 @@ bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progre
 
 bool WriteGroupsBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
                        const QString &targetPath, const QString &databaseId,
-                       const kBackupSelection &selection)
+                       const kBackupSelection &selection, kBackupTexts *texts)
 {
   file.Close();
   if (!query.Connection() || !query.Connection()->Connected())
@@ -413,7 +440,7 @@ bool WriteGroupsBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progres
   {
     kAdoTransaction read(db);
     ok = read.Started();
-    SectionWriter writer(file, db, SqlDialectOf(query));
+    SectionWriter writer(file, db, SqlDialectOf(query), texts);
     for (size_t i = 0; ok && i < s.size(); ++i) {
       if (i == 4) {
         Step(progress, 0.45);

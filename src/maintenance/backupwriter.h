@@ -1,7 +1,10 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
+#include <vector>
 
 class kAdoQuery;
 class kClassFile;
@@ -22,6 +25,20 @@ class QProgressBar;
 //
 // The kClassFile must be closed; it is closed again when they return.
 
+// The texts a backup read, kept for a copy that compares what arrived with
+// what was read instead of reading the source again. Per section (1 to 8,
+// by marker): the key column's and the text columns' names as the database
+// spells them, and by each row's key the row's texts that are not NULL
+// (column's place in the names, text).
+struct kBackupTexts {
+  struct Section {
+    QString keyColumn;
+    QStringList columns;
+    QHash<QString, std::vector<std::pair<int, QString>>> rows;
+  };
+  std::array<Section, 9> sections;
+};
+
 // The count labels of a whole-project backup: groups, models, objects,
 // object occurrences, connectors, connector occurrences, improvement
 // projects. Each may be null.
@@ -31,9 +48,10 @@ using kBackupCountLabels = std::array<QLabel *, 7>;
 // every counted section wrote as many rows as its count read in the same
 // transaction, and the replace succeeded. The bar, when given, ends at its
 // maximum; the hourglass shows while it works and is restored on return.
+// When texts is given, it is filled with the texts of the rows written.
 bool WriteProjectBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
                         const QString &targetPath, const QString &databaseId,
-                        const kBackupCountLabels &labels = {});
+                        const kBackupCountLabels &labels = {}, kBackupTexts *texts = nullptr);
 
 // The ids a groups-and-models backup carries, each list owned by the caller.
 struct kBackupSelection {
@@ -50,9 +68,10 @@ struct kBackupSelection {
 // project has none). No version line and no improvement-project section; a
 // section whose list is empty is its bare marker line. True when the file
 // was written to its end.
+// When texts is given, it is filled with the texts of the rows written.
 bool WriteGroupsBackup(kClassFile &file, kAdoQuery &query, QProgressBar *progress,
                        const QString &targetPath, const QString &databaseId,
-                       const kBackupSelection &selection);
+                       const kBackupSelection &selection, kBackupTexts *texts = nullptr);
 
 // File markers shared with the reader.
 namespace zrv {

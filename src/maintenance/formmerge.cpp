@@ -490,6 +490,8 @@ bool TfrmMerge::CopyIntoProject()
   lastTemporaryFolder_ = folder.path();
   const QString path = folder.path() + QStringLiteral("/") + GuidCreateText() + QStringLiteral(".ZRV");
   kClassFile file;
+  // The texts the file is written from: what arrived is compared with them.
+  kBackupTexts sourceTexts;
   bool written = false;
   bool sourceFound = true;
   treeFault_ = false;
@@ -497,13 +499,13 @@ bool TfrmMerge::CopyIntoProject()
     sourceFound = SqlRowExists(query, QStringLiteral("dbDatabase"),
                                {QStringLiteral("DatabaseID = ?"), {sourceDatabaseId_}});
     written = sourceFound && CheckProjectTree(query, sourceDatabaseId_) &&
-              WriteProjectBackup(file, query, barSource, path, sourceDatabaseId_);
+              WriteProjectBackup(file, query, barSource, path, sourceDatabaseId_, {}, &sourceTexts);
   } else if (mode_ == kCopyGroup) {
     sourceFound = SqlRowExists(query, QStringLiteral("dbGroup"), {QStringLiteral("GroupID = ?"), {sourceGroupId_}});
-    written = sourceFound && WriteGroupBackup(file, query, path, sourceGroupId_);
+    written = sourceFound && WriteGroupBackup(file, query, path, sourceGroupId_, &sourceTexts);
   } else {
     sourceFound = SqlModelExists(query, modelId_);
-    written = sourceFound && WriteModelBackup(file, query, path, modelId_);
+    written = sourceFound && WriteModelBackup(file, query, path, modelId_, &sourceTexts);
   }
   if (!sourceFound)
     return Fail(QString::fromUtf8("A origem não existe mais (apagada ou movida por outro usuário?).\r\n\r\n"
@@ -525,7 +527,7 @@ bool TfrmMerge::CopyIntoProject()
                 (reader_.FailureText().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reader_.FailureText()));
   // What arrived differs from what was read: said, and kept for the caller.
   Differences = reader_.CountsWarning();
-  const QString texts = reader_.CompareTextsWithSource();
+  const QString texts = reader_.CompareTextsWithSource(&sourceTexts);
   if (!texts.isEmpty())
     Differences += (Differences.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + texts;
   if (!Differences.isEmpty())
@@ -708,22 +710,24 @@ bool TfrmMerge::CollectModelCopy(kAdoQuery &query, const QString &modelId, kBack
   return CollectModelContents(query, selection.ModelIds, selection);
 }
 
-bool TfrmMerge::WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId)
+bool TfrmMerge::WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId,
+                                 kBackupTexts *texts)
 {
   kBackupSelection selection;
   QString databaseId;
   if (!CollectGroupCopy(query, groupId, selection, databaseId))
     return false;
-  return WriteGroupsBackup(file, query, barSource, path, databaseId, selection);
+  return WriteGroupsBackup(file, query, barSource, path, databaseId, selection, texts);
 }
 
-bool TfrmMerge::WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId)
+bool TfrmMerge::WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId,
+                                 kBackupTexts *texts)
 {
   kBackupSelection selection;
   QString databaseId;
   if (!CollectModelCopy(query, modelId, selection, databaseId))
     return false;
-  return WriteGroupsBackup(file, query, barSource, path, databaseId, selection);
+  return WriteGroupsBackup(file, query, barSource, path, databaseId, selection, texts);
 }
 
 // ---------------------------------------------------------------- moves

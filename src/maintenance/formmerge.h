@@ -112,8 +112,10 @@ class TfrmMerge : public QDialog {
   bool Fail(const QString &text);
   bool CheckRights(const QString &projectId);
   bool CopyIntoProject();
-  bool WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId);
-  bool WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId);
+  bool WriteGroupBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &groupId,
+                        kBackupTexts *texts);
+  bool WriteModelBackup(kClassFile &file, kAdoQuery &query, const QString &path, const QString &modelId,
+                        kBackupTexts *texts);
   bool CollectModelContents(kAdoQuery &query, const QStringList &modelIds, kBackupSelection &selection);
   bool CollectAncestorModels(kAdoQuery &query, const QString &modelId, kBackupSelection &selection);
   bool CheckProjectTree(kAdoQuery &query, const QString &databaseId);

@@ -17,6 +17,7 @@
 
 class kAdoQuery;
 class kClassMethodology;
+struct kBackupTexts;
 class QLabel;
 class QProgressBar;
 
@@ -156,7 +157,10 @@ class kClassFileImport {
   // the texts of every row the restore wrote, compared with the row it came
   // from, column by column (names the rules chose and references left
   // out). What differs, one line per section, or "" when all arrived.
-  QString CompareTextsWithSource();
+  // With the texts the copy's file was written from, the source's rows are
+  // taken from them instead of being read again (a section they lack a
+  // column of is read).
+  QString CompareTextsWithSource(const kBackupTexts *source = nullptr);
   // The exact texts the open file carries after its end line.
   const kExactTexts &ExactTexts() const { return exact_; }
 

@@ -1034,7 +1034,7 @@ bool kClassFileImport::RepairMergedProject(const QString &databaseId)
   return true;
 }
 
-QString kClassFileImport::CompareTextsWithSource()
+QString kClassFileImport::CompareTextsWithSource(const kBackupTexts *sourceTexts)
 {
   if (!mainQuery_ || !mainQuery_->Connection())
     return QString();
@@ -1060,6 +1060,26 @@ QString kClassFileImport::CompareTextsWithSource()
     }
     if (columns.isEmpty())
       continue;
+    // The texts the file was written from, when they hold every column
+    // compared: the source is not read again.
+    const kBackupTexts::Section *kept = nullptr;
+    std::vector<int> keptAt;
+    if (sourceTexts && size_t(kind) < sourceTexts->sections.size()) {
+      const kBackupTexts::Section &k = sourceTexts->sections[size_t(kind)];
+      if (k.keyColumn.compare(key, Qt::CaseInsensitive) == 0) {
+        for (const QString &c : std::as_const(columns)) {
+          qsizetype at = -1;
+          for (qsizetype i = 0; i < k.columns.size() && at < 0; ++i)
+            if (k.columns[i].compare(c, Qt::CaseInsensitive) == 0)
+              at = i;
+          if (at < 0)
+            break;
+          keptAt.push_back(int(at));
+        }
+        if (keptAt.size() == size_t(columns.size()))
+          kept = &k;
+      }
+    }
     const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) +
                            QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (");
     // Plain forward-only reads, each statement prepared once for its number
@@ -1103,19 +1123,35 @@ QString kClassFileImport::CompareTextsWithSource()
       source.reserve(oldIds.size());
       QSqlQuery part(db);
       part.setForwardOnly(true);
-      QSqlQuery *q = open(oldIds, part);
-      if (!q)
-        return failed();
-      while (q->next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 1; i <= n; ++i)
-          row << AsText(q->value(i));
-        source.insert(AsText(q->value(0)).toString(), std::move(row));
+      QSqlQuery *q = nullptr;
+      if (kept) {
+        for (const QString &oldId : std::as_const(oldIds)) {
+          const auto found = kept->rows.constFind(oldId);
+          if (found == kept->rows.constEnd() || source.contains(oldId))
+            continue;
+          QVariantList row(n);
+          for (const auto &[at, text] : *found) {
+            const auto place = std::find(keptAt.cbegin(), keptAt.cend(), at);
+            if (place != keptAt.cend())
+              row[place - keptAt.cbegin()] = text;
+          }
+          source.insert(oldId, std::move(row));
+        }
+      } else {
+        q = open(oldIds, part);
+        if (!q)
+          return failed();
+        while (q->next()) {
+          QVariantList row;
+          row.reserve(n);
+          for (int i = 1; i <= n; ++i)
+            row << AsText(q->value(i));
+          source.insert(AsText(q->value(0)).toString(), std::move(row));
+        }
+        if (q->lastError().isValid())
+          return failed();
+        q->finish();
       }
-      if (q->lastError().isValid())
-        return failed();
-      q->finish();
       // A row read twice on either side counts once, as the first read.
       QSet<QString> compared;
       q = open(newIds, part);

@@ -1,7 +1,6 @@
 #include "kclassformathtml.h"
 
 #include "webescape.h"
-#include "zodov_functions_text.h"
 
 kClassFormatHTML::kClassFormatHTML() : lineEnd_(QStringLiteral("\n")) {}
 
@@ -105,8 +104,15 @@ QString kClassFormatHTML::MakeTableCell(const kHtmlPiece &content) const
 {
   if (!content.IsMarkup())
     return QStringLiteral("<td>") + WebEscapeHtml(content.Text()) + QStringLiteral("</td>");
-  if (StrToUpper(content.Text().trimmed().left(3)) == QLatin1String("<TD"))
-    return content.Text();
+  // "<td" after blanks, in any case, read in place: the builders make many
+  // cells a page.
+  const QString &t = content.Text();
+  qsizetype i = 0;
+  while (i < t.size() && t.at(i).isSpace())
+    ++i;
+  if (t.size() - i >= 3 && t.at(i) == u'<' && (t.at(i + 1) == u't' || t.at(i + 1) == u'T') &&
+      (t.at(i + 2) == u'd' || t.at(i + 2) == u'D'))
+    return t;
   return QStringLiteral("<td>") + content.Text() + QStringLiteral("</td>");
 }
 

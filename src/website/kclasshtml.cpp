@@ -241,24 +241,37 @@ QString kClassHTML::MakeHead(const QString &title, const QString &description,
                              const QString &stylePath, const QString &extraHead)
 {
   const QString t = title.size() >= 2 ? title : kDefaultTitle;
-  const QString d = description.size() >= 2 ? description : kDefaultDescription;
-  QString h = QStringLiteral("<head>") + sep_;
-  h += QStringLiteral("  <meta charset=") + WebDoubleQuote(GetCharset()) + QStringLiteral("/>") + sep_;
-  h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("description")) +
-       QStringLiteral(" content=") + WebDoubleQuote(d) + QStringLiteral("/>") + sep_;
-  h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("viewport")) +
-       QStringLiteral(" content=") +
-       WebDoubleQuote(QStringLiteral(
-           "width=device-width, user-scalable=no, initial-scale=1, maximum-scale=1, minimum-scale=1")) +
-       QStringLiteral("/>") + sep_;
-  h += QStringLiteral("  <title> ") + WebEscapeHtml(t) + QStringLiteral(" </title>") + sep_;
-  if (!stylePath.isEmpty())
-    h += QStringLiteral("  <link rel=") + WebDoubleQuote(QStringLiteral("stylesheet")) +
-         QStringLiteral(" href=") + WebDoubleQuote(WebMakeHref(stylePath)) + QLatin1Char('>') + sep_;
-  if (!extraHead.isEmpty())
-    h += EnsureLineEnd(extraHead);
-  h += QStringLiteral("</head>") + sep_;
-  head_ = h;
+  // The lines around the title repeat from page to page of a run: made
+  // again only when what they show changes.
+  const QString charset = GetCharset();
+  if (headLead_.isEmpty() || headDescription_ != description || headCharset_ != charset ||
+      headStyle_ != stylePath || headExtra_ != extraHead || headSep_ != sep_) {
+    headDescription_ = description;
+    headCharset_ = charset;
+    headStyle_ = stylePath;
+    headExtra_ = extraHead;
+    headSep_ = sep_;
+    const QString d = description.size() >= 2 ? description : kDefaultDescription;
+    QString h = QStringLiteral("<head>") + sep_;
+    h += QStringLiteral("  <meta charset=") + WebDoubleQuote(charset) + QStringLiteral("/>") + sep_;
+    h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("description")) +
+         QStringLiteral(" content=") + WebDoubleQuote(d) + QStringLiteral("/>") + sep_;
+    h += QStringLiteral("  <meta name=") + WebDoubleQuote(QStringLiteral("viewport")) +
+         QStringLiteral(" content=") +
+         WebDoubleQuote(QStringLiteral(
+             "width=device-width, user-scalable=no, initial-scale=1, maximum-scale=1, minimum-scale=1")) +
+         QStringLiteral("/>") + sep_;
+    headLead_ = h;
+    h.clear();
+    if (!stylePath.isEmpty())
+      h += QStringLiteral("  <link rel=") + WebDoubleQuote(QStringLiteral("stylesheet")) +
+           QStringLiteral(" href=") + WebDoubleQuote(WebMakeHref(stylePath)) + QLatin1Char('>') + sep_;
+    if (!extraHead.isEmpty())
+      h += EnsureLineEnd(extraHead);
+    h += QStringLiteral("</head>") + sep_;
+    headTail_ = h;
+  }
+  head_ = headLead_ + QStringLiteral("  <title> ") + WebEscapeHtml(t) + QStringLiteral(" </title>") + sep_ + headTail_;
   return head_;
 }
 

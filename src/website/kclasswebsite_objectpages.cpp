@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "adorowreader.h"
 #include "dialectwords.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
@@ -128,6 +129,13 @@ QString TableEnd(const QString &sep)
 QString StraightJoin(const kAdoQuery &query)
 {
   return SqlDialectOf(query) == DialectMySql ? QStringLiteral("STRAIGHT_JOIN ") : QString();
+}
+
+// A field of the reader's row as text, as the query's field would give it.
+QString ReaderText(const kAdoRowReader &reader, int index)
+{
+  QString text;
+  return reader.TextAt(index, text) ? text : reader.Field(index).toString();
 }
 
 // The text of a number; false for a value that is no whole number.
@@ -273,8 +281,11 @@ bool kClassWebsite::ObjectPages::PreparePropertyColumns()
   resolved_.clear();
   for (int i = 0; i < count; ++i) {
     const QString upper = (rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_).toUpper();
-    resolved_.push_back({ColumnIndex(upper), upper, QString::fromUtf8(rows[i].label)});
+    resolved_.push_back({ColumnIndex(upper), KindOf(upper), QString::fromUtf8(rows[i].label)});
   }
+  static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
+  dates_[0] = {ColumnIndex(creation), KindOf(creation), QStringLiteral("Data de criação")};
+  dates_[1] = {ColumnIndex(change), KindOf(change), QStringLiteral("Data da última alteração")};
   freeTexts_.clear();
   freeValues_.clear();
   for (int n = 1; n <= 40; ++n) {
@@ -304,14 +315,15 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
     values.append(ids.at(i));
   }
   sql += QLatin1Char(')');
-  kAdoQuery &query = *site.QryExclusive;
-  if (!SqlOpenQuery(query, sql, values)) {
+  // One forward pass, each row taken once where it lies.
+  kAdoRowReader query(site.QryExclusive->Connection());
+  if (!query.Open(sql, values)) {
     batchFailed_ = true;
     return;
   }
   const int idColumn = ColumnIndex(QStringLiteral("OBJECTID"));
   const int fields = query.FieldCount();
-  for (; !query.Eof(); query.Next()) {
+  while (query.Next()) {
     QVariantList row;
     row.reserve(fields);
     for (int f = 0; f < fields; ++f)
@@ -322,7 +334,12 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
     else
       batch_.insert(key, std::move(row));
   }
-  query.Close();
+  if (!query.LastError().isEmpty()) {
+    batch_.clear();
+    batchUnclear_.clear();
+    batchFailed_ = true;
+    return;
+  }
   ReadModelTypes();
 }
 
@@ -373,25 +390,38 @@ void kClassWebsite::ObjectPages::ReadModelTypes()
       modelTypes_.insert(a.key(), a.value());
 }
 
-QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, const QString &upper,
+kClassWebsite::ObjectPages::RowKind kClassWebsite::ObjectPages::KindOf(const QString &upper)
+{
+  if (upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE"))
+    return RowKind::Date;
+  if (upper == QLatin1String("OBJECTTYPE"))
+    return RowKind::ObjectType;
+  if (upper == QLatin1String("LINK1") || upper == QLatin1String("LINK2") || upper == QLatin1String("LINK3"))
+    return RowKind::Link;
+  if (upper == QLatin1String("STATUS"))
+    return RowKind::Status;
+  return RowKind::Plain;
+}
+
+QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, RowKind kind,
                                                     const QString &label, bool formatted)
 {
   if (index < 0)
     return QString();
-  const bool date = upper == QLatin1String("CREATIONDATE") || upper == QLatin1String("LASTCHANGEDATE");
+  const bool date = kind == RowKind::Date;
   const QVariant raw = At(row, index);
   const QString value = ValueText(raw, date);
   if (value.isEmpty())
     return QString();
   const kClassFormatHTML &f = site.Format;
   int number = 0;
-  if (upper == QLatin1String("OBJECTTYPE")) {
+  if (kind == RowKind::ObjectType) {
     if (!WholeNumber(raw, number) || !run.methodology)
       return QString();
     const QString name = StrTrim(Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)));
     return name.isEmpty() ? QString() : f.MakeTableRow2(label, name);
   }
-  if (upper == QLatin1String("LINK1") || upper == QLatin1String("LINK2") || upper == QLatin1String("LINK3")) {
+  if (kind == RowKind::Link) {
     const QString text = StrTrim(Fold(value));
     if (text.isEmpty())
       return QString();
@@ -402,7 +432,7 @@ QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int
       return f.MakeTableRow2(label, text);
     return f.MakeTableRow2(label, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text));
   }
-  if (upper == QLatin1String("STATUS")) {
+  if (kind == RowKind::Status) {
     if (value == QLatin1String("0") || !WholeNumber(raw, number))
       return QString();
     return f.MakeTableRow2(label, GetStatusMarkerName(number));
@@ -439,7 +469,6 @@ QString kClassWebsite::ObjectPages::MakeModelRow(const QVariantList &row, int in
 
 QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectId)
 {
-  const QString &sep = site.LineEnd;
   if (batchFailed_) {
     readFailed_ = true;
     return QString();
@@ -450,16 +479,16 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectI
     return QString();
   const QVariantList &row = *found;
   const kClassFormatHTML &f = site.Format;
-  QString t = f.MakeTableStart(QStringLiteral("TabObj_Properties"));
-  t += f.MakeTableCaption(TextPropertiesCaption);
-  t += f.MakeTableHead2(QStringLiteral("Nome da propriedade"), QStringLiteral("Valor preenchido"));
-  t += QStringLiteral("  <tbody>") + sep;
+  const Fixed &fixed = FixedTexts();
+  QString t;
+  t.reserve(4096);
+  t += fixed.propertiesStart;
   for (size_t i = 0; i < resolved_.size(); ++i) {
     const ResolvedRow &r = resolved_[i];
     if (i == 4 || i == 5)
       t += MakeModelRow(row, r.index, r.label);
     else
-      t += MakePropertyRow(row, r.index, r.upper, r.label, i == 3);
+      t += MakePropertyRow(row, r.index, r.kind, r.label, i == 3);
   }
   int typeNumber = 0;
   const int typeColumn = ColumnIndex(QStringLiteral("OBJECTTYPE"));
@@ -479,10 +508,9 @@ QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectI
         t += f.MakeTableRow2(label, value);
     }
   }
-  static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
-  t += MakePropertyRow(row, ColumnIndex(creation), creation, QStringLiteral("Data de criação"), false);
-  t += MakePropertyRow(row, ColumnIndex(change), change, QStringLiteral("Data da última alteração"), false);
-  t += TableEnd(sep);
+  for (const ResolvedRow &d : dates_)
+    t += MakePropertyRow(row, d.index, d.kind, d.label, false);
+  t += fixed.tableEnd;
   const auto field = [this, &row](const char *upper) { return At(row, ColumnIndex(QLatin1String(upper))); };
   links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),
                          field("LINK2"), field("LINK3"));
@@ -494,6 +522,7 @@ void kClassWebsite::ObjectPages::ReadSectionBatch(const QStringList &ids, qsizet
   occurrences_.clear();
   incoming_.clear();
   outgoing_.clear();
+  objectCells_.clear();
   occurrencesFailed_ = incomingFailed_ = outgoingFailed_ = false;
   const QStringList batch = ids.mid(from, n);
   if (batch.isEmpty())
@@ -515,9 +544,8 @@ bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
   // name leave tied, so every database gives one order. MariaDB is held to
   // the written join order, led by the bound ids: left to itself it began
   // with every model and walked their occurrences.
-  kAdoQuery &query = *site.QryExclusive;
-  if (!SqlOpenQuery(query,
-                    QStringLiteral("SELECT ") + StraightJoin(query) +
+  kAdoRowReader query(site.QryExclusive->Connection());
+  if (!query.Open(QStringLiteral("SELECT ") + StraightJoin(*site.QryExclusive) +
                         QStringLiteral("dbObjectOcc.ObjectID, dbModel.ModelID, dbModel.Name, dbModelType.Description"
                                        " FROM dbObjectOcc, dbModel, dbModelType WHERE (") +
                         in.Text +
@@ -525,19 +553,22 @@ bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
                                        " AND dbModel.ModelType = dbModelType.ModelType"
                                        " ORDER BY dbObjectOcc.ObjectID, dbModelType.Description, dbModel.Name,"
                                        " dbModel.ModelID"),
-                    in.Values))
+                  in.Values))
     return false;
   std::vector<OccurrenceRow> *rows = nullptr;
-  QString current;
-  for (; !query.Eof(); query.Next()) {
-    const QString objectId = query.Field(0).toString();
+  QString current, objectId;
+  while (query.Next()) {
+    objectId = ReaderText(query, 0);
     if (!rows || objectId != current) {
       current = objectId;
       rows = &occurrences_[objectId];
     }
-    rows->push_back({query.Field(1).toString(), query.Field(2).toString(), query.Field(3).toString()});
+    rows->push_back({ReaderText(query, 1), ReaderText(query, 2), ReaderText(query, 3)});
   }
-  query.Close();
+  if (!query.LastError().isEmpty()) {
+    occurrences_.clear();
+    return false;
+  }
   return true;
 }
 
@@ -550,14 +581,13 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
   const SqlCondition in = SqlBuildInList(match, batch);
   if (in.Text.isEmpty())
     return false;
-  kAdoQuery &query = *site.QryExclusive;
   // The page's object first, then the table's own order; the other
   // object's id, the model's id and the drawing's id settle rows those
   // leave tied, so every database gives one order. The bound ids lead:
   // MariaDB is held to the written join order, which it otherwise began
   // with the type tables and every object of a type.
   const QString sql =
-      QStringLiteral("SELECT ") + StraightJoin(query) + match +
+      QStringLiteral("SELECT ") + StraightJoin(*site.QryExclusive) + match +
       QStringLiteral(", dbObject.ObjectID, dbObject.Name, dbObjectType.Description, dbConnectorType.Description,"
                      " dbModel.ModelID, dbModel.Name, dbModelType.Description"
                      " FROM dbConnector, dbObject, dbObjectType, dbConnectorType, dbConnectorOcc, dbModel,"
@@ -573,30 +603,103 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
       match +
       QStringLiteral(", dbConnectorType.Description, dbObject.Name, dbModel.Name, dbObject.ObjectID,"
                      " dbModel.ModelID, dbConnectorOcc.ConnectorOccID");
-  if (!SqlOpenQuery(query, sql, in.Values))
+  kAdoRowReader query(site.QryExclusive->Connection());
+  if (!query.Open(sql, in.Values))
     return false;
   QHash<QString, std::vector<RelationRow>> &into = outgoing ? outgoing_ : incoming_;
   std::vector<RelationRow> *rows = nullptr;
-  QString current;
-  for (; !query.Eof(); query.Next()) {
+  QString current, objectId;
+  while (query.Next()) {
     // By position: three columns are named Description.
-    const QString objectId = query.Field(0).toString();
+    objectId = ReaderText(query, 0);
     if (!rows || objectId != current) {
       current = objectId;
       rows = &into[objectId];
     }
-    rows->push_back({query.Field(1).toString(), StrNormalizeBlanks(query.Field(2).toString()),
-                     StrNormalizeBlanks(query.Field(3).toString()), query.Field(4).toString(),
-                     query.Field(5).toString(), StrNormalizeBlanks(query.Field(6).toString()),
-                     StrNormalizeBlanks(query.Field(7).toString())});
+    rows->push_back({ReaderText(query, 1), StrNormalizeBlanks(ReaderText(query, 2)),
+                     StrNormalizeBlanks(ReaderText(query, 3)), ReaderText(query, 4), ReaderText(query, 5),
+                     StrNormalizeBlanks(ReaderText(query, 6)), StrNormalizeBlanks(ReaderText(query, 7))});
   }
-  query.Close();
+  if (!query.LastError().isEmpty()) {
+    into.clear();
+    return false;
+  }
   return true;
+}
+
+const kClassWebsite::ObjectPages::Fixed &kClassWebsite::ObjectPages::FixedTexts()
+{
+  if (fixed_.tableEnd.isEmpty()) {
+    const kClassFormatHTML &f = site.Format;
+    const QString &sep = site.LineEnd;
+    const QString body = QStringLiteral("  <tbody>") + sep;
+    fixed_.propertiesStart = f.MakeTableStart(QStringLiteral("TabObj_Properties")) +
+                             f.MakeTableCaption(TextPropertiesCaption) +
+                             f.MakeTableHead2(QStringLiteral("Nome da propriedade"), QStringLiteral("Valor preenchido")) +
+                             body;
+    fixed_.occurrencesStart = f.MakeTableStart(QStringLiteral("TabObj_Occurrences")) +
+                              f.MakeTableCaption(QStringLiteral("Modelos com ocorrência do objeto")) +
+                              f.MakeTableHead2(QStringLiteral("Tipo do modelo"), QStringLiteral("Nome do modelo")) +
+                              sep + body;
+    for (const bool outgoing : {false, true})
+      (outgoing ? fixed_.outgoingStart : fixed_.incomingStart) =
+          f.MakeTableStart(QStringLiteral("TabObj_Relations")) +
+          f.MakeTableCaption(outgoing ? QStringLiteral("Relacionamentos de saída (que iniciam no objeto)")
+                                      : QStringLiteral("Relacionamentos de entrada (que encerram no objeto)")) +
+          f.MakeTableHead5(QStringLiteral("Tipo de relacionamento"),
+                           outgoing ? QStringLiteral("Objeto de destino") : QStringLiteral("Objeto de origem"),
+                           QStringLiteral("Tipo do objeto"), QStringLiteral("Nome do modelo"),
+                           QStringLiteral("Tipo do modelo")) +
+          body;
+    fixed_.tableEnd = TableEnd(sep);
+  }
+  return fixed_;
+}
+
+const QString *kClassWebsite::ObjectPages::ModelCell(const QString &modelId, const QString &name)
+{
+  auto known = modelCells_.find(modelId);
+  if (known == modelCells_.end()) {
+    ModelCellEntry entry;
+    entry.visible = site.ModelVisible(modelId);
+    if (entry.visible) {
+      entry.href = site.ModelHref(run, modelId);
+      entry.published = site.IsModelPublished(modelId) && !entry.href.isEmpty();
+    }
+    known = modelCells_.insert(modelId, entry);
+  }
+  if (!known->visible)
+    return nullptr;
+  if (known->cell.isEmpty() || known->name != name) {
+    const kClassFormatHTML &f = site.Format;
+    known->name = name;
+    known->cell = known->published ? f.MakeTableCell(f.MakeLinkCell(QStringLiteral("tdLink"), known->href,
+                                                                    TextHintModel, name))
+                                   : f.MakeTableCell(name);
+  }
+  return &known->cell;
+}
+
+const QString &kClassWebsite::ObjectPages::ObjectCell(const QString &objectId, const QString &name)
+{
+  auto known = objectCells_.find(objectId);
+  if (known != objectCells_.end() && known->first == name)
+    return known->second;
+  const kClassFormatHTML &f = site.Format;
+  const QString page = PageId(objectId);
+  QString cell = site.IsObjectPublished(objectId) && !page.isEmpty()
+                     ? f.MakeTableCell(f.MakeLinkCell(QStringLiteral("tdLink"), page + QStringLiteral(".HTML"),
+                                                      TextHintObject, name))
+                     : f.MakeTableCell(name);
+  if (known == objectCells_.end())
+    known = objectCells_.insert(objectId, {name, std::move(cell)});
+  else
+    *known = {name, std::move(cell)};
+  return known->second;
 }
 
 QString kClassWebsite::ObjectPages::MakeOccurrencesSection(const QString &objectId)
 {
-  const QString &sep = site.LineEnd;
   if (occurrencesFailed_) {
     readFailed_ = true;
     return QString();
@@ -608,26 +711,18 @@ QString kClassWebsite::ObjectPages::MakeOccurrencesSection(const QString &object
   QString rows;
   for (const OccurrenceRow &r : *found) {
     // A model the user's views hide is not named.
-    if (!site.ModelVisible(r.modelId))
-      continue;
-    const QString page = site.ModelHref(run, r.modelId);
-    if (site.IsModelPublished(r.modelId) && !page.isEmpty())
-      rows += f.MakeTableRow2(r.type, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, r.name));
-    else
-      rows += f.MakeTableRow2(r.type, r.name);
+    const QString *cell = ModelCell(r.modelId, r.name);
+    if (cell)
+      rows += f.MakeTableRow2(r.type, kHtmlMarkup{*cell});
   }
   if (rows.isEmpty())
     return QString();
-  QString t = f.MakeTableStart(QStringLiteral("TabObj_Occurrences"));
-  t += f.MakeTableCaption(QStringLiteral("Modelos com ocorrência do objeto"));
-  t += f.MakeTableHead2(QStringLiteral("Tipo do modelo"), QStringLiteral("Nome do modelo"));
-  t += sep + QStringLiteral("  <tbody>") + sep;
-  return t + rows + TableEnd(sep);
+  const Fixed &fixed = FixedTexts();
+  return fixed.occurrencesStart + rows + fixed.tableEnd;
 }
 
 QString kClassWebsite::ObjectPages::MakeRelationsSection(const QString &objectId, bool outgoing)
 {
-  const QString &sep = site.LineEnd;
   if (outgoing ? outgoingFailed_ : incomingFailed_) {
     readFailed_ = true;
     return QString();
@@ -639,32 +734,16 @@ QString kClassWebsite::ObjectPages::MakeRelationsSection(const QString &objectId
   const kClassFormatHTML &f = site.Format;
   QString rows;
   for (const RelationRow &r : *found) {
-    if (!site.ModelVisible(r.modelId))
+    const QString *modelCell = ModelCell(r.modelId, r.modelName);
+    if (!modelCell)
       continue;
-    const QString objectPage = PageId(r.otherId);
-    const kHtmlPiece objectCell =
-        site.IsObjectPublished(r.otherId) && !objectPage.isEmpty()
-            ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), objectPage + QStringLiteral(".HTML"),
-                                        TextHintObject, r.otherName))
-            : kHtmlPiece(r.otherName);
-    const QString modelPage = site.ModelHref(run, r.modelId);
-    const kHtmlPiece modelCell =
-        site.IsModelPublished(r.modelId) && !modelPage.isEmpty()
-            ? kHtmlPiece(f.MakeLinkCell(QStringLiteral("tdLink"), modelPage, TextHintModel, r.modelName))
-            : kHtmlPiece(r.modelName);
-    rows += f.MakeTableRow5(r.relation, objectCell, r.otherType, modelCell, r.modelType);
+    rows += f.MakeTableRow5(r.relation, kHtmlMarkup{ObjectCell(r.otherId, r.otherName)}, r.otherType,
+                            kHtmlMarkup{*modelCell}, r.modelType);
   }
   if (rows.isEmpty())
     return QString();
-  QString t = f.MakeTableStart(QStringLiteral("TabObj_Relations"));
-  t += f.MakeTableCaption(outgoing ? QStringLiteral("Relacionamentos de saída (que iniciam no objeto)")
-                                   : QStringLiteral("Relacionamentos de entrada (que encerram no objeto)"));
-  t += f.MakeTableHead5(QStringLiteral("Tipo de relacionamento"),
-                        outgoing ? QStringLiteral("Objeto de destino") : QStringLiteral("Objeto de origem"),
-                        QStringLiteral("Tipo do objeto"), QStringLiteral("Nome do modelo"),
-                        QStringLiteral("Tipo do modelo"));
-  t += QStringLiteral("  <tbody>") + sep;
-  return t + rows + TableEnd(sep);
+  const Fixed &fixed = FixedTexts();
+  return (outgoing ? fixed.outgoingStart : fixed.incomingStart) + rows + fixed.tableEnd;
 }
 
 QString kClassWebsite::ObjectPages::MakePageBody(const QString &objectId, const QString &name)

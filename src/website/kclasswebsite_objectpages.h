@@ -35,12 +35,27 @@ struct kClassWebsite::ObjectPages {
   QString MakePropertiesSection(const QString &objectId);
   // One row for a column of the object's row; empty when the value is
   // empty or cannot be shown.
-  QString MakePropertyRow(const QVariantList &row, int index, const QString &upperColumn, const QString &label,
-                          bool formatted);
+  // How a row shows its value, from the column's upper-case name.
+  enum class RowKind { Plain, Date, ObjectType, Link, Status };
+  static RowKind KindOf(const QString &upperColumn);
+  QString MakePropertyRow(const QVariantList &row, int index, RowKind kind, const QString &label, bool formatted);
   QString MakeModelRow(const QVariantList &row, int index, const QString &label);
   // The tables from the object's rows of the batch read ahead.
   QString MakeOccurrencesSection(const QString &objectId);
   QString MakeRelationsSection(const QString &objectId, bool outgoing);
+  // The table cell of a model's name in the occurrences and relationships:
+  // a link when the site publishes the model; null when the user's views
+  // hide the model. Made once per model and name in a run: the same models
+  // recur on many pages.
+  const QString *ModelCell(const QString &modelId, const QString &name);
+  // The cell of the other object of a relationship: a link when the object
+  // has a page. Made once per object and name in a batch: neighbours recur.
+  const QString &ObjectCell(const QString &objectId, const QString &name);
+  // The tables' fixed starts (class, caption, head) and end, made once.
+  struct Fixed {
+    QString propertiesStart, occurrencesStart, incomingStart, outgoingStart, tableEnd;
+  };
+  const Fixed &FixedTexts();
 
   // The dbObject rows of the pages ids[from, from + n): the columns the
   // pages show, read in one query and kept by upper-cased id until the next
@@ -92,10 +107,12 @@ struct kClassWebsite::ObjectPages {
   QString releaseColumn_;
   // The 51 rows and the custom values resolved against the columns once.
   struct ResolvedRow {
-    int index;
-    QString upper, label;
+    int index = -1;
+    RowKind kind = RowKind::Plain;
+    QString label;
   };
   std::vector<ResolvedRow> resolved_;
+  ResolvedRow dates_[2];
   std::vector<std::pair<int, int>> freeTexts_, freeValues_;  // (number, index)
   // The batch: rows by upper-cased id; ids whose read failed, or that more
   // than one row answered.
@@ -113,6 +130,13 @@ struct kClassWebsite::ObjectPages {
   QHash<QString, std::vector<OccurrenceRow>> occurrences_;
   QHash<QString, std::vector<RelationRow>> incoming_, outgoing_;
   bool occurrencesFailed_ = false, incomingFailed_ = false, outgoingFailed_ = false;
+  Fixed fixed_;
+  struct ModelCellEntry {
+    bool visible = false, published = false;
+    QString href, name, cell;
+  };
+  QHash<QString, ModelCellEntry> modelCells_;
+  QHash<QString, std::pair<QString, QString>> objectCells_;  // name, cell
   // Model type descriptions by model id, asked once per run.
   QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.

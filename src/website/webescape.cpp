@@ -92,6 +92,19 @@ bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 
 QString WebEscapeHtml(const QString &text)
 {
+  // Most texts need nothing: they are given back as they are, unchanged
+  // and uncopied.
+  bool plain = !text.isEmpty();
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || IsDroppedControl(u) ||
+        QChar::isSurrogate(u)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain)
+    return text;
   QString out;
   out.reserve(text.size() + text.size() / 8);
   ForEachCodePoint(text, [&out](char32_t cp, bool) {

@@ -168,6 +168,40 @@ TEST_P(BackupWriterTest, AGroupsFileCarriesTheRepositoryGroupAndBareMarkersForEm
   EXPECT_EQ(reader.FileCounts, (std::array<int, 8>{1, 1, 2, 0, 1, 0, 0, 0}));
 }
 
+// A copy compares what arrived with the texts its file was written from:
+// each row's own texts by its key, one the dump changes kept exactly, NULL
+// left out.
+TEST_P(BackupWriterTest, AGroupsFileKeepsTheTextsItWasWrittenFrom)
+{
+  Fixture();
+  const QString name = QString::fromUtf8("Modelo \"aspas\" \u00a4  e\ttab");
+  ASSERT_EQ(SqlUpdateRows(query, "dbModel", {{"Name", name}}, {"ModelID = ?", {QStringLiteral("M{1}")}}), 1);
+  kBackupSelection chosen;
+  chosen.GroupIds = QStringList{"G{1}"};
+  chosen.ModelIds = QStringList{"M{1}", "M{2}"};
+  kBackupTexts texts;
+  ASSERT_TRUE(WriteGroupsBackup(file, query, nullptr, dir + QStringLiteral("/t.zrv"), "D{P}", chosen, &texts));
+  const kBackupTexts::Section &models = texts.sections[3];
+  EXPECT_EQ(models.keyColumn.toUpper(), QStringLiteral("MODELID"));
+  ASSERT_EQ(models.rows.size(), 2);
+  ASSERT_TRUE(models.rows.contains(QStringLiteral("M{1}")));
+  qsizetype nameAt = -1;
+  for (qsizetype i = 0; i < models.columns.size(); ++i)
+    if (models.columns[i].compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
+      nameAt = i;
+  ASSERT_GE(nameAt, 0);
+  QString kept;
+  for (const auto &[at, text] : models.rows.value(QStringLiteral("M{1}"))) {
+    EXPECT_FALSE(text.isNull());
+    if (at == nameAt)
+      kept = text;
+  }
+  EXPECT_EQ(kept, name);
+  // A bare section keeps none.
+  EXPECT_TRUE(texts.sections[4].rows.isEmpty());
+  EXPECT_TRUE(texts.sections[1].rows.contains(QStringLiteral("D{P}")));
+}
+
 TEST_P(BackupWriterTest, AGroupsFileMadeForAProjectWithoutRepositoryGroupCreatesIt)
 {
   ASSERT_TRUE(DbCreateDatabaseRow(query, "D{N}", "Novo", "", "u", "m"));
