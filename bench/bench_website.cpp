@@ -789,11 +789,18 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
     while (q.next()) {
       for (int i = 0; i < n; ++i) {
         const QVariant v = q.value(i);
-        // Every text as a page shows it, escaped for markup.
-        if (escape && v.metaType().id() == QMetaType::QString) {
+        // Every text as a page shows it, escaped for markup; MariaDB hands
+        // the texts over as their UTF-8 bytes, which a page must decode.
+        if (!escape)
+          continue;
+        const int type = v.metaType().id();
+        if (type == QMetaType::QString)
           scratch = WebEscapeHtml(v.toString());
-          benchmark::DoNotOptimize(scratch.data());
-        }
+        else if (type == QMetaType::QByteArray)
+          scratch = WebEscapeHtml(QString::fromUtf8(v.toByteArray()));
+        else
+          continue;
+        benchmark::DoNotOptimize(scratch.data());
       }
       if (each)
         each(q);
