@@ -285,12 +285,16 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   QList<int> types{kSystemType, kTransactionType, kGapType};
   if (!types.contains(p_.GapObjectType))
     types << p_.GapObjectType;
+  const QList<int> &dimension = SystemTypes();
+  for (int type : dimension)
+    if (!types.contains(type))
+      types << type;
   QStringList codes;
   for (int type : types)
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  return ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
+  const bool read = ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     // The type is kept off its index, so that the rows are found through
     // the models (the objects of a type span the whole repository).
@@ -307,11 +311,16 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
         out.systems[Text(q, 0)] << Text(q, 3);
       else if (type == kTransactionType)
         out.transactions[Text(q, 0)] << Text(q, 3);
+      if (dimension.contains(type))
+        out.dimension[Text(q, 0)] << Text(q, 3);
       if (type == kGapType || type == p_.GapObjectType)
         out.gaps.push_back({Text(q, 0), Text(q, 1), Text(q, 3), Text(q, 4), type});
     }
     return q.LastError().isEmpty();
   });
+  if (read)
+    out.models = QSet<QString>(models.cbegin(), models.cend());
+  return read;
 }
 
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
@@ -508,14 +517,19 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     QStringList gapIds;
     for (const Gap &g : rows)
       gapIds << g.objectId;
+    // The FADs each GAP is drawn in; those whose objects were read above
+    // are not read again.
     QHash<QString, QStringList> gapModels;
-    QStringList fadModels;
+    QStringList unread;
     QSet<QString> fadSeen;
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT ObjectID, ModelID FROM dbObjectOcc WHERE ObjectID IN (") + placeholders +
-                            QLatin1Char(')'),
+                        QStringLiteral("SELECT occAux.ObjectID, occAux.ModelID FROM dbObjectOcc occAux, dbModel"
+                                       " WHERE occAux.ObjectID IN (") +
+                            placeholders +
+                            QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1")
+                                .arg(kAllocationModelType),
                         values))
         return false;
       while (l.Next()) {
@@ -523,7 +537,8 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
         gapModels[Text(l, 0)] << model;
         if (!fadSeen.contains(model)) {
           fadSeen.insert(model);
-          fadModels << model;
+          if (!objects.models.contains(model))
+            unread << model;
         }
       }
       return true;
@@ -531,27 +546,25 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     QStringList codes;
     for (int type : SystemTypes())
       codes << QString::number(type);
-    QHash<QString, QStringList> modelSystems;
-    ForEachChunk(IdsPerStatement(reader_), fadModels, [&](const QString &placeholders, const QVariantList &values) {
+    QHash<QString, QStringList> unreadSystems;
+    ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbModel, dbObject objAux"
+                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbObject objAux"
                                        " WHERE occAux.ModelID IN (") +
                             placeholders +
-                            QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1"
-                                           " AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (")
-                                .arg(kAllocationModelType) +
+                            QStringLiteral(") AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (") +
                             codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
                         values))
         return false;
       while (l.Next())
-        modelSystems[Text(l, 0)] << Text(l, 1);
+        unreadSystems[Text(l, 0)] << Text(l, 1);
       return true;
     });
     for (auto it = gapModels.cbegin(); it != gapModels.cend(); ++it) {
       QStringList &names = systems[it.key()];
       for (const QString &model : it.value())
-        names << modelSystems.value(model);
+        names << (objects.models.contains(model) ? objects.dimension.value(model) : unreadSystems.value(model));
       names.removeDuplicates();
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -100,9 +101,11 @@ class kTrevanPddLoader {
     QStringList allocations;
   };
   // The systems, transactions and GAP-type objects of some allocation
-  // models, with the GAPs' rational column.
+  // models, with the GAPs' rational column, and the objects of the
+  // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
-    QHash<QString, QStringList> systems, transactions;  // by model
+    QHash<QString, QStringList> systems, transactions, dimension;  // by model
+    QSet<QString> models;  // every model read
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;

@@ -267,13 +267,14 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The model's objects, its allocation models' objects, the dimension's
-  // types (read once per run), the GAPs' models and their systems: each
-  // list read once, whatever the number of GAPs.
-  EXPECT_EQ(loader.StatementCount(), 5);
+  // The model's objects, the dimension's types (read once per run), its
+  // allocation models' objects with their systems and the GAPs' models
+  // (all of them read already): each list read once, whatever the number
+  // of GAPs.
+  EXPECT_EQ(loader.StatementCount(), 4);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
-  EXPECT_EQ(loader.StatementCount(), 4);
+  EXPECT_EQ(loader.StatementCount(), 3);
 
   // Rationals: the process allocation model first, the marker exactly.
   ASSERT_TRUE(loader.QueryRationals(M("bpmn"), palloc, t));
@@ -289,7 +290,8 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
 }
 
 // A GAP's systems are those of every FAD it is drawn in, also a FAD no
-// object of the process is allocated to; a model of another type adds none.
+// object of the process is allocated to; a model of another type adds none,
+// also when an object of the process is allocated to it.
 TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
 {
   Build();
@@ -299,10 +301,16 @@ TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
   AddTypedModel("outro", "Outro", "bpmn", 5, 150);
   Put("g1", "outro", "g1c");
   Node("s4", "Mainframe", 30, "outro");
+  AddTypedModel("alocado", "Alocado sem ser FAD", "bpmn", 5, 150);
+  Node("c", "Arquivar", 11, "bpmn");
+  Alloc("c", "alocado");
+  Node("g5", "GAP em outro tipo", 70, "alocado");
+  Node("s5", "Legado", 31, "alocado");
   const QList<QStringList> expected = {{"01", "GAP <&> \"aspas\"", "CRM, SAP"},
                                        {"02", "GAP com espaço", "CRM, SAP"},
-                                       {"03", "GAP outro marcador", "CRM, SAP"},
-                                       {"04", "GAP sem sistema", "ERP"}};
+                                       {"03", "GAP em outro tipo", kDash},
+                                       {"04", "GAP outro marcador", "CRM, SAP"},
+                                       {"05", "GAP sem sistema", "ERP"}};
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
   ASSERT_TRUE(loader.QueryGaps(M("bpmn"), t));
