@@ -95,6 +95,31 @@ bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
   return true;
 }
 
+// Runs read with the text after "IN (" giving the models, and its values:
+// on SQLite, when the models are the allocation models of ofModel's objects
+// (after first, when given), once with a subquery giving them, which spares
+// binding and parsing the keys; else once per chunk of the keys. No model,
+// no statement.
+template <typename Read>
+bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
+                   const QString &first, Read &&read)
+{
+  if (models.isEmpty())
+    return true;
+  if (ofModel.isEmpty() || SqlDialectOf(reader.Rows()) != DialectSqlite)
+    return ForEachChunk(IdsPerStatement(reader), models, read);
+  QString sql;
+  QVariantList values;
+  if (!first.isEmpty()) {
+    sql = QStringLiteral("SELECT ? UNION ALL ");
+    values << BoundText(first);
+  }
+  sql += QStringLiteral("SELECT PA.ModelIDAlloc FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ?"
+                        " AND PO.ObjectID = PA.ObjectID");
+  values << BoundText(ofModel);
+  return read(sql, values);
+}
+
 // The text of a column as VariantToText gives it, without the copies.
 QString Text(const kAdoRowReader &r, int i)
 {
@@ -279,7 +304,8 @@ QStringList kTrevanPddLoader::ActivityAllocations(const std::vector<Activity> &r
   return models;
 }
 
-bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out)
+bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel,
+                                             const QString &first)
 {
   out = AllocationObjects();
   QList<int> types{kSystemType, kTransactionType, kGapType};
@@ -294,7 +320,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  const bool read = ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
+  const bool read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     // The type is kept off its index, so that the rows are found through
     // the models (the objects of a type span the whole repository).
@@ -335,7 +361,7 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
 }
 
 bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects,
-                                      kSpecTable &t)
+                                      kSpecTable &t, const QString &ofModel)
 {
   t.SetColumns(TrevanActivityColumns(), 1);
   if (rows.empty()) {
@@ -343,28 +369,35 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     return false;
   }
   // A role counts at either end of an "executa" connector drawn in the
-  // activities' allocation models: one join per end, so each end is looked
-  // up by its key (a join on either end at once scans the objects on
-  // MariaDB); the names are made distinct below.
+  // activities' allocation models: each connector read once with both its
+  // ends, each end looked up by its key (a join on either end at once scans
+  // the objects on MariaDB); the names are made distinct below.
   QHash<QString, QStringList> roles;
-  ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), [&](const QString &placeholders, const QVariantList &values) {
-    const auto rolesAt = [&](const char *end) -> QString {
-      return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnectorOcc, dbConnector, dbObject"
-                            " WHERE dbConnectorOcc.ModelID IN (") +
-             placeholders +
-             QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                            " AND dbConnector.ConnectorType = %1 AND dbConnector.%2 = dbObject.ObjectID"
-                            " AND +dbObject.ObjectType = %3")
-                 .arg(kExecutes)
-                 .arg(QLatin1String(end))
-                 .arg(kRoleType);
-    };
+  const QString roleName = QStringLiteral("CASE WHEN %1.ObjectType = %2 THEN %1.Name END");
+  // Through the objects, the roles of every allocation model are read, the
+  // activities' among them.
+  ForEachModels(reader_, ActivityAllocations(rows), ofModel, QString(), [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
-    if (!reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ALL ") + rolesAt("ObjectIDDestiny"),
-                      values + values))
+    if (!reader_.Open(l,
+                      QStringLiteral("SELECT CO.ModelID, O1.ObjectType, ") + roleName.arg(QStringLiteral("O1")).arg(kRoleType) +
+                          QStringLiteral(", O2.ObjectType, ") + roleName.arg(QStringLiteral("O2")).arg(kRoleType) +
+                          QStringLiteral(" FROM dbConnectorOcc CO INNER JOIN dbConnector C ON CO.ConnectorID = C.ConnectorID"
+                                         " LEFT JOIN dbObject O1 ON O1.ObjectID = C.ObjectIDOrigin"
+                                         " LEFT JOIN dbObject O2 ON O2.ObjectID = C.ObjectIDDestiny"
+                                         " WHERE CO.ModelID IN (") +
+                          placeholders +
+                          QStringLiteral(") AND C.ConnectorType = %1 AND (O1.ObjectType = %2 OR O2.ObjectType = %2)")
+                              .arg(kExecutes)
+                              .arg(kRoleType),
+                      values))
       return false;
-    while (l.Next())
-      roles[Text(l, 0)] << Text(l, 1);
+    qint64 type = 0;
+    while (l.Next()) {
+      QStringList &names = roles[Text(l, 0)];
+      for (int end : {1, 3})
+        if (l.WholeAt(end, type) && type == kRoleType)
+          names << Text(l, end + 1);
+    }
     return true;
   });
 
@@ -758,9 +791,11 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   ProcessObjects process;
   const bool processRead = !processModel.isEmpty() && ReadProcessObjects(processModel, process);
   const QStringList models = RationalModels(process, processAllocModel);
+  const QString ofModel = processRead ? processModel : QString();
   AllocationObjects objects;
-  const bool objectsRead = ReadAllocationObjects(models, objects);
-  FillActivities(process.activities, objects, s.Activities);
+  const bool objectsRead =
+      ReadAllocationObjects(models, objects, ofModel, processAllocModel.size() > 3 ? processAllocModel : QString());
+  FillActivities(process.activities, objects, s.Activities, ofModel);
   FillActivityTexts(process.activities, s.ActivityTexts);
   QueryMasterData(processAllocModel, s.MasterData);
   if (processRead && objectsRead) {

@@ -117,9 +117,15 @@ class kTrevanPddLoader {
   bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
   // The allocation models the activities name (2 characters or more), each once.
   static QStringList ActivityAllocations(const std::vector<Activity> &rows);
-  // One statement per few hundred models, each entering by the model.
-  bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out);
-  bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t);
+  // One statement per few hundred models, each entering by the model. When
+  // ofModel is given, models are exactly the allocation models of its
+  // objects, after first when first is given (SQLite then reads them
+  // through the objects instead of a list of keys).
+  bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel = QString(),
+                             const QString &first = QString());
+  // ofModel as above: the model whose objects the rows are.
+  bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t,
+                      const QString &ofModel = QString());
   bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
   bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t);
   bool FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t);

@@ -113,6 +113,8 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   Connect("r1", "fn", "fad", 19);   // role at the origin
   Connect("fn", "r2", "fad", 19);   // role at the destination
   Connect("r3", "fn", "fad", cxnType == 19 ? 20 : cxnType);  // not "executa"
+  Node("r4", "Diretor", 21, "fad");
+  Connect("r4", "r2", "fad", 19);   // roles at both ends
 
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
@@ -120,9 +122,14 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   EXPECT_EQ(t.HeaderTexts, QStringList({"ID", "Nome da Atividade", "Sistema", "Transação", "Cargo Executor"}));
   EXPECT_EQ(t.ColumnWidths, QStringList({"10", "38", "16", "16", "20"}));
   EXPECT_EQ(t.Level, 1);
-  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Gerente"},
-                                         {"02", "Aprovar", kDash, kDash, kDash},
-                                         {"03", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Gerente"}}));
+  const QList<QStringList> expected = {{"01", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Diretor, Gerente"},
+                                       {"02", "Aprovar", kDash, kDash, kDash},
+                                       {"03", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Diretor, Gerente"}};
+  EXPECT_EQ(Rows(t), expected);
+  // Read with the other tables, through the process's objects.
+  kTrevanPddSections s;
+  loader.LoadSections(M("bpmn"), M("l3"), O("ob"), QString(), s);
+  EXPECT_EQ(Rows(s.Activities), expected);
 
   kTrevanActivityTexts texts;
   ASSERT_TRUE(loader.QueryActivityTexts(M("bpmn"), texts));
