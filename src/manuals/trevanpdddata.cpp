@@ -323,9 +323,15 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   const bool read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     // The type is kept off its index, so that the rows are found through
-    // the models (the objects of a type span the whole repository).
+    // the models (the objects of a type span the whole repository). A GAP
+    // drawn in no other model needs no look-up of its models later.
     if (!reader_.Open(q,
                       QStringLiteral("SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
+                          QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
+                                         " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
+                                         " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
+                                         " WHERE M.ModelID = AO.ModelID) END")
+                              .arg(kGapType) +
                           QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
                           QStringLiteral(") AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
                           codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -333,14 +339,21 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       return false;
     while (q.Next()) {
       const int type = q.Field(2).toInt();
+      const QString model = Text(q, 0);
       if (type == kSystemType)
-        out.systems[Text(q, 0)] << Text(q, 3);
+        out.systems[model] << Text(q, 3);
       else if (type == kTransactionType)
-        out.transactions[Text(q, 0)] << Text(q, 3);
+        out.transactions[model] << Text(q, 3);
       if (dimension.contains(type))
-        out.dimension[Text(q, 0)] << Text(q, 3);
-      if (type == kGapType || type == p_.GapObjectType)
-        out.gaps.push_back({Text(q, 0), Text(q, 1), Text(q, 3), Text(q, 4), type});
+        out.dimension[model] << Text(q, 3);
+      if (type == kGapType || type == p_.GapObjectType) {
+        AllocationObjects::Row row{model, Text(q, 1), Text(q, 3), Text(q, 4), type};
+        if (!q.IsNull(5))
+          row.elsewhere = q.Field(5).toInt();
+        if (!q.IsNull(6))
+          row.modelType = q.Field(6).toInt();
+        out.gaps.push_back(std::move(row));
+      }
     }
     return q.LastError().isEmpty();
   });
@@ -528,11 +541,22 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   };
   std::vector<Gap> rows;
   QSet<QString> seen;
-  for (const AllocationObjects::Row &r : objects.gaps)
-    if (r.type == kGapType && models.contains(r.model) && !seen.contains(r.objectId)) {
+  // The FADs of the GAPs drawn in one model only, known from their rows.
+  QHash<QString, QStringList> gapModels;
+  QSet<QString> known;
+  for (const AllocationObjects::Row &r : objects.gaps) {
+    if (r.type != kGapType || !models.contains(r.model))
+      continue;
+    if (r.elsewhere == 0 && r.modelType >= 0 && !known.contains(r.objectId)) {
+      known.insert(r.objectId);
+      if (r.modelType == kAllocationModelType)
+        gapModels[r.objectId] << r.model;
+    }
+    if (!seen.contains(r.objectId)) {
       seen.insert(r.objectId);
       rows.push_back({r.objectId, r.name});
     }
+  }
   if (rows.empty()) {
     Empty(t);
     return false;
@@ -549,12 +573,10 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   if (!SystemTypes().isEmpty()) {
     QStringList gapIds;
     for (const Gap &g : rows)
-      gapIds << g.objectId;
-    // The FADs each GAP is drawn in; those whose objects were read above
-    // are not read again.
-    QHash<QString, QStringList> gapModels;
-    QStringList unread;
-    QSet<QString> fadSeen;
+      if (!known.contains(g.objectId))
+        gapIds << g.objectId;
+    // The FADs each other GAP is drawn in; those whose objects were read
+    // above are not read again.
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
@@ -565,17 +587,19 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
                                 .arg(kAllocationModelType),
                         values))
         return false;
-      while (l.Next()) {
-        const QString model = Text(l, 1);
-        gapModels[Text(l, 0)] << model;
+      while (l.Next())
+        gapModels[Text(l, 0)] << Text(l, 1);
+      return true;
+    });
+    QStringList unread;
+    QSet<QString> fadSeen;
+    for (const QStringList &fads : std::as_const(gapModels))
+      for (const QString &model : fads)
         if (!fadSeen.contains(model)) {
           fadSeen.insert(model);
           if (!objects.models.contains(model))
             unread << model;
         }
-      }
-      return true;
-    });
     QStringList codes;
     for (int type : SystemTypes())
       codes << QString::number(type);

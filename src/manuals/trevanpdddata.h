@@ -109,6 +109,9 @@ class kTrevanPddLoader {
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;
+      // For a GAP: how often it is drawn in other models, and the type of
+      // this model (-1: not read).
+      int elsewhere = -1, modelType = -1;
     };
     std::vector<Row> gaps;
   };

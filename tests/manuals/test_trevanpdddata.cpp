@@ -274,14 +274,14 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The model's objects, the dimension's types (read once per run), its
-  // allocation models' objects with their systems and the GAPs' models
-  // (all of them read already): each list read once, whatever the number
-  // of GAPs.
-  EXPECT_EQ(loader.StatementCount(), 4);
+  // The model's objects, the dimension's types (read once per run) and its
+  // allocation models' objects with their systems; each GAP is drawn there
+  // only, so its models need no look-up: each list read once, whatever the
+  // number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), 3);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
-  EXPECT_EQ(loader.StatementCount(), 3);
+  EXPECT_EQ(loader.StatementCount(), 2);
 
   // Rationals: the process allocation model first, the marker exactly.
   ASSERT_TRUE(loader.QueryRationals(M("bpmn"), palloc, t));
