@@ -98,15 +98,18 @@ bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
 // Runs read with the text after "IN (" giving the models, and its values:
 // on SQLite, when the models are the allocation models of ofModel's objects
 // (after first, when given), once with a subquery giving them, which spares
-// binding and parsing the keys; else once per chunk of the keys. No model,
-// no statement.
+// binding and parsing the keys; else once per chunk of the keys. MariaDB
+// takes the subquery too where mariaDb says so (it plans some statements
+// better from a bound list, and a subquery with UNION badly). No model, no
+// statement.
 template <typename Read>
 bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
-                   const QString &first, Read &&read)
+                   const QString &first, Read &&read, bool mariaDb = false)
 {
   if (models.isEmpty())
     return true;
-  if (ofModel.isEmpty() || SqlDialectOf(reader.Rows()) != DialectSqlite)
+  const bool sqlite = SqlDialectOf(reader.Rows()) == DialectSqlite;
+  if (ofModel.isEmpty() || !(sqlite || (mariaDb && first.isEmpty())))
     return ForEachChunk(IdsPerStatement(reader), models, read);
   QString sql;
   QVariantList values;
@@ -412,7 +415,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
           names << Text(l, end + 1);
     }
     return true;
-  });
+  }, true);
 
   // The same few lists recur from model to model: each is sorted and
   // cleaned once.
