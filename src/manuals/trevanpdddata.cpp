@@ -95,6 +95,34 @@ bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
   return true;
 }
 
+// Runs read with the text after "IN (" giving the models, and its values:
+// on SQLite, when the models are the allocation models of ofModel's objects
+// (after first, when given), once with a subquery giving them, which spares
+// binding and parsing the keys; else once per chunk of the keys. MariaDB
+// takes the subquery too where mariaDb says so (it plans some statements
+// better from a bound list, and a subquery with UNION badly). No model, no
+// statement.
+template <typename Read>
+bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
+                   const QString &first, Read &&read, bool mariaDb = false)
+{
+  if (models.isEmpty())
+    return true;
+  const bool sqlite = SqlDialectOf(reader.Rows()) == DialectSqlite;
+  if (ofModel.isEmpty() || !(sqlite || (mariaDb && first.isEmpty())))
+    return ForEachChunk(IdsPerStatement(reader), models, read);
+  QString sql;
+  QVariantList values;
+  if (!first.isEmpty()) {
+    sql = QStringLiteral("SELECT ? UNION ALL ");
+    values << BoundText(first);
+  }
+  sql += QStringLiteral("SELECT PA.ModelIDAlloc FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ?"
+                        " AND PO.ObjectID = PA.ObjectID");
+  values << BoundText(ofModel);
+  return read(sql, values);
+}
+
 // The text of a column as VariantToText gives it, without the copies.
 QString Text(const kAdoRowReader &r, int i)
 {
@@ -279,23 +307,34 @@ QStringList kTrevanPddLoader::ActivityAllocations(const std::vector<Activity> &r
   return models;
 }
 
-bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out)
+bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel,
+                                             const QString &first)
 {
   out = AllocationObjects();
   QList<int> types{kSystemType, kTransactionType, kGapType};
   if (!types.contains(p_.GapObjectType))
     types << p_.GapObjectType;
+  const QList<int> &dimension = SystemTypes();
+  for (int type : dimension)
+    if (!types.contains(type))
+      types << type;
   QStringList codes;
   for (int type : types)
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  return ForEachChunk(IdsPerStatement(reader_), models, [&](const QString &placeholders, const QVariantList &values) {
+  const bool read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     // The type is kept off its index, so that the rows are found through
-    // the models (the objects of a type span the whole repository).
+    // the models (the objects of a type span the whole repository). A GAP
+    // drawn in no other model needs no look-up of its models later.
     if (!reader_.Open(q,
                       QStringLiteral("SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
+                          QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
+                                         " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
+                                         " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
+                                         " WHERE M.ModelID = AO.ModelID) END")
+                              .arg(kGapType) +
                           QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
                           QStringLiteral(") AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
                           codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -303,15 +342,27 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       return false;
     while (q.Next()) {
       const int type = q.Field(2).toInt();
+      const QString model = Text(q, 0);
       if (type == kSystemType)
-        out.systems[Text(q, 0)] << Text(q, 3);
+        out.systems[model] << Text(q, 3);
       else if (type == kTransactionType)
-        out.transactions[Text(q, 0)] << Text(q, 3);
-      if (type == kGapType || type == p_.GapObjectType)
-        out.gaps.push_back({Text(q, 0), Text(q, 1), Text(q, 3), Text(q, 4), type});
+        out.transactions[model] << Text(q, 3);
+      if (dimension.contains(type))
+        out.dimension[model] << Text(q, 3);
+      if (type == kGapType || type == p_.GapObjectType) {
+        AllocationObjects::Row row{model, Text(q, 1), Text(q, 3), Text(q, 4), type};
+        if (!q.IsNull(5))
+          row.elsewhere = q.Field(5).toInt();
+        if (!q.IsNull(6))
+          row.modelType = q.Field(6).toInt();
+        out.gaps.push_back(std::move(row));
+      }
     }
     return q.LastError().isEmpty();
   });
+  if (read)
+    out.models = QSet<QString>(models.cbegin(), models.cend());
+  return read;
 }
 
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
@@ -326,7 +377,7 @@ bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
 }
 
 bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects,
-                                      kSpecTable &t)
+                                      kSpecTable &t, const QString &ofModel)
 {
   t.SetColumns(TrevanActivityColumns(), 1);
   if (rows.empty()) {
@@ -334,30 +385,37 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     return false;
   }
   // A role counts at either end of an "executa" connector drawn in the
-  // activities' allocation models: one join per end, so each end is looked
-  // up by its key (a join on either end at once scans the objects on
-  // MariaDB); the names are made distinct below.
+  // activities' allocation models: each connector read once with both its
+  // ends, each end looked up by its key (a join on either end at once scans
+  // the objects on MariaDB); the names are made distinct below.
   QHash<QString, QStringList> roles;
-  ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), [&](const QString &placeholders, const QVariantList &values) {
-    const auto rolesAt = [&](const char *end) -> QString {
-      return QStringLiteral("SELECT dbConnectorOcc.ModelID, dbObject.Name FROM dbConnectorOcc, dbConnector, dbObject"
-                            " WHERE dbConnectorOcc.ModelID IN (") +
-             placeholders +
-             QStringLiteral(") AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                            " AND dbConnector.ConnectorType = %1 AND dbConnector.%2 = dbObject.ObjectID"
-                            " AND +dbObject.ObjectType = %3")
-                 .arg(kExecutes)
-                 .arg(QLatin1String(end))
-                 .arg(kRoleType);
-    };
+  const QString roleName = QStringLiteral("CASE WHEN %1.ObjectType = %2 THEN %1.Name END");
+  // Through the objects, the roles of every allocation model are read, the
+  // activities' among them.
+  ForEachModels(reader_, ActivityAllocations(rows), ofModel, QString(), [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
-    if (!reader_.Open(l, rolesAt("ObjectIDOrigin") + QStringLiteral(" UNION ALL ") + rolesAt("ObjectIDDestiny"),
-                      values + values))
+    if (!reader_.Open(l,
+                      QStringLiteral("SELECT CO.ModelID, O1.ObjectType, ") + roleName.arg(QStringLiteral("O1")).arg(kRoleType) +
+                          QStringLiteral(", O2.ObjectType, ") + roleName.arg(QStringLiteral("O2")).arg(kRoleType) +
+                          QStringLiteral(" FROM dbConnectorOcc CO INNER JOIN dbConnector C ON CO.ConnectorID = C.ConnectorID"
+                                         " LEFT JOIN dbObject O1 ON O1.ObjectID = C.ObjectIDOrigin"
+                                         " LEFT JOIN dbObject O2 ON O2.ObjectID = C.ObjectIDDestiny"
+                                         " WHERE CO.ModelID IN (") +
+                          placeholders +
+                          QStringLiteral(") AND C.ConnectorType = %1 AND (O1.ObjectType = %2 OR O2.ObjectType = %2)")
+                              .arg(kExecutes)
+                              .arg(kRoleType),
+                      values))
       return false;
-    while (l.Next())
-      roles[Text(l, 0)] << Text(l, 1);
+    qint64 type = 0;
+    while (l.Next()) {
+      QStringList &names = roles[Text(l, 0)];
+      for (int end : {1, 3})
+        if (l.WholeAt(end, type) && type == kRoleType)
+          names << Text(l, end + 1);
+    }
     return true;
-  });
+  }, true);
 
   // The same few lists recur from model to model: each is sorted and
   // cleaned once.
@@ -486,11 +544,22 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   };
   std::vector<Gap> rows;
   QSet<QString> seen;
-  for (const AllocationObjects::Row &r : objects.gaps)
-    if (r.type == kGapType && models.contains(r.model) && !seen.contains(r.objectId)) {
+  // The FADs of the GAPs drawn in one model only, known from their rows.
+  QHash<QString, QStringList> gapModels;
+  QSet<QString> known;
+  for (const AllocationObjects::Row &r : objects.gaps) {
+    if (r.type != kGapType || !models.contains(r.model))
+      continue;
+    if (r.elsewhere == 0 && r.modelType >= 0 && !known.contains(r.objectId)) {
+      known.insert(r.objectId);
+      if (r.modelType == kAllocationModelType)
+        gapModels[r.objectId] << r.model;
+    }
+    if (!seen.contains(r.objectId)) {
       seen.insert(r.objectId);
       rows.push_back({r.objectId, r.name});
     }
+  }
   if (rows.empty()) {
     Empty(t);
     return false;
@@ -507,51 +576,55 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   if (!SystemTypes().isEmpty()) {
     QStringList gapIds;
     for (const Gap &g : rows)
-      gapIds << g.objectId;
-    QHash<QString, QStringList> gapModels;
-    QStringList fadModels;
-    QSet<QString> fadSeen;
+      if (!known.contains(g.objectId))
+        gapIds << g.objectId;
+    // The FADs each other GAP is drawn in; those whose objects were read
+    // above are not read again.
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT ObjectID, ModelID FROM dbObjectOcc WHERE ObjectID IN (") + placeholders +
-                            QLatin1Char(')'),
+                        QStringLiteral("SELECT occAux.ObjectID, occAux.ModelID FROM dbObjectOcc occAux, dbModel"
+                                       " WHERE occAux.ObjectID IN (") +
+                            placeholders +
+                            QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1")
+                                .arg(kAllocationModelType),
                         values))
         return false;
-      while (l.Next()) {
-        const QString model = Text(l, 1);
-        gapModels[Text(l, 0)] << model;
-        if (!fadSeen.contains(model)) {
-          fadSeen.insert(model);
-          fadModels << model;
-        }
-      }
+      while (l.Next())
+        gapModels[Text(l, 0)] << Text(l, 1);
       return true;
     });
+    QStringList unread;
+    QSet<QString> fadSeen;
+    for (const QStringList &fads : std::as_const(gapModels))
+      for (const QString &model : fads)
+        if (!fadSeen.contains(model)) {
+          fadSeen.insert(model);
+          if (!objects.models.contains(model))
+            unread << model;
+        }
     QStringList codes;
     for (int type : SystemTypes())
       codes << QString::number(type);
-    QHash<QString, QStringList> modelSystems;
-    ForEachChunk(IdsPerStatement(reader_), fadModels, [&](const QString &placeholders, const QVariantList &values) {
+    QHash<QString, QStringList> unreadSystems;
+    ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbModel, dbObject objAux"
+                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbObject objAux"
                                        " WHERE occAux.ModelID IN (") +
                             placeholders +
-                            QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1"
-                                           " AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (")
-                                .arg(kAllocationModelType) +
+                            QStringLiteral(") AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (") +
                             codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
                         values))
         return false;
       while (l.Next())
-        modelSystems[Text(l, 0)] << Text(l, 1);
+        unreadSystems[Text(l, 0)] << Text(l, 1);
       return true;
     });
     for (auto it = gapModels.cbegin(); it != gapModels.cend(); ++it) {
       QStringList &names = systems[it.key()];
       for (const QString &model : it.value())
-        names << modelSystems.value(model);
+        names << (objects.models.contains(model) ? objects.dimension.value(model) : unreadSystems.value(model));
       names.removeDuplicates();
     }
   }
@@ -745,9 +818,11 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   ProcessObjects process;
   const bool processRead = !processModel.isEmpty() && ReadProcessObjects(processModel, process);
   const QStringList models = RationalModels(process, processAllocModel);
+  const QString ofModel = processRead ? processModel : QString();
   AllocationObjects objects;
-  const bool objectsRead = ReadAllocationObjects(models, objects);
-  FillActivities(process.activities, objects, s.Activities);
+  const bool objectsRead =
+      ReadAllocationObjects(models, objects, ofModel, processAllocModel.size() > 3 ? processAllocModel : QString());
+  FillActivities(process.activities, objects, s.Activities, ofModel);
   FillActivityTexts(process.activities, s.ActivityTexts);
   QueryMasterData(processAllocModel, s.MasterData);
   if (processRead && objectsRead) {

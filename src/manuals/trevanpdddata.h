@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -100,12 +101,17 @@ class kTrevanPddLoader {
     QStringList allocations;
   };
   // The systems, transactions and GAP-type objects of some allocation
-  // models, with the GAPs' rational column.
+  // models, with the GAPs' rational column, and the objects of the
+  // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
-    QHash<QString, QStringList> systems, transactions;  // by model
+    QHash<QString, QStringList> systems, transactions, dimension;  // by model
+    QSet<QString> models;  // every model read
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;
+      // For a GAP: how often it is drawn in other models, and the type of
+      // this model (-1: not read).
+      int elsewhere = -1, modelType = -1;
     };
     std::vector<Row> gaps;
   };
@@ -114,9 +120,15 @@ class kTrevanPddLoader {
   bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
   // The allocation models the activities name (2 characters or more), each once.
   static QStringList ActivityAllocations(const std::vector<Activity> &rows);
-  // One statement per few hundred models, each entering by the model.
-  bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out);
-  bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t);
+  // One statement per few hundred models, each entering by the model. When
+  // ofModel is given, models are exactly the allocation models of its
+  // objects, after first when first is given (SQLite then reads them
+  // through the objects instead of a list of keys).
+  bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel = QString(),
+                             const QString &first = QString());
+  // ofModel as above: the model whose objects the rows are.
+  bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t,
+                      const QString &ofModel = QString());
   bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
   bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t);
   bool FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t);

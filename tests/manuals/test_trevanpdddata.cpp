@@ -113,6 +113,8 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   Connect("r1", "fn", "fad", 19);   // role at the origin
   Connect("fn", "r2", "fad", 19);   // role at the destination
   Connect("r3", "fn", "fad", cxnType == 19 ? 20 : cxnType);  // not "executa"
+  Node("r4", "Diretor", 21, "fad");
+  Connect("r4", "r2", "fad", 19);   // roles at both ends
 
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
@@ -120,9 +122,14 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   EXPECT_EQ(t.HeaderTexts, QStringList({"ID", "Nome da Atividade", "Sistema", "Transação", "Cargo Executor"}));
   EXPECT_EQ(t.ColumnWidths, QStringList({"10", "38", "16", "16", "20"}));
   EXPECT_EQ(t.Level, 1);
-  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Gerente"},
-                                         {"02", "Aprovar", kDash, kDash, kDash},
-                                         {"03", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Gerente"}}));
+  const QList<QStringList> expected = {{"01", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Diretor, Gerente"},
+                                       {"02", "Aprovar", kDash, kDash, kDash},
+                                       {"03", "Conferir pedido", "Alfa, Beta", "ME21N", "Comprador, Diretor, Gerente"}};
+  EXPECT_EQ(Rows(t), expected);
+  // Read with the other tables, through the process's objects.
+  kTrevanPddSections s;
+  loader.LoadSections(M("bpmn"), M("l3"), O("ob"), QString(), s);
+  EXPECT_EQ(Rows(s.Activities), expected);
 
   kTrevanActivityTexts texts;
   ASSERT_TRUE(loader.QueryActivityTexts(M("bpmn"), texts));
@@ -267,13 +274,14 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The model's objects, its allocation models' objects, the dimension's
-  // types (read once per run), the GAPs' models and their systems: each
-  // list read once, whatever the number of GAPs.
-  EXPECT_EQ(loader.StatementCount(), 5);
+  // The model's objects, the dimension's types (read once per run) and its
+  // allocation models' objects with their systems; each GAP is drawn there
+  // only, so its models need no look-up: each list read once, whatever the
+  // number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), 3);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
-  EXPECT_EQ(loader.StatementCount(), 4);
+  EXPECT_EQ(loader.StatementCount(), 2);
 
   // Rationals: the process allocation model first, the marker exactly.
   ASSERT_TRUE(loader.QueryRationals(M("bpmn"), palloc, t));
@@ -289,7 +297,8 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
 }
 
 // A GAP's systems are those of every FAD it is drawn in, also a FAD no
-// object of the process is allocated to; a model of another type adds none.
+// object of the process is allocated to; a model of another type adds none,
+// also when an object of the process is allocated to it.
 TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
 {
   Build();
@@ -299,10 +308,16 @@ TEST_P(TrevanPddChapters, GapSystemsComeFromEveryFadTheGapIsIn)
   AddTypedModel("outro", "Outro", "bpmn", 5, 150);
   Put("g1", "outro", "g1c");
   Node("s4", "Mainframe", 30, "outro");
+  AddTypedModel("alocado", "Alocado sem ser FAD", "bpmn", 5, 150);
+  Node("c", "Arquivar", 11, "bpmn");
+  Alloc("c", "alocado");
+  Node("g5", "GAP em outro tipo", 70, "alocado");
+  Node("s5", "Legado", 31, "alocado");
   const QList<QStringList> expected = {{"01", "GAP <&> \"aspas\"", "CRM, SAP"},
                                        {"02", "GAP com espaço", "CRM, SAP"},
-                                       {"03", "GAP outro marcador", "CRM, SAP"},
-                                       {"04", "GAP sem sistema", "ERP"}};
+                                       {"03", "GAP em outro tipo", kDash},
+                                       {"04", "GAP outro marcador", "CRM, SAP"},
+                                       {"05", "GAP sem sistema", "ERP"}};
   kTrevanPddLoader loader(&repo.connection);
   kSpecTable t;
   ASSERT_TRUE(loader.QueryGaps(M("bpmn"), t));
