@@ -25,6 +25,7 @@
 #include "programlocale.h"
 #include "vsdxexport.h"
 #include "vsdxstencil.h"
+#include "xmlquickwriter.h"
 #include "zodov_functions_colors.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_text.h"
@@ -103,61 +104,15 @@ void AppendInt(QByteArray &out, long long v)
 // shape's text breaks its lines with LF alone.
 void AppendEscaped(QByteArray &out, const QString &text, bool attribute, bool shapeText = false)
 {
-  const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-  const char16_t *const e = p + text.size();
-  for (; p < e; ++p) {
-    const char16_t *run = p;
-    while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
-      ++run;
-    if (run != p) {
-      const qsizetype at = out.size(), n = qsizetype(run - p);
-      out.resize(at + n);
-      char *to = out.data() + at;
-      for (const char16_t *q = p; q < run; ++q)
-        *to++ = char(*q);
-      p = run;
-      if (p == e)
-        break;
-    }
-    char16_t u = *p;
-    if (shapeText && u == '\r') {
-      if (p + 1 < e && p[1] == '\n')
-        continue;
-      u = '\n';
-    } else if (shapeText && u == 0x0B) {
-      u = '\n';
-    }
-    if (u < 0x80) {
-      switch (u) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\r': out += attribute ? "&#13;" : "\r"; break;
-        default:
-          if (u >= 0x20)
-            out += char(u);
-      }
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else if (QChar::isHighSurrogate(u)) {
-      if (p + 1 < e && QChar::isLowSurrogate(p[1])) {
-        const char32_t c = QChar::surrogateToUcs4(u, p[1]);
-        ++p;
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-      }
-    } else if (!QChar::isSurrogate(u) && u < 0xFFFE) {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
+  if (!shapeText || (!text.contains(QLatin1Char('\r')) && !text.contains(QChar(0x0B)))) {
+    AppendXmlEscaped(out, text, attribute, true);
+    return;
   }
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  lines.replace(QChar(0x0B), QLatin1Char('\n'));
+  AppendXmlEscaped(out, lines, attribute, true);
 }
 
 QByteArray Escaped(const QString &text, bool attribute)
