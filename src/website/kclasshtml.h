@@ -93,6 +93,8 @@ class kClassHTML {
 
  private:
   QString ForFile(const QString &text) const;
+  // Appends text as code page bytes when every character is its own byte.
+  bool AppendLatin1Plain(const QString &text);
   bool WriteBytes(const QString &text);
   void DiscardPending();
 
