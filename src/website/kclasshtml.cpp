@@ -175,12 +175,22 @@ bool kClassHTML::ClosePage()
   return ok;
 }
 
-bool kClassHTML::WriteBytes(const QString &text)
+void kClassHTML::AppendText(const QString &text)
 {
   if (Encoding == 1)
     out_ += ForFile(text).toUtf8();
   else if (!AppendLatin1Plain(text))
     out_ += UnicodeToCp1252(ForFile(text));
+}
+
+bool kClassHTML::WriteBytes(const QString &text)
+{
+  AppendText(text);
+  return FlushWhenLong();
+}
+
+bool kClassHTML::FlushWhenLong()
+{
   // A long page leaves memory in pieces.
   constexpr qsizetype kPiece = 1 << 18;
   return out_.size() < kPiece || FlushOut();
@@ -220,7 +230,10 @@ bool kClassHTML::WriteBufferedLine()
 {
   if (!opened_ || buffered_.isEmpty())
     return false;
-  if (!WriteBytes(buffered_ + QStringLiteral("\r\n"))) {
+  // The line end is the same byte pair in either encoding.
+  AppendText(buffered_);
+  out_.append("\r\n", 2);
+  if (!FlushWhenLong()) {
     failed_ = true;
     return false;
   }
