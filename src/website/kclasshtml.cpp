@@ -175,16 +175,44 @@ bool kClassHTML::ClosePage()
   return ok;
 }
 
+void kClassHTML::AppendText(const QString &text)
+{
+  if (Encoding == 1)
+    out_ += ForFile(text).toUtf8();
+  else if (!AppendLatin1Plain(text))
+    out_ += UnicodeToCp1252(ForFile(text));
+}
+
 bool kClassHTML::WriteBytes(const QString &text)
 {
-  const QString t = ForFile(text);
-  if (Encoding == 1)
-    out_ += t.toUtf8();
-  else
-    out_ += UnicodeToCp1252(t);
+  AppendText(text);
+  return FlushWhenLong();
+}
+
+bool kClassHTML::FlushWhenLong()
+{
   // A long page leaves memory in pieces.
   constexpr qsizetype kPiece = 1 << 18;
   return out_.size() < kPiece || FlushOut();
+}
+
+bool kClassHTML::AppendLatin1Plain(const QString &text)
+{
+  // Most text is Latin-1 outside 0x80-0x9F, where the code page byte is the
+  // character itself: one pass straight into the page, no temporaries.
+  const qsizetype start = out_.size();
+  out_.resize(start + text.size());
+  char *dst = out_.data() + start;
+  const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
+  for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+    const char16_t u = src[i];
+    if (u >= 0x100 || (u >= 0x80 && u < 0xA0)) {
+      out_.truncate(start);
+      return false;
+    }
+    dst[i] = static_cast<char>(u);
+  }
+  return true;
 }
 
 QString kClassHTML::ForFile(const QString &text) const
@@ -202,7 +230,10 @@ bool kClassHTML::WriteBufferedLine()
 {
   if (!opened_ || buffered_.isEmpty())
     return false;
-  if (!WriteBytes(buffered_ + QStringLiteral("\r\n"))) {
+  // The line end is the same byte pair in either encoding.
+  AppendText(buffered_);
+  out_.append("\r\n", 2);
+  if (!FlushWhenLong()) {
     failed_ = true;
     return false;
   }

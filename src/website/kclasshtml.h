@@ -93,7 +93,11 @@ class kClassHTML {
 
  private:
   QString ForFile(const QString &text) const;
+  // Appends text as code page bytes when every character is its own byte.
+  bool AppendLatin1Plain(const QString &text);
   bool WriteBytes(const QString &text);
+  void AppendText(const QString &text);
+  bool FlushWhenLong();
   void DiscardPending();
 
   // Writes what waits in out_ to the private file; false when the system
