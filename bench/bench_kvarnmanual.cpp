@@ -233,7 +233,9 @@ BENCHMARK(BM_KvarnManualBuildAndSave)->Iterations(3)->Unit(benchmark::kMilliseco
 
 // --- The same parts, byte for byte, by the document's writer class and libzip alone
 
-void BM_KvarnPlainXmlAndZip(benchmark::State &state)
+// The manual written once: its limit alone, or its build and save beside
+// the limit writing the same bytes from the built document, in turns.
+void KvarnDocument(benchmark::State &state, bool beside)
 {
   benchapp::EnsureGuiApp();
   const kKvarnManualData &data = LargeData();
@@ -241,40 +243,14 @@ void BM_KvarnPlainXmlAndZip(benchmark::State &state)
     state.SkipWithError("no data");
     return;
   }
-  kClassMSWord word;
-  word.StartApplication(false);
-  word.NewDocument();
-  WriteKvarnManual(word, data, {}, {});
-  const kWordDocument &doc = *word.DocumentObject;
-  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("kvarn"));
+  benchmanualsave::ManualPlainOrBeside(state, beside, Folder(), QStringLiteral("kvarn"),
+                                       [&](kClassMSWord &w) { WriteKvarnManual(w, data, {}, {}); });
 }
+
+void BM_KvarnPlainXmlAndZip(benchmark::State &state) { KvarnDocument(state, false); }
 BENCHMARK(BM_KvarnPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The document built and saved, and its limit writing the same bytes from
-// the built document, timed in turns in the same process.
-void BM_KvarnSaveBesideLimit(benchmark::State &state)
-{
-  benchapp::EnsureGuiApp();
-  const kKvarnManualData &data = LargeData();
-  if (data.Activities.empty()) {
-    state.SkipWithError("no data");
-    return;
-  }
-  kClassMSWord word;
-  word.StartApplication(false);
-  word.NewDocument();
-  WriteKvarnManual(word, data, {}, {});
-  const kWordDocument &doc = *word.DocumentObject;
-  benchmanualsave::SaveBesideLimit(state, doc, Folder(), QStringLiteral("kvarn"), [&](const QString &saved) {
-    kClassMSWord path;
-    path.StartApplication(false);
-    path.NewDocument();
-    WriteKvarnManual(path, data, {}, {});
-    const bool ok = path.SaveDocumentAs(saved);
-    path.QuitApplication();
-    return ok;
-  });
-}
+void BM_KvarnSaveBesideLimit(benchmark::State &state) { KvarnDocument(state, true); }
 BENCHMARK(BM_KvarnSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

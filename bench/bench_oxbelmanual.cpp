@@ -350,7 +350,9 @@ BENCHMARK(BM_OxbelManualBuildAndSaveWithPicture)->Iterations(3)->Unit(benchmark:
 
 // --- The same parts, byte for byte, by the document's writer class and libzip alone
 
-void BM_OxbelPlainXmlAndZip(benchmark::State &state)
+// The manual written once: its limit alone, or its build and save beside
+// the limit writing the same bytes from the built document, in turns.
+void OxbelDocument(benchmark::State &state, bool beside)
 {
   benchapp::EnsureGuiApp();
   const kOxbelManualData &data = LargeData();
@@ -358,40 +360,14 @@ void BM_OxbelPlainXmlAndZip(benchmark::State &state)
     state.SkipWithError("no data");
     return;
   }
-  kClassMSWord word;
-  word.StartApplication(false);
-  word.NewDocument();
-  WriteOxbelManual(word, data, {}, {});
-  const kWordDocument &doc = *word.DocumentObject;
-  benchmanualsave::TimePlainWrite(state, doc, Folder(), QStringLiteral("oxbel"));
+  benchmanualsave::ManualPlainOrBeside(state, beside, Folder(), QStringLiteral("oxbel"),
+                                       [&](kClassMSWord &w) { WriteOxbelManual(w, data, {}, {}); });
 }
+
+void BM_OxbelPlainXmlAndZip(benchmark::State &state) { OxbelDocument(state, false); }
 BENCHMARK(BM_OxbelPlainXmlAndZip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The document built and saved (no picture), and its limit writing the same
-// bytes from the built document, timed in turns in the same process.
-void BM_OxbelSaveBesideLimit(benchmark::State &state)
-{
-  benchapp::EnsureGuiApp();
-  const kOxbelManualData &data = LargeData();
-  if (data.ActivityNames.isEmpty()) {
-    state.SkipWithError("no data");
-    return;
-  }
-  kClassMSWord word;
-  word.StartApplication(false);
-  word.NewDocument();
-  WriteOxbelManual(word, data, {}, {});
-  const kWordDocument &doc = *word.DocumentObject;
-  benchmanualsave::SaveBesideLimit(state, doc, Folder(), QStringLiteral("oxbel"), [&](const QString &saved) {
-    kClassMSWord path;
-    path.StartApplication(false);
-    path.NewDocument();
-    WriteOxbelManual(path, data, {}, {});
-    const bool ok = path.SaveDocumentAs(saved);
-    path.QuitApplication();
-    return ok;
-  });
-}
+void BM_OxbelSaveBesideLimit(benchmark::State &state) { OxbelDocument(state, true); }
 BENCHMARK(BM_OxbelSaveBesideLimit)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

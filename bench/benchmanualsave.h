@@ -12,6 +12,7 @@
 
 #include "benchbeside.h"
 #include "benchplaindocxcells.h"
+#include "kclassmsword.h"
 #include "worddocument.h"
 
 namespace benchmanualsave {
@@ -57,6 +58,31 @@ inline void SaveBesideLimit(benchmark::State &state, const kWordDocument &doc, c
       [&]() -> std::string { return plain.Write(doc, plainPath).toStdString(); });
   if (const QString why = plain.Check(plainPath); !why.isEmpty())
     state.SkipWithError(why.toStdString().c_str());
+}
+
+// A manual written by write into a new document of a started Word: the limit
+// alone, or the path's build and save beside it.
+inline void ManualPlainOrBeside(benchmark::State &state, bool beside, const QString &folder, const QString &stem,
+                                const std::function<void(kClassMSWord &)> &write)
+{
+  kClassMSWord word;
+  word.StartApplication(false);
+  word.NewDocument();
+  write(word);
+  const kWordDocument &doc = *word.DocumentObject;
+  if (!beside) {
+    TimePlainWrite(state, doc, folder, stem);
+    return;
+  }
+  SaveBesideLimit(state, doc, folder, stem, [&](const QString &saved) {
+    kClassMSWord path;
+    path.StartApplication(false);
+    path.NewDocument();
+    write(path);
+    const bool ok = path.SaveDocumentAs(saved);
+    path.QuitApplication();
+    return ok;
+  });
 }
 
 }  // namespace benchmanualsave
