@@ -7,7 +7,6 @@
 #include <map>
 
 #include "benchapp.h"
-#include "benchbeside.h"
 #include "benchmanualsproject.h"
 #include "benchmanualsave.h"
 #include "benchrepository.h"
@@ -164,22 +163,10 @@ void BM_KvarnDataBesideLimit(benchmark::State &state)
   const bool large = state.range(1) != 0;
   const QString model = large ? p.project.largeModelId : kSmallModel;
   const auto statements = PlainStatements(model, large ? p.project.allocationModels.front() : kSmallAlloc);
-  int activities = 0;
-  qint64 rows = 0;
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
-        kKvarnManualLoader loader(&p.repo->connection);
-        activities = int(loader.Load(model).Activities.size());
-        return activities > 0 ? std::string() : std::string("the reading found no activities");
-      },
-      [&]() -> std::string {
-        QString why;
-        rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
-        return rows < 0 ? why.toStdString() : std::string();
-      });
-  state.counters["activities"] = activities;
-  state.counters["limit_rows"] = double(rows);
+  benchmanuals::ReadBesidePlainSelects(state, p.repo->connection, statements, [&] {
+    kKvarnManualLoader loader(&p.repo->connection);
+    return int(loader.Load(model).Activities.size());
+  });
 }
 BENCHMARK(BM_KvarnDataBesideLimit)
     ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})

@@ -10,7 +10,6 @@
 #include <zip.h>
 
 #include "benchapp.h"
-#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
 #include "benchmanualsave.h"
@@ -239,23 +238,10 @@ void BM_OxbelDataBesideLimit(benchmark::State &state)
   const QString key = state.range(1) ? QStringLiteral("BM-OX") : kSmallKey;
   const QString sub = key + QStringLiteral("-SUB");
   const auto statements = PlainStatements(key);
-  int activities = 0;
-  qint64 rows = 0;
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
-        kOxbelQueries queries(&p.repo->connection, &p.methodology);
-        const kOxbelManualData data = LoadOxbelManualData(queries, sub);
-        activities = int(data.ActivityNames.size());
-        return activities > 0 ? std::string() : std::string("the reading found no activities");
-      },
-      [&]() -> std::string {
-        QString why;
-        rows = benchmanuals::PlainSelects(p.repo->connection, statements, why);
-        return rows < 0 ? why.toStdString() : std::string();
-      });
-  state.counters["activities"] = activities;
-  state.counters["limit_rows"] = double(rows);
+  benchmanuals::ReadBesidePlainSelects(state, p.repo->connection, statements, [&] {
+    kOxbelQueries queries(&p.repo->connection, &p.methodology);
+    return int(LoadOxbelManualData(queries, sub).ActivityNames.size());
+  });
 }
 BENCHMARK(BM_OxbelDataBesideLimit)
     ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_connectors.h"
 #include "kdbmidas_functions_projects.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchrepository.h"
 
@@ -63,6 +65,29 @@ inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString
     }
   }
   return rows;
+}
+
+// A manual's reading beside its plain SELECTs, in turns; read gives the
+// activities it found.
+inline void ReadBesidePlainSelects(benchmark::State &state, kAdoConnection &connection,
+                                   const QList<QPair<QString, QVariantList>> &statements,
+                                   const std::function<int()> &read)
+{
+  int activities = 0;
+  qint64 rows = 0;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        activities = read();
+        return activities > 0 ? std::string() : std::string("the reading found no activities");
+      },
+      [&]() -> std::string {
+        QString why;
+        rows = PlainSelects(connection, statements, why);
+        return rows < 0 ? why.toStdString() : std::string();
+      });
+  state.counters["activities"] = activities;
+  state.counters["limit_rows"] = double(rows);
 }
 
 // Model type codes of the seeded methodology.
