@@ -75,6 +75,8 @@ inline void ReadBesidePlainSelects(benchmark::State &state, kAdoConnection &conn
 {
   int activities = 0;
   qint64 rows = 0;
+  benchbeside::Options options;
+  options.serverCpuMs = benchrepo::ServerCpuClock(connection);
   benchbeside::Run(
       state,
       [&]() -> std::string {
@@ -85,7 +87,8 @@ inline void ReadBesidePlainSelects(benchmark::State &state, kAdoConnection &conn
         QString why;
         rows = PlainSelects(connection, statements, why);
         return rows < 0 ? why.toStdString() : std::string();
-      });
+      },
+      options);
   state.counters["activities"] = activities;
   state.counters["limit_rows"] = double(rows);
 }

@@ -4,7 +4,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <QFile>
+
+#include <functional>
+
 #include "adoquery.h"
+#include "benchbeside.h"
 #include "dialectwords.h"
 #include "kclassadonative.h"
 #include "kclasszorvdatabase.h"
@@ -80,6 +85,27 @@ inline QString OpenRepo(Repo &repo, Target target, const QString &file, const QS
   repo.db.SetDialectWords(dialect);
   repo.db.AttachConnection(&repo.connection, &repo.query);
   return QString();
+}
+
+// The server's CPU clock for benchbeside: a MariaDB server whose process
+// is on this machine (its pid file readable); empty otherwise (SQLite works
+// in the client's own process).
+inline std::function<double()> ServerCpuClock(kAdoConnection &connection)
+{
+  QSqlDatabase d = connection.Database();
+  if (d.driverName() != QLatin1String("QMYSQL"))
+    return {};
+  QSqlQuery q(d);
+  if (!q.exec(QStringLiteral("SELECT @@pid_file")) || !q.next())
+    return {};
+  QFile file(q.value(0).toString());
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  bool ok = false;
+  const long pid = QString::fromLatin1(file.read(32)).trimmed().toLong(&ok);
+  if (!ok || benchbeside::ProcessCpuMsOf(pid) < 0)
+    return {};
+  return [pid] { return benchbeside::ProcessCpuMsOf(pid); };
 }
 
 }  // namespace benchrepo
