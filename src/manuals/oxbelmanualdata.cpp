@@ -54,6 +54,70 @@ double Number(const QString &text)
   return text.at(0) == u'-' ? -double(value) : double(value);
 }
 
+// The values of the reader's current row as the manual takes them: a
+// text (NULL as ""), a whole number written as QVariant writes it (which
+// tells tiny integers, read as characters, apart), anything else through
+// its QVariant. How each column reads is learnt on the first row; a column
+// of several kinds is asked again, row by row.
+class Cells {
+ public:
+  explicit Cells(const kAdoRowReader &reader) : reader_(reader), kinds_(size_t(reader.FieldCount()), Kind::Unknown) {}
+  int Count() const { return int(kinds_.size()); }
+
+  QString Text(int i)
+  {
+    Kind &kind = kinds_[size_t(i)];
+    QString text;
+    qint64 whole = 0;
+    if ((kind == Kind::Unknown || kind == Kind::Text) && reader_.TextAt(i, text)) {
+      kind = Kind::Text;
+    } else if (kind == Kind::Whole && reader_.WholeAt(i, whole)) {
+      text = QString::number(whole);
+    } else if (kind == Kind::Unknown && reader_.WholeAt(i, whole)) {
+      text = reader_.Field(i).toString();
+      kind = text == QString::number(whole) ? Kind::Whole : Kind::Other;
+    } else {
+      if (kind == Kind::Unknown)
+        kind = Kind::Other;
+      text = reader_.Field(i).toString();
+    }
+    return text;
+  }
+  // Number(Text(i)), a whole number taken without its text; false, value
+  // untouched, where the text is empty.
+  bool NumberAt(int i, double &value)
+  {
+    qint64 whole = 0;
+    if (kinds_[size_t(i)] == Kind::Whole && reader_.WholeAt(i, whole)) {
+      value = double(whole);
+      return true;
+    }
+    const QString text = Text(i);
+    if (text.isEmpty())
+      return false;
+    value = Number(text);
+    return true;
+  }
+  double NumberAt(int i)
+  {
+    double value = 0;
+    return NumberAt(i, value) ? value : 0;
+  }
+  // Text(i) == QString::number(value).
+  bool Is(int i, qint64 value)
+  {
+    qint64 whole = 0;
+    if (kinds_[size_t(i)] == Kind::Whole && reader_.WholeAt(i, whole))
+      return whole == value;
+    return Text(i) == QString::number(value);
+  }
+
+ private:
+  enum class Kind { Unknown, Text, Whole, Other };
+  const kAdoRowReader &reader_;
+  std::vector<Kind> kinds_;
+};
+
 // How rows are ordered: text columns by the program locale's collator,
 // then by the exact text; numeric columns as numbers; exact columns (ids,
 // which only group rows) by the exact text alone.
@@ -61,6 +125,13 @@ enum class By { Collation, Number, Exact };
 struct SortKey {
   int column;
   By by = By::Collation;
+};
+
+// An activity where its model shows it; tag: what its reader keeps with it.
+struct Placed {
+  QString name, identifier;
+  double x = 0, y = 0;
+  int tag = 0;
 };
 
 class RowOrder {
@@ -106,6 +177,23 @@ class RowOrder {
       sorted.push_back(std::move(rows[r]));
     rows.swap(sorted);
   }
+  // By identifier, then the first and second places (left to right with
+  // a horizontal lane, else top to bottom), then name; the order read
+  // among equals.
+  void SortPlaced(std::vector<Placed> &items, bool horizontal) const
+  {
+    const auto numbers = [](double x, double y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    std::stable_sort(items.begin(), items.end(), [&](const Placed &a, const Placed &b) {
+      int c = CompareTexts(a.identifier, b.identifier);
+      if (c == 0)
+        c = horizontal ? numbers(a.x, b.x) : numbers(a.y, b.y);
+      if (c == 0)
+        c = horizontal ? numbers(a.y, b.y) : numbers(a.x, b.x);
+      if (c == 0)
+        c = CompareTexts(a.name, b.name);
+      return c < 0;
+    });
+  }
   int CompareTexts(const QString &a, const QString &b) const
   {
     if (a == b)
@@ -149,48 +237,31 @@ kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology
 {
 }
 
-bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows)
+template <typename Row>
+bool kOxbelQueries::ForEachRow(const QString &sql, const QVariantList &values, Row &&row)
 {
-  rows.clear();
   ++statements_;
-  // One forward pass: the rows go straight into their texts, with no
-  // buffered copy of the result in between.
+  // One forward pass: each row is taken where it lies, with no buffered
+  // copy of the result in between.
   kAdoRowReader reader(connection_);
   if (!reader.Open(sql, values))
     return false;
-  const int columns = reader.FieldCount();
-  // How each column reads, learnt on the first row: a text, a whole number,
-  // or anything else through its QVariant.
-  enum class Kind { Unknown, Text, Whole, Other };
-  std::vector<Kind> kinds(size_t(columns), Kind::Unknown);
-  while (reader.Next()) {
-    QStringList row;
-    row.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-      Kind &kind = kinds[size_t(i)];
-      QString text;
-      qint64 whole = 0;
-      if ((kind == Kind::Unknown || kind == Kind::Text) && reader.TextAt(i, text)) {
-        kind = Kind::Text;
-      } else if (kind == Kind::Whole && reader.WholeAt(i, whole)) {
-        text = QString::number(whole);
-      } else if (kind == Kind::Unknown && reader.WholeAt(i, whole)) {
-        // Written as QVariant writes it, which tells tiny integers (read
-        // as characters) apart.
-        text = reader.Field(i).toString();
-        kind = text == QString::number(whole) ? Kind::Whole : Kind::Other;
-      } else {
-        // NULL numbers and other values; a column of several kinds is
-        // asked again, row by row.
-        if (kind == Kind::Unknown)
-          kind = Kind::Other;
-        text = reader.Field(i).toString();
-      }
-      row << text;
-    }
-    rows.push_back(std::move(row));
-  }
+  Cells cells(reader);
+  while (reader.Next())
+    row(cells);
   return reader.LastError().isEmpty();
+}
+
+bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows)
+{
+  rows.clear();
+  return ForEachRow(sql, values, [&rows](Cells &cells) {
+    QStringList row;
+    row.reserve(cells.Count());
+    for (int i = 0; i < cells.Count(); ++i)
+      row << cells.Text(i);
+    rows.push_back(std::move(row));
+  });
 }
 
 bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
@@ -353,73 +424,91 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
                          QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
-  std::vector<QStringList> outer, details;
-  if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
-                           " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                kObjectSources + owners,
-            {BoundText(modelId)}, outer))
+  // The detail models by id, each with its owner occurrences, its lane
+  // test and its activities as read.
+  struct Detail {
+    int owners = 0;
+    bool horizontal = false;
+    std::vector<Placed> activities;
+  };
+  std::vector<Detail> details;
+  QHash<QString, int> detailOf;
+  const auto detailIndex = [&](const QString &id) {
+    const auto it = detailOf.constFind(id);
+    if (it != detailOf.cend())
+      return it.value();
+    detailOf.insert(id, int(details.size()));
+    details.emplace_back();
+    return int(details.size()) - 1;
+  };
+  std::vector<Placed> outer;  // tagged with their detail models
+  if (!ForEachRow(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
+                                 " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
+                      kObjectSources + owners,
+                  {BoundText(modelId)}, [&](Cells &c) {
+                    const int d = detailIndex(c.Text(1));
+                    ++details[size_t(d)].owners;
+                    outer.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4), d});
+                  }))
     return false;
   if (outer.empty())
     return true;
-  if (!Rows(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
-                           " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
-                kObjectSources +
-                QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
-                owners +
-                QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
-                QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes +
-                QStringLiteral("))"),
-            {BoundText(modelId)}, details))
-    return false;
-  const RowOrder order;
-  order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
   static const QSet<int> activityTypes = [] {
     QSet<int> types;
     for (const QString &code : kActivityCodes.split(u','))
       types.insert(code.toInt());
     return types;
   }();
-  const QString lane = QString::number(kHorizontalLane);
-  QSet<QString> horizontalModels;
-  for (const QStringList &r : details)
-    if (r.at(0) == lane)
-      horizontalModels.insert(r.at(6));
-  // One sort for all detail models: by model, then each model's activities
-  // in its own order (its first and second places after its lanes). The
-  // rows: name, identifier, model, first place, second place.
-  std::vector<QStringList> inner;
-  inner.reserve(details.size());
-  for (const QStringList &r : details) {
-    if (r.at(1).isEmpty() || !activityTypes.contains(int(Number(r.at(1)))))
-      continue;
-    const bool across = horizontalModels.contains(r.at(6));
-    inner.push_back({r.at(2), r.at(3), r.at(6), r.at(across ? 4 : 5), r.at(across ? 5 : 4)});
-  }
-  order.Sort(inner, {{2, By::Exact}, {1}, {3, By::Number}, {4, By::Number}, {0}});
+  // Rows of one detail model mostly come together: the last one is
+  // tried before the lookup.
+  QString lastId;
+  int last = -1;
+  if (!ForEachRow(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
+                                 " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
+                      kObjectSources +
+                      QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
+                      owners +
+                      QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
+                      QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") +
+                      kActivityCodes + QStringLiteral("))"),
+                  {BoundText(modelId)}, [&](Cells &c) {
+                    QString id = c.Text(6);
+                    if (last < 0 || id != lastId) {
+                      last = detailIndex(id);
+                      lastId = std::move(id);
+                    }
+                    Detail &d = details[size_t(last)];
+                    if (c.Is(0, kHorizontalLane))
+                      d.horizontal = true;
+                    double type = 0;
+                    if (c.NumberAt(1, type) && activityTypes.contains(int(type)))
+                      d.activities.push_back({c.Text(2), c.Text(3), c.NumberAt(4), c.NumberAt(5)});
+                  }))
+    return false;
+  const RowOrder order;
   // A detail model under several owner occurrences comes once per owner,
   // so each of its rows as many times in a row, sorted: one is taken.
-  QHash<QString, int> owning;
-  for (const QStringList &r : outer)
-    ++owning[r.at(1)];
-  QHash<QString, QString> stepText;
-  for (size_t from = 0; from < inner.size();) {
-    const QString &model = inner[from].at(2);
-    size_t to = from + 1;
-    while (to < inner.size() && inner[to].at(2) == model)
-      ++to;
-    const size_t every = size_t(std::max(1, owning.value(model)));
-    QStringList parts;
-    for (size_t i = from; i < to; i += every)
-      parts << Clean(inner[i].at(0));
-    stepText.insert(model, parts.join(QStringLiteral("\r\n\r\n")));
-    from = to;
-  }
-  for (const QStringList &r : outer) {
-    const auto found = stepText.constFind(r.at(1));
-    if (found == stepText.cend())
+  std::vector<QString> stepText(details.size());
+  std::vector<bool> hasSteps(details.size(), false);
+  for (size_t i = 0; i < details.size(); ++i) {
+    Detail &d = details[i];
+    if (d.activities.empty())
       continue;  // a detail model without activities
-    names << Clean(r.at(0));
-    steps << found.value();
+    order.SortPlaced(d.activities, d.horizontal);
+    const size_t every = size_t(std::max(1, d.owners));
+    QStringList parts;
+    for (size_t a = 0; a < d.activities.size(); a += every)
+      parts << Clean(d.activities[a].name);
+    stepText[i] = parts.join(QStringLiteral("\r\n\r\n"));
+    hasSteps[i] = true;
+  }
+  order.SortPlaced(outer, horizontal);
+  for (const Placed &p : outer) {
+    const size_t d = size_t(p.tag);
+    if (!hasSteps[d])
+      continue;
+    names << Clean(p.name);
+    steps << stepText[d];
   }
   return true;
 }

@@ -91,6 +91,10 @@ class kOxbelQueries {
   int StatementCount() const { return statements_; }
 
  private:
+  // Each row of the statement, in the database's order, given to row as
+  // its values (the reading's own cells).
+  template <typename Row>
+  bool ForEachRow(const QString &sql, const QVariantList &values, Row &&row);
   // Every row of the statement as texts (NULL as ""), in the database's order.
   bool Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows);
   bool ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
