@@ -264,6 +264,48 @@ bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::ve
   });
 }
 
+bool kOxbelQueries::Read(const std::vector<Part *> &parts)
+{
+  for (Part *p : parts)
+    p->rows.clear();
+  if (parts.size() == 1)
+    return Rows(parts.front()->sql, parts.front()->values, parts.front()->rows);
+  // Each list's rows beside its place among the lists, padded to the widest.
+  int width = 0;
+  for (const Part *p : parts)
+    width = std::max(width, p->columns);
+  QString sql;
+  QVariantList values;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0)
+      sql += QStringLiteral(" UNION ALL ");
+    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", u.*");
+    for (int c = parts[k]->columns; c < width; ++c)
+      sql += QStringLiteral(", NULL");
+    sql += QStringLiteral(" FROM (") + parts[k]->sql + QStringLiteral(") u");
+    values += parts[k]->values;
+  }
+  bool known = true;
+  const bool ok = ForEachRow(sql, values, [&](Cells &c) {
+    const double k = c.NumberAt(0);
+    if (k < 0 || k >= double(parts.size())) {
+      known = false;
+      return;
+    }
+    Part &p = *parts[size_t(k)];
+    QStringList row;
+    row.reserve(p.columns);
+    for (int i = 1; i <= p.columns; ++i)
+      row << c.Text(i);
+    p.rows.push_back(std::move(row));
+  });
+  if (ok && known)
+    return true;
+  for (Part *p : parts)
+    p->rows.clear();
+  return false;
+}
+
 bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
 {
   if (name.isEmpty())
@@ -290,6 +332,29 @@ bool kOxbelQueries::ReadModel(const QString &modelId, bool &found, KnownModel &m
     models_.insert(modelId, model);
   }
   return true;
+}
+
+void kOxbelQueries::ReadLineage(const QString &modelId)
+{
+  if (models_.contains(modelId))
+    return;
+  // The model, its parent and grandparent by one statement; a level it
+  // does not find is left to ReadModel.
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
+                           " g.ModelIDParent FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
+                           " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent WHERE m.ModelID = ?"),
+            {BoundText(modelId)}, rows) ||
+      rows.empty())
+    return;
+  const QStringList &r = rows.front();
+  models_.insert(modelId, {r.at(0), r.at(1)});
+  // Kept by the ids asked for, as ReadModel would have kept them.
+  if (!r.at(2).isEmpty()) {
+    models_.insert(r.at(1), {r.at(3), r.at(4)});
+    if (!r.at(5).isEmpty())
+      models_.insert(r.at(4), {r.at(6), r.at(7)});
+  }
 }
 
 bool kOxbelQueries::GetModelName(const QString &modelId, QString &name)
@@ -339,57 +404,96 @@ bool kOxbelQueries::GetOwnerObjectId(const QString &modelId, QString &objectId)
   return true;
 }
 
-bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceType)
+kOxbelQueries::Part kOxbelQueries::OccurrencePart(const QString &modelId, int occurrenceType)
 {
-  std::vector<QStringList> rows;
-  return Rows(QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
-                             " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
-              {BoundText(modelId), occurrenceType}, rows) &&
-         !rows.empty();
+  return {QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
+                         " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
+          {BoundText(modelId), occurrenceType}, 1};
 }
 
-bool kOxbelQueries::ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
-                               QStringList &names, QStringList &descriptions)
+bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceType)
+{
+  Part part = OccurrencePart(modelId, occurrenceType);
+  return Read({&part}) && !part.rows.empty();
+}
+
+kOxbelQueries::Part kOxbelQueries::ObjectListPart(const QString &select, const QString &conditions,
+                                                  const QVariantList &values)
+{
+  return {select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, 2};
+}
+
+void kOxbelQueries::NamedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions)
 {
   ClearAll(names, descriptions);
-  std::vector<QStringList> rows;
-  if (!Rows(select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, rows))
-    return false;
   RowOrder().Sort(rows, {{0}, {1}});
   for (const QStringList &r : rows) {
     names << Clean(r.at(0));
     descriptions << Clean(r.at(1), true);
   }
-  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::LaneUnitsPart(const QString &modelId)
+{
+  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                        QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
+                                       " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
+                                       " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
+                        {BoundText(modelId)});
 }
 
 bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions)
 {
-  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
-                    QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
-                                   " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
-                                   " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
-                    {BoundText(modelId)}, names, descriptions);
+  ClearAll(names, descriptions);
+  Part part = LaneUnitsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  NamedRows(part.rows, names, descriptions);
+  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId)
+{
+  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                        kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
+                        {BoundText(modelId)});
 }
 
 bool kOxbelQueries::GetLinkEvents(const QString &modelId, QStringList &names, QStringList &descriptions)
 {
-  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
-                    kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
-                    {BoundText(modelId)}, names, descriptions);
+  ClearAll(names, descriptions);
+  Part part = LinkEventsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  NamedRows(part.rows, names, descriptions);
+  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::ModelObjectsPart(const QString &modelId, int objectType)
+{
+  return ObjectListPart(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
+                        kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+                        {BoundText(modelId), objectType});
+}
+
+void kOxbelQueries::ModelObjectRows(std::vector<QStringList> &rows, int objectType, QStringList &names,
+                                    QStringList &descriptions) const
+{
+  NamedRows(rows, names, descriptions);
+  // A name that only repeats the type's name says nothing: the row stays.
+  for (QString &n : names)
+    if (NamedLikeType(n, objectType))
+      n.clear();
 }
 
 bool kOxbelQueries::GetModelObjectsOfType(const QString &modelId, int objectType, QStringList &names,
                                           QStringList &descriptions)
 {
-  if (!ObjectList(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
-                  kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
-                  {BoundText(modelId), objectType}, names, descriptions))
+  ClearAll(names, descriptions);
+  Part part = ModelObjectsPart(modelId, objectType);
+  if (!Read({&part}))
     return false;
-  // A name that only repeats the type's name says nothing: the row stays.
-  for (QString &n : names)
-    if (NamedLikeType(n, objectType))
-      n.clear();
+  ModelObjectRows(part.rows, objectType, names, descriptions);
   return true;
 }
 
@@ -414,8 +518,13 @@ bool kOxbelQueries::GetFlowActivities(const QString &modelId, QStringList &names
 
 bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &names, QStringList &steps)
 {
+  return DetailedActivities(modelId, HasOccurrenceOfType(modelId, kHorizontalLane), names, steps);
+}
+
+bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, QStringList &names,
+                                       QStringList &steps)
+{
   ClearAll(names, steps);
-  const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
   // their lane test are read for all rows together, by one statement that
   // joins them to the owners, entering by the models' index ("+ 0" keeps
@@ -513,17 +622,19 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   return true;
 }
 
-bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
-                                   QStringList &freeTexts3)
+kOxbelQueries::Part kOxbelQueries::TimerEventsPart(const QString &modelId)
+{
+  return {QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
+                         " dbObject.FreeText03") +
+              kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+              QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
+          {BoundText(modelId)}, 5};
+}
+
+void kOxbelQueries::TimerRows(std::vector<QStringList> &rows, QStringList &texts, QStringList &freeTexts2,
+                              QStringList &freeTexts3) const
 {
   ClearAll(texts, freeTexts2, freeTexts3);
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
-                           " dbObject.FreeText03") +
-                kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
-                QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
-            {BoundText(modelId)}, rows))
-    return false;
   RowOrder().Sort(rows, {{2}, {3}, {4}, {0, By::Number}, {1}});
   for (const QStringList &r : rows) {
     const QString name = Clean(r.at(1));
@@ -532,17 +643,35 @@ bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, Q
     freeTexts2 << Clean(r.at(3));
     freeTexts3 << Clean(r.at(4), true);
   }
+}
+
+bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
+                                   QStringList &freeTexts3)
+{
+  ClearAll(texts, freeTexts2, freeTexts3);
+  Part part = TimerEventsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  TimerRows(part.rows, texts, freeTexts2, freeTexts3);
   return true;
 }
+
+namespace {
+
+QString AllocationIdsSql(bool distinct)
+{
+  return QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+         QStringLiteral("dbObject.ModelIDAlloc") + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") +
+         kOccurrenceJoin + QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL");
+}
+
+}  // namespace
 
 bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &ids)
 {
   ids.clear();
   std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT dbObject.ModelIDAlloc") + kObjectSources +
-                QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
-                QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL"),
-            {BoundText(modelId)}, rows))
+  if (!Rows(AllocationIdsSql(false), {BoundText(modelId)}, rows))
     return false;
   for (const QStringList &r : rows)
     ids << r.at(0);
@@ -551,11 +680,15 @@ bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &i
 
 bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
 {
-  // Read once for the seven lists of one manual, not once per list.
+  // Read once for the seven lists of one manual, not once per list; many
+  // objects of the model name one allocation model, which comes once.
   if (!scopeRead_ || scopeModel_ != modelId) {
-    QStringList ids;
-    if (!GetAllocationModelIds(modelId, ids))
+    std::vector<QStringList> rows;
+    if (!Rows(AllocationIdsSql(true), {BoundText(modelId)}, rows))
       return false;
+    QStringList ids;
+    for (const QStringList &r : rows)
+      ids << r.at(0);
     ids.removeDuplicates();
     scopeModel_ = modelId;
     scopeIds_ = ids;
@@ -572,42 +705,24 @@ bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVar
   return true;
 }
 
-bool kOxbelQueries::GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names,
-                                        QStringList &descriptions)
+bool kOxbelQueries::AllocatedObjectsPart(const QString &modelId, int objectType, bool links, Part &part)
 {
-  ClearAll(names, descriptions);
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << objectType;
-  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"), scope, values, names,
-                      descriptions, nullptr);
-}
-
-bool kOxbelQueries::GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
-                                                 QStringList &descriptions, QStringList &links1,
-                                                 QStringList &links2, QStringList &links3)
-{
-  ClearAll(names, descriptions, links1, links2, links3);
-  QString scope;
-  QVariantList values;
-  if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << objectType;
-  QStringList *links[3] = {&links1, &links2, &links3};
-  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
-                                     " dbObject.Link2, dbObject.Link3"),
-                      scope, values, names, descriptions, links);
-}
-
-bool kOxbelQueries::ObjectListIn(const QString &select, const QString &scope, const QVariantList &values,
-                                 QStringList &names, QStringList &descriptions, QStringList *const *links)
-{
-  std::vector<QStringList> rows;
-  if (!Rows(select + kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
-            values, rows))
     return false;
+  values << objectType;
+  part = {(links ? QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
+                                  " dbObject.Link2, dbObject.Link3")
+                 : QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description")) +
+              kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+          values, links ? 5 : 2};
+  return true;
+}
+
+void kOxbelQueries::AllocatedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                                  QStringList *const *links)
+{
   std::vector<SortKey> keys;
   for (int i = 0; i < (links ? 5 : 2); ++i)
     keys.push_back({i});
@@ -619,30 +734,63 @@ bool kOxbelQueries::ObjectListIn(const QString &select, const QString &scope, co
       for (int i = 0; i < 3; ++i)
         *links[i] << Clean(r.at(2 + i));
   }
+}
+
+bool kOxbelQueries::GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names,
+                                        QStringList &descriptions)
+{
+  ClearAll(names, descriptions);
+  Part part;
+  if (!AllocatedObjectsPart(modelId, objectType, false, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  AllocatedRows(part.rows, names, descriptions, nullptr);
   return true;
 }
 
-bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
-                                            QStringList &firstDescriptions, QStringList &secondNames,
-                                            QStringList &secondDescriptions, bool destinyFirst)
+bool kOxbelQueries::GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &links1,
+                                                 QStringList &links2, QStringList &links3)
 {
-  ClearAll(firstNames, firstDescriptions, secondNames, secondDescriptions);
+  ClearAll(names, descriptions, links1, links2, links3);
+  Part part;
+  if (!AllocatedObjectsPart(modelId, objectType, true, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  QStringList *links[3] = {&links1, &links2, &links3};
+  AllocatedRows(part.rows, names, descriptions, links);
+  return true;
+}
+
+bool kOxbelQueries::AllocatedConnectionsPart(const QString &modelId, int connectorType, bool destinyFirst,
+                                             Part &part)
+{
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << connectorType;
-  const QString columns = destinyFirst
-                              ? QStringLiteral("Destiny.Name, Destiny.Description, Origin.Name, Origin.Description")
-                              : QStringLiteral("Origin.Name, Origin.Description, Destiny.Name, Destiny.Description");
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT ") + columns +
-                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-                scope + kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
-                               " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
-            values, rows))
     return false;
+  values << connectorType;
+  // Named apart, so that the rows can be read among other lists'.
+  const QString columns =
+      destinyFirst ? QStringLiteral("Destiny.Name AS FirstName, Destiny.Description AS FirstDescription,"
+                                    " Origin.Name AS SecondName, Origin.Description AS SecondDescription")
+                   : QStringLiteral("Origin.Name AS FirstName, Origin.Description AS FirstDescription,"
+                                    " Destiny.Name AS SecondName, Destiny.Description AS SecondDescription");
+  part = {QStringLiteral("SELECT DISTINCT ") + columns +
+              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+              scope + kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
+                             " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
+          values, 4};
+  return true;
+}
+
+void kOxbelQueries::ConnectionRows(std::vector<QStringList> &rows, QStringList &firstNames,
+                                   QStringList &firstDescriptions, QStringList &secondNames,
+                                   QStringList &secondDescriptions)
+{
   RowOrder().Sort(rows, {{0}, {2}, {1}, {3}});
   for (const QStringList &r : rows) {
     firstNames << Clean(r.at(0));
@@ -650,31 +798,46 @@ bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connecto
     secondNames << Clean(r.at(2));
     secondDescriptions << Clean(r.at(3), true);
   }
+}
+
+bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
+                                            QStringList &firstDescriptions, QStringList &secondNames,
+                                            QStringList &secondDescriptions, bool destinyFirst)
+{
+  ClearAll(firstNames, firstDescriptions, secondNames, secondDescriptions);
+  Part part;
+  if (!AllocatedConnectionsPart(modelId, connectorType, destinyFirst, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  ConnectionRows(part.rows, firstNames, firstDescriptions, secondNames, secondDescriptions);
   return true;
 }
 
-bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
-                                             QStringList &typeNames, bool outputs)
+bool kOxbelQueries::InputsOutputsPart(const QString &modelId, bool outputs, Part &part)
 {
-  ClearAll(names, descriptions, typeNames);
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
+    return false;
   const QString side = outputs ? QStringLiteral("Destiny") : QStringLiteral("Origin");
   const QString originCodes = outputs ? kActivityCodes : kInputOutputCodes;
   const QString destinyCodes = outputs ? kInputOutputCodes : kActivityCodes;
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
-                QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
-                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-                scope + kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
-                originCodes +
-                QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
-                destinyCodes + u')',
-            values, rows))
-    return false;
+  part = {QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
+              QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
+              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+              scope + kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
+              originCodes +
+              QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
+              destinyCodes + u')',
+          values, 3};
+  return true;
+}
+
+void kOxbelQueries::InputOutputRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                                    QStringList &typeNames) const
+{
   RowOrder().Sort(rows, {{1}, {2}, {0, By::Number}});
   for (const QStringList &r : rows) {
     const int type = r.at(0).toInt();
@@ -685,6 +848,18 @@ bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList
     descriptions << Clean(r.at(2), true);
     typeNames << Clean(methodology_ ? methodology_->GetObjectTypeName(std::uint8_t(type), false) : QString());
   }
+}
+
+bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
+                                             QStringList &typeNames, bool outputs)
+{
+  ClearAll(names, descriptions, typeNames);
+  Part part;
+  if (!InputsOutputsPart(modelId, outputs, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  InputOutputRows(part.rows, names, descriptions, typeNames);
   return true;
 }
 
@@ -695,23 +870,24 @@ bool kOxbelQueries::GetOwnerTargets(const QString &modelId, int objectType, QStr
   return GetOwnerTargetsWithFreeTexts(modelId, objectType, names, descriptions, f1, f2, f3);
 }
 
-bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
-                                                 QStringList &descriptions, QStringList &freeTexts1,
-                                                 QStringList &freeTexts2, QStringList &freeTexts3)
+bool kOxbelQueries::OwnerTargetsPart(const QString &modelId, int objectType, Part &part)
 {
-  ClearAll(names, descriptions, freeTexts1, freeTexts2, freeTexts3);
   QString parent, owner;
   if (!GetParentModelId(modelId, parent) || !GetOwnerObjectId(modelId, owner))
     return false;
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
-                           " dbObject.FreeText02, dbObject.FreeText03"
-                           " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
-                kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
-                               " AND dbObject.ObjectType = ?"),
-            {BoundText(parent), BoundText(owner), objectType}, rows))
-    return false;
+  part = {QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
+                         " dbObject.FreeText02, dbObject.FreeText03"
+                         " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
+              kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
+                             " AND dbObject.ObjectType = ?"),
+          {BoundText(parent), BoundText(owner), objectType}, 5};
+  return true;
+}
+
+void kOxbelQueries::TargetRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                               QStringList &freeTexts1, QStringList &freeTexts2, QStringList &freeTexts3)
+{
   RowOrder().Sort(rows, {{0}, {1}, {2}, {3}, {4}});
   for (const QStringList &r : rows) {
     names << Clean(r.at(0));
@@ -720,6 +896,17 @@ bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int obj
     freeTexts2 << Clean(r.at(3));
     freeTexts3 << Clean(r.at(4));
   }
+}
+
+bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &freeTexts1,
+                                                 QStringList &freeTexts2, QStringList &freeTexts3)
+{
+  ClearAll(names, descriptions, freeTexts1, freeTexts2, freeTexts3);
+  Part part;
+  if (!OwnerTargetsPart(modelId, objectType, part) || !Read({&part}))
+    return false;
+  TargetRows(part.rows, names, descriptions, freeTexts1, freeTexts2, freeTexts3);
   return true;
 }
 
@@ -728,52 +915,92 @@ QStringList kOxbelQueries::LoadControlTexts(const QString &modelId)
   QStringList texts;
   for (int i = 0; i < 10; ++i)
     texts << kOxbelNotApplicable;
-  QString owner;
-  if (!GetOwnerObjectId(modelId, owner))
-    return texts;
+  const QString columns = QStringLiteral("FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
+                                         " FreeText07, FreeText08, FreeText09, FreeText10");
   std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
-                           " FreeText07, FreeText08, FreeText09, FreeText10 FROM dbObject WHERE ObjectID = ?"),
-            {BoundText(owner)}, rows) ||
-      rows.empty())
-    return texts;
+  int first = 0;
+  if (owners_.contains(modelId)) {
+    if (!Rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
+              {BoundText(owners_.value(modelId))}, rows) ||
+        rows.empty())
+      return texts;
+  } else {
+    // The owner found with its texts: the first by id, as GetOwnerObjectId finds it.
+    if (!Rows(QStringLiteral("SELECT ObjectID, ") + columns +
+                  QStringLiteral(" FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
+              {BoundText(modelId)}, rows) ||
+        rows.empty())
+      return texts;
+    owners_.insert(modelId, rows.front().at(0));
+    first = 1;
+  }
   // As read: line breaks stay, and a text of blanks is shown as it is.
   for (int i = 0; i < 10; ++i)
-    if (!rows.front().at(i).isEmpty())
-      texts[i] = rows.front().at(i);
+    if (!rows.front().at(first + i).isEmpty())
+      texts[i] = rows.front().at(first + i);
   return texts;
+}
+
+kOxbelManualData kOxbelQueries::Load(const QString &modelId)
+{
+  kOxbelManualData d;
+  d.ModelID = modelId;
+  ReadLineage(modelId);
+  QString parent, grandparent;
+  GetParentModelId(modelId, parent);
+  GetParentModelId(parent, grandparent);
+  GetModelName(modelId, d.ModelName);
+  GetModelName(parent, d.ParentName);
+  GetModelName(grandparent, d.GrandparentName);
+  d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
+  d.ControlTexts = LoadControlTexts(modelId);
+  QStringList unused1, unused2, unused3;
+
+  // The model's own lists and the owner's targets, read together.
+  Part lanes = LaneUnitsPart(modelId), links = LinkEventsPart(modelId), timers = TimerEventsPart(modelId),
+       rules = ModelObjectsPart(modelId, 176), horizontal = OccurrencePart(modelId, kHorizontalLane), objectives,
+       indicators;
+  std::vector<Part *> own = {&lanes, &links, &timers, &rules, &horizontal};
+  const bool targets = OwnerTargetsPart(modelId, 12, objectives) && OwnerTargetsPart(modelId, 111, indicators);
+  if (targets)
+    own.insert(own.end(), {&objectives, &indicators});
+  const bool ownRead = Read(own);
+  if (ownRead) {
+    NamedRows(lanes.rows, d.LaneUnits, unused1);
+    NamedRows(links.rows, d.LinkEvents, unused1);
+    if (targets) {
+      TargetRows(objectives.rows, d.Objectives.Names, d.Objectives.Descriptions, unused1, unused2, unused3);
+      TargetRows(indicators.rows, d.IndicatorNames, unused1, d.IndicatorFreeText1, d.IndicatorFreeText2,
+                 d.IndicatorFreeText3);
+    }
+    TimerRows(timers.rows, d.TimerTexts, d.TimerFreeText2, d.TimerFreeText3);
+  }
+
+  // The allocation models' lists, read together.
+  Part inputs, outputs, approvals, legislation, systems, documents, concepts;
+  const bool allocated = InputsOutputsPart(modelId, false, inputs) && InputsOutputsPart(modelId, true, outputs) &&
+                         AllocatedConnectionsPart(modelId, 232, true, approvals) &&
+                         AllocatedObjectsPart(modelId, 50, false, legislation) &&
+                         AllocatedObjectsPart(modelId, 30, false, systems) &&
+                         AllocatedObjectsPart(modelId, 52, true, documents) &&
+                         AllocatedObjectsPart(modelId, 56, false, concepts);
+  if (allocated && Read({&inputs, &outputs, &approvals, &legislation, &systems, &documents, &concepts})) {
+    InputOutputRows(inputs.rows, d.InputNames, unused1, d.InputTypeNames);
+    InputOutputRows(outputs.rows, d.OutputNames, unused1, d.OutputTypeNames);
+    ConnectionRows(approvals.rows, d.ApprovalNames, unused1, d.ApprovalOriginNames, d.ApprovalOriginDescriptions);
+    AllocatedRows(legislation.rows, d.Legislation.Names, d.Legislation.Descriptions, nullptr);
+    AllocatedRows(systems.rows, d.Systems.Names, d.Systems.Descriptions, nullptr);
+    QStringList *documentLinks[3] = {&d.DocumentLink1, &d.DocumentLink2, &d.DocumentLink3};
+    AllocatedRows(documents.rows, d.DocumentNames, unused1, documentLinks);
+    AllocatedRows(concepts.rows, d.Concepts.Names, d.Concepts.Descriptions, nullptr);
+  }
+  if (ownRead)
+    ModelObjectRows(rules.rows, 176, d.InternalRules.Names, d.InternalRules.Descriptions);
+  DetailedActivities(modelId, ownRead && !horizontal.rows.empty(), d.ActivityNames, d.ActivitySteps);
+  return d;
 }
 
 kOxbelManualData LoadOxbelManualData(kOxbelQueries &q, const QString &modelId)
 {
-  kOxbelManualData d;
-  d.ModelID = modelId;
-  QString parent, grandparent;
-  q.GetParentModelId(modelId, parent);
-  q.GetParentModelId(parent, grandparent);
-  q.GetModelName(modelId, d.ModelName);
-  q.GetModelName(parent, d.ParentName);
-  q.GetModelName(grandparent, d.GrandparentName);
-  d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
-  d.ControlTexts = q.LoadControlTexts(modelId);
-  QStringList unused1, unused2;
-  q.GetLaneUnits(modelId, d.LaneUnits, unused1);
-  q.GetLinkEvents(modelId, d.LinkEvents, unused1);
-  q.GetOwnerTargets(modelId, 12, d.Objectives.Names, d.Objectives.Descriptions);
-  q.GetOwnerTargetsWithFreeTexts(modelId, 111, d.IndicatorNames, unused1, d.IndicatorFreeText1,
-                                 d.IndicatorFreeText2, d.IndicatorFreeText3);
-  q.GetTimerEvents(modelId, d.TimerTexts, d.TimerFreeText2, d.TimerFreeText3);
-  q.GetActivityInputsOutputs(modelId, d.InputNames, unused1, d.InputTypeNames, false);
-  q.GetActivityInputsOutputs(modelId, d.OutputNames, unused1, d.OutputTypeNames, true);
-  q.GetAllocatedConnections(modelId, 232, d.ApprovalNames, unused1, d.ApprovalOriginNames,
-                            d.ApprovalOriginDescriptions, true);
-  q.GetAllocatedObjects(modelId, 50, d.Legislation.Names, d.Legislation.Descriptions);
-  q.GetModelObjectsOfType(modelId, 176, d.InternalRules.Names, d.InternalRules.Descriptions);
-  q.GetAllocatedObjects(modelId, 30, d.Systems.Names, d.Systems.Descriptions);
-  q.GetAllocatedObjectsWithLinks(modelId, 52, d.DocumentNames, unused1, d.DocumentLink1, d.DocumentLink2,
-                                 d.DocumentLink3);
-  q.GetAllocatedObjects(modelId, 56, d.Concepts.Names, d.Concepts.Descriptions);
-  q.GetDetailedActivities(modelId, d.ActivityNames, d.ActivitySteps);
-  (void)unused2;
-  return d;
+  return q.Load(modelId);
 }
