@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 #include "adorowreader.h"
 #include "formexportmanualoxbel.h"
@@ -61,12 +62,23 @@ double Number(const QString &text)
 // of several kinds is asked again, row by row.
 class Cells {
  public:
-  explicit Cells(const kAdoRowReader &reader) : reader_(reader), kinds_(size_t(reader.FieldCount()), Kind::Unknown) {}
+  explicit Cells(const kAdoRowReader &reader)
+      : reader_(reader), kinds_(size_t(reader.FieldCount()), Kind::Unknown), nullTexts_(kinds_.size())
+  {
+  }
   int Count() const { return int(kinds_.size()); }
 
   QString Text(int i)
   {
     Kind &kind = kinds_[size_t(i)];
+    // NULL tells nothing of the column's kind, and reads alike on every
+    // row: its text is taken once.
+    if (kind != Kind::Text && reader_.IsNull(i)) {
+      std::optional<QString> &null = nullTexts_[size_t(i)];
+      if (!null)
+        null = reader_.Field(i).toString();
+      return *null;
+    }
     QString text;
     qint64 whole = 0;
     if ((kind == Kind::Unknown || kind == Kind::Text) && reader_.TextAt(i, text)) {
@@ -116,6 +128,7 @@ class Cells {
   enum class Kind { Unknown, Text, Whole, Other };
   const kAdoRowReader &reader_;
   std::vector<Kind> kinds_;
+  std::vector<std::optional<QString>> nullTexts_;
 };
 
 // How rows are ordered: text columns by the program locale's collator,
