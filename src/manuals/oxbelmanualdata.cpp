@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -115,14 +114,6 @@ class Cells {
     double value = 0;
     return NumberAt(i, value) ? value : 0;
   }
-  // Text(i) == QString::number(value).
-  bool Is(int i, qint64 value)
-  {
-    qint64 whole = 0;
-    if (kinds_[size_t(i)] == Kind::Whole && reader_.WholeAt(i, whole))
-      return whole == value;
-    return Text(i) == QString::number(value);
-  }
 
  private:
   enum class Kind { Unknown, Text, Whole, Other };
@@ -192,11 +183,12 @@ class RowOrder {
   }
   // By identifier, then the first and second places (left to right with
   // a horizontal lane, else top to bottom), then name; the order read
-  // among equals.
-  void SortPlaced(std::vector<Placed> &items, bool horizontal) const
+  // among equals. A detail model's few activities are sorted in place.
+  template <typename It>
+  void SortPlaced(It begin, It end, bool horizontal) const
   {
     const auto numbers = [](double x, double y) { return x < y ? -1 : (y < x ? 1 : 0); };
-    std::stable_sort(items.begin(), items.end(), [&](const Placed &a, const Placed &b) {
+    const auto less = [&](const Placed &a, const Placed &b) {
       int c = CompareTexts(a.identifier, b.identifier);
       if (c == 0)
         c = horizontal ? numbers(a.x, b.x) : numbers(a.y, b.y);
@@ -205,7 +197,14 @@ class RowOrder {
       if (c == 0)
         c = CompareTexts(a.name, b.name);
       return c < 0;
-    });
+    };
+    if (end - begin > 16) {
+      std::stable_sort(begin, end, less);
+      return;
+    }
+    for (It i = begin + (begin == end ? 0 : 1); i < end; ++i)
+      for (It j = i; j > begin && less(*j, *(j - 1)); --j)
+        std::iter_swap(j, j - 1);
   }
   int CompareTexts(const QString &a, const QString &b) const
   {
@@ -547,11 +546,11 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
                          QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
   // The detail models by id, each with its owner occurrences, its lane
-  // test and its activities as read.
+  // test, and where its activities lie once ordered.
   struct Detail {
     int owners = 0;
     bool horizontal = false;
-    std::vector<Placed> activities;
+    size_t start = 0, count = 0;
   };
   std::vector<Detail> details;
   QHash<QString, int> detailOf;
@@ -564,73 +563,105 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
     return int(details.size()) - 1;
   };
   std::vector<Placed> outer;  // tagged with their detail models
+  std::vector<QString> outerIds;
   if (!ForEachRow(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
                                  " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
                       kObjectSources + owners,
                   {BoundText(modelId)}, [&](Cells &c) {
-                    const int d = detailIndex(c.Text(1));
-                    ++details[size_t(d)].owners;
-                    outer.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4), d});
+                    outerIds.push_back(c.Text(1));
+                    outer.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4)});
                   }))
     return false;
   if (outer.empty())
     return true;
-  static const QSet<int> activityTypes = [] {
-    QSet<int> types;
-    for (const QString &code : kActivityCodes.split(u','))
-      types.insert(code.toInt());
-    return types;
-  }();
-  // Rows of one detail model mostly come together: the last one is
-  // tried before the lookup.
+  detailOf.reserve(qsizetype(outer.size()));
+  for (size_t i = 0; i < outer.size(); ++i) {
+    outer[i].tag = detailIndex(outerIds[i]);
+    ++details[size_t(outer[i].tag)].owners;
+  }
+  // The row's kind from the server: 1 for a horizontal lane, 2 for an
+  // activity, 3 for both. Rows of one detail model mostly come together.
+  std::vector<Placed> activities;  // tagged with their detail models, as read
+  activities.reserve(outer.size() * 4);
   QString lastId;
   int last = -1;
-  if (!ForEachRow(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
-                                 " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
+  size_t owner = 0;
+  const QString lane = QString::number(kHorizontalLane);
+  if (!ForEachRow(QStringLiteral("SELECT CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
+                      QStringLiteral(" THEN 1 ELSE 0 END + CASE WHEN Detail.ObjectType + 0 IN (") + kActivityCodes +
+                      QStringLiteral(") THEN 2 ELSE 0 END, Detail.Name, Detail.Identifier, DetailOcc.PositionX,"
+                                     " DetailOcc.PositionY, DetailOcc.ModelID") +
                       kObjectSources +
                       QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
                       owners +
                       QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
-                      QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") +
-                      kActivityCodes + QStringLiteral("))"),
+                      lane + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes + QStringLiteral("))"),
                   {BoundText(modelId)}, [&](Cells &c) {
-                    QString id = c.Text(6);
+                    QString id = c.Text(5);
                     if (last < 0 || id != lastId) {
-                      last = detailIndex(id);
+                      // Most often the next owner's model (the owners in the
+                      // order read), else the lookup.
+                      last = -1;
+                      for (size_t g = owner; g < std::min(owner + 2, outerIds.size()) && last < 0; ++g)
+                        if (outerIds[g] == id) {
+                          last = outer[g].tag;
+                          owner = g + 1;
+                        }
+                      if (last < 0)
+                        last = detailIndex(id);
                       lastId = std::move(id);
                     }
                     Detail &d = details[size_t(last)];
-                    if (c.Is(0, kHorizontalLane))
+                    const int kind = int(c.NumberAt(0));
+                    if (kind & 1)
                       d.horizontal = true;
-                    double type = 0;
-                    if (c.NumberAt(1, type) && activityTypes.contains(int(type)))
-                      d.activities.push_back({c.Text(2), c.Text(3), c.NumberAt(4), c.NumberAt(5)});
+                    if (kind & 2) {
+                      ++d.count;
+                      activities.push_back({c.Text(1), c.Text(2), c.NumberAt(3), c.NumberAt(4), last});
+                    }
                   }))
     return false;
+  // Each detail model's activities together, in the order read, then in
+  // the model's own order.
+  size_t next = 0;
+  for (Detail &d : details) {
+    d.start = next;
+    next += d.count;
+  }
+  std::vector<Placed> ordered(activities.size());
+  {
+    std::vector<size_t> at(details.size());
+    for (size_t i = 0; i < details.size(); ++i)
+      at[i] = details[i].start;
+    for (Placed &a : activities)
+      ordered[at[size_t(a.tag)]++] = std::move(a);
+  }
   const RowOrder order;
   // A detail model under several owner occurrences comes once per owner,
   // so each of its rows as many times in a row, sorted: one is taken.
   std::vector<QString> stepText(details.size());
-  std::vector<bool> hasSteps(details.size(), false);
+  const QString between = QStringLiteral("\r\n\r\n");
   for (size_t i = 0; i < details.size(); ++i) {
-    Detail &d = details[i];
-    if (d.activities.empty())
+    const Detail &d = details[i];
+    if (d.count == 0)
       continue;  // a detail model without activities
-    order.SortPlaced(d.activities, d.horizontal);
+    const auto first = ordered.begin() + qsizetype(d.start);
+    order.SortPlaced(first, first + qsizetype(d.count), d.horizontal);
     const size_t every = size_t(std::max(1, d.owners));
-    QStringList parts;
-    for (size_t a = 0; a < d.activities.size(); a += every)
-      parts << Clean(d.activities[a].name);
-    stepText[i] = parts.join(QStringLiteral("\r\n\r\n"));
-    hasSteps[i] = true;
+    QString &text = stepText[i];
+    for (size_t a = 0; a < d.count; a += every) {
+      if (a > 0)
+        text += between;
+      text += Clean(ordered[d.start + a].name);
+    }
   }
-  order.SortPlaced(outer, horizontal);
+  order.SortPlaced(outer.begin(), outer.end(), horizontal);
   for (const Placed &p : outer) {
-    const size_t d = size_t(p.tag);
-    if (!hasSteps[d])
+    const Detail &d = details[size_t(p.tag)];
+    if (d.count == 0)
       continue;
     names << Clean(p.name);
-    steps << stepText[d];
+    steps << stepText[size_t(p.tag)];
   }
   return true;
 }
