@@ -346,19 +346,23 @@ bool kOxbelQueries::ReadModel(const QString &modelId, bool &found, KnownModel &m
   return true;
 }
 
-void kOxbelQueries::ReadLineage(const QString &modelId)
+bool kOxbelQueries::ReadHead(const QString &modelId, QStringList &controlTexts)
 {
   if (models_.contains(modelId))
-    return;
-  // The model, its parent and grandparent by one statement; a level it
-  // does not find is left to ReadModel.
+    return false;
+  // The model, its parent and grandparent, and its owners with their texts
+  // by one statement; a level it does not find is left to ReadModel.
   std::vector<QStringList> rows;
   if (!Rows(QStringLiteral("SELECT m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
-                           " g.ModelIDParent FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
-                           " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent WHERE m.ModelID = ?"),
+                           " g.ModelIDParent, o.ObjectID, o.FreeText01, o.FreeText02, o.FreeText03, o.FreeText04,"
+                           " o.FreeText05, o.FreeText06, o.FreeText07, o.FreeText08, o.FreeText09, o.FreeText10"
+                           " FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
+                           " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent"
+                           " LEFT JOIN dbObject o ON o.ModelIDChild = m.ModelID WHERE m.ModelID = ? ORDER BY o.ObjectID"),
             {BoundText(modelId)}, rows) ||
       rows.empty())
-    return;
+    return false;
+  // The first owner by id, as GetOwnerObjectId finds it.
   const QStringList &r = rows.front();
   models_.insert(modelId, {r.at(0), r.at(1)});
   // Kept by the ids asked for, as ReadModel would have kept them.
@@ -367,6 +371,14 @@ void kOxbelQueries::ReadLineage(const QString &modelId)
     if (!r.at(5).isEmpty())
       models_.insert(r.at(4), {r.at(6), r.at(7)});
   }
+  controlTexts = QStringList(10, kOxbelNotApplicable);
+  if (r.at(8).isEmpty())
+    return true;
+  owners_.insert(modelId, r.at(8));
+  for (int i = 0; i < 10; ++i)
+    if (!r.at(9 + i).isEmpty())
+      controlTexts[i] = r.at(9 + i);
+  return true;
 }
 
 bool kOxbelQueries::GetModelName(const QString &modelId, QString &name)
@@ -989,7 +1001,7 @@ kOxbelManualData kOxbelQueries::Load(const QString &modelId)
 {
   kOxbelManualData d;
   d.ModelID = modelId;
-  ReadLineage(modelId);
+  const bool head = ReadHead(modelId, d.ControlTexts);
   QString parent, grandparent;
   GetParentModelId(modelId, parent);
   GetParentModelId(parent, grandparent);
@@ -997,19 +1009,28 @@ kOxbelManualData kOxbelQueries::Load(const QString &modelId)
   GetModelName(parent, d.ParentName);
   GetModelName(grandparent, d.GrandparentName);
   d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
-  d.ControlTexts = LoadControlTexts(modelId);
+  if (!head)
+    d.ControlTexts = LoadControlTexts(modelId);
   QStringList unused1, unused2, unused3;
 
-  // The model's own lists and the owner's targets, read together.
+  // The model's own lists, its allocation models and the owner's targets,
+  // read together.
   Part lanes = LaneUnitsPart(modelId), links = LinkEventsPart(modelId), timers = TimerEventsPart(modelId),
-       rules = ModelObjectsPart(modelId, 176), horizontal = OccurrencePart(modelId, kHorizontalLane), objectives,
-       indicators;
-  std::vector<Part *> own = {&lanes, &links, &timers, &rules, &horizontal};
+       rules = ModelObjectsPart(modelId, 176), horizontal = OccurrencePart(modelId, kHorizontalLane),
+       allocations{AllocationIdsSql(true), {BoundText(modelId)}, 1}, objectives, indicators;
+  std::vector<Part *> own = {&lanes, &links, &timers, &rules, &horizontal, &allocations};
   const bool targets = OwnerTargetsPart(modelId, 12, objectives) && OwnerTargetsPart(modelId, 111, indicators);
   if (targets)
     own.insert(own.end(), {&objectives, &indicators});
   const bool ownRead = Read(own);
   if (ownRead) {
+    QStringList ids;
+    for (const QStringList &r : allocations.rows)
+      ids << r.at(0);
+    ids.removeDuplicates();
+    scopeModel_ = modelId;
+    scopeIds_ = ids;
+    scopeRead_ = true;
     NamedRows(lanes.rows, d.LaneUnits, unused1);
     NamedRows(links.rows, d.LinkEvents, unused1);
     if (targets) {

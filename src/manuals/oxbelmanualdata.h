@@ -145,8 +145,11 @@ class kOxbelQueries {
 
   bool DetailedActivities(const QString &modelId, bool horizontal, QStringList &names, QStringList &steps);
   bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
-  // The model, its parent and grandparent kept, as far as found, by one statement.
-  void ReadLineage(const QString &modelId);
+  // The model, its parent and grandparent kept, as far as found, and its
+  // first owner with its control texts (as LoadControlTexts gives them),
+  // by one statement; false, texts untouched, where the model was known
+  // already, is missing or the statement failed.
+  bool ReadHead(const QString &modelId, QStringList &controlTexts);
   struct KnownModel {
     QString name, parent;  // as read
   };

@@ -434,7 +434,7 @@ TEST_P(OxbelData, TheWholeReadingGivesWhatEachListGivesAlone)
 
   kOxbelQueries together = Queries();
   const kOxbelManualData d = LoadOxbelManualData(together, M("sub"));
-  EXPECT_LE(together.StatementCount(), 7);
+  EXPECT_LE(together.StatementCount(), 5);
 
   kOxbelQueries q = Queries();
   QStringList a, b, c, e, f;
