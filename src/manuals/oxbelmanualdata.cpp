@@ -574,32 +574,25 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
     details.emplace_back();
     return int(details.size()) - 1;
   };
+  // The owners' rows (kind 4) and, by the same statement, their detail
+  // models' rows, whose kind comes from the server: 1 for a horizontal
+  // lane, 2 for an activity, 3 for both.
+  constexpr int kOwnerRow = 4;
   std::vector<Placed> outer;  // tagged with their detail models
   std::vector<QString> outerIds;
-  if (!ForEachRow(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
-                                 " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                      kObjectSources + owners,
-                  {BoundText(modelId)}, [&](Cells &c) {
-                    outerIds.push_back(c.Text(1));
-                    outer.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4)});
-                  }))
-    return false;
-  if (outer.empty())
-    return true;
-  detailOf.reserve(qsizetype(outer.size()));
-  for (size_t i = 0; i < outer.size(); ++i) {
-    outer[i].tag = detailIndex(outerIds[i]);
-    ++details[size_t(outer[i].tag)].owners;
-  }
-  // The row's kind from the server: 1 for a horizontal lane, 2 for an
-  // activity, 3 for both. Rows of one detail model mostly come together.
+  // The owners read before the first detail row, tagged then: the detail
+  // rows mostly come in the owners' order, one model together.
+  size_t tagged = 0;
   std::vector<Placed> activities;  // tagged with their detail models, as read
-  activities.reserve(outer.size() * 4);
   QString lastId;
   int last = -1;
   size_t owner = 0;
   const QString lane = QString::number(kHorizontalLane);
-  if (!ForEachRow(QStringLiteral("SELECT CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
+  if (!ForEachRow(QStringLiteral("SELECT ") + QString::number(kOwnerRow) +
+                      QStringLiteral(", dbObject.Name, dbObject.Identifier, dbObjectOcc.PositionX,"
+                                     " dbObjectOcc.PositionY, dbObject.ModelIDChild") +
+                      kObjectSources + owners +
+                      QStringLiteral(" UNION ALL SELECT CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
                       QStringLiteral(" THEN 1 ELSE 0 END + CASE WHEN Detail.ObjectType + 0 IN (") + kActivityCodes +
                       QStringLiteral(") THEN 2 ELSE 0 END, Detail.Name, Detail.Identifier, DetailOcc.PositionX,"
                                      " DetailOcc.PositionY, DetailOcc.ModelID") +
@@ -608,13 +601,24 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
                       owners +
                       QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
                       lane + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes + QStringLiteral("))"),
-                  {BoundText(modelId)}, [&](Cells &c) {
+                  {BoundText(modelId), BoundText(modelId)}, [&](Cells &c) {
+                    const int kind = int(c.NumberAt(0));
+                    if (kind == kOwnerRow) {
+                      outerIds.push_back(c.Text(5));
+                      outer.push_back({c.Text(1), c.Text(2), c.NumberAt(3), c.NumberAt(4)});
+                      return;
+                    }
+                    if (tagged == 0 && !outer.empty()) {
+                      detailOf.reserve(qsizetype(outer.size()));
+                      activities.reserve(outer.size() * 4);
+                      for (; tagged < outer.size(); ++tagged)
+                        outer[tagged].tag = detailIndex(outerIds[tagged]);
+                    }
                     QString id = c.Text(5);
                     if (last < 0 || id != lastId) {
-                      // Most often the next owner's model (the owners in the
-                      // order read), else the lookup.
+                      // Most often the next owner's model, else the lookup.
                       last = -1;
-                      for (size_t g = owner; g < std::min(owner + 2, outerIds.size()) && last < 0; ++g)
+                      for (size_t g = owner; g < std::min(owner + 2, tagged) && last < 0; ++g)
                         if (outerIds[g] == id) {
                           last = outer[g].tag;
                           owner = g + 1;
@@ -624,7 +628,6 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
                       lastId = std::move(id);
                     }
                     Detail &d = details[size_t(last)];
-                    const int kind = int(c.NumberAt(0));
                     if (kind & 1)
                       d.horizontal = true;
                     if (kind & 2) {
@@ -633,6 +636,13 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
                     }
                   }))
     return false;
+  if (outer.empty())
+    return true;
+  for (size_t i = 0; i < outer.size(); ++i) {
+    if (i >= tagged)
+      outer[i].tag = detailIndex(outerIds[i]);
+    ++details[size_t(outer[i].tag)].owners;
+  }
   // Each detail model's activities together, in the order read, then in
   // the model's own order.
   size_t next = 0;

@@ -373,8 +373,8 @@ TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
     ASSERT_GE(at, 0);
     EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  // The lane test, the activities, and the detail models' lanes and activities together.
-  EXPECT_EQ(q.StatementCount(), 3);
+  // The lane test, then the activities with the detail models' lanes and activities.
+  EXPECT_EQ(q.StatementCount(), 2);
 }
 
 // The manual's reading takes its lists together, in a few statements; each
