@@ -138,9 +138,22 @@ struct Placed {
   int tag = 0;
 };
 
+// The program locale's collator, made once a thread: making one opens the
+// locale's collation rules, which costs more than ordering a short list.
+const QCollator &ProgramCollator()
+{
+  thread_local QLocale locale;
+  thread_local std::optional<QCollator> collator;
+  if (!collator || locale != ProgramLocale()) {
+    locale = ProgramLocale();
+    collator.emplace(locale);
+  }
+  return *collator;
+}
+
 class RowOrder {
  public:
-  RowOrder() : collator_(ProgramLocale()) {}
+  RowOrder() : collator_(ProgramCollator()) {}
   void Sort(std::vector<QStringList> &rows, const std::vector<SortKey> &keys) const
   {
     if (rows.size() < 2)
@@ -215,7 +228,7 @@ class RowOrder {
   }
 
  private:
-  QCollator collator_;
+  const QCollator &collator_;
 };
 
 // Identifier, then left to right with a horizontal lane, else top to
