@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -683,11 +684,18 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
     const auto first = ordered.begin() + qsizetype(d.start);
     order.SortPlaced(first, first + qsizetype(d.count), d.horizontal);
     const size_t every = size_t(std::max(1, d.owners));
-    QString &text = stepText[i];
+    QVarLengthArray<QString, 8> parts;
+    qsizetype size = 0;
     for (size_t a = 0; a < d.count; a += every) {
-      if (a > 0)
+      parts.append(Clean(ordered[d.start + a].name));
+      size += parts.back().size() + between.size();
+    }
+    QString &text = stepText[i];
+    text.reserve(size);
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      if (k > 0)
         text += between;
-      text += Clean(ordered[d.start + a].name);
+      text += parts[k];
     }
   }
   order.SortPlaced(outer.begin(), outer.end(), horizontal);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include <tuple>
 
 #include "adotransaction.h"
 #include "kdbmidas_functions.h"
 #include "manualtexts.h"
 #include "oxbeltestrepo.h"
+#include "programlocale.h"
 
 namespace {
 
@@ -324,6 +327,44 @@ TEST_P(OxbelData, ControlTextsAreTheOwnersFreeTextsAsRead)
   Set("own", "FreeText09", "a < b & c");
   const QStringList texts = q.LoadControlTexts(M("sub"));
   EXPECT_EQ(texts, QStringList({"3", "01/02/2024\r\nem diante", "   ", kNA, kNA, kNA, kNA, kNA, "a < b & c", kNA}));
+}
+
+// Many activities with detail models in the identifiers' order by the
+// program's collator (accents and case as it weighs them), ties by place.
+TEST_P(OxbelData, ManyDetailedActivitiesFollowTheCollatorsOrderOfIdentifiers)
+{
+  const QStringList identifiers = {"b",  "Á",  "a",  "B",   "á",  "10", "9",  "ç",  "c",  "Ç",  "ab",
+                                   "Ab", "aB", "é",  "e",   "E",  "",   "z",  "Z",  "ã",  "à",  "b"};
+  for (int i = 0; i < identifiers.size(); ++i) {
+    const QString n = QString::number(i);
+    AddModel("d" + n, "Detalhe " + n, "sub", 4);
+    Node("a" + n, "Atividade " + n, kvarntest::kActivity, "sub");
+    Set("a" + n, "ModelIDChild", M("d" + n));
+    Set("a" + n, "Identifier", identifiers[i]);
+    Place("a" + n, QVariant(), 10, 100 - i);
+    Node("s" + n, "Passo " + n, kvarntest::kActivity, "d" + n);
+  }
+  QList<int> order;
+  for (int i = 0; i < identifiers.size(); ++i)
+    order << i;
+  const QCollator collator(ProgramLocale());
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const int c = collator.compare(identifiers[a], identifiers[b]);
+    if (c != 0)
+      return c < 0;
+    const int exact = QString::compare(identifiers[a], identifiers[b]);
+    return exact != 0 ? exact < 0 : a > b;  // then top to bottom: the later one stands higher
+  });
+  QStringList expected, expectedSteps;
+  for (const int i : order) {
+    expected << "Atividade " + QString::number(i);
+    expectedSteps << "Passo " + QString::number(i);
+  }
+  kOxbelQueries q = Queries();
+  QStringList names, steps;
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(steps, expectedSteps);
 }
 
 // Every activity with a detail model is kept, however many.
