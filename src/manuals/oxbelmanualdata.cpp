@@ -2,9 +2,10 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 
 #include "adorowreader.h"
 #include "formexportmanualoxbel.h"
@@ -54,6 +55,74 @@ double Number(const QString &text)
   return text.at(0) == u'-' ? -double(value) : double(value);
 }
 
+// The values of the reader's current row as the manual takes them: a
+// text (NULL as ""), a whole number written as QVariant writes it (which
+// tells tiny integers, read as characters, apart), anything else through
+// its QVariant. How each column reads is learnt on the first row; a column
+// of several kinds is asked again, row by row.
+class Cells {
+ public:
+  explicit Cells(const kAdoRowReader &reader)
+      : reader_(reader), kinds_(size_t(reader.FieldCount()), Kind::Unknown), nullTexts_(kinds_.size())
+  {
+  }
+  int Count() const { return int(kinds_.size()); }
+
+  QString Text(int i)
+  {
+    Kind &kind = kinds_[size_t(i)];
+    // NULL tells nothing of the column's kind, and reads alike on every
+    // row: its text is taken once.
+    if (kind != Kind::Text && reader_.IsNull(i)) {
+      std::optional<QString> &null = nullTexts_[size_t(i)];
+      if (!null)
+        null = reader_.Field(i).toString();
+      return *null;
+    }
+    QString text;
+    qint64 whole = 0;
+    if ((kind == Kind::Unknown || kind == Kind::Text) && reader_.TextAt(i, text)) {
+      kind = Kind::Text;
+    } else if (kind == Kind::Whole && reader_.WholeAt(i, whole)) {
+      text = QString::number(whole);
+    } else if (kind == Kind::Unknown && reader_.WholeAt(i, whole)) {
+      text = reader_.Field(i).toString();
+      kind = text == QString::number(whole) ? Kind::Whole : Kind::Other;
+    } else {
+      if (kind == Kind::Unknown)
+        kind = Kind::Other;
+      text = reader_.Field(i).toString();
+    }
+    return text;
+  }
+  // Number(Text(i)), a whole number taken without its text; false, value
+  // untouched, where the text is empty.
+  bool NumberAt(int i, double &value)
+  {
+    qint64 whole = 0;
+    if (kinds_[size_t(i)] == Kind::Whole && reader_.WholeAt(i, whole)) {
+      value = double(whole);
+      return true;
+    }
+    const QString text = Text(i);
+    if (text.isEmpty())
+      return false;
+    value = Number(text);
+    return true;
+  }
+  double NumberAt(int i)
+  {
+    double value = 0;
+    return NumberAt(i, value) ? value : 0;
+  }
+
+ private:
+  enum class Kind { Unknown, Text, Whole, Other };
+  const kAdoRowReader &reader_;
+  std::vector<Kind> kinds_;
+  std::vector<std::optional<QString>> nullTexts_;
+};
+
 // How rows are ordered: text columns by the program locale's collator,
 // then by the exact text; numeric columns as numbers; exact columns (ids,
 // which only group rows) by the exact text alone.
@@ -63,9 +132,29 @@ struct SortKey {
   By by = By::Collation;
 };
 
+// An activity where its model shows it; tag: what its reader keeps with it.
+struct Placed {
+  QString name, identifier;
+  double x = 0, y = 0;
+  int tag = 0;
+};
+
+// The program locale's collator, made once a thread: making one opens the
+// locale's collation rules, which costs more than ordering a short list.
+const QCollator &ProgramCollator()
+{
+  thread_local QLocale locale;
+  thread_local std::optional<QCollator> collator;
+  if (!collator || locale != ProgramLocale()) {
+    locale = ProgramLocale();
+    collator.emplace(locale);
+  }
+  return *collator;
+}
+
 class RowOrder {
  public:
-  RowOrder() : collator_(ProgramLocale()) {}
+  RowOrder() : collator_(ProgramCollator()) {}
   void Sort(std::vector<QStringList> &rows, const std::vector<SortKey> &keys) const
   {
     if (rows.size() < 2)
@@ -106,6 +195,31 @@ class RowOrder {
       sorted.push_back(std::move(rows[r]));
     rows.swap(sorted);
   }
+  // By identifier, then the first and second places (left to right with
+  // a horizontal lane, else top to bottom), then name; the order read
+  // among equals. A detail model's few activities are sorted in place.
+  template <typename It>
+  void SortPlaced(It begin, It end, bool horizontal) const
+  {
+    const auto numbers = [](double x, double y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto less = [&](const Placed &a, const Placed &b) {
+      int c = CompareTexts(a.identifier, b.identifier);
+      if (c == 0)
+        c = horizontal ? numbers(a.x, b.x) : numbers(a.y, b.y);
+      if (c == 0)
+        c = horizontal ? numbers(a.y, b.y) : numbers(a.x, b.x);
+      if (c == 0)
+        c = CompareTexts(a.name, b.name);
+      return c < 0;
+    };
+    if (end - begin > 16) {
+      std::stable_sort(begin, end, less);
+      return;
+    }
+    for (It i = begin + (begin == end ? 0 : 1); i < end; ++i)
+      for (It j = i; j > begin && less(*j, *(j - 1)); --j)
+        std::iter_swap(j, j - 1);
+  }
   int CompareTexts(const QString &a, const QString &b) const
   {
     if (a == b)
@@ -115,7 +229,7 @@ class RowOrder {
   }
 
  private:
-  QCollator collator_;
+  const QCollator &collator_;
 };
 
 // Identifier, then left to right with a horizontal lane, else top to
@@ -149,48 +263,73 @@ kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology
 {
 }
 
-bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows)
+template <typename Row>
+bool kOxbelQueries::ForEachRow(const QString &sql, const QVariantList &values, Row &&row)
 {
-  rows.clear();
   ++statements_;
-  // One forward pass: the rows go straight into their texts, with no
-  // buffered copy of the result in between.
+  // One forward pass: each row is taken where it lies, with no buffered
+  // copy of the result in between.
   kAdoRowReader reader(connection_);
   if (!reader.Open(sql, values))
     return false;
-  const int columns = reader.FieldCount();
-  // How each column reads, learnt on the first row: a text, a whole number,
-  // or anything else through its QVariant.
-  enum class Kind { Unknown, Text, Whole, Other };
-  std::vector<Kind> kinds(size_t(columns), Kind::Unknown);
-  while (reader.Next()) {
-    QStringList row;
-    row.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-      Kind &kind = kinds[size_t(i)];
-      QString text;
-      qint64 whole = 0;
-      if ((kind == Kind::Unknown || kind == Kind::Text) && reader.TextAt(i, text)) {
-        kind = Kind::Text;
-      } else if (kind == Kind::Whole && reader.WholeAt(i, whole)) {
-        text = QString::number(whole);
-      } else if (kind == Kind::Unknown && reader.WholeAt(i, whole)) {
-        // Written as QVariant writes it, which tells tiny integers (read
-        // as characters) apart.
-        text = reader.Field(i).toString();
-        kind = text == QString::number(whole) ? Kind::Whole : Kind::Other;
-      } else {
-        // NULL numbers and other values; a column of several kinds is
-        // asked again, row by row.
-        if (kind == Kind::Unknown)
-          kind = Kind::Other;
-        text = reader.Field(i).toString();
-      }
-      row << text;
-    }
-    rows.push_back(std::move(row));
-  }
+  Cells cells(reader);
+  while (reader.Next())
+    row(cells);
   return reader.LastError().isEmpty();
+}
+
+bool kOxbelQueries::Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows)
+{
+  rows.clear();
+  return ForEachRow(sql, values, [&rows](Cells &cells) {
+    QStringList row;
+    row.reserve(cells.Count());
+    for (int i = 0; i < cells.Count(); ++i)
+      row << cells.Text(i);
+    rows.push_back(std::move(row));
+  });
+}
+
+bool kOxbelQueries::Read(const std::vector<Part *> &parts)
+{
+  for (Part *p : parts)
+    p->rows.clear();
+  if (parts.size() == 1)
+    return Rows(parts.front()->sql, parts.front()->values, parts.front()->rows);
+  // Each list's rows beside its place among the lists, padded to the widest.
+  int width = 0;
+  for (const Part *p : parts)
+    width = std::max(width, p->columns);
+  QString sql;
+  QVariantList values;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0)
+      sql += QStringLiteral(" UNION ALL ");
+    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", u.*");
+    for (int c = parts[k]->columns; c < width; ++c)
+      sql += QStringLiteral(", NULL");
+    sql += QStringLiteral(" FROM (") + parts[k]->sql + QStringLiteral(") u");
+    values += parts[k]->values;
+  }
+  bool known = true;
+  const bool ok = ForEachRow(sql, values, [&](Cells &c) {
+    const double k = c.NumberAt(0);
+    if (k < 0 || k >= double(parts.size())) {
+      known = false;
+      return;
+    }
+    Part &p = *parts[size_t(k)];
+    QStringList row;
+    row.reserve(p.columns);
+    for (int i = 1; i <= p.columns; ++i)
+      row << c.Text(i);
+    p.rows.push_back(std::move(row));
+  });
+  if (ok && known)
+    return true;
+  for (Part *p : parts)
+    p->rows.clear();
+  return false;
 }
 
 bool kOxbelQueries::NamedLikeType(const QString &name, int objectType) const
@@ -218,6 +357,41 @@ bool kOxbelQueries::ReadModel(const QString &modelId, bool &found, KnownModel &m
     model = {rows.front().at(0), rows.front().at(1)};
     models_.insert(modelId, model);
   }
+  return true;
+}
+
+bool kOxbelQueries::ReadHead(const QString &modelId, QStringList &controlTexts)
+{
+  if (models_.contains(modelId))
+    return false;
+  // The model, its parent and grandparent, and its owners with their texts
+  // by one statement; a level it does not find is left to ReadModel.
+  std::vector<QStringList> rows;
+  if (!Rows(QStringLiteral("SELECT m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
+                           " g.ModelIDParent, o.ObjectID, o.FreeText01, o.FreeText02, o.FreeText03, o.FreeText04,"
+                           " o.FreeText05, o.FreeText06, o.FreeText07, o.FreeText08, o.FreeText09, o.FreeText10"
+                           " FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
+                           " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent"
+                           " LEFT JOIN dbObject o ON o.ModelIDChild = m.ModelID WHERE m.ModelID = ? ORDER BY o.ObjectID"),
+            {BoundText(modelId)}, rows) ||
+      rows.empty())
+    return false;
+  // The first owner by id, as GetOwnerObjectId finds it.
+  const QStringList &r = rows.front();
+  models_.insert(modelId, {r.at(0), r.at(1)});
+  // Kept by the ids asked for, as ReadModel would have kept them.
+  if (!r.at(2).isEmpty()) {
+    models_.insert(r.at(1), {r.at(3), r.at(4)});
+    if (!r.at(5).isEmpty())
+      models_.insert(r.at(4), {r.at(6), r.at(7)});
+  }
+  controlTexts = QStringList(10, kOxbelNotApplicable);
+  if (r.at(8).isEmpty())
+    return true;
+  owners_.insert(modelId, r.at(8));
+  for (int i = 0; i < 10; ++i)
+    if (!r.at(9 + i).isEmpty())
+      controlTexts[i] = r.at(9 + i);
   return true;
 }
 
@@ -268,57 +442,96 @@ bool kOxbelQueries::GetOwnerObjectId(const QString &modelId, QString &objectId)
   return true;
 }
 
-bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceType)
+kOxbelQueries::Part kOxbelQueries::OccurrencePart(const QString &modelId, int occurrenceType)
 {
-  std::vector<QStringList> rows;
-  return Rows(QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
-                             " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
-              {BoundText(modelId), occurrenceType}, rows) &&
-         !rows.empty();
+  return {QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
+                         " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
+          {BoundText(modelId), occurrenceType}, 1};
 }
 
-bool kOxbelQueries::ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
-                               QStringList &names, QStringList &descriptions)
+bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceType)
+{
+  Part part = OccurrencePart(modelId, occurrenceType);
+  return Read({&part}) && !part.rows.empty();
+}
+
+kOxbelQueries::Part kOxbelQueries::ObjectListPart(const QString &select, const QString &conditions,
+                                                  const QVariantList &values)
+{
+  return {select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, 2};
+}
+
+void kOxbelQueries::NamedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions)
 {
   ClearAll(names, descriptions);
-  std::vector<QStringList> rows;
-  if (!Rows(select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, rows))
-    return false;
   RowOrder().Sort(rows, {{0}, {1}});
   for (const QStringList &r : rows) {
     names << Clean(r.at(0));
     descriptions << Clean(r.at(1), true);
   }
-  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::LaneUnitsPart(const QString &modelId)
+{
+  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                        QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
+                                       " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
+                                       " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
+                        {BoundText(modelId)});
 }
 
 bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions)
 {
-  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
-                    QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
-                                   " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
-                                   " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
-                    {BoundText(modelId)}, names, descriptions);
+  ClearAll(names, descriptions);
+  Part part = LaneUnitsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  NamedRows(part.rows, names, descriptions);
+  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId)
+{
+  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+                        kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
+                        {BoundText(modelId)});
 }
 
 bool kOxbelQueries::GetLinkEvents(const QString &modelId, QStringList &names, QStringList &descriptions)
 {
-  return ObjectList(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
-                    kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
-                    {BoundText(modelId)}, names, descriptions);
+  ClearAll(names, descriptions);
+  Part part = LinkEventsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  NamedRows(part.rows, names, descriptions);
+  return true;
+}
+
+kOxbelQueries::Part kOxbelQueries::ModelObjectsPart(const QString &modelId, int objectType)
+{
+  return ObjectListPart(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
+                        kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+                        {BoundText(modelId), objectType});
+}
+
+void kOxbelQueries::ModelObjectRows(std::vector<QStringList> &rows, int objectType, QStringList &names,
+                                    QStringList &descriptions) const
+{
+  NamedRows(rows, names, descriptions);
+  // A name that only repeats the type's name says nothing: the row stays.
+  for (QString &n : names)
+    if (NamedLikeType(n, objectType))
+      n.clear();
 }
 
 bool kOxbelQueries::GetModelObjectsOfType(const QString &modelId, int objectType, QStringList &names,
                                           QStringList &descriptions)
 {
-  if (!ObjectList(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
-                  kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
-                  {BoundText(modelId), objectType}, names, descriptions))
+  ClearAll(names, descriptions);
+  Part part = ModelObjectsPart(modelId, objectType);
+  if (!Read({&part}))
     return false;
-  // A name that only repeats the type's name says nothing: the row stays.
-  for (QString &n : names)
-    if (NamedLikeType(n, objectType))
-      n.clear();
+  ModelObjectRows(part.rows, objectType, names, descriptions);
   return true;
 }
 
@@ -343,8 +556,13 @@ bool kOxbelQueries::GetFlowActivities(const QString &modelId, QStringList &names
 
 bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &names, QStringList &steps)
 {
+  return DetailedActivities(modelId, HasOccurrenceOfType(modelId, kHorizontalLane), names, steps);
+}
+
+bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, QStringList &names,
+                                       QStringList &steps)
+{
   ClearAll(names, steps);
-  const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
   // Every row is kept, however many: the detail models' activities and
   // their lane test are read for all rows together, by one statement that
   // joins them to the owners, entering by the models' index ("+ 0" keeps
@@ -353,88 +571,157 @@ bool kOxbelQueries::GetDetailedActivities(const QString &modelId, QStringList &n
   const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
                          QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
-  std::vector<QStringList> outer, details;
-  if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.ModelIDChild, dbObject.Identifier,"
-                           " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                kObjectSources + owners,
-            {BoundText(modelId)}, outer))
+  // The detail models by id, each with its owner occurrences, its lane
+  // test, and where its activities lie once ordered.
+  struct Detail {
+    int owners = 0;
+    bool horizontal = false;
+    size_t start = 0, count = 0;
+  };
+  std::vector<Detail> details;
+  QHash<QString, int> detailOf;
+  const auto detailIndex = [&](const QString &id) {
+    const auto it = detailOf.constFind(id);
+    if (it != detailOf.cend())
+      return it.value();
+    detailOf.insert(id, int(details.size()));
+    details.emplace_back();
+    return int(details.size()) - 1;
+  };
+  // The owners' rows (kind 4) and, by the same statement, their detail
+  // models' rows, whose kind comes from the server: 1 for a horizontal
+  // lane, 2 for an activity, 3 for both.
+  constexpr int kOwnerRow = 4;
+  std::vector<Placed> outer;  // tagged with their detail models
+  std::vector<QString> outerIds;
+  // The owners read before the first detail row, tagged then: the detail
+  // rows mostly come in the owners' order, one model together.
+  size_t tagged = 0;
+  std::vector<Placed> activities;  // tagged with their detail models, as read
+  QString lastId;
+  int last = -1;
+  size_t owner = 0;
+  const QString lane = QString::number(kHorizontalLane);
+  if (!ForEachRow(QStringLiteral("SELECT ") + QString::number(kOwnerRow) +
+                      QStringLiteral(", dbObject.Name, dbObject.Identifier, dbObjectOcc.PositionX,"
+                                     " dbObjectOcc.PositionY, dbObject.ModelIDChild") +
+                      kObjectSources + owners +
+                      QStringLiteral(" UNION ALL SELECT CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
+                      QStringLiteral(" THEN 1 ELSE 0 END + CASE WHEN Detail.ObjectType + 0 IN (") + kActivityCodes +
+                      QStringLiteral(") THEN 2 ELSE 0 END, Detail.Name, Detail.Identifier, DetailOcc.PositionX,"
+                                     " DetailOcc.PositionY, DetailOcc.ModelID") +
+                      kObjectSources +
+                      QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
+                      owners +
+                      QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
+                      lane + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes + QStringLiteral("))"),
+                  {BoundText(modelId), BoundText(modelId)}, [&](Cells &c) {
+                    const int kind = int(c.NumberAt(0));
+                    if (kind == kOwnerRow) {
+                      outerIds.push_back(c.Text(5));
+                      outer.push_back({c.Text(1), c.Text(2), c.NumberAt(3), c.NumberAt(4)});
+                      return;
+                    }
+                    if (tagged == 0 && !outer.empty()) {
+                      detailOf.reserve(qsizetype(outer.size()));
+                      activities.reserve(outer.size() * 4);
+                      for (; tagged < outer.size(); ++tagged)
+                        outer[tagged].tag = detailIndex(outerIds[tagged]);
+                    }
+                    QString id = c.Text(5);
+                    if (last < 0 || id != lastId) {
+                      // Most often the next owner's model, else the lookup.
+                      last = -1;
+                      for (size_t g = owner; g < std::min(owner + 2, tagged) && last < 0; ++g)
+                        if (outerIds[g] == id) {
+                          last = outer[g].tag;
+                          owner = g + 1;
+                        }
+                      if (last < 0)
+                        last = detailIndex(id);
+                      lastId = std::move(id);
+                    }
+                    Detail &d = details[size_t(last)];
+                    if (kind & 1)
+                      d.horizontal = true;
+                    if (kind & 2) {
+                      ++d.count;
+                      activities.push_back({c.Text(1), c.Text(2), c.NumberAt(3), c.NumberAt(4), last});
+                    }
+                  }))
     return false;
   if (outer.empty())
     return true;
-  if (!Rows(QStringLiteral("SELECT DetailOcc.ObjectOccType, Detail.ObjectType, Detail.Name, Detail.Identifier,"
-                           " DetailOcc.PositionX, DetailOcc.PositionY, DetailOcc.ModelID") +
-                kObjectSources +
-                QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
-                owners +
-                QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
-                QString::number(kHorizontalLane) + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes +
-                QStringLiteral("))"),
-            {BoundText(modelId)}, details))
-    return false;
-  const RowOrder order;
-  order.Sort(outer, ActivityOrder(horizontal, 0, 2, 3, 4));
-  static const QSet<int> activityTypes = [] {
-    QSet<int> types;
-    for (const QString &code : kActivityCodes.split(u','))
-      types.insert(code.toInt());
-    return types;
-  }();
-  const QString lane = QString::number(kHorizontalLane);
-  QSet<QString> horizontalModels;
-  for (const QStringList &r : details)
-    if (r.at(0) == lane)
-      horizontalModels.insert(r.at(6));
-  // One sort for all detail models: by model, then each model's activities
-  // in its own order (its first and second places after its lanes). The
-  // rows: name, identifier, model, first place, second place.
-  std::vector<QStringList> inner;
-  inner.reserve(details.size());
-  for (const QStringList &r : details) {
-    if (r.at(1).isEmpty() || !activityTypes.contains(int(Number(r.at(1)))))
-      continue;
-    const bool across = horizontalModels.contains(r.at(6));
-    inner.push_back({r.at(2), r.at(3), r.at(6), r.at(across ? 4 : 5), r.at(across ? 5 : 4)});
+  for (size_t i = 0; i < outer.size(); ++i) {
+    if (i >= tagged)
+      outer[i].tag = detailIndex(outerIds[i]);
+    ++details[size_t(outer[i].tag)].owners;
   }
-  order.Sort(inner, {{2, By::Exact}, {1}, {3, By::Number}, {4, By::Number}, {0}});
+  // Each detail model's activities together, in the order read, then in
+  // the model's own order.
+  size_t next = 0;
+  for (Detail &d : details) {
+    d.start = next;
+    next += d.count;
+  }
+  std::vector<Placed> ordered(activities.size());
+  {
+    std::vector<size_t> at(details.size());
+    for (size_t i = 0; i < details.size(); ++i)
+      at[i] = details[i].start;
+    for (Placed &a : activities)
+      ordered[at[size_t(a.tag)]++] = std::move(a);
+  }
+  const RowOrder order;
   // A detail model under several owner occurrences comes once per owner,
   // so each of its rows as many times in a row, sorted: one is taken.
-  QHash<QString, int> owning;
-  for (const QStringList &r : outer)
-    ++owning[r.at(1)];
-  QHash<QString, QString> stepText;
-  for (size_t from = 0; from < inner.size();) {
-    const QString &model = inner[from].at(2);
-    size_t to = from + 1;
-    while (to < inner.size() && inner[to].at(2) == model)
-      ++to;
-    const size_t every = size_t(std::max(1, owning.value(model)));
-    QStringList parts;
-    for (size_t i = from; i < to; i += every)
-      parts << Clean(inner[i].at(0));
-    stepText.insert(model, parts.join(QStringLiteral("\r\n\r\n")));
-    from = to;
-  }
-  for (const QStringList &r : outer) {
-    const auto found = stepText.constFind(r.at(1));
-    if (found == stepText.cend())
+  std::vector<QString> stepText(details.size());
+  const QString between = QStringLiteral("\r\n\r\n");
+  for (size_t i = 0; i < details.size(); ++i) {
+    const Detail &d = details[i];
+    if (d.count == 0)
       continue;  // a detail model without activities
-    names << Clean(r.at(0));
-    steps << found.value();
+    const auto first = ordered.begin() + qsizetype(d.start);
+    order.SortPlaced(first, first + qsizetype(d.count), d.horizontal);
+    const size_t every = size_t(std::max(1, d.owners));
+    QVarLengthArray<QString, 8> parts;
+    qsizetype size = 0;
+    for (size_t a = 0; a < d.count; a += every) {
+      parts.append(Clean(ordered[d.start + a].name));
+      size += parts.back().size() + between.size();
+    }
+    QString &text = stepText[i];
+    text.reserve(size);
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      if (k > 0)
+        text += between;
+      text += parts[k];
+    }
+  }
+  order.SortPlaced(outer.begin(), outer.end(), horizontal);
+  for (const Placed &p : outer) {
+    const Detail &d = details[size_t(p.tag)];
+    if (d.count == 0)
+      continue;
+    names << Clean(p.name);
+    steps << stepText[size_t(p.tag)];
   }
   return true;
 }
 
-bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
-                                   QStringList &freeTexts3)
+kOxbelQueries::Part kOxbelQueries::TimerEventsPart(const QString &modelId)
+{
+  return {QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
+                         " dbObject.FreeText03") +
+              kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+              QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
+          {BoundText(modelId)}, 5};
+}
+
+void kOxbelQueries::TimerRows(std::vector<QStringList> &rows, QStringList &texts, QStringList &freeTexts2,
+                              QStringList &freeTexts3) const
 {
   ClearAll(texts, freeTexts2, freeTexts3);
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
-                           " dbObject.FreeText03") +
-                kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
-                QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
-            {BoundText(modelId)}, rows))
-    return false;
   RowOrder().Sort(rows, {{2}, {3}, {4}, {0, By::Number}, {1}});
   for (const QStringList &r : rows) {
     const QString name = Clean(r.at(1));
@@ -443,17 +730,35 @@ bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, Q
     freeTexts2 << Clean(r.at(3));
     freeTexts3 << Clean(r.at(4), true);
   }
+}
+
+bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, QStringList &freeTexts2,
+                                   QStringList &freeTexts3)
+{
+  ClearAll(texts, freeTexts2, freeTexts3);
+  Part part = TimerEventsPart(modelId);
+  if (!Read({&part}))
+    return false;
+  TimerRows(part.rows, texts, freeTexts2, freeTexts3);
   return true;
 }
+
+namespace {
+
+QString AllocationIdsSql(bool distinct)
+{
+  return QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+         QStringLiteral("dbObject.ModelIDAlloc") + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") +
+         kOccurrenceJoin + QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL");
+}
+
+}  // namespace
 
 bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &ids)
 {
   ids.clear();
   std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT dbObject.ModelIDAlloc") + kObjectSources +
-                QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
-                QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL"),
-            {BoundText(modelId)}, rows))
+  if (!Rows(AllocationIdsSql(false), {BoundText(modelId)}, rows))
     return false;
   for (const QStringList &r : rows)
     ids << r.at(0);
@@ -462,11 +767,15 @@ bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &i
 
 bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
 {
-  // Read once for the seven lists of one manual, not once per list.
+  // Read once for the seven lists of one manual, not once per list; many
+  // objects of the model name one allocation model, which comes once.
   if (!scopeRead_ || scopeModel_ != modelId) {
-    QStringList ids;
-    if (!GetAllocationModelIds(modelId, ids))
+    std::vector<QStringList> rows;
+    if (!Rows(AllocationIdsSql(true), {BoundText(modelId)}, rows))
       return false;
+    QStringList ids;
+    for (const QStringList &r : rows)
+      ids << r.at(0);
     ids.removeDuplicates();
     scopeModel_ = modelId;
     scopeIds_ = ids;
@@ -483,42 +792,24 @@ bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVar
   return true;
 }
 
-bool kOxbelQueries::GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names,
-                                        QStringList &descriptions)
+bool kOxbelQueries::AllocatedObjectsPart(const QString &modelId, int objectType, bool links, Part &part)
 {
-  ClearAll(names, descriptions);
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << objectType;
-  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"), scope, values, names,
-                      descriptions, nullptr);
-}
-
-bool kOxbelQueries::GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
-                                                 QStringList &descriptions, QStringList &links1,
-                                                 QStringList &links2, QStringList &links3)
-{
-  ClearAll(names, descriptions, links1, links2, links3);
-  QString scope;
-  QVariantList values;
-  if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << objectType;
-  QStringList *links[3] = {&links1, &links2, &links3};
-  return ObjectListIn(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
-                                     " dbObject.Link2, dbObject.Link3"),
-                      scope, values, names, descriptions, links);
-}
-
-bool kOxbelQueries::ObjectListIn(const QString &select, const QString &scope, const QVariantList &values,
-                                 QStringList &names, QStringList &descriptions, QStringList *const *links)
-{
-  std::vector<QStringList> rows;
-  if (!Rows(select + kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
-            values, rows))
     return false;
+  values << objectType;
+  part = {(links ? QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
+                                  " dbObject.Link2, dbObject.Link3")
+                 : QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description")) +
+              kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+          values, links ? 5 : 2};
+  return true;
+}
+
+void kOxbelQueries::AllocatedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                                  QStringList *const *links)
+{
   std::vector<SortKey> keys;
   for (int i = 0; i < (links ? 5 : 2); ++i)
     keys.push_back({i});
@@ -530,30 +821,63 @@ bool kOxbelQueries::ObjectListIn(const QString &select, const QString &scope, co
       for (int i = 0; i < 3; ++i)
         *links[i] << Clean(r.at(2 + i));
   }
+}
+
+bool kOxbelQueries::GetAllocatedObjects(const QString &modelId, int objectType, QStringList &names,
+                                        QStringList &descriptions)
+{
+  ClearAll(names, descriptions);
+  Part part;
+  if (!AllocatedObjectsPart(modelId, objectType, false, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  AllocatedRows(part.rows, names, descriptions, nullptr);
   return true;
 }
 
-bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
-                                            QStringList &firstDescriptions, QStringList &secondNames,
-                                            QStringList &secondDescriptions, bool destinyFirst)
+bool kOxbelQueries::GetAllocatedObjectsWithLinks(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &links1,
+                                                 QStringList &links2, QStringList &links3)
 {
-  ClearAll(firstNames, firstDescriptions, secondNames, secondDescriptions);
+  ClearAll(names, descriptions, links1, links2, links3);
+  Part part;
+  if (!AllocatedObjectsPart(modelId, objectType, true, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  QStringList *links[3] = {&links1, &links2, &links3};
+  AllocatedRows(part.rows, names, descriptions, links);
+  return true;
+}
+
+bool kOxbelQueries::AllocatedConnectionsPart(const QString &modelId, int connectorType, bool destinyFirst,
+                                             Part &part)
+{
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
-  values << connectorType;
-  const QString columns = destinyFirst
-                              ? QStringLiteral("Destiny.Name, Destiny.Description, Origin.Name, Origin.Description")
-                              : QStringLiteral("Origin.Name, Origin.Description, Destiny.Name, Destiny.Description");
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT ") + columns +
-                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-                scope + kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
-                               " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
-            values, rows))
     return false;
+  values << connectorType;
+  // Named apart, so that the rows can be read among other lists'.
+  const QString columns =
+      destinyFirst ? QStringLiteral("Destiny.Name AS FirstName, Destiny.Description AS FirstDescription,"
+                                    " Origin.Name AS SecondName, Origin.Description AS SecondDescription")
+                   : QStringLiteral("Origin.Name AS FirstName, Origin.Description AS FirstDescription,"
+                                    " Destiny.Name AS SecondName, Destiny.Description AS SecondDescription");
+  part = {QStringLiteral("SELECT DISTINCT ") + columns +
+              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+              scope + kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
+                             " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
+          values, 4};
+  return true;
+}
+
+void kOxbelQueries::ConnectionRows(std::vector<QStringList> &rows, QStringList &firstNames,
+                                   QStringList &firstDescriptions, QStringList &secondNames,
+                                   QStringList &secondDescriptions)
+{
   RowOrder().Sort(rows, {{0}, {2}, {1}, {3}});
   for (const QStringList &r : rows) {
     firstNames << Clean(r.at(0));
@@ -561,31 +885,46 @@ bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connecto
     secondNames << Clean(r.at(2));
     secondDescriptions << Clean(r.at(3), true);
   }
+}
+
+bool kOxbelQueries::GetAllocatedConnections(const QString &modelId, int connectorType, QStringList &firstNames,
+                                            QStringList &firstDescriptions, QStringList &secondNames,
+                                            QStringList &secondDescriptions, bool destinyFirst)
+{
+  ClearAll(firstNames, firstDescriptions, secondNames, secondDescriptions);
+  Part part;
+  if (!AllocatedConnectionsPart(modelId, connectorType, destinyFirst, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  ConnectionRows(part.rows, firstNames, firstDescriptions, secondNames, secondDescriptions);
   return true;
 }
 
-bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
-                                             QStringList &typeNames, bool outputs)
+bool kOxbelQueries::InputsOutputsPart(const QString &modelId, bool outputs, Part &part)
 {
-  ClearAll(names, descriptions, typeNames);
   QString scope;
   QVariantList values;
   if (!AllocationScope(modelId, scope, values))
-    return true;
+    return false;
   const QString side = outputs ? QStringLiteral("Destiny") : QStringLiteral("Origin");
   const QString originCodes = outputs ? kActivityCodes : kInputOutputCodes;
   const QString destinyCodes = outputs ? kInputOutputCodes : kActivityCodes;
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
-                QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
-                QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-                scope + kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
-                originCodes +
-                QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
-                destinyCodes + u')',
-            values, rows))
-    return false;
+  part = {QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
+              QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
+              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
+              scope + kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
+              originCodes +
+              QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
+              destinyCodes + u')',
+          values, 3};
+  return true;
+}
+
+void kOxbelQueries::InputOutputRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                                    QStringList &typeNames) const
+{
   RowOrder().Sort(rows, {{1}, {2}, {0, By::Number}});
   for (const QStringList &r : rows) {
     const int type = r.at(0).toInt();
@@ -596,6 +935,18 @@ bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList
     descriptions << Clean(r.at(2), true);
     typeNames << Clean(methodology_ ? methodology_->GetObjectTypeName(std::uint8_t(type), false) : QString());
   }
+}
+
+bool kOxbelQueries::GetActivityInputsOutputs(const QString &modelId, QStringList &names, QStringList &descriptions,
+                                             QStringList &typeNames, bool outputs)
+{
+  ClearAll(names, descriptions, typeNames);
+  Part part;
+  if (!InputsOutputsPart(modelId, outputs, part))
+    return true;
+  if (!Read({&part}))
+    return false;
+  InputOutputRows(part.rows, names, descriptions, typeNames);
   return true;
 }
 
@@ -606,23 +957,24 @@ bool kOxbelQueries::GetOwnerTargets(const QString &modelId, int objectType, QStr
   return GetOwnerTargetsWithFreeTexts(modelId, objectType, names, descriptions, f1, f2, f3);
 }
 
-bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
-                                                 QStringList &descriptions, QStringList &freeTexts1,
-                                                 QStringList &freeTexts2, QStringList &freeTexts3)
+bool kOxbelQueries::OwnerTargetsPart(const QString &modelId, int objectType, Part &part)
 {
-  ClearAll(names, descriptions, freeTexts1, freeTexts2, freeTexts3);
   QString parent, owner;
   if (!GetParentModelId(modelId, parent) || !GetOwnerObjectId(modelId, owner))
     return false;
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
-                           " dbObject.FreeText02, dbObject.FreeText03"
-                           " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
-                kConnectorJoin +
-                QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
-                               " AND dbObject.ObjectType = ?"),
-            {BoundText(parent), BoundText(owner), objectType}, rows))
-    return false;
+  part = {QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
+                         " dbObject.FreeText02, dbObject.FreeText03"
+                         " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
+              kConnectorJoin +
+              QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
+                             " AND dbObject.ObjectType = ?"),
+          {BoundText(parent), BoundText(owner), objectType}, 5};
+  return true;
+}
+
+void kOxbelQueries::TargetRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                               QStringList &freeTexts1, QStringList &freeTexts2, QStringList &freeTexts3)
+{
   RowOrder().Sort(rows, {{0}, {1}, {2}, {3}, {4}});
   for (const QStringList &r : rows) {
     names << Clean(r.at(0));
@@ -631,6 +983,17 @@ bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int obj
     freeTexts2 << Clean(r.at(3));
     freeTexts3 << Clean(r.at(4));
   }
+}
+
+bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int objectType, QStringList &names,
+                                                 QStringList &descriptions, QStringList &freeTexts1,
+                                                 QStringList &freeTexts2, QStringList &freeTexts3)
+{
+  ClearAll(names, descriptions, freeTexts1, freeTexts2, freeTexts3);
+  Part part;
+  if (!OwnerTargetsPart(modelId, objectType, part) || !Read({&part}))
+    return false;
+  TargetRows(part.rows, names, descriptions, freeTexts1, freeTexts2, freeTexts3);
   return true;
 }
 
@@ -639,52 +1002,101 @@ QStringList kOxbelQueries::LoadControlTexts(const QString &modelId)
   QStringList texts;
   for (int i = 0; i < 10; ++i)
     texts << kOxbelNotApplicable;
-  QString owner;
-  if (!GetOwnerObjectId(modelId, owner))
-    return texts;
+  const QString columns = QStringLiteral("FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
+                                         " FreeText07, FreeText08, FreeText09, FreeText10");
   std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
-                           " FreeText07, FreeText08, FreeText09, FreeText10 FROM dbObject WHERE ObjectID = ?"),
-            {BoundText(owner)}, rows) ||
-      rows.empty())
-    return texts;
+  int first = 0;
+  if (owners_.contains(modelId)) {
+    if (!Rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
+              {BoundText(owners_.value(modelId))}, rows) ||
+        rows.empty())
+      return texts;
+  } else {
+    // The owner found with its texts: the first by id, as GetOwnerObjectId finds it.
+    if (!Rows(QStringLiteral("SELECT ObjectID, ") + columns +
+                  QStringLiteral(" FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
+              {BoundText(modelId)}, rows) ||
+        rows.empty())
+      return texts;
+    owners_.insert(modelId, rows.front().at(0));
+    first = 1;
+  }
   // As read: line breaks stay, and a text of blanks is shown as it is.
   for (int i = 0; i < 10; ++i)
-    if (!rows.front().at(i).isEmpty())
-      texts[i] = rows.front().at(i);
+    if (!rows.front().at(first + i).isEmpty())
+      texts[i] = rows.front().at(first + i);
   return texts;
+}
+
+kOxbelManualData kOxbelQueries::Load(const QString &modelId)
+{
+  kOxbelManualData d;
+  d.ModelID = modelId;
+  const bool head = ReadHead(modelId, d.ControlTexts);
+  QString parent, grandparent;
+  GetParentModelId(modelId, parent);
+  GetParentModelId(parent, grandparent);
+  GetModelName(modelId, d.ModelName);
+  GetModelName(parent, d.ParentName);
+  GetModelName(grandparent, d.GrandparentName);
+  d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
+  if (!head)
+    d.ControlTexts = LoadControlTexts(modelId);
+  QStringList unused1, unused2, unused3;
+
+  // The model's own lists, its allocation models and the owner's targets,
+  // read together.
+  Part lanes = LaneUnitsPart(modelId), links = LinkEventsPart(modelId), timers = TimerEventsPart(modelId),
+       rules = ModelObjectsPart(modelId, 176), horizontal = OccurrencePart(modelId, kHorizontalLane),
+       allocations{AllocationIdsSql(true), {BoundText(modelId)}, 1}, objectives, indicators;
+  std::vector<Part *> own = {&lanes, &links, &timers, &rules, &horizontal, &allocations};
+  const bool targets = OwnerTargetsPart(modelId, 12, objectives) && OwnerTargetsPart(modelId, 111, indicators);
+  if (targets)
+    own.insert(own.end(), {&objectives, &indicators});
+  const bool ownRead = Read(own);
+  if (ownRead) {
+    QStringList ids;
+    for (const QStringList &r : allocations.rows)
+      ids << r.at(0);
+    ids.removeDuplicates();
+    scopeModel_ = modelId;
+    scopeIds_ = ids;
+    scopeRead_ = true;
+    NamedRows(lanes.rows, d.LaneUnits, unused1);
+    NamedRows(links.rows, d.LinkEvents, unused1);
+    if (targets) {
+      TargetRows(objectives.rows, d.Objectives.Names, d.Objectives.Descriptions, unused1, unused2, unused3);
+      TargetRows(indicators.rows, d.IndicatorNames, unused1, d.IndicatorFreeText1, d.IndicatorFreeText2,
+                 d.IndicatorFreeText3);
+    }
+    TimerRows(timers.rows, d.TimerTexts, d.TimerFreeText2, d.TimerFreeText3);
+  }
+
+  // The allocation models' lists, read together.
+  Part inputs, outputs, approvals, legislation, systems, documents, concepts;
+  const bool allocated = InputsOutputsPart(modelId, false, inputs) && InputsOutputsPart(modelId, true, outputs) &&
+                         AllocatedConnectionsPart(modelId, 232, true, approvals) &&
+                         AllocatedObjectsPart(modelId, 50, false, legislation) &&
+                         AllocatedObjectsPart(modelId, 30, false, systems) &&
+                         AllocatedObjectsPart(modelId, 52, true, documents) &&
+                         AllocatedObjectsPart(modelId, 56, false, concepts);
+  if (allocated && Read({&inputs, &outputs, &approvals, &legislation, &systems, &documents, &concepts})) {
+    InputOutputRows(inputs.rows, d.InputNames, unused1, d.InputTypeNames);
+    InputOutputRows(outputs.rows, d.OutputNames, unused1, d.OutputTypeNames);
+    ConnectionRows(approvals.rows, d.ApprovalNames, unused1, d.ApprovalOriginNames, d.ApprovalOriginDescriptions);
+    AllocatedRows(legislation.rows, d.Legislation.Names, d.Legislation.Descriptions, nullptr);
+    AllocatedRows(systems.rows, d.Systems.Names, d.Systems.Descriptions, nullptr);
+    QStringList *documentLinks[3] = {&d.DocumentLink1, &d.DocumentLink2, &d.DocumentLink3};
+    AllocatedRows(documents.rows, d.DocumentNames, unused1, documentLinks);
+    AllocatedRows(concepts.rows, d.Concepts.Names, d.Concepts.Descriptions, nullptr);
+  }
+  if (ownRead)
+    ModelObjectRows(rules.rows, 176, d.InternalRules.Names, d.InternalRules.Descriptions);
+  DetailedActivities(modelId, ownRead && !horizontal.rows.empty(), d.ActivityNames, d.ActivitySteps);
+  return d;
 }
 
 kOxbelManualData LoadOxbelManualData(kOxbelQueries &q, const QString &modelId)
 {
-  kOxbelManualData d;
-  d.ModelID = modelId;
-  QString parent, grandparent;
-  q.GetParentModelId(modelId, parent);
-  q.GetParentModelId(parent, grandparent);
-  q.GetModelName(modelId, d.ModelName);
-  q.GetModelName(parent, d.ParentName);
-  q.GetModelName(grandparent, d.GrandparentName);
-  d.ModelCode = TfrmExportManualOxbel::GetModelCode(d.ModelName);
-  d.ControlTexts = q.LoadControlTexts(modelId);
-  QStringList unused1, unused2;
-  q.GetLaneUnits(modelId, d.LaneUnits, unused1);
-  q.GetLinkEvents(modelId, d.LinkEvents, unused1);
-  q.GetOwnerTargets(modelId, 12, d.Objectives.Names, d.Objectives.Descriptions);
-  q.GetOwnerTargetsWithFreeTexts(modelId, 111, d.IndicatorNames, unused1, d.IndicatorFreeText1,
-                                 d.IndicatorFreeText2, d.IndicatorFreeText3);
-  q.GetTimerEvents(modelId, d.TimerTexts, d.TimerFreeText2, d.TimerFreeText3);
-  q.GetActivityInputsOutputs(modelId, d.InputNames, unused1, d.InputTypeNames, false);
-  q.GetActivityInputsOutputs(modelId, d.OutputNames, unused1, d.OutputTypeNames, true);
-  q.GetAllocatedConnections(modelId, 232, d.ApprovalNames, unused1, d.ApprovalOriginNames,
-                            d.ApprovalOriginDescriptions, true);
-  q.GetAllocatedObjects(modelId, 50, d.Legislation.Names, d.Legislation.Descriptions);
-  q.GetModelObjectsOfType(modelId, 176, d.InternalRules.Names, d.InternalRules.Descriptions);
-  q.GetAllocatedObjects(modelId, 30, d.Systems.Names, d.Systems.Descriptions);
-  q.GetAllocatedObjectsWithLinks(modelId, 52, d.DocumentNames, unused1, d.DocumentLink1, d.DocumentLink2,
-                                 d.DocumentLink3);
-  q.GetAllocatedObjects(modelId, 56, d.Concepts.Names, d.Concepts.Descriptions);
-  q.GetDetailedActivities(modelId, d.ActivityNames, d.ActivitySteps);
-  (void)unused2;
-  return d;
+  return q.Load(modelId);
 }

@@ -88,16 +88,68 @@ class kOxbelQueries {
   // letters compared without case), or empty.
   bool NamedLikeType(const QString &name, int objectType) const;
 
+  // Everything the manual shows, in as few statements as the lists allow:
+  // what LoadOxbelManualData gives.
+  kOxbelManualData Load(const QString &modelId);
+
   int StatementCount() const { return statements_; }
 
  private:
+  // Each row of the statement, in the database's order, given to row as
+  // its values (the reading's own cells).
+  template <typename Row>
+  bool ForEachRow(const QString &sql, const QVariantList &values, Row &&row);
   // Every row of the statement as texts (NULL as ""), in the database's order.
   bool Rows(const QString &sql, const QVariantList &values, std::vector<QStringList> &rows);
-  bool ObjectList(const QString &select, const QString &conditions, const QVariantList &values,
-                  QStringList &names, QStringList &descriptions);
-  bool ObjectListIn(const QString &select, const QString &scope, const QVariantList &values, QStringList &names,
-                    QStringList &descriptions, QStringList *const *links);
+
+  // One list's statement (its columns counted) and, once read, its rows
+  // as Rows gives them.
+  struct Part {
+    QString sql;
+    QVariantList values;
+    int columns = 0;
+    std::vector<QStringList> rows{};
+  };
+  // The parts' rows by one statement; on a failure every part is left
+  // without rows and false is answered.
+  bool Read(const std::vector<Part *> &parts);
+
+  static Part ObjectListPart(const QString &select, const QString &conditions, const QVariantList &values);
+  static Part OccurrencePart(const QString &modelId, int occurrenceType);
+  static Part LaneUnitsPart(const QString &modelId);
+  static Part LinkEventsPart(const QString &modelId);
+  static Part ModelObjectsPart(const QString &modelId, int objectType);
+  static Part TimerEventsPart(const QString &modelId);
+  // False, part untouched, without allocation models (the lists are then
+  // empty) or without the owner's ids (a failure).
+  bool AllocatedObjectsPart(const QString &modelId, int objectType, bool links, Part &part);
+  bool AllocatedConnectionsPart(const QString &modelId, int connectorType, bool destinyFirst, Part &part);
+  bool InputsOutputsPart(const QString &modelId, bool outputs, Part &part);
+  bool OwnerTargetsPart(const QString &modelId, int objectType, Part &part);
+
+  // The read rows ordered and cleaned into the lists (appended to them,
+  // except NamedRows and TimerRows, which clear them first).
+  static void NamedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions);
+  void ModelObjectRows(std::vector<QStringList> &rows, int objectType, QStringList &names,
+                       QStringList &descriptions) const;
+  void TimerRows(std::vector<QStringList> &rows, QStringList &texts, QStringList &freeTexts2,
+                 QStringList &freeTexts3) const;
+  static void AllocatedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                            QStringList *const *links);
+  static void ConnectionRows(std::vector<QStringList> &rows, QStringList &firstNames, QStringList &firstDescriptions,
+                             QStringList &secondNames, QStringList &secondDescriptions);
+  void InputOutputRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                       QStringList &typeNames) const;
+  static void TargetRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions,
+                         QStringList &freeTexts1, QStringList &freeTexts2, QStringList &freeTexts3);
+
+  bool DetailedActivities(const QString &modelId, bool horizontal, QStringList &names, QStringList &steps);
   bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
+  // The model, its parent and grandparent kept, as far as found, and its
+  // first owner with its control texts (as LoadControlTexts gives them),
+  // by one statement; false, texts untouched, where the model was known
+  // already, is missing or the statement failed.
+  bool ReadHead(const QString &modelId, QStringList &controlTexts);
   struct KnownModel {
     QString name, parent;  // as read
   };

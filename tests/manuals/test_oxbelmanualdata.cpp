@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include <tuple>
 
 #include "adotransaction.h"
 #include "kdbmidas_functions.h"
 #include "manualtexts.h"
 #include "oxbeltestrepo.h"
+#include "programlocale.h"
 
 namespace {
 
@@ -326,6 +329,44 @@ TEST_P(OxbelData, ControlTextsAreTheOwnersFreeTextsAsRead)
   EXPECT_EQ(texts, QStringList({"3", "01/02/2024\r\nem diante", "   ", kNA, kNA, kNA, kNA, kNA, "a < b & c", kNA}));
 }
 
+// Many activities with detail models in the identifiers' order by the
+// program's collator (accents and case as it weighs them), ties by place.
+TEST_P(OxbelData, ManyDetailedActivitiesFollowTheCollatorsOrderOfIdentifiers)
+{
+  const QStringList identifiers = {"b",  "Á",  "a",  "B",   "á",  "10", "9",  "ç",  "c",  "Ç",  "ab",
+                                   "Ab", "aB", "é",  "e",   "E",  "",   "z",  "Z",  "ã",  "à",  "b"};
+  for (int i = 0; i < identifiers.size(); ++i) {
+    const QString n = QString::number(i);
+    AddModel("d" + n, "Detalhe " + n, "sub", 4);
+    Node("a" + n, "Atividade " + n, kvarntest::kActivity, "sub");
+    Set("a" + n, "ModelIDChild", M("d" + n));
+    Set("a" + n, "Identifier", identifiers[i]);
+    Place("a" + n, QVariant(), 10, 100 - i);
+    Node("s" + n, "Passo " + n, kvarntest::kActivity, "d" + n);
+  }
+  QList<int> order;
+  for (int i = 0; i < identifiers.size(); ++i)
+    order << i;
+  const QCollator collator(ProgramLocale());
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const int c = collator.compare(identifiers[a], identifiers[b]);
+    if (c != 0)
+      return c < 0;
+    const int exact = QString::compare(identifiers[a], identifiers[b]);
+    return exact != 0 ? exact < 0 : a > b;  // then top to bottom: the later one stands higher
+  });
+  QStringList expected, expectedSteps;
+  for (const int i : order) {
+    expected << "Atividade " + QString::number(i);
+    expectedSteps << "Passo " + QString::number(i);
+  }
+  kOxbelQueries q = Queries();
+  QStringList names, steps;
+  ASSERT_TRUE(q.GetDetailedActivities(M("sub"), names, steps));
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(steps, expectedSteps);
+}
+
 // Every activity with a detail model is kept, however many.
 TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
 {
@@ -373,8 +414,127 @@ TEST_P(OxbelData, ManyActivitiesWithDetailModelsAreAllKept)
     ASSERT_GE(at, 0);
     EXPECT_EQ(steps[at], QString("Passo %1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  // The lane test, the activities, and the detail models' lanes and activities together.
-  EXPECT_EQ(q.StatementCount(), 3);
+  // The lane test, then the activities with the detail models' lanes and activities.
+  EXPECT_EQ(q.StatementCount(), 2);
+}
+
+// The manual's reading takes its lists together, in a few statements; each
+// list is what its own query gives alone.
+TEST_P(OxbelData, TheWholeReadingGivesWhatEachListGivesAlone)
+{
+  Node("own", "Aprovar pedidos", kvarntest::kActivity, "proc");
+  Owner("own", "sub");
+  Set("own", "FreeText01", "3");
+  Set("own", "FreeText04", "Diretoria");
+  Node("obj", "Reduzir prazo", 12, "proc", "Em dias");
+  Node("ind", "Prazo médio", 111, "proc");
+  Set("ind", "FreeText01", "soma / n");
+  Connect("own", "obj", cxnType);
+  Connect("own", "ind", cxnType);
+  Node("lane", "O'Brien \\ Cia", kvarntest::kUnit, "sub", "Área");
+  Place("lane", kHorizontalLane, 0, 0);
+  Node("link", "Ligação", 167, "sub");
+  Node("timer", "Fechamento", 162, "sub");
+  Set("timer", "FreeText01", "Mensal");
+  Node("rule", TypeName(176), 176, "sub", "Regra sem nome");
+  Node("rule2", "Limite", 176, "sub");
+  AddModel("d1", "Detalhe", "sub", 4);
+  AddModel("d2", "Detalhe horizontal", "sub", 4);
+  for (const auto &[key, name, detail, x, y] :
+       {std::tuple<QString, QString, QString, int, int>{"a1", "Conferir", "d1", 300, 10},
+        {"a2", "Assinar", "d2", 10, 300}, {"a3", "Registrar", "", 10, 10}}) {
+    Node(key, name, kvarntest::kActivity, "sub");
+    Place(key, QVariant(), x, y);
+    if (!detail.isEmpty())
+      Set(key, "ModelIDChild", M(detail));
+    Set(key, "ModelIDAlloc", M("alloc"));
+  }
+  Put("a1", "sub", "a1-again");
+  Place("a1-again", QVariant(), 500, 0);
+  Node("d2lane", "Raia", kvarntest::kUnit, "d2");
+  Place("d2lane", kHorizontalLane, 0, 0);
+  int y = 0;
+  for (const auto &[key, model] : {std::pair<QString, QString>{"s1", "d1"}, {"s2", "d1"}, {"s3", "d2"}, {"s4", "d2"}}) {
+    Node(key, "Passo " + key, kvarntest::kActivity, model);
+    Place(key, QVariant(), 100 - y, y);
+    y += 10;
+  }
+  Node("act", "Emitir", kvarntest::kActivity, "alloc");
+  Node("in", "Requisição", 52, "alloc", "Pedido interno");
+  Node("out", "Pedido", 40, "alloc");
+  Connect("in", "act", cxnType);
+  Connect("act", "out", cxnType);
+  Node("law", "Lei 1", 50, "alloc", "Lei federal");
+  Node("erp", "ERP", 30, "alloc");
+  Node("doc", "Manual", 52, "alloc");
+  Set("doc", "Link2", "https://zorv.example/manual");
+  Node("term", "Pedido de compra", 56, "alloc");
+  Node("cargo", "Gerente", 20, "alloc");
+  Node("limit", "Até 10 mil", 20, "alloc", "Valor");
+  Connect("limit", "cargo", kApproval);
+
+  kOxbelQueries together = Queries();
+  const kOxbelManualData d = LoadOxbelManualData(together, M("sub"));
+  EXPECT_LE(together.StatementCount(), 5);
+
+  kOxbelQueries q = Queries();
+  QStringList a, b, c, e, f;
+  QString text;
+  const auto same = [](const QStringList &read, const QStringList &alone, const char *what) {
+    EXPECT_FALSE(alone.isEmpty()) << what;
+    EXPECT_EQ(read, alone) << what;
+  };
+  EXPECT_TRUE(q.GetModelName(M("sub"), text));
+  EXPECT_EQ(d.ModelName, text);
+  q.GetModelName(M("proc"), text);
+  EXPECT_EQ(d.ParentName, text);
+  q.GetModelName(M("top"), text);
+  EXPECT_EQ(d.GrandparentName, text);
+  EXPECT_EQ(d.ControlTexts, q.LoadControlTexts(M("sub")));
+  EXPECT_EQ(d.ControlTexts.at(3), "Diretoria");
+  q.GetLaneUnits(M("sub"), a, b);
+  same(d.LaneUnits, a, "lanes");
+  q.GetLinkEvents(M("sub"), a, b);
+  same(d.LinkEvents, a, "link events");
+  q.GetOwnerTargets(M("sub"), 12, a, b);
+  same(d.Objectives.Names, a, "objectives");
+  EXPECT_EQ(d.Objectives.Descriptions, b);
+  q.GetOwnerTargetsWithFreeTexts(M("sub"), 111, a, b, c, e, f);
+  same(d.IndicatorNames, a, "indicators");
+  EXPECT_EQ(d.IndicatorFreeText1, c);
+  q.GetTimerEvents(M("sub"), a, b, c);
+  same(d.TimerTexts, a, "timers");
+  EXPECT_EQ(d.TimerFreeText2, b);
+  q.GetActivityInputsOutputs(M("sub"), a, b, c, false);
+  same(d.InputNames, a, "inputs");
+  EXPECT_EQ(d.InputTypeNames, c);
+  q.GetActivityInputsOutputs(M("sub"), a, b, c, true);
+  same(d.OutputNames, a, "outputs");
+  EXPECT_EQ(d.OutputTypeNames, c);
+  q.GetAllocatedConnections(M("sub"), kApproval, a, b, c, e, true);
+  same(d.ApprovalNames, a, "approvals");
+  EXPECT_EQ(d.ApprovalOriginNames, c);
+  EXPECT_EQ(d.ApprovalOriginDescriptions, e);
+  for (const auto &[type, list, what] :
+       {std::tuple<int, const kOxbelNamedList *, const char *>{50, &d.Legislation, "legislation"},
+        {30, &d.Systems, "systems"}, {56, &d.Concepts, "concepts"}}) {
+    q.GetAllocatedObjects(M("sub"), type, a, b);
+    same(list->Names, a, what);
+    EXPECT_EQ(list->Descriptions, b) << what;
+  }
+  QStringList l1, l2, l3;
+  q.GetAllocatedObjectsWithLinks(M("sub"), 52, a, b, l1, l2, l3);
+  same(d.DocumentNames, a, "documents");
+  EXPECT_EQ(d.DocumentLink2, l2);
+  q.GetModelObjectsOfType(M("sub"), 176, a, b);
+  same(d.InternalRules.Names, a, "rules");
+  EXPECT_EQ(d.InternalRules.Descriptions, b);
+  q.GetDetailedActivities(M("sub"), a, b);
+  same(d.ActivityNames, a, "activities");
+  EXPECT_EQ(d.ActivitySteps, b);
+  // Left to right in the sub-process and in the horizontal detail model.
+  EXPECT_EQ(d.ActivityNames, QStringList({"Assinar", "Conferir", "Conferir"}));
+  EXPECT_EQ(d.ActivitySteps.value(0), "Passo s4\r\n\r\nPasso s3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, OxbelData, testing::Values(Backend::Sqlite, Backend::MariaDb),
