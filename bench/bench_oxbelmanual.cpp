@@ -191,10 +191,16 @@ QList<QPair<QString, QVariantList>> PlainStatements(const QString &key)
       {"SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1, dbObject.Link2, dbObject.Link3,"
        " dbObject.ObjectType" + occ + in + " AND dbObject.ObjectType IN (50,30,56,52)",
        allocs},
-      {"SELECT dbObject.Name, dbObject.ModelIDChild" + occ + " = ? AND dbObject.ModelIDChild IS NOT NULL", {sub}},
-      {"SELECT dbObject.Name, dbObjectOcc.ModelID FROM dbObjectOcc, dbObject, dbModel"
+      // The detailed activities and their detail models' activities and
+      // lanes, with the identifiers, places and kinds their order needs.
+      {"SELECT dbObject.Name, dbObject.Identifier, dbObjectOcc.PositionX, dbObjectOcc.PositionY,"
+       " dbObject.ModelIDChild" + occ + " = ? AND dbObject.ObjectType IN (" + acts + ")"
+       " AND dbObject.ModelIDChild IS NOT NULL",
+       {sub}},
+      {"SELECT dbObject.Name, dbObject.Identifier, dbObjectOcc.PositionX, dbObjectOcc.PositionY,"
+       " dbObjectOcc.ModelID, dbObjectOcc.ObjectOccType, dbObject.ObjectType FROM dbObjectOcc, dbObject, dbModel"
        " WHERE dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ModelID = dbModel.ModelID"
-       " AND dbModel.ModelIDParent = ? AND dbObject.ObjectType IN (" + acts + ")",
+       " AND dbModel.ModelIDParent = ? AND (dbObject.ObjectType IN (" + acts + ") OR dbObjectOcc.ObjectOccType = 146)",
        {sub}},
   };
   return statements;
