@@ -323,22 +323,21 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  const bool read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
+  // The type is kept off its index, so that the rows are found through the
+  // models (the objects of a type span the whole repository). A GAP drawn in
+  // no other model needs no look-up of its models later.
+  const QString columns =
+      QStringLiteral("AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
+      QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
+                     " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
+                     " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
+                     " WHERE M.ModelID = AO.ModelID) END")
+          .arg(kGapType);
+  const QString objects = QStringLiteral(" AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
+                          codes.join(QStringLiteral(", ")) + QLatin1Char(')');
+  const auto readRows = [&](const QString &sql, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
-    // The type is kept off its index, so that the rows are found through
-    // the models (the objects of a type span the whole repository). A GAP
-    // drawn in no other model needs no look-up of its models later.
-    if (!reader_.Open(q,
-                      QStringLiteral("SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
-                          QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
-                                         " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
-                                         " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
-                                         " WHERE M.ModelID = AO.ModelID) END")
-                              .arg(kGapType) +
-                          QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
-                          QStringLiteral(") AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
-                          codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                      values))
+    if (!reader_.Open(q, sql, values))
       return false;
     while (q.Next()) {
       const int type = q.Field(2).toInt();
@@ -359,7 +358,33 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       }
     }
     return q.LastError().isEmpty();
-  });
+  };
+  bool read = false;
+  if (!ofModel.isEmpty() && !models.isEmpty() && SqlDialectOf(reader_.Rows()) == DialectMySql) {
+    // MariaDB enters by the models when they come first as a table of their
+    // own, each once (UNION drops the repeats an IN list would ignore); a
+    // subquery in IN is scanned against every occurrence instead.
+    QString sql = QStringLiteral("SELECT STRAIGHT_JOIN ") + columns + QStringLiteral(" FROM (");
+    QVariantList values;
+    if (!first.isEmpty()) {
+      sql += QStringLiteral("SELECT ? AS M UNION SELECT PA.ModelIDAlloc");
+      values << BoundText(first);
+    } else {
+      sql += QStringLiteral("SELECT DISTINCT PA.ModelIDAlloc AS M");
+    }
+    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID) P,"
+                          " dbObjectOcc AO, dbObject A WHERE AO.ModelID = P.M") +
+           objects;
+    values << BoundText(ofModel);
+    read = readRows(sql, values);
+  } else {
+    read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
+      return readRows(QStringLiteral("SELECT ") + columns +
+                          QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
+                          QLatin1Char(')') + objects,
+                      values);
+    });
+  }
   if (read)
     out.models = QSet<QString>(models.cbegin(), models.cend());
   return read;
@@ -662,37 +687,34 @@ bool kTrevanPddLoader::QueryIntegration(const QString &processModel, const QStri
       " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ObjectOccIDOrigin = occOrigin.ObjectOccID"
       " AND occOrigin.ObjectID = objOrigin.ObjectID AND dbConnectorOcc.ObjectOccIDDestiny = occDestiny.ObjectOccID"
       " AND occDestiny.ObjectID = objDestiny.ObjectID");
-  const struct {
-    QString sql;
-    QVariantList values;
-  } queries[] = {
-      {QStringLiteral("SELECT DISTINCT dbObject.Name FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
-                      " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType") +
-           kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ?"),
-       {BoundText(processModel), BoundText(processObject)}},
-      {QStringLiteral("SELECT DISTINCT objOrigin.Name") + from + QStringLiteral(" AND objDestiny.ObjectID = ?") +
-           QStringLiteral(" AND objOrigin.ObjectType") + kProcessTypes + QStringLiteral(" AND objOrigin.ObjectID <> ?"),
-       {BoundText(scenarioModel), BoundText(processObject), BoundText(processObject)}},
-      {QStringLiteral("SELECT DISTINCT objDestiny.Name") + from + QStringLiteral(" AND objOrigin.ObjectID = ?") +
-           QStringLiteral(" AND objDestiny.ObjectType") + kProcessTypes +
-           QStringLiteral(" AND objDestiny.ObjectID <> ?"),
-       {BoundText(scenarioModel), BoundText(processObject), BoundText(processObject)}},
-  };
+  // The processes of the process model, then the scenario's predecessors
+  // and successors, each list distinct on its own, in one statement.
+  const QString sql =
+      QStringLiteral("SELECT DISTINCT dbObject.Name FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
+                     " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType") +
+      kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ? UNION ALL SELECT DISTINCT objOrigin.Name") + from +
+      QStringLiteral(" AND objDestiny.ObjectID = ? AND objOrigin.ObjectType") + kProcessTypes +
+      QStringLiteral(" AND objOrigin.ObjectID <> ? UNION ALL SELECT DISTINCT objDestiny.Name") + from +
+      QStringLiteral(" AND objOrigin.ObjectID = ? AND objDestiny.ObjectType") + kProcessTypes +
+      QStringLiteral(" AND objDestiny.ObjectID <> ?");
+  const QVariant process = BoundText(processObject);
   QStringList merged;
-  kAdoQuery &q = reader_.Rows();
-  for (const auto &query : queries) {
-    // A failed query leaves the header row only.
-    if (!reader_.Open(q, query.sql, query.values)) {
-      q.Close();
-      t.CellTexts.clear();
-      return false;
-    }
-    for (; !q.Eof(); q.Next()) {
-      const QString name = SpecCleanName(VariantToText(q.Field(0)));
-      if (!name.isEmpty())
-        merged << name;
-    }
-    q.Close();
+  kAdoRowReader r(reader_.Connection());
+  // A failed read leaves the header row only.
+  if (!reader_.Open(r, sql,
+                    {BoundText(processModel), process, BoundText(scenarioModel), process, process,
+                     BoundText(scenarioModel), process, process})) {
+    t.CellTexts.clear();
+    return false;
+  }
+  while (r.Next()) {
+    const QString name = SpecCleanName(VariantToText(r.Field(0)));
+    if (!name.isEmpty())
+      merged << name;
+  }
+  if (!r.LastError().isEmpty()) {
+    t.CellTexts.clear();
+    return false;
   }
   SpecSortNames(merged);
   // A name met before is written once, wherever its twin stands after the
