@@ -132,6 +132,29 @@ QString Text(const kAdoRowReader &r, int i)
   return text;
 }
 
+// QStringList::removeDuplicates for the few names of a model, without its
+// table.
+void RemoveRepeats(QStringList &names)
+{
+  if (names.size() > 16) {
+    names.removeDuplicates();
+    return;
+  }
+  for (qsizetype i = names.size() - 1; i > 0; --i)
+    for (qsizetype j = 0; j < i; ++j)
+      if (names.at(j) == names.at(i)) {
+        names.removeAt(i);
+        break;
+      }
+}
+
+// A whole number as Field(i).toInt() gives it, without the copies.
+int Whole(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
+}
+
 const QSet<int> &ActivityTypeSet()
 {
   static const QSet<int> types = [] {
@@ -148,7 +171,12 @@ const QSet<int> &ActivityTypeSet()
 QString TrevanItemNumber(int number, int total)
 {
   const int width = total < 100 ? 2 : total < 1000 ? 3 : 4;
-  return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+  if (number < 0)
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+  QString digits = QString::number(number);
+  if (digits.size() < width)
+    digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
+  return digits;
 }
 
 const std::vector<kSpecColumn> &TrevanIndicatorColumns()
@@ -269,9 +297,12 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
       allocations.insert(allocation);
       out.allocations << allocation;
     }
-    if (activityTypes.contains(q.Field(6).toInt()))
-      out.activities.push_back(
-          {Text(q, 0), Text(q, 1), Text(q, 2), allocation, q.Field(4).toDouble(), q.Field(5).toDouble()});
+    if (activityTypes.contains(Whole(q, 6))) {
+      qint64 x = 0, y = 0;
+      out.activities.push_back({Text(q, 0), Text(q, 1), Text(q, 2), allocation,
+                                q.WholeAt(4, x) ? double(x) : q.Field(4).toDouble(),
+                                q.WholeAt(5, y) ? double(y) : q.Field(5).toDouble()});
+    }
   }
   if (!q.LastError().isEmpty()) {
     out = ProcessObjects();
@@ -339,21 +370,36 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     kAdoRowReader q(reader_.Connection());
     if (!reader_.Open(q, sql, values))
       return false;
+    // A model's rows come together: its place is looked up once a run.
+    QString model;
+    int place = -1;
     while (q.Next()) {
-      const int type = q.Field(2).toInt();
-      const QString model = Text(q, 0);
+      const int type = Whole(q, 2);
+      const QString rowModel = Text(q, 0);
+      if (place < 0 || rowModel != model) {
+        model = rowModel;
+        auto it = out.index.constFind(model);
+        if (it == out.index.cend()) {
+          it = out.index.insert(model, int(out.names.size()));
+          out.names.emplace_back();
+        }
+        place = *it;
+      }
+      AllocationObjects::Names &names = out.names[size_t(place)];
+      const QString name = Text(q, 3);
       if (type == kSystemType)
-        out.systems[model] << Text(q, 3);
+        names.systems << name;
       else if (type == kTransactionType)
-        out.transactions[model] << Text(q, 3);
+        names.transactions << name;
       if (dimension.contains(type))
-        out.dimension[model] << Text(q, 3);
+        names.dimension << name;
       if (type == kGapType || type == p_.GapObjectType) {
-        AllocationObjects::Row row{model, Text(q, 1), Text(q, 3), Text(q, 4), type};
+        AllocationObjects::Row row{model, Text(q, 1), name, Text(q, 4), type};
         if (!q.IsNull(5))
-          row.elsewhere = q.Field(5).toInt();
+          row.elsewhere = Whole(q, 5);
         if (!q.IsNull(6))
-          row.modelType = q.Field(6).toInt();
+          row.modelType = Whole(q, 6);
+        row.names = place;
         out.gaps.push_back(std::move(row));
       }
     }
@@ -386,8 +432,15 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     });
   }
   if (read)
-    out.models = QSet<QString>(models.cbegin(), models.cend());
+    out.models = models;
   return read;
+}
+
+const kTrevanPddLoader::AllocationObjects::Names &kTrevanPddLoader::AllocationObjects::Of(const QString &model) const
+{
+  static const Names none;
+  const auto it = index.constFind(model);
+  return it == index.cend() ? none : names[size_t(*it)];
 }
 
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
@@ -433,11 +486,19 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
                       values))
       return false;
     qint64 type = 0;
+    // A model's rows come together: its list is looked up once a run (no
+    // other model is added to the table meanwhile).
+    QString model;
+    QStringList *names = nullptr;
     while (l.Next()) {
-      QStringList &names = roles[Text(l, 0)];
+      const QString rowModel = Text(l, 0);
+      if (!names || rowModel != model) {
+        model = rowModel;
+        names = &roles[model];
+      }
       for (int end : {1, 3})
         if (l.WholeAt(end, type) && type == kRoleType)
-          names << Text(l, end + 1);
+          *names << Text(l, end + 1);
     }
     return true;
   }, true);
@@ -462,11 +523,14 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     ++counter;
     // An allocation id of fewer than 2 characters names no model.
     const bool allocated = r.allocation.size() >= 2;
-    const auto names = [&](const QHash<QString, QStringList> &h) {
-      return allocated ? cell(h.value(r.allocation)) : reader_.EmptyText();
-    };
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), names(objects.systems),
-              names(objects.transactions), names(roles)});
+    if (!allocated) {
+      t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), reader_.EmptyText(),
+                reader_.EmptyText(), reader_.EmptyText()});
+      continue;
+    }
+    const AllocationObjects::Names &names = objects.Of(r.allocation);
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), cell(names.systems),
+              cell(names.transactions), cell(roles.value(r.allocation))});
   }
   return true;
 }
@@ -558,31 +622,37 @@ bool kTrevanPddLoader::QueryGaps(const QString &processModel, kSpecTable &t)
   return FillGaps(process, objects, t);
 }
 
-bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t)
+bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t,
+                                const QString &skip)
 {
   t.SetColumns(TrevanGapColumns(), 1);
   // The GAPs of the allocation models of the process model's objects; the
   // process's own allocation model is not one of them.
-  const QSet<QString> models(process.allocations.cbegin(), process.allocations.cend());
   struct Gap {
     QString objectId, name;
+    // Known from its row when drawn in that model only: the place of the
+    // model's names when it is a FAD (-1: none). Else the FADs it is
+    // drawn in, looked up.
+    bool known = false;
+    int names = -1;
+    QStringList fads;
   };
   std::vector<Gap> rows;
-  QSet<QString> seen;
-  // The FADs of the GAPs drawn in one model only, known from their rows.
-  QHash<QString, QStringList> gapModels;
-  QSet<QString> known;
+  QHash<QString, int> place;  // a GAP's row
   for (const AllocationObjects::Row &r : objects.gaps) {
-    if (r.type != kGapType || !models.contains(r.model))
+    if (r.type != kGapType || (!skip.isEmpty() && r.model == skip))
       continue;
-    if (r.elsewhere == 0 && r.modelType >= 0 && !known.contains(r.objectId)) {
-      known.insert(r.objectId);
-      if (r.modelType == kAllocationModelType)
-        gapModels[r.objectId] << r.model;
+    const qsizetype before = place.size();
+    int &at = place[r.objectId];
+    if (place.size() != before) {
+      at = int(rows.size());
+      rows.push_back({r.objectId, r.name, false, -1, {}});
     }
-    if (!seen.contains(r.objectId)) {
-      seen.insert(r.objectId);
-      rows.push_back({r.objectId, r.name});
+    Gap &g = rows[size_t(at)];
+    if (r.elsewhere == 0 && r.modelType >= 0 && !g.known) {
+      g.known = true;
+      if (r.modelType == kAllocationModelType)
+        g.names = r.names;
     }
   }
   if (rows.empty()) {
@@ -595,16 +665,21 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     return a.objectId < b.objectId;
   });
 
-  // The systems sharing a FAD with each GAP: the GAPs' models, then the
-  // systems of those models, each list read by its keys.
-  QHash<QString, QStringList> systems;
-  if (!SystemTypes().isEmpty()) {
-    QStringList gapIds;
+  // The systems sharing a FAD with each GAP: for a GAP drawn elsewhere too,
+  // its FADs, then the systems of those not read with the objects, each
+  // list read by its keys.
+  const bool systemsKnown = !SystemTypes().isEmpty();
+  QHash<QString, QStringList> unreadSystems;
+  QSet<QString> read;
+  QStringList gapIds;
+  if (systemsKnown)
     for (const Gap &g : rows)
-      if (!known.contains(g.objectId))
+      if (!g.known)
         gapIds << g.objectId;
-    // The FADs each other GAP is drawn in; those whose objects were read
-    // above are not read again.
+  if (!gapIds.isEmpty()) {
+    place.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+      place.insert(rows[i].objectId, int(i));
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
@@ -615,23 +690,26 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
                                 .arg(kAllocationModelType),
                         values))
         return false;
-      while (l.Next())
-        gapModels[Text(l, 0)] << Text(l, 1);
+      while (l.Next()) {
+        const auto it = place.constFind(Text(l, 0));
+        if (it != place.cend())
+          rows[size_t(*it)].fads << Text(l, 1);
+      }
       return true;
     });
+    read = QSet<QString>(objects.models.cbegin(), objects.models.cend());
     QStringList unread;
     QSet<QString> fadSeen;
-    for (const QStringList &fads : std::as_const(gapModels))
-      for (const QString &model : fads)
+    for (const Gap &g : rows)
+      for (const QString &model : g.fads)
         if (!fadSeen.contains(model)) {
           fadSeen.insert(model);
-          if (!objects.models.contains(model))
+          if (!read.contains(model))
             unread << model;
         }
     QStringList codes;
     for (int type : SystemTypes())
       codes << QString::number(type);
-    QHash<QString, QStringList> unreadSystems;
     ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
@@ -646,12 +724,6 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
         unreadSystems[Text(l, 0)] << Text(l, 1);
       return true;
     });
-    for (auto it = gapModels.cbegin(); it != gapModels.cend(); ++it) {
-      QStringList &names = systems[it.key()];
-      for (const QString &model : it.value())
-        names << (objects.models.contains(model) ? objects.dimension.value(model) : unreadSystems.value(model));
-      names.removeDuplicates();
-    }
   }
   // The same few system lists recur from GAP to GAP: each is sorted and
   // cleaned once.
@@ -662,7 +734,16 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     if (r.name.isEmpty())
       continue;
     ++counter;
-    QStringList names = systems.value(r.objectId);
+    QStringList names;
+    if (!systemsKnown) {
+    } else if (r.known) {
+      if (r.names >= 0)
+        names = objects.names[size_t(r.names)].dimension;
+    } else {
+      for (const QString &model : r.fads)
+        names << (read.contains(model) ? objects.Of(model).dimension : unreadSystems.value(model));
+    }
+    RemoveRepeats(names);
     const QString key = names.join(QChar(0x1f));
     auto it = cells.constFind(key);
     if (it == cells.cend()) {
@@ -848,7 +929,10 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   FillActivityTexts(process.activities, s.ActivityTexts);
   QueryMasterData(processAllocModel, s.MasterData);
   if (processRead && objectsRead) {
-    FillGaps(process, objects, s.Gaps);
+    // The process's own allocation model was read for the rationals only,
+    // unless an object of the process is allocated to it too.
+    const bool own = processAllocModel.size() > 3 && !process.allocations.contains(processAllocModel);
+    FillGaps(process, objects, s.Gaps, own ? processAllocModel : QString());
   } else {
     s.Gaps.SetColumns(TrevanGapColumns(), 1);
     Empty(s.Gaps);

@@ -104,16 +104,23 @@ class kTrevanPddLoader {
   // models, with the GAPs' rational column, and the objects of the
   // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
-    QHash<QString, QStringList> systems, transactions, dimension;  // by model
-    QSet<QString> models;  // every model read
+    struct Names {
+      QStringList systems, transactions, dimension;
+    };
+    std::vector<Names> names;   // of the models with rows
+    QHash<QString, int> index;  // a model's place in names
+    QStringList models;         // every model read
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;
       // For a GAP: how often it is drawn in other models, and the type of
       // this model (-1: not read).
       int elsewhere = -1, modelType = -1;
+      int names = -1;  // the model's place in names
     };
     std::vector<Row> gaps;
+    // The names of the model's objects; none when it has no rows.
+    const Names &Of(const QString &model) const;
   };
   // One statement for the model's objects; false when it fails.
   bool ReadProcessObjects(const QString &modelId, ProcessObjects &out);
@@ -130,7 +137,10 @@ class kTrevanPddLoader {
   bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t,
                       const QString &ofModel = QString());
   bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
-  bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t);
+  // The GAPs of the process's allocation models; the rows of skip (a model
+  // read besides them) are left out.
+  bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t,
+                const QString &skip = QString());
   bool FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t);
   // The models the rationals are searched in: the process's own allocation
   // model (an id longer than 3 characters), then the objects' ones.
