@@ -262,8 +262,17 @@ bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
                                 " AND dbObject.ObjectType = %3")
                      .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
                      .arg(p_.IndicatorObjectType),
-                 {BoundText(modelId)}, rows) ||
-      rows.empty()) {
+                 {BoundText(modelId)}, rows)) {
+    Empty(t);
+    return false;
+  }
+  return FillIndicators(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillIndicators(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanIndicatorColumns(), 1);
+  if (rows.empty()) {
     Empty(t);
     return false;
   }
@@ -573,8 +582,7 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
                                    " AND dbObject.ObjectType = %2")
                         .arg(p_.MasterDataColumn)
                         .arg(p_.MasterDataObjectType),
-                    {BoundText(processAllocModel)}) ||
-      q.Eof()) {
+                    {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
     return false;
@@ -583,6 +591,16 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
   for (; !q.Eof(); q.Next())
     rows.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1))});
   q.Close();
+  return FillMasterData(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillMasterData(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanMasterDataColumns(), 1);
+  if (rows.empty()) {
+    Empty(t);
+    return false;
+  }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const QStringList &a, const QStringList &b) { return SpecNameLess(a[0], b[0]); });
   const int total = int(rows.size());
@@ -883,8 +901,7 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
                                    " AND dbObject.ObjectType = %2")
                         .arg(p_.ImpactColumn)
                         .arg(p_.ImpactObjectType),
-                    {BoundText(processAllocModel)}) ||
-      q.Eof()) {
+                    {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
     return false;
@@ -893,6 +910,16 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
   for (; !q.Eof(); q.Next())
     rows.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1))});
   q.Close();
+  return FillImpacts(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillImpacts(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanImpactColumns(), 1);
+  if (rows.empty()) {
+    Empty(t);
+    return false;
+  }
   // By the impact type's text, then by name, so both databases agree.
   std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
     if (a[1] != b[1])
@@ -910,11 +937,85 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
   return true;
 }
 
+bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPddSections &s)
+{
+  const int indicator = p_.IndicatorObjectType, masterData = p_.MasterDataObjectType, impact = p_.ImpactObjectType;
+  if (processAllocModel.size() < 3 || indicator == masterData || indicator == impact || masterData == impact ||
+      !SpecObjectTextColumn(p_.IndicatorColumn1) || !SpecObjectTextColumn(p_.IndicatorColumn2) ||
+      !SpecObjectTextColumn(p_.MasterDataColumn) || !SpecObjectTextColumn(p_.ImpactColumn))
+    return false;
+  // Each type's columns, the others NULL in its rows. The rows are made
+  // distinct here as each table's own statement makes them (a computed
+  // long text does not come through MariaDB's driver).
+  const QString ofIndicator = QStringLiteral("CASE WHEN A.ObjectType = %1 THEN %2 END").arg(indicator);
+  const QString sql =
+      QStringLiteral("SELECT A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"
+                     " THEN A.%4 WHEN %5 THEN A.%6 END, ")
+          .arg(indicator)
+          .arg(p_.IndicatorColumn1)
+          .arg(masterData)
+          .arg(p_.MasterDataColumn)
+          .arg(impact)
+          .arg(p_.ImpactColumn) +
+      ofIndicator.arg(QStringLiteral("A.") + p_.IndicatorColumn2) + QStringLiteral(", ") +
+      ofIndicator.arg(QStringLiteral("O.PositionX")) + QStringLiteral(", ") +
+      ofIndicator.arg(QStringLiteral("O.PositionY")) +
+      QStringLiteral(" FROM dbObjectOcc O, dbObject A WHERE O.ModelID = ? AND O.ObjectID = A.ObjectID"
+                     " AND +A.ObjectType IN (%1, %2, %3)")
+          .arg(indicator)
+          .arg(masterData)
+          .arg(impact);
+  // MariaDB compares texts without their trailing blanks.
+  const bool padSpace = SqlDialectOf(reader_.Rows()) == DialectMySql;
+  std::vector<QStringList> indicators, masterRows, impacts;
+  QSet<QString> seen;
+  kAdoRowReader r(reader_.Connection());
+  bool read = reader_.Open(r, sql, {BoundText(processAllocModel)});
+  while (read && r.Next()) {
+    const int type = Whole(r, 0);
+    const int columns = type == indicator ? 6 : 2;
+    QStringList row;
+    QString key = QString::number(type);
+    for (int i = 1; i <= 6; ++i) {
+      // The description is the indicators' only.
+      if (i == 2 && type != indicator)
+        continue;
+      if (row.size() == columns)
+        break;
+      const QString text = VariantToText(r.Field(i));
+      row << text;
+      if (r.IsNull(i)) {
+        key += QChar(0x1e);
+      } else {
+        qsizetype n = text.size();
+        while (padSpace && n > 0 && text.at(n - 1) == QLatin1Char(' '))
+          --n;
+        key += QChar(0x1d);
+        key += QStringView(text).left(n);
+      }
+    }
+    if (seen.contains(key))
+      continue;
+    seen.insert(key);
+    (type == indicator ? indicators : type == masterData ? masterRows : impacts).push_back(std::move(row));
+  }
+  if (!read || !r.LastError().isEmpty())
+    indicators.clear(), masterRows.clear(), impacts.clear();
+  FillIndicators(std::move(indicators), s.Indicators);
+  FillMasterData(std::move(masterRows), s.MasterData);
+  FillImpacts(std::move(impacts), s.Impacts);
+  return true;
+}
+
 void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &scenarioModel,
                                     const QString &processObject, const QString &processAllocModel,
                                     kTrevanPddSections &s)
 {
-  QueryIndicators(processAllocModel, s.Indicators);
+  // The process allocation model's own tables in one statement where their
+  // types differ, else each on its own.
+  const bool ownRead = ReadOwnTables(processAllocModel, s);
+  if (!ownRead)
+    QueryIndicators(processAllocModel, s.Indicators);
   // The process model's objects are read once, and the objects of every
   // allocation model the tables search (the activities', the GAPs' and
   // the rationals') in one list.
@@ -927,7 +1028,8 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
       ReadAllocationObjects(models, objects, ofModel, processAllocModel.size() > 3 ? processAllocModel : QString());
   FillActivities(process.activities, objects, s.Activities, ofModel);
   FillActivityTexts(process.activities, s.ActivityTexts);
-  QueryMasterData(processAllocModel, s.MasterData);
+  if (!ownRead)
+    QueryMasterData(processAllocModel, s.MasterData);
   if (processRead && objectsRead) {
     // The process's own allocation model was read for the rationals only,
     // unless an object of the process is allocated to it too.
@@ -945,5 +1047,6 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   } else {
     FillRationals(models, objects, s.Rationals);
   }
-  QueryImpacts(processAllocModel, s.Impacts);
+  if (!ownRead)
+    QueryImpacts(processAllocModel, s.Impacts);
 }

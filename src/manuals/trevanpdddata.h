@@ -125,6 +125,14 @@ class kTrevanPddLoader {
   // One statement for the model's objects; false when it fails.
   bool ReadProcessObjects(const QString &modelId, ProcessObjects &out);
   bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
+  // The tables' rows as read, sorted and numbered into t.
+  bool FillIndicators(std::vector<QStringList> rows, kSpecTable &t) const;
+  bool FillMasterData(std::vector<QStringList> rows, kSpecTable &t) const;
+  bool FillImpacts(std::vector<QStringList> rows, kSpecTable &t) const;
+  // The indicators, master data and impacts of the process allocation
+  // model in one statement into s; false, nothing read, when their types
+  // are not distinct or a column is not one of the fixed series.
+  bool ReadOwnTables(const QString &processAllocModel, kTrevanPddSections &s);
   // The allocation models the activities name (2 characters or more), each once.
   static QStringList ActivityAllocations(const std::vector<Activity> &rows);
   // One statement per few hundred models, each entering by the model. When
