@@ -95,22 +95,21 @@ bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
   return true;
 }
 
-// Runs read with the text after "IN (" giving the models, and its values:
-// on SQLite, when the models are the allocation models of ofModel's objects
-// (after first, when given), once with a subquery giving them, which spares
-// binding and parsing the keys; else once per chunk of the keys. MariaDB
-// takes the subquery too where mariaDb says so (it plans some statements
-// better from a bound list, and a subquery with UNION badly). No model, no
-// statement.
-template <typename Read>
-bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
-                   const QString &first, Read &&read, bool mariaDb = false)
+// Whether the models of a read are taken through a subquery giving the
+// allocation models of ofModel's objects (after first, when given), which
+// spares binding and parsing their keys: on SQLite, and on MariaDB where
+// mariaDb says so (it plans some statements better from a bound list, and
+// a subquery with UNION badly).
+bool ThroughObjects(kProcessSpecReader &reader, const QString &ofModel, const QString &first, bool mariaDb)
 {
-  if (models.isEmpty())
-    return true;
-  const bool sqlite = SqlDialectOf(reader.Rows()) == DialectSqlite;
-  if (ofModel.isEmpty() || !(sqlite || (mariaDb && first.isEmpty())))
-    return ForEachChunk(IdsPerStatement(reader), models, read);
+  return !ofModel.isEmpty() &&
+         (SqlDialectOf(reader.Rows()) == DialectSqlite || (mariaDb && first.isEmpty()));
+}
+
+// Runs read once with that subquery as the text after "IN (", and its values.
+template <typename Read>
+bool ReadThroughObjects(const QString &ofModel, const QString &first, Read &&read)
+{
   QString sql;
   QVariantList values;
   if (!first.isEmpty()) {
@@ -121,6 +120,20 @@ bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const 
                         " AND PO.ObjectID = PA.ObjectID");
   values << BoundText(ofModel);
   return read(sql, values);
+}
+
+// Runs read with the text after "IN (" giving the models, and its values:
+// through the objects where ThroughObjects says so, else once per chunk of
+// the keys. No model, no statement.
+template <typename Read>
+bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
+                   const QString &first, Read &&read, bool mariaDb = false)
+{
+  if (models.isEmpty())
+    return true;
+  if (!ThroughObjects(reader, ofModel, first, mariaDb))
+    return ForEachChunk(IdsPerStatement(reader), models, read);
+  return ReadThroughObjects(ofModel, first, read);
 }
 
 // The text of a column as VariantToText gives it, without the copies.
@@ -171,12 +184,14 @@ const QSet<int> &ActivityTypeSet()
 QString TrevanItemNumber(int number, int total)
 {
   const int width = total < 100 ? 2 : total < 1000 ? 3 : 4;
-  if (number < 0)
+  if (number < 0 || number >= (width == 2 ? 100 : width == 3 ? 1000 : 10000))
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
-  QString digits = QString::number(number);
-  if (digits.size() < width)
-    digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
-  return digits;
+  // The digits written into the padded text itself: one allocation a row.
+  QString text(width, QLatin1Char('0'));
+  QChar *at = text.data() + width;
+  for (int n = number; n > 0; n /= 10)
+    *--at = QLatin1Char(char('0' + n % 10));
+  return text;
 }
 
 const std::vector<kSpecColumn> &TrevanIndicatorColumns()
@@ -479,7 +494,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   const QString roleName = QStringLiteral("CASE WHEN %1.ObjectType = %2 THEN %1.Name END");
   // Through the objects, the roles of every allocation model are read, the
   // activities' among them.
-  ForEachModels(reader_, ActivityAllocations(rows), ofModel, QString(), [&](const QString &placeholders, const QVariantList &values) {
+  const auto readRoles = [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
     if (!reader_.Open(l,
                       QStringLiteral("SELECT CO.ModelID, O1.ObjectType, ") + roleName.arg(QStringLiteral("O1")).arg(kRoleType) +
@@ -510,13 +525,20 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
           *names << Text(l, end + 1);
     }
     return true;
-  }, true);
+  };
+  // Through the objects, only whether an activity names a model matters.
+  if (ThroughObjects(reader_, ofModel, QString(), true)) {
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const Activity &r) { return r.allocation.size() >= 2; }))
+      ReadThroughObjects(ofModel, QString(), readRoles);
+  } else {
+    ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), readRoles);
+  }
 
   // The same few lists recur from model to model: each is sorted and
   // cleaned once.
   QHash<QString, QString> cells;
   const auto cell = [&](const QStringList &names) {
-    const QString key = names.join(QChar(0x1f));
+    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
     const auto it = cells.constFind(key);
     if (it != cells.cend())
       return *it;
@@ -762,7 +784,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
         names << (read.contains(model) ? objects.Of(model).dimension : unreadSystems.value(model));
     }
     RemoveRepeats(names);
-    const QString key = names.join(QChar(0x1f));
+    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
     auto it = cells.constFind(key);
     if (it == cells.cend()) {
       SpecSortNames(names);
