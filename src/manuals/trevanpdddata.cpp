@@ -323,9 +323,10 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
     }
     if (activityTypes.contains(Whole(q, 6))) {
       qint64 x = 0, y = 0;
-      out.activities.push_back({Text(q, 0), Text(q, 1), Text(q, 2), allocation,
+      const QString name = Text(q, 1);
+      out.activities.push_back({Text(q, 0), name, Text(q, 2), allocation,
                                 q.WholeAt(4, x) ? double(x) : q.Field(4).toDouble(),
-                                q.WholeAt(5, y) ? double(y) : q.Field(5).toDouble()});
+                                q.WholeAt(5, y) ? double(y) : q.Field(5).toDouble(), SpecCleanName(name)});
     }
   }
   if (!q.LastError().isEmpty()) {
@@ -547,6 +548,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     return text;
   };
   const int total = int(rows.size());
+  t.CellTexts.reserve(t.CellTexts.size() + 5 * rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
     if (r.name.isEmpty())
@@ -555,12 +557,12 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     // An allocation id of fewer than 2 characters names no model.
     const bool allocated = r.allocation.size() >= 2;
     if (!allocated) {
-      t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), reader_.EmptyText(),
+      t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), reader_.EmptyText(),
                 reader_.EmptyText(), reader_.EmptyText()});
       continue;
     }
     const AllocationObjects::Names &names = objects.Of(r.allocation);
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), cell(names.systems),
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cell(names.systems),
               cell(names.transactions), cell(roles.value(r.allocation))});
   }
   return true;
@@ -583,7 +585,7 @@ bool kTrevanPddLoader::FillActivityTexts(const std::vector<Activity> &rows, kTre
   const int total = int(rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
-    const QString name = SpecCleanName(r.name);
+    const QString &name = r.cleanName;
     if (name.isEmpty())
       continue;
     ++counter;
@@ -769,6 +771,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   // cleaned once.
   QHash<QString, QString> cells;
   const int total = int(rows.size());
+  t.CellTexts.reserve(t.CellTexts.size() + 3 * rows.size());
   int counter = 0;
   for (const Gap &r : rows) {
     if (r.name.isEmpty())

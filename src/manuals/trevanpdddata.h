@@ -93,6 +93,7 @@ class kTrevanPddLoader {
   struct Activity {
     QString objectId, name, description, allocation;
     double x = 0, y = 0;
+    QString cleanName;  // SpecCleanName(name), made once for both tables
   };
   // The process model's objects: its activity occurrences in the document's
   // order and the allocation models of all its objects, each once.
