@@ -370,7 +370,12 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   QList<int> types{kSystemType, kTransactionType, kGapType};
   if (!types.contains(p_.GapObjectType))
     types << p_.GapObjectType;
-  const QList<int> &dimension = SystemTypes();
+  // MariaDB joins the types of the systems' dimension to the rows, sparing
+  // a statement of their own; SQLite reads them first, sparing the join
+  // on every row.
+  const bool mariaDb = SqlDialectOf(reader_.Rows()) == DialectMySql;
+  static const QList<int> noTypes;
+  const QList<int> &dimension = mariaDb ? noTypes : SystemTypes();
   for (int type : dimension)
     if (!types.contains(type))
       types << type;
@@ -388,9 +393,16 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
                      " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
                      " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
                      " WHERE M.ModelID = AO.ModelID) END")
-          .arg(kGapType);
-  const QString objects = QStringLiteral(" AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
-                          codes.join(QStringLiteral(", ")) + QLatin1Char(')');
+          .arg(kGapType) +
+      (mariaDb ? QStringLiteral(", T.ObjectType") : QString());
+  const QString tables =
+      QStringLiteral("dbObjectOcc AO, dbObject A") +
+      (mariaDb ? QStringLiteral(" LEFT JOIN dbObjectType T ON T.ObjectType = A.ObjectType AND T.DimensionType = %1")
+                     .arg(kSystemDimension)
+               : QString());
+  const QString objects = QStringLiteral(" AND AO.ObjectID = A.ObjectID AND (+A.ObjectType IN (") +
+                          codes.join(QStringLiteral(", ")) +
+                          (mariaDb ? QStringLiteral(") OR T.ObjectType IS NOT NULL)") : QStringLiteral("))"));
   const auto readRows = [&](const QString &sql, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
     if (!reader_.Open(q, sql, values))
@@ -416,7 +428,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
         names.systems << name;
       else if (type == kTransactionType)
         names.transactions << name;
-      if (dimension.contains(type))
+      if (mariaDb ? !q.IsNull(7) : dimension.contains(type))
         names.dimension << name;
       if (type == kGapType || type == p_.GapObjectType) {
         AllocationObjects::Row row{model, Text(q, 1), name, Text(q, 4), type};
@@ -431,7 +443,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     return q.LastError().isEmpty();
   };
   bool read = false;
-  if (!ofModel.isEmpty() && !models.isEmpty() && SqlDialectOf(reader_.Rows()) == DialectMySql) {
+  if (!ofModel.isEmpty() && !models.isEmpty() && mariaDb) {
     // MariaDB enters by the models when they come first as a table of their
     // own, each once (UNION drops the repeats an IN list would ignore); a
     // subquery in IN is scanned against every occurrence instead.
@@ -443,16 +455,14 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     } else {
       sql += QStringLiteral("SELECT DISTINCT PA.ModelIDAlloc AS M");
     }
-    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID) P,"
-                          " dbObjectOcc AO, dbObject A WHERE AO.ModelID = P.M") +
-           objects;
+    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID) P, ") +
+           tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
     values << BoundText(ofModel);
     read = readRows(sql, values);
   } else {
     read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
-      return readRows(QStringLiteral("SELECT ") + columns +
-                          QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
-                          QLatin1Char(')') + objects,
+      return readRows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tables +
+                          QStringLiteral(" WHERE AO.ModelID IN (") + placeholders + QLatin1Char(')') + objects,
                       values);
     });
   }
@@ -710,14 +720,17 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   // The systems sharing a FAD with each GAP: for a GAP drawn elsewhere too,
   // its FADs, then the systems of those not read with the objects, each
   // list read by its keys.
-  const bool systemsKnown = !SystemTypes().isEmpty();
   QHash<QString, QStringList> unreadSystems;
   QSet<QString> read;
   QStringList gapIds;
-  if (systemsKnown)
-    for (const Gap &g : rows)
-      if (!g.known)
-        gapIds << g.objectId;
+  for (const Gap &g : rows)
+    if (!g.known)
+      gapIds << g.objectId;
+  // Without types in the dimension no GAP has systems (a known one finds
+  // none among its model's names either).
+  const bool systemsKnown = gapIds.isEmpty() || !SystemTypes().isEmpty();
+  if (!systemsKnown)
+    gapIds.clear();
   if (!gapIds.isEmpty()) {
     place.clear();
     for (size_t i = 0; i < rows.size(); ++i)

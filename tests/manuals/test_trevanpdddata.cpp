@@ -274,11 +274,11 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The model's objects, the dimension's types (read once per run) and its
-  // allocation models' objects with their systems; each GAP is drawn there
-  // only, so its models need no look-up: each list read once, whatever the
-  // number of GAPs.
-  EXPECT_EQ(loader.StatementCount(), 3);
+  // The model's objects, the dimension's types (read once per run; MariaDB
+  // joins them to the objects instead) and its allocation models' objects
+  // with their systems; each GAP is drawn there only, so its models need no
+  // look-up: each list read once, whatever the number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), GetParam() == Backend::MariaDb ? 2 : 3);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
   EXPECT_EQ(loader.StatementCount(), 2);
