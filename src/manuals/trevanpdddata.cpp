@@ -307,7 +307,7 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
   out = ProcessObjects();
   kAdoRowReader q(reader_.Connection());
   if (!reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
+                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
                                    " dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObject.ObjectType"
                                    " FROM dbObjectOcc, dbObject"
                                    " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
@@ -316,17 +316,17 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
   const QSet<int> &activityTypes = ActivityTypeSet();
   QSet<QString> allocations;
   while (q.Next()) {
-    const QString allocation = Text(q, 3);
-    if (!q.IsNull(3) && !allocations.contains(allocation)) {
+    const QString allocation = Text(q, 2);
+    if (!q.IsNull(2) && !allocations.contains(allocation)) {
       allocations.insert(allocation);
       out.allocations << allocation;
     }
-    if (activityTypes.contains(Whole(q, 6))) {
+    if (activityTypes.contains(Whole(q, 5))) {
       qint64 x = 0, y = 0;
-      const QString name = Text(q, 1);
-      out.activities.push_back({Text(q, 0), name, Text(q, 2), allocation,
-                                q.WholeAt(4, x) ? double(x) : q.Field(4).toDouble(),
-                                q.WholeAt(5, y) ? double(y) : q.Field(5).toDouble(), SpecCleanName(name)});
+      const QString name = Text(q, 0);
+      out.activities.push_back({name, Text(q, 1), allocation,
+                                q.WholeAt(3, x) ? double(x) : q.Field(3).toDouble(),
+                                q.WholeAt(4, y) ? double(y) : q.Field(4).toDouble(), SpecCleanName(name)});
     }
   }
   if (!q.LastError().isEmpty()) {

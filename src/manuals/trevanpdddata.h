@@ -91,7 +91,7 @@ class kTrevanPddLoader {
  private:
   // An activity occurrence of the process model.
   struct Activity {
-    QString objectId, name, description, allocation;
+    QString name, description, allocation;
     double x = 0, y = 0;
     QString cleanName;  // SpecCleanName(name), made once for both tables
   };
