@@ -21,6 +21,8 @@ constexpr int kSystemType = 30;
 constexpr int kTransactionType = 32;
 constexpr int kRoleType = 21;
 constexpr int kExecutes = 19;
+// The type a row of an executing role carries among the objects' rows.
+constexpr int kRoleRow = -1;
 constexpr int kGapType = 70;
 constexpr int kAllocationModelType = 21;
 constexpr int kSystemDimension = 30;
@@ -364,7 +366,7 @@ QStringList kTrevanPddLoader::ActivityAllocations(const std::vector<Activity> &r
 }
 
 bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel,
-                                             const QString &first)
+                                             const QString &first, bool withRoles)
 {
   out = AllocationObjects();
   QList<int> types{kSystemType, kTransactionType, kGapType};
@@ -424,6 +426,10 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       }
       AllocationObjects::Names &names = out.names[size_t(place)];
       const QString name = Text(q, 3);
+      if (type == kRoleRow) {
+        names.roles << name;
+        continue;
+      }
       if (type == kSystemType)
         names.systems << name;
       else if (type == kTransactionType)
@@ -447,7 +453,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     // MariaDB enters by the models when they come first as a table of their
     // own, each once (UNION drops the repeats an IN list would ignore); a
     // subquery in IN is scanned against every occurrence instead.
-    QString sql = QStringLiteral("SELECT STRAIGHT_JOIN ") + columns + QStringLiteral(" FROM (");
+    QString sql = QStringLiteral("WITH P AS (");
     QVariantList values;
     if (!first.isEmpty()) {
       sql += QStringLiteral("SELECT ? AS M UNION SELECT PA.ModelIDAlloc");
@@ -455,10 +461,30 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     } else {
       sql += QStringLiteral("SELECT DISTINCT PA.ModelIDAlloc AS M");
     }
-    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID) P, ") +
-           tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
+    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID)"
+                          " SELECT STRAIGHT_JOIN ") +
+           columns + QStringLiteral(" FROM P, ") + tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
     values << BoundText(ofModel);
-    read = readRows(sql, values);
+    // The executing roles come along, a row for each end of an "executa"
+    // connector that is a role, in the same statement. When that fails the
+    // objects are read alone, and the roles apart, so that a failed read of
+    // the roles costs their column only.
+    QString roles;
+    for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"})
+      roles += QStringLiteral(" UNION ALL SELECT STRAIGHT_JOIN CO.ModelID, NULL, %1, R.Name, NULL, NULL, NULL, NULL"
+                              " FROM P, dbConnectorOcc CO, dbConnector C, dbObject R WHERE CO.ModelID = P.M"
+                              " AND C.ConnectorID = CO.ConnectorID AND C.ConnectorType = %2 AND R.ObjectID = C.%3"
+                              " AND R.ObjectType = %4")
+                   .arg(kRoleRow)
+                   .arg(kExecutes)
+                   .arg(QLatin1String(end))
+                   .arg(kRoleType);
+    read = withRoles && readRows(sql + roles, values);
+    out.rolesRead = read;
+    if (!read) {
+      out = AllocationObjects();
+      read = readRows(sql, values);
+    }
   } else {
     read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
       return readRows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tables +
@@ -538,7 +564,8 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     return true;
   };
   // Through the objects, only whether an activity names a model matters.
-  if (ThroughObjects(reader_, ofModel, QString(), true)) {
+  if (objects.rolesRead) {
+  } else if (ThroughObjects(reader_, ofModel, QString(), true)) {
     if (std::any_of(rows.cbegin(), rows.cend(), [](const Activity &r) { return r.allocation.size() >= 2; }))
       ReadThroughObjects(ofModel, QString(), readRoles);
   } else {
@@ -573,7 +600,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     }
     const AllocationObjects::Names &names = objects.Of(r.allocation);
     t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cell(names.systems),
-              cell(names.transactions), cell(roles.value(r.allocation))});
+              cell(names.transactions), cell(objects.rolesRead ? names.roles : roles.value(r.allocation))});
   }
   return true;
 }
@@ -1062,8 +1089,8 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   const QStringList models = RationalModels(process, processAllocModel);
   const QString ofModel = processRead ? processModel : QString();
   AllocationObjects objects;
-  const bool objectsRead =
-      ReadAllocationObjects(models, objects, ofModel, processAllocModel.size() > 3 ? processAllocModel : QString());
+  const bool objectsRead = ReadAllocationObjects(models, objects, ofModel,
+                                                 processAllocModel.size() > 3 ? processAllocModel : QString(), true);
   FillActivities(process.activities, objects, s.Activities, ofModel);
   FillActivityTexts(process.activities, s.ActivityTexts);
   if (!ownRead)

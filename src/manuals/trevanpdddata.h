@@ -106,11 +106,12 @@ class kTrevanPddLoader {
   // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
     struct Names {
-      QStringList systems, transactions, dimension;
+      QStringList systems, transactions, dimension, roles;
     };
     std::vector<Names> names;   // of the models with rows
     QHash<QString, int> index;  // a model's place in names
     QStringList models;         // every model read
+    bool rolesRead = false;     // the roles too, where the models were read at once
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;
@@ -139,9 +140,11 @@ class kTrevanPddLoader {
   // One statement per few hundred models, each entering by the model. When
   // ofModel is given, models are exactly the allocation models of its
   // objects, after first when first is given (SQLite then reads them
-  // through the objects instead of a list of keys).
+  // through the objects instead of a list of keys; MariaDB through a table
+  // of them, in one statement that also reads the executing roles of those
+  // models when withRoles asks for them).
   bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel = QString(),
-                             const QString &first = QString());
+                             const QString &first = QString(), bool withRoles = false);
   // ofModel as above: the model whose objects the rows are.
   bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t,
                       const QString &ofModel = QString());
