@@ -427,15 +427,15 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       AllocationObjects::Names &names = out.names[size_t(place)];
       const QString name = Text(q, 3);
       if (type == kRoleRow) {
-        names.roles << name;
+        names.roles.Add(name);
         continue;
       }
       if (type == kSystemType)
-        names.systems << name;
+        names.systems.Add(name);
       else if (type == kTransactionType)
-        names.transactions << name;
+        names.transactions.Add(name);
       if (mariaDb ? !q.IsNull(7) : dimension.contains(type))
-        names.dimension << name;
+        names.dimension.Add(name);
       if (type == kGapType || type == p_.GapObjectType) {
         AllocationObjects::Row row{model, Text(q, 1), name, Text(q, 4), type};
         if (!q.IsNull(5))
@@ -502,6 +502,18 @@ const kTrevanPddLoader::AllocationObjects::Names &kTrevanPddLoader::AllocationOb
   static const Names none;
   const auto it = index.constFind(model);
   return it == index.cend() ? none : names[size_t(*it)];
+}
+
+void kTrevanPddLoader::AllocationObjects::NameList::Add(const QString &name)
+{
+  if (count == 0) {
+    one = name;
+  } else {
+    if (count == 1)
+      more << one;
+    more << name;
+  }
+  ++count;
 }
 
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
@@ -584,6 +596,17 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     cells.insert(key, text);
     return text;
   };
+  // One name is its own key, as above, and its own sorted list.
+  const auto cellOf = [&](const AllocationObjects::NameList &names) {
+    if (names.count != 1)
+      return cell(names.more);
+    const auto it = cells.constFind(names.one);
+    if (it != cells.cend())
+      return *it;
+    const QString text = OrEmpty(SpecCleanName(names.one));
+    cells.insert(names.one, text);
+    return text;
+  };
   const int total = int(rows.size());
   t.CellTexts.reserve(t.CellTexts.size() + 5 * rows.size());
   int counter = 0;
@@ -599,8 +622,9 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
       continue;
     }
     const AllocationObjects::Names &names = objects.Of(r.allocation);
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cell(names.systems),
-              cell(names.transactions), cell(objects.rolesRead ? names.roles : roles.value(r.allocation))});
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cellOf(names.systems),
+              cellOf(names.transactions),
+              objects.rolesRead ? cellOf(names.roles) : cell(roles.value(r.allocation))});
   }
   return true;
 }
@@ -821,10 +845,10 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     if (!systemsKnown) {
     } else if (r.known) {
       if (r.names >= 0)
-        names = objects.names[size_t(r.names)].dimension;
+        names = objects.names[size_t(r.names)].dimension.List();
     } else {
       for (const QString &model : r.fads)
-        names << (read.contains(model) ? objects.Of(model).dimension : unreadSystems.value(model));
+        names << (read.contains(model) ? objects.Of(model).dimension.List() : unreadSystems.value(model));
     }
     RemoveRepeats(names);
     const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));

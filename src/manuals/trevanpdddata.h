@@ -105,8 +105,17 @@ class kTrevanPddLoader {
   // models, with the GAPs' rational column, and the objects of the
   // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
+    // Names in the order read; most models hold one of a kind, kept
+    // without a list of its own.
+    struct NameList {
+      QString one;       // the first name
+      QStringList more;  // all of them, from the second on
+      int count = 0;
+      void Add(const QString &name);
+      QStringList List() const { return count == 1 ? QStringList{one} : more; }
+    };
     struct Names {
-      QStringList systems, transactions, dimension, roles;
+      NameList systems, transactions, dimension, roles;
     };
     std::vector<Names> names;   // of the models with rows
     QHash<QString, int> index;  // a model's place in names
