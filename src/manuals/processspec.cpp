@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "adorowreader.h"
 #include "kclassmsword.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
@@ -172,6 +173,106 @@ bool kProcessSpecReader::LoadModelData(const QString &modelId, kSpecModelData &d
     data.Found = false;
     return false;
   }
+}
+
+int kProcessSpecReader::LoadModelChain(const QString &modelId, const std::vector<kSpecModelData *> &levels)
+{
+  for (kSpecModelData *level : levels)
+    *level = kSpecModelData();
+  const int count = int(levels.size());
+  if (count == 0 || modelId.size() < 2)
+    return 0;
+  // Each parent joined on the model below it: its row as the look-up of
+  // that parent's id would find it.
+  QString columns, joins;
+  for (int i = 0; i < count; ++i) {
+    const QString m = QStringLiteral("M%1").arg(i);
+    columns += (i ? QStringLiteral(", ") : QString()) + m + QStringLiteral(".ModelID, ") + m +
+               QStringLiteral(".ModelType, ") + m + QStringLiteral(".ModelLevel, ") + m + QStringLiteral(".Name, ") +
+               m + QStringLiteral(".ModelIDParent");
+    if (i)
+      joins += QStringLiteral(" LEFT JOIN dbModel %1 ON %1.ModelID = M%2.ModelIDParent").arg(m).arg(i - 1);
+  }
+  // The ids asked for, level by level, while the chain can go on; the
+  // models found at them.
+  QStringList ids;
+  std::vector<kSpecModelData> found;
+  {
+    kAdoRowReader r(Connection());
+    if (!Open(r, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM dbModel M0") + joins +
+                     QStringLiteral(" WHERE M0.ModelID = ?"),
+              {BoundText(modelId)}) ||
+        !r.Next())
+      return 0;
+    QString id = modelId;
+    for (int i = 0; i < count && id.size() >= 2 && !ids.contains(id) && !r.IsNull(5 * i); ++i) {
+      kSpecModelData data;
+      data.ModelID = id;
+      data.ModelType = quint8(r.Field(5 * i + 1).toInt());
+      data.ModelLevel = r.Field(5 * i + 2).toInt();
+      data.Name = SpecCleanName(VariantToText(r.Field(5 * i + 3)));
+      data.ModelIDParent = VariantToText(r.Field(5 * i + 4));
+      ids << id;
+      id = data.ModelIDParent;
+      found.push_back(std::move(data));
+    }
+  }
+  // The detailing objects of the levels that have a parent, each row with
+  // a flag per level telling whether the level's look-up finds it.
+  std::vector<size_t> asked;
+  QString flags, in;
+  QVariantList values;
+  for (size_t i = 0; i < found.size(); ++i)
+    if (found[i].ModelIDParent.size() > 2) {
+      asked.push_back(i);
+      flags += QStringLiteral("ModelIDChild = ?, ");
+      in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i : asked)
+      values << BoundText(ids.at(qsizetype(i)));
+  std::vector<int> rows(found.size(), 0);
+  std::vector<QVariantList> object(found.size());
+  if (!asked.empty()) {
+    kAdoRowReader r(Connection());
+    if (Open(r,
+             QStringLiteral("SELECT ") + flags +
+                 QStringLiteral("ObjectID, ObjectType, Name, Description, ModelIDAlloc FROM dbObject"
+                                " WHERE ModelIDChild IN (") +
+                 in + QLatin1Char(')'),
+             values)) {
+      const int n = int(asked.size());
+      while (r.Next())
+        for (int k = 0; k < n; ++k)
+          if (r.Field(k).toInt() == 1 && ++rows[asked[size_t(k)]] == 1)
+            object[asked[size_t(k)]] = {r.Field(n), r.Field(n + 1), r.Field(n + 2), r.Field(n + 3), r.Field(n + 4)};
+      // A failed read finds no object.
+      if (!r.LastError().isEmpty())
+        std::fill(rows.begin(), rows.end(), 0);
+    }
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    kSpecModelData &data = found[i];
+    if (rows[i] == 1) {
+      const QVariantList &o = object[i];
+      data.HasObject = true;
+      data.ObjectID = VariantToText(o[0]);
+      data.ObjectType = quint8(o[1].toInt());
+      data.ObjectName = SpecCleanName(VariantToText(o[2]));
+      data.Description = SpecOrEmpty(StrEnsureFinalPeriod(VariantToText(o[3])), emptyText_);
+      data.ModelIDAlloc = VariantToText(o[4]);
+    } else {
+      data.ModelIDParent = data.ObjectID = data.ObjectName = data.Description = data.ModelIDAlloc =
+          QStringLiteral("0");
+      data.ObjectType = 0;
+    }
+    data.Found = true;
+    *levels[i] = std::move(data);
+    // Without its object the level names no parent: the chain ends.
+    if (!levels[i]->HasObject)
+      return int(i) + 1;
+  }
+  return int(found.size());
 }
 
 QString kProcessSpecReader::ReadObjectText(const QString &objectId, const QString &column, bool finalPeriod)

@@ -98,6 +98,11 @@ class kProcessSpecReader {
   // detailing object gets the "0" object fields and parent, so loading
   // that parent ends the chain.
   bool LoadModelData(const QString &modelId, kSpecModelData &data);
+  // The model and its parents into levels, as LoadModelData loads each
+  // level from the parent of the one before, in two statements whatever the
+  // number of levels. Stops at the first level not found or met before
+  // (left empty) and answers its index; levels.size() when all loaded.
+  int LoadModelChain(const QString &modelId, const std::vector<kSpecModelData *> &levels);
 
   // One column of the object: the value (line breaks kept) with a final
   // period ensured when asked; EmptyText without exactly one row with a

@@ -21,6 +21,8 @@ constexpr int kSystemType = 30;
 constexpr int kTransactionType = 32;
 constexpr int kRoleType = 21;
 constexpr int kExecutes = 19;
+// The type a row of an executing role carries among the objects' rows.
+constexpr int kRoleRow = -1;
 constexpr int kGapType = 70;
 constexpr int kAllocationModelType = 21;
 constexpr int kSystemDimension = 30;
@@ -95,22 +97,21 @@ bool ForEachChunk(int chunk, const QStringList &ids, Read &&read)
   return true;
 }
 
-// Runs read with the text after "IN (" giving the models, and its values:
-// on SQLite, when the models are the allocation models of ofModel's objects
-// (after first, when given), once with a subquery giving them, which spares
-// binding and parsing the keys; else once per chunk of the keys. MariaDB
-// takes the subquery too where mariaDb says so (it plans some statements
-// better from a bound list, and a subquery with UNION badly). No model, no
-// statement.
-template <typename Read>
-bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
-                   const QString &first, Read &&read, bool mariaDb = false)
+// Whether the models of a read are taken through a subquery giving the
+// allocation models of ofModel's objects (after first, when given), which
+// spares binding and parsing their keys: on SQLite, and on MariaDB where
+// mariaDb says so (it plans some statements better from a bound list, and
+// a subquery with UNION badly).
+bool ThroughObjects(kProcessSpecReader &reader, const QString &ofModel, const QString &first, bool mariaDb)
 {
-  if (models.isEmpty())
-    return true;
-  const bool sqlite = SqlDialectOf(reader.Rows()) == DialectSqlite;
-  if (ofModel.isEmpty() || !(sqlite || (mariaDb && first.isEmpty())))
-    return ForEachChunk(IdsPerStatement(reader), models, read);
+  return !ofModel.isEmpty() &&
+         (SqlDialectOf(reader.Rows()) == DialectSqlite || (mariaDb && first.isEmpty()));
+}
+
+// Runs read once with that subquery as the text after "IN (", and its values.
+template <typename Read>
+bool ReadThroughObjects(const QString &ofModel, const QString &first, Read &&read)
+{
   QString sql;
   QVariantList values;
   if (!first.isEmpty()) {
@@ -123,6 +124,20 @@ bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const 
   return read(sql, values);
 }
 
+// Runs read with the text after "IN (" giving the models, and its values:
+// through the objects where ThroughObjects says so, else once per chunk of
+// the keys. No model, no statement.
+template <typename Read>
+bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
+                   const QString &first, Read &&read, bool mariaDb = false)
+{
+  if (models.isEmpty())
+    return true;
+  if (!ThroughObjects(reader, ofModel, first, mariaDb))
+    return ForEachChunk(IdsPerStatement(reader), models, read);
+  return ReadThroughObjects(ofModel, first, read);
+}
+
 // The text of a column as VariantToText gives it, without the copies.
 QString Text(const kAdoRowReader &r, int i)
 {
@@ -130,6 +145,29 @@ QString Text(const kAdoRowReader &r, int i)
   if (!r.TextAt(i, text))
     text = VariantToText(r.Field(i));
   return text;
+}
+
+// QStringList::removeDuplicates for the few names of a model, without its
+// table.
+void RemoveRepeats(QStringList &names)
+{
+  if (names.size() > 16) {
+    names.removeDuplicates();
+    return;
+  }
+  for (qsizetype i = names.size() - 1; i > 0; --i)
+    for (qsizetype j = 0; j < i; ++j)
+      if (names.at(j) == names.at(i)) {
+        names.removeAt(i);
+        break;
+      }
+}
+
+// A whole number as Field(i).toInt() gives it, without the copies.
+int Whole(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
 }
 
 const QSet<int> &ActivityTypeSet()
@@ -148,7 +186,14 @@ const QSet<int> &ActivityTypeSet()
 QString TrevanItemNumber(int number, int total)
 {
   const int width = total < 100 ? 2 : total < 1000 ? 3 : 4;
-  return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+  if (number < 0 || number >= (width == 2 ? 100 : width == 3 ? 1000 : 10000))
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+  // The digits written into the padded text itself: one allocation a row.
+  QString text(width, QLatin1Char('0'));
+  QChar *at = text.data() + width;
+  for (int n = number; n > 0; n /= 10)
+    *--at = QLatin1Char(char('0' + n % 10));
+  return text;
 }
 
 const std::vector<kSpecColumn> &TrevanIndicatorColumns()
@@ -234,8 +279,17 @@ bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
                                 " AND dbObject.ObjectType = %3")
                      .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
                      .arg(p_.IndicatorObjectType),
-                 {BoundText(modelId)}, rows) ||
-      rows.empty()) {
+                 {BoundText(modelId)}, rows)) {
+    Empty(t);
+    return false;
+  }
+  return FillIndicators(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillIndicators(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanIndicatorColumns(), 1);
+  if (rows.empty()) {
     Empty(t);
     return false;
   }
@@ -255,7 +309,7 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
   out = ProcessObjects();
   kAdoRowReader q(reader_.Connection());
   if (!reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.ObjectID, dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
+                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
                                    " dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObject.ObjectType"
                                    " FROM dbObjectOcc, dbObject"
                                    " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
@@ -264,14 +318,18 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
   const QSet<int> &activityTypes = ActivityTypeSet();
   QSet<QString> allocations;
   while (q.Next()) {
-    const QString allocation = Text(q, 3);
-    if (!q.IsNull(3) && !allocations.contains(allocation)) {
+    const QString allocation = Text(q, 2);
+    if (!q.IsNull(2) && !allocations.contains(allocation)) {
       allocations.insert(allocation);
       out.allocations << allocation;
     }
-    if (activityTypes.contains(q.Field(6).toInt()))
-      out.activities.push_back(
-          {Text(q, 0), Text(q, 1), Text(q, 2), allocation, q.Field(4).toDouble(), q.Field(5).toDouble()});
+    if (activityTypes.contains(Whole(q, 5))) {
+      qint64 x = 0, y = 0;
+      const QString name = Text(q, 0);
+      out.activities.push_back({name, Text(q, 1), allocation,
+                                q.WholeAt(3, x) ? double(x) : q.Field(3).toDouble(),
+                                q.WholeAt(4, y) ? double(y) : q.Field(4).toDouble(), SpecCleanName(name)});
+    }
   }
   if (!q.LastError().isEmpty()) {
     out = ProcessObjects();
@@ -308,13 +366,18 @@ QStringList kTrevanPddLoader::ActivityAllocations(const std::vector<Activity> &r
 }
 
 bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel,
-                                             const QString &first)
+                                             const QString &first, bool withRoles)
 {
   out = AllocationObjects();
   QList<int> types{kSystemType, kTransactionType, kGapType};
   if (!types.contains(p_.GapObjectType))
     types << p_.GapObjectType;
-  const QList<int> &dimension = SystemTypes();
+  // MariaDB joins the types of the systems' dimension to the rows, sparing
+  // a statement of their own; SQLite reads them first, sparing the join
+  // on every row.
+  const bool mariaDb = SqlDialectOf(reader_.Rows()) == DialectMySql;
+  static const QList<int> noTypes;
+  const QList<int> &dimension = mariaDb ? noTypes : SystemTypes();
   for (int type : dimension)
     if (!types.contains(type))
       types << type;
@@ -323,46 +386,134 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     codes << QString::number(type);
   const QString marker =
       SpecObjectTextColumn(p_.RationalColumn) ? QStringLiteral("A.") + p_.RationalColumn : QStringLiteral("NULL");
-  const bool read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
+  // The type is kept off its index, so that the rows are found through the
+  // models (the objects of a type span the whole repository). A GAP drawn in
+  // no other model needs no look-up of its models later.
+  const QString columns =
+      QStringLiteral("AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
+      QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
+                     " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
+                     " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
+                     " WHERE M.ModelID = AO.ModelID) END")
+          .arg(kGapType) +
+      (mariaDb ? QStringLiteral(", T.ObjectType") : QString());
+  const QString tables =
+      QStringLiteral("dbObjectOcc AO, dbObject A") +
+      (mariaDb ? QStringLiteral(" LEFT JOIN dbObjectType T ON T.ObjectType = A.ObjectType AND T.DimensionType = %1")
+                     .arg(kSystemDimension)
+               : QString());
+  const QString objects = QStringLiteral(" AND AO.ObjectID = A.ObjectID AND (+A.ObjectType IN (") +
+                          codes.join(QStringLiteral(", ")) +
+                          (mariaDb ? QStringLiteral(") OR T.ObjectType IS NOT NULL)") : QStringLiteral("))"));
+  const auto readRows = [&](const QString &sql, const QVariantList &values) {
     kAdoRowReader q(reader_.Connection());
-    // The type is kept off its index, so that the rows are found through
-    // the models (the objects of a type span the whole repository). A GAP
-    // drawn in no other model needs no look-up of its models later.
-    if (!reader_.Open(q,
-                      QStringLiteral("SELECT AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
-                          QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
-                                         " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
-                                         " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
-                                         " WHERE M.ModelID = AO.ModelID) END")
-                              .arg(kGapType) +
-                          QStringLiteral(" FROM dbObjectOcc AO, dbObject A WHERE AO.ModelID IN (") + placeholders +
-                          QStringLiteral(") AND AO.ObjectID = A.ObjectID AND +A.ObjectType IN (") +
-                          codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                      values))
+    if (!reader_.Open(q, sql, values))
       return false;
+    // A model's rows come together: its place is looked up once a run.
+    QString model;
+    int place = -1;
     while (q.Next()) {
-      const int type = q.Field(2).toInt();
-      const QString model = Text(q, 0);
+      const int type = Whole(q, 2);
+      const QString rowModel = Text(q, 0);
+      if (place < 0 || rowModel != model) {
+        model = rowModel;
+        auto it = out.index.constFind(model);
+        if (it == out.index.cend()) {
+          it = out.index.insert(model, int(out.names.size()));
+          out.names.emplace_back();
+        }
+        place = *it;
+      }
+      AllocationObjects::Names &names = out.names[size_t(place)];
+      const QString name = Text(q, 3);
+      if (type == kRoleRow) {
+        names.roles.Add(name);
+        continue;
+      }
       if (type == kSystemType)
-        out.systems[model] << Text(q, 3);
+        names.systems.Add(name);
       else if (type == kTransactionType)
-        out.transactions[model] << Text(q, 3);
-      if (dimension.contains(type))
-        out.dimension[model] << Text(q, 3);
+        names.transactions.Add(name);
+      if (mariaDb ? !q.IsNull(7) : dimension.contains(type))
+        names.dimension.Add(name);
       if (type == kGapType || type == p_.GapObjectType) {
-        AllocationObjects::Row row{model, Text(q, 1), Text(q, 3), Text(q, 4), type};
+        AllocationObjects::Row row{model, Text(q, 1), name, Text(q, 4), type};
         if (!q.IsNull(5))
-          row.elsewhere = q.Field(5).toInt();
+          row.elsewhere = Whole(q, 5);
         if (!q.IsNull(6))
-          row.modelType = q.Field(6).toInt();
+          row.modelType = Whole(q, 6);
+        row.names = place;
         out.gaps.push_back(std::move(row));
       }
     }
     return q.LastError().isEmpty();
-  });
+  };
+  bool read = false;
+  if (!ofModel.isEmpty() && !models.isEmpty() && mariaDb) {
+    // MariaDB enters by the models when they come first as a table of their
+    // own, each once (UNION drops the repeats an IN list would ignore); a
+    // subquery in IN is scanned against every occurrence instead.
+    QString sql = QStringLiteral("WITH P AS (");
+    QVariantList values;
+    if (!first.isEmpty()) {
+      sql += QStringLiteral("SELECT ? AS M UNION SELECT PA.ModelIDAlloc");
+      values << BoundText(first);
+    } else {
+      sql += QStringLiteral("SELECT DISTINCT PA.ModelIDAlloc AS M");
+    }
+    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID)"
+                          " SELECT STRAIGHT_JOIN ") +
+           columns + QStringLiteral(" FROM P, ") + tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
+    values << BoundText(ofModel);
+    // The executing roles come along, a row for each end of an "executa"
+    // connector that is a role, in the same statement. When that fails the
+    // objects are read alone, and the roles apart, so that a failed read of
+    // the roles costs their column only.
+    QString roles;
+    for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"})
+      roles += QStringLiteral(" UNION ALL SELECT STRAIGHT_JOIN CO.ModelID, NULL, %1, R.Name, NULL, NULL, NULL, NULL"
+                              " FROM P, dbConnectorOcc CO, dbConnector C, dbObject R WHERE CO.ModelID = P.M"
+                              " AND C.ConnectorID = CO.ConnectorID AND C.ConnectorType = %2 AND R.ObjectID = C.%3"
+                              " AND R.ObjectType = %4")
+                   .arg(kRoleRow)
+                   .arg(kExecutes)
+                   .arg(QLatin1String(end))
+                   .arg(kRoleType);
+    read = withRoles && readRows(sql + roles, values);
+    out.rolesRead = read;
+    if (!read) {
+      out = AllocationObjects();
+      read = readRows(sql, values);
+    }
+  } else {
+    read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
+      return readRows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tables +
+                          QStringLiteral(" WHERE AO.ModelID IN (") + placeholders + QLatin1Char(')') + objects,
+                      values);
+    });
+  }
   if (read)
-    out.models = QSet<QString>(models.cbegin(), models.cend());
+    out.models = models;
   return read;
+}
+
+const kTrevanPddLoader::AllocationObjects::Names &kTrevanPddLoader::AllocationObjects::Of(const QString &model) const
+{
+  static const Names none;
+  const auto it = index.constFind(model);
+  return it == index.cend() ? none : names[size_t(*it)];
+}
+
+void kTrevanPddLoader::AllocationObjects::NameList::Add(const QString &name)
+{
+  if (count == 0) {
+    one = name;
+  } else {
+    if (count == 1)
+      more << one;
+    more << name;
+  }
+  ++count;
 }
 
 bool kTrevanPddLoader::QueryActivities(const QString &modelId, kSpecTable &t)
@@ -392,7 +543,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   const QString roleName = QStringLiteral("CASE WHEN %1.ObjectType = %2 THEN %1.Name END");
   // Through the objects, the roles of every allocation model are read, the
   // activities' among them.
-  ForEachModels(reader_, ActivityAllocations(rows), ofModel, QString(), [&](const QString &placeholders, const QVariantList &values) {
+  const auto readRoles = [&](const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
     if (!reader_.Open(l,
                       QStringLiteral("SELECT CO.ModelID, O1.ObjectType, ") + roleName.arg(QStringLiteral("O1")).arg(kRoleType) +
@@ -408,20 +559,36 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
                       values))
       return false;
     qint64 type = 0;
+    // A model's rows come together: its list is looked up once a run (no
+    // other model is added to the table meanwhile).
+    QString model;
+    QStringList *names = nullptr;
     while (l.Next()) {
-      QStringList &names = roles[Text(l, 0)];
+      const QString rowModel = Text(l, 0);
+      if (!names || rowModel != model) {
+        model = rowModel;
+        names = &roles[model];
+      }
       for (int end : {1, 3})
         if (l.WholeAt(end, type) && type == kRoleType)
-          names << Text(l, end + 1);
+          *names << Text(l, end + 1);
     }
     return true;
-  }, true);
+  };
+  // Through the objects, only whether an activity names a model matters.
+  if (objects.rolesRead) {
+  } else if (ThroughObjects(reader_, ofModel, QString(), true)) {
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const Activity &r) { return r.allocation.size() >= 2; }))
+      ReadThroughObjects(ofModel, QString(), readRoles);
+  } else {
+    ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), readRoles);
+  }
 
   // The same few lists recur from model to model: each is sorted and
   // cleaned once.
   QHash<QString, QString> cells;
   const auto cell = [&](const QStringList &names) {
-    const QString key = names.join(QChar(0x1f));
+    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
     const auto it = cells.constFind(key);
     if (it != cells.cend())
       return *it;
@@ -429,7 +596,19 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     cells.insert(key, text);
     return text;
   };
+  // One name is its own key, as above, and its own sorted list.
+  const auto cellOf = [&](const AllocationObjects::NameList &names) {
+    if (names.count != 1)
+      return cell(names.more);
+    const auto it = cells.constFind(names.one);
+    if (it != cells.cend())
+      return *it;
+    const QString text = OrEmpty(SpecCleanName(names.one));
+    cells.insert(names.one, text);
+    return text;
+  };
   const int total = int(rows.size());
+  t.CellTexts.reserve(t.CellTexts.size() + 5 * rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
     if (r.name.isEmpty())
@@ -437,11 +616,15 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     ++counter;
     // An allocation id of fewer than 2 characters names no model.
     const bool allocated = r.allocation.size() >= 2;
-    const auto names = [&](const QHash<QString, QStringList> &h) {
-      return allocated ? cell(h.value(r.allocation)) : reader_.EmptyText();
-    };
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), names(objects.systems),
-              names(objects.transactions), names(roles)});
+    if (!allocated) {
+      t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), reader_.EmptyText(),
+                reader_.EmptyText(), reader_.EmptyText()});
+      continue;
+    }
+    const AllocationObjects::Names &names = objects.Of(r.allocation);
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cellOf(names.systems),
+              cellOf(names.transactions),
+              objects.rolesRead ? cellOf(names.roles) : cell(roles.value(r.allocation))});
   }
   return true;
 }
@@ -463,7 +646,7 @@ bool kTrevanPddLoader::FillActivityTexts(const std::vector<Activity> &rows, kTre
   const int total = int(rows.size());
   int counter = 0;
   for (const Activity &r : rows) {
-    const QString name = SpecCleanName(r.name);
+    const QString &name = r.cleanName;
     if (name.isEmpty())
       continue;
     ++counter;
@@ -484,8 +667,7 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
                                    " AND dbObject.ObjectType = %2")
                         .arg(p_.MasterDataColumn)
                         .arg(p_.MasterDataObjectType),
-                    {BoundText(processAllocModel)}) ||
-      q.Eof()) {
+                    {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
     return false;
@@ -494,6 +676,16 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
   for (; !q.Eof(); q.Next())
     rows.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1))});
   q.Close();
+  return FillMasterData(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillMasterData(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanMasterDataColumns(), 1);
+  if (rows.empty()) {
+    Empty(t);
+    return false;
+  }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const QStringList &a, const QStringList &b) { return SpecNameLess(a[0], b[0]); });
   const int total = int(rows.size());
@@ -533,31 +725,37 @@ bool kTrevanPddLoader::QueryGaps(const QString &processModel, kSpecTable &t)
   return FillGaps(process, objects, t);
 }
 
-bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t)
+bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t,
+                                const QString &skip)
 {
   t.SetColumns(TrevanGapColumns(), 1);
   // The GAPs of the allocation models of the process model's objects; the
   // process's own allocation model is not one of them.
-  const QSet<QString> models(process.allocations.cbegin(), process.allocations.cend());
   struct Gap {
     QString objectId, name;
+    // Known from its row when drawn in that model only: the place of the
+    // model's names when it is a FAD (-1: none). Else the FADs it is
+    // drawn in, looked up.
+    bool known = false;
+    int names = -1;
+    QStringList fads;
   };
   std::vector<Gap> rows;
-  QSet<QString> seen;
-  // The FADs of the GAPs drawn in one model only, known from their rows.
-  QHash<QString, QStringList> gapModels;
-  QSet<QString> known;
+  QHash<QString, int> place;  // a GAP's row
   for (const AllocationObjects::Row &r : objects.gaps) {
-    if (r.type != kGapType || !models.contains(r.model))
+    if (r.type != kGapType || (!skip.isEmpty() && r.model == skip))
       continue;
-    if (r.elsewhere == 0 && r.modelType >= 0 && !known.contains(r.objectId)) {
-      known.insert(r.objectId);
-      if (r.modelType == kAllocationModelType)
-        gapModels[r.objectId] << r.model;
+    const qsizetype before = place.size();
+    int &at = place[r.objectId];
+    if (place.size() != before) {
+      at = int(rows.size());
+      rows.push_back({r.objectId, r.name, false, -1, {}});
     }
-    if (!seen.contains(r.objectId)) {
-      seen.insert(r.objectId);
-      rows.push_back({r.objectId, r.name});
+    Gap &g = rows[size_t(at)];
+    if (r.elsewhere == 0 && r.modelType >= 0 && !g.known) {
+      g.known = true;
+      if (r.modelType == kAllocationModelType)
+        g.names = r.names;
     }
   }
   if (rows.empty()) {
@@ -570,16 +768,24 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     return a.objectId < b.objectId;
   });
 
-  // The systems sharing a FAD with each GAP: the GAPs' models, then the
-  // systems of those models, each list read by its keys.
-  QHash<QString, QStringList> systems;
-  if (!SystemTypes().isEmpty()) {
-    QStringList gapIds;
-    for (const Gap &g : rows)
-      if (!known.contains(g.objectId))
-        gapIds << g.objectId;
-    // The FADs each other GAP is drawn in; those whose objects were read
-    // above are not read again.
+  // The systems sharing a FAD with each GAP: for a GAP drawn elsewhere too,
+  // its FADs, then the systems of those not read with the objects, each
+  // list read by its keys.
+  QHash<QString, QStringList> unreadSystems;
+  QSet<QString> read;
+  QStringList gapIds;
+  for (const Gap &g : rows)
+    if (!g.known)
+      gapIds << g.objectId;
+  // Without types in the dimension no GAP has systems (a known one finds
+  // none among its model's names either).
+  const bool systemsKnown = gapIds.isEmpty() || !SystemTypes().isEmpty();
+  if (!systemsKnown)
+    gapIds.clear();
+  if (!gapIds.isEmpty()) {
+    place.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+      place.insert(rows[i].objectId, int(i));
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
@@ -590,23 +796,26 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
                                 .arg(kAllocationModelType),
                         values))
         return false;
-      while (l.Next())
-        gapModels[Text(l, 0)] << Text(l, 1);
+      while (l.Next()) {
+        const auto it = place.constFind(Text(l, 0));
+        if (it != place.cend())
+          rows[size_t(*it)].fads << Text(l, 1);
+      }
       return true;
     });
+    read = QSet<QString>(objects.models.cbegin(), objects.models.cend());
     QStringList unread;
     QSet<QString> fadSeen;
-    for (const QStringList &fads : std::as_const(gapModels))
-      for (const QString &model : fads)
+    for (const Gap &g : rows)
+      for (const QString &model : g.fads)
         if (!fadSeen.contains(model)) {
           fadSeen.insert(model);
-          if (!objects.models.contains(model))
+          if (!read.contains(model))
             unread << model;
         }
     QStringList codes;
     for (int type : SystemTypes())
       codes << QString::number(type);
-    QHash<QString, QStringList> unreadSystems;
     ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
       if (!reader_.Open(l,
@@ -621,24 +830,28 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
         unreadSystems[Text(l, 0)] << Text(l, 1);
       return true;
     });
-    for (auto it = gapModels.cbegin(); it != gapModels.cend(); ++it) {
-      QStringList &names = systems[it.key()];
-      for (const QString &model : it.value())
-        names << (objects.models.contains(model) ? objects.dimension.value(model) : unreadSystems.value(model));
-      names.removeDuplicates();
-    }
   }
   // The same few system lists recur from GAP to GAP: each is sorted and
   // cleaned once.
   QHash<QString, QString> cells;
   const int total = int(rows.size());
+  t.CellTexts.reserve(t.CellTexts.size() + 3 * rows.size());
   int counter = 0;
   for (const Gap &r : rows) {
     if (r.name.isEmpty())
       continue;
     ++counter;
-    QStringList names = systems.value(r.objectId);
-    const QString key = names.join(QChar(0x1f));
+    QStringList names;
+    if (!systemsKnown) {
+    } else if (r.known) {
+      if (r.names >= 0)
+        names = objects.names[size_t(r.names)].dimension.List();
+    } else {
+      for (const QString &model : r.fads)
+        names << (read.contains(model) ? objects.Of(model).dimension.List() : unreadSystems.value(model));
+    }
+    RemoveRepeats(names);
+    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
     auto it = cells.constFind(key);
     if (it == cells.cend()) {
       SpecSortNames(names);
@@ -662,37 +875,34 @@ bool kTrevanPddLoader::QueryIntegration(const QString &processModel, const QStri
       " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ObjectOccIDOrigin = occOrigin.ObjectOccID"
       " AND occOrigin.ObjectID = objOrigin.ObjectID AND dbConnectorOcc.ObjectOccIDDestiny = occDestiny.ObjectOccID"
       " AND occDestiny.ObjectID = objDestiny.ObjectID");
-  const struct {
-    QString sql;
-    QVariantList values;
-  } queries[] = {
-      {QStringLiteral("SELECT DISTINCT dbObject.Name FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
-                      " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType") +
-           kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ?"),
-       {BoundText(processModel), BoundText(processObject)}},
-      {QStringLiteral("SELECT DISTINCT objOrigin.Name") + from + QStringLiteral(" AND objDestiny.ObjectID = ?") +
-           QStringLiteral(" AND objOrigin.ObjectType") + kProcessTypes + QStringLiteral(" AND objOrigin.ObjectID <> ?"),
-       {BoundText(scenarioModel), BoundText(processObject), BoundText(processObject)}},
-      {QStringLiteral("SELECT DISTINCT objDestiny.Name") + from + QStringLiteral(" AND objOrigin.ObjectID = ?") +
-           QStringLiteral(" AND objDestiny.ObjectType") + kProcessTypes +
-           QStringLiteral(" AND objDestiny.ObjectID <> ?"),
-       {BoundText(scenarioModel), BoundText(processObject), BoundText(processObject)}},
-  };
+  // The processes of the process model, then the scenario's predecessors
+  // and successors, each list distinct on its own, in one statement.
+  const QString sql =
+      QStringLiteral("SELECT DISTINCT dbObject.Name FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
+                     " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType") +
+      kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ? UNION ALL SELECT DISTINCT objOrigin.Name") + from +
+      QStringLiteral(" AND objDestiny.ObjectID = ? AND objOrigin.ObjectType") + kProcessTypes +
+      QStringLiteral(" AND objOrigin.ObjectID <> ? UNION ALL SELECT DISTINCT objDestiny.Name") + from +
+      QStringLiteral(" AND objOrigin.ObjectID = ? AND objDestiny.ObjectType") + kProcessTypes +
+      QStringLiteral(" AND objDestiny.ObjectID <> ?");
+  const QVariant process = BoundText(processObject);
   QStringList merged;
-  kAdoQuery &q = reader_.Rows();
-  for (const auto &query : queries) {
-    // A failed query leaves the header row only.
-    if (!reader_.Open(q, query.sql, query.values)) {
-      q.Close();
-      t.CellTexts.clear();
-      return false;
-    }
-    for (; !q.Eof(); q.Next()) {
-      const QString name = SpecCleanName(VariantToText(q.Field(0)));
-      if (!name.isEmpty())
-        merged << name;
-    }
-    q.Close();
+  kAdoRowReader r(reader_.Connection());
+  // A failed read leaves the header row only.
+  if (!reader_.Open(r, sql,
+                    {BoundText(processModel), process, BoundText(scenarioModel), process, process,
+                     BoundText(scenarioModel), process, process})) {
+    t.CellTexts.clear();
+    return false;
+  }
+  while (r.Next()) {
+    const QString name = SpecCleanName(VariantToText(r.Field(0)));
+    if (!name.isEmpty())
+      merged << name;
+  }
+  if (!r.LastError().isEmpty()) {
+    t.CellTexts.clear();
+    return false;
   }
   SpecSortNames(merged);
   // A name met before is written once, wherever its twin stands after the
@@ -780,8 +990,7 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
                                    " AND dbObject.ObjectType = %2")
                         .arg(p_.ImpactColumn)
                         .arg(p_.ImpactObjectType),
-                    {BoundText(processAllocModel)}) ||
-      q.Eof()) {
+                    {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
     return false;
@@ -790,6 +999,16 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
   for (; !q.Eof(); q.Next())
     rows.push_back({VariantToText(q.Field(0)), VariantToText(q.Field(1))});
   q.Close();
+  return FillImpacts(std::move(rows), t);
+}
+
+bool kTrevanPddLoader::FillImpacts(std::vector<QStringList> rows, kSpecTable &t) const
+{
+  t.SetColumns(TrevanImpactColumns(), 1);
+  if (rows.empty()) {
+    Empty(t);
+    return false;
+  }
   // By the impact type's text, then by name, so both databases agree.
   std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
     if (a[1] != b[1])
@@ -807,11 +1026,85 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
   return true;
 }
 
+bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPddSections &s)
+{
+  const int indicator = p_.IndicatorObjectType, masterData = p_.MasterDataObjectType, impact = p_.ImpactObjectType;
+  if (processAllocModel.size() < 3 || indicator == masterData || indicator == impact || masterData == impact ||
+      !SpecObjectTextColumn(p_.IndicatorColumn1) || !SpecObjectTextColumn(p_.IndicatorColumn2) ||
+      !SpecObjectTextColumn(p_.MasterDataColumn) || !SpecObjectTextColumn(p_.ImpactColumn))
+    return false;
+  // Each type's columns, the others NULL in its rows. The rows are made
+  // distinct here as each table's own statement makes them (a computed
+  // long text does not come through MariaDB's driver).
+  const QString ofIndicator = QStringLiteral("CASE WHEN A.ObjectType = %1 THEN %2 END").arg(indicator);
+  const QString sql =
+      QStringLiteral("SELECT A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"
+                     " THEN A.%4 WHEN %5 THEN A.%6 END, ")
+          .arg(indicator)
+          .arg(p_.IndicatorColumn1)
+          .arg(masterData)
+          .arg(p_.MasterDataColumn)
+          .arg(impact)
+          .arg(p_.ImpactColumn) +
+      ofIndicator.arg(QStringLiteral("A.") + p_.IndicatorColumn2) + QStringLiteral(", ") +
+      ofIndicator.arg(QStringLiteral("O.PositionX")) + QStringLiteral(", ") +
+      ofIndicator.arg(QStringLiteral("O.PositionY")) +
+      QStringLiteral(" FROM dbObjectOcc O, dbObject A WHERE O.ModelID = ? AND O.ObjectID = A.ObjectID"
+                     " AND +A.ObjectType IN (%1, %2, %3)")
+          .arg(indicator)
+          .arg(masterData)
+          .arg(impact);
+  // MariaDB compares texts without their trailing blanks.
+  const bool padSpace = SqlDialectOf(reader_.Rows()) == DialectMySql;
+  std::vector<QStringList> indicators, masterRows, impacts;
+  QSet<QString> seen;
+  kAdoRowReader r(reader_.Connection());
+  bool read = reader_.Open(r, sql, {BoundText(processAllocModel)});
+  while (read && r.Next()) {
+    const int type = Whole(r, 0);
+    const int columns = type == indicator ? 6 : 2;
+    QStringList row;
+    QString key = QString::number(type);
+    for (int i = 1; i <= 6; ++i) {
+      // The description is the indicators' only.
+      if (i == 2 && type != indicator)
+        continue;
+      if (row.size() == columns)
+        break;
+      const QString text = VariantToText(r.Field(i));
+      row << text;
+      if (r.IsNull(i)) {
+        key += QChar(0x1e);
+      } else {
+        qsizetype n = text.size();
+        while (padSpace && n > 0 && text.at(n - 1) == QLatin1Char(' '))
+          --n;
+        key += QChar(0x1d);
+        key += QStringView(text).left(n);
+      }
+    }
+    if (seen.contains(key))
+      continue;
+    seen.insert(key);
+    (type == indicator ? indicators : type == masterData ? masterRows : impacts).push_back(std::move(row));
+  }
+  if (!read || !r.LastError().isEmpty())
+    indicators.clear(), masterRows.clear(), impacts.clear();
+  FillIndicators(std::move(indicators), s.Indicators);
+  FillMasterData(std::move(masterRows), s.MasterData);
+  FillImpacts(std::move(impacts), s.Impacts);
+  return true;
+}
+
 void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &scenarioModel,
                                     const QString &processObject, const QString &processAllocModel,
                                     kTrevanPddSections &s)
 {
-  QueryIndicators(processAllocModel, s.Indicators);
+  // The process allocation model's own tables in one statement where their
+  // types differ, else each on its own.
+  const bool ownRead = ReadOwnTables(processAllocModel, s);
+  if (!ownRead)
+    QueryIndicators(processAllocModel, s.Indicators);
   // The process model's objects are read once, and the objects of every
   // allocation model the tables search (the activities', the GAPs' and
   // the rationals') in one list.
@@ -820,13 +1113,17 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   const QStringList models = RationalModels(process, processAllocModel);
   const QString ofModel = processRead ? processModel : QString();
   AllocationObjects objects;
-  const bool objectsRead =
-      ReadAllocationObjects(models, objects, ofModel, processAllocModel.size() > 3 ? processAllocModel : QString());
+  const bool objectsRead = ReadAllocationObjects(models, objects, ofModel,
+                                                 processAllocModel.size() > 3 ? processAllocModel : QString(), true);
   FillActivities(process.activities, objects, s.Activities, ofModel);
   FillActivityTexts(process.activities, s.ActivityTexts);
-  QueryMasterData(processAllocModel, s.MasterData);
+  if (!ownRead)
+    QueryMasterData(processAllocModel, s.MasterData);
   if (processRead && objectsRead) {
-    FillGaps(process, objects, s.Gaps);
+    // The process's own allocation model was read for the rationals only,
+    // unless an object of the process is allocated to it too.
+    const bool own = processAllocModel.size() > 3 && !process.allocations.contains(processAllocModel);
+    FillGaps(process, objects, s.Gaps, own ? processAllocModel : QString());
   } else {
     s.Gaps.SetColumns(TrevanGapColumns(), 1);
     Empty(s.Gaps);
@@ -839,5 +1136,6 @@ void kTrevanPddLoader::LoadSections(const QString &processModel, const QString &
   } else {
     FillRationals(models, objects, s.Rationals);
   }
-  QueryImpacts(processAllocModel, s.Impacts);
+  if (!ownRead)
+    QueryImpacts(processAllocModel, s.Impacts);
 }

@@ -91,8 +91,9 @@ class kTrevanPddLoader {
  private:
   // An activity occurrence of the process model.
   struct Activity {
-    QString objectId, name, description, allocation;
+    QString name, description, allocation;
     double x = 0, y = 0;
+    QString cleanName;  // SpecCleanName(name), made once for both tables
   };
   // The process model's objects: its activity occurrences in the document's
   // order and the allocation models of all its objects, each once.
@@ -104,33 +105,63 @@ class kTrevanPddLoader {
   // models, with the GAPs' rational column, and the objects of the
   // systems' dimension (systems and modules) the GAPs' table shows.
   struct AllocationObjects {
-    QHash<QString, QStringList> systems, transactions, dimension;  // by model
-    QSet<QString> models;  // every model read
+    // Names in the order read; most models hold one of a kind, kept
+    // without a list of its own.
+    struct NameList {
+      QString one;       // the first name
+      QStringList more;  // all of them, from the second on
+      int count = 0;
+      void Add(const QString &name);
+      QStringList List() const { return count == 1 ? QStringList{one} : more; }
+    };
+    struct Names {
+      NameList systems, transactions, dimension, roles;
+    };
+    std::vector<Names> names;   // of the models with rows
+    QHash<QString, int> index;  // a model's place in names
+    QStringList models;         // every model read
+    bool rolesRead = false;     // the roles too, where the models were read at once
     struct Row {
       QString model, objectId, name, marker;
       int type = 0;
       // For a GAP: how often it is drawn in other models, and the type of
       // this model (-1: not read).
       int elsewhere = -1, modelType = -1;
+      int names = -1;  // the model's place in names
     };
     std::vector<Row> gaps;
+    // The names of the model's objects; none when it has no rows.
+    const Names &Of(const QString &model) const;
   };
   // One statement for the model's objects; false when it fails.
   bool ReadProcessObjects(const QString &modelId, ProcessObjects &out);
   bool ReadActivities(const QString &modelId, std::vector<Activity> &out);
+  // The tables' rows as read, sorted and numbered into t.
+  bool FillIndicators(std::vector<QStringList> rows, kSpecTable &t) const;
+  bool FillMasterData(std::vector<QStringList> rows, kSpecTable &t) const;
+  bool FillImpacts(std::vector<QStringList> rows, kSpecTable &t) const;
+  // The indicators, master data and impacts of the process allocation
+  // model in one statement into s; false, nothing read, when their types
+  // are not distinct or a column is not one of the fixed series.
+  bool ReadOwnTables(const QString &processAllocModel, kTrevanPddSections &s);
   // The allocation models the activities name (2 characters or more), each once.
   static QStringList ActivityAllocations(const std::vector<Activity> &rows);
   // One statement per few hundred models, each entering by the model. When
   // ofModel is given, models are exactly the allocation models of its
   // objects, after first when first is given (SQLite then reads them
-  // through the objects instead of a list of keys).
+  // through the objects instead of a list of keys; MariaDB through a table
+  // of them, in one statement that also reads the executing roles of those
+  // models when withRoles asks for them).
   bool ReadAllocationObjects(const QStringList &models, AllocationObjects &out, const QString &ofModel = QString(),
-                             const QString &first = QString());
+                             const QString &first = QString(), bool withRoles = false);
   // ofModel as above: the model whose objects the rows are.
   bool FillActivities(const std::vector<Activity> &rows, const AllocationObjects &objects, kSpecTable &t,
                       const QString &ofModel = QString());
   bool FillActivityTexts(const std::vector<Activity> &rows, kTrevanActivityTexts &texts) const;
-  bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t);
+  // The GAPs of the process's allocation models; the rows of skip (a model
+  // read besides them) are left out.
+  bool FillGaps(const ProcessObjects &process, const AllocationObjects &objects, kSpecTable &t,
+                const QString &skip = QString());
   bool FillRationals(const QStringList &models, const AllocationObjects &objects, kSpecTable &t);
   // The models the rationals are searched in: the process's own allocation
   // model (an id longer than 3 characters), then the objects' ones.

@@ -51,20 +51,9 @@ QString kTrevanPddBuilder::LoadModelHierarchy(kTrevanPddLoader &loader, const QS
   kSpecModelData *levels[] = {&BpmnModel, &VacLevel3Model, &VacLevel2Model, &VacLevel1Model};
   const char *messages[] = {"Data for the BPMN model not found", "Data for the VAC model Level 3 not found",
                             "Data for the VAC model Level 2 not found", "Data for the VAC model Level 1 not found"};
-  for (kSpecModelData *level : levels)
-    *level = kSpecModelData();
-  // Four loads at most; a parent already in the chain (a loop in the
-  // parents) is no level above it.
-  QStringList chain;
-  QString id = sourceModelId;
-  for (int i = 0; i < 4; ++i) {
-    if (chain.contains(id) || !loader.Reader().LoadModelData(id, *levels[i])) {
-      *levels[i] = kSpecModelData();
-      return QString::fromLatin1(messages[i]);
-    }
-    chain << id;
-    id = levels[i]->ModelIDParent;
-  }
+  const int loaded = loader.Reader().LoadModelChain(sourceModelId, {std::begin(levels), std::end(levels)});
+  if (loaded < int(std::size(levels)))
+    return QString::fromLatin1(messages[loaded]);
   return QString();
 }
 

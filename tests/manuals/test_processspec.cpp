@@ -374,6 +374,80 @@ TEST_P(ProcessSpecLoader, ModelsReadWithTheirSingleDetailingObject)
   EXPECT_EQ(d.Description, "-");
 }
 
+// The chain read at once gives what loading each level from the parent of
+// the one before gives: a level without its single object, a missing
+// parent, a parent met before and a short parent id end it.
+TEST_P(ProcessSpecLoader, ModelChainAsLoadedLevelByLevel)
+{
+  AddTypedModel("top", "Cadeia", "", 1, 20);
+  AddTypedModel("vac", "Vendas", "top", 2, 20);
+  AddTypedModel("l3", "Cenário", "vac", 3, 20);
+  AddTypedModel("bpmn", "Aprovar", "l3", 4, 150);
+  AddTypedModel("lone", "Sem objeto", "l3", 4, 150);
+  AddTypedModel("two", "Dois donos", "vac", 3, 20);
+  AddTypedModel("p2", "Sob dois", "two", 4, 150);
+  AddTypedModel("orphan", "Órfão", "gone", 4, 150);
+  AddTypedModel("loopa", "Laço a", "loopb", 3, 20);
+  AddTypedModel("loopb", "Laço b", "loopa", 2, 20);
+  AddTypedModel("p3", "Em laço", "loopa", 4, 150);
+  AddTypedModel("short", "Pai curto", "top", 3, 20);
+  ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbModel"), {{QStringLiteral("ModelIDParent"), "ab"}},
+                          {QStringLiteral("ModelID = ?"), {M("short")}}),
+            1);
+  AddTypedModel("p4", "Sob pai curto", "short", 4, 150);
+  Detail("ovac", "Vendas", "vac", "Área");
+  Detail("ol3", "Cenário", "l3", "Cenário\r\ndo processo");
+  Detail("obpmn", "Aprovar", "bpmn", "Aprova");
+  Alloc("obpmn", "lone");
+  Detail("otop", "Topo", "top", "Não lido");
+  Detail("two1", "Dono 1", "two");
+  Detail("two2", "Dono 2", "two");
+  Detail("op2", "Sob dois", "p2");
+  Detail("oorphan", "Órfão", "orphan");
+  Detail("oloopa", "Laço a", "loopa");
+  Detail("oloopb", "Laço b", "loopb");
+  Detail("op3", "Em laço", "p3");
+  Detail("oshort", "Pai curto", "short");
+  Detail("op4", "Sob pai curto", "p4");
+
+  const auto fields = [](const kSpecModelData &d) {
+    return QStringList{d.Found ? "found" : "-", d.ModelID, QString::number(d.ModelType), QString::number(d.ModelLevel),
+                       d.Name, d.HasObject ? "object" : "-", d.ObjectID, QString::number(d.ObjectType),
+                       d.ObjectName, d.Description, d.ModelIDAlloc, d.ModelIDParent};
+  };
+  for (const char *start : {"bpmn", "lone", "p2", "orphan", "p3", "p4", "top", "missing"}) {
+    SCOPED_TRACE(start);
+    kProcessSpecReader reader(&repo.connection, "---");
+    // Level by level, as the documents load their hierarchy.
+    kSpecModelData expected[4];
+    int expectedLoaded = 4;
+    QStringList chain;
+    QString id = M(start);
+    for (int i = 0; i < 4; ++i) {
+      if (chain.contains(id) || !reader.LoadModelData(id, expected[i])) {
+        expected[i] = kSpecModelData();
+        expectedLoaded = i;
+        break;
+      }
+      chain << id;
+      id = expected[i].ModelIDParent;
+    }
+    kSpecModelData levels[4];
+    for (kSpecModelData &l : levels)
+      l.Name = QStringLiteral("antes");
+    reader.ResetStatementCount();
+    EXPECT_EQ(reader.LoadModelChain(M(start), {&levels[0], &levels[1], &levels[2], &levels[3]}), expectedLoaded);
+    EXPECT_LE(reader.StatementCount(), 2);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(fields(levels[i]), fields(expected[i])) << i;
+  }
+  // Short ids run no statement.
+  kProcessSpecReader reader(&repo.connection, "---");
+  kSpecModelData d;
+  EXPECT_EQ(reader.LoadModelChain(QStringLiteral("x"), {&d}), 0);
+  EXPECT_EQ(reader.StatementCount(), 0);
+}
+
 TEST_P(ProcessSpecLoader, ObjectTextsKeepTheirLineBreaks)
 {
   Obj("o", "Objeto", 10);

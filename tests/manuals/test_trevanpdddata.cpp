@@ -274,11 +274,11 @@ TEST_P(TrevanPddChapters, EachChapterListsItsObjects)
                                          {"02", "GAP com espaço", "CRM, SAP"},
                                          {"03", "GAP outro marcador", "CRM, SAP"},
                                          {"04", "GAP sem sistema", kDash}}));
-  // The model's objects, the dimension's types (read once per run) and its
-  // allocation models' objects with their systems; each GAP is drawn there
-  // only, so its models need no look-up: each list read once, whatever the
-  // number of GAPs.
-  EXPECT_EQ(loader.StatementCount(), 3);
+  // The model's objects, the dimension's types (read once per run; MariaDB
+  // joins them to the objects instead) and its allocation models' objects
+  // with their systems; each GAP is drawn there only, so its models need no
+  // look-up: each list read once, whatever the number of GAPs.
+  EXPECT_EQ(loader.StatementCount(), GetParam() == Backend::MariaDb ? 2 : 3);
   loader.Reader().ResetStatementCount();
   loader.QueryGaps(M("bpmn"), t);
   EXPECT_EQ(loader.StatementCount(), 2);
@@ -412,6 +412,56 @@ TEST_P(TrevanPddChapters, SectionsOfAProcess)
   EXPECT_EQ(s.Impacts.RowCount(), 3);
   // Thirteen statements whatever the number of activities and GAPs.
   EXPECT_LE(loader.StatementCount(), 14);
+}
+
+// The process allocation model's indicators, master data and impacts read
+// together give the rows each table reads alone: twins made distinct as
+// the database makes them (MariaDB ignores trailing blanks), rows apart
+// where a column of the table differs, a text outside the table no cause.
+TEST_P(TrevanPddChapters, OwnTablesReadTogetherAsEachAlone)
+{
+  Build();
+  const QString palloc = M("palloc");
+  Node("md3", "Fornecedor", 55, "palloc", "Outra descrição");  // a twin of md1 but its description
+  Set("md3", "FreeText01", "Cadastro");
+  Node("md4", "Fornecedor", 55, "palloc");  // another type text: a row of its own
+  Set("md4", "FreeText01", "Cadastro 2");
+  Node("md5", "Cliente ", 55, "palloc");  // md2 but a trailing blank
+  Node("im4", "Zeladoria", 12, "palloc");
+  Set("im4", "FreeText01", "Impacto Externo");
+  Node("i1", "Lead time", 111, "palloc", "Tempo");
+  Set("i1", "FreeText05", "Tático");
+  AtXY("i1", 10, 10);
+  Put("i1", "palloc", "i1b");  // the same position: one row
+  AtXY("i1b", 10, 10);
+  Put("i1", "palloc", "i1c");  // another one: a second row
+  AtXY("i1c", 10, 90);
+  Node("i2", "Lead time", 111, "palloc", "Tempo ");
+  Set("i2", "FreeText05", "Tático");
+  AtXY("i2", 10, 10);
+  kTrevanPddLoader alone(&repo.connection);
+  kSpecTable indicators, masterData, impacts;
+  ASSERT_TRUE(alone.QueryIndicators(palloc, indicators));
+  ASSERT_TRUE(alone.QueryMasterData(palloc, masterData));
+  ASSERT_TRUE(alone.QueryImpacts(palloc, impacts));
+  EXPECT_EQ(masterData.RowCount(), GetParam() == Backend::MariaDb ? 3 : 4);
+  EXPECT_EQ(impacts.RowCount(), 3);
+
+  kTrevanPddLoader together(&repo.connection);
+  kTrevanPddSections s;
+  together.LoadSections(M("bpmn"), M("l3"), O("ob"), palloc, s);
+  EXPECT_EQ(Rows(s.Indicators), Rows(indicators));
+  EXPECT_EQ(Rows(s.MasterData), Rows(masterData));
+  EXPECT_EQ(Rows(s.Impacts), Rows(impacts));
+  // Types shared by two tables: each table reads alone, as it would.
+  kTrevanPddParameters shared;
+  shared.ImpactObjectType = shared.MasterDataObjectType;
+  kTrevanPddLoader apart(&repo.connection, shared);
+  kTrevanPddSections t;
+  apart.LoadSections(M("bpmn"), M("l3"), O("ob"), palloc, t);
+  EXPECT_EQ(Rows(t.MasterData), Rows(masterData));
+  EXPECT_EQ(t.Impacts.RowCount(), masterData.RowCount());
+  EXPECT_EQ(apart.StatementCount(), together.StatementCount() + 2);
 }
 
 // 100 rows of which 5 are unnamed are numbered 001 to 095.
