@@ -201,26 +201,31 @@ struct RepeatedText {
   }
 };
 
-// Rows read in order of their page's object id, where each id's rows
-// stand; ids that came back apart (a collation that ties two ids) are
-// brought together, each keeping its rows' order.
-template <typename Row>
+// Rows of one table read in order of their page's object id, and where
+// each id's rows stand (the member of its entry); ids that came back apart
+// (a collation that ties two ids) are brought together, each keeping its
+// rows' order.
+template <typename Row, typename Entry>
 class RowsByObject {
  public:
-  RowsByObject(std::vector<Row> &rows, QHash<QString, std::pair<qsizetype, qsizetype>> &at) : rows_(rows), at_(at) {}
+  using Range = std::pair<qsizetype, qsizetype>;
+  RowsByObject(std::vector<Row> &rows, QHash<QString, Entry> &at, Range Entry::*member)
+      : rows_(rows), at_(at), member_(member)
+  {
+  }
   void Add(const QString &objectId, Row &&row)
   {
     if (!open_ || objectId != current_) {
       Close();
       current_ = objectId;
       open_ = true;
-      auto found = at_.find(objectId);
-      if (found == at_.end()) {
+      Range &range = at_[objectId].*member_;
+      if (range.first < 0) {
         group_ = groupCount_++;
-        at_.insert(objectId, {qsizetype(rows_.size()), qsizetype(rows_.size())});
+        range = {qsizetype(rows_.size()), qsizetype(rows_.size())};
       } else {
         apart_ = true;
-        group_ = groups_[size_t(found->first)];
+        group_ = groups_[size_t(range.first)];
       }
     }
     rows_.push_back(std::move(row));
@@ -234,7 +239,8 @@ class RowsByObject {
     std::vector<qsizetype> order(rows_.size());
     for (qsizetype i = 0; i < qsizetype(order.size()); ++i)
       order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return groups_[size_t(a)] < groups_[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](qsizetype a, qsizetype b) { return groups_[size_t(a)] < groups_[size_t(b)]; });
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     for (const qsizetype i : order)
@@ -248,19 +254,30 @@ class RowsByObject {
       endOf[size_t(g)] = i + 1;
     }
     for (auto it = at_.begin(); it != at_.end(); ++it) {
-      const int g = groups_[size_t(it->first)];
-      *it = {firstOf[size_t(g)], endOf[size_t(g)]};
+      Range &range = (*it).*member_;
+      if (range.first >= 0) {
+        const int g = groups_[size_t(range.first)];
+        range = {firstOf[size_t(g)], endOf[size_t(g)]};
+      }
     }
+  }
+  // After a failed read: no id has rows of this table.
+  void Drop()
+  {
+    rows_.clear();
+    for (auto it = at_.begin(); it != at_.end(); ++it)
+      (*it).*member_ = {-1, -1};
   }
 
  private:
   void Close()
   {
     if (open_ && !apart_)
-      at_[current_].second = qsizetype(rows_.size());
+      (at_[current_].*member_).second = qsizetype(rows_.size());
   }
   std::vector<Row> &rows_;
-  QHash<QString, std::pair<qsizetype, qsizetype>> &at_;
+  QHash<QString, Entry> &at_;
+  Range Entry::*member_;
   std::vector<int> groups_;
   QString current_;
   int group_ = 0, groupCount_ = 0;
@@ -696,9 +713,7 @@ void kClassWebsite::ObjectPages::AppendPropertiesSection(QString &out, const QSt
 
 void kClassWebsite::ObjectPages::ReadSectionBatch(const QStringList &ids, qsizetype from, qsizetype n)
 {
-  occurrences_.clear();
-  incoming_.clear();
-  outgoing_.clear();
+  sections_.clear();
   occurrenceRows_.clear();
   incomingRows_.clear();
   outgoingRows_.clear();
@@ -735,15 +750,14 @@ bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
                                        " dbModel.ModelID"),
                   in.Values))
     return false;
-  RowsByObject<OccurrenceRow> rows(occurrenceRows_, occurrences_);
+  RowsByObject<OccurrenceRow, PageRows> rows(occurrenceRows_, sections_, &PageRows::occurrences);
   RepeatedText model, name, type;
   while (query.Next())
     rows.Add(ReaderText(query, 0), {model.Of(ReaderText(query, 1)), name.Of(ReaderText(query, 2)),
                                     type.Of(ReaderText(query, 3))});
   rows.Finish();
   if (!query.LastError().isEmpty()) {
-    occurrences_.clear();
-    occurrenceRows_.clear();
+    rows.Drop();
     return false;
   }
   return true;
@@ -783,9 +797,8 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
   kAdoRowReader query(site.QryExclusive->Connection());
   if (!query.Open(sql, in.Values))
     return false;
-  QHash<QString, Range> &into = outgoing ? outgoing_ : incoming_;
-  std::vector<RelationRow> &intoRows = outgoing ? outgoingRows_ : incomingRows_;
-  RowsByObject<RelationRow> rows(intoRows, into);
+  RowsByObject<RelationRow, PageRows> rows(outgoing ? outgoingRows_ : incomingRows_, sections_,
+                                           outgoing ? &PageRows::outgoing : &PageRows::incoming);
   RepeatedText otherId, otherName, otherType, relation, modelId, modelName, modelType;
   otherName.normalize = otherType.normalize = modelName.normalize = modelType.normalize = true;
   while (query.Next()) {
@@ -797,8 +810,7 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
   }
   rows.Finish();
   if (!query.LastError().isEmpty()) {
-    into.clear();
-    intoRows.clear();
+    rows.Drop();
     return false;
   }
   return true;
@@ -881,14 +893,15 @@ void kClassWebsite::ObjectPages::AppendOccurrencesSection(QString &out, const QS
     readFailed_ = true;
     return;
   }
-  const auto found = occurrences_.constFind(objectId);
-  if (found == occurrences_.constEnd())
+  const auto found = sections_.constFind(objectId);
+  if (found == sections_.constEnd() || found->occurrences.first < 0)
     return;
+  const Range range = found->occurrences;
   const Fixed &fixed = FixedTexts();
   const qsizetype mark = out.size();
   out += fixed.occurrencesStart;
   const qsizetype rowsAt = out.size();
-  for (qsizetype i = found->first; i < found->second; ++i) {
+  for (qsizetype i = range.first; i < range.second; ++i) {
     const OccurrenceRow &r = occurrenceRows_[size_t(i)];
     // A model the user's views hide is not named.
     const QString *cell = ModelCell(r.modelId, r.name);
@@ -912,16 +925,18 @@ void kClassWebsite::ObjectPages::AppendRelationsSection(QString &out, const QStr
     readFailed_ = true;
     return;
   }
-  const QHash<QString, Range> &from = outgoing ? outgoing_ : incoming_;
   const std::vector<RelationRow> &rows = outgoing ? outgoingRows_ : incomingRows_;
-  const auto found = from.constFind(objectId);
-  if (found == from.constEnd())
+  const auto found = sections_.constFind(objectId);
+  if (found == sections_.constEnd())
+    return;
+  const Range range = outgoing ? found->outgoing : found->incoming;
+  if (range.first < 0)
     return;
   const Fixed &fixed = FixedTexts();
   const qsizetype mark = out.size();
   out += outgoing ? fixed.outgoingStart : fixed.incomingStart;
   const qsizetype rowsAt = out.size();
-  for (qsizetype i = found->first; i < found->second; ++i) {
+  for (qsizetype i = range.first; i < range.second; ++i) {
     const RelationRow &r = rows[size_t(i)];
     const QString *modelCell = ModelCell(r.modelId, r.modelName);
     if (!modelCell)
@@ -994,9 +1009,14 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
                   run.stage.Data);
   links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
   const qsizetype n = ids.size();
+  const QString ofAll = QStringLiteral(" / ") + QString::number(n);
+  QString message;
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
-    site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),
-                      int(i * 100 / n));
+    message = TextPublishingProperties;
+    message += QLatin1Char(' ');
+    message += QString::number(i + 1);
+    message += ofAll;
+    site.ShowProgress(run, message, int(i * 100 / n));
     if (i % kPropertyBatch == 0) {
       ReadPropertyBatch(ids, i, std::min(kPropertyBatch, n - i));
       ReadSectionBatch(ids, i, std::min(kPropertyBatch, n - i));

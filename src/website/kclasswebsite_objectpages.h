@@ -128,8 +128,8 @@ struct kClassWebsite::ObjectPages {
   bool batchFailed_ = false;
   int idColumn_ = -1, typeColumn_ = -1, nameColumn_ = -1, linkColumns_[3] = {-1, -1, -1};
   // The batch's shown rows in the tables' order, and by the page's object
-  // id where its rows stand [first, last); a table whose read failed leaves
-  // its pages incomplete.
+  // id where its rows of each table stand [first, last), first -1 for none;
+  // a table whose read failed leaves its pages incomplete.
   struct OccurrenceRow {
     QString modelId, name, type;
   };
@@ -137,9 +137,12 @@ struct kClassWebsite::ObjectPages {
     QString otherId, otherName, otherType, relation, modelId, modelName, modelType;
   };
   using Range = std::pair<qsizetype, qsizetype>;
+  struct PageRows {
+    Range occurrences{-1, -1}, incoming{-1, -1}, outgoing{-1, -1};
+  };
   std::vector<OccurrenceRow> occurrenceRows_;
   std::vector<RelationRow> incomingRows_, outgoingRows_;
-  QHash<QString, Range> occurrences_, incoming_, outgoing_;
+  QHash<QString, PageRows> sections_;
   bool occurrencesFailed_ = false, incomingFailed_ = false, outgoingFailed_ = false;
   Fixed fixed_;
   struct ModelCellEntry {
