@@ -263,8 +263,10 @@ QString kClassHTML::EnsureLineEnd(const QString &text) const
 
 QString kClassHTML::MakePageStart()
 {
-  pageStart_ = QStringLiteral("<!DOCTYPE html>") + sep_ + QStringLiteral("<html lang=") +
-               WebDoubleQuote(QStringLiteral("pt-BR")) + QLatin1Char('>') + sep_;
+  // The same for every page: made once.
+  if (pageStart_.isEmpty())
+    pageStart_ = QStringLiteral("<!DOCTYPE html>") + sep_ + QStringLiteral("<html lang=") +
+                 WebDoubleQuote(QStringLiteral("pt-BR")) + QLatin1Char('>') + sep_;
   return pageStart_;
 }
 
@@ -329,6 +331,40 @@ bool kClassHTML::WritePage()
     return false;
   buffered_ = page_;
   return WriteBufferedLine();
+}
+
+bool kClassHTML::WriteBodyPage(const QString &content)
+{
+  if (content.isEmpty()) {
+    MakeBody(content, true);
+    return WritePage();
+  }
+  if (!opened_)
+    return false;
+  MakePageStart();
+  // The pieces of the page WritePage writes, each converted where it lies.
+  AppendText(pageStart_);
+  AppendText(sep_);
+  AppendText(head_);
+  if (!head_.endsWith(sep_))
+    AppendText(sep_);
+  AppendText(sep_);
+  AppendText(QStringLiteral("<body>"));
+  AppendText(sep_);
+  AppendText(content);
+  if (!content.endsWith(sep_))
+    AppendText(sep_);
+  AppendText(QStringLiteral("</body>"));
+  AppendText(sep_);
+  AppendText(sep_);
+  AppendText(QStringLiteral("</html>"));
+  AppendText(sep_);
+  out_.append("\r\n", 2);
+  if (!FlushWhenLong()) {
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
 bool kClassHTML::WriteText(const QString &text)

@@ -49,6 +49,10 @@ class kClassHTML {
   QString MakeBody(const QString &content, bool wrap);
   bool MakePage();
   bool WritePage();
+  // The page MakeBody(content, true) and WritePage write, without making
+  // the body and the page as texts of their own (BodyText and PageText stay
+  // as they were).
+  bool WriteBodyPage(const QString &content);
   // The page WritePage writes with a body of before, then what middle
   // writes through WriteText, then after (its last piece ends a line), so
   // a long body never stands whole in memory.

@@ -145,6 +145,144 @@ bool WholeNumber(const QVariant &value, int &number)
   number = value.toString().trimmed().toInt(&ok);
   return ok;
 }
+
+// The pieces of the tables' rows, as the format class makes them, appended
+// where the page is made.
+const QString kRowStart = QStringLiteral("    <tr> ");
+const QString kRowEnd = QStringLiteral(" </tr>\n");
+
+// A cell of repository text, escaped.
+void AppendTextCell(QString &out, const QString &text)
+{
+  out += QLatin1String("<td>");
+  out += WebEscapeHtml(text);
+  out += QLatin1String("</td>");
+}
+
+// A cell of markup a builder made: a ready cell ("<td" after blanks, any
+// case) as it stands, other markup wrapped.
+void AppendMarkupCell(QString &out, const QString &t)
+{
+  qsizetype i = 0;
+  while (i < t.size() && t.at(i).isSpace())
+    ++i;
+  if (t.size() - i >= 3 && t.at(i) == u'<' && (t.at(i + 1) == u't' || t.at(i + 1) == u'T') &&
+      (t.at(i + 2) == u'd' || t.at(i + 2) == u'D')) {
+    out += t;
+    return;
+  }
+  out += QLatin1String("<td>");
+  out += t;
+  out += QLatin1String("</td>");
+}
+
+// A row of two text cells.
+void AppendTextRow(QString &out, const QString &rowStart, const QString &text)
+{
+  out += rowStart;
+  AppendTextCell(out, text);
+  out += kRowEnd;
+}
+
+// A column's text in consecutive rows: the previous row's own texts again
+// when the value repeats (the rows repeat types, models and names).
+struct RepeatedText {
+  bool normalize = false;
+  bool set = false;
+  QString raw, shown;
+  const QString &Of(const QString &text)
+  {
+    if (!set || raw != text) {
+      set = true;
+      raw = text;
+      shown = normalize ? StrNormalizeBlanks(text) : text;
+    }
+    return shown;
+  }
+};
+
+// Rows of one table read in order of their page's object id, and where
+// each id's rows stand (the member of its entry); ids that came back apart
+// (a collation that ties two ids) are brought together, each keeping its
+// rows' order.
+template <typename Row, typename Entry>
+class RowsByObject {
+ public:
+  using Range = std::pair<qsizetype, qsizetype>;
+  RowsByObject(std::vector<Row> &rows, QHash<QString, Entry> &at, Range Entry::*member)
+      : rows_(rows), at_(at), member_(member)
+  {
+  }
+  void Add(const QString &objectId, Row &&row)
+  {
+    if (!open_ || objectId != current_) {
+      Close();
+      current_ = objectId;
+      open_ = true;
+      Range &range = at_[objectId].*member_;
+      if (range.first < 0) {
+        group_ = groupCount_++;
+        range = {qsizetype(rows_.size()), qsizetype(rows_.size())};
+      } else {
+        apart_ = true;
+        group_ = groups_[size_t(range.first)];
+      }
+    }
+    rows_.push_back(std::move(row));
+    groups_.push_back(group_);
+  }
+  void Finish()
+  {
+    Close();
+    if (!apart_)
+      return;
+    std::vector<qsizetype> order(rows_.size());
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i)
+      order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](qsizetype a, qsizetype b) { return groups_[size_t(a)] < groups_[size_t(b)]; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (const qsizetype i : order)
+      sorted.push_back(std::move(rows_[size_t(i)]));
+    rows_ = std::move(sorted);
+    std::vector<qsizetype> firstOf(size_t(groupCount_), -1), endOf(size_t(groupCount_), 0);
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
+      const int g = groups_[size_t(order[size_t(i)])];
+      if (firstOf[size_t(g)] < 0)
+        firstOf[size_t(g)] = i;
+      endOf[size_t(g)] = i + 1;
+    }
+    for (auto it = at_.begin(); it != at_.end(); ++it) {
+      Range &range = (*it).*member_;
+      if (range.first >= 0) {
+        const int g = groups_[size_t(range.first)];
+        range = {firstOf[size_t(g)], endOf[size_t(g)]};
+      }
+    }
+  }
+  // After a failed read: no id has rows of this table.
+  void Drop()
+  {
+    rows_.clear();
+    for (auto it = at_.begin(); it != at_.end(); ++it)
+      (*it).*member_ = {-1, -1};
+  }
+
+ private:
+  void Close()
+  {
+    if (open_ && !apart_)
+      (at_[current_].*member_).second = qsizetype(rows_.size());
+  }
+  std::vector<Row> &rows_;
+  QHash<QString, Entry> &at_;
+  Range Entry::*member_;
+  std::vector<int> groups_;
+  QString current_;
+  int group_ = 0, groupCount_ = 0;
+  bool open_ = false, apart_ = false;
+};
 }  // namespace
 
 kClassWebsite::ObjectPages::ObjectPages(kClassWebsite &s, Run &r) : site(s), run(r) {}
@@ -164,6 +302,14 @@ QString kClassWebsite::ObjectPages::GetStatusMarkerName(int code)
 
 QString kClassWebsite::ObjectPages::Fold(const QString &text)
 {
+  bool plain = true;
+  for (const QChar c : text)
+    if (c == u'\r' || c == u'\n' || c == u'\t') {
+      plain = false;
+      break;
+    }
+  if (plain)
+    return text;
   QString v = text;
   v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   v.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -279,13 +425,25 @@ bool kClassWebsite::ObjectPages::PreparePropertyColumns()
   propertySelect_ = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
                     QStringLiteral(" FROM dbObject WHERE ObjectID IN (");
   resolved_.clear();
+  const auto rowStart = [](const QString &label) {
+    QString start = kRowStart;
+    AppendTextCell(start, label);
+    return start;
+  };
   for (int i = 0; i < count; ++i) {
     const QString upper = (rows[i].column ? QString::fromLatin1(rows[i].column) : releaseColumn_).toUpper();
-    resolved_.push_back({ColumnIndex(upper), KindOf(upper), QString::fromUtf8(rows[i].label)});
+    const QString label = QString::fromUtf8(rows[i].label);
+    resolved_.push_back({ColumnIndex(upper), KindOf(upper), label, rowStart(label)});
   }
   static const QString creation = QStringLiteral("CREATIONDATE"), change = QStringLiteral("LASTCHANGEDATE");
-  dates_[0] = {ColumnIndex(creation), KindOf(creation), QStringLiteral("Data de criação")};
-  dates_[1] = {ColumnIndex(change), KindOf(change), QStringLiteral("Data da última alteração")};
+  const QString creationLabel = QStringLiteral("Data de criação"), changeLabel = QStringLiteral("Data da última alteração");
+  dates_[0] = {ColumnIndex(creation), KindOf(creation), creationLabel, rowStart(creationLabel)};
+  dates_[1] = {ColumnIndex(change), KindOf(change), changeLabel, rowStart(changeLabel)};
+  idColumn_ = ColumnIndex(QStringLiteral("OBJECTID"));
+  nameColumn_ = ColumnIndex(QStringLiteral("NAME"));
+  typeColumn_ = ColumnIndex(QStringLiteral("OBJECTTYPE"));
+  for (int l = 0; l < 3; ++l)
+    linkColumns_[l] = ColumnIndex(QStringLiteral("LINK%1").arg(l + 1));
   freeTexts_.clear();
   freeValues_.clear();
   for (int n = 1; n <= 40; ++n) {
@@ -302,6 +460,7 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
 {
   batch_.clear();
   batchUnclear_.clear();
+  batchValues_.clear();
   batchFailed_ = false;
   if (!PreparePropertyColumns()) {
     batchFailed_ = true;
@@ -321,22 +480,34 @@ void kClassWebsite::ObjectPages::ReadPropertyBatch(const QStringList &ids, qsize
     batchFailed_ = true;
     return;
   }
-  const int idColumn = ColumnIndex(QStringLiteral("OBJECTID"));
   const int fields = query.FieldCount();
+  batchFields_ = fields;
+  QString text;
+  batchValues_.reserve(size_t(fields) * size_t(n));
   while (query.Next()) {
-    QVariantList row;
-    row.reserve(fields);
-    for (int f = 0; f < fields; ++f)
-      row.append(query.Field(f));
-    const QString key = row.at(idColumn).toString().toUpper();
+    const qsizetype start = qsizetype(batchValues_.size());
+    // Most fields are NULL: kept as the empty value, which every reader of
+    // the row takes as it takes NULL, without making the value.
+    for (int f = 0; f < fields; ++f) {
+      if (query.IsNull(f)) {
+        batchValues_.emplace_back();
+      } else if (query.TextAt(f, text)) {
+        batchValues_.emplace_back(std::move(text));
+        text = QString();
+      } else {
+        batchValues_.push_back(query.Field(f));
+      }
+    }
+    const QString key = batchValues_[size_t(start + idColumn_)].toString().toUpper();
     if (batch_.contains(key))
       batchUnclear_.insert(key);  // a page shows one row or none
     else
-      batch_.insert(key, std::move(row));
+      batch_.insert(key, start);
   }
   if (!query.LastError().isEmpty()) {
     batch_.clear();
     batchUnclear_.clear();
+    batchValues_.clear();
     batchFailed_ = true;
     return;
   }
@@ -350,11 +521,11 @@ void kClassWebsite::ObjectPages::ReadModelTypes()
   QStringList wanted;
   QSet<QString> seen;
   const int columns[] = {ColumnIndex(QStringLiteral("MODELIDCHILD")), ColumnIndex(QStringLiteral("MODELIDALLOC"))};
-  for (const QVariantList &row : std::as_const(batch_))
+  for (const qsizetype start : std::as_const(batch_))
     for (const int c : columns) {
       if (c < 0)
         continue;
-      const QString modelId = StrTrim(VariantToText(At(row, c)));
+      const QString modelId = StrTrim(VariantToText(At(batchValues_.data() + start, c)));
       if (!modelId.isEmpty() && !modelTypes_.contains(modelId) && !seen.contains(modelId)) {
         seen.insert(modelId);
         wanted.append(modelId);
@@ -403,56 +574,76 @@ kClassWebsite::ObjectPages::RowKind kClassWebsite::ObjectPages::KindOf(const QSt
   return RowKind::Plain;
 }
 
-QString kClassWebsite::ObjectPages::MakePropertyRow(const QVariantList &row, int index, RowKind kind,
-                                                    const QString &label, bool formatted)
+const QVariant &kClassWebsite::ObjectPages::At(const QVariant *row, int index) const
 {
-  if (index < 0)
-    return QString();
+  static const QVariant none;
+  return row && index >= 0 && index < batchFields_ ? row[index] : none;
+}
+
+void kClassWebsite::ObjectPages::AppendPropertyRow(QString &out, const QVariant &raw, RowKind kind,
+                                                   const QString &rowStart, bool formatted)
+{
+  // A null or missing value has no text to show.
+  if (raw.isNull())
+    return;
   const bool date = kind == RowKind::Date;
-  const QVariant raw = At(row, index);
   const QString value = ValueText(raw, date);
   if (value.isEmpty())
-    return QString();
+    return;
   const kClassFormatHTML &f = site.Format;
   int number = 0;
   if (kind == RowKind::ObjectType) {
     if (!WholeNumber(raw, number) || !run.methodology)
-      return QString();
+      return;
     const QString name = StrTrim(Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)));
-    return name.isEmpty() ? QString() : f.MakeTableRow2(label, name);
+    if (!name.isEmpty())
+      AppendTextRow(out, rowStart, name);
+    return;
   }
   if (kind == RowKind::Link) {
     const QString text = StrTrim(Fold(value));
     if (text.isEmpty())
-      return QString();
+      return;
     // A link we refuse to open stays readable as plain text: an empty href
     // would only reload this page.
     const QString href = LinkHref ? LinkHref(value) : QString();
-    if (href.isEmpty() || WebMakeHref(href).isEmpty())
-      return f.MakeTableRow2(label, text);
-    return f.MakeTableRow2(label, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text));
+    if (href.isEmpty() || WebMakeHref(href).isEmpty()) {
+      AppendTextRow(out, rowStart, text);
+      return;
+    }
+    out += rowStart;
+    AppendMarkupCell(out, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text).Text);
+    out += kRowEnd;
+    return;
   }
   if (kind == RowKind::Status) {
     if (value == QLatin1String("0") || !WholeNumber(raw, number))
-      return QString();
-    return f.MakeTableRow2(label, GetStatusMarkerName(number));
+      return;
+    AppendTextRow(out, rowStart, GetStatusMarkerName(number));
+    return;
   }
   if (formatted) {
     const kHtmlMarkup lines = f.MakeLineBreaks(value);
     const QString t = StrTrim(lines.Text);
-    return t.isEmpty() ? QString() : f.MakeTableRow2(label, kHtmlMarkup{t});
+    if (t.isEmpty())
+      return;
+    out += rowStart;
+    AppendMarkupCell(out, t);
+    out += kRowEnd;
+    return;
   }
   const QString t = StrTrim(Fold(value));
-  return t.isEmpty() ? QString() : f.MakeTableRow2(label, t);
+  if (!t.isEmpty())
+    AppendTextRow(out, rowStart, t);
 }
 
-QString kClassWebsite::ObjectPages::MakeModelRow(const QVariantList &row, int index, const QString &label)
+void kClassWebsite::ObjectPages::AppendModelRow(QString &out, const QVariant &raw, const QString &rowStart)
 {
-  if (index < 0)
-    return QString();
-  const QString modelId = StrTrim(VariantToText(At(row, index)));
+  if (raw.isNull())
+    return;
+  const QString modelId = StrTrim(VariantToText(raw));
   if (modelId.isEmpty())
-    return QString();
+    return;
   // One look-up per model and run: the run reads one state of the repository.
   auto known = modelTypes_.constFind(modelId);
   if (known == modelTypes_.constEnd()) {
@@ -462,66 +653,70 @@ QString kClassWebsite::ObjectPages::MakeModelRow(const QVariantList &row, int in
   const QString &shown = *known;
   const kClassFormatHTML &f = site.Format;
   const QString page = site.ModelHref(run, modelId);
-  if (site.IsModelPublished(modelId) && !page.isEmpty())
-    return f.MakeTableRow2(label, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, shown));
-  return f.MakeTableRow2(label, shown);
+  if (site.IsModelPublished(modelId) && !page.isEmpty()) {
+    out += rowStart;
+    AppendMarkupCell(out, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, shown).Text);
+    out += kRowEnd;
+    return;
+  }
+  AppendTextRow(out, rowStart, shown);
 }
 
-QString kClassWebsite::ObjectPages::MakePropertiesSection(const QString &objectId)
+void kClassWebsite::ObjectPages::AppendPropertiesSection(QString &out, const QString &objectId)
 {
   if (batchFailed_) {
     readFailed_ = true;
-    return QString();
+    return;
   }
   const QString key = objectId.toUpper();
   const auto found = batch_.constFind(key);
   if (found == batch_.constEnd() || batchUnclear_.contains(key))
-    return QString();
-  const QVariantList &row = *found;
-  const kClassFormatHTML &f = site.Format;
+    return;
+  const QVariant *row = batchValues_.data() + *found;
   const Fixed &fixed = FixedTexts();
-  QString t;
-  t.reserve(4096);
-  t += fixed.propertiesStart;
+  out += fixed.propertiesStart;
   for (size_t i = 0; i < resolved_.size(); ++i) {
     const ResolvedRow &r = resolved_[i];
     if (i == 4 || i == 5)
-      t += MakeModelRow(row, r.index, r.label);
+      AppendModelRow(out, At(row, r.index), r.start);
     else
-      t += MakePropertyRow(row, r.index, r.kind, r.label, i == 3);
+      AppendPropertyRow(out, At(row, r.index), r.kind, r.start, i == 3);
   }
   int typeNumber = 0;
-  const int typeColumn = ColumnIndex(QStringLiteral("OBJECTTYPE"));
-  const bool typed = typeColumn >= 0 && WholeNumber(At(row, typeColumn), typeNumber);
+  const bool typed = typeColumn_ >= 0 && WholeNumber(At(row, typeColumn_), typeNumber);
   const std::uint8_t type = std::uint8_t(typeNumber & 0xFF);
   for (const bool text : {true, false}) {
     if (!typed || !run.methodology)
       break;
     for (const auto &[n, index] : text ? freeTexts_ : freeValues_) {
-      if (index < 0)
+      const QVariant &raw = At(row, index);
+      if (raw.isNull())
         continue;
-      const QString value = ValueText(At(row, index), false);
+      const QString value = ValueText(raw, false);
       if (value.isEmpty())
         continue;
       const QString label = text ? run.methodology->GetFreeTextLabel(type, n) : run.methodology->GetFreeValueLabel(type, n);
-      if (!label.isEmpty())
-        t += f.MakeTableRow2(label, value);
+      if (label.isEmpty())
+        continue;
+      out += kRowStart;
+      AppendTextCell(out, label);
+      AppendTextCell(out, value);
+      out += kRowEnd;
     }
   }
   for (const ResolvedRow &d : dates_)
-    t += MakePropertyRow(row, d.index, d.kind, d.label, false);
-  t += fixed.tableEnd;
-  const auto field = [this, &row](const char *upper) { return At(row, ColumnIndex(QLatin1String(upper))); };
-  links.CheckObjectLinks(field("OBJECTID").toString(), field("NAME"), field("OBJECTTYPE"), field("LINK1"),
-                         field("LINK2"), field("LINK3"));
-  return t;
+    AppendPropertyRow(out, At(row, d.index), d.kind, d.start, false);
+  out += fixed.tableEnd;
+  links.CheckObjectLinks(At(row, idColumn_).toString(), At(row, nameColumn_), At(row, typeColumn_),
+                         At(row, linkColumns_[0]), At(row, linkColumns_[1]), At(row, linkColumns_[2]));
 }
 
 void kClassWebsite::ObjectPages::ReadSectionBatch(const QStringList &ids, qsizetype from, qsizetype n)
 {
-  occurrences_.clear();
-  incoming_.clear();
-  outgoing_.clear();
+  sections_.clear();
+  occurrenceRows_.clear();
+  incomingRows_.clear();
+  outgoingRows_.clear();
   objectCells_.clear();
   occurrencesFailed_ = incomingFailed_ = outgoingFailed_ = false;
   const QStringList batch = ids.mid(from, n);
@@ -555,18 +750,14 @@ bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
                                        " dbModel.ModelID"),
                   in.Values))
     return false;
-  std::vector<OccurrenceRow> *rows = nullptr;
-  QString current, objectId;
-  while (query.Next()) {
-    objectId = ReaderText(query, 0);
-    if (!rows || objectId != current) {
-      current = objectId;
-      rows = &occurrences_[objectId];
-    }
-    rows->push_back({ReaderText(query, 1), ReaderText(query, 2), ReaderText(query, 3)});
-  }
+  RowsByObject<OccurrenceRow, PageRows> rows(occurrenceRows_, sections_, &PageRows::occurrences);
+  RepeatedText model, name, type;
+  while (query.Next())
+    rows.Add(ReaderText(query, 0), {model.Of(ReaderText(query, 1)), name.Of(ReaderText(query, 2)),
+                                    type.Of(ReaderText(query, 3))});
+  rows.Finish();
   if (!query.LastError().isEmpty()) {
-    occurrences_.clear();
+    rows.Drop();
     return false;
   }
   return true;
@@ -606,22 +797,20 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
   kAdoRowReader query(site.QryExclusive->Connection());
   if (!query.Open(sql, in.Values))
     return false;
-  QHash<QString, std::vector<RelationRow>> &into = outgoing ? outgoing_ : incoming_;
-  std::vector<RelationRow> *rows = nullptr;
-  QString current, objectId;
+  RowsByObject<RelationRow, PageRows> rows(outgoing ? outgoingRows_ : incomingRows_, sections_,
+                                           outgoing ? &PageRows::outgoing : &PageRows::incoming);
+  RepeatedText otherId, otherName, otherType, relation, modelId, modelName, modelType;
+  otherName.normalize = otherType.normalize = modelName.normalize = modelType.normalize = true;
   while (query.Next()) {
     // By position: three columns are named Description.
-    objectId = ReaderText(query, 0);
-    if (!rows || objectId != current) {
-      current = objectId;
-      rows = &into[objectId];
-    }
-    rows->push_back({ReaderText(query, 1), StrNormalizeBlanks(ReaderText(query, 2)),
-                     StrNormalizeBlanks(ReaderText(query, 3)), ReaderText(query, 4), ReaderText(query, 5),
-                     StrNormalizeBlanks(ReaderText(query, 6)), StrNormalizeBlanks(ReaderText(query, 7))});
+    rows.Add(ReaderText(query, 0),
+             {otherId.Of(ReaderText(query, 1)), otherName.Of(ReaderText(query, 2)), otherType.Of(ReaderText(query, 3)),
+              relation.Of(ReaderText(query, 4)), modelId.Of(ReaderText(query, 5)), modelName.Of(ReaderText(query, 6)),
+              modelType.Of(ReaderText(query, 7))});
   }
+  rows.Finish();
   if (!query.LastError().isEmpty()) {
-    into.clear();
+    rows.Drop();
     return false;
   }
   return true;
@@ -698,67 +887,100 @@ const QString &kClassWebsite::ObjectPages::ObjectCell(const QString &objectId, c
   return known->second;
 }
 
-QString kClassWebsite::ObjectPages::MakeOccurrencesSection(const QString &objectId)
+void kClassWebsite::ObjectPages::AppendOccurrencesSection(QString &out, const QString &objectId)
 {
   if (occurrencesFailed_) {
     readFailed_ = true;
-    return QString();
+    return;
   }
-  const auto found = occurrences_.constFind(objectId);
-  if (found == occurrences_.constEnd())
-    return QString();
-  const kClassFormatHTML &f = site.Format;
-  QString rows;
-  for (const OccurrenceRow &r : *found) {
+  const auto found = sections_.constFind(objectId);
+  if (found == sections_.constEnd() || found->occurrences.first < 0)
+    return;
+  const Range range = found->occurrences;
+  const Fixed &fixed = FixedTexts();
+  const qsizetype mark = out.size();
+  out += fixed.occurrencesStart;
+  const qsizetype rowsAt = out.size();
+  for (qsizetype i = range.first; i < range.second; ++i) {
+    const OccurrenceRow &r = occurrenceRows_[size_t(i)];
     // A model the user's views hide is not named.
     const QString *cell = ModelCell(r.modelId, r.name);
-    if (cell)
-      rows += f.MakeTableRow2(r.type, kHtmlMarkup{*cell});
+    if (!cell)
+      continue;
+    out += kRowStart;
+    AppendTextCell(out, r.type);
+    AppendMarkupCell(out, *cell);
+    out += kRowEnd;
   }
-  if (rows.isEmpty())
-    return QString();
-  const Fixed &fixed = FixedTexts();
-  return fixed.occurrencesStart + rows + fixed.tableEnd;
+  if (out.size() == rowsAt) {
+    out.truncate(mark);
+    return;
+  }
+  out += fixed.tableEnd;
 }
 
-QString kClassWebsite::ObjectPages::MakeRelationsSection(const QString &objectId, bool outgoing)
+void kClassWebsite::ObjectPages::AppendRelationsSection(QString &out, const QString &objectId, bool outgoing)
 {
   if (outgoing ? outgoingFailed_ : incomingFailed_) {
     readFailed_ = true;
-    return QString();
+    return;
   }
-  const QHash<QString, std::vector<RelationRow>> &from = outgoing ? outgoing_ : incoming_;
-  const auto found = from.constFind(objectId);
-  if (found == from.constEnd())
-    return QString();
-  const kClassFormatHTML &f = site.Format;
-  QString rows;
-  for (const RelationRow &r : *found) {
+  const std::vector<RelationRow> &rows = outgoing ? outgoingRows_ : incomingRows_;
+  const auto found = sections_.constFind(objectId);
+  if (found == sections_.constEnd())
+    return;
+  const Range range = outgoing ? found->outgoing : found->incoming;
+  if (range.first < 0)
+    return;
+  const Fixed &fixed = FixedTexts();
+  const qsizetype mark = out.size();
+  out += outgoing ? fixed.outgoingStart : fixed.incomingStart;
+  const qsizetype rowsAt = out.size();
+  for (qsizetype i = range.first; i < range.second; ++i) {
+    const RelationRow &r = rows[size_t(i)];
     const QString *modelCell = ModelCell(r.modelId, r.modelName);
     if (!modelCell)
       continue;
-    rows += f.MakeTableRow5(r.relation, kHtmlMarkup{ObjectCell(r.otherId, r.otherName)}, r.otherType,
-                            kHtmlMarkup{*modelCell}, r.modelType);
+    out += kRowStart;
+    AppendTextCell(out, r.relation);
+    AppendMarkupCell(out, ObjectCell(r.otherId, r.otherName));
+    AppendTextCell(out, r.otherType);
+    AppendMarkupCell(out, *modelCell);
+    AppendTextCell(out, r.modelType);
+    out += kRowEnd;
   }
-  if (rows.isEmpty())
-    return QString();
-  const Fixed &fixed = FixedTexts();
-  return (outgoing ? fixed.outgoingStart : fixed.incomingStart) + rows + fixed.tableEnd;
+  if (out.size() == rowsAt) {
+    out.truncate(mark);
+    return;
+  }
+  out += fixed.tableEnd;
 }
 
-QString kClassWebsite::ObjectPages::MakePageBody(const QString &objectId, const QString &name)
+const QString &kClassWebsite::ObjectPages::MakePageBody(const QString &objectId, const QString &title)
 {
   const QString &sep = site.LineEnd;
-  const QString title = TextObjectDetail + QLatin1Char(' ') + StrNormalizeBlanks(name);
-  QString body = site.Format.MakeTitlebarDiv(title);
-  if (BackButton)
-    body += BackButton();
+  if (!runTextsMade_) {
+    runTextsMade_ = true;
+    backButton_ = BackButton ? BackButton() : QString();
+    iconLink_ = site.Format.MakeIconLink(kIconHref);
+  }
+  // The text keeps its room from page to page.
+  QString &body = body_;
+  body.resize(0);
+  body += site.Format.MakeTitlebarDiv(title);
+  body += backButton_;
   body += sep;
-  body += MakePropertiesSection(objectId);
-  if (site.opt_.ObjectOccurrences)
-    body += sep + MakeOccurrencesSection(objectId);
-  if (site.opt_.ObjectRelations)
-    body += sep + MakeRelationsSection(objectId, false) + sep + MakeRelationsSection(objectId, true);
+  AppendPropertiesSection(body, objectId);
+  if (site.opt_.ObjectOccurrences) {
+    body += sep;
+    AppendOccurrencesSection(body, objectId);
+  }
+  if (site.opt_.ObjectRelations) {
+    body += sep;
+    AppendRelationsSection(body, objectId, false);
+    body += sep;
+    AppendRelationsSection(body, objectId, true);
+  }
   return body;
 }
 
@@ -772,10 +994,10 @@ bool kClassWebsite::ObjectPages::WritePage(const QString &objectId, const QStrin
   kClassHTML &w = site.PageWriter;
   w.Encoding = site.opt_.Utf8 ? 1 : 0;
   bool ok = w.OpenPage(run.stage.Data + file);
-  w.MakeHead(title, TextPropertiesCaption, kStyleHref, site.Format.MakeIconLink(kIconHref));
   readFailed_ = false;
-  w.MakeBody(MakePageBody(objectId, name), true);
-  ok = w.WritePage() && !readFailed_ && ok;
+  const QString &body = MakePageBody(objectId, title);
+  w.MakeHead(title, TextPropertiesCaption, kStyleHref, iconLink_);
+  ok = w.WriteBodyPage(body) && !readFailed_ && ok;
   ok = w.ClosePage() && ok;
   return site.Written(run, site.OutputDir_.Data + file, ok);
 }
@@ -787,9 +1009,14 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
                   run.stage.Data);
   links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
   const qsizetype n = ids.size();
+  const QString ofAll = QStringLiteral(" / ") + QString::number(n);
+  QString message;
   for (qsizetype i = 0; i < n && !run.stopped; ++i) {
-    site.ShowProgress(run, TextPublishingProperties + QStringLiteral(" %1 / %2").arg(i + 1).arg(n),
-                      int(i * 100 / n));
+    message = TextPublishingProperties;
+    message += QLatin1Char(' ');
+    message += QString::number(i + 1);
+    message += ofAll;
+    site.ShowProgress(run, message, int(i * 100 / n));
     if (i % kPropertyBatch == 0) {
       ReadPropertyBatch(ids, i, std::min(kPropertyBatch, n - i));
       ReadSectionBatch(ids, i, std::min(kPropertyBatch, n - i));

@@ -29,20 +29,24 @@ struct kClassWebsite::ObjectPages {
   // Each page is built as one text and written in one write; false when
   // the page could not be written whole (the run counts the failure).
   bool WritePage(const QString &objectId, const QString &name);
-  QString MakePageBody(const QString &objectId, const QString &name);
+  // The page's body under its title, made in a text kept from page to page.
+  const QString &MakePageBody(const QString &objectId, const QString &title);
 
+  // The sections append to out: nothing for a section without rows.
   // The properties table from the object's row of the batch read ahead.
-  QString MakePropertiesSection(const QString &objectId);
-  // One row for a column of the object's row; empty when the value is
-  // empty or cannot be shown.
+  void AppendPropertiesSection(QString &out, const QString &objectId);
+  // A value is a field of the batch's flat rows (null outside them).
+  const QVariant &At(const QVariant *row, int index) const;
   // How a row shows its value, from the column's upper-case name.
   enum class RowKind { Plain, Date, ObjectType, Link, Status };
   static RowKind KindOf(const QString &upperColumn);
-  QString MakePropertyRow(const QVariantList &row, int index, RowKind kind, const QString &label, bool formatted);
-  QString MakeModelRow(const QVariantList &row, int index, const QString &label);
+  // The row's start (its label's cell); each row below appends nothing
+  // when the value is empty or cannot be shown.
+  void AppendPropertyRow(QString &out, const QVariant &raw, RowKind kind, const QString &rowStart, bool formatted);
+  void AppendModelRow(QString &out, const QVariant &raw, const QString &rowStart);
   // The tables from the object's rows of the batch read ahead.
-  QString MakeOccurrencesSection(const QString &objectId);
-  QString MakeRelationsSection(const QString &objectId, bool outgoing);
+  void AppendOccurrencesSection(QString &out, const QString &objectId);
+  void AppendRelationsSection(QString &out, const QString &objectId, bool outgoing);
   // The table cell of a model's name in the occurrences and relationships:
   // a link when the site publishes the model; null when the user's views
   // hide the model. Made once per model and name in a run: the same models
@@ -76,7 +80,6 @@ struct kClassWebsite::ObjectPages {
   // The column's place in a batch row (upper-case name); -1 when the table
   // has no such column.
   int ColumnIndex(const QString &upperColumn) const { return columns_.value(upperColumn, -1); }
-  static QVariant At(const QVariantList &row, int index) { return index >= 0 && index < row.size() ? row.at(index) : QVariant(); }
 
   static QString GetStatusMarkerName(int code);
   // The 51 property rows: column and label.
@@ -110,16 +113,22 @@ struct kClassWebsite::ObjectPages {
     int index = -1;
     RowKind kind = RowKind::Plain;
     QString label;
+    QString start;  // the row's markup up to its value's cell
   };
   std::vector<ResolvedRow> resolved_;
   ResolvedRow dates_[2];
   std::vector<std::pair<int, int>> freeTexts_, freeValues_;  // (number, index)
-  // The batch: rows by upper-cased id; ids whose read failed, or that more
-  // than one row answered.
-  QHash<QString, QVariantList> batch_;
+  // The batch: its rows' fields one after another (batchFields_ a row),
+  // where each row starts by upper-cased id; ids whose read failed, or that
+  // more than one row answered.
+  std::vector<QVariant> batchValues_;
+  int batchFields_ = 0;
+  QHash<QString, qsizetype> batch_;
   QSet<QString> batchUnclear_;
   bool batchFailed_ = false;
-  // The batch's shown rows by the page's object id, in the tables' order;
+  int idColumn_ = -1, typeColumn_ = -1, nameColumn_ = -1, linkColumns_[3] = {-1, -1, -1};
+  // The batch's shown rows in the tables' order, and by the page's object
+  // id where its rows of each table stand [first, last), first -1 for none;
   // a table whose read failed leaves its pages incomplete.
   struct OccurrenceRow {
     QString modelId, name, type;
@@ -127,8 +136,13 @@ struct kClassWebsite::ObjectPages {
   struct RelationRow {
     QString otherId, otherName, otherType, relation, modelId, modelName, modelType;
   };
-  QHash<QString, std::vector<OccurrenceRow>> occurrences_;
-  QHash<QString, std::vector<RelationRow>> incoming_, outgoing_;
+  using Range = std::pair<qsizetype, qsizetype>;
+  struct PageRows {
+    Range occurrences{-1, -1}, incoming{-1, -1}, outgoing{-1, -1};
+  };
+  std::vector<OccurrenceRow> occurrenceRows_;
+  std::vector<RelationRow> incomingRows_, outgoingRows_;
+  QHash<QString, PageRows> sections_;
   bool occurrencesFailed_ = false, incomingFailed_ = false, outgoingFailed_ = false;
   Fixed fixed_;
   struct ModelCellEntry {
@@ -141,6 +155,9 @@ struct kClassWebsite::ObjectPages {
   QHash<QString, QString> modelTypes_;
   // A table of the page could not be read: the page is incomplete.
   bool readFailed_ = false;
+  // The page's body, and what is the same on every page of the run.
+  QString body_, backButton_, iconLink_;
+  bool runTextsMade_ = false;
 
   static const QString TextPublishingProperties, TextObjectDetail, TextPropertiesCaption, TextHintObject,
       TextHintModel, TextHintLink;

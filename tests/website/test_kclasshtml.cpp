@@ -118,6 +118,43 @@ TEST(PageWriter, PageAssemblyAndFileBytesInBothEncodings)
   EXPECT_EQ(Entries(dir), (QStringList{U("p0.html"), U("p1.html")}));
 }
 
+// The page written from its body in pieces has the bytes of the page
+// MakeBody and WritePage make whole, in both encodings, for bodies with
+// and without their last line end, characters outside the code page, a
+// surrogate pair and a lone surrogate, and an empty body (the last kept).
+TEST(PageWriter, BodyPageInPiecesKeepsTheWholePagesBytes)
+{
+  const QString dir = zorvtest::MakeTempDir(QStringLiteral("bodypage"));
+  const QString bodies[] = {U("<p>Página</p>"), U("a\nb\n"), U("€ ☃ \U0001F600 x"),
+                            QString(QChar(0xD800)) + U("y"), U("z") + QChar(0xDC00), U("")};
+  int n = 0;
+  for (int enc : {0, 1}) {
+    for (const QString &body : bodies) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(enc).arg(body).toStdString());
+      QByteArray written[2];
+      for (int way = 0; way < 2; ++way) {
+        kClassHTML w;
+        w.Encoding = static_cast<unsigned char>(enc);
+        const QString path = dir + QStringLiteral("/p%1.html").arg(n++);
+        ASSERT_TRUE(w.OpenPage(path));
+        w.MakeHead(U("Título ☃"), U("Descrição"), U("s.css"), U("  <x>"));
+        w.MakeBody(U("antes"), true);
+        if (way == 0) {
+          w.MakeBody(body, true);
+          EXPECT_TRUE(w.WritePage());
+        } else {
+          EXPECT_TRUE(w.WriteBodyPage(body));
+        }
+        ASSERT_TRUE(w.ClosePage());
+        written[way] = Bytes(path);
+      }
+      EXPECT_EQ(written[1], written[0]);
+    }
+  }
+  kClassHTML closed;
+  EXPECT_FALSE(closed.WriteBodyPage(U("a")));
+}
+
 TEST(PageWriter, EmptyBodyOnNewWriterLeavesAnEmptyLine)
 {
   kClassHTML w;
