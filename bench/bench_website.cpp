@@ -1072,13 +1072,13 @@ BENCHMARK_CAPTURE(BM_ObjectPagesBesideLimit, Sqlite, Target::Sqlite)
     ->Arg(100)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
+    ->Iterations(6)  // even: each side goes first as often
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ObjectPagesBesideLimit, MariaDb, Target::MariaDb)
     ->Arg(100)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
+    ->Iterations(6)
     ->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_PublishObjectPages, Sqlite, Target::Sqlite)
