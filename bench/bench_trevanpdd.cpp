@@ -278,6 +278,8 @@ void BM_TrevanPddDataBesideLimit(benchmark::State &state)
   const auto statements = PlainStatements(model, state.range(1) ? kScenario : kSmallScenario);
   int activities = 0;
   qint64 rows = 0;
+  benchbeside::Options options;
+  options.serverCpuMs = benchrepo::ServerCpuClock(p->repo->connection);
   benchbeside::Run(
       state,
       [&]() -> std::string {
@@ -292,7 +294,8 @@ void BM_TrevanPddDataBesideLimit(benchmark::State &state)
         QString why;
         rows = benchmanuals::PlainSelects(p->repo->connection, statements, why);
         return rows < 0 ? why.toStdString() : std::string();
-      });
+      },
+      options);
   state.counters["activities"] = activities;
   state.counters["limit_rows"] = double(rows);
 }
