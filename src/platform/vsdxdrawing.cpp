@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -45,12 +46,63 @@ std::uint8_t SizeFormula(const QString &f, double &k)
   return ok ? which : 0;
 }
 
-// The bytes of one shape, or of a run of connects, made in a plain buffer
-// and handed to the part's writer at once: the same bytes its Start, Attr
-// and End calls give, without a call into the part's buffer per piece.
+// A part's bytes in the buffer the part is handed over in, written in place
+// (the part is never copied): what AppendXmlEscaped needs of a string, over
+// a QByteArray whose size runs ahead of what is written.
+class kPartBuffer {
+ public:
+  explicit kPartBuffer(qsizetype room) { buf_.resize(std::max<qsizetype>(room, 64)); }
+  qsizetype size() const { return n_; }
+  qsizetype capacity() const { return buf_.size(); }
+  void reserve(qsizetype bytes)
+  {
+    if (bytes > buf_.size())
+      buf_.resize(std::max(bytes, 2 * buf_.size()));
+  }
+  void resize(qsizetype bytes)
+  {
+    reserve(bytes);
+    n_ = bytes;
+  }
+  char *data() { return buf_.data(); }
+  void append(const char *bytes, qsizetype n)
+  {
+    reserve(n_ + n);
+    std::memcpy(buf_.data() + n_, bytes, std::size_t(n));
+    n_ += n;
+  }
+  kPartBuffer &operator+=(char c)
+  {
+    reserve(n_ + 1);
+    buf_.data()[n_++] = c;
+    return *this;
+  }
+  kPartBuffer &operator+=(const char *bytes)
+  {
+    append(bytes, qsizetype(std::strlen(bytes)));
+    return *this;
+  }
+  const QByteArray &Room() const { return buf_; }
+  // The bytes written; the buffer is left empty.
+  QByteArray Take()
+  {
+    buf_.resize(n_);
+    n_ = 0;
+    return std::move(buf_);
+  }
+
+ private:
+  QByteArray buf_;
+  qsizetype n_ = 0;
+};
+
+// The bytes of the shapes and connects of a part, written straight into the
+// part's buffer: the same bytes a QXmlStreamWriter's Start, Attr and End
+// calls give.
 class kShapeBytes {
  public:
-  void Lit(const char *bytes, std::size_t n) { out_.append(bytes, n); }
+  explicit kShapeBytes(kPartBuffer &out) : out_(out) {}
+  void Lit(const char *bytes, std::size_t n) { out_.append(bytes, qsizetype(n)); }
   template <std::size_t N>
   void Lit(const char (&bytes)[N])
   {
@@ -60,7 +112,7 @@ class kShapeBytes {
   {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out_.append(digits, std::size_t(end - digits));
+    out_.append(digits, end - digits);
   }
   // As the files carry a number: the shortest exact decimal, "0" for zero.
   // Shapes of one size repeat their sizes and geometry: a number written
@@ -77,7 +129,7 @@ class kShapeBytes {
     if (!d.size || d.bits != bits) {
       const QByteArray text = QByteArray::number(v, 'g', 17);
       if (std::size_t(text.size()) > sizeof d.text) {
-        out_.append(text.constData(), std::size_t(text.size()));
+        out_.append(text.constData(), text.size());
         return;
       }
       d.bits = bits;
@@ -87,12 +139,6 @@ class kShapeBytes {
     out_.append(d.text, d.size);
   }
   void Escaped(const QString &text, bool attribute, bool safe) { AppendXmlEscaped(out_, text, attribute, safe); }
-  // Handed to the part's writer, the buffer kept for the next.
-  void Drain(kXmlQuickWriter &w)
-  {
-    w.Raw(out_.data(), qsizetype(out_.size()));
-    out_.clear();
-  }
 
  private:
   static constexpr int kDigitsBits = 9;
@@ -101,7 +147,7 @@ class kShapeBytes {
     std::uint8_t size = 0;  // 0: empty
     char text[31];
   };
-  std::string out_;
+  kPartBuffer &out_;
   std::vector<Digits> digits_ = std::vector<Digits>(std::size_t(1) << kDigitsBits);
 };
 
@@ -258,13 +304,29 @@ void WriteShape(kShapeBytes &b, const kVsdxShape &s)
   Close(b, inner, "</Shape>", 8);
 }
 
-void StartRoot(kXmlQuickWriter &w, const char *root)
+// The declaration and the root's start tag, left open, as the stream
+// writer writes them.
+void StartRoot(kShapeBytes &b, const char *root, std::size_t n)
 {
-  w.StartDocument(true);
-  w.Start(root);
-  w.Attr("xmlns", kVisioNs);
-  w.Attr("xmlns:r", kRelNs);
-  w.Attr("xml:space", "preserve");
+  b.Lit("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><");
+  b.Lit(root, n);
+  b.Lit(" xmlns=\"");
+  b.Escaped(kVisioNs, true, false);
+  b.Lit("\" xmlns:r=\"");
+  b.Escaped(kRelNs, true, false);
+  b.Lit("\" xml:space=\"preserve\"");
+}
+
+// The root's end: "/>" when nothing was written inside it.
+void EndRoot(kShapeBytes &b, const char *root, std::size_t n, bool inner)
+{
+  if (inner) {
+    b.Lit("</");
+    b.Lit(root, n);
+    b.Lit(">\n");
+  } else {
+    b.Lit("/>\n");
+  }
 }
 
 void StartRoot(QXmlStreamWriter &w, const QString &root)
@@ -337,22 +399,22 @@ void MapInLargePages(const QByteArray &buffer)
 
 QByteArray PageContentsXml(const kVsdxPage &p)
 {
-  kXmlQuickWriter w;
   // About the bytes of a shape of ours, so the part grows in few steps.
-  w.Reserve(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
-  MapInLargePages(w.Pending());
-  StartRoot(w, "PageContents");
-  kShapeBytes b;
+  kPartBuffer out(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
+  MapInLargePages(out.Room());
+  kShapeBytes b(out);
+  StartRoot(b, "PageContents", 12);
+  const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
+  if (inner)
+    b.Lit(">");
   if (!p.shapes.isEmpty()) {
-    w.Start("Shapes");
-    for (const auto &s : p.shapes) {
+    b.Lit("<Shapes>");
+    for (const auto &s : p.shapes)
       WriteShape(b, *s);
-      b.Drain(w);
-    }
-    w.End();
+    b.Lit("</Shapes>");
   }
   if (!p.connects.isEmpty()) {
-    w.Start("Connects");
+    b.Lit("<Connects>");
     for (const kVsdxConnect &c : p.connects) {
       b.Lit("<Connect FromSheet=\"");
       b.Int(c.fromSheet);
@@ -367,25 +429,23 @@ QByteArray PageContentsXml(const kVsdxPage &p)
       b.Lit("\" ToPart=\"");
       b.Int(c.toPart);
       b.Lit("\"/>");
-      b.Drain(w);
     }
-    w.End();
+    b.Lit("</Connects>");
   }
-  w.EndDocument();
-  return w.Bytes();
+  EndRoot(b, "PageContents", 12, inner);
+  return out.Take();
 }
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
 {
-  kXmlQuickWriter w;
-  StartRoot(w, "MasterContents");
-  w.Start("Shapes");
-  kShapeBytes b;
+  kPartBuffer out(4096);
+  kShapeBytes b(out);
+  StartRoot(b, "MasterContents", 14);
+  b.Lit("><Shapes>");
   WriteShape(b, m.shape);
-  b.Drain(w);
-  w.End();
-  w.EndDocument();
-  return w.Bytes();
+  b.Lit("</Shapes>");
+  EndRoot(b, "MasterContents", 14, true);
+  return out.Take();
 }
 
 QByteArray WindowsXml(int pageId)

@@ -56,6 +56,14 @@ struct kVsdxCell {
   void SetValue(const QString &text);
   void SetNumber(double v);  // the value as VsdxNumber writes it
   void SetFormula(const QString &f);
+  // A formula "Width*k" (which 1) or "Height*k" (2) made by the caller from
+  // k: the same as SetFormula, without reading k back from the text.
+  void SetSizedFormula(const QString &f, std::uint8_t which, double k)
+  {
+    formula = f;
+    sized = which;
+    factor = k;
+  }
 };
 
 // Cells in the order they were first set, found by name.

@@ -217,6 +217,18 @@ void ShapeBox(const kVsdxShape &s, double &l, double &b, double &r, double &t)
   t = b + h;
 }
 
+// A glue point's fraction of its box as the formulas carry it (the dock
+// points are quarters): the text VsdxNumber gives, without making it each time.
+QString FractionText(float f)
+{
+  static const QString quarters[] = {QStringLiteral("0"), QStringLiteral("0.25"), QStringLiteral("0.5"),
+                                     QStringLiteral("0.75"), QStringLiteral("1")};
+  const float q = f * 4;
+  if (q >= 0 && q <= 4 && q == float(int(q)))
+    return quarters[int(q)];
+  return VsdxNumber(f);
+}
+
 }  // namespace
 
 ScopedVisioStartProbe::ScopedVisioStartProbe(const kVisioStartProbe &probe) : previous_(Probe())
@@ -1192,14 +1204,7 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   const double w = r - l, h = t - b;
   // The target gains a connection point at the glue position.
   kVsdxSection &conn = target.AddSection(QStringLiteral("Connection"));
-  // The formulas' texts, made when a row is compared or added.
-  QString fxText, fyText;
-  const auto texts = [&] {
-    if (fxText.isNull()) {
-      fxText = VsdxNumber(fx);
-      fyText = VsdxNumber(fy);
-    }
-  };
+  const QString fxText = FractionText(fx), fyText = FractionText(fy);
   int row = -1;
   for (int i = 0; i < conn.rows.size(); ++i) {
     const kVsdxCells &cells = std::as_const(conn.rows).at(i).cells;
@@ -1207,38 +1212,38 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
     const kVsdxCell *y = cells.Find(QStringLiteral("Y"));
     // The factors first: the texts are compared only where they agree.
     if (x && y && x->sized == 1 && y->sized == 2 && x->factor == double(fx) && y->factor == double(fy) &&
-        (texts(), x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText))
+        x->formula.size() == 6 + fxText.size() && QStringView(x->formula).mid(6) == fxText &&
+        y->formula.size() == 7 + fyText.size() && QStringView(y->formula).mid(7) == fyText)
       row = i;
   }
   if (row < 0) {
-    texts();
     kVsdxRow cr;
+    cr.cells.Reserve(2);
     // Sized by their formulas: the values stay numbers.
-    for (const auto &[name, value, formula] :
-         {std::tuple{QStringLiteral("X"), fx * w, QString(QStringLiteral("Width*") + fxText)},
-          std::tuple{QStringLiteral("Y"), fy * h, QString(QStringLiteral("Height*") + fyText)}}) {
-      kVsdxCell &cell = cr.cells.Get(name);
-      cell.SetNumber(value);
-      cell.SetFormula(formula);
-    }
+    kVsdxCell &x = cr.cells.Get(QStringLiteral("X"));
+    x.SetNumber(fx * w);
+    x.SetSizedFormula(QStringLiteral("Width*") + fxText, 1, double(fx));
+    kVsdxCell &y = cr.cells.Get(QStringLiteral("Y"));
+    y.SetNumber(fy * h);
+    y.SetSizedFormula(QStringLiteral("Height*") + fyText, 2, double(fy));
     conn.rows.append(std::move(cr));
     row = int(conn.rows.size()) - 1;
   }
   const QString k = QString::number(row + 1);
   const QString sheet = QStringLiteral("Sheet.") + QString::number(target.id);
-  const QString xName = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
-  const QString yName = begin ? QStringLiteral("BeginY") : QStringLiteral("EndY");
   const QString glued = QStringLiteral("PAR(PNT(") + sheet + QStringLiteral("!Connections.X") + k +
                         QLatin1Char(',') + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
-  for (const auto &[name, value] : {std::pair{&xName, l + fx * w}, std::pair{&yName, b + fy * h}}) {
-    kVsdxCell &cell = c.cells.Get(*name);
-    cell.SetNumber(value);
-    cell.SetFormula(glued);
-    cell.unit.clear();
-  }
+  kVsdxCell &xCell = c.cells.Get(begin ? QStringLiteral("BeginX") : QStringLiteral("EndX"));
+  xCell.SetNumber(l + fx * w);
+  xCell.SetFormula(glued);
+  xCell.unit.clear();
+  kVsdxCell &yCell = c.cells.Get(begin ? QStringLiteral("BeginY") : QStringLiteral("EndY"));
+  yCell.SetNumber(b + fy * h);
+  yCell.SetFormula(glued);
+  yCell.unit.clear();
   kVsdxConnect glue;
   glue.fromSheet = c.id;
-  glue.fromCell = xName;
+  glue.fromCell = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
   glue.fromPart = begin ? 9 : 12;
   glue.toSheet = target.id;
   glue.toCell = QStringLiteral("Connections.X") + k;
