@@ -171,10 +171,11 @@ void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, doub
 
 // The same bytes as the stream writer gives, for the large parts: pages and
 // masters.
-void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double width, double height)
+void WriteCell(kShapeBytes &b, const kVsdxName &name, const kVsdxCell &c, double width, double height)
 {
   b.Lit("<Cell N=\"");
-  b.Escaped(name, true, false);
+  const QByteArray &n = name.AttributeBytes();
+  b.Lit(n.constData(), std::size_t(n.size()));
   b.Lit("\" V=\"");
   if (c.sized)
     b.Number((c.sized == 1 ? width : height) * c.factor);
@@ -184,7 +185,8 @@ void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double w
     b.Escaped(c.text, true, true);
   if (!c.unit.isEmpty()) {
     b.Lit("\" U=\"");
-    b.Escaped(c.unit.Text(), true, false);
+    const QByteArray &u = c.unit.AttributeBytes();
+    b.Lit(u.constData(), std::size_t(u.size()));
   }
   if (!c.formula.isEmpty()) {
     b.Lit("\" F=\"");
@@ -580,22 +582,30 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 
 // ---- cells ----------------------------------------------------------------
 
-const QString *kVsdxName::Intern(const QString &name)
+const kVsdxName::Interned *kVsdxName::Intern(const QString &name)
 {
   // Never freed: cells of any drawing may point at them until the end.
   struct Table {
     QMutex lock;
-    std::deque<QString> names;
-    QHash<QString, const QString *> index;
+    std::deque<Interned> names;
+    QHash<QString, const Interned *> index;
   };
   static Table *const table = new Table;
   QMutexLocker hold(&table->lock);
   const auto hit = table->index.constFind(name);
   if (hit != table->index.constEnd())
     return *hit;
-  const QString *p = &table->names.emplace_back(name);
+  QByteArray attribute;
+  AppendXmlEscaped(attribute, name, true);
+  const Interned *p = &table->names.emplace_back(Interned{name, attribute});
   table->index.insert(name, p);
   return p;
+}
+
+const QByteArray &kVsdxName::AttributeBytes() const
+{
+  static const QByteArray empty;
+  return p_ ? p_->attribute : empty;
 }
 
 const QString &kVsdxName::Empty()

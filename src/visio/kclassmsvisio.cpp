@@ -217,16 +217,38 @@ void ShapeBox(const kVsdxShape &s, double &l, double &b, double &r, double &t)
   t = b + h;
 }
 
-// A glue point's fraction of its box as the formulas carry it (the dock
-// points are quarters): the text VsdxNumber gives, without making it each time.
-QString FractionText(float f)
+// The texts of a glue point's fraction of its box (the dock points are
+// quarters), made once: the fraction as VsdxNumber writes it and the
+// connection row's formulas.
+struct FractionTexts {
+  QString fraction, width, height;
+};
+
+FractionTexts Fraction(float f)
 {
-  static const QString quarters[] = {QStringLiteral("0"), QStringLiteral("0.25"), QStringLiteral("0.5"),
-                                     QStringLiteral("0.75"), QStringLiteral("1")};
+  static const FractionTexts quarters[] = {
+      {QStringLiteral("0"), QStringLiteral("Width*0"), QStringLiteral("Height*0")},
+      {QStringLiteral("0.25"), QStringLiteral("Width*0.25"), QStringLiteral("Height*0.25")},
+      {QStringLiteral("0.5"), QStringLiteral("Width*0.5"), QStringLiteral("Height*0.5")},
+      {QStringLiteral("0.75"), QStringLiteral("Width*0.75"), QStringLiteral("Height*0.75")},
+      {QStringLiteral("1"), QStringLiteral("Width*1"), QStringLiteral("Height*1")}};
   const float q = f * 4;
   if (q >= 0 && q <= 4 && q == float(int(q)))
     return quarters[int(q)];
-  return VsdxNumber(f);
+  const QString text = VsdxNumber(f);
+  return {text, QStringLiteral("Width*") + text, QStringLiteral("Height*") + text};
+}
+
+// "Connections.X<n>", the cell a connector's end is glued to.
+QString ConnectionCell(int n)
+{
+  static const QStringList first = [] {
+    QStringList names;
+    for (int i = 1; i <= 16; ++i)
+      names.append(QStringLiteral("Connections.X") + QString::number(i));
+    return names;
+  }();
+  return n >= 1 && n <= first.size() ? first.at(n - 1) : QStringLiteral("Connections.X") + QString::number(n);
 }
 
 }  // namespace
@@ -1204,7 +1226,8 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   const double w = r - l, h = t - b;
   // The target gains a connection point at the glue position.
   kVsdxSection &conn = target.AddSection(QStringLiteral("Connection"));
-  const QString fxText = FractionText(fx), fyText = FractionText(fy);
+  const FractionTexts fxTexts = Fraction(fx), fyTexts = Fraction(fy);
+  const QString &fxText = fxTexts.fraction, &fyText = fyTexts.fraction;
   int row = -1;
   for (int i = 0; i < conn.rows.size(); ++i) {
     const kVsdxCells &cells = std::as_const(conn.rows).at(i).cells;
@@ -1222,17 +1245,16 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
     // Sized by their formulas: the values stay numbers.
     kVsdxCell &x = cr.cells.Get(QStringLiteral("X"));
     x.SetNumber(fx * w);
-    x.SetSizedFormula(QStringLiteral("Width*") + fxText, 1, double(fx));
+    x.SetSizedFormula(fxTexts.width, 1, double(fx));
     kVsdxCell &y = cr.cells.Get(QStringLiteral("Y"));
     y.SetNumber(fy * h);
-    y.SetSizedFormula(QStringLiteral("Height*") + fyText, 2, double(fy));
+    y.SetSizedFormula(fyTexts.height, 2, double(fy));
     conn.rows.append(std::move(cr));
     row = int(conn.rows.size()) - 1;
   }
-  const QString k = QString::number(row + 1);
-  const QString sheet = QStringLiteral("Sheet.") + QString::number(target.id);
-  const QString glued = QStringLiteral("PAR(PNT(") + sheet + QStringLiteral("!Connections.X") + k +
-                        QLatin1Char(',') + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
+  const QString k = QString::number(row + 1), sheet = QString::number(target.id);
+  const QString glued = QStringLiteral("PAR(PNT(Sheet.") + sheet + QStringLiteral("!Connections.X") + k +
+                        QStringLiteral(",Sheet.") + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
   kVsdxCell &xCell = c.cells.Get(begin ? QStringLiteral("BeginX") : QStringLiteral("EndX"));
   xCell.SetNumber(l + fx * w);
   xCell.SetFormula(glued);
@@ -1246,7 +1268,7 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   glue.fromCell = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
   glue.fromPart = begin ? 9 : 12;
   glue.toSheet = target.id;
-  glue.toCell = QStringLiteral("Connections.X") + k;
+  glue.toCell = ConnectionCell(row + 1);
   glue.toPart = 100 + row;
   PageObject->connects.append(glue);
 }
@@ -1343,7 +1365,12 @@ int kClassMSVisio::DropObjectShape(const QString &occurrenceId, int objectType, 
     const bool toBack = IsHorizontalSwimlane(objectType) || IsVerticalSwimlane(objectType);
     if (!DropMasterInRect(occurrenceId, masterName, toBack, r))
       return 0;
-    SetFillFormula(ColorToRgbFormula(color), ShapeObject);
+    // Shapes of a model mostly share a few colours: the formula of the last.
+    if (fillFormula_.isNull() || color != fillColor_) {
+      fillColor_ = color;
+      fillFormula_ = ColorToRgbFormula(color);
+    }
+    SetFillFormula(fillFormula_, ShapeObject);
     if (bpmn)
       SetBpmnProperties(objectType, subtype);
     else
