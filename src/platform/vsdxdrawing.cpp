@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -82,6 +83,7 @@ class kPartBuffer {
     append(bytes, qsizetype(std::strlen(bytes)));
     return *this;
   }
+  void Clear() { n_ = 0; }
   const QByteArray &Room() const { return buf_; }
   // The bytes written; the buffer is left empty.
   QByteArray Take()
@@ -399,43 +401,137 @@ void MapInLargePages(const QByteArray &buffer)
 #endif
 }
 
-QByteArray PageContentsXml(const kVsdxPage &p)
-{
-  // About the bytes of a shape of ours, so the part grows in few steps.
-  kPartBuffer out(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
-  MapInLargePages(out.Room());
-  kShapeBytes b(out);
-  StartRoot(b, "PageContents", 12);
-  const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
-  if (inner)
-    b.Lit(">");
-  if (!p.shapes.isEmpty()) {
-    b.Lit("<Shapes>");
-    for (const auto &s : p.shapes)
-      WriteShape(b, *s);
-    b.Lit("</Shapes>");
+// A page's contents made a run of shapes at a time while the package is
+// written: deflated as they are made, from a buffer that stays small and in
+// the cache, where the whole page of a large model would run to tens of
+// megabytes of fresh memory on every export.
+class kPageProducer final : public kPartProducer {
+ public:
+  kPageProducer(std::shared_ptr<const kVsdxPage> page, qsizetype room)
+      : page_(std::move(page)), out_(room), b_(out_)
+  {
   }
-  if (!p.connects.isEmpty()) {
-    b.Lit("<Connects>");
-    for (const kVsdxConnect &c : p.connects) {
-      b.Lit("<Connect FromSheet=\"");
-      b.Int(c.fromSheet);
-      b.Lit("\" FromCell=\"");
-      b.Escaped(c.fromCell, true, false);
-      b.Lit("\" FromPart=\"");
-      b.Int(c.fromPart);
-      b.Lit("\" ToSheet=\"");
-      b.Int(c.toSheet);
-      b.Lit("\" ToCell=\"");
-      b.Escaped(c.toCell, true, false);
-      b.Lit("\" ToPart=\"");
-      b.Int(c.toPart);
-      b.Lit("\"/>");
+  // About the page's bytes, as shapes of ours run.
+  static qsizetype SizeHint(const kVsdxPage &p)
+  {
+    return qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024;
+  }
+  void Restart() override
+  {
+    stage_ = 0;
+    next_ = 0;
+    at_ = 0;
+    out_.Clear();
+  }
+  qint64 Read(char *to, qint64 room) override
+  {
+    qint64 n = 0;
+    while (n < room) {
+      if (at_ == out_.size()) {
+        out_.Clear();
+        at_ = 0;
+        if (!Fill(kRun))
+          break;
+      }
+      const qint64 take = std::min<qint64>(room - n, out_.size() - at_);
+      std::memcpy(to + n, out_.data() + at_, std::size_t(take));
+      at_ += take;
+      n += take;
     }
-    b.Lit("</Connects>");
+    return n;
   }
-  EndRoot(b, "PageContents", 12, inner);
-  return out.Take();
+  // The whole page at once, for a part added whole.
+  QByteArray Whole()
+  {
+    Restart();
+    MapInLargePages(out_.Room());
+    while (Fill(std::numeric_limits<qsizetype>::max())) {
+    }
+    return out_.Take();
+  }
+
+ private:
+  static constexpr qsizetype kRun = qsizetype(1) << 16;
+  enum Stage { kStart, kShapes, kBetween, kConnects, kEnd, kDone };
+
+  // Appends the next pieces until `until` bytes are held; false when there
+  // was nothing more to append.
+  bool Fill(qsizetype until)
+  {
+    const kVsdxPage &p = *page_;
+    const qsizetype before = out_.size();
+    const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
+    while (out_.size() < until && stage_ != kDone) {
+      switch (stage_) {
+        case kStart:
+          StartRoot(b_, "PageContents", 12);
+          if (inner)
+            b_.Lit(">");
+          if (!p.shapes.isEmpty())
+            b_.Lit("<Shapes>");
+          stage_ = kShapes;
+          next_ = 0;
+          break;
+        case kShapes:
+          if (next_ < p.shapes.size())
+            WriteShape(b_, *p.shapes.at(next_++));
+          else
+            stage_ = kBetween;
+          break;
+        case kBetween:
+          if (!p.shapes.isEmpty())
+            b_.Lit("</Shapes>");
+          if (!p.connects.isEmpty())
+            b_.Lit("<Connects>");
+          stage_ = kConnects;
+          next_ = 0;
+          break;
+        case kConnects:
+          if (next_ < p.connects.size())
+            WriteConnect(p.connects.at(next_++));
+          else
+            stage_ = kEnd;
+          break;
+        case kEnd:
+          if (!p.connects.isEmpty())
+            b_.Lit("</Connects>");
+          EndRoot(b_, "PageContents", 12, inner);
+          stage_ = kDone;
+          break;
+        case kDone:
+          break;
+      }
+    }
+    return out_.size() > before;
+  }
+
+  void WriteConnect(const kVsdxConnect &c)
+  {
+    b_.Lit("<Connect FromSheet=\"");
+    b_.Int(c.fromSheet);
+    b_.Lit("\" FromCell=\"");
+    b_.Escaped(c.fromCell, true, false);
+    b_.Lit("\" FromPart=\"");
+    b_.Int(c.fromPart);
+    b_.Lit("\" ToSheet=\"");
+    b_.Int(c.toSheet);
+    b_.Lit("\" ToCell=\"");
+    b_.Escaped(c.toCell, true, false);
+    b_.Lit("\" ToPart=\"");
+    b_.Int(c.toPart);
+    b_.Lit("\"/>");
+  }
+
+  std::shared_ptr<const kVsdxPage> page_;
+  kPartBuffer out_;
+  kShapeBytes b_;
+  int stage_ = kStart;
+  qsizetype next_ = 0, at_ = 0;
+};
+
+QByteArray PageContentsXml(const std::shared_ptr<const kVsdxPage> &p)
+{
+  return kPageProducer(p, kPageProducer::SizeHint(*p)).Whole();
 }
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
@@ -552,7 +648,8 @@ kVsdxStyleSheet Style(int id, const QString &name, int parent)
 
 QByteArray VsdxPageContentsXml(const kVsdxPage &page)
 {
-  return PageContentsXml(page);
+  // Not owned here: an owner that does nothing.
+  return PageContentsXml(std::shared_ptr<const kVsdxPage>(std::shared_ptr<const kVsdxPage>(), &page));
 }
 
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
@@ -867,8 +964,9 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
                                                         QStringLiteral("pages/pages.xml"), false});
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
-    pw.AddPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
-               PageContentsXml(*pages[i]));
+    pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
+                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17),
+                       kPageProducer::SizeHint(*pages[i]));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                    {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;
