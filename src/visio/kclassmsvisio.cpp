@@ -312,6 +312,10 @@ bool kClassMSVisio::QuitApplication()
       }
     }
     Fail("Quit");
+    // The index first: the shapes then go with their page, in page order,
+    // rather than in the index's order all over the memory.
+    data1Index_.clear();
+    data1Page_ = nullptr;
     AppObject = 0;
     WindowObject = 0;
     DocumentsObject = 0;
@@ -325,8 +329,6 @@ bool kClassMSVisio::QuitApplication()
     FontsObject = 0;
     masterCache_.clear();
     masterBySpelling_.clear();
-    data1Index_.clear();
-    data1Page_ = nullptr;
     return true;
   } catch (const kAutomationError &) {
     ShowPlainMessage(kTitle + QStringLiteral("Sistema não pôde \r\n \r\n fechar aplicativo Visio "));
