@@ -96,8 +96,8 @@ class kPackageWriter {
   // A part read from its spooled file only while the package is written.
   void AddFilePart(const QString &name, const QString &contentType, std::shared_ptr<const kSpooledFile> file);
   // A part produced only while the package is written. sizeHint: about its
-  // bytes (more rather than fewer); the archive's entry is the same as for
-  // the bytes added whole.
+  // bytes, a guess; the archive's entry is the one the bytes added whole
+  // would give.
   void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer,
                        qint64 sizeHint);
   // sourcePart empty: the package's own relationships.

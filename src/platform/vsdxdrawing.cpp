@@ -47,9 +47,9 @@ std::uint8_t SizeFormula(const QString &f, double &k)
   return ok ? which : 0;
 }
 
-// A part's bytes in the buffer the part is handed over in, written in place
-// (the part is never copied): what AppendXmlEscaped needs of a string, over
-// a QByteArray whose size runs ahead of what is written.
+// Bytes written in place into a QByteArray whose size runs ahead of what is
+// written (a run of a page, or a part held whole and handed over as it
+// stands): what AppendXmlEscaped needs of a string.
 class kPartBuffer {
  public:
   explicit kPartBuffer(qsizetype room) { buf_.resize(std::max<qsizetype>(room, 64)); }
