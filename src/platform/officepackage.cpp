@@ -193,13 +193,19 @@ void kPackageWriter::AddDefault(const QString &extension, const QString &content
 
 void kPackageWriter::AddPart(const QString &name, const QString &contentType, const QByteArray &data)
 {
-  parts_.append(Part{name, contentType, data, nullptr});
+  parts_.append(Part{name, contentType, data, nullptr, nullptr, 0});
 }
 
 void kPackageWriter::AddFilePart(const QString &name, const QString &contentType,
                                  std::shared_ptr<const kSpooledFile> file)
 {
-  parts_.append(Part{name, contentType, QByteArray(), std::move(file)});
+  parts_.append(Part{name, contentType, QByteArray(), std::move(file), nullptr, 0});
+}
+
+void kPackageWriter::AddProducedPart(const QString &name, const QString &contentType,
+                                     std::shared_ptr<kPartProducer> producer, qint64 sizeHint)
+{
+  parts_.append(Part{name, contentType, QByteArray(), nullptr, std::move(producer), std::max<qint64>(sizeHint, 1)});
 }
 
 void kPackageWriter::AddRelation(const QString &sourcePart, const kPackageRelation &relation)
@@ -251,18 +257,18 @@ QList<kPackageWriter::Entry> kPackageWriter::Entries() const
                       QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml")});
   }
 
-  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides), nullptr});
-  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels), nullptr});
+  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides), nullptr, nullptr, 0});
+  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels), nullptr, nullptr, 0});
   for (const Part &p : parts_)
-    entries.append({p.name, p.data, p.file});
+    entries.append({p.name, p.data, p.file, p.producer, p.sizeHint});
   for (const auto &entry : relations_)
     if (!entry.first.isEmpty())
-      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second), nullptr});
+      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second), nullptr, nullptr, 0});
   if (hasCore)
-    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr), nullptr});
-  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr), nullptr});
+    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr), nullptr, nullptr, 0});
+  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr), nullptr, nullptr, 0});
   if (!pr.custom.isEmpty())
-    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr), nullptr});
+    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr), nullptr, nullptr, 0});
 
   return entries;
 }
@@ -430,6 +436,69 @@ zip_int64_t DeflatedSource(void *state, void *data, zip_uint64_t length, zip_sou
   }
 }
 
+// A produced part as a plain source: read from its producer, its size the
+// producer's hint until it has been read to its end (the deflating layer
+// then tells the archive the bytes actually read).
+struct ProducedPart {
+  std::shared_ptr<kPartProducer> producer;
+  zip_uint64_t sizeHint = 0;
+  zip_error_t error;
+};
+
+zip_int64_t ProducedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+  auto &p = *static_cast<ProducedPart *>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      p.producer->Restart();
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const qint64 got = p.producer->Read(static_cast<char *>(data), qint64(std::min<zip_uint64_t>(length, 1u << 30)));
+      if (got < 0) {
+        zip_error_set(&p.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      return zip_int64_t(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto *st = static_cast<zip_stat_t *>(data);
+      zip_stat_init(st);
+      st->valid |= ZIP_STAT_SIZE;
+      st->size = p.sizeHint;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&p.error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&p.error);
+      delete &p;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&p.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+zip_source_t *Produced(zip_t *z, const std::shared_ptr<kPartProducer> &producer, qint64 sizeHint)
+{
+  auto *p = new ProducedPart;
+  p->producer = producer;
+  // Far below the sizes that would make the entry a ZIP64 one.
+  p->sizeHint = zip_uint64_t(std::min<qint64>(sizeHint, qint64(1) << 30));
+  zip_error_init(&p->error);
+  zip_source_t *src = zip_source_function(z, ProducedSource, p);
+  if (!src) {
+    zip_error_fini(&p->error);
+    delete p;
+  }
+  return src;
+}
+
 // The plain source deflated through the shared stream; null (the plain
 // source freed) when it cannot be made.
 zip_source_t *Deflated(const std::shared_ptr<kSharedDeflate> &deflate, zip_source_t *plain)
@@ -455,9 +524,11 @@ bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
   if (!deflate->Ok())
     return false;
   for (const Entry &e : entries) {
-    const qint64 size = e.file ? e.file->Size() : e.data.size();
+    const qint64 size = e.producer ? e.sizeHint : e.file ? e.file->Size() : e.data.size();
     zip_source_t *src = nullptr;
-    if (e.file) {
+    if (e.producer) {
+      src = Produced(z, e.producer, e.sizeHint);
+    } else if (e.file) {
       // Read only when the archive is written.
       src = size > 0 ? zip_source_file_create(QFile::encodeName(e.file->Path()).constData(), 0, -1, nullptr)
                      : zip_source_file(z, QFile::encodeName(e.file->Path()).constData(), 0, -1);

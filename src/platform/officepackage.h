@@ -75,6 +75,17 @@ class kSpoolWriter {
   bool failed_ = false;
 };
 
+// A part made piece by piece while the package is written, so that the
+// whole of a large generated part is never held: each read gives the next
+// bytes, Restart starts it over. A produced part is never empty.
+class kPartProducer {
+ public:
+  virtual ~kPartProducer() = default;
+  virtual void Restart() = 0;
+  // Up to `room` next bytes into `to`; 0 at the end.
+  virtual qint64 Read(char *to, qint64 room) = 0;
+};
+
 // A package being written. Parts keep the order they were added in, and
 // every entry carries one fixed time, so the same content gives the same
 // bytes.
@@ -84,6 +95,11 @@ class kPackageWriter {
   void AddPart(const QString &name, const QString &contentType, const QByteArray &data);
   // A part read from its spooled file only while the package is written.
   void AddFilePart(const QString &name, const QString &contentType, std::shared_ptr<const kSpooledFile> file);
+  // A part produced only while the package is written. sizeHint: about its
+  // bytes, a guess; the archive's entry is the one the bytes added whole
+  // would give.
+  void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer,
+                       qint64 sizeHint);
   // sourcePart empty: the package's own relationships.
   void AddRelation(const QString &sourcePart, const kPackageRelation &relation);
   kPackageProperties properties;
@@ -101,11 +117,15 @@ class kPackageWriter {
     QString name, contentType;
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
+    std::shared_ptr<kPartProducer> producer;
+    qint64 sizeHint = 0;
   };
   struct Entry {
     QString name;
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
+    std::shared_ptr<kPartProducer> producer;
+    qint64 sizeHint = 0;
   };
   QList<Entry> Entries() const;
   static bool AddEntries(struct zip *z, const QList<Entry> &entries);

@@ -10,9 +10,11 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -45,12 +47,64 @@ std::uint8_t SizeFormula(const QString &f, double &k)
   return ok ? which : 0;
 }
 
-// The bytes of one shape, or of a run of connects, made in a plain buffer
-// and handed to the part's writer at once: the same bytes its Start, Attr
-// and End calls give, without a call into the part's buffer per piece.
+// Bytes written in place into a QByteArray whose size runs ahead of what is
+// written (a run of a page, or a part held whole and handed over as it
+// stands): what AppendXmlEscaped needs of a string.
+class kPartBuffer {
+ public:
+  explicit kPartBuffer(qsizetype room) { buf_.resize(std::max<qsizetype>(room, 64)); }
+  qsizetype size() const { return n_; }
+  qsizetype capacity() const { return buf_.size(); }
+  void reserve(qsizetype bytes)
+  {
+    if (bytes > buf_.size())
+      buf_.resize(std::max(bytes, 2 * buf_.size()));
+  }
+  void resize(qsizetype bytes)
+  {
+    reserve(bytes);
+    n_ = bytes;
+  }
+  char *data() { return buf_.data(); }
+  void append(const char *bytes, qsizetype n)
+  {
+    reserve(n_ + n);
+    std::memcpy(buf_.data() + n_, bytes, std::size_t(n));
+    n_ += n;
+  }
+  kPartBuffer &operator+=(char c)
+  {
+    reserve(n_ + 1);
+    buf_.data()[n_++] = c;
+    return *this;
+  }
+  kPartBuffer &operator+=(const char *bytes)
+  {
+    append(bytes, qsizetype(std::strlen(bytes)));
+    return *this;
+  }
+  void Clear() { n_ = 0; }
+  const QByteArray &Room() const { return buf_; }
+  // The bytes written; the buffer is left empty.
+  QByteArray Take()
+  {
+    buf_.resize(n_);
+    n_ = 0;
+    return std::move(buf_);
+  }
+
+ private:
+  QByteArray buf_;
+  qsizetype n_ = 0;
+};
+
+// The bytes of the shapes and connects of a part, written straight into the
+// part's buffer: the same bytes a QXmlStreamWriter's Start, Attr and End
+// calls give.
 class kShapeBytes {
  public:
-  void Lit(const char *bytes, std::size_t n) { out_.append(bytes, n); }
+  explicit kShapeBytes(kPartBuffer &out) : out_(out) {}
+  void Lit(const char *bytes, std::size_t n) { out_.append(bytes, qsizetype(n)); }
   template <std::size_t N>
   void Lit(const char (&bytes)[N])
   {
@@ -60,7 +114,7 @@ class kShapeBytes {
   {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out_.append(digits, std::size_t(end - digits));
+    out_.append(digits, end - digits);
   }
   // As the files carry a number: the shortest exact decimal, "0" for zero.
   // Shapes of one size repeat their sizes and geometry: a number written
@@ -77,7 +131,7 @@ class kShapeBytes {
     if (!d.size || d.bits != bits) {
       const QByteArray text = QByteArray::number(v, 'g', 17);
       if (std::size_t(text.size()) > sizeof d.text) {
-        out_.append(text.constData(), std::size_t(text.size()));
+        out_.append(text.constData(), text.size());
         return;
       }
       d.bits = bits;
@@ -87,12 +141,6 @@ class kShapeBytes {
     out_.append(d.text, d.size);
   }
   void Escaped(const QString &text, bool attribute, bool safe) { AppendXmlEscaped(out_, text, attribute, safe); }
-  // Handed to the part's writer, the buffer kept for the next.
-  void Drain(kXmlQuickWriter &w)
-  {
-    w.Raw(out_.data(), qsizetype(out_.size()));
-    out_.clear();
-  }
 
  private:
   static constexpr int kDigitsBits = 9;
@@ -101,7 +149,7 @@ class kShapeBytes {
     std::uint8_t size = 0;  // 0: empty
     char text[31];
   };
-  std::string out_;
+  kPartBuffer &out_;
   std::vector<Digits> digits_ = std::vector<Digits>(std::size_t(1) << kDigitsBits);
 };
 
@@ -125,10 +173,11 @@ void WriteCells(QXmlStreamWriter &w, const kVsdxCells &cells, double width, doub
 
 // The same bytes as the stream writer gives, for the large parts: pages and
 // masters.
-void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double width, double height)
+void WriteCell(kShapeBytes &b, const kVsdxName &name, const kVsdxCell &c, double width, double height)
 {
   b.Lit("<Cell N=\"");
-  b.Escaped(name, true, false);
+  const QByteArray &n = name.AttributeBytes();
+  b.Lit(n.constData(), std::size_t(n.size()));
   b.Lit("\" V=\"");
   if (c.sized)
     b.Number((c.sized == 1 ? width : height) * c.factor);
@@ -138,7 +187,8 @@ void WriteCell(kShapeBytes &b, const QString &name, const kVsdxCell &c, double w
     b.Escaped(c.text, true, true);
   if (!c.unit.isEmpty()) {
     b.Lit("\" U=\"");
-    b.Escaped(c.unit.Text(), true, false);
+    const QByteArray &u = c.unit.AttributeBytes();
+    b.Lit(u.constData(), std::size_t(u.size()));
   }
   if (!c.formula.isEmpty()) {
     b.Lit("\" F=\"");
@@ -258,13 +308,29 @@ void WriteShape(kShapeBytes &b, const kVsdxShape &s)
   Close(b, inner, "</Shape>", 8);
 }
 
-void StartRoot(kXmlQuickWriter &w, const char *root)
+// The declaration and the root's start tag, left open, as the stream
+// writer writes them.
+void StartRoot(kShapeBytes &b, const char *root, std::size_t n)
 {
-  w.StartDocument(true);
-  w.Start(root);
-  w.Attr("xmlns", kVisioNs);
-  w.Attr("xmlns:r", kRelNs);
-  w.Attr("xml:space", "preserve");
+  b.Lit("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><");
+  b.Lit(root, n);
+  b.Lit(" xmlns=\"");
+  b.Escaped(kVisioNs, true, false);
+  b.Lit("\" xmlns:r=\"");
+  b.Escaped(kRelNs, true, false);
+  b.Lit("\" xml:space=\"preserve\"");
+}
+
+// The root's end: "/>" when nothing was written inside it.
+void EndRoot(kShapeBytes &b, const char *root, std::size_t n, bool inner)
+{
+  if (inner) {
+    b.Lit("</");
+    b.Lit(root, n);
+    b.Lit(">\n");
+  } else {
+    b.Lit("/>\n");
+  }
 }
 
 void StartRoot(QXmlStreamWriter &w, const QString &root)
@@ -335,57 +401,149 @@ void MapInLargePages(const QByteArray &buffer)
 #endif
 }
 
-QByteArray PageContentsXml(const kVsdxPage &p)
+// A page's contents made a run of shapes at a time while the package is
+// written: deflated as they are made, from a buffer that stays small and in
+// the cache, where the whole page of a large model would run to tens of
+// megabytes of fresh memory on every export.
+class kPageProducer final : public kPartProducer {
+ public:
+  kPageProducer(std::shared_ptr<const kVsdxPage> page, qsizetype room)
+      : page_(std::move(page)), out_(room), b_(out_)
+  {
+  }
+  // About the page's bytes, as shapes of ours run.
+  static qsizetype SizeHint(const kVsdxPage &p)
+  {
+    return qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024;
+  }
+  void Restart() override
+  {
+    stage_ = 0;
+    next_ = 0;
+    at_ = 0;
+    out_.Clear();
+  }
+  qint64 Read(char *to, qint64 room) override
+  {
+    qint64 n = 0;
+    while (n < room) {
+      if (at_ == out_.size()) {
+        out_.Clear();
+        at_ = 0;
+        if (!Fill(kRun))
+          break;
+      }
+      const qint64 take = std::min<qint64>(room - n, out_.size() - at_);
+      std::memcpy(to + n, out_.data() + at_, std::size_t(take));
+      at_ += take;
+      n += take;
+    }
+    return n;
+  }
+  // The whole page at once, for a part added whole.
+  QByteArray Whole()
+  {
+    Restart();
+    MapInLargePages(out_.Room());
+    while (Fill(std::numeric_limits<qsizetype>::max())) {
+    }
+    return out_.Take();
+  }
+
+ private:
+  static constexpr qsizetype kRun = qsizetype(1) << 16;
+  enum Stage { kStart, kShapes, kBetween, kConnects, kEnd, kDone };
+
+  // Appends the next pieces until `until` bytes are held; false when there
+  // was nothing more to append.
+  bool Fill(qsizetype until)
+  {
+    const kVsdxPage &p = *page_;
+    const qsizetype before = out_.size();
+    const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
+    while (out_.size() < until && stage_ != kDone) {
+      switch (stage_) {
+        case kStart:
+          StartRoot(b_, "PageContents", 12);
+          if (inner)
+            b_.Lit(">");
+          if (!p.shapes.isEmpty())
+            b_.Lit("<Shapes>");
+          stage_ = kShapes;
+          next_ = 0;
+          break;
+        case kShapes:
+          if (next_ < p.shapes.size())
+            WriteShape(b_, *p.shapes.at(next_++));
+          else
+            stage_ = kBetween;
+          break;
+        case kBetween:
+          if (!p.shapes.isEmpty())
+            b_.Lit("</Shapes>");
+          if (!p.connects.isEmpty())
+            b_.Lit("<Connects>");
+          stage_ = kConnects;
+          next_ = 0;
+          break;
+        case kConnects:
+          if (next_ < p.connects.size())
+            WriteConnect(p.connects.at(next_++));
+          else
+            stage_ = kEnd;
+          break;
+        case kEnd:
+          if (!p.connects.isEmpty())
+            b_.Lit("</Connects>");
+          EndRoot(b_, "PageContents", 12, inner);
+          stage_ = kDone;
+          break;
+        case kDone:
+          break;
+      }
+    }
+    return out_.size() > before;
+  }
+
+  void WriteConnect(const kVsdxConnect &c)
+  {
+    b_.Lit("<Connect FromSheet=\"");
+    b_.Int(c.fromSheet);
+    b_.Lit("\" FromCell=\"");
+    b_.Escaped(c.fromCell, true, false);
+    b_.Lit("\" FromPart=\"");
+    b_.Int(c.fromPart);
+    b_.Lit("\" ToSheet=\"");
+    b_.Int(c.toSheet);
+    b_.Lit("\" ToCell=\"");
+    b_.Escaped(c.toCell, true, false);
+    b_.Lit("\" ToPart=\"");
+    b_.Int(c.toPart);
+    b_.Lit("\"/>");
+  }
+
+  std::shared_ptr<const kVsdxPage> page_;
+  kPartBuffer out_;
+  kShapeBytes b_;
+  int stage_ = kStart;
+  qsizetype next_ = 0, at_ = 0;
+};
+
+QByteArray PageContentsXml(const std::shared_ptr<const kVsdxPage> &p)
 {
-  kXmlQuickWriter w;
-  // About the bytes of a shape of ours, so the part grows in few steps.
-  w.Reserve(qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024);
-  MapInLargePages(w.Pending());
-  StartRoot(w, "PageContents");
-  kShapeBytes b;
-  if (!p.shapes.isEmpty()) {
-    w.Start("Shapes");
-    for (const auto &s : p.shapes) {
-      WriteShape(b, *s);
-      b.Drain(w);
-    }
-    w.End();
-  }
-  if (!p.connects.isEmpty()) {
-    w.Start("Connects");
-    for (const kVsdxConnect &c : p.connects) {
-      b.Lit("<Connect FromSheet=\"");
-      b.Int(c.fromSheet);
-      b.Lit("\" FromCell=\"");
-      b.Escaped(c.fromCell, true, false);
-      b.Lit("\" FromPart=\"");
-      b.Int(c.fromPart);
-      b.Lit("\" ToSheet=\"");
-      b.Int(c.toSheet);
-      b.Lit("\" ToCell=\"");
-      b.Escaped(c.toCell, true, false);
-      b.Lit("\" ToPart=\"");
-      b.Int(c.toPart);
-      b.Lit("\"/>");
-      b.Drain(w);
-    }
-    w.End();
-  }
-  w.EndDocument();
-  return w.Bytes();
+  return kPageProducer(p, kPageProducer::SizeHint(*p)).Whole();
 }
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
 {
-  kXmlQuickWriter w;
-  StartRoot(w, "MasterContents");
-  w.Start("Shapes");
-  kShapeBytes b;
+  kPartBuffer out(4096);
+  kShapeBytes b(out);
+  StartRoot(b, "MasterContents", 14);
+  b.Lit("><Shapes>");
   WriteShape(b, m.shape);
-  b.Drain(w);
-  w.End();
-  w.EndDocument();
-  return w.Bytes();
+  b.Lit("</Shapes>");
+  EndRoot(b, "MasterContents", 14, true);
+  return out.Take();
 }
 
 QByteArray WindowsXml(int pageId)
@@ -490,7 +648,8 @@ kVsdxStyleSheet Style(int id, const QString &name, int parent)
 
 QByteArray VsdxPageContentsXml(const kVsdxPage &page)
 {
-  return PageContentsXml(page);
+  // Not owned here: an owner that does nothing.
+  return PageContentsXml(std::shared_ptr<const kVsdxPage>(std::shared_ptr<const kVsdxPage>(), &page));
 }
 
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
@@ -520,22 +679,30 @@ QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid)
 
 // ---- cells ----------------------------------------------------------------
 
-const QString *kVsdxName::Intern(const QString &name)
+const kVsdxName::Interned *kVsdxName::Intern(const QString &name)
 {
   // Never freed: cells of any drawing may point at them until the end.
   struct Table {
     QMutex lock;
-    std::deque<QString> names;
-    QHash<QString, const QString *> index;
+    std::deque<Interned> names;
+    QHash<QString, const Interned *> index;
   };
   static Table *const table = new Table;
   QMutexLocker hold(&table->lock);
   const auto hit = table->index.constFind(name);
   if (hit != table->index.constEnd())
     return *hit;
-  const QString *p = &table->names.emplace_back(name);
+  QByteArray attribute;
+  AppendXmlEscaped(attribute, name, true);
+  const Interned *p = &table->names.emplace_back(Interned{name, attribute});
   table->index.insert(name, p);
   return p;
+}
+
+const QByteArray &kVsdxName::AttributeBytes() const
+{
+  static const QByteArray empty;
+  return p_ ? p_->attribute : empty;
 }
 
 const QString &kVsdxName::Empty()
@@ -797,8 +964,9 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
                                                         QStringLiteral("pages/pages.xml"), false});
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
-    pw.AddPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
-               PageContentsXml(*pages[i]));
+    pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
+                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17),
+                       kPageProducer::SizeHint(*pages[i]));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                    {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;

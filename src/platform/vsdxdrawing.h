@@ -23,17 +23,23 @@ class kVsdxName {
  public:
   kVsdxName() = default;
   kVsdxName(const QString &name) : p_(name.isEmpty() ? nullptr : Intern(name)) {}  // NOLINT: a name is a text
-  const QString &Text() const { return p_ ? *p_ : Empty(); }
+  const QString &Text() const { return p_ ? p_->text : Empty(); }
   operator const QString &() const { return Text(); }  // NOLINT
   bool isEmpty() const { return !p_; }
   void clear() { p_ = nullptr; }
   bool operator==(const QString &s) const { return Text() == s; }
   bool operator==(QLatin1String s) const { return Text() == s; }
+  // The name as an attribute value carries it: escaped, in UTF-8, made once.
+  const QByteArray &AttributeBytes() const;
 
  private:
-  static const QString *Intern(const QString &name);
+  struct Interned {
+    QString text;
+    QByteArray attribute;
+  };
+  static const Interned *Intern(const QString &name);
   static const QString &Empty();
-  const QString *p_ = nullptr;
+  const Interned *p_ = nullptr;
 };
 
 struct kVsdxCell {
@@ -56,6 +62,14 @@ struct kVsdxCell {
   void SetValue(const QString &text);
   void SetNumber(double v);  // the value as VsdxNumber writes it
   void SetFormula(const QString &f);
+  // A formula "Width*k" (which 1) or "Height*k" (2) made by the caller from
+  // k: the same as SetFormula, without reading k back from the text.
+  void SetSizedFormula(const QString &f, std::uint8_t which, double k)
+  {
+    formula = f;
+    sized = which;
+    factor = k;
+  }
 };
 
 // Cells in the order they were first set, found by name.

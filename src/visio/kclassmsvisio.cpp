@@ -217,6 +217,40 @@ void ShapeBox(const kVsdxShape &s, double &l, double &b, double &r, double &t)
   t = b + h;
 }
 
+// The texts of a glue point's fraction of its box (the dock points are
+// quarters), made once: the fraction as VsdxNumber writes it and the
+// connection row's formulas.
+struct FractionTexts {
+  QString fraction, width, height;
+};
+
+FractionTexts Fraction(float f)
+{
+  static const FractionTexts quarters[] = {
+      {QStringLiteral("0"), QStringLiteral("Width*0"), QStringLiteral("Height*0")},
+      {QStringLiteral("0.25"), QStringLiteral("Width*0.25"), QStringLiteral("Height*0.25")},
+      {QStringLiteral("0.5"), QStringLiteral("Width*0.5"), QStringLiteral("Height*0.5")},
+      {QStringLiteral("0.75"), QStringLiteral("Width*0.75"), QStringLiteral("Height*0.75")},
+      {QStringLiteral("1"), QStringLiteral("Width*1"), QStringLiteral("Height*1")}};
+  const float q = f * 4;
+  if (q >= 0 && q <= 4 && q == float(int(q)))
+    return quarters[int(q)];
+  const QString text = VsdxNumber(f);
+  return {text, QStringLiteral("Width*") + text, QStringLiteral("Height*") + text};
+}
+
+// "Connections.X<n>", the cell a connector's end is glued to.
+QString ConnectionCell(int n)
+{
+  static const QStringList first = [] {
+    QStringList names;
+    for (int i = 1; i <= 16; ++i)
+      names.append(QStringLiteral("Connections.X") + QString::number(i));
+    return names;
+  }();
+  return n >= 1 && n <= first.size() ? first.at(n - 1) : QStringLiteral("Connections.X") + QString::number(n);
+}
+
 }  // namespace
 
 ScopedVisioStartProbe::ScopedVisioStartProbe(const kVisioStartProbe &probe) : previous_(Probe())
@@ -278,6 +312,10 @@ bool kClassMSVisio::QuitApplication()
       }
     }
     Fail("Quit");
+    // The index first: the shapes then go with their page, in page order,
+    // rather than in the index's order all over the memory.
+    data1Index_.clear();
+    data1Page_ = nullptr;
     AppObject = 0;
     WindowObject = 0;
     DocumentsObject = 0;
@@ -291,8 +329,6 @@ bool kClassMSVisio::QuitApplication()
     FontsObject = 0;
     masterCache_.clear();
     masterBySpelling_.clear();
-    data1Index_.clear();
-    data1Page_ = nullptr;
     return true;
   } catch (const kAutomationError &) {
     ShowPlainMessage(kTitle + QStringLiteral("Sistema não pôde \r\n \r\n fechar aplicativo Visio "));
@@ -1192,14 +1228,8 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
   const double w = r - l, h = t - b;
   // The target gains a connection point at the glue position.
   kVsdxSection &conn = target.AddSection(QStringLiteral("Connection"));
-  // The formulas' texts, made when a row is compared or added.
-  QString fxText, fyText;
-  const auto texts = [&] {
-    if (fxText.isNull()) {
-      fxText = VsdxNumber(fx);
-      fyText = VsdxNumber(fy);
-    }
-  };
+  const FractionTexts fxTexts = Fraction(fx), fyTexts = Fraction(fy);
+  const QString &fxText = fxTexts.fraction, &fyText = fyTexts.fraction;
   int row = -1;
   for (int i = 0; i < conn.rows.size(); ++i) {
     const kVsdxCells &cells = std::as_const(conn.rows).at(i).cells;
@@ -1207,41 +1237,40 @@ void kClassMSVisio::GlueEnd(kVsdxShape &c, bool begin, kVsdxShape &target, float
     const kVsdxCell *y = cells.Find(QStringLiteral("Y"));
     // The factors first: the texts are compared only where they agree.
     if (x && y && x->sized == 1 && y->sized == 2 && x->factor == double(fx) && y->factor == double(fy) &&
-        (texts(), x->formula == QStringLiteral("Width*") + fxText && y->formula == QStringLiteral("Height*") + fyText))
+        x->formula.size() == 6 + fxText.size() && QStringView(x->formula).mid(6) == fxText &&
+        y->formula.size() == 7 + fyText.size() && QStringView(y->formula).mid(7) == fyText)
       row = i;
   }
   if (row < 0) {
-    texts();
     kVsdxRow cr;
+    cr.cells.Reserve(2);
     // Sized by their formulas: the values stay numbers.
-    for (const auto &[name, value, formula] :
-         {std::tuple{QStringLiteral("X"), fx * w, QString(QStringLiteral("Width*") + fxText)},
-          std::tuple{QStringLiteral("Y"), fy * h, QString(QStringLiteral("Height*") + fyText)}}) {
-      kVsdxCell &cell = cr.cells.Get(name);
-      cell.SetNumber(value);
-      cell.SetFormula(formula);
-    }
+    kVsdxCell &x = cr.cells.Get(QStringLiteral("X"));
+    x.SetNumber(fx * w);
+    x.SetSizedFormula(fxTexts.width, 1, double(fx));
+    kVsdxCell &y = cr.cells.Get(QStringLiteral("Y"));
+    y.SetNumber(fy * h);
+    y.SetSizedFormula(fyTexts.height, 2, double(fy));
     conn.rows.append(std::move(cr));
     row = int(conn.rows.size()) - 1;
   }
-  const QString k = QString::number(row + 1);
-  const QString sheet = QStringLiteral("Sheet.") + QString::number(target.id);
-  const QString xName = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
-  const QString yName = begin ? QStringLiteral("BeginY") : QStringLiteral("EndY");
-  const QString glued = QStringLiteral("PAR(PNT(") + sheet + QStringLiteral("!Connections.X") + k +
-                        QLatin1Char(',') + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
-  for (const auto &[name, value] : {std::pair{&xName, l + fx * w}, std::pair{&yName, b + fy * h}}) {
-    kVsdxCell &cell = c.cells.Get(*name);
-    cell.SetNumber(value);
-    cell.SetFormula(glued);
-    cell.unit.clear();
-  }
+  const QString k = QString::number(row + 1), sheet = QString::number(target.id);
+  const QString glued = QStringLiteral("PAR(PNT(Sheet.") + sheet + QStringLiteral("!Connections.X") + k +
+                        QStringLiteral(",Sheet.") + sheet + QStringLiteral("!Connections.Y") + k + QStringLiteral("))");
+  kVsdxCell &xCell = c.cells.Get(begin ? QStringLiteral("BeginX") : QStringLiteral("EndX"));
+  xCell.SetNumber(l + fx * w);
+  xCell.SetFormula(glued);
+  xCell.unit.clear();
+  kVsdxCell &yCell = c.cells.Get(begin ? QStringLiteral("BeginY") : QStringLiteral("EndY"));
+  yCell.SetNumber(b + fy * h);
+  yCell.SetFormula(glued);
+  yCell.unit.clear();
   kVsdxConnect glue;
   glue.fromSheet = c.id;
-  glue.fromCell = xName;
+  glue.fromCell = begin ? QStringLiteral("BeginX") : QStringLiteral("EndX");
   glue.fromPart = begin ? 9 : 12;
   glue.toSheet = target.id;
-  glue.toCell = QStringLiteral("Connections.X") + k;
+  glue.toCell = ConnectionCell(row + 1);
   glue.toPart = 100 + row;
   PageObject->connects.append(glue);
 }
@@ -1338,7 +1367,12 @@ int kClassMSVisio::DropObjectShape(const QString &occurrenceId, int objectType, 
     const bool toBack = IsHorizontalSwimlane(objectType) || IsVerticalSwimlane(objectType);
     if (!DropMasterInRect(occurrenceId, masterName, toBack, r))
       return 0;
-    SetFillFormula(ColorToRgbFormula(color), ShapeObject);
+    // Shapes of a model mostly share a few colours: the formula of the last.
+    if (fillFormula_.isNull() || color != fillColor_) {
+      fillColor_ = color;
+      fillFormula_ = ColorToRgbFormula(color);
+    }
+    SetFillFormula(fillFormula_, ShapeObject);
     if (bpmn)
       SetBpmnProperties(objectType, subtype);
     else

@@ -258,6 +258,9 @@ class kClassMSVisio {
   // Shapes of the current page by Data1, the first in page order.
   const kVsdxPage *data1Page_ = nullptr;
   QHash<QString, std::shared_ptr<kVsdxShape>> data1Index_;
+  // The fill formula of the colour last dropped.
+  int fillColor_ = 0;
+  QString fillFormula_;
 
   bool FindMaster(const QString &name, std::shared_ptr<kVsdxDocument> &doc, std::shared_ptr<kVsdxMaster> &master);
   void IndexData1(const std::shared_ptr<kVsdxShape> &shape, bool toBack);

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <vector>
+
 #include "adoquery.h"
 #include "adorowreader.h"
 #include "kclassmethodology.h"
@@ -17,6 +19,52 @@ namespace {
 
 const QString kCouldNotCreate =
     QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Visio não pôde \r\n \r\n criar um novo desenho ");
+
+// An occurrence row of the export's SELECT, its columns in their order.
+struct OccurrenceRow {
+  QString modelName, modelId, name, occurrenceId, description;
+  int modelLevel = 0, objectType = 0, occurrenceType = 0, positionX = 0, positionY = 0, sizeX = 0, sizeY = 0,
+      color = 0, subtype = 0, modelType = 0;
+};
+
+QString TextField(const kAdoRowReader &rows, int index)
+{
+  QString text;
+  if (!rows.TextAt(index, text))
+    text = rows.Field(index).toString();
+  return text;
+}
+
+// Every row in one forward pass, typed as the drawing reads it; none when
+// the read fails, as a query that failed would give none.
+std::vector<OccurrenceRow> ReadOccurrences(kAdoConnection *connection, const QString &sql, const QVariantList &binds)
+{
+  std::vector<OccurrenceRow> out;
+  kAdoRowReader rows(connection);
+  if (!rows.Open(sql, binds))
+    return out;
+  while (rows.Next()) {
+    OccurrenceRow &r = out.emplace_back();
+    r.modelName = TextField(rows, 0);
+    r.modelLevel = VariantToInt(rows.Field(1));
+    r.modelId = TextField(rows, 2);
+    r.name = TextField(rows, 3);
+    r.objectType = VariantToInt(rows.Field(4));
+    r.occurrenceType = VariantToInt(rows.Field(5));
+    r.occurrenceId = TextField(rows, 6);
+    r.positionX = VariantToInt(rows.Field(7));
+    r.positionY = VariantToInt(rows.Field(8));
+    r.sizeX = VariantToInt(rows.Field(9));
+    r.sizeY = VariantToInt(rows.Field(10));
+    r.color = VariantToInt(rows.Field(11));
+    r.description = TextField(rows, 12);
+    r.subtype = VariantToInt(rows.Field(13));
+    r.modelType = VariantToInt(rows.Field(14));
+  }
+  if (!rows.LastError().isEmpty())
+    out.clear();
+  return out;
+}
 
 }  // namespace
 
@@ -98,8 +146,10 @@ bool kVisioDrawingExport::CreateDrawing()
     QString condition;
     QVariantList binds;
     ReportScopeCondition(connectors_, scope, QStringLiteral("M.ModelID"), condition, binds);
-    SqlOpenQuery(occurrences_,
-                 QStringLiteral("SELECT M.Name, M.ModelLevel, M.ModelID, OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType,"
+    // Read forward into typed rows: the whole result is walked once.
+    const std::vector<OccurrenceRow> occurrences = ReadOccurrences(
+        occurrences_.Connection(),
+        QStringLiteral("SELECT M.Name, M.ModelLevel, M.ModelID, OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType,"
                                 " OCC.ObjectOccID, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.Color,"
                                 " OBJ.Description, OBJ.Subtype, M.ModelType"
                                 " FROM dbObject OBJ, dbObjectOcc OCC, dbModel M WHERE ") +
@@ -107,7 +157,7 @@ bool kVisioDrawingExport::CreateDrawing()
                      QStringLiteral(" AND M.ModelID = OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID"
                                     " ORDER BY M.ModelLevel ASC, M.Name ASC, M.ModelID ASC, OCC.ZOrder ASC,"
                                     " OCC.PositionX/20+OCC.PositionY/20 ASC"),
-                 binds);
+        binds);
 
     progress(QStringLiteral(" Iniciando aplicativo Visio "), 6);
     if (!visio->StartApplication(true)) {
@@ -137,7 +187,7 @@ bool kVisioDrawingExport::CreateDrawing()
     }
     visio->LoadMasterMap(methodology_);
 
-    const int count = occurrences_.RecordCount();
+    const int count = int(occurrences.size());
     QString previousModel;
     bool hadModel = false;
     // The status is shown when its position moves, or every 100 ms: a
@@ -146,7 +196,8 @@ bool kVisioDrawingExport::CreateDrawing()
     int lastPosition = -1;
     // The compare keys of the type names, once per type.
     QHash<int, QString> typeKeys;
-    for (int i = 0; !occurrences_.Eof(); occurrences_.Next(), ++i) {
+    for (int i = 0; i < count; ++i) {
+      const OccurrenceRow &row = occurrences[size_t(i)];
       if (AbortRequested && AbortRequested()) {
         if (BeforeSave)
           BeforeSave(*visio);
@@ -162,33 +213,27 @@ bool kVisioDrawingExport::CreateDrawing()
         lastPosition = position;
         shown.start();
       }
-      const int occType = VariantToInt(occurrences_.Field(5));
-      const int objectType = occType > 0 ? occType : VariantToInt(occurrences_.Field(4));
-      const int subtype = VariantToInt(occurrences_.Field(13));
-      const kVisioPixelRect r =
-          ScaledRect(VariantToInt(occurrences_.Field(7)), VariantToInt(occurrences_.Field(8)),
-                     VariantToInt(occurrences_.Field(9)), VariantToInt(occurrences_.Field(10)), sx, sy);
-      const QString modelId = occurrences_.Field(2).toString();
+      const int occType = row.occurrenceType;
+      const int objectType = occType > 0 ? occType : row.objectType;
+      const kVisioPixelRect r = ScaledRect(row.positionX, row.positionY, row.sizeX, row.sizeY, sx, sy);
+      const QString &modelId = row.modelId;
       if (!hadModel || modelId != previousModel) {
         if (hadModel)
           DrawConnectors(*visio, previousModel);
-        visio->AddNamedPage(PageName(VariantToInt(occurrences_.Field(1)), occurrences_.Field(0).toString()));
+        visio->AddNamedPage(PageName(row.modelLevel, row.modelName));
       }
       QString master = visio->GetMasterNameForType(std::uint8_t(objectType));
       // BPMN models draw their sub-processes, data stores and annotations
       // with the BPMN masters, so their own kinds bring them back.
-      const QString artefact = BpmnArtefactMaster(VariantToInt(occurrences_.Field(14)),
-                                                  VariantToInt(occurrences_.Field(4)), objectType);
+      const QString artefact = BpmnArtefactMaster(row.modelType, row.objectType, objectType);
       if (!artefact.isEmpty() && visio->MasterExists(artefact))
         master = artefact;
-      if (visio->DropObjectShape(occurrences_.Field(6).toString(), objectType, subtype, master, r,
-                                 VariantToInt(occurrences_.Field(11)))) {
-        const QString name = occurrences_.Field(3).toString();
+      if (visio->DropObjectShape(row.occurrenceId, objectType, row.subtype, master, r, row.color)) {
+        const QString &name = row.name;
         visio->SetShapeTextBlock(objectType, IsOutsideNamedType(objectType));
         if (objectType == 80) {
-          visio->SetShapeText(CaptionJoinWithColon(methodology_.GetObjectTypeName(80, false), name,
-                                                   occurrences_.Field(12).toString()),
-                              80, false);
+          visio->SetShapeText(
+              CaptionJoinWithColon(methodology_.GetObjectTypeName(80, false), name, row.description), 80, false);
         } else if (IsOutsideNamedType(objectType)) {
           auto typeKey = typeKeys.constFind(objectType);
           if (typeKey == typeKeys.constEnd())
@@ -203,7 +248,6 @@ bool kVisioDrawingExport::CreateDrawing()
       previousModel = modelId;
       hadModel = true;
     }
-    occurrences_.Close();
     if (hadModel)
       DrawConnectors(*visio, previousModel);
 

@@ -9,7 +9,10 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "officepackage.h"
 #include "testsupport.h"
@@ -540,4 +543,102 @@ TEST(OfficePackage, ALargeBodyWrittenInPiecesGivesTheBytesOfOneHeldWhole)
     if (name == "word/document.xml")
       bodyBytes = bytes.size();
   EXPECT_GT(bodyBytes, 4 << 20);  // several pieces
+}
+
+namespace {
+
+// Gives its bytes in pieces of one size, or fails at the first read.
+class PieceProducer final : public kPartProducer {
+ public:
+  PieceProducer(QByteArray bytes, qint64 piece, bool fails = false)
+      : bytes_(std::move(bytes)), piece_(piece), fails_(fails)
+  {
+  }
+  void Restart() override
+  {
+    at_ = 0;
+    ++starts;
+  }
+  qint64 Read(char *to, qint64 room) override
+  {
+    if (fails_)
+      return -1;
+    const qint64 n = std::min({room, piece_, qint64(bytes_.size()) - at_});
+    std::memcpy(to, bytes_.constData() + at_, size_t(n));
+    at_ += n;
+    return n;
+  }
+  int starts = 0;
+
+ private:
+  QByteArray bytes_;
+  qint64 piece_, at_ = 0;
+  bool fails_;
+};
+
+QByteArray Noise(qsizetype size)
+{
+  QByteArray out;
+  out.reserve(size);
+  quint32 x = 12345;
+  while (out.size() < size) {
+    x = x * 1103515245u + 12345u;
+    out += (x >> 24) % 3 ? char('a' + (x >> 16) % 26) : '<';
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
+{
+  struct Case {
+    qsizetype size;
+    qint64 piece, hint;
+  };
+  // Pieces of one byte to many times the deflater's input; hints above,
+  // at and below the bytes made.
+  const Case cases[] = {{1, 1, 10}, {200000, 7, 1}, {3 << 20, 65536, 3 << 20}, {3 << 20, 1000, 40 << 20}};
+  const QString dir = zorvtest::MakeTempDir("pkgproduced");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    const QByteArray bytes = Noise(c.size);
+    kPackageWriter whole, produced;
+    for (kPackageWriter *w : {&whole, &produced}) {
+      w->AddPart("visio/document.xml", "application/xml", "<a/>");
+      w->AddRelation({}, {"rId1", "http://x/document", "visio/document.xml", false});
+    }
+    whole.AddPart("visio/pages/page1.xml", "application/xml", bytes);
+    auto producer = std::make_shared<PieceProducer>(bytes, c.piece);
+    produced.AddProducedPart("visio/pages/page1.xml", "application/xml", producer, c.hint);
+    whole.AddPart("visio/windows.xml", "application/xml", "<w/>");
+    produced.AddPart("visio/windows.xml", "application/xml", "<w/>");
+    QString why;
+    const QByteArray expected = whole.Build(why);
+    ASSERT_FALSE(expected.isEmpty()) << why.toStdString();
+    EXPECT_EQ(produced.Build(why), expected);
+    // Saved too, which reads the part from its start again.
+    ASSERT_TRUE(produced.Save(dir + "/p.vsdx", why)) << why.toStdString();
+    QFile f(dir + "/p.vsdx");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    EXPECT_EQ(producer->starts, 2);
+  }
+}
+
+TEST(OfficePackage, AProducedPartThatFailsFailsTheSaveAndKeepsTheEarlierFile)
+{
+  const QString dir = zorvtest::MakeTempDir("pkgproducedfails");
+  const QString target = dir + "/keep.vsdx";
+  ASSERT_TRUE(WriteBytes(target, "earlier"));
+  kPackageWriter w;
+  w.AddPart("visio/document.xml", "application/xml", "<a/>");
+  w.AddProducedPart("visio/pages/page1.xml", "application/xml", std::make_shared<PieceProducer>("<p/>", 4, true), 4);
+  QString why;
+  EXPECT_FALSE(w.Save(target, why));
+  EXPECT_FALSE(why.isEmpty());
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
 }
