@@ -1069,5 +1069,5 @@ void BM_VsdxExportBesideLimitMariaDb(benchmark::State &s) { RunBesideLimit(s, Ta
 BENCHMARK(BM_VsdxExportSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_VsdxExportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VsdxPlainPartsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VsdxExportBesideLimitSqlite)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Iterations(5);
-BENCHMARK(BM_VsdxExportBesideLimitMariaDb)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Iterations(5);
+BENCHMARK(BM_VsdxExportBesideLimitSqlite)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Iterations(6);
+BENCHMARK(BM_VsdxExportBesideLimitMariaDb)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Iterations(6);
