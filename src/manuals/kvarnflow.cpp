@@ -55,14 +55,15 @@ kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, con
 
 int kKvarnFlowGraph::Intern(const QString &occId)
 {
-  const auto found = index_.constFind(occId);
-  if (found != index_.cend())
-    return *found;
-  const int occ = int(occs_.size());
+  // One look-up: a new id gets the next number.
+  const qsizetype known = index_.size();
+  int &slot = index_[occId];
+  if (index_.size() == known)
+    return slot;
+  slot = int(occs_.size());
   occs_.emplace_back();
   occs_.back().id = occId;
-  index_.insert(occId, occ);
-  return occ;
+  return slot;
 }
 
 bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read)
@@ -100,8 +101,38 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
   modelOccs_.clear();
-  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"),
-                               {kdbrows::BoundText(modelId)}, &modelOccs_);
+  const QVariant model = kdbrows::BoundText(modelId);
+  // The model's occurrences and all connector occurrences leaving and
+  // reaching them, counted in the ends' indexes alone: the tables are made
+  // at their size, and when the connector occurrences are those drawn
+  // here, there are none elsewhere to read.
+  ++statements_;
+  qint64 occurrences = -1, from = -1, to = -1;
+  {
+    const QString count = QStringLiteral(
+        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+    kAdoRowReader r(query_.Connection());
+    // The model's occurrences walked once, both ends counted for each.
+    if (r.Open(QStringLiteral("SELECT COUNT(*), SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
+                   QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
+                   QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
+               {model})) {
+      // No occurrence at all sums to NULL; MariaDB sums to a decimal.
+      auto number = [&r](int i, qint64 &value) {
+        bool ok = true;
+        value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
+        return ok;
+      };
+      if (!(r.Next() && number(0, occurrences) && number(1, from) && number(2, to)))
+        occurrences = from = to = -1;
+    }
+  }
+  if (occurrences > 0) {
+    occs_.reserve(occs_.size() + size_t(occurrences));
+    index_.reserve(index_.size() + qsizetype(occurrences));
+    modelOccs_.reserve(size_t(occurrences));
+  }
+  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
   if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
@@ -114,10 +145,10 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     kAdoRowReader r(query_.Connection());
     if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
                                " WHERE ModelID = ?"),
-                {kdbrows::BoundText(modelId)}))
+                {model}))
       return false;
     QString id, origin, destiny;
-    edges_.reserve(modelOccs_.size() * 2);
+    edges_.reserve(edges_.size() + size_t(std::max<qint64>({from, to, 0})));
     while (r.Next()) {
       r.TextAt(1, origin);
       r.TextAt(2, destiny);
@@ -139,48 +170,27 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       ++occs_[size_t(origins)].outCount;
       ++occs_[size_t(destinies)].inCount;
     }
-    // Each list made at its size, the edges in the order read.
+    if (!r.LastError().isEmpty())
+      return false;
+    // Each occurrence's edges side by side in the order read: the ranges
+    // laid out, then filled from the last edge back.
+    size_t at = 0;
     for (Occ &o : occs_) {
-      o.out.reserve(size_t(o.outCount));
-      o.in.reserve(size_t(o.inCount));
+      at += size_t(o.outCount);
+      o.outAt = int(at);
+      at += size_t(o.inCount);
+      o.inAt = int(at);
     }
-    for (size_t e = 0; e < edges_.size(); ++e) {
-      occs_[size_t(edges_[e].origin)].out.push_back(int(e));
-      occs_[size_t(edges_[e].destiny)].in.push_back(int(e));
+    modelEdges_.assign(at, 0);
+    for (size_t e = edges_.size(); e-- > 0;) {
+      modelEdges_[size_t(--occs_[size_t(edges_[e].origin)].outAt)] = int(e);
+      modelEdges_[size_t(--occs_[size_t(edges_[e].destiny)].inAt)] = int(e);
     }
-    if (!r.LastError().isEmpty())
-      return false;
   }
-  const QVariant model = kdbrows::BoundText(modelId);
-  // All connector occurrences leaving and reaching the model's
-  // occurrences, counted in the ends' indexes alone: when they are those
-  // drawn here, there are none elsewhere to read.
-  ++statements_;
-  {
-    const QString count = QStringLiteral(
-        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
-    kAdoRowReader r(query_.Connection());
-    // The model's occurrences walked once, both ends counted for each.
-    if (!r.Open(QStringLiteral("SELECT SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
-                    QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
-                    QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
-                {model}))
-      return false;
-    // No occurrence at all sums to NULL; MariaDB sums to a decimal.
-    auto sum = [&r](int i, qint64 &value) {
-      bool ok = true;
-      value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
-      return ok;
-    };
-    qint64 from = -1, to = -1;
-    const bool counted = r.Next() && sum(0, from) && sum(1, to);
-    if (!r.LastError().isEmpty())
-      return false;
-    if (counted && from == fromHere && to == toHere) {
-      for (int occ : modelOccs_)
-        occs_[size_t(occ)].edgesRead = true;
-      return true;
-    }
+  if (occurrences >= 0 && from == fromHere && to == toHere) {
+    for (int occ : modelOccs_)
+      occs_[size_t(occ)].edgesRead = true;
+    return true;
   }
   ++statements_;
   const QString elsewhere = QStringLiteral(
@@ -202,6 +212,21 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   return true;
 }
 
+size_t kKvarnFlowGraph::EdgeCount(int occ, bool reaching) const
+{
+  const Occ &o = occs_[size_t(occ)];
+  return reaching ? size_t(o.inCount) + o.moreIn.size() : size_t(o.outCount) + o.moreOut.size();
+}
+
+int kKvarnFlowGraph::EdgeAt(int occ, bool reaching, size_t k) const
+{
+  const Occ &o = occs_[size_t(occ)];
+  const size_t here = size_t(reaching ? o.inCount : o.outCount);
+  if (k < here)
+    return modelEdges_[size_t(reaching ? o.inAt : o.outAt) + k];
+  return reaching ? o.moreIn[k - here] : o.moreOut[k - here];
+}
+
 void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
 {
   if (checkId) {
@@ -220,8 +245,8 @@ void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QS
   const int o = Intern(origin), d = Intern(destiny);
   const int edge = int(edges_.size());
   edges_.push_back({id, o, d});
-  occs_[size_t(o)].out.push_back(edge);
-  occs_[size_t(d)].in.push_back(edge);
+  occs_[size_t(o)].moreOut.push_back(edge);
+  occs_[size_t(d)].moreIn.push_back(edge);
 }
 
 const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
@@ -268,12 +293,12 @@ void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming
   outgoing = incoming = 0;
   EnsureEdges(occ);
   // Info reads rows, never adds occurrences or edges: the lists stay put.
-  for (size_t k = 0; k < occs_[size_t(occ)].out.size(); ++k) {
-    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].out[k])].destiny);
+  for (size_t k = 0, n = EdgeCount(occ, false); k < n; ++k) {
+    const Occ &o = Info(edges_[size_t(EdgeAt(occ, false, k))].destiny);
     outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
-  for (size_t k = 0; k < occs_[size_t(occ)].in.size(); ++k) {
-    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].in[k])].origin);
+  for (size_t k = 0, n = EdgeCount(occ, true); k < n; ++k) {
+    const Occ &o = Info(edges_[size_t(EdgeAt(occ, true, k))].origin);
     incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
   }
 }
@@ -287,9 +312,9 @@ std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(int occ
     int edge;
   };
   std::vector<Row> rows;
-  const size_t count = predecessors ? occs_[size_t(occ)].in.size() : occs_[size_t(occ)].out.size();
+  const size_t count = EdgeCount(occ, predecessors);
   for (size_t k = 0; k < count; ++k) {
-    const int e = predecessors ? occs_[size_t(occ)].in[k] : occs_[size_t(occ)].out[k];
+    const int e = EdgeAt(occ, predecessors, k);
     const Edge &edge = edges_[size_t(e)];
     const int other = predecessors ? edge.origin : edge.destiny;
     Occ &o = Info(other);

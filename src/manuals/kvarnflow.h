@@ -42,8 +42,10 @@ class kKvarnFlowGraph {
     // The texts as the flow shows them, cleaned on first use.
     bool cleaned = false;
     QString cleanName, cleanDescription, cleanTypeName;
-    std::vector<int> out, in;  // edges leaving and reaching it
-    int outCount = 0, inCount = 0;  // of the model's, while they are read
+    // Edges leaving and reaching it: those drawn in the loaded model side
+    // by side in one table, those read later in lists of its own.
+    int outAt = 0, outCount = 0, inAt = 0, inCount = 0;
+    std::vector<int> moreOut, moreIn;
   };
   // Whether the model's occurrences were read, and they in the order read.
   bool ModelOccurrencesRead() const { return modelRead_; }
@@ -83,6 +85,9 @@ class kKvarnFlowGraph {
   // The occurrence, its row read when first asked for.
   Occ &Info(int occ);
   void EnsureEdges(int occ);
+  // The edges leaving (or reaching) the occurrence, the k-th of them.
+  size_t EdgeCount(int occ, bool reaching) const;
+  int EdgeAt(int occ, bool reaching, size_t k) const;
   // checkId: the edge may be known already (read through another end).
   void AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId);
   bool ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read);
@@ -96,6 +101,7 @@ class kKvarnFlowGraph {
   std::vector<Occ> occs_;
   QHash<QString, int> index_;
   std::vector<Edge> edges_;
+  std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
   QHash<QString, int> edgeIndex_;  // filled when an edge may come twice
   bool edgesIndexed_ = false;
   bool modelRead_ = false;
