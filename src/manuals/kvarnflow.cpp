@@ -49,7 +49,7 @@ bool IsKvarnActivityType(int t)
 }
 
 kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
-    : query_(query), texts_(texts), collator_(collator)
+    : query_(query), words_(texts), collator_(collator)
 {
 }
 
@@ -80,16 +80,18 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
     o.type = r.Field(3).toInt();
+    o.texts = int(texts_.size());
+    Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
     if (IsFlowObject(o.type)) {
-      o.name = TextOf(r, 1);
-      o.description = TextOf(r, 2);
+      t.name = TextOf(r, 1);
+      t.description = TextOf(r, 2);
     }
     if (IsProcessKind(o.type) || IsOperatorKind(o.type))
-      o.typeName = TextOf(r, 4);
+      t.typeName = TextOf(r, 4);
     if (IsKvarnActivityType(o.type)) {
-      o.objectId = TextOf(r, 5);
-      o.identifier = TextOf(r, 6);
+      t.objectId = TextOf(r, 5);
+      t.identifier = TextOf(r, 6);
       o.identified = !r.IsNull(6);
     }
     if (read)
@@ -129,6 +131,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   }
   if (occurrences > 0) {
     occs_.reserve(occs_.size() + size_t(occurrences));
+    texts_.reserve(texts_.size() + size_t(occurrences));
     index_.reserve(index_.size() + qsizetype(occurrences));
     modelOccs_.reserve(size_t(occurrences));
   }
@@ -215,7 +218,10 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 size_t kKvarnFlowGraph::EdgeCount(int occ, bool reaching) const
 {
   const Occ &o = occs_[size_t(occ)];
-  return reaching ? size_t(o.inCount) + o.moreIn.size() : size_t(o.outCount) + o.moreOut.size();
+  size_t n = size_t(reaching ? o.inCount : o.outCount);
+  if (o.more >= 0)
+    n += reaching ? more_[size_t(o.more)].second.size() : more_[size_t(o.more)].first.size();
+  return n;
 }
 
 int kKvarnFlowGraph::EdgeAt(int occ, bool reaching, size_t k) const
@@ -224,7 +230,14 @@ int kKvarnFlowGraph::EdgeAt(int occ, bool reaching, size_t k) const
   const size_t here = size_t(reaching ? o.inCount : o.outCount);
   if (k < here)
     return modelEdges_[size_t(reaching ? o.inAt : o.outAt) + k];
-  return reaching ? o.moreIn[k - here] : o.moreOut[k - here];
+  return reaching ? more_[size_t(o.more)].second[k - here] : more_[size_t(o.more)].first[k - here];
+}
+
+const kKvarnFlowGraph::Texts &kKvarnFlowGraph::TextsOf(int occ) const
+{
+  static const Texts none;
+  const int t = occs_[size_t(occ)].texts;
+  return t >= 0 ? texts_[size_t(t)] : none;
 }
 
 void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
@@ -245,19 +258,13 @@ void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QS
   const int o = Intern(origin), d = Intern(destiny);
   const int edge = int(edges_.size());
   edges_.push_back({id, o, d});
-  occs_[size_t(o)].moreOut.push_back(edge);
-  occs_[size_t(d)].moreIn.push_back(edge);
-}
-
-const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
-{
-  if (!o.cleaned) {
-    o.cleaned = true;
-    o.cleanName = CleanText(o.name, true, false);
-    o.cleanDescription = CleanText(o.description, true, true);
-    o.cleanTypeName = CleanText(o.typeName, true, false);
-  }
-  return o;
+  for (const int end : {o, d})
+    if (occs_[size_t(end)].more < 0) {
+      occs_[size_t(end)].more = int(more_.size());
+      more_.emplace_back();
+    }
+  more_[size_t(occs_[size_t(o)].more)].first.push_back(edge);
+  more_[size_t(occs_[size_t(d)].more)].second.push_back(edge);
 }
 
 kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
@@ -290,121 +297,152 @@ void kKvarnFlowGraph::EnsureEdges(int occ)
 
 void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming)
 {
-  outgoing = incoming = 0;
-  EnsureEdges(occ);
-  // Info reads rows, never adds occurrences or edges: the lists stay put.
-  for (size_t k = 0, n = EdgeCount(occ, false); k < n; ++k) {
-    const Occ &o = Info(edges_[size_t(EdgeAt(occ, false, k))].destiny);
-    outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
+  if (occs_[size_t(occ)].flowOut < 0) {
+    outgoing = incoming = 0;
+    EnsureEdges(occ);
+    // Info reads rows, never adds occurrences or edges: the lists stay put.
+    for (size_t k = 0, n = EdgeCount(occ, false); k < n; ++k) {
+      const Occ &o = Info(edges_[size_t(EdgeAt(occ, false, k))].destiny);
+      outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
+    }
+    for (size_t k = 0, n = EdgeCount(occ, true); k < n; ++k) {
+      const Occ &o = Info(edges_[size_t(EdgeAt(occ, true, k))].origin);
+      incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
+    }
+    // Its edges are all known now: the counts hold.
+    occs_[size_t(occ)].flowOut = outgoing;
+    occs_[size_t(occ)].flowIn = incoming;
   }
-  for (size_t k = 0, n = EdgeCount(occ, true); k < n; ++k) {
-    const Occ &o = Info(edges_[size_t(EdgeAt(occ, true, k))].origin);
-    incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
-  }
+  outgoing = occs_[size_t(occ)].flowOut;
+  incoming = occs_[size_t(occ)].flowIn;
 }
 
-std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(int occ, bool predecessors, Kind kind)
+const kKvarnFlowGraph::Shown &kKvarnFlowGraph::Show(int occ)
+{
+  if (occs_[size_t(occ)].shown >= 0)
+    return shown_[size_t(occs_[size_t(occ)].shown)];
+  Shown shown;
+  {
+    const Texts &t = TextsOf(occ);
+    shown.cleanName = CleanText(t.name, true, false);
+    shown.cleanDescription = CleanText(t.description, true, true);
+    shown.cleanTypeName = CleanText(t.typeName, true, false);
+  }
+  const std::uint8_t type = std::uint8_t(occs_[size_t(occ)].type);
+  shown.text = shown.cleanName;
+  bool start = false, end = false;
+  if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
+    int outgoing = 0, incoming = 0;
+    CountFlowConnections(occ, outgoing, incoming);
+    if (outgoing > 0 && incoming == 0) {
+      shown.text += QStringLiteral(" {") + words_.FlowStartMark + QLatin1Char('}');
+      start = true;
+    } else if (outgoing == 0 && incoming > 0) {
+      shown.text += QStringLiteral(" {") + words_.FlowEndMark + QLatin1Char('}');
+      end = true;
+    }
+  }
+  if (IsProcessOrInterfaceType(type) && !shown.cleanTypeName.isEmpty())
+    shown.text = shown.cleanTypeName + QStringLiteral(": ") + shown.text;
+  Occ &o = occs_[size_t(occ)];
+  o.start = start;
+  o.end = end;
+  o.shown = int(shown_.size());
+  shown_.push_back(std::move(shown));
+  return shown_.back();
+}
+
+void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, NearList (&near)[kKinds])
 {
   EnsureEdges(occ);
-  struct Row {
-    Neighbour n;
-    QString rawName;
-    int edge;
-  };
-  std::vector<Row> rows;
-  const size_t count = EdgeCount(occ, predecessors);
-  for (size_t k = 0; k < count; ++k) {
+  // One walk of the edges sorts the other ends into their kinds.
+  for (size_t k = 0, count = EdgeCount(occ, predecessors); k < count; ++k) {
     const int e = EdgeAt(occ, predecessors, k);
-    const Edge &edge = edges_[size_t(e)];
-    const int other = predecessors ? edge.origin : edge.destiny;
-    Occ &o = Info(other);
+    const int other = predecessors ? edges_[size_t(e)].origin : edges_[size_t(e)].destiny;
+    const Occ &o = Info(other);
     if (!o.exists)
       continue;
-    const bool wanted = kind == Kind::Process ? IsProcessKind(o.type)
-                        : kind == Kind::Operator ? IsOperatorKind(o.type)
-                                                  : IsEventKind(o.type);
-    if (!wanted)
+    const int kind = IsProcessKind(o.type) ? kProcess : IsOperatorKind(o.type) ? kOperator
+                                                        : IsEventKind(o.type)  ? kEvent
+                                                                               : kKinds;
+    if (kind != kKinds && (kinds & (1u << kind)))
+      near[kind].append({other, e});
+  }
+  for (NearList &list : near) {
+    // By name as the program locale sorts it; the same names in a fixed order.
+    if (list.size() > 1)
+      std::stable_sort(list.begin(), list.end(), [this](const Near &x, const Near &y) {
+        const QString &a = TextsOf(x.occ).name, &b = TextsOf(y.occ).name;
+        const int c = collator_.compare(a, b);
+        if (c != 0)
+          return c < 0;
+        const int raw = QString::compare(a, b);
+        return raw != 0 ? raw < 0 : edges_[size_t(x.edge)].id < edges_[size_t(y.edge)].id;
+      });
+    bool marked = false;
+    for (const Near &n : list) {
+      Show(n.occ);
+      marked = marked || occs_[size_t(n.occ)].start || occs_[size_t(n.occ)].end;
+    }
+    if (!marked)
       continue;
-    Cleaned(o);
-    Row r;
-    r.rawName = o.name;
-    r.edge = e;
-    r.n.text = o.cleanName;
-    r.n.description = o.cleanDescription;
-    r.n.occ = other;
-    r.n.type = o.type;
-    rows.push_back(std::move(r));
-  }
-  // By name as the program locale sorts it; the same names in a fixed order.
-  if (rows.size() > 1)
-    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-      const int c = collator_.compare(a.rawName, b.rawName);
-      if (c != 0)
-        return c < 0;
-      const int raw = QString::compare(a.rawName, b.rawName);
-      return raw != 0 ? raw < 0 : edges_[size_t(a.edge)].id < edges_[size_t(b.edge)].id;
-    });
-  for (Row &r : rows) {
-    const std::uint8_t type = std::uint8_t(r.n.type);
-    if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
-      int outgoing = 0, incoming = 0;
-      CountFlowConnections(r.n.occ, outgoing, incoming);
-      if (outgoing > 0 && incoming == 0) {
-        r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
-        r.n.start = true;
-      } else if (outgoing == 0 && incoming > 0) {
-        r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
-        r.n.end = true;
+    NearList grouped;
+    for (int group = 0; group < 3; ++group)
+      for (const Near &n : list) {
+        const Occ &o = occs_[size_t(n.occ)];
+        if ((group == 0 && o.start) || (group == 2 && o.end) || (group == 1 && !o.start && !o.end))
+          grouped.append(n);
       }
-    }
-    if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = Cleaned(Info(r.n.occ)).cleanTypeName;
-      if (!typeName.isEmpty())
-        r.n.text = typeName + QStringLiteral(": ") + r.n.text;
-    }
+    list = grouped;
   }
-  std::vector<Neighbour> out;
-  out.reserve(rows.size());
-  for (int group = 0; group < 3; ++group)
-    for (Row &r : rows)
-      if ((group == 0 && r.n.start) || (group == 2 && r.n.end) || (group == 1 && !r.n.start && !r.n.end))
-        out.push_back(std::move(r.n));
-  return out;
 }
 
 void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
 {
-  for (Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Process))
-    flow.push_back({std::move(n.text), std::move(n.description)});
+  NearList near[kKinds];
+  Neighbours(occ, predecessors, (1u << kProcess) | (1u << kOperator) | (1u << kEvent), near);
+  for (const Near &n : near[kProcess]) {
+    const Shown &shown = Show(n.occ);
+    flow.push_back({shown.text, shown.cleanDescription});
+  }
 
-  for (const Neighbour &op : QueryNeighbours(occ, predecessors, Kind::Operator)) {
-    const std::vector<Neighbour> events = QueryNeighbours(op.occ, predecessors, Kind::Event);
-    const QString typeName = Cleaned(Info(op.occ)).cleanTypeName;
-    QString text;
-    if (!typeName.isEmpty()) {
-      text = typeName;
+  for (const Near &op : near[kOperator]) {
+    NearList opNear[kKinds];
+    Neighbours(op.occ, predecessors, 1u << kEvent, opNear);
+    QString text = Show(op.occ).cleanTypeName;
+    if (!text.isEmpty()) {
       int outgoing = 0, incoming = 0;
       CountFlowConnections(op.occ, outgoing, incoming);
       if (outgoing > 1 && incoming == 1)
-        text += QLatin1Char(' ') + texts_.FlowSplitWord;
+        text += QLatin1Char(' ') + words_.FlowSplitWord;
       else if (outgoing == 1 && incoming > 1)
-        text += QLatin1Char(' ') + texts_.FlowJoinWord;
+        text += QLatin1Char(' ') + words_.FlowJoinWord;
     } else {
-      text = op.text;
+      text = Show(op.occ).text;
     }
-    if (!events.empty()) {
-      QStringList parts;
-      for (const Neighbour &ev : events) {
-        QString part = texts_.FlowEventWord + QLatin1Char(':') + ev.text;
-        if (!ev.description.isEmpty())
-          part += QLatin1Char(':') + ev.description.chopped(1);
-        parts << part;
+    if (!opNear[kEvent].isEmpty()) {
+      text += QStringLiteral(" (");
+      bool first = true;
+      for (const Near &n : opNear[kEvent]) {
+        const Shown &ev = Show(n.occ);
+        if (!first)
+          text += QStringLiteral(", ");
+        first = false;
+        text += words_.FlowEventWord + QLatin1Char(':') + ev.text;
+        if (!ev.cleanDescription.isEmpty())
+          text += QLatin1Char(':') + QStringView(ev.cleanDescription).chopped(1);
       }
-      text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+      text += QLatin1Char(')');
     }
-    flow.push_back({text, op.description});
+    flow.push_back({std::move(text), Show(op.occ).cleanDescription});
   }
 
-  for (const Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Event))
-    flow.push_back({texts_.FlowEventWord + QStringLiteral(": ") + n.text, n.description});
+  for (const Near &n : near[kEvent]) {
+    Show(n.occ);
+    Shown &ev = shown_[size_t(occs_[size_t(n.occ)].shown)];
+    // An event met from both sides shows one text.
+    if (ev.eventEntry.isNull())
+      ev.eventEntry = words_.FlowEventWord + QStringLiteral(": ") + ev.text;
+    flow.push_back({ev.eventEntry, ev.cleanDescription});
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -26,31 +27,39 @@ class kKvarnFlowGraph {
   // for it, and occurrences are read one by one as they are met).
   bool LoadModel(const QString &modelId);
 
-  // An occurrence as read, with its object's columns: the names of flow
-  // objects, the type names of processes and operators, the object id and
-  // identifier of activities (the rest is not shown, so not decoded).
+  // An occurrence as the walk needs it; its texts apart, so that the walk
+  // stays within a small table.
   struct Occ {
     QString id;
-    bool read = false;  // its row was looked for
-    bool exists = false;
-    QString name, description, typeName, objectId, identifier;
-    bool identified = false;  // the identifier is not NULL
     int type = 0;
-    // Its connector occurrences are known (those of the loaded model), or
-    // were asked for.
-    bool edgesRead = false;
-    // The texts as the flow shows them, cleaned on first use.
-    bool cleaned = false;
-    QString cleanName, cleanDescription, cleanTypeName;
+    int texts = -1;  // its Texts, once its row is read
+    int shown = -1;  // its Shown, once it is shown as a neighbour
     // Edges leaving and reaching it: those drawn in the loaded model side
     // by side in one table, those read later in lists of its own.
     int outAt = 0, outCount = 0, inAt = 0, inCount = 0;
-    std::vector<int> moreOut, moreIn;
+    int more = -1;
+    // Connections with flow objects, leaving and reaching it; -1 until counted.
+    int flowOut = -1, flowIn = -1;
+    bool read = false;  // its row was looked for
+    bool exists = false;
+    bool identified = false;  // the identifier is not NULL
+    // Its connector occurrences are known (those of the loaded model), or
+    // were asked for.
+    bool edgesRead = false;
+    bool start = false, end = false;  // its mark, once shown
+  };
+  // Its object's columns as read: the names of flow objects, the type names
+  // of processes and operators, the object id and identifier of activities
+  // (the rest is not shown, so not decoded).
+  struct Texts {
+    QString name, description, typeName, objectId, identifier;
   };
   // Whether the model's occurrences were read, and they in the order read.
   bool ModelOccurrencesRead() const { return modelRead_; }
   const std::vector<int> &ModelOccurrences() const { return modelOccs_; }
   const Occ &At(int occ) const { return occs_[size_t(occ)]; }
+  // Good until the next read of an occurrence.
+  const Texts &TextsOf(int occ) const;
 
   // Appends the entries of what leads to (predecessors) or follows the
   // occurrence: processes, then operators, then events.
@@ -59,23 +68,27 @@ class kKvarnFlowGraph {
   int StatementCount() const { return statements_; }
 
  private:
-  struct Neighbour {
-    QString text;  // cleaned name, its mark, and for processes the type name
-    QString description;
-    int occ = -1;
-    int type = 0;
-    bool start = false, end = false;
+  enum Kind { kProcess, kOperator, kEvent, kKinds };
+  struct Near {
+    int occ, edge;
   };
-  enum class Kind { Process, Operator, Event };
-  // The neighbours of one kind in output order: start-marked, unmarked,
-  // end-marked, each by name.
-  std::vector<Neighbour> QueryNeighbours(int occ, bool predecessors, Kind kind);
+  using NearList = QVarLengthArray<Near, 4>;
+  // The neighbours of the kinds asked for (bits of Kind), each kind in
+  // output order: start-marked, unmarked, end-marked, each by name.
+  void Neighbours(int occ, bool predecessors, unsigned kinds, NearList (&near)[kKinds]);
   // Connector occurrences leaving and reaching the occurrence whose other
-  // end is a flow object.
+  // end is a flow object, counted once.
   void CountFlowConnections(int occ, int &outgoing, int &incoming);
+  // The texts as the flow shows them, made once: the cleaned texts, and
+  // the name with its start or end mark and, for processes, the type name;
+  // its event entry.
+  struct Shown {
+    QString cleanName, cleanDescription, cleanTypeName, text, eventEntry;
+  };
+  // The occurrence as a neighbour shows it; its row must have been read.
+  // May read edges: the tables can grow.
+  const Shown &Show(int occ);
 
-  // The occurrence's cleaned texts, made once.
-  static const Occ &Cleaned(Occ &o);
   struct Edge {
     QString id;
     int origin, destiny;
@@ -93,12 +106,15 @@ class kKvarnFlowGraph {
   bool ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read);
 
   kAdoQuery &query_;
-  const kKvarnTexts &texts_;
+  const kKvarnTexts &words_;
   const QCollator &collator_;
   // Grows as occurrences are met: a reference into it holds until the
   // next Intern (AddEdge, EnsureEdges, a read adding rows); Info only
   // fills the occurrence it is given.
   std::vector<Occ> occs_;
+  std::vector<Texts> texts_;
+  std::vector<Shown> shown_;
+  std::vector<std::pair<std::vector<int>, std::vector<int>>> more_;  // leaving, reaching
   QHash<QString, int> index_;
   std::vector<Edge> edges_;
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model

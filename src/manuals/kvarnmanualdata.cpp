@@ -284,23 +284,24 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     return false;
   struct Row {
     int occ;
-    const kKvarnFlowGraph::Occ *o;  // good until the flow reads more occurrences
+    bool identified;
+    const kKvarnFlowGraph::Texts *o;  // good until the flow reads more occurrences
   };
   std::vector<Row> rows;
   rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
     if (IsKvarnActivityType(o.type))
-      rows.push_back({occ, &o});
+      rows.push_back({occ, o.identified, &graph.TextsOf(occ)});
   }
   // Identified activities first, by identifier as a text ("10" before "2"),
   // then by name; the others by name. The collator compares in place: most
   // comparisons end in the first characters, cheaper than whole sort keys.
-  std::sort(rows.begin(), rows.end(), [&collator](const Row &x, const Row &y) {
-    const kKvarnFlowGraph::Occ &a = *x.o, &b = *y.o;
-    if (a.identified != b.identified)
-      return a.identified;
-    if (a.identified) {
+  std::sort(rows.begin(), rows.end(), [&collator, &graph](const Row &x, const Row &y) {
+    const kKvarnFlowGraph::Texts &a = *x.o, &b = *y.o;
+    if (x.identified != y.identified)
+      return x.identified;
+    if (x.identified) {
       const int c = collator.compare(a.identifier, b.identifier);
       if (c != 0)
         return c < 0;
@@ -312,15 +313,22 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     if (c != 0)
       return c < 0;
     const int raw = QString::compare(a.name, b.name);
-    return raw != 0 ? raw < 0 : a.id < b.id;
+    return raw != 0 ? raw < 0 : graph.At(x.occ).id < graph.At(y.occ).id;
   });
 
-  // Positions and systems drawn to each activity in the model, read once.
+  // Positions and systems drawn to each activity in the model, read once,
+  // and told once for each activity object: " (positions) [systems]".
+  QHash<QString, int> objects;  // an activity object's number
+  objects.reserve(qsizetype(rows.size()));
+  for (const Row &r : rows)
+    if (!objects.contains(r.o->objectId))
+      objects.insert(r.o->objectId, int(objects.size()));
   struct Attached {
+    int object;
+    bool position;
     QString name, connectorOcc;
-    bool position = false;
   };
-  QHash<QString, std::vector<Attached>> attached;
+  std::vector<Attached> attached;
   kAdoRowReader l(lookup_.Connection());
   ++statements_;
   // Only activities look their lists up, and they are objects there are:
@@ -332,40 +340,50 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                             " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
                             " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
-    while (l.Next())
-      attached[TextOf(l, 0)].push_back({TextOf(l, 2), TextOf(l, 3), l.Field(1).toInt() == 21});
+    while (l.Next()) {
+      const int object = objects.value(TextOf(l, 0), -1);
+      if (object >= 0)
+        attached.push_back({object, l.Field(1).toInt() == 21, TextOf(l, 2), TextOf(l, 3)});
+    }
     const NameOrder order(collator);
-    for (auto &list : attached)
-      std::sort(list.begin(), list.end(), [&](const Attached &a, const Attached &b) {
-        const int c = order(a.name, b.name);
-        return c != 0 ? c < 0 : a.connectorOcc < b.connectorOcc;
-      });
+    std::sort(attached.begin(), attached.end(), [&](const Attached &a, const Attached &b) {
+      if (a.object != b.object)
+        return a.object < b.object;
+      const int c = order(a.name, b.name);
+      return c != 0 ? c < 0 : a.connectorOcc < b.connectorOcc;
+    });
   }
-  auto suffix = [&](const QString &objectId, bool positions) -> QString {
-    const auto found = attached.constFind(objectId);
-    if (found == attached.cend())
-      return QString();
-    QStringList names;
-    for (const Attached &a : *found)
-      if (a.position == positions)
-        names << StrNormalizeBlanks(a.name);
-    if (names.isEmpty())
-      return QString();
-    const QString joined = names.join(QStringLiteral(" / "));
-    return positions ? QStringLiteral(" (") + joined + QLatin1Char(')') : QStringLiteral(" [") + joined + QLatin1Char(']');
-  };
+  std::vector<QString> suffixes(size_t(objects.size()));
+  for (size_t i = 0; i < attached.size();) {
+    size_t end = i;
+    while (end < attached.size() && attached[end].object == attached[i].object)
+      ++end;
+    QString &suffix = suffixes[size_t(attached[i].object)];
+    for (const bool positions : {true, false}) {
+      bool first = true;
+      for (size_t k = i; k < end; ++k) {
+        if (attached[k].position != positions)
+          continue;
+        suffix += first ? (positions ? QStringLiteral(" (") : QStringLiteral(" [")) : QStringLiteral(" / ");
+        suffix += StrNormalizeBlanks(attached[k].name);
+        first = false;
+      }
+      if (!first)
+        suffix += positions ? QLatin1Char(')') : QLatin1Char(']');
+    }
+    i = end;
+  }
 
   d.Activities.reserve(rows.size());
   for (const Row &r : rows) {
-    const kKvarnFlowGraph::Occ &o = *r.o;
+    const kKvarnFlowGraph::Texts &o = *r.o;
     kKvarnActivity a;
     a.Name = CleanText(o.name, true, false);
-    if (!attached.isEmpty())
-      a.Name += suffix(o.objectId, true) + suffix(o.objectId, false);
+    a.Name += suffixes[size_t(objects.value(o.objectId))];
     a.Description = CleanText(o.description, true, true);
-    a.OccID = o.id;
+    a.OccID = graph.At(r.occ).id;
     a.ObjectID = o.objectId;
-    a.Identifier = o.identified ? QLatin1Char(' ') + o.identifier : QString();
+    a.Identifier = r.identified ? QLatin1Char(' ') + o.identifier : QString();
     d.Activities.push_back(std::move(a));
   }
 

@@ -12,18 +12,19 @@ const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
 
 QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
 {
-  QString out = StrTrim(text);
-  // Most texts hold nothing the passes below change: one look tells.
-  bool plain = true;
+  // Most texts hold nothing the passes below change, not even blanks at
+  // their ends: one look tells.
+  const QChar *const chars = text.constData();
+  const qsizetype size = text.size();
+  bool plain = size == 0 || (chars[0].unicode() > 32 && chars[size - 1].unicode() > 32);
   char16_t previous = 0;
-  for (const QChar c : std::as_const(out)) {
-    const char16_t u = c.unicode();
-    if (u == 11 || (u == u' ' && previous == u' ') || (lineBreaks && (u == u'\r' || u == u'\n' || u == u'\t'))) {
+  for (qsizetype i = 0; plain && i < size; ++i) {
+    const char16_t u = chars[i].unicode();
+    if (u == 11 || (u == u' ' && previous == u' ') || (lineBreaks && (u == u'\r' || u == u'\n' || u == u'\t')))
       plain = false;
-      break;
-    }
     previous = u;
   }
+  QString out = plain ? text : StrTrim(text);
   if (!plain) {
     if (lineBreaks) {
       out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -195,10 +195,11 @@ TEST_P(KvarnData, ActivitiesComeIdentifiedFirstWithPositionsAndSystems)
   Flow("pa", "a2");
   Flow("pa", "a2");  // a position connected twice is listed twice
   Flow("sy", "a2");
+  Flow("pb", "za");  // the object's, so both of its occurrences show it
   const kKvarnManualData d = Load("PM");
   EXPECT_EQ(FlowLines(d), (QStringList{"Atividade : Sem número: Faz algo.", "Atividade 10: Conferir.",
                                        "Atividade 2: Registrar (Analista / Analista / Gerente) [ERP central].",
-                                       "Atividade: alfa.", "Atividade: alfa.", "Atividade: Beta."}));
+                                       "Atividade: alfa (Gerente).", "Atividade: alfa (Gerente).", "Atividade: Beta."}));
   ASSERT_EQ(d.Activities.size(), 6u);
   EXPECT_EQ(d.Activities[2].Identifier, " 2");
   EXPECT_EQ(d.Activities[3].Identifier, QString());
