@@ -373,7 +373,7 @@ void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, Nea
     if (list.size() > 1)
       std::stable_sort(list.begin(), list.end(), [this](const Near &x, const Near &y) {
         const QString &a = TextsOf(x.occ).name, &b = TextsOf(y.occ).name;
-        const int c = collator_.compare(a, b);
+        const int c = CollatedCompare(collator_, a, b);
         if (c != 0)
           return c < 0;
         const int raw = QString::compare(a, b);

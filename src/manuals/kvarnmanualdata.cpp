@@ -48,7 +48,7 @@ struct NameOrder {
   explicit NameOrder(const QCollator &c) : collator(c) {}
   int operator()(const QString &a, const QString &b) const
   {
-    const int c = collator.compare(a, b);
+    const int c = CollatedCompare(collator, a, b);
     return c != 0 ? c : QString::compare(a, b);
   }
   const QCollator &collator;
@@ -302,14 +302,14 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     if (x.identified != y.identified)
       return x.identified;
     if (x.identified) {
-      const int c = collator.compare(a.identifier, b.identifier);
+      const int c = CollatedCompare(collator, a.identifier, b.identifier);
       if (c != 0)
         return c < 0;
       const int raw = QString::compare(a.identifier, b.identifier);
       if (raw != 0)
         return raw < 0;
     }
-    const int c = collator.compare(a.name, b.name);
+    const int c = CollatedCompare(collator, a.name, b.name);
     if (c != 0)
       return c < 0;
     const int raw = QString::compare(a.name, b.name);

@@ -1,7 +1,10 @@
 #include "manualtexts.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include "zodov_functions_files.h"
 #include "zodov_functions_text.h"
@@ -48,6 +51,22 @@ QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
       out += u'.';
   }
   return out;
+}
+
+int CollatedCompare(const QCollator &collator, const QString &a, const QString &b)
+{
+  const QChar *x = a.constData(), *y = b.constData();
+  const qsizetype n = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  while (i < n && x[i] == y[i] && x[i].unicode() < 0x80)
+    ++i;
+  // Plain ASCII before and after the digits: no contraction or combining
+  // mark can reach them, so the digits' own order decides.
+  auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+  auto plainAfter = [i](const QString &s) { return i + 1 >= s.size() || s.at(i + 1).unicode() < 0x80; };
+  if (i < n && digit(x[i]) && digit(y[i]) && x[i] != y[i] && plainAfter(a) && plainAfter(b))
+    return x[i].unicode() < y[i].unicode() ? -1 : 1;
+  return collator.compare(a, b);
 }
 
 QString SafeFileNamePart(const QString &text)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include "kvarntestrepo.h"
+#include "programlocale.h"
 
 namespace {
 
@@ -33,6 +36,24 @@ TEST(CleanText, FoldsBlanksAndAddsThePeriodAsAsked)
            Case{"a          b", true, false, "a b"},
        })
     EXPECT_EQ(CleanText(c.in, c.breaks, c.period), c.out) << c.in.toStdString();
+}
+
+// The shortcut for texts that first differ in a digit answers as the
+// program locale's collator does, and leaves every other pair to it.
+TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
+{
+  const QCollator collator(ProgramLocale());
+  const QString acute = QString(QChar(0x301));
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QStringList texts = {
+      "Atividade 00012 do processo", "Atividade 00013 do processo", "Atividade 00012", "Atividade 0001",
+      "1", "10", "2", "9", "09", "", "a1", "A2", "a2b", "a1" + acute, "a2" + acute, "é1", "é2", "e1", "E1",
+      "x 1", "x-1", "x1", "x10", "x1.", "a1\x01", "1" + emoji, "2" + emoji, "1 ", "1\t", "Ä1", "ä2"};
+  for (const QString &a : texts)
+    for (const QString &b : texts) {
+      const int expected = collator.compare(a, b), got = CollatedCompare(collator, a, b);
+      EXPECT_EQ((expected > 0) - (expected < 0), (got > 0) - (got < 0)) << a.toStdString() << " | " << b.toStdString();
+    }
 }
 
 // The hierarchy at every depth: the names and descriptions of the process,
