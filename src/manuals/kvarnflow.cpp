@@ -26,13 +26,20 @@ bool IsFlowObject(int t)
          IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
 }
 
-// A text column of the current row, as Field(i).toString() gives it.
+// A text column of the current row, as Field(i).toString() gives it, the
+// value taken once (MariaDB's long texts come as bytes).
 QString TextOf(const kAdoRowReader &r, int i)
 {
-  QString text;
-  if (!r.TextAt(i, text))
-    text = r.Field(i).toString();
-  return text;
+  const QVariant v = r.Field(i);
+  if (v.metaType().id() == QMetaType::QByteArray)
+    return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+  return v.toString();
+}
+
+int IntOf(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
 }
 
 const QString kOccColumns = QStringLiteral(
@@ -79,7 +86,8 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
     if (o.exists)
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
-    o.type = r.Field(3).toInt();
+    o.inModel = read != nullptr;
+    o.type = IntOf(r, 3);
     o.texts = int(texts_.size());
     Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
@@ -103,6 +111,7 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
   modelOccs_.clear();
+  model_ = modelId;
   const QVariant model = kdbrows::BoundText(modelId);
   // The model's occurrences and all connector occurrences leaving and
   // reaching them, counted in the ends' indexes alone: the tables are made
@@ -146,15 +155,14 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   qint64 fromHere = 0, toHere = 0;  // drawn here, leaving and reaching the model's occurrences
   {
     kAdoRowReader r(query_.Connection());
-    if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
-                               " WHERE ModelID = ?"),
+    if (!r.Open(QStringLiteral("SELECT ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc WHERE ModelID = ?"),
                 {model}))
       return false;
-    QString id, origin, destiny;
+    QString origin, destiny;
     edges_.reserve(edges_.size() + size_t(std::max<qint64>({from, to, 0})));
     while (r.Next()) {
-      r.TextAt(1, origin);
-      r.TextAt(2, destiny);
+      r.TextAt(0, origin);
+      r.TextAt(1, destiny);
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
       // Numbers, not positions in the table: an Intern may move them.
@@ -165,16 +173,21 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
         continue;
       fromHere += fromModel ? 1 : 0;
       toHere += toModel ? 1 : 0;
-      r.TextAt(0, id);
       // Drawn in the model: each connector occurrence once.
       const int origins = o >= 0 ? o : Intern(origin);
       const int destinies = d >= 0 ? d : Intern(destiny);
-      edges_.push_back({id, origins, destinies});
+      edges_.push_back({origins, destinies});
       ++occs_[size_t(origins)].outCount;
       ++occs_[size_t(destinies)].inCount;
     }
-    if (!r.LastError().isEmpty())
+    if (!r.LastError().isEmpty()) {
+      // None kept: each occurrence reads its own when it is met.
+      edges_.clear();
+      for (Occ &o : occs_)
+        o.outCount = o.inCount = 0;
       return false;
+    }
+    modelEdgesRead_ = true;
     // Each occurrence's edges side by side in the order read: the ranges
     // laid out, then filled from the last edge back.
     size_t at = 0;
@@ -205,8 +218,9 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
                   elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
               {model, model, model, model}))
     return false;
+  // One drawn elsewhere between two of the model's occurrences comes twice.
   while (r.Next())
-    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString(), true);
+    AddEdge(TextOf(r, 0), TextOf(r, 1), TextOf(r, 2));
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
@@ -240,24 +254,14 @@ const kKvarnFlowGraph::Texts &kKvarnFlowGraph::TextsOf(int occ) const
   return t >= 0 ? texts_[size_t(t)] : none;
 }
 
-void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
+void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
 {
-  if (checkId) {
-    if (!edgesIndexed_) {
-      edgesIndexed_ = true;
-      edgeIndex_.reserve(qsizetype(edges_.size()) + 16);
-      for (size_t e = 0; e < edges_.size(); ++e)
-        edgeIndex_.insert(edges_[e].id, int(e));
-    }
-    if (edgeIndex_.contains(id))
-      return;
-    edgeIndex_.insert(id, int(edges_.size()));
-  } else if (edgesIndexed_) {
-    edgeIndex_.insert(id, int(edges_.size()));
-  }
+  if (addedEdges_.contains(id))
+    return;
+  addedEdges_.insert(id);
   const int o = Intern(origin), d = Intern(destiny);
   const int edge = int(edges_.size());
-  edges_.push_back({id, o, d});
+  edges_.push_back({o, d});
   for (const int end : {o, d})
     if (occs_[size_t(end)].more < 0) {
       occs_[size_t(end)].more = int(more_.size());
@@ -265,6 +269,12 @@ void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QS
     }
   more_[size_t(occs_[size_t(o)].more)].first.push_back(edge);
   more_[size_t(occs_[size_t(d)].more)].second.push_back(edge);
+}
+
+bool kKvarnFlowGraph::InModel(const QString &occId) const
+{
+  const int occ = index_.value(occId, -1);
+  return occ >= 0 && occs_[size_t(occ)].inModel;
 }
 
 kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
@@ -285,13 +295,21 @@ void kKvarnFlowGraph::EnsureEdges(int occ)
   occs_[size_t(occ)].edgesRead = true;
   const QString id = occs_[size_t(occ)].id;
   ++statements_;
+  // Those drawn in the loaded model with an end at one of its occurrences
+  // are known (the database tells which are drawn there, by its own
+  // comparison, as the model's read found them).
   if (!SqlOpenQuery(query_,
-                    QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
+                    QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny,"
+                                   " CASE WHEN ModelID = ? THEN 1 ELSE 0 END FROM dbConnectorOcc"
                                    " WHERE ObjectOccIDOrigin = ? OR ObjectOccIDDestiny = ? ORDER BY ConnectorOccID"),
-                    {kdbrows::BoundText(id), kdbrows::BoundText(id)}))
+                    {kdbrows::BoundText(model_), kdbrows::BoundText(id), kdbrows::BoundText(id)}))
     return;
-  for (; !query_.Eof(); query_.Next())
-    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString(), true);
+  for (; !query_.Eof(); query_.Next()) {
+    const QString origin = query_.Field(1).toString(), destiny = query_.Field(2).toString();
+    if (modelEdgesRead_ && query_.Field(3).toInt() == 1 && (InModel(origin) || InModel(destiny)))
+      continue;
+    AddEdge(query_.Field(0).toString(), origin, destiny);
+  }
   query_.Close();
 }
 
@@ -366,7 +384,7 @@ void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, Nea
                                                         : IsEventKind(o.type)  ? kEvent
                                                                                : kKinds;
     if (kind != kKinds && (kinds & (1u << kind)))
-      near[kind].append({other, e});
+      near[kind].append({other});
   }
   for (NearList &list : near) {
     // By name as the program locale sorts it; the same names in a fixed order.
@@ -377,7 +395,8 @@ void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, Nea
         if (c != 0)
           return c < 0;
         const int raw = QString::compare(a, b);
-        return raw != 0 ? raw < 0 : edges_[size_t(x.edge)].id < edges_[size_t(y.edge)].id;
+        // Then by occurrence: the same occurrence shows the same entry.
+        return raw != 0 ? raw < 0 : occs_[size_t(x.occ)].id < occs_[size_t(y.occ)].id;
       });
     bool marked = false;
     for (const Near &n : list) {

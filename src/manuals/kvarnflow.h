@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -42,6 +43,7 @@ class kKvarnFlowGraph {
     int flowOut = -1, flowIn = -1;
     bool read = false;  // its row was looked for
     bool exists = false;
+    bool inModel = false;  // one of the loaded model's
     bool identified = false;  // the identifier is not NULL
     // Its connector occurrences are known (those of the loaded model), or
     // were asked for.
@@ -70,7 +72,7 @@ class kKvarnFlowGraph {
  private:
   enum Kind { kProcess, kOperator, kEvent, kKinds };
   struct Near {
-    int occ, edge;
+    int occ;
   };
   using NearList = QVarLengthArray<Near, 4>;
   // The neighbours of the kinds asked for (bits of Kind), each kind in
@@ -90,7 +92,6 @@ class kKvarnFlowGraph {
   const Shown &Show(int occ);
 
   struct Edge {
-    QString id;
     int origin, destiny;
   };
   // The number of the occurrence, an unread one added when first met.
@@ -101,8 +102,11 @@ class kKvarnFlowGraph {
   // The edges leaving (or reaching) the occurrence, the k-th of them.
   size_t EdgeCount(int occ, bool reaching) const;
   int EdgeAt(int occ, bool reaching, size_t k) const;
-  // checkId: the edge may be known already (read through another end).
-  void AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId);
+  // An edge drawn outside the loaded model, or read through an occurrence
+  // of another model; once, by its id.
+  void AddEdge(const QString &id, const QString &origin, const QString &destiny);
+  // Whether the id is one of the loaded model's occurrences.
+  bool InModel(const QString &occId) const;
   bool ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read);
 
   kAdoQuery &query_;
@@ -118,9 +122,10 @@ class kKvarnFlowGraph {
   QHash<QString, int> index_;
   std::vector<Edge> edges_;
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
-  QHash<QString, int> edgeIndex_;  // filled when an edge may come twice
-  bool edgesIndexed_ = false;
+  QSet<QString> addedEdges_;  // the ids AddEdge took
+  QString model_;
   bool modelRead_ = false;
+  bool modelEdgesRead_ = false;  // those drawn in the model, all of them
   std::vector<int> modelOccs_;
   int statements_ = 0;
 };

@@ -33,13 +33,14 @@ QString CodeList(const QList<int> &codes)
   return parts.join(QStringLiteral(", "));
 }
 
-// A text column of the current row, as Field(i).toString() gives it.
+// A text column of the current row, as Field(i).toString() gives it, the
+// value taken once (MariaDB's long texts come as bytes).
 QString TextOf(const kAdoRowReader &r, int i)
 {
-  QString text;
-  if (!r.TextAt(i, text))
-    text = r.Field(i).toString();
-  return text;
+  const QVariant v = r.Field(i);
+  if (v.metaType().id() == QMetaType::QByteArray)
+    return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+  return v.toString();
 }
 
 // Ordering by name as users read it: the program locale's collator, then
@@ -326,15 +327,14 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   struct Attached {
     int object;
     bool position;
-    QString name, connectorOcc;
+    QString name;
   };
   std::vector<Attached> attached;
   kAdoRowReader l(lookup_.Connection());
   ++statements_;
   // Only activities look their lists up, and they are objects there are:
   // the destiny's object row needs no reading.
-  if (l.Open(QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name,"
-                            " dbConnectorOcc.ConnectorOccID"
+  if (l.Open(QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name"
                             " FROM dbConnector, dbConnectorOcc, dbObject MyObject"
                             " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
                             " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
@@ -343,14 +343,12 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     while (l.Next()) {
       const int object = objects.value(TextOf(l, 0), -1);
       if (object >= 0)
-        attached.push_back({object, l.Field(1).toInt() == 21, TextOf(l, 2), TextOf(l, 3)});
+        attached.push_back({object, l.Field(1).toInt() == 21, TextOf(l, 2)});
     }
+    // Names the same to the last character tell the same, in any order.
     const NameOrder order(collator);
     std::sort(attached.begin(), attached.end(), [&](const Attached &a, const Attached &b) {
-      if (a.object != b.object)
-        return a.object < b.object;
-      const int c = order(a.name, b.name);
-      return c != 0 ? c < 0 : a.connectorOcc < b.connectorOcc;
+      return a.object != b.object ? a.object < b.object : order(a.name, b.name) < 0;
     });
   }
   std::vector<QString> suffixes(size_t(objects.size()));

@@ -325,6 +325,15 @@ TEST_P(KvarnData, FlowNeighboursAreToldAsText)
          flow(m, "A", "E");
        },
        {"Atividade: Repetir.", "Evento: Fim {FIM}: Acabou.", "Evento: Fim {FIM}: Acabou."}},
+      {"neighbours of one name in the order of their occurrences, whatever the connectors' order",
+       [&](const QString &m) {
+         act(m, "A", "Encerrar");
+         ev(m, "E2", "Fim", "Segundo");
+         ev(m, "E1", "Fim", "Primeiro");
+         flow(m, "A", "E2");
+         flow(m, "A", "E1");
+       },
+       {"Atividade: Encerrar.", "Evento: Fim {FIM}: Primeiro.", "Evento: Fim {FIM}: Segundo."}},
       {"processes, then operators, then events on each side",
        [&](const QString &m) {
          act(m, "A", "Centro");
