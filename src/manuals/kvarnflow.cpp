@@ -26,9 +26,18 @@ bool IsFlowObject(int t)
          IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
 }
 
-// A text column of the current row, as Field(i).toString() gives it, the
-// value taken once (MariaDB's long texts come as bytes).
+// A text column of the current row, as Field(i).toString() gives it.
 QString TextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
+// The same for a long text column, taken once: MariaDB hands its long
+// texts over as bytes, which TextAt does not take.
+QString LongTextOf(const kAdoRowReader &r, int i)
 {
   const QVariant v = r.Field(i);
   if (v.metaType().id() == QMetaType::QByteArray)
@@ -92,11 +101,13 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
     Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
     if (IsFlowObject(o.type)) {
+      // Cleaned while the texts are at hand; the raw name orders them.
       t.name = TextOf(r, 1);
-      t.description = TextOf(r, 2);
+      t.cleanName = CleanText(t.name, true, false);
+      t.description = CleanText(LongTextOf(r, 2), true, true);
     }
     if (IsProcessKind(o.type) || IsOperatorKind(o.type))
-      t.typeName = TextOf(r, 4);
+      t.typeName = CleanText(TextOf(r, 4), true, false);
     if (IsKvarnActivityType(o.type)) {
       t.objectId = TextOf(r, 5);
       t.identifier = TextOf(r, 6);
@@ -340,14 +351,8 @@ const kKvarnFlowGraph::Shown &kKvarnFlowGraph::Show(int occ)
   if (occs_[size_t(occ)].shown >= 0)
     return shown_[size_t(occs_[size_t(occ)].shown)];
   Shown shown;
-  {
-    const Texts &t = TextsOf(occ);
-    shown.cleanName = CleanText(t.name, true, false);
-    shown.cleanDescription = CleanText(t.description, true, true);
-    shown.cleanTypeName = CleanText(t.typeName, true, false);
-  }
   const std::uint8_t type = std::uint8_t(occs_[size_t(occ)].type);
-  shown.text = shown.cleanName;
+  shown.text = TextsOf(occ).cleanName;
   bool start = false, end = false;
   if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
     int outgoing = 0, incoming = 0;
@@ -360,8 +365,9 @@ const kKvarnFlowGraph::Shown &kKvarnFlowGraph::Show(int occ)
       end = true;
     }
   }
-  if (IsProcessOrInterfaceType(type) && !shown.cleanTypeName.isEmpty())
-    shown.text = shown.cleanTypeName + QStringLiteral(": ") + shown.text;
+  // The counting may have read more occurrences: the texts are looked up again.
+  if (const QString &typeName = TextsOf(occ).typeName; IsProcessOrInterfaceType(type) && !typeName.isEmpty())
+    shown.text = typeName + QStringLiteral(": ") + shown.text;
   Occ &o = occs_[size_t(occ)];
   o.start = start;
   o.end = end;
@@ -422,13 +428,13 @@ void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<
   Neighbours(occ, predecessors, (1u << kProcess) | (1u << kOperator) | (1u << kEvent), near);
   for (const Near &n : near[kProcess]) {
     const Shown &shown = Show(n.occ);
-    flow.push_back({shown.text, shown.cleanDescription});
+    flow.push_back({shown.text, TextsOf(n.occ).description});
   }
 
   for (const Near &op : near[kOperator]) {
     NearList opNear[kKinds];
     Neighbours(op.occ, predecessors, 1u << kEvent, opNear);
-    QString text = Show(op.occ).cleanTypeName;
+    QString text = TextsOf(op.occ).typeName;
     if (!text.isEmpty()) {
       int outgoing = 0, incoming = 0;
       CountFlowConnections(op.occ, outgoing, incoming);
@@ -443,17 +449,17 @@ void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<
       text += QStringLiteral(" (");
       bool first = true;
       for (const Near &n : opNear[kEvent]) {
-        const Shown &ev = Show(n.occ);
+        const QString &description = TextsOf(n.occ).description;
         if (!first)
           text += QStringLiteral(", ");
         first = false;
-        text += words_.FlowEventWord + QLatin1Char(':') + ev.text;
-        if (!ev.cleanDescription.isEmpty())
-          text += QLatin1Char(':') + QStringView(ev.cleanDescription).chopped(1);
+        text += words_.FlowEventWord + QLatin1Char(':') + Show(n.occ).text;
+        if (!description.isEmpty())
+          text += QLatin1Char(':') + QStringView(description).chopped(1);
       }
       text += QLatin1Char(')');
     }
-    flow.push_back({std::move(text), Show(op.occ).cleanDescription});
+    flow.push_back({std::move(text), TextsOf(op.occ).description});
   }
 
   for (const Near &n : near[kEvent]) {
@@ -462,6 +468,6 @@ void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<
     // An event met from both sides shows one text.
     if (ev.eventEntry.isNull())
       ev.eventEntry = words_.FlowEventWord + QStringLiteral(": ") + ev.text;
-    flow.push_back({ev.eventEntry, ev.cleanDescription});
+    flow.push_back({ev.eventEntry, TextsOf(n.occ).description});
   }
 }

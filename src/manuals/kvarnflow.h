@@ -50,11 +50,12 @@ class kKvarnFlowGraph {
     bool edgesRead = false;
     bool start = false, end = false;  // its mark, once shown
   };
-  // Its object's columns as read: the names of flow objects, the type names
-  // of processes and operators, the object id and identifier of activities
-  // (the rest is not shown, so not decoded).
+  // Its object's columns: the names of flow objects as read and cleaned,
+  // their descriptions cleaned (with the final period), the cleaned type
+  // names of processes and operators, the object id and identifier of
+  // activities as read (the rest is not shown, so not decoded).
   struct Texts {
-    QString name, description, typeName, objectId, identifier;
+    QString name, cleanName, description, typeName, objectId, identifier;
   };
   // Whether the model's occurrences were read, and they in the order read.
   bool ModelOccurrencesRead() const { return modelRead_; }
@@ -81,11 +82,10 @@ class kKvarnFlowGraph {
   // Connector occurrences leaving and reaching the occurrence whose other
   // end is a flow object, counted once.
   void CountFlowConnections(int occ, int &outgoing, int &incoming);
-  // The texts as the flow shows them, made once: the cleaned texts, and
-  // the name with its start or end mark and, for processes, the type name;
-  // its event entry.
+  // The texts as the flow shows them, made once: the cleaned name with its
+  // start or end mark and, for processes, the type name; its event entry.
   struct Shown {
-    QString cleanName, cleanDescription, cleanTypeName, text, eventEntry;
+    QString text, eventEntry;
   };
   // The occurrence as a neighbour shows it; its row must have been read.
   // May read edges: the tables can grow.

@@ -33,9 +33,18 @@ QString CodeList(const QList<int> &codes)
   return parts.join(QStringLiteral(", "));
 }
 
-// A text column of the current row, as Field(i).toString() gives it, the
-// value taken once (MariaDB's long texts come as bytes).
+// A text column of the current row, as Field(i).toString() gives it.
 QString TextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
+// The same for a long text column, taken once: MariaDB hands its long
+// texts over as bytes, which TextAt does not take.
+QString LongTextOf(const kAdoRowReader &r, int i)
 {
   const QVariant v = r.Field(i);
   if (v.metaType().id() == QMetaType::QByteArray)
@@ -121,12 +130,12 @@ const kKvarnManualLoader::ModelRows &kKvarnManualLoader::Model(const QString &mo
     if (r.Field(0).toInt() == 0) {
       m.found = true;
       m.name = TextOf(r, 1);
-      m.description = TextOf(r, 2);
+      m.description = LongTextOf(r, 2);
       m.level = r.Field(3).toInt();
       m.parentId = TextOf(r, 4);
     } else if (m.owners++ == 0) {
       m.ownerName = TextOf(r, 1);
-      m.ownerDescription = TextOf(r, 2);
+      m.ownerDescription = LongTextOf(r, 2);
       for (int i = 0; i < 5; ++i)
         m.control[i] = TextOf(r, 6 + i);
       m.allocationModelId = TextOf(r, 11);
@@ -255,7 +264,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   while (r.Next()) {
     const int list = r.Field(0).toInt();
     if (list >= 0 && list < 3)
-      rows[list].push_back({TextOf(r, 1), TextOf(r, 2)});
+      rows[list].push_back({TextOf(r, 1), LongTextOf(r, 2)});
   }
   if (!r.LastError().isEmpty())
     return;
@@ -376,9 +385,9 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   for (const Row &r : rows) {
     const kKvarnFlowGraph::Texts &o = *r.o;
     kKvarnActivity a;
-    a.Name = CleanText(o.name, true, false);
+    a.Name = o.cleanName;
     a.Name += suffixes[size_t(objects.value(o.objectId))];
-    a.Description = CleanText(o.description, true, true);
+    a.Description = o.description;
     a.OccID = graph.At(r.occ).id;
     a.ObjectID = o.objectId;
     a.Identifier = r.identified ? QLatin1Char(' ') + o.identifier : QString();

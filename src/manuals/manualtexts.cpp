@@ -13,7 +13,7 @@ const QString kManualBoxTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD ")
 const QString kManualBoxBreak = QStringLiteral(" \r\n \r\n ");
 const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
 
-QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
+QString CleanText(QString text, bool lineBreaks, bool finalPeriod)
 {
   // Most texts hold nothing the passes below change, not even blanks at
   // their ends: one look tells.
@@ -27,7 +27,7 @@ QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
       plain = false;
     previous = u;
   }
-  QString out = plain ? text : StrTrim(text);
+  QString out = plain ? std::move(text) : StrTrim(text);
   if (!plain) {
     if (lineBreaks) {
       out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

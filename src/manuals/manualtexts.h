@@ -17,7 +17,7 @@ extern const QString kManualNotDefined;  // "NOT DEFINED"
 // trimmed; with lineBreaks, CR LF, CR, LF and TAB become blanks; a vertical
 // tab always does; runs of blanks become one; trimmed again; with
 // finalPeriod a period closes a text that does not end in ".", "?" or "!".
-QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod);
+QString CleanText(QString text, bool lineBreaks, bool finalPeriod);
 
 // collator.compare(a, b), answered without the collator where the texts
 // first differ in a digit after the same plain ASCII characters (numbered
