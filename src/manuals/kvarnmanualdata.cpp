@@ -52,6 +52,12 @@ QString LongTextOf(const kAdoRowReader &r, int i)
   return v.toString();
 }
 
+int IntOf(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
+}
+
 // Ordering by name as users read it: the program locale's collator, then
 // the exact text, so equal-looking names keep one order on every database.
 struct NameOrder {
@@ -352,7 +358,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     while (l.Next()) {
       const int object = objects.value(TextOf(l, 0), -1);
       if (object >= 0)
-        attached.push_back({object, l.Field(1).toInt() == 21, TextOf(l, 2)});
+        attached.push_back({object, IntOf(l, 1) == 21, TextOf(l, 2)});
     }
     // Names the same to the last character tell the same, in any order.
     const NameOrder order(collator);
@@ -366,13 +372,19 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     while (end < attached.size() && attached[end].object == attached[i].object)
       ++end;
     QString &suffix = suffixes[size_t(attached[i].object)];
+    qsizetype length = 2;
+    for (size_t k = i; k < end; ++k) {
+      attached[k].name = StrNormalizeBlanks(attached[k].name);
+      length += attached[k].name.size() + 3;
+    }
+    suffix.reserve(length);
     for (const bool positions : {true, false}) {
       bool first = true;
       for (size_t k = i; k < end; ++k) {
         if (attached[k].position != positions)
           continue;
-        suffix += first ? (positions ? QStringLiteral(" (") : QStringLiteral(" [")) : QStringLiteral(" / ");
-        suffix += StrNormalizeBlanks(attached[k].name);
+        suffix += first ? (positions ? QLatin1StringView(" (") : QLatin1StringView(" [")) : QLatin1StringView(" / ");
+        suffix += attached[k].name;
         first = false;
       }
       if (!first)
@@ -385,8 +397,8 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   for (const Row &r : rows) {
     const kKvarnFlowGraph::Texts &o = *r.o;
     kKvarnActivity a;
-    a.Name = o.cleanName;
-    a.Name += suffixes[size_t(objects.value(o.objectId))];
+    const QString &suffix = suffixes[size_t(objects.value(o.objectId))];
+    a.Name = suffix.isEmpty() ? o.cleanName : o.cleanName + suffix;
     a.Description = o.description;
     a.OccID = graph.At(r.occ).id;
     a.ObjectID = o.objectId;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "zodov_functions_files.h"
 #include "zodov_functions_text.h"
@@ -17,15 +18,20 @@ QString CleanText(QString text, bool lineBreaks, bool finalPeriod)
 {
   // Most texts hold nothing the passes below change, not even blanks at
   // their ends: one look tells.
-  const QChar *const chars = text.constData();
+  const char16_t *const chars = reinterpret_cast<const char16_t *>(text.constData());
   const qsizetype size = text.size();
-  bool plain = size == 0 || (chars[0].unicode() > 32 && chars[size - 1].unicode() > 32);
-  char16_t previous = 0;
-  for (qsizetype i = 0; plain && i < size; ++i) {
-    const char16_t u = chars[i].unicode();
-    if (u == 11 || (u == u' ' && previous == u' ') || (lineBreaks && (u == u'\r' || u == u'\n' || u == u'\t')))
-      plain = false;
-    previous = u;
+  bool plain = size == 0 || (chars[0] > 32 && chars[size - 1] > 32);
+  if (plain) {
+    // No early exit: the compiler takes the characters several at a time.
+    // The last one is not a blank (above), so each pair is looked at once.
+    std::uint16_t special = 0;
+    const std::uint16_t breaks = lineBreaks ? 1 : 0;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+      const std::uint16_t u = chars[i], next = chars[i + 1];
+      special |= std::uint16_t(u == 11) | (std::uint16_t(u == u' ') & std::uint16_t(next == u' ')) |
+                 (breaks & (std::uint16_t(u == u'\r') | std::uint16_t(u == u'\n') | std::uint16_t(u == u'\t')));
+    }
+    plain = special == 0;
   }
   QString out = plain ? std::move(text) : StrTrim(text);
   if (!plain) {
@@ -66,6 +72,14 @@ int CollatedCompare(const QCollator &collator, const QString &a, const QString &
   auto plainAfter = [i](const QString &s) { return i + 1 >= s.size() || s.at(i + 1).unicode() < 0x80; };
   if (i < n && digit(x[i]) && digit(y[i]) && x[i] != y[i] && plainAfter(a) && plainAfter(b))
     return x[i].unicode() < y[i].unicode() ? -1 : 1;
+  // One is the other and more: a letter or digit after it puts it after.
+  auto alnum = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+  };
+  if (i == n && a.size() != b.size() && alnum((a.size() > n ? x : y)[n]) &&
+      (a.size() > n ? plainAfter(a) : plainAfter(b)))
+    return a.size() < b.size() ? -1 : 1;
   return collator.compare(a, b);
 }
 

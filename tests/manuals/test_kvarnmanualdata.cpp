@@ -38,8 +38,9 @@ TEST(CleanText, FoldsBlanksAndAddsThePeriodAsAsked)
     EXPECT_EQ(CleanText(c.in, c.breaks, c.period), c.out) << c.in.toStdString();
 }
 
-// The shortcut for texts that first differ in a digit answers as the
-// program locale's collator does, and leaves every other pair to it.
+// The shortcuts for texts that first differ in a digit, or where one is
+// the other and a letter or digit more, answer as the program locale's
+// collator does; every other pair is left to it.
 TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
 {
   const QCollator collator(ProgramLocale());
@@ -48,7 +49,8 @@ TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
   const QStringList texts = {
       "Atividade 00012 do processo", "Atividade 00013 do processo", "Atividade 00012", "Atividade 0001",
       "1", "10", "2", "9", "09", "", "a1", "A2", "a2b", "a1" + acute, "a2" + acute, "é1", "é2", "e1", "E1",
-      "x 1", "x-1", "x1", "x10", "x1.", "a1\x01", "1" + emoji, "2" + emoji, "1 ", "1\t", "Ä1", "ä2"};
+      "x 1", "x-1", "x1", "x10", "x1.", "a1\x01", "1" + emoji, "2" + emoji, "1 ", "1\t", "Ä1", "ä2", "ab",
+      "abc", "abC", "abc" + acute, "ab" + emoji, "123", "1234", "12a"};
   for (const QString &a : texts)
     for (const QString &b : texts) {
       const int expected = collator.compare(a, b), got = CollatedCompare(collator, a, b);
