@@ -69,17 +69,32 @@ kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, con
 {
 }
 
+QStringView kKvarnFlowGraph::KeepId(QStringView id)
+{
+  constexpr qsizetype kBlock = 32768;
+  if (id.size() > idBlockLeft_) {
+    // A new block; an id longer than a block gets one of its own.
+    idBlockLeft_ = std::max(kBlock, id.size());
+    idBlocks_.push_back({std::make_unique<char16_t[]>(size_t(idBlockLeft_)), 0});
+  }
+  IdBlock &block = idBlocks_.back();
+  char16_t *at = block.chars.get() + block.used;
+  std::copy(id.utf16(), id.utf16() + id.size(), at);
+  block.used += id.size();
+  idBlockLeft_ -= id.size();
+  return QStringView(at, id.size());
+}
+
 int kKvarnFlowGraph::Intern(const QString &occId)
 {
-  // One look-up: a new id gets the next number.
-  const qsizetype known = index_.size();
-  int &slot = index_[occId];
-  if (index_.size() == known)
-    return slot;
-  slot = int(occs_.size());
+  const auto found = index_.constFind(QStringView(occId));
+  if (found != index_.cend())
+    return *found;
+  const int occ = int(occs_.size());
   occs_.emplace_back();
   occs_.back().id = occId;
-  return slot;
+  index_.insert(KeepId(occId), occ);
+  return occ;
 }
 
 bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &values, std::vector<int> *read)
@@ -177,7 +192,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
       // Numbers, not positions in the table: an Intern may move them.
-      const int o = index_.value(origin, -1), d = index_.value(destiny, -1);
+      const int o = index_.value(QStringView(origin), -1), d = index_.value(QStringView(destiny), -1);
       const bool fromModel = o >= 0 && occs_[size_t(o)].read;
       const bool toModel = d >= 0 && occs_[size_t(d)].read;
       if (!fromModel && !toModel)
@@ -284,7 +299,7 @@ void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QS
 
 bool kKvarnFlowGraph::InModel(const QString &occId) const
 {
-  const int occ = index_.value(occId, -1);
+  const int occ = index_.value(QStringView(occId), -1);
   return occ >= 0 && occs_[size_t(occ)].inModel;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <memory>
 #include <vector>
 
 #include "kvarnmanualdata.h"
@@ -119,7 +120,17 @@ class kKvarnFlowGraph {
   std::vector<Texts> texts_;
   std::vector<Shown> shown_;
   std::vector<std::pair<std::vector<int>, std::vector<int>>> more_;  // leaving, reaching
-  QHash<QString, int> index_;
+  // The occurrences by id. The keys' characters are kept side by side in
+  // blocks of their own, so that the look-ups of a model's thousands of
+  // connector ends stay within a small stretch of memory.
+  QHash<QStringView, int> index_;
+  struct IdBlock {
+    std::unique_ptr<char16_t[]> chars;
+    qsizetype used;
+  };
+  std::vector<IdBlock> idBlocks_;
+  qsizetype idBlockLeft_ = 0;
+  QStringView KeepId(QStringView id);
   std::vector<Edge> edges_;
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
   QSet<QString> addedEdges_;  // the ids AddEdge took
