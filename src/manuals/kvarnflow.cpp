@@ -85,15 +85,15 @@ QStringView kKvarnFlowGraph::KeepId(QStringView id)
   return QStringView(at, id.size());
 }
 
-int kKvarnFlowGraph::Intern(const QString &occId)
+int kKvarnFlowGraph::Intern(QStringView occId)
 {
-  const auto found = index_.constFind(QStringView(occId));
+  const auto found = index_.constFind(occId);
   if (found != index_.cend())
     return *found;
   const int occ = int(occs_.size());
   occs_.emplace_back();
-  occs_.back().id = occId;
-  index_.insert(KeepId(occId), occ);
+  occs_.back().id = KeepId(occId);
+  index_.insert(occs_.back().id, occ);
   return occ;
 }
 
@@ -308,7 +308,7 @@ kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
   if (!occs_[size_t(occ)].read) {
     // The row carries the same id: no occurrence is added, none moves.
     ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
-                    {kdbrows::BoundText(occs_[size_t(occ)].id)}, nullptr);
+                    {kdbrows::BoundText(occs_[size_t(occ)].id.toString())}, nullptr);
     occs_[size_t(occ)].read = true;  // not there: never a neighbour
   }
   return occs_[size_t(occ)];
@@ -319,7 +319,7 @@ void kKvarnFlowGraph::EnsureEdges(int occ)
   if (occs_[size_t(occ)].edgesRead)
     return;
   occs_[size_t(occ)].edgesRead = true;
-  const QString id = occs_[size_t(occ)].id;
+  const QString id = occs_[size_t(occ)].id.toString();
   ++statements_;
   // Those drawn in the loaded model with an end at one of its occurrences
   // are known (the database tells which are drawn there, by its own

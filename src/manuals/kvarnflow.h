@@ -32,7 +32,7 @@ class kKvarnFlowGraph {
   // An occurrence as the walk needs it; its texts apart, so that the walk
   // stays within a small table.
   struct Occ {
-    QString id;
+    QStringView id;  // in the graph's own keeping, as long as the graph
     int type = 0;
     int texts = -1;  // its Texts, once its row is read
     int shown = -1;  // its Shown, once it is shown as a neighbour
@@ -64,6 +64,9 @@ class kKvarnFlowGraph {
   const Occ &At(int occ) const { return occs_[size_t(occ)]; }
   // Good until the next read of an occurrence.
   const Texts &TextsOf(int occ) const;
+  // An activity's texts, for its reader to take: the walk never shows
+  // activities as neighbours.
+  Texts &ActivityTexts(int occ) { return texts_[size_t(occs_[size_t(occ)].texts)]; }
 
   // Appends the entries of what leads to (predecessors) or follows the
   // occurrence: processes, then operators, then events.
@@ -96,7 +99,7 @@ class kKvarnFlowGraph {
     int origin, destiny;
   };
   // The number of the occurrence, an unread one added when first met.
-  int Intern(const QString &occId);
+  int Intern(QStringView occId);
   // The occurrence, its row read when first asked for.
   Occ &Info(int occ);
   void EnsureEdges(int occ);

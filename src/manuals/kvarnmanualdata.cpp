@@ -395,13 +395,14 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
 
   d.Activities.reserve(rows.size());
   for (const Row &r : rows) {
-    const kKvarnFlowGraph::Texts &o = *r.o;
+    // The texts are taken, and the rest let go while they are at hand.
+    kKvarnFlowGraph::Texts o = std::move(graph.ActivityTexts(r.occ));
     kKvarnActivity a;
     const QString &suffix = suffixes[size_t(objects.value(o.objectId))];
-    a.Name = suffix.isEmpty() ? o.cleanName : o.cleanName + suffix;
-    a.Description = o.description;
-    a.OccID = graph.At(r.occ).id;
-    a.ObjectID = o.objectId;
+    a.Name = suffix.isEmpty() ? std::move(o.cleanName) : o.cleanName + suffix;
+    a.Description = std::move(o.description);
+    a.OccID = graph.At(r.occ).id.toString();
+    a.ObjectID = std::move(o.objectId);
     a.Identifier = r.identified ? QLatin1Char(' ') + o.identifier : QString();
     d.Activities.push_back(std::move(a));
   }
