@@ -64,36 +64,37 @@ bool IsKvarnActivityType(int t)
   return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 234, 236) || InRange(t, 190, 197);
 }
 
+QStringView kKvarnTextIndex::Add(QStringView text, int value)
+{
+  constexpr qsizetype kBlock = 32768;
+  if (text.size() > left_) {
+    // A new block; a text longer than a block gets one of its own.
+    left_ = std::max(kBlock, text.size());
+    blocks_.push_back({std::make_unique<char16_t[]>(size_t(left_)), 0});
+  }
+  Block &block = blocks_.back();
+  char16_t *at = block.chars.get() + block.used;
+  std::copy(text.utf16(), text.utf16() + text.size(), at);
+  block.used += text.size();
+  left_ -= text.size();
+  const QStringView kept(at, text.size());
+  index_.insert(kept, value);
+  return kept;
+}
+
 kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
     : query_(query), words_(texts), collator_(collator)
 {
 }
 
-QStringView kKvarnFlowGraph::KeepId(QStringView id)
-{
-  constexpr qsizetype kBlock = 32768;
-  if (id.size() > idBlockLeft_) {
-    // A new block; an id longer than a block gets one of its own.
-    idBlockLeft_ = std::max(kBlock, id.size());
-    idBlocks_.push_back({std::make_unique<char16_t[]>(size_t(idBlockLeft_)), 0});
-  }
-  IdBlock &block = idBlocks_.back();
-  char16_t *at = block.chars.get() + block.used;
-  std::copy(id.utf16(), id.utf16() + id.size(), at);
-  block.used += id.size();
-  idBlockLeft_ -= id.size();
-  return QStringView(at, id.size());
-}
-
 int kKvarnFlowGraph::Intern(QStringView occId)
 {
-  const auto found = index_.constFind(occId);
-  if (found != index_.cend())
-    return *found;
+  const int known = index_.Value(occId);
+  if (known >= 0)
+    return known;
   const int occ = int(occs_.size());
   occs_.emplace_back();
-  occs_.back().id = KeepId(occId);
-  index_.insert(occs_.back().id, occ);
+  occs_.back().id = index_.Add(occId, occ);
   return occ;
 }
 
@@ -167,7 +168,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   if (occurrences > 0) {
     occs_.reserve(occs_.size() + size_t(occurrences));
     texts_.reserve(texts_.size() + size_t(occurrences));
-    index_.reserve(index_.size() + qsizetype(occurrences));
+    index_.Reserve(index_.Size() + qsizetype(occurrences));
     modelOccs_.reserve(size_t(occurrences));
   }
   modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
@@ -192,7 +193,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
       // Numbers, not positions in the table: an Intern may move them.
-      const int o = index_.value(QStringView(origin), -1), d = index_.value(QStringView(destiny), -1);
+      const int o = index_.Value(origin), d = index_.Value(destiny);
       const bool fromModel = o >= 0 && occs_[size_t(o)].read;
       const bool toModel = d >= 0 && occs_[size_t(d)].read;
       if (!fromModel && !toModel)
@@ -299,7 +300,7 @@ void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QS
 
 bool kKvarnFlowGraph::InModel(const QString &occId) const
 {
-  const int occ = index_.value(QStringView(occId), -1);
+  const int occ = index_.Value(occId);
   return occ >= 0 && occs_[size_t(occ)].inModel;
 }
 

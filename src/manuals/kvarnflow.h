@@ -14,6 +14,28 @@ class QCollator;
 // The object types the manual lists as activities.
 bool IsKvarnActivityType(int objectType);
 
+// Numbers by text, the texts' characters kept side by side in blocks of
+// the index's own: thousands of look-ups stay within a small stretch of
+// memory, where texts read one by one lie wherever they were made.
+class kKvarnTextIndex {
+ public:
+  void Reserve(qsizetype count) { index_.reserve(count); }
+  qsizetype Size() const { return index_.size(); }
+  int Value(QStringView text, int missing = -1) const { return index_.value(text, missing); }
+  // Keeps a text not there yet with its number; the kept text, good as
+  // long as the index.
+  QStringView Add(QStringView text, int value);
+
+ private:
+  struct Block {
+    std::unique_ptr<char16_t[]> chars;
+    qsizetype used;
+  };
+  QHash<QStringView, int> index_;
+  std::vector<Block> blocks_;
+  qsizetype left_ = 0;
+};
+
 // The direct flow neighbours of the activities of one process model. The
 // occurrences and connector occurrences of the model are read once; an
 // occurrence of another model that a connector occurrence reaches is read
@@ -123,17 +145,7 @@ class kKvarnFlowGraph {
   std::vector<Texts> texts_;
   std::vector<Shown> shown_;
   std::vector<std::pair<std::vector<int>, std::vector<int>>> more_;  // leaving, reaching
-  // The occurrences by id. The keys' characters are kept side by side in
-  // blocks of their own, so that the look-ups of a model's thousands of
-  // connector ends stay within a small stretch of memory.
-  QHash<QStringView, int> index_;
-  struct IdBlock {
-    std::unique_ptr<char16_t[]> chars;
-    qsizetype used;
-  };
-  std::vector<IdBlock> idBlocks_;
-  qsizetype idBlockLeft_ = 0;
-  QStringView KeepId(QStringView id);
+  kKvarnTextIndex index_;  // the occurrences by id
   std::vector<Edge> edges_;
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
   QSet<QString> addedEdges_;  // the ids AddEdge took

@@ -334,11 +334,16 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
 
   // Positions and systems drawn to each activity in the model, read once,
   // and told once for each activity object: " (positions) [systems]".
-  QHash<QString, int> objects;  // an activity object's number
-  objects.reserve(qsizetype(rows.size()));
-  for (const Row &r : rows)
-    if (!objects.contains(r.o->objectId))
-      objects.insert(r.o->objectId, int(objects.size()));
+  kKvarnTextIndex objects;  // an activity object's number
+  objects.Reserve(qsizetype(rows.size()));
+  std::vector<int> objectOf;  // of each row
+  objectOf.reserve(rows.size());
+  for (const Row &r : rows) {
+    int object = objects.Value(r.o->objectId);
+    if (object < 0)
+      objects.Add(r.o->objectId, object = int(objects.Size()));
+    objectOf.push_back(object);
+  }
   struct Attached {
     int object;
     bool position;
@@ -356,7 +361,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                             " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
     while (l.Next()) {
-      const int object = objects.value(TextOf(l, 0), -1);
+      const int object = objects.Value(TextOf(l, 0));
       if (object >= 0)
         attached.push_back({object, IntOf(l, 1) == 21, TextOf(l, 2)});
     }
@@ -366,7 +371,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
       return a.object != b.object ? a.object < b.object : order(a.name, b.name) < 0;
     });
   }
-  std::vector<QString> suffixes(size_t(objects.size()));
+  std::vector<QString> suffixes(size_t(objects.Size()));
   for (size_t i = 0; i < attached.size();) {
     size_t end = i;
     while (end < attached.size() && attached[end].object == attached[i].object)
@@ -394,11 +399,12 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   }
 
   d.Activities.reserve(rows.size());
-  for (const Row &r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row &r = rows[i];
     // The texts are taken, and the rest let go while they are at hand.
     kKvarnFlowGraph::Texts o = std::move(graph.ActivityTexts(r.occ));
     kKvarnActivity a;
-    const QString &suffix = suffixes[size_t(objects.value(o.objectId))];
+    const QString &suffix = suffixes[size_t(objectOf[i])];
     a.Name = suffix.isEmpty() ? std::move(o.cleanName) : o.cleanName + suffix;
     a.Description = std::move(o.description);
     a.OccID = graph.At(r.occ).id.toString();
