@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adorowreader.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kzorv_functions.h"
@@ -35,29 +36,36 @@ QString TextOf(const kAdoRowReader &r, int i)
   return text;
 }
 
-// The same for a long text column, taken once: MariaDB hands its long
-// texts over as bytes, which TextAt does not take.
-QString LongTextOf(const kAdoRowReader &r, int i)
-{
-  const QVariant v = r.Field(i);
-  if (v.metaType().id() == QMetaType::QByteArray)
-    return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
-  return v.toString();
-}
-
 int IntOf(const kAdoRowReader &r, int i)
 {
   qint64 value = 0;
   return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
 }
 
-const QString kOccColumns = QStringLiteral(
-    "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
-    " dbObjectType.Description, dbObject.ObjectID, dbObject.Identifier"
-    " FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
-    " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+// The occurrences' read, its condition to follow.
+QString OccurrenceRead(const kAdoQuery &query)
+{
+  return QStringLiteral("SELECT ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObjectOcc.ObjectOccID"), QStringLiteral("dbObject.Name"),
+                                  QStringLiteral("dbObject.Description")}) +
+         QStringLiteral(", dbObject.ObjectType, ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObjectType.Description"), QStringLiteral("dbObject.ObjectID"),
+                                  QStringLiteral("dbObject.Identifier")}) +
+         QStringLiteral(" FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
+                        " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+}
 
 }  // namespace
+
+QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns)
+{
+  if (SqlDialectOf(query) != DialectMySql)
+    return columns.join(QStringLiteral(", "));
+  QStringList texts;
+  for (const QString &c : columns)
+    texts << QStringLiteral("CONVERT(") + c + QStringLiteral(" USING utf8mb4)");
+  return texts.join(QStringLiteral(", "));
+}
 
 bool IsKvarnActivityType(int t)
 {
@@ -120,7 +128,7 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
       // Cleaned while the texts are at hand; the raw name orders them.
       t.name = TextOf(r, 1);
       t.cleanName = CleanText(t.name, true, false);
-      t.description = CleanText(LongTextOf(r, 2), true, true);
+      t.description = CleanText(TextOf(r, 2), true, true);
     }
     if (IsProcessKind(o.type) || IsOperatorKind(o.type))
       t.typeName = CleanText(TextOf(r, 4), true, false);
@@ -171,7 +179,8 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     index_.Reserve(index_.Size() + qsizetype(occurrences));
     modelOccs_.reserve(size_t(occurrences));
   }
-  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
+  modelRead_ =
+      ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
   if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
@@ -182,7 +191,9 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   qint64 fromHere = 0, toHere = 0;  // drawn here, leaving and reaching the model's occurrences
   {
     kAdoRowReader r(query_.Connection());
-    if (!r.Open(QStringLiteral("SELECT ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc WHERE ModelID = ?"),
+    if (!r.Open(QStringLiteral("SELECT ") +
+                    KvarnTextColumns(query_, {QStringLiteral("ObjectOccIDOrigin"), QStringLiteral("ObjectOccIDDestiny")}) +
+                    QStringLiteral(" FROM dbConnectorOcc WHERE ModelID = ?"),
                 {model}))
       return false;
     QString origin, destiny;
@@ -308,7 +319,7 @@ kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
 {
   if (!occs_[size_t(occ)].read) {
     // The row carries the same id: no occurrence is added, none moves.
-    ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+    ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
                     {kdbrows::BoundText(occs_[size_t(occ)].id.toString())}, nullptr);
     occs_[size_t(occ)].read = true;  // not there: never a neighbour
   }

@@ -14,6 +14,11 @@ class QCollator;
 // The object types the manual lists as activities.
 bool IsKvarnActivityType(int objectType);
 
+// The columns as the SELECT list of a long read names them. MariaDB hands
+// the repository's texts (binary collation) over as bytes, which the reader
+// then decodes into texts: asked for as texts, each is made once.
+QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns);
+
 // Numbers by text, the texts' characters kept side by side in blocks of
 // the index's own: thousands of look-ups stay within a small stretch of
 // memory, where texts read one by one lie wherever they were made.
