@@ -20,8 +20,9 @@ extern const QString kManualNotDefined;  // "NOT DEFINED"
 QString CleanText(QString text, bool lineBreaks, bool finalPeriod);
 
 // collator.compare(a, b), answered without the collator where the texts
-// first differ in a digit after the same plain ASCII characters (numbered
-// names and identifiers): there the collator orders them as their digits.
+// first differ in a digit after the same plain ASCII characters, or where
+// one is the other and a letter or digit more (numbered names and
+// identifiers): there the collator orders them as those characters do.
 int CollatedCompare(const QCollator &collator, const QString &a, const QString &b);
 
 // A part of a file name that came from the repository or the user: the
