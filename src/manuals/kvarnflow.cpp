@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adorowreader.h"
+#include "dialectwords.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kzorv_functions.h"
@@ -35,33 +36,73 @@ QString TextOf(const kAdoRowReader &r, int i)
   return text;
 }
 
-const QString kOccColumns = QStringLiteral(
-    "SELECT dbObjectOcc.ObjectOccID, dbObject.Name, dbObject.Description, dbObject.ObjectType,"
-    " dbObjectType.Description, dbObject.ObjectID, dbObject.Identifier"
-    " FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
-    " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+int IntOf(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
+}
+
+// The occurrences' read, its condition to follow.
+QString OccurrenceRead(const kAdoQuery &query)
+{
+  return QStringLiteral("SELECT ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObjectOcc.ObjectOccID"), QStringLiteral("dbObject.Name"),
+                                  QStringLiteral("dbObject.Description")}) +
+         QStringLiteral(", dbObject.ObjectType, ") +
+         KvarnTextColumns(query, {QStringLiteral("dbObjectType.Description"), QStringLiteral("dbObject.ObjectID"),
+                                  QStringLiteral("dbObject.Identifier")}) +
+         QStringLiteral(" FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
+                        " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+}
 
 }  // namespace
+
+QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns)
+{
+  if (SqlDialectOf(query) != DialectMySql)
+    return columns.join(QStringLiteral(", "));
+  QStringList texts;
+  for (const QString &c : columns)
+    texts << QStringLiteral("CONVERT(") + c + QStringLiteral(" USING utf8mb4)");
+  return texts.join(QStringLiteral(", "));
+}
 
 bool IsKvarnActivityType(int t)
 {
   return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 234, 236) || InRange(t, 190, 197);
 }
 
+QStringView kKvarnTextIndex::Add(QStringView text, int value)
+{
+  constexpr qsizetype kBlock = 32768;
+  if (text.size() > left_) {
+    // A new block; a text longer than a block gets one of its own.
+    left_ = std::max(kBlock, text.size());
+    blocks_.push_back({std::make_unique<char16_t[]>(size_t(left_)), 0});
+  }
+  Block &block = blocks_.back();
+  char16_t *at = block.chars.get() + block.used;
+  std::copy(text.utf16(), text.utf16() + text.size(), at);
+  block.used += text.size();
+  left_ -= text.size();
+  const QStringView kept(at, text.size());
+  index_.insert(kept, value);
+  return kept;
+}
+
 kKvarnFlowGraph::kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator)
-    : query_(query), texts_(texts), collator_(collator)
+    : query_(query), words_(texts), collator_(collator)
 {
 }
 
-int kKvarnFlowGraph::Intern(const QString &occId)
+int kKvarnFlowGraph::Intern(QStringView occId)
 {
-  const auto found = index_.constFind(occId);
-  if (found != index_.cend())
-    return *found;
+  const int known = index_.Value(occId);
+  if (known >= 0)
+    return known;
   const int occ = int(occs_.size());
   occs_.emplace_back();
-  occs_.back().id = occId;
-  index_.insert(occId, occ);
+  occs_.back().id = index_.Add(occId, occ);
   return occ;
 }
 
@@ -78,17 +119,22 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
     if (o.exists)
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
-    o.type = r.Field(3).toInt();
+    o.inModel = read != nullptr;
+    o.type = IntOf(r, 3);
+    o.texts = int(texts_.size());
+    Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
     if (IsFlowObject(o.type)) {
-      o.name = TextOf(r, 1);
-      o.description = TextOf(r, 2);
+      // Cleaned while the texts are at hand; the raw name orders them.
+      t.name = TextOf(r, 1);
+      t.cleanName = CleanText(t.name, true, false);
+      t.description = CleanText(TextOf(r, 2), true, true);
     }
     if (IsProcessKind(o.type) || IsOperatorKind(o.type))
-      o.typeName = TextOf(r, 4);
+      t.typeName = CleanText(TextOf(r, 4), true, false);
     if (IsKvarnActivityType(o.type)) {
-      o.objectId = TextOf(r, 5);
-      o.identifier = TextOf(r, 6);
+      t.objectId = TextOf(r, 5);
+      t.identifier = TextOf(r, 6);
       o.identified = !r.IsNull(6);
     }
     if (read)
@@ -100,8 +146,41 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
   modelOccs_.clear();
-  modelRead_ = ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"),
-                               {kdbrows::BoundText(modelId)}, &modelOccs_);
+  model_ = modelId;
+  const QVariant model = kdbrows::BoundText(modelId);
+  // The model's occurrences and all connector occurrences leaving and
+  // reaching them, counted in the ends' indexes alone: the tables are made
+  // at their size, and when the connector occurrences are those drawn
+  // here, there are none elsewhere to read.
+  ++statements_;
+  qint64 occurrences = -1, from = -1, to = -1;
+  {
+    const QString count = QStringLiteral(
+        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+    kAdoRowReader r(query_.Connection());
+    // The model's occurrences walked once, both ends counted for each.
+    if (r.Open(QStringLiteral("SELECT COUNT(*), SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
+                   QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
+                   QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
+               {model})) {
+      // No occurrence at all sums to NULL; MariaDB sums to a decimal.
+      auto number = [&r](int i, qint64 &value) {
+        bool ok = true;
+        value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
+        return ok;
+      };
+      if (!(r.Next() && number(0, occurrences) && number(1, from) && number(2, to)))
+        occurrences = from = to = -1;
+    }
+  }
+  if (occurrences > 0) {
+    occs_.reserve(occs_.size() + size_t(occurrences));
+    texts_.reserve(texts_.size() + size_t(occurrences));
+    index_.Reserve(index_.Size() + qsizetype(occurrences));
+    modelOccs_.reserve(size_t(occurrences));
+  }
+  modelRead_ =
+      ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
   if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
@@ -112,75 +191,60 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   qint64 fromHere = 0, toHere = 0;  // drawn here, leaving and reaching the model's occurrences
   {
     kAdoRowReader r(query_.Connection());
-    if (!r.Open(QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
-                               " WHERE ModelID = ?"),
-                {kdbrows::BoundText(modelId)}))
+    if (!r.Open(QStringLiteral("SELECT ") +
+                    KvarnTextColumns(query_, {QStringLiteral("ObjectOccIDOrigin"), QStringLiteral("ObjectOccIDDestiny")}) +
+                    QStringLiteral(" FROM dbConnectorOcc WHERE ModelID = ?"),
+                {model}))
       return false;
-    QString id, origin, destiny;
-    edges_.reserve(modelOccs_.size() * 2);
+    QString origin, destiny;
+    edges_.reserve(edges_.size() + size_t(std::max<qint64>({from, to, 0})));
     while (r.Next()) {
-      r.TextAt(1, origin);
-      r.TextAt(2, destiny);
+      r.TextAt(0, origin);
+      r.TextAt(1, destiny);
       // Until the edges add their other ends, the occurrences known are
       // the model's, all read.
       // Numbers, not positions in the table: an Intern may move them.
-      const int o = index_.value(origin, -1), d = index_.value(destiny, -1);
+      const int o = index_.Value(origin), d = index_.Value(destiny);
       const bool fromModel = o >= 0 && occs_[size_t(o)].read;
       const bool toModel = d >= 0 && occs_[size_t(d)].read;
       if (!fromModel && !toModel)
         continue;
       fromHere += fromModel ? 1 : 0;
       toHere += toModel ? 1 : 0;
-      r.TextAt(0, id);
       // Drawn in the model: each connector occurrence once.
       const int origins = o >= 0 ? o : Intern(origin);
       const int destinies = d >= 0 ? d : Intern(destiny);
-      edges_.push_back({id, origins, destinies});
+      edges_.push_back({origins, destinies});
       ++occs_[size_t(origins)].outCount;
       ++occs_[size_t(destinies)].inCount;
     }
-    // Each list made at its size, the edges in the order read.
+    if (!r.LastError().isEmpty()) {
+      // None kept: each occurrence reads its own when it is met.
+      edges_.clear();
+      for (Occ &o : occs_)
+        o.outCount = o.inCount = 0;
+      return false;
+    }
+    modelEdgesRead_ = true;
+    // Each occurrence's edges side by side in the order read: the ranges
+    // laid out, then filled from the last edge back.
+    size_t at = 0;
     for (Occ &o : occs_) {
-      o.out.reserve(size_t(o.outCount));
-      o.in.reserve(size_t(o.inCount));
+      at += size_t(o.outCount);
+      o.outAt = int(at);
+      at += size_t(o.inCount);
+      o.inAt = int(at);
     }
-    for (size_t e = 0; e < edges_.size(); ++e) {
-      occs_[size_t(edges_[e].origin)].out.push_back(int(e));
-      occs_[size_t(edges_[e].destiny)].in.push_back(int(e));
+    modelEdges_.assign(at, 0);
+    for (size_t e = edges_.size(); e-- > 0;) {
+      modelEdges_[size_t(--occs_[size_t(edges_[e].origin)].outAt)] = int(e);
+      modelEdges_[size_t(--occs_[size_t(edges_[e].destiny)].inAt)] = int(e);
     }
-    if (!r.LastError().isEmpty())
-      return false;
   }
-  const QVariant model = kdbrows::BoundText(modelId);
-  // All connector occurrences leaving and reaching the model's
-  // occurrences, counted in the ends' indexes alone: when they are those
-  // drawn here, there are none elsewhere to read.
-  ++statements_;
-  {
-    const QString count = QStringLiteral(
-        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
-    kAdoRowReader r(query_.Connection());
-    // The model's occurrences walked once, both ends counted for each.
-    if (!r.Open(QStringLiteral("SELECT SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
-                    QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
-                    QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
-                {model}))
-      return false;
-    // No occurrence at all sums to NULL; MariaDB sums to a decimal.
-    auto sum = [&r](int i, qint64 &value) {
-      bool ok = true;
-      value = r.IsNull(i) ? 0 : r.Field(i).toLongLong(&ok);
-      return ok;
-    };
-    qint64 from = -1, to = -1;
-    const bool counted = r.Next() && sum(0, from) && sum(1, to);
-    if (!r.LastError().isEmpty())
-      return false;
-    if (counted && from == fromHere && to == toHere) {
-      for (int occ : modelOccs_)
-        occs_[size_t(occ)].edgesRead = true;
-      return true;
-    }
+  if (occurrences >= 0 && from == fromHere && to == toHere) {
+    for (int occ : modelOccs_)
+      occs_[size_t(occ)].edgesRead = true;
+    return true;
   }
   ++statements_;
   const QString elsewhere = QStringLiteral(
@@ -192,8 +256,9 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
                   elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
               {model, model, model, model}))
     return false;
+  // One drawn elsewhere between two of the model's occurrences comes twice.
   while (r.Next())
-    AddEdge(r.Field(0).toString(), r.Field(1).toString(), r.Field(2).toString(), true);
+    AddEdge(TextOf(r, 0), TextOf(r, 1), TextOf(r, 2));
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.
@@ -202,45 +267,60 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   return true;
 }
 
-void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny, bool checkId)
+size_t kKvarnFlowGraph::EdgeCount(int occ, bool reaching) const
 {
-  if (checkId) {
-    if (!edgesIndexed_) {
-      edgesIndexed_ = true;
-      edgeIndex_.reserve(qsizetype(edges_.size()) + 16);
-      for (size_t e = 0; e < edges_.size(); ++e)
-        edgeIndex_.insert(edges_[e].id, int(e));
-    }
-    if (edgeIndex_.contains(id))
-      return;
-    edgeIndex_.insert(id, int(edges_.size()));
-  } else if (edgesIndexed_) {
-    edgeIndex_.insert(id, int(edges_.size()));
-  }
-  const int o = Intern(origin), d = Intern(destiny);
-  const int edge = int(edges_.size());
-  edges_.push_back({id, o, d});
-  occs_[size_t(o)].out.push_back(edge);
-  occs_[size_t(d)].in.push_back(edge);
+  const Occ &o = occs_[size_t(occ)];
+  size_t n = size_t(reaching ? o.inCount : o.outCount);
+  if (o.more >= 0)
+    n += reaching ? more_[size_t(o.more)].second.size() : more_[size_t(o.more)].first.size();
+  return n;
 }
 
-const kKvarnFlowGraph::Occ &kKvarnFlowGraph::Cleaned(Occ &o)
+int kKvarnFlowGraph::EdgeAt(int occ, bool reaching, size_t k) const
 {
-  if (!o.cleaned) {
-    o.cleaned = true;
-    o.cleanName = CleanText(o.name, true, false);
-    o.cleanDescription = CleanText(o.description, true, true);
-    o.cleanTypeName = CleanText(o.typeName, true, false);
-  }
-  return o;
+  const Occ &o = occs_[size_t(occ)];
+  const size_t here = size_t(reaching ? o.inCount : o.outCount);
+  if (k < here)
+    return modelEdges_[size_t(reaching ? o.inAt : o.outAt) + k];
+  return reaching ? more_[size_t(o.more)].second[k - here] : more_[size_t(o.more)].first[k - here];
+}
+
+const kKvarnFlowGraph::Texts &kKvarnFlowGraph::TextsOf(int occ) const
+{
+  static const Texts none;
+  const int t = occs_[size_t(occ)].texts;
+  return t >= 0 ? texts_[size_t(t)] : none;
+}
+
+void kKvarnFlowGraph::AddEdge(const QString &id, const QString &origin, const QString &destiny)
+{
+  if (addedEdges_.contains(id))
+    return;
+  addedEdges_.insert(id);
+  const int o = Intern(origin), d = Intern(destiny);
+  const int edge = int(edges_.size());
+  edges_.push_back({o, d});
+  for (const int end : {o, d})
+    if (occs_[size_t(end)].more < 0) {
+      occs_[size_t(end)].more = int(more_.size());
+      more_.emplace_back();
+    }
+  more_[size_t(occs_[size_t(o)].more)].first.push_back(edge);
+  more_[size_t(occs_[size_t(d)].more)].second.push_back(edge);
+}
+
+bool kKvarnFlowGraph::InModel(const QString &occId) const
+{
+  const int occ = index_.Value(occId);
+  return occ >= 0 && occs_[size_t(occ)].inModel;
 }
 
 kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
 {
   if (!occs_[size_t(occ)].read) {
     // The row carries the same id: no occurrence is added, none moves.
-    ReadOccurrences(kOccColumns + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
-                    {kdbrows::BoundText(occs_[size_t(occ)].id)}, nullptr);
+    ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+                    {kdbrows::BoundText(occs_[size_t(occ)].id.toString())}, nullptr);
     occs_[size_t(occ)].read = true;  // not there: never a neighbour
   }
   return occs_[size_t(occ)];
@@ -251,135 +331,170 @@ void kKvarnFlowGraph::EnsureEdges(int occ)
   if (occs_[size_t(occ)].edgesRead)
     return;
   occs_[size_t(occ)].edgesRead = true;
-  const QString id = occs_[size_t(occ)].id;
+  const QString id = occs_[size_t(occ)].id.toString();
   ++statements_;
+  // Those drawn in the loaded model with an end at one of its occurrences
+  // are known (the database tells which are drawn there, by its own
+  // comparison, as the model's read found them).
   if (!SqlOpenQuery(query_,
-                    QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny FROM dbConnectorOcc"
+                    QStringLiteral("SELECT ConnectorOccID, ObjectOccIDOrigin, ObjectOccIDDestiny,"
+                                   " CASE WHEN ModelID = ? THEN 1 ELSE 0 END FROM dbConnectorOcc"
                                    " WHERE ObjectOccIDOrigin = ? OR ObjectOccIDDestiny = ? ORDER BY ConnectorOccID"),
-                    {kdbrows::BoundText(id), kdbrows::BoundText(id)}))
+                    {kdbrows::BoundText(model_), kdbrows::BoundText(id), kdbrows::BoundText(id)}))
     return;
-  for (; !query_.Eof(); query_.Next())
-    AddEdge(query_.Field(0).toString(), query_.Field(1).toString(), query_.Field(2).toString(), true);
+  for (; !query_.Eof(); query_.Next()) {
+    const QString origin = query_.Field(1).toString(), destiny = query_.Field(2).toString();
+    if (modelEdgesRead_ && query_.Field(3).toInt() == 1 && (InModel(origin) || InModel(destiny)))
+      continue;
+    AddEdge(query_.Field(0).toString(), origin, destiny);
+  }
   query_.Close();
 }
 
 void kKvarnFlowGraph::CountFlowConnections(int occ, int &outgoing, int &incoming)
 {
-  outgoing = incoming = 0;
-  EnsureEdges(occ);
-  // Info reads rows, never adds occurrences or edges: the lists stay put.
-  for (size_t k = 0; k < occs_[size_t(occ)].out.size(); ++k) {
-    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].out[k])].destiny);
-    outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
+  if (occs_[size_t(occ)].flowOut < 0) {
+    outgoing = incoming = 0;
+    EnsureEdges(occ);
+    // Info reads rows, never adds occurrences or edges: the lists stay put.
+    for (size_t k = 0, n = EdgeCount(occ, false); k < n; ++k) {
+      const Occ &o = Info(edges_[size_t(EdgeAt(occ, false, k))].destiny);
+      outgoing += o.exists && IsFlowObject(o.type) ? 1 : 0;
+    }
+    for (size_t k = 0, n = EdgeCount(occ, true); k < n; ++k) {
+      const Occ &o = Info(edges_[size_t(EdgeAt(occ, true, k))].origin);
+      incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
+    }
+    // Its edges are all known now: the counts hold.
+    occs_[size_t(occ)].flowOut = outgoing;
+    occs_[size_t(occ)].flowIn = incoming;
   }
-  for (size_t k = 0; k < occs_[size_t(occ)].in.size(); ++k) {
-    const Occ &o = Info(edges_[size_t(occs_[size_t(occ)].in[k])].origin);
-    incoming += o.exists && IsFlowObject(o.type) ? 1 : 0;
-  }
+  outgoing = occs_[size_t(occ)].flowOut;
+  incoming = occs_[size_t(occ)].flowIn;
 }
 
-std::vector<kKvarnFlowGraph::Neighbour> kKvarnFlowGraph::QueryNeighbours(int occ, bool predecessors, Kind kind)
+const kKvarnFlowGraph::Shown &kKvarnFlowGraph::Show(int occ)
+{
+  if (occs_[size_t(occ)].shown >= 0)
+    return shown_[size_t(occs_[size_t(occ)].shown)];
+  Shown shown;
+  const std::uint8_t type = std::uint8_t(occs_[size_t(occ)].type);
+  shown.text = TextsOf(occ).cleanName;
+  bool start = false, end = false;
+  if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
+    int outgoing = 0, incoming = 0;
+    CountFlowConnections(occ, outgoing, incoming);
+    if (outgoing > 0 && incoming == 0) {
+      shown.text += QStringLiteral(" {") + words_.FlowStartMark + QLatin1Char('}');
+      start = true;
+    } else if (outgoing == 0 && incoming > 0) {
+      shown.text += QStringLiteral(" {") + words_.FlowEndMark + QLatin1Char('}');
+      end = true;
+    }
+  }
+  // The counting may have read more occurrences: the texts are looked up again.
+  if (const QString &typeName = TextsOf(occ).typeName; IsProcessOrInterfaceType(type) && !typeName.isEmpty())
+    shown.text = typeName + QStringLiteral(": ") + shown.text;
+  Occ &o = occs_[size_t(occ)];
+  o.start = start;
+  o.end = end;
+  o.shown = int(shown_.size());
+  shown_.push_back(std::move(shown));
+  return shown_.back();
+}
+
+void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, NearList (&near)[kKinds])
 {
   EnsureEdges(occ);
-  struct Row {
-    Neighbour n;
-    QString rawName;
-    int edge;
-  };
-  std::vector<Row> rows;
-  const size_t count = predecessors ? occs_[size_t(occ)].in.size() : occs_[size_t(occ)].out.size();
-  for (size_t k = 0; k < count; ++k) {
-    const int e = predecessors ? occs_[size_t(occ)].in[k] : occs_[size_t(occ)].out[k];
-    const Edge &edge = edges_[size_t(e)];
-    const int other = predecessors ? edge.origin : edge.destiny;
-    Occ &o = Info(other);
+  // One walk of the edges sorts the other ends into their kinds.
+  for (size_t k = 0, count = EdgeCount(occ, predecessors); k < count; ++k) {
+    const int e = EdgeAt(occ, predecessors, k);
+    const int other = predecessors ? edges_[size_t(e)].origin : edges_[size_t(e)].destiny;
+    const Occ &o = Info(other);
     if (!o.exists)
       continue;
-    const bool wanted = kind == Kind::Process ? IsProcessKind(o.type)
-                        : kind == Kind::Operator ? IsOperatorKind(o.type)
-                                                  : IsEventKind(o.type);
-    if (!wanted)
+    const int kind = IsProcessKind(o.type) ? kProcess : IsOperatorKind(o.type) ? kOperator
+                                                        : IsEventKind(o.type)  ? kEvent
+                                                                               : kKinds;
+    if (kind != kKinds && (kinds & (1u << kind)))
+      near[kind].append({other});
+  }
+  for (NearList &list : near) {
+    // By name as the program locale sorts it; the same names in a fixed order.
+    if (list.size() > 1)
+      std::stable_sort(list.begin(), list.end(), [this](const Near &x, const Near &y) {
+        const QString &a = TextsOf(x.occ).name, &b = TextsOf(y.occ).name;
+        const int c = CollatedCompare(collator_, a, b);
+        if (c != 0)
+          return c < 0;
+        const int raw = QString::compare(a, b);
+        // Then by occurrence: the same occurrence shows the same entry.
+        return raw != 0 ? raw < 0 : occs_[size_t(x.occ)].id < occs_[size_t(y.occ)].id;
+      });
+    bool marked = false;
+    for (const Near &n : list) {
+      Show(n.occ);
+      marked = marked || occs_[size_t(n.occ)].start || occs_[size_t(n.occ)].end;
+    }
+    if (!marked)
       continue;
-    Cleaned(o);
-    Row r;
-    r.rawName = o.name;
-    r.edge = e;
-    r.n.text = o.cleanName;
-    r.n.description = o.cleanDescription;
-    r.n.occ = other;
-    r.n.type = o.type;
-    rows.push_back(std::move(r));
-  }
-  // By name as the program locale sorts it; the same names in a fixed order.
-  if (rows.size() > 1)
-    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-      const int c = collator_.compare(a.rawName, b.rawName);
-      if (c != 0)
-        return c < 0;
-      const int raw = QString::compare(a.rawName, b.rawName);
-      return raw != 0 ? raw < 0 : edges_[size_t(a.edge)].id < edges_[size_t(b.edge)].id;
-    });
-  for (Row &r : rows) {
-    const std::uint8_t type = std::uint8_t(r.n.type);
-    if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
-      int outgoing = 0, incoming = 0;
-      CountFlowConnections(r.n.occ, outgoing, incoming);
-      if (outgoing > 0 && incoming == 0) {
-        r.n.text += QStringLiteral(" {") + texts_.FlowStartMark + QLatin1Char('}');
-        r.n.start = true;
-      } else if (outgoing == 0 && incoming > 0) {
-        r.n.text += QStringLiteral(" {") + texts_.FlowEndMark + QLatin1Char('}');
-        r.n.end = true;
+    NearList grouped;
+    for (int group = 0; group < 3; ++group)
+      for (const Near &n : list) {
+        const Occ &o = occs_[size_t(n.occ)];
+        if ((group == 0 && o.start) || (group == 2 && o.end) || (group == 1 && !o.start && !o.end))
+          grouped.append(n);
       }
-    }
-    if (IsProcessOrInterfaceType(type)) {
-      const QString typeName = Cleaned(Info(r.n.occ)).cleanTypeName;
-      if (!typeName.isEmpty())
-        r.n.text = typeName + QStringLiteral(": ") + r.n.text;
-    }
+    list = grouped;
   }
-  std::vector<Neighbour> out;
-  out.reserve(rows.size());
-  for (int group = 0; group < 3; ++group)
-    for (Row &r : rows)
-      if ((group == 0 && r.n.start) || (group == 2 && r.n.end) || (group == 1 && !r.n.start && !r.n.end))
-        out.push_back(std::move(r.n));
-  return out;
 }
 
 void kKvarnFlowGraph::AddFlowNeighbours(int occ, bool predecessors, std::vector<kKvarnFlowEntry> &flow)
 {
-  for (Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Process))
-    flow.push_back({std::move(n.text), std::move(n.description)});
+  NearList near[kKinds];
+  Neighbours(occ, predecessors, (1u << kProcess) | (1u << kOperator) | (1u << kEvent), near);
+  for (const Near &n : near[kProcess]) {
+    const Shown &shown = Show(n.occ);
+    flow.push_back({shown.text, TextsOf(n.occ).description});
+  }
 
-  for (const Neighbour &op : QueryNeighbours(occ, predecessors, Kind::Operator)) {
-    const std::vector<Neighbour> events = QueryNeighbours(op.occ, predecessors, Kind::Event);
-    const QString typeName = Cleaned(Info(op.occ)).cleanTypeName;
-    QString text;
-    if (!typeName.isEmpty()) {
-      text = typeName;
+  for (const Near &op : near[kOperator]) {
+    NearList opNear[kKinds];
+    Neighbours(op.occ, predecessors, 1u << kEvent, opNear);
+    QString text = TextsOf(op.occ).typeName;
+    if (!text.isEmpty()) {
       int outgoing = 0, incoming = 0;
       CountFlowConnections(op.occ, outgoing, incoming);
       if (outgoing > 1 && incoming == 1)
-        text += QLatin1Char(' ') + texts_.FlowSplitWord;
+        text += QLatin1Char(' ') + words_.FlowSplitWord;
       else if (outgoing == 1 && incoming > 1)
-        text += QLatin1Char(' ') + texts_.FlowJoinWord;
+        text += QLatin1Char(' ') + words_.FlowJoinWord;
     } else {
-      text = op.text;
+      text = Show(op.occ).text;
     }
-    if (!events.empty()) {
-      QStringList parts;
-      for (const Neighbour &ev : events) {
-        QString part = texts_.FlowEventWord + QLatin1Char(':') + ev.text;
-        if (!ev.description.isEmpty())
-          part += QLatin1Char(':') + ev.description.chopped(1);
-        parts << part;
+    if (!opNear[kEvent].isEmpty()) {
+      text += QStringLiteral(" (");
+      bool first = true;
+      for (const Near &n : opNear[kEvent]) {
+        const QString &description = TextsOf(n.occ).description;
+        if (!first)
+          text += QStringLiteral(", ");
+        first = false;
+        text += words_.FlowEventWord + QLatin1Char(':') + Show(n.occ).text;
+        if (!description.isEmpty())
+          text += QLatin1Char(':') + QStringView(description).chopped(1);
       }
-      text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+      text += QLatin1Char(')');
     }
-    flow.push_back({text, op.description});
+    flow.push_back({std::move(text), TextsOf(op.occ).description});
   }
 
-  for (const Neighbour &n : QueryNeighbours(occ, predecessors, Kind::Event))
-    flow.push_back({texts_.FlowEventWord + QStringLiteral(": ") + n.text, n.description});
+  for (const Near &n : near[kEvent]) {
+    Show(n.occ);
+    Shown &ev = shown_[size_t(occs_[size_t(n.occ)].shown)];
+    // An event met from both sides shows one text.
+    if (ev.eventEntry.isNull())
+      ev.eventEntry = words_.FlowEventWord + QStringLiteral(": ") + ev.text;
+    flow.push_back({ev.eventEntry, TextsOf(n.occ).description});
+  }
 }

@@ -33,8 +33,6 @@ QString CodeList(const QList<int> &codes)
   return parts.join(QStringLiteral(", "));
 }
 
-// Ordering by name as users read it: the program locale's collator, then
-// the exact text, so equal-looking names keep one order on every database.
 // A text column of the current row, as Field(i).toString() gives it.
 QString TextOf(const kAdoRowReader &r, int i)
 {
@@ -44,11 +42,29 @@ QString TextOf(const kAdoRowReader &r, int i)
   return text;
 }
 
+// The same for a long text column, taken once: MariaDB hands its long
+// texts over as bytes, which TextAt does not take.
+QString LongTextOf(const kAdoRowReader &r, int i)
+{
+  const QVariant v = r.Field(i);
+  if (v.metaType().id() == QMetaType::QByteArray)
+    return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+  return v.toString();
+}
+
+int IntOf(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
+}
+
+// Ordering by name as users read it: the program locale's collator, then
+// the exact text, so equal-looking names keep one order on every database.
 struct NameOrder {
   explicit NameOrder(const QCollator &c) : collator(c) {}
   int operator()(const QString &a, const QString &b) const
   {
-    const int c = collator.compare(a, b);
+    const int c = CollatedCompare(collator, a, b);
     return c != 0 ? c : QString::compare(a, b);
   }
   const QCollator &collator;
@@ -57,7 +73,7 @@ struct NameOrder {
 }  // namespace
 
 kKvarnManualLoader::kKvarnManualLoader(kAdoConnection *connection, kKvarnTexts texts)
-    : texts_(std::move(texts)), query_(connection), lookup_(connection)
+    : texts_(std::move(texts)), lookup_(connection)
 {
 }
 
@@ -68,87 +84,106 @@ const QCollator &kKvarnManualLoader::Collator()
   return *collator_;
 }
 
-bool kKvarnManualLoader::Open(kAdoQuery &q, const QString &sql, const QVariantList &values)
-{
-  ++statements_;
-  return SqlOpenQuery(q, sql, values);
-}
-
 kKvarnManualData kKvarnManualLoader::Load(const QString &modelId)
 {
   statements_ = 0;
+  models_.clear();
   kKvarnManualData d;
-  LoadProcess(d, modelId);
-  LoadParentModel(d);
-  LoadMacroprocess(d);
-  // The three lists ask for the same allocation model.
-  Allocation allocation;
-  allocation.modelId = modelId;
-  allocation.found = GetAllocationModelID(modelId, allocation.allocationModelId);
-  allocation_ = allocation;
-  LoadDepartments(d, modelId);
-  LoadSystems(d, modelId);
+  d.ProcessModelID = modelId;
+  Header(modelId, d.ProcessName, d.ProcessDescription, d.ProcessLevel, d.ParentModelID);
+  LoadControlInformation(d);
+  if (d.ProcessLevel > 1 && !d.ParentModelID.isEmpty()) {
+    Header(d.ParentModelID, d.ParentName, d.ParentDescription, d.ParentLevel, d.GrandparentModelID);
+  } else {
+    d.ParentName = d.ParentDescription = kDash;
+    d.ParentLevel = -1;
+    d.GrandparentModelID.clear();
+  }
+  QString macro;
+  if (FindMacroprocessModel(modelId, macro)) {
+    d.MacroprocessModelID = macro;
+    int level = -1;
+    QString parent;
+    Header(macro, d.MacroprocessName, d.MacroprocessDescription, level, parent);
+  } else {
+    d.MacroprocessModelID.clear();
+    d.MacroprocessName = d.MacroprocessDescription = kDash;
+  }
+  LoadLists(d);
   LoadActivities(d, modelId);
-  LoadReferenceDocuments(d, modelId);
-  allocation_.reset();
-  query_.Close();
   lookup_.Close();
+  models_.clear();
   return d;
 }
 
-bool kKvarnManualLoader::LoadModelHeader(const QString &modelId, QString &name, QString &description, int &level,
-                                         QString &parentId)
+const kKvarnManualLoader::ModelRows &kKvarnManualLoader::Model(const QString &modelId)
 {
-  if (!Open(query_,
-            QStringLiteral("SELECT Name, Description, ModelLevel, ModelIDParent FROM dbModel WHERE ModelID = ?"),
-            {BoundText(modelId)})) {
-    name = description = kDash;
-    level = -1;
-    parentId.clear();
-    return false;
+  for (const auto &m : models_)
+    if (m.first == modelId)
+      return m.second;
+  ModelRows m;
+  // The model's row first, then its owners by id: the first owner is the
+  // same on both databases.
+  kAdoRowReader r(lookup_.Connection());
+  ++statements_;
+  m.opened = r.Open(QStringLiteral("SELECT 0, Name, Description, ModelLevel, ModelIDParent, NULL, NULL, NULL, NULL,"
+                                   " NULL, NULL, NULL FROM dbModel WHERE ModelID = ?"
+                                   " UNION ALL SELECT 1, Name, Description, NULL, NULL, ObjectID, FreeText05,"
+                                   " FreeText06, FreeText07, FreeText08, FreeText09, ModelIDAlloc FROM dbObject"
+                                   " WHERE ModelIDChild = ? ORDER BY 1, 6"),
+                    {BoundText(modelId), BoundText(modelId)});
+  while (m.opened && r.Next()) {
+    if (r.Field(0).toInt() == 0) {
+      m.found = true;
+      m.name = TextOf(r, 1);
+      m.description = LongTextOf(r, 2);
+      m.level = r.Field(3).toInt();
+      m.parentId = TextOf(r, 4);
+    } else if (m.owners++ == 0) {
+      m.ownerName = TextOf(r, 1);
+      m.ownerDescription = LongTextOf(r, 2);
+      for (int i = 0; i < 5; ++i)
+        m.control[i] = TextOf(r, 6 + i);
+      m.allocationModelId = TextOf(r, 11);
+    }
   }
-  if (query_.Eof()) {
-    name = texts_.NameNotFoundText;
-    description = texts_.DescriptionNotFoundText;
-    level = -1;
-    parentId.clear();
-    return false;
-  }
-  name = CleanText(query_.Field(0).toString(), true, false);
-  description = CleanText(query_.Field(1).toString(), true, true);
-  level = query_.Field(2).toInt();
-  const QString parent = query_.Field(3).toString();
-  query_.Close();
-  parentId.clear();
-  if (level >= 2) {
-    parentId = parent;
-    LoadOwnerObjectText(modelId, name, description);
-  }
-  if (description.isEmpty())
-    description = texts_.DescriptionEmptyText;
-  return true;
+  if (!r.LastError().isEmpty())
+    m = ModelRows();
+  models_.emplace_back(modelId, std::move(m));
+  return models_.back().second;
 }
 
-bool kKvarnManualLoader::LoadOwnerObjectText(const QString &modelId, QString &name, QString &description)
+void kKvarnManualLoader::Header(const QString &modelId, QString &name, QString &description, int &level,
+                                QString &parentId)
 {
-  // The first owner row; by id, so both databases agree on which it is.
-  if (!Open(query_,
-            QStringLiteral("SELECT Name, Description FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
-            {BoundText(modelId)})) {
+  const ModelRows &m = Model(modelId);
+  parentId.clear();
+  level = -1;
+  if (!m.opened) {
     name = description = kDash;
-    return false;
+    return;
   }
-  if (query_.Eof()) {
+  if (!m.found) {
     name = texts_.NameNotFoundText;
     description = texts_.DescriptionNotFoundText;
-    return false;
+    return;
   }
-  name = CleanText(query_.Field(0).toString(), true, false);
-  description = CleanText(query_.Field(1).toString(), true, true);
+  level = m.level;
+  if (level < 2) {
+    name = CleanText(m.name, true, false);
+    description = CleanText(m.description, true, true);
+  } else if (m.owners == 0) {
+    // Below the top the owner object names the model.
+    name = texts_.NameNotFoundText;
+    description = texts_.DescriptionNotFoundText;
+  } else {
+    name = CleanText(m.ownerName, true, false);
+    description = CleanText(m.ownerDescription, true, true);
+  }
+  if (level >= 2)
+    parentId = m.parentId;
   if (description.isEmpty())
     description = texts_.DescriptionEmptyText;
-  query_.Close();
-  return true;
 }
 
 bool kKvarnManualLoader::FindMacroprocessModel(const QString &modelId, QString &macroprocessId)
@@ -165,154 +200,91 @@ bool kKvarnManualLoader::FindMacroprocessModel(const QString &modelId, QString &
       return true;
     }
     passed.insert(id);
-    if (!Open(query_, QStringLiteral("SELECT ModelLevel, ModelIDParent FROM dbModel WHERE ModelID = ?"),
-              {BoundText(id)})) {
+    const ModelRows &m = Model(id);
+    if (!m.opened) {
       macroprocessId.clear();
       return false;
     }
-    if (query_.Eof()) {
+    if (!m.found) {
       macroprocessId = id;
       return !first;
     }
-    const int level = query_.Field(0).toInt();
-    const QString parent = query_.Field(1).toString();
-    query_.Close();
-    if (level == 3) {
+    if (m.level == 3) {
       macroprocessId = id;
       return true;
     }
-    id = parent;
+    id = m.parentId;
     first = false;
   }
 }
 
-bool kKvarnManualLoader::LoadControlInformation(kKvarnManualData &d)
+void kKvarnManualLoader::LoadControlInformation(kKvarnManualData &d)
 {
+  // The first owner's, even when the model row is gone.
   QString *fields[] = {&d.DocumentNumber, &d.DocumentVersion, &d.ValidFrom, &d.ValidTo, &d.ResponsibleDepartment};
   const QString defaults[] = {kDash, kDash, kNoDate, kNoDate, kDash};
-  for (QString *f : fields)
-    f->clear();
-  const bool opened =
-      Open(query_,
-           QStringLiteral("SELECT FreeText05, FreeText06, FreeText07, FreeText08, FreeText09 FROM dbObject"
-                          " WHERE ModelIDChild = ? ORDER BY ObjectID"),
-           {BoundText(d.ProcessModelID)});
-  if (opened && !query_.Eof())
-    for (int i = 0; i < 5; ++i)
-      *fields[i] = CleanText(query_.Field(i).toString(), true, false);
-  query_.Close();
-  for (int i = 0; i < 5; ++i)
+  const ModelRows &m = Model(d.ProcessModelID);
+  for (int i = 0; i < 5; ++i) {
+    *fields[i] = m.owners > 0 ? CleanText(m.control[i], true, false) : QString();
     if (fields[i]->isEmpty())
       *fields[i] = defaults[i];
-  return opened;
-}
-
-bool kKvarnManualLoader::LoadProcess(kKvarnManualData &d, const QString &modelId)
-{
-  d.ProcessModelID = modelId;
-  LoadModelHeader(modelId, d.ProcessName, d.ProcessDescription, d.ProcessLevel, d.ParentModelID);
-  LoadControlInformation(d);
-  return true;
-}
-
-bool kKvarnManualLoader::LoadParentModel(kKvarnManualData &d)
-{
-  if (d.ProcessLevel > 1 && !d.ParentModelID.isEmpty()) {
-    LoadModelHeader(d.ParentModelID, d.ParentName, d.ParentDescription, d.ParentLevel, d.GrandparentModelID);
-    return true;
   }
-  d.ParentName = d.ParentDescription = kDash;
-  d.ParentLevel = -1;
-  d.GrandparentModelID.clear();
-  return false;
 }
 
-bool kKvarnManualLoader::LoadMacroprocess(kKvarnManualData &d)
+void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
 {
-  QString id;
-  if (FindMacroprocessModel(d.ProcessModelID, id)) {
-    d.MacroprocessModelID = id;
-    int level = -1;
-    QString parent;
-    LoadModelHeader(id, d.MacroprocessName, d.MacroprocessDescription, level, parent);
-    return true;
-  }
-  d.MacroprocessModelID.clear();
-  d.MacroprocessName = d.MacroprocessDescription = kDash;
-  return false;
-}
-
-bool kKvarnManualLoader::GetAllocationModelID(const QString &modelId, QString &allocationModelId)
-{
-  allocationModelId.clear();
-  if (!Open(query_, QStringLiteral("SELECT ModelIDAlloc FROM dbObject WHERE ModelIDChild = ?"), {BoundText(modelId)}))
-    return false;
-  const bool one = query_.RecordCount() == 1;
-  if (one)
-    allocationModelId = query_.Field(0).toString();
-  query_.Close();
-  return one;
-}
-
-bool kKvarnManualLoader::LoadObjectList(const QString &modelId, const QList<int> &codes, bool onlyAllocation,
-                                        QStringList &names)
-{
-  names.clear();
-  QString alloc;
-  const bool found = allocation_ && allocation_->modelId == modelId
-                         ? (alloc = allocation_->allocationModelId, allocation_->found)
-                         : GetAllocationModelID(modelId, alloc);
-  QString where;
+  d.DepartmentNames.clear();
+  d.SystemNames.clear();
+  d.ReferenceDocumentNames.clear();
+  // The allocation model counts only when the process has one owner.
+  const ModelRows &m = Model(d.ProcessModelID);
+  const bool oneOwner = m.opened && m.owners == 1;
+  const QString alloc = oneOwner ? m.allocationModelId : QString();
+  // The three lists in one statement, each told by its first column.
+  const QString head = QStringLiteral(
+      "SELECT DISTINCT %1, dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE %2"
+      " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (%3)");
+  const QString inModel = alloc.isEmpty() ? QStringLiteral("dbObjectOcc.ModelID = ?")
+                                          : QStringLiteral("(dbObjectOcc.ModelID = ? OR dbObjectOcc.ModelID = ?)");
+  QStringList parts;
   QVariantList values;
-  if (onlyAllocation) {
-    if (!found)
-      return true;
-    where = QStringLiteral("dbObjectOcc.ModelID = ?");
+  if (oneOwner) {
+    parts << head.arg(QStringLiteral("0"), QStringLiteral("dbObjectOcc.ModelID = ?"), CodeList(kDepartmentCodes));
     values << BoundText(alloc);
-  } else if (alloc.isEmpty()) {
-    where = QStringLiteral("dbObjectOcc.ModelID = ?");
-    values << BoundText(modelId);
-  } else {
-    where = QStringLiteral("(dbObjectOcc.ModelID = ? OR dbObjectOcc.ModelID = ?)");
-    values << BoundText(modelId) << BoundText(alloc);
   }
-  if (!Open(query_,
-            QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE ") +
-                where +
-                QStringLiteral(" AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (") +
-                CodeList(codes) + QLatin1Char(')'),
-            values))
-    return false;
+  parts << head.arg(QStringLiteral("1"), inModel, CodeList(kSystemCodes))
+        << head.arg(QStringLiteral("2"), inModel, CodeList(kReferenceCodes));
+  for (int i = 0; i < 2; ++i) {
+    values << BoundText(d.ProcessModelID);
+    if (!alloc.isEmpty())
+      values << BoundText(alloc);
+  }
   struct Row {
     QString name, description;
   };
-  std::vector<Row> rows;
-  for (; !query_.Eof(); query_.Next())
-    rows.push_back({query_.Field(0).toString(), query_.Field(1).toString()});
-  query_.Close();
+  std::vector<Row> rows[3];
+  kAdoRowReader r(lookup_.Connection());
+  ++statements_;
+  if (!r.Open(parts.join(QStringLiteral(" UNION ALL ")), values))
+    return;
+  while (r.Next()) {
+    const int list = r.Field(0).toInt();
+    if (list >= 0 && list < 3)
+      rows[list].push_back({TextOf(r, 1), LongTextOf(r, 2)});
+  }
+  if (!r.LastError().isEmpty())
+    return;
   const NameOrder order(Collator());
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
-    const int c = order(a.name, b.name);
-    return c != 0 ? c < 0 : a.description < b.description;
-  });
-  for (const Row &r : rows)
-    names << CleanText(r.name, true, false);
-  return true;
-}
-
-bool kKvarnManualLoader::LoadDepartments(kKvarnManualData &d, const QString &modelId)
-{
-  return LoadObjectList(modelId, kDepartmentCodes, true, d.DepartmentNames);
-}
-
-bool kKvarnManualLoader::LoadSystems(kKvarnManualData &d, const QString &modelId)
-{
-  return LoadObjectList(modelId, kSystemCodes, false, d.SystemNames);
-}
-
-bool kKvarnManualLoader::LoadReferenceDocuments(kKvarnManualData &d, const QString &modelId)
-{
-  return LoadObjectList(modelId, kReferenceCodes, false, d.ReferenceDocumentNames);
+  QStringList *lists[] = {&d.DepartmentNames, &d.SystemNames, &d.ReferenceDocumentNames};
+  for (int list = 0; list < 3; ++list) {
+    std::stable_sort(rows[list].begin(), rows[list].end(), [&](const Row &a, const Row &b) {
+      const int c = order(a.name, b.name);
+      return c != 0 ? c < 0 : a.description < b.description;
+    });
+    lists[list]->reserve(qsizetype(rows[list].size()));
+    for (const Row &row : rows[list])
+      *lists[list] << CleanText(row.name, true, false);
+  }
 }
 
 bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &modelId)
@@ -328,88 +300,141 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     return false;
   struct Row {
     int occ;
-    const kKvarnFlowGraph::Occ *o;  // good until the flow reads more occurrences
+    bool identified;
+    // An identifier of 1 to 15 digits, each as its value + 1 in four bits
+    // from the top: numbers compare as the collator orders such texts,
+    // without reaching the texts. 0 for any other identifier.
+    quint64 digits;
+    const kKvarnFlowGraph::Texts *o;  // good until the flow reads more occurrences
+  };
+  auto digitsOf = [](const QString &identifier) -> quint64 {
+    if (identifier.isEmpty() || identifier.size() > 15)
+      return 0;
+    quint64 key = 0;
+    for (qsizetype i = 0; i < identifier.size(); ++i) {
+      const char16_t c = identifier.at(i).unicode();
+      if (c < u'0' || c > u'9')
+        return 0;
+      key |= quint64(c - u'0' + 1) << (60 - 4 * i);
+    }
+    return key;
   };
   std::vector<Row> rows;
   rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
-    if (IsKvarnActivityType(o.type))
-      rows.push_back({occ, &o});
+    if (IsKvarnActivityType(o.type)) {
+      const kKvarnFlowGraph::Texts &t = graph.TextsOf(occ);
+      rows.push_back({occ, o.identified, o.identified ? digitsOf(t.identifier) : 0, &t});
+    }
   }
   // Identified activities first, by identifier as a text ("10" before "2"),
   // then by name; the others by name. The collator compares in place: most
   // comparisons end in the first characters, cheaper than whole sort keys.
-  std::sort(rows.begin(), rows.end(), [&collator](const Row &x, const Row &y) {
-    const kKvarnFlowGraph::Occ &a = *x.o, &b = *y.o;
-    if (a.identified != b.identified)
-      return a.identified;
-    if (a.identified) {
-      const int c = collator.compare(a.identifier, b.identifier);
+  std::sort(rows.begin(), rows.end(), [&collator, &graph](const Row &x, const Row &y) {
+    const kKvarnFlowGraph::Texts &a = *x.o, &b = *y.o;
+    if (x.identified != y.identified)
+      return x.identified;
+    if (x.identified && x.digits != 0 && y.digits != 0) {
+      // The same key is the same identifier.
+      if (x.digits != y.digits)
+        return x.digits < y.digits;
+    } else if (x.identified) {
+      const int c = CollatedCompare(collator, a.identifier, b.identifier);
       if (c != 0)
         return c < 0;
       const int raw = QString::compare(a.identifier, b.identifier);
       if (raw != 0)
         return raw < 0;
     }
-    const int c = collator.compare(a.name, b.name);
+    const int c = CollatedCompare(collator, a.name, b.name);
     if (c != 0)
       return c < 0;
     const int raw = QString::compare(a.name, b.name);
-    return raw != 0 ? raw < 0 : a.id < b.id;
+    return raw != 0 ? raw < 0 : graph.At(x.occ).id < graph.At(y.occ).id;
   });
 
-  // Positions and systems drawn to each activity in the model, read once.
+  // Positions and systems drawn to each activity in the model, read once,
+  // and told once for each activity object: " (positions) [systems]".
+  kKvarnTextIndex objects;  // an activity object's number
+  objects.Reserve(qsizetype(rows.size()));
+  std::vector<int> objectOf;  // of each row
+  objectOf.reserve(rows.size());
+  for (const Row &r : rows) {
+    int object = objects.Value(r.o->objectId);
+    if (object < 0)
+      objects.Add(r.o->objectId, object = int(objects.Size()));
+    objectOf.push_back(object);
+  }
   struct Attached {
-    QString name, connectorOcc;
-    bool position = false;
+    int object;
+    bool position;
+    QString name;
   };
-  QHash<QString, std::vector<Attached>> attached;
+  std::vector<Attached> attached;
   kAdoRowReader l(lookup_.Connection());
   ++statements_;
   // Only activities look their lists up, and they are objects there are:
   // the destiny's object row needs no reading.
-  if (l.Open(QStringLiteral("SELECT dbConnector.ObjectIDDestiny, MyObject.ObjectType, MyObject.Name,"
-                            " dbConnectorOcc.ConnectorOccID"
-                            " FROM dbConnector, dbConnectorOcc, dbObject MyObject"
-                            " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                            " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
-                            " AND MyObject.ObjectType IN (21, 30, 31)"),
+  if (l.Open(QStringLiteral("SELECT ") +
+                 KvarnTextColumns(lookup_, {QStringLiteral("dbConnector.ObjectIDDestiny")}) +
+                 QStringLiteral(", MyObject.ObjectType, ") +
+                 KvarnTextColumns(lookup_, {QStringLiteral("MyObject.Name")}) +
+                 QStringLiteral(" FROM dbConnector, dbConnectorOcc, dbObject MyObject"
+                                " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
+                                " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
+                                " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
-    while (l.Next())
-      attached[TextOf(l, 0)].push_back({TextOf(l, 2), TextOf(l, 3), l.Field(1).toInt() == 21});
+    while (l.Next()) {
+      const int object = objects.Value(TextOf(l, 0));
+      if (object >= 0)
+        attached.push_back({object, IntOf(l, 1) == 21, TextOf(l, 2)});
+    }
+    // Names the same to the last character tell the same, in any order.
     const NameOrder order(collator);
-    for (auto &list : attached)
-      std::sort(list.begin(), list.end(), [&](const Attached &a, const Attached &b) {
-        const int c = order(a.name, b.name);
-        return c != 0 ? c < 0 : a.connectorOcc < b.connectorOcc;
-      });
+    std::sort(attached.begin(), attached.end(), [&](const Attached &a, const Attached &b) {
+      return a.object != b.object ? a.object < b.object : order(a.name, b.name) < 0;
+    });
   }
-  auto suffix = [&](const QString &objectId, bool positions) -> QString {
-    const auto found = attached.constFind(objectId);
-    if (found == attached.cend())
-      return QString();
-    QStringList names;
-    for (const Attached &a : *found)
-      if (a.position == positions)
-        names << StrNormalizeBlanks(a.name);
-    if (names.isEmpty())
-      return QString();
-    const QString joined = names.join(QStringLiteral(" / "));
-    return positions ? QStringLiteral(" (") + joined + QLatin1Char(')') : QStringLiteral(" [") + joined + QLatin1Char(']');
-  };
+  std::vector<QString> suffixes(size_t(objects.Size()));
+  for (size_t i = 0; i < attached.size();) {
+    size_t end = i;
+    while (end < attached.size() && attached[end].object == attached[i].object)
+      ++end;
+    QString &suffix = suffixes[size_t(attached[i].object)];
+    qsizetype length = 2;
+    for (size_t k = i; k < end; ++k) {
+      attached[k].name = StrNormalizeBlanks(attached[k].name);
+      length += attached[k].name.size() + 3;
+    }
+    suffix.reserve(length);
+    for (const bool positions : {true, false}) {
+      bool first = true;
+      for (size_t k = i; k < end; ++k) {
+        if (attached[k].position != positions)
+          continue;
+        suffix += first ? (positions ? QLatin1StringView(" (") : QLatin1StringView(" [")) : QLatin1StringView(" / ");
+        suffix += attached[k].name;
+        first = false;
+      }
+      if (!first)
+        suffix += positions ? QLatin1Char(')') : QLatin1Char(']');
+    }
+    i = end;
+  }
 
   d.Activities.reserve(rows.size());
-  for (const Row &r : rows) {
-    const kKvarnFlowGraph::Occ &o = *r.o;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row &r = rows[i];
+    // The texts are taken, and the rest let go while they are at hand.
+    kKvarnFlowGraph::Texts o = std::move(graph.ActivityTexts(r.occ));
     kKvarnActivity a;
-    a.Name = CleanText(o.name, true, false);
-    if (!attached.isEmpty())
-      a.Name += suffix(o.objectId, true) + suffix(o.objectId, false);
-    a.Description = CleanText(o.description, true, true);
-    a.OccID = o.id;
-    a.ObjectID = o.objectId;
-    a.Identifier = o.identified ? QLatin1Char(' ') + o.identifier : QString();
+    const QString &suffix = suffixes[size_t(objectOf[i])];
+    a.Name = suffix.isEmpty() ? std::move(o.cleanName) : o.cleanName + suffix;
+    a.Description = std::move(o.description);
+    a.OccID = graph.At(r.occ).id.toString();
+    a.ObjectID = std::move(o.objectId);
+    a.Identifier = r.identified ? QLatin1Char(' ') + o.identifier : QString();
     d.Activities.push_back(std::move(a));
   }
 

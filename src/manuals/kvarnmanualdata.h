@@ -69,40 +69,37 @@ class kKvarnManualLoader {
   // Every read, in the order the manual needs them.
   kKvarnManualData Load(const QString &modelId);
 
-  // The steps, for callers that need one of them.
-  bool LoadProcess(kKvarnManualData &d, const QString &modelId);
-  bool LoadParentModel(kKvarnManualData &d);
-  bool LoadMacroprocess(kKvarnManualData &d);
-  bool LoadDepartments(kKvarnManualData &d, const QString &modelId);
-  bool LoadSystems(kKvarnManualData &d, const QString &modelId);
-  bool LoadActivities(kKvarnManualData &d, const QString &modelId);
-  bool LoadReferenceDocuments(kKvarnManualData &d, const QString &modelId);
-
-  bool LoadModelHeader(const QString &modelId, QString &name, QString &description, int &level, QString &parentId);
-  bool LoadOwnerObjectText(const QString &modelId, QString &name, QString &description);
-  bool FindMacroprocessModel(const QString &modelId, QString &macroprocessId);
-  bool LoadControlInformation(kKvarnManualData &d);
-  bool GetAllocationModelID(const QString &modelId, QString &allocationModelId);
-
   // Statements the last Load ran, for the tests that count them.
   int StatementCount() const { return statements_; }
 
  private:
-  bool Open(kAdoQuery &q, const QString &sql, const QVariantList &values);
-  bool LoadObjectList(const QString &modelId, const QList<int> &codes, bool onlyAllocation, QStringList &names);
+  // A model's row and its owner objects, read together once per Load:
+  // the hierarchy's headers, the climb to the macroprocess, the control
+  // information and the allocation model all come from it.
+  struct ModelRows {
+    bool opened = false;  // the statement ran
+    bool found = false;   // the model row is there
+    QString name, description, parentId;
+    int level = -1;
+    int owners = 0;
+    // Of the first owner by id, as read.
+    QString ownerName, ownerDescription, allocationModelId;
+    QString control[5];
+  };
+  const ModelRows &Model(const QString &modelId);
+  void Header(const QString &modelId, QString &name, QString &description, int &level, QString &parentId);
+  // False when the climb could not be made (no model to name).
+  bool FindMacroprocessModel(const QString &modelId, QString &macroprocessId);
+  void LoadControlInformation(kKvarnManualData &d);
+  void LoadLists(kKvarnManualData &d);
+  bool LoadActivities(kKvarnManualData &d, const QString &modelId);
 
   // The program locale's collator, made once for a loader.
   const QCollator &Collator();
-  // The allocation model read once for the lists of one Load.
-  struct Allocation {
-    QString modelId, allocationModelId;
-    bool found = false;
-  };
 
   kKvarnTexts texts_;
   std::optional<QCollator> collator_;
-  std::optional<Allocation> allocation_;
-  kAdoQuery query_;
+  std::vector<std::pair<QString, ModelRows>> models_;  // the few read in one Load
   kAdoQuery lookup_;
   int statements_ = 0;
 };

@@ -1,7 +1,11 @@
 #include "manualtexts.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "zodov_functions_files.h"
 #include "zodov_functions_text.h"
@@ -10,20 +14,26 @@ const QString kManualBoxTitle = QStringLiteral(" CRIAR DOCUMENTAÇÃO MS-WORD ")
 const QString kManualBoxBreak = QStringLiteral(" \r\n \r\n ");
 const QString kManualNotDefined = QStringLiteral("NOT DEFINED");
 
-QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
+QString CleanText(QString text, bool lineBreaks, bool finalPeriod)
 {
-  QString out = StrTrim(text);
-  // Most texts hold nothing the passes below change: one look tells.
-  bool plain = true;
-  char16_t previous = 0;
-  for (const QChar c : std::as_const(out)) {
-    const char16_t u = c.unicode();
-    if (u == 11 || (u == u' ' && previous == u' ') || (lineBreaks && (u == u'\r' || u == u'\n' || u == u'\t'))) {
-      plain = false;
-      break;
+  // Most texts hold nothing the passes below change, not even blanks at
+  // their ends: one look tells.
+  const char16_t *const chars = reinterpret_cast<const char16_t *>(text.constData());
+  const qsizetype size = text.size();
+  bool plain = size == 0 || (chars[0] > 32 && chars[size - 1] > 32);
+  if (plain) {
+    // No early exit: the compiler takes the characters several at a time.
+    // The last one is not a blank (above), so each pair is looked at once.
+    std::uint16_t special = 0;
+    const std::uint16_t breaks = lineBreaks ? 1 : 0;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+      const std::uint16_t u = chars[i], next = chars[i + 1];
+      special |= std::uint16_t(u == 11) | (std::uint16_t(u == u' ') & std::uint16_t(next == u' ')) |
+                 (breaks & (std::uint16_t(u == u'\r') | std::uint16_t(u == u'\n') | std::uint16_t(u == u'\t')));
     }
-    previous = u;
+    plain = special == 0;
   }
+  QString out = plain ? std::move(text) : StrTrim(text);
   if (!plain) {
     if (lineBreaks) {
       out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -47,6 +57,30 @@ QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod)
       out += u'.';
   }
   return out;
+}
+
+int CollatedCompare(const QCollator &collator, const QString &a, const QString &b)
+{
+  const QChar *x = a.constData(), *y = b.constData();
+  const qsizetype n = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  while (i < n && x[i] == y[i] && x[i].unicode() < 0x80)
+    ++i;
+  // Plain ASCII before and after the digits: no contraction or combining
+  // mark can reach them, so the digits' own order decides.
+  auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+  auto plainAfter = [i](const QString &s) { return i + 1 >= s.size() || s.at(i + 1).unicode() < 0x80; };
+  if (i < n && digit(x[i]) && digit(y[i]) && x[i] != y[i] && plainAfter(a) && plainAfter(b))
+    return x[i].unicode() < y[i].unicode() ? -1 : 1;
+  // One is the other and more: a letter or digit after it puts it after.
+  auto alnum = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+  };
+  if (i == n && a.size() != b.size() && alnum((a.size() > n ? x : y)[n]) &&
+      (a.size() > n ? plainAfter(a) : plainAfter(b)))
+    return a.size() < b.size() ? -1 : 1;
+  return collator.compare(a, b);
 }
 
 QString SafeFileNamePart(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QCollator;
+
 // Texts and file names shared by the customer manual forms and their
 // document builders.
 
@@ -15,7 +17,13 @@ extern const QString kManualNotDefined;  // "NOT DEFINED"
 // trimmed; with lineBreaks, CR LF, CR, LF and TAB become blanks; a vertical
 // tab always does; runs of blanks become one; trimmed again; with
 // finalPeriod a period closes a text that does not end in ".", "?" or "!".
-QString CleanText(const QString &text, bool lineBreaks, bool finalPeriod);
+QString CleanText(QString text, bool lineBreaks, bool finalPeriod);
+
+// collator.compare(a, b), answered without the collator where the texts
+// first differ in a digit after the same plain ASCII characters, or where
+// one is the other and a letter or digit more (numbered names and
+// identifiers): there the collator orders them as those characters do.
+int CollatedCompare(const QCollator &collator, const QString &a, const QString &b);
 
 // A part of a file name that came from the repository or the user: the
 // characters no file name may hold, control characters and characters

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include "kvarntestrepo.h"
+#include "programlocale.h"
 
 namespace {
 
@@ -33,6 +36,26 @@ TEST(CleanText, FoldsBlanksAndAddsThePeriodAsAsked)
            Case{"a          b", true, false, "a b"},
        })
     EXPECT_EQ(CleanText(c.in, c.breaks, c.period), c.out) << c.in.toStdString();
+}
+
+// The shortcuts for texts that first differ in a digit, or where one is
+// the other and a letter or digit more, answer as the program locale's
+// collator does; every other pair is left to it.
+TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
+{
+  const QCollator collator(ProgramLocale());
+  const QString acute = QString(QChar(0x301));
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QStringList texts = {
+      "Atividade 00012 do processo", "Atividade 00013 do processo", "Atividade 00012", "Atividade 0001",
+      "1", "10", "2", "9", "09", "", "a1", "A2", "a2b", "a1" + acute, "a2" + acute, "é1", "é2", "e1", "E1",
+      "x 1", "x-1", "x1", "x10", "x1.", "a1\x01", "1" + emoji, "2" + emoji, "1 ", "1\t", "Ä1", "ä2", "ab",
+      "abc", "abC", "abc" + acute, "ab" + emoji, "123", "1234", "12a"};
+  for (const QString &a : texts)
+    for (const QString &b : texts) {
+      const int expected = collator.compare(a, b), got = CollatedCompare(collator, a, b);
+      EXPECT_EQ((expected > 0) - (expected < 0), (got > 0) - (got < 0)) << a.toStdString() << " | " << b.toStdString();
+    }
 }
 
 // The hierarchy at every depth: the names and descriptions of the process,
@@ -195,10 +218,11 @@ TEST_P(KvarnData, ActivitiesComeIdentifiedFirstWithPositionsAndSystems)
   Flow("pa", "a2");
   Flow("pa", "a2");  // a position connected twice is listed twice
   Flow("sy", "a2");
+  Flow("pb", "za");  // the object's, so both of its occurrences show it
   const kKvarnManualData d = Load("PM");
   EXPECT_EQ(FlowLines(d), (QStringList{"Atividade : Sem número: Faz algo.", "Atividade 10: Conferir.",
                                        "Atividade 2: Registrar (Analista / Analista / Gerente) [ERP central].",
-                                       "Atividade: alfa.", "Atividade: alfa.", "Atividade: Beta."}));
+                                       "Atividade: alfa (Gerente).", "Atividade: alfa (Gerente).", "Atividade: Beta."}));
   ASSERT_EQ(d.Activities.size(), 6u);
   EXPECT_EQ(d.Activities[2].Identifier, " 2");
   EXPECT_EQ(d.Activities[3].Identifier, QString());
@@ -303,6 +327,15 @@ TEST_P(KvarnData, FlowNeighboursAreToldAsText)
          flow(m, "A", "E");
        },
        {"Atividade: Repetir.", "Evento: Fim {FIM}: Acabou.", "Evento: Fim {FIM}: Acabou."}},
+      {"neighbours of one name in the order of their occurrences, whatever the connectors' order",
+       [&](const QString &m) {
+         act(m, "A", "Encerrar");
+         ev(m, "E2", "Fim", "Segundo");
+         ev(m, "E1", "Fim", "Primeiro");
+         flow(m, "A", "E2");
+         flow(m, "A", "E1");
+       },
+       {"Atividade: Encerrar.", "Evento: Fim {FIM}: Primeiro.", "Evento: Fim {FIM}: Segundo."}},
       {"processes, then operators, then events on each side",
        [&](const QString &m) {
          act(m, "A", "Centro");
