@@ -42,16 +42,6 @@ QString TextOf(const kAdoRowReader &r, int i)
   return text;
 }
 
-// The same for a long text column, taken once: MariaDB hands its long
-// texts over as bytes, which TextAt does not take.
-QString LongTextOf(const kAdoRowReader &r, int i)
-{
-  const QVariant v = r.Field(i);
-  if (v.metaType().id() == QMetaType::QByteArray)
-    return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
-  return v.toString();
-}
-
 int IntOf(const kAdoRowReader &r, int i)
 {
   qint64 value = 0;
@@ -136,12 +126,12 @@ const kKvarnManualLoader::ModelRows &kKvarnManualLoader::Model(const QString &mo
     if (r.Field(0).toInt() == 0) {
       m.found = true;
       m.name = TextOf(r, 1);
-      m.description = LongTextOf(r, 2);
+      m.description = TextOf(r, 2);
       m.level = r.Field(3).toInt();
       m.parentId = TextOf(r, 4);
     } else if (m.owners++ == 0) {
       m.ownerName = TextOf(r, 1);
-      m.ownerDescription = LongTextOf(r, 2);
+      m.ownerDescription = TextOf(r, 2);
       for (int i = 0; i < 5; ++i)
         m.control[i] = TextOf(r, 6 + i);
       m.allocationModelId = TextOf(r, 11);
@@ -270,7 +260,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   while (r.Next()) {
     const int list = r.Field(0).toInt();
     if (list >= 0 && list < 3)
-      rows[list].push_back({TextOf(r, 1), LongTextOf(r, 2)});
+      rows[list].push_back({TextOf(r, 1), TextOf(r, 2)});
   }
   if (!r.LastError().isEmpty())
     return;

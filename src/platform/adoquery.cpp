@@ -12,22 +12,29 @@
 #include "adotextcolumns_p.h"
 
 // MariaDB flags every text of a binary collation (the repository's exact
-// utf8mb4_bin) as binary, and QtSql then hands it over as bytes. The
-// repository's only true binaries are LONGBLOB columns, whose length does
-// not fit an int; every other string column is UTF-8 text.
+// utf8mb4_bin) as binary, and QtSql then hands it over as bytes. A CASE or
+// UNION over a text reads as MEDIUM_BLOB or LONG_BLOB. A text's length
+// counts 4 bytes a character, a binary's is 2^n-1, so a BLOB-kind column
+// is text unless its length is a binary's from MEDIUMBLOB up. A length of
+// 2^32-1 (LONGTEXT, LONGBLOB, a UNION over a MEDIUMTEXT) does not fit an
+// int and tells nothing: those stay bytes, as the repository's only true
+// binaries are LONGBLOB columns.
 std::vector<bool> AdoTextColumns(const QSqlDatabase &db, const QSqlRecord &record)
 {
   std::vector<bool> text(size_t(record.count()), false);
   if (db.driverName() != QLatin1String("QMYSQL"))
     return text;
-  constexpr int kVarchar = 15, kBlob = 252, kVarString = 253, kString = 254;
+  constexpr int kVarchar = 15, kTinyBlob = 249, kBlob = 252, kVarString = 253, kString = 254;
+  constexpr int kMediumBlobLength = 16777215;
   for (int i = 0; i < record.count(); ++i) {
     const QSqlField f = record.field(i);
     if (f.metaType().id() != QMetaType::QByteArray)
       continue;
     const int type = f.typeID();
+    const int length = f.length();
+    const bool blobKind = type >= kTinyBlob && type <= kBlob;
     text[size_t(i)] = type == kVarchar || type == kVarString || type == kString ||
-                      (type == kBlob && f.length() >= 0 && f.length() < 16777215);
+                      (blobKind && length >= 0 && (length < kMediumBlobLength || length % 4 == 0));
   }
   return text;
 }

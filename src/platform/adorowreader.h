@@ -12,7 +12,8 @@ class QSqlQuery;
 // read where it lies: for long reads that take every row once into records
 // of their own (exports), without the buffered copy kAdoQuery keeps for its
 // walk and record count. Field gives what kAdoQuery::Field gives for the
-// same row (MariaDB's texts of binary collation as texts).
+// same row (MariaDB's texts of binary collation, a CASE or UNION over one
+// included, as texts).
 class kAdoRowReader {
  public:
   explicit kAdoRowReader(kAdoConnection *connection);

@@ -145,4 +145,85 @@ TEST_P(AdoRowReader, DirectReadsGiveWhatFieldGives)
   }
 }
 
+// A long description read through a CASE and through a UNION ALL comes
+// through as the text it is, as the plain column does: MariaDB hands such
+// computed columns over as bytes, of a BLOB kind. A binary read the same
+// way stays its bytes.
+TEST_P(AdoRowReader, ComputedLongTextsArriveExactly)
+{
+  const bool maria = MariaDb();
+  const QString exact = maria ? QStringLiteral(" COLLATE utf8mb4_bin") : QString();
+  // Description as the repository makes it; Notes long enough on MariaDB
+  // for 70,000 characters.
+  Run(QStringLiteral("CREATE TABLE dbObject (ObjectID INTEGER NOT NULL PRIMARY KEY, Name VARCHAR(250)") + exact +
+      QStringLiteral(", Description TEXT(3900)") + exact + QStringLiteral(", Notes MEDIUMTEXT") + exact +
+      QStringLiteral(", BlobImage ") + (maria ? QStringLiteral("LONGBLOB") : QStringLiteral("BLOB")) +
+      QStringLiteral(")"));
+  // 70,000 characters, no emoji's pair cut.
+  const QString longText = QString::fromUtf8("ação 'é' \\ \"x\" \xF0\x9F\x98\x80 ab").repeated(3500);
+  const QByteArray binary("\x00\xFF\xC3(", 4);  // not UTF-8
+  const struct {
+    QString name;
+    QVariant description, notes;
+  } rows[] = {
+      {QStringLiteral("vazio"), QString(""), QString("")},
+      {QStringLiteral("nulo"), QVariant(), QVariant()},
+      {QString::fromUtf8("Aprovação d'O \\"), QString::fromUtf8("Descrição com 'aspas' e \\ barra"),
+       QString::fromUtf8("Nota: 'ü' \\n")},
+      {QStringLiteral("longo"), longText.left(3900), longText},
+  };
+  int id = 0;
+  for (const auto &row : rows)
+    Run(QStringLiteral("INSERT INTO dbObject VALUES (?, ?, ?, ?, ?)"),
+        {++id, row.name, row.description, row.notes, binary});
+
+  const auto expectText = [](const kAdoRowReader &reader, int column, const QVariant &wanted) {
+    SCOPED_TRACE(testing::Message() << "column " << column);
+    QString text = QStringLiteral("untouched");
+    ASSERT_TRUE(reader.TextAt(column, text));
+    EXPECT_EQ(text.isNull(), wanted.isNull());
+    EXPECT_TRUE(text == wanted.toString()) << text.size() << " characters, " << wanted.toString().size() << " wanted";
+    ExpectSameAsField(reader, column);
+  };
+
+  kAdoRowReader reader(&connection);
+  ASSERT_TRUE(reader.Open(QStringLiteral("SELECT ObjectID, Description, CASE WHEN ObjectID > ? THEN Description ELSE "
+                                         "Name END, CASE WHEN ObjectID > ? THEN Notes END, CASE WHEN ObjectID > ? "
+                                         "THEN BlobImage END FROM dbObject ORDER BY ObjectID"),
+                          {0, 0, 0}))
+      << reader.LastError().toStdString();
+  int read = 0;
+  while (reader.Next()) {
+    ASSERT_LT(read, id);
+    const auto &row = rows[read++];
+    SCOPED_TRACE(row.name.toStdString());
+    expectText(reader, 1, row.description);
+    expectText(reader, 2, row.description);
+    expectText(reader, 3, row.notes);
+    QString text;
+    EXPECT_FALSE(reader.TextAt(4, text));
+    EXPECT_EQ(reader.Field(4).toByteArray(), binary);
+    ExpectSameAsField(reader, 4);
+  }
+  EXPECT_EQ(read, id);
+  EXPECT_TRUE(reader.LastError().isEmpty()) << reader.LastError().toStdString();
+
+  // Descriptions, then names, in one column.
+  ASSERT_TRUE(reader.Open(QStringLiteral("SELECT ObjectID, Description FROM dbObject WHERE ObjectID > ? UNION ALL "
+                                         "SELECT ObjectID + 100, Name FROM dbObject WHERE ObjectID > ? ORDER BY 1"),
+                          {0, 0}))
+      << reader.LastError().toStdString();
+  read = 0;
+  while (reader.Next()) {
+    ASSERT_LT(read, 2 * id);
+    const auto &row = rows[read % id];
+    SCOPED_TRACE(row.name.toStdString());
+    expectText(reader, 1, read < id ? row.description : QVariant(row.name));
+    ++read;
+  }
+  EXPECT_EQ(read, 2 * id);
+  EXPECT_TRUE(reader.LastError().isEmpty()) << reader.LastError().toStdString();
+}
+
 }  // namespace
+
