@@ -1034,8 +1034,7 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
       !SpecObjectTextColumn(p_.MasterDataColumn) || !SpecObjectTextColumn(p_.ImpactColumn))
     return false;
   // Each type's columns, the others NULL in its rows. The rows are made
-  // distinct here as each table's own statement makes them (a computed
-  // long text does not come through MariaDB's driver).
+  // distinct here, per table, as each table's own statement makes them.
   const QString ofIndicator = QStringLiteral("CASE WHEN A.ObjectType = %1 THEN %2 END").arg(indicator);
   const QString sql =
       QStringLiteral("SELECT A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the query units (adoquery, adorowreader): not a public interface.
+// Shared by the units that read rows (adoquery, adorowreader, the report
+// viewer's connection) so they judge texts alike: not a public interface.
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <vector>

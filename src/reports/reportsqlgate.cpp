@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include "adotextcolumns_p.h"
 #include "kclassadonative.h"
 #include "sqlreadgate.h"
 
@@ -91,22 +92,6 @@ int StopPastDeadline(void *data)
 // MariaDB's "max_statement_time exceeded".
 constexpr const char *kMariaDbStatementTimeout = "1969";
 
-// MariaDB hands texts of a binary collation (the repository's utf8mb4_bin)
-// over as bytes; only LONGBLOB columns are real binaries.
-std::vector<bool> BinaryCollationTexts(const QSqlDatabase &db, const QSqlRecord &record)
-{
-  std::vector<bool> texts(std::size_t(record.count()), false);
-  if (db.driverName() != QLatin1String("QMYSQL"))
-    return texts;
-  for (int i = 0; i < record.count(); ++i) {
-    const QSqlField field = record.field(i);
-    const int type = field.typeID();  // 15 varchar, 252 blob/text, 253 var string, 254 string
-    texts[std::size_t(i)] = field.metaType().id() == QMetaType::QByteArray &&
-                            (type == 15 || type == 253 || type == 254 ||
-                             (type == 252 && field.length() >= 0 && field.length() < 16777215));
-  }
-  return texts;
-}
 
 }  // namespace
 
@@ -258,7 +243,7 @@ bool kReportConnection::Run(const QString &statement, kReportResult &result, QSt
     bool ok = q.exec(single);
     if (ok) {
       const QSqlRecord record = q.record();
-      const std::vector<bool> texts = BinaryCollationTexts(db, record);
+      const std::vector<bool> texts = AdoTextColumns(db, record);
       // The password column never reaches the grid, whatever the select list.
       QList<int> kept;
       for (int i = 0; i < record.count(); ++i)

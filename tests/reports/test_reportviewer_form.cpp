@@ -247,6 +247,32 @@ TEST_P(ReportViewer, NoHostileStatementShowsAHashReachesOutsideOrWrites)
     direct.exec(QStringLiteral("DROP VIEW ") + v);
 }
 
+// A text worked on by the statement (a CASE, a UNION) reaches the grid as
+// text on every kind of repository, never as "(BLOB)".
+TEST_P(ReportViewer, ComputedTextsArriveAsTexts)
+{
+  kReportConnection connection;
+  QString error;
+  ASSERT_TRUE(connection.OpenFrom(repo.connection.Database(), error)) << error.toStdString();
+  const QString group = " FROM dbObject WHERE GroupID = '" + G + "'";
+  const QString statements[] = {
+      "SELECT Name, CASE WHEN ObjectType = 11 THEN Description ELSE Name END AS D" + group + " ORDER BY Name",
+      "SELECT Name, Description AS D" + group + " AND ObjectType = 11 UNION ALL SELECT Name, Name" + group +
+          " AND ObjectType <> 11 ORDER BY 1",
+  };
+  for (const QString &statement : statements) {
+    kReportResult result;
+    ASSERT_TRUE(connection.Run(statement, result, error)) << error.toStdString();
+    ASSERT_EQ(result.RecordCount(), 3) << statement.toStdString();
+    const QStringList expected = {"linha um\r\nlinha dois", "Beta", "Gama"};
+    for (int r = 0; r < 3; ++r) {
+      const QVariant v = result.Value(r, 1);
+      EXPECT_EQ(v.metaType().id(), QMetaType::QString) << statement.toStdString();
+      EXPECT_EQ(v.toString(), expected[r]) << statement.toStdString();
+    }
+  }
+}
+
 TEST_P(ReportViewer, ResultsStopAtTheRowCapWithAMessage)
 {
   zorvtest::MessageLog().clear();
