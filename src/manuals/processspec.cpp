@@ -101,7 +101,7 @@ bool SpecNameLess(const QString &a, const QString &b)
     locale = ProgramLocale();
     collator = QCollator(locale);
   }
-  const int c = collator.compare(a, b);
+  const int c = CollatedCompare(collator, a, b);
   return c != 0 ? c < 0 : QString::compare(a, b) < 0;
 }
 
@@ -314,6 +314,14 @@ void kSpecTable::AddRow(const QStringList &cells)
   const int n = std::max(ColumnCount(), 1);
   for (int i = 0; i < n; ++i)
     CellTexts << (i < cells.size() ? cells.at(i) : QString());
+}
+
+void kSpecTable::AddRow(std::initializer_list<QString> cells)
+{
+  const int n = std::max(ColumnCount(), 1);
+  const QString *cell = cells.begin();
+  for (int i = 0; i < n; ++i)
+    CellTexts << (size_t(i) < cells.size() ? cell[i] : QString());
 }
 
 int kSpecTable::RowCount() const

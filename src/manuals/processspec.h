@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "adoquery.h"
@@ -159,6 +160,8 @@ struct kSpecTable {
   int ColumnCount() const { return int(ColumnWidths.size()); }
   // A body row: the cells cut or padded with "" to the column count.
   void AddRow(const QStringList &cells);
+  // The same for cells written in place, without a list made for them.
+  void AddRow(std::initializer_list<QString> cells);
   int RowCount() const;
   // Clears the body; rows of the first cell's text and the placeholder in
   // every further column (3 columns without widths, 3 rows for 0 or less).

@@ -834,6 +834,8 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   // The same few system lists recur from GAP to GAP: each is sorted and
   // cleaned once.
   QHash<QString, QString> cells;
+  // A known GAP's cell is that of its model's names: kept by their place.
+  std::vector<QString> ofPlace(objects.names.size());
   const int total = int(rows.size());
   t.CellTexts.reserve(t.CellTexts.size() + 3 * rows.size());
   int counter = 0;
@@ -844,8 +846,17 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     QStringList names;
     if (!systemsKnown) {
     } else if (r.known) {
-      if (r.names >= 0)
-        names = objects.names[size_t(r.names)].dimension.List();
+      if (r.names >= 0) {
+        QString &known = ofPlace[size_t(r.names)];
+        if (known.isNull()) {
+          names = objects.names[size_t(r.names)].dimension.List();
+          RemoveRepeats(names);
+          SpecSortNames(names);
+          known = OrEmpty(SpecCleanName(names.join(QStringLiteral(", "))));
+        }
+        t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), known});
+        continue;
+      }
     } else {
       for (const QString &model : r.fads)
         names << (read.contains(model) ? objects.Of(model).dimension.List() : unreadSystems.value(model));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -7,6 +8,7 @@
 #include "kclassmsword.h"
 #include "processspec.h"
 #include "processspectestrepo.h"
+#include "programlocale.h"
 #include "testsupport.h"
 
 namespace {
@@ -128,6 +130,11 @@ TEST(ProcessSpecTable, EmptyRowsFillEveryColumn)
   EXPECT_EQ(bare.CellTexts, QStringList({"x", "-", "-", "x", "-", "-", "x", "-", "-"}));
   EXPECT_EQ(t.ColumnWidths, QStringList({"40", "30"}));
   EXPECT_EQ(t.Level, 2);
+  // Cells written in place and from a list are cut alike to the columns.
+  t.CellTexts.clear();
+  t.AddRow({"a", "b", "c"});
+  t.AddRow(QStringList({"d", "e", "f"}));
+  EXPECT_EQ(t.CellTexts, QStringList({"a", "b", "d", "e"}));
 }
 
 TEST(ProcessSpecTexts, OnlyObjectTextColumnsAreNamed)
@@ -144,6 +151,21 @@ TEST(ProcessSpecTexts, NamesSortAsUsersReadThem)
   QStringList names = {"beta", "Ágata", "alfa", "Zeta", "Beta"};
   SpecSortNames(names);
   EXPECT_EQ(names, QStringList({"Ágata", "alfa", "beta", "Beta", "Zeta"}));
+}
+
+TEST(ProcessSpecTexts, NumberedNamesSortAsTheCollatorSortsThem)
+{
+  QCollator collator(ProgramLocale());
+  const auto collated = [&](const QString &a, const QString &b) {
+    const int c = collator.compare(a, b);
+    return c != 0 ? c < 0 : QString::compare(a, b) < 0;
+  };
+  const QStringList names = {"GAP 00010 da atividade", "GAP 00009 da atividade", "GAP 1", "GAP 10", "GAP 1a",
+                             "GAP 1-", "GAP 1 ", "GAP 2é", "GAP 2e", "GAP 2", "gap 2", "GAP 1A", "GAP ½", "GAP 1.5",
+                             "Área 3", "Area 3", "Área 10", "", "9", "10"};
+  for (const QString &a : names)
+    for (const QString &b : names)
+      EXPECT_EQ(SpecNameLess(a, b), collated(a, b)) << a.toStdString() << " < " << b.toStdString();
 }
 
 // --- Writers -------------------------------------------------------------------------------------------------------
