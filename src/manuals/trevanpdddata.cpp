@@ -835,6 +835,17 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
   // cleaned once.
   QHash<QString, QString> cells;
   // A known GAP's cell is that of its model's names: kept by their place.
+  const auto cellOf = [&](QStringList names) {
+    RemoveRepeats(names);
+    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
+    auto it = cells.constFind(key);
+    if (it == cells.cend()) {
+      SpecSortNames(names);
+      it = cells.insert(key, OrEmpty(SpecCleanName(names.join(QStringLiteral(", ")))));
+    }
+    return *it;
+  };
+  // A known GAP's cell is that of its model's names: kept by their place.
   std::vector<QString> ofPlace(objects.names.size());
   const int total = int(rows.size());
   t.CellTexts.reserve(t.CellTexts.size() + 3 * rows.size());
@@ -843,32 +854,23 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     if (r.name.isEmpty())
       continue;
     ++counter;
-    QStringList names;
+    QString cell;
     if (!systemsKnown) {
+      cell = cellOf({});
+    } else if (r.known && r.names >= 0) {
+      QString &known = ofPlace[size_t(r.names)];
+      if (known.isNull())
+        known = cellOf(objects.names[size_t(r.names)].dimension.List());
+      cell = known;
     } else if (r.known) {
-      if (r.names >= 0) {
-        QString &known = ofPlace[size_t(r.names)];
-        if (known.isNull()) {
-          names = objects.names[size_t(r.names)].dimension.List();
-          RemoveRepeats(names);
-          SpecSortNames(names);
-          known = OrEmpty(SpecCleanName(names.join(QStringLiteral(", "))));
-        }
-        t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), known});
-        continue;
-      }
+      cell = cellOf({});
     } else {
+      QStringList names;
       for (const QString &model : r.fads)
         names << (read.contains(model) ? objects.Of(model).dimension.List() : unreadSystems.value(model));
+      cell = cellOf(std::move(names));
     }
-    RemoveRepeats(names);
-    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
-    auto it = cells.constFind(key);
-    if (it == cells.cend()) {
-      SpecSortNames(names);
-      it = cells.insert(key, OrEmpty(SpecCleanName(names.join(QStringLiteral(", ")))));
-    }
-    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), *it});
+    t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), cell});
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QCollator>
 #include <QDir>
@@ -166,6 +167,13 @@ TEST(ProcessSpecTexts, NumberedNamesSortAsTheCollatorSortsThem)
   for (const QString &a : names)
     for (const QString &b : names)
       EXPECT_EQ(SpecNameLess(a, b), collated(a, b)) << a.toStdString() << " < " << b.toStdString();
+  // A few names and many sort alike.
+  for (const QStringList &list : {names.mid(0, 12), names + names.mid(0, 6)}) {
+    QStringList sorted = list, expected = list;
+    SpecSortNames(sorted);
+    std::stable_sort(expected.begin(), expected.end(), collated);
+    EXPECT_EQ(sorted, expected);
+  }
 }
 
 // --- Writers -------------------------------------------------------------------------------------------------------
