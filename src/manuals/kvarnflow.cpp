@@ -27,21 +27,6 @@ bool IsFlowObject(int t)
          IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
 }
 
-// A text column of the current row, as Field(i).toString() gives it.
-QString TextOf(const kAdoRowReader &r, int i)
-{
-  QString text;
-  if (!r.TextAt(i, text))
-    text = r.Field(i).toString();
-  return text;
-}
-
-int IntOf(const kAdoRowReader &r, int i)
-{
-  qint64 value = 0;
-  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
-}
-
 // The occurrences' read, its condition to follow.
 QString OccurrenceRead(const kAdoQuery &query)
 {
@@ -56,6 +41,20 @@ QString OccurrenceRead(const kAdoQuery &query)
 }
 
 }  // namespace
+
+QString KvarnTextOf(const kAdoRowReader &r, int i)
+{
+  QString text;
+  if (!r.TextAt(i, text))
+    text = r.Field(i).toString();
+  return text;
+}
+
+int KvarnIntOf(const kAdoRowReader &r, int i)
+{
+  qint64 value = 0;
+  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
+}
 
 QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns)
 {
@@ -114,27 +113,27 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   if (!r.Open(sql, values))
     return false;
   while (r.Next()) {
-    const int occ = Intern(TextOf(r, 0));
+    const int occ = Intern(KvarnTextOf(r, 0));
     Occ &o = occs_[size_t(occ)];
     if (o.exists)
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
     o.inModel = read != nullptr;
-    o.type = IntOf(r, 3);
+    o.type = KvarnIntOf(r, 3);
     o.texts = int(texts_.size());
     Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
     if (IsFlowObject(o.type)) {
       // Cleaned while the texts are at hand; the raw name orders them.
-      t.name = TextOf(r, 1);
+      t.name = KvarnTextOf(r, 1);
       t.cleanName = CleanText(t.name, true, false);
-      t.description = CleanText(TextOf(r, 2), true, true);
+      t.description = CleanText(KvarnTextOf(r, 2), true, true);
     }
     if (IsProcessKind(o.type) || IsOperatorKind(o.type))
-      t.typeName = CleanText(TextOf(r, 4), true, false);
+      t.typeName = CleanText(KvarnTextOf(r, 4), true, false);
     if (IsKvarnActivityType(o.type)) {
-      t.objectId = TextOf(r, 5);
-      t.identifier = TextOf(r, 6);
+      t.objectId = KvarnTextOf(r, 5);
+      t.identifier = KvarnTextOf(r, 6);
       o.identified = !r.IsNull(6);
     }
     if (read)
@@ -258,7 +257,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     return false;
   // One drawn elsewhere between two of the model's occurrences comes twice.
   while (r.Next())
-    AddEdge(TextOf(r, 0), TextOf(r, 1), TextOf(r, 2));
+    AddEdge(KvarnTextOf(r, 0), KvarnTextOf(r, 1), KvarnTextOf(r, 2));
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.

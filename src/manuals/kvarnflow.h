@@ -10,6 +10,12 @@
 #include "kvarnmanualdata.h"
 
 class QCollator;
+class kAdoRowReader;
+
+// A column of the current row as Field(i).toString() / toInt() give it,
+// without making the value where the reader can hand it over directly.
+QString KvarnTextOf(const kAdoRowReader &r, int i);
+int KvarnIntOf(const kAdoRowReader &r, int i);
 
 // The object types the manual lists as activities.
 bool IsKvarnActivityType(int objectType);

@@ -33,21 +33,6 @@ QString CodeList(const QList<int> &codes)
   return parts.join(QStringLiteral(", "));
 }
 
-// A text column of the current row, as Field(i).toString() gives it.
-QString TextOf(const kAdoRowReader &r, int i)
-{
-  QString text;
-  if (!r.TextAt(i, text))
-    text = r.Field(i).toString();
-  return text;
-}
-
-int IntOf(const kAdoRowReader &r, int i)
-{
-  qint64 value = 0;
-  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
-}
-
 // Ordering by name as users read it: the program locale's collator, then
 // the exact text, so equal-looking names keep one order on every database.
 struct NameOrder {
@@ -125,16 +110,16 @@ const kKvarnManualLoader::ModelRows &kKvarnManualLoader::Model(const QString &mo
   while (m.opened && r.Next()) {
     if (r.Field(0).toInt() == 0) {
       m.found = true;
-      m.name = TextOf(r, 1);
-      m.description = TextOf(r, 2);
+      m.name = KvarnTextOf(r, 1);
+      m.description = KvarnTextOf(r, 2);
       m.level = r.Field(3).toInt();
-      m.parentId = TextOf(r, 4);
+      m.parentId = KvarnTextOf(r, 4);
     } else if (m.owners++ == 0) {
-      m.ownerName = TextOf(r, 1);
-      m.ownerDescription = TextOf(r, 2);
+      m.ownerName = KvarnTextOf(r, 1);
+      m.ownerDescription = KvarnTextOf(r, 2);
       for (int i = 0; i < 5; ++i)
-        m.control[i] = TextOf(r, 6 + i);
-      m.allocationModelId = TextOf(r, 11);
+        m.control[i] = KvarnTextOf(r, 6 + i);
+      m.allocationModelId = KvarnTextOf(r, 11);
     }
   }
   if (!r.LastError().isEmpty())
@@ -260,7 +245,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   while (r.Next()) {
     const int list = r.Field(0).toInt();
     if (list >= 0 && list < 3)
-      rows[list].push_back({TextOf(r, 1), TextOf(r, 2)});
+      rows[list].push_back({KvarnTextOf(r, 1), KvarnTextOf(r, 2)});
   }
   if (!r.LastError().isEmpty())
     return;
@@ -376,9 +361,9 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                                 " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
     while (l.Next()) {
-      const int object = objects.Value(TextOf(l, 0));
+      const int object = objects.Value(KvarnTextOf(l, 0));
       if (object >= 0)
-        attached.push_back({object, IntOf(l, 1) == 21, TextOf(l, 2)});
+        attached.push_back({object, KvarnIntOf(l, 1) == 21, KvarnTextOf(l, 2)});
     }
     // Names the same to the last character tell the same, in any order.
     const NameOrder order(collator);
