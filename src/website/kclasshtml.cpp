@@ -191,9 +191,12 @@ bool kClassHTML::WriteBytes(const QString &text)
 
 bool kClassHTML::FlushWhenLong()
 {
-  // A long page leaves memory in pieces.
+  // A long page leaves memory in pieces; a piece not written fails the page.
   constexpr qsizetype kPiece = 1 << 18;
-  return out_.size() < kPiece || FlushOut();
+  if (out_.size() < kPiece || FlushOut())
+    return true;
+  failed_ = true;
+  return false;
 }
 
 bool kClassHTML::AppendLatin1Plain(const QString &text)
@@ -233,11 +236,7 @@ bool kClassHTML::WriteBufferedLine()
   // The line end is the same byte pair in either encoding.
   AppendText(buffered_);
   out_.append("\r\n", 2);
-  if (!FlushWhenLong()) {
-    failed_ = true;
-    return false;
-  }
-  return true;
+  return FlushWhenLong();
 }
 
 bool kClassHTML::WriteTextFile(const QString &path, const QString &text)
@@ -360,11 +359,7 @@ bool kClassHTML::WriteBodyPage(const QString &content)
   AppendText(QStringLiteral("</html>"));
   AppendText(sep_);
   out_.append("\r\n", 2);
-  if (!FlushWhenLong()) {
-    failed_ = true;
-    return false;
-  }
-  return true;
+  return FlushWhenLong();
 }
 
 bool kClassHTML::WriteText(const QString &text)

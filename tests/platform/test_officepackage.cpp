@@ -97,6 +97,15 @@ QByteArray RawZip(const QList<RawEntry> &entries)
   return out;
 }
 
+// A failed save left the file that was there, and no partial file beside it.
+void ExpectOnlyTheEarlierFile(const QString &target, const QString &dir)
+{
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 bool WriteBytes(const QString &path, const QByteArray &bytes)
 {
   QFile f(path);
@@ -241,10 +250,7 @@ TEST(OfficePackage, ASpooledPartLostBeforeTheSaveFailsItAndKeepsTheEarlierFile)
   ASSERT_TRUE(QFile::remove(kept->Path()));
   EXPECT_FALSE(w.Save(target, why));
   EXPECT_FALSE(why.isEmpty());
-  QFile f(target);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "earlier");
-  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
+  ExpectOnlyTheEarlierFile(target, dir);
 }
 
 TEST(OfficePackage, BadPackagesAreRefusedWithOnePortugueseLine)
@@ -637,8 +643,5 @@ TEST(OfficePackage, AProducedPartThatFailsFailsTheSaveAndKeepsTheEarlierFile)
   QString why;
   EXPECT_FALSE(w.Save(target, why));
   EXPECT_FALSE(why.isEmpty());
-  QFile f(target);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "earlier");
-  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
+  ExpectOnlyTheEarlierFile(target, dir);
 }
