@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "adobatchinsert.h"
 #include "adoquery.h"
@@ -36,7 +37,10 @@ namespace benchmanuals {
 
 // The honest limit of the manuals' readings: the same statements, each read
 // to its last row by a plain prepared QSqlQuery, every value taken as the
-// readers must take it to write them. The rows read; -1 with why.
+// readers must take it to write them. MariaDB's driver hands texts over as
+// UTF-8 bytes; a text the document shows is decoded, as the writers need
+// it, while keys (the repository names them ...ID...) are only compared
+// and stay bytes. The rows read; -1 with why.
 inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString, QVariantList>> &statements,
                            QString &why)
 {
@@ -54,12 +58,19 @@ inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString
       why = q.lastError().text();
       return -1;
     }
-    const int columns = q.record().count();
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    std::vector<bool> shown(size_t(columns), false);
+    for (int i = 0; i < columns; ++i)
+      shown[size_t(i)] = !record.fieldName(i).contains(QLatin1String("ID"));
     while (q.next()) {
       ++rows;
-      for (int i = 0; i < columns; ++i)
-      {
+      for (int i = 0; i < columns; ++i) {
         const QVariant value = q.value(i);
+        if (shown[size_t(i)] && value.metaType().id() == QMetaType::QByteArray) {
+          const QString text = QString::fromUtf8(value.toByteArray());
+          benchmark::DoNotOptimize(text);
+        }
         benchmark::DoNotOptimize(value);
       }
     }
