@@ -92,7 +92,6 @@ int StopPastDeadline(void *data)
 // MariaDB's "max_statement_time exceeded".
 constexpr const char *kMariaDbStatementTimeout = "1969";
 
-
 }  // namespace
 
 kReportConnection::kReportConnection()
