@@ -87,21 +87,14 @@ QString kMarivelLoader::OrEmpty(const QString &text) const { return SpecOrEmpty(
 
 QString kMarivelLoader::LoadHierarchy(const QString &sourceModelId, kMarivelData &d)
 {
-  // Four loads at most. A parent that is a model of the chain already (a
-  // loop in the parents) is no level above it: not found.
+  // A parent that is a model of the chain already (a loop in the parents)
+  // is no level above it: not found.
   kSpecModelData *levels[] = {&d.BpmnModel, &d.VacLevel3Model, &d.VacLevel2Model, &d.VacLevel1Model};
   const char *messages[] = {"Data for the BPMN model not found", "Data for the VAC model Level 3 not found",
                             "Data for the VAC model Level 2 not found", "Data for the VAC model Level 1 not found"};
-  QStringList chain;
-  QString id = sourceModelId;
-  for (int i = 0; i < 4; ++i) {
-    if (chain.contains(id) || !reader_.LoadModelData(id, *levels[i])) {
-      *levels[i] = kSpecModelData();
-      return QString::fromLatin1(messages[i]);
-    }
-    chain << id;
-    id = levels[i]->ModelIDParent;
-  }
+  const int loaded = reader_.LoadModelChain(sourceModelId, {std::begin(levels), std::end(levels)});
+  if (loaded < int(std::size(levels)))
+    return QString::fromLatin1(messages[loaded]);
   return QString();
 }
 

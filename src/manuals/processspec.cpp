@@ -143,51 +143,7 @@ bool kProcessSpecReader::Open(kAdoRowReader &reader, const QString &sql, const Q
 
 bool kProcessSpecReader::LoadModelData(const QString &modelId, kSpecModelData &data)
 {
-  data = kSpecModelData();
-  // "0" and other stand-ins of no model are not looked up.
-  if (modelId.size() < 2)
-    return false;
-  try {
-    kAdoQuery &q = lookup_;
-    if (!Open(q, QStringLiteral("SELECT ModelType, ModelLevel, Name, ModelIDParent FROM dbModel WHERE ModelID = ?"),
-              {BoundText(modelId)}) ||
-        q.Eof()) {
-      q.Close();
-      return false;
-    }
-    data.ModelID = modelId;
-    data.ModelType = quint8(q.Field(0).toInt());
-    data.ModelLevel = q.Field(1).toInt();
-    data.Name = SpecCleanName(VariantToText(q.Field(2)));
-    data.ModelIDParent = VariantToText(q.Field(3));
-    q.Close();
-    if (data.ModelIDParent.size() > 2) {
-      if (Open(q,
-               QStringLiteral("SELECT ObjectID, ObjectType, Name, Description, ModelIDAlloc FROM dbObject"
-                              " WHERE ModelIDChild = ?"),
-               {BoundText(modelId)}) &&
-          q.RecordCount() == 1) {
-        data.HasObject = true;
-        data.ObjectID = VariantToText(q.Field(0));
-        data.ObjectType = quint8(q.Field(1).toInt());
-        data.ObjectName = SpecCleanName(VariantToText(q.Field(2)));
-        const QString description = StrEnsureFinalPeriod(VariantToText(q.Field(3)));
-        data.Description = SpecOrEmpty(description, emptyText_);
-        data.ModelIDAlloc = VariantToText(q.Field(4));
-      }
-      q.Close();
-    }
-    if (!data.HasObject) {
-      data.ModelIDParent = data.ObjectID = data.ObjectName = data.Description = data.ModelIDAlloc =
-          QStringLiteral("0");
-      data.ObjectType = 0;
-    }
-    data.Found = true;
-    return true;
-  } catch (...) {
-    data.Found = false;
-    return false;
-  }
+  return LoadModelChain(modelId, {&data}) == 1;
 }
 
 int kProcessSpecReader::LoadModelChain(const QString &modelId, const std::vector<kSpecModelData *> &levels)

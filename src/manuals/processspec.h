@@ -94,10 +94,10 @@ class kProcessSpecReader {
  public:
   kProcessSpecReader(kAdoConnection *connection, QString emptyText);
 
-  // Fills data; its Found. An id under 2 characters runs no query. A model
-  // without a parent (id of 2 characters or fewer) or without exactly one
-  // detailing object gets the "0" object fields and parent, so loading
-  // that parent ends the chain.
+  // Fills data, as the chain of one level; its Found. An id under 2
+  // characters runs no query. A model without a parent (id of 2 characters
+  // or fewer) or without exactly one detailing object gets the "0" object
+  // fields and parent, so loading that parent ends the chain.
   bool LoadModelData(const QString &modelId, kSpecModelData &data);
   // The model and its parents into levels, as LoadModelData loads each
   // level from the parent of the one before, in two statements whatever the
