@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
+#include "programlocale.h"
 #include "zodov_functions_files.h"
 #include "zodov_functions_text.h"
 
@@ -81,6 +83,17 @@ int CollatedCompare(const QCollator &collator, const QString &a, const QString &
       (a.size() > n ? plainAfter(a) : plainAfter(b)))
     return a.size() < b.size() ? -1 : 1;
   return collator.compare(a, b);
+}
+
+const QCollator &ProgramCollator()
+{
+  thread_local QLocale locale;
+  thread_local std::optional<QCollator> collator;
+  if (!collator || locale != ProgramLocale()) {
+    locale = ProgramLocale();
+    collator.emplace(locale);
+  }
+  return *collator;
 }
 
 QString SafeFileNamePart(const QString &text)

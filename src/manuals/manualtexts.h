@@ -25,6 +25,11 @@ QString CleanText(QString text, bool lineBreaks, bool finalPeriod);
 // identifiers): there the collator orders them as those characters do.
 int CollatedCompare(const QCollator &collator, const QString &a, const QString &b);
 
+// The program locale's collator, made once a thread and again when the
+// locale changes: making one opens the locale's collation rules, which
+// costs more than ordering a short list.
+const QCollator &ProgramCollator();
+
 // A part of a file name that came from the repository or the user: the
 // characters no file name may hold, control characters and characters
 // beyond the basic plane become "-", and so do leading dots (no hidden file,

@@ -13,7 +13,6 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "manualtexts.h"
-#include "programlocale.h"
 #include "zodov_functions_text.h"
 
 using kdbrows::BoundText;
@@ -138,19 +137,6 @@ struct Placed {
   double x = 0, y = 0;
   int tag = 0;
 };
-
-// The program locale's collator, made once a thread: making one opens the
-// locale's collation rules, which costs more than ordering a short list.
-const QCollator &ProgramCollator()
-{
-  thread_local QLocale locale;
-  thread_local std::optional<QCollator> collator;
-  if (!collator || locale != ProgramLocale()) {
-    locale = ProgramLocale();
-    collator.emplace(locale);
-  }
-  return *collator;
-}
 
 class RowOrder {
  public:

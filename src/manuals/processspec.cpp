@@ -1,6 +1,5 @@
 #include "processspec.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,7 +11,6 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "manualtexts.h"
-#include "programlocale.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_system.h"
@@ -95,13 +93,7 @@ bool SpecObjectTextColumn(const QString &column)
 
 bool SpecNameLess(const QString &a, const QString &b)
 {
-  static thread_local QCollator collator;
-  static thread_local QLocale locale;
-  if (locale != ProgramLocale()) {
-    locale = ProgramLocale();
-    collator = QCollator(locale);
-  }
-  const int c = CollatedCompare(collator, a, b);
+  const int c = CollatedCompare(ProgramCollator(), a, b);
   return c != 0 ? c < 0 : QString::compare(a, b) < 0;
 }
 
