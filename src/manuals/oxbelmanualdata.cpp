@@ -751,6 +751,17 @@ bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &i
   return true;
 }
 
+void kOxbelQueries::KeepScope(const QString &modelId, const std::vector<QStringList> &rows)
+{
+  QStringList ids;
+  for (const QStringList &r : rows)
+    ids << r.at(0);
+  ids.removeDuplicates();
+  scopeModel_ = modelId;
+  scopeIds_ = ids;
+  scopeRead_ = true;
+}
+
 bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVariantList &values)
 {
   // Read once for the seven lists of one manual, not once per list; many
@@ -759,13 +770,7 @@ bool kOxbelQueries::AllocationScope(const QString &modelId, QString &scope, QVar
     std::vector<QStringList> rows;
     if (!Rows(AllocationIdsSql(true), {BoundText(modelId)}, rows))
       return false;
-    QStringList ids;
-    for (const QStringList &r : rows)
-      ids << r.at(0);
-    ids.removeDuplicates();
-    scopeModel_ = modelId;
-    scopeIds_ = ids;
-    scopeRead_ = true;
+    KeepScope(modelId, rows);
   }
   if (scopeIds_.isEmpty())
     return false;
@@ -1041,13 +1046,7 @@ kOxbelManualData kOxbelQueries::Load(const QString &modelId)
     own.insert(own.end(), {&objectives, &indicators});
   const bool ownRead = Read(own);
   if (ownRead) {
-    QStringList ids;
-    for (const QStringList &r : allocations.rows)
-      ids << r.at(0);
-    ids.removeDuplicates();
-    scopeModel_ = modelId;
-    scopeIds_ = ids;
-    scopeRead_ = true;
+    KeepScope(modelId, allocations.rows);
     NamedRows(lanes.rows, d.LaneUnits, unused1);
     NamedRows(links.rows, d.LinkEvents, unused1);
     if (targets) {

@@ -145,6 +145,8 @@ class kOxbelQueries {
 
   bool DetailedActivities(const QString &modelId, bool horizontal, QStringList &names, QStringList &steps);
   bool AllocationScope(const QString &modelId, QString &scope, QVariantList &values);
+  // The sub-process's allocation models kept from the rows of their ids.
+  void KeepScope(const QString &modelId, const std::vector<QStringList> &rows);
   // The model, its parent and grandparent kept, as far as found, and its
   // first owner with its control texts (as LoadControlTexts gives them),
   // by one statement; false, texts untouched, where the model was known
