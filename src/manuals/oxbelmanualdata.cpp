@@ -123,9 +123,8 @@ class Cells {
 };
 
 // How rows are ordered: text columns by the program locale's collator,
-// then by the exact text; numeric columns as numbers; exact columns (ids,
-// which only group rows) by the exact text alone.
-enum class By { Collation, Number, Exact };
+// then by the exact text; numeric columns as numbers.
+enum class By { Collation, Number };
 struct SortKey {
   int column;
   By by = By::Collation;
@@ -165,8 +164,6 @@ class RowOrder {
         if (slot[k] >= 0) {
           const double x = numbers[a * numeric + size_t(slot[k])], y = numbers[b * numeric + size_t(slot[k])];
           c = x < y ? -1 : (y < x ? 1 : 0);
-        } else if (keys[k].by == By::Exact) {
-          c = QString::compare(rows[a].at(keys[k].column), rows[b].at(keys[k].column));
         } else {
           c = CompareTexts(rows[a].at(keys[k].column), rows[b].at(keys[k].column));
         }
