@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <algorithm>
+
 class QCollator;
 
 // Texts and file names shared by the customer manual forms and their
@@ -29,6 +31,21 @@ int CollatedCompare(const QCollator &collator, const QString &a, const QString &
 // locale changes: making one opens the locale's collation rules, which
 // costs more than ordering a short list.
 const QCollator &ProgramCollator();
+
+// A stable sort by less. The few elements of a short range are put in place
+// one by one, sparing the buffer std::stable_sort takes; each stays after
+// its equals, as there.
+template <typename It, typename Less>
+void SmallStableSort(It first, It last, Less less)
+{
+  if (last - first > 16) {
+    std::stable_sort(first, last, less);
+    return;
+  }
+  for (It i = first + (first == last ? 0 : 1); i < last; ++i)
+    for (It j = i; j > first && less(*j, *(j - 1)); --j)
+      std::iter_swap(j, j - 1);
+}
 
 // A part of a file name that came from the repository or the user: the
 // characters no file name may hold, control characters and characters

@@ -195,13 +195,7 @@ class RowOrder {
         c = CompareTexts(a.name, b.name);
       return c < 0;
     };
-    if (end - begin > 16) {
-      std::stable_sort(begin, end, less);
-      return;
-    }
-    for (It i = begin + (begin == end ? 0 : 1); i < end; ++i)
-      for (It j = i; j > begin && less(*j, *(j - 1)); --j)
-        std::iter_swap(j, j - 1);
+    SmallStableSort(begin, end, less);
   }
   int CompareTexts(const QString &a, const QString &b) const
   {
@@ -214,15 +208,6 @@ class RowOrder {
  private:
   const QCollator &collator_;
 };
-
-// Identifier, then left to right with a horizontal lane, else top to
-// bottom, then name; the rows' columns are name, identifier, X, Y.
-std::vector<SortKey> ActivityOrder(bool horizontal, int nameColumn, int identifierColumn, int xColumn, int yColumn)
-{
-  if (horizontal)
-    return {{identifierColumn}, {xColumn, By::Number}, {yColumn, By::Number}, {nameColumn}};
-  return {{identifierColumn}, {yColumn, By::Number}, {xColumn, By::Number}, {nameColumn}};
-}
 
 QString AsciiUpper(const QString &text)
 {
@@ -522,17 +507,22 @@ bool kOxbelQueries::GetFlowActivities(const QString &modelId, QStringList &names
 {
   ClearAll(names, descriptions);
   const bool horizontal = HasOccurrenceOfType(modelId, kHorizontalLane);
-  std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.Identifier,"
-                           " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
-                QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes + QLatin1Char(')'),
-            {BoundText(modelId)}, rows))
+  // Each activity tagged with its description's place among those read.
+  std::vector<Placed> activities;
+  QStringList read;
+  if (!ForEachRow(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.Identifier,"
+                                 " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
+                      kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+                      QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes + QLatin1Char(')'),
+                  {BoundText(modelId)}, [&](Cells &c) {
+                    activities.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4), int(read.size())});
+                    read << c.Text(1);
+                  }))
     return false;
-  RowOrder().Sort(rows, ActivityOrder(horizontal, 0, 2, 3, 4));
-  for (const QStringList &r : rows) {
-    names << Clean(r.at(0));
-    descriptions << Clean(r.at(1), true);
+  RowOrder().SortPlaced(activities.begin(), activities.end(), horizontal);
+  for (const Placed &a : activities) {
+    names << Clean(a.name);
+    descriptions << Clean(read.at(a.tag), true);
   }
   return true;
 }

@@ -97,22 +97,7 @@ bool SpecNameLess(const QString &a, const QString &b)
   return c != 0 ? c < 0 : QString::compare(a, b) < 0;
 }
 
-void SpecSortNames(QStringList &names)
-{
-  // The few names of a cell are put in place one by one, sparing the
-  // buffer a stable sort takes; each stays after its equals, as there.
-  if (names.size() > 16) {
-    std::stable_sort(names.begin(), names.end(), SpecNameLess);
-    return;
-  }
-  for (qsizetype i = 1; i < names.size(); ++i) {
-    qsizetype j = i;
-    while (j > 0 && SpecNameLess(names.at(i), names.at(j - 1)))
-      --j;
-    if (j != i)
-      names.move(i, j);
-  }
-}
+void SpecSortNames(QStringList &names) { SmallStableSort(names.begin(), names.end(), SpecNameLess); }
 
 // --- Reader --------------------------------------------------------------------------------------------------------
 
