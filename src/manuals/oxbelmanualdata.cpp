@@ -224,6 +224,29 @@ void ClearAll(Lists &...lists)
   (lists.clear(), ...);
 }
 
+// The owner's ten control texts' columns, each named after the prefix.
+QString ControlTextColumns(const QString &prefix)
+{
+  QString columns;
+  for (int i = 1; i <= 10; ++i)
+    columns += (i > 1 ? QStringLiteral(", ") : QString()) + prefix +
+               QStringLiteral("FreeText%1").arg(i, 2, 10, QLatin1Char('0'));
+  return columns;
+}
+
+// The control texts from the row's columns from first on, as read: line
+// breaks stay, and a text of blanks is shown as it is; an empty one is
+// "Não se aplica". Without a row all ten are.
+QStringList ControlTextsFrom(const QStringList *row, int first)
+{
+  QStringList texts(10, kOxbelNotApplicable);
+  if (row)
+    for (int i = 0; i < 10; ++i)
+      if (!row->at(first + i).isEmpty())
+        texts[i] = row->at(first + i);
+  return texts;
+}
+
 }  // namespace
 
 kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology, QString nameNotFound)
@@ -336,9 +359,9 @@ bool kOxbelQueries::ReadHead(const QString &modelId, QStringList &controlTexts)
   // by one statement; a level it does not find is left to ReadModel.
   std::vector<QStringList> rows;
   if (!Rows(QStringLiteral("SELECT m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
-                           " g.ModelIDParent, o.ObjectID, o.FreeText01, o.FreeText02, o.FreeText03, o.FreeText04,"
-                           " o.FreeText05, o.FreeText06, o.FreeText07, o.FreeText08, o.FreeText09, o.FreeText10"
-                           " FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
+                           " g.ModelIDParent, o.ObjectID, ") +
+                ControlTextColumns(QStringLiteral("o.")) +
+                QStringLiteral(" FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
                            " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent"
                            " LEFT JOIN dbObject o ON o.ModelIDChild = m.ModelID WHERE m.ModelID = ? ORDER BY o.ObjectID"),
             {BoundText(modelId)}, rows) ||
@@ -353,13 +376,10 @@ bool kOxbelQueries::ReadHead(const QString &modelId, QStringList &controlTexts)
     if (!r.at(5).isEmpty())
       models_.insert(r.at(4), {r.at(6), r.at(7)});
   }
-  controlTexts = QStringList(10, kOxbelNotApplicable);
-  if (r.at(8).isEmpty())
-    return true;
-  owners_.insert(modelId, r.at(8));
-  for (int i = 0; i < 10; ++i)
-    if (!r.at(9 + i).isEmpty())
-      controlTexts[i] = r.at(9 + i);
+  const bool owned = !r.at(8).isEmpty();
+  if (owned)
+    owners_.insert(modelId, r.at(8));
+  controlTexts = ControlTextsFrom(owned ? &r : nullptr, 9);
   return true;
 }
 
@@ -977,33 +997,25 @@ bool kOxbelQueries::GetOwnerTargetsWithFreeTexts(const QString &modelId, int obj
 
 QStringList kOxbelQueries::LoadControlTexts(const QString &modelId)
 {
-  QStringList texts;
-  for (int i = 0; i < 10; ++i)
-    texts << kOxbelNotApplicable;
-  const QString columns = QStringLiteral("FreeText01, FreeText02, FreeText03, FreeText04, FreeText05, FreeText06,"
-                                         " FreeText07, FreeText08, FreeText09, FreeText10");
+  const QString columns = ControlTextColumns(QString());
   std::vector<QStringList> rows;
   int first = 0;
   if (owners_.contains(modelId)) {
     if (!Rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM dbObject WHERE ObjectID = ?"),
               {BoundText(owners_.value(modelId))}, rows) ||
         rows.empty())
-      return texts;
+      return ControlTextsFrom(nullptr, 0);
   } else {
     // The owner found with its texts: the first by id, as GetOwnerObjectId finds it.
     if (!Rows(QStringLiteral("SELECT ObjectID, ") + columns +
                   QStringLiteral(" FROM dbObject WHERE ModelIDChild = ? ORDER BY ObjectID"),
               {BoundText(modelId)}, rows) ||
         rows.empty())
-      return texts;
+      return ControlTextsFrom(nullptr, 0);
     owners_.insert(modelId, rows.front().at(0));
     first = 1;
   }
-  // As read: line breaks stay, and a text of blanks is shown as it is.
-  for (int i = 0; i < 10; ++i)
-    if (!rows.front().at(first + i).isEmpty())
-      texts[i] = rows.front().at(first + i);
-  return texts;
+  return ControlTextsFrom(&rows.front(), first);
 }
 
 kOxbelManualData kOxbelQueries::Load(const QString &modelId)
