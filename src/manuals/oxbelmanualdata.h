@@ -170,7 +170,7 @@ class kOxbelQueries {
   bool scopeRead_ = false;
 };
 
-// Reads everything the manual shows, in the order the document needs it.
+// Everything the manual shows of the model: queries.Load(modelId).
 kOxbelManualData LoadOxbelManualData(kOxbelQueries &queries, const QString &modelId);
 
 // The control texts' stand-in.
