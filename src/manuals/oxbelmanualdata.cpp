@@ -468,14 +468,18 @@ kOxbelQueries::Part kOxbelQueries::LaneUnitsPart(const QString &modelId)
                         {BoundText(modelId)});
 }
 
-bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions)
+bool kOxbelQueries::NamedList(Part part, QStringList &names, QStringList &descriptions)
 {
   ClearAll(names, descriptions);
-  Part part = LaneUnitsPart(modelId);
   if (!Read({&part}))
     return false;
   NamedRows(part.rows, names, descriptions);
   return true;
+}
+
+bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QStringList &descriptions)
+{
+  return NamedList(LaneUnitsPart(modelId), names, descriptions);
 }
 
 kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId)
@@ -487,12 +491,7 @@ kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId)
 
 bool kOxbelQueries::GetLinkEvents(const QString &modelId, QStringList &names, QStringList &descriptions)
 {
-  ClearAll(names, descriptions);
-  Part part = LinkEventsPart(modelId);
-  if (!Read({&part}))
-    return false;
-  NamedRows(part.rows, names, descriptions);
-  return true;
+  return NamedList(LinkEventsPart(modelId), names, descriptions);
 }
 
 kOxbelQueries::Part kOxbelQueries::ModelObjectsPart(const QString &modelId, int objectType)

@@ -130,6 +130,8 @@ class kOxbelQueries {
   // The read rows ordered and cleaned into the lists (appended to them,
   // except NamedRows and TimerRows, which clear them first).
   static void NamedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions);
+  // The part read alone into the lists, as NamedRows orders them.
+  bool NamedList(Part part, QStringList &names, QStringList &descriptions);
   void ModelObjectRows(std::vector<QStringList> &rows, int objectType, QStringList &names,
                        QStringList &descriptions) const;
   void TimerRows(std::vector<QStringList> &rows, QStringList &texts, QStringList &freeTexts2,
