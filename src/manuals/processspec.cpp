@@ -257,19 +257,26 @@ void kSpecTable::SetColumns(const std::vector<kSpecColumn> &columns, int level)
   Level = level;
 }
 
+namespace {
+
+// The count cells cut or padded with "" to the columns (one at least).
+void AddCells(QStringList &texts, int columns, const QString *cells, size_t count)
+{
+  const int n = std::max(columns, 1);
+  for (int i = 0; i < n; ++i)
+    texts << (size_t(i) < count ? cells[i] : QString());
+}
+
+}  // namespace
+
 void kSpecTable::AddRow(const QStringList &cells)
 {
-  const int n = std::max(ColumnCount(), 1);
-  for (int i = 0; i < n; ++i)
-    CellTexts << (i < cells.size() ? cells.at(i) : QString());
+  AddCells(CellTexts, ColumnCount(), cells.constData(), size_t(cells.size()));
 }
 
 void kSpecTable::AddRow(std::initializer_list<QString> cells)
 {
-  const int n = std::max(ColumnCount(), 1);
-  const QString *cell = cells.begin();
-  for (int i = 0; i < n; ++i)
-    CellTexts << (size_t(i) < cells.size() ? cell[i] : QString());
+  AddCells(CellTexts, ColumnCount(), cells.begin(), cells.size());
 }
 
 int kSpecTable::RowCount() const
