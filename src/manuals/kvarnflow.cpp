@@ -74,8 +74,9 @@ bool IsKvarnActivityType(int t)
 QStringView kKvarnTextIndex::Add(QStringView text, int value)
 {
   constexpr qsizetype kBlock = 32768;
-  if (text.size() > left_) {
-    // A new block; a text longer than a block gets one of its own.
+  if (blocks_.empty() || text.size() > left_) {
+    // A new block (also for an empty first text: it needs one to point
+    // into); a text longer than a block gets one of its own.
     left_ = std::max(kBlock, text.size());
     blocks_.push_back({std::make_unique<char16_t[]>(size_t(left_)), 0});
   }

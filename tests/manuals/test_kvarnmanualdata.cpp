@@ -2,6 +2,7 @@
 
 #include <QCollator>
 
+#include "kvarnflow.h"
 #include "kvarntestrepo.h"
 #include "programlocale.h"
 
@@ -56,6 +57,25 @@ TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
       const int expected = collator.compare(a, b), got = CollatedCompare(collator, a, b);
       EXPECT_EQ((expected > 0) - (expected < 0), (got > 0) - (got < 0)) << a.toStdString() << " | " << b.toStdString();
     }
+}
+
+// An empty first text still gets a block to point into; the texts kept
+// stay good as later ones fill that block and the next.
+TEST(KvarnTextIndex, KeepsAnEmptyFirstTextAndThoseAfterIt)
+{
+  kKvarnTextIndex index;
+  EXPECT_TRUE(index.Add(QString(), 0).isEmpty());
+  const QString longText(40000, u'x');
+  const QStringView first = index.Add(u"abc", 1);
+  index.Add(longText, 2);
+  index.Add(u"def", 3);
+  EXPECT_EQ(index.Size(), 4);
+  EXPECT_EQ(index.Value(u""), 0);
+  EXPECT_EQ(index.Value(u"abc"), 1);
+  EXPECT_EQ(index.Value(longText), 2);
+  EXPECT_EQ(index.Value(u"def"), 3);
+  EXPECT_EQ(index.Value(u"ghi"), -1);
+  EXPECT_EQ(first, u"abc");
 }
 
 // The hierarchy at every depth: the names and descriptions of the process,
