@@ -145,7 +145,10 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
 
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
-  modelOccs_.clear();
+  // The edge counts and tables are built for one model, never reset.
+  if (loaded_)
+    return false;
+  loaded_ = true;
   model_ = modelId;
   const QVariant model = kdbrows::BoundText(modelId);
   // The model's occurrences and all connector occurrences leaving and

@@ -58,8 +58,10 @@ class kKvarnFlowGraph {
  public:
   kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator);
 
-  // False when the model's rows could not be read (the graph is then empty
-  // for it, and occurrences are read one by one as they are met).
+  // Once per graph: its tables are laid out for that one model. False when
+  // the model's rows could not be read (the graph is then empty for it, and
+  // occurrences are read one by one as they are met), and for any call
+  // after the first, which reads nothing.
   bool LoadModel(const QString &modelId);
 
   // An occurrence as the walk needs it; its texts apart, so that the walk
@@ -161,6 +163,7 @@ class kKvarnFlowGraph {
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
   QSet<QString> addedEdges_;  // the ids AddEdge took
   QString model_;
+  bool loaded_ = false;  // LoadModel ran
   bool modelRead_ = false;
   bool modelEdgesRead_ = false;  // those drawn in the model, all of them
   std::vector<int> modelOccs_;

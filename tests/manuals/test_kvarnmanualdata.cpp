@@ -490,6 +490,39 @@ TEST_P(KvarnData, AFailingQueryLeavesItsPlaceholders)
   EXPECT_TRUE(d.Flow.empty());
 }
 
+// A graph is laid out for one model: a second load reads nothing and
+// leaves the first model's occurrences and flow as they were.
+TEST_P(KvarnData, AFlowGraphLoadsOneModelOnly)
+{
+  AddModel("A", "Primeiro", "", 2);
+  AddModel("B", "Segundo", "", 2);
+  Node("a", "Receber", kActivity, "A");
+  Node("e", "Pedido", kEvent, "A");
+  Flow("a", "e");
+  Node("b", "Enviar", kActivity, "B");
+  Node("f", "Fatura", kEvent, "B");
+  Node("g", "Nota", kEvent, "B");
+  Flow("f", "b");
+  Flow("g", "b");
+  const QCollator collator(ProgramLocale());
+  const kKvarnTexts texts;
+  kKvarnFlowGraph graph(repo.query, texts, collator);
+  ASSERT_TRUE(graph.LoadModel(M("A")));
+  const int statements = graph.StatementCount();
+  EXPECT_FALSE(graph.LoadModel(M("B")));
+  EXPECT_EQ(graph.StatementCount(), statements);
+  ASSERT_EQ(graph.ModelOccurrences().size(), 2u);
+  int a = -1;
+  for (int occ : graph.ModelOccurrences())
+    if (graph.At(occ).id == S("a"))
+      a = occ;
+  ASSERT_GE(a, 0);
+  std::vector<kKvarnFlowEntry> flow;
+  graph.AddFlowNeighbours(a, false, flow);
+  ASSERT_EQ(flow.size(), 1u);
+  EXPECT_EQ(flow[0].Text, "Evento: Pedido {FIM}");
+}
+
 // Thousands of activities with four neighbours each: everything is listed,
 // with a number of statements that does not grow with the activities.
 TEST_P(KvarnData, ManyActivitiesAreAllListed)
