@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,9 +17,6 @@ class kAdoRowReader;
 // without making the value where the reader can hand it over directly.
 QString KvarnTextOf(const kAdoRowReader &r, int i);
 int KvarnIntOf(const kAdoRowReader &r, int i);
-
-// The object types the manual lists as activities.
-bool IsKvarnActivityType(int objectType);
 
 // The columns as the SELECT list of a long read names them. MariaDB hands
 // the repository's texts (binary collation) over as bytes, which the reader
@@ -68,7 +66,7 @@ class kKvarnFlowGraph {
   // stays within a small table.
   struct Occ {
     QStringView id;  // in the graph's own keeping, as long as the graph
-    int type = 0;
+    std::uint8_t type = 0;  // its object type; 0, in no family, for a code outside a byte
     int texts = -1;  // its Texts, once its row is read
     int shown = -1;  // its Shown, once it is shown as a neighbour
     // Edges leaving and reaching it: those drawn in the loaded model side

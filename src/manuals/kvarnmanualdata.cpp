@@ -11,6 +11,7 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kvarnflow.h"
+#include "kzorv_functions.h"
 #include "programlocale.h"
 #include "zodov_functions_text.h"
 
@@ -298,7 +299,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
-    if (IsKvarnActivityType(o.type)) {
+    if (IsActivityType(o.type, 1) != 0) {
       const kKvarnFlowGraph::Texts &t = graph.TextsOf(occ);
       rows.push_back({occ, o.identified, o.identified ? digitsOf(t.identifier) : 0, &t});
     }
