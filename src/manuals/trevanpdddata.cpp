@@ -125,15 +125,15 @@ bool ReadThroughObjects(const QString &ofModel, const QString &first, Read &&rea
 }
 
 // Runs read with the text after "IN (" giving the models, and its values:
-// through the objects where ThroughObjects says so, else once per chunk of
-// the keys. No model, no statement.
+// through the objects where ThroughObjects says so (on SQLite only), else
+// once per chunk of the keys. No model, no statement.
 template <typename Read>
 bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
-                   const QString &first, Read &&read, bool mariaDb = false)
+                   const QString &first, Read &&read)
 {
   if (models.isEmpty())
     return true;
-  if (!ThroughObjects(reader, ofModel, first, mariaDb))
+  if (!ThroughObjects(reader, ofModel, first, false))
     return ForEachChunk(IdsPerStatement(reader), models, read);
   return ReadThroughObjects(ofModel, first, read);
 }
