@@ -144,6 +144,29 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   EXPECT_EQ(loader.StatementCount(), 3);
 }
 
+// Name lists that would join into the same text keep cells of their own:
+// a system drawn twice, and one whose name holds the joining character.
+TEST_P(TrevanPddData, ListsThatJoinAlikeKeepTheirOwnCells)
+{
+  Process();
+  AddTypedModel("fad", "Alocação", "bpmn", 5, 21);
+  AddTypedModel("fad2", "Alocação 2", "bpmn", 5, 21);
+  Node("a", "Conferir", 11, "bpmn");
+  Alloc("a", "fad");
+  AtXY("a", 10, 10);
+  Node("b", "Aprovar", 11, "bpmn");
+  Alloc("b", "fad2");
+  AtXY("b", 100, 10);
+  Node("x", "X", 30, "fad");
+  Put("x", "fad", "x2");
+  const QString joined = QStringLiteral("X") + QChar(0x1f) + QStringLiteral("X");
+  Node("y", joined, 30, "fad2");
+  kTrevanPddLoader loader(&repo.connection);
+  kSpecTable t;
+  ASSERT_TRUE(loader.QueryActivities(M("bpmn"), t));
+  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "Conferir", "X", kDash, kDash}, {"02", "Aprovar", joined, kDash, kDash}}));
+}
+
 TEST_P(TrevanPddData, ActivityNumbersFollowTheOccurrenceTotal)
 {
   Process();
