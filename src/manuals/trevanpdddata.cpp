@@ -1057,7 +1057,9 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
     const int type = Whole(r, 0);
     const int columns = type == indicator ? 6 : 2;
     QStringList row;
-    QString key = QString::number(type);
+    // Each text after its length (-1 for NULL): no text can pass for the
+    // end of one field and the start of the next.
+    QString key = QString::number(type) + QLatin1Char(';');
     for (int i = 1; i <= 6; ++i) {
       // The description is the indicators' only.
       if (i == 2 && type != indicator)
@@ -1067,12 +1069,13 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
       const QString text = VariantToText(r.Field(i));
       row << text;
       if (r.IsNull(i)) {
-        key += QChar(0x1e);
+        key += QStringLiteral("-1:");
       } else {
         qsizetype n = text.size();
         while (padSpace && n > 0 && text.at(n - 1) == QLatin1Char(' '))
           --n;
-        key += QChar(0x1d);
+        key += QString::number(n);
+        key += QLatin1Char(':');
         key += QStringView(text).left(n);
       }
     }

@@ -487,6 +487,28 @@ TEST_P(TrevanPddChapters, OwnTablesReadTogetherAsEachAlone)
   EXPECT_EQ(apart.StatementCount(), together.StatementCount() + 2);
 }
 
+// Rows whose texts hold control characters stay apart: the same characters
+// split differently between the name and the type are two rows.
+TEST_P(TrevanPddChapters, OwnTablesKeepRowsThatDifferWhereTheirFieldsMeet)
+{
+  Build();
+  const QString palloc = M("palloc");
+  const QChar gs(0x1d);
+  Node("md6", QStringLiteral("Fornecedor") + gs + QStringLiteral("Cadastro"), 55, "palloc");
+  Set("md6", "FreeText01", "Pessoa");
+  Node("md7", "Fornecedor", 55, "palloc");
+  Set("md7", "FreeText01", QString(QStringLiteral("Cadastro") + gs + QStringLiteral("Pessoa")));
+  kTrevanPddLoader alone(&repo.connection);
+  kSpecTable masterData;
+  ASSERT_TRUE(alone.QueryMasterData(palloc, masterData));
+  EXPECT_EQ(masterData.RowCount(), 4);
+
+  kTrevanPddLoader together(&repo.connection);
+  kTrevanPddSections s;
+  together.LoadSections(M("bpmn"), M("l3"), O("ob"), palloc, s);
+  EXPECT_EQ(Rows(s.MasterData), Rows(masterData));
+}
+
 // 100 rows of which 5 are unnamed are numbered 001 to 095.
 TEST_P(TrevanPddChapters, UnnamedRowsCountInTheWidth)
 {
