@@ -12,19 +12,12 @@
 
 namespace {
 
-bool InRange(int t, int a, int b) { return t >= a && t <= b; }
-
-bool IsProcessKind(int t) { return t == 5 || t == 7 || t == 10 || t == 14; }
-bool IsOperatorKind(int t) { return t == 15 || InRange(t, 90, 92) || InRange(t, 150, 156); }
-bool IsEventKind(int t)
+// Flow objects, for counting connections: activities, processes,
+// operators and events.
+bool IsFlowObject(std::uint8_t t)
 {
-  return t == 13 || t == 237 || InRange(t, 160, 168) || InRange(t, 170, 189) || InRange(t, 205, 216);
-}
-// Flow objects, for counting connections: activities and the three kinds.
-bool IsFlowObject(int t)
-{
-  return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 190, 197) || InRange(t, 231, 236) ||
-         IsProcessKind(t) || IsOperatorKind(t) || IsEventKind(t);
+  return (t >= 231 && t <= 233) || IsActivityType(t, 1) != 0 || IsProcessOrInterfaceType(t) || IsLogicalRuleType(t) ||
+         IsEventType(t);
 }
 
 // The occurrences' read, its condition to follow.
@@ -66,16 +59,12 @@ QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns)
   return texts.join(QStringLiteral(", "));
 }
 
-bool IsKvarnActivityType(int t)
-{
-  return t == 11 || t == 16 || t == 17 || InRange(t, 130, 135) || InRange(t, 234, 236) || InRange(t, 190, 197);
-}
-
 QStringView kKvarnTextIndex::Add(QStringView text, int value)
 {
   constexpr qsizetype kBlock = 32768;
-  if (text.size() > left_) {
-    // A new block; a text longer than a block gets one of its own.
+  if (blocks_.empty() || text.size() > left_) {
+    // A new block (also for an empty first text: it needs one to point
+    // into); a text longer than a block gets one of its own.
     left_ = std::max(kBlock, text.size());
     blocks_.push_back({std::make_unique<char16_t[]>(size_t(left_)), 0});
   }
@@ -119,7 +108,9 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
     o.inModel = read != nullptr;
-    o.type = KvarnIntOf(r, 3);
+    // A code outside a byte is no type's: 0 is in no family.
+    const int type = KvarnIntOf(r, 3);
+    o.type = type >= 0 && type <= 255 ? std::uint8_t(type) : std::uint8_t(0);
     o.texts = int(texts_.size());
     Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
@@ -129,9 +120,9 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
       t.cleanName = CleanText(t.name, true, false);
       t.description = CleanText(KvarnTextOf(r, 2), true, true);
     }
-    if (IsProcessKind(o.type) || IsOperatorKind(o.type))
+    if (IsProcessOrInterfaceType(o.type) || IsLogicalRuleType(o.type))
       t.typeName = CleanText(KvarnTextOf(r, 4), true, false);
-    if (IsKvarnActivityType(o.type)) {
+    if (IsActivityType(o.type, 1) != 0) {
       t.objectId = KvarnTextOf(r, 5);
       t.identifier = KvarnTextOf(r, 6);
       o.identified = !r.IsNull(6);
@@ -144,7 +135,10 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
 
 bool kKvarnFlowGraph::LoadModel(const QString &modelId)
 {
-  modelOccs_.clear();
+  // The edge counts and tables are built for one model, never reset.
+  if (loaded_)
+    return false;
+  loaded_ = true;
   model_ = modelId;
   const QVariant model = kdbrows::BoundText(modelId);
   // The model's occurrences and all connector occurrences leaving and
@@ -377,7 +371,7 @@ const kKvarnFlowGraph::Shown &kKvarnFlowGraph::Show(int occ)
   if (occs_[size_t(occ)].shown >= 0)
     return shown_[size_t(occs_[size_t(occ)].shown)];
   Shown shown;
-  const std::uint8_t type = std::uint8_t(occs_[size_t(occ)].type);
+  const std::uint8_t type = occs_[size_t(occ)].type;
   shown.text = TextsOf(occ).cleanName;
   bool start = false, end = false;
   if (IsEventType(type) || IsProcessOrInterfaceType(type)) {
@@ -412,9 +406,10 @@ void kKvarnFlowGraph::Neighbours(int occ, bool predecessors, unsigned kinds, Nea
     const Occ &o = Info(other);
     if (!o.exists)
       continue;
-    const int kind = IsProcessKind(o.type) ? kProcess : IsOperatorKind(o.type) ? kOperator
-                                                        : IsEventKind(o.type)  ? kEvent
-                                                                               : kKinds;
+    const int kind = IsProcessOrInterfaceType(o.type) ? kProcess
+                     : IsLogicalRuleType(o.type)      ? kOperator
+                     : IsEventType(o.type)            ? kEvent
+                                                      : kKinds;
     if (kind != kKinds && (kinds & (1u << kind)))
       near[kind].append({other});
   }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,9 +17,6 @@ class kAdoRowReader;
 // without making the value where the reader can hand it over directly.
 QString KvarnTextOf(const kAdoRowReader &r, int i);
 int KvarnIntOf(const kAdoRowReader &r, int i);
-
-// The object types the manual lists as activities.
-bool IsKvarnActivityType(int objectType);
 
 // The columns as the SELECT list of a long read names them. MariaDB hands
 // the repository's texts (binary collation) over as bytes, which the reader
@@ -58,15 +56,17 @@ class kKvarnFlowGraph {
  public:
   kKvarnFlowGraph(kAdoQuery &query, const kKvarnTexts &texts, const QCollator &collator);
 
-  // False when the model's rows could not be read (the graph is then empty
-  // for it, and occurrences are read one by one as they are met).
+  // Once per graph: its tables are laid out for that one model. False when
+  // the model's rows could not be read (the graph is then empty for it, and
+  // occurrences are read one by one as they are met), and for any call
+  // after the first, which reads nothing.
   bool LoadModel(const QString &modelId);
 
   // An occurrence as the walk needs it; its texts apart, so that the walk
   // stays within a small table.
   struct Occ {
     QStringView id;  // in the graph's own keeping, as long as the graph
-    int type = 0;
+    std::uint8_t type = 0;  // its object type; 0, in no family, for a code outside a byte
     int texts = -1;  // its Texts, once its row is read
     int shown = -1;  // its Shown, once it is shown as a neighbour
     // Edges leaving and reaching it: those drawn in the loaded model side
@@ -161,6 +161,7 @@ class kKvarnFlowGraph {
   std::vector<int> modelEdges_;  // the table of the edges drawn in the loaded model
   QSet<QString> addedEdges_;  // the ids AddEdge took
   QString model_;
+  bool loaded_ = false;  // LoadModel ran
   bool modelRead_ = false;
   bool modelEdgesRead_ = false;  // those drawn in the model, all of them
   std::vector<int> modelOccs_;

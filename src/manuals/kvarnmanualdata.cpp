@@ -11,6 +11,7 @@
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kvarnflow.h"
+#include "kzorv_functions.h"
 #include "programlocale.h"
 #include "zodov_functions_text.h"
 
@@ -276,31 +277,15 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   struct Row {
     int occ;
     bool identified;
-    // An identifier of 1 to 15 digits, each as its value + 1 in four bits
-    // from the top: numbers compare as the collator orders such texts,
-    // without reaching the texts. 0 for any other identifier.
-    quint64 digits;
     const kKvarnFlowGraph::Texts *o;  // good until the flow reads more occurrences
-  };
-  auto digitsOf = [](const QString &identifier) -> quint64 {
-    if (identifier.isEmpty() || identifier.size() > 15)
-      return 0;
-    quint64 key = 0;
-    for (qsizetype i = 0; i < identifier.size(); ++i) {
-      const char16_t c = identifier.at(i).unicode();
-      if (c < u'0' || c > u'9')
-        return 0;
-      key |= quint64(c - u'0' + 1) << (60 - 4 * i);
-    }
-    return key;
   };
   std::vector<Row> rows;
   rows.reserve(graph.ModelOccurrences().size());
   for (int occ : graph.ModelOccurrences()) {
     const kKvarnFlowGraph::Occ &o = graph.At(occ);
-    if (IsKvarnActivityType(o.type)) {
+    if (IsActivityType(o.type, 1) != 0) {
       const kKvarnFlowGraph::Texts &t = graph.TextsOf(occ);
-      rows.push_back({occ, o.identified, o.identified ? digitsOf(t.identifier) : 0, &t});
+      rows.push_back({occ, o.identified, &t});
     }
   }
   // Identified activities first, by identifier as a text ("10" before "2"),
@@ -310,11 +295,7 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
     const kKvarnFlowGraph::Texts &a = *x.o, &b = *y.o;
     if (x.identified != y.identified)
       return x.identified;
-    if (x.identified && x.digits != 0 && y.digits != 0) {
-      // The same key is the same identifier.
-      if (x.digits != y.digits)
-        return x.digits < y.digits;
-    } else if (x.identified) {
+    if (x.identified) {
       const int c = CollatedCompare(collator, a.identifier, b.identifier);
       if (c != 0)
         return c < 0;

@@ -46,6 +46,35 @@ QString JoinSorted(QStringList names)
   return names.join(QStringLiteral(", "));
 }
 
+// The cells of name lists, each sorted and cleaned once: the same few lists
+// recur from row to row. A list is its own key and a lone name is a list
+// of it, so lists that join alike keep cells of their own.
+class NameCells {
+ public:
+  explicit NameCells(QString emptyText) : emptyText_(std::move(emptyText)) {}
+  QString Of(const QString &name)
+  {
+    auto it = one_.constFind(name);
+    if (it == one_.cend())
+      it = one_.insert(name, SpecOrEmpty(SpecCleanName(name), emptyText_));
+    return *it;
+  }
+  QString Of(const QStringList &names)
+  {
+    if (names.size() == 1)
+      return Of(names.first());
+    auto it = lists_.constFind(names);
+    if (it == lists_.cend())
+      it = lists_.insert(names, SpecOrEmpty(SpecCleanName(JoinSorted(names)), emptyText_));
+    return *it;
+  }
+
+ private:
+  QString emptyText_;
+  QHash<QString, QString> one_;
+  QHash<QStringList, QString> lists_;
+};
+
 // Every row of the statement, its values as texts, in one forward pass
 // (kept in the database's order); false when it fails.
 bool ReadTexts(kProcessSpecReader &reader, const QString &sql, const QVariantList &values,
@@ -125,15 +154,15 @@ bool ReadThroughObjects(const QString &ofModel, const QString &first, Read &&rea
 }
 
 // Runs read with the text after "IN (" giving the models, and its values:
-// through the objects where ThroughObjects says so, else once per chunk of
-// the keys. No model, no statement.
+// through the objects where ThroughObjects says so (on SQLite only), else
+// once per chunk of the keys. No model, no statement.
 template <typename Read>
 bool ForEachModels(kProcessSpecReader &reader, const QStringList &models, const QString &ofModel,
-                   const QString &first, Read &&read, bool mariaDb = false)
+                   const QString &first, Read &&read)
 {
   if (models.isEmpty())
     return true;
-  if (!ThroughObjects(reader, ofModel, first, mariaDb))
+  if (!ThroughObjects(reader, ofModel, first, false))
     return ForEachChunk(IdsPerStatement(reader), models, read);
   return ReadThroughObjects(ofModel, first, read);
 }
@@ -145,22 +174,6 @@ QString Text(const kAdoRowReader &r, int i)
   if (!r.TextAt(i, text))
     text = VariantToText(r.Field(i));
   return text;
-}
-
-// QStringList::removeDuplicates for the few names of a model, without its
-// table.
-void RemoveRepeats(QStringList &names)
-{
-  if (names.size() > 16) {
-    names.removeDuplicates();
-    return;
-  }
-  for (qsizetype i = names.size() - 1; i > 0; --i)
-    for (qsizetype j = 0; j < i; ++j)
-      if (names.at(j) == names.at(i)) {
-        names.removeAt(i);
-        break;
-      }
 }
 
 // A whole number as Field(i).toInt() gives it, without the copies.
@@ -584,28 +597,9 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), readRoles);
   }
 
-  // The same few lists recur from model to model: each is sorted and
-  // cleaned once.
-  QHash<QString, QString> cells;
-  const auto cell = [&](const QStringList &names) {
-    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
-    const auto it = cells.constFind(key);
-    if (it != cells.cend())
-      return *it;
-    const QString text = OrEmpty(SpecCleanName(JoinSorted(names)));
-    cells.insert(key, text);
-    return text;
-  };
-  // One name is its own key, as above, and its own sorted list.
-  const auto cellOf = [&](const AllocationObjects::NameList &names) {
-    if (names.count != 1)
-      return cell(names.more);
-    const auto it = cells.constFind(names.one);
-    if (it != cells.cend())
-      return *it;
-    const QString text = OrEmpty(SpecCleanName(names.one));
-    cells.insert(names.one, text);
-    return text;
+  NameCells cells(reader_.EmptyText());
+  const auto cellOf = [&cells](const AllocationObjects::NameList &names) {
+    return names.count == 1 ? cells.Of(names.one) : cells.Of(names.more);
   };
   const int total = int(rows.size());
   t.CellTexts.reserve(t.CellTexts.size() + 5 * rows.size());
@@ -624,7 +618,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
     const AllocationObjects::Names &names = objects.Of(r.allocation);
     t.AddRow({TrevanItemNumber(counter, total), OrEmpty(r.cleanName), cellOf(names.systems),
               cellOf(names.transactions),
-              objects.rolesRead ? cellOf(names.roles) : cell(roles.value(r.allocation))});
+              objects.rolesRead ? cellOf(names.roles) : cells.Of(roles.value(r.allocation))});
   }
   return true;
 }
@@ -831,20 +825,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       return true;
     });
   }
-  // The same few system lists recur from GAP to GAP: each is sorted and
-  // cleaned once.
-  QHash<QString, QString> cells;
-  // A known GAP's cell is that of its model's names: kept by their place.
-  const auto cellOf = [&](QStringList names) {
-    RemoveRepeats(names);
-    const QString key = names.size() == 1 ? names.first() : names.join(QChar(0x1f));
-    auto it = cells.constFind(key);
-    if (it == cells.cend()) {
-      SpecSortNames(names);
-      it = cells.insert(key, OrEmpty(SpecCleanName(names.join(QStringLiteral(", ")))));
-    }
-    return *it;
-  };
+  NameCells cells(reader_.EmptyText());
   // A known GAP's cell is that of its model's names: kept by their place.
   std::vector<QString> ofPlace(objects.names.size());
   const int total = int(rows.size());
@@ -856,19 +837,19 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
     ++counter;
     QString cell;
     if (!systemsKnown) {
-      cell = cellOf({});
+      cell = cells.Of(QStringList());
     } else if (r.known && r.names >= 0) {
       QString &known = ofPlace[size_t(r.names)];
       if (known.isNull())
-        known = cellOf(objects.names[size_t(r.names)].dimension.List());
+        known = cells.Of(objects.names[size_t(r.names)].dimension.List());
       cell = known;
     } else if (r.known) {
-      cell = cellOf({});
+      cell = cells.Of(QStringList());
     } else {
       QStringList names;
       for (const QString &model : r.fads)
         names << (read.contains(model) ? objects.Of(model).dimension.List() : unreadSystems.value(model));
-      cell = cellOf(std::move(names));
+      cell = cells.Of(names);
     }
     t.AddRow({TrevanItemNumber(counter, total), OrEmpty(SpecCleanName(r.name)), cell});
   }
@@ -1076,7 +1057,9 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
     const int type = Whole(r, 0);
     const int columns = type == indicator ? 6 : 2;
     QStringList row;
-    QString key = QString::number(type);
+    // Each text after its length (-1 for NULL): no text can pass for the
+    // end of one field and the start of the next.
+    QString key = QString::number(type) + QLatin1Char(';');
     for (int i = 1; i <= 6; ++i) {
       // The description is the indicators' only.
       if (i == 2 && type != indicator)
@@ -1086,12 +1069,13 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
       const QString text = VariantToText(r.Field(i));
       row << text;
       if (r.IsNull(i)) {
-        key += QChar(0x1e);
+        key += QStringLiteral("-1:");
       } else {
         qsizetype n = text.size();
         while (padSpace && n > 0 && text.at(n - 1) == QLatin1Char(' '))
           --n;
-        key += QChar(0x1d);
+        key += QString::number(n);
+        key += QLatin1Char(':');
         key += QStringView(text).left(n);
       }
     }

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 
+#include "kvarnflow.h"
 #include "kvarntestrepo.h"
 #include "programlocale.h"
 
@@ -56,6 +57,25 @@ TEST(CollatedCompare, AgreesWithTheProgramLocalesCollator)
       const int expected = collator.compare(a, b), got = CollatedCompare(collator, a, b);
       EXPECT_EQ((expected > 0) - (expected < 0), (got > 0) - (got < 0)) << a.toStdString() << " | " << b.toStdString();
     }
+}
+
+// An empty first text still gets a block to point into; the texts kept
+// stay good as later ones fill that block and the next.
+TEST(KvarnTextIndex, KeepsAnEmptyFirstTextAndThoseAfterIt)
+{
+  kKvarnTextIndex index;
+  EXPECT_TRUE(index.Add(QString(), 0).isEmpty());
+  const QString longText(40000, u'x');
+  const QStringView first = index.Add(u"abc", 1);
+  index.Add(longText, 2);
+  index.Add(u"def", 3);
+  EXPECT_EQ(index.Size(), 4);
+  EXPECT_EQ(index.Value(u""), 0);
+  EXPECT_EQ(index.Value(u"abc"), 1);
+  EXPECT_EQ(index.Value(longText), 2);
+  EXPECT_EQ(index.Value(u"def"), 3);
+  EXPECT_EQ(index.Value(u"ghi"), -1);
+  EXPECT_EQ(first, u"abc");
 }
 
 // The hierarchy at every depth: the names and descriptions of the process,
@@ -468,6 +488,39 @@ TEST_P(KvarnData, AFailingQueryLeavesItsPlaceholders)
   EXPECT_EQ(d.ValidTo, "__/__/____");
   EXPECT_TRUE(d.SystemNames.isEmpty());
   EXPECT_TRUE(d.Flow.empty());
+}
+
+// A graph is laid out for one model: a second load reads nothing and
+// leaves the first model's occurrences and flow as they were.
+TEST_P(KvarnData, AFlowGraphLoadsOneModelOnly)
+{
+  AddModel("A", "Primeiro", "", 2);
+  AddModel("B", "Segundo", "", 2);
+  Node("a", "Receber", kActivity, "A");
+  Node("e", "Pedido", kEvent, "A");
+  Flow("a", "e");
+  Node("b", "Enviar", kActivity, "B");
+  Node("f", "Fatura", kEvent, "B");
+  Node("g", "Nota", kEvent, "B");
+  Flow("f", "b");
+  Flow("g", "b");
+  const QCollator collator(ProgramLocale());
+  const kKvarnTexts texts;
+  kKvarnFlowGraph graph(repo.query, texts, collator);
+  ASSERT_TRUE(graph.LoadModel(M("A")));
+  const int statements = graph.StatementCount();
+  EXPECT_FALSE(graph.LoadModel(M("B")));
+  EXPECT_EQ(graph.StatementCount(), statements);
+  ASSERT_EQ(graph.ModelOccurrences().size(), 2u);
+  int a = -1;
+  for (int occ : graph.ModelOccurrences())
+    if (graph.At(occ).id == S("a"))
+      a = occ;
+  ASSERT_GE(a, 0);
+  std::vector<kKvarnFlowEntry> flow;
+  graph.AddFlowNeighbours(a, false, flow);
+  ASSERT_EQ(flow.size(), 1u);
+  EXPECT_EQ(flow[0].Text, "Evento: Pedido {FIM}");
 }
 
 // Thousands of activities with four neighbours each: everything is listed,

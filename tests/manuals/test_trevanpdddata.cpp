@@ -144,6 +144,29 @@ TEST_P(TrevanPddData, ActivitiesLeftToRightWithTheirAllocationModels)
   EXPECT_EQ(loader.StatementCount(), 3);
 }
 
+// Name lists that would join into the same text keep cells of their own:
+// a system drawn twice, and one whose name holds the joining character.
+TEST_P(TrevanPddData, ListsThatJoinAlikeKeepTheirOwnCells)
+{
+  Process();
+  AddTypedModel("fad", "Alocação", "bpmn", 5, 21);
+  AddTypedModel("fad2", "Alocação 2", "bpmn", 5, 21);
+  Node("a", "Conferir", 11, "bpmn");
+  Alloc("a", "fad");
+  AtXY("a", 10, 10);
+  Node("b", "Aprovar", 11, "bpmn");
+  Alloc("b", "fad2");
+  AtXY("b", 100, 10);
+  Node("x", "X", 30, "fad");
+  Put("x", "fad", "x2");
+  const QString joined = QStringLiteral("X") + QChar(0x1f) + QStringLiteral("X");
+  Node("y", joined, 30, "fad2");
+  kTrevanPddLoader loader(&repo.connection);
+  kSpecTable t;
+  ASSERT_TRUE(loader.QueryActivities(M("bpmn"), t));
+  EXPECT_EQ(Rows(t), QList<QStringList>({{"01", "Conferir", "X", kDash, kDash}, {"02", "Aprovar", joined, kDash, kDash}}));
+}
+
 TEST_P(TrevanPddData, ActivityNumbersFollowTheOccurrenceTotal)
 {
   Process();
@@ -462,6 +485,28 @@ TEST_P(TrevanPddChapters, OwnTablesReadTogetherAsEachAlone)
   EXPECT_EQ(Rows(t.MasterData), Rows(masterData));
   EXPECT_EQ(t.Impacts.RowCount(), masterData.RowCount());
   EXPECT_EQ(apart.StatementCount(), together.StatementCount() + 2);
+}
+
+// Rows whose texts hold control characters stay apart: the same characters
+// split differently between the name and the type are two rows.
+TEST_P(TrevanPddChapters, OwnTablesKeepRowsThatDifferWhereTheirFieldsMeet)
+{
+  Build();
+  const QString palloc = M("palloc");
+  const QChar gs(0x1d);
+  Node("md6", QStringLiteral("Fornecedor") + gs + QStringLiteral("Cadastro"), 55, "palloc");
+  Set("md6", "FreeText01", "Pessoa");
+  Node("md7", "Fornecedor", 55, "palloc");
+  Set("md7", "FreeText01", QString(QStringLiteral("Cadastro") + gs + QStringLiteral("Pessoa")));
+  kTrevanPddLoader alone(&repo.connection);
+  kSpecTable masterData;
+  ASSERT_TRUE(alone.QueryMasterData(palloc, masterData));
+  EXPECT_EQ(masterData.RowCount(), 4);
+
+  kTrevanPddLoader together(&repo.connection);
+  kTrevanPddSections s;
+  together.LoadSections(M("bpmn"), M("l3"), O("ob"), palloc, s);
+  EXPECT_EQ(Rows(s.MasterData), Rows(masterData));
 }
 
 // 100 rows of which 5 are unnamed are numbered 001 to 095.
