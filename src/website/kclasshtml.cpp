@@ -245,8 +245,8 @@ bool kClassHTML::WriteTextFile(const QString &path, const QString &text)
     ClosePage();
     return false;
   }
-  if (!text.isEmpty() && !WriteBytes(text))
-    failed_ = true;
+  if (!text.isEmpty())
+    WriteBytes(text);  // a failed write marks the page failed
   return ClosePage();
 }
 
@@ -277,12 +277,11 @@ QString kClassHTML::MakeHead(const QString &title, const QString &description,
   // again only when what they show changes.
   const QString charset = GetCharset();
   if (headLead_.isEmpty() || headDescription_ != description || headCharset_ != charset ||
-      headStyle_ != stylePath || headExtra_ != extraHead || headSep_ != sep_) {
+      headStyle_ != stylePath || headExtra_ != extraHead) {
     headDescription_ = description;
     headCharset_ = charset;
     headStyle_ = stylePath;
     headExtra_ = extraHead;
-    headSep_ = sep_;
     const QString d = description.size() >= 2 ? description : kDefaultDescription;
     QString h = QStringLiteral("<head>") + sep_;
     h += QStringLiteral("  <meta charset=") + WebDoubleQuote(charset) + QStringLiteral("/>") + sep_;
@@ -366,8 +365,8 @@ bool kClassHTML::WriteText(const QString &text)
 {
   if (!opened_)
     return false;
-  if (!text.isEmpty() && !WriteBytes(text))
-    failed_ = true;
+  if (!text.isEmpty())
+    WriteBytes(text);
   return !failed_;
 }
 

@@ -123,7 +123,7 @@ class kClassHTML {
   QString pageStart_;
   QString head_;
   // The head's lines before and after the title, and what they were made of.
-  QString headLead_, headTail_, headDescription_, headCharset_, headStyle_, headExtra_, headSep_;
+  QString headLead_, headTail_, headDescription_, headCharset_, headStyle_, headExtra_;
   QString body_;
   QString page_;
   kClassFormatHTML format_;
