@@ -331,16 +331,9 @@ bool kClassHTML::WritePage()
   return WriteBufferedLine();
 }
 
-bool kClassHTML::WriteBodyPage(const QString &content)
+void kClassHTML::AppendPageHead()
 {
-  if (content.isEmpty()) {
-    MakeBody(content, true);
-    return WritePage();
-  }
-  if (!opened_)
-    return false;
   MakePageStart();
-  // The pieces of the page WritePage writes, each converted where it lies.
   AppendText(pageStart_);
   AppendText(sep_);
   AppendText(head_);
@@ -349,15 +342,36 @@ bool kClassHTML::WriteBodyPage(const QString &content)
   AppendText(sep_);
   AppendText(QStringLiteral("<body>"));
   AppendText(sep_);
-  AppendText(content);
-  if (!content.endsWith(sep_))
+}
+
+void kClassHTML::AppendEndingLine(const QString &text)
+{
+  AppendText(text);
+  if (!text.endsWith(sep_))
     AppendText(sep_);
+}
+
+void kClassHTML::AppendPageTail()
+{
   AppendText(QStringLiteral("</body>"));
   AppendText(sep_);
   AppendText(sep_);
   AppendText(QStringLiteral("</html>"));
   AppendText(sep_);
   out_.append("\r\n", 2);
+}
+
+bool kClassHTML::WriteBodyPage(const QString &content)
+{
+  if (content.isEmpty()) {
+    MakeBody(content, true);
+    return WritePage();
+  }
+  if (!opened_)
+    return false;
+  AppendPageHead();
+  AppendEndingLine(content);
+  AppendPageTail();
   return FlushWhenLong();
 }
 
@@ -370,18 +384,22 @@ bool kClassHTML::WriteText(const QString &text)
   return !failed_;
 }
 
-bool kClassHTML::WritePageInPieces(const QString &before, const std::function<bool()> &middle, const QString &after)
+bool kClassHTML::WritePageInParts(const QString &before, const std::function<bool()> &middle, const QString &after)
 {
   if (!opened_)
     return false;
-  MakePageStart();
-  const QString last = after.isEmpty() ? QString() : EnsureLineEnd(after);
-  const QString first = after.isEmpty() ? EnsureLineEnd(before) : before;
-  bool ok = WriteText(pageStart_ + sep_ + EnsureLineEnd(head_) + sep_ + QStringLiteral("<body>") + sep_ + first);
-  ok = ok && (!middle || middle());
-  ok = ok && WriteText(last + QStringLiteral("</body>") + sep_ + sep_ + QStringLiteral("</html>") + sep_ +
-                       QStringLiteral("\r\n"));
-  return ok && !failed_;
+  AppendPageHead();
+  if (after.isEmpty())
+    AppendEndingLine(before);
+  else
+    AppendText(before);
+  FlushWhenLong();
+  if (failed_ || (middle && !middle()))
+    return false;
+  if (!after.isEmpty())
+    AppendEndingLine(after);
+  AppendPageTail();
+  return FlushWhenLong() && !failed_;
 }
 
 bool kClassHTML::WriteModelPageStart(const QString &stylePath, const QString &extraHead)
