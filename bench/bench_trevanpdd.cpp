@@ -276,28 +276,14 @@ void BM_TrevanPddDataBesideLimit(benchmark::State &state)
     return;
   const QString model = state.range(1) ? kModel : kSmallModel;
   const auto statements = PlainStatements(model, state.range(1) ? kScenario : kSmallScenario);
-  int activities = 0;
-  qint64 rows = 0;
-  benchbeside::Options options;
-  options.serverCpuMs = benchrepo::ServerCpuClock(p->repo->connection);
-  benchbeside::Run(
-      state,
-      [&]() -> std::string {
+  benchmanuals::ReadBesidePlainSelects(
+      state, p->repo->connection, statements,
+      [&] {
         BenchRun run(&p->repo->connection, model);
         kTrevanPddBuilder builder;
-        if (!builder.Prepare(run))
-          return "the hierarchy was not found";
-        activities = builder.Sections().Activities.RowCount();
-        return std::string();
+        return builder.Prepare(run) ? int(builder.Sections().Activities.RowCount()) : 0;
       },
-      [&]() -> std::string {
-        QString why;
-        rows = benchmanuals::PlainSelects(p->repo->connection, statements, why);
-        return rows < 0 ? why.toStdString() : std::string();
-      },
-      options);
-  state.counters["activities"] = activities;
-  state.counters["limit_rows"] = double(rows);
+      "the hierarchy was not found");
 }
 BENCHMARK(BM_TrevanPddDataBesideLimit)
     ->ArgsProduct({{int(Target::Sqlite), int(Target::MariaDb)}, {0, 1}})

@@ -101,18 +101,30 @@ void AppendInt(QByteArray &out, long long v)
 }
 
 // Escaped as the XML writer escapes, leaving out what XML cannot carry; a
-// shape's text breaks its lines with LF alone.
+// shape's text breaks its lines with LF alone: in one walk, the text
+// between breaks escaped where it lies (no copy) and each CR LF, CR or VT
+// written as the LF it becomes.
 void AppendEscaped(QByteArray &out, const QString &text, bool attribute, bool shapeText = false)
 {
-  if (!shapeText || (!text.contains(QLatin1Char('\r')) && !text.contains(QChar(0x0B)))) {
+  if (!shapeText) {
     AppendXmlEscaped(out, text, attribute, true);
     return;
   }
-  QString lines = text;
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  lines.replace(QChar(0x0B), QLatin1Char('\n'));
-  AppendXmlEscaped(out, lines, attribute, true);
+  static const QString lineFeed = QStringLiteral("\n");
+  const QChar *const chars = text.constData();
+  const qsizetype n = text.size();
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = chars[i].unicode();
+    if (u != u'\r' && u != 0x0B)
+      continue;
+    AppendXmlEscaped(out, QString::fromRawData(chars + from, i - from), attribute, true);
+    AppendXmlEscaped(out, lineFeed, attribute, true);
+    if (u == u'\r' && i + 1 < n && chars[i + 1] == u'\n')
+      ++i;
+    from = i + 1;
+  }
+  AppendXmlEscaped(out, from == 0 ? text : QString::fromRawData(chars + from, n - from), attribute, true);
 }
 
 QByteArray Escaped(const QString &text, bool attribute)

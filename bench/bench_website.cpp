@@ -770,9 +770,12 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
   const QString straight = mariaDb ? QStringLiteral("STRAIGHT_JOIN ") : QString();
   long rows = 0;
   QSet<QString> models, typed;
-  QString scratch;
-  const auto drain = [&db, &rows, &error, escape, &scratch](const QString &sql, const QVariantList &values,
-                                                            const std::function<void(const QSqlQuery &)> &each) {
+  // The escaped texts go into a page, its room reused as a run's pages
+  // reuse theirs: begun again once it holds about a page.
+  constexpr qsizetype kPageChars = 1 << 14;
+  QString page;
+  const auto drain = [&db, &rows, &error, escape, &page](const QString &sql, const QVariantList &values,
+                                                         const std::function<void(const QSqlQuery &)> &each) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -795,12 +798,14 @@ long ObjectPageQueriesAlone(const QSqlDatabase &db, const QStringList &ids, QStr
           continue;
         const int type = v.metaType().id();
         if (type == QMetaType::QString)
-          scratch = WebEscapeHtml(v.toString());
+          page += WebEscapeHtml(v.toString());
         else if (type == QMetaType::QByteArray)
-          scratch = WebEscapeHtml(QString::fromUtf8(v.toByteArray()));
-        else
-          continue;
-        benchmark::DoNotOptimize(scratch.data());
+          page += WebEscapeHtml(QString::fromUtf8(v.toByteArray()));
+      }
+      if (escape) {
+        benchmark::DoNotOptimize(page.data());
+        if (page.size() >= kPageChars)
+          page.truncate(0);
       }
       if (each)
         each(q);
@@ -927,7 +932,8 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
 }
 
 // The object pages' limit: what the pages read, batched as they read it,
-// every text escaped as a page shows it, and then every page's own bytes
+// every text escaped and appended to a page as a page shows it, and then
+// every page's own bytes
 // (as a run before wrote them) written through the pages' writer class
 // into a folder of the run's own, as the pages are.
 struct ObjectPagesLimit {

@@ -79,10 +79,11 @@ inline qint64 PlainSelects(kAdoConnection &connection, const QList<QPair<QString
 }
 
 // A manual's reading beside its plain SELECTs, in turns; read gives the
-// activities it found.
+// activities it found, none (with the message given) when it failed.
 inline void ReadBesidePlainSelects(benchmark::State &state, kAdoConnection &connection,
                                    const QList<QPair<QString, QVariantList>> &statements,
-                                   const std::function<int()> &read)
+                                   const std::function<int()> &read,
+                                   const char *noneFound = "the reading found no activities")
 {
   int activities = 0;
   qint64 rows = 0;
@@ -92,7 +93,7 @@ inline void ReadBesidePlainSelects(benchmark::State &state, kAdoConnection &conn
       state,
       [&]() -> std::string {
         activities = read();
-        return activities > 0 ? std::string() : std::string("the reading found no activities");
+        return activities > 0 ? std::string() : std::string(noneFound);
       },
       [&]() -> std::string {
         QString why;

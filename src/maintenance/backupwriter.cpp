@@ -109,13 +109,6 @@ QString TextOf(const QVariant &value)
                                                         : VariantToText(value);
 }
 
-// A value as a reader of the database takes it for text: MariaDB's bytes
-// decoded.
-QString PlainText(const QVariant &value)
-{
-  return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
-}
-
 class SectionWriter {
  public:
   SectionWriter(kClassFile &file, const QSqlDatabase &db, unsigned char dialect, kBackupTexts *texts = nullptr)
@@ -206,11 +199,11 @@ class SectionWriter {
           if (kExactTexts::DumpLoses(text))
             exact_.Note(section, line.left(keyEnd), names[i], text);
           if (kept && keptAt[size_t(i)] >= 0)
-            keptTexts.emplace_back(keptAt[size_t(i)], PlainText(value));
+            keptTexts.emplace_back(keptAt[size_t(i)], text);
         }
       }
       if (kept)
-        kept->rows.insert(PlainText(q.value(0)), std::move(keptTexts));
+        kept->rows.insert(TextOf(q.value(0)), std::move(keptTexts));
       if (g_failAfterRows >= 0 && rowsInRun_ >= g_failAfterRows)
         return -1;
       if (!file_.WriteLine(line))

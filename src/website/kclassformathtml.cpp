@@ -81,39 +81,74 @@ QString kClassFormatHTML::MakeTableHead6(const QString &h1, const QString &h2, c
 
 QString kClassFormatHTML::MakeTableRow2(const kHtmlPiece &c1, const kHtmlPiece &c2) const
 {
-  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) +
-         QStringLiteral(" </tr>") + lineEnd_;
+  QString out;
+  AppendTableRowStart(out);
+  for (const kHtmlPiece *c : {&c1, &c2})
+    AppendTableCell(out, *c);
+  AppendTableRowEnd(out);
+  return out;
 }
 
 QString kClassFormatHTML::MakeTableRow3(const kHtmlPiece &c1, const kHtmlPiece &c2,
                                         const kHtmlPiece &c3) const
 {
-  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) + MakeTableCell(c3) +
-         QStringLiteral(" </tr>") + lineEnd_;
+  QString out;
+  AppendTableRowStart(out);
+  for (const kHtmlPiece *c : {&c1, &c2, &c3})
+    AppendTableCell(out, *c);
+  AppendTableRowEnd(out);
+  return out;
 }
 
 QString kClassFormatHTML::MakeTableRow5(const kHtmlPiece &c1, const kHtmlPiece &c2,
                                         const kHtmlPiece &c3, const kHtmlPiece &c4,
                                         const kHtmlPiece &c5) const
 {
-  return QStringLiteral("    <tr> ") + MakeTableCell(c1) + MakeTableCell(c2) + MakeTableCell(c3) +
-         MakeTableCell(c4) + MakeTableCell(c5) + QStringLiteral(" </tr>") + lineEnd_;
+  QString out;
+  AppendTableRowStart(out);
+  for (const kHtmlPiece *c : {&c1, &c2, &c3, &c4, &c5})
+    AppendTableCell(out, *c);
+  AppendTableRowEnd(out);
+  return out;
 }
 
 QString kClassFormatHTML::MakeTableCell(const kHtmlPiece &content) const
 {
-  if (!content.IsMarkup())
-    return QStringLiteral("<td>") + WebEscapeHtml(content.Text()) + QStringLiteral("</td>");
+  QString out;
+  AppendTableCell(out, content);
+  return out;
+}
+
+void kClassFormatHTML::AppendTableRowStart(QString &out) const { out += QLatin1String("    <tr> "); }
+
+void kClassFormatHTML::AppendTableRowEnd(QString &out) const
+{
+  out += QLatin1String(" </tr>");
+  out += lineEnd_;
+}
+
+void kClassFormatHTML::AppendTableCell(QString &out, const kHtmlPiece &content) const
+{
+  const QString &t = content.Text();
+  if (!content.IsMarkup()) {
+    out += QLatin1String("<td>");
+    out += WebEscapeHtml(t);
+    out += QLatin1String("</td>");
+    return;
+  }
   // "<td" after blanks, in any case, read in place: the builders make many
   // cells a page.
-  const QString &t = content.Text();
   qsizetype i = 0;
   while (i < t.size() && t.at(i).isSpace())
     ++i;
   if (t.size() - i >= 3 && t.at(i) == u'<' && (t.at(i + 1) == u't' || t.at(i + 1) == u'T') &&
-      (t.at(i + 2) == u'd' || t.at(i + 2) == u'D'))
-    return t;
-  return QStringLiteral("<td>") + content.Text() + QStringLiteral("</td>");
+      (t.at(i + 2) == u'd' || t.at(i + 2) == u'D')) {
+    out += t;
+    return;
+  }
+  out += QLatin1String("<td>");
+  out += t;
+  out += QLatin1String("</td>");
 }
 
 kHtmlMarkup kClassFormatHTML::MakeLink(const QString &className, const QString &href,

@@ -55,6 +55,11 @@ class kClassFormatHTML {
   // is kept as it stands; other markup is wrapped. Text is always escaped and
   // wrapped, so a stored value can never pose as a cell.
   QString MakeTableCell(const kHtmlPiece &content) const;
+  // The same row and cell texts appended where a page is made: a row's
+  // start, its cells, its end (with the line end).
+  void AppendTableRowStart(QString &out) const;
+  void AppendTableCell(QString &out, const kHtmlPiece &content) const;
+  void AppendTableRowEnd(QString &out) const;
   kHtmlMarkup MakeLinkCell(const QString &className, const QString &href, const QString &title,
                            const QString &text) const;
   kHtmlMarkup MakeLinkCellNewWindow(const QString &className, const QString &href,

@@ -245,8 +245,8 @@ bool kClassHTML::WriteTextFile(const QString &path, const QString &text)
     ClosePage();
     return false;
   }
-  if (!text.isEmpty() && !WriteBytes(text))
-    failed_ = true;
+  if (!text.isEmpty())
+    WriteBytes(text);  // a failed write marks the page failed
   return ClosePage();
 }
 
@@ -277,12 +277,11 @@ QString kClassHTML::MakeHead(const QString &title, const QString &description,
   // again only when what they show changes.
   const QString charset = GetCharset();
   if (headLead_.isEmpty() || headDescription_ != description || headCharset_ != charset ||
-      headStyle_ != stylePath || headExtra_ != extraHead || headSep_ != sep_) {
+      headStyle_ != stylePath || headExtra_ != extraHead) {
     headDescription_ = description;
     headCharset_ = charset;
     headStyle_ = stylePath;
     headExtra_ = extraHead;
-    headSep_ = sep_;
     const QString d = description.size() >= 2 ? description : kDefaultDescription;
     QString h = QStringLiteral("<head>") + sep_;
     h += QStringLiteral("  <meta charset=") + WebDoubleQuote(charset) + QStringLiteral("/>") + sep_;
@@ -332,16 +331,9 @@ bool kClassHTML::WritePage()
   return WriteBufferedLine();
 }
 
-bool kClassHTML::WriteBodyPage(const QString &content)
+void kClassHTML::AppendPageHead()
 {
-  if (content.isEmpty()) {
-    MakeBody(content, true);
-    return WritePage();
-  }
-  if (!opened_)
-    return false;
   MakePageStart();
-  // The pieces of the page WritePage writes, each converted where it lies.
   AppendText(pageStart_);
   AppendText(sep_);
   AppendText(head_);
@@ -350,15 +342,36 @@ bool kClassHTML::WriteBodyPage(const QString &content)
   AppendText(sep_);
   AppendText(QStringLiteral("<body>"));
   AppendText(sep_);
-  AppendText(content);
-  if (!content.endsWith(sep_))
+}
+
+void kClassHTML::AppendEndingLine(const QString &text)
+{
+  AppendText(text);
+  if (!text.endsWith(sep_))
     AppendText(sep_);
+}
+
+void kClassHTML::AppendPageTail()
+{
   AppendText(QStringLiteral("</body>"));
   AppendText(sep_);
   AppendText(sep_);
   AppendText(QStringLiteral("</html>"));
   AppendText(sep_);
   out_.append("\r\n", 2);
+}
+
+bool kClassHTML::WriteBodyPage(const QString &content)
+{
+  if (content.isEmpty()) {
+    MakeBody(content, true);
+    return WritePage();
+  }
+  if (!opened_)
+    return false;
+  AppendPageHead();
+  AppendEndingLine(content);
+  AppendPageTail();
   return FlushWhenLong();
 }
 
@@ -366,23 +379,27 @@ bool kClassHTML::WriteText(const QString &text)
 {
   if (!opened_)
     return false;
-  if (!text.isEmpty() && !WriteBytes(text))
-    failed_ = true;
+  if (!text.isEmpty())
+    WriteBytes(text);
   return !failed_;
 }
 
-bool kClassHTML::WritePageInPieces(const QString &before, const std::function<bool()> &middle, const QString &after)
+bool kClassHTML::WritePageInParts(const QString &before, const std::function<bool()> &middle, const QString &after)
 {
   if (!opened_)
     return false;
-  MakePageStart();
-  const QString last = after.isEmpty() ? QString() : EnsureLineEnd(after);
-  const QString first = after.isEmpty() ? EnsureLineEnd(before) : before;
-  bool ok = WriteText(pageStart_ + sep_ + EnsureLineEnd(head_) + sep_ + QStringLiteral("<body>") + sep_ + first);
-  ok = ok && (!middle || middle());
-  ok = ok && WriteText(last + QStringLiteral("</body>") + sep_ + sep_ + QStringLiteral("</html>") + sep_ +
-                       QStringLiteral("\r\n"));
-  return ok && !failed_;
+  AppendPageHead();
+  if (after.isEmpty())
+    AppendEndingLine(before);
+  else
+    AppendText(before);
+  FlushWhenLong();
+  if (failed_ || (middle && !middle()))
+    return false;
+  if (!after.isEmpty())
+    AppendEndingLine(after);
+  AppendPageTail();
+  return FlushWhenLong() && !failed_;
 }
 
 bool kClassHTML::WriteModelPageStart(const QString &stylePath, const QString &extraHead)

@@ -54,9 +54,9 @@ class kClassHTML {
   // as they were).
   bool WriteBodyPage(const QString &content);
   // The page WritePage writes with a body of before, then what middle
-  // writes through WriteText, then after (its last piece ends a line), so
+  // writes through WriteText, then after (the last of them ends a line), so
   // a long body never stands whole in memory.
-  bool WritePageInPieces(const QString &before, const std::function<bool()> &middle, const QString &after);
+  bool WritePageInParts(const QString &before, const std::function<bool()> &middle, const QString &after);
   // Text of an open page as it stands, no line end added.
   bool WriteText(const QString &text);
 
@@ -102,6 +102,12 @@ class kClassHTML {
   bool WriteBytes(const QString &text);
   void AppendText(const QString &text);
   bool FlushWhenLong();
+  // The parts of the page WritePage writes, each converted where it lies:
+  // up to the body's start tag, a text ending its line, and from the body's
+  // end tag to the write's own line end.
+  void AppendPageHead();
+  void AppendEndingLine(const QString &text);
+  void AppendPageTail();
   void DiscardPending();
 
   // Writes what waits in out_ to the private file; false when the system
@@ -123,7 +129,7 @@ class kClassHTML {
   QString pageStart_;
   QString head_;
   // The head's lines before and after the title, and what they were made of.
-  QString headLead_, headTail_, headDescription_, headCharset_, headStyle_, headExtra_, headSep_;
+  QString headLead_, headTail_, headDescription_, headCharset_, headStyle_, headExtra_;
   QString body_;
   QString page_;
   kClassFormatHTML format_;

@@ -146,42 +146,12 @@ bool WholeNumber(const QVariant &value, int &number)
   return ok;
 }
 
-// The pieces of the tables' rows, as the format class makes them, appended
-// where the page is made.
-const QString kRowStart = QStringLiteral("    <tr> ");
-const QString kRowEnd = QStringLiteral(" </tr>\n");
-
-// A cell of repository text, escaped.
-void AppendTextCell(QString &out, const QString &text)
-{
-  out += QLatin1String("<td>");
-  out += WebEscapeHtml(text);
-  out += QLatin1String("</td>");
-}
-
-// A cell of markup a builder made: a ready cell ("<td" after blanks, any
-// case) as it stands, other markup wrapped.
-void AppendMarkupCell(QString &out, const QString &t)
-{
-  qsizetype i = 0;
-  while (i < t.size() && t.at(i).isSpace())
-    ++i;
-  if (t.size() - i >= 3 && t.at(i) == u'<' && (t.at(i + 1) == u't' || t.at(i + 1) == u'T') &&
-      (t.at(i + 2) == u'd' || t.at(i + 2) == u'D')) {
-    out += t;
-    return;
-  }
-  out += QLatin1String("<td>");
-  out += t;
-  out += QLatin1String("</td>");
-}
-
-// A row of two text cells.
-void AppendTextRow(QString &out, const QString &rowStart, const QString &text)
+// A row of its label's cells, made once per run, and one text cell.
+void AppendTextRow(QString &out, const kClassFormatHTML &f, const QString &rowStart, const QString &text)
 {
   out += rowStart;
-  AppendTextCell(out, text);
-  out += kRowEnd;
+  f.AppendTableCell(out, text);
+  f.AppendTableRowEnd(out);
 }
 
 // A column's text in consecutive rows: the previous row's own texts again
@@ -425,9 +395,11 @@ bool kClassWebsite::ObjectPages::PreparePropertyColumns()
   propertySelect_ = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
                     QStringLiteral(" FROM dbObject WHERE ObjectID IN (");
   resolved_.clear();
-  const auto rowStart = [](const QString &label) {
-    QString start = kRowStart;
-    AppendTextCell(start, label);
+  const kClassFormatHTML &f = site.Format;
+  const auto rowStart = [&f](const QString &label) {
+    QString start;
+    f.AppendTableRowStart(start);
+    f.AppendTableCell(start, label);
     return start;
   };
   for (int i = 0; i < count; ++i) {
@@ -597,7 +569,7 @@ void kClassWebsite::ObjectPages::AppendPropertyRow(QString &out, const QVariant 
       return;
     const QString name = StrTrim(Fold(run.methodology->GetObjectTypeName(std::uint8_t(number & 0xFF), false)));
     if (!name.isEmpty())
-      AppendTextRow(out, rowStart, name);
+      AppendTextRow(out, f, rowStart, name);
     return;
   }
   if (kind == RowKind::Link) {
@@ -608,18 +580,18 @@ void kClassWebsite::ObjectPages::AppendPropertyRow(QString &out, const QVariant 
     // would only reload this page.
     const QString href = LinkHref ? LinkHref(value) : QString();
     if (href.isEmpty() || WebMakeHref(href).isEmpty()) {
-      AppendTextRow(out, rowStart, text);
+      AppendTextRow(out, f, rowStart, text);
       return;
     }
     out += rowStart;
-    AppendMarkupCell(out, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text).Text);
-    out += kRowEnd;
+    f.AppendTableCell(out, f.MakeLinkCellNewWindow(QStringLiteral("tdLink"), href, TextHintLink, text));
+    f.AppendTableRowEnd(out);
     return;
   }
   if (kind == RowKind::Status) {
     if (value == QLatin1String("0") || !WholeNumber(raw, number))
       return;
-    AppendTextRow(out, rowStart, GetStatusMarkerName(number));
+    AppendTextRow(out, f, rowStart, GetStatusMarkerName(number));
     return;
   }
   if (formatted) {
@@ -628,13 +600,13 @@ void kClassWebsite::ObjectPages::AppendPropertyRow(QString &out, const QVariant 
     if (t.isEmpty())
       return;
     out += rowStart;
-    AppendMarkupCell(out, t);
-    out += kRowEnd;
+    f.AppendTableCell(out, kHtmlMarkup{t});
+    f.AppendTableRowEnd(out);
     return;
   }
   const QString t = StrTrim(Fold(value));
   if (!t.isEmpty())
-    AppendTextRow(out, rowStart, t);
+    AppendTextRow(out, f, rowStart, t);
 }
 
 void kClassWebsite::ObjectPages::AppendModelRow(QString &out, const QVariant &raw, const QString &rowStart)
@@ -655,11 +627,11 @@ void kClassWebsite::ObjectPages::AppendModelRow(QString &out, const QVariant &ra
   const QString page = site.ModelHref(run, modelId);
   if (site.IsModelPublished(modelId) && !page.isEmpty()) {
     out += rowStart;
-    AppendMarkupCell(out, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, shown).Text);
-    out += kRowEnd;
+    f.AppendTableCell(out, f.MakeLinkCell(QStringLiteral("tdLink"), page, TextHintModel, shown));
+    f.AppendTableRowEnd(out);
     return;
   }
-  AppendTextRow(out, rowStart, shown);
+  AppendTextRow(out, f, rowStart, shown);
 }
 
 void kClassWebsite::ObjectPages::AppendPropertiesSection(QString &out, const QString &objectId)
@@ -674,6 +646,7 @@ void kClassWebsite::ObjectPages::AppendPropertiesSection(QString &out, const QSt
     return;
   const QVariant *row = batchValues_.data() + *found;
   const Fixed &fixed = FixedTexts();
+  const kClassFormatHTML &f = site.Format;
   out += fixed.propertiesStart;
   for (size_t i = 0; i < resolved_.size(); ++i) {
     const ResolvedRow &r = resolved_[i];
@@ -698,10 +671,10 @@ void kClassWebsite::ObjectPages::AppendPropertiesSection(QString &out, const QSt
       const QString label = text ? run.methodology->GetFreeTextLabel(type, n) : run.methodology->GetFreeValueLabel(type, n);
       if (label.isEmpty())
         continue;
-      out += kRowStart;
-      AppendTextCell(out, label);
-      AppendTextCell(out, value);
-      out += kRowEnd;
+      f.AppendTableRowStart(out);
+      f.AppendTableCell(out, label);
+      f.AppendTableCell(out, value);
+      f.AppendTableRowEnd(out);
     }
   }
   for (const ResolvedRow &d : dates_)
@@ -898,6 +871,7 @@ void kClassWebsite::ObjectPages::AppendOccurrencesSection(QString &out, const QS
     return;
   const Range range = found->occurrences;
   const Fixed &fixed = FixedTexts();
+  const kClassFormatHTML &f = site.Format;
   const qsizetype mark = out.size();
   out += fixed.occurrencesStart;
   const qsizetype rowsAt = out.size();
@@ -907,10 +881,10 @@ void kClassWebsite::ObjectPages::AppendOccurrencesSection(QString &out, const QS
     const QString *cell = ModelCell(r.modelId, r.name);
     if (!cell)
       continue;
-    out += kRowStart;
-    AppendTextCell(out, r.type);
-    AppendMarkupCell(out, *cell);
-    out += kRowEnd;
+    f.AppendTableRowStart(out);
+    f.AppendTableCell(out, r.type);
+    out += *cell;  // made by MakeTableCell
+    f.AppendTableRowEnd(out);
   }
   if (out.size() == rowsAt) {
     out.truncate(mark);
@@ -933,6 +907,7 @@ void kClassWebsite::ObjectPages::AppendRelationsSection(QString &out, const QStr
   if (range.first < 0)
     return;
   const Fixed &fixed = FixedTexts();
+  const kClassFormatHTML &f = site.Format;
   const qsizetype mark = out.size();
   out += outgoing ? fixed.outgoingStart : fixed.incomingStart;
   const qsizetype rowsAt = out.size();
@@ -941,13 +916,14 @@ void kClassWebsite::ObjectPages::AppendRelationsSection(QString &out, const QStr
     const QString *modelCell = ModelCell(r.modelId, r.modelName);
     if (!modelCell)
       continue;
-    out += kRowStart;
-    AppendTextCell(out, r.relation);
-    AppendMarkupCell(out, ObjectCell(r.otherId, r.otherName));
-    AppendTextCell(out, r.otherType);
-    AppendMarkupCell(out, *modelCell);
-    AppendTextCell(out, r.modelType);
-    out += kRowEnd;
+    // The object and model cells are made by MakeTableCell.
+    f.AppendTableRowStart(out);
+    f.AppendTableCell(out, r.relation);
+    out += ObjectCell(r.otherId, r.otherName);
+    f.AppendTableCell(out, r.otherType);
+    out += *modelCell;
+    f.AppendTableCell(out, r.modelType);
+    f.AppendTableRowEnd(out);
   }
   if (out.size() == rowsAt) {
     out.truncate(mark);

@@ -571,13 +571,13 @@ bool kClassWebLink::WriteReportPage()
   writer_.MakeHead(TextTitle, QString(), styleHref_, format_.MakeIconLink(icon));
   // The detail rows go from their spool into the page piece by piece.
   if (HasDetailsTable())
-    ok = writer_.WritePageInPieces(
+    ok = writer_.WritePageInParts(
              ReportBodyStart() + DetailsTableStart(),
              [this] { return ForEachDetailsPiece([this](const QString &p) { return writer_.WriteText(p); }); },
              DetailsTableEnd()) &&
          ok;
   else
-    ok = writer_.WritePageInPieces(ReportBodyStart(), {}, QString()) && ok;
+    ok = writer_.WritePageInParts(ReportBodyStart(), {}, QString()) && ok;
   ok = writer_.ClosePage() && ok;
   return ok;
 }

@@ -796,6 +796,70 @@ TEST_P(BackupRestoreTest, TextsOfEveryKindComeBackExactlyThroughABackupAndAMerge
                         ProjectRows("D{P}", {"dbGroup"}, "Name = ?", {QLatin1String(kObjectsRepositoryGroupName)}))));
 }
 
+// A copy compares what arrived with the texts its file was written from,
+// found by each row's key and column names, not with the source as it
+// stands afterwards: a source text changed since is no difference, a copy's
+// text changed since is one, in every section that has texts.
+TEST_P(BackupRestoreTest, ACopyComparesWithTheTextsItsFileWasWrittenFrom)
+{
+  Fixture();
+  FillTexts("D{P}");
+  kBackupSelection chosen;
+  chosen.GroupIds = QStringList{"G{1}"};
+  chosen.ModelIds = QStringList{"M{1}", "M{2}"};
+  chosen.ObjectIds = QStringList{"O{1}", "O{2}"};
+  chosen.ObjectOccIds = QStringList{"S{1}", "S{2}"};
+  chosen.ConnectorIds = QStringList{"C{1}"};
+  chosen.ConnectorOccIds = QStringList{"D{C1}"};
+  kBackupTexts texts;
+  const QString path = dir + QStringLiteral("/kept.zrv");
+  ASSERT_TRUE(WriteGroupsBackup(file, query, nullptr, path, "D{P}", chosen, &texts));
+  ASSERT_TRUE(reader.RestoreBackupFile(nullptr, path, false, "D{Q}", 2)) << reader.FailureText().toStdString();
+  ASSERT_TRUE(reader.CompareTextsWithSource(&texts).isEmpty()) << reader.CompareTextsWithSource(&texts).toStdString();
+
+  // Every text column of the project's rows that is no key, reference or
+  // name; the sections that have one.
+  const auto change = [this](const QString &project) {
+    QStringList sections;
+    const QList<QPair<QString, QString>> keyed = Keyed();
+    for (qsizetype k = 1; k <= 6; ++k) {
+      const auto &[table, key] = keyed[k];
+      QList<QPair<QString, QVariant>> set;
+      for (const kSchemaColumn &c : SchemaColumnsOf(table, dialect)) {
+        const QString name = c.isRelease ? ReleaseColumnNameFor(dialect) : QString::fromLatin1(c.name);
+        if ((c.role == kColumnRole::Varchar || c.role == kColumnRole::LongText) && !name.contains(u"ID") &&
+            name != u"Name")
+          set.append({name, QStringLiteral("mudou").left(c.size > 0 ? c.size : 5)});
+      }
+      if (set.isEmpty())
+        continue;
+      sections << table;
+      for (const QString &id : Ids(table, key, project))
+        EXPECT_EQ(SqlUpdateRows(query, table, set, {key + QStringLiteral(" = ?"), {id}}), 1)
+            << table.toStdString() << " " << query.LastError().toStdString();
+    }
+    return sections;
+  };
+  const QStringList sections = change("D{P}");
+  EXPECT_EQ(sections, (QStringList{"dbGroup", "dbModel", "dbObject", "dbObjectOcc", "dbConnector"}));
+  // The sub-level model no object points to was removed after the merge.
+  const QString named = QString::fromUtf8("grupos: 1 com, modelos: 1 com, objetos: 2 com, ocorrências de objeto: 2 com, "
+                                          "conectores: 1 com");
+  // Read again, the source now differs in every section that has texts.
+  QString again = reader.CompareTextsWithSource();
+  for (const QString &part : named.split(QStringLiteral(", ")))
+    EXPECT_TRUE(again.contains(part + QStringLiteral(" textos diferentes da origem"))) << again.toStdString();
+  EXPECT_TRUE(reader.CompareTextsWithSource(&texts).isEmpty()) << reader.CompareTextsWithSource(&texts).toStdString();
+
+  // The copy changed alike: equal to the source as it stands, not to what
+  // was written.
+  change("D{Q}");
+  EXPECT_TRUE(reader.CompareTextsWithSource().isEmpty()) << reader.CompareTextsWithSource().toStdString();
+  const QString kept = reader.CompareTextsWithSource(&texts);
+  for (const QString &part : named.split(QStringLiteral(", ")))
+    EXPECT_TRUE(kept.contains(part + QStringLiteral(" textos diferentes da origem"))) << kept.toStdString();
+}
+
 // Files kept in the tests: a file as the program wrote it before it carried
 // exact texts, and the same project written now. The new file is the old
 // one, byte for byte, up to the end of its end line, so a reader that stops
