@@ -95,11 +95,9 @@ class kPackageWriter {
   void AddPart(const QString &name, const QString &contentType, const QByteArray &data);
   // A part read from its spooled file only while the package is written.
   void AddFilePart(const QString &name, const QString &contentType, std::shared_ptr<const kSpooledFile> file);
-  // A part produced only while the package is written. sizeHint: about its
-  // bytes, a guess; the archive's entry is the one the bytes added whole
-  // would give.
-  void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer,
-                       qint64 sizeHint);
+  // A part produced only while the package is written; the archive's entry
+  // is the one its bytes added whole would give.
+  void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer);
   // sourcePart empty: the package's own relationships.
   void AddRelation(const QString &sourcePart, const kPackageRelation &relation);
   kPackageProperties properties;
@@ -118,14 +116,12 @@ class kPackageWriter {
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
     std::shared_ptr<kPartProducer> producer;
-    qint64 sizeHint = 0;
   };
   struct Entry {
     QString name;
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
     std::shared_ptr<kPartProducer> producer;
-    qint64 sizeHint = 0;
   };
   QList<Entry> Entries() const;
   static bool AddEntries(struct zip *z, const QList<Entry> &entries);

@@ -965,8 +965,7 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
     pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
-                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17),
-                       kPageProducer::SizeHint(*pages[i]));
+                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                    {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;

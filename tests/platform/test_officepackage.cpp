@@ -600,11 +600,10 @@ TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
 {
   struct Case {
     qsizetype size;
-    qint64 piece, hint;
+    qint64 piece;
   };
-  // Pieces of one byte to many times the deflater's input; hints above,
-  // at and below the bytes made.
-  const Case cases[] = {{1, 1, 10}, {200000, 7, 1}, {3 << 20, 65536, 3 << 20}, {3 << 20, 1000, 40 << 20}};
+  // Pieces of one byte to many times the deflater's input.
+  const Case cases[] = {{1, 1}, {200000, 7}, {3 << 20, 65536}, {3 << 20, 1000}};
   const QString dir = zorvtest::MakeTempDir("pkgproduced");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
@@ -616,7 +615,7 @@ TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
     }
     whole.AddPart("visio/pages/page1.xml", "application/xml", bytes);
     auto producer = std::make_shared<PieceProducer>(bytes, c.piece);
-    produced.AddProducedPart("visio/pages/page1.xml", "application/xml", producer, c.hint);
+    produced.AddProducedPart("visio/pages/page1.xml", "application/xml", producer);
     whole.AddPart("visio/windows.xml", "application/xml", "<w/>");
     produced.AddPart("visio/windows.xml", "application/xml", "<w/>");
     QString why;
@@ -639,7 +638,7 @@ TEST(OfficePackage, AProducedPartThatFailsFailsTheSaveAndKeepsTheEarlierFile)
   ASSERT_TRUE(WriteBytes(target, "earlier"));
   kPackageWriter w;
   w.AddPart("visio/document.xml", "application/xml", "<a/>");
-  w.AddProducedPart("visio/pages/page1.xml", "application/xml", std::make_shared<PieceProducer>("<p/>", 4, true), 4);
+  w.AddProducedPart("visio/pages/page1.xml", "application/xml", std::make_shared<PieceProducer>("<p/>", 4, true));
   QString why;
   EXPECT_FALSE(w.Save(target, why));
   EXPECT_FALSE(why.isEmpty());
