@@ -6,15 +6,10 @@
 
 #include "xmlquickwriter.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -84,7 +79,6 @@ class kPartBuffer {
     return *this;
   }
   void Clear() { n_ = 0; }
-  const QByteArray &Room() const { return buf_; }
   // The bytes written; the buffer is left empty.
   QByteArray Take()
   {
@@ -382,25 +376,6 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
   w.writeEndElement();
 }
 
-// A page of thousands of shapes runs to tens of megabytes, touched once in
-// order: mapped in large pages where the system offers them, the first
-// touch costs a fault per two megabytes rather than per four kilobytes.
-void MapInLargePages(const QByteArray &buffer)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-  if (buffer.capacity() < qsizetype(4 * kLarge))
-    return;
-  const auto from = reinterpret_cast<std::uintptr_t>(buffer.constData());
-  const std::uintptr_t start = (from + kLarge - 1) & ~(kLarge - 1);
-  const std::uintptr_t end = (from + std::uintptr_t(buffer.capacity())) & ~(kLarge - 1);
-  if (end > start)
-    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-  Q_UNUSED(buffer);
-#endif
-}
-
 // A page's contents made a run of shapes at a time while the package is
 // written: deflated as they are made, from a buffer that stays small and in
 // the cache, where the whole page of a large model would run to tens of
@@ -410,11 +385,6 @@ class kPageProducer final : public kPartProducer {
   kPageProducer(std::shared_ptr<const kVsdxPage> page, qsizetype room)
       : page_(std::move(page)), out_(room), b_(out_)
   {
-  }
-  // About the page's bytes, as shapes of ours run.
-  static qsizetype SizeHint(const kVsdxPage &p)
-  {
-    return qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024;
   }
   void Restart() override
   {
@@ -439,15 +409,6 @@ class kPageProducer final : public kPartProducer {
       n += take;
     }
     return n;
-  }
-  // The whole page at once, for a part added whole.
-  QByteArray Whole()
-  {
-    Restart();
-    MapInLargePages(out_.Room());
-    while (Fill(std::numeric_limits<qsizetype>::max())) {
-    }
-    return out_.Take();
   }
 
  private:
@@ -528,11 +489,6 @@ class kPageProducer final : public kPartProducer {
   int stage_ = kStart;
   qsizetype next_ = 0, at_ = 0;
 };
-
-QByteArray PageContentsXml(const std::shared_ptr<const kVsdxPage> &p)
-{
-  return kPageProducer(p, kPageProducer::SizeHint(*p)).Whole();
-}
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
 {
@@ -646,10 +602,9 @@ kVsdxStyleSheet Style(int id, const QString &name, int parent)
 
 }  // namespace
 
-QByteArray VsdxPageContentsXml(const kVsdxPage &page)
+std::shared_ptr<kPartProducer> VsdxPageProducer(std::shared_ptr<const kVsdxPage> page)
 {
-  // Not owned here: an owner that does nothing.
-  return PageContentsXml(std::shared_ptr<const kVsdxPage>(std::shared_ptr<const kVsdxPage>(), &page));
+  return std::make_shared<kPageProducer>(std::move(page), qsizetype(1) << 17);
 }
 
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
@@ -965,7 +920,7 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
     pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
-                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17));
+                       VsdxPageProducer(pages[i]));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                    {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;
