@@ -382,29 +382,22 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
 // megabytes of fresh memory on every export.
 class kPageProducer final : public kPartProducer {
  public:
-  kPageProducer(std::shared_ptr<const kVsdxPage> page, qsizetype room)
-      : page_(std::move(page)), out_(room), b_(out_)
-  {
-  }
+  explicit kPageProducer(std::shared_ptr<const kVsdxPage> page) : page_(std::move(page)) {}
   void Restart() override
   {
-    stage_ = 0;
+    stage_ = kStart;
     next_ = 0;
     at_ = 0;
-    out_.Clear();
+    run_.reset();
   }
   qint64 Read(char *to, qint64 room) override
   {
     qint64 n = 0;
     while (n < room) {
-      if (at_ == out_.size()) {
-        out_.Clear();
-        at_ = 0;
-        if (!Fill(kRun))
-          break;
-      }
-      const qint64 take = std::min<qint64>(room - n, out_.size() - at_);
-      std::memcpy(to + n, out_.data() + at_, std::size_t(take));
+      if ((!run_ || at_ == run_->out.size()) && !Refill())
+        break;
+      const qint64 take = std::min<qint64>(room - n, run_->out.size() - at_);
+      std::memcpy(to + n, run_->out.data() + at_, std::size_t(take));
       at_ += take;
       n += take;
     }
@@ -415,77 +408,103 @@ class kPageProducer final : public kPartProducer {
   static constexpr qsizetype kRun = qsizetype(1) << 16;
   enum Stage { kStart, kShapes, kBetween, kConnects, kEnd, kDone };
 
+  // The buffer a run is made in and the numbers' table: held only while the
+  // page is read (the package reads its parts one after another), so a
+  // drawing of many pages does not keep one set per page until it is saved.
+  struct Run {
+    kPartBuffer out{qsizetype(1) << 17};
+    kShapeBytes b{out};
+  };
+
+  // The next run in place of the one read; false, the run released, at the
+  // page's end.
+  bool Refill()
+  {
+    if (stage_ != kDone) {
+      if (run_)
+        run_->out.Clear();
+      else
+        run_ = std::make_unique<Run>();
+      at_ = 0;
+      if (Fill(kRun))
+        return true;
+    }
+    run_.reset();
+    return false;
+  }
+
   // Appends the next pieces until `until` bytes are held; false when there
   // was nothing more to append.
   bool Fill(qsizetype until)
   {
     const kVsdxPage &p = *page_;
-    const qsizetype before = out_.size();
+    kPartBuffer &out = run_->out;
+    kShapeBytes &b = run_->b;
+    const qsizetype before = out.size();
     const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
-    while (out_.size() < until && stage_ != kDone) {
+    while (out.size() < until && stage_ != kDone) {
       switch (stage_) {
         case kStart:
-          StartRoot(b_, "PageContents", 12);
+          StartRoot(b, "PageContents", 12);
           if (inner)
-            b_.Lit(">");
+            b.Lit(">");
           if (!p.shapes.isEmpty())
-            b_.Lit("<Shapes>");
+            b.Lit("<Shapes>");
           stage_ = kShapes;
           next_ = 0;
           break;
         case kShapes:
           if (next_ < p.shapes.size())
-            WriteShape(b_, *p.shapes.at(next_++));
+            WriteShape(b, *p.shapes.at(next_++));
           else
             stage_ = kBetween;
           break;
         case kBetween:
           if (!p.shapes.isEmpty())
-            b_.Lit("</Shapes>");
+            b.Lit("</Shapes>");
           if (!p.connects.isEmpty())
-            b_.Lit("<Connects>");
+            b.Lit("<Connects>");
           stage_ = kConnects;
           next_ = 0;
           break;
         case kConnects:
           if (next_ < p.connects.size())
-            WriteConnect(p.connects.at(next_++));
+            WriteConnect(b, p.connects.at(next_++));
           else
             stage_ = kEnd;
           break;
         case kEnd:
           if (!p.connects.isEmpty())
-            b_.Lit("</Connects>");
-          EndRoot(b_, "PageContents", 12, inner);
+            b.Lit("</Connects>");
+          EndRoot(b, "PageContents", 12, inner);
           stage_ = kDone;
           break;
         case kDone:
           break;
       }
     }
-    return out_.size() > before;
+    return out.size() > before;
   }
 
-  void WriteConnect(const kVsdxConnect &c)
+  static void WriteConnect(kShapeBytes &b, const kVsdxConnect &c)
   {
-    b_.Lit("<Connect FromSheet=\"");
-    b_.Int(c.fromSheet);
-    b_.Lit("\" FromCell=\"");
-    b_.Escaped(c.fromCell, true, false);
-    b_.Lit("\" FromPart=\"");
-    b_.Int(c.fromPart);
-    b_.Lit("\" ToSheet=\"");
-    b_.Int(c.toSheet);
-    b_.Lit("\" ToCell=\"");
-    b_.Escaped(c.toCell, true, false);
-    b_.Lit("\" ToPart=\"");
-    b_.Int(c.toPart);
-    b_.Lit("\"/>");
+    b.Lit("<Connect FromSheet=\"");
+    b.Int(c.fromSheet);
+    b.Lit("\" FromCell=\"");
+    b.Escaped(c.fromCell, true, false);
+    b.Lit("\" FromPart=\"");
+    b.Int(c.fromPart);
+    b.Lit("\" ToSheet=\"");
+    b.Int(c.toSheet);
+    b.Lit("\" ToCell=\"");
+    b.Escaped(c.toCell, true, false);
+    b.Lit("\" ToPart=\"");
+    b.Int(c.toPart);
+    b.Lit("\"/>");
   }
 
   std::shared_ptr<const kVsdxPage> page_;
-  kPartBuffer out_;
-  kShapeBytes b_;
+  std::unique_ptr<Run> run_;
   int stage_ = kStart;
   qsizetype next_ = 0, at_ = 0;
 };
@@ -604,7 +623,7 @@ kVsdxStyleSheet Style(int id, const QString &name, int parent)
 
 std::shared_ptr<kPartProducer> VsdxPageProducer(std::shared_ptr<const kVsdxPage> page)
 {
-  return std::make_shared<kPageProducer>(std::move(page), qsizetype(1) << 17);
+  return std::make_shared<kPageProducer>(std::move(page));
 }
 
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
