@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <utility>
 #include <vector>
 
 // As the stream writer escapes: markup characters always, white space in
 // attributes; characters XML cannot carry are left out. Into a QByteArray or
-// a std::string.
+// the drawing writer's part buffer (size, capacity, reserve, resize, data,
+// append and += as QByteArray has them).
 // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
 template <class Out>
 void AppendXmlEscaped(Out &out, const QString &text, bool attribute, bool safe = false)
@@ -118,24 +118,6 @@ class kXmlQuickWriter {
     Escaped(value, true);
     out_ += '"';
   }
-  // The same as Attr(name, XmlSafeText(value)), in one pass.
-  void SafeAttr(const char *name, const QString &value)
-  {
-    AttrStart(name);
-    Escaped(value, true, true);
-    out_ += '"';
-  }
-  // Bytes of markup as they stand (ASCII with nothing to escape), after any
-  // start tag still open; for elements a caller writes whole, with Put and
-  // PutEscaped inside them.
-  void Raw(const char *bytes)
-  {
-    Finish();
-    out_ += bytes;
-  }
-  void Put(const char *bytes) { out_ += bytes; }
-  void Put(const char *bytes, qsizetype size) { out_.append(bytes, size); }
-  void PutEscaped(const QString &text, bool attribute, bool safe) { Escaped(text, attribute, safe); }
   // value: plain ASCII with nothing to escape.
   void Attr(const char *name, const char *value)
   {
@@ -157,7 +139,8 @@ class kXmlQuickWriter {
     Finish();
     Escaped(text, false);
   }
-  // Bytes written before as this writer writes them, taken as they stand.
+  // Bytes written before as this writer writes them, taken as they stand,
+  // after any start tag still open.
   void Raw(const char *data, qsizetype size)
   {
     Finish();
@@ -197,8 +180,6 @@ class kXmlQuickWriter {
   const QByteArray &Pending() const { return out_; }
   // Keeps the buffer's room for the next piece.
   void Drained() { out_.resize(0); }
-  // Room for a part whose size is known about beforehand.
-  void Reserve(qsizetype bytes) { out_.reserve(bytes); }
 
  private:
   void AttrStart(const char *name)
@@ -214,7 +195,7 @@ class kXmlQuickWriter {
     out_ += empty_ ? "/>" : ">";
     open_ = empty_ = false;
   }
-  void Escaped(const QString &text, bool attribute, bool safe = false) { AppendXmlEscaped(out_, text, attribute, safe); }
+  void Escaped(const QString &text, bool attribute) { AppendXmlEscaped(out_, text, attribute); }
 
   QByteArray out_;
   std::vector<const char *> stack_;
