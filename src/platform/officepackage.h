@@ -52,8 +52,8 @@ class kSpooledFile {
   qint64 size_ = 0;
 };
 
-// A part too large to hold whole, written into a spooled file piece by
-// piece as it is made.
+// A part too large to hold whole, written into a spooled file chunk by
+// chunk as it is made.
 class kSpoolWriter {
  public:
   kSpoolWriter();
@@ -75,7 +75,7 @@ class kSpoolWriter {
   bool failed_ = false;
 };
 
-// A part made piece by piece while the package is written, so that the
+// A part made chunk by chunk while the package is written, so that the
 // whole of a large generated part is never held: each read gives the next
 // bytes, Restart starts it over. A produced part is never empty.
 class kPartProducer {

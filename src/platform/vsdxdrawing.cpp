@@ -433,7 +433,7 @@ class kPageProducer final : public kPartProducer {
     return false;
   }
 
-  // Appends the next pieces until `until` bytes are held; false when there
+  // Appends the next chunks until `until` bytes are held; false when there
   // was nothing more to append.
   bool Fill(qsizetype until)
   {

@@ -23,7 +23,7 @@ void AppendXmlEscaped(Out &out, const QString &text, bool attribute, bool safe =
   const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
   const char16_t *const e = p + text.size();
   for (; p < e; ++p) {
-    // Plain ASCII goes over in one piece, up to the next character to escape.
+    // Plain ASCII goes over in one run, up to the next character to escape.
     const char16_t *run = p;
     while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
       ++run;
@@ -175,10 +175,10 @@ class kXmlQuickWriter {
   }
   // Shared with the writer, not copied: a part runs to megabytes.
   QByteArray Bytes() const { return out_; }
-  // The bytes made since the last drain, for a part sent out in pieces as it
-  // is written: the pieces joined are the bytes Bytes() would give.
+  // The bytes made since the last drain, for a part sent out in chunks as it
+  // is written: the chunks joined are the bytes Bytes() would give.
   const QByteArray &Pending() const { return out_; }
-  // Keeps the buffer's room for the next piece.
+  // Keeps the buffer's room for the next chunk.
   void Drained() { out_.resize(0); }
 
  private:
