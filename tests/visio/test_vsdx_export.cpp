@@ -593,7 +593,7 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
       e.options.masterDefault = false;
       e.options.masterFile = path;
       e.MasterFellBack = [&] { fellBack = true; };
-    }));
+    })) << Texts().join(QStringLiteral(" | ")).toStdString();
     const vsdxtest::Drawing d = vsdxtest::ReadDrawing(out);
     ASSERT_TRUE(d.ok);
     if (fellBack) {
