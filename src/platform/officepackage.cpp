@@ -193,19 +193,19 @@ void kPackageWriter::AddDefault(const QString &extension, const QString &content
 
 void kPackageWriter::AddPart(const QString &name, const QString &contentType, const QByteArray &data)
 {
-  parts_.append(Part{name, contentType, data, nullptr, nullptr, 0});
+  parts_.append(Part{name, contentType, data, nullptr, nullptr});
 }
 
 void kPackageWriter::AddFilePart(const QString &name, const QString &contentType,
                                  std::shared_ptr<const kSpooledFile> file)
 {
-  parts_.append(Part{name, contentType, QByteArray(), std::move(file), nullptr, 0});
+  parts_.append(Part{name, contentType, QByteArray(), std::move(file), nullptr});
 }
 
 void kPackageWriter::AddProducedPart(const QString &name, const QString &contentType,
-                                     std::shared_ptr<kPartProducer> producer, qint64 sizeHint)
+                                     std::shared_ptr<kPartProducer> producer)
 {
-  parts_.append(Part{name, contentType, QByteArray(), nullptr, std::move(producer), std::max<qint64>(sizeHint, 1)});
+  parts_.append(Part{name, contentType, QByteArray(), nullptr, std::move(producer)});
 }
 
 void kPackageWriter::AddRelation(const QString &sourcePart, const kPackageRelation &relation)
@@ -257,18 +257,18 @@ QList<kPackageWriter::Entry> kPackageWriter::Entries() const
                       QStringLiteral("application/vnd.openxmlformats-officedocument.custom-properties+xml")});
   }
 
-  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides), nullptr, nullptr, 0});
-  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels), nullptr, nullptr, 0});
+  entries.append({QStringLiteral("[Content_Types].xml"), ContentTypesXml(defaults, overrides), nullptr, nullptr});
+  entries.append({QStringLiteral("_rels/.rels"), RelationsXml(packageRels), nullptr, nullptr});
   for (const Part &p : parts_)
-    entries.append({p.name, p.data, p.file, p.producer, p.sizeHint});
+    entries.append({p.name, p.data, p.file, p.producer});
   for (const auto &entry : relations_)
     if (!entry.first.isEmpty())
-      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second), nullptr, nullptr, 0});
+      entries.append({kPackageReader::RelationsPartOf(entry.first), RelationsXml(entry.second), nullptr, nullptr});
   if (hasCore)
-    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr), nullptr, nullptr, 0});
-  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr), nullptr, nullptr, 0});
+    entries.append({QStringLiteral("docProps/core.xml"), CoreXml(pr), nullptr, nullptr});
+  entries.append({QStringLiteral("docProps/app.xml"), AppXml(pr), nullptr, nullptr});
   if (!pr.custom.isEmpty())
-    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr), nullptr, nullptr, 0});
+    entries.append({QStringLiteral("docProps/custom.xml"), CustomXml(pr), nullptr, nullptr});
 
   return entries;
 }
@@ -436,14 +436,16 @@ zip_int64_t DeflatedSource(void *state, void *data, zip_uint64_t length, zip_sou
   }
 }
 
-// A produced part as a plain source: read from its producer, its size the
-// producer's hint until it has been read to its end (the deflating layer
-// then tells the archive the bytes actually read).
+// A produced part as a plain source, read from its producer. Its size is
+// unknown until it has been read to its end (the deflating layer then tells
+// the archive the bytes actually read); libzip takes the size given before
+// only for the provisional local header and the choice of ZIP64, so a fixed
+// one far below ZIP64's sizes stands in.
 struct ProducedPart {
   std::shared_ptr<kPartProducer> producer;
-  zip_uint64_t sizeHint = 0;
   zip_error_t error;
 };
+constexpr zip_uint64_t kProducedProvisionalSize = zip_uint64_t(1) << 20;
 
 zip_int64_t ProducedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
@@ -466,7 +468,7 @@ zip_int64_t ProducedSource(void *state, void *data, zip_uint64_t length, zip_sou
       auto *st = static_cast<zip_stat_t *>(data);
       zip_stat_init(st);
       st->valid |= ZIP_STAT_SIZE;
-      st->size = p.sizeHint;
+      st->size = kProducedProvisionalSize;
       return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -484,12 +486,10 @@ zip_int64_t ProducedSource(void *state, void *data, zip_uint64_t length, zip_sou
   }
 }
 
-zip_source_t *Produced(zip_t *z, const std::shared_ptr<kPartProducer> &producer, qint64 sizeHint)
+zip_source_t *Produced(zip_t *z, const std::shared_ptr<kPartProducer> &producer)
 {
   auto *p = new ProducedPart;
   p->producer = producer;
-  // Far below the sizes that would make the entry a ZIP64 one.
-  p->sizeHint = zip_uint64_t(std::min<qint64>(sizeHint, qint64(1) << 30));
   zip_error_init(&p->error);
   zip_source_t *src = zip_source_function(z, ProducedSource, p);
   if (!src) {
@@ -524,10 +524,10 @@ bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
   if (!deflate->Ok())
     return false;
   for (const Entry &e : entries) {
-    const qint64 size = e.producer ? e.sizeHint : e.file ? e.file->Size() : e.data.size();
+    const qint64 size = e.producer ? 0 : e.file ? e.file->Size() : e.data.size();
     zip_source_t *src = nullptr;
     if (e.producer) {
-      src = Produced(z, e.producer, e.sizeHint);
+      src = Produced(z, e.producer);
     } else if (e.file) {
       // Read only when the archive is written.
       src = size > 0 ? zip_source_file_create(QFile::encodeName(e.file->Path()).constData(), 0, -1, nullptr)
@@ -537,8 +537,9 @@ bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
       src = size > 0 ? zip_source_buffer_create(e.data.constData(), zip_uint64_t(size), 0, nullptr)
                      : zip_source_buffer(z, e.data.constData(), zip_uint64_t(size), 0);
     }
-    // An empty part is left to libzip, as it always was.
-    if (src && size > 0)
+    // An empty part is left to libzip, as it always was (a produced part
+    // is never empty).
+    if (src && (e.producer || size > 0))
       src = Deflated(deflate, src);
     if (!src)
       return false;

@@ -52,8 +52,8 @@ class kSpooledFile {
   qint64 size_ = 0;
 };
 
-// A part too large to hold whole, written into a spooled file piece by
-// piece as it is made.
+// A part too large to hold whole, written into a spooled file chunk by
+// chunk as it is made.
 class kSpoolWriter {
  public:
   kSpoolWriter();
@@ -75,7 +75,7 @@ class kSpoolWriter {
   bool failed_ = false;
 };
 
-// A part made piece by piece while the package is written, so that the
+// A part made chunk by chunk while the package is written, so that the
 // whole of a large generated part is never held: each read gives the next
 // bytes, Restart starts it over. A produced part is never empty.
 class kPartProducer {
@@ -95,11 +95,9 @@ class kPackageWriter {
   void AddPart(const QString &name, const QString &contentType, const QByteArray &data);
   // A part read from its spooled file only while the package is written.
   void AddFilePart(const QString &name, const QString &contentType, std::shared_ptr<const kSpooledFile> file);
-  // A part produced only while the package is written. sizeHint: about its
-  // bytes, a guess; the archive's entry is the one the bytes added whole
-  // would give.
-  void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer,
-                       qint64 sizeHint);
+  // A part produced only while the package is written; the archive's entry
+  // is the one its bytes added whole would give.
+  void AddProducedPart(const QString &name, const QString &contentType, std::shared_ptr<kPartProducer> producer);
   // sourcePart empty: the package's own relationships.
   void AddRelation(const QString &sourcePart, const kPackageRelation &relation);
   kPackageProperties properties;
@@ -118,14 +116,12 @@ class kPackageWriter {
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
     std::shared_ptr<kPartProducer> producer;
-    qint64 sizeHint = 0;
   };
   struct Entry {
     QString name;
     QByteArray data;
     std::shared_ptr<const kSpooledFile> file;
     std::shared_ptr<kPartProducer> producer;
-    qint64 sizeHint = 0;
   };
   QList<Entry> Entries() const;
   static bool AddEntries(struct zip *z, const QList<Entry> &entries);

@@ -6,15 +6,10 @@
 
 #include "xmlquickwriter.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -84,7 +79,6 @@ class kPartBuffer {
     return *this;
   }
   void Clear() { n_ = 0; }
-  const QByteArray &Room() const { return buf_; }
   // The bytes written; the buffer is left empty.
   QByteArray Take()
   {
@@ -382,157 +376,138 @@ void WriteMasterEntry(QXmlStreamWriter &w, const kVsdxMaster &m, const QString &
   w.writeEndElement();
 }
 
-// A page of thousands of shapes runs to tens of megabytes, touched once in
-// order: mapped in large pages where the system offers them, the first
-// touch costs a fault per two megabytes rather than per four kilobytes.
-void MapInLargePages(const QByteArray &buffer)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-  if (buffer.capacity() < qsizetype(4 * kLarge))
-    return;
-  const auto from = reinterpret_cast<std::uintptr_t>(buffer.constData());
-  const std::uintptr_t start = (from + kLarge - 1) & ~(kLarge - 1);
-  const std::uintptr_t end = (from + std::uintptr_t(buffer.capacity())) & ~(kLarge - 1);
-  if (end > start)
-    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-  Q_UNUSED(buffer);
-#endif
-}
-
 // A page's contents made a run of shapes at a time while the package is
 // written: deflated as they are made, from a buffer that stays small and in
 // the cache, where the whole page of a large model would run to tens of
 // megabytes of fresh memory on every export.
 class kPageProducer final : public kPartProducer {
  public:
-  kPageProducer(std::shared_ptr<const kVsdxPage> page, qsizetype room)
-      : page_(std::move(page)), out_(room), b_(out_)
-  {
-  }
-  // About the page's bytes, as shapes of ours run.
-  static qsizetype SizeHint(const kVsdxPage &p)
-  {
-    return qsizetype(p.shapes.size()) * 3072 + qsizetype(p.connects.size()) * 128 + 1024;
-  }
+  explicit kPageProducer(std::shared_ptr<const kVsdxPage> page) : page_(std::move(page)) {}
   void Restart() override
   {
-    stage_ = 0;
+    stage_ = kStart;
     next_ = 0;
     at_ = 0;
-    out_.Clear();
+    run_.reset();
   }
   qint64 Read(char *to, qint64 room) override
   {
     qint64 n = 0;
     while (n < room) {
-      if (at_ == out_.size()) {
-        out_.Clear();
-        at_ = 0;
-        if (!Fill(kRun))
-          break;
-      }
-      const qint64 take = std::min<qint64>(room - n, out_.size() - at_);
-      std::memcpy(to + n, out_.data() + at_, std::size_t(take));
+      if ((!run_ || at_ == run_->out.size()) && !Refill())
+        break;
+      const qint64 take = std::min<qint64>(room - n, run_->out.size() - at_);
+      std::memcpy(to + n, run_->out.data() + at_, std::size_t(take));
       at_ += take;
       n += take;
     }
     return n;
-  }
-  // The whole page at once, for a part added whole.
-  QByteArray Whole()
-  {
-    Restart();
-    MapInLargePages(out_.Room());
-    while (Fill(std::numeric_limits<qsizetype>::max())) {
-    }
-    return out_.Take();
   }
 
  private:
   static constexpr qsizetype kRun = qsizetype(1) << 16;
   enum Stage { kStart, kShapes, kBetween, kConnects, kEnd, kDone };
 
-  // Appends the next pieces until `until` bytes are held; false when there
+  // The buffer a run is made in and the numbers' table: held only while the
+  // page is read (the package reads its parts one after another), so a
+  // drawing of many pages does not keep one set per page until it is saved.
+  struct Run {
+    kPartBuffer out{qsizetype(1) << 17};
+    kShapeBytes b{out};
+  };
+
+  // The next run in place of the one read; false, the run released, at the
+  // page's end.
+  bool Refill()
+  {
+    if (stage_ != kDone) {
+      if (run_)
+        run_->out.Clear();
+      else
+        run_ = std::make_unique<Run>();
+      at_ = 0;
+      if (Fill(kRun))
+        return true;
+    }
+    run_.reset();
+    return false;
+  }
+
+  // Appends the next chunks until `until` bytes are held; false when there
   // was nothing more to append.
   bool Fill(qsizetype until)
   {
     const kVsdxPage &p = *page_;
-    const qsizetype before = out_.size();
+    kPartBuffer &out = run_->out;
+    kShapeBytes &b = run_->b;
+    const qsizetype before = out.size();
     const bool inner = !p.shapes.isEmpty() || !p.connects.isEmpty();
-    while (out_.size() < until && stage_ != kDone) {
+    while (out.size() < until && stage_ != kDone) {
       switch (stage_) {
         case kStart:
-          StartRoot(b_, "PageContents", 12);
+          StartRoot(b, "PageContents", 12);
           if (inner)
-            b_.Lit(">");
+            b.Lit(">");
           if (!p.shapes.isEmpty())
-            b_.Lit("<Shapes>");
+            b.Lit("<Shapes>");
           stage_ = kShapes;
           next_ = 0;
           break;
         case kShapes:
           if (next_ < p.shapes.size())
-            WriteShape(b_, *p.shapes.at(next_++));
+            WriteShape(b, *p.shapes.at(next_++));
           else
             stage_ = kBetween;
           break;
         case kBetween:
           if (!p.shapes.isEmpty())
-            b_.Lit("</Shapes>");
+            b.Lit("</Shapes>");
           if (!p.connects.isEmpty())
-            b_.Lit("<Connects>");
+            b.Lit("<Connects>");
           stage_ = kConnects;
           next_ = 0;
           break;
         case kConnects:
           if (next_ < p.connects.size())
-            WriteConnect(p.connects.at(next_++));
+            WriteConnect(b, p.connects.at(next_++));
           else
             stage_ = kEnd;
           break;
         case kEnd:
           if (!p.connects.isEmpty())
-            b_.Lit("</Connects>");
-          EndRoot(b_, "PageContents", 12, inner);
+            b.Lit("</Connects>");
+          EndRoot(b, "PageContents", 12, inner);
           stage_ = kDone;
           break;
         case kDone:
           break;
       }
     }
-    return out_.size() > before;
+    return out.size() > before;
   }
 
-  void WriteConnect(const kVsdxConnect &c)
+  static void WriteConnect(kShapeBytes &b, const kVsdxConnect &c)
   {
-    b_.Lit("<Connect FromSheet=\"");
-    b_.Int(c.fromSheet);
-    b_.Lit("\" FromCell=\"");
-    b_.Escaped(c.fromCell, true, false);
-    b_.Lit("\" FromPart=\"");
-    b_.Int(c.fromPart);
-    b_.Lit("\" ToSheet=\"");
-    b_.Int(c.toSheet);
-    b_.Lit("\" ToCell=\"");
-    b_.Escaped(c.toCell, true, false);
-    b_.Lit("\" ToPart=\"");
-    b_.Int(c.toPart);
-    b_.Lit("\"/>");
+    b.Lit("<Connect FromSheet=\"");
+    b.Int(c.fromSheet);
+    b.Lit("\" FromCell=\"");
+    b.Escaped(c.fromCell, true, false);
+    b.Lit("\" FromPart=\"");
+    b.Int(c.fromPart);
+    b.Lit("\" ToSheet=\"");
+    b.Int(c.toSheet);
+    b.Lit("\" ToCell=\"");
+    b.Escaped(c.toCell, true, false);
+    b.Lit("\" ToPart=\"");
+    b.Int(c.toPart);
+    b.Lit("\"/>");
   }
 
   std::shared_ptr<const kVsdxPage> page_;
-  kPartBuffer out_;
-  kShapeBytes b_;
+  std::unique_ptr<Run> run_;
   int stage_ = kStart;
   qsizetype next_ = 0, at_ = 0;
 };
-
-QByteArray PageContentsXml(const std::shared_ptr<const kVsdxPage> &p)
-{
-  return kPageProducer(p, kPageProducer::SizeHint(*p)).Whole();
-}
 
 QByteArray MasterContentsXml(const kVsdxMaster &m)
 {
@@ -646,10 +621,9 @@ kVsdxStyleSheet Style(int id, const QString &name, int parent)
 
 }  // namespace
 
-QByteArray VsdxPageContentsXml(const kVsdxPage &page)
+std::shared_ptr<kPartProducer> VsdxPageProducer(std::shared_ptr<const kVsdxPage> page)
 {
-  // Not owned here: an owner that does nothing.
-  return PageContentsXml(std::shared_ptr<const kVsdxPage>(std::shared_ptr<const kVsdxPage>(), &page));
+  return std::make_shared<kPageProducer>(std::move(page));
 }
 
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master)
@@ -965,8 +939,7 @@ bool kVsdxDocument::Build(kPackageWriter &pw, QString &why) const
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString part = QStringLiteral("page%1.xml").arg(i + 1);
     pw.AddProducedPart(QStringLiteral("visio/pages/") + part, kTypeBase + QStringLiteral("page+xml"),
-                       std::make_shared<kPageProducer>(pages[i], qsizetype(1) << 17),
-                       kPageProducer::SizeHint(*pages[i]));
+                       VsdxPageProducer(pages[i]));
     pw.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                    {QStringLiteral("rId%1").arg(i + 1), kVisioRel + QStringLiteral("page"), part, false});
     int r = 1;

@@ -218,8 +218,9 @@ class kVsdxDocument {
 };
 
 // The parts of one page or master, and their entries in the page or
-// master list (declaring their namespaces, so they can join any list).
-QByteArray VsdxPageContentsXml(const kVsdxPage &page);
+// master list (declaring their namespaces, so they can join any list). A
+// page's part is produced while the package is written.
+std::shared_ptr<kPartProducer> VsdxPageProducer(std::shared_ptr<const kVsdxPage> page);
 QByteArray VsdxMasterContentsXml(const kVsdxMaster &master);
 QByteArray VsdxPageEntryXml(const kVsdxPage &page, const QString &rid);
 QByteArray VsdxMasterEntryXml(const kVsdxMaster &master, const QString &rid);

@@ -536,7 +536,7 @@ bool kVsdxDocument::BuildOnBase(kPackageWriter &pw, QString &why) const
     const QString rid = FreeRelId(pageRels, next);
     pageRels.append({rid, kVisioRel + QStringLiteral("page"), part.mid(pagesFolder.size()), false});
     pageEntries += VsdxPageEntryXml(*p, rid);
-    pw.AddPart(part, kTypeBase + QStringLiteral("page+xml"), VsdxPageContentsXml(*p));
+    pw.AddProducedPart(part, kTypeBase + QStringLiteral("page+xml"), VsdxPageProducer(p));
     int r = 1;
     QHash<int, bool> used;
     for (const auto &s : p->shapes)

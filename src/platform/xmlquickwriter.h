@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <utility>
 #include <vector>
 
 // As the stream writer escapes: markup characters always, white space in
 // attributes; characters XML cannot carry are left out. Into a QByteArray or
-// a std::string.
+// the drawing writer's part buffer (size, capacity, reserve, resize, data,
+// append and += as QByteArray has them).
 // safe: lone surrogate halves are left out too, as XmlSafeText leaves them.
 template <class Out>
 void AppendXmlEscaped(Out &out, const QString &text, bool attribute, bool safe = false)
@@ -23,7 +23,7 @@ void AppendXmlEscaped(Out &out, const QString &text, bool attribute, bool safe =
   const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
   const char16_t *const e = p + text.size();
   for (; p < e; ++p) {
-    // Plain ASCII goes over in one piece, up to the next character to escape.
+    // Plain ASCII goes over in one run, up to the next character to escape.
     const char16_t *run = p;
     while (run < e && *run < 0x80 && *run >= 0x20 && *run != '<' && *run != '>' && *run != '&' && *run != '"')
       ++run;
@@ -118,24 +118,6 @@ class kXmlQuickWriter {
     Escaped(value, true);
     out_ += '"';
   }
-  // The same as Attr(name, XmlSafeText(value)), in one pass.
-  void SafeAttr(const char *name, const QString &value)
-  {
-    AttrStart(name);
-    Escaped(value, true, true);
-    out_ += '"';
-  }
-  // Bytes of markup as they stand (ASCII with nothing to escape), after any
-  // start tag still open; for elements a caller writes whole, with Put and
-  // PutEscaped inside them.
-  void Raw(const char *bytes)
-  {
-    Finish();
-    out_ += bytes;
-  }
-  void Put(const char *bytes) { out_ += bytes; }
-  void Put(const char *bytes, qsizetype size) { out_.append(bytes, size); }
-  void PutEscaped(const QString &text, bool attribute, bool safe) { Escaped(text, attribute, safe); }
   // value: plain ASCII with nothing to escape.
   void Attr(const char *name, const char *value)
   {
@@ -157,7 +139,8 @@ class kXmlQuickWriter {
     Finish();
     Escaped(text, false);
   }
-  // Bytes written before as this writer writes them, taken as they stand.
+  // Bytes written before as this writer writes them, taken as they stand,
+  // after any start tag still open.
   void Raw(const char *data, qsizetype size)
   {
     Finish();
@@ -192,13 +175,11 @@ class kXmlQuickWriter {
   }
   // Shared with the writer, not copied: a part runs to megabytes.
   QByteArray Bytes() const { return out_; }
-  // The bytes made since the last drain, for a part sent out in pieces as it
-  // is written: the pieces joined are the bytes Bytes() would give.
+  // The bytes made since the last drain, for a part sent out in chunks as it
+  // is written: the chunks joined are the bytes Bytes() would give.
   const QByteArray &Pending() const { return out_; }
-  // Keeps the buffer's room for the next piece.
+  // Keeps the buffer's room for the next chunk.
   void Drained() { out_.resize(0); }
-  // Room for a part whose size is known about beforehand.
-  void Reserve(qsizetype bytes) { out_.reserve(bytes); }
 
  private:
   void AttrStart(const char *name)
@@ -214,7 +195,7 @@ class kXmlQuickWriter {
     out_ += empty_ ? "/>" : ">";
     open_ = empty_ = false;
   }
-  void Escaped(const QString &text, bool attribute, bool safe = false) { AppendXmlEscaped(out_, text, attribute, safe); }
+  void Escaped(const QString &text, bool attribute) { AppendXmlEscaped(out_, text, attribute); }
 
   QByteArray out_;
   std::vector<const char *> stack_;

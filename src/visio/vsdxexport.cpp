@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <optional>
 #include <vector>
 
 #include "adoquery.h"
@@ -35,14 +36,18 @@ QString TextField(const kAdoRowReader &rows, int index)
   return text;
 }
 
-// Every row in one forward pass, typed as the drawing reads it; none when
-// the read fails, as a query that failed would give none.
-std::vector<OccurrenceRow> ReadOccurrences(kAdoConnection *connection, const QString &sql, const QVariantList &binds)
+// Every row in one forward pass, typed as the drawing reads it; nothing
+// when the read fails, with the reason in *error: a partial or empty result
+// must not pass for the scope's drawing.
+std::optional<std::vector<OccurrenceRow>> ReadOccurrences(kAdoConnection *connection, const QString &sql,
+                                                          const QVariantList &binds, QString *error)
 {
   std::vector<OccurrenceRow> out;
   kAdoRowReader rows(connection);
-  if (!rows.Open(sql, binds))
-    return out;
+  if (!rows.Open(sql, binds)) {
+    *error = rows.LastError();
+    return std::nullopt;
+  }
   while (rows.Next()) {
     OccurrenceRow &r = out.emplace_back();
     r.modelName = TextField(rows, 0);
@@ -61,8 +66,10 @@ std::vector<OccurrenceRow> ReadOccurrences(kAdoConnection *connection, const QSt
     r.subtype = VariantToInt(rows.Field(13));
     r.modelType = VariantToInt(rows.Field(14));
   }
-  if (!rows.LastError().isEmpty())
-    out.clear();
+  if (!rows.LastError().isEmpty()) {
+    *error = rows.LastError();
+    return std::nullopt;
+  }
   return out;
 }
 
@@ -146,8 +153,10 @@ bool kVisioDrawingExport::CreateDrawing()
     QString condition;
     QVariantList binds;
     ReportScopeCondition(connectors_, scope, QStringLiteral("M.ModelID"), condition, binds);
-    // Read forward into typed rows: the whole result is walked once.
-    const std::vector<OccurrenceRow> occurrences = ReadOccurrences(
+    // Read forward into typed rows: the whole result is walked once. A
+    // failed read ends the run before Visio starts, the target untouched.
+    QString readError;
+    const std::optional<std::vector<OccurrenceRow>> read = ReadOccurrences(
         occurrences_.Connection(),
         QStringLiteral("SELECT M.Name, M.ModelLevel, M.ModelID, OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType,"
                                 " OCC.ObjectOccID, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY, OCC.Color,"
@@ -157,7 +166,14 @@ bool kVisioDrawingExport::CreateDrawing()
                      QStringLiteral(" AND M.ModelID = OCC.ModelID AND OCC.ObjectID = OBJ.ObjectID"
                                     " ORDER BY M.ModelLevel ASC, M.Name ASC, M.ModelID ASC, OCC.ZOrder ASC,"
                                     " OCC.PositionX/20+OCC.PositionY/20 ASC"),
-        binds);
+        binds, &readError);
+    if (!read) {
+      MsgShowError(QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Sistema não pôde \r\n \r\n ler os dados do "
+                                  "repositório \r\n \r\n ") +
+                   readError);
+      return false;
+    }
+    const std::vector<OccurrenceRow> &occurrences = *read;
 
     progress(QStringLiteral(" Iniciando aplicativo Visio "), 6);
     if (!visio->StartApplication(true)) {

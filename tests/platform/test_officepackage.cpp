@@ -553,23 +553,25 @@ TEST(OfficePackage, ALargeBodyWrittenInPiecesGivesTheBytesOfOneHeldWhole)
 
 namespace {
 
-// Gives its bytes in pieces of one size, or fails at the first read.
-class PieceProducer final : public kPartProducer {
+// Gives its bytes in chunks of one size; with failingRead, that read (1 the
+// first) fails.
+class ChunkProducer final : public kPartProducer {
  public:
-  PieceProducer(QByteArray bytes, qint64 piece, bool fails = false)
-      : bytes_(std::move(bytes)), piece_(piece), fails_(fails)
+  ChunkProducer(QByteArray bytes, qint64 chunk, int failingRead = 0)
+      : bytes_(std::move(bytes)), chunk_(chunk), failingRead_(failingRead)
   {
   }
   void Restart() override
   {
     at_ = 0;
+    reads_ = 0;
     ++starts;
   }
   qint64 Read(char *to, qint64 room) override
   {
-    if (fails_)
+    if (++reads_ == failingRead_)
       return -1;
-    const qint64 n = std::min({room, piece_, qint64(bytes_.size()) - at_});
+    const qint64 n = std::min({room, chunk_, qint64(bytes_.size()) - at_});
     std::memcpy(to, bytes_.constData() + at_, size_t(n));
     at_ += n;
     return n;
@@ -578,8 +580,8 @@ class PieceProducer final : public kPartProducer {
 
  private:
   QByteArray bytes_;
-  qint64 piece_, at_ = 0;
-  bool fails_;
+  qint64 chunk_, at_ = 0;
+  int failingRead_, reads_ = 0;
 };
 
 QByteArray Noise(qsizetype size)
@@ -596,15 +598,14 @@ QByteArray Noise(qsizetype size)
 
 }  // namespace
 
-TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
+TEST(OfficePackage, APartProducedInChunksGivesTheEntryOfItsBytesAddedWhole)
 {
   struct Case {
     qsizetype size;
-    qint64 piece, hint;
+    qint64 chunk;
   };
-  // Pieces of one byte to many times the deflater's input; hints above,
-  // at and below the bytes made.
-  const Case cases[] = {{1, 1, 10}, {200000, 7, 1}, {3 << 20, 65536, 3 << 20}, {3 << 20, 1000, 40 << 20}};
+  // Chunks of one byte to many times the deflater's input.
+  const Case cases[] = {{1, 1}, {200000, 7}, {3 << 20, 65536}, {3 << 20, 1000}};
   const QString dir = zorvtest::MakeTempDir("pkgproduced");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
@@ -615,8 +616,8 @@ TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
       w->AddRelation({}, {"rId1", "http://x/document", "visio/document.xml", false});
     }
     whole.AddPart("visio/pages/page1.xml", "application/xml", bytes);
-    auto producer = std::make_shared<PieceProducer>(bytes, c.piece);
-    produced.AddProducedPart("visio/pages/page1.xml", "application/xml", producer, c.hint);
+    auto producer = std::make_shared<ChunkProducer>(bytes, c.chunk);
+    produced.AddProducedPart("visio/pages/page1.xml", "application/xml", producer);
     whole.AddPart("visio/windows.xml", "application/xml", "<w/>");
     produced.AddPart("visio/windows.xml", "application/xml", "<w/>");
     QString why;
@@ -634,14 +635,19 @@ TEST(OfficePackage, APartProducedInPiecesGivesTheEntryOfItsBytesAddedWhole)
 
 TEST(OfficePackage, AProducedPartThatFailsFailsTheSaveAndKeepsTheEarlierFile)
 {
-  const QString dir = zorvtest::MakeTempDir("pkgproducedfails");
-  const QString target = dir + "/keep.vsdx";
-  ASSERT_TRUE(WriteBytes(target, "earlier"));
-  kPackageWriter w;
-  w.AddPart("visio/document.xml", "application/xml", "<a/>");
-  w.AddProducedPart("visio/pages/page1.xml", "application/xml", std::make_shared<PieceProducer>("<p/>", 4, true), 4);
-  QString why;
-  EXPECT_FALSE(w.Save(target, why));
-  EXPECT_FALSE(why.isEmpty());
-  ExpectOnlyTheEarlierFile(target, dir);
+  // At its first read, and after its first chunk of several.
+  for (const int failingRead : {1, 2}) {
+    SCOPED_TRACE(failingRead);
+    const QString dir = zorvtest::MakeTempDir("pkgproducedfails");
+    const QString target = dir + "/keep.vsdx";
+    ASSERT_TRUE(WriteBytes(target, "earlier"));
+    kPackageWriter w;
+    w.AddPart("visio/document.xml", "application/xml", "<a/>");
+    w.AddProducedPart("visio/pages/page1.xml", "application/xml",
+                      std::make_shared<ChunkProducer>(Noise(200000), 65536, failingRead));
+    QString why;
+    EXPECT_FALSE(w.Save(target, why));
+    EXPECT_FALSE(why.isEmpty());
+    ExpectOnlyTheEarlierFile(target, dir);
+  }
 }

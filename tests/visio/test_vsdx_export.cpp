@@ -372,6 +372,38 @@ TEST_P(VisioExport, AFailedSaveFailsTheRunAndLeavesTheEarlierFile)
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST_P(VisioExport, AFailedReadSaysWhyAndWritesNothing)
+{
+  const QString target = dir + "/antigo.vsdx";
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+  }
+  // The occurrences' table is gone for the run (MariaDB's schema is shared
+  // by the binary's tests: it comes back whatever the run does).
+  ASSERT_GE(SqlExecute(repo.query, QStringLiteral("ALTER TABLE dbObjectOcc RENAME TO dbObjectOccGone")), 0);
+  struct Back {
+    kAdoQuery &q;
+    ~Back() { SqlExecute(q, QStringLiteral("ALTER TABLE dbObjectOccGone RENAME TO dbObjectOcc")); }
+  } back{repo.query};
+  EXPECT_FALSE(Run(target));
+  ASSERT_EQ(Texts().size(), 1);
+  const QString shown = Texts()[0];
+  EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
+  const QString said = QStringLiteral("ler os dados do repositório \r\n \r\n ");
+  ASSERT_TRUE(shown.contains(said)) << shown.toStdString();
+  // The database's reason follows.
+  EXPECT_GT(shown.size(), shown.indexOf(said) + said.size() + 5);
+  // Visio never started.
+  EXPECT_TRUE(status.filter(QStringLiteral("Iniciando aplicativo Visio")).isEmpty());
+  EXPECT_FALSE(status.contains(QStringLiteral("100 Exportação para Visio concluída ")));
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_P(VisioExport, AScopeWithoutOccurrencesSavesTheBlankDrawing)
 {
   const QString target = dir + "/vazio.vsdx";
@@ -561,7 +593,7 @@ TEST_P(VisioExport, AnUnreadableMasterDrawingFallsBackToANewDrawingWithTheWarnin
       e.options.masterDefault = false;
       e.options.masterFile = path;
       e.MasterFellBack = [&] { fellBack = true; };
-    }));
+    })) << Texts().join(QStringLiteral(" | ")).toStdString();
     const vsdxtest::Drawing d = vsdxtest::ReadDrawing(out);
     ASSERT_TRUE(d.ok);
     if (fellBack) {
