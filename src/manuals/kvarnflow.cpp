@@ -35,20 +35,6 @@ QString OccurrenceRead(const kAdoQuery &query)
 
 }  // namespace
 
-QString KvarnTextOf(const kAdoRowReader &r, int i)
-{
-  QString text;
-  if (!r.TextAt(i, text))
-    text = r.Field(i).toString();
-  return text;
-}
-
-int KvarnIntOf(const kAdoRowReader &r, int i)
-{
-  qint64 value = 0;
-  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
-}
-
 QString KvarnTextColumns(const kAdoQuery &query, const QStringList &columns)
 {
   if (SqlDialectOf(query) != DialectMySql)
@@ -102,29 +88,29 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   if (!r.Open(sql, values))
     return false;
   while (r.Next()) {
-    const int occ = Intern(KvarnTextOf(r, 0));
+    const int occ = Intern(r.Text(0));
     Occ &o = occs_[size_t(occ)];
     if (o.exists)
       continue;  // a type with two description rows: the first one
     o.read = o.exists = true;
     o.inModel = read != nullptr;
     // A code outside a byte is no type's: 0 is in no family.
-    const int type = KvarnIntOf(r, 3);
+    const int type = r.Int(3);
     o.type = type >= 0 && type <= 255 ? std::uint8_t(type) : std::uint8_t(0);
     o.texts = int(texts_.size());
     Texts &t = texts_.emplace_back();
     // Only what the manual shows of the occurrence's kind is decoded.
     if (IsFlowObject(o.type)) {
       // Cleaned while the texts are at hand; the raw name orders them.
-      t.name = KvarnTextOf(r, 1);
+      t.name = r.Text(1);
       t.cleanName = CleanText(t.name, true, false);
-      t.description = CleanText(KvarnTextOf(r, 2), true, true);
+      t.description = CleanText(r.Text(2), true, true);
     }
     if (IsProcessOrInterfaceType(o.type) || IsLogicalRuleType(o.type))
-      t.typeName = CleanText(KvarnTextOf(r, 4), true, false);
+      t.typeName = CleanText(r.Text(4), true, false);
     if (IsActivityType(o.type, 1) != 0) {
-      t.objectId = KvarnTextOf(r, 5);
-      t.identifier = KvarnTextOf(r, 6);
+      t.objectId = r.Text(5);
+      t.identifier = r.Text(6);
       o.identified = !r.IsNull(6);
     }
     if (read)
@@ -251,7 +237,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     return false;
   // One drawn elsewhere between two of the model's occurrences comes twice.
   while (r.Next())
-    AddEdge(KvarnTextOf(r, 0), KvarnTextOf(r, 1), KvarnTextOf(r, 2));
+    AddEdge(r.Text(0), r.Text(1), r.Text(2));
   if (!r.LastError().isEmpty())
     return false;
   // Every connector occurrence touching an occurrence of the model is known now.

@@ -13,11 +13,6 @@
 class QCollator;
 class kAdoRowReader;
 
-// A column of the current row as Field(i).toString() / toInt() give it,
-// without making the value where the reader can hand it over directly.
-QString KvarnTextOf(const kAdoRowReader &r, int i);
-int KvarnIntOf(const kAdoRowReader &r, int i);
-
 // The columns as the SELECT list of a long read names them. MariaDB hands
 // the repository's texts (binary collation) over as bytes, which the reader
 // then decodes into texts: asked for as texts, each is made once.

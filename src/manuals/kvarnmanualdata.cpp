@@ -111,16 +111,16 @@ const kKvarnManualLoader::ModelRows &kKvarnManualLoader::Model(const QString &mo
   while (m.opened && r.Next()) {
     if (r.Field(0).toInt() == 0) {
       m.found = true;
-      m.name = KvarnTextOf(r, 1);
-      m.description = KvarnTextOf(r, 2);
+      m.name = r.Text(1);
+      m.description = r.Text(2);
       m.level = r.Field(3).toInt();
-      m.parentId = KvarnTextOf(r, 4);
+      m.parentId = r.Text(4);
     } else if (m.owners++ == 0) {
-      m.ownerName = KvarnTextOf(r, 1);
-      m.ownerDescription = KvarnTextOf(r, 2);
+      m.ownerName = r.Text(1);
+      m.ownerDescription = r.Text(2);
       for (int i = 0; i < 5; ++i)
-        m.control[i] = KvarnTextOf(r, 6 + i);
-      m.allocationModelId = KvarnTextOf(r, 11);
+        m.control[i] = r.Text(6 + i);
+      m.allocationModelId = r.Text(11);
     }
   }
   if (!r.LastError().isEmpty())
@@ -246,7 +246,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   while (r.Next()) {
     const int list = r.Field(0).toInt();
     if (list >= 0 && list < 3)
-      rows[list].push_back({KvarnTextOf(r, 1), KvarnTextOf(r, 2)});
+      rows[list].push_back({r.Text(1), r.Text(2)});
   }
   if (!r.LastError().isEmpty())
     return;
@@ -342,9 +342,9 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
                                 " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
     while (l.Next()) {
-      const int object = objects.Value(KvarnTextOf(l, 0));
+      const int object = objects.Value(l.Text(0));
       if (object >= 0)
-        attached.push_back({object, KvarnIntOf(l, 1) == 21, KvarnTextOf(l, 2)});
+        attached.push_back({object, l.Int(1) == 21, l.Text(2)});
     }
     // Names the same to the last character tell the same, in any order.
     const NameOrder order(collator);

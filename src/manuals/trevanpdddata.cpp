@@ -176,13 +176,6 @@ QString Text(const kAdoRowReader &r, int i)
   return text;
 }
 
-// A whole number as Field(i).toInt() gives it, without the copies.
-int Whole(const kAdoRowReader &r, int i)
-{
-  qint64 value = 0;
-  return r.WholeAt(i, value) ? int(value) : r.Field(i).toInt();
-}
-
 const QSet<int> &ActivityTypeSet()
 {
   static const QSet<int> types = [] {
@@ -336,7 +329,7 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
       allocations.insert(allocation);
       out.allocations << allocation;
     }
-    if (activityTypes.contains(Whole(q, 5))) {
+    if (activityTypes.contains(q.Int(5))) {
       qint64 x = 0, y = 0;
       const QString name = Text(q, 0);
       out.activities.push_back({name, Text(q, 1), allocation,
@@ -426,7 +419,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     QString model;
     int place = -1;
     while (q.Next()) {
-      const int type = Whole(q, 2);
+      const int type = q.Int(2);
       const QString rowModel = Text(q, 0);
       if (place < 0 || rowModel != model) {
         model = rowModel;
@@ -452,9 +445,9 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
       if (type == kGapType || type == p_.GapObjectType) {
         AllocationObjects::Row row{model, Text(q, 1), name, Text(q, 4), type};
         if (!q.IsNull(5))
-          row.elsewhere = Whole(q, 5);
+          row.elsewhere = q.Int(5);
         if (!q.IsNull(6))
-          row.modelType = Whole(q, 6);
+          row.modelType = q.Int(6);
         row.names = place;
         out.gaps.push_back(std::move(row));
       }
@@ -1054,7 +1047,7 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
   kAdoRowReader r(reader_.Connection());
   bool read = reader_.Open(r, sql, {BoundText(processAllocModel)});
   while (read && r.Next()) {
-    const int type = Whole(r, 0);
+    const int type = r.Int(0);
     const int columns = type == indicator ? 6 : 2;
     QStringList row;
     // Each text after its length (-1 for NULL): no text can pass for the

@@ -32,18 +32,8 @@ int IntOf(const kAdoQuery &q, const char *column) { return q.FieldByName(QLatin1
 QString TextOf(const kAdoQuery &q, const char *column) { return q.FieldByName(QLatin1String(column)).toString(); }
 int IntAt(const kAdoQuery &q, int i) { return q.Field(i).toInt(); }
 QString TextAt(const kAdoQuery &q, int i) { return q.Field(i).toString(); }
-// The reader's direct reads where they apply, Field's conversions for any
-// other value: the same results without a copy of each value.
-int IntAt(const kAdoRowReader &q, int i)
-{
-  qint64 whole = 0;
-  return q.WholeAt(i, whole) ? int(whole) : q.Field(i).toInt();
-}
-QString TextAt(const kAdoRowReader &q, int i)
-{
-  QString text;
-  return q.TextAt(i, text) ? text : q.Field(i).toString();
-}
+int IntAt(const kAdoRowReader &q, int i) { return q.Int(i); }
+QString TextAt(const kAdoRowReader &q, int i) { return q.Text(i); }
 
 Currency CurrencyAt(const kAdoRowReader &q, int i)
 {

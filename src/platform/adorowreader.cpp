@@ -143,3 +143,15 @@ bool kAdoRowReader::WholeAt(int index, qint64 &value) const
     return false;
   }
 }
+
+QString kAdoRowReader::Text(int index) const
+{
+  QString text;
+  return TextAt(index, text) ? text : Field(index).toString();
+}
+
+int kAdoRowReader::Int(int index) const
+{
+  qint64 whole = 0;
+  return WholeAt(index, whole) ? int(whole) : Field(index).toInt();
+}

@@ -44,6 +44,10 @@ class kAdoRowReader {
   // short, char and their unsigned and 64-bit kinds; not NULL, not bool),
   // that number; false, value untouched, for anything else.
   bool WholeAt(int index, qint64 &value) const;
+  // Field(index).toString() and Field(index).toInt(), through the direct
+  // reads where the value allows.
+  QString Text(int index) const;
+  int Int(int index) const;
 
   // Empty while nothing failed.
   const QString &LastError() const { return lastError_; }

@@ -28,14 +28,6 @@ struct OccurrenceRow {
       color = 0, subtype = 0, modelType = 0;
 };
 
-QString TextField(const kAdoRowReader &rows, int index)
-{
-  QString text;
-  if (!rows.TextAt(index, text))
-    text = rows.Field(index).toString();
-  return text;
-}
-
 // Every row in one forward pass, typed as the drawing reads it; nothing
 // when the read fails, with the reason in *error: a partial or empty result
 // must not pass for the scope's drawing.
@@ -50,19 +42,19 @@ std::optional<std::vector<OccurrenceRow>> ReadOccurrences(kAdoConnection *connec
   }
   while (rows.Next()) {
     OccurrenceRow &r = out.emplace_back();
-    r.modelName = TextField(rows, 0);
+    r.modelName = rows.Text(0);
     r.modelLevel = VariantToInt(rows.Field(1));
-    r.modelId = TextField(rows, 2);
-    r.name = TextField(rows, 3);
+    r.modelId = rows.Text(2);
+    r.name = rows.Text(3);
     r.objectType = VariantToInt(rows.Field(4));
     r.occurrenceType = VariantToInt(rows.Field(5));
-    r.occurrenceId = TextField(rows, 6);
+    r.occurrenceId = rows.Text(6);
     r.positionX = VariantToInt(rows.Field(7));
     r.positionY = VariantToInt(rows.Field(8));
     r.sizeX = VariantToInt(rows.Field(9));
     r.sizeY = VariantToInt(rows.Field(10));
     r.color = VariantToInt(rows.Field(11));
-    r.description = TextField(rows, 12);
+    r.description = rows.Text(12);
     r.subtype = VariantToInt(rows.Field(13));
     r.modelType = VariantToInt(rows.Field(14));
   }

@@ -132,12 +132,6 @@ QString StraightJoin(const kAdoQuery &query)
 }
 
 // A field of the reader's row as text, as the query's field would give it.
-QString ReaderText(const kAdoRowReader &reader, int index)
-{
-  QString text;
-  return reader.TextAt(index, text) ? text : reader.Field(index).toString();
-}
-
 // The text of a number; false for a value that is no whole number.
 bool WholeNumber(const QVariant &value, int &number)
 {
@@ -726,8 +720,8 @@ bool kClassWebsite::ObjectPages::ReadOccurrenceBatch(const QStringList &batch)
   RowsByObject<OccurrenceRow, PageRows> rows(occurrenceRows_, sections_, &PageRows::occurrences);
   RepeatedText model, name, type;
   while (query.Next())
-    rows.Add(ReaderText(query, 0), {model.Of(ReaderText(query, 1)), name.Of(ReaderText(query, 2)),
-                                    type.Of(ReaderText(query, 3))});
+    rows.Add(query.Text(0), {model.Of(query.Text(1)), name.Of(query.Text(2)),
+                                    type.Of(query.Text(3))});
   rows.Finish();
   if (!query.LastError().isEmpty()) {
     rows.Drop();
@@ -776,10 +770,10 @@ bool kClassWebsite::ObjectPages::ReadRelationBatch(const QStringList &batch, boo
   otherName.normalize = otherType.normalize = modelName.normalize = modelType.normalize = true;
   while (query.Next()) {
     // By position: three columns are named Description.
-    rows.Add(ReaderText(query, 0),
-             {otherId.Of(ReaderText(query, 1)), otherName.Of(ReaderText(query, 2)), otherType.Of(ReaderText(query, 3)),
-              relation.Of(ReaderText(query, 4)), modelId.Of(ReaderText(query, 5)), modelName.Of(ReaderText(query, 6)),
-              modelType.Of(ReaderText(query, 7))});
+    rows.Add(query.Text(0),
+             {otherId.Of(query.Text(1)), otherName.Of(query.Text(2)), otherType.Of(query.Text(3)),
+              relation.Of(query.Text(4)), modelId.Of(query.Text(5)), modelName.Of(query.Text(6)),
+              modelType.Of(query.Text(7))});
   }
   rows.Finish();
   if (!query.LastError().isEmpty()) {

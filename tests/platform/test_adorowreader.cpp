@@ -74,6 +74,10 @@ void ExpectSameAsField(const kAdoRowReader &reader, int column)
                        field.toULongLong() <= qulonglong(std::numeric_limits<qint64>::max()));
   EXPECT_EQ(isWhole, wanted);
   EXPECT_EQ(whole, isWhole ? field.toLongLong() : -99);
+
+  EXPECT_EQ(reader.Text(column), field.toString());
+  EXPECT_EQ(reader.Text(column).isNull(), field.toString().isNull());
+  EXPECT_EQ(reader.Int(column), field.toInt());
 }
 
 // A table of the column kinds the repository holds, and values of each
