@@ -191,9 +191,9 @@ bool kClassHTML::WriteBytes(const QString &text)
 
 bool kClassHTML::FlushWhenLong()
 {
-  // A long page leaves memory in pieces; a piece not written fails the page.
-  constexpr qsizetype kPiece = 1 << 18;
-  if (out_.size() < kPiece || FlushOut())
+  // A long page leaves memory in chunks; a chunk not written fails the page.
+  constexpr qsizetype kChunk = 1 << 18;
+  if (out_.size() < kChunk || FlushOut())
     return true;
   failed_ = true;
   return false;

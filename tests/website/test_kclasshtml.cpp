@@ -118,11 +118,11 @@ TEST(PageWriter, PageAssemblyAndFileBytesInBothEncodings)
   EXPECT_EQ(Entries(dir), (QStringList{U("p0.html"), U("p1.html")}));
 }
 
-// The page written from its body in pieces has the bytes of the page
+// The page written from its body in chunks has the bytes of the page
 // MakeBody and WritePage make whole, in both encodings, for bodies with
 // and without their last line end, characters outside the code page, a
 // surrogate pair and a lone surrogate, and an empty body (the last kept).
-TEST(PageWriter, BodyPageInPiecesKeepsTheWholePagesBytes)
+TEST(PageWriter, BodyPageInChunksKeepsTheWholePagesBytes)
 {
   const QString dir = zorvtest::MakeTempDir(QStringLiteral("bodypage"));
   const QString bodies[] = {U("<p>Página</p>"), U("a\nb\n"), U("€ ☃ \U0001F600 x"),
