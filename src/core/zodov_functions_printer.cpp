@@ -20,6 +20,21 @@ namespace {
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
+// Lays the chart out for its geometry now. A chart that fits its margins to
+// its laid-out plot area (room for turned axis labels) takes another pass.
+void LayOutChart(QChart *chart)
+{
+  if (!chart->layout())
+    return;
+  for (int pass = 0; pass < 4; ++pass) {
+    const QMargins before = chart->margins();
+    chart->layout()->invalidate();
+    chart->layout()->activate();
+    if (chart->margins() == before)
+      break;
+  }
+}
+
 }  // namespace
 
 bool MsgShowPrinterRequired()
@@ -177,8 +192,7 @@ bool PrinterPrintChartPage(QChartView *chart, const QString &title, const QStrin
     const QSizeF logical(target.width() * 96.0 / dpi, target.height() * 96.0 / dpi);
     const QRectF saved = c->geometry();
     c->setGeometry(QRectF(saved.topLeft(), logical));
-    if (c->layout())
-      c->layout()->activate();
+    LayOutChart(c);
     QPainter *painter = Printer().Canvas()->Painter();
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -186,6 +200,7 @@ bool PrinterPrintChartPage(QChartView *chart, const QString &title, const QStrin
     c->scene()->render(painter, QRectF(target), QRectF(saved.topLeft(), logical), Qt::IgnoreAspectRatio);
     painter->restore();
     c->setGeometry(saved);
+    LayOutChart(c);
   }
   return Printer().EndDoc();
 }

@@ -12,6 +12,9 @@ const QColor kChartDepth::FloorColor(226, 232, 244);
 namespace {
 const QColor kValueLineColor(176, 187, 212);
 const QColor kPointColor(128, 128, 255);
+// Between a label and the chart's edge: the chart's rounded white ground
+// ends a little inside its geometry.
+constexpr double kLabelPad = 12.0;
 }  // namespace
 
 kChartDepth::kChartDepth(QChart *chart) : QGraphicsObject(chart), chart_(chart), base_(chart->margins())
@@ -21,6 +24,7 @@ kChartDepth::kChartDepth(QChart *chart) : QGraphicsObject(chart), chart_(chart),
   setZValue(2.5);
   setAcceptedMouseButtons(Qt::NoButton);
   connect(chart, &QGraphicsWidget::geometryChanged, this, [this] { UpdateRoom(); });
+  connect(chart, &QChart::plotAreaChanged, this, [this] { FitLabelRoom(); });
   setVisible(false);
 }
 
@@ -34,6 +38,12 @@ void kChartDepth::SetSeries(Kind kind, const std::vector<double> &values, const 
   max_ = axisMax > axisMin ? axisMax : axisMin + 1.0;
   ticks_ = ticks;
   UpdateRoom();
+}
+
+void kChartDepth::SetLastLabelWidth(double width)
+{
+  lastLabel_ = std::max(0.0, width);
+  FitLabelRoom();
 }
 
 void kChartDepth::SetOn(bool on)
@@ -61,11 +71,39 @@ void kChartDepth::UpdateRoom()
     const double most = 0.12 * std::min(size.width(), size.height());
     depth_ = std::max(0.0, std::min(std::max(kDepthShare * category, 8.0), most));
   }
-  const QPointF shift = Shift();
-  const QMargins room(0, int(std::ceil(-shift.y())), int(std::ceil(shift.x())), 0);
-  if (chart_->margins() != base_ + room)
-    chart_->setMargins(base_ + room);
+  ApplyMargins();
   update();
+}
+
+void kChartDepth::ApplyMargins()
+{
+  const QPointF shift = Shift();
+  QMargins margins = base_ + QMargins(0, int(std::ceil(-shift.y())), int(std::ceil(shift.x())), 0);
+  // The box's room right of the plot area serves the last label too.
+  margins.setRight(std::max(margins.right(), labelRoom_));
+  if (chart_->margins() != margins)
+    chart_->setMargins(margins);
+}
+
+void kChartDepth::FitLabelRoom()
+{
+  // The axis centres a turned label under its category; the last one may
+  // reach past the plot area's right side and would be cut at the chart's
+  // edge. A wider margin d moves that edge left by d and the label by
+  // d * (1 - 1/2n): solve for the margin that just keeps it inside.
+  const QRectF area = chart_->plotArea();
+  const double n = double(values_.size());
+  int room = 0;
+  if (lastLabel_ > 0 && n > 0 && area.width() > 0) {
+    const double half = 0.5 / n;
+    const double gap = chart_->size().width() - area.right();
+    const double d = (lastLabel_ / 2 + kLabelPad - half * area.width() - gap) / (1 - half);
+    room = std::max(0, int(std::ceil(chart_->margins().right() + d - 0.01)));
+  }
+  if (room == labelRoom_)
+    return;
+  labelRoom_ = room;
+  ApplyMargins();
 }
 
 QRectF kChartDepth::boundingRect() const { return QRectF(QPointF(0, 0), chart_->size()); }

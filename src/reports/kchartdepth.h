@@ -11,7 +11,9 @@ class QChart;
 // its series and axes: the back wall, the left wall and the floor with the
 // value lines, and the depth of the series (the bars' tops and right sides,
 // the line's ribbon, the area's top and right end). The series' fronts
-// stay the chart's own drawing, in the front plane of the box.
+// stay the chart's own drawing, in the front plane of the box. It keeps the
+// chart's margins: room for the box, and room on the right for the last
+// category's label where it passes the plot area.
 class kChartDepth : public QGraphicsObject {
  public:
   enum Kind { Line = 0, Area = 1, Bar = 2 };
@@ -33,6 +35,9 @@ class kChartDepth : public QGraphicsObject {
                  double axisMax, const std::vector<double> &ticks);
   void SetOn(bool on);
   bool IsOn() const { return on_; }
+  // The width the last category's label takes, turned as drawn, centred
+  // under its category; 0 when there are no category labels.
+  void SetLastLabelWidth(double width);
   // The depth in pixels for the chart's present size, and the shift of the
   // back plane from the front plane (right and up).
   double Depth() const { return depth_; }
@@ -53,6 +58,9 @@ class kChartDepth : public QGraphicsObject {
   // Room above and right of the plot area for the back plane, from the
   // chart's size (not its plot area, which the room itself changes).
   void UpdateRoom();
+  void ApplyMargins();
+  // After each layout: the right margin that keeps the last label inside.
+  void FitLabelRoom();
   double X(double category) const;
   double Y(double value) const;
 
@@ -65,4 +73,7 @@ class kChartDepth : public QGraphicsObject {
   std::vector<QColor> colors_;
   double min_ = 0, max_ = 1;
   std::vector<double> ticks_;
+  double lastLabel_ = 0;
+  // The least right margin that keeps the last label inside the chart.
+  int labelRoom_ = 0;
 };

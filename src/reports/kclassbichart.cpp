@@ -1,11 +1,12 @@
 #include "kclassbichart.h"
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,16 @@ const QColor kClassBIChart::CycleColors[10] = {
 namespace {
 QColor FromBgr(int color) { return QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF); }
 const QColor kPointColor(128, 128, 255);
+
+// The width an axis label takes turned by the angle (degrees): its text
+// with the label's one-pixel frame, as the axis lays it out.
+double TurnedWidth(const QFont &font, const QString &text, int angle)
+{
+  const QFontMetricsF metrics(font);
+  const double w = metrics.horizontalAdvance(text) + 2, h = metrics.height() + 2;
+  const double a = qDegreesToRadians(double(angle));
+  return w * std::abs(std::cos(a)) + h * std::abs(std::sin(a));
+}
 }  // namespace
 
 void kClassBIChart::Attach(QChartView *chart)
@@ -199,7 +211,9 @@ void kClassBIChart::SetValueScale(QValueAxis *axis, double bottom, double top, b
     if (found)
       break;
   }
-  axis->setLabelFormat(QStringLiteral("%i"));
+  // Qt formats "%d"/"%i" to nothing when it localises numbers; "%.0f" comes
+  // out in the chart's locale with its thousands separator.
+  axis->setLabelFormat(QStringLiteral("%.0f"));
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
   axis->setTickInterval(step);
@@ -235,7 +249,7 @@ void kClassBIChart::Render()
   chart->legend()->hide();
   chart->setTitle(QString());
   if (!xAxis_) {
-    xAxis_ = new QBarCategoryAxis;
+    xAxis_ = new QCategoryAxis;
     yAxis_ = new QValueAxis;
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(yAxis_, Qt::AlignLeft);
@@ -263,11 +277,21 @@ void kClassBIChart::Render()
       slice->setLabel(labels_.at(k) + QStringLiteral(": ") + ValueText(values_[std::size_t(k)]));
     }
     chart->addSeries(pie);
+    depth_->SetLastLabelWidth(0);
     depth_->SetOn(false);
     return;
   }
-  xAxis_->clear();
-  xAxis_->append(ShortLabels(labels_));
+  // Each name on the middle of its category, where the point or bar k
+  // stands. (A bar-category axis hides the first and the last name when
+  // their turned text is wider than one category.)
+  const QStringList names = ShortLabels(labels_);
+  for (const QString &old : xAxis_->categoriesLabels())
+    xAxis_->remove(old);
+  xAxis_->setStartValue(-0.5);
+  for (int k = 0; k < n; ++k)
+    xAxis_->append(names.at(k), k);
+  xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  xAxis_->setRange(-0.5, std::max(n, 1) - 0.5);
   // Long names turn rather than shrink to "…".
   xAxis_->setTruncateLabels(false);
   xAxis_->setLabelsAngle(n > 3 ? -45 : 0);
@@ -276,7 +300,7 @@ void kClassBIChart::Render()
   const double top = n ? *std::max_element(values_.begin(), values_.end()) : 1.0;
   const double bottom = n ? std::min(0.0, *std::min_element(values_.begin(), values_.end())) : 0.0;
   SetValueScale(yAxis_, bottom, top > bottom ? top * 1.1 : bottom + 1.0, WholeValues());
-  QBarCategoryAxis *xAxis = xAxis_;
+  QCategoryAxis *xAxis = xAxis_;
   QValueAxis *yAxis = yAxis_;
   QAbstractSeries *shown = nullptr;
   if (active_ == Bar) {
@@ -316,6 +340,7 @@ void kClassBIChart::Render()
   shown->attachAxis(yAxis);
   depth_->SetSeries(active_ == Bar ? kChartDepth::Bar : active_ == Area ? kChartDepth::Area : kChartDepth::Line,
                     values_, colors, yAxis_->min(), yAxis_->max(), AxisTicks(yAxis_));
+  depth_->SetLastLabelWidth(n ? TurnedWidth(xAxis_->labelsFont(), names.last(), xAxis_->labelsAngle()) : 0.0);
   depth_->SetOn(box);
 }
 

@@ -7,7 +7,7 @@
 
 #include "kchartdepth.h"
 
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QChartView;
 class QValueAxis;
 struct kReportResult;
@@ -59,7 +59,7 @@ class kClassBIChart {
   bool BoxShown() const { return threeD_ && orthogonal_; }
   kChartDepth *DepthItem() const { return depth_; }
   QChartView *View() const { return view_; }
-  QBarCategoryAxis *CategoryAxis() const { return xAxis_; }
+  QCategoryAxis *CategoryAxis() const { return xAxis_; }
   QValueAxis *ValueAxis() const { return yAxis_; }
   // Every value a whole number (counts): the axis and marks show no decimals.
   bool WholeValues() const;
@@ -75,7 +75,7 @@ class kClassBIChart {
 
   QChartView *view_ = nullptr;
   // Made once per chart and kept, so a new drawing never leaves old axes.
-  QBarCategoryAxis *xAxis_ = nullptr;
+  QCategoryAxis *xAxis_ = nullptr;
   QValueAxis *yAxis_ = nullptr;
   QPointer<kChartDepth> depth_;
   QString title_, leftTitle_, bottomTitle_;

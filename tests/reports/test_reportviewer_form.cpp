@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -23,6 +24,7 @@
 
 #include "../dialogs/findtestdb.h"
 #include "analysereporthost.h"
+#include "charttestsupport.h"
 #include "formanalysereport.h"
 #include "formwizardprocess.h"
 #include "kchartdepth.h"
@@ -700,6 +702,96 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(PixelsNear(page, side.color), 20) << "the bars' sides are printed";
   EXPECT_GT(PixelsNear(page, kChartDepth::WallColor), 100) << "the left wall is printed";
+  form->reject();
+}
+
+// A count per object type: the value axis carries its numbers and every
+// type's name stands under its bar, the first and the last too, turned, in
+// 3D and 2D, for line, area and bar, in the saved bitmap and on paper.
+TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
+{
+  const QString group = Id("G", "types");
+  Group(group, "Tipos", P);
+  // One to six objects of six types whose names are one line each.
+  const int types[] = {231, 13, 131, 15, 10, 150};
+  for (int t = 0; t < 6; ++t)
+    for (int k = 0; k <= t; ++k)
+      Object(Id("O", QStringLiteral("t%1-%2").arg(t).arg(k)), group, QStringLiteral("Objeto %1").arg(k), types[t]);
+  const QStringList names = {"Processo customizável 01", "Evento", "Atividade", "Decisão", "Processo",
+                             "Operador geral"};
+  const QStringList numbers = {"8", "6", "4", "2", "0"};
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  form->edtMinerSQL->setPlainText("SELECT T.Description AS Tipo, COUNT(*) AS Quantidade FROM dbObject O, dbObjectType T"
+                                  " WHERE O.ObjectType = T.ObjectType AND O.GroupID = '" +
+                                  group + "' GROUP BY T.Description ORDER BY Quantidade");
+  form->actMinerStackExecute->trigger();
+  ASSERT_EQ(form->Result.RecordCount(), 6);
+  ASSERT_TRUE(form->pnlChart->isVisible());
+  QChartView &view = *form->grfBI;
+
+  const struct {
+    QAction *action;
+    const char *name;
+  } kinds[] = {{form->actChartTypeLine, "line"}, {form->actChartTypeArea, "area"}, {form->actChartTypeBar, "bar"}};
+  for (const bool threeD : {true, false}) {
+    if (form->Chart.Is3D() != threeD)
+      form->btnChartDimensions->click();
+    for (const auto &kind : kinds) {
+      const QString shot = QStringLiteral("reportviewer-chart-labels-%1-%2").arg(threeD ? "3d" : "2d", kind.name);
+      SCOPED_TRACE(shot.toStdString());
+      kind.action->trigger();
+      const charttest::AxisTexts drawn = charttest::DrawnAxisTexts(view);
+      EXPECT_EQ(charttest::Joined(drawn.values), charttest::Joined(numbers));
+      EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
+      zorvtest::SaveScreenshot(*form, shot);
+    }
+  }
+  form->btnChartDimensions->click();
+  ASSERT_TRUE(form->Chart.Is3D());
+  const charttest::AxisTexts onScreen = charttest::DrawnAxisTexts(view);
+  const QMargins margins = view.chart()->margins();
+
+  // The saved bitmap is the chart as drawn; kept beside the screenshots.
+  const QString bmp = zorvtest::MakeTempDir("chartlabels") + "/grafico.bmp";
+  printtest::ScopedTestPrinter printer;
+  QString pdf;
+  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+    if (auto *f = qobject_cast<QFileDialog *>(&d))
+      f->selectFile(bmp);
+    else
+      pdf = printer.printer.outputFileName();
+    return int(QDialog::Accepted);
+  });
+  form->actPrintChartToFile->trigger();
+  const QImage saved(bmp);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), view.size());
+  saved.save(zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-bitmap.png");
+
+  // On paper: the page's text holds every name and number; the chart on
+  // screen is laid out as before.
+  form->actPrintChartToPrinterExecute();
+  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  EXPECT_EQ(view.chart()->margins(), margins);
+  EXPECT_EQ(charttest::Joined(charttest::DrawnAxisTexts(view).categories), charttest::Joined(onScreen.categories));
+  QProcess text;
+  text.start("pdftotext", {"-raw", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString page = QString::fromUtf8(text.readAllStandardOutput());
+  // Turned text comes out a letter a line.
+  const QRegularExpression blanks("\\s+");
+  const QString letters = QString(page).remove(blanks);
+  for (const QString &name : names)
+    EXPECT_TRUE(letters.contains(QString(name).remove(blanks))) << name.toStdString() << "\n" << page.toStdString();
+  const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+  for (const QString &number : numbers)
+    EXPECT_TRUE(words.contains(number)) << number.toStdString() << "\n" << page.toStdString();
+  QProcess raster;
+  raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf,
+                            zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-printout"});
+  EXPECT_TRUE(raster.waitForFinished(60000));
   form->reject();
 }
 

@@ -11,9 +11,10 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 
+#include "charttestsupport.h"
 #include "kclassbichart.h"
 #include "programlocale.h"
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QValueAxis>
 #include "kclassbiquery.h"
@@ -464,7 +465,8 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   // Counts: whole ticks, no decimals, the program's locale.
   ASSERT_TRUE(chart.ValueAxis());
   EXPECT_TRUE(chart.WholeValues());
-  EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%i"));
+  // "%i" would draw nothing under localised numbers.
+  EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%.0f"));
   EXPECT_EQ(chart.ValueAxis()->tickType(), QValueAxis::TicksDynamic);
   EXPECT_EQ(chart.ValueAxis()->tickInterval(), 1.0);
   EXPECT_EQ(chart.ValueAxis()->max(), 6.0);
@@ -503,7 +505,7 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   EXPECT_EQ(chart.ValueText(2.5), QStringLiteral("2,50"));
   EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%.1f"));
   EXPECT_FALSE(chart.CategoryAxis()->truncateLabels());
-  const QStringList shown = chart.CategoryAxis()->categories();
+  const QStringList shown = chart.CategoryAxis()->categoriesLabels();
   ASSERT_EQ(shown.size(), 2);
   EXPECT_NE(shown[0], shown[1]);
   for (const QString &label : shown)
@@ -517,6 +519,60 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   EXPECT_FALSE(chart.Fill(text));
   EXPECT_FALSE(chart.HasData());
   EXPECT_EQ(chart.Values().size(), 2u) << "points kept";
+}
+
+// Six named counts, the largest above a thousand, drawn as the viewer's
+// chart would be: the value axis shows its numbers in the program's format
+// and every name stands under its point or bar, the first and the last too,
+// in each view.
+TEST(ReportChart, TheAxesDrawEveryNumberAndEveryName)
+{
+  const QStringList names = {"Processo customizável 01", "Evento", "Atividade", "Decisão", "Operador geral",
+                             "Documento de entrada"};
+  kReportResult counts;
+  counts.names = {"Tipo", "Quantidade"};
+  const qlonglong totals[] = {1200, 5, 7, 3, 9, 2};
+  for (int i = 0; i < names.size(); ++i)
+    counts.rows.append({QVariant(names[i]), QVariant(totals[i])});
+  counts.active = true;
+  counts.Classify();
+  QChartView view;
+  view.resize(489, 440);
+  view.show();
+  kClassBIChart chart;
+  chart.Attach(&view);
+  ASSERT_TRUE(chart.Fill(counts));
+  const struct {
+    int series;
+    bool threeD;
+  } views[] = {{kClassBIChart::Line, true},  {kClassBIChart::Area, true},  {kClassBIChart::Bar, true},
+               {kClassBIChart::Line, false}, {kClassBIChart::Area, false}, {kClassBIChart::Bar, false}};
+  for (const auto &v : views) {
+    SCOPED_TRACE(testing::Message() << "series " << v.series << (v.threeD ? " 3D" : " 2D"));
+    chart.Set3D(v.threeD);
+    chart.SelectSeries(v.series);
+    const charttest::AxisTexts drawn = charttest::DrawnAxisTexts(view);
+    EXPECT_EQ(charttest::Joined(drawn.values), "1.500 | 1.000 | 500 | 0");
+    EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
+  }
+
+  // Fractions: one decimal, with the decimal comma.
+  kReportResult shares;
+  shares.names = {"Tipo", "Parte"};
+  for (int i = 0; i < names.size(); ++i)
+    shares.rows.append({QVariant(names[i]), QVariant(0.25 * (i + 1))});
+  shares.active = true;
+  shares.Classify();
+  ASSERT_TRUE(chart.Fill(shares));
+  chart.SelectSeries(kClassBIChart::Bar);
+  const charttest::AxisTexts drawn = charttest::DrawnAxisTexts(view);
+  QStringList expected;
+  const QValueAxis *axis = chart.ValueAxis();
+  for (int i = axis->tickCount() - 1; i >= 0; --i)
+    expected << ProgramLocale().toString(axis->min() + (axis->max() - axis->min()) * i / (axis->tickCount() - 1), 'f', 1);
+  EXPECT_EQ(charttest::Joined(drawn.values), charttest::Joined(expected));
+  EXPECT_EQ(drawn.values.filter(",").size(), 5) << charttest::Joined(drawn.values);
+  EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
 }
 
 TEST(ReportExports, CsvHasSevenLinesWithTheExactBytes)
