@@ -326,6 +326,20 @@ Model ValueChain()
            {9, 1, 4, 3}}};
 }
 
+// A BPMN group around a task, drawn after it.
+Model GroupAfter()
+{
+  return {"BPMN, a group drawn after its task",
+          150,
+          {
+              {"Chegou", 160, 160, 96, 232, 0, 0, 0},
+              {"Atender", 190, 190, 288, 208, 0, 0, 1},
+              {"Saiu", 180, 180, 600, 232, 0, 0, 2},
+              {"Balcão", 142, 142, 256, 176, 240, 170, 3},
+          },
+          {{0, 1}, {1, 2}}};
+}
+
 TEST_P(VsdxRoundTrip, TheSmallestProcessKeepsItsConnectorsWhereverItsSubProcessIsDrawn)
 {
   for (const bool first : {false, true}) {
@@ -337,13 +351,15 @@ TEST_P(VsdxRoundTrip, TheSmallestProcessKeepsItsConnectorsWhereverItsSubProcessI
   }
 }
 
-TEST_P(VsdxRoundTrip, ABpmnModelWithLanesSubProcessesArtefactsAndTouchingShapesKeepsEveryConnector)
+TEST_P(VsdxRoundTrip, BpmnModelsWithLanesSubProcessesArtefactsGroupsAndTouchingShapesKeepEveryConnector)
 {
-  const Model m = BpmnLanes();
-  const Outcome o = RoundTrip(m);
-  EXPECT_EQ(o.occurrencesAfter, o.occurrencesBefore);
-  ASSERT_EQ(o.expected.size(), m.links.size());
-  EXPECT_EQ(o.imported.join(u'\n').toStdString(), o.expected.join(u'\n').toStdString());
+  for (const Model &m : {BpmnLanes(), GroupAfter()}) {
+    SCOPED_TRACE(m.what);
+    const Outcome o = RoundTrip(m);
+    EXPECT_EQ(o.occurrencesAfter, o.occurrencesBefore);
+    ASSERT_EQ(o.expected.size(), m.links.size());
+    EXPECT_EQ(o.imported.join(u'\n').toStdString(), o.expected.join(u'\n').toStdString());
+  }
 }
 
 TEST_P(VsdxRoundTrip, AnEpcAndAValueChainKeepEveryConnector)
