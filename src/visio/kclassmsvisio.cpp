@@ -953,8 +953,22 @@ int kClassMSVisio::DropMasterInRect(const QString &occurrenceId, QString masterN
     SetShapeBounds(r, ShapeObject);
     if (toBack) {
       kVsdxPage &page = *PageObject;
+      bool kept = backPage_ == &page && back_.size() < std::size_t(page.shapes.size());
+      for (std::size_t k = 0; kept && k < back_.size(); ++k)
+        kept = page.shapes.at(qsizetype(k)).get() == back_[k].first;
+      if (!kept) {
+        backPage_ = &page;
+        back_.clear();
+      }
+      // Behind every other shape, and behind the smaller containers sent
+      // back before it: a pool behind its lanes, whatever their order.
+      const qint64 area = qint64(r.right - r.left) * qint64(r.bottom - r.top);
+      std::size_t at = 0;
+      while (at < back_.size() && back_[at].second >= area)
+        ++at;
       page.shapes.removeOne(shape);
-      page.shapes.prepend(shape);
+      page.shapes.insert(qsizetype(at), shape);
+      back_.insert(back_.begin() + qsizetype(at), {shape.get(), area});
     }
     IndexData1(shape, toBack);
     return 1;
@@ -1364,7 +1378,10 @@ int kClassMSVisio::DropObjectShape(const QString &occurrenceId, int objectType, 
       masterName = QStringLiteral("Rectangle");
       bpmn = false;
     }
-    const bool toBack = IsHorizontalSwimlane(objectType) || IsVerticalSwimlane(objectType);
+    // Containers lie behind the shapes they hold: pools, lanes, expanded
+    // sub-processes and groups.
+    const bool toBack = IsHorizontalSwimlane(objectType) || IsVerticalSwimlane(objectType) || objectType == 142 ||
+                        masterName == QLatin1String("Expanded Sub-Process");
     if (!DropMasterInRect(occurrenceId, masterName, toBack, r))
       return 0;
     // Shapes of a model mostly share a few colours: the formula of the last.

@@ -66,6 +66,10 @@ struct kVisioPixelRect {
 struct kVisioShapeRow {
   QString Kind, ShapeId, Text, Description, Identifier;
   kVisioPixelRect Bounds;
+  // The same rectangle before rounding, when read from a shape (not a
+  // group): where a connector end lies on a connection point of its own.
+  bool Unrounded = false;
+  double ULeft = 0, UTop = 0, URight = 0, UBottom = 0;
   std::int32_t FillColor = 0xFFFFFF;
 };
 
@@ -73,6 +77,11 @@ struct kVisioShapeRow {
 struct kVisioConnectorRow {
   QString Kind, ShapeId, Text;
   int BeginX = 0, BeginY = 0, EndX = 0, EndY = 0;
+  // The same points before rounding, when read from a drawing: of two
+  // shapes touching where an end lies, the end is glued to a connection
+  // point of its own.
+  bool Unrounded = false;
+  double BeginUx = 0, BeginUy = 0, EndUx = 0, EndUy = 0;
   QString FromShapeId = QStringLiteral("0"), ToShapeId = QStringLiteral("0");
   std::uint8_t FromDock = 0, ToDock = 0;
 };
@@ -204,12 +213,17 @@ class kClassMSVisio {
   bool ReadPageShapes();
   void ReadGroupShape(const kVsdxReadShape &group);
   kVisioPixelRect GetShapeBounds(const kVsdxReadShape &shape) const;
+  void UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const;
   void PageToScreenPoint(int &x, int &y) const;
   void GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const;
   void GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const;
-  // The front-most shape whose rectangle, widened by 4 pixels, holds the
-  // point; a swimlane only when no other shape holds it.
+  // The shape whose rectangle, widened by 4 pixels, holds the point: one on
+  // whose outline (within 4 pixels of an edge) the point lies before one
+  // that only covers it, a swimlane only when no other shape holds it. Of
+  // two outlines the one with a connection point (a quarter of a side)
+  // nearer to (ux, uy), the point before rounding; then the front-most.
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
+  bool FindShapeAtPoint(int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) const;
   // Every connector's two ends, attached as FindShapeAtPoint attaches them.
   void AttachConnectorEnds();
   std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
@@ -258,6 +272,11 @@ class kClassMSVisio {
   // Shapes of the current page by Data1, the first in page order.
   const kVsdxPage *data1Page_ = nullptr;
   QHash<QString, std::shared_ptr<kVsdxShape>> data1Index_;
+  // The containers sent to the back of the current page, in page order,
+  // with their areas: a container goes behind the shapes it holds, and
+  // behind the smaller containers already there.
+  const kVsdxPage *backPage_ = nullptr;
+  std::vector<std::pair<const kVsdxShape *, qint64>> back_;
   // The fill formula of the colour last dropped.
   int fillColor_ = 0;
   QString fillFormula_;

@@ -42,15 +42,62 @@ bool ThreeNumbers(QStringView formula, int &a, int &b, int &c)
 }
 
 // How a row holds a connector end: 0 when the end lies outside the row's
-// rectangle widened by 4 pixels, 1 when the row is a swimlane, else 2.
+// rectangle widened by 4 pixels; else, best first, 4 on the outline of a
+// shape (within 4 pixels of an edge, inside or out), 3 inside a shape, and
+// 2 and 1 the same for a swimlane. A container drawn around a shape covers
+// the ends on that shape's outline, and must not take them.
 constexpr qint64 kEndMargin = 4;
 
 int HoldRank(const kVisioPixelRect &b, bool swimlane, qint64 x, qint64 y)
 {
   if (!(b.left - kEndMargin < x && x < b.right + kEndMargin && b.top - kEndMargin < y && y < b.bottom + kEndMargin))
     return 0;
-  return swimlane ? 1 : 2;
+  const bool outline = x < b.left + kEndMargin || x > b.right - kEndMargin || y < b.top + kEndMargin ||
+                       y > b.bottom - kEndMargin;
+  return (swimlane ? 0 : 2) + (outline ? 2 : 1);
 }
+
+// The distance from (x, y) to the nearest of the twelve connection points
+// of a row's rectangle (before rounding where known), at the quarters of
+// its sides.
+double DockDistance(const kVisioShapeRow &row, double x, double y)
+{
+  const kVisioPixelRect &r = row.Bounds;
+  const double l = row.Unrounded ? row.ULeft : r.left, t = row.Unrounded ? row.UTop : r.top;
+  const double w = (row.Unrounded ? row.URight : r.right) - l, h = (row.Unrounded ? row.UBottom : r.bottom) - t;
+  double best = -1;
+  for (const double f : {0.25, 0.5, 0.75})
+    for (const auto &[dx, dy] : {std::pair{l + w * f, t}, std::pair{l + w * f, t + h}, std::pair{l, t + h * f},
+                                 std::pair{l + w, t + h * f}}) {
+      const double d = std::hypot(dx - x, dy - y);
+      if (best < 0 || d < best)
+        best = d;
+    }
+  return best;
+}
+
+// The best row holding an end: the best rank; of two outlines the one with
+// a connection point nearer to the unrounded point (two shapes touching
+// share the end's pixel, but the end is glued to its own shape's point);
+// then the later in page order (drawn in front).
+struct EndChoice {
+  static constexpr double kSame = 0.05;  // pixels
+  int row = -1, rank = 0;
+  double distance = 0;
+
+  void Offer(int i, const kVisioShapeRow &shape, bool swimlane, int x, int y, double ux, double uy)
+  {
+    const int r = HoldRank(shape.Bounds, swimlane, x, y);
+    if (r == 0 || r < rank)
+      return;
+    const double d = r % 2 == 0 ? DockDistance(shape, ux, uy) : 0;
+    if (r == rank && (d > distance + kSame || (d >= distance - kSame && i < row)))
+      return;
+    row = i;
+    rank = r;
+    distance = d;
+  }
+};
 
 // The rows' widened rectangles filed in square cells; rows too wide to
 // file (pools, lanes, large groups) are visited for every end.
@@ -79,17 +126,13 @@ class ShapeGrid {
     }
   }
 
-  // The row the end at (x, y) attaches to, or -1: the best rank, and of
-  // equal ranks the front-most (the later in page order).
-  int Find(int x, int y) const
+  // The row the end at (x, y) attaches to, or -1, chosen as EndChoice
+  // chooses.
+  int Find(int x, int y, double ux, double uy) const
   {
-    int best = -1, bestRank = 0;
+    EndChoice best;
     const auto visit = [&](int i) {
-      const int rank = HoldRank(rows_[std::size_t(i)].Bounds, swimlane_[std::size_t(i)], x, y);
-      if (rank > 0 && (rank > bestRank || (rank == bestRank && i > best))) {
-        best = i;
-        bestRank = rank;
-      }
+      best.Offer(i, rows_[std::size_t(i)], swimlane_[std::size_t(i)], x, y, ux, uy);
     };
     const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
     if (it != cells_.end())
@@ -97,7 +140,7 @@ class ShapeGrid {
         visit(i);
     for (const int i : wide_)
       visit(i);
-    return best;
+    return best.row;
   }
 
  private:
@@ -216,6 +259,13 @@ bool kClassMSVisio::ReadPageShapes()
       row.Text = s.text;
       GetConnectorBegin(s, row.BeginX, row.BeginY);
       GetConnectorEnd(s, row.EndX, row.EndY);
+      const kVsdxReadCells &k = s.cells;
+      const double pageHeight = Px(ReadPage.height);
+      row.Unrounded = true;
+      row.BeginUx = k.Number(kVsdxReadCell::BeginX) * kVisioPixelsPerInch;
+      row.BeginUy = pageHeight - k.Number(kVsdxReadCell::BeginY) * kVisioPixelsPerInch;
+      row.EndUx = k.Number(kVsdxReadCell::EndX) * kVisioPixelsPerInch;
+      row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
       ConnectorRows.push_back(std::move(row));
       continue;
     }
@@ -228,6 +278,7 @@ bool kClassMSVisio::ReadPageShapes()
     row.ShapeId = QString::number(s.id);
     row.Text = s.text;
     row.Bounds = GetShapeBounds(s);
+    UnroundedBounds(s, row);
     row.FillColor = GetShapeFillColor(s);
     ShapeRows.push_back(std::move(row));
   }
@@ -292,6 +343,25 @@ kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
   return r;
 }
 
+void kClassMSVisio::UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const
+{
+  // As GetShapeBounds, in pixels before rounding.
+  const double p = kVisioPixelsPerInch, h = Px(ReadPage.height);
+  const kVsdxReadCells &c = shape.cells;
+  const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
+  const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
+  const double px = c.Number(kVsdxReadCell::PinX) * p, py = c.Number(kVsdxReadCell::PinY) * p;
+  const double w = wIn * p, ht = hIn * p;
+  const double lx = c.Number(kVsdxReadCell::LocPinX, wIn / 2) * p, ly = c.Number(kVsdxReadCell::LocPinY, hIn / 2) * p;
+  const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
+                       (d >= -315 && d <= -225);
+  row.Unrounded = true;
+  row.ULeft = px - (quarter ? ly : lx);
+  row.URight = row.ULeft + (quarter ? ht : w);
+  row.UTop = h - py - (quarter ? lx : ly);
+  row.UBottom = row.UTop + (quarter ? w : ht);
+}
+
 void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }
 
 void kClassMSVisio::GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const
@@ -310,17 +380,17 @@ void kClassMSVisio::GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y)
 
 bool kClassMSVisio::FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const
 {
-  // The front-most shape that holds the point, swimlanes last: a lane is
-  // drawn behind the shapes inside it.
-  int best = -1, bestRank = 0;
+  return FindShapeAtPoint(x, y, x, y, shapeId, dock);
+}
+
+bool kClassMSVisio::FindShapeAtPoint(int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) const
+{
+  EndChoice choice;
   for (int i = 0; i < int(ShapeRows.size()); ++i) {
     const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
-    const int rank = HoldRank(row.Bounds, IsSwimlaneKind(row.Kind), x, y);
-    if (rank > 0 && rank >= bestRank) {
-      best = i;
-      bestRank = rank;
-    }
+    choice.Offer(i, row, IsSwimlaneKind(row.Kind), x, y, ux, uy);
   }
+  const int best = choice.row;
   if (best < 0) {
     shapeId = QStringLiteral("0");
     return false;
@@ -338,8 +408,8 @@ void kClassMSVisio::AttachConnectorEnds()
   for (const kVisioShapeRow &row : ShapeRows)
     swimlane.push_back(IsSwimlaneKind(row.Kind));
   const ShapeGrid grid(ShapeRows, swimlane);
-  const auto attach = [&](int x, int y, QString &shapeId, std::uint8_t &dock) {
-    const int i = grid.Find(x, y);
+  const auto attach = [&](int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) {
+    const int i = grid.Find(x, y, ux, uy);
     if (i < 0) {
       shapeId = QStringLiteral("0");
       return;
@@ -350,8 +420,9 @@ void kClassMSVisio::AttachConnectorEnds()
     dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
   };
   for (kVisioConnectorRow &c : ConnectorRows) {
-    attach(c.BeginX, c.BeginY, c.FromShapeId, c.FromDock);
-    attach(c.EndX, c.EndY, c.ToShapeId, c.ToDock);
+    attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromShapeId,
+           c.FromDock);
+    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToShapeId, c.ToDock);
   }
 }
 

@@ -339,6 +339,39 @@ TEST_P(VisioExport, LaneCaptionsStandInTheirBandsAndSymbolNamesBelowTheSymbols)
     EXPECT_TRUE(Word(chain, QLatin1String(name))) << name;
 }
 
+// Pools, lanes, expanded sub-processes and groups are written before the
+// shapes they hold, the larger container first, whatever the model's order:
+// here the pool and the containers come after what they hold.
+TEST_P(VisioExport, ContainersLieBehindTheShapesTheyHoldAndTheLargerBehindTheSmaller)
+{
+  kAdoQuery &q = repo.query;
+  const QString g2 = Id("G", "2");
+  ASSERT_TRUE(DbCreateGroupRow(q, g2, "Conteiners", project, QString(), "u", "m"));
+  ASSERT_TRUE(DbCreateModelRow(q, Id("M", "K"), g2, "0", "Pedidos", 150, 1, QString(), "u", "m"));
+  group = g2;
+  Occ("40", "K", "Registrar", 190, 200, 120, 192, 112);
+  Occ("41", "K", "Balcão", 146, 35, 35, 1400, 300);
+  Occ("42", "K", "Depósito", 146, 35, 335, 1400, 300);
+  Occ("43", "K", "Vendas", 146, 35, 35, 1400, 600);
+  Occ("44", "K", "Lacrar caixa", 190, 560, 420, 192, 112);
+  Occ("45", "K", "Embalar", 10, 520, 380, 300, 200);
+  Occ("46", "K", "Pedido chegou", 160, 960, 150, 48, 48);
+  Occ("47", "K", "Entrada", 142, 920, 110, 160, 140);
+  const QString target = dir + "/conteiners.vsdx";
+  ASSERT_TRUE(Run(target, [&](kVisioDrawingExport &e) {
+    e.scope.kind = kReportScope::Group;
+    e.scope.groupId = g2;
+  }));
+  const vsdxtest::Drawing d = vsdxtest::ReadDrawing(target);
+  ASSERT_TRUE(d.ok) << d.why.toStdString();
+  ASSERT_EQ(d.pages.size(), 1);
+  QStringList order;
+  for (const vsdxtest::Shape &s : d.pages[0].WithData1())
+    order << s.text;
+  EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(),
+            "Vendas, Balcão, Depósito, Embalar, Entrada, Registrar, Lacrar caixa, Pedido chegou");
+}
+
 TEST_P(VisioExport, AStopDuringTheFirstObjectSavesOnePageWithOneShape)
 {
   const QString target = dir + "/parado.vsdx";

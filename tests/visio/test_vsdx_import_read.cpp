@@ -9,6 +9,7 @@
 #include <random>
 
 #include "kclassmsvisio.h"
+#include "kzorv_methodology_docks.h"
 #include "vsdximportsupport.h"
 
 using namespace vsdximport;
@@ -256,6 +257,7 @@ TEST(VsdxImportRead, AConnectorEndAttachesToTheFrontMostShapeHoldingItAndToASwim
   const kVisioShapeRow task = row("2", "Task User", {100, 100, 300, 200});
   const kVisioShapeRow note = row("3", "Text Annotation", {250, 150, 400, 250});
   const kVisioShapeRow band = row("4", "Functional band", {0, 0, 1000, 300});
+  const kVisioShapeRow around = row("5", "Expanded Sub-Process", {50, 50, 600, 280});
   struct Case {
     const char *what;
     std::vector<kVisioShapeRow> rows;
@@ -274,6 +276,11 @@ TEST(VsdxImportRead, AConnectorEndAttachesToTheFrontMostShapeHoldingItAndToASwim
       {"two shapes holding it: the front one", {task, note}, 280, 180, "3"},
       {"the same two drawn the other way", {note, task}, 280, 180, "2"},
       {"nothing there", {lane, task}, 1200, 150, "0"},
+      {"on a task's edge, a container drawn after it", {task, around}, 300, 150, "2"},
+      {"just outside that task's edge", {task, around}, 302, 150, "2"},
+      {"on the container's own edge", {task, around}, 52, 150, "5"},
+      {"inside the container, away from the task", {task, around}, 450, 150, "5"},
+      {"inside the task, away from its edges", {task, around}, 200, 150, "5"},
   };
   for (const Case &c : cases) {
     kClassMSVisio v;
@@ -293,6 +300,34 @@ TEST(VsdxImportRead, AConnectorEndAttachesToTheFrontMostShapeHoldingItAndToASwim
     v.ConnectorRows = {cx};
     v.AttachConnectorEnds();
     EXPECT_EQ(v.ConnectorRows[0].FromShapeId, QLatin1String(c.expected)) << c.what;
+  }
+}
+
+// Two shapes touching, joined by a connector 0.005 inch long glued to the
+// middles of the sides they touch by: each end finds its own shape, the
+// one whose connection point it lies on, whichever is drawn in front.
+TEST(VsdxImportRead, AShortConnectorBetweenTouchingShapesJoinsTheTwo)
+{
+  for (const bool gatewayInFront : {true, false}) {
+    SCOPED_TRACE(gatewayInFront ? "the second shape in front" : "the first shape in front");
+    Drawing d;
+    d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Decision")),
+                 M(3, QStringLiteral("Dynamic connector"))};
+    // The first from x 1 to 3, the second from x 3 to 3.5, its middle
+    // 0.005 inch below the first's: both ends round to the same pixel.
+    const QString first = Box(1, 1, 2, 9.5, 2, 1.25, QStringLiteral("Conferir"));
+    const QString second = Box(2, 2, 3.25, 9.495, 0.5, 0.5, QStringLiteral("Há estoque?"));
+    d.shapes = (gatewayInFront ? first + second : second + first) + Line(3, 3, 3, 9.5, 3, 9.495);
+    Read r(d);
+    ASSERT_TRUE(r.ok) << r.visio.ReadError.toStdString();
+    ASSERT_EQ(r.visio.ConnectorRows.size(), 1u);
+    const kVisioConnectorRow &c = r.visio.ConnectorRows[0];
+    EXPECT_EQ(c.BeginX, c.EndX);
+    EXPECT_EQ(c.BeginY, c.EndY);
+    EXPECT_EQ(c.FromShapeId, "1");
+    EXPECT_EQ(c.ToShapeId, "2");
+    EXPECT_EQ(c.FromDock, std::uint8_t(eDockRightMiddle));
+    EXPECT_EQ(c.ToDock, std::uint8_t(eDockLeftMiddle));
   }
 }
 
