@@ -162,7 +162,7 @@ TEST_P(ProjectWorkbookDialogRows, GroupsBelowAGroupOfManyModelsAreAllImported)
     for (int m = 1; m <= kModels; ++m) {
       const QString name = QStringLiteral("Modelo %1-%2").arg(g).arg(m);
       project << QStringList{QString(), name, QStringLiteral("040")};
-      models << ModelRow(name) << Obj(1, QStringLiteral("Tarefa %1-%2").arg(g).arg(m), "020");
+      models << ModelRow(name) << Obj(1, QStringLiteral("Tarefa%1-%2").arg(g).arg(m), "020");
     }
   }
   TfrmZorvImporterExcel form(*host, *host, *host);
@@ -187,7 +187,7 @@ TEST_P(ProjectWorkbookDialogRows, GroupsBelowAGroupOfManyModelsAreAllImported)
             (QStringList{"Grupo 1|40", "Grupo 2|40", "Grupo 3|40", "Grupo 4|40"}));
   EXPECT_EQ(Rows("SELECT COUNT(DISTINCT ModelID) FROM dbObjectOcc"), QStringList{"160"});
   EXPECT_EQ(Rows("SELECT MOL.Name FROM dbObjectOcc OCC JOIN dbModel MOL ON MOL.ModelID = OCC.ModelID"
-                 " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE OBJ.Name = 'Tarefa 4-40'"),
+                 " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE OBJ.Name = 'Tarefa4-40'"),
             QStringList{"Modelo 4-40"});
 }
 
@@ -224,12 +224,12 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
   int book = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    ++book;
     TfrmZorvImporterExcel form(*host, *host, *host);
     zorvtest::ShowForTest(form);
-    const QList<MsgRequest> boxes = ReadAndImport(
-        form, Book(QStringLiteral("b%1.xlsx").arg(++book), {ProjectSheet(QStringLiteral("Projeto %1").arg(book),
-                                                                         c.project),
-                                                            ModelsSheet(c.models)}));
+    const QList<MsgRequest> boxes =
+        ReadAndImport(form, Book(QStringLiteral("b%1.xlsx").arg(book),
+                                 {ProjectSheet(QStringLiteral("Projeto %1").arg(book), c.project), ModelsSheet(c.models)}));
     QStringList texts;
     for (const MsgRequest &r : boxes)
       texts << r.text;
