@@ -170,7 +170,8 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     for (const auto &[id, name] : groupNodes_)
       host_->AddGroupNode(projectId_, id, name);
   ShowImportSummary();
-  ShowStatus(QStringLiteral("Projeto importado com sucesso."));
+  ShowStatus(groupless_.count + unplaced_.count == 0 ? QStringLiteral("Projeto importado com sucesso.")
+                                                      : QStringLiteral("Projeto importado parcialmente."));
   // What was left out is told in boxes that stay; the status line does not.
   if (groupless_.count > 0) {
     QString text = U("DADO DE MODELO NÃO IMPORTADO\r\n") + U("Faltando dados do grupo para o modelo") +

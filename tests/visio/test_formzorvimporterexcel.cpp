@@ -227,9 +227,9 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
     ++book;
     TfrmZorvImporterExcel form(*host, *host, *host);
     zorvtest::ShowForTest(form);
+    const Sheet project = ProjectSheet(QStringLiteral("Projeto %1").arg(book), c.project);
     const QList<MsgRequest> boxes =
-        ReadAndImport(form, Book(QStringLiteral("b%1.xlsx").arg(book),
-                                 {ProjectSheet(QStringLiteral("Projeto %1").arg(book), c.project), ModelsSheet(c.models)}));
+        ReadAndImport(form, Book(QStringLiteral("b%1.xlsx").arg(book), {project, ModelsSheet(c.models)}));
     QStringList texts;
     for (const MsgRequest &r : boxes)
       texts << r.text;
