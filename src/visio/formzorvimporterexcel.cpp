@@ -39,6 +39,22 @@ const char *const kNotEnabled = "Importação não habilitada";
 const char *const kImporting = "Iniciando importação do projeto... Por favor aguarde";
 const char *const kDone = "Importação de projeto completada com sucesso";
 const char *const kFailed = "Erro ao tentar importar projeto para o ZORV";
+const char *const kPartial = "Importação de projeto completada parcialmente";
+
+// The lines of the final box that say what an import left out.
+QString LeftOutText(int models, int objects)
+{
+  QString text;
+  if (models == 1)
+    text += U("\r\n1 modelo sem grupo não foi importado.");
+  else if (models > 1)
+    text += U("\r\n%1 modelos sem grupo não foram importados.").arg(models);
+  if (objects == 1)
+    text += U("\r\n1 objeto sem modelo não foi importado.");
+  else if (objects > 1)
+    text += U("\r\n%1 objetos sem modelo não foram importados.").arg(objects);
+  return text;
+}
 
 QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -442,8 +458,15 @@ void TfrmZorvImporterExcel::actImportExecute()
   }
   if (ok) {
     IniWriteLastPath(kSection, folder_);
-    SetStatusText(U(kDone));
-    MsgShowInfo(U(kDone));
+    const QString leftOut = LeftOutText(importer_.ModelsLeftOut(), importer_.ObjectsLeftOut());
+    if (leftOut.isEmpty()) {
+      SetStatusText(U(kDone));
+      MsgShowInfo(U(kDone));
+    } else {
+      // Rows were left out: no plain success.
+      SetStatusText(U(kPartial));
+      MsgShowWarning(U(kPartial) + leftOut);
+    }
   } else {
     SetStatusText(U(kFailed));
     const QString why = importer_.LastFailure();

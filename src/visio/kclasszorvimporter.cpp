@@ -343,7 +343,8 @@ bool kClassZorvImporter::ReadProjectSheet()
     return false;
   }
   readProjects_ = 1;
-  // Groups.
+  // Groups. The models under a group fill rows of their own, so only a row
+  // holding neither a group nor a model counts toward the end of the data.
   int without = 0;
   for (int row = kFirstRow; row <= kLastProjectRow; ++row) {
     if (without >= kEmptyRowsEnd)
@@ -351,6 +352,8 @@ bool kClassZorvImporter::ReadProjectSheet()
     const QString group = ReadCell(3, row);
     if (!group.isEmpty() && group != QLatin1String("0")) {
       AddGroup(project_.Name, group);
+      without = 0;
+    } else if (group.isEmpty() && !ReadCell(4, row).isEmpty()) {
       without = 0;
     } else {
       ++without;

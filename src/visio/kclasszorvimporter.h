@@ -96,6 +96,10 @@ class kClassZorvImporter : public kClassZorvShared {
     int groups = 0, models = 0, objects = 0, occurrences = 0, detailModels = 0, connections = 0;
   };
   const Counters &Created() const { return created_; }
+  // What the last import left out: models without their group, objects
+  // without a repository group (their model was not created).
+  int ModelsLeftOut() const { return groupless_.count; }
+  int ObjectsLeftOut() const { return unplaced_.count; }
 
   // Heading texts, English and Portuguese.
   struct Heading {
@@ -172,9 +176,18 @@ class kClassZorvImporter : public kClassZorvShared {
   QString projectId_ = QStringLiteral("0");
   bool excelStarted_ = false;
   bool identifierPrefix_ = false;
-  // Objects met without a repository group: the first's name and how many.
-  QString unplacedFirst_;
-  int unplacedCount_ = 0;
+  // Rows left out of an import: the first's name and how many.
+  struct LeftOut {
+    QString first;
+    int count = 0;
+    void Add(const QString &name)
+    {
+      if (count++ == 0)
+        first = name;
+    }
+  };
+  LeftOut groupless_;  // models without group data
+  LeftOut unplaced_;   // objects without repository group
   qint64 lastPump_ = 0;
   QString failure_;
   // The groups created, for their explorer nodes after the commit.

@@ -118,8 +118,8 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
 {
   identifierPrefix_ = addIdentifiers;
   created_ = Counters();
-  unplacedFirst_.clear();
-  unplacedCount_ = 0;
+  groupless_ = LeftOut();
+  unplaced_ = LeftOut();
   failure_.clear();
   if (!readPassed_) {
     MsgShowError(U("A importação de projeto não está habilitada."));
@@ -155,6 +155,8 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
       tx.Rollback();
       failure_ = failure;
       created_ = Counters();
+      groupless_ = LeftOut();
+      unplaced_ = LeftOut();
       projectId_ = QStringLiteral("0");
       return false;
     }
@@ -168,13 +170,24 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     for (const auto &[id, name] : groupNodes_)
       host_->AddGroupNode(projectId_, id, name);
   ShowImportSummary();
-  ShowStatus(QStringLiteral("Projeto importado com sucesso."));
-  if (unplacedCount_ > 0) {
+  ShowStatus(groupless_.count + unplaced_.count == 0 ? QStringLiteral("Projeto importado com sucesso.")
+                                                      : QStringLiteral("Projeto importado parcialmente."));
+  // What was left out is told in boxes that stay; the status line does not.
+  if (groupless_.count > 0) {
+    QString text = U("DADO DE MODELO NÃO IMPORTADO\r\n") + U("Faltando dados do grupo para o modelo") +
+                   QLatin1Char(' ') + groupless_.first + QLatin1Char('.');
+    if (groupless_.count == 2)
+      text += QStringLiteral("\r\n") + U("Mais 1 modelo sem grupo.");
+    else if (groupless_.count > 2)
+      text += QStringLiteral("\r\n") + U("Mais %1 modelos sem grupo.").arg(groupless_.count - 1);
+    MsgShowError(text);
+  }
+  if (unplaced_.count > 0) {
     QString text = U("DADO DE OBJETO NÃO IMPORTADO\r\n") +
-                   U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplacedFirst_ +
+                   U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplaced_.first +
                    QLatin1Char('.');
-    if (unplacedCount_ > 1)
-      text += QStringLiteral("\r\n") + U("Mais %1 objetos sem repositório.").arg(unplacedCount_ - 1);
+    if (unplaced_.count > 1)
+      text += QStringLiteral("\r\n") + U("Mais %1 objetos sem repositório.").arg(unplaced_.count - 1);
     MsgShowError(text);
   }
   return true;
@@ -281,6 +294,7 @@ bool kClassZorvImporter::CreateModels(QString &failure)
     if (m.DatabaseID.size() < 2) {
       ShowStatus(U("DADO DE MODELO NÃO IMPORTADO\r\n") + QStringLiteral("Faltando dados do grupo para o modelo ") +
                  m.Name + QLatin1Char('.'));
+      groupless_.Add(m.Name);
       continue;
     }
     if (!zModel_.Create(m.Name, QString(), m.DatabaseID, m.GroupID, QStringLiteral("0"), 1, m.ModelType)) {
@@ -349,8 +363,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
     if (o.Level != level)
       continue;
     if (o.RepositoryGroupID.size() < 2) {
-      if (unplacedCount_++ == 0)
-        unplacedFirst_ = o.Name;
+      unplaced_.Add(o.Name);
       continue;
     }
     // Objects always go to the project's repository group.

@@ -137,11 +137,17 @@ TEST_P(ProjectWorkbookImport, ObjectsWithoutRepositoryGroupAreToldOnceAfterTheCo
                                                           ModelRow("Antes"), Obj(1, "Orfao tres"), ModelRow("Mod"),
                                                           Obj(1, "Posto")})});
   ASSERT_TRUE(ReadAndImport(path));
-  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  // The model above the first group row is told in a box of its own.
+  ASSERT_EQ(zorvtest::MessageLog().size(), 2);
   EXPECT_EQ(zorvtest::MessageLog()[0].text,
+            QString::fromUtf8("DADO DE MODELO NÃO IMPORTADO\r\nFaltando dados do grupo para o modelo Antes."))
+      << zorvtest::MessageLog()[0].text.toStdString();
+  EXPECT_EQ(zorvtest::MessageLog()[1].text,
             QString::fromUtf8("DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto "
                               "Orfao um.\r\nMais 2 objetos sem repositório."))
-      << zorvtest::MessageLog()[0].text.toStdString();
+      << zorvtest::MessageLog()[1].text.toStdString();
+  EXPECT_EQ(importer->ModelsLeftOut(), 1);
+  EXPECT_EQ(importer->ObjectsLeftOut(), 3);
   EXPECT_EQ(Rows("SELECT Name FROM dbObject"), QStringList{"Posto"});
   EXPECT_EQ(Rows("SELECT Name FROM dbModel"), QStringList{"Mod"});
 }

@@ -138,6 +138,34 @@ TEST_F(ProjectWorkbookReader, SixteenEmptyRowsEndTheGroupPassAndGroupsAreNotCapp
   EXPECT_TRUE(Boxes().isEmpty());
 }
 
+TEST_F(ProjectWorkbookReader, ModelRowsAreNoEmptyRowsOfTheGroupPass)
+{
+  // Rows below the first group: m a model row, e an empty one, G a group.
+  struct Case {
+    const char *rows;
+    int groups;
+  };
+  const Case cases[] = {{"mmmmmmmmmmmmmmmmmmmmG", 2},
+                        {"mmmmmmmmmmmmmmmmmmmmeeeeeeeeeeeeeeeeG", 1},
+                        {"eeeeeeeeeeeeeemeeeeeeeeeeeeeeG", 2},
+                        {"mmmmmeeeeeeeeeeeeeeeemG", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows);
+    QList<QStringList> rows{{"Primeiro"}};
+    int n = 0;
+    for (const char *r = c.rows; *r; ++r) {
+      if (*r == 'm')
+        rows << QStringList{QString(), QStringLiteral("Modelo %1").arg(++n), QStringLiteral("040")};
+      else if (*r == 'G')
+        rows << QStringList{QStringLiteral("Segundo")};
+      else
+        rows << QStringList{QString()};
+    }
+    ASSERT_TRUE(Read({ProjectSheet("P", rows), Models()}));
+    EXPECT_EQ(int(importer.Groups().size()), c.groups);
+  }
+}
+
 TEST_F(ProjectWorkbookReader, AProjectSheetWithoutNameOrGroupFails)
 {
   EXPECT_FALSE(Read({ProjectSheet("P", {{"", "Modelo", "040"}}), Models()}));
