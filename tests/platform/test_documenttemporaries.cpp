@@ -79,7 +79,9 @@ TEST_P(KilledExport, TheNextExportIntoTheFolderRemovesItsLeftoversAndKeepsALiveR
   ASSERT_TRUE(ours.open());
 
   QString why;
-  ASSERT_TRUE(GetParam().save(folder + QLatin1Char('/') + QLatin1String(GetParam().file), why)) << why.toStdString();
+  const QString later = folder + QLatin1Char('/') + QString::fromUtf8(GetParam().file);
+  ASSERT_TRUE(GetParam().save(later, why)) << why.toStdString();
+  EXPECT_TRUE(QFileInfo(later).isFile());
 
   for (const QString &p : killed.temporaries)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
