@@ -16,8 +16,10 @@ kPendingTarget::kPendingTarget(const QString &target, bool sweepLeftovers) : tar
     return;
   // What an ended writer of the same target left behind goes first.
   const QString prefix = QStringLiteral(".") + info.fileName();
-  if (sweepLeftovers)
+  if (sweepLeftovers) {
+    NoteDocumentTemporaryFolder(info.absolutePath());
     RemoveOrphanedTemporaries(info.absolutePath(), prefix);
+  }
   QTemporaryFile reserve(OwnedTemporaryTemplate(info.absolutePath(), prefix));
   reserve.setAutoRemove(false);
   if (reserve.open()) {

@@ -697,8 +697,10 @@ int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds)
       if (!f.isEmpty() && !folders.contains(QDir::cleanPath(f)))
         folders << QDir::cleanPath(f);
   }
+  // And the folders runs that ended wrote in, named in no setting.
+  removed += RemoveNotedDocumentTemporaries();
   for (const QString &folder : folders) {
-    removed += RemoveOrphanedHiddenTemporaries(folder, QStringLiteral(".tmp"));
+    removed += RemoveOrphanedDocumentTemporaries(folder);
     removed += RemoveStaleTemporaries(folder, QStringLiteral("\\.(?!.*\\.zorv-\\d+-).+-[A-Za-z0-9]{6}\\.tmp"), kDay, false);
   }
   return removed;

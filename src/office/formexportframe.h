@@ -208,7 +208,8 @@ class TfrmExportFrame : public QDialog {
 };
 
 // Removes what killed export runs left: their hidden temporaries beside the
-// documents (in each kind's remembered and default folders) and their
+// documents (in each kind's remembered and default folders, and in every
+// folder an ended run noted it wrote in) and their
 // private folders in the temporary area. Only names of our own pattern, of
 // processes that ended (or, from earlier versions, left a day alone). The
 // number removed.

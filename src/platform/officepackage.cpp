@@ -614,9 +614,11 @@ QString Reason(int errnum)
   return errnum ? QStringLiteral(" (") + SystemErrorText(errnum) + QLatin1Char(')') : QString();
 }
 
-// The hidden temporary beside a target: its name carries our process id, so
-// one a killed run left is known for a leftover and removed, here at the
-// next save into the folder under the same name, and at start.
+// The hidden temporary beside a target: its name carries our process id, and
+// so does the zip library's own, named after it. What a killed run left is
+// known for a leftover and removed, here at the next save into the folder
+// (whatever document it was for), and at start, the folder being noted
+// before anything is made in it.
 bool OpenBesideTarget(const QFileInfo &target, QTemporaryFile &temp, QString &why)
 {
   const QString folder = target.absolutePath();
@@ -628,7 +630,8 @@ bool OpenBesideTarget(const QFileInfo &target, QTemporaryFile &temp, QString &wh
     why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + target.filePath();
     return false;
   }
-  RemoveOrphanedTemporaries(folder, HiddenTemporaryPrefix(target.filePath()), QStringLiteral(".tmp"));
+  NoteDocumentTemporaryFolder(folder);
+  RemoveOrphanedDocumentTemporaries(folder);
   temp.setFileTemplate(HiddenTemporaryTemplate(target.filePath()));
   temp.setAutoRemove(true);
   errno = 0;

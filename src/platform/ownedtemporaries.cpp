@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -57,11 +61,10 @@ QStringList NamesStartingWith(const QString &folder, const QByteArray &start)
 
 }  // namespace
 
-int RemoveOrphanedHiddenTemporaries(const QString &folder, const QString &suffix)
+int RemoveOrphanedDocumentTemporaries(const QString &folder)
 {
-  const QRegularExpression name(QStringLiteral("^\\..+") + QRegularExpression::escape(kMark) +
-                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}") + QRegularExpression::escape(suffix) +
-                                QLatin1Char('$'));
+  static const QRegularExpression name(QStringLiteral("^\\..+") + QRegularExpression::escape(kMark) +
+                                       QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}(\\.tmp(\\.[A-Za-z0-9]{6})?|\\.xlsx)?$"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     return 0;
   const QDir dir(folder);
@@ -74,9 +77,102 @@ int RemoveOrphanedHiddenTemporaries(const QString &folder, const QString &suffix
     if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
       continue;
     const QFileInfo entry(dir.filePath(fileName));
-    // Only files: a folder of that name is not one of ours.
+    // Only files: a folder or a link of that name is not one of ours.
     if (entry.isFile() && !entry.isSymLink())
       removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
+  }
+  return removed;
+}
+
+namespace {
+
+const QString kFolderNotePrefix = QStringLiteral("zorv-folders");
+// A note is ours, but read with bounds all the same.
+constexpr qint64 kFolderNoteMaxBytes = 1 << 20;
+
+QString FolderNotesPath()
+{
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// This process's note, dropped when it ends normally: everything it wrote
+// beside documents went with it.
+struct FolderNote {
+  QMutex lock;
+  QString path;
+  QSet<QString> folders;
+  ~FolderNote()
+  {
+    if (!path.isEmpty())
+      QFile::remove(path);
+  }
+};
+
+FolderNote &OwnFolderNote()
+{
+  static FolderNote note;
+  return note;
+}
+
+}  // namespace
+
+void NoteDocumentTemporaryFolder(const QString &folder)
+{
+  const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  if (folder.isEmpty() || clean.contains(QLatin1Char('\n')))
+    return;
+  FolderNote &note = OwnFolderNote();
+  const QMutexLocker locked(&note.lock);
+  if (note.folders.contains(clean))
+    return;
+  const QByteArray line = QFile::encodeName(clean) + '\n';
+  if (note.path.isEmpty()) {
+    const QString notes = FolderNotesPath();
+    if (notes.isEmpty() || !QDir().mkpath(notes))
+      return;
+    QTemporaryFile file(OwnedTemporaryTemplate(notes, kFolderNotePrefix));
+    if (!file.open() || file.write(line) != line.size() || !file.flush())
+      return;
+    file.setAutoRemove(false);
+    note.path = file.fileName();
+  } else {
+    QFile file(note.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size())
+      return;
+  }
+  note.folders.insert(clean);
+}
+
+int RemoveNotedDocumentTemporaries()
+{
+  const QString notes = FolderNotesPath();
+  if (notes.isEmpty() || !QFileInfo(notes).isDir())
+    return 0;
+  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(kFolderNotePrefix + kMark) +
+                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}$"));
+  const QDir dir(notes);
+  int removed = 0;
+  for (const QString &fileName : NamesStartingWith(notes, QFile::encodeName(kFolderNotePrefix + kMark))) {
+    const QRegularExpressionMatch m = name.match(fileName);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
+      continue;
+    const QFileInfo entry(dir.filePath(fileName));
+    if (entry.isSymLink() || !entry.isFile())
+      continue;
+    QFile file(entry.absoluteFilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> lines = file.read(kFolderNoteMaxBytes).split('\n');
+      for (const QByteArray &line : lines) {
+        const QString folder = QFile::decodeName(line);
+        if (!line.isEmpty() && QDir::isAbsolutePath(folder))
+          removed += RemoveOrphanedDocumentTemporaries(folder);
+      }
+      file.close();
+    }
+    QFile::remove(entry.absoluteFilePath());
   }
   return removed;
 }

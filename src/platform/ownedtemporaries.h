@@ -4,8 +4,9 @@
 // Temporary files and folders the program makes carry their owner's process
 // id in the name: "<prefix>.zorv-<pid>-XXXXXX<suffix>". One left by a process
 // that has since ended (killed, crashed, the machine switched off) is found
-// by that name and removed, at start or at the next write of the same target;
-// a name not of this form, or of a process still running, is never touched.
+// by that name and removed, at start or at the next write into the same
+// folder; a name not of this form, or of a process still running, is never
+// touched.
 
 // The template for QTemporaryFile or QTemporaryDir inside folder.
 QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, const QString &suffix = QString());
@@ -14,9 +15,21 @@ QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, con
 // suffix (folders with everything in them); the number removed.
 int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix = QString());
 
-// Removes the hidden temporaries of ended processes beside documents in
-// folder, whatever document they were for: ".<name>.zorv-<pid>-XXXXXX<suffix>".
-int RemoveOrphanedHiddenTemporaries(const QString &folder, const QString &suffix);
+// Removes the temporaries of ended processes that the program writes beside
+// documents in folder, whatever document they were for:
+// ".<name>.zorv-<pid>-XXXXXX" followed by nothing, ".tmp", ".xlsx", or
+// ".tmp.XXXXXX" (the zip library's own, named after ours). Files only: a
+// folder or a link of such a name is left alone.
+int RemoveOrphanedDocumentTemporaries(const QString &folder);
+
+// Before a temporary is made beside a document: notes that this process
+// writes in folder, so that a start after it was killed sweeps the folder
+// even when no setting names it. One note per process, in the data folder.
+void NoteDocumentTemporaryFolder(const QString &folder);
+
+// At start: sweeps the folders that ended processes noted, then drops their
+// notes; the number of temporaries removed.
+int RemoveNotedDocumentTemporaries();
 
 // Removes what an earlier version left without an owner's id: entries of
 // folder whose whole name matches pattern and that nothing has changed for

@@ -98,7 +98,8 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   QString tempPath;
   {
     const QString prefix = QStringLiteral(".") + target.completeBaseName();
-    RemoveOrphanedTemporaries(folder, prefix, QStringLiteral(".xlsx"));
+    NoteDocumentTemporaryFolder(folder);
+    RemoveOrphanedDocumentTemporaries(folder);
     QTemporaryFile temp(OwnedTemporaryTemplate(folder, prefix, QStringLiteral(".xlsx")));
     temp.setAutoRemove(false);
     if (!temp.open()) {

@@ -2,6 +2,8 @@
 // temporaries beside the documents and the private folders in the temporary
 // area, of processes that ended. A live run's, our own and anyone else's
 // stay. The killed run is a real process of this test program, killed.
+// A run killed in the middle of writing its document is found in the folder
+// it wrote in, even one no setting names.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 
 #include <sys/time.h>
 
+#include "../platform/killedexport.h"
 #include "formexportpowerpoint.h"
 #include "formexportword.h"
 #include "officepackage.h"
@@ -162,5 +165,58 @@ TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
   if (oldTemp.isEmpty())
     qunsetenv("TMPDIR");
 }
+
+const char *const kExportChildTest = "ExportLeftovers.DISABLED_ExportUntilKilled";
+
+TEST(ExportLeftovers, DISABLED_ExportUntilKilled)
+{
+  ASSERT_TRUE(zorvtest::ExportUntilKilled());
+}
+
+// Whether the export's folder is the one the settings remember.
+class KilledWhileWriting : public testing::TestWithParam<bool> {};
+
+TEST_P(KilledWhileWriting, TheNextStartRemovesWhatTheRunLeftAndKeepsALiveRuns)
+{
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QString temp = base.path() + QStringLiteral("/tmp");
+  const QString folder = base.path() + QStringLiteral("/Apresentações");
+  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(folder));
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  if (GetParam())
+    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
+
+  zorvtest::CaughtExport killed =
+      zorvtest::StartAndStopMidWrite(QLatin1String(kExportChildTest), folder + QStringLiteral("/Relatório.pptx"), temp);
+  zorvtest::CaughtExport alive =
+      zorvtest::StartAndStopMidWrite(QLatin1String(kExportChildTest), folder + QStringLiteral("/Vivo.pptx"), temp);
+  ASSERT_EQ(killed.temporaries.size(), 2) << "the run was not caught writing";
+  ASSERT_EQ(alive.temporaries.size(), 2) << "the run was not caught writing";
+  killed.Kill();
+
+  RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind()});
+  for (const QString &p : killed.temporaries)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  for (const QString &p : alive.temporaries)
+    EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+
+  // The live run ended too: its leftovers go at the next start.
+  alive.Kill();
+  RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind()});
+  for (const QString &p : alive.temporaries)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+  qputenv("TMPDIR", oldTemp);
+  if (oldTemp.isEmpty())
+    qunsetenv("TMPDIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KilledWhileWriting, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Remembered" : "NeverSeen");
+                         });
 
 }  // namespace

@@ -405,9 +405,10 @@ TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
   const QString dead = QString::number(gone.processId()), running = QString::number(alive.processId());
   gone.kill();
   ASSERT_TRUE(gone.waitForFinished());
-  const QStringList left = {".book.zorv-" + dead + "-a1B2c3.xlsx"};
+  // An ended writer's leftover goes whatever document of the folder it was for.
+  const QStringList left = {".book.zorv-" + dead + "-a1B2c3.xlsx", ".other.zorv-" + dead + "-a1B2c3.xlsx"};
   const QStringList kept = {".book.zorv-" + running + "-a1B2c3.xlsx", ".book-a1B2c3.xlsx",
-                            ".other.zorv-" + dead + "-a1B2c3.xlsx", ".book.zorv-" + dead + "-a1B2c3.xlsx.mine",
+                            ".book.zorv-" + dead + "-a1B2c3.xlsx.mine",
                             "book.zorv-" + dead + "-a1B2c3.xlsx"};
   for (const QString &name : left + kept) {
     QFile f(dir + "/" + name);
