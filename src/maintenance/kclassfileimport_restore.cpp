@@ -521,7 +521,8 @@ bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
     }
     if (!ConvertValue(Value(c.fileIndex), role, v, steady)) {
       failure_ = QStringLiteral("Valor inválido na coluna %1 (%2): %3")
-                     .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
+                     .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]),
+                          SqlLeftCharacters(Value(c.fileIndex), 60));
       return false;
     }
     bound.append(std::move(v));
@@ -711,7 +712,7 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
       if (hex.size() > 2) {
         kClassStream stream;
         if (!SaveObjectImageFromHex(stream, *mainQuery_, newId, hex))
-          return Fail(QStringLiteral("Imagem inválida do objeto %1").arg(Key("Name").left(60)));
+          return Fail(QStringLiteral("Imagem inválida do objeto %1").arg(SqlLeftCharacters(Key("Name"), 60)));
       }
       return RowResult::Restored;
     }
@@ -784,7 +785,7 @@ kClassFileImport::RowResult kClassFileImport::ImportRow(const QString &line)
         if (at < 0)
           return Fail(QStringLiteral("O arquivo está danificado: a seção de textos exatos cita a coluna %1, que a "
                                      "seção de %2 não tem.")
-                          .arg(e.column.left(60), QString::fromUtf8(kSectionNames[kind - 1])));
+                          .arg(SqlLeftCharacters(e.column, 60), QString::fromUtf8(kSectionNames[kind - 1])));
         // A row changed since it was written restores as it reads.
         if (kExactTexts::RowHolds(Value(at), e.text))
           rowExact_.emplace_back(at, e.text);
