@@ -290,6 +290,9 @@ void TfrmImportBackup::actExecuteExecute()
   if (!reader_.DroppedColumns().isEmpty())
     warning += QStringLiteral("\r\n\r\nColunas desconhecidas ignoradas: ") +
                reader_.DroppedColumns().join(QStringLiteral(", "));
+  const QString shortened = reader_.ShortenedNamesNote();
+  if (!shortened.isEmpty())
+    warning += QStringLiteral("\r\n\r\n") + shortened;
   if (warning.isEmpty())
     MsgShowInfo(U(kRestored) + QStringLiteral("\r\n\r\n") + reader_.TargetName);
   else

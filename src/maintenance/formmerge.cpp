@@ -530,10 +530,16 @@ bool TfrmMerge::CopyIntoProject()
   const QString texts = reader_.CompareTextsWithSource(&sourceTexts);
   if (!texts.isEmpty())
     Differences += (Differences.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + texts;
+  // Names cut to fit their suffix are told, also when all else arrived.
+  const QString shortened = reader_.ShortenedNamesNote();
   if (!Differences.isEmpty())
     MsgShowWarning(QString::fromUtf8(" CÓPIA INCOMPLETA \r\n \r\n A cópia foi gravada no projeto de destino, mas "
                                      "difere da origem: \r\n \r\n ") +
-                   Differences);
+                   Differences + (shortened.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + shortened));
+  else if (!shortened.isEmpty())
+    MsgShowWarning(
+        QString::fromUtf8(" CÓPIA CONCLUÍDA \r\n \r\n A cópia foi gravada no projeto de destino. \r\n \r\n ") +
+        shortened);
   return true;
 }
 

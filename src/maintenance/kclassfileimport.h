@@ -153,6 +153,9 @@ class kClassFileImport {
   // what the merge repair removed; empty when every row was restored or
   // joined an existing one.
   QString CountsWarning() const;
+  // The names the last restore cut to fit their " #" suffix in the column,
+  // as written, for the user; "" when none was cut.
+  QString ShortenedNamesNote() const;
   // After a restore of a file written from the same repository (a copy):
   // the texts of every row the restore wrote, compared with the row it came
   // from, column by column (names the rules chose and references left
@@ -224,6 +227,7 @@ class kClassFileImport {
   RowResult ImportRow(const QString &line);
   RowResult ImportRowOf(int kind);
   RowResult Skip(int kind, const QString &reason);
+  void NoteShortened(int kind, const QString &wanted, const QString &base, const QString &name);
   RowResult Fail(const QString &text);
   bool InsertRow(int kind, const Overrides &overrides);
   QString Key(const char *column);
@@ -308,5 +312,7 @@ class kClassFileImport {
   int unlinkedModels_ = 0;
   int removedModels_ = 0;
   int removedDuplicates_ = 0;
+  // Names cut to make room for their suffix: section and name written.
+  QList<QPair<int, QString>> shortenedNames_;
   int rowsSincePump_ = 0;
 };

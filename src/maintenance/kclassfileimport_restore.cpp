@@ -45,6 +45,14 @@ const char *const kSectionNames[] = {"projeto",       "grupos",     "modelos",
                                      "conectores",    "ocorrências de conector",
                                      "projetos de melhoria"};
 
+// The size of a section's Name column, as the schema gives it.
+int NameSize(int kind, unsigned char dialect)
+{
+  const auto column = SchemaFindColumn(QLatin1String(zrv::kSectionTables[size_t(kind - 1)]), QStringLiteral("Name"),
+                                       dialect);
+  return column ? column->size : 0;
+}
+
 bool IsQuoted(const QString &v) { return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''); }
 
 QString Bare(const QString &v) { return IsQuoted(v) ? v.mid(1, v.size() - 2) : v; }
@@ -378,6 +386,22 @@ QString kClassFileImport::CountsWarning() const
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + skipReasons_.join(QStringLiteral("\r\n"));
 }
 
+QString kClassFileImport::ShortenedNamesNote() const
+{
+  if (shortenedNames_.isEmpty())
+    return QString();
+  static const char *const kOne[] = {"projeto", "grupo", "modelo", "objeto"};
+  QStringList lines{QString::fromUtf8("Nomes encurtados para caber com o sufixo que os distingue:")};
+  const qsizetype shown = std::min<qsizetype>(shortenedNames_.size(), 20);
+  for (qsizetype i = 0; i < shown; ++i) {
+    const auto &[kind, name] = shortenedNames_[i];
+    lines << QString::fromUtf8(kOne[std::clamp(kind, 1, 4) - 1]) + QStringLiteral(" \"") + name + u'"';
+  }
+  if (shortenedNames_.size() > shown)
+    lines << QStringLiteral("e mais %1").arg(shortenedNames_.size() - shown);
+  return lines.join(QStringLiteral("\r\n"));
+}
+
 void kClassFileImport::ShowRestoredCount(int kind, bool force)
 {
   if (!showCounts_ || kind < 2 || kind > 8)
@@ -521,7 +545,8 @@ bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
     }
     if (!ConvertValue(Value(c.fileIndex), role, v, steady)) {
       failure_ = QStringLiteral("Valor inválido na coluna %1 (%2): %3")
-                     .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]), Value(c.fileIndex).left(60));
+                     .arg(c.name, QString::fromUtf8(kSectionNames[kind - 1]),
+                          SqlLeftCharacters(Value(c.fileIndex), 60));
       return false;
     }
     bound.append(std::move(v));
@@ -572,6 +597,14 @@ bool kClassFileImport::InsertRow(int kind, const Overrides &overrides)
   return true;
 }
 
+// A name given a suffix that no longer starts with the whole base it was
+// made from had to be cut.
+void kClassFileImport::NoteShortened(int kind, const QString &wanted, const QString &base, const QString &name)
+{
+  if (name != wanted && !name.startsWith(base + QStringLiteral(" #")))
+    shortenedNames_.append({kind, name});
+}
+
 // The group of a model, object or connector: translated, or in a new
 // project its repository group.
 QString kClassFileImport::RequiredGroup(const QString &oldGroup)
@@ -602,7 +635,10 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
         return RowResult::Joined;
       }
       const QString newId = FGuidInsert(oldId, 1);
-      const QString name = SqlMakeUniqueName(*mainQuery_, QStringLiteral("SELECT Name FROM dbDatabase"), Key("Name"));
+      const QString wanted = Key("Name");
+      const QString name = SqlMakeUniqueName(*mainQuery_, QStringLiteral("SELECT Name FROM dbDatabase"), wanted, {},
+                                             NameSize(kind, SqlDialectOf(*mainQuery_)));
+      NoteShortened(kind, wanted, StrCopyBeforeOrAll(wanted, QStringLiteral(" #")), name);
       over.insert(QStringLiteral("DATABASEID"), newId);
       over.insert(QStringLiteral("NAME"), name);
       for (int n = 1; n <= 5; ++n) {
@@ -630,10 +666,13 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
           return RowResult::Joined;
         }
       }
-      if (RestoreMode == 2 && !repository)
-        over.insert(QStringLiteral("NAME"),
-                    SqlMakeUniqueName(*auxQuery_, QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"),
-                                      name, {TargetDatabaseID}));
+      if (RestoreMode == 2 && !repository) {
+        const QString unique =
+            SqlMakeUniqueName(*auxQuery_, QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"), name,
+                              {TargetDatabaseID}, NameSize(kind, SqlDialectOf(*mainQuery_)));
+        NoteShortened(kind, name, StrCopyBeforeOrAll(name, QStringLiteral(" #")), unique);
+        over.insert(QStringLiteral("NAME"), unique);
+      }
       const QString newId = FGuidInsert(oldId, 2);
       over.insert(QStringLiteral("GROUPID"), newId);
       if (!InsertRow(kind, over))
@@ -694,8 +733,10 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
           }
         } else {
           QString candidate = name;
+          const int size = NameSize(kind, SqlDialectOf(*mainQuery_));
           for (int n = 1; n <= 100000 && !findName(candidate).isEmpty(); ++n)
-            candidate = name + QStringLiteral(" #") + QString::number(n);
+            candidate = SqlNameWithSuffix(name, QStringLiteral(" #") + QString::number(n), size);
+          NoteShortened(kind, name, name, candidate);
           over.insert(QStringLiteral("NAME"), candidate);
         }
       }
@@ -711,7 +752,7 @@ kClassFileImport::RowResult kClassFileImport::ImportRowOf(int kind)
       if (hex.size() > 2) {
         kClassStream stream;
         if (!SaveObjectImageFromHex(stream, *mainQuery_, newId, hex))
-          return Fail(QStringLiteral("Imagem inválida do objeto %1").arg(Key("Name").left(60)));
+          return Fail(QStringLiteral("Imagem inválida do objeto %1").arg(SqlLeftCharacters(Key("Name"), 60)));
       }
       return RowResult::Restored;
     }
@@ -784,7 +825,7 @@ kClassFileImport::RowResult kClassFileImport::ImportRow(const QString &line)
         if (at < 0)
           return Fail(QStringLiteral("O arquivo está danificado: a seção de textos exatos cita a coluna %1, que a "
                                      "seção de %2 não tem.")
-                          .arg(e.column.left(60), QString::fromUtf8(kSectionNames[kind - 1])));
+                          .arg(SqlLeftCharacters(e.column, 60), QString::fromUtf8(kSectionNames[kind - 1])));
         // A row changed since it was written restores as it reads.
         if (kExactTexts::RowHolds(Value(at), e.text))
           rowExact_.emplace_back(at, e.text);
@@ -833,6 +874,7 @@ bool kClassFileImport::ImportBackup(unsigned char mode, const QString &target)
   projectRestored_ = false;
   rowsSincePump_ = 0;
   unlinkedModels_ = removedModels_ = removedDuplicates_ = 0;
+  shortenedNames_.clear();
   SectionKind = 0;
   if (showCounts_)
     for (QLabel *label : restoredLabels_)

@@ -155,7 +155,7 @@ bool ConvertValue(const QString &raw, const Column &c, QVariant &out, QString *w
     case kColumnRole::LongText: {
       const QString text = StrDecodeLineMarkers(v);
       const int limit = c.role == kColumnRole::Varchar && c.size > 0 ? c.size : zmf::kMaxValueChars;
-      if (text.size() > limit) {
+      if (SqlCharacterCount(text) > limit) {
         *why = QStringLiteral("valor com mais de %1 caracteres").arg(limit);
         return false;
       }
@@ -304,7 +304,8 @@ class MethodologyParser {
             // A names file restores names only: its other texts stay.
             if (names)
               continue;
-            return Fail(damaged + QStringLiteral("cita a coluna %1, que a seção não tem.").arg(e.column.left(60)));
+            return Fail(damaged +
+                        QStringLiteral("cita a coluna %1, que a seção não tem.").arg(SqlLeftCharacters(e.column, 60)));
           }
           const Column &column = s.columns[c];
           if (column.role != kColumnRole::Varchar && column.role != kColumnRole::LongText)
@@ -312,7 +313,7 @@ class MethodologyParser {
           if (!kExactTexts::RowHolds(s.raw[r].value(column.fileIndex), e.text))
             continue;
           const int limit = column.role == kColumnRole::Varchar && column.size > 0 ? column.size : zmf::kMaxValueChars;
-          if (e.text.size() > limit)
+          if (SqlCharacterCount(e.text) > limit)
             return Fail(QStringLiteral("Linha %1, coluna %2: valor com mais de %3 caracteres.")
                             .arg(r + 1)
                             .arg(column.name)

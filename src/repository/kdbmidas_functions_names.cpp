@@ -1,6 +1,7 @@
 #include "kdbmidas_functions_names.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "adoquery.h"
 #include "kdbmidas_functions.h"
@@ -11,8 +12,18 @@
 
 using namespace kdbrows;
 
+QString SqlNameWithSuffix(const QString &name, const QString &suffix, int maxCharacters)
+{
+  if (maxCharacters <= 0)
+    return name + suffix;
+  const int room = maxCharacters - SqlCharacterCount(suffix);
+  if (SqlCharacterCount(name) <= room)
+    return name + suffix;
+  return SqlLeftCharacters(name, std::max(room, 0)) + suffix;
+}
+
 QString SqlMakeUniqueName(kAdoQuery &query, const QString &select, const QString &wantedName,
-                          const QVariantList &values)
+                          const QVariantList &values, int maxCharacters)
 {
   if (!SqlOpenQuery(query, select, values))
     return wantedName;
@@ -27,7 +38,8 @@ QString SqlMakeUniqueName(kAdoQuery &query, const QString &select, const QString
     return wantedName;
   const QString base = StrCopyBeforeOrAll(wantedName, QStringLiteral(" #"));
   for (qint64 counter = 1;; ++counter) {
-    const QString candidate = base + QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
+    const QString candidate = SqlNameWithSuffix(
+        base, QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')), maxCharacters);
     if (!taken.contains(StrMakeCompareKey(candidate)))
       return candidate;
   }

@@ -337,6 +337,45 @@ TEST_P(BackupFormsTest, TheRestoreDialogRestoresAsANewProjectWithAViewForTheUser
   EXPECT_EQ(SqlCountRows(query, "dbUserDatabase", {"DatabaseID = ?", {form.Reader().TargetDatabaseID}}), 0);
 }
 
+// A project restored next to itself under a name as long as the column
+// allows: the name is cut to leave room for its suffix, never inside a
+// character, and the user is told which.
+TEST_P(BackupFormsTest, ALongNameRestoredNextToItselfIsShortenedForItsSuffixAndTold)
+{
+  Fixture();
+  const QString rocket = QString::fromUtf8("🚀");
+  // 90 characters; a cut by UTF-16 units would split the first rocket.
+  const QString name = QString(85, u'P') + rocket + rocket + QStringLiteral("xyz");
+  ASSERT_EQ(SqlUpdateRows(query, "dbDatabase", {{"Name", name}}, {"DatabaseID = ?", {"D{P}"}}), 1)
+      << query.LastError().toStdString();
+  const QString path = dir + QStringLiteral("/p.zrv");
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, path, "D{P}"));
+  SeeEverything();
+  host.user.Profile = QStringLiteral("Master");
+  TfrmImportBackup form(host);
+  form.ResetForShow();
+  form.OpenSelectedFile(path);
+  ASSERT_TRUE(form.RestoreEnabled());
+  const QString cut = QString(85, u'P') + rocket;
+  for (const QString &suffix : {QStringLiteral(" #01"), QStringLiteral(" #02")}) {
+    SCOPED_TRACE(suffix.toStdString());
+    zorvtest::MessageLog().clear();
+    form.actExecuteExecute();
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const auto &shown = zorvtest::MessageLog().last();
+    ASSERT_EQ(shown.kind, MsgKind::Warning) << shown.text.toStdString();
+    const QString newId = form.Reader().TargetDatabaseID;
+    ASSERT_FALSE(host.added.isEmpty());
+    EXPECT_EQ(host.added.last(), cut + suffix + u'|' + newId);
+    EXPECT_EQ(SqlSelectValue(query, "Name", "dbDatabase", {"DatabaseID = ?", {newId}}), cut + suffix);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Nomes encurtados"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("projeto \"") + cut + suffix + u'"')) << shown.text.toStdString();
+    // All else arrived.
+    EXPECT_EQ(form.txtQuantOK[2]->text(), form.txtQuant[2]->text());
+  }
+  EXPECT_EQ(SqlSelectValue(query, "Name", "dbDatabase", {"DatabaseID = ?", {"D{P}"}}), name);
+}
+
 TEST_P(BackupFormsTest, AFailedRestoreSaysSoAndLeavesNothing)
 {
   Fixture();

@@ -313,6 +313,66 @@ TEST_P(FormMergeTest, ATextThatArrivesChangedIsTold)
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("Keyword")));
 }
 
+// Names as long as their columns allow that a copy gives a suffix: cut to
+// leave it room, never inside a character; the copy goes through and the
+// user is told which names were cut.
+TEST_P(FormMergeTest, ALongNameThatACopySuffixesIsShortenedAndTold)
+{
+  Hierarchy();
+  const QString rocket = QString::fromUtf8("🚀");
+  // A group of 90 characters copied twice: " #01" takes four of them.
+  const QString group = QString(85, u'g') + rocket + rocket + QStringLiteral("xyz");
+  ASSERT_EQ(SqlUpdateRows(query, "dbGroup", {{"Name", group}}, {"GroupID = ?", {"G{A}"}}), 1)
+      << query.LastError().toStdString();
+  // An object of 250 characters, named alike in the target, copied with
+  // renaming: " #1" takes three.
+  const QString object = QString(246, u'o') + rocket + rocket + QStringLiteral("zz");
+  ASSERT_EQ(SqlInsertRow(query, "dbObjectType", {{"ObjectType", 13}, {"Description", "Evento"}, {"NameUniqueness", 1}}),
+            1);
+  ASSERT_EQ(SqlInsertRow(query, "dbModelObject", {{"ModelType", 20}, {"ListPosition", 1}, {"ObjectType", 13}}), 1);
+  host.methodology.LoadObjectTypes(query);
+  ASSERT_TRUE(host.methodology.GetObjectTypeNameUniqueness(13));
+  Object("O{long}", "G{R}", object, 13);
+  Occ("S{long}", "O{long}", "M{low}");
+  Object("O{tlong}", "G{TR}", object, 13);
+
+  zorvtest::MessageLog().clear();
+  Form().PrepareCopyGroup("G{A}", "D{T}");
+  ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().last().text.toStdString();
+
+  struct Case {
+    const char *name;
+    std::function<void()> prepare;
+    bool rename;
+    QString cut;
+    const char *kind;
+  };
+  const Case cases[] = {
+      {"group copied again", [&] { Form().PrepareCopyGroup("G{A}", "D{T}"); }, false,
+       QString(85, u'g') + rocket + QStringLiteral(" #01"), "grupo"},
+      {"object copied with renaming", [&] { Form().PrepareCopyModel("M{low}", "D{T}"); }, true,
+       QString(246, u'o') + rocket + QStringLiteral(" #1"), "objeto"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.rename = c.rename;
+    zorvtest::MessageLog().clear();
+    c.prepare();
+    ASSERT_TRUE(Confirm()) << Form().FailureText().toStdString();
+    const QStringList names = c.rename ? ObjectsOf("D{T}")
+                                       : Column(QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ?"), {"D{T}"});
+    EXPECT_TRUE(names.contains(c.cut)) << names.join(u',').toStdString();
+    EXPECT_TRUE(Form().Differences.isEmpty()) << Form().Differences.toStdString();
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    const auto &shown = zorvtest::MessageLog().last();
+    EXPECT_EQ(shown.kind, MsgKind::Warning);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Nomes encurtados"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QLatin1String(c.kind) + QStringLiteral(" \"") + c.cut + u'"'))
+        << shown.text.toStdString();
+  }
+}
+
 // The model open in the program could not be saved: nothing is copied.
 TEST_P(FormMergeTest, AnOpenModelThatCannotBeSavedStopsTheCopy)
 {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "methodologysession.h"
 #include "../seed/defaultrepositoryfixture.h"
@@ -26,6 +27,8 @@
 #include "maintenancehost.h"
 #include "methodologyfiles.h"
 #include "methodologyhost.h"
+#include "dialectwords.h"
+#include "repositoryschema.h"
 #include "testsupport.h"
 
 // The methodology editor over the seeded default methodology.
@@ -255,6 +258,92 @@ TEST_P(MethodObject, FilesAreCreatedAndRestoredThroughThePage)
   EXPECT_EQ(host.reloads, reloads + 1);
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("restaurado com sucesso")));
+  TfrmMethodObject::SetFileChooser(nullptr);
+}
+
+// Texts as long as their columns allow, of characters outside the basic
+// plane: every file the page writes, its restore brings back exactly.
+TEST_P(MethodObject, FullLengthTextsOfFourByteCharactersComeBackFromEveryFile)
+{
+  // The characters given, in turn, up to the column's size; a double quote
+  // sends the text through the file's exact texts.
+  const auto full = [](const char *table, const char *column, const QStringList &characters) {
+    const auto size = SchemaFindColumn(QLatin1String(table), QLatin1String(column), DialectSqlite);
+    QString out;
+    for (int i = 0; size && i < size->size; ++i)
+      out += characters[i % characters.size()];
+    return out;
+  };
+  const QString smile = QString::fromUtf8("😀"), han = QString::fromUtf8("𠜎"), rocket = QString::fromUtf8("🚀");
+  struct Text {
+    const char *table, *key, *column;
+    QString text;
+  };
+  const Text texts[] = {
+      {"dbDimensionType", "DimensionType", "Description", full("dbDimensionType", "Description", {han, "\""})},
+      {"dbModelType", "ModelType", "Description", full("dbModelType", "Description", {smile})},
+      {"dbObjectType", "ObjectType", "Description", full("dbObjectType", "Description", {rocket, "a"})},
+      {"dbObjectType", "ObjectType", "VisioStencilName", full("dbObjectType", "VisioStencilName", {han})},
+      {"dbObjectType", "ObjectType", "FreeText01Label", full("dbObjectType", "FreeText01Label", {smile, han})},
+      {"dbObjectType", "ObjectType", "FreeText01Combo", full("dbObjectType", "FreeText01Combo", {rocket, ";"})},
+      {"dbConnectorType", "ConnectorType", "Description", full("dbConnectorType", "Description", {smile, "\"", han})},
+  };
+  // The first type of each table takes the texts.
+  const auto key = [&](const Text &t) {
+    return Scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(QLatin1String(t.key), QLatin1String(t.table)));
+  };
+  const auto set = [&](const Text &t, const QString &value) {
+    ASSERT_EQ(SqlUpdateRows(repo.query, QLatin1String(t.table), {{QLatin1String(t.column), value}},
+                            {QLatin1String(t.key) + QStringLiteral(" = ?"), {key(t)}}),
+              1)
+        << t.column << " " << repo.query.LastError().toStdString();
+  };
+  const auto stored = [&](const Text &t) {
+    const QVariant v = Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(QLatin1String(t.column), QLatin1String(t.table), QLatin1String(t.key)),
+                              {key(t)});
+    return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+  };
+  for (const Text &t : texts) {
+    ASSERT_GT(t.text.size(), SqlCharacterCount(t.text));
+    set(t, t.text);
+  }
+  form->FormShow();
+  QString chosen;
+  TfrmMethodObject::SetFileChooser([&](bool save, const QString &, const QString &, const QString &proposed,
+                                      QWidget *) { return save ? (chosen = proposed) : chosen; });
+  struct Group {
+    const char *name;
+    void (TfrmMethodObject::*create)();
+    void (TfrmMethodObject::*restore)();
+    // Which texts the file carries.
+    std::function<bool(const Text &)> carries;
+  };
+  const Group groups[] = {
+      {"system", &TfrmMethodObject::actBackupSystem_CreateExecute, &TfrmMethodObject::actBackupSystem_RestoreExecute,
+       [](const Text &) { return true; }},
+      {"names", &TfrmMethodObject::actBackupNames_CreateExecute, &TfrmMethodObject::actBackupNames_RestoreExecute,
+       [](const Text &t) { return QLatin1String(t.column) == u"Description"; }},
+      // Its rows are all it has: texts the dump keeps.
+      {"objects", &TfrmMethodObject::actBackupObjects_CreateExecute, &TfrmMethodObject::actBackupObjects_RestoreExecute,
+       [](const Text &t) { return QLatin1String(t.table) == u"dbObjectType"; }},
+  };
+  for (const Group &g : groups) {
+    SCOPED_TRACE(g.name);
+    zorvtest::MessageLog().clear();
+    (form.get()->*g.create)();
+    ASSERT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
+    for (const Text &t : texts)
+      if (g.carries(t))
+        set(t, QStringLiteral("x"));
+    (form.get()->*g.restore)();
+    ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+    EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("restaurado com sucesso")))
+        << zorvtest::MessageLog().last().text.toStdString();
+    for (const Text &t : texts)
+      EXPECT_EQ(stored(t), t.text) << t.table << "." << t.column;
+    QFile::remove(chosen);
+  }
   TfrmMethodObject::SetFileChooser(nullptr);
 }
 
