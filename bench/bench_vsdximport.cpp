@@ -12,15 +12,16 @@
 #include "officepackage.h"
 #include "vsdxexport.h"
 
-// Reading the drawing the export benchmark writes (6,000 shapes; 4,999
-// connectors, which with the page's guide line make the 5,000 lines a page
-// may hold) into the shape and connector tables with their ends attached;
-// beside it, QXmlStreamReader alone reading the same parts to their end.
+// Reading the drawing the export benchmark writes (6,000 shapes and 5,000
+// connectors, the most a page may hold; the page's guide line is neither a
+// shape nor a connector) into the shape and connector tables with their
+// ends attached; beside it, QXmlStreamReader alone reading the same parts
+// to their end.
 
 namespace {
 
 constexpr int kShapes = benchvsdx::kObjects;
-constexpr int kConnectors = benchvsdx::kConnectors;  // lines: connectors and the guide
+constexpr int kConnectors = benchvsdx::kConnectors;
 
 // The export benchmark's model drawn by the export, on SQLite; empty when
 // it could not be made.
@@ -30,7 +31,7 @@ QString Drawing(const QTemporaryDir &dir)
   if (!benchrepo::OpenRepo(repo, benchrepo::Target::Sqlite, dir.filePath(QStringLiteral("read.sqlite")),
                            QStringLiteral("vsdxread"))
            .isEmpty() ||
-      !benchvsdx::FillModel(repo.query, kConnectors - 1))
+      !benchvsdx::FillModel(repo.query, kConnectors))
     return QString();
   kClassMethodology methodology;  // as the export benchmark: fallback masters, BPMN masters by type
   kAdoQuery occurrences(&repo.connection), connectors(&repo.connection);
@@ -74,7 +75,12 @@ void BM_VsdxImportRead(benchmark::State &state)
     v.DrawingPath = path;
     if (!v.GetActiveDocument() || !v.GetActivePage() || !v.ReadPageShapes() || v.ShapeCount() != kShapes ||
         v.ConnectorCount() != kConnectors) {
-      state.SkipWithError("read failed");
+      // What was read, and why not more, for the one who looks into it.
+      const QString what = QStringLiteral("read failed: %1 shapes, %2 connectors; %3")
+                               .arg(v.ShapeCount())
+                               .arg(v.ConnectorCount())
+                               .arg(v.ReadError);
+      state.SkipWithError(what.toStdString().c_str());
       break;
     }
     benchmark::DoNotOptimize(v.ConnectorRows.back().ToShapeId);

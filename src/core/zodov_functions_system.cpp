@@ -78,25 +78,27 @@ bool IsProgram(const QFileInfo &info)
   return info.isExecutable() || kRunnable.contains(info.suffix().toLower());
 }
 
-std::optional<LinkFailure> OpenLocalDocument(const QString &path)
+std::optional<LinkFailure> OpenLocalDocument(const QString &path, const LinkOpenFailed &failedLater)
 {
   const QFileInfo info(path);
   if (!info.exists())
     return QFileInfo(info.absolutePath()).isDir() ? LinkFailure::FileNotFound
                                                    : LinkFailure::FolderNotFound;
   if (info.isDir()) {
-    if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())))
+    if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()), failedLater))
       return LinkFailure::NoApplication;
     return std::nullopt;
   }
   if (!info.isReadable() || IsProgram(info))
     return LinkFailure::AccessDenied;
-  if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())))
+  if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()), failedLater))
     return LinkFailure::NoApplication;
   return std::nullopt;
 }
 
-std::optional<LinkFailure> OpenLink(const QString &link)
+// failedLater is told when the desktop's opener, once started, ends with an
+// error status.
+std::optional<LinkFailure> OpenLink(const QString &link, const LinkOpenFailed &failedLater = {})
 {
   const QString target = StrTrim(link);
   if (target.isEmpty())
@@ -105,21 +107,21 @@ std::optional<LinkFailure> OpenLink(const QString &link)
   if (scheme.isEmpty()) {
     // "www.example.com" is a web address, as the desktop of old took it.
     if (AsciiUpper(QStringView(target).left(4)) == u"WWW.")
-      return OpenLink(QStringLiteral("http://") + target);
-    return OpenLocalDocument(target);
+      return OpenLink(QStringLiteral("http://") + target, failedLater);
+    return OpenLocalDocument(target, failedLater);
   }
   if (scheme == u"file") {
     const QUrl url(target);
     if (!url.isValid() || !url.isLocalFile())
       return LinkFailure::FileNotFound;
-    return OpenLocalDocument(url.toLocalFile());
+    return OpenLocalDocument(url.toLocalFile(), failedLater);
   }
   if (scheme != u"http" && scheme != u"https" && scheme != u"mailto")
     return LinkFailure::AccessDenied;
   const QUrl url(target, QUrl::TolerantMode);
   if (!url.isValid())
     return LinkFailure::FileNotFound;
-  if (!OpenLinkThroughDesktop(url))
+  if (!OpenLinkThroughDesktop(url, failedLater))
     return LinkFailure::NoApplication;
   return std::nullopt;
 }
@@ -146,7 +148,9 @@ bool ShellOpenLink(const QString &link, const QString &parameters)
 {
   // Stored parameters are never passed on: no program is started with them.
   Q_UNUSED(parameters);
-  if (const std::optional<LinkFailure> failure = OpenLink(link)) {
+  // The opener may still fail after this returns: the same box then.
+  if (const std::optional<LinkFailure> failure =
+          OpenLink(link, [link] { ShowLinkFailure(link, LinkFailure::NoApplication); })) {
     ShowLinkFailure(link, *failure);
     return false;
   }

@@ -246,10 +246,14 @@ void TfrmExportPowerpoint::ViewCreatedFile()
     }
     const bool opened = powerPoint_.OpenPresentation(CreatedFile());
     powerPoint_.MaximizeWindow();
-    // Nothing on this machine may open a presentation: the user is told so.
-    if (!opened || !powerPoint_.BringToFront())
-      MsgShowWarning(Kind().noFileBox + QStringLiteral("\r\n \r\n ") + QDir::toNativeSeparators(CreatedFile()) +
-                     QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo "));
+    // Nothing on this machine may open a presentation, now or when the
+    // desktop's opener gives up later: the user is told so, without the
+    // window waiting.
+    const QString box = Kind().noFileBox + QStringLiteral("\r\n \r\n ") + QDir::toNativeSeparators(CreatedFile()) +
+                        QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+    const auto notOpened = [box] { MsgShowWarning(box); };
+    if (!opened || !powerPoint_.BringToFront(notOpened))
+      notOpened();
   } catch (...) {
     // The view command never fails the dialog.
   }

@@ -370,10 +370,13 @@ void TfrmExportWord::ViewCreatedFile()
   }
   word.SetWindowBounds(x(), y(), width(), height());
   word.MaximizeWindow();
-  // Nothing on this machine may open a document: the user is told so.
-  if (!word.OpenDocument(CreatedFile()) || !word.BringToFront())
-    MsgShowWarning(Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
-                   QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo "));
+  // Nothing on this machine may open a document, now or when the desktop's
+  // opener gives up later: the user is told so, without the window waiting.
+  const QString box = Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
+                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+  const auto notOpened = [box] { MsgShowWarning(box); };
+  if (!word.OpenDocument(CreatedFile()) || !word.BringToFront(notOpened))
+    notOpened();
 }
 
 QString TfrmExportWord::DatabaseError(const kAdoQuery &query) const

@@ -143,12 +143,13 @@ QString kClassMSPowerPoint::GetWindowClassName(const QString &version)
   return QStringLiteral("PPTFrameClass");
 }
 
-bool kClassMSPowerPoint::BringToFront()
+bool kClassMSPowerPoint::BringToFront(std::function<void()> failedLater)
 {
   // The window that shows a finished presentation is the desktop's own.
   if (shownFile_.isEmpty() || WindowClassName.isEmpty())
     return false;
-  return OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(shownFile_).absoluteFilePath()));
+  return OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(shownFile_).absoluteFilePath()),
+                                std::move(failedLater));
 }
 
 bool kClassMSPowerPoint::MaximizeWindow()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 #include <memory>
@@ -80,7 +81,9 @@ class kClassMSPowerPoint {
 
   bool StartApplication(bool maximized);
   static QString GetWindowClassName(const QString &version);
-  bool BringToFront();
+  // failedLater: told when the desktop's opener ends with an error status
+  // after this has returned.
+  bool BringToFront(std::function<void()> failedLater = {});
   bool MaximizeWindow();
   bool MinimizeWindow();
   bool NewPresentation();

@@ -207,12 +207,13 @@ QString kClassMSWord::GetWindowClassName(const QString &version)
   return version == QLatin1String("12.0") ? QStringLiteral("NetUIHWND") : QStringLiteral("OpusApp");
 }
 
-bool kClassMSWord::BringToFront()
+bool kClassMSWord::BringToFront(std::function<void()> failedLater)
 {
   // The window that shows a finished document is the desktop's own.
   if (!shown_ || WindowClassName.isEmpty())
     return false;
-  return OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(shown_->shownFile).absoluteFilePath()));
+  return OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(shown_->shownFile).absoluteFilePath()),
+                                std::move(failedLater));
 }
 
 bool kClassMSWord::SetWindowBounds(int left, int top, int width, int height)

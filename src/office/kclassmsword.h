@@ -91,7 +91,9 @@ class kClassMSWord {
   // Application, window and documents.
   bool StartApplication(bool maximized);
   static QString GetWindowClassName(const QString &version);
-  bool BringToFront();
+  // failedLater: told when the desktop's opener ends with an error status
+  // after this has returned.
+  bool BringToFront(std::function<void()> failedLater = {});
   bool SetWindowBounds(int left, int top, int width, int height);
   bool MaximizeWindow();
   bool NewDocument();

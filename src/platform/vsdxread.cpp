@@ -184,9 +184,74 @@ int IntAttr(const QXmlStreamAttributes &a, const char *name, int fallback)
   return ok ? v : fallback;
 }
 
+// What went wrong in the XML of a part, in the user's words.
+QString XmlFaultText(const QXmlStreamReader &x)
+{
+  // As Qt says it, %1 standing for the name it gives.
+  static const char *const kSaid[][2] = {
+      {"Opening and ending tag mismatch.", "a marca de fechamento não corresponde à de abertura"},
+      {"Extra content at end of document.", "há conteúdo depois do fim do documento"},
+      {"Invalid XML character.", "caractere inválido em XML"},
+      {"Encountered incorrectly encoded content.", "caracteres em codificação inválida"},
+      {"Start tag expected.", "era esperada uma marca de abertura"},
+      {"XML declaration not at start of document.", "a declaração XML não está no início da parte"},
+      {"Invalid character reference.", "referência de caractere inválida"},
+      {"Attribute '%1' redefined.", "atributo '%1' repetido"},
+      {"Entity '%1' not declared.", "entidade '%1' não declarada"},
+      {"Namespace prefix '%1' not declared", "prefixo de espaço de nomes '%1' não declarado"},
+      {"Unexpected ''.", "caractere não permitido em XML"},
+      {"Unexpected '%1'.", "'%1' inesperado"},
+  };
+  switch (x.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+      return QStringLiteral("a parte termina antes do fim (está cortada)");
+    case QXmlStreamReader::UnexpectedElementError:
+      return QStringLiteral("elemento inesperado");
+    case QXmlStreamReader::CustomError:
+      if (x.errorString() == QLatin1String("DTD"))
+        return QStringLiteral("a parte declara um DTD, que não é aceito");
+      return x.errorString();
+    default:
+      break;
+  }
+  const QString said = x.errorString();
+  for (const auto &s : kSaid) {
+    const QString english = QString::fromLatin1(s[0]), ours = QString::fromUtf8(s[1]);
+    const qsizetype at = english.indexOf(QLatin1String("%1"));
+    if (at < 0) {
+      if (said == english)
+        return ours;
+      continue;
+    }
+    const QStringView head = QStringView(english).left(at), tail = QStringView(english).mid(at + 2);
+    if (said.size() > head.size() + tail.size() && said.startsWith(head) && said.endsWith(tail))
+      return QString(ours).replace(QLatin1String("%1"),
+                                   said.mid(head.size(), said.size() - head.size() - tail.size()));
+  }
+  return QStringLiteral("o texto não segue as regras de XML");
+}
+
+// True when the part's XML ended cleanly; otherwise false with the part,
+// the line and column and what is wrong. A refusal of ours already says
+// what; the place is added to it.
+bool PartXmlFinish(const QXmlStreamReader &x, const QString &part, QString &why)
+{
+  if (!x.hasError())
+    return true;
+  const QString line = QString::number(x.lineNumber()), column = QString::number(x.columnNumber());
+  if (x.error() == QXmlStreamReader::CustomError && !why.isEmpty() && x.errorString() == why)
+    why += QStringLiteral(" (parte %1, linha %2, coluna %3)").arg(part, line, column);
+  else
+    why = QStringLiteral("A parte %1 não é XML bem formado (linha %2, coluna %3): %4.")
+              .arg(part, line, column, XmlFaultText(x));
+  return false;
+}
+
 class Reader {
  public:
-  QString why;
+  // The caller's reason: every refusal below says which part and why.
+  explicit Reader(QString &reason) : why(reason) {}
+  QString &why;
   int records = 0;
   qint64 total = 0;
   kPackageReader pkg;
@@ -360,9 +425,7 @@ class Reader {
       }
     }
     (void)pageHeight;
-    if (x.hasError() && !why.isEmpty())
-      return false;
-    return PackageXmlFinish(x, part, why);
+    return PartXmlFinish(x, part, why);
   }
 };
 
@@ -386,7 +449,8 @@ void IndexShapes(QList<RawShape> &list, QHash<int, const RawShape *> &byId)
 bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
 {
   page = kVsdxReadPage();
-  Reader rd;
+  why.clear();
+  Reader rd(why);
   if (!rd.pkg.Open(path, kMaxEntries, why))
     return false;
   QHash<QString, kPackageRelation> rels;
@@ -459,7 +523,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
         --depth;
       }
     }
-    if (!PackageXmlFinish(x, documentPart, why))
+    if (!PartXmlFinish(x, documentPart, why))
       return false;
   }
   // A style inheriting from itself, however far round, is refused.
@@ -488,7 +552,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
       if (x.isStartElement() && x.name() == QLatin1String("Window") && shownPage < 0 &&
           x.attributes().value(QLatin1String("WindowType")) == QLatin1String("Drawing"))
         shownPage = IntAttr(x.attributes(), "Page", -1);
-    if (!PackageXmlFinish(x, windowsPart, why))
+    if (!PartXmlFinish(x, windowsPart, why))
       return false;
   }
   QHash<QString, kPackageRelation> pageRels;
@@ -538,7 +602,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
         --depth;
       }
     }
-    if (!PackageXmlFinish(x, pagesPart, why))
+    if (!PartXmlFinish(x, pagesPart, why))
       return false;
   }
   const PageEntry *chosen = nullptr;
@@ -603,7 +667,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
         --depth;
       }
     }
-    if (!PackageXmlFinish(x, mastersPart, why))
+    if (!PartXmlFinish(x, mastersPart, why))
       return false;
   }
   const auto masterOf = [&](int id) -> MasterRead * {

@@ -360,6 +360,27 @@ TEST_P(PowerpointExport, FirstRunMakesItsFolderAndTheCaptionsShowWhole)
   form->hide();
 }
 
+// "Visualizar apresentação" when the desktop's opener starts but then gives
+// up: the window comes back at once and the user is told afterwards.
+TEST_P(PowerpointExport, TheViewSaysSoWhenTheDesktopOpenerEndsWithAnError)
+{
+  auto form = MakeForm();
+  Prepare(*form, 1);
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
+  zorvtest::ScopedFailingDesktopOpener opener;
+  zorvtest::MessageLog().clear();
+  form->actOpen->trigger();
+  ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());  // the opener is still at work
+  opener.Release();
+  const QString box = QStringLiteral("abrir arquivo Powerpoint \r\n \r\n ") +
+                      QDir::toNativeSeparators(form->CreatedFile()) +
+                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+  EXPECT_TRUE(zorvtest::WaitUntil([&] { return Boxes(MsgKind::Warning, box) == 1; }));
+  EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+}
+
 TEST_P(PowerpointExport, BeforeDuringAndAfterARunAndTheView)
 {
   auto form = MakeForm();

@@ -646,6 +646,27 @@ TEST_P(WordExport, FirstRunMakesItsFolderAndNamesTheFile)
             1);
 }
 
+// "Visualizar documento" when the desktop's opener starts but then gives up:
+// the window comes back at once and the user is told afterwards.
+TEST_P(WordExport, TheViewSaysSoWhenTheDesktopOpenerEndsWithAnError)
+{
+  auto form = MakeForm();
+  Prepare(*form, 2, G, QString(), -1);
+  OnlySections(*form, {form->ckbFrontpage});
+  form->actSaveExecute();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
+  zorvtest::ScopedFailingDesktopOpener opener;
+  zorvtest::MessageLog().clear();
+  form->actOpen->trigger();
+  ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());  // the opener is still at work
+  opener.Release();
+  const QString box = QStringLiteral("abrir o documento \r\n \r\n ") + QDir::toNativeSeparators(form->CreatedFile()) +
+                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+  EXPECT_TRUE(zorvtest::WaitUntil([&] { return Boxes(MsgKind::Warning, box) == 1; }));
+  EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+}
+
 // Where the document cannot go, the boxes say why, in the system's words:
 // a file standing where the folder is to be made, a name the disk refuses.
 TEST_P(WordExport, AFolderThatCannotBeMadeAndASaveThatFailsSayWhy)

@@ -123,6 +123,36 @@ bool WaitUntil(const std::function<bool()> &condition, int milliseconds)
   return condition();
 }
 
+ScopedFailingDesktopOpener::ScopedFailingDesktopOpener()
+    : folder_(MakeTempDir(QStringLiteral("opener"))), oldPath_(qgetenv("PATH"))
+{
+  const QByteArray f = QFile::encodeName(folder_);
+  QFile script(folder_ + QStringLiteral("/xdg-open"));
+  if (script.open(QIODevice::WriteOnly)) {
+    script.write("#!/bin/sh\n"
+                 ": > '" + f + "/run.$$'\n"
+                 "i=0\n"
+                 "while [ ! -e '" + f + "/gate' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                 "exit 3\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  qputenv("PATH", f + ':' + oldPath_);
+}
+
+ScopedFailingDesktopOpener::~ScopedFailingDesktopOpener()
+{
+  Release();
+  qputenv("PATH", oldPath_);
+}
+
+void ScopedFailingDesktopOpener::Release() { QFile(folder_ + QStringLiteral("/gate")).open(QIODevice::WriteOnly); }
+
+int ScopedFailingDesktopOpener::Runs() const
+{
+  return int(QDir(folder_).entryList({QStringLiteral("run.*")}, QDir::Files).size());
+}
+
 bool WaitUntilHidden(QWidget &window, int milliseconds)
 {
   QElapsedTimer timer;

@@ -85,6 +85,23 @@ bool WaitUntilHidden(QWidget &window, int milliseconds = 2000);
 // of bare processEvents calls can end before a pending timer is due).
 bool WaitUntil(const std::function<bool()> &condition, int milliseconds = 10000);
 
+// The desktop's opener for one test: an xdg-open of the test's own, first
+// in PATH, that waits until Release() and then ends as xdg-open does when
+// no program could open the link (status 3). Each run leaves a mark.
+class ScopedFailingDesktopOpener {
+ public:
+  ScopedFailingDesktopOpener();
+  ~ScopedFailingDesktopOpener();  // releases runs still waiting, restores PATH
+  ScopedFailingDesktopOpener(const ScopedFailingDesktopOpener &) = delete;
+  ScopedFailingDesktopOpener &operator=(const ScopedFailingDesktopOpener &) = delete;
+  void Release();
+  int Runs() const;  // how many times it was started
+
+ private:
+  QString folder_;
+  QByteArray oldPath_;
+};
+
 // Writes a picture of the window as it shows now to
 // build/screenshots/<name>.png, for people to look at; false when it could
 // not be written.

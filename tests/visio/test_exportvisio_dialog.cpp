@@ -305,6 +305,28 @@ TEST_P(VisioDialog, TheStopSavesWhatWasDrawnAndSaysSo)
   EXPECT_TRUE(form->actOpen->isEnabled());
 }
 
+// "Visualizar desenho" when the desktop's opener starts but then gives up:
+// the window comes back at once and the link's error box follows.
+TEST_P(VisioDialog, TheViewSaysSoWhenTheDesktopOpenerEndsWithAnError)
+{
+  auto form = MakeForm();
+  Prepare(*form);
+  form->actSave->trigger();
+  ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
+  zorvtest::ScopedFailingDesktopOpener opener;
+  zorvtest::MessageLog().clear();
+  form->actOpen->trigger();
+  ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());  // the opener is still at work
+  opener.Release();
+  EXPECT_TRUE(zorvtest::WaitUntil([&] {
+    return Boxes(MsgKind::Error, QStringLiteral(" GERENCIAMENTO DE OBJETO \r\n \r\n Sistema não pôde abrir o link")) == 1;
+  }));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_TRUE(zorvtest::MessageLog()[0].text.endsWith(
+      QStringLiteral("\r\n\r\n ( Não há aplicação associada à extensão do arquivo )")));
+}
+
 TEST_P(VisioDialog, AFailedSaveLeavesNoFileAndNoWordOfSuccess)
 {
   auto form = MakeForm();

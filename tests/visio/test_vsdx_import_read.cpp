@@ -8,6 +8,8 @@
 
 #include <random>
 
+#include <zip.h>
+
 #include "kclassmsvisio.h"
 #include "kzorv_methodology_docks.h"
 #include "vsdximportsupport.h"
@@ -33,6 +35,51 @@ struct Read {
     return k;
   }
 };
+
+const QString kUnreadable = QStringLiteral("O desenho não pôde ser lido: ");
+
+// The package with the bytes of one part put in place of its own.
+QByteArray WithPart(const QByteArray &package, const QString &part, const QByteArray &bytes)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.vsdx"));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly))
+    return {};
+  f.write(package);
+  f.close();
+  int error = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &error);
+  if (!z)
+    return {};
+  const zip_int64_t at = zip_name_locate(z, part.toUtf8().constData(), 0);
+  zip_source_t *source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+  if (at < 0 || !source || zip_file_replace(z, zip_uint64_t(at), source, 0) != 0 || zip_close(z) != 0) {
+    zip_source_free(source);
+    zip_discard(z);
+    return {};
+  }
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+// The bytes of one part of a package.
+QByteArray PartOf(const QByteArray &package, const QString &part)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.vsdx"));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly))
+    return {};
+  f.write(package);
+  f.close();
+  kPackageReader r;
+  QString why;
+  QByteArray data;
+  if (!r.Open(path, 100, why) || !r.Part(part, 1 << 20, data, why))
+    return {};
+  return data;
+}
 
 }  // namespace
 
@@ -511,6 +558,74 @@ TEST(VsdxImportRead, BadDrawingsAreRefusedWithAReason)
   refused(Bytes(lines), "connectors only");
 }
 
+// A damaged page or master part is refused with the part, the place and
+// what is wrong in it.
+TEST(VsdxImportRead, ADamagedPageOrMasterPartIsRefusedWithItsReason)
+{
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Task"), Props({"a", "b"}))};
+  d.shapes = Box(1, 1, 2, 10, 1, 1, QStringLiteral("Aprovar")) + Box(2, 0, 5, 10, 1, 1);
+  const QByteArray good = Bytes(d);
+  const QString page = QStringLiteral("visio/pages/page1.xml"), master = QStringLiteral("visio/masters/master1.xml");
+  const QByteArray pageXml = PartOf(good, page), masterXml = PartOf(good, master);
+  ASSERT_FALSE(pageXml.isEmpty());
+  ASSERT_FALSE(masterXml.isEmpty());
+  QByteArray badId = pageXml;
+  badId.replace("<Shape ID='2'", "<Shape ID='dois'");
+  QByteArray mismatch = masterXml;
+  mismatch.replace("</Section>", "</Secao>");
+  QByteArray withDtd = pageXml;
+  withDtd.replace("?>", "?><!DOCTYPE PageContents [<!ENTITY a 'b'>]>");
+  QByteArray control = pageXml;
+  control.replace("Aprovar", "Apro\x01var");
+  struct Case {
+    const char *what;
+    QString part;
+    QByteArray bytes;
+    QString reason;  // the reason after the prefix
+  } cases[] = {
+      {"page cut short", page, pageXml.left(pageXml.indexOf("<Shape ID='2'")),
+       QStringLiteral("A parte visio/pages/page1.xml não é XML bem formado (linha 1, coluna %1): a parte termina antes "
+                      "do fim (está cortada).")
+           .arg(pageXml.indexOf("<Shape ID='2'"))},
+      {"page empty", page, QByteArray(),
+       QStringLiteral("A parte visio/pages/page1.xml não é XML bem formado (linha 1, coluna 0): a parte termina antes do "
+                      "fim (está cortada).")},
+      {"shape without a number for its ID", page, badId,
+       QStringLiteral("Uma figura do desenho não tem identificador válido. (parte visio/pages/page1.xml, linha 1, "
+                      "coluna %1)")
+           .arg(badId.indexOf("<Shape ID='dois' Type='Shape'>") + 30)},
+      {"page with a DTD", page, withDtd, QStringLiteral("declara um DTD")},
+      {"page with a control character", page, control,
+       QStringLiteral("A parte visio/pages/page1.xml não é XML bem formado (linha 1, coluna %1): caractere não "
+                      "permitido em XML.")
+           .arg(control.indexOf('\x01') + 1)},
+      {"page with an attribute twice", page, QByteArray(pageXml).replace("<Shape ID='2'", "<Shape ID='2' ID='3'"),
+       QStringLiteral("atributo 'ID' repetido")},
+      {"master cut short", master, masterXml.left(masterXml.size() / 2),
+       QStringLiteral("A parte visio/masters/master1.xml não é XML bem formado (linha 1, coluna")},
+      {"master tags that do not match", master, mismatch,
+       QStringLiteral("A parte visio/masters/master1.xml não é XML bem formado (linha 1, coluna %1): a marca de "
+                      "fechamento não corresponde à de abertura.")
+           .arg(mismatch.indexOf("</Secao>") + 8)},
+  };
+  for (const Case &c : cases) {
+    const QByteArray bytes = WithPart(good, c.part, c.bytes);
+    ASSERT_FALSE(bytes.isEmpty()) << c.what;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.vsdx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    kClassMSVisio v;
+    v.DrawingPath = path;
+    EXPECT_FALSE(v.GetActiveDocument()) << c.what;
+    EXPECT_TRUE(v.ReadError.startsWith(kUnreadable)) << c.what;
+    EXPECT_TRUE(v.ReadError.contains(c.reason)) << c.what << ": " << v.ReadError.toStdString();
+  }
+}
+
 TEST(VsdxImportRead, APageGuideWithoutAMasterIsNeitherAConnectorNorAShape)
 {
   const QString guideLine = QStringLiteral("<Shape ID='%1' Type='Shape' LineStyle='9'><Cell N='BeginX' V='0'/>"
@@ -565,7 +680,7 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
   const QString path = dir.filePath(QStringLiteral("m.vsdx"));
   QElapsedTimer clock;
   clock.start();
-  int variants = 0;
+  int variants = 0, refused = 0;
   const auto run = [&](const QByteArray &bytes) {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -573,8 +688,15 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
     f.close();
     kClassMSVisio v;
     v.DrawingPath = path;
-    if (v.GetActiveDocument() && v.GetActivePage())
+    if (v.GetActiveDocument() && v.GetActivePage()) {
       v.ReadPageShapes();
+    } else {
+      // Every refusal says why after its opening words.
+      ++refused;
+      EXPECT_TRUE(v.ReadError.startsWith(kUnreadable)) << v.ReadError.toStdString();
+      EXPECT_FALSE(v.ReadError.mid(kUnreadable.size()).trimmed().isEmpty())
+          << "refused without a reason, variant " << variants;
+    }
     ++variants;
   };
   for (int cut = 0; cut < good.size(); cut += qMax(1, int(good.size() / 97)))
@@ -588,6 +710,21 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
     run(good.left(at) + good.mid(at, 64) + good.mid(at));  // repeated span
     run(good.left(at) + good.mid(at + 64));               // dropped span
   }
+  // The page and master parts themselves damaged inside a sound package.
+  for (const QString part : {QStringLiteral("visio/pages/page1.xml"), QStringLiteral("visio/masters/master1.xml")}) {
+    const QByteArray xml = PartOf(good, part);
+    ASSERT_FALSE(xml.isEmpty()) << part.toStdString();
+    const int step = qMax(1, int(xml.size() / 37));
+    for (int at = 0; at < xml.size(); at += step) {
+      QByteArray flipped = xml;
+      flipped[at] = char(flipped[at] ^ 0x5A);
+      run(WithPart(good, part, xml.left(at)));
+      run(WithPart(good, part, flipped));
+      run(WithPart(good, part, xml.left(at) + xml.mid(at, 24) + xml.mid(at)));
+      run(WithPart(good, part, xml.left(at) + xml.mid(at + 24)));
+    }
+  }
+  EXPECT_GT(refused, 100);
   EXPECT_GT(variants, 300);
   EXPECT_LT(clock.elapsed(), 60000);
 }
