@@ -336,9 +336,9 @@ double DigestNumber(const QByteArray &hexDigest)
   return v;
 }
 
-// The sites as the code before the speed work wrote them: every page and
-// file must stay byte for byte. ZORV_BENCH_PRINT_SITE_DIGEST=1 prints a
-// run's digest.
+// The sites as the code before the speed work wrote them, with the model
+// name in each model page's title: every page and file must stay byte for
+// byte. ZORV_BENCH_PRINT_SITE_DIGEST=1 prints a run's digest.
 QByteArray ExpectedSiteDigest(Target target, int models)
 {
   static const struct {
@@ -348,11 +348,12 @@ QByteArray ExpectedSiteDigest(Target target, int models)
   } kSites[] = {
       // The same on both databases; written by the object pages that read
       // their occurrences and relationships per object, once the project
-      // had a model type and connectors.
-      {Target::Sqlite, 50, "1876b44f233d29c30d7f73116cf0a96fa12a06c74456ea89848942c1562bd7ac"},
-      {Target::Sqlite, 500, "625bd6c22cee01b35d8518eb84f65d01a66136ad4c112b14a7a23006d010ed31"},
-      {Target::MariaDb, 50, "1876b44f233d29c30d7f73116cf0a96fa12a06c74456ea89848942c1562bd7ac"},
-      {Target::MariaDb, 500, "625bd6c22cee01b35d8518eb84f65d01a66136ad4c112b14a7a23006d010ed31"},
+      // had a model type and connectors; then each model page's title
+      // gained its model's name (that line alone changed).
+      {Target::Sqlite, 50, "088ccfdb8aa67049793d369ba5c0e01d1b0440bcdfa4b170428d39aecc83ee6f"},
+      {Target::Sqlite, 500, "fe376c95aa8f3e49349c9e9ba3220488092b06b8564d3144ae2d7d9d8e9746dc"},
+      {Target::MariaDb, 50, "088ccfdb8aa67049793d369ba5c0e01d1b0440bcdfa4b170428d39aecc83ee6f"},
+      {Target::MariaDb, 500, "fe376c95aa8f3e49349c9e9ba3220488092b06b8564d3144ae2d7d9d8e9746dc"},
   };
   for (const auto &s : kSites)
     if (s.target == target && s.models == models)

@@ -203,7 +203,9 @@ class kClassWebsite {
   static bool IsGraphicObjectType(std::uint8_t code);
   static bool ObjectHasContent(kAdoQuery &query, const QString &objectId);
   static bool HasObjectPage(kAdoQuery &query, const QString &objectId, std::uint8_t code);
-  static QString LinkToHref(const QString &link);
+  // relative, when given, tells whether the link is a relative one, whose
+  // href leads to its file's copy in the site.
+  static QString LinkToHref(const QString &link, bool *relative = nullptr);
 
   // Model pages and their reports (kclasswebsite_modelpages.cpp,
   // websitereports.cpp). Button lines end with a line feed.

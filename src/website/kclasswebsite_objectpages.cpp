@@ -999,7 +999,13 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
 void kClassWebsite::ObjectPages::Write(kClassWebsite &site, Run &run)
 {
   ObjectPages pages(site, run);
-  pages.LinkHref = [](const QString &link) { return kClassWebsite::LinkToHref(link); };
+  // A relative link leads to its file's copy in the site, made the first
+  // time the link is met; without that copy it stays text.
+  pages.LinkHref = [&pages](const QString &link) {
+    bool relative = false;
+    const QString href = kClassWebsite::LinkToHref(link, &relative);
+    return relative && !href.isEmpty() && !pages.links.CopyRelativeLinkFile(link) ? QString() : href;
+  };
   pages.BackButton = [] { return kClassWebsite::MakeBackButton(true); };
   pages.LinkSourceFolder = WebsiteLinkFolder();
   // The file the program opens for a relative link, and the href of its

@@ -84,6 +84,14 @@ QString WebsiteRelativeLinkPath(const QString &link)
   return path;
 }
 
+QString WebsiteBareEmailHref(const QString &link)
+{
+  const QString t = StrTrim(link);
+  if (!WebLinkScheme(t).isEmpty() || t.indexOf(QLatin1Char('@')) < 1 || QFileInfo(t).isFile())
+    return QString();
+  return QStringLiteral("mailto:") + t;
+}
+
 bool kClassWebsite::IsGraphicObjectType(std::uint8_t code)
 {
   static constexpr std::uint8_t kGraphic[] = {0,  142, 109, 94, 93, 97, 95, 96, 98, 99,
@@ -114,8 +122,10 @@ bool kClassWebsite::HasObjectPage(kAdoQuery &query, const QString &objectId, std
   return !IsGraphicObjectType(code) || ObjectHasContent(query, objectId);
 }
 
-QString kClassWebsite::LinkToHref(const QString &link)
+QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
 {
+  if (relative)
+    *relative = false;
   const QString l = StrTrim(link);
   if (l.size() <= 2)
     return QString();
@@ -134,9 +144,14 @@ QString kClassWebsite::LinkToHref(const QString &link)
   if (l.startsWith(QLatin1Char('.'))) {
     // The copy of the file the program opens, in the site's mirror of the
     // link folder; a link that would leave the folder is refused.
+    if (relative)
+      *relative = true;
     const QString path = WebsiteRelativeLinkPath(l);
     return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + path;
   }
+  // A bare address is mailed to, as the link report judges it.
+  if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty())
+    return mail;
   // Only an absolute path becomes a file link; "javascript:...", "file:..."
   // or a path the browser would take for a host name stays text.
   return WebFileHref(l);

@@ -13,6 +13,7 @@
 #include "kclasswebsite.h"
 #include "pendingtarget.h"
 #include "webescape.h"
+#include "websiteobjects.h"
 #include "zodov_functions_convert.h"
 #include "zodov_functions_system.h"
 #include "zodov_functions_text.h"
@@ -131,6 +132,7 @@ bool kClassWebLink::BeginCheck(bool utf8, const QString &stylesFolderName, const
   if (!spool_->open())
     spool_.reset();
   copied_.clear();
+  refused_.clear();
   objectId_.clear();
   if (label_)
     label_(TextLabelStart + QStringLiteral(": 0 / 0"), QColor(128, 128, 128));
@@ -211,11 +213,11 @@ QString kClassWebLink::MakeLinkHref(const QString &link, int *kind)
   // file and no address: the site cannot use it.
   if (!WebLinkScheme(t).isEmpty())
     return result(KindInvalid, QString());
-  const int at = Pos(u, "@");
+  // A bare address, as the pages link it.
+  if (const QString mail = WebsiteBareEmailHref(t); !mail.isEmpty())
+    return result(KindEmail, mail);
   // Only an absolute path gets a file link; other paths are shown as text.
-  if (at == 0 || at == 1 || QFileInfo(t).isFile())
-    return result(KindFile, WebFileHref(t));
-  return result(KindEmail, QStringLiteral("mailto:") + t);
+  return result(KindFile, WebFileHref(t));
 }
 
 QString kClassWebLink::MakeLinkAnchor(const QString &link, int &kind) const
@@ -270,11 +272,22 @@ int kClassWebLink::ClassifyFileLink(const QString &link)
 
 bool kClassWebLink::CopyRelativeLinkFile(const QString &link)
 {
+  // The page that shows the link asks first, the check after it: both get
+  // the answer of the first try.
   const QString t = StrTrim(link);
-  if (t.size() <= 1 || !t.startsWith(QLatin1String(".\\")))
+  if (refused_.contains(t))
     return false;
-  QStringList linkParts;
-  if (!CleanParts(t.mid(2), linkParts) || !source_ || !href_ || linkSource_.isEmpty() || dataFolder_.isEmpty())
+  if (CopyRelativeFile(t))
+    return true;
+  refused_.insert(t);
+  return false;
+}
+
+bool kClassWebLink::CopyRelativeFile(const QString &t)
+{
+  // Which texts are relative links, and where their files lie, is the
+  // mapping's to say (".\x" and "./x" alike).
+  if (t.size() <= 1 || !source_ || !href_ || linkSource_.isEmpty() || dataFolder_.isEmpty())
     return false;
   // The file the program opens for the link, which must lie below the link
   // folder through real folders only.
@@ -352,7 +365,7 @@ void kClassWebLink::CheckLink(const QString &objectName, const QString &objectTy
   if (objectName.trimmed().isEmpty() || objectTypeName.isEmpty() || link.isEmpty())
     return;
   int kind = KindInvalid;
-  const QString anchor = MakeLinkAnchor(link, kind);
+  QString anchor = MakeLinkAnchor(link, kind);
   int verdict = VerdictInvalid;
   switch (kind) {
     case KindEmail:
@@ -363,6 +376,9 @@ void kClassWebLink::CheckLink(const QString &objectName, const QString &objectTy
       break;
     case KindRelative:
       verdict = CopyRelativeLinkFile(link) ? VerdictRelativeValid : VerdictRelativeInvalid;
+      // No file in the site: the link stays text, as on its object's page.
+      if (verdict == VerdictRelativeInvalid)
+        anchor = WebEscapeHtml(StrTrim(link));
       break;
     case KindFile:
       switch (ClassifyFileLink(link)) {

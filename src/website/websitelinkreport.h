@@ -73,6 +73,8 @@ class kClassWebLink {
   static QString MakeLinkHref(const QString &link, int *kind = nullptr);
   QString MakeLinkAnchor(const QString &link, int &kind) const;
   static int ClassifyFileLink(const QString &link);
+  // True when the relative link's file is now in the site: copied by this
+  // check, once per run. A link refused once stays refused for the run.
   bool CopyRelativeLinkFile(const QString &link);
   void CheckLink(const QString &objectName, const QString &objectTypeName, const QString &link);
   QString MakeDetailsRow(const QString &status, const QString &linkType, const QString &details,
@@ -125,6 +127,8 @@ class kClassWebLink {
   QString objectId_;
   int approved_ = 0, warnings_ = 0, notApproved_ = 0;
   QSet<QString> copied_;
+  QSet<QString> refused_;  // trimmed links whose file could not be copied
+  bool CopyRelativeFile(const QString &trimmedLink);
   // Fixed texts (SetReportTexts).
   QString summaryCaption_, detailsCaption_, statusOk_, statusCheck_, statusNot_, objectTitle_;
   std::array<QString, 2> summaryHeads_;

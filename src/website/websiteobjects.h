@@ -30,5 +30,11 @@ void WebsiteSetLinkFolder(const QString &folder);
 // whose file, through a symbolic link, lies outside the folder.
 QString WebsiteRelativeLinkPath(const QString &link);
 
+// The href of a bare e-mail address ("ana@example.com"): "mailto:" + the
+// trimmed link when it names no scheme, holds "@" after its first character
+// and is no existing file; empty otherwise. The pages and the link report
+// both ask it, so an address is a mailto link in both.
+QString WebsiteBareEmailHref(const QString &link);
+
 // The site's mirror of the link folder, relative to ZORV_Data.
 inline constexpr const char *kWebsiteLinkMirror = "Link/";

@@ -372,14 +372,15 @@ TEST_P(ObjectPagesSite, LinksAreJudgedCopiedAndReported)
   Occ(a, M2, {});
   Occ(b, M3, {});
   ASSERT_TRUE(Publish(Options(1)));
-  EXPECT_EQ(label, "Links aprovados: 2 / 4");
+  // "./" and ".\" name the same file; only the climbing link is refused.
+  EXPECT_EQ(label, "Links aprovados: 3 / 4");
   EXPECT_EQ(colour, QColor(255, 0, 0));
   EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/Link/doc.pdf"), QByteArray("%PDF"));
-  EXPECT_TRUE(Page(a).contains("href='Link/Link/doc.pdf'"));
+  EXPECT_EQ(Page(a).count("href='Link/Link/doc.pdf'"), 2);
   report = Data("@Website_Links.html");
-  EXPECT_TRUE(report.contains("href='Link/Link/doc.pdf'"));
-  EXPECT_EQ(report.count(U("Link relativo inválido")), 2);
-  EXPECT_TRUE(report.contains(U("Link relativo válido")));
+  EXPECT_EQ(report.count("href='Link/Link/doc.pdf'"), 2);
+  EXPECT_EQ(report.count(U("Link relativo inválido")), 1);
+  EXPECT_EQ(report.count(U("Link relativo válido")), 2);
   // Rows follow the pages' order, and each object's link columns.
   const qsizetype first = report.indexOf(Pid(site->ObjectPageIds.contains(a) ? a : b) + ".HTML");
   EXPECT_GE(first, 0);
@@ -389,6 +390,74 @@ TEST_P(ObjectPagesSite, LinksAreJudgedCopiedAndReported)
   EXPECT_TRUE(report.contains("<td class='tdLink'> <a href='" + Pid(a) + ".HTML' title='Clique para detalhamento "
                               "do objeto'>Com links</a></td>"));
   EXPECT_FALSE(QFileInfo::exists(out + "/segredo"));
+}
+
+// Relative links written with "./" and with ".\", one whose file is
+// missing, and a bare address, through one run: the files are copied, every
+// href of the pages and the report names a file of the site, the missing
+// file's link is text on its page and invalid in the report, and the
+// address is a mailto link on both.
+TEST_P(ObjectPagesSite, RelativeLinksAndBareAddressesAgreeOnPagesAndReport)
+{
+  for (const char *name : {"a.pdf", "b.pdf"}) {
+    QFile f(links + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(name) == 5);
+  }
+  const QString docs = Object({.type = 11, .name = "Documentos", .link1 = "./a.pdf", .link2 = ".\\b.pdf",
+                               .link3 = "./c.pdf"});
+  const QString mail = Object({.type = 11, .name = "Contato", .link1 = " ana@example.com "});
+  Occ(docs, M2, {});
+  Occ(mail, M2, {.x = 300});
+  ASSERT_TRUE(Publish(Options(1))) << site->LastRun().FirstFailure.toStdString();
+
+  EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/a.pdf"), QByteArray("a.pdf"));
+  EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/b.pdf"), QByteArray("b.pdf"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/Link/c.pdf"));
+  const QString docsPage = Page(docs), mailPage = Page(mail), report = Data("@Website_Links.html");
+
+  // Every href names a file of the site, or is an address.
+  static const QRegularExpression href(U("href=(['\"])(.*?)\\1"));
+  int files = 0;
+  for (const QString &text : {docsPage, mailPage, report})
+    for (auto m = href.globalMatch(text); m.hasNext();) {
+      const QString h = m.next().captured(2);
+      if (h.startsWith("mailto:"))
+        continue;
+      ++files;
+      QString path = h;
+      path.replace('\\', '/');
+      EXPECT_TRUE(QFileInfo(QDir::cleanPath(out + "/ZORV_Data/" + path)).isFile()) << h.toStdString();
+    }
+  EXPECT_GT(files, 6);
+
+  // The page: both forms lead to their copies, the missing file is text.
+  const QString hint = "' title='Clique para abrir o link' target='_blank'>";
+  EXPECT_TRUE(docsPage.contains("<a href='Link/a.pdf" + hint + "./a.pdf</a>")) << docsPage.toStdString();
+  EXPECT_TRUE(docsPage.contains("<a href='Link/b.pdf" + hint + ".\\b.pdf</a>"));
+  EXPECT_TRUE(docsPage.contains(U("<td>Especificação do Link #3</td><td>./c.pdf</td>")));
+  EXPECT_TRUE(mailPage.contains("<a href='mailto:ana@example.com" + hint + "ana@example.com</a>"))
+      << mailPage.toStdString();
+
+  // The report: each link's row, by its last cell.
+  const auto row = [&report](const QString &lastCell) {
+    for (const QString &line : report.split('\n'))
+      if (line.endsWith(lastCell + "</td> </tr>"))
+        return line;
+    return QString("<no row>");
+  };
+  EXPECT_TRUE(row("<a href='Link/a.pdf' title='Clique para abrir link para arquivo relativo' "
+                  "target='_blank'>./a.pdf</a>")
+                  .contains(U("<td>Link relativo válido</td>")));
+  EXPECT_TRUE(row("<a href='Link/b.pdf' title='Clique para abrir link para arquivo relativo' "
+                  "target='_blank'>.\\b.pdf</a>")
+                  .contains(U("<td>Link relativo válido</td>")));
+  EXPECT_TRUE(row("<td>./c.pdf").contains(U("<td>Link relativo inválido</td> <td>Link relativo para arquivo não "
+                                            "encontrado</td>")))
+      << report.toStdString();
+  EXPECT_TRUE(row("<a href='mailto:ana@example.com' title='Clique para abrir link para abrir endereço' "
+                  "target='_blank'>ana@example.com</a>")
+                  .contains(U("<td>Endereço de Email</td>")));
+  EXPECT_EQ(label, "Links aprovados: 3 / 4");
 }
 
 TEST_P(ObjectPagesSite, APageOrReportThatCannotBeWrittenFailsTheRun)
@@ -630,7 +699,8 @@ TEST_P(ObjectPagesSite, HostileTextsThroughObjectPagesAndLinkReport)
     // A link that is no address and no absolute path stays text.
     EXPECT_TRUE(has(page, U("    <tr> <td>Especificação do Link #1</td><td>") + c.html + "</td> </tr>\n"));
     EXPECT_TRUE(has(page, "target='_blank'>http://example.com/" + c.html + "</a> </td> </tr>\n"));
-    EXPECT_TRUE(has(page, "    <tr> <td>" + U("Especificação do Link #3") + "</td><td class='tdLink'> <a href='"))
+    // A relative link whose file the site lacks stays text too.
+    EXPECT_TRUE(has(page, U("    <tr> <td>Especificação do Link #3</td><td>.\\Link\\") + c.html + "</td> </tr>\n"))
         << "the relative link's cell";
     EXPECT_FALSE(Cp1252ToUnicode(page).contains(unsafeHref));
     // The other object's cell on the anchor's page, and the report's rows.

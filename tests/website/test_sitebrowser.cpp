@@ -522,6 +522,8 @@ TEST_P(SiteInBrowser, EveryLinkWorksOrIsTextAndPagesAreNamed)
       {"https://example.com/", true},
       {"mailto:ana@example.com", true},
       {"www.example.com", true},
+      {"./Link/existe.pdf", true},
+      {"ana@example.com", true},
   };
   const int n = int(std::size(cases));
   int linked = 0;

@@ -158,7 +158,8 @@ TEST(LinkCheck, NineVerdictsAndTheirCounts)
       {"ana@empresa.com", 1, 10000},
       {"http://host", 2, 10000},
       {".\\Link\\a.pdf", 3, 10000},
-      {"./Link/a.pdf", 4, 1},
+      {"./Link/a.pdf", 3, 10000},
+      {"./Link/falta.pdf", 4, 1},
       {absolute, 5, 10000},
       {"c:minusculo.doc", 5, 10000},
       {"D:talvez.doc", 6, 100},
@@ -174,7 +175,7 @@ TEST(LinkCheck, NineVerdictsAndTheirCounts)
     EXPECT_TRUE(k.last.contains(a.LinkType)) << c.link.toStdString() << " " << k.last.toStdString();
     EXPECT_TRUE(k.last.contains(a.Details)) << c.link.toStdString();
   }
-  EXPECT_EQ(k.check.ApprovedCount(), 5);
+  EXPECT_EQ(k.check.ApprovedCount(), 6);
   EXPECT_EQ(k.check.WarningCount(), 2);
   EXPECT_EQ(k.check.NotApprovedCount(), 5);
   EXPECT_EQ(kClassWebLink::Status(6), U("VERIFICAR"));
@@ -311,7 +312,8 @@ TEST(LinkCheck, RelativeLinksStayInsideTheirFolders)
   const QStringList refused = {".\\Link\\..\\..\\segredo.txt",
                                ".\\..\\segredo.txt",
                                ".\\Link\\sub\\..\\a.pdf",
-                               "./Link/a.pdf",
+                               "./Link/../../segredo.txt",
+                               "./Link/falta.pdf",
                                ".\\Link\\atalho.txt",
                                ".\\Link\\ponte\\b.pdf",
                                ".\\Link\\fila",
@@ -322,6 +324,8 @@ TEST(LinkCheck, RelativeLinksStayInsideTheirFolders)
   for (const QString &l : refused) {
     EXPECT_EQ(k.Judge(l), 1) << l.toStdString();
     EXPECT_TRUE(k.last.contains(U("Link relativo inválido"))) << l.toStdString();
+    // Shown as text: no link to a file the site lacks.
+    EXPECT_FALSE(k.last.contains("title='Clique para abrir link para arquivo relativo'")) << l.toStdString();
   }
   EXPECT_TRUE(Tree(k.data).isEmpty()) << Tree(k.data).join(' ').toStdString();
   EXPECT_EQ(Tree(k.source), sourceBefore);
@@ -330,6 +334,10 @@ TEST(LinkCheck, RelativeLinksStayInsideTheirFolders)
   EXPECT_EQ(k.Judge(".\\Link\\sub\\b.pdf"), 10000);
   EXPECT_EQ(Tree(k.data), (QStringList{"Link", "Link/sub", "Link/sub/b.pdf"}));
   EXPECT_TRUE(k.last.contains("href='Link/sub/b.pdf'"));
+  // Written with "/", the same link and the same copy.
+  EXPECT_EQ(k.Judge("./Link/sub/b.pdf"), 10000);
+  EXPECT_TRUE(k.last.contains("href='Link/sub/b.pdf'"));
+  EXPECT_EQ(Tree(k.data), (QStringList{"Link", "Link/sub", "Link/sub/b.pdf"}));
 }
 
 TEST(LinkCheck, CopyNeverReplacesAFileOfTheRunNorLeavesAPart)

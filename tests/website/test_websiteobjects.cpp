@@ -69,7 +69,9 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
       {"\\\\servidor\\pasta\\x.pdf", "FILE://\\\\servidor\\pasta\\x.pdf"},
       // Anything else is no link the site can use: shown as text.
       {"docs\\x.pdf", ""},
-      {"a@b.com", ""},
+      // A bare address is mailed to, as the link report judges it.
+      {"a@b.com", "mailto:a@b.com"},
+      {"javascript:a@b.com", ""},
       {"x'<y", ""},
       {"C:docs.pdf", ""},
       {"javascript:alert(1)", ""},
