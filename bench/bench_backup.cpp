@@ -15,6 +15,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "backupwriter.h"
@@ -289,6 +292,29 @@ void RemoveRestored(benchmark::State &state, Bench &b)
     state.SkipWithError("the restored rows could not be removed");
 }
 
+// The rows each restore left, by target and size, for its limit to compare.
+std::map<std::pair<int, bool>, double> &RestoreRowsLeft()
+{
+  static std::map<std::pair<int, bool>, double> left;
+  return left;
+}
+
+// The rows a restore or its limit added, per table.
+QList<qint64> CountRestored(Bench &b)
+{
+  QList<qint64> counts;
+  QSqlQuery q(b.repo.connection.Database());
+  for (const char *table : {"dbConnectorOcc", "dbConnector", "dbObjectOcc", "dbObject", "dbModel", "dbGroup",
+                            "dbDatabase", "dbProject"}) {
+    const QString key = QString::fromLatin1(table).mid(2) + QStringLiteral("ID");
+    counts << (q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ") +
+                      key + QStringLiteral(" LIKE '%-%'")) && q.next()
+                   ? q.value(0).toLongLong()
+                   : -1);
+  }
+  return counts;
+}
+
 // A fifth of the rows beside the whole shows how the restore grows.
 void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
 {
@@ -297,9 +323,10 @@ void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
     return;
   Bench &b = *ready;
   kAdoQuery aux(&b.repo.connection);
-  double peak = 0, start = 0, rows = 0;
+  double peak = 0, start = 0, rows = 0, left = 0;
   for (auto _ : state) {
     ResetPeak();
+    left = 0;
     start = StatusKb("VmRSS:");
     kClassFileImport reader;
     reader.SetDataSources(&b.repo.query, &aux, nullptr);
@@ -311,12 +338,17 @@ void BM_BackupRestore(benchmark::State &state, Target target, bool fifth)
     for (const int n : reader.RestoredCounts)
       rows += n;
     peak = PeakKb();
+    for (const qint64 n : CountRestored(b))
+      left += double(n);
     RemoveRestored(state, b);
   }
   // The peak counts what the process held before the run (its start).
   state.counters["peak_MB"] = peak / 1024;
   state.counters["start_MB"] = start / 1024;
-  state.counters["rows"] = rows;
+  // The rows the restore left; its own counts show the groups one less.
+  state.counters["rows"] = left;
+  state.counters["shown_rows"] = rows;
+  RestoreRowsLeft()[{int(target), fifth}] = left;
 }
 
 // The limit: the file scanned line by line as bytes, each row's values
@@ -333,7 +365,7 @@ void BM_BackupRestoreLimit(benchmark::State &state, Target target, bool fifth)
   Bench &b = *ready;
   const unsigned char dialect = target == Target::Sqlite ? DialectSqlite : DialectMySql;
   const QByteArray separator = QString(kClassFile::DumpSeparator).toUtf8();
-  qint64 rows = 0;
+  qint64 rows = 0, left = 0;
   for (auto _ : state) {
     QSqlDatabase db = b.repo.connection.Database();
     QFile f(fifth ? b.fifth : b.file);
@@ -432,9 +464,24 @@ void BM_BackupRestoreLimit(benchmark::State &state, Target target, bool fifth)
     }
     if (!db.commit())
       state.SkipWithError("limit commit failed");
+    left = 0;
+    for (const qint64 n : CountRestored(b))
+      left += n;
     RemoveRestored(state, b);
   }
   state.counters["rows"] = double(rows);
+  // The limit leaves what it inserted, and as many rows as the restore left.
+  static std::string message;
+  const auto restored = RestoreRowsLeft().find({int(target), fifth});
+  if (state.iterations() > 0 && left != rows)
+    message = "the limit inserted " + std::to_string(rows) + " rows and left " + std::to_string(left);
+  else if (state.iterations() > 0 && restored != RestoreRowsLeft().end() && double(rows) != restored->second)
+    message = "the limit inserted " + std::to_string(rows) + " rows, the restore left " +
+              std::to_string(std::llround(restored->second));
+  else
+    message.clear();
+  if (!message.empty())
+    state.SkipWithError(message.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <cmath>
+#include <string>
 
 #include "benchrepository.h"
 #include "dialectwords.h"
@@ -212,9 +214,16 @@ void RunRestoreLimit(benchmark::State &state, Target target)
     repo.connection.Close();
     state.ResumeTiming();
   }
-  state.counters["rows"] = double(rows) / double(std::max<std::int64_t>(1, state.iterations()));
+  const double perRun = double(rows) / double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["rows"] = perRun;
   // What the restore inserts, counted the same way: the limit inserts as many.
-  state.counters["restored_rows"] = double(RestoredRowCount(target));
+  const long long restored = RestoredRowCount(target);
+  state.counters["restored_rows"] = double(restored);
+  if (state.iterations() > 0 && perRun != double(restored)) {
+    message = "the limit inserted " + std::to_string(std::llround(perRun)) + " rows, the restore " +
+              std::to_string(restored);
+    state.SkipWithError(message.c_str());
+  }
 }
 
 void BM_RestoreDefaultMethodologySqlite(benchmark::State &s) { RunRestore(s, Target::Sqlite, false); }

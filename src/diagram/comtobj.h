@@ -214,6 +214,9 @@ class comTObj : public kArenaElement {
   void FDrawTextTitle(int alignment);
   void FDrawObjIdentifier();
   void FDrawObjText();
+  // A text object whose frame is to fit its text (cFlagResizeObjText) takes
+  // that size now, as its first drawing would; true when it did.
+  bool FFitTextFrame();
   void FDrawObjTitle();
   void FDrawHorzLaneCaption();
   void FDrawVertLaneCaption();

@@ -374,29 +374,37 @@ void comTObj::FDrawObjIdentifier()
   Kept().identifier.TextOut(cCanvas, Left, Top - cCanvas->TextHeight(cIdentifier), cIdentifier);
 }
 
-void comTObj::FDrawObjText()
+bool comTObj::FFitTextFrame()
 {
+  if (!cCanvas)
+    return false;
   FCaptionFontPrepare();
   FCaptionPrepare(false);
-  if (cFlagResizeObjText) {
-    cFlagResizeObjText = false;
-    const int savedHeight = cCanvas->Font.Height;
-    cCanvas->Font.SetSize(cFontSize);
-    int widest = 0, rest = 0, first = 0;
-    for (int i = 0; i < lineCount_; ++i) {
-      widest = std::max(widest, cCanvas->TextWidth(lines_[i].text));
-      if (i == 0)
-        first = cCanvas->TextHeight(lines_[i].text);
-      else
-        rest += cCanvas->TextHeight(lines_[i].text);
-    }
-    const int mX = cCanvas->TextWidth(QStringLiteral("X"));
-    const int w = std::max(128, MathSnapToStep(F(1.2, widest + mX), 16));
-    const int h = std::max(64, MathSnapToStep(F(3.8, first) + rest, 16));
-    if (w != Width || h != Height)
-      FDefineFrame(w, h, 112);
-    cCanvas->Font.Height = savedHeight;
+  if (!cFlagResizeObjText)
+    return false;
+  cFlagResizeObjText = false;
+  const int savedHeight = cCanvas->Font.Height;
+  cCanvas->Font.SetSize(cFontSize);
+  int widest = 0, rest = 0, first = 0;
+  for (int i = 0; i < lineCount_; ++i) {
+    widest = std::max(widest, cCanvas->TextWidth(lines_[i].text));
+    if (i == 0)
+      first = cCanvas->TextHeight(lines_[i].text);
+    else
+      rest += cCanvas->TextHeight(lines_[i].text);
   }
+  const int mX = cCanvas->TextWidth(QStringLiteral("X"));
+  const int w = std::max(128, MathSnapToStep(F(1.2, widest + mX), 16));
+  const int h = std::max(64, MathSnapToStep(F(3.8, first) + rest, 16));
+  if (w != Width || h != Height)
+    FDefineFrame(w, h, 112);
+  cCanvas->Font.Height = savedHeight;
+  return true;
+}
+
+void comTObj::FDrawObjText()
+{
+  FFitTextFrame();
   FSubdrawShadow();
   CanvasSetScaledPen(cCanvas, FCalcPenWidth_Border(), pmCopy, cBorderLine, SelectionOr(cBorderColor), FGetcScale());
   CanvasSetBrush(cCanvas, bsSolid, cSelected ? 0xE6E6E6 : cColor);

@@ -571,6 +571,17 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       smart.PlaceBpmnNamePositions(*access);
       smart.DockTextObjectConnectors(access);
     }
+    // The new rows were written as each element was made; the window has
+    // since routed, docked and named them, and a free text takes the size
+    // its first drawing would give it. They are stored as the window holds
+    // them now, so the first save after the import finds nothing to write.
+    for (comTObj *o : createdObjects_)
+      if (o->cFlagResizeObjText)
+        o->FFitTextFrame();
+    if (!ModelWindow->StoreMarkedLayout(q)) {
+      Fail(QStringLiteral("A disposição do modelo importado não pôde ser gravada."));
+      return false;
+    }
     return true;
   });
   held.reset();

@@ -458,14 +458,16 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   if (!ofModel.isEmpty() && !models.isEmpty() && mariaDb) {
     // MariaDB enters by the models when they come first as a table of their
     // own, each once (UNION drops the repeats an IN list would ignore); a
-    // subquery in IN is scanned against every occurrence instead.
+    // subquery in IN is scanned against every occurrence instead. The models
+    // are found from the process model's occurrences, never from a scan of
+    // every object, whatever the server guesses of the tables' sizes.
     QString sql = QStringLiteral("WITH P AS (");
     QVariantList values;
     if (!first.isEmpty()) {
-      sql += QStringLiteral("SELECT ? AS M UNION SELECT PA.ModelIDAlloc");
+      sql += QStringLiteral("SELECT ? AS M UNION SELECT STRAIGHT_JOIN PA.ModelIDAlloc");
       values << BoundText(first);
     } else {
-      sql += QStringLiteral("SELECT DISTINCT PA.ModelIDAlloc AS M");
+      sql += QStringLiteral("SELECT DISTINCT STRAIGHT_JOIN PA.ModelIDAlloc AS M");
     }
     sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID)"
                           " SELECT STRAIGHT_JOIN ") +

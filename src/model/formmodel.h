@@ -203,6 +203,11 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
 
   // ---- Saving. Each save is one transaction; false keeps the marks.
   bool SaveLayout();
+  // Writes the layout of the marked elements as the save does, inside the
+  // caller's transaction (which holds the claim), and clears their marks:
+  // what an import made is then stored as the window holds it. False when a
+  // row failed or was not there; the marks stay then.
+  bool StoreMarkedLayout(kAdoQuery &query);
   // The layout columns the save writes, in the order it binds them.
   static const QStringList &ObjectLayoutColumns();
   static const QStringList &ConnectorLayoutColumns();
@@ -522,6 +527,12 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
+  struct LayoutWritten {
+    std::vector<comTObj *> savedObjects, goneObjects;
+    std::vector<comTCxn *> savedConnectors, goneConnectors;
+  };
+  bool WriteLayoutRows(kAdoQuery &q, const QString &user, const QString &machine, const QString &stamp,
+                       LayoutWritten &written);
   std::unique_ptr<comTObj> MakeObjectControl();
   std::unique_ptr<comTCxn> MakeConnectorControl();
   void PlaceObject(comTObj &object, QPoint client);

@@ -137,8 +137,8 @@ bool TfrmModel::SaveLayout()
   const QString user = host_.ChangeUserName(), machine = host_.ComputerName();
   MarkConnectorsOfMovedObjects();
 
-  std::vector<comTObj *> savedObjects, goneObjects;
-  std::vector<comTCxn *> savedConnectors, goneConnectors;
+  LayoutWritten written;
+  auto &[savedObjects, goneObjects, savedConnectors, goneConnectors] = written;
   kAdoQuery q(connection_);
   int held = -1;
   const bool ok = RunModelTransaction(q, [&] {
@@ -147,80 +147,7 @@ bool TfrmModel::SaveLayout()
     held = RefreshModelClaim(*this, q);
     if (held != 1)
       return false;
-    if (!KnownColumns(q, kObjectOccTable, ObjectLayoutColumns()))
-      return false;
-    kAdoBatchUpdate objectRows(q, kObjectOccTable, QStringLiteral("ObjectOccID"), ObjectLayoutColumns());
-    std::vector<comTObj *> writtenObjects;
-    for (const auto &o : objects_) {
-      if (!o->cPositionChanged || o->cObjectOccID == QStringLiteral("0"))
-        continue;
-      const QPoint m = ObjectModelPosition(*o);
-      const QVariantList values{m.x(),
-                                m.y(),
-                                o->cMetaWidth,
-                                o->cMetaHeight,
-                                o->cMetaLane,
-                                o->cZOrder,
-                                int(o->cNamePosition),
-                                o->cDisplayName ? 0 : 1,
-                                o->cColor,
-                                o->cHeadColor,
-                                int(static_cast<std::int8_t>(o->cBorderLine)),
-                                o->cBorderSize,
-                                o->cBorderColor,
-                                EncodeBorderStyle(o->cBorderShadow, o->cBorderFuzzy),
-                                o->cFontName,
-                                int(o->cFontSize),
-                                o->cFontColor,
-                                EncodeFontStyle(o->cFontBold, o->cFontItalic),
-                                user,
-                                machine,
-                                stamp,
-                                0};
-      if (!objectRows.Add(o->cObjectOccID, values))
-        return false;
-      writtenObjects.push_back(o.get());
-    }
-    if (!objectRows.Flush())
-      return false;
-    SortByFound(objectRows.Found(), writtenObjects, savedObjects, goneObjects);
-
-    if (!KnownColumns(q, kConnectorOccTable, ConnectorLayoutColumns()))
-      return false;
-    kAdoBatchUpdate connectorRows(q, kConnectorOccTable, QStringLiteral("ConnectorOccID"), ConnectorLayoutColumns());
-    std::vector<comTCxn *> writtenConnectors;
-    for (const auto &c : connectors_) {
-      if (!c->cPositionChanged || !c->cOrigin() || !c->cDestiny())
-        continue;
-      int count = 0;
-      std::array<QPoint, comTCxn::kRoutePoints> points{};
-      // At 100 % the shown route is in model units already; at another zoom
-      // it is routed again from the ends' model places, as pixels of that
-      // zoom would come back a unit off.
-      const bool inModelUnits =
-          zoom_ != 100 &&
-          ModelRoute(*c, ModelRect(styles_, *c->cOrigin(), ObjectModelPosition(*c->cOrigin())),
-                     ModelRect(styles_, *c->cDestiny(), ObjectModelPosition(*c->cDestiny())), count, points);
-      if (!inModelUnits)
-        c->cReadPoints(count, points);
-      QVariantList values{count, int(c->cOriginDock), int(c->cDestinyDock), c->cHotSpotPercent(), c->cNamePosition()};
-      for (int k = 1; k <= comTCxn::kRoutePoints; ++k) {
-        const bool written = k <= 2 || (count >= 3 && count <= 6 && k <= count);
-        const QPoint p = !written      ? QPoint()
-                         : inModelUnits ? points[k - 1]
-                                        : ClientToModel(points[k - 1].x(), points[k - 1].y());
-        values.append(written ? QVariant(p.x()) : NullInt());
-        values.append(written ? QVariant(p.y()) : NullInt());
-      }
-      values.append(0);
-      if (!connectorRows.Add(c->cConnectorOccID, values))
-        return false;
-      writtenConnectors.push_back(c.get());
-    }
-    if (!connectorRows.Flush())
-      return false;
-    SortByFound(connectorRows.Found(), writtenConnectors, savedConnectors, goneConnectors);
-    return true;
+    return WriteLayoutRows(q, user, machine, stamp, written);
   });
   if (held == 0) {
     ModelClaimLost(*this);
@@ -245,6 +172,102 @@ bool TfrmModel::SaveLayout()
                             QString::number(goneObjects.size() + goneConnectors.size()));
   else
     host_.ShowStatusMessage(SavedStatusText + QStringLiteral(": ") + ModelName);
+  return true;
+}
+
+bool TfrmModel::WriteLayoutRows(kAdoQuery &q, const QString &user, const QString &machine, const QString &stamp,
+                                LayoutWritten &written)
+{
+  if (!KnownColumns(q, kObjectOccTable, ObjectLayoutColumns()))
+    return false;
+  kAdoBatchUpdate objectRows(q, kObjectOccTable, QStringLiteral("ObjectOccID"), ObjectLayoutColumns());
+  std::vector<comTObj *> writtenObjects;
+  for (const auto &o : objects_) {
+    if (!o->cPositionChanged || o->cObjectOccID == QStringLiteral("0"))
+      continue;
+    const QPoint m = ObjectModelPosition(*o);
+    const QVariantList values{m.x(),
+                              m.y(),
+                              o->cMetaWidth,
+                              o->cMetaHeight,
+                              o->cMetaLane,
+                              o->cZOrder,
+                              int(o->cNamePosition),
+                              o->cDisplayName ? 0 : 1,
+                              o->cColor,
+                              o->cHeadColor,
+                              int(static_cast<std::int8_t>(o->cBorderLine)),
+                              o->cBorderSize,
+                              o->cBorderColor,
+                              EncodeBorderStyle(o->cBorderShadow, o->cBorderFuzzy),
+                              o->cFontName,
+                              int(o->cFontSize),
+                              o->cFontColor,
+                              EncodeFontStyle(o->cFontBold, o->cFontItalic),
+                              user,
+                              machine,
+                              stamp,
+                              0};
+    if (!objectRows.Add(o->cObjectOccID, values))
+      return false;
+    writtenObjects.push_back(o.get());
+  }
+  if (!objectRows.Flush())
+    return false;
+  SortByFound(objectRows.Found(), writtenObjects, written.savedObjects, written.goneObjects);
+
+  if (!KnownColumns(q, kConnectorOccTable, ConnectorLayoutColumns()))
+    return false;
+  kAdoBatchUpdate connectorRows(q, kConnectorOccTable, QStringLiteral("ConnectorOccID"), ConnectorLayoutColumns());
+  std::vector<comTCxn *> writtenConnectors;
+  for (const auto &c : connectors_) {
+    if (!c->cPositionChanged || !c->cOrigin() || !c->cDestiny())
+      continue;
+    int count = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> points{};
+    // At 100 % the shown route is in model units already; at another zoom
+    // it is routed again from the ends' model places, as pixels of that
+    // zoom would come back a unit off.
+    const bool inModelUnits =
+        zoom_ != 100 &&
+        ModelRoute(*c, ModelRect(styles_, *c->cOrigin(), ObjectModelPosition(*c->cOrigin())),
+                   ModelRect(styles_, *c->cDestiny(), ObjectModelPosition(*c->cDestiny())), count, points);
+    if (!inModelUnits)
+      c->cReadPoints(count, points);
+    QVariantList values{count, int(c->cOriginDock), int(c->cDestinyDock), c->cHotSpotPercent(), c->cNamePosition()};
+    for (int k = 1; k <= comTCxn::kRoutePoints; ++k) {
+      const bool kept = k <= 2 || (count >= 3 && count <= 6 && k <= count);
+      const QPoint p = !kept         ? QPoint()
+                       : inModelUnits ? points[k - 1]
+                                      : ClientToModel(points[k - 1].x(), points[k - 1].y());
+      values.append(kept ? QVariant(p.x()) : NullInt());
+      values.append(kept ? QVariant(p.y()) : NullInt());
+    }
+    values.append(0);
+    if (!connectorRows.Add(c->cConnectorOccID, values))
+      return false;
+    writtenConnectors.push_back(c.get());
+  }
+  if (!connectorRows.Flush())
+    return false;
+  SortByFound(connectorRows.Found(), writtenConnectors, written.savedConnectors, written.goneConnectors);
+  return true;
+}
+
+bool TfrmModel::StoreMarkedLayout(kAdoQuery &query)
+{
+  if (!Editable)
+    return false;
+  const QString stamp = ClockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  MarkConnectorsOfMovedObjects();
+  LayoutWritten written;
+  if (!WriteLayoutRows(query, host_.ChangeUserName(), host_.ComputerName(), stamp, written) ||
+      !written.goneObjects.empty() || !written.goneConnectors.empty())
+    return false;
+  for (comTObj *o : written.savedObjects)
+    o->cPositionChanged = false;
+  for (comTCxn *c : written.savedConnectors)
+    c->cPositionChanged = false;
   return true;
 }
 

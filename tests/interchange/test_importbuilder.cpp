@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 
 #include "../model/modeltestsupport.h"
 #include "adostatements.h"
+#include "clock.h"
 #include "bpmnlanesfile.h"
 #include "repositoryschema.h"
 #include "testsupport.h"
@@ -522,6 +524,125 @@ TEST_P(ImportIntoModel, AnElementRefusedByTheDatabaseLeavesNoRowAndNoElement)
   EXPECT_GE(window->Connectors().size(), 3u);
   EXPECT_EQ(Count(QStringLiteral("dbConnectorOcc"), QStringLiteral("ModelID"), modelId),
             int(window->Connectors().size()));
+}
+
+// A pool of two lanes holding a start, tasks, a sub-process, a gateway with
+// two branches, an end, and a long annotation joined to a task.
+QByteArray BpmnOfEveryKind()
+{
+  static const char *const nodes[][7] = {
+      // element, id, name, x, y, width, height
+      {"startEvent", "s", "Início", "60", "80", "36", "36"},
+      {"task", "t1", "Analisar pedido", "140", "58", "100", "80"},
+      {"exclusiveGateway", "g", "Aprovado?", "300", "73", "50", "50"},
+      {"subProcess", "sp", "Tratar exceção", "400", "220", "120", "90"},
+      {"userTask", "t2", "Registrar aprovação", "400", "58", "100", "80"},
+      {"endEvent", "e", "Fim", "600", "80", "36", "36"},
+  };
+  static const char *const flows[][3] = {{"f1", "s", "t1"},  {"f2", "t1", "g"}, {"f3", "g", "sp"},
+                                         {"f4", "g", "t2"},  {"f5", "sp", "e"}, {"f6", "t2", "e"}};
+  QString process = QStringLiteral("<bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L0\" name=\"Atendimento\"/>"
+                                   "<bpmn2:lane id=\"L1\" name=\"Financeiro\"/></bpmn2:laneSet>");
+  QString shapes = QStringLiteral(
+      "<bpmndi:BPMNShape id=\"p_\" bpmnElement=\"pool\"><dc:Bounds x=\"0\" y=\"0\" width=\"730\" height=\"400\"/>"
+      "</bpmndi:BPMNShape><bpmndi:BPMNShape id=\"L0_\" bpmnElement=\"L0\"><dc:Bounds x=\"30\" y=\"0\" width=\"700\" "
+      "height=\"200\"/></bpmndi:BPMNShape><bpmndi:BPMNShape id=\"L1_\" bpmnElement=\"L1\"><dc:Bounds x=\"30\" "
+      "y=\"200\" width=\"700\" height=\"200\"/></bpmndi:BPMNShape>");
+  QString edges;
+  for (const auto &n : nodes) {
+    process += QStringLiteral("<bpmn2:%1 id=\"%2\" name=\"%3\"/>")
+                   .arg(QLatin1String(n[0]), QLatin1String(n[1]), QString::fromUtf8(n[2]));
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"%1_\" bpmnElement=\"%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
+                             "width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>")
+                  .arg(QLatin1String(n[1]), QLatin1String(n[3]), QLatin1String(n[4]), QLatin1String(n[5]),
+                       QLatin1String(n[6]));
+  }
+  for (const auto &f : flows) {
+    process += QStringLiteral("<bpmn2:sequenceFlow id=\"%1\" sourceRef=\"%2\" targetRef=\"%3\"/>")
+                   .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]));
+    edges += QStringLiteral("<bpmndi:BPMNEdge id=\"%1_\" bpmnElement=\"%1\"><di:waypoint x=\"1\" y=\"1\"/>"
+                            "<di:waypoint x=\"2\" y=\"2\"/></bpmndi:BPMNEdge>")
+                 .arg(QLatin1String(f[0]));
+  }
+  process += QString::fromUtf8("<bpmn2:textAnnotation id=\"a\"><bpmn2:text>Pedidos acima do limite passam pela "
+                               "diretoria antes da aprovação final</bpmn2:text></bpmn2:textAnnotation>"
+                               "<bpmn2:association id=\"as\" sourceRef=\"a\" targetRef=\"t1\"/>");
+  shapes += QStringLiteral("<bpmndi:BPMNShape id=\"a_\" bpmnElement=\"a\"><dc:Bounds x=\"140\" y=\"240\" "
+                           "width=\"150\" height=\"60\"/></bpmndi:BPMNShape>");
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
+                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\"><bpmn2:collaboration id=\"c\">"
+                         "<bpmn2:participant id=\"pool\" name=\"Compras\" processRef=\"P\"/></bpmn2:collaboration>"
+                         "<bpmn2:process id=\"P\">") +
+          process +
+          QStringLiteral("</bpmn2:process><bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+          shapes + edges + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
+      .toUtf8();
+}
+
+// The model's occurrence and connector rows, every column as stored, by key;
+// the columns named in leaveOut are left out.
+QStringList ModelLayoutRows(const QSqlDatabase &db, const QString &model, const QStringList &leaveOut = {})
+{
+  QStringList rows;
+  for (const char *table : {"dbObjectOcc", "dbConnectorOcc"}) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ModelID = ?").arg(QLatin1String(table)));
+    q.addBindValue(model);
+    EXPECT_TRUE(q.exec()) << table;
+    while (q.next()) {
+      QStringList cells;
+      const QSqlRecord r = q.record();
+      for (int i = 0; i < r.count(); ++i)
+        if (!leaveOut.contains(r.fieldName(i), Qt::CaseInsensitive))
+          cells << r.fieldName(i) + u'=' + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      rows << QLatin1String(table) + QStringLiteral(": ") + cells.join(u'|');
+    }
+  }
+  rows.sort();
+  return rows;
+}
+
+// The import stores every element as the window holds it once shown: the
+// save that follows writes nothing, and a save of every element rewrites
+// no column of what the import stored.
+TEST_P(ImportIntoModel, TheFirstSaveAfterTheImportChangesNoRow)
+{
+  SetClockSource([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)); });
+  QString error;
+  ASSERT_TRUE(ImportBytes(BpmnOfEveryKind(), &error)) << error.toStdString();
+  // As the user sees it: the window drawn.
+  window->show();
+  window->viewport()->grab();
+  QCoreApplication::processEvents();
+  std::size_t texts = 0;
+  for (comTObj *o : window->Objects())
+    texts += o->cObjectType == 80 ? 1 : 0;
+  ASSERT_EQ(texts, 1u);
+  ASSERT_GE(window->Connectors().size(), 7u);
+  const QSqlDatabase db = repo->connection.Database();
+  const QStringList imported = ModelLayoutRows(db, modelId);
+  ASSERT_EQ(imported.size(), 16);  // two lanes, seven nodes, seven connectors
+  const QStringList stamp{QStringLiteral("LastChangeDate")};
+  const QStringList importedBeside = ModelLayoutRows(db, modelId, stamp);
+
+  // Saved a day later: a row written again would take the new date.
+  SetClockSource([] { return QDateTime(QDate(2026, 3, 3), QTime(9, 0)); });
+  ASSERT_TRUE(window->SaveLayout());
+  EXPECT_EQ(ModelLayoutRows(db, modelId).join(u'\n').toStdString(), imported.join(u'\n').toStdString());
+
+  // Every element written as the window holds it: only the stamp changes.
+  for (comTObj *o : window->Objects())
+    o->cPositionChanged = true;
+  for (comTCxn *c : window->Connectors())
+    c->cPositionChanged = true;
+  window->Modified = true;
+  ASSERT_TRUE(window->SaveLayout());
+  EXPECT_NE(ModelLayoutRows(db, modelId), imported) << "the rows were written again";
+  EXPECT_EQ(ModelLayoutRows(db, modelId, stamp).join(u'\n').toStdString(),
+            importedBeside.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportIntoModel,
