@@ -426,11 +426,21 @@ bool kClassWebsite::Publish(const kWebsiteOptions &options, const kWebsiteCallba
           WriteDotsExplorerPage(run);
           break;
       }
+      // The object pages' link check copies relative links' files; it is
+      // begun first, so the model pages' maps lead only to files it copied.
+      std::unique_ptr<ObjectPages> objectPages;
+      if (opt_.ObjectProperties && !run.stopped && report_.FailureCount == 0) {
+        objectPages = ObjectPages::Begin(*this, run);
+        run.relativeLinkInSite = [&objectPages](const QString &link) {
+          return objectPages->links.CopyRelativeLinkFile(link);
+        };
+      }
       if (!run.stopped && report_.FailureCount == 0)
         WriteModelPages(run);
+      run.relativeLinkInSite = nullptr;
       // The object pages, their links' check and the link report.
-      if (opt_.ObjectProperties && !run.stopped && report_.FailureCount == 0)
-        ObjectPages::Write(*this, run);
+      if (objectPages && !run.stopped && report_.FailureCount == 0)
+        objectPages->WriteAll(ObjectPageIds, ObjectPageNames);
       ok = report_.FailureCount == 0 && !run.stopped;
     }
     read.Rollback();

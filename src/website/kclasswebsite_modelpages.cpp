@@ -305,8 +305,13 @@ bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
     if (link.isEmpty())
       continue;
     // A link the rules refuse gets no strip: it would only reopen the page.
-    const QString h = LinkToHref(link);
+    bool relative = false;
+    const QString h = LinkToHref(link, &relative);
     if (h.isEmpty() || WebMakeHref(h).isEmpty())
+      continue;
+    // Nor does a relative link whose file is not in the site: its strip
+    // would be a dead link.
+    if (relative && !(run.relativeLinkInSite && run.relativeLinkInSite(link)))
       continue;
     const QString parameter = field(6 + 2 * k).toString();
     o.links.push_back(

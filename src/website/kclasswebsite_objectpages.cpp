@@ -975,9 +975,6 @@ bool kClassWebsite::ObjectPages::WritePage(const QString &objectId, const QStrin
 void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringList &names)
 {
   const QString report = QStringLiteral("@Website_Links.html");
-  links.Configure(run.methodology, run.cb.LinkLabel, run.stage.Data + report, kStyleHref, LinkSourceFolder,
-                  run.stage.Data);
-  links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
   const qsizetype n = ids.size();
   const QString ofAll = QStringLiteral(" / ") + QString::number(n);
   QString message;
@@ -996,9 +993,10 @@ void kClassWebsite::ObjectPages::WriteAll(const QStringList &ids, const QStringL
   site.Written(run, site.OutputDir_.Data + report, links.WriteReportPage());
 }
 
-void kClassWebsite::ObjectPages::Write(kClassWebsite &site, Run &run)
+std::unique_ptr<kClassWebsite::ObjectPages> kClassWebsite::ObjectPages::Begin(kClassWebsite &site, Run &run)
 {
-  ObjectPages pages(site, run);
+  auto owned = std::make_unique<ObjectPages>(site, run);
+  ObjectPages &pages = *owned;
   // A relative link leads to its file's copy in the site, made the first
   // time the link is met; without that copy it stays text.
   pages.LinkHref = [&pages](const QString &link) {
@@ -1022,5 +1020,8 @@ void kClassWebsite::ObjectPages::Write(kClassWebsite &site, Run &run)
         return IsSiteOwnFile(root, file) ? QString() : file;
       },
       [](const QString &link) { return kClassWebsite::LinkToHref(link); });
-  pages.WriteAll(site.ObjectPageIds, site.ObjectPageNames);
+  pages.links.Configure(run.methodology, run.cb.LinkLabel, run.stage.Data + QStringLiteral("@Website_Links.html"),
+                        kStyleHref, pages.LinkSourceFolder, run.stage.Data);
+  pages.links.BeginCheck(site.opt_.Utf8, QStringLiteral("ZORV_Styles"), QStringLiteral("Style_Icon.png"));
+  return owned;
 }

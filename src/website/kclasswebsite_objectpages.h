@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,15 @@
 
 struct kClassWebsite::ObjectPages {
   ObjectPages(kClassWebsite &site, Run &run);
-  // The run's step: the pages of the objects collected in the preparation,
-  // with the links judged against the program's link folder.
-  static void Write(kClassWebsite &site, Run &run);
+  // The run's step, begun before the model pages, whose maps ask its link
+  // check which relative links' files are in the site; the pages of the
+  // objects collected in the preparation follow (WriteAll), with the links
+  // judged against the program's link folder.
+  static std::unique_ptr<ObjectPages> Begin(kClassWebsite &site, Run &run);
 
   // The pages of the listed objects (ids and normalised names, in list
   // order), then the link report. Every failure is counted by the run.
+  // The link check is begun (Begin) before.
   void WriteAll(const QStringList &ids, const QStringList &names);
 
   // Each page is built as one text and written in one write; false when

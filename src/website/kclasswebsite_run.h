@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "kclasswebsite.h"
@@ -24,6 +25,9 @@ struct kClassWebsite::Run {
   // Root and style files the clearing deletes unless the run writes them anew.
   QSet<QString> deleteRoot, deleteStyles;
   kClassMethodology *methodology = nullptr;
+  // Whether a relative link's file is in the site, copied by the object
+  // pages' link check; unset (no file copied) without object pages.
+  std::function<bool(const QString &link)> relativeLinkInSite;
   bool stopped = false;
 };
 

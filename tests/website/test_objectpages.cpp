@@ -460,6 +460,53 @@ TEST_P(ObjectPagesSite, RelativeLinksAndBareAddressesAgreeOnPagesAndReport)
   EXPECT_EQ(label, "Links aprovados: 3 / 4");
 }
 
+// The model page's link strips of an object whose relative links name a file
+// that exists and one that does not, with and without object pages: a strip
+// leads only to a file of the site, which only the object pages copy.
+TEST_P(ObjectPagesSite, ModelMapLinksOnlyRelativeFilesTheSiteHolds)
+{
+  QFile f(links + "/a.pdf");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("a.pdf") == 5);
+  f.close();
+  const QString docs = Object({.type = 11, .name = "Documentos", .link1 = "./a.pdf", .link2 = ".\\falta.pdf",
+                               .link3 = "www.example.com"});
+  Occ(docs, M2, {});
+  // Without object pages first, so no copy of an earlier run is left.
+  for (const bool objectPages : {false, true}) {
+    SCOPED_TRACE(objectPages ? "with object pages" : "without object pages");
+    kWebsiteOptions o = Options(1);
+    if (objectPages) {
+      ASSERT_TRUE(Publish(o)) << site->LastRun().FirstFailure.toStdString();
+    } else {
+      o.ObjectProperties = false;
+      ASSERT_TRUE(site->Publish(o)) << site->LastRun().FirstFailure.toStdString();
+    }
+    const QString page = Data(Pid(M2) + site->EntryZoomSuffix + ".HTML");
+    QStringList areas;
+    for (const QString &line : page.split('\n'))
+      if (line.trimmed().startsWith("<area "))
+        areas.append(line);
+    const QString map = areas.join('\n');
+    EXPECT_EQ(map.count("href='Link/a.pdf'"), objectPages ? 1 : 0) << map.toStdString();
+    EXPECT_EQ(map.count(U("Abrir link #1")), objectPages ? 1 : 0);
+    EXPECT_FALSE(map.contains("falta")) << map.toStdString();
+    EXPECT_FALSE(map.contains(U("Abrir link #2")));
+    EXPECT_EQ(map.count("href='http://www.example.com'"), 1);
+    // Every other href of the map is an object page or a file of the site.
+    static const QRegularExpression href(U("href='(.*?)'"));
+    for (const QString &area : areas) {
+      const QString h = href.match(area).captured(1);
+      if (!h.startsWith("http://"))
+        EXPECT_TRUE(QFileInfo(QDir::cleanPath(out + "/ZORV_Data/" + h)).isFile()) << h.toStdString();
+    }
+    if (objectPages)
+      EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/a.pdf"), QByteArray("a.pdf"));
+    else
+      EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/Link/a.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/Link/falta.pdf"));
+  }
+}
+
 TEST_P(ObjectPagesSite, APageOrReportThatCannotBeWrittenFailsTheRun)
 {
   const QString a = Object({.type = 11, .name = "Um", .link1 = "http://a.b"});

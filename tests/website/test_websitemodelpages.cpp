@@ -402,6 +402,8 @@ TEST_P(WebsiteModels, WholeSiteByteForByte)
   add(3, {.type = 11, .name = "Receber pedido", .description = "Linha 1\nLinha <2> \"aspas\" 'simples':fim",
           .link1 = "www.example.com/a", .link2 = "mailto:x@example.com", .child = M2, .alloc = M5, .identifier = "A1"},
       M1, {.x = 100, .y = 50, .w = 160, .h = 96, .z = 2});
+  // The relative link's file is missing (no link folder): text on the object
+  // page, no strip on the model page.
   add(4, {.type = 16, .name = "Aprovar", .link1 = "http://example.com/b?x=1&y='2'", .link1Parameter = "p=1",
           .link3 = ".\\Link\\doc.pdf", .identifier = "A2"},
       M1, {.x = 300, .y = 250, .w = 120, .h = 60});
