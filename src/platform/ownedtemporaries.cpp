@@ -59,6 +59,24 @@ QStringList NamesStartingWith(const QString &folder, const QByteArray &start)
   return names;
 }
 
+// The entries of folder whose name starts with start and matches name, its
+// first capture the owner's process id, and whose owner has ended.
+QList<QFileInfo> EndedOwnersEntries(const QString &folder, const QByteArray &start, const QRegularExpression &name)
+{
+  QList<QFileInfo> entries;
+  const QDir dir(folder);
+  for (const QString &fileName : NamesStartingWith(folder, start)) {
+    const QRegularExpressionMatch m = name.match(fileName);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
+      continue;
+    entries.append(QFileInfo(dir.filePath(fileName)));
+  }
+  return entries;
+}
+
 }  // namespace
 
 int RemoveOrphanedDocumentTemporaries(const QString &folder)
@@ -67,16 +85,8 @@ int RemoveOrphanedDocumentTemporaries(const QString &folder)
                                        QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}(\\.tmp(\\.[A-Za-z0-9]{6})?|\\.xlsx)?$"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     return 0;
-  const QDir dir(folder);
   int removed = 0;
-  for (const QString &fileName : NamesStartingWith(folder, QByteArrayLiteral("."))) {
-    const QRegularExpressionMatch m = name.match(fileName);
-    if (!m.hasMatch())
-      continue;
-    const qint64 pid = m.captured(1).toLongLong();
-    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
-      continue;
-    const QFileInfo entry(dir.filePath(fileName));
+  for (const QFileInfo &entry : EndedOwnersEntries(folder, QByteArrayLiteral("."), name)) {
     // Only files: a folder or a link of that name is not one of ours.
     if (entry.isFile() && !entry.isSymLink())
       removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
@@ -150,16 +160,8 @@ int RemoveNotedDocumentTemporaries()
     return 0;
   const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(kFolderNotePrefix + kMark) +
                                 QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}$"));
-  const QDir dir(notes);
   int removed = 0;
-  for (const QString &fileName : NamesStartingWith(notes, QFile::encodeName(kFolderNotePrefix + kMark))) {
-    const QRegularExpressionMatch m = name.match(fileName);
-    if (!m.hasMatch())
-      continue;
-    const qint64 pid = m.captured(1).toLongLong();
-    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
-      continue;
-    const QFileInfo entry(dir.filePath(fileName));
+  for (const QFileInfo &entry : EndedOwnersEntries(notes, QFile::encodeName(kFolderNotePrefix + kMark), name)) {
     if (entry.isSymLink() || !entry.isFile())
       continue;
     QFile file(entry.absoluteFilePath());
@@ -208,22 +210,12 @@ int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, cons
   const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix + kMark) +
                                 QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}") + QRegularExpression::escape(suffix) +
                                 QLatin1Char('$'));
-  QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists())
+  if (folder.isEmpty() || !QDir(folder).exists())
     return 0;
   int removed = 0;
   // Names only, unsorted: a folder of thousands of files is read once per
   // writer, so nothing more than a name test is spent on a stranger.
-  const QStringList names = NamesStartingWith(folder, QFile::encodeName(prefix + kMark));
-  for (const QString &fileName : names) {
-    const QRegularExpressionMatch m = name.match(fileName);
-    if (!m.hasMatch())
-      continue;
-    const QFileInfo entry(dir.filePath(fileName));
-    const qint64 pid = m.captured(1).toLongLong();
-    if (pid == QCoreApplication::applicationPid() || OwnerProcessRuns(pid))
-      continue;
+  for (const QFileInfo &entry : EndedOwnersEntries(folder, QFile::encodeName(prefix + kMark), name))
     removed += RemoveEntry(entry) ? 1 : 0;
-  }
   return removed;
 }
