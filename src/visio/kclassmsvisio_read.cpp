@@ -316,50 +316,41 @@ void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
   ShapeRows.push_back(std::move(row));
 }
 
-kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
+namespace {
+
+// A shape's rectangle on the page, top down, each length turned into pixels
+// by toPixels: rounded for the rows, unrounded to tell touching shapes apart.
+template <typename T, typename ToPixels>
+void ShapeRect(const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left, T &top, T &right, T &bottom)
 {
-  const int h = Px(ReadPage.height);
-  const kVsdxReadCells &c = shape.cells;
   const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
-  const int px = Px(c.Number(kVsdxReadCell::PinX)), py = Px(c.Number(kVsdxReadCell::PinY));
+  const T px = toPixels(c.Number(kVsdxReadCell::PinX)), py = toPixels(c.Number(kVsdxReadCell::PinY));
   const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
-  const int w = Px(wIn), ht = Px(hIn);
-  const int lx = Px(c.Number(kVsdxReadCell::LocPinX, wIn / 2));
-  const int ly = Px(c.Number(kVsdxReadCell::LocPinY, hIn / 2));
+  const T w = toPixels(wIn), ht = toPixels(hIn);
+  const T lx = toPixels(c.Number(kVsdxReadCell::LocPinX, wIn / 2));
+  const T ly = toPixels(c.Number(kVsdxReadCell::LocPinY, hIn / 2));
   const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
                        (d >= -315 && d <= -225);
+  left = px - (quarter ? ly : lx);
+  right = left + (quarter ? ht : w);
+  top = pageHeight - py - (quarter ? lx : ly);
+  bottom = top + (quarter ? w : ht);
+}
+
+}  // namespace
+
+kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
+{
   kVisioPixelRect r;
-  if (quarter) {
-    r.left = px - ly;
-    r.right = r.left + ht;
-    r.top = h - py - lx;
-    r.bottom = r.top + w;
-  } else {
-    r.left = px - lx;
-    r.right = r.left + w;
-    r.top = h - py - ly;
-    r.bottom = r.top + ht;
-  }
+  ShapeRect<int>(shape.cells, Px(ReadPage.height), Px, r.left, r.top, r.right, r.bottom);
   return r;
 }
 
 void kClassMSVisio::UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const
 {
-  // As GetShapeBounds, in pixels before rounding.
-  const double p = kVisioPixelsPerInch, h = Px(ReadPage.height);
-  const kVsdxReadCells &c = shape.cells;
-  const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
-  const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
-  const double px = c.Number(kVsdxReadCell::PinX) * p, py = c.Number(kVsdxReadCell::PinY) * p;
-  const double w = wIn * p, ht = hIn * p;
-  const double lx = c.Number(kVsdxReadCell::LocPinX, wIn / 2) * p, ly = c.Number(kVsdxReadCell::LocPinY, hIn / 2) * p;
-  const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
-                       (d >= -315 && d <= -225);
   row.Unrounded = true;
-  row.ULeft = px - (quarter ? ly : lx);
-  row.URight = row.ULeft + (quarter ? ht : w);
-  row.UTop = h - py - (quarter ? lx : ly);
-  row.UBottom = row.UTop + (quarter ? w : ht);
+  ShapeRect<double>(shape.cells, Px(ReadPage.height), [](double inches) { return inches * kVisioPixelsPerInch; },
+                    row.ULeft, row.UTop, row.URight, row.UBottom);
 }
 
 void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }
