@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "officepackage.h"
+#include "xmlreaderreason.h"
 
 namespace {
 
@@ -184,51 +185,26 @@ int IntAttr(const QXmlStreamAttributes &a, const char *name, int fallback)
   return ok ? v : fallback;
 }
 
-// What went wrong in the XML of a part, in the user's words.
+// What went wrong in the XML of a part, in the user's words: a few reasons
+// said of a part rather than of a document, the rest as every reader says
+// them.
 QString XmlFaultText(const QXmlStreamReader &x)
 {
-  // As Qt says it, %1 standing for the name it gives.
-  static const char *const kSaid[][2] = {
-      {"Opening and ending tag mismatch.", "a marca de fechamento não corresponde à de abertura"},
-      {"Extra content at end of document.", "há conteúdo depois do fim do documento"},
-      {"Invalid XML character.", "caractere inválido em XML"},
-      {"Encountered incorrectly encoded content.", "caracteres em codificação inválida"},
-      {"Start tag expected.", "era esperada uma marca de abertura"},
-      {"XML declaration not at start of document.", "a declaração XML não está no início da parte"},
-      {"Invalid character reference.", "referência de caractere inválida"},
-      {"Attribute '%1' redefined.", "atributo '%1' repetido"},
-      {"Entity '%1' not declared.", "entidade '%1' não declarada"},
-      {"Namespace prefix '%1' not declared", "prefixo de espaço de nomes '%1' não declarado"},
-      {"Unexpected ''.", "caractere não permitido em XML"},
-      {"Unexpected '%1'.", "'%1' inesperado"},
-  };
   switch (x.error()) {
     case QXmlStreamReader::PrematureEndOfDocumentError:
       return QStringLiteral("a parte termina antes do fim (está cortada)");
-    case QXmlStreamReader::UnexpectedElementError:
-      return QStringLiteral("elemento inesperado");
     case QXmlStreamReader::CustomError:
       if (x.errorString() == QLatin1String("DTD"))
         return QStringLiteral("a parte declara um DTD, que não é aceito");
-      return x.errorString();
+      break;
     default:
+      if (x.errorString() == QLatin1String("Unexpected ''."))
+        return QStringLiteral("caractere não permitido em XML");
+      if (x.errorString() == QLatin1String("XML declaration not at start of document."))
+        return QStringLiteral("a declaração XML não está no início da parte");
       break;
   }
-  const QString said = x.errorString();
-  for (const auto &s : kSaid) {
-    const QString english = QString::fromLatin1(s[0]), ours = QString::fromUtf8(s[1]);
-    const qsizetype at = english.indexOf(QLatin1String("%1"));
-    if (at < 0) {
-      if (said == english)
-        return ours;
-      continue;
-    }
-    const QStringView head = QStringView(english).left(at), tail = QStringView(english).mid(at + 2);
-    if (said.size() > head.size() + tail.size() && said.startsWith(head) && said.endsWith(tail))
-      return QString(ours).replace(QLatin1String("%1"),
-                                   said.mid(head.size(), said.size() - head.size() - tail.size()));
-  }
-  return QStringLiteral("o texto não segue as regras de XML");
+  return XmlReaderReason(x);
 }
 
 // True when the part's XML ended cleanly; otherwise false with the part,
