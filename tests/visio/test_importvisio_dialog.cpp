@@ -16,48 +16,14 @@
 #include "lostclaimsupport.h"
 #include "messageseam.h"
 #include "testsupport.h"
+#include "visioimporthosts.h"
 #include "vsdximportsupport.h"
 #include "zodov_functions_escape.h"
 
 namespace {
 
-class ImportHost : public kInterchangeImportHost {
- public:
-  ImportHost(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
-  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
-  kModelWindowAccess *CurrentModelAccess() override { return nullptr; }
-  kClassMethodology &Methodology() override { return model_.methodology; }
-  QString CurrentGroupId() override { return model_.group; }
-  void ZoomReset() override {}
-  void HoldTimers(bool) override {}
-
- private:
-  modeltest::FakeHost &model_;
-  kModelOpener &opener_;
-};
-
-// The main window's Visio import action as the ribbon holds it.
-class DialogHost : public kInterchangeHost {
- public:
-  explicit DialogHost(kAdoQuery &aux) : aux_(aux) {}
-  bool CurrentModel(QString &, QString &, int &) override { return false; }
-  void HideFloatingPalette() override {}
-  bool SaveOpenModelLayout() override { return true; }
-  kAdoQuery *AuxQuery1() override { return &aux_; }
-  kAdoQuery *AuxQuery2() override { return &aux_; }
-  void ShowStatus(const QString &) override {}
-  void UpdateActionStates() override {}
-  bool HasRight(int) override { return true; }
-  QString ActionHint(const QString &) override { return QStringLiteral("Importar modelo do Visio"); }
-  QString ActionCaption(const QString &name) override
-  {
-    return name == QLatin1String("actImportVisio") ? QStringLiteral("Modelo\nVisio") : QString();
-  }
-  QWidget *MainWindow() override { return nullptr; }
-
- private:
-  kAdoQuery &aux_;
-};
+using vsdximport::DialogHost;
+using vsdximport::ImportHost;
 
 // Three processes in a row, joined by two connectors.
 vsdximport::Drawing ThreeProcesses()

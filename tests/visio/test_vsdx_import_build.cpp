@@ -28,27 +28,14 @@
 #include "messageseam.h"
 #include "kdbmidas_functions.h"
 #include "vsdxexport.h"
+#include "visioimporthosts.h"
 #include "vsdximportbuilder.h"
 #include "vsdximportsupport.h"
 #include "zodov_functions_text.h"
 
 namespace visiobuild {
 
-class Host : public kInterchangeImportHost {
- public:
-  Host(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
-  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
-  kModelWindowAccess *CurrentModelAccess() override { return nullptr; }
-  kClassMethodology &Methodology() override { return model_.methodology; }
-  QString CurrentGroupId() override { return model_.group; }
-  void ZoomReset() override {}
-  void HoldTimers(bool hold) override { held += hold ? 1 : 0; }
-  int held = 0;
-
- private:
-  modeltest::FakeHost &model_;
-  kModelOpener &opener_;
-};
+using Host = vsdximport::ImportHost;
 
 kVisioImportShape Shape(const QString &id, const QString &kind, const QString &text, kVisioPixelRect b = {100, 50, 200, 110})
 {
@@ -291,23 +278,7 @@ TEST_P(VisioBuild, ADrawingReadFromItsFileBuildsWithItsAttachedEnds)
   EXPECT_EQ(int(b.Shapes[1].Created->cObjOccType), 15);  // a decision keeps its own occurrence type
 }
 
-class DialogHost : public kInterchangeHost {
- public:
-  explicit DialogHost(kAdoQuery &aux) : aux_(aux) {}
-  bool CurrentModel(QString &, QString &, int &) override { return false; }
-  void HideFloatingPalette() override {}
-  bool SaveOpenModelLayout() override { return true; }
-  kAdoQuery *AuxQuery1() override { return &aux_; }
-  kAdoQuery *AuxQuery2() override { return &aux_; }
-  void ShowStatus(const QString &) override {}
-  void UpdateActionStates() override {}
-  bool HasRight(int) override { return true; }
-  QString ActionHint(const QString &) override { return QStringLiteral("Importar modelo do Visio"); }
-  QWidget *MainWindow() override { return nullptr; }
-
- private:
-  kAdoQuery &aux_;
-};
+using vsdximport::DialogHost;
 
 // A BPMN drawing of tasks, a gateway and events, joined in a chain.
 vsdximport::Drawing BpmnDrawing()

@@ -18,42 +18,13 @@
 #include "kmodelwindowadapter.h"
 #include "messageseam.h"
 #include "vsdxexport.h"
+#include "visioimporthosts.h"
 #include "vsdximportbuilder.h"
 
 namespace vsdxroundtrip {
 
-class Host : public kInterchangeImportHost {
- public:
-  Host(modeltest::FakeHost &model, kModelOpener &opener) : model_(model), opener_(opener) {}
-  TfrmModel *CurrentModelWindow() override { return opener_.CurrentModelWindow(); }
-  kModelWindowAccess *CurrentModelAccess() override { return nullptr; }
-  kClassMethodology &Methodology() override { return model_.methodology; }
-  QString CurrentGroupId() override { return model_.group; }
-  void ZoomReset() override {}
-  void HoldTimers(bool) override {}
-
- private:
-  modeltest::FakeHost &model_;
-  kModelOpener &opener_;
-};
-
-class DialogHost : public kInterchangeHost {
- public:
-  explicit DialogHost(kAdoQuery &aux) : aux_(aux) {}
-  bool CurrentModel(QString &, QString &, int &) override { return false; }
-  void HideFloatingPalette() override {}
-  bool SaveOpenModelLayout() override { return true; }
-  kAdoQuery *AuxQuery1() override { return &aux_; }
-  kAdoQuery *AuxQuery2() override { return &aux_; }
-  void ShowStatus(const QString &) override {}
-  void UpdateActionStates() override {}
-  bool HasRight(int) override { return true; }
-  QString ActionHint(const QString &) override { return QStringLiteral("Importar modelo do Visio"); }
-  QWidget *MainWindow() override { return nullptr; }
-
- private:
-  kAdoQuery &aux_;
-};
+using Host = vsdximport::ImportHost;
+using vsdximport::DialogHost;
 
 // An x that places an item against the right edge of the item before it,
 // in the drawing's pixels.
