@@ -31,8 +31,9 @@ void GatedOpener(const QString &folder, const QString &gate)
   script.write("#!/bin/sh\n"
                "i=0\n"
                "while [ ! -e '" + gate.toLocal8Bit() + "' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
-               "printf '%s' \"$1\" > '" + folder.toLocal8Bit() + "/opened.$$.part' && "
-               "/bin/mv '" + folder.toLocal8Bit() + "/opened.$$.part' '" + folder.toLocal8Bit() + "/opened.$$'\n");
+               // $$ outside the quotes: each opener writes a file of its own.
+               "printf '%s' \"$1\" > '" + folder.toLocal8Bit() + "/opened.'$$'.part' && "
+               "/bin/mv '" + folder.toLocal8Bit() + "/opened.'$$'.part' '" + folder.toLocal8Bit() + "/opened.'$$\n");
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -130,7 +130,7 @@ ScopedFailingDesktopOpener::ScopedFailingDesktopOpener()
   QFile script(folder_ + QStringLiteral("/xdg-open"));
   if (script.open(QIODevice::WriteOnly)) {
     script.write("#!/bin/sh\n"
-                 ": > '" + f + "/run.$$'\n"
+                 ": > '" + f + "/run.'$$\n"
                  "i=0\n"
                  "while [ ! -e '" + f + "/gate' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
                  "exit 3\n");
