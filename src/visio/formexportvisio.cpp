@@ -1,13 +1,16 @@
 #include "formexportvisio.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 
 #include "kclassmethodology.h"
+#include "linkopener.h"
 #include "maintenancehost.h"
 #include "vsdxexport.h"
-#include "zodov_functions_system.h"
+#include "zodov_functions_messages.h"
 
 kExportDialogKind TfrmExportVisio::VisioKind()
 {
@@ -113,5 +116,11 @@ bool TfrmExportVisio::CreateDrawing()
 
 void TfrmExportVisio::ViewCreatedFile()
 {
-  ShellOpenLink(CreatedFile(), QString());
+  // Told as Word's and PowerPoint's views tell it: the whole file named, now
+  // or when the desktop's opener gives up later, without the window waiting.
+  const QString box = Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
+                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+  const auto notOpened = [box] { MsgShowWarning(box); };
+  if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(CreatedFile()).absoluteFilePath()), notOpened))
+    notOpened();
 }

@@ -306,25 +306,34 @@ TEST_P(VisioDialog, TheStopSavesWhatWasDrawnAndSaysSo)
 }
 
 // "Visualizar desenho" when the desktop's opener starts but then gives up:
-// the window comes back at once and the link's error box follows.
+// the window comes back at once and the box that follows names the whole
+// file, as Word's and PowerPoint's views do; the same box when nothing here
+// takes the file at all.
 TEST_P(VisioDialog, TheViewSaysSoWhenTheDesktopOpenerEndsWithAnError)
 {
   auto form = MakeForm();
   Prepare(*form);
   form->actSave->trigger();
   ASSERT_TRUE(QFileInfo(form->CreatedFile()).isFile());
-  zorvtest::ScopedFailingDesktopOpener opener;
+  const QString box = QStringLiteral(" CRIAR DESENHO MS-VISIO \r\n \r\n Visio não pôde \r\n \r\n abrir o arquivo de desenho \r\n \r\n ") +
+                      QDir::toNativeSeparators(form->CreatedFile()) +
+                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+  {
+    zorvtest::ScopedFailingDesktopOpener opener;
+    zorvtest::MessageLog().clear();
+    form->actOpen->trigger();
+    ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty());  // the opener is still at work
+    opener.Release();
+    EXPECT_TRUE(zorvtest::WaitUntil([&] { return Boxes(MsgKind::Warning, box) == 1; }));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog()[0].text, box);
+  }
+  ScopedLinkOpener none([](const QUrl &) { return false; });
   zorvtest::MessageLog().clear();
   form->actOpen->trigger();
-  ASSERT_TRUE(zorvtest::WaitUntil([&] { return opener.Runs() == 1; }));
-  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());  // the opener is still at work
-  opener.Release();
-  EXPECT_TRUE(zorvtest::WaitUntil([&] {
-    return Boxes(MsgKind::Error, QStringLiteral(" GERENCIAMENTO DE OBJETO \r\n \r\n Sistema não pôde abrir o link")) == 1;
-  }));
   ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-  EXPECT_TRUE(zorvtest::MessageLog()[0].text.endsWith(
-      QStringLiteral("\r\n\r\n ( Não há aplicação associada à extensão do arquivo )")));
+  EXPECT_EQ(zorvtest::MessageLog()[0].text, box);
 }
 
 TEST_P(VisioDialog, AFailedSaveLeavesNoFileAndNoWordOfSuccess)
