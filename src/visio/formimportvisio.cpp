@@ -480,6 +480,9 @@ void TfrmImportVisio::actExecuteExecute()
                                                          : Builder.ErrorText));
     return;
   }
+  // What the model could not take is named at the end: no plain success.
+  if (!Builder.ConnectorsLeftOut.isEmpty())
+    MsgShowWarning(kTitle + Builder.ConnectorsLeftOutNote());
   SaveRules();
   LastFolder = QFileInfo(DrawingFile).absolutePath();
   IniWriteLastPath(QLatin1String(kIniSection), LastFolder);

@@ -11,6 +11,7 @@
 #include "formmodel.h"
 #include "kclassimportbuilder.h"
 #include "kclassmethodology.h"
+#include "kclasssysmessage.h"
 #include "kdbmidas_functions_lookups.h"
 #include "kzorv_methodology_types.h"
 #include "messageseam.h"
@@ -57,6 +58,32 @@ bool ConnectionAnswers(kAdoConnection *connection)
   const bool ok = probe.Open();
   probe.Close();
   return ok;
+}
+
+// A text as the end box names it: on one line, a long one shortened so
+// that the box has room for others.
+QString Named(const QString &text)
+{
+  const QString line = StrNormalizeBlanks(text).trimmed();
+  constexpr qsizetype kLongest = 40;
+  return u'"' + (line.size() > kLongest ? CutWithoutSplitting(line, kLongest - 3) + QStringLiteral("...") : line) +
+         u'"';
+}
+
+// A shape as the user knows it: its text, else its kind.
+QString ShapeNameOf(const kVisioShapeRow *row)
+{
+  if (!row)
+    return QStringLiteral("nenhuma figura");
+  return row->Text.trimmed().isEmpty() ? QStringLiteral("figura %1 sem texto").arg(row->Kind) : Named(row->Text);
+}
+
+// A connector as the user knows it: its text, else the shapes it joins.
+QString ConnectorNameOf(const kVisioConnectorRow &row, const kVisioShapeRow *from, const kVisioShapeRow *to)
+{
+  if (!row.Text.trimmed().isEmpty())
+    return Named(row.Text);
+  return QStringLiteral("de ") + ShapeNameOf(from) + QStringLiteral(" a ") + ShapeNameOf(to);
 }
 
 class HeldTimers {
@@ -229,18 +256,43 @@ void kVisioImportBuilder::CreateTextObject(int index)
 void kVisioImportBuilder::CreateConnectors()
 {
   QHash<QString, comTObj *> byShapeId;
-  for (const kVisioImportShape &s : Shapes)
+  QHash<QString, const kVisioShapeRow *> rowOf;
+  for (const kVisioImportShape &s : Shapes) {
     if (s.Created && !byShapeId.contains(s.Row.ShapeId))
       byShapeId.insert(s.Row.ShapeId, s.Created);
+    if (!rowOf.contains(s.Row.ShapeId))
+      rowOf.insert(s.Row.ShapeId, &s.Row);
+  }
   kClassMethodology &meth = host_->Methodology();
   const int nameSize = NameColumnSize("dbConnector");
   for (const kVisioConnectorRow &row : Connectors) {
     if (failed_)
       return;
+    const kVisioShapeRow *from = rowOf.value(row.FromShapeId, nullptr);
+    const kVisioShapeRow *to = rowOf.value(row.ToShapeId, nullptr);
+    // Every connector not written is told at the end, never dropped unseen.
+    const auto leftOut = [&](const QString &why) {
+      ConnectorsLeftOut << ConnectorNameOf(row, from, to) + QStringLiteral(": ") + why;
+    };
+    if (!from || !to) {
+      leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
+      continue;
+    }
+    if (from == to) {
+      leftOut(row.BeginX == row.EndX && row.BeginY == row.EndY ? QStringLiteral("sem comprimento")
+                                                               : QStringLiteral("as duas pontas na mesma figura"));
+      continue;
+    }
     comTObj *origin = byShapeId.value(row.FromShapeId, nullptr);
     comTObj *destiny = byShapeId.value(row.ToShapeId, nullptr);
-    if (!origin || !destiny || origin->cObjectID == destiny->cObjectID)
+    if (!origin || !destiny) {
+      leftOut(QStringLiteral("uma ponta numa figura não importada"));
       continue;
+    }
+    if (origin->cObjectID == destiny->cObjectID) {
+      leftOut(QStringLiteral("as duas pontas no mesmo objeto"));
+      continue;
+    }
     QString name = row.Text;
     name.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     name = CutWithoutSplitting(name, nameSize);
@@ -252,8 +304,12 @@ void kVisioImportBuilder::CreateConnectors()
                  meth.GetDefaultConnectorType(window_->ModelType, destiny->cObjectType, origin->cObjectType))
       c = window_->CreateConnector(destiny, DockOf(row.ToDock), origin, DockOf(row.FromDock), std::uint8_t(back),
                                    name, -10, ePathTypeNormal, false, 0);
-    else
+    else {
+      leftOut(QStringLiteral("sem tipo de conector para ") +
+              meth.GetObjectTypeName(origin->cObjectType, true) + QStringLiteral(" e ") +
+              meth.GetObjectTypeName(destiny->cObjectType, true));
       continue;
+    }
     if (!c) {
       Fail(QStringLiteral("Conector não pôde ser criado: ") + row.ShapeId);
       return;
@@ -263,10 +319,47 @@ void kVisioImportBuilder::CreateConnectors()
   }
 }
 
+QString kVisioImportBuilder::ConnectorsLeftOutNote() const
+{
+  const qsizetype n = ConnectorsLeftOut.size();
+  if (n == 0)
+    return QString();
+  const auto more = [](qsizetype k) {
+    return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
+  };
+  // The lines the message box makes of these (it breaks long ones).
+  const auto boxLines = [](const QStringList &lines) {
+    int count = 0;
+    for (const QString &line : lines) {
+      kClassSysMessage layout;
+      layout.AddWrappedLine(line.trimmed());
+      count += layout.LineCount;
+    }
+    return count;
+  };
+  QStringList lines{n == 1 ? QStringLiteral("Importação completada parcialmente: 1 conector não importado:")
+                           : QStringLiteral("Importação completada parcialmente: %1 conectores não importados:")
+                                 .arg(n)};
+  // As many by name as the box shows, the rest counted.
+  for (qsizetype i = 0; i < n; ++i) {
+    QStringList next = lines;
+    next << ConnectorsLeftOut[i];
+    if (i + 1 < n)
+      next << more(n - i - 1);
+    if (boxLines(next) > kClassSysMessage::MaxSourceLines) {
+      lines << more(n - i);
+      break;
+    }
+    lines << ConnectorsLeftOut[i];
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
 bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
 {
   ErrorText.clear();
   Restrictions.clear();
+  ConnectorsLeftOut.clear();
   failed_ = false;
   createdObjects_.clear();
   createdConnectors_.clear();
@@ -331,6 +424,7 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
       ErrorText = QStringLiteral("A conexão com o repositório foi perdida durante a importação.");
     ErrorText += QStringLiteral("\r\n\r\nNada foi importado: o modelo continua vazio.");
     Restrictions.clear();
+    ConnectorsLeftOut.clear();
     return false;
   }
   createdObjects_.clear();

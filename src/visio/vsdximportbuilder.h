@@ -47,6 +47,14 @@ class kVisioImportBuilder {
 
   QString ErrorText;          // why the last run failed
   QStringList Restrictions;   // the methodology's refusals of the last run, one per row
+  // The drawing's connectors the last run could not write, in the drawing's
+  // order: each named by its text, or by its two shapes' texts, and why.
+  QStringList ConnectorsLeftOut;
+
+  // The end box's text on the connectors left out: as many by name as the
+  // message box shows, the rest counted; empty when every connector was
+  // written.
+  QString ConnectorsLeftOutNote() const;
 
   bool FindRule(const QString &kind, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
   static QString CleanShapeText(const QString &text);

@@ -1,17 +1,23 @@
 // The Visio import dialog as the user meets it: its title and buttons, a
-// drawing of the old binary format, and a model a colleague took over
-// while the dialog was open, on both databases.
+// drawing of the old binary format, a model a colleague took over while the
+// dialog was open, and the connectors a model cannot take, on both
+// databases.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include "../model/modeltestsupport.h"
+#include "comtcxn.h"
+#include "comtobj.h"
 #include "formimportvisio.h"
+#include "formsystemmessage.h"
 #include "interchangehost.h"
+#include "kclasssysmessage.h"
 #include "kclassimportbuilder.h"
 #include "lostclaimsupport.h"
 #include "messageseam.h"
@@ -35,6 +41,37 @@ vsdximport::Drawing ThreeProcesses()
              Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir")) +
              Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Arquivar")) + Line(4, 2, 2.1, 9, 3.4, 9) +
              Line(5, 2, 4.6, 9, 5.9, 9);
+  return d;
+}
+
+// An EPC drawn with every kind of connector the model cannot take, beside
+// three it takes (two of them without a text): functions and events, a note
+// no rule maps, two process interfaces of one name (one object when reused)
+// and an event without a text.
+vsdximport::Drawing ConnectorsLeftOut()
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Event")), M(3, QStringLiteral("Note")),
+               M(4, QStringLiteral("Dynamic connector")), M(5, QStringLiteral("Interface"))};
+  d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
+             Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir")) +
+             Box(3, 2, 6.5, 9, 1.2, 0.8, QStringLiteral("Pedido recebido")) +
+             Box(4, 2, 9, 9, 1.2, 0.8, QStringLiteral("Pedido conferido")) +
+             Box(5, 3, 1.5, 6, 1.2, 0.8, QStringLiteral("Lembrete")) +
+             Box(6, 5, 4, 6, 1.2, 0.8, QStringLiteral("Arquivo")) +
+             Box(7, 5, 6.5, 6, 1.2, 0.8, QStringLiteral("Arquivo")) + Box(8, 2, 9, 6, 0.8, 0.8) +
+             // written: function to function, function to event, and one with its text
+             Line(10, 4, 2.1, 9, 3.4, 9) + Line(11, 4, 4.6, 9, 5.9, 9) +
+             Line(12, 4, 3.7, 8.6, 3.7, 6.4, QStringLiteral("segue")) +
+             // no connector type between two events, with a text and without
+             Line(13, 4, 7.1, 9, 8.4, 9, QStringLiteral("sem tipo")) + Line(14, 4, 9, 8.6, 9, 6.4) +
+             // no length, and both ends on one shape
+             Line(15, 4, 1.5, 8.6, 1.5, 8.6, QStringLiteral("parado")) + Line(16, 4, 0.9, 9, 1.5, 9.4) +
+             // an end over no shape, an end on a shape without a rule
+             Line(17, 4, 4.3, 8.6, 4.3, 7.5) + Line(18, 4, 1.5, 6.4, 1.2, 8.6, QStringLiteral("nota")) +
+             // the two ends on occurrences of one object
+             Line(19, 4, 4.6, 6, 5.9, 6);
   return d;
 }
 
@@ -193,6 +230,86 @@ TEST_P(VisioImportDialog, AModelAColleagueTookOverClosesTheDialogAfterTheWindows
   EXPECT_TRUE(Messages()[0].contains(QStringLiteral("somente para leitura"))) << Messages()[0].toStdString();
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(ModelRows(), 0);
+}
+
+TEST_P(VisioImportDialog, ConnectorsTheModelCannotTakeAreNamedInTheEndBoxAndAWholeImportEndsAsBefore)
+{
+  TfrmModel *w = Open();
+  ASSERT_TRUE(w);
+  const QString event = host.methodology.GetObjectTypeName(13, true);
+  ASSERT_EQ(host.methodology.GetDefaultConnectorType(233, 13, 13), 0);
+  chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("sobras.vsdx"), ConnectorsLeftOut());
+  dlg->show();
+  ASSERT_EQ(dlg->Builder.Connectors.size(), 10u);
+  // The user's rules: functions, events and interfaces; the note is left out.
+  for (const auto &[kind, type] : {std::pair{"Function", 11}, std::pair{"Event", 13}, std::pair{"Interface", 14}}) {
+    const int a = dlg->FindVisioItem(QLatin1String(kind)), b = dlg->FindObjectType(type, type);
+    ASSERT_GE(a, 0) << kind;
+    ASSERT_GE(b, 0) << kind;
+    ASSERT_TRUE(dlg->CreateRule(a, b, true));
+  }
+  dlg->actActionsEvaluateExecute();
+  ASSERT_TRUE(dlg->ckbRuleOccurrence->isChecked());
+  zorvtest::MessageLog().clear();
+  dlg->actExecuteExecute();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  // The connectors written, by their two objects.
+  QStringList written;
+  for (const comTCxn *c : w->Connectors())
+    written << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName;
+  written.sort();
+  EXPECT_EQ(written, (QStringList{"Conferir -> Arquivo", "Conferir -> Pedido recebido", "Receber -> Conferir"}));
+  EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+  // One warning at the end, naming exactly the others, in the drawing's order.
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1) << Messages().join(QStringLiteral(" | ")).toStdString();
+  const MsgRequest &end = zorvtest::MessageLog().constFirst();
+  EXPECT_EQ(end.kind, MsgKind::Warning);
+  const QStringList lines = end.text.split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 4) << end.text.toStdString();
+  EXPECT_EQ(lines[0].trimmed(), QStringLiteral("IMPORTAR MODELO DO MS-VISIO"));
+  const QString head = QStringLiteral("Importação completada parcialmente: 7 conectores não importados:");
+  EXPECT_EQ(lines[2].trimmed(), head);
+  const QString noType = QStringLiteral("sem tipo de conector para ") + event + QStringLiteral(" e ") + event;
+  const QStringList named{
+      QStringLiteral("\"sem tipo\": ") + noType,
+      QStringLiteral("de \"Pedido conferido\" a figura Event sem texto: ") + noType,
+      QStringLiteral("\"parado\": sem comprimento"),
+      QStringLiteral("de \"Receber\" a \"Receber\": as duas pontas na mesma figura"),
+      QStringLiteral("de \"Conferir\" a nenhuma figura: uma ponta fora de qualquer figura"),
+      QStringLiteral("\"nota\": uma ponta numa figura não importada"),
+      QStringLiteral("de \"Arquivo\" a \"Arquivo\": as duas pontas no mesmo objeto"),
+  };
+  EXPECT_EQ(lines.mid(3).join(u'\n').toStdString(), named.join(u'\n').toStdString());
+  // The box shows every line of it: none falls beyond its last line.
+  kClassSysMessage layout;
+  ASSERT_TRUE(layout.ShowText(end.text, 1));
+  EXPECT_EQ(layout.Title, QStringLiteral("IMPORTAR MODELO DO MS-VISIO"));
+  EXPECT_EQ(QString(layout.Body).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified(),
+            QString(head + u' ' + named.join(u' ')).simplified());
+  // The box as the user reads it.
+  TfrmSystemMessage box;
+  box.SetMessage(end.text, 1);
+  zorvtest::ShowForTest(box);
+  zorvtest::SaveScreenshot(box, QStringLiteral("visio_import_connectors_left_out_") +
+                                    QLatin1String(Sqlite() ? "sqlite" : "mariadb"));
+  box.hide();
+
+  // A drawing whose every connector is written ends as before: no box.
+  TfrmModel *whole = Open();
+  ASSERT_TRUE(whole);
+  chosen.clear();
+  dlg->show();
+  ASSERT_TRUE(dlg->ReadDiagram(true));
+  ASSERT_TRUE(dlg->CreateRule(dlg->FindVisioItem(QStringLiteral("Process")), dlg->FindObjectType(11, 11), true));
+  dlg->actActionsEvaluateExecute();
+  ASSERT_TRUE(dlg->actExecute->isEnabled());
+  zorvtest::MessageLog().clear();
+  dlg->actExecuteExecute();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(whole->Objects().size(), 3u);
+  EXPECT_EQ(whole->Connectors().size(), 2u);
+  EXPECT_EQ(ModelRows(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,

@@ -23,6 +23,7 @@
 #include <QAction>
 #include "comtobj.h"
 #include "kclassimportbuilder.h"
+#include "kclasssysmessage.h"
 #include "kmodelwindowadapter.h"
 #include "kzorv_methodology_types.h"
 #include "messageseam.h"
@@ -135,6 +136,45 @@ TEST(VisioBuildGeometry, ShapeTextsAreCleanedInOrderWithoutRescanning)
   EXPECT_EQ(kVisioImportBuilder::CleanShapeText(QString()), QString());
 }
 
+// The end box names as many connectors as the message box shows (it
+// breaks lines longer than its width and shows ten), and counts the rest.
+TEST(VisioBuildEndNote, NamesWhatTheBoxShowsAndCountsTheRest)
+{
+  struct Case {
+    int count, length;  // connectors left out, and the characters of each line
+    int named;
+    const char *more;
+  };
+  const Case cases[] = {
+      {1, 30, 1, nullptr}, {9, 30, 9, nullptr}, {10, 30, 8, "e mais 2 conectores."},
+      {30, 30, 8, "e mais 22 conectores."}, {6, 100, 4, "e mais 2 conectores."}, {5, 100, 4, "e mais 1 conector."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " lines of " << c.length);
+    kVisioImportBuilder b;
+    for (int i = 0; i < c.count; ++i) {
+      const QString label = QStringLiteral("\"Conector %1\": ").arg(i + 1, 2, 10, QLatin1Char('0'));
+      b.ConnectorsLeftOut << label + QString(c.length - label.size(), u'x').replace(QStringLiteral("xxxxxx"),
+                                                                                    QStringLiteral("xxxxx "));
+    }
+    const QString note = b.ConnectorsLeftOutNote();
+    QStringList lines = note.split(QStringLiteral("\r\n"));
+    const QString head = c.count == 1 ? QStringLiteral("1 conector não importado:")
+                                      : QStringLiteral("%1 conectores não importados:").arg(c.count);
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("Importação completada parcialmente: ") + head);
+    if (c.more) {
+      EXPECT_EQ(lines.takeLast(), QString::fromUtf8(c.more));
+    }
+    EXPECT_EQ(lines, b.ConnectorsLeftOut.mid(0, c.named));
+    // Everything written is shown.
+    kClassSysMessage layout;
+    ASSERT_TRUE(layout.ShowText(QStringLiteral("IMPORTAR MODELO DO MS-VISIO\r\n") + note, 1));
+    EXPECT_EQ(QString(layout.Body).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified(),
+              QString(note).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
+  }
+  EXPECT_TRUE(kVisioImportBuilder().ConnectorsLeftOutNote().isEmpty());
+}
+
 TEST_P(VisioBuild, ShapesAndConnectorsBecomeObjectsAndRelationshipsWithTheirNamesExactly)
 {
   TfrmModel *w = Open(150);
@@ -156,6 +196,11 @@ TEST_P(VisioBuild, ShapesAndConnectorsBecomeObjectsAndRelationshipsWithTheirName
   ASSERT_TRUE(Run(b)) << b.ErrorText.toStdString();
   ASSERT_EQ(w->Objects().size(), 3u);
   ASSERT_EQ(w->Connectors().size(), 1u);
+  // The two not written are named for the end box.
+  EXPECT_EQ(b.ConnectorsLeftOut,
+            (QStringList{QStringLiteral("de \"") + awkward + QStringLiteral("\" a \"x\": uma ponta numa figura não importada"),
+                         QStringLiteral("de \"") + awkward +
+                             QStringLiteral("\" a nenhuma figura: uma ponta fora de qualquer figura")}));
   comTCxn *c = w->Connectors().front();
   EXPECT_EQ(QString(c->cName), QStringLiteral("O'Brien \"x\" \\"));
   EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM dbConnector WHERE GroupID = ?"), host.group),
@@ -221,6 +266,8 @@ TEST_P(VisioBuild, StartAndEndWordsIdentifiersReuseFreeShapesAndRestrictions)
   ASSERT_TRUE(b.Shapes[7].Created && b.Shapes[8].Created);
   EXPECT_EQ(b.Shapes[7].Created->cObjectID, b.Shapes[8].Created->cObjectID);
   EXPECT_TRUE(w->Connectors().empty());
+  EXPECT_EQ(b.ConnectorsLeftOut,
+            QStringList{QStringLiteral("de \"Repetida\" a \"Repetida\": as duas pontas no mesmo objeto")});
 }
 
 TEST_P(VisioBuild, AFailureAnywhereRollsEveryRowBackAndLeavesTheModelEmpty)
