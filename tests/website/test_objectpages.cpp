@@ -489,7 +489,8 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
   QList<std::pair<QString, const webtest::LinkedFile *>> objects;
   int x = 0;
   for (const webtest::LinkedFile &f : webtest::kLinkedFiles) {
-    const QString id = Object({.type = 11, .name = U("Arquivo ") + U(f.file), .link1 = U(f.link), .link1Parameter = "p 1"});
+    const QString id =
+        Object({.type = 11, .name = U("Arquivo ") + U(f.file), .link1 = U(f.link), .link1Parameter = "p 1"});
     Occ(id, M2, {.x = x += 200, .w = 160, .h = 80});
     objects.append({id, &f});
   }
@@ -500,6 +501,12 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
     paths.append(id);
   }
   static const QRegularExpression hrefOf(U("href='([^']*)'"));
+  const auto hrefsIn = [](const QString &text) {
+    QStringList hrefs;
+    for (auto m = hrefOf.globalMatch(text); m.hasNext();)
+      hrefs.append(AttributeValue(m.next().captured(1)));
+    return hrefs.join(' ').toStdString();
+  };
   for (const bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
     kWebsiteOptions o = Options(1);
@@ -517,40 +524,30 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
       const QString href = U(f->href);
       expected.append(href);
       // The copy keeps the file's name and bytes, and the href opens it.
-      EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/" + U(f->file)).toStdString(), webtest::LinkedFileBytes(*f).toStdString()) << what;
-      EXPECT_EQ(ReadAll(out + "/ZORV_Data/" + OpenedFile(href)).toStdString(), webtest::LinkedFileBytes(*f).toStdString()) << what;
+      const std::string bytes = webtest::LinkedFileBytes(*f).toStdString();
+      EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/" + U(f->file)).toStdString(), bytes) << what;
+      EXPECT_EQ(ReadAll(out + "/ZORV_Data/" + OpenedFile(href)).toStdString(), bytes) << what;
       // The object page's row.
-      const QString row = Table(Data(Pid(id) + ".HTML"), "TabObj_Properties");
-      QStringList pageHrefs;
-      for (auto m = hrefOf.globalMatch(row); m.hasNext();)
-        pageHrefs.append(AttributeValue(m.next().captured(1)));
-      EXPECT_EQ(pageHrefs.join(' ').toStdString(), href.toStdString()) << what;
+      EXPECT_EQ(hrefsIn(Table(Data(Pid(id) + ".HTML"), "TabObj_Properties")), href.toStdString()) << what;
       // The report's row: valid, with the same href.
       QString reportRow;
       for (const QString &line : report.split('\n'))
         if (line.contains(Pid(id) + ".HTML"))
           reportRow = line;
       EXPECT_TRUE(reportRow.contains(U("<td>Link relativo válido</td>"))) << what << reportRow.toStdString();
-      QStringList reportHrefs;
-      for (auto m = hrefOf.globalMatch(reportRow); m.hasNext();)
-        reportHrefs.append(AttributeValue(m.next().captured(1)));
-      EXPECT_EQ(reportHrefs.join(' ').toStdString(), QString(Pid(id) + ".HTML " + href).toStdString()) << what;
+      EXPECT_EQ(hrefsIn(reportRow), QString(Pid(id) + ".HTML " + href).toStdString()) << what;
     }
-    // Each strip, parameter or not, leads to a copied file, as the object
-    // page does; the paths with an "@" are file links.
+    // The strip of each relative link (all carry a parameter) opens its
+    // copied file, as the object page does; the paths with an "@" are file
+    // links.
     const QStringList fileHrefs{"FILE:///nao/existe/ana@example.com/doc.pdf",
                                 "FILE:///C:\\Users\\ana@empresa.com\\doc.pdf"};
     expected << fileHrefs;
     strips.sort();
     expected.sort();
     EXPECT_EQ(strips.join('\n').toStdString(), expected.join('\n').toStdString());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-      const QString row = Table(Data(Pid(paths[i]) + ".HTML"), "TabObj_Properties");
-      QStringList pageHrefs;
-      for (auto m = hrefOf.globalMatch(row); m.hasNext();)
-        pageHrefs.append(AttributeValue(m.next().captured(1)));
-      EXPECT_EQ(pageHrefs.join(' ').toStdString(), fileHrefs[i].toStdString());
-    }
+    for (qsizetype i = 0; i < paths.size(); ++i)
+      EXPECT_EQ(hrefsIn(Table(Data(Pid(paths[i]) + ".HTML"), "TabObj_Properties")), fileHrefs[i].toStdString());
     EXPECT_FALSE(report.contains("mailto:"));
     EXPECT_EQ(report.count(U("<td>Arquivo não encontrado</td>")), 2);
     EXPECT_EQ(report.count(U("<td>Link relativo válido</td>")), objects.size());

@@ -707,7 +707,8 @@ TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
         EXPECT_NE(file, nullptr) << where;
         if (!file)
           continue;
-        EXPECT_EQ(bytesAt.value(url, "<not fetched>").toStdString(), webtest::LinkedFileBytes(*file).toStdString()) << where;
+        EXPECT_EQ(bytesAt.value(url, "<not fetched>").toStdString(), webtest::LinkedFileBytes(*file).toStdString())
+            << where;
         const QString kind = from.endsWith(U("@Website_Links.html")) ? U("report")
                              : fileOfPage.contains(from.section('/', -1)) ? U("object page")
                                                                           : U("model page");
