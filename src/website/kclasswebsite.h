@@ -206,6 +206,13 @@ class kClassWebsite {
   // relative, when given, tells whether the link is a relative one, whose
   // href leads to its file's copy in the site.
   static QString LinkToHref(const QString &link, bool *relative = nullptr);
+  // The href a page gives an object's link, its row on the object page and
+  // its strip on the model page alike: LinkToHref's, empty where WebMakeHref
+  // refuses it. A relative link leads only to its file's copy, when inSite
+  // says the site holds it, and names that file whatever the parameter; any
+  // other link takes a parameter after a blank.
+  static QString PageLinkHref(const QString &link, const QString &parameter,
+                              const std::function<bool(const QString &link)> &inSite);
 
   // Model pages and their reports (kclasswebsite_modelpages.cpp,
   // websitereports.cpp). Button lines end with a line feed.

@@ -304,20 +304,16 @@ bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
     const QString link = field(5 + 2 * k).toString();
     if (link.isEmpty())
       continue;
-    // A link the rules refuse gets no strip: it would only reopen the page.
-    bool relative = false;
-    const QString h = LinkToHref(link, &relative);
-    if (h.isEmpty() || WebMakeHref(h).isEmpty())
+    // A link the rules refuse gets no strip: it would only reopen the page;
+    // nor does a relative link whose file is not in the site: its strip
+    // would be a dead link. The strip leads where the object page's row does.
+    const QString href = PageLinkHref(link, field(6 + 2 * k).toString(), run.relativeLinkInSite);
+    if (href.isEmpty())
       continue;
-    // Nor does a relative link whose file is not in the site: its strip
-    // would be a dead link.
-    if (relative && !(run.relativeLinkInSite && run.relativeLinkInSite(link)))
-      continue;
-    const QString parameter = field(6 + 2 * k).toString();
-    o.links.push_back(
-        {k,
-         {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") + h + QStringLiteral(")")),
-          kClassHTML::MapAreaHref(parameter.isEmpty() ? h : h + QLatin1Char(' ') + parameter)}});
+    o.links.push_back({k,
+                       {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") +
+                                      LinkToHref(link) + QStringLiteral(")")),
+                        kClassHTML::MapAreaHref(href)}});
   }
   if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {
     const kClassMethodology *methodology = run.methodology;

@@ -1000,9 +1000,8 @@ std::unique_ptr<kClassWebsite::ObjectPages> kClassWebsite::ObjectPages::Begin(kC
   // A relative link leads to its file's copy in the site, made the first
   // time the link is met; without that copy it stays text.
   pages.LinkHref = [&pages](const QString &link) {
-    bool relative = false;
-    const QString href = kClassWebsite::LinkToHref(link, &relative);
-    return relative && !href.isEmpty() && !pages.links.CopyRelativeLinkFile(link) ? QString() : href;
+    return kClassWebsite::PageLinkHref(link, QString(),
+                                       [&pages](const QString &l) { return pages.links.CopyRelativeLinkFile(l); });
   };
   pages.BackButton = [] { return kClassWebsite::MakeBackButton(true); };
   pages.LinkSourceFolder = WebsiteLinkFolder();

@@ -87,7 +87,15 @@ QString WebsiteRelativeLinkPath(const QString &link)
 QString WebsiteBareEmailHref(const QString &link)
 {
   const QString t = StrTrim(link);
-  if (!WebLinkScheme(t).isEmpty() || t.indexOf(QLatin1Char('@')) < 1 || QFileInfo(t).isFile())
+  // Something before one "@", a dot after it, and no path separator or
+  // blank: "/x/ana@example.com/doc.pdf" is a path, not an address.
+  const qsizetype at = t.indexOf(QLatin1Char('@'));
+  if (at < 1 || t.indexOf(QLatin1Char('@'), at + 1) >= 0 || t.indexOf(QLatin1Char('.'), at + 1) < 0)
+    return QString();
+  for (const QChar c : t)
+    if (c == u'/' || c == u'\\' || c.isSpace())
+      return QString();
+  if (!WebLinkScheme(t).isEmpty() || QFileInfo(t).isFile())
     return QString();
   return QStringLiteral("mailto:") + t;
 }
@@ -147,7 +155,7 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
     if (relative)
       *relative = true;
     const QString path = WebsiteRelativeLinkPath(l);
-    return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + path;
+    return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + WebFileNameInHref(path);
   }
   // A bare address is mailed to, as the link report judges it.
   if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty())
@@ -155,6 +163,18 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
   // Only an absolute path becomes a file link; "javascript:...", "file:..."
   // or a path the browser would take for a host name stays text.
   return WebFileHref(l);
+}
+
+QString kClassWebsite::PageLinkHref(const QString &link, const QString &parameter,
+                                    const std::function<bool(const QString &link)> &inSite)
+{
+  bool relative = false;
+  const QString href = LinkToHref(link, &relative);
+  if (href.isEmpty() || WebMakeHref(href).isEmpty())
+    return QString();
+  if (relative)
+    return inSite && inSite(link) ? href : QString();
+  return parameter.isEmpty() ? href : href + QLatin1Char(' ') + parameter;
 }
 
 bool kClassWebsite::IsObjectPublished(const QString &objectId) const

@@ -218,9 +218,14 @@ QString WebFileHref(const QString &path)
     return QString();
   // A drive letter goes into the path: as the host ("FILE://C:") no
   // browser off Windows reads it.
-  QString out = drive ? QStringLiteral("FILE:///") : QStringLiteral("FILE://");
-  out.reserve(out.size() + t.size() + 8);
-  for (const QChar c : t) {
+  return (drive ? QStringLiteral("FILE:///") : QStringLiteral("FILE://")) + WebFileNameInHref(t);
+}
+
+QString WebFileNameInHref(const QString &path)
+{
+  QString out;
+  out.reserve(path.size() + 8);
+  for (const QChar c : path) {
     if (c == u'%')
       out.append(QLatin1String("%25"));
     else if (c == u'#')

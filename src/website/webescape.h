@@ -39,11 +39,16 @@ QString WebLinkScheme(const QString &link);
 
 // The href of a file link: "FILE://" + the path when the path is absolute
 // ("/x", "\x", "\\server\x"), "FILE:///" + a path with a drive letter
-// ("C:\x", "C:/x"), with "%", "#" and "?"
-// percent-encoded so that the browser opens that very file. Empty for any
+// ("C:\x", "C:/x"), its name as WebFileNameInHref gives it. Empty for any
 // other text (a relative path, a text with a scheme such as "javascript:",
 // "data:" or "file:"): a page shows such a link as text.
 QString WebFileHref(const QString &path);
+
+// A file's path as it stands in an href: "%", "#" and "?" percent-encoded,
+// so that the browser opens the file of that very name (not "a" for
+// "a#1.pdf", nor "b%.pdf" for "b%25.pdf"); the rest as it is, for
+// WebMakeHref to encode blanks and quotes.
+QString WebFileNameInHref(const QString &path);
 
 // The text as a code page 1252 page would carry it: a character outside the
 // code page becomes a character reference &#N; (one per code point), or, in

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -298,10 +299,16 @@ bool kClassWebLink::CopyRelativeFile(const QString &t)
   QStringList sourceParts;
   if (!CleanParts(source.mid(base.size() + 1), sourceParts) || !PlainFileBelow(base, sourceParts))
     return false;
-  // Where the pages' href leads: below the site's Link folder.
-  const QString href = href_(t);
+  // Where the pages' href leads, as a browser reads it: percent-decoded (a
+  // raw "?" or "#" would end the path there, so such an href leads to no
+  // copy). It must name a file below the site's Link folder, and the copy
+  // goes there, so a link is valid only when its href opens the copy.
+  const QString href = WebMakeHref(href_(t));
+  if (href.contains(QLatin1Char('?')) || href.contains(QLatin1Char('#')))
+    return false;
+  const QString path = QUrl::fromPercentEncoding(href.toUtf8());
   QStringList hrefParts;
-  if (!href.startsWith(QLatin1String("Link/")) || !CleanParts(href, hrefParts))
+  if (!path.startsWith(QLatin1String("Link/")) || !CleanParts(path, hrefParts))
     return false;
   const QString data = QDir::cleanPath(dataFolder_);
   const QString dest = data + QLatin1Char('/') + hrefParts.join(QLatin1Char('/'));

@@ -43,7 +43,8 @@ class kClassWebLink {
   // Shows the label's text in its colour.
   using LabelSink = std::function<void(const QString &text, const QColor &colour)>;
   // For a relative link: the file the program opens for it (empty when the
-  // link names none) and the href the site's pages give it ("Link/...").
+  // link names none) and the href the site's pages give it ("Link/...",
+  // "Link/a%231.pdf" for "a#1.pdf"); the copy goes where that href leads.
   using LinkMapper = std::function<QString(const QString &link)>;
 
   kClassWebLink();

@@ -14,7 +14,8 @@
 //
 // Relative links (those beginning with "."): the program opens them against
 // the data folder's "Link" folder, and the site mirrors that folder as
-// ZORV_Data/Link/, so the href of ".\Link\x.pdf" is "Link/Link/x.pdf".
+// ZORV_Data/Link/, so the href of ".\Link\x.pdf" is "Link/Link/x.pdf" (and
+// of ".\a#1.pdf" "Link/a%231.pdf": the copy keeps the file's name).
 #include <QString>
 
 #include "kclasswebsite.h"
@@ -31,9 +32,10 @@ void WebsiteSetLinkFolder(const QString &folder);
 QString WebsiteRelativeLinkPath(const QString &link);
 
 // The href of a bare e-mail address ("ana@example.com"): "mailto:" + the
-// trimmed link when it names no scheme, holds "@" after its first character
-// and is no existing file; empty otherwise. The pages and the link report
-// both ask it, so an address is a mailto link in both.
+// trimmed link when it looks like one (one "@", after its first character,
+// a dot after the "@", no "/", "\" or blank), names no scheme and is no
+// existing file; empty otherwise. The pages and the link report both ask
+// it, so an address is a mailto link in both.
 QString WebsiteBareEmailHref(const QString &link);
 
 // The site's mirror of the link folder, relative to ZORV_Data.

@@ -307,7 +307,9 @@ inline BrowserRun RunChromium(const QString &url, const QStringList &what, const
 // plan's steps one by one and reports what the explorer and the process
 // frame show after each "snap" step. A plan of "pages" loads each page in
 // turn and reports its title, links, image-map areas and, for the area
-// titled PLAN.inkArea, the ink of its picture around that area. The report
+// titled PLAN.inkArea, the ink of its picture around that area. A plan of
+// "crawl" follows every address into the site from the pages it names
+// (see crawlNext below). The report
 // goes, as JSON, to PLAN.resultUrl (the test's loopback server) and,
 // percent-encoded, into the element "result".
 inline QString HarnessPage(const QJsonObject &plan)
@@ -495,7 +497,77 @@ function visit(k) {
     setTimeout(function () { visit(k + 1); }, 0);
   });
 }
-if (PLAN.pages) visit(0);
+// The crawl: from the pages PLAN.crawl names, every address into the site
+// (the folder of this harness) that a page gives (links, map areas, frames,
+// pictures, style sheets, scripts, buttons) is fetched once, its status and,
+// for a file of the site's Link folder, its bytes reported; every page among
+// them is opened in the frame, and its addresses read as the browser
+// resolves them.
+var siteRoot = new URL(".", location.href).href, queued = {}, queue = [];
+function hexOf(bytes) {
+  var h = "", i;
+  for (i = 0; i < bytes.length; i++) h += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
+  return h;
+}
+function crawlAdd(url, from, kind, text, coords) {
+  var u = String(url);
+  report.links.push({ from: from, kind: kind, text: text, url: u, coords: coords || "" });
+  var bare = u.split("#")[0];
+  if (bare.indexOf(siteRoot) != 0 || queued[bare]) return;
+  queued[bare] = true;
+  queue.push(bare);
+}
+function crawlPage(u) {
+  var d = siteWindow().document, all, i, m;
+  all = d.querySelectorAll("a[href]");
+  for (i = 0; i < all.length; i++) crawlAdd(all[i].href, u, "a", all[i].textContent.trim());
+  all = d.querySelectorAll("area[href]");
+  for (i = 0; i < all.length; i++) crawlAdd(all[i].href, u, "area", all[i].title, all[i].coords);
+  all = d.querySelectorAll("iframe[src], frame[src], img[src], script[src]");
+  for (i = 0; i < all.length; i++) crawlAdd(all[i].src, u, all[i].tagName.toLowerCase(), "");
+  all = d.querySelectorAll("link[href]");
+  for (i = 0; i < all.length; i++) crawlAdd(all[i].href, u, "link", "");
+  all = d.querySelectorAll("[onclick]");
+  for (i = 0; i < all.length; i++) {
+    m = /location\.href\s*=\s*'([^']*)'/.exec(all[i].getAttribute("onclick"));
+    if (m) crawlAdd(new URL(m[1], d.URL).href, u, "button", all[i].title);
+  }
+}
+function crawlNext() {
+  if (!queue.length) { finish(); return; }
+  var u = queue.shift(), x = new XMLHttpRequest(), answered = false;
+  var next = function () { setTimeout(crawlNext, 0); };
+  var done = function (status, bytes) {
+    if (answered) return;
+    answered = true;
+    var ok = bytes != null && (status == 200 || (status == 0 && u.indexOf("file:") == 0));
+    var entry = { url: u, status: status, ok: ok };
+    if (ok && u.indexOf(siteRoot + "ZORV_Data/Link/") == 0) entry.hex = hexOf(bytes);
+    report.fetched.push(entry);
+    if (!ok || !/\.html?$/i.test(new URL(u).pathname)) { next(); return; }
+    var before = frameLoads;
+    frame.src = u;
+    waitFor(function () {
+      return frameLoads > before && String(siteWindow().location.href) == u &&
+             siteWindow().document.readyState == "complete";
+    }, "the page " + u, function () {
+      try { crawlPage(u); } catch (e) { report.notes.push("page " + u + ": " + e); }
+      next();
+    });
+  };
+  x.open("GET", u, true);
+  x.responseType = "arraybuffer";
+  x.timeout = BOUND;
+  x.onload = function () { done(x.status, new Uint8Array(x.response || new ArrayBuffer(0))); };
+  x.onerror = function () { done(-1, null); };
+  x.ontimeout = function () { report.notes.push("no answer within " + BOUND + " ms: " + u); done(-2, null); };
+  x.send();
+}
+if (PLAN.crawl) {
+  report.links = []; report.fetched = [];
+  for (var c = 0; c < PLAN.crawl.length; c++) crawlAdd(new URL(PLAN.crawl[c], siteRoot).href, "", "start", "");
+  crawlNext();
+} else if (PLAN.pages) visit(0);
 else waitFor(siteReady, "the explorer of " + PLAN.page, function () { run(0); });
 </script>
 </body></html>

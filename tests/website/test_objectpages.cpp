@@ -27,6 +27,7 @@
 #include "websitemodelfixture.h"
 #include "websiteobjects.h"
 #include "hostiletexts.h"
+#include "linkedfiles.h"
 #include "textcodec1252.h"
 #include "webescape.h"
 #include "kzorv_functions.h"
@@ -458,6 +459,99 @@ TEST_P(ObjectPagesSite, RelativeLinksAndBareAddressesAgreeOnPagesAndReport)
                   "target='_blank'>ana@example.com</a>")
                   .contains(U("<td>Endereço de Email</td>")));
   EXPECT_EQ(label, "Links aprovados: 3 / 4");
+}
+
+// An attribute's value as the browser reads it (character references
+// decoded), and the site's file that value opens from the data folder: cut at
+// a "?" or "#", percent-decoded.
+QString AttributeValue(QString v)
+{
+  static const QRegularExpression number(U("&#(\\d+);"));
+  for (QRegularExpressionMatch m = number.match(v); m.hasMatch(); m = number.match(v)) {
+    const char32_t c = m.captured(1).toUInt();
+    v.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&c, 1));
+  }
+  return v.replace("&#39;", "'").replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+}
+QString OpenedFile(const QString &href)
+{
+  return QUrl::fromPercentEncoding(href.section('#', 0, 0).section('?', 0, 0).toUtf8());
+}
+
+// Relative links to files whose names hold "#", "?", "%", blanks and
+// characters beyond ASCII, each with a parameter, and paths that hold an
+// "@": on the object page, on the model page's strips and in the report,
+// each relative link opens the copy of its own file (names kept), and the
+// paths are file links, never mailto.
+TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
+{
+  ASSERT_TRUE(webtest::WriteLinkedFiles(links));
+  QList<std::pair<QString, const webtest::LinkedFile *>> objects;
+  int x = 0;
+  for (const webtest::LinkedFile &f : webtest::kLinkedFiles) {
+    const QString id =
+        Object({.type = 11, .name = U("Arquivo ") + U(f.file), .link1 = U(f.link), .link1Parameter = "p 1"});
+    Occ(id, M2, {.x = x += 200, .w = 160, .h = 80});
+    objects.append({id, &f});
+  }
+  QStringList paths;
+  for (const char *path : webtest::kPathsWithAt) {
+    const QString id = Object({.type = 11, .name = U("Caminho"), .link1 = U(path)});
+    Occ(id, M2, {.x = x += 200, .w = 160, .h = 80});
+    paths.append(id);
+  }
+  static const QRegularExpression hrefOf(U("href='([^']*)'"));
+  const auto hrefsIn = [](const QString &text) {
+    QStringList hrefs;
+    for (auto m = hrefOf.globalMatch(text); m.hasNext();)
+      hrefs.append(AttributeValue(m.next().captured(1)));
+    return hrefs.join(' ').toStdString();
+  };
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    kWebsiteOptions o = Options(1);
+    o.Utf8 = utf8;
+    ASSERT_TRUE(Publish(o)) << site->LastRun().FirstFailure.toStdString();
+    const QString map = Data(Pid(M2) + site->EntryZoomSuffix + ".HTML");
+    const QString report = Data("@Website_Links.html");
+    QStringList strips;
+    for (const QString &line : map.split('\n'))
+      if (line.contains(U("Abrir link #")))
+        strips.append(AttributeValue(hrefOf.match(line).captured(1)));
+    QStringList expected;
+    for (const auto &[id, f] : objects) {
+      const std::string what = f->link;
+      const QString href = U(f->href);
+      expected.append(href);
+      // The copy keeps the file's name and bytes, and the href opens it.
+      const std::string bytes = webtest::LinkedFileBytes(*f).toStdString();
+      EXPECT_EQ(ReadAll(out + "/ZORV_Data/Link/" + U(f->file)).toStdString(), bytes) << what;
+      EXPECT_EQ(ReadAll(out + "/ZORV_Data/" + OpenedFile(href)).toStdString(), bytes) << what;
+      // The object page's row.
+      EXPECT_EQ(hrefsIn(Table(Data(Pid(id) + ".HTML"), "TabObj_Properties")), href.toStdString()) << what;
+      // The report's row: valid, with the same href.
+      QString reportRow;
+      for (const QString &line : report.split('\n'))
+        if (line.contains(Pid(id) + ".HTML"))
+          reportRow = line;
+      EXPECT_TRUE(reportRow.contains(U("<td>Link relativo válido</td>"))) << what << reportRow.toStdString();
+      EXPECT_EQ(hrefsIn(reportRow), QString(Pid(id) + ".HTML " + href).toStdString()) << what;
+    }
+    // The strip of each relative link (all carry a parameter) opens its
+    // copied file, as the object page does; the paths with an "@" are file
+    // links.
+    const QStringList fileHrefs{"FILE:///nao/existe/ana@example.com/doc.pdf",
+                                "FILE:///C:\\Users\\ana@empresa.com\\doc.pdf"};
+    expected << fileHrefs;
+    strips.sort();
+    expected.sort();
+    EXPECT_EQ(strips.join('\n').toStdString(), expected.join('\n').toStdString());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+      EXPECT_EQ(hrefsIn(Table(Data(Pid(paths[i]) + ".HTML"), "TabObj_Properties")), fileHrefs[i].toStdString());
+    EXPECT_FALSE(report.contains("mailto:"));
+    EXPECT_EQ(report.count(U("<td>Arquivo não encontrado</td>")), 2);
+    EXPECT_EQ(report.count(U("<td>Link relativo válido</td>")), objects.size());
+  }
 }
 
 // The model page's link strips of an object whose relative links name a file

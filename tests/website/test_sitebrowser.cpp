@@ -13,6 +13,7 @@
 
 #include "../dialogs/dialogstestsupport.h"
 #include "formprintpreview.h"
+#include "linkedfiles.h"
 #include "reportshost.h"
 #include "scripttestsupport.h"
 #include "sitebrowser.h"
@@ -606,6 +607,137 @@ TEST_P(SiteInBrowser, EveryLinkWorksOrIsTextAndPagesAreNamed)
       relative = relative || a.toObject()["url"].toString() == server.Url(U("ZORV_Data/Link/Link/existe.pdf"));
     EXPECT_TRUE(relative);
     EXPECT_TRUE(QFileInfo::exists(out + "/ZORV_Data/Link/Link/existe.pdf"));
+  }
+}
+
+// Every address into the site that its pages give, followed in the browser
+// from the home page and the link report, over HTTP and from files, in both
+// encodings: none is missing, and each link to a file of the site's Link
+// folder opens that very file's bytes, from the object page, the model
+// pages' strips (the links carry a parameter) and the report, whatever
+// "#", "?", "%", blanks or characters beyond ASCII its name holds. Paths
+// that hold an "@" are file links, not mailto.
+TEST_P(SiteInBrowser, EveryLinkIntoTheSiteOpensItsOwnFile)
+{
+  const QString linkFolder = zorvtest::MakeTempDir(U("links")) + "/Link";
+  ASSERT_TRUE(webtest::WriteLinkedFiles(linkFolder));
+  WebsiteSetLinkFolder(linkFolder);
+  QHash<QString, const webtest::LinkedFile *> fileOfPage, fileOfText;
+  int x = 40;
+  for (const webtest::LinkedFile &f : webtest::kLinkedFiles) {
+    webtest::ObjectSpec spec;
+    spec.name = U("Arquivo ") + U(f.file);
+    spec.link1 = U(f.link);
+    spec.link1Parameter = U("p 1");
+    const QString id = Object(spec);
+    Occ(id, M1, {.x = x, .y = 40, .w = 160, .h = 80});
+    x += 200;
+    fileOfPage.insert(Pid(id) + ".HTML", &f);
+    fileOfText.insert(U(f.link), &f);
+  }
+  QStringList pathPages;
+  for (const char *path : webtest::kPathsWithAt) {
+    webtest::ObjectSpec spec;
+    spec.name = U("Caminho");
+    spec.link1 = U(path);
+    const QString id = Object(spec);
+    Occ(id, M1, {.x = x, .y = 40, .w = 160, .h = 80});
+    x += 200;
+    pathPages.append(Pid(id) + ".HTML");
+  }
+  const auto rect = [](const QString &coords) {
+    const QStringList c = coords.split(',');
+    return c.size() == 4 ? QRect(QPoint(c[0].toInt(), c[1].toInt()), QPoint(c[2].toInt(), c[3].toInt())) : QRect();
+  };
+
+  for (const bool utf8 : {false, true}) {
+    kWebsiteOptions o = Options(1, kWebsiteOptions::TextLevels);
+    o.Utf8 = utf8;
+    o.ObjectProperties = o.ObjectOccurrences = o.ObjectRelations = true;
+    ASSERT_TRUE(site->Publish(o));
+    for (const bool http : {true, false}) {
+      SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "ANSI") + (http ? ", HTTP" : ", files"));
+      std::unique_ptr<LoopbackServer> server;
+      if (http) {
+        server = std::make_unique<LoopbackServer>(out, U("/site/"));
+        ASSERT_TRUE(server->Listening());
+      }
+      const QString root = http ? server->Url(QString()) : QUrl::fromLocalFile(out + "/").toString();
+      const QJsonObject report =
+          Harness(out, server.get(), QJsonObject{{"crawl", QJsonArray{"Index.html", "ZORV_Data/@Website_Links.html"}}});
+
+      // Nothing the pages lead to is missing.
+      QStringList missing;
+      QHash<QString, QByteArray> bytesAt;
+      for (const QJsonValue &v : report["fetched"].toArray()) {
+        const QJsonObject f = v.toObject();
+        if (!f["ok"].toBool())
+          missing.append(f["url"].toString() + QStringLiteral(" (%1)").arg(f["status"].toInt()));
+        bytesAt.insert(f["url"].toString(), QByteArray::fromHex(f["hex"].toString().toLatin1()));
+      }
+      EXPECT_EQ(missing.join('\n').toStdString(), "");
+      EXPECT_GT(report["fetched"].toArray().size(), 20);
+      std::cout << "[ note ] " << (utf8 ? "UTF-8" : "ANSI") << (http ? " over HTTP: " : " from files: ")
+                << report["fetched"].toArray().size() << " addresses of the site opened, "
+                << report["links"].toArray().size() << " addresses read from its pages, in " << lastRunMs << " ms\n";
+
+      // Each link into the Link folder opens its own file. Which file a strip
+      // stands for: the object whose whole area holds it.
+      const QJsonArray all = report["links"].toArray();
+      QSet<QString> reached;
+      for (const QJsonValue &v : all) {
+        const QJsonObject l = v.toObject();
+        const QString url = l["url"].toString().section('#', 0, 0), from = l["from"].toString();
+        if (!url.startsWith(root + "ZORV_Data/Link/"))
+          continue;
+        const webtest::LinkedFile *file = nullptr;
+        if (l["kind"].toString() == U("a")) {
+          file = fileOfText.value(l["text"].toString());
+        } else if (l["kind"].toString() == U("area")) {
+          for (const QJsonValue &w : all) {
+            const QJsonObject whole = w.toObject();
+            const QString page = whole["url"].toString().section('/', -1);
+            if (whole["from"].toString() == from && whole["kind"].toString() == U("area") && fileOfPage.contains(page) &&
+                rect(whole["coords"].toString()).contains(rect(l["coords"].toString())))
+              file = fileOfPage.value(page);
+          }
+        }
+        const std::string where = from.toStdString() + " " + l["kind"].toString().toStdString() + " " +
+                                  l["text"].toString().toStdString() + " -> " + url.toStdString();
+        EXPECT_NE(file, nullptr) << where;
+        if (!file)
+          continue;
+        EXPECT_EQ(bytesAt.value(url, "<not fetched>").toStdString(), webtest::LinkedFileBytes(*file).toStdString())
+            << where;
+        const QString kind = from.endsWith(U("@Website_Links.html")) ? U("report")
+                             : fileOfPage.contains(from.section('/', -1)) ? U("object page")
+                                                                          : U("model page");
+        reached.insert(U(file->file) + " from the " + kind + " by " + l["kind"].toString());
+      }
+      QStringList wanted;
+      for (const webtest::LinkedFile &f : webtest::kLinkedFiles)
+        for (const char *by : {"object page by a", "report by a", "model page by area"})
+          wanted.append(U(f.file) + " from the " + U(by));
+      QStringList got = reached.values();
+      wanted.sort();
+      got.sort();
+      EXPECT_EQ(got.join('\n').toStdString(), wanted.join('\n').toStdString());
+
+      // A path with an "@" is a file link on its object page and in the report.
+      QStringList pathLinks;
+      for (const QJsonValue &v : all) {
+        const QJsonObject l = v.toObject();
+        for (const char *path : webtest::kPathsWithAt)
+          if (l["text"].toString() == U(path))
+            pathLinks.append(l["from"].toString().section('/', -1) + " " + l["url"].toString().section(':', 0, 0));
+        EXPECT_FALSE(l["url"].toString().startsWith(U("mailto:"))) << l["url"].toString().toStdString();
+      }
+      pathLinks.sort();
+      QStringList wantedPaths{pathPages[0] + " file", pathPages[1] + " file", U("@Website_Links.html file"),
+                              U("@Website_Links.html file")};
+      wantedPaths.sort();
+      EXPECT_EQ(pathLinks.join('\n').toStdString(), wantedPaths.join('\n').toStdString());
+    }
   }
 }
 

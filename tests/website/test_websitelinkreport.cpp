@@ -4,11 +4,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "testsupport.h"
+#include "webescape.h"
 #include "websitelinkreport.h"
 
 namespace {
@@ -72,7 +74,7 @@ struct Checker {
         [](const QString &link) {
           QString rest = link.trimmed().mid(2);
           rest.replace('\\', '/');
-          return rest;
+          return WebFileNameInHref(rest);
         });
     check.BeginCheck(false, "ZORV_Styles", "Style_Icon.png");
   }
@@ -125,6 +127,14 @@ TEST(LinkCheck, ClassifierRulesInTheirOrder)
       // A name with "@" that is a file here stays a file.
       {"a@b.txt", K::KindFile, ""},
       {"ana@empresa.com", K::KindEmail, "mailto:ana@empresa.com"},
+      // An address only when the text looks like one: one "@", a dot after
+      // it, no path separator and no blank. Anything else is a file.
+      {"/nao/existe/ana@example.com/doc.pdf", K::KindFile, "FILE:///nao/existe/ana@example.com/doc.pdf"},
+      {"C:\\Users\\ana@empresa.com\\doc.pdf", K::KindFile, "FILE:///C:\\Users\\ana@empresa.com\\doc.pdf"},
+      {"pasta/ana@empresa.com", K::KindFile, ""},
+      {"ana@empresa", K::KindFile, ""},
+      {"ana@x@empresa.com", K::KindFile, ""},
+      {"ana maria@empresa.com", K::KindFile, ""},
       // A scheme the site does not open is no link at all.
       {"javascript:alert(1)", K::KindInvalid, ""},
       {"javascript:ana@empresa.com", K::KindInvalid, ""},
@@ -136,7 +146,7 @@ TEST(LinkCheck, ClassifierRulesInTheirOrder)
   };
   for (const Case &c : cases) {
     int kind = -1;
-    EXPECT_EQ(K::MakeLinkHref(c.link, &kind), c.href) << c.link.toStdString();
+    EXPECT_EQ(K::MakeLinkHref(c.link, &kind).toStdString(), c.href.toStdString()) << c.link.toStdString();
     EXPECT_EQ(kind, c.kind) << c.link.toStdString();
   }
 }
@@ -167,6 +177,8 @@ TEST(LinkCheck, NineVerdictsAndTheirCounts)
       {"C:local.doc", 7, 1},
       {"C:\\nao\\existe.doc", 8, 1},
       {"@xyz", 8, 1},
+      {"/nao/existe/ana@example.com/doc.pdf", 8, 1},
+      {"C:\\Users\\ana@empresa.com\\doc.pdf", 8, 1},
       {"ab", 9, 1},
   };
   for (const Case &c : cases) {
@@ -177,7 +189,7 @@ TEST(LinkCheck, NineVerdictsAndTheirCounts)
   }
   EXPECT_EQ(k.check.ApprovedCount(), 6);
   EXPECT_EQ(k.check.WarningCount(), 2);
-  EXPECT_EQ(k.check.NotApprovedCount(), 5);
+  EXPECT_EQ(k.check.NotApprovedCount(), 7);
   EXPECT_EQ(kClassWebLink::Status(6), U("VERIFICAR"));
   EXPECT_TRUE(kClassWebLink::IsRed(6));
   EXPECT_FALSE(kClassWebLink::IsRed(5));
@@ -338,6 +350,56 @@ TEST(LinkCheck, RelativeLinksStayInsideTheirFolders)
   EXPECT_EQ(k.Judge("./Link/sub/b.pdf"), 10000);
   EXPECT_TRUE(k.last.contains("href='Link/sub/b.pdf'"));
   EXPECT_EQ(Tree(k.data), (QStringList{"Link", "Link/sub", "Link/sub/b.pdf"}));
+}
+
+// Relative links to files whose names hold "#", "?", "%", blanks and
+// characters beyond ASCII: each is copied under its own name, judged valid,
+// and its anchor's href, read as a browser reads it, names that copy; a
+// link whose href a browser would cut short is never valid.
+TEST(LinkCheck, RelativeLinksToAnyNameLeadToTheirOwnCopy)
+{
+  Checker k;
+  struct Case {
+    QString link, file, href;
+  };
+  const Case cases[] = {
+      {".\\Link\\hash#nome.pdf", "Link/hash#nome.pdf", "Link/hash%23nome.pdf"},
+      {".\\Link\\pergunta?.pdf", "Link/pergunta?.pdf", "Link/pergunta%3F.pdf"},
+      {".\\Link\\por%20cento.pdf", "Link/por%20cento.pdf", "Link/por%2520cento.pdf"},
+      {"./Link/cem%25.pdf", "Link/cem%25.pdf", "Link/cem%2525.pdf"},
+      {"./Link/cem%.pdf", "Link/cem%.pdf", "Link/cem%25.pdf"},
+      {U(".\\Link\\sub dir\\arq #1 50% \xC3\xA7\xF0\x9F\x98\x80.pdf"),
+       U("Link/sub dir/arq #1 50% \xC3\xA7\xF0\x9F\x98\x80.pdf"),
+       U("Link/sub%20dir/arq%20%231%2050%25%20\xC3\xA7\xF0\x9F\x98\x80.pdf")},
+  };
+  for (const Case &c : cases)
+    ASSERT_TRUE(WriteFile(k.source + c.file, c.file.toUtf8()));
+  for (const Case &c : cases) {
+    EXPECT_EQ(k.Judge(c.link), 10000) << c.link.toStdString();
+    EXPECT_TRUE(k.last.contains(U("<td>Link relativo válido</td>"))) << k.last.toStdString();
+    EXPECT_TRUE(k.last.contains("<a href='" + WebEscapeHtml(c.href) + "'")) << k.last.toStdString();
+    // Where that href leads in the site, and what the browser gets there.
+    const QString opened = QUrl::fromPercentEncoding(c.href.toUtf8());
+    EXPECT_EQ(Bytes(k.data + opened).toStdString(), c.file.toStdString()) << c.link.toStdString();
+  }
+  QStringList copied{"Link", "Link/sub dir"};
+  for (const Case &c : cases)
+    copied.append(c.file);
+  copied.sort();
+  EXPECT_EQ(Tree(k.data).join('|').toStdString(), copied.join('|').toStdString());
+
+  // An href with a raw "#" or "?" opens another file: such a link is shown
+  // as text and judged invalid, and nothing is copied for it.
+  Checker raw;
+  raw.check.SetRelativeLinkMapping([&raw](const QString &link) { return raw.source + link.trimmed().mid(2); },
+                                   [](const QString &link) { return link.trimmed().mid(2); });
+  for (const char *name : {"Link/a#1.pdf", "Link/b?.pdf"}) {
+    ASSERT_TRUE(WriteFile(raw.source + name, name));
+    EXPECT_EQ(raw.Judge(U("./") + name), 1) << name;
+    EXPECT_TRUE(raw.last.contains(U("<td>Link relativo inválido</td>"))) << raw.last.toStdString();
+    EXPECT_FALSE(raw.last.contains("<a href='Link/")) << raw.last.toStdString();
+  }
+  EXPECT_EQ(Tree(raw.data).join('|').toStdString(), "");
 }
 
 TEST(LinkCheck, CopyNeverReplacesAFileOfTheRunNorLeavesAPart)

@@ -69,8 +69,17 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
       {"\\\\servidor\\pasta\\x.pdf", "FILE://\\\\servidor\\pasta\\x.pdf"},
       // Anything else is no link the site can use: shown as text.
       {"docs\\x.pdf", ""},
-      // A bare address is mailed to, as the link report judges it.
+      // A bare address is mailed to, as the link report judges it; a text is
+      // an address only when it looks like one (one "@", a dot after it, no
+      // path separator or blank).
       {"a@b.com", "mailto:a@b.com"},
+      {"/nao/existe/ana@example.com/doc.pdf", "FILE:///nao/existe/ana@example.com/doc.pdf"},
+      {"C:\\Users\\ana@empresa.com\\doc.pdf", "FILE:///C:\\Users\\ana@empresa.com\\doc.pdf"},
+      {"pasta/ana@example.com", ""},
+      {"ana@empresa", ""},
+      {"ana@x@example.com", ""},
+      {"ana silva@example.com", ""},
+      {"@example.com", ""},
       {"javascript:a@b.com", ""},
       {"x'<y", ""},
       {"C:docs.pdf", ""},
@@ -90,12 +99,65 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
       {"..\\x.pdf", ""},
       {".//etc/passwd", ""},
       {".\\", ""},
+      // The copy keeps its file's name: "%", "#" and "?" are percent-encoded
+      // in the href, so that the browser opens that very file.
+      {".\\hash#nome.pdf", "Link/hash%23nome.pdf"},
+      {".\\pergunta?.pdf", "Link/pergunta%3F.pdf"},
+      {".\\por%20cento.pdf", "Link/por%2520cento.pdf"},
+      {"./cem%25.pdf", "Link/cem%2525.pdf"},
+      {"./cem%.pdf", "Link/cem%25.pdf"},
+      {".\\sub dir\\arq #1 50% \xC3\xA7\xF0\x9F\x98\x80.pdf", "Link/sub dir/arq %231 50%25 \xC3\xA7\xF0\x9F\x98\x80.pdf"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(kClassWebsite::LinkToHref(U(c.link)), U(c.href)) << c.link;
+    EXPECT_EQ(kClassWebsite::LinkToHref(U(c.link)).toStdString(), c.href) << c.link;
   // Long texts keep every character.
   const QString longLink = U("http://example.com/") + QString(1981, 'a') + U("'<");
   EXPECT_EQ(kClassWebsite::LinkToHref(longLink), longLink);
+}
+
+// The href of an object's link on its object page (no parameter, the copy
+// asked for) and on its model page's strip (with the link's parameter):
+// a relative link names its copied file, parameter or not.
+TEST_F(LinkFolder, PageLinkHrefIsOneForTheObjectPageAndTheStrip)
+{
+  QStringList asked;
+  const auto inSite = [&asked](bool answer) {
+    return [&asked, answer](const QString &link) {
+      asked.append(link);
+      return answer;
+    };
+  };
+  struct Case {
+    const char *link, *parameter;
+    bool inSite;
+    const char *href;
+  } cases[] = {
+      {".\\nome.pdf", "p 1", true, "Link/nome.pdf"},
+      {".\\nome.pdf", "", true, "Link/nome.pdf"},
+      {"./nome.pdf", "p 1", true, "Link/nome.pdf"},
+      {".\\nome.pdf", "p 1", false, ""},
+      {".\\hash#nome.pdf", "p 1", true, "Link/hash%23nome.pdf"},
+      {"./cem%25.pdf", "", true, "Link/cem%2525.pdf"},
+      {".\\..\\fora.pdf", "p 1", true, ""},
+      {"http://example.com/a", "p=1", false, "http://example.com/a p=1"},
+      {"http://example.com/a", "", false, "http://example.com/a"},
+      {"www.example.com", "x", false, "http://www.example.com x"},
+      {"/srv/a#1.pdf", "p 1", false, "FILE:///srv/a%231.pdf p 1"},
+      {"ana@example.com", "", false, "mailto:ana@example.com"},
+      {"/nao/existe/ana@example.com/doc.pdf", "", false, "FILE:///nao/existe/ana@example.com/doc.pdf"},
+      {"ab", "p", true, ""},
+      {"javascript:alert(1)", "", true, ""},
+      {"docs\\x.pdf", "", true, ""},
+  };
+  for (const Case &c : cases) {
+    asked.clear();
+    EXPECT_EQ(kClassWebsite::PageLinkHref(U(c.link), U(c.parameter), inSite(c.inSite)).toStdString(), c.href) << c.link;
+    // Only a relative link the site could hold is asked about.
+    const bool relative = U(c.link).startsWith('.') && !U(c.link).contains("..");
+    EXPECT_EQ(asked, relative ? QStringList{U(c.link)} : QStringList()) << c.link;
+  }
+  // Without anyone to ask, no relative link leads anywhere.
+  EXPECT_EQ(kClassWebsite::PageLinkHref(U(".\\nome.pdf"), QString(), {}), QString());
 }
 
 TEST_F(LinkFolder, TheProgramAndTheSiteAgreeOnRelativeLinks)
