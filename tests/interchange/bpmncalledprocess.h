@@ -5,10 +5,10 @@
 // A customer's process calls the process of another participant: the
 // caller (start, call activity, task, end, three flows) is drawn in the
 // file's first diagram, in its participant's pool; the called process
-// (start, two tasks, end, three flows) is drawn only in a second diagram,
-// or nowhere; a message flow goes from the call activity to the called
-// process's start. The import tests read it through the command and the
-// window.
+// (start, two tasks, end, three flows, and an annotation joined to its
+// start) is drawn only in a second diagram, or nowhere; a message flow goes
+// from the call activity to the called process's start. The import tests
+// read it through the command and the window.
 
 namespace bpmncalled {
 
@@ -73,7 +73,9 @@ inline QByteArray File(Called called)
         "<bpmn2:endEvent id=\"e2\" name=\"Atendido\"/>"
         "<bpmn2:sequenceFlow id=\"g1\" sourceRef=\"s2\" targetRef=\"atender\"/>"
         "<bpmn2:sequenceFlow id=\"g2\" sourceRef=\"atender\" targetRef=\"registrar\"/>"
-        "<bpmn2:sequenceFlow id=\"g3\" sourceRef=\"registrar\" targetRef=\"e2\"/></bpmn2:process>");
+        "<bpmn2:sequenceFlow id=\"g3\" sourceRef=\"registrar\" targetRef=\"e2\"/>"
+        "<bpmn2:textAnnotation id=\"nota\"><bpmn2:text>Pedidos urgentes passam na frente de todos os outros pedidos do dia</bpmn2:text></bpmn2:textAnnotation>"
+        "<bpmn2:association id=\"a1\" sourceRef=\"nota\" targetRef=\"s2\"/></bpmn2:process>");
   QString diagrams;
   if (called != Called::NoDiagramAtAll)
     diagrams = QStringLiteral("<bpmndi:BPMNDiagram id=\"D1\"><bpmndi:BPMNPlane id=\"PL1\" bpmnElement=\"c\">") +
@@ -81,7 +83,7 @@ inline QByteArray File(Called called)
                QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>");
   if (called == Called::SecondDiagram)
     diagrams += QStringLiteral("<bpmndi:BPMNDiagram id=\"D2\"><bpmndi:BPMNPlane id=\"PL2\" bpmnElement=\"P2\">") +
-                Drawing("s2", "atender", "registrar", "e2", calledFlows) +
+                Drawing("s2", "atender", "registrar", "e2", calledFlows) + Shape("nota", 100, 20, 150, 40) +
                 QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>");
   return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
                          "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "

@@ -602,7 +602,7 @@ TEST(BpmnImport, NodesTheFirstDiagramDoesNotDrawMoveAndScaleNothing)
     for (const xpdl_Object &o : r.NodeRecords())
       if (o.Unplaced)
         unplaced << o.Id;
-    EXPECT_EQ(unplaced, QStringList({"atender", "registrar", "s2", "e2"}));
+    EXPECT_EQ(unplaced, QStringList({"atender", "registrar", "s2", "e2", "nota"}));
   }
 }
 

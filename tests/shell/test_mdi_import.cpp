@@ -772,12 +772,12 @@ TEST_P(MdiImportTest, TheEndOfTheRunTellsHowManyElementsTheFirstDiagramDoesNotDr
     QString told;
   } cases[] = {
       {"called process in a second diagram", bpmncalled::File(bpmncalled::Called::SecondDiagram),
-       QStringLiteral("4 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado abaixo "
+       QStringLiteral("5 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado abaixo "
                       "do desenho.")},
       {"one element drawn nowhere", oneApart,
        QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto abaixo do desenho.")},
       {"no diagram", bpmncalled::File(bpmncalled::Called::NoDiagramAtAll),
-       QStringLiteral("8 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado a "
+       QStringLiteral("9 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado a "
                       "partir do canto do modelo.")},
       {"every element drawn", bpmncalled::File(bpmncalled::Called::Absent), QString()},
   };
