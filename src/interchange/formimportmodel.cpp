@@ -374,6 +374,17 @@ void TfrmImportModel::actExecuteExecute()
     told << QStringLiteral("1 nome mais longo que o permitido foi cortado.");
   else if (Builder.NamesCut > 1)
     told << QStringLiteral("%1 nomes mais longos que o permitido foram cortados.").arg(Builder.NamesCut);
+  if (Builder.Unplaced > 0) {
+    const bool one = Builder.Unplaced == 1;
+    QString text = one ? QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto ")
+                       : QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram postos ")
+                             .arg(Builder.Unplaced);
+    if (Builder.DrawingAbove)
+      text += one ? QStringLiteral("abaixo do desenho.") : QStringLiteral("lado a lado abaixo do desenho.");
+    else
+      text += one ? QStringLiteral("no canto do modelo.") : QStringLiteral("lado a lado a partir do canto do modelo.");
+    told << text;
+  }
   if (!records_.BadByteLines.empty())
     told << QStringLiteral("O arquivo tem bytes que não são UTF-8 (%1): os nomes e textos que os contêm "
                            "ficaram vazios.")

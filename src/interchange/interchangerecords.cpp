@@ -199,11 +199,16 @@ bool kInterchangeRecords::GetNode(int index, QString &Id, QString &Name, QString
 
 bool kInterchangeRecords::GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const
 {
-  if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind)
+  if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced)
     return false;
   width = Nodes[size_t(index)].Width;
   height = Nodes[size_t(index)].Height;
   return true;
+}
+
+bool kInterchangeRecords::NodeIsUnplaced(int index) const
+{
+  return index >= 0 && index < NodeCount() && Nodes[size_t(index)].Unplaced;
 }
 
 bool kInterchangeRecords::GetConnector(int index, QString &Id, QString &SourceId,

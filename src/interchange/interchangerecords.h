@@ -45,6 +45,10 @@ struct xpdl_Object {
   std::uint8_t ObjectType = 0;
   std::uint8_t OccType = 0;       // 0: the object type's own
   std::uint8_t Subtype = 0;       // loop marker: 0 none, 1 loop, 2 multi vertical, 3 multi horizontal
+  // The node has no shape where the reader takes the geometry from (a BPMN
+  // element the first diagram does not draw): no place nor size of its
+  // own; the import lays it out apart.
+  bool Unplaced = false;
   QString ModelObjectId;          // set by the import once it created the node
   QString ModelOccId;
 };
@@ -113,8 +117,10 @@ class kInterchangeRecords {
   bool GetNode(int index, QString &Id, QString &Name, QString &Description, int &X, int &Y,
                int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
                std::uint8_t &OccType, std::uint8_t &Kind, std::uint8_t &Subtype) const;
-  // The node's size when its kind is the one given.
+  // The node's size when its kind is the one given and the file draws it.
   bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
+  // True when the file gives the node no place (xpdl_Object::Unplaced).
+  bool NodeIsUnplaced(int index) const;
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;

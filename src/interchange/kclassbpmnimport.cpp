@@ -728,6 +728,11 @@ void kClassBPMNImport::ReadGroups()
 
 void kClassBPMNImport::ReadShapes()
 {
+  // A node takes its place from the first diagram or has none: drawn only
+  // in a later diagram (a called process, another participant's) or
+  // nowhere, it is laid out apart by the import.
+  for (xpdl_Object &n : Nodes)
+    n.Unplaced = true;
   if (firstDiagram_ < 0)
     return;
   IndexNodes();
@@ -755,6 +760,7 @@ void kClassBPMNImport::ReadShapes()
     }
     if (!target)
       continue;
+    target->Unplaced = false;
     const int bounds = tree_.FirstChildOf(s, kBounds);
     const kXmlNode empty;
     const kXmlNode &b = bounds >= 0 ? tree_.Node(bounds) : empty;
@@ -770,14 +776,18 @@ void kClassBPMNImport::ReadShapes()
 
 void kClassBPMNImport::MoveToOrigin()
 {
-  // Without nodes there is nothing to align to: no shift.
-  if (Nodes.empty())
+  // The drawing is aligned by the nodes it places; without any there is
+  // nothing to align to: no shift.
+  const bool placed = std::any_of(Nodes.begin(), Nodes.end(), [](const xpdl_Object &n) { return !n.Unplaced; });
+  if (!placed)
     return;
   const bool swimlanes = PoolCount() + LaneCount() > 0;
   const int ox = swimlanes ? 96 : 24;
   const int oy = swimlanes ? 24 : 0;
   int minX = 99999, minY = 99999;
   for (const xpdl_Object &n : Nodes) {
+    if (n.Unplaced)
+      continue;
     minX = std::min(minX, n.X);
     minY = std::min(minY, n.Y);
   }

@@ -2,7 +2,10 @@
 
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "adoquery.h"
@@ -12,6 +15,7 @@
 #include "deferredinserts.h"
 #include "formmodel.h"
 #include "interchangerecords.h"
+#include "kclassbpmnimport.h"
 #include "kclassmethodology.h"
 #include "kclasssmartmodel.h"
 #include "kmodelhost.h"
@@ -64,6 +68,23 @@ class TimersHeld {
  private:
   kInterchangeImportHost &host_;
 };
+
+// Elements the file gives no place go in rows below the drawing, this far
+// from it and from one another, in rows at least this wide (about eight
+// tasks) and wide enough to keep many of them a block, not a column; with
+// nothing drawn they start this far from the model's corner.
+constexpr int kApartGap = 96;
+constexpr int kApartRowWidth = 2400;
+constexpr int kApartCorner = 64;
+
+// The dock of the own rectangle nearest the other's centre, by the BPMN
+// reader's rule.
+std::uint8_t FacingDock(const QRect &own, const QRect &other)
+{
+  const int o[4] = {own.x(), own.y(), own.x() + own.width(), own.y() + own.height()};
+  const int t[4] = {other.x(), other.y(), other.x() + other.width(), other.y() + other.height()};
+  return kClassBPMNImport::NearestDock(t, o, QPoint(t[0] + (t[2] - t[0]) / 2, t[1] + (t[3] - t[1]) / 2));
+}
 
 // The characters the table's Name column holds.
 int NameColumnSize(const char *table)
@@ -428,9 +449,106 @@ bool kClassImportBuilder::FImportObjects()
       o->cName = name;
     if (fresh)
       RememberReusable(*o);
+    if (records_.NodeIsUnplaced(i)) {
+      unplaced_.push_back({id, o});
+      apart_.insert(o);
+    }
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
   }
   return !failed_;
+}
+
+QRect kClassImportBuilder::ModelPlace(comTObj &o) const
+{
+  const QPoint m = ModelWindow->ObjectModelPosition(o);
+  const QPoint far = ModelWindow->ClientToModel(o.Left + o.Width, o.Top + o.Height);
+  return QRect(m.x(), m.y(), far.x() - m.x(), far.y() - m.y());
+}
+
+std::vector<comTObj *> kClassImportBuilder::UnplacedInFlowOrder() const
+{
+  const int n = int(unplaced_.size());
+  QHash<QString, int> at;
+  for (int i = n - 1; i >= 0; --i)
+    at.insert(unplaced_[std::size_t(i)].nodeId, i);
+  std::vector<std::vector<int>> next(static_cast<std::size_t>(n));
+  std::vector<int> incoming(std::size_t(n), 0);
+  for (int j = 0; j < records_.ConnectorCount(); ++j) {
+    QString id, sourceId, targetId, name;
+    std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
+    if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock))
+      continue;
+    const int from = at.value(sourceId, -1), to = at.value(targetId, -1);
+    if (from >= 0 && to >= 0 && from != to) {
+      next[std::size_t(from)].push_back(to);
+      ++incoming[std::size_t(to)];
+    }
+  }
+  // Depth first along the flows from each element no flow leads to (then
+  // from those left, in a cycle), in the nodes' order, so that a process
+  // reads from left to right.
+  std::vector<bool> done(std::size_t(n), false);
+  std::vector<comTObj *> order;
+  order.reserve(std::size_t(n));
+  std::vector<int> stack;
+  const auto walkFrom = [&](int first) {
+    stack.push_back(first);
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      if (done[std::size_t(i)])
+        continue;
+      done[std::size_t(i)] = true;
+      order.push_back(unplaced_[std::size_t(i)].object);
+      const std::vector<int> &after = next[std::size_t(i)];
+      for (auto it = after.rbegin(); it != after.rend(); ++it)
+        if (!done[std::size_t(*it)])
+          stack.push_back(*it);
+    }
+  };
+  for (int i = 0; i < n; ++i)
+    if (incoming[std::size_t(i)] == 0)
+      walkFrom(i);
+  for (int i = 0; i < n; ++i)
+    walkFrom(i);
+  return order;
+}
+
+void kClassImportBuilder::PlaceUnplaced()
+{
+  Unplaced = int(unplaced_.size());
+  if (unplaced_.empty())
+    return;
+  // What the file draws: the lanes and the placed nodes made so far.
+  QRect drawing;
+  for (comTObj *o : createdObjects_)
+    if (!apart_.contains(o))
+      drawing |= ModelPlace(*o);
+  DrawingAbove = !drawing.isNull();
+  // A free text takes the size its text gives it now, not at its first
+  // drawing, so that its neighbour starts after it.
+  int widest = 0;
+  for (const Apart &a : unplaced_) {
+    if (a.object->cFlagResizeObjText)
+      a.object->FFitTextFrame();
+    widest = std::max(widest, ModelPlace(*a.object).width());
+  }
+  const int columns = int(std::ceil(std::sqrt(double(unplaced_.size()))));
+  const int x0 = DrawingAbove ? drawing.x() : kApartCorner;
+  const int rowWidth = std::max({kApartRowWidth, drawing.width(), columns * (widest + kApartGap)});
+  int x = x0, y = DrawingAbove ? drawing.y() + drawing.height() + kApartGap : kApartCorner, rowHeight = 0;
+  for (comTObj *o : UnplacedInFlowOrder()) {
+    const QSize size = ModelPlace(*o).size();
+    if (x > x0 && x + size.width() > x0 + rowWidth) {
+      x = x0;
+      y += rowHeight + kApartGap;
+      rowHeight = 0;
+    }
+    ModelWindow->SetObjectModelPosition(*o, QPoint(x, y));
+    o->cPositionChanged = true;
+    x += size.width() + kApartGap;
+    rowHeight = std::max(rowHeight, size.height());
+  }
 }
 
 bool kClassImportBuilder::FImportConnectors()
@@ -451,6 +569,15 @@ bool kClassImportBuilder::FImportConnectors()
     comTObj *t = ModelWindow->FindObjectByOccId(tOcc);
     if (!s || !t)
       continue;
+    // An end at an element laid out apart docks on its side facing the
+    // other end: the file's dock was chosen where it had no place.
+    if (apart_.contains(s) || apart_.contains(t)) {
+      const QRect sr = ModelPlace(*s), tr = ModelPlace(*t);
+      if (apart_.contains(s))
+        sourceDock = FacingDock(sr, tr);
+      if (apart_.contains(t))
+        targetDock = FacingDock(tr, sr);
+    }
     bool cut = false;
     name = FitName(name, "dbConnector", cut);
     std::uint8_t chosen = type;
@@ -496,6 +623,10 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   ErrorText.clear();
   NamesCut = 0;
   ClaimLost = false;
+  Unplaced = 0;
+  DrawingAbove = false;
+  unplaced_.clear();
+  apart_.clear();
   failed_ = false;
   reuseRead_ = false;
   reuse_.clear();
@@ -562,6 +693,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
       FImportPools();
       FImportLanes();
       FImportObjects();
+      if (!failed_)
+        PlaceUnplaced();
       FImportConnectors();
       ModelKeepLayerTops(*ModelWindow, false);
     }
@@ -586,6 +719,8 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   });
   held.reset();
   reuse_.clear();
+  unplaced_.clear();
+  apart_.clear();
   if (barExecution) {
     barExecution->setValue(barExecution->maximum());
     barExecution->setVisible(false);

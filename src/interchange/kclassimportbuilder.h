@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QRect>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -71,6 +73,11 @@ class kClassImportBuilder {
   // The last run found the window's claim gone: the window said so and is
   // read-only now.
   bool ClaimLost = false;
+  // Elements of the last run whose node the file gives no place (none in
+  // XPDL files): laid out side by side below what the file draws, or from
+  // the model's corner when it draws nothing (then DrawingAbove is false).
+  int Unplaced = 0;
+  bool DrawingAbove = false;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).
@@ -97,6 +104,12 @@ class kClassImportBuilder {
   bool FImportObjects();
   bool FImportConnectors();
   bool ImportPoolOrLane(bool pool, int index);
+  // Lays the elements made for unplaced nodes out in rows below the others,
+  // in the order of the flows between them, before any connector joins them.
+  void PlaceUnplaced();
+  std::vector<comTObj *> UnplacedInFlowOrder() const;
+  // The element's rectangle in model units, as its occurrence row holds it.
+  QRect ModelPlace(comTObj &o) const;
   // Creates the record's object or a new occurrence of a reusable one; null
   // when nothing was created. newDefinition tells which.
   comTObj *PlaceRecord(std::uint8_t objectType, std::uint8_t occType, int subtype, int cx, int cy,
@@ -120,6 +133,14 @@ class kClassImportBuilder {
   bool failed_ = false;
   std::vector<comTObj *> createdObjects_;
   std::vector<comTCxn *> createdConnectors_;
+  // The elements made for unplaced nodes, with their nodes' ids, in the
+  // nodes' order.
+  struct Apart {
+    QString nodeId;
+    comTObj *object = nullptr;
+  };
+  std::vector<Apart> unplaced_;
+  QSet<const comTObj *> apart_;
   struct Reusable {
     QString id, name;
   };

@@ -14,6 +14,7 @@
 #include "adostatements.h"
 #include "clock.h"
 #include "bpmnlanesfile.h"
+#include "bpmncalledprocess.h"
 #include "repositoryschema.h"
 #include "testsupport.h"
 #include "interchangerecords.h"
@@ -643,6 +644,194 @@ TEST_P(ImportIntoModel, TheFirstSaveAfterTheImportChangesNoRow)
   EXPECT_NE(ModelLayoutRows(db, modelId), imported) << "the rows were written again";
   EXPECT_EQ(ModelLayoutRows(db, modelId, stamp).join(u'\n').toStdString(),
             importedBeside.join(u'\n').toStdString());
+}
+
+// A stored name as read: line breaks of the wrapping as blanks, a number
+// the window added to keep it unique taken off.
+QString NameAsRead(QString stored)
+{
+  static const QRegularExpression suffix(QStringLiteral(" #\\d+$"));
+  return stored.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).remove(suffix);
+}
+
+// The name a test knows an object by: a free text by its text, any other
+// by its name as read.
+QString KnownName(const QVariant &name, const QVariant &type, const QVariant &description)
+{
+  return type.toInt() == 80 ? description.toString() : NameAsRead(name.toString());
+}
+
+// The stored rectangle of every occurrence of the model by its object's
+// known name.
+QMap<QString, QRect> StoredPlaces(const QSqlDatabase &db, const QString &model)
+{
+  QMap<QString, QRect> places;
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT o.Name, o.ObjectType, o.Description, c.PositionX, c.PositionY, c.SizeX, c.SizeY "
+                           "FROM dbObjectOcc c JOIN dbObject o ON o.ObjectID = c.ObjectID WHERE c.ModelID = ?"));
+  q.addBindValue(model);
+  EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  while (q.next()) {
+    const QString name = KnownName(q.value(0), q.value(1), q.value(2));
+    EXPECT_FALSE(places.contains(name)) << name.toStdString();
+    places.insert(name, QRect(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()));
+  }
+  return places;
+}
+
+// Each stored connector as "origin > destiny" by known names with its
+// docks, and whether its first and last route points lie on the rectangles
+// its ends have now.
+QStringList StoredConnectors(const QSqlDatabase &db, const QString &model, const QMap<QString, QRect> &places)
+{
+  QStringList out;
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral(
+      "SELECT c.DockOrigin, c.DockDestiny, c.QuantPoints, c.Point1X, c.Point1Y, c.Point2X, c.Point2Y, c.Point3X, "
+      "c.Point3Y, c.Point4X, c.Point4Y, c.Point5X, c.Point5Y, c.Point6X, c.Point6Y, oa.Name, oa.ObjectType, "
+      "oa.Description, ob.Name, ob.ObjectType, ob.Description FROM dbConnectorOcc c "
+      "JOIN dbObjectOcc a ON a.ObjectOccID = c.ObjectOccIDOrigin JOIN dbObject oa ON oa.ObjectID = a.ObjectID "
+      "JOIN dbObjectOcc b ON b.ObjectOccID = c.ObjectOccIDDestiny JOIN dbObject ob ON ob.ObjectID = b.ObjectID "
+      "WHERE c.ModelID = ?"));
+  q.addBindValue(model);
+  EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  while (q.next()) {
+    const QString from = KnownName(q.value(15), q.value(16), q.value(17));
+    const QString to = KnownName(q.value(18), q.value(19), q.value(20));
+    const int n = std::clamp(q.value(2).toInt(), 1, 6);
+    const QPoint first(q.value(3).toInt(), q.value(4).toInt());
+    const QPoint last(q.value(1 + 2 * n).toInt(), q.value(2 + 2 * n).toInt());
+    // A dock lies on its object's outline: within a unit of its rectangle.
+    const bool onEnds = places.value(from).adjusted(-1, -1, 1, 1).contains(first) &&
+                        places.value(to).adjusted(-1, -1, 1, 1).contains(last);
+    out << QStringLiteral("%1 > %2%3 docks %4/%5")
+               .arg(from, to, onEnds ? QString() : QStringLiteral(" (route off its ends)"), q.value(0).toString(),
+                    q.value(1).toString());
+  }
+  out.sort();
+  return out;
+}
+
+// A caller drawn in the file's first diagram and the process it calls drawn
+// only in a second diagram, or nowhere: the caller's elements are stored
+// exactly where the caller's process alone puts them; the called process's
+// elements lie side by side below that drawing at their types' own sizes,
+// on nothing drawn and on none of each other, and their flows (and the
+// message flow from the caller) join them where they now are. A file
+// without any diagram lays every element out so.
+TEST_P(ImportIntoModel, ElementsTheFirstDiagramDoesNotDrawGoBelowTheDrawingWhichStaysAsItWas)
+{
+  using bpmncalled::Called;
+  const QSqlDatabase db = repo->connection.Database();
+  const QStringList caller{QStringLiteral("Cliente"), QStringLiteral("Início"), QStringLiteral("Pedir atendimento"),
+                           QStringLiteral("Pagar"), QStringLiteral("Fim")};
+  const QString note = QStringLiteral("Pedidos urgentes passam na frente de todos os outros pedidos do dia");
+  const QStringList called{note, QStringLiteral("Pedido recebido"), QStringLiteral("Atender pedido"),
+                           QStringLiteral("Registrar"), QStringLiteral("Atendido")};
+  // The caller's flows dock as they always did; an end laid out apart on
+  // its side facing the other end (a free text on its left, as always). A
+  // dock "*" is not looked at: it faces the other end across the row, and
+  // which side that is depends on the annotation's fitted width (the font's).
+  const QStringList callerFlows{QStringLiteral("Início > Pedir atendimento docks 13/10"),
+                                QStringLiteral("Pedir atendimento > Pagar docks 13/10"),
+                                QStringLiteral("Pagar > Fim docks 13/10")};
+  const QStringList calledFlows{QStringLiteral("Pedido recebido > Atender pedido docks 13/10"),
+                                QStringLiteral("Atender pedido > Registrar docks 13/10"),
+                                QStringLiteral("Registrar > Atendido docks 13/10"),
+                                QStringLiteral("Pedir atendimento > Pedido recebido docks 10/*"),
+                                note + QStringLiteral(" > Pedido recebido docks 10/10")};
+  // Where the caller's process alone has always been stored: its pool's lane
+  // and its nodes, at the methodology's sizes.
+  const QMap<QString, QRect> drawn{
+      {QStringLiteral("Cliente"), QRect(204, 36, 656, 160)},
+      {QStringLiteral("Início"), QRect(260, 160, 64, 64)},
+      {QStringLiteral("Pedir atendimento"), QRect(420, 136, 288, 112)},
+      {QStringLiteral("Pagar"), QRect(720, 136, 192, 112)},
+      {QStringLiteral("Fim"), QRect(1020, 160, 64, 64)},
+  };
+  const QMap<QString, std::uint8_t> typeOf{
+      {QStringLiteral("Início"), 160},          {QStringLiteral("Pedir atendimento"), 10},
+      {QStringLiteral("Pagar"), 190},           {QStringLiteral("Fim"), 180},
+      {QStringLiteral("Pedido recebido"), 160}, {QStringLiteral("Atender pedido"), 190},
+      {QStringLiteral("Registrar"), 194},       {QStringLiteral("Atendido"), 180}};
+  const struct {
+    const char *name;
+    Called called;
+  } cases[] = {{"alone", Called::Absent},
+               {"second diagram", Called::SecondDiagram},
+               {"drawn nowhere", Called::Nowhere},
+               {"no diagram", Called::NoDiagramAtAll}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!window->IsModelEmpty()) {
+      modelId = AddModel(QStringLiteral("Importado %1").arg(QLatin1String(c.name)), 150);
+      ASSERT_TRUE(opener->OpenModel(modelId, false));
+      window = opener->CurrentModelWindow();
+      ASSERT_TRUE(window && window->IsModelEmpty());
+    }
+    QString error;
+    ASSERT_TRUE(ImportBytes(bpmncalled::File(c.called), &error)) << error.toStdString();
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    const QStringList connectors = StoredConnectors(db, modelId, places);
+    QStringList flows = callerFlows;
+    if (c.called != Called::Absent)
+      flows += calledFlows;
+    // With nothing drawn every end faces the other along the row; the
+    // annotation comes last.
+    if (c.called == Called::NoDiagramAtAll)
+      for (QString &flow : flows)
+        flow = flow.section(QStringLiteral(" docks "), 0, 0) +
+               (flow.startsWith(note) ? QStringLiteral(" docks 10/*") : QStringLiteral(" docks 13/10"));
+    flows.sort();
+    const auto ends = [](const QString &line) { return line.section(QStringLiteral(" docks "), 0, 0); };
+    QStringList stored = connectors;
+    for (QString &line : stored)
+      for (const QString &flow : flows)
+        if (flow.endsWith(u'*') && ends(line) == ends(flow))
+          line = line.section(u'/', 0, -2) + QStringLiteral("/*");
+    EXPECT_EQ(stored.join(u'\n').toStdString(), flows.join(u'\n').toStdString());
+
+    // What the first diagram draws, as it always was.
+    QRect drawing;
+    if (c.called != Called::NoDiagramAtAll)
+      for (const QString &name : caller) {
+        EXPECT_EQ(places.value(name), drawn.value(name)) << name.toStdString();
+        drawing |= places.value(name);
+      }
+    // The rest below it, in rows from its left edge in the order of the
+    // flows (a process from where its flows start, the annotation before the
+    // start it is joined to, unless it is reached later), each at the size
+    // its type gives (the called activity at the process's, the annotation
+    // at its text's), on nothing else.
+    const QStringList apart = c.called == Called::NoDiagramAtAll ? caller.mid(1) + called.mid(1) + called.mid(0, 1)
+                              : c.called == Called::Absent        ? QStringList()
+                                                                  : called;
+    // Rows start at the drawing's left edge (at the model's corner when
+    // nothing is drawn) and each element follows the one before it, to its
+    // right or at the start of the next row.
+    const QPoint start = drawing.isNull() ? QPoint(64, 64) : QPoint(drawing.left(), drawing.bottom() + 1 + 96);
+    int rowTop = start.y(), rowBottom = start.y(), right = start.x() - 1;
+    for (const QString &name : apart) {
+      ASSERT_TRUE(places.contains(name)) << name.toStdString();
+      const QRect r = places.value(name);
+      if (r.top() != rowTop) {
+        EXPECT_GT(r.top(), rowBottom) << name.toStdString();
+        EXPECT_EQ(r.left(), start.x()) << name.toStdString();
+        rowTop = r.top();
+      } else {
+        EXPECT_GT(r.left(), right) << name.toStdString();
+      }
+      if (name == apart.first())
+        EXPECT_EQ(r.topLeft(), start);
+      right = r.right();
+      rowBottom = std::max(rowBottom, r.bottom());
+      if (name != note)
+        EXPECT_EQ(r.size(), host.methodology.GetObjectTypeSize(typeOf.value(name))) << name.toStdString();
+      // On nothing else, drawn or laid out.
+      for (const auto &[other, place] : places.asKeyValueRange())
+        EXPECT_TRUE(other == name || !r.intersects(place)) << name.toStdString() << " on " << other.toStdString();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportIntoModel,

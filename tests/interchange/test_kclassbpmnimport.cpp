@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QLabel>
 
+#include "bpmncalledprocess.h"
 #include "interchangetestutil.h"
+#include "kclassimportbuilder.h"
 #include "kclassbpmnimport.h"
 #include "kzorv_methodology_docks.h"
 #include "testsupport.h"
@@ -370,8 +372,11 @@ TEST(BpmnImport, OtherDialectsReadOneNodePerDrawnDataObjectAndNoDataAssociations
   EXPECT_EQ(ids, QStringList({"T", "U", "Lonely", "DOR"}));
   EXPECT_EQ(r.NodeRecords()[1].Name, QString());  // bgColor in this dialect
   EXPECT_EQ(r.ConnectorCount(), 0);
-  // The mapping to pools stays empty: no participant, no lane; origin (24, 0).
-  EXPECT_EQ(r.OffsetX, 24);
+  // No diagram: every node is without a place, and nothing drawn is shifted.
+  EXPECT_EQ(r.OffsetX, 0);
+  EXPECT_EQ(r.OffsetY, 0);
+  for (const xpdl_Object &n : r.NodeRecords())
+    EXPECT_TRUE(n.Unplaced) << n.Id.toStdString();
 }
 
 TEST(BpmnImport, ArisDialectTakesNamesInTheChosenLanguage)
@@ -557,6 +562,50 @@ TEST(BpmnImport, MissingOrBrokenFilesShowTheBoxAndLeaveZeroCounts)
   }
 }
 
+// A process drawn only in a later diagram, or nowhere, changes nothing of
+// what the first diagram draws: the shift and the typical sizes are the
+// caller's alone, and the called process's nodes are marked as having no
+// place (no size of theirs is measured).
+TEST(BpmnImport, NodesTheFirstDiagramDoesNotDrawMoveAndScaleNothing)
+{
+  using bpmncalled::Called;
+  kClassBPMNImport alone;
+  ASSERT_TRUE(alone.ReadBytes(bpmncalled::File(Called::Absent)));
+  const auto drawn = [](const kClassBPMNImport &r) {
+    QStringList out;
+    for (const xpdl_Object &o : r.LaneRecords())
+      if (o.Width + o.Height > 0)  // the called process's lane is drawn nowhere either
+        out << QStringLiteral("lane %1 %2,%3 %4x%5").arg(o.Id).arg(o.X).arg(o.Y).arg(o.Width).arg(o.Height);
+    for (const xpdl_Object &o : r.NodeRecords())
+      if (!o.Unplaced)
+        out << QStringLiteral("node %1 %2,%3 %4x%5").arg(o.Id).arg(o.X).arg(o.Y).arg(o.Width).arg(o.Height);
+    return out.join(u'\n').toStdString();
+  };
+  const auto typical = [](kClassBPMNImport &r) {
+    kClassImportBuilder b(r);
+    QStringList out;
+    for (const std::uint8_t kind : {kRecordKindTask, kRecordKindEvent}) {
+      int w = 0, h = 0;
+      out << (b.FGetTypicalNodeSize(kind, w, h) ? QStringLiteral("%1x%2").arg(w).arg(h) : QStringLiteral("none"));
+    }
+    return out.join(u' ').toStdString();
+  };
+  EXPECT_EQ(typical(alone), "100x80 36x36");
+  for (const Called called : {Called::SecondDiagram, Called::Nowhere}) {
+    kClassBPMNImport r;
+    ASSERT_TRUE(r.ReadBytes(bpmncalled::File(called)));
+    EXPECT_EQ(r.OffsetX, alone.OffsetX);
+    EXPECT_EQ(r.OffsetY, alone.OffsetY);
+    EXPECT_EQ(drawn(r), drawn(alone));
+    EXPECT_EQ(typical(r), typical(alone));
+    QStringList unplaced;
+    for (const xpdl_Object &o : r.NodeRecords())
+      if (o.Unplaced)
+        unplaced << o.Id;
+    EXPECT_EQ(unplaced, QStringList({"atender", "registrar", "s2", "e2", "nota"}));
+  }
+}
+
 TEST(BpmnImport, DocumentsWithoutPartsGiveThePartsResults)
 {
   kClassBPMNImport r;
@@ -580,7 +629,11 @@ TEST(BpmnImport, DocumentsWithoutPartsGiveThePartsResults)
                                                       "</bpmndi:BPMNShape>") + Shape(QStringLiteral("Y"), 200, 150, 10, 10)))));
   EXPECT_EQ(r.LaneRecords()[0].Width, 50);
   EXPECT_EQ(r.NodeRecords()[0].Width, 0);
-  EXPECT_EQ(r.LaneRecords()[0].X, 120 + 96);  // the unplaced node X sits at the origin
+  EXPECT_TRUE(r.NodeRecords()[0].Unplaced);
+  EXPECT_FALSE(r.NodeRecords()[1].Unplaced);
+  // The drawing is aligned by the placed node Y alone (x 200, y 150).
+  EXPECT_EQ(r.LaneRecords()[0].X, 120 + 96 - 200);
+  EXPECT_EQ(r.LaneRecords()[0].Y, 8 + 24 - 150);
 }
 
 TEST(BpmnImport, OriginShiftWithAndWithoutSwimlanesAndSixWayPoints)

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QApplication>
 
+#include "../interchange/bpmncalledprocess.h"
 #include "../interchange/interchangetestutil.h"
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -751,6 +752,56 @@ TEST_P(MdiImportTest, AStrayByteEmptiesItsNameAndTheEndOfTheRunNamesItsLine)
                            "textos que os contêm ficaram vazios.")
                 .arg(line));
   ShowTheLastBox(QStringLiteral("import-summary-stray-bytes"));
+}
+
+// Elements the file's first diagram does not draw are told at the end of
+// the run: how many, in one sentence for one; a file that draws every
+// element tells nothing of it.
+TEST_P(MdiImportTest, TheEndOfTheRunTellsHowManyElementsTheFirstDiagramDoesNotDraw)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  QByteArray oneApart = BpmnFixture();
+  const QByteArray endShape = "<bpmndi:BPMNShape id=\"e_\" bpmnElement=\"e\"><dc:Bounds x=\"450\" y=\"100\" "
+                              "width=\"36\" height=\"36\"/></bpmndi:BPMNShape>";
+  ASSERT_TRUE(oneApart.contains(endShape));
+  oneApart.replace(endShape, QByteArray());
+  const struct {
+    const char *name;
+    QByteArray file;
+    QString told;
+  } cases[] = {
+      {"called process in a second diagram", bpmncalled::File(bpmncalled::Called::SecondDiagram),
+       QStringLiteral("5 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado abaixo "
+                      "do desenho.")},
+      {"one element drawn nowhere", oneApart,
+       QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto abaixo do desenho.")},
+      {"no diagram", bpmncalled::File(bpmncalled::Called::NoDiagramAtAll),
+       QStringLiteral("9 elementos não têm lugar no primeiro diagrama do arquivo e foram postos lado a lado a "
+                      "partir do canto do modelo.")},
+      {"every element drawn", bpmncalled::File(bpmncalled::Called::Absent), QString()},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (n++ > 0)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Importado %1").arg(n)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN, WriteFile(c.file, QStringLiteral("chamado.bpmn")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    if (c.told.isEmpty()) {
+      for (const MsgRequest &r : zorvtest::MessageLog())
+        EXPECT_FALSE(r.text.contains(QStringLiteral("lugar"))) << r.text.toStdString();
+      continue;
+    }
+    const MsgRequest last = zorvtest::MessageLog().isEmpty() ? MsgRequest{} : zorvtest::MessageLog().back();
+    EXPECT_EQ(last.text, QStringLiteral("Modelo importado.\r\n\r\n") + c.told);
+    EXPECT_EQ(last.kind, MsgKind::Info);
+    if (n == 1 && !last.text.isEmpty()) {
+      zorvtest::SaveScreenshot(M(), QStringLiteral("import-called-process-model"));
+      ShowTheLastBox(QStringLiteral("import-summary-not-drawn"));
+    }
+  }
 }
 
 // Lanes whose graphics carry colours only, or only a height, become lanes
