@@ -5,13 +5,13 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QGraphicsItemGroup>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>

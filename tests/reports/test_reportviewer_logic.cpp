@@ -577,8 +577,8 @@ TEST(ReportChart, TheAxesDrawEveryNumberAndEveryName)
 
 // The first and the last category stay named: a first name that would
 // start left of the chart is shortened with "…" rather than hidden, and
-// two names with no room for both beside each other leave the first
-// shortened; none lies over another, in 2D and 3D.
+// two names without room side by side are both shortened alike; none lies
+// over another, in 2D and 3D.
 TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsShortened)
 {
   QStringList thirty = {"Processo customizável de atendimento"};
@@ -593,7 +593,8 @@ TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsS
       // The long first name turned reaches over its neighbours' room.
       {"thirty", thirty, QSize(489, 440), {"Processo custo…", "T4", "T8", "T12", "T16", "T20", "T24", "T29"},
        {"Processo custom…", "T4", "T8", "T12", "T16", "T20", "T24", "T29"}},
-      // Two names side by side, neither turned; their "<" and "&" are text.
+      // Two names side by side, neither turned; "<" and "&" are shown as
+      // written.
       {"two", {"<Planejamento> & orçamento", "Recrutamento e seleção de pessoal"}, QSize(300, 300),
        {"<Planejame…", "Recrutamen…"}, {"<Planejamen…", "Recrutament…"}},
       {"short", {"<Plano> & orçamento", "Recrutamento"}, QSize(489, 440), {"<Plano> & orçamento", "Recrutamento"},
