@@ -20,8 +20,10 @@ namespace {
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
-// Lays the chart out for its geometry now. A chart that fits its margins to
-// its laid-out plot area (room for turned axis labels) takes another pass.
+// Lays the chart out for its geometry now. A chart that fits its margins
+// or its axis labels to its laid-out plot area (room for turned labels,
+// which names have room) takes another pass: a pass that moved the margins
+// or changed what an axis shows leaves the layout asking for another.
 void LayOutChart(QChart *chart)
 {
   if (!chart->layout())
@@ -30,7 +32,7 @@ void LayOutChart(QChart *chart)
     const QMargins before = chart->margins();
     chart->layout()->invalidate();
     chart->layout()->activate();
-    if (chart->margins() == before)
+    if (chart->margins() == before && chart->layout()->isActivated())
       break;
   }
 }

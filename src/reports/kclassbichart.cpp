@@ -13,12 +13,14 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QSaveFile>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
 
+#include "kchartcategorylabels.h"
 #include "kchartdepth.h"
 #include "programlocale.h"
 #include "reportresult.h"
@@ -178,14 +180,20 @@ QString kClassBIChart::ValueText(double value) const
 
 QStringList kClassBIChart::ShortLabels(const QStringList &labels)
 {
-  // Category names must stay distinct: a cut one keeps its own end mark.
+  // Category names must stay distinct: a cut one keeps its own end mark,
+  // and a name met again is numbered.
   constexpr int kMaxLabel = 24;
   QStringList out;
-  for (const QString &label : labels)
-    out << (label.size() > kMaxLabel ? label.left(kMaxLabel - 1) + QChar(0x2026) : label);
-  for (int i = 0; i < out.size(); ++i)
-    for (int n = 2; out.indexOf(out[i]) != i; ++n)
-      out[i] = out[i] + QStringLiteral(" (%1)").arg(n);
+  QSet<QString> taken;
+  out.reserve(labels.size());
+  for (const QString &label : labels) {
+    const QString name = label.size() > kMaxLabel ? label.left(kMaxLabel - 1) + QChar(0x2026) : label;
+    QString unique = name;
+    for (int n = 2; taken.contains(unique); ++n)
+      unique = name + QStringLiteral(" (%1)").arg(n);
+    taken.insert(unique);
+    out << unique;
+  }
   return out;
 }
 
@@ -253,6 +261,8 @@ void kClassBIChart::Render()
     yAxis_ = new QValueAxis;
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(yAxis_, Qt::AlignLeft);
+    delete categoryLabels_;
+    categoryLabels_ = new kChartCategoryLabels(chart, xAxis_);
   }
   if (!depth_ || depth_->parentItem() != chart)
     depth_ = new kChartDepth(chart);
@@ -282,19 +292,15 @@ void kClassBIChart::Render()
     return;
   }
   // Each name on the middle of its category, where the point or bar k
-  // stands. (A bar-category axis hides the first and the last name when
-  // their turned text is wider than one category.)
+  // stands, as many as have room. (A bar-category axis hides the first and
+  // the last name when their turned text is wider than one category.)
   const QStringList names = ShortLabels(labels_);
-  for (const QString &old : xAxis_->categoriesLabels())
-    xAxis_->remove(old);
-  xAxis_->setStartValue(-0.5);
-  for (int k = 0; k < n; ++k)
-    xAxis_->append(names.at(k), k);
   xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   xAxis_->setRange(-0.5, std::max(n, 1) - 0.5);
   // Long names turn rather than shrink to "…".
   xAxis_->setTruncateLabels(false);
   xAxis_->setLabelsAngle(n > 3 ? -45 : 0);
+  categoryLabels_->SetNames(names);
   xAxis_->setTitleText(bottomTitle_);
   yAxis_->setTitleText(leftTitle_);
   const double top = n ? *std::max_element(values_.begin(), values_.end()) : 1.0;

@@ -8,6 +8,7 @@
 #include "kchartdepth.h"
 
 class QCategoryAxis;
+class kChartCategoryLabels;
 class QChartView;
 class QValueAxis;
 struct kReportResult;
@@ -77,6 +78,8 @@ class kClassBIChart {
   // Made once per chart and kept, so a new drawing never leaves old axes.
   QCategoryAxis *xAxis_ = nullptr;
   QValueAxis *yAxis_ = nullptr;
+  // Which categories the axis names; the chart owns it.
+  QPointer<kChartCategoryLabels> categoryLabels_;
   QPointer<kChartDepth> depth_;
   QString title_, leftTitle_, bottomTitle_;
   int colorCount_ = 1;

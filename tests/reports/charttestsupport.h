@@ -4,14 +4,34 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QGraphicsItemGroup>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace charttest {
+
+// Lets the chart finish the layouts it asked for.
+inline void Settle(QChart *chart)
+{
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    if (!chart->layout() || chart->layout()->isActivated())
+      return;
+  }
+}
 
 struct AxisTexts {
   QStringList values;      // left of the plot area, top to bottom
@@ -24,6 +44,7 @@ inline AxisTexts DrawnAxisTexts(QChartView &view)
 {
   QCoreApplication::processEvents();
   QChart *chart = view.chart();
+  Settle(chart);
   const QRectF plot = chart->mapRectToScene(chart->plotArea());
   const QRectF inside = chart->mapRectToScene(QRectF(QPointF(0, 0), chart->size()));
   struct Label {
@@ -57,5 +78,128 @@ inline AxisTexts DrawnAxisTexts(QChartView &view)
 
 // Texts in one line, to compare and to read in a failure.
 inline std::string Joined(const QStringList &texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+// A category name as the axis draws it: its text and the rectangle its
+// letters cover (the glyphs of the label's own text layout, placed and
+// turned as the label is), in the scene's pixels.
+struct DrawnLabel {
+  QString text;
+  QPolygonF letters;
+};
+
+// The category names shown below the plot area and wholly inside the chart,
+// left to right, read from the scene as it stands now (the screen's layout,
+// or the printout's while it is painted).
+inline std::vector<DrawnLabel> CategoryLabelsNow(QGraphicsScene *scene, QChart *chart)
+{
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  const QRectF inside = chart->mapRectToScene(QRectF(QPointF(0, 0), chart->size()));
+  std::vector<DrawnLabel> out;
+  for (QGraphicsItem *item : scene->items()) {
+    auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+    if (!text || !dynamic_cast<QGraphicsItemGroup *>(text->parentItem()) || !text->isVisible() ||
+        text->effectiveOpacity() <= 0 || text->toPlainText().isEmpty())
+      continue;
+    const QRectF box = text->sceneBoundingRect();
+    if (!inside.contains(box) || box.center().x() < plot.left() || box.center().y() <= plot.bottom())
+      continue;
+    QRectF letters;
+    const QTextLayout *layout = text->document()->firstBlock().layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+      for (const QGlyphRun &run : layout->lineAt(i).glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype g = 0; g < glyphs.size() && g < at.size(); ++g)
+          letters |= run.rawFont().boundingRect(glyphs[g]).translated(at[g] + layout->position());
+      }
+    out.push_back({text->toPlainText(), text->sceneTransform().map(QPolygonF(letters))});
+  }
+  std::sort(out.begin(), out.end(), [](const DrawnLabel &a, const DrawnLabel &b) {
+    return a.letters.boundingRect().center().x() < b.letters.boundingRect().center().x();
+  });
+  return out;
+}
+
+inline std::vector<DrawnLabel> DrawnCategoryLabels(QChartView &view)
+{
+  Settle(view.chart());
+  return CategoryLabelsNow(view.scene(), view.chart());
+}
+
+inline QStringList TextsOf(const std::vector<DrawnLabel> &labels)
+{
+  QStringList out;
+  for (const DrawnLabel &l : labels)
+    out << l.text;
+  return out;
+}
+
+// The pairs of names whose letters' rectangles share some area, as
+// "a / b"; the first few, left to right.
+inline QStringList Overlapping(const std::vector<DrawnLabel> &labels)
+{
+  constexpr int kFirstFew = 8;
+  auto area = [](const QPolygonF &p) {
+    double twice = 0;
+    for (int i = 0; i < p.size(); ++i)
+      twice += p[i].x() * p[(i + 1) % p.size()].y() - p[(i + 1) % p.size()].x() * p[i].y();
+    return std::abs(twice) / 2;
+  };
+  std::vector<QRectF> boxes;
+  for (const DrawnLabel &l : labels)
+    boxes.push_back(l.letters.boundingRect());
+  QStringList out;
+  for (std::size_t i = 0; i < labels.size() && out.size() < kFirstFew; ++i)
+    for (std::size_t j = i + 1; j < labels.size() && out.size() < kFirstFew; ++j) {
+      if (!boxes[i].intersects(boxes[j]))
+        continue;
+      QPainterPath a, b;
+      a.addPolygon(labels[i].letters);
+      a.closeSubpath();
+      b.addPolygon(labels[j].letters);
+      b.closeSubpath();
+      double shared = 0;
+      for (const QPolygonF &p : a.intersected(b).toFillPolygons())
+        shared += area(p);
+      if (shared > 0.01)
+        out << labels[i].text + QStringLiteral(" / ") + labels[j].text;
+    }
+  return out;
+}
+
+// An empty item over the whole chart that, each time the scene is painted
+// (the screen, the saved bitmap, the printout), reads the category names as
+// they stand at that moment.
+class LabelProbe : public QGraphicsItem {
+ public:
+  explicit LabelProbe(QChart *chart) : QGraphicsItem(chart), chart_(chart) { setZValue(1000); }
+  QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
+  void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+  {
+    Painted painted;
+    painted.device = painter->device() ? painter->device()->devType() : 0;
+    painted.labels = CategoryLabelsNow(scene(), chart_);
+    painted.size = chart_->size();
+    paints.push_back(painted);
+  }
+  struct Painted {
+    int device = 0;
+    QSizeF size;
+    std::vector<DrawnLabel> labels;
+  };
+  // The last painting onto a kind of device (QInternal::Image for the saved
+  // bitmap, QInternal::Printer for the printout); null when none was.
+  const Painted *Last(int device) const
+  {
+    for (auto p = paints.rbegin(); p != paints.rend(); ++p)
+      if (p->device == device)
+        return &*p;
+    return nullptr;
+  }
+  std::vector<Painted> paints;
+
+ private:
+  QChart *chart_;
+};
 
 }  // namespace charttest

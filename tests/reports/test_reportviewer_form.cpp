@@ -745,6 +745,7 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
       const charttest::AxisTexts drawn = charttest::DrawnAxisTexts(view);
       EXPECT_EQ(charttest::Joined(drawn.values), charttest::Joined(numbers));
       EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
+      EXPECT_EQ(charttest::Joined(charttest::Overlapping(charttest::DrawnCategoryLabels(view))), "");
       zorvtest::SaveScreenshot(*form, shot);
     }
   }
@@ -752,6 +753,7 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   ASSERT_TRUE(form->Chart.Is3D());
   const charttest::AxisTexts onScreen = charttest::DrawnAxisTexts(view);
   const QMargins margins = view.chart()->margins();
+  auto *probe = new charttest::LabelProbe(view.chart());
 
   // The saved bitmap is the chart as drawn; kept beside the screenshots.
   const QString bmp = zorvtest::MakeTempDir("chartlabels") + "/grafico.bmp";
@@ -769,13 +771,22 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), view.size());
   saved.save(zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-bitmap.png");
+  const charttest::LabelProbe::Painted *inBitmap = probe->Last(QInternal::Image);
+  ASSERT_NE(inBitmap, nullptr);
+  EXPECT_EQ(charttest::Joined(charttest::TextsOf(inBitmap->labels)), charttest::Joined(names));
+  EXPECT_EQ(charttest::Joined(charttest::Overlapping(inBitmap->labels)), "");
 
-  // On paper: the page's text holds every name and number; the chart on
-  // screen is laid out as before.
+  // On paper: the page's text holds every name and number, none over
+  // another; the chart on screen is laid out as before.
   form->actPrintChartToPrinterExecute();
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
   EXPECT_EQ(view.chart()->margins(), margins);
   EXPECT_EQ(charttest::Joined(charttest::DrawnAxisTexts(view).categories), charttest::Joined(onScreen.categories));
+  const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
+  ASSERT_NE(onPaper, nullptr);
+  EXPECT_GT(onPaper->size.width(), view.chart()->size().width()) << "laid out for the page";
+  EXPECT_EQ(charttest::Joined(charttest::TextsOf(onPaper->labels)), charttest::Joined(names));
+  EXPECT_EQ(charttest::Joined(charttest::Overlapping(onPaper->labels)), "");
   QProcess text;
   text.start("pdftotext", {"-raw", pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(60000));
@@ -792,6 +803,167 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf,
                             zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-printout"});
   EXPECT_TRUE(raster.waitForFinished(60000));
+  form->reject();
+}
+
+// The names a chart draws: the ones expected, in order, none over another,
+// the first and the last category named (the first may be shortened with
+// "…").
+void ExpectNamesApart(const std::vector<charttest::DrawnLabel> &drawn, const QStringList &expected,
+                      const QString &first, const QString &last)
+{
+  EXPECT_EQ(charttest::Joined(charttest::TextsOf(drawn)), charttest::Joined(expected));
+  EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
+  ASSERT_GE(drawn.size(), 2u);
+  const QString shown = drawn.front().text;
+  EXPECT_TRUE(shown == first || (shown.endsWith(QChar(0x2026)) && first.startsWith(shown.chopped(1))))
+      << shown.toStdString();
+  EXPECT_EQ(drawn.back().text, last);
+}
+
+// Long names of several lengths, and ten thousand categories: the chart
+// names every k-th category, the first and the last always, and no name
+// lies over another, in each of the six views, in the saved bitmap and on
+// paper.
+TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
+{
+  QString thirteen = "SELECT N AS Processo, Q AS Quantidade FROM (";
+  const QStringList processes = {"Atendimento ao cliente",
+                                 "Cadastro de fornecedores nacionais",
+                                 "Compras",
+                                 "Emissão de nota fiscal de serviço",
+                                 "Faturamento",
+                                 "Gestão de contratos de manutenção",
+                                 "Logística reversa",
+                                 "Planejamento orçamentário anual",
+                                 "Recebimento de mercadorias",
+                                 "Recrutamento e seleção",
+                                 "Tesouraria",
+                                 "Treinamento de novos colaboradores",
+                                 "Vendas corporativas"};
+  for (int i = 0; i < processes.size(); ++i)
+    thirteen += QStringLiteral("%1SELECT %2 AS K, '%3' AS N, %4 AS Q")
+                    .arg(i ? " UNION ALL " : "")
+                    .arg(i)
+                    .arg(processes[i])
+                    .arg((i * 7) % 11 + 1);
+  thirteen += ") T ORDER BY K";
+  const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+                         "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                         "UNION ALL SELECT 9)";
+  const QString name = GetParam() == Backend::Sqlite ? "'Categoria ' || a.d || b.d || c.d || e.d"
+                                                     : "CONCAT('Categoria ', a.d, b.d, c.d, e.d)";
+  const QString tenThousand = "SELECT " + name + " AS Categoria, a.d + b.d + c.d + e.d AS Quantidade FROM " +
+                              digits + " a, " + digits + " b, " + digits + " c, " + digits +
+                              " e ORDER BY Categoria";
+  // Names longer than 24 characters are cut with "…" (that is older than
+  // the choice of names).
+  const struct {
+    const char *name;
+    QString statement;
+    int rows;
+    QString first, last;
+    QStringList screen3d, screen2d, paper;
+  } cases[] = {
+      // Names running into the axis's title end in "…" before it.
+      {"long",
+       thirteen,
+       13,
+       "Atendimento ao cliente",
+       "Vendas corporativas",
+       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reve…", "Recebimento d…", "Tesouraria",
+        "Vendas corporativas"},
+       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento d…", "Tesouraria",
+        "Vendas corporativas"},
+       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento de mercado…",
+        "Tesouraria", "Vendas corporativas"}},
+      {"many",
+       tenThousand,
+       10000,
+       "Categoria 0000",
+       "Categoria 9999",
+       {"Categoria 0000", "Categoria 0541", "Categoria 1082", "Categoria 1623", "Categoria 2164", "Categoria 2705",
+        "Categoria 3246", "Categoria 3787", "Categoria 4328", "Categoria 4869", "Categoria 5410", "Categoria 5951",
+        "Categoria 6492", "Categoria 7033", "Categoria 7574", "Categoria 8115", "Categoria 8656", "Categoria 9197",
+        "Categoria 9999"},
+       {"Categoria 0000", "Categoria 0541", "Categoria 1082", "Categoria 1623", "Categoria 2164", "Categoria 2705",
+        "Categoria 3246", "Categoria 3787", "Categoria 4328", "Categoria 4869", "Categoria 5410", "Categoria 5951",
+        "Categoria 6492", "Categoria 7033", "Categoria 7574", "Categoria 8115", "Categoria 8656", "Categoria 9197",
+        "Categoria 9999"},
+       {"Categoria 0000", "Categoria 0417", "Categoria 0834", "Categoria 1251", "Categoria 1668", "Categoria 2085",
+        "Categoria 2502", "Categoria 2919", "Categoria 3336", "Categoria 3753", "Categoria 4170", "Categoria 4587",
+        "Categoria 5004", "Categoria 5421", "Categoria 5838", "Categoria 6255", "Categoria 6672", "Categoria 7089",
+        "Categoria 7506", "Categoria 7923", "Categoria 8340", "Categoria 8757", "Categoria 9174", "Categoria 9999"}},
+  };
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  QChartView &view = *form->grfBI;
+  const struct {
+    QAction *action;
+    const char *name;
+  } kinds[] = {{form->actChartTypeLine, "line"}, {form->actChartTypeArea, "area"}, {form->actChartTypeBar, "bar"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    form->edtMinerSQL->setPlainText(c.statement);
+    form->actMinerStackExecute->trigger();
+    ASSERT_EQ(form->Result.RecordCount(), c.rows);
+    ASSERT_TRUE(form->pnlChart->isVisible());
+    for (const bool threeD : {true, false}) {
+      if (form->Chart.Is3D() != threeD)
+        form->btnChartDimensions->click();
+      for (const auto &kind : kinds) {
+        const QString shot =
+            QStringLiteral("reportviewer-chart-names-%1-%2-%3").arg(c.name, threeD ? "3d" : "2d", kind.name);
+        SCOPED_TRACE(shot.toStdString());
+        kind.action->trigger();
+        ExpectNamesApart(charttest::DrawnCategoryLabels(view), threeD ? c.screen3d : c.screen2d, c.first, c.last);
+        zorvtest::SaveScreenshot(*form, shot);
+      }
+    }
+    form->btnChartDimensions->click();
+    ASSERT_TRUE(form->Chart.Is3D());
+    ExpectNamesApart(charttest::DrawnCategoryLabels(view), c.screen3d, c.first, c.last);
+    auto *probe = new charttest::LabelProbe(view.chart());
+
+    // The saved bitmap shows the names as the screen does.
+    const QString bmp = zorvtest::MakeTempDir("chartnames") + "/grafico.bmp";
+    printtest::ScopedTestPrinter printer;
+    QString pdf;
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      if (auto *f = qobject_cast<QFileDialog *>(&d))
+        f->selectFile(bmp);
+      else
+        pdf = printer.printer.outputFileName();
+      return int(QDialog::Accepted);
+    });
+    form->actPrintChartToFile->trigger();
+    const QImage saved(bmp);
+    ASSERT_FALSE(saved.isNull());
+    saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-names-%1-bitmap.png").arg(c.name));
+    const charttest::LabelProbe::Painted *inBitmap = probe->Last(QInternal::Image);
+    ASSERT_NE(inBitmap, nullptr);
+    ExpectNamesApart(inBitmap->labels, c.screen3d, c.first, c.last);
+
+    // On paper the chart is laid out for the page: wider, so it may name
+    // more; the page's text holds those names, one after the other.
+    form->actPrintChartToPrinterExecute();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
+    ASSERT_NE(onPaper, nullptr);
+    ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last);
+    QProcess text;
+    text.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QRegularExpression blanks("\\s+");
+    const QString letters = QString::fromUtf8(text.readAllStandardOutput()).remove(blanks);
+    EXPECT_TRUE(letters.contains(c.paper.join(QString()).remove(blanks))) << letters.toStdString();
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf,
+                              zorvtest::ScreenshotFolder() + "/reportviewer-chart-names-" + c.name + "-printout"});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    delete probe;
+  }
   form->reject();
 }
 

@@ -575,6 +575,57 @@ TEST(ReportChart, TheAxesDrawEveryNumberAndEveryName)
   EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
 }
 
+// The first and the last category stay named: a first name that would
+// start left of the chart is shortened with "…" rather than hidden, and
+// two names without room side by side are both shortened alike; none lies
+// over another, in 2D and 3D.
+TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsShortened)
+{
+  QStringList thirty = {"Processo customizável de atendimento"};
+  for (int i = 1; i < 30; ++i)
+    thirty << QStringLiteral("T%1").arg(i);
+  const struct {
+    const char *name;
+    QStringList names;
+    QSize size;
+    QStringList drawn3d, drawn2d;
+  } cases[] = {
+      // The long first name turned reaches over its neighbours' room.
+      {"thirty", thirty, QSize(489, 440), {"Processo custo…", "T4", "T8", "T12", "T16", "T20", "T24", "T29"},
+       {"Processo custom…", "T4", "T8", "T12", "T16", "T20", "T24", "T29"}},
+      // Two names side by side, neither turned; "<" and "&" are shown as
+      // written.
+      {"two", {"<Planejamento> & orçamento", "Recrutamento e seleção de pessoal"}, QSize(300, 300),
+       {"<Planejame…", "Recrutamen…"}, {"<Planejamen…", "Recrutament…"}},
+      {"short", {"<Plano> & orçamento", "Recrutamento"}, QSize(489, 440), {"<Plano> & orçamento", "Recrutamento"},
+       {"<Plano> & orçamento", "Recrutamento"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    kReportResult counts;
+    counts.names = {"Processo", "Quantidade"};
+    for (int i = 0; i < c.names.size(); ++i)
+      counts.rows.append({QVariant(c.names[i]), QVariant(qlonglong(i % 5 + 1))});
+    counts.active = true;
+    counts.Classify();
+    QChartView view;
+    view.resize(c.size);
+    view.show();
+    kClassBIChart chart;
+    chart.Attach(&view);
+    ASSERT_TRUE(chart.Fill(counts));
+    for (const bool threeD : {true, false}) {
+      SCOPED_TRACE(threeD ? "3D" : "2D");
+      chart.Set3D(threeD);
+      chart.SelectSeries(kClassBIChart::Bar);
+      const std::vector<charttest::DrawnLabel> drawn = charttest::DrawnCategoryLabels(view);
+      EXPECT_EQ(charttest::Joined(charttest::TextsOf(drawn)), charttest::Joined(threeD ? c.drawn3d : c.drawn2d));
+      EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
+      zorvtest::SaveScreenshot(view, QStringLiteral("reportchart-first-named-%1-%2").arg(c.name, threeD ? "3d" : "2d"));
+    }
+  }
+}
+
 TEST(ReportExports, CsvHasSevenLinesWithTheExactBytes)
 {
   kReportResult r;

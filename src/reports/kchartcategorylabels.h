@@ -1,0 +1,84 @@
+#pragma once
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QCategoryAxis;
+class QChart;
+
+// The names the report chart's bottom axis draws. Every category is named
+// while the names have room; when two would overlap, every k-th category is
+// named (k the least that leaves room), the first and the last always: the
+// last keeps its place and the one before it gives way. A name is shortened
+// with "…" where it would leave the chart or run into the axis's title, and
+// the first where it would start left of the chart (the axis hides such a
+// label). The choice follows the chart's geometry after each layout, on
+// screen and for the printout alike.
+class kChartCategoryLabels : public QObject {
+ public:
+  // Made a child of the chart; the chart owns it.
+  kChartCategoryLabels(QChart *chart, QCategoryAxis *axis);
+
+  // The categories' names, in order, as the axis is to show them whole.
+  void SetNames(const QStringList &names);
+
+ private:
+  // A category the axis names, and the text it shows.
+  struct Label {
+    int category;
+    QString text;
+    bool operator==(const Label &other) const { return category == other.category && text == other.text; }
+  };
+  // A name as the axis lays it out: its label's size and the rectangle its
+  // letters cover inside that label.
+  struct Box {
+    QSizeF item;
+    QRectF ink;
+  };
+  // A label at its place: the rectangle of its letters turned, and the
+  // left and right of the whole label turned, in chart pixels; its top is
+  // the top of the row of labels.
+  struct Placed {
+    int category;
+    QPolygonF ink;
+    double left, right;
+  };
+  void Update();
+  std::vector<Label> Plan();
+  const Box &Measure(const QString &text) const;
+  Placed Place(int category, const QString &text) const;
+  bool Collides(const Placed &label, const std::vector<Placed> &kept) const;
+  // Below the plot area: inside the chart and clear of the axis's title.
+  bool FitsBelow(const Placed &label) const;
+  // The name of a category as far as it fits below the plot area.
+  const QString &Fitted(int category);
+  // The name's first characters closed with "…", or the whole name when
+  // it has no more.
+  QString Cut(const QString &name, int length) const;
+  // The most characters, up to most, for which fits holds; 1 when none.
+  static int Longest(int most, const std::function<bool(int)> &fits);
+  void Apply(const std::vector<Label> &labels);
+
+  QChart *chart_;
+  QPointer<QCategoryAxis> axis_;
+  QStringList names_;
+  std::vector<Label> shown_;
+  // The chart's geometry as the last plan saw it: the plot area's left and
+  // width, the left end of the axis's room, the top of the row of labels
+  // when they take all the room the axis may have, the lowest a letter may
+  // reach, and the axis's title.
+  double left_ = 0, width_ = 0, start_ = 0, rowTop_ = 0, bottom_ = 0;
+  QRectF title_;
+  QFont font_;
+  int angle_ = 0;
+  mutable QHash<QString, Box> boxes_;
+  QHash<int, QString> fitted_;
+};
