@@ -26,6 +26,8 @@ constexpr int kNormative = 50;
 // occurrences. Keys name things inside a test; ids carry the test's suffix.
 class KvarnRepository : public dlgtest::FindRepository {
  protected:
+  using FindRepository::FindRepository;
+
   void SetUp() override
   {
     FindRepository::SetUp();

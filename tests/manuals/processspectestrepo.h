@@ -14,6 +14,8 @@ using kvarntest::Backend;
 
 class SpecRepository : public kvarntest::KvarnRepository {
  protected:
+  using KvarnRepository::KvarnRepository;
+
   // A model of the given type under the parent's key ("" for a top model).
   void AddTypedModel(const QString &key, const QString &name, const QString &parentKey, int level, int type)
   {
