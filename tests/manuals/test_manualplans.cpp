@@ -48,15 +48,6 @@ std::vector<std::vector<std::string>> Texts(const QList<QStringList> &rows)
   return out;
 }
 
-QList<QStringList> Rows(const kSpecTable &t)
-{
-  QList<QStringList> rows;
-  const int n = t.ColumnCount();
-  for (qsizetype i = 0; i + n <= t.CellTexts.size(); i += n)
-    rows << t.CellTexts.mid(i, n);
-  return rows;
-}
-
 class ManualPlans : public SpecRepository {
  protected:
   ManualPlans() : SpecRepository(QStringLiteral("plans")) {}
@@ -231,16 +222,6 @@ class ManualPlans : public SpecRepository {
     }
   }
 
-  // An occurrence's kind and place.
-  void Place(const QString &occKey, const QVariant &occType, int x, int y)
-  {
-    ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectOcc"),
-                            {{QStringLiteral("ObjectOccType"), occType},
-                             {QStringLiteral("PositionX"), x},
-                             {QStringLiteral("PositionY"), y}},
-                            {QStringLiteral("ObjectOccID = ?"), {S(occKey)}}),
-              1);
-  }
   // A connector of the type, drawn in the origin's model.
   void Link(const QString &fromOcc, const QString &toOcc, int type)
   {
