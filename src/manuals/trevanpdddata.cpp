@@ -573,12 +573,12 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   const auto readRoles = [&](const kJoinPlan &plan, const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
     const QString object = QStringLiteral("dbObject"), key = QStringLiteral("ObjectID"),
-                  connectors = QStringLiteral("dbConnectorOcc"), connector = QStringLiteral("dbConnector");
+                  connectorOccs = QStringLiteral("dbConnectorOcc"), connector = QStringLiteral("dbConnector");
     if (!reader_.Open(l,
                       QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("CO.ModelID, O1.ObjectType, ") +
                           roleName.arg(QStringLiteral("O1")).arg(kRoleType) + QStringLiteral(", O2.ObjectType, ") +
                           roleName.arg(QStringLiteral("O2")).arg(kRoleType) + QStringLiteral(" FROM ") +
-                          plan.Table(connectors, QStringLiteral("ModelID"), QStringLiteral("CO")) +
+                          plan.Table(connectorOccs, QStringLiteral("ModelID"), QStringLiteral("CO")) +
                           QStringLiteral(" INNER JOIN ") +
                           plan.Table(connector, QStringLiteral("ConnectorID"), QStringLiteral("C")) +
                           QStringLiteral(" ON CO.ConnectorID = C.ConnectorID LEFT JOIN ") +
