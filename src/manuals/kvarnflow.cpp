@@ -6,6 +6,7 @@
 
 #include "adorowreader.h"
 #include "dialectwords.h"
+#include "joinplan.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kzorv_functions.h"
@@ -20,17 +21,23 @@ bool IsFlowObject(std::uint8_t t)
          IsEventType(t);
 }
 
-// The occurrences' read, its condition to follow.
-QString OccurrenceRead(const kAdoQuery &query)
+// The occurrences' read of those whose column (the model's or their own
+// key) is the one value bound.
+QString OccurrenceRead(const kAdoQuery &query, const QString &column)
 {
-  return QStringLiteral("SELECT ") +
+  const kJoinPlan plan(query);
+  return QStringLiteral("SELECT ") + plan.InOrder() +
          KvarnTextColumns(query, {QStringLiteral("dbObjectOcc.ObjectOccID"), QStringLiteral("dbObject.Name"),
                                   QStringLiteral("dbObject.Description")}) +
          QStringLiteral(", dbObject.ObjectType, ") +
          KvarnTextColumns(query, {QStringLiteral("dbObjectType.Description"), QStringLiteral("dbObject.ObjectID"),
                                   QStringLiteral("dbObject.Identifier")}) +
-         QStringLiteral(" FROM dbObjectOcc INNER JOIN dbObject ON dbObjectOcc.ObjectID = dbObject.ObjectID"
-                        " LEFT JOIN dbObjectType ON dbObject.ObjectType = dbObjectType.ObjectType");
+         QStringLiteral(" FROM ") + plan.Table(QStringLiteral("dbObjectOcc"), column) + QStringLiteral(" INNER JOIN ") +
+         plan.Table(QStringLiteral("dbObject"), QStringLiteral("ObjectID")) +
+         QStringLiteral(" ON dbObjectOcc.ObjectID = dbObject.ObjectID LEFT JOIN ") +
+         plan.Table(QStringLiteral("dbObjectType"), QStringLiteral("ObjectType")) +
+         QStringLiteral(" ON dbObject.ObjectType = dbObjectType.ObjectType WHERE dbObjectOcc.") + column +
+         QStringLiteral(" = ?");
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ bool kKvarnFlowGraph::ReadOccurrences(const QString &sql, const QVariantList &va
   ++statements_;
   // One forward pass, each row read where it lies.
   kAdoRowReader r(query_.Connection());
-  if (!r.Open(sql, values))
+  if (!OpenPlanned(r, sql, values))
     return false;
   while (r.Next()) {
     const int occ = Intern(r.Text(0));
@@ -132,16 +139,22 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
   // at their size, and when the connector occurrences are those drawn
   // here, there are none elsewhere to read.
   ++statements_;
+  const kJoinPlan plan(query_);
+  const QString occurrenceTable = QStringLiteral("dbObjectOcc"), connectorTable = QStringLiteral("dbConnectorOcc");
   qint64 occurrences = -1, from = -1, to = -1;
   {
-    const QString count = QStringLiteral(
-        "(SELECT COUNT(*) FROM dbConnectorOcc WHERE dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID)");
+    const auto count = [&](const QString &end) -> QString {
+      return QStringLiteral("(SELECT COUNT(*) FROM ") + plan.Table(connectorTable, end) +
+             QStringLiteral(" WHERE dbConnectorOcc.") + end + QStringLiteral(" = dbObjectOcc.ObjectOccID)");
+    };
     kAdoRowReader r(query_.Connection());
     // The model's occurrences walked once, both ends counted for each.
-    if (r.Open(QStringLiteral("SELECT COUNT(*), SUM(") + count.arg(QStringLiteral("ObjectOccIDOrigin")) +
-                   QStringLiteral("), SUM(") + count.arg(QStringLiteral("ObjectOccIDDestiny")) +
-                   QStringLiteral(") FROM dbObjectOcc WHERE dbObjectOcc.ModelID = ?"),
-               {model})) {
+    if (OpenPlanned(r,
+                    QStringLiteral("SELECT COUNT(*), SUM(") + count(QStringLiteral("ObjectOccIDOrigin")) +
+                        QStringLiteral("), SUM(") + count(QStringLiteral("ObjectOccIDDestiny")) +
+                        QStringLiteral(") FROM ") + plan.Table(occurrenceTable, QStringLiteral("ModelID")) +
+                        QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"),
+                    {model})) {
       // No occurrence at all sums to NULL; MariaDB sums to a decimal.
       auto number = [&r](int i, qint64 &value) {
         bool ok = true;
@@ -158,8 +171,7 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     index_.Reserve(index_.Size() + qsizetype(occurrences));
     modelOccs_.reserve(size_t(occurrences));
   }
-  modelRead_ =
-      ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"), {model}, &modelOccs_);
+  modelRead_ = ReadOccurrences(OccurrenceRead(query_, QStringLiteral("ModelID")), {model}, &modelOccs_);
   if (!modelRead_)
     return false;
   // Every connector occurrence with an end at an occurrence of the model:
@@ -226,14 +238,21 @@ bool kKvarnFlowGraph::LoadModel(const QString &modelId)
     return true;
   }
   ++statements_;
-  const QString elsewhere = QStringLiteral(
-      "SELECT dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin, dbConnectorOcc.ObjectOccIDDestiny"
-      " FROM dbObjectOcc, dbConnectorOcc WHERE dbObjectOcc.ModelID = ? AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
-      " AND (dbConnectorOcc.ModelID <> ? OR dbConnectorOcc.ModelID IS NULL)");
+  const auto elsewhere = [&](const QString &end) -> QString {
+    return QStringLiteral("SELECT ") + plan.InOrder() +
+           QStringLiteral("dbConnectorOcc.ConnectorOccID, dbConnectorOcc.ObjectOccIDOrigin,"
+                          " dbConnectorOcc.ObjectOccIDDestiny FROM ") +
+           plan.Table(occurrenceTable, QStringLiteral("ModelID")) + QStringLiteral(", ") +
+           plan.Table(connectorTable, end) + QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbConnectorOcc.") +
+           end +
+           QStringLiteral(" = dbObjectOcc.ObjectOccID"
+                          " AND (dbConnectorOcc.ModelID <> ? OR dbConnectorOcc.ModelID IS NULL)");
+  };
   kAdoRowReader r(query_.Connection());
-  if (!r.Open(elsewhere.arg(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ALL ") +
-                  elsewhere.arg(QStringLiteral("ObjectOccIDDestiny")),
-              {model, model, model, model}))
+  if (!OpenPlanned(r,
+                   elsewhere(QStringLiteral("ObjectOccIDOrigin")) + QStringLiteral(" UNION ALL ") +
+                       elsewhere(QStringLiteral("ObjectOccIDDestiny")),
+                   {model, model, model, model}))
     return false;
   // One drawn elsewhere between two of the model's occurrences comes twice.
   while (r.Next())
@@ -298,7 +317,7 @@ kKvarnFlowGraph::Occ &kKvarnFlowGraph::Info(int occ)
 {
   if (!occs_[size_t(occ)].read) {
     // The row carries the same id: no occurrence is added, none moves.
-    ReadOccurrences(OccurrenceRead(query_) + QStringLiteral(" WHERE dbObjectOcc.ObjectOccID = ?"),
+    ReadOccurrences(OccurrenceRead(query_, QStringLiteral("ObjectOccID")),
                     {kdbrows::BoundText(occs_[size_t(occ)].id.toString())}, nullptr);
     occs_[size_t(occ)].read = true;  // not there: never a neighbour
   }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "adorowreader.h"
+#include "joinplan.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "kvarnflow.h"
@@ -216,10 +217,15 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   const ModelRows &m = Model(d.ProcessModelID);
   const bool oneOwner = m.opened && m.owners == 1;
   const QString alloc = oneOwner ? m.allocationModelId : QString();
-  // The three lists in one statement, each told by its first column.
-  const QString head = QStringLiteral(
-      "SELECT DISTINCT %1, dbObject.Name, dbObject.Description FROM dbObject, dbObjectOcc WHERE %2"
-      " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (%3)");
+  // The three lists in one statement, each told by its first column; on
+  // MariaDB from the models' occurrences to their objects.
+  const kJoinPlan plan(lookup_);
+  const QString head = QStringLiteral("SELECT DISTINCT ") + plan.InOrder() +
+                       QStringLiteral("%1, dbObject.Name, dbObject.Description FROM ") +
+                       plan.Tables(QStringLiteral("dbObject, dbObjectOcc"),
+                                   {{"dbObjectOcc", "ModelID"}, {"dbObject", "ObjectID"}}) +
+                       QStringLiteral(" WHERE %2 AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                      " AND dbObject.ObjectType IN (%3)");
   const QString inModel = alloc.isEmpty() ? QStringLiteral("dbObjectOcc.ModelID = ?")
                                           : QStringLiteral("(dbObjectOcc.ModelID = ? OR dbObjectOcc.ModelID = ?)");
   QStringList parts;
@@ -241,7 +247,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   std::vector<Row> rows[3];
   kAdoRowReader r(lookup_.Connection());
   ++statements_;
-  if (!r.Open(parts.join(QStringLiteral(" UNION ALL ")), values))
+  if (!OpenPlanned(r, parts.join(QStringLiteral(" UNION ALL ")), values))
     return;
   while (r.Next()) {
     const int list = r.Field(0).toInt();
@@ -331,15 +337,22 @@ bool kKvarnManualLoader::LoadActivities(kKvarnManualData &d, const QString &mode
   kAdoRowReader l(lookup_.Connection());
   ++statements_;
   // Only activities look their lists up, and they are objects there are:
-  // the destiny's object row needs no reading.
-  if (l.Open(QStringLiteral("SELECT ") +
-                 KvarnTextColumns(lookup_, {QStringLiteral("dbConnector.ObjectIDDestiny")}) +
-                 QStringLiteral(", MyObject.ObjectType, ") +
-                 KvarnTextColumns(lookup_, {QStringLiteral("MyObject.Name")}) +
-                 QStringLiteral(" FROM dbConnector, dbConnectorOcc, dbObject MyObject"
-                                " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
-                                " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
-                                " AND MyObject.ObjectType IN (21, 30, 31)"),
+  // the destiny's object row needs no reading. On MariaDB from the model's
+  // connector occurrences to their connectors and origins.
+  const kJoinPlan plan(lookup_);
+  if (OpenPlanned(l,
+                  QStringLiteral("SELECT ") + plan.InOrder() +
+                      KvarnTextColumns(lookup_, {QStringLiteral("dbConnector.ObjectIDDestiny")}) +
+                      QStringLiteral(", MyObject.ObjectType, ") +
+                      KvarnTextColumns(lookup_, {QStringLiteral("MyObject.Name")}) + QStringLiteral(" FROM ") +
+                      plan.Tables(QStringLiteral("dbConnector, dbConnectorOcc, dbObject MyObject"),
+                                  {{"dbConnectorOcc", "ModelID"},
+                                   {"dbConnector", "ConnectorID"},
+                                   {"dbObject", "ObjectID", "MyObject"}}) +
+                      QStringLiteral(" WHERE dbConnectorOcc.ModelID = ?"
+                                     " AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
+                                     " AND dbConnector.ObjectIDOrigin = MyObject.ObjectID"
+                                     " AND MyObject.ObjectType IN (21, 30, 31)"),
              {BoundText(modelId)})) {
     while (l.Next()) {
       const int object = objects.Value(l.Text(0));

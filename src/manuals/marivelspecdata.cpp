@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "joinplan.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
 #include "zodov_functions_convert.h"
@@ -115,13 +116,16 @@ bool kMarivelLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelIndicatorColumns(), 2);
   kAdoQuery &q = reader_.Rows();
+  const kJoinPlan plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
-                                   " dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                   " AND dbObject.ObjectType = %1 ORDER BY dbObjectOcc.ObjectOccID")
-                        .arg(kIndicatorType),
+                    QStringLiteral("SELECT ") + plan.InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.Description, dbObject.FreeText01,"
+                                       " dbObjectOcc.PositionY FROM ") +
+                        plan.ModelObjects(QStringLiteral("dbObjectOcc, dbObject")) +
+                        QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                       " AND dbObject.ObjectType = %1 ORDER BY dbObjectOcc.ObjectOccID")
+                            .arg(kIndicatorType),
                     {BoundText(modelId)}) ||
       q.Eof()) {
     q.Close();
@@ -147,11 +151,14 @@ bool kMarivelLoader::QueryProcessSteps(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelStepColumns(), 1);
   kAdoQuery &q = reader_.Rows();
+  const kJoinPlan plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ObjectID"
-                                   " FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
-                                   " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (") +
+                    QStringLiteral("SELECT ") + plan.InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.Description, dbObject.ObjectID FROM ") +
+                        plan.ModelObjects(QStringLiteral("dbObjectOcc, dbObject")) +
+                        QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"
+                                       " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType IN (") +
                         kStepTypes + QStringLiteral(") ORDER BY dbObjectOcc.ObjectOccID"),
                     {BoundText(modelId)}) ||
       q.Eof()) {
@@ -172,11 +179,25 @@ bool kMarivelLoader::QueryProcessSteps(const QString &modelId, kSpecTable &t)
   // for the whole model: each name once, in the order of the occurrences.
   QHash<QString, QStringList> systems, screens;
   kAdoQuery &l = reader_.Lookup();
+  // On MariaDB the steps come first, each once, from the model's
+  // occurrences (as a table of their own: a subquery in IN would be looked
+  // up for every object), then their allocation models' occurrences.
+  const QString from = plan.Tables(QStringLiteral("dbObject S, dbObjectOcc AO, dbObject A"),
+                                   {{"dbObject", "ObjectID", "S"},
+                                    {"dbObjectOcc", "ModelID", "AO"},
+                                    {"dbObject", "ObjectID", "A"}});
+  const QString sources =
+      plan.Planned()
+          ? QString(QStringLiteral(" FROM (SELECT DISTINCT SO.ObjectID FROM ") +
+                    plan.Table(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"), QStringLiteral("SO")) +
+                    QStringLiteral(" WHERE SO.ModelID = ?) P, ") + from +
+                    QStringLiteral(" WHERE S.ObjectID = P.ObjectID"))
+          : QString(QStringLiteral(" FROM ") + from +
+                    QStringLiteral(" WHERE S.ObjectID IN"
+                                   " (SELECT SO.ObjectID FROM dbObjectOcc SO WHERE SO.ModelID = ?)"));
   if (reader_.Open(l,
-                   QStringLiteral("SELECT S.ObjectID, A.ObjectType, A.Name FROM dbObject S, dbObjectOcc AO, dbObject A"
-                                  " WHERE S.ObjectID IN (SELECT SO.ObjectID FROM dbObjectOcc SO WHERE SO.ModelID = ?)"
-                                  " AND S.ObjectType IN (") +
-                       kStepTypes +
+                   QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("S.ObjectID, A.ObjectType, A.Name") +
+                       sources + QStringLiteral(" AND S.ObjectType IN (") + kStepTypes +
                        QStringLiteral(") AND AO.ModelID = S.ModelIDAlloc AND AO.ObjectID = A.ObjectID"
                                       " AND A.ObjectType IN (%1, %2) ORDER BY S.ObjectID, AO.ObjectOccID")
                            .arg(kSystemType)
@@ -207,13 +228,19 @@ bool kMarivelLoader::QueryIntegrationPoints(const QString &modelId, kSpecTable &
   QStringList lists[2];
   const char *ends[2] = {"ObjectOccIDOrigin", "ObjectOccIDDestiny"};
   kAdoQuery &q = reader_.Rows();
+  const kJoinPlan plan = reader_.Plan();
   for (int i = 0; i < 2; ++i) {
     if (!reader_.Open(q,
-                      QStringLiteral("SELECT dbObject.Name FROM dbConnectorOcc, dbObjectOcc, dbObject"
-                                     " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
-                                     " AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                     " AND dbObject.ObjectType IN (5, 7, 10, 14)")
-                          .arg(QLatin1String(ends[i])),
+                      QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("dbObject.Name FROM ") +
+                          plan.Tables(QStringLiteral("dbConnectorOcc, dbObjectOcc, dbObject"),
+                                      {{"dbConnectorOcc", "ModelID"},
+                                       {"dbObjectOcc", "ObjectOccID"},
+                                       {"dbObject", "ObjectID"}}) +
+                          QStringLiteral(" WHERE dbConnectorOcc.ModelID = ?"
+                                         " AND dbConnectorOcc.%1 = dbObjectOcc.ObjectOccID"
+                                         " AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                         " AND dbObject.ObjectType IN (5, 7, 10, 14)")
+                              .arg(QLatin1String(ends[i])),
                       {BoundText(modelId)})) {
       q.Close();
       Empty(t);
@@ -239,11 +266,19 @@ bool kMarivelLoader::QueryAccessProfiles(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelProfileColumns(), 1);
   kAdoQuery &q = reader_.Rows();
+  const kJoinPlan plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT ORIGIN.Name, DESTINY.Name, DESTINY.Description"
-                                   " FROM dbModel, dbConnectorOcc, dbConnector, dbObject ORIGIN, dbObject DESTINY"
-                                   " WHERE dbModel.ModelIDParent = ? AND dbModel.ModelType = %1"
+                    QStringLiteral("SELECT ") + plan.InOrder() +
+                        QStringLiteral("ORIGIN.Name, DESTINY.Name, DESTINY.Description FROM ") +
+                        plan.Tables(QStringLiteral("dbModel, dbConnectorOcc, dbConnector, dbObject ORIGIN,"
+                                                   " dbObject DESTINY"),
+                                    {{"dbModel", "ModelIDParent"},
+                                     {"dbConnectorOcc", "ModelID"},
+                                     {"dbConnector", "ConnectorID"},
+                                     {"dbObject", "ObjectID", "ORIGIN"},
+                                     {"dbObject", "ObjectID", "DESTINY"}}) +
+                        QStringLiteral(" WHERE dbModel.ModelIDParent = ? AND dbModel.ModelType = %1"
                                    " AND dbModel.ModelID = dbConnectorOcc.ModelID"
                                    " AND dbConnectorOcc.ConnectorID = dbConnector.ConnectorID"
                                    " AND dbConnector.ConnectorType = %2"
@@ -277,10 +312,13 @@ bool kMarivelLoader::QueryMasterData(const QString &modelId, std::vector<std::pa
 {
   out.clear();
   kAdoQuery &q = reader_.Rows();
+  const kJoinPlan plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObjectOcc.PositionY"
-                                   " FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
+                    QStringLiteral("SELECT ") + plan.InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.Description, dbObjectOcc.PositionY FROM ") +
+                        plan.ModelObjects(QStringLiteral("dbObjectOcc, dbObject")) +
+                        QStringLiteral(" WHERE dbObjectOcc.ModelID = ?"
                                    " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = %1"
                                    " ORDER BY dbObjectOcc.ObjectOccID")
                         .arg(kMasterDataType),

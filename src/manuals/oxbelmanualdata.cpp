@@ -9,6 +9,7 @@
 
 #include "adorowreader.h"
 #include "formexportmanualoxbel.h"
+#include "joinplan.h"
 #include "kclassmethodology.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_rowsupport.h"
@@ -24,7 +25,6 @@ namespace {
 const QString kActivityCodes =
     QStringLiteral("11,16,17,130,131,132,133,134,135,190,191,192,193,194,195,196,197,234,235,236");
 const QString kInputOutputCodes = QStringLiteral("50,51,52,53,54,40,41");
-const QString kObjectSources = QStringLiteral(" FROM dbModel, dbObjectOcc, dbObject");
 const QString kOccurrenceJoin =
     QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectID = dbObject.ObjectID");
 const QString kConnectorJoin = QStringLiteral(
@@ -250,8 +250,34 @@ QStringList ControlTextsFrom(const QStringList *row, int first)
 }  // namespace
 
 kOxbelQueries::kOxbelQueries(kAdoConnection *connection, const kClassMethodology *methodology, QString nameNotFound)
-    : connection_(connection), methodology_(methodology), nameNotFound_(std::move(nameNotFound))
+    : connection_(connection),
+      plan_(connection),
+      methodology_(methodology),
+      nameNotFound_(std::move(nameNotFound))
 {
+}
+
+QString kOxbelQueries::Select(bool distinct) const
+{
+  return (distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + plan_.InOrder();
+}
+
+QString kOxbelQueries::ObjectSources() const
+{
+  return QStringLiteral(" FROM ") + plan_.Tables(QStringLiteral("dbModel, dbObjectOcc, dbObject"),
+                                                 {{"dbModel", "ModelID"}, {"dbObjectOcc", "ModelID"},
+                                                  {"dbObject", "ObjectID"}});
+}
+
+QString kOxbelQueries::ConnectorSources() const
+{
+  return QStringLiteral(" FROM ") +
+         plan_.Tables(QStringLiteral("dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny"),
+                      {{"dbModel", "ModelID"},
+                       {"dbConnectorOcc", "ModelID"},
+                       {"dbConnector", "ConnectorID"},
+                       {"dbObject", "ObjectID", "Origin"},
+                       {"dbObject", "ObjectID", "Destiny"}});
 }
 
 template <typename Row>
@@ -261,7 +287,7 @@ bool kOxbelQueries::ForEachRow(const QString &sql, const QVariantList &values, R
   // One forward pass: each row is taken where it lies, with no buffered
   // copy of the result in between.
   kAdoRowReader reader(connection_);
-  if (!reader.Open(sql, values))
+  if (!OpenPlanned(reader, sql, values))
     return false;
   Cells cells(reader);
   while (reader.Next())
@@ -296,7 +322,8 @@ bool kOxbelQueries::Read(const std::vector<Part *> &parts)
   for (size_t k = 0; k < parts.size(); ++k) {
     if (k > 0)
       sql += QStringLiteral(" UNION ALL ");
-    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", u.*");
+    // The order word again: a list merged into this statement loses its own.
+    sql += Select() + QString::number(k) + QStringLiteral(", u.*");
     for (int c = parts[k]->columns; c < width; ++c)
       sql += QStringLiteral(", NULL");
     sql += QStringLiteral(" FROM (") + parts[k]->sql + QStringLiteral(") u");
@@ -358,12 +385,18 @@ bool kOxbelQueries::ReadHead(const QString &modelId, QStringList &controlTexts)
   // The model, its parent and grandparent, and its owners with their texts
   // by one statement; a level it does not find is left to ReadModel.
   std::vector<QStringList> rows;
-  if (!Rows(QStringLiteral("SELECT m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
-                           " g.ModelIDParent, o.ObjectID, ") +
-                ControlTextColumns(QStringLiteral("o.")) +
-                QStringLiteral(" FROM dbModel m LEFT JOIN dbModel p ON p.ModelID = m.ModelIDParent"
-                           " LEFT JOIN dbModel g ON g.ModelID = p.ModelIDParent"
-                           " LEFT JOIN dbObject o ON o.ModelIDChild = m.ModelID WHERE m.ModelID = ? ORDER BY o.ObjectID"),
+  const QString model = QStringLiteral("dbModel"), key = QStringLiteral("ModelID");
+  if (!Rows(Select() +
+                QStringLiteral("m.Name, m.ModelIDParent, p.ModelID, p.Name, p.ModelIDParent, g.ModelID, g.Name,"
+                               " g.ModelIDParent, o.ObjectID, ") +
+                ControlTextColumns(QStringLiteral("o.")) + QStringLiteral(" FROM ") +
+                plan_.Table(model, key, QStringLiteral("m")) + QStringLiteral(" LEFT JOIN ") +
+                plan_.Table(model, key, QStringLiteral("p")) +
+                QStringLiteral(" ON p.ModelID = m.ModelIDParent LEFT JOIN ") +
+                plan_.Table(model, key, QStringLiteral("g")) +
+                QStringLiteral(" ON g.ModelID = p.ModelIDParent LEFT JOIN ") +
+                plan_.Table(QStringLiteral("dbObject"), QStringLiteral("ModelIDChild"), QStringLiteral("o")) +
+                QStringLiteral(" ON o.ModelIDChild = m.ModelID WHERE m.ModelID = ? ORDER BY o.ObjectID"),
             {BoundText(modelId)}, rows) ||
       rows.empty())
     return false;
@@ -430,10 +463,13 @@ bool kOxbelQueries::GetOwnerObjectId(const QString &modelId, QString &objectId)
   return true;
 }
 
-kOxbelQueries::Part kOxbelQueries::OccurrencePart(const QString &modelId, int occurrenceType)
+kOxbelQueries::Part kOxbelQueries::OccurrencePart(const QString &modelId, int occurrenceType) const
 {
-  return {QStringLiteral("SELECT dbObjectOcc.PositionX FROM dbModel, dbObjectOcc WHERE dbModel.ModelID = ?"
-                         " AND dbModel.ModelID = dbObjectOcc.ModelID AND dbObjectOcc.ObjectOccType = ?"),
+  return {Select() + QStringLiteral("dbObjectOcc.PositionX FROM ") +
+              plan_.Tables(QStringLiteral("dbModel, dbObjectOcc"),
+                           {{"dbModel", "ModelID"}, {"dbObjectOcc", "ModelID"}}) +
+              QStringLiteral(" WHERE dbModel.ModelID = ? AND dbModel.ModelID = dbObjectOcc.ModelID"
+                             " AND dbObjectOcc.ObjectOccType = ?"),
           {BoundText(modelId), occurrenceType}, 1};
 }
 
@@ -443,10 +479,11 @@ bool kOxbelQueries::HasOccurrenceOfType(const QString &modelId, int occurrenceTy
   return Read({&part}) && !part.rows.empty();
 }
 
-kOxbelQueries::Part kOxbelQueries::ObjectListPart(const QString &select, const QString &conditions,
-                                                  const QVariantList &values)
+kOxbelQueries::Part kOxbelQueries::ObjectListPart(bool distinct, const QString &columns, const QString &conditions,
+                                                  const QVariantList &values) const
 {
-  return {select + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions, values, 2};
+  return {Select(distinct) + columns + ObjectSources() + QStringLiteral(" WHERE dbModel.ModelID = ?") + conditions,
+          values, 2};
 }
 
 void kOxbelQueries::NamedRows(std::vector<QStringList> &rows, QStringList &names, QStringList &descriptions)
@@ -459,9 +496,9 @@ void kOxbelQueries::NamedRows(std::vector<QStringList> &rows, QStringList &names
   }
 }
 
-kOxbelQueries::Part kOxbelQueries::LaneUnitsPart(const QString &modelId)
+kOxbelQueries::Part kOxbelQueries::LaneUnitsPart(const QString &modelId) const
 {
-  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+  return ObjectListPart(true, QStringLiteral("dbObject.Name, dbObject.Description"),
                         QStringLiteral(" AND dbModel.ModelID = dbObjectOcc.ModelID"
                                        " AND (dbObjectOcc.ObjectOccType = 146 OR dbObjectOcc.ObjectOccType = 148)"
                                        " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType = 20"),
@@ -482,9 +519,9 @@ bool kOxbelQueries::GetLaneUnits(const QString &modelId, QStringList &names, QSt
   return NamedList(LaneUnitsPart(modelId), names, descriptions);
 }
 
-kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId)
+kOxbelQueries::Part kOxbelQueries::LinkEventsPart(const QString &modelId) const
 {
-  return ObjectListPart(QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description"),
+  return ObjectListPart(true, QStringLiteral("dbObject.Name, dbObject.Description"),
                         kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType IN (167,177,187)"),
                         {BoundText(modelId)});
 }
@@ -494,9 +531,9 @@ bool kOxbelQueries::GetLinkEvents(const QString &modelId, QStringList &names, QS
   return NamedList(LinkEventsPart(modelId), names, descriptions);
 }
 
-kOxbelQueries::Part kOxbelQueries::ModelObjectsPart(const QString &modelId, int objectType)
+kOxbelQueries::Part kOxbelQueries::ModelObjectsPart(const QString &modelId, int objectType) const
 {
-  return ObjectListPart(QStringLiteral("SELECT dbObject.Name, dbObject.Description"),
+  return ObjectListPart(false, QStringLiteral("dbObject.Name, dbObject.Description"),
                         kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
                         {BoundText(modelId), objectType});
 }
@@ -529,9 +566,10 @@ bool kOxbelQueries::GetFlowActivities(const QString &modelId, QStringList &names
   // Each activity tagged with its description's place among those read.
   std::vector<Placed> activities;
   QStringList read;
-  if (!ForEachRow(QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.Identifier,"
-                                 " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
-                      kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+  if (!ForEachRow(Select() +
+                      QStringLiteral("dbObject.Name, dbObject.Description, dbObject.Identifier,"
+                                     " dbObjectOcc.PositionX, dbObjectOcc.PositionY") +
+                      ObjectSources() + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
                       QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes + QLatin1Char(')'),
                   {BoundText(modelId)}, [&](Cells &c) {
                     activities.push_back({c.Text(0), c.Text(2), c.NumberAt(3), c.NumberAt(4), int(read.size())});
@@ -559,7 +597,7 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
   // their lane test are read for all rows together, by one statement that
   // joins them to the owners, entering by the models' index ("+ 0" keeps
   // the planners off the type indexes, which would walk every lane or
-  // activity of the repository).
+  // activity of the repository; on MariaDB the join plan holds it).
   const QString owners = QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
                          QStringLiteral(" AND dbObject.ObjectType IN (") + kActivityCodes +
                          QStringLiteral(") AND dbObject.ModelIDChild IS NOT NULL");
@@ -594,16 +632,20 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
   int last = -1;
   size_t owner = 0;
   const QString lane = QString::number(kHorizontalLane);
-  if (!ForEachRow(QStringLiteral("SELECT ") + QString::number(kOwnerRow) +
+  if (!ForEachRow(Select() + QString::number(kOwnerRow) +
                       QStringLiteral(", dbObject.Name, dbObject.Identifier, dbObjectOcc.PositionX,"
                                      " dbObjectOcc.PositionY, dbObject.ModelIDChild") +
-                      kObjectSources + owners +
-                      QStringLiteral(" UNION ALL SELECT CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
+                      ObjectSources() + owners + QStringLiteral(" UNION ALL ") + Select() +
+                      QStringLiteral("CASE WHEN DetailOcc.ObjectOccType + 0 = ") + lane +
                       QStringLiteral(" THEN 1 ELSE 0 END + CASE WHEN Detail.ObjectType + 0 IN (") + kActivityCodes +
                       QStringLiteral(") THEN 2 ELSE 0 END, Detail.Name, Detail.Identifier, DetailOcc.PositionX,"
                                      " DetailOcc.PositionY, DetailOcc.ModelID") +
-                      kObjectSources +
-                      QStringLiteral(", dbObjectOcc DetailOcc LEFT JOIN dbObject Detail ON Detail.ObjectID = DetailOcc.ObjectID") +
+                      ObjectSources() + QStringLiteral(", ") +
+                      plan_.Table(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID"),
+                                  QStringLiteral("DetailOcc")) +
+                      QStringLiteral(" LEFT JOIN ") +
+                      plan_.Table(QStringLiteral("dbObject"), QStringLiteral("ObjectID"), QStringLiteral("Detail")) +
+                      QStringLiteral(" ON Detail.ObjectID = DetailOcc.ObjectID") +
                       owners +
                       QStringLiteral(" AND DetailOcc.ModelID = dbObject.ModelIDChild AND (DetailOcc.ObjectOccType + 0 = ") +
                       lane + QStringLiteral(" OR Detail.ObjectType + 0 IN (") + kActivityCodes + QStringLiteral("))"),
@@ -701,11 +743,12 @@ bool kOxbelQueries::DetailedActivities(const QString &modelId, bool horizontal, 
   return true;
 }
 
-kOxbelQueries::Part kOxbelQueries::TimerEventsPart(const QString &modelId)
+kOxbelQueries::Part kOxbelQueries::TimerEventsPart(const QString &modelId) const
 {
-  return {QStringLiteral("SELECT dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
-                         " dbObject.FreeText03") +
-              kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+  return {Select() +
+              QStringLiteral("dbObject.ObjectType, dbObject.Name, dbObject.FreeText01, dbObject.FreeText02,"
+                             " dbObject.FreeText03") +
+              ObjectSources() + QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
               QStringLiteral(" AND dbObject.ObjectType IN (162,172,182)"),
           {BoundText(modelId)}, 5};
 }
@@ -735,16 +778,12 @@ bool kOxbelQueries::GetTimerEvents(const QString &modelId, QStringList &texts, Q
   return true;
 }
 
-namespace {
-
-QString AllocationIdsSql(bool distinct)
+QString kOxbelQueries::AllocationIdsSql(bool distinct) const
 {
-  return QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
-         QStringLiteral("dbObject.ModelIDAlloc") + kObjectSources + QStringLiteral(" WHERE dbModel.ModelID = ?") +
-         kOccurrenceJoin + QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL");
+  return Select(distinct) + QStringLiteral("dbObject.ModelIDAlloc") + ObjectSources() +
+         QStringLiteral(" WHERE dbModel.ModelID = ?") + kOccurrenceJoin +
+         QStringLiteral(" AND dbObject.ModelIDAlloc IS NOT NULL");
 }
-
-}  // namespace
 
 bool kOxbelQueries::GetAllocationModelIds(const QString &modelId, QStringList &ids)
 {
@@ -796,10 +835,11 @@ bool kOxbelQueries::AllocatedObjectsPart(const QString &modelId, int objectType,
   if (!AllocationScope(modelId, scope, values))
     return false;
   values << objectType;
-  part = {(links ? QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.Link1,"
-                                  " dbObject.Link2, dbObject.Link3")
-                 : QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description")) +
-              kObjectSources + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
+  part = {Select(true) +
+              (links ? QStringLiteral("dbObject.Name, dbObject.Description, dbObject.Link1, dbObject.Link2,"
+                                      " dbObject.Link3")
+                     : QStringLiteral("dbObject.Name, dbObject.Description")) +
+              ObjectSources() + scope + kOccurrenceJoin + QStringLiteral(" AND dbObject.ObjectType = ?"),
           values, links ? 5 : 2};
   return true;
 }
@@ -862,9 +902,7 @@ bool kOxbelQueries::AllocatedConnectionsPart(const QString &modelId, int connect
                                     " Origin.Name AS SecondName, Origin.Description AS SecondDescription")
                    : QStringLiteral("Origin.Name AS FirstName, Origin.Description AS FirstDescription,"
                                     " Destiny.Name AS SecondName, Destiny.Description AS SecondDescription");
-  part = {QStringLiteral("SELECT DISTINCT ") + columns +
-              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-              scope + kConnectorJoin +
+  part = {Select(true) + columns + ConnectorSources() + scope + kConnectorJoin +
               QStringLiteral(" AND dbConnector.ConnectorType = ? AND dbConnector.ObjectIDOrigin = Origin.ObjectID"
                              " AND dbConnector.ObjectIDDestiny = Destiny.ObjectID"),
           values, 4};
@@ -907,10 +945,8 @@ bool kOxbelQueries::InputsOutputsPart(const QString &modelId, bool outputs, Part
   const QString side = outputs ? QStringLiteral("Destiny") : QStringLiteral("Origin");
   const QString originCodes = outputs ? kActivityCodes : kInputOutputCodes;
   const QString destinyCodes = outputs ? kInputOutputCodes : kActivityCodes;
-  part = {QStringLiteral("SELECT DISTINCT ") + side + QStringLiteral(".ObjectType, ") + side +
-              QStringLiteral(".Name, ") + side + QStringLiteral(".Description") +
-              QStringLiteral(" FROM dbModel, dbConnectorOcc, dbConnector, dbObject Origin, dbObject Destiny") +
-              scope + kConnectorJoin +
+  part = {Select(true) + side + QStringLiteral(".ObjectType, ") + side + QStringLiteral(".Name, ") + side +
+              QStringLiteral(".Description") + ConnectorSources() + scope + kConnectorJoin +
               QStringLiteral(" AND dbConnector.ObjectIDOrigin = Origin.ObjectID AND Origin.ObjectType IN (") +
               originCodes +
               QStringLiteral(") AND dbConnector.ObjectIDDestiny = Destiny.ObjectID AND Destiny.ObjectType IN (") +
@@ -959,10 +995,17 @@ bool kOxbelQueries::OwnerTargetsPart(const QString &modelId, int objectType, Par
   QString parent, owner;
   if (!GetParentModelId(modelId, parent) || !GetOwnerObjectId(modelId, owner))
     return false;
-  part = {QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.FreeText01,"
-                         " dbObject.FreeText02, dbObject.FreeText03"
-                         " FROM dbModel, dbConnectorOcc, dbConnector, dbObject WHERE dbModel.ModelID = ?") +
-              kConnectorJoin +
+  // On MariaDB from the owner's few connectors to their occurrences, not
+  // from every connector drawn in the parent model.
+  part = {Select(true) +
+              QStringLiteral("dbObject.Name, dbObject.Description, dbObject.FreeText01, dbObject.FreeText02,"
+                             " dbObject.FreeText03 FROM ") +
+              plan_.Tables(QStringLiteral("dbModel, dbConnectorOcc, dbConnector, dbObject"),
+                           {{"dbModel", "ModelID"},
+                            {"dbConnector", "ObjectIDOrigin"},
+                            {"dbConnectorOcc", "ConnectorID"},
+                            {"dbObject", "ObjectID"}}) +
+              QStringLiteral(" WHERE dbModel.ModelID = ?") + kConnectorJoin +
               QStringLiteral(" AND dbConnector.ObjectIDOrigin = ? AND dbConnector.ObjectIDDestiny = dbObject.ObjectID"
                              " AND dbObject.ObjectType = ?"),
           {BoundText(parent), BoundText(owner), objectType}, 5};

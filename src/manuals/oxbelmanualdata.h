@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "joinplan.h"
 
 class kClassMethodology;
 
@@ -114,12 +115,21 @@ class kOxbelQueries {
   // without rows and false is answered.
   bool Read(const std::vector<Part *> &parts);
 
-  static Part ObjectListPart(const QString &select, const QString &conditions, const QVariantList &values);
-  static Part OccurrencePart(const QString &modelId, int occurrenceType);
-  static Part LaneUnitsPart(const QString &modelId);
-  static Part LinkEventsPart(const QString &modelId);
-  static Part ModelObjectsPart(const QString &modelId, int objectType);
-  static Part TimerEventsPart(const QString &modelId);
+  // "SELECT " (with "DISTINCT ") and the join plan's order word.
+  QString Select(bool distinct = false) const;
+  // " FROM " the model, its object occurrences and their objects, or its
+  // connector occurrences, their connectors and both ends' objects (Origin,
+  // Destiny), each entered as the plan says.
+  QString ObjectSources() const;
+  QString ConnectorSources() const;
+  Part ObjectListPart(bool distinct, const QString &columns, const QString &conditions,
+                      const QVariantList &values) const;
+  Part OccurrencePart(const QString &modelId, int occurrenceType) const;
+  Part LaneUnitsPart(const QString &modelId) const;
+  Part LinkEventsPart(const QString &modelId) const;
+  Part ModelObjectsPart(const QString &modelId, int objectType) const;
+  Part TimerEventsPart(const QString &modelId) const;
+  QString AllocationIdsSql(bool distinct) const;
   // False, part untouched, without allocation models (the lists are then
   // empty) or without the owner's ids (a failure).
   bool AllocatedObjectsPart(const QString &modelId, int objectType, bool links, Part &part);
@@ -161,6 +171,7 @@ class kOxbelQueries {
   bool ReadModel(const QString &modelId, bool &found, KnownModel &model);
 
   kAdoConnection *connection_ = nullptr;
+  kJoinPlan plan_;
   const kClassMethodology *methodology_ = nullptr;
   QString nameNotFound_;
   int statements_ = 0;

@@ -109,13 +109,13 @@ kProcessSpecReader::kProcessSpecReader(kAdoConnection *connection, QString empty
 bool kProcessSpecReader::Open(kAdoQuery &query, const QString &sql, const QVariantList &values)
 {
   ++statements_;
-  return SqlOpenQuery(query, sql, values);
+  return OpenPlanned(query, sql, values);
 }
 
 bool kProcessSpecReader::Open(kAdoRowReader &reader, const QString &sql, const QVariantList &values)
 {
   ++statements_;
-  return reader.Open(sql, values);
+  return OpenPlanned(reader, sql, values);
 }
 
 bool kProcessSpecReader::LoadModelData(const QString &modelId, kSpecModelData &data)

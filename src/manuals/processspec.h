@@ -8,6 +8,7 @@
 
 #include "adoquery.h"
 #include "adorowreader.h"
+#include "joinplan.h"
 
 class kClassMSWord;
 
@@ -111,12 +112,14 @@ class kProcessSpecReader {
   // link columns.
   QString ReadObjectText(const QString &objectId, const QString &column, bool finalPeriod);
 
-  // Opens the statement on the query, counted.
+  // Opens the statement on the query, counted (as OpenPlanned opens it).
   bool Open(kAdoQuery &query, const QString &sql, const QVariantList &values);
   // Opens the statement for one forward pass over its rows, counted: for
   // lists read once into records of their own.
   bool Open(kAdoRowReader &reader, const QString &sql, const QVariantList &values);
   kAdoConnection *Connection() const { return rows_.Connection(); }
+  // How the reads that join large tables are planned on this connection.
+  kJoinPlan Plan() const { return kJoinPlan(rows_); }
   kAdoQuery &Rows() { return rows_; }
   kAdoQuery &Lookup() { return lookup_; }
   const QString &EmptyText() const { return emptyText_; }

@@ -279,12 +279,14 @@ bool kTrevanPddLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
   std::vector<QStringList> rows;
   if (modelId.isEmpty() || !SpecObjectTextColumn(p_.IndicatorColumn1) || !SpecObjectTextColumn(p_.IndicatorColumn2) ||
       !ReadTexts(reader_,
-                 QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.Description, dbObject.%1, dbObject.%2,"
-                                " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM dbObjectOcc, dbObject"
-                                " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                " AND dbObject.ObjectType = %3")
-                     .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
-                     .arg(p_.IndicatorObjectType),
+                 QStringLiteral("SELECT DISTINCT ") + reader_.Plan().InOrder() +
+                     QStringLiteral("dbObject.Name, dbObject.Description, dbObject.%1, dbObject.%2,"
+                                    " dbObjectOcc.PositionX, dbObjectOcc.PositionY FROM %4"
+                                    " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                    " AND dbObject.ObjectType = %3")
+                         .arg(p_.IndicatorColumn1, p_.IndicatorColumn2)
+                         .arg(p_.IndicatorObjectType)
+                         .arg(reader_.Plan().ModelObjects(QStringLiteral("dbObjectOcc, dbObject"))),
                  {BoundText(modelId)}, rows)) {
     Empty(t);
     return false;
@@ -314,11 +316,13 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
 {
   out = ProcessObjects();
   kAdoRowReader q(reader_.Connection());
+  const kJoinPlan plan = reader_.Plan();
   if (!reader_.Open(q,
-                    QStringLiteral("SELECT dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
-                                   " dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObject.ObjectType"
-                                   " FROM dbObjectOcc, dbObject"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
+                    QStringLiteral("SELECT ") + plan.InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
+                                       " dbObjectOcc.PositionX, dbObjectOcc.PositionY, dbObject.ObjectType FROM ") +
+                        plan.ModelObjects(QStringLiteral("dbObjectOcc, dbObject")) +
+                        QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"),
                     {BoundText(modelId)}))
     return false;
   const QSet<int> &activityTypes = ActivityTypeSet();
@@ -395,18 +399,23 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   // The type is kept off its index, so that the rows are found through the
   // models (the objects of a type span the whole repository). A GAP drawn in
   // no other model needs no look-up of its models later.
+  const kJoinPlan plan = reader_.Plan();
   const QString columns =
       QStringLiteral("AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
-      QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM dbObjectOcc X"
+      QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM %2"
                      " WHERE X.ObjectID = A.ObjectID AND X.ModelID <> AO.ModelID) END,"
-                     " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM dbModel M"
+                     " CASE WHEN A.ObjectType = %1 THEN (SELECT M.ModelType FROM %3"
                      " WHERE M.ModelID = AO.ModelID) END")
-          .arg(kGapType) +
+          .arg(kGapType)
+          .arg(plan.Table(QStringLiteral("dbObjectOcc"), QStringLiteral("ObjectID"), QStringLiteral("X")),
+               plan.Table(QStringLiteral("dbModel"), QStringLiteral("ModelID"), QStringLiteral("M"))) +
       (mariaDb ? QStringLiteral(", T.ObjectType") : QString());
   const QString tables =
-      QStringLiteral("dbObjectOcc AO, dbObject A") +
-      (mariaDb ? QStringLiteral(" LEFT JOIN dbObjectType T ON T.ObjectType = A.ObjectType AND T.DimensionType = %1")
-                     .arg(kSystemDimension)
+      plan.Tables(QStringLiteral("dbObjectOcc AO, dbObject A"),
+                  {{"dbObjectOcc", "ModelID", "AO"}, {"dbObject", "ObjectID", "A"}}) +
+      (mariaDb ? QStringLiteral(" LEFT JOIN ") +
+                     plan.Table(QStringLiteral("dbObjectType"), QStringLiteral("ObjectType"), QStringLiteral("T")) +
+                     QStringLiteral(" ON T.ObjectType = A.ObjectType AND T.DimensionType = %1").arg(kSystemDimension)
                : QString());
   const QString objects = QStringLiteral(" AND AO.ObjectID = A.ObjectID AND (+A.ObjectType IN (") +
                           codes.join(QStringLiteral(", ")) +
@@ -464,29 +473,38 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     QString sql = QStringLiteral("WITH P AS (");
     QVariantList values;
     if (!first.isEmpty()) {
-      sql += QStringLiteral("SELECT ? AS M UNION SELECT STRAIGHT_JOIN PA.ModelIDAlloc");
+      sql += QStringLiteral("SELECT ? AS M UNION SELECT ") + plan.InOrder() + QStringLiteral("PA.ModelIDAlloc");
       values << BoundText(first);
     } else {
-      sql += QStringLiteral("SELECT DISTINCT STRAIGHT_JOIN PA.ModelIDAlloc AS M");
+      sql += QStringLiteral("SELECT DISTINCT ") + plan.InOrder() + QStringLiteral("PA.ModelIDAlloc AS M");
     }
-    sql += QStringLiteral(" FROM dbObjectOcc PO, dbObject PA WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID)"
-                          " SELECT STRAIGHT_JOIN ") +
-           columns + QStringLiteral(" FROM P, ") + tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
+    sql += QStringLiteral(" FROM ") +
+           plan.Tables(QStringLiteral("dbObjectOcc PO, dbObject PA"),
+                       {{"dbObjectOcc", "ModelID", "PO"}, {"dbObject", "ObjectID", "PA"}}) +
+           QStringLiteral(" WHERE PO.ModelID = ? AND PO.ObjectID = PA.ObjectID) SELECT ") + plan.InOrder() + columns +
+           QStringLiteral(" FROM P, ") + tables + QStringLiteral(" WHERE AO.ModelID = P.M") + objects;
     values << BoundText(ofModel);
     // The executing roles come along, a row for each end of an "executa"
     // connector that is a role, in the same statement. When that fails the
     // objects are read alone, and the roles apart, so that a failed read of
     // the roles costs their column only.
     QString roles;
+    const QString connectors =
+        plan.Tables(QStringLiteral("dbConnectorOcc CO, dbConnector C, dbObject R"),
+                    {{"dbConnectorOcc", "ModelID", "CO"},
+                     {"dbConnector", "ConnectorID", "C"},
+                     {"dbObject", "ObjectID", "R"}});
     for (const char *end : {"ObjectIDOrigin", "ObjectIDDestiny"})
-      roles += QStringLiteral(" UNION ALL SELECT STRAIGHT_JOIN CO.ModelID, NULL, %1, R.Name, NULL, NULL, NULL, NULL"
-                              " FROM P, dbConnectorOcc CO, dbConnector C, dbObject R WHERE CO.ModelID = P.M"
+      roles += QStringLiteral(" UNION ALL SELECT ") + plan.InOrder() +
+               QStringLiteral("CO.ModelID, NULL, %1, R.Name, NULL, NULL, NULL, NULL"
+                              " FROM P, %5 WHERE CO.ModelID = P.M"
                               " AND C.ConnectorID = CO.ConnectorID AND C.ConnectorType = %2 AND R.ObjectID = C.%3"
                               " AND R.ObjectType = %4")
                    .arg(kRoleRow)
                    .arg(kExecutes)
                    .arg(QLatin1String(end))
-                   .arg(kRoleType);
+                   .arg(kRoleType)
+                   .arg(connectors);
     read = withRoles && readRows(sql + roles, values);
     out.rolesRead = read;
     if (!read) {
@@ -495,7 +513,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
     }
   } else {
     read = ForEachModels(reader_, models, ofModel, first, [&](const QString &placeholders, const QVariantList &values) {
-      return readRows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tables +
+      return readRows(QStringLiteral("SELECT ") + plan.InOrder() + columns + QStringLiteral(" FROM ") + tables +
                           QStringLiteral(" WHERE AO.ModelID IN (") + placeholders + QLatin1Char(')') + objects,
                       values);
     });
@@ -550,17 +568,24 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   QHash<QString, QStringList> roles;
   const QString roleName = QStringLiteral("CASE WHEN %1.ObjectType = %2 THEN %1.Name END");
   // Through the objects, the roles of every allocation model are read, the
-  // activities' among them.
-  const auto readRoles = [&](const QString &placeholders, const QVariantList &values) {
+  // activities' among them. The join is planned for bound keys only: a
+  // subquery in IN does not lead on MariaDB.
+  const auto readRoles = [&](const kJoinPlan &plan, const QString &placeholders, const QVariantList &values) {
     kAdoRowReader l(reader_.Connection());
+    const QString object = QStringLiteral("dbObject"), key = QStringLiteral("ObjectID"),
+                  connectorOccs = QStringLiteral("dbConnectorOcc"), connector = QStringLiteral("dbConnector");
     if (!reader_.Open(l,
-                      QStringLiteral("SELECT CO.ModelID, O1.ObjectType, ") + roleName.arg(QStringLiteral("O1")).arg(kRoleType) +
-                          QStringLiteral(", O2.ObjectType, ") + roleName.arg(QStringLiteral("O2")).arg(kRoleType) +
-                          QStringLiteral(" FROM dbConnectorOcc CO INNER JOIN dbConnector C ON CO.ConnectorID = C.ConnectorID"
-                                         " LEFT JOIN dbObject O1 ON O1.ObjectID = C.ObjectIDOrigin"
-                                         " LEFT JOIN dbObject O2 ON O2.ObjectID = C.ObjectIDDestiny"
-                                         " WHERE CO.ModelID IN (") +
-                          placeholders +
+                      QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("CO.ModelID, O1.ObjectType, ") +
+                          roleName.arg(QStringLiteral("O1")).arg(kRoleType) + QStringLiteral(", O2.ObjectType, ") +
+                          roleName.arg(QStringLiteral("O2")).arg(kRoleType) + QStringLiteral(" FROM ") +
+                          plan.Table(connectorOccs, QStringLiteral("ModelID"), QStringLiteral("CO")) +
+                          QStringLiteral(" INNER JOIN ") +
+                          plan.Table(connector, QStringLiteral("ConnectorID"), QStringLiteral("C")) +
+                          QStringLiteral(" ON CO.ConnectorID = C.ConnectorID LEFT JOIN ") +
+                          plan.Table(object, key, QStringLiteral("O1")) +
+                          QStringLiteral(" ON O1.ObjectID = C.ObjectIDOrigin LEFT JOIN ") +
+                          plan.Table(object, key, QStringLiteral("O2")) +
+                          QStringLiteral(" ON O2.ObjectID = C.ObjectIDDestiny WHERE CO.ModelID IN (") + placeholders +
                           QStringLiteral(") AND C.ConnectorType = %1 AND (O1.ObjectType = %2 OR O2.ObjectType = %2)")
                               .arg(kExecutes)
                               .arg(kRoleType),
@@ -587,9 +612,15 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
   if (objects.rolesRead) {
   } else if (ThroughObjects(reader_, ofModel, QString(), true)) {
     if (std::any_of(rows.cbegin(), rows.cend(), [](const Activity &r) { return r.allocation.size() >= 2; }))
-      ReadThroughObjects(ofModel, QString(), readRoles);
+      ReadThroughObjects(ofModel, QString(), [&](const QString &subquery, const QVariantList &values) {
+        return readRoles(kJoinPlan(DialectNone), subquery, values);
+      });
   } else {
-    ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows), readRoles);
+    const kJoinPlan plan = reader_.Plan();
+    ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows),
+                 [&](const QString &placeholders, const QVariantList &values) {
+                   return readRoles(plan, placeholders, values);
+                 });
   }
 
   NameCells cells(reader_.EmptyText());
@@ -651,11 +682,13 @@ bool kTrevanPddLoader::QueryMasterData(const QString &processAllocModel, kSpecTa
   kAdoQuery &q = reader_.Rows();
   if (processAllocModel.isEmpty() || !SpecObjectTextColumn(p_.MasterDataColumn) ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.%1 FROM dbObject, dbObjectOcc"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                   " AND dbObject.ObjectType = %2")
-                        .arg(p_.MasterDataColumn)
-                        .arg(p_.MasterDataObjectType),
+                    QStringLiteral("SELECT DISTINCT ") + reader_.Plan().InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.%1 FROM %3"
+                                       " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                       " AND dbObject.ObjectType = %2")
+                            .arg(p_.MasterDataColumn)
+                            .arg(p_.MasterDataObjectType)
+                            .arg(reader_.Plan().ModelObjects(QStringLiteral("dbObject, dbObjectOcc"))),
                     {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
@@ -777,9 +810,13 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       place.insert(rows[i].objectId, int(i));
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
+      const kJoinPlan plan = reader_.Plan();
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT occAux.ObjectID, occAux.ModelID FROM dbObjectOcc occAux, dbModel"
-                                       " WHERE occAux.ObjectID IN (") +
+                        QStringLiteral("SELECT ") + plan.InOrder() +
+                            QStringLiteral("occAux.ObjectID, occAux.ModelID FROM ") +
+                            plan.Tables(QStringLiteral("dbObjectOcc occAux, dbModel"),
+                                        {{"dbObjectOcc", "ObjectID", "occAux"}, {"dbModel", "ModelID"}}) +
+                            QStringLiteral(" WHERE occAux.ObjectID IN (") +
                             placeholders +
                             QStringLiteral(") AND dbModel.ModelID = occAux.ModelID AND dbModel.ModelType = %1")
                                 .arg(kAllocationModelType),
@@ -807,9 +844,13 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       codes << QString::number(type);
     ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
+      const kJoinPlan plan = reader_.Plan();
       if (!reader_.Open(l,
-                        QStringLiteral("SELECT occAux.ModelID, objAux.Name FROM dbObjectOcc occAux, dbObject objAux"
-                                       " WHERE occAux.ModelID IN (") +
+                        QStringLiteral("SELECT ") + plan.InOrder() +
+                            QStringLiteral("occAux.ModelID, objAux.Name FROM ") +
+                            plan.Tables(QStringLiteral("dbObjectOcc occAux, dbObject objAux"),
+                                        {{"dbObjectOcc", "ModelID", "occAux"}, {"dbObject", "ObjectID", "objAux"}}) +
+                            QStringLiteral(" WHERE occAux.ModelID IN (") +
                             placeholders +
                             QStringLiteral(") AND occAux.ObjectID = objAux.ObjectID AND +objAux.ObjectType IN (") +
                             codes.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -859,19 +900,32 @@ bool kTrevanPddLoader::QueryIntegration(const QString &processModel, const QStri
     Empty(t);
     return false;
   }
-  const QString from = QStringLiteral(
-      " FROM dbConnectorOcc, dbObjectOcc occOrigin, dbObject objOrigin, dbObjectOcc occDestiny, dbObject objDestiny"
-      " WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ObjectOccIDOrigin = occOrigin.ObjectOccID"
-      " AND occOrigin.ObjectID = objOrigin.ObjectID AND dbConnectorOcc.ObjectOccIDDestiny = occDestiny.ObjectOccID"
-      " AND occDestiny.ObjectID = objDestiny.ObjectID");
+  const kJoinPlan plan = reader_.Plan();
+  const QString from =
+      QStringLiteral(" FROM ") +
+      plan.Tables(QStringLiteral("dbConnectorOcc, dbObjectOcc occOrigin, dbObject objOrigin, dbObjectOcc occDestiny,"
+                                 " dbObject objDestiny"),
+                  {{"dbConnectorOcc", "ModelID"},
+                   {"dbObjectOcc", "ObjectOccID", "occOrigin"},
+                   {"dbObject", "ObjectID", "objOrigin"},
+                   {"dbObjectOcc", "ObjectOccID", "occDestiny"},
+                   {"dbObject", "ObjectID", "objDestiny"}}) +
+      QStringLiteral(" WHERE dbConnectorOcc.ModelID = ? AND dbConnectorOcc.ObjectOccIDOrigin = occOrigin.ObjectOccID"
+                     " AND occOrigin.ObjectID = objOrigin.ObjectID"
+                     " AND dbConnectorOcc.ObjectOccIDDestiny = occDestiny.ObjectOccID"
+                     " AND occDestiny.ObjectID = objDestiny.ObjectID");
   // The processes of the process model, then the scenario's predecessors
   // and successors, each list distinct on its own, in one statement.
+  const QString distinct = QStringLiteral("SELECT DISTINCT ") + plan.InOrder();
   const QString sql =
-      QStringLiteral("SELECT DISTINCT dbObject.Name FROM dbObjectOcc, dbObject WHERE dbObjectOcc.ModelID = ?"
-                     " AND dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObject.ObjectType") +
-      kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ? UNION ALL SELECT DISTINCT objOrigin.Name") + from +
-      QStringLiteral(" AND objDestiny.ObjectID = ? AND objOrigin.ObjectType") + kProcessTypes +
-      QStringLiteral(" AND objOrigin.ObjectID <> ? UNION ALL SELECT DISTINCT objDestiny.Name") + from +
+      distinct + QStringLiteral("dbObject.Name FROM ") + plan.ModelObjects(QStringLiteral("dbObjectOcc, dbObject")) +
+      QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                     " AND dbObject.ObjectType") +
+      kProcessTypes + QStringLiteral(" AND dbObject.ObjectID <> ? UNION ALL ") + distinct +
+      QStringLiteral("objOrigin.Name") + from +
+      QStringLiteral(" AND objDestiny.ObjectID = ? AND objOrigin.ObjectType") +
+      kProcessTypes + QStringLiteral(" AND objOrigin.ObjectID <> ? UNION ALL ") + distinct +
+      QStringLiteral("objDestiny.Name") + from +
       QStringLiteral(" AND objOrigin.ObjectID = ? AND objDestiny.ObjectType") + kProcessTypes +
       QStringLiteral(" AND objDestiny.ObjectID <> ?");
   const QVariant process = BoundText(processObject);
@@ -974,11 +1028,13 @@ bool kTrevanPddLoader::QueryImpacts(const QString &processAllocModel, kSpecTable
   kAdoQuery &q = reader_.Rows();
   if (processAllocModel.size() < 3 || !SpecObjectTextColumn(p_.ImpactColumn) ||
       !reader_.Open(q,
-                    QStringLiteral("SELECT DISTINCT dbObject.Name, dbObject.%1 FROM dbObjectOcc, dbObject"
-                                   " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
-                                   " AND dbObject.ObjectType = %2")
-                        .arg(p_.ImpactColumn)
-                        .arg(p_.ImpactObjectType),
+                    QStringLiteral("SELECT DISTINCT ") + reader_.Plan().InOrder() +
+                        QStringLiteral("dbObject.Name, dbObject.%1 FROM %3"
+                                       " WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID"
+                                       " AND dbObject.ObjectType = %2")
+                            .arg(p_.ImpactColumn)
+                            .arg(p_.ImpactObjectType)
+                            .arg(reader_.Plan().ModelObjects(QStringLiteral("dbObjectOcc, dbObject"))),
                     {BoundText(processAllocModel)})) {
     q.Close();
     Empty(t);
@@ -1025,8 +1081,10 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
   // Each type's columns, the others NULL in its rows. The rows are made
   // distinct here, per table, as each table's own statement makes them.
   const QString ofIndicator = QStringLiteral("CASE WHEN A.ObjectType = %1 THEN %2 END").arg(indicator);
+  const kJoinPlan plan = reader_.Plan();
   const QString sql =
-      QStringLiteral("SELECT A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"
+      QStringLiteral("SELECT ") + plan.InOrder() +
+      QStringLiteral("A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"
                      " THEN A.%4 WHEN %5 THEN A.%6 END, ")
           .arg(indicator)
           .arg(p_.IndicatorColumn1)
@@ -1037,8 +1095,10 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
       ofIndicator.arg(QStringLiteral("A.") + p_.IndicatorColumn2) + QStringLiteral(", ") +
       ofIndicator.arg(QStringLiteral("O.PositionX")) + QStringLiteral(", ") +
       ofIndicator.arg(QStringLiteral("O.PositionY")) +
-      QStringLiteral(" FROM dbObjectOcc O, dbObject A WHERE O.ModelID = ? AND O.ObjectID = A.ObjectID"
-                     " AND +A.ObjectType IN (%1, %2, %3)")
+      QStringLiteral(" FROM ") +
+      plan.Tables(QStringLiteral("dbObjectOcc O, dbObject A"),
+                  {{"dbObjectOcc", "ModelID", "O"}, {"dbObject", "ObjectID", "A"}}) +
+      QStringLiteral(" WHERE O.ModelID = ? AND O.ObjectID = A.ObjectID AND +A.ObjectType IN (%1, %2, %3)")
           .arg(indicator)
           .arg(masterData)
           .arg(impact);

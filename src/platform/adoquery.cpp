@@ -101,6 +101,37 @@ int AdoKeptStatementCount(const QString &connectionName)
   return it == Stores().constEnd() ? 0 : int(it->byText.size());
 }
 
+namespace {
+
+// Never destroyed, as the stores above.
+QHash<QString, kAdoStatementWatch *> &Watches()
+{
+  thread_local auto *watches = new QHash<QString, kAdoStatementWatch *>();
+  return *watches;
+}
+
+}  // namespace
+
+kAdoStatementWatch::kAdoStatementWatch(const QString &connectionName) : connectionName_(connectionName)
+{
+  Watches().insert(connectionName_, this);
+}
+
+kAdoStatementWatch::~kAdoStatementWatch()
+{
+  const auto it = Watches().find(connectionName_);
+  if (it != Watches().end() && it.value() == this)
+    Watches().erase(it);
+}
+
+void AdoWatchStatement(const QString &connectionName, const QString &text, const QVariantList &values)
+{
+  if (Watches().isEmpty())
+    return;
+  if (kAdoStatementWatch *watch = Watches().value(connectionName))
+    watch->statements_.push_back({text, values});
+}
+
 kAdoConnection::kAdoConnection(const QString &name)
     : name_(name.isEmpty() ? QStringLiteral("zorv-") + QUuid::createUuid().toString(QUuid::Id128) : name)
 {
@@ -268,6 +299,7 @@ bool kAdoQuery::Run(bool wantRows)
     lastError_ = QStringLiteral("Empty SQL text");
     return false;
   }
+  AdoWatchStatement(connection_->Name(), text, positional_);
   const QSqlDatabase db = connection_->Database();
   const bool bound = !positional_.isEmpty() || !named_.isEmpty();
   StatementStore *store = nullptr;

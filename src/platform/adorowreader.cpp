@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "adoquery.h"
+#include "adostatements.h"
 #include "adotextcolumns_p.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool kAdoRowReader::Open(const QString &sql, const QVariantList &values)
     lastError_ = QStringLiteral("Connection is closed");
     return false;
   }
+  AdoWatchStatement(connection_->Name(), sql, values);
   const QSqlDatabase db = connection_->Database();
   auto query = std::make_unique<QSqlQuery>(db);
   query->setForwardOnly(true);

@@ -1,5 +1,6 @@
 #include "repositoryschema.h"
 
+#include "schemaindexes.h"
 #include "schemaoffpage.h"
 #include "schematextrules.h"
 
@@ -564,19 +565,38 @@ std::optional<QString> SchemaPrimaryKeyStatement(const QString &table, unsigned 
          keyColumns.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+namespace {
+
+QString IndexName(const QString &table, qsizetype n)
+{
+  return QStringLiteral("IX_%1_%2").arg(table).arg(n + 1);
+}
+
+}  // namespace
+
 QStringList SchemaIndexStatements(const QString &table, unsigned char dialect)
 {
   QStringList out;
   const kSchemaTable *t = SchemaTableOf(table);
   if (!t || !DialectWordsFor(dialect))
     return out;
-  int n = 0;
-  for (const QStringList &columns : t->indexes)
-    out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%3)")
-               .arg(table)
-               .arg(++n)
-               .arg(columns.join(QStringLiteral(", ")));
+  for (qsizetype n = 0; n < t->indexes.size(); ++n)
+    out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+               .arg(IndexName(table, n), table, t->indexes.at(n).join(QStringLiteral(", ")));
   return out;
+}
+
+QString SchemaIndexName(const QString &table, const QString &column)
+{
+  const kSchemaTable *t = SchemaTableOf(table);
+  if (!t)
+    return QString();
+  if (!t->primaryKey.isEmpty() && t->primaryKey.first() == column)
+    return QStringLiteral("PRIMARY");
+  for (qsizetype n = 0; n < t->indexes.size(); ++n)
+    if (t->indexes.at(n).first() == column)
+      return IndexName(table, n);
+  return QString();
 }
 
 std::optional<QStringList> SchemaCreateRepositoryStatements(unsigned char dialect)

@@ -17,6 +17,11 @@ using defaultrepo::Backend;
 // MariaDB schema do not see each other's rows in their scopes.
 class FindRepository : public testing::TestWithParam<Backend> {
  protected:
+  FindRepository() = default;
+  // A repository of its own, the MariaDB schema named after the tag: for
+  // tests that change what the server knows of the tables.
+  explicit FindRepository(const QString &tag) : repo(tag) {}
+
   void SetUp() override
   {
     zorvtest::MessageLog().clear();

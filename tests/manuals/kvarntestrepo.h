@@ -26,6 +26,8 @@ constexpr int kNormative = 50;
 // occurrences. Keys name things inside a test; ids carry the test's suffix.
 class KvarnRepository : public dlgtest::FindRepository {
  protected:
+  using FindRepository::FindRepository;
+
   void SetUp() override
   {
     FindRepository::SetUp();
@@ -88,6 +90,16 @@ class KvarnRepository : public dlgtest::FindRepository {
   {
     Obj(key, name, type, description);
     Put(key, modelKey);
+  }
+  // The occurrence's kind and place.
+  void Place(const QString &occKey, const QVariant &occType, int x, int y)
+  {
+    ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectOcc"),
+                            {{QStringLiteral("ObjectOccType"), occType},
+                             {QStringLiteral("PositionX"), x},
+                             {QStringLiteral("PositionY"), y}},
+                            {QStringLiteral("ObjectOccID = ?"), {S(occKey)}}),
+              1);
   }
   // A connector between the occurrences' objects, drawn in the origin's model.
   void Flow(const QString &fromOcc, const QString &toOcc)

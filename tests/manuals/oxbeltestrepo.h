@@ -22,16 +22,6 @@ class OxbelRepository : public kvarntest::KvarnRepository {
     ASSERT_EQ(methodology.LoadObjectTypes(repo.query), 1);
   }
 
-  // The occurrence's kind and place.
-  void Place(const QString &occKey, const QVariant &occType, int x, int y)
-  {
-    ASSERT_EQ(SqlUpdateRows(repo.query, QStringLiteral("dbObjectOcc"),
-                            {{QStringLiteral("ObjectOccType"), occType},
-                             {QStringLiteral("PositionX"), x},
-                             {QStringLiteral("PositionY"), y}},
-                            {QStringLiteral("ObjectOccID = ?"), {S(occKey)}}),
-              1);
-  }
   // A connector of the type between the occurrences' objects, drawn in the origin's model.
   void Connect(const QString &fromOcc, const QString &toOcc, int type)
   {

@@ -7,6 +7,7 @@
 
 #include "emfwriter.h"
 #include "kvarntestrepo.h"
+#include "processspec.h"
 
 namespace spectest {
 
@@ -14,6 +15,8 @@ using kvarntest::Backend;
 
 class SpecRepository : public kvarntest::KvarnRepository {
  protected:
+  using KvarnRepository::KvarnRepository;
+
   // A model of the given type under the parent's key ("" for a top model).
   void AddTypedModel(const QString &key, const QString &name, const QString &parentKey, int level, int type)
   {
@@ -46,6 +49,16 @@ class SpecRepository : public kvarntest::KvarnRepository {
                                         S(fromOcc), S(toOcc), 0, 0, 0));
   }
 };
+
+// A table's body rows, its cells cut by the column count.
+inline QList<QStringList> Rows(const kSpecTable &t)
+{
+  QList<QStringList> rows;
+  const int n = t.ColumnCount();
+  for (qsizetype i = 0; i + n <= t.CellTexts.size(); i += n)
+    rows << t.CellTexts.mid(i, n);
+  return rows;
+}
 
 // Draws a small EMF for every model but the ones listed.
 struct FakeRenderer {

@@ -13,15 +13,6 @@ using namespace spectest;
 
 const QString kDash = QStringLiteral("---");
 
-QList<QStringList> Rows(const kSpecTable &t)
-{
-  QList<QStringList> rows;
-  const int n = t.ColumnCount();
-  for (qsizetype i = 0; i + n <= t.CellTexts.size(); i += n)
-    rows << t.CellTexts.mid(i, n);
-  return rows;
-}
-
 class MarivelData : public SpecRepository {
  protected:
   // Three value-added-chain levels above a BPMN model; the top one has no

@@ -13,15 +13,6 @@ using namespace spectest;
 
 const QString kDash = QStringLiteral("-");
 
-QList<QStringList> Rows(const kSpecTable &t)
-{
-  QList<QStringList> rows;
-  const int n = t.ColumnCount();
-  for (qsizetype i = 0; i + n <= t.CellTexts.size(); i += n)
-    rows << t.CellTexts.mid(i, n);
-  return rows;
-}
-
 QList<QStringList> Placeholders(int columns) { return QList<QStringList>(3, QStringList(columns, kDash)); }
 
 QStringList Column(const kSpecTable &t, int c)

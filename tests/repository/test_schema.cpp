@@ -6,7 +6,9 @@
 #include <QSqlRecord>
 
 #include "dialectwords.h"
+#include "joinplan.h"
 #include "repositoryschema.h"
+#include "schemaindexes.h"
 #include "schemaoffpage.h"
 #include "testsupport.h"
 
@@ -210,6 +212,43 @@ TEST(SchemaText, NewRepositoryIndexesTheReferenceColumns)
     if (s.startsWith("CREATE INDEX ")) {
       EXPECT_LE(s.section(' ', 2, 2).size(), 30) << s.toStdString();
     }
+}
+
+// The index a plan names is the one the repository's statements create on
+// that column: the primary key's, or the table's own by its number.
+TEST(SchemaText, IndexNamesAreThoseTheRepositoryCreates)
+{
+  for (const kSchemaTable &t : SchemaTables()) {
+    const QString table = QLatin1String(t.name);
+    if (!t.primaryKey.isEmpty()) {
+      EXPECT_EQ(SchemaIndexName(table, t.primaryKey.first()), "PRIMARY") << t.name;
+    }
+    for (const QString &s : SchemaIndexStatements(table, DialectMySql)) {
+      const QString column = s.section('(', 1).section(')', 0, 0).section(',', 0, 0).trimmed();
+      EXPECT_EQ(SchemaIndexName(table, column), s.section(' ', 2, 2)) << s.toStdString();
+    }
+  }
+  EXPECT_EQ(SchemaIndexName("dbObjectOcc", "ModelID"), "IX_dbObjectOcc_2");
+  EXPECT_EQ(SchemaIndexName("dbObjectOcc", "PositionX"), "");
+  EXPECT_EQ(SchemaIndexName("dbObjectOccs", "ModelID"), "");
+}
+
+// MariaDB's texts carry the join order and each table's index; the other
+// dialects' stay as written, and so does a MariaDB text without its plan.
+TEST(JoinPlan, WordsOnMariaDbOnly)
+{
+  const kJoinPlan maria(DialectMySql), lite(DialectSqlite);
+  const QString written = QStringLiteral("dbObject, dbObjectOcc O");
+  const std::initializer_list<kJoinPlan::Entry> planned = {{"dbObjectOcc", "ModelID", "O"}, {"dbObject", "ObjectID"}};
+  EXPECT_EQ(lite.Tables(written, planned), written);
+  EXPECT_EQ(lite.InOrder(), "");
+  EXPECT_EQ(lite.Table("dbObject", "ModelIDChild", "o"), "dbObject o");
+  const QString sql = QStringLiteral("SELECT DISTINCT ") + maria.InOrder() + QStringLiteral("O.ModelID FROM ") +
+                      maria.Tables(written, planned) + QStringLiteral(" WHERE O.ModelID = ?");
+  EXPECT_EQ(sql, "SELECT DISTINCT STRAIGHT_JOIN O.ModelID FROM dbObjectOcc O FORCE INDEX (IX_dbObjectOcc_2),"
+                 " dbObject FORCE INDEX (PRIMARY) WHERE O.ModelID = ?");
+  EXPECT_EQ(kJoinPlan::Unplanned(sql), "SELECT DISTINCT O.ModelID FROM dbObjectOcc O, dbObject WHERE O.ModelID = ?");
+  EXPECT_EQ(maria.Table("dbObject", "ModelIDChild", "o"), "dbObject o FORCE INDEX (IX_dbObject_3)");
 }
 
 TEST(SchemaText, CustomPropertyAddersAsTheUpgradeRunsThem)
