@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ownedtemporaries.h"
 #include "pendingtarget.h"
 #include "textcodec1252.h"
 #include "webescape.h"
