@@ -28,13 +28,8 @@ const QString kNoMachine = QStringLiteral("00000000");
 QString ThisMachine()
 {
   QString machine;
-  return MachineTemporaryMark(&machine) ? machine : QString();
-}
-
-QString MarkOf(const QString &machine, qint64 pid)
-{
-  return kMark + (machine.isEmpty() ? kNoMachine : machine) + QLatin1Char('-') + QString::number(pid) +
-         QLatin1Char('-');
+  MachineTemporaryMark(&machine);
+  return machine;
 }
 
 // The part of a name pattern from the mark on, the owner's process id its
@@ -51,7 +46,9 @@ QString OwnMarkPattern()
 
 QString OwnedTemporaryMark(qint64 pid)
 {
-  return MarkOf(ThisMachine(), pid);
+  const QString machine = ThisMachine();
+  return kMark + (machine.isEmpty() ? kNoMachine : machine) + QLatin1Char('-') + QString::number(pid) +
+         QLatin1Char('-');
 }
 
 QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, const QString &suffix)
@@ -227,7 +224,7 @@ QStringList TakeNotedDocumentFolders()
       const QList<QByteArray> lines = file.read(kFolderNoteMaxBytes).split('\n');
       for (const QByteArray &line : lines) {
         const QString folder = QFile::decodeName(line);
-        if (!line.isEmpty() && QDir::isAbsolutePath(folder) && !folders.contains(CleanFolder(folder)))
+        if (!line.isEmpty() && QDir::isAbsolutePath(folder))
           folders << CleanFolder(folder);
       }
       file.close();

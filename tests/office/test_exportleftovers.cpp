@@ -104,19 +104,37 @@ void Touch(const QString &path, bool folder, const QDateTime &when)
   ::utimes(QFile::encodeName(path).constData(), times);
 }
 
+// A test's own temporary area (TMPDIR while it lives) and a folder of
+// documents beside it.
+struct TestArea {
+  QTemporaryDir base;
+  const QString temp = base.path() + QStringLiteral("/tmp");
+  const QString folder;
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  explicit TestArea(const QString &name) : folder(base.path() + QLatin1Char('/') + name)
+  {
+    QDir().mkpath(temp);
+    QDir().mkpath(folder);
+    qputenv("TMPDIR", temp.toUtf8());
+  }
+  ~TestArea()
+  {
+    qputenv("TMPDIR", oldTemp);
+    if (oldTemp.isEmpty())
+      qunsetenv("TMPDIR");
+  }
+  bool Made() const { return base.isValid() && QFileInfo(temp).isDir() && QFileInfo(folder).isDir(); }
+};
+
 TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString docs = base.path() + QStringLiteral("/Documentos com espaço");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(docs));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Documentos com espaço"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &docs = area.folder;
   IniWriteLastPath(QStringLiteral("Export.Word"), docs + QLatin1Char('/'));
 
-  Child killed = StartChild(base.path(), docs + QStringLiteral("/Relatório & <x>.docx"), QStringLiteral("killed"));
-  Child alive = StartChild(base.path(), docs + QStringLiteral("/Vivo.docx"), QStringLiteral("alive"));
+  Child killed = StartChild(area.base.path(), docs + QStringLiteral("/Relatório & <x>.docx"), QStringLiteral("killed"));
+  Child alive = StartChild(area.base.path(), docs + QStringLiteral("/Vivo.docx"), QStringLiteral("alive"));
   ASSERT_EQ(killed.made.size(), 4) << "the child run did not start";
   ASSERT_EQ(alive.made.size(), 4) << "the child run did not start";
   killed.process->kill();
@@ -161,9 +179,6 @@ TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
   EXPECT_EQ(RemoveExportLeftovers({TfrmExportWord::WordKind()}), 4);
   for (const QString &p : alive.made)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
 }
 
 const char *const kExportChildTest = "ExportLeftovers.DISABLED_ExportUntilKilled";
@@ -178,13 +193,9 @@ class KilledWhileWriting : public testing::TestWithParam<bool> {};
 
 TEST_P(KilledWhileWriting, TheNextStartRemovesWhatTheRunLeftAndKeepsALiveRuns)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString folder = base.path() + QStringLiteral("/Apresentações");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(folder));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Apresentações"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
   if (GetParam())
     IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
 
@@ -209,9 +220,6 @@ TEST_P(KilledWhileWriting, TheNextStartRemovesWhatTheRunLeftAndKeepsALiveRuns)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
   EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
 }
 
 // The names of this program's temporaries in this machine's processes, in
@@ -234,13 +242,9 @@ QStringList NotesOf(qint64 pid)
 // runs nowhere here.
 TEST(ExportLeftovers, TheStartLeavesUsersFilesEarlierVersionsAndAnotherMachines)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString folder = base.path() + QStringLiteral("/Compartilhada");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(folder));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Compartilhada"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
   IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
 
   zorvtest::CaughtExport elsewhere = zorvtest::StartAndStopMidWrite(
@@ -276,9 +280,6 @@ TEST(ExportLeftovers, TheStartLeavesUsersFilesEarlierVersionsAndAnotherMachines)
   QFile::remove(files.last());
   for (const QString &p : elsewhereNotes)
     QFile::remove(p);
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
 }
 
 // The start's sweep of a remembered folder is the one of the run: a save into
@@ -286,13 +287,9 @@ TEST(ExportLeftovers, TheStartLeavesUsersFilesEarlierVersionsAndAnotherMachines)
 // the start left stays until the next start.
 TEST(ExportLeftovers, AFolderSweptAtTheStartIsNotSweptAgainByASave)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString folder = base.path() + QStringLiteral("/Apresentações");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(folder));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Apresentações"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
   IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
   RemoveExportLeftovers({TfrmExportPowerpoint::PowerpointKind()});
 
@@ -310,9 +307,6 @@ TEST(ExportLeftovers, AFolderSweptAtTheStartIsNotSweptAgainByASave)
   RemoveExportLeftovers({TfrmExportPowerpoint::PowerpointKind()});
   for (const QString &p : killed.temporaries)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, KilledWhileWriting, testing::Values(true, false),
