@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <xlsxwriter.h>
 
 #include "benchapp.h"
 #include "kclassmsexcel.h"
+#include "kworkbook.h"
 #include "kzippackage.h"
 #include "workbookxlsx.h"
 
@@ -144,5 +148,78 @@ void BM_WorkbookReadOnePassAlone(benchmark::State &state)
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_WorkbookReadOnePassAlone)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A small workbook (20 rows x 5 columns) saved into a folder of 100,000
+// files beside the same save into an empty folder, in one run. A run looks
+// for leftovers in a folder once, at its first save there: first_save_ms is
+// that save (made once, before the timed ones), the iterations the saves
+// after it.
+constexpr int kCrowd = 100000;
+
+kWorkbook SmallBook()
+{
+  kWorkbook book;
+  book.sheets.emplace_back(QStringLiteral("Dados"));
+  for (int r = 1; r <= 20; ++r)
+    for (int c = 1; c <= 5; ++c) {
+      kWorkbookCell &cell = book.sheets[0].Touch(r, c);
+      cell.kind = kCellKind::Text;
+      cell.text = CellText(r, c);
+    }
+  return book;
+}
+
+struct SaveFolder {
+  QTemporaryDir dir;
+  double firstSaveMs = -1;
+  QString why;
+};
+
+SaveFolder &Prepared(bool crowded)
+{
+  static SaveFolder folders[2];
+  SaveFolder &f = folders[crowded ? 1 : 0];
+  if (f.firstSaveMs < 0 && f.why.isEmpty()) {
+    for (int i = 0; crowded && i < kCrowd; ++i) {
+      const QByteArray name = QFile::encodeName(f.dir.path()) + QByteArray("/arquivo-") + QByteArray::number(i) + ".txt";
+      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        f.why = QStringLiteral("a pasta cheia não pôde ser feita");
+        return f;
+      }
+      ::close(fd);
+    }
+    QElapsedTimer first;
+    first.start();
+    if (SaveXlsx(SmallBook(), f.dir.path() + QStringLiteral("/pequena.xlsx"), f.why))
+      f.firstSaveMs = double(first.nsecsElapsed()) / 1e6;
+  }
+  return f;
+}
+
+void SaveSmallWorkbook(benchmark::State &state, bool crowded)
+{
+  SaveFolder &folder = Prepared(crowded);
+  if (folder.firstSaveMs < 0) {
+    state.SkipWithError(folder.why.toUtf8().constData());
+    return;
+  }
+  const kWorkbook book = SmallBook();
+  const QString path = folder.dir.path() + QStringLiteral("/pequena.xlsx");
+  QString why;
+  for (auto _ : state)
+    if (!SaveXlsx(book, path, why)) {
+      state.SkipWithError(why.toUtf8().constData());
+      return;
+    }
+  state.counters["first_save_ms"] = folder.firstSaveMs;
+  state.counters["files_beside"] = crowded ? kCrowd : 0;
+}
+
+void BM_SmallWorkbookSaveInAnEmptyFolder(benchmark::State &state) { SaveSmallWorkbook(state, false); }
+BENCHMARK(BM_SmallWorkbookSaveInAnEmptyFolder)->Unit(benchmark::kMillisecond);
+
+void BM_SmallWorkbookSaveInAFolderOf100000Files(benchmark::State &state) { SaveSmallWorkbook(state, true); }
+BENCHMARK(BM_SmallWorkbookSaveInAFolderOf100000Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,12 +14,10 @@ kPendingTarget::kPendingTarget(const QString &target, bool sweepLeftovers) : tar
   const QFileInfo info(target);
   if (info.fileName().isEmpty() || !info.absoluteDir().exists())
     return;
-  // What an ended writer of the same target left behind goes first.
+  // What ended writers left in the folder goes first, once in a run.
   const QString prefix = QStringLiteral(".") + info.fileName();
-  if (sweepLeftovers) {
-    NoteDocumentTemporaryFolder(info.absolutePath());
-    RemoveOrphanedTemporaries(info.absolutePath(), prefix);
-  }
+  if (sweepLeftovers)
+    PrepareDocumentTemporaryFolder(info.absolutePath());
   QTemporaryFile reserve(OwnedTemporaryTemplate(info.absolutePath(), prefix));
   reserve.setAutoRemove(false);
   if (reserve.open()) {

@@ -687,21 +687,20 @@ int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds)
   const QString temp = QDir::tempPath();
   for (const char *prefix : {kWordTemporaryPrefix, kPresentationTemporaryPrefix, kPartsTemporaryPrefix})
     removed += RemoveOrphanedTemporaries(temp, QLatin1String(prefix));
-  // Names of earlier versions carry no owner: only those left a day alone.
-  constexpr qint64 kDay = 24 * 3600;
-  removed += RemoveStaleTemporaries(temp, QStringLiteral("zorv-(word|pptx|parts)-[A-Za-z0-9]{6}"), kDay, true);
+  // Names without our mark are never removed, however old: a user's file may
+  // look like one, and nothing in its name tells whose it is.
+  // The folders the settings remember, and those runs that ended wrote in,
+  // named in no setting: each swept once, and not again at a save in this run.
   QStringList folders;
   for (const kExportDialogKind &kind : kinds) {
     const QString last = IniReadString(kind.iniSection, QStringLiteral("LastPath"));
     for (const QString &f : {last, DataKindFolder(kind.defaultSubfolder)})
-      if (!f.isEmpty() && !folders.contains(QDir::cleanPath(f)))
-        folders << QDir::cleanPath(f);
+      if (!f.isEmpty())
+        folders << QDir::cleanPath(QFileInfo(f).absoluteFilePath());
   }
-  // And the folders runs that ended wrote in, named in no setting.
-  removed += RemoveNotedDocumentTemporaries();
-  for (const QString &folder : folders) {
+  folders << TakeNotedDocumentFolders();
+  folders.removeDuplicates();
+  for (const QString &folder : folders)
     removed += RemoveOrphanedDocumentTemporaries(folder);
-    removed += RemoveStaleTemporaries(folder, QStringLiteral("\\.(?!.*\\.zorv-\\d+-).+-[A-Za-z0-9]{6}\\.tmp"), kDay, false);
-  }
   return removed;
 }

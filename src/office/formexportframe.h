@@ -210,7 +210,7 @@ class TfrmExportFrame : public QDialog {
 // Removes what killed export runs left: their hidden temporaries beside the
 // documents (in each kind's remembered and default folders, and in every
 // folder an ended run noted it wrote in) and their
-// private folders in the temporary area. Only names of our own pattern, of
-// processes that ended (or, from earlier versions, left a day alone). The
-// number removed.
+// private folders in the temporary area. Only names carrying this machine's
+// mark, of processes that ended. Each folder is swept once and counts as
+// swept for the saves of the run. The number removed.
 int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds);

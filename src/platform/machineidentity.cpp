@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -53,25 +54,75 @@ bool IsMachineId(const QByteArray &id)
   return true;
 }
 
-}  // namespace
-
-void SetMachineFacts(MachineFacts facts) { Installed() = std::move(facts); }
-
-bool MachineProfileGuid(QString *guid)
+// The machine id's 16 bytes; empty when the machine has no usable id.
+QByteArray MachineIdBytes()
 {
   const MachineFacts &f = Installed();
   const QByteArray id = (f.machineId ? f.machineId() : SystemMachineId()).trimmed().toLower();
-  if (!IsMachineId(id))
+  return IsMachineId(id) ? QByteArray::fromHex(id) : QByteArray();
+}
+
+// Keyed by the machine id, over a name of our own, as systemd recommends
+// for application-specific machine ids.
+QByteArray AppSpecific(const QByteArray &key, const QByteArray &name)
+{
+  return QMessageAuthenticationCode::hash(name, key, QCryptographicHash::Sha256);
+}
+
+struct TemporaryMark {
+  QMutex lock;
+  bool worked = false;
+  QString mark;
+};
+
+TemporaryMark &KnownTemporaryMark()
+{
+  static TemporaryMark mark;
+  return mark;
+}
+
+}  // namespace
+
+void SetMachineFacts(MachineFacts facts)
+{
+  Installed() = std::move(facts);
+  TemporaryMark &known = KnownTemporaryMark();
+  const QMutexLocker locked(&known.lock);
+  known.worked = false;
+}
+
+bool MachineProfileGuid(QString *guid)
+{
+  const QByteArray id = MachineIdBytes();
+  if (id.isEmpty())
     return false;
-  // Keyed by the machine id, over a name of our own, as systemd recommends
-  // for application-specific machine ids.
-  const QByteArray mac = QMessageAuthenticationCode::hash(
-      QByteArrayLiteral("ZORV BPMN++ hardware profile"), QByteArray::fromHex(id),
-      QCryptographicHash::Sha256);
+  const QByteArray mac = AppSpecific(id, QByteArrayLiteral("ZORV BPMN++ hardware profile"));
   const QUuid uuid = QUuid::fromRfc4122(mac.left(16));
   if (guid)
     *guid = uuid.toString(QUuid::WithBraces).toUpper();
   return true;
+}
+
+bool MachineTemporaryMark(QString *mark)
+{
+  // Asked at every temporary made: worked out once per set of facts.
+  TemporaryMark &known = KnownTemporaryMark();
+  const QMutexLocker locked(&known.lock);
+  if (!known.worked) {
+    QByteArray key = MachineIdBytes();
+    if (key.isEmpty()) {
+      // A system without a machine id (some containers) still has a host name.
+      QString host;
+      if (MachineHostName(&host))
+        key = QByteArrayLiteral("host:") + host.toUtf8();
+    }
+    known.mark = key.isEmpty() ? QString()
+                               : QString::fromLatin1(AppSpecific(key, QByteArrayLiteral("ZORV temporary files")).left(4).toHex());
+    known.worked = true;
+  }
+  if (mark)
+    *mark = known.mark;
+  return !known.mark.isEmpty();
 }
 
 bool MachineHostName(QString *name)

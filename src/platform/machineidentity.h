@@ -17,6 +17,11 @@ void SetMachineFacts(MachineFacts facts);
 // own, so that the raw id never leaves the machine. False when the machine
 // has no usable id.
 bool MachineProfileGuid(QString *guid);
+// This machine's part of the names of temporary files, for folders that
+// several machines may share: 8 hex digits derived from the machine id (the
+// host name where the system has none) by a hash of this application's own,
+// as the profile GUID is. False when the system gives neither.
+bool MachineTemporaryMark(QString *mark);
 // False when the system gives no name.
 bool MachineHostName(QString *name);
 bool MachineUserName(QString *name);

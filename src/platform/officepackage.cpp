@@ -614,11 +614,11 @@ QString Reason(int errnum)
   return errnum ? QStringLiteral(" (") + SystemErrorText(errnum) + QLatin1Char(')') : QString();
 }
 
-// The hidden temporary beside a target: its name carries our process id, and
-// so does the zip library's own, named after it. What a killed run left is
-// known for a leftover and removed, here at the next save into the folder
-// (whatever document it was for), and at start, the folder being noted
-// before anything is made in it.
+// The hidden temporary beside a target: its name carries our machine and
+// process id, and so does the zip library's own, named after it. What a
+// killed run of this machine left is known for a leftover and removed, here
+// at the first save into the folder in a run (whatever document it was for),
+// and at start, the folder being noted before anything is made in it.
 bool OpenBesideTarget(const QFileInfo &target, QTemporaryFile &temp, QString &why)
 {
   const QString folder = target.absolutePath();
@@ -630,8 +630,7 @@ bool OpenBesideTarget(const QFileInfo &target, QTemporaryFile &temp, QString &wh
     why = QStringLiteral("Uma pasta ocupa o lugar do arquivo: ") + target.filePath();
     return false;
   }
-  NoteDocumentTemporaryFolder(folder);
-  RemoveOrphanedDocumentTemporaries(folder);
+  PrepareDocumentTemporaryFolder(folder);
   temp.setFileTemplate(HiddenTemporaryTemplate(target.filePath()));
   temp.setAutoRemove(true);
   errno = 0;

@@ -142,8 +142,9 @@ QString CutWithoutSplitting(const QString &text, qsizetype length);
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &why);
 
 // The hidden temporary a save writes beside its target before the rename:
-// ".<name>.zorv-<pid>-XXXXXX.tmp" (the process id tells a leftover of a
-// killed run from a save under way), and the part before ".zorv-".
+// ".<name>.zorv-<machine>-<pid>-XXXXXX.tmp" (the machine and process id tell
+// a leftover of a killed run from a save under way), and the part before
+// ".zorv-".
 QString HiddenTemporaryTemplate(const QString &targetPath);
 QString HiddenTemporaryPrefix(const QString &targetPath);
 

@@ -1,8 +1,6 @@
 #include "ownedtemporaries.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,16 +15,46 @@
 #include <dirent.h>
 #include <csignal>
 
+#include "machineidentity.h"
+
 namespace {
 
 const QString kMark = QStringLiteral(".zorv-");
+// Written when the system names no machine: such files are nobody's to
+// sweep, since no machine can tell its own from another's.
+const QString kNoMachine = QStringLiteral("00000000");
+
+// This machine's part of the mark; empty when the system names none.
+QString ThisMachine()
+{
+  QString machine;
+  MachineTemporaryMark(&machine);
+  return machine;
+}
+
+// The part of a name pattern from the mark on, the owner's process id its
+// first capture; empty when this machine cannot know its own files.
+QString OwnMarkPattern()
+{
+  const QString machine = ThisMachine();
+  if (machine.isEmpty())
+    return QString();
+  return QRegularExpression::escape(kMark + machine + QLatin1Char('-')) + QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}");
+}
 
 }  // namespace
 
+QString OwnedTemporaryMark(qint64 pid)
+{
+  const QString machine = ThisMachine();
+  return kMark + (machine.isEmpty() ? kNoMachine : machine) + QLatin1Char('-') + QString::number(pid) +
+         QLatin1Char('-');
+}
+
 QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, const QString &suffix)
 {
-  return QDir(folder).filePath(prefix + kMark + QString::number(QCoreApplication::applicationPid()) +
-                               QStringLiteral("-XXXXXX") + suffix);
+  return QDir(folder).filePath(prefix + OwnedTemporaryMark(QCoreApplication::applicationPid()) +
+                               QStringLiteral("XXXXXX") + suffix);
 }
 
 bool OwnerProcessRuns(qint64 pid)
@@ -77,25 +105,6 @@ QList<QFileInfo> EndedOwnersEntries(const QString &folder, const QByteArray &sta
   return entries;
 }
 
-}  // namespace
-
-int RemoveOrphanedDocumentTemporaries(const QString &folder)
-{
-  static const QRegularExpression name(QStringLiteral("^\\..+") + QRegularExpression::escape(kMark) +
-                                       QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}(\\.tmp(\\.[A-Za-z0-9]{6})?|\\.xlsx)?$"));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return 0;
-  int removed = 0;
-  for (const QFileInfo &entry : EndedOwnersEntries(folder, QByteArrayLiteral("."), name)) {
-    // Only files: a folder or a link of that name is not one of ours.
-    if (entry.isFile() && !entry.isSymLink())
-      removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
-  }
-  return removed;
-}
-
-namespace {
-
 const QString kFolderNotePrefix = QStringLiteral("zorv-folders");
 // A note is ours, but read with bounds all the same.
 constexpr qint64 kFolderNoteMaxBytes = 1 << 20;
@@ -105,12 +114,18 @@ QString FolderNotesPath()
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString CleanFolder(const QString &folder)
+{
+  return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
 // This process's note, dropped when it ends normally: everything it wrote
-// beside documents went with it.
+// beside documents went with it. And the folders swept in this run.
 struct FolderNote {
   QMutex lock;
   QString path;
   QSet<QString> folders;
+  QSet<QString> swept;
   ~FolderNote()
   {
     if (!path.isEmpty())
@@ -124,43 +139,83 @@ FolderNote &OwnFolderNote()
   return note;
 }
 
-}  // namespace
-
-void NoteDocumentTemporaryFolder(const QString &folder)
+// False when the folder was swept already in this run.
+bool FirstSweep(const QString &clean)
 {
-  const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  if (folder.isEmpty() || clean.contains(QLatin1Char('\n')))
-    return;
   FolderNote &note = OwnFolderNote();
   const QMutexLocker locked(&note.lock);
-  if (note.folders.contains(clean))
-    return;
-  const QByteArray line = QFile::encodeName(clean) + '\n';
-  if (note.path.isEmpty()) {
-    const QString notes = FolderNotesPath();
-    if (notes.isEmpty() || !QDir().mkpath(notes))
-      return;
-    QTemporaryFile file(OwnedTemporaryTemplate(notes, kFolderNotePrefix));
-    if (!file.open() || file.write(line) != line.size() || !file.flush())
-      return;
-    file.setAutoRemove(false);
-    note.path = file.fileName();
-  } else {
-    QFile file(note.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size())
-      return;
-  }
-  note.folders.insert(clean);
+  if (note.swept.contains(clean))
+    return false;
+  note.swept.insert(clean);
+  return true;
 }
 
-int RemoveNotedDocumentTemporaries()
+int SweepDocumentTemporaries(const QString &folder)
+{
+  const QString mark = OwnMarkPattern();
+  if (mark.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
+    return 0;
+  const QRegularExpression name(QStringLiteral("^\\..+") + mark +
+                                QStringLiteral("(\\.tmp(\\.[A-Za-z0-9]{6})?|\\.xlsx)?$"));
+  int removed = 0;
+  for (const QFileInfo &entry : EndedOwnersEntries(folder, QByteArrayLiteral("."), name)) {
+    // Only files: a folder or a link of that name is not one of ours.
+    if (entry.isFile() && !entry.isSymLink())
+      removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
+  }
+  return removed;
+}
+
+}  // namespace
+
+int RemoveOrphanedDocumentTemporaries(const QString &folder)
+{
+  if (folder.isEmpty())
+    return 0;
+  FirstSweep(CleanFolder(folder));
+  return SweepDocumentTemporaries(folder);
+}
+
+void PrepareDocumentTemporaryFolder(const QString &folder)
+{
+  if (folder.isEmpty())
+    return;
+  const QString clean = CleanFolder(folder);
+  if (!clean.contains(QLatin1Char('\n'))) {
+    FolderNote &note = OwnFolderNote();
+    const QMutexLocker locked(&note.lock);
+    if (!note.folders.contains(clean)) {
+      const QByteArray line = QFile::encodeName(clean) + '\n';
+      if (note.path.isEmpty()) {
+        const QString notes = FolderNotesPath();
+        QTemporaryFile file(OwnedTemporaryTemplate(notes, kFolderNotePrefix));
+        if (!notes.isEmpty() && QDir().mkpath(notes) && file.open() && file.write(line) == line.size() &&
+            file.flush()) {
+          file.setAutoRemove(false);
+          note.path = file.fileName();
+          note.folders.insert(clean);
+        }
+      } else {
+        QFile file(note.path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size())
+          note.folders.insert(clean);
+      }
+    }
+  }
+  // Outside the lock: a save into another folder need not wait for this one.
+  if (FirstSweep(clean))
+    SweepDocumentTemporaries(clean);
+}
+
+QStringList TakeNotedDocumentFolders()
 {
   const QString notes = FolderNotesPath();
-  if (notes.isEmpty() || !QFileInfo(notes).isDir())
-    return 0;
-  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(kFolderNotePrefix + kMark) +
-                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}$"));
-  int removed = 0;
+  const QString mark = OwnMarkPattern();
+  if (notes.isEmpty() || mark.isEmpty() || !QFileInfo(notes).isDir())
+    return {};
+  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(kFolderNotePrefix) + mark +
+                                QLatin1Char('$'));
+  QStringList folders;
   for (const QFileInfo &entry : EndedOwnersEntries(notes, QFile::encodeName(kFolderNotePrefix + kMark), name)) {
     if (entry.isSymLink() || !entry.isFile())
       continue;
@@ -170,51 +225,25 @@ int RemoveNotedDocumentTemporaries()
       for (const QByteArray &line : lines) {
         const QString folder = QFile::decodeName(line);
         if (!line.isEmpty() && QDir::isAbsolutePath(folder))
-          removed += RemoveOrphanedDocumentTemporaries(folder);
+          folders << CleanFolder(folder);
       }
       file.close();
     }
     QFile::remove(entry.absoluteFilePath());
   }
-  return removed;
-}
-
-int RemoveStaleTemporaries(const QString &folder, const QString &pattern, qint64 maxAgeSeconds, bool folders)
-{
-  const QRegularExpression name(QLatin1Char('^') + pattern + QLatin1Char('$'));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir() || !name.isValid())
-    return 0;
-  const QDir dir(folder);
-  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-maxAgeSeconds);
-  int removed = 0;
-  for (const QString &fileName : NamesStartingWith(folder, QByteArray())) {
-    if (!name.match(fileName).hasMatch())
-      continue;
-    const QFileInfo entry(dir.filePath(fileName));
-    if (entry.isSymLink() || (entry.isDir() && !folders))
-      continue;
-    // A folder counts by its newest entry: a live run writes into it.
-    QDateTime changed = entry.lastModified().toUTC();
-    if (entry.isDir() && !entry.isSymLink())
-      for (const QFileInfo &inner : QDir(entry.absoluteFilePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        changed = std::max(changed, inner.lastModified().toUTC());
-    if (changed > before)
-      continue;
-    removed += RemoveEntry(entry) ? 1 : 0;
-  }
-  return removed;
+  return folders;
 }
 
 int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
 {
-  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix + kMark) +
-                                QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}") + QRegularExpression::escape(suffix) +
-                                QLatin1Char('$'));
-  if (folder.isEmpty() || !QDir(folder).exists())
+  const QString mark = OwnMarkPattern();
+  if (mark.isEmpty() || folder.isEmpty() || !QDir(folder).exists())
     return 0;
+  const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix) + mark +
+                                QRegularExpression::escape(suffix) + QLatin1Char('$'));
   int removed = 0;
-  // Names only, unsorted: a folder of thousands of files is read once per
-  // writer, so nothing more than a name test is spent on a stranger.
+  // Names only, unsorted: nothing more than a name test is spent on a
+  // stranger.
   for (const QFileInfo &entry : EndedOwnersEntries(folder, QFile::encodeName(prefix + kMark), name))
     removed += RemoveEntry(entry) ? 1 : 0;
   return removed;

@@ -98,8 +98,7 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
   QString tempPath;
   {
     const QString prefix = QStringLiteral(".") + target.completeBaseName();
-    NoteDocumentTemporaryFolder(folder);
-    RemoveOrphanedDocumentTemporaries(folder);
+    PrepareDocumentTemporaryFolder(folder);
     QTemporaryFile temp(OwnedTemporaryTemplate(folder, prefix, QStringLiteral(".xlsx")));
     temp.setAutoRemove(false);
     if (!temp.open()) {

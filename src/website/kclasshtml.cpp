@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ownedtemporaries.h"
 #include "pendingtarget.h"
 #include "textcodec1252.h"
 #include "webescape.h"
@@ -61,10 +62,9 @@ int CreateOwnPrivateFile(const QString &path, QByteArray &privatePath)
 {
   static std::atomic<quint64> next{0};
   static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
   const QFileInfo info(path);
-  const QByteArray start =
-      QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".zorv-" + pid + '-';
+  const QByteArray start = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() +
+                                             OwnedTemporaryMark(QCoreApplication::applicationPid()));
   for (int attempt = 0; attempt < 64; ++attempt) {
     quint64 n = next.fetch_add(1);
     char letters[7];

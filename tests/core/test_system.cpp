@@ -274,6 +274,38 @@ TEST_F(Machine, HardwareProfileIsAHashOfTheMachineIdNeverTheIdItself)
   EXPECT_EQ(b, QStringLiteral("ND"));
 }
 
+// The machine's part of temporaries' names: the same for one machine id
+// whatever its host name, another for another id; the host name's where there
+// is no id; none when there is neither. Never the id itself.
+TEST_F(Machine, TemporariesNameTheMachineByItsIdElseByItsHostName)
+{
+  const struct Case {
+    const char *id;
+    const char *host;
+  } cases[] = {{"4c4c4544003957108052b4c04f384833\n", "estacao"}, {"4C4C4544003957108052B4C04F384833", "outra"},
+               {"4c4c4544003957108052b4c04f384834", "estacao"}, {"", "estacao"},
+               {"uninitialized\n", "outra"},                   {"", ""}};
+  QStringList marks;
+  for (const Case &c : cases) {
+    MachineFacts facts;
+    const QByteArray id(c.id);
+    const QString host = QString::fromLatin1(c.host);
+    facts.machineId = [id] { return id; };
+    facts.hostName = [host] { return host; };
+    SetMachineFacts(facts);
+    QString mark = QStringLiteral("?");
+    EXPECT_EQ(MachineTemporaryMark(&mark), !host.isEmpty()) << c.id << c.host;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9a-f]{8})?$")).match(mark).hasMatch()) << mark.toStdString();
+    EXPECT_FALSE(id.size() >= 8 && !mark.isEmpty() && id.toLower().contains(mark.toLatin1()));
+    marks << mark;
+  }
+  EXPECT_EQ(marks[0], marks[1]);
+  EXPECT_NE(marks[0], marks[2]);
+  EXPECT_NE(marks[0], marks[3]);
+  EXPECT_NE(marks[3], marks[4]);
+  EXPECT_EQ(marks[5], QString());
+}
+
 TEST_F(Machine, SystemAnswersWithoutStandIns)
 {
   QString host, user, hw;

@@ -12,6 +12,7 @@
 
 #include "backuprepofixture.h"
 #include "kexacttexts.h"
+#include "ownedtemporaries.h"
 #include "backupfixtures.h"
 #include "backupwriter.h"
 #include "kclassfileimport.h"
@@ -114,29 +115,45 @@ TEST_P(BackupWriterTest, AnEmptyProjectIsABackupOfEmptySections)
   EXPECT_EQ(reader.FileCounts, (std::array<int, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-// A killed writer's hidden file beside the target goes at the next backup to
-// the same target; a running writer's, another target's and a file of a
-// name the program never makes stay.
+// A killed writer's hidden files in the folder go at the first backup into
+// it in a run, whatever target they were for; a running writer's, an earlier
+// version's (the process id alone: maybe another machine's) and a file of a
+// name the program never makes stay. A second backup into the folder does
+// not look again.
 TEST_P(BackupWriterTest, TheNextBackupRemovesWhatAKilledWriterLeftBesideItsTarget)
 {
   ASSERT_TRUE(DbCreateDatabaseRow(query, "D{E}", "Vazio", "", "u", "m"));
   QProcess gone;
   gone.start("sleep", {"30"});
   ASSERT_TRUE(gone.waitForStarted());
-  const QString dead = QString::number(gone.processId());
+  const QString dead = OwnedTemporaryMark(gone.processId());
+  const QString deadPid = QString::number(gone.processId());
   gone.kill();
   ASSERT_TRUE(gone.waitForFinished());
-  const QString running = QString::number(QCoreApplication::applicationPid());
-  const QStringList kept = {".e.zrv.zorv-" + running + "-q1W2e3", ".e.zrv.q1W2e3", ".f.zrv.zorv-" + dead + "-q1W2e3"};
-  for (const QString &name : kept + QStringList{".e.zrv.zorv-" + dead + "-q1W2e3"}) {
-    QFile f(dir + "/" + name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("partial");
-  }
+  const QString running = OwnedTemporaryMark(QCoreApplication::applicationPid());
+  const auto write = [&](const QStringList &names) {
+    for (const QString &name : names) {
+      QFile f(dir + "/" + name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("partial");
+    }
+  };
+  QStringList kept = {".e.zrv" + running + "q1W2e3", ".e.zrv.q1W2e3", ".e.zrv.zorv-" + deadPid + "-q1W2e3"};
+  write(kept + QStringList{".e.zrv" + dead + "q1W2e3", ".f.zrv" + dead + "q1W2e3"});
   ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, dir + "/e.zrv", "D{E}"));
   QStringList expected = kept + QStringList{"e.zrv"};
   expected.sort();
   QStringList found = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+  found.sort();
+  EXPECT_EQ(found, expected);
+
+  // Left after that first look: it stays until the next start.
+  const QString later = ".e.zrv" + dead + "z9Y8x7";
+  write({later});
+  ASSERT_TRUE(WriteProjectBackup(file, query, nullptr, dir + "/e.zrv", "D{E}"));
+  expected << later;
+  expected.sort();
+  found = QDir(dir).entryList(QDir::Files | QDir::Hidden);
   found.sort();
   EXPECT_EQ(found, expected);
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
@@ -103,19 +104,37 @@ void Touch(const QString &path, bool folder, const QDateTime &when)
   ::utimes(QFile::encodeName(path).constData(), times);
 }
 
+// A test's own temporary area (TMPDIR while it lives) and a folder of
+// documents beside it.
+struct TestArea {
+  QTemporaryDir base;
+  const QString temp = base.path() + QStringLiteral("/tmp");
+  const QString folder;
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  explicit TestArea(const QString &name) : folder(base.path() + QLatin1Char('/') + name)
+  {
+    QDir().mkpath(temp);
+    QDir().mkpath(folder);
+    qputenv("TMPDIR", temp.toUtf8());
+  }
+  ~TestArea()
+  {
+    qputenv("TMPDIR", oldTemp);
+    if (oldTemp.isEmpty())
+      qunsetenv("TMPDIR");
+  }
+  bool Made() const { return base.isValid() && QFileInfo(temp).isDir() && QFileInfo(folder).isDir(); }
+};
+
 TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString docs = base.path() + QStringLiteral("/Documentos com espaço");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(docs));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Documentos com espaço"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &docs = area.folder;
   IniWriteLastPath(QStringLiteral("Export.Word"), docs + QLatin1Char('/'));
 
-  Child killed = StartChild(base.path(), docs + QStringLiteral("/Relatório & <x>.docx"), QStringLiteral("killed"));
-  Child alive = StartChild(base.path(), docs + QStringLiteral("/Vivo.docx"), QStringLiteral("alive"));
+  Child killed = StartChild(area.base.path(), docs + QStringLiteral("/Relatório & <x>.docx"), QStringLiteral("killed"));
+  Child alive = StartChild(area.base.path(), docs + QStringLiteral("/Vivo.docx"), QStringLiteral("alive"));
   ASSERT_EQ(killed.made.size(), 4) << "the child run did not start";
   ASSERT_EQ(alive.made.size(), 4) << "the child run did not start";
   killed.process->kill();
@@ -123,19 +142,20 @@ TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
   for (const QString &p : killed.made + alive.made)
     ASSERT_TRUE(QFileInfo::exists(p)) << p.toStdString();
 
-  // Ours, of this live process; names of no owner; earlier versions' names,
-  // one fresh and one left two days alone.
+  // Ours, of this live process; names without our mark, fresh or left two
+  // days alone (earlier versions' names among them: a user's file may look
+  // the same).
   QTemporaryFile ours(HiddenTemporaryTemplate(docs + QStringLiteral("/Nosso.docx")));
   ASSERT_TRUE(ours.open());
   const QDateTime now = QDateTime::currentDateTime(), old = now.addDays(-2);
   const QStringList keptFresh{docs + QStringLiteral("/.Relatório-abc123.tmp"), temp + QStringLiteral("/zorv-word-Fresh1")};
   const QStringList keptOld{docs + QStringLiteral("/.anotacoes.tmp"), docs + QStringLiteral("/Relatório.zorv-1-abcdef.tmp"),
                             temp + QStringLiteral("/zorv-wordy.zorv-1-abcdef"), temp + QStringLiteral("/outro-abcdef"),
-                            temp + QStringLiteral("/zorv-word.zorv-1-abcdef")};
-  const QStringList gone{docs + QStringLiteral("/.Velho-Ab12Cd.tmp"), temp + QStringLiteral("/zorv-pptx-Old123")};
+                            temp + QStringLiteral("/zorv-word.zorv-1-abcdef"), docs + QStringLiteral("/.Velho-Ab12Cd.tmp"),
+                            temp + QStringLiteral("/zorv-pptx-Old123")};
   for (const QString &p : keptFresh)
     Touch(p, p.startsWith(temp), now);
-  for (const QString &p : keptOld + gone)
+  for (const QString &p : keptOld)
     Touch(p, p.startsWith(temp), old);
   // A name of the pattern left two days alone, but a folder beside the
   // documents: not ours.
@@ -144,13 +164,11 @@ TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
   const QStringList kept = keptFresh + keptOld + QStringList{folderBeside};
 
   const int removed = RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind()});
-  EXPECT_EQ(removed, 6);
+  EXPECT_EQ(removed, 4);
   for (const QString &p : killed.made)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
   for (const QString &p : alive.made)
     EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
-  for (const QString &p : gone)
-    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
   for (const QString &p : kept)
     EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
   EXPECT_TRUE(QFileInfo::exists(ours.fileName()));
@@ -161,9 +179,6 @@ TEST(ExportLeftovers, AKilledRunsTemporariesGoAtTheNextStartAndALiveRunsStay)
   EXPECT_EQ(RemoveExportLeftovers({TfrmExportWord::WordKind()}), 4);
   for (const QString &p : alive.made)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
 }
 
 const char *const kExportChildTest = "ExportLeftovers.DISABLED_ExportUntilKilled";
@@ -178,13 +193,9 @@ class KilledWhileWriting : public testing::TestWithParam<bool> {};
 
 TEST_P(KilledWhileWriting, TheNextStartRemovesWhatTheRunLeftAndKeepsALiveRuns)
 {
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QString temp = base.path() + QStringLiteral("/tmp");
-  const QString folder = base.path() + QStringLiteral("/Apresentações");
-  ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(folder));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
+  const TestArea area(QStringLiteral("Apresentações"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
   if (GetParam())
     IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
 
@@ -209,9 +220,93 @@ TEST_P(KilledWhileWriting, TheNextStartRemovesWhatTheRunLeftAndKeepsALiveRuns)
     EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
   EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
-  qputenv("TMPDIR", oldTemp);
-  if (oldTemp.isEmpty())
-    qunsetenv("TMPDIR");
+}
+
+// The names of this program's temporaries in this machine's processes, in
+// the data folder's notes of the folders a run wrote in.
+QStringList NotesOf(qint64 pid)
+{
+  const QString notes = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QStringList names;
+  for (const QString &n : QDir(notes).entryList({QStringLiteral("zorv-folders.zorv-*")}, QDir::Files))
+    if (n.contains(QStringLiteral("-%1-").arg(pid)))
+      names << notes + QLatin1Char('/') + n;
+  return names;
+}
+
+// What the start leaves in a remembered folder: a user's hidden file named as
+// an earlier version's temporary, a day old; an earlier version's own
+// temporaries and note, which named the process alone (another machine's
+// live save, for all a name tells); and the temporaries and note of a
+// process of another machine (a folder on a share, a shared home), whose id
+// runs nowhere here.
+TEST(ExportLeftovers, TheStartLeavesUsersFilesEarlierVersionsAndAnotherMachines)
+{
+  const TestArea area(QStringLiteral("Compartilhada"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
+  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
+
+  zorvtest::CaughtExport elsewhere = zorvtest::StartAndStopMidWrite(
+      QLatin1String(kExportChildTest), folder + QStringLiteral("/Relatório.pptx"), temp,
+      QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+  ASSERT_EQ(elsewhere.temporaries.size(), 2) << "the run was not caught writing";
+  const qint64 elsewherePid = elsewhere.process->processId();
+  elsewhere.Kill();
+  const QStringList elsewhereNotes = NotesOf(elsewherePid);
+  ASSERT_EQ(elsewhereNotes.size(), 1);
+
+  const QDateTime dayOld = QDateTime::currentDateTime().addDays(-1).addSecs(-60);
+  const QString earlier = QStringLiteral(".zorv-999999999-Ab12Cd");
+  const QString notes = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  ASSERT_TRUE(QDir().mkpath(notes));
+  const QStringList files{folder + QStringLiteral("/.notas-abc123.tmp"),
+                          folder + QStringLiteral("/.Relatório") + earlier + QStringLiteral(".tmp"),
+                          folder + QStringLiteral("/.Relatório") + earlier + QStringLiteral(".tmp.Xy12Zz"),
+                          notes + QStringLiteral("/zorv-folders") + earlier};
+  for (const QString &p : files)
+    Touch(p, false, dayOld);
+  {
+    QFile note(files.last());
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QFile::encodeName(folder) + '\n');
+  }
+  const QString folderInTemp = temp + QStringLiteral("/zorv-word-abc123");
+  Touch(folderInTemp, true, dayOld.addDays(-1));
+
+  RemoveExportLeftovers({TfrmExportWord::WordKind(), TfrmExportPowerpoint::PowerpointKind()});
+  for (const QString &p : files + elsewhere.temporaries + elsewhereNotes + QStringList{folderInTemp})
+    EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+  QFile::remove(files.last());
+  for (const QString &p : elsewhereNotes)
+    QFile::remove(p);
+}
+
+// The start's sweep of a remembered folder is the one of the run: a save into
+// it afterwards does not read the folder again, so what a run killed after
+// the start left stays until the next start.
+TEST(ExportLeftovers, AFolderSweptAtTheStartIsNotSweptAgainByASave)
+{
+  const TestArea area(QStringLiteral("Apresentações"));
+  ASSERT_TRUE(area.Made());
+  const QString &temp = area.temp, &folder = area.folder;
+  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder + QLatin1Char('/'));
+  RemoveExportLeftovers({TfrmExportPowerpoint::PowerpointKind()});
+
+  zorvtest::CaughtExport killed =
+      zorvtest::StartAndStopMidWrite(QLatin1String(kExportChildTest), folder + QStringLiteral("/Relatório.pptx"), temp);
+  ASSERT_EQ(killed.temporaries.size(), 2) << "the run was not caught writing";
+  killed.Kill();
+
+  kPptxPresentation later;
+  later.Reset();
+  QString why;
+  ASSERT_TRUE(later.Save(folder + QStringLiteral("/Outra.pptx"), why)) << why.toStdString();
+  for (const QString &p : killed.temporaries)
+    EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+  RemoveExportLeftovers({TfrmExportPowerpoint::PowerpointKind()});
+  for (const QString &p : killed.temporaries)
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, KilledWhileWriting, testing::Values(true, false),

@@ -17,12 +17,15 @@
 #include <csignal>
 #include <memory>
 
+#include "machineidentity.h"
 #include "pptxdocument.h"
 
 namespace zorvtest {
 
 inline constexpr char kKilledExportTarget[] = "ZORV_KILLED_EXPORT_TARGET";
 inline constexpr char kKilledExportData[] = "ZORV_KILLED_EXPORT_DATA";
+// Set: the child runs as if on the machine of that machine id.
+inline constexpr char kKilledExportMachine[] = "ZORV_KILLED_EXPORT_MACHINE";
 
 // In the child: saves a presentation with a large picture over the target
 // again and again, until killed (a minute at most).
@@ -34,6 +37,12 @@ inline bool ExportUntilKilled()
   // The test's main gave this process a data folder of its own: the parent's
   // is where a start looks for the folders a run wrote in.
   qputenv("XDG_DATA_HOME", qgetenv(kKilledExportData));
+  const QByteArray machine = qgetenv(kKilledExportMachine);
+  if (!machine.isEmpty()) {
+    MachineFacts facts;
+    facts.machineId = [machine] { return machine; };
+    SetMachineFacts(facts);
+  }
   QByteArray bytes(16 * 1024 * 1024, Qt::Uninitialized);
   quint32 seed = 12345;
   for (char &c : bytes) {
@@ -95,14 +104,18 @@ inline bool Stopped(qint64 pid)
 // Runs childTest (which calls ExportUntilKilled) writing target, and stops it
 // (SIGSTOP) at a moment the save is under way: the zip library's temporary
 // is beside the target. Temporary files of its own go to tempFolder. Empty
-// temporaries when it was not caught within 30 s.
-inline CaughtExport StartAndStopMidWrite(const QString &childTest, const QString &target, const QString &tempFolder)
+// temporaries when it was not caught within 30 s. A machine id makes the
+// child write as another machine would (a folder on a share).
+inline CaughtExport StartAndStopMidWrite(const QString &childTest, const QString &target, const QString &tempFolder,
+                                         const QByteArray &machineId = QByteArray())
 {
   CaughtExport c;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QLatin1String(kKilledExportTarget), target);
   env.insert(QLatin1String(kKilledExportData), qEnvironmentVariable("XDG_DATA_HOME"));
   env.insert(QStringLiteral("TMPDIR"), tempFolder);
+  if (!machineId.isEmpty())
+    env.insert(QLatin1String(kKilledExportMachine), QString::fromLatin1(machineId));
   c.process->setProcessEnvironment(env);
   c.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   c.process->start(QCoreApplication::applicationFilePath(),
@@ -111,13 +124,16 @@ inline CaughtExport StartAndStopMidWrite(const QString &childTest, const QString
     return c;
   const qint64 pid = c.process->processId();
   const QFileInfo info(target);
-  const QString start = QLatin1Char('.') + info.completeBaseName() + QStringLiteral(".zorv-%1-").arg(pid);
-  const QRegularExpression zipOwn(QLatin1Char('^') + QRegularExpression::escape(start) +
-                                  QStringLiteral("[A-Za-z0-9]{6}\\.tmp\\.[A-Za-z0-9]{6}$"));
+  // Its mark names the machine it writes as, and its process id.
+  const QString start = QLatin1Char('.') + info.completeBaseName() + QStringLiteral(".zorv-");
+  const QString own = QRegularExpression::escape(start) + QStringLiteral("[0-9a-f]{8}-%1-[A-Za-z0-9]{6}").arg(pid);
+  const QRegularExpression ours(QLatin1Char('^') + own);
+  const QRegularExpression zipOwn(QLatin1Char('^') + own + QStringLiteral("\\.tmp\\.[A-Za-z0-9]{6}$"));
   const auto mine = [&] {
-    QStringList names = QDir(info.absolutePath()).entryList({start + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
-    for (QString &n : names)
-      n = info.absolutePath() + QLatin1Char('/') + n;
+    QStringList names;
+    for (const QString &n : QDir(info.absolutePath()).entryList({start + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+      if (ours.match(n).hasMatch())
+        names << info.absolutePath() + QLatin1Char('/') + n;
     return names;
   };
   const auto writing = [&](const QStringList &names) {

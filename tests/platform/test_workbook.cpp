@@ -392,8 +392,9 @@ TEST(WorkbookXlsx, AFailedSaveLeavesNoPartialFileAndKeepsTheEarlierOne)
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});
 }
 
-// What a killed writer left beside its target goes at the next save of the
-// same target; files of a running process, of other targets and of other
+// What a killed writer of this machine left in the folder goes at the next
+// save into it, whatever workbook it was for; files of a running process, of
+// another machine, of an earlier version (the process id alone) and of other
 // names stay.
 TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
 {
@@ -402,14 +403,18 @@ TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
   gone.start("sleep", {"30"});
   alive.start("sleep", {"30"});
   ASSERT_TRUE(gone.waitForStarted() && alive.waitForStarted());
-  const QString dead = QString::number(gone.processId()), running = QString::number(alive.processId());
+  const QString dead = OwnedTemporaryMark(gone.processId()), running = OwnedTemporaryMark(alive.processId());
+  const QString deadPid = QString::number(gone.processId());
+  ASSERT_FALSE(dead.contains("0badc0de")) << "this machine's mark is the other machine's of the test";
   gone.kill();
   ASSERT_TRUE(gone.waitForFinished());
   // An ended writer's leftover goes whatever document of the folder it was for.
-  const QStringList left = {".book.zorv-" + dead + "-a1B2c3.xlsx", ".other.zorv-" + dead + "-a1B2c3.xlsx"};
-  const QStringList kept = {".book.zorv-" + running + "-a1B2c3.xlsx", ".book-a1B2c3.xlsx",
-                            ".book.zorv-" + dead + "-a1B2c3.xlsx.mine",
-                            "book.zorv-" + dead + "-a1B2c3.xlsx"};
+  const QStringList left = {".book" + dead + "a1B2c3.xlsx", ".other" + dead + "a1B2c3.xlsx"};
+  const QStringList kept = {".book" + running + "a1B2c3.xlsx", ".book-a1B2c3.xlsx",
+                            ".book" + dead + "a1B2c3.xlsx.mine",
+                            "book" + dead + "a1B2c3.xlsx",
+                            ".book.zorv-" + deadPid + "-a1B2c3.xlsx",
+                            ".book.zorv-0badc0de-" + deadPid + "-a1B2c3.xlsx"};
   for (const QString &name : left + kept) {
     QFile f(dir + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -425,8 +430,8 @@ TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
   EXPECT_EQ(found, expected);
 
   // A copy's private folder, with what is inside, by the same rule.
-  const QString orphan = QString(kCopyTemporaryPrefix) + ".zorv-" + dead + "-Zz09aa";
-  const QString owned = QString(kCopyTemporaryPrefix) + ".zorv-" + running + "-Zz09aa";
+  const QString orphan = QString(kCopyTemporaryPrefix) + dead + "Zz09aa";
+  const QString owned = QString(kCopyTemporaryPrefix) + running + "Zz09aa";
   for (const QString &folder : QStringList{orphan, owned, QString(kCopyTemporaryPrefix) + "-Zz09aa"}) {
     ASSERT_TRUE(QDir(dir).mkpath(folder + "/inner"));
     QFile f(dir + "/" + folder + "/inner/copy.zrv");

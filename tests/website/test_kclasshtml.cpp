@@ -11,6 +11,7 @@
 
 #include "hostiletexts.h"
 #include "kclasshtml.h"
+#include "ownedtemporaries.h"
 #include "webescape.h"
 #include "testsupport.h"
 #include "textcodec1252.h"
@@ -452,7 +453,7 @@ TEST(PageWriter, LeftoversOfEndedWritersOnlyOutsideTheCallersOwnFolder)
   ASSERT_TRUE(gone.waitForStarted());
   const qint64 pid = gone.processId();
   ASSERT_TRUE(gone.waitForFinished());
-  const QString leftover = U(".p.html.zorv-") + QString::number(pid) + U("-a1B2c3");
+  const QString leftover = U(".p.html") + OwnedTemporaryMark(pid) + U("a1B2c3");
   const QString plain = zorvtest::MakeTempDir(QStringLiteral("plain")) + U("/plain.html");
   {
     QFile f(plain);
