@@ -234,17 +234,25 @@ QStringList TakeNotedDocumentFolders()
   return folders;
 }
 
-int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
+QStringList OrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
 {
   const QString mark = OwnMarkPattern();
   if (mark.isEmpty() || folder.isEmpty() || !QDir(folder).exists())
-    return 0;
+    return {};
   const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(prefix) + mark +
                                 QRegularExpression::escape(suffix) + QLatin1Char('$'));
-  int removed = 0;
+  QStringList paths;
   // Names only, unsorted: nothing more than a name test is spent on a
   // stranger.
   for (const QFileInfo &entry : EndedOwnersEntries(folder, QFile::encodeName(prefix + kMark), name))
-    removed += RemoveEntry(entry) ? 1 : 0;
+    paths << entry.absoluteFilePath();
+  return paths;
+}
+
+int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix)
+{
+  int removed = 0;
+  for (const QString &path : OrphanedTemporaries(folder, prefix, suffix))
+    removed += RemoveEntry(QFileInfo(path)) ? 1 : 0;
   return removed;
 }

@@ -19,6 +19,10 @@ QString OwnedTemporaryMark(qint64 pid);
 // The template for QTemporaryFile or QTemporaryDir inside folder.
 QString OwnedTemporaryTemplate(const QString &folder, const QString &prefix, const QString &suffix = QString());
 
+// The leftovers of this machine's ended processes in folder with that
+// prefix and suffix, for a caller that must look inside before it removes.
+QStringList OrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix = QString());
+
 // Removes the leftovers of ended processes in folder with that prefix and
 // suffix (folders with everything in them); the number removed.
 int RemoveOrphanedTemporaries(const QString &folder, const QString &prefix, const QString &suffix = QString());

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 
 #include "kclasswebsite.h"
 #include "kclasswebsite_run.h"
+#include "ownedtemporaries.h"
 #include "zodov_functions_messages.h"
 
 using namespace websitefiles;
@@ -108,15 +110,15 @@ bool kClassWebsite::FileInSite(const Run &run, const QString &folderKind, const 
 bool kClassWebsite::CreateStage(Run &run)
 {
   const QString root = OutputDir_.Root;
-  // A folder of ours left by a run that was killed.
-  const QStringList old = QDir(root).entryList({QLatin1String(kStagePrefix) + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  for (const QString &name : old) {
-    if (KindAt(root + name) != Kind::Folder)
+  // A folder of ours left by a run of this machine that was killed; a live
+  // run's, another machine's (a shared folder) or an earlier version's
+  // (it named no owner) stays.
+  for (const QString &path : OrphanedTemporaries(root, QLatin1String(kStagePrefix))) {
+    if (KindAt(path) != Kind::Folder)
       continue;
     // Killed while it moved what the old data folder keeps: those entries
     // go back before the folder is removed.
-    const QString staged = root + name + QLatin1Char('/') + QLatin1String(kData) + QLatin1Char('/');
+    const QString staged = path + QLatin1Char('/') + QLatin1String(kData) + QLatin1Char('/');
     if (KindAt(StripOneSeparator(OutputDir_.Data)) == Kind::Folder && KindAt(StripOneSeparator(staged)) == Kind::Folder) {
       const QStringList entries =
           QDir(staged).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -127,10 +129,10 @@ bool kClassWebsite::CreateStage(Run &run)
       }
     }
     std::error_code ec;
-    fs::remove_all(P(root + name), ec);
+    fs::remove_all(P(path), ec);
   }
-  const QString name =
-      QLatin1String(kStagePrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+  const QString name = QLatin1String(kStagePrefix) + OwnedTemporaryMark(QCoreApplication::applicationPid()) +
+                       QUuid::createUuid().toString(QUuid::Id128).left(6);
   if (!QDir(root).mkdir(name))
     return false;
   run.stageRoot = root + name;

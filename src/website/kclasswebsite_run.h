@@ -50,7 +50,9 @@ struct kClassWebsite::ReportPlan {
 };
 
 namespace websitefiles {
-inline constexpr const char *kStagePrefix = ".zorv-website-stage-";
+// A run's stage: ".zorv-website-stage" and its owner's mark, so that only
+// this machine's ended runs' stages are ever taken back.
+inline constexpr const char *kStagePrefix = ".zorv-website-stage";
 inline constexpr const char *kStyles = "ZORV_Styles";
 inline constexpr const char *kImages = "ZORV_Images";
 inline constexpr const char *kData = "ZORV_Data";

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "messageseam.h"
+#include "ownedtemporaries.h"
 #include "websitefixture.h"
 
 namespace {
@@ -427,10 +428,25 @@ TEST_P(WebsiteRepository, StagedRunKeepsAndReplacesAsThePartSays)
   QFile(outside + "/precious.txt").open(QIODevice::WriteOnly);
   ASSERT_TRUE(QDir().mkpath(out + "/ZORV_Data/Link/docs"));
   ASSERT_TRUE(QDir().mkpath(out + "/ZORV_Data/mine"));
-  // The leftover was killed while it moved what the data folder keeps.
-  ASSERT_TRUE(QDir().mkpath(out + "/.zorv-website-stage-dead/ZORV_Data/theirs"));
-  QFile(out + "/.zorv-website-stage-dead/ZORV_Data/.moved").open(QIODevice::WriteOnly);
-  QFile(out + "/.zorv-website-stage-dead/ZORV_Data/NEW.HTML").open(QIODevice::WriteOnly);
+  // The leftover of a run of this machine was killed while it moved what the
+  // data folder keeps. A live run's stage, another machine's (a shared
+  // folder) and an earlier version's, which named no owner, are not ours to
+  // take back.
+  QProcess gone, alive;
+  gone.start("sleep", {"30"});
+  alive.start("sleep", {"30"});
+  ASSERT_TRUE(gone.waitForStarted() && alive.waitForStarted());
+  const QString dead = "/.zorv-website-stage" + OwnedTemporaryMark(gone.processId()) + "dEad01";
+  gone.kill();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QStringList others = {"/.zorv-website-stage" + OwnedTemporaryMark(alive.processId()) + "live01",
+                              "/.zorv-website-stage.zorv-0badc0de-" + QString::number(gone.processId()) + "-other1",
+                              "/.zorv-website-stage-dead"};
+  for (const QString &stage : QStringList{dead} + others) {
+    ASSERT_TRUE(QDir().mkpath(out + stage + "/ZORV_Data/theirs"));
+    QFile(out + stage + "/ZORV_Data/.moved").open(QIODevice::WriteOnly);
+    QFile(out + stage + "/ZORV_Data/NEW.HTML").open(QIODevice::WriteOnly);
+  }
   for (const char *f : {"ZORV_Data/OLD.HTML", "ZORV_Data/.hidden", "ZORV_Data/Link/docs/a.pdf",
                         "ZORV_Data/mine/keep.txt", "Explorer_Html.html", "Notes.txt"}) {
     QFile file(out + "/" + f);
@@ -464,7 +480,12 @@ TEST_P(WebsiteRepository, StagedRunKeepsAndReplacesAsThePartSays)
   EXPECT_EQ(ReadAll(out + "/ZORV_Data/.hidden"), QByteArray("old"));
   EXPECT_EQ(ReadAll(out + "/ZORV_Data/mine/keep.txt"), QByteArray("old"));
   EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
-  EXPECT_FALSE(QFileInfo::exists(out + "/.zorv-website-stage-dead"));
+  EXPECT_FALSE(QFileInfo::exists(out + dead));
+  for (const QString &stage : others)
+    EXPECT_TRUE(QFileInfo(out + stage + "/ZORV_Data/NEW.HTML").isFile()) << stage.toStdString();
+  EXPECT_EQ(QDir(out).entryList({".zorv-website-stage*"}, QDir::Dirs | QDir::Hidden).size(), others.size());
+  alive.kill();
+  alive.waitForFinished();
   EXPECT_TRUE(QFileInfo(out + "/ZORV_Data/theirs").isDir());
   EXPECT_TRUE(QFileInfo(out + "/ZORV_Data/.moved").isFile());
   EXPECT_FALSE(QFileInfo::exists(out + "/ZORV_Data/NEW.HTML"));
