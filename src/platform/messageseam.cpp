@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 MsgAnswerer &Holder()
@@ -31,11 +32,31 @@ void SetModalRunner(ModalRunner runner) { RunnerHolder() = std::move(runner); }
 
 const ModalRunner &CurrentModalRunner() { return RunnerHolder(); }
 
+namespace {
+// Hides the popups opened since `before` was the open one (none: every
+// popup). A file name's list of completions can outlive its file dialog
+// when Return accepts the dialog while the list shows: left open, the list
+// would take the next click anywhere in the program only to close itself.
+void HidePopupsOpenedSince(const QPointer<QWidget> &before)
+{
+  for (QWidget *popup = QApplication::activePopupWidget(); popup && popup != before;
+       popup = QApplication::activePopupWidget()) {
+    popup->hide();
+    if (QApplication::activePopupWidget() == popup)
+      return;
+  }
+}
+}  // namespace
+
 int ExecModal(QDialog &dialog)
 {
-  if (const auto &r = RunnerHolder())
-    return r(dialog);
-  return dialog.exec();
+  const QPointer<QWidget> before = HaveWidgets() ? QApplication::activePopupWidget() : nullptr;
+  const auto &r = RunnerHolder();
+  const int result = r ? r(dialog) : dialog.exec();
+  // Nothing the closed dialog opened stays open.
+  if (HaveWidgets())
+    HidePopupsOpenedSince(before);
+  return result;
 }
 
 void ShowPlainMessage(const QString &text)

@@ -34,6 +34,8 @@ const MsgAnswerer &CurrentMsgAnswerer();
 // runner it is QDialog::exec(); a runner installed by a test gets the dialog
 // instead and returns its result code, for example after showing it
 // non-modally and sending it keys, so that no modal event loop is entered.
+// Popups the dialog opened and left open (a file name's completions) are
+// hidden when it returns.
 using ModalRunner = std::function<int(QDialog &)>;
 
 void SetModalRunner(ModalRunner runner);

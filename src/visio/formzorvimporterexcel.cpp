@@ -40,9 +40,11 @@ const char *const kImporting = "Iniciando importação do projeto... Por favor a
 const char *const kDone = "Importação de projeto completada com sucesso";
 const char *const kFailed = "Erro ao tentar importar projeto para o ZORV";
 const char *const kPartial = "Importação de projeto completada parcialmente";
+const char *const kShortened = "Importação de projeto completada com nomes encurtados";
 
-// The lines of the final box that say what an import left out.
-QString LeftOutText(int models, int objects)
+// The lines of the final box that say what an import left out: models,
+// objects and the rows of the sheets below the end of their data.
+QString LeftOutText(int models, int objects, const QStringList &unreadRows)
 {
   QString text;
   if (models == 1)
@@ -53,6 +55,8 @@ QString LeftOutText(int models, int objects)
     text += U("\r\n1 objeto sem modelo não foi importado.");
   else if (objects > 1)
     text += U("\r\n%1 objetos sem modelo não foram importados.").arg(objects);
+  for (const QString &line : unreadRows)
+    text += QStringLiteral("\r\n") + line;
   return text;
 }
 
@@ -458,14 +462,17 @@ void TfrmZorvImporterExcel::actImportExecute()
   }
   if (ok) {
     IniWriteLastPath(kSection, folder_);
-    const QString leftOut = LeftOutText(importer_.ModelsLeftOut(), importer_.ObjectsLeftOut());
-    if (leftOut.isEmpty()) {
+    const QString leftOut =
+        LeftOutText(importer_.ModelsLeftOut(), importer_.ObjectsLeftOut(), importer_.UnreadRows());
+    const QString shortened = importer_.ShortenedNamesNote();
+    if (leftOut.isEmpty() && shortened.isEmpty()) {
       SetStatusText(U(kDone));
       MsgShowInfo(U(kDone));
     } else {
-      // Rows were left out: no plain success.
-      SetStatusText(U(kPartial));
-      MsgShowWarning(U(kPartial) + leftOut);
+      // Rows were left out or names cut: no plain success.
+      const QString title = U(leftOut.isEmpty() ? kShortened : kPartial);
+      SetStatusText(title);
+      MsgShowWarning(title + leftOut + (shortened.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + shortened));
     }
   } else {
     SetStatusText(U(kFailed));

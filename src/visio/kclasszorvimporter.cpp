@@ -17,6 +17,8 @@ constexpr int kFirstRow = 3;
 constexpr int kLastProjectRow = 499;
 constexpr int kLastModelsRow = 2499;
 constexpr int kEmptyRowsEnd = 15;
+// Runs of unread rows named before "e mais N linhas".
+constexpr int kRunsShown = 12;
 
 const kClassZorvImporter::Heading kProjectHeadings[] = {
     {"PROJECT NAME", "NOME DO PROJETO"},
@@ -137,6 +139,7 @@ void kClassZorvImporter::ClearRecords()
   models_.clear();
   objects_.clear();
   readProjects_ = 0;
+  unreadRows_.clear();
   created_ = Counters();
   projectId_ = QStringLiteral("0");
 }
@@ -343,47 +346,91 @@ bool kClassZorvImporter::ReadProjectSheet()
     return false;
   }
   readProjects_ = 1;
-  // Groups. The models under a group fill rows of their own, so only a row
-  // holding neither a group nor a model counts toward the end of the data.
-  int without = 0;
-  for (int row = kFirstRow; row <= kLastProjectRow; ++row) {
-    if (without >= kEmptyRowsEnd)
-      break;
-    const QString group = ReadCell(3, row);
-    if (!group.isEmpty() && group != QLatin1String("0")) {
+  // Groups and models in one pass, so both end at the same row: the row
+  // after 15 rows in a row that hold neither a group nor a model. The
+  // models of a group fill rows of their own, so they never end its data.
+  QString current = QStringLiteral("0");
+  int without = 0, row = kFirstRow;
+  for (; row <= kLastProjectRow && without < kEmptyRowsEnd; ++row) {
+    QString group, model;
+    const RowKind kind = ProjectRowKind(row, group, model);
+    // A "0" in C names no group, and the models below it have none.
+    if (!group.isEmpty())
+      current = group;
+    if (kind == RowKind::Group)
       AddGroup(project_.Name, group);
-      without = 0;
-    } else if (group.isEmpty() && !ReadCell(4, row).isEmpty()) {
-      without = 0;
-    } else {
-      ++without;
-    }
+    else if (kind == RowKind::Model)
+      AddModel(current, model, ReadCell(5, row));
+    without = kind == RowKind::Neither ? without + 1 : 0;
   }
+  QList<int> below;
+  for (; row <= kLastProjectRow; ++row) {
+    QString group, model;
+    if (ProjectRowKind(row, group, model) != RowKind::Neither)
+      below << row;
+  }
+  NoteRowsBelowTheEnd(sheet, below, U("sem grupo nem modelo"));
   if (groups_.empty()) {
     MsgShowError(empty + CellAt(sheet, 3, kFirstRow) +
                  U("\r\nNOME DO GRUPO não preenchido: a coluna C não tem nenhum grupo a partir desta linha."));
     return false;
   }
-  // Models, under the nearest group row above.
-  QString current = QStringLiteral("0");
-  without = 0;
-  for (int row = kFirstRow; row <= kLastProjectRow; ++row) {
-    if (without >= kEmptyRowsEnd)
-      break;
-    const QString group = ReadCell(3, row);
-    if (!group.isEmpty()) {
-      current = group;
-      continue;
-    }
-    const QString model = ReadCell(4, row);
-    if (!model.isEmpty()) {
-      AddModel(current, model, ReadCell(5, row));
-      without = 0;
-    } else {
-      ++without;
-    }
-  }
   return true;
+}
+
+kClassZorvImporter::RowKind kClassZorvImporter::ProjectRowKind(int row, QString &group, QString &model)
+{
+  group = ReadCell(3, row);
+  model.clear();
+  if (!group.isEmpty())
+    return group == QLatin1String("0") ? RowKind::Neither : RowKind::Group;
+  // A group row holds no model.
+  model = ReadCell(4, row);
+  return model.isEmpty() ? RowKind::Neither : RowKind::Model;
+}
+
+void kClassZorvImporter::NoteRowsBelowTheEnd(const QString &sheet, const QList<int> &rows, const QString &without)
+{
+  if (rows.isEmpty())
+    return;
+  // Runs of three rows or more as "21 a 23", the last joined by "e".
+  QStringList runs;
+  int more = 0;
+  for (qsizetype i = 0; i < rows.size();) {
+    qsizetype j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+      ++j;
+    if (j == i + 1)
+      j = i;
+    if (runs.size() < kRunsShown)
+      runs << (j == i ? QString::number(rows[i]) : QStringLiteral("%1 a %2").arg(rows[i]).arg(rows[j]));
+    else
+      more += int(j - i + 1);
+    i = j + 1;
+  }
+  QString list = runs.join(QStringLiteral(", "));
+  if (more > 0)
+    list += more == 1 ? U(" e mais 1 linha") : U(" e mais %1 linhas").arg(more);
+  else if (runs.size() > 1)
+    list = runs.mid(0, runs.size() - 1).join(QStringLiteral(", ")) + U(" e ") + runs.last();
+  const bool one = rows.size() == 1;
+  unreadRows_ << U("Planilha ") + sheet + (one ? U(": linha ") : U(": linhas ")) + list +
+                     (one ? U(" abaixo do fim dos dados (%1 linhas seguidas %2) não foi lida.")
+                          : U(" abaixo do fim dos dados (%1 linhas seguidas %2) não foram lidas."))
+                         .arg(kEmptyRowsEnd)
+                         .arg(without);
+}
+
+kClassZorvImporter::RowKind kClassZorvImporter::ModelsRowKind(int row, QString &name, int &level)
+{
+  level = 0;
+  // A model row holds no object.
+  if (ReadNameCell(2, row, name))
+    return RowKind::Model;
+  for (int column = 3; column <= 7 && level == 0; ++column)
+    if (ReadNameCell(column, row, name))
+      level = column - 2;
+  return level == 0 ? RowKind::Neither : RowKind::Object;
 }
 
 bool kClassZorvImporter::ReadModelsSheet()
@@ -401,19 +448,14 @@ bool kClassZorvImporter::ReadModelsSheet()
     if (!CheckHeading(kModelHeadingColumns[i], kModelHeadings[i], sheet))
       return false;
   QString model;
-  int lastLevel = -1, without = 0;
-  for (int row = kFirstRow; row <= kLastModelsRow; ++row) {
-    if (without >= kEmptyRowsEnd)
-      break;
+  int lastLevel = -1, without = 0, row = kFirstRow;
+  for (; row <= kLastModelsRow && without < kEmptyRowsEnd; ++row) {
     QString name;
-    if (ReadNameCell(2, row, name)) {
+    int level = 0;
+    if (ModelsRowKind(row, name, level) == RowKind::Model) {
       model = name;
       continue;
     }
-    int level = 0;
-    for (int column = 3; column <= 7 && level == 0; ++column)
-      if (ReadNameCell(column, row, name))
-        level = column - 2;
     if (level == 0) {
       ++without;
       continue;
@@ -447,6 +489,14 @@ bool kClassZorvImporter::ReadModelsSheet()
     lastLevel = level;
     ShowStatus(QStringLiteral("Lendo dados do objeto ") + QString::number(objects_.size()));
   }
+  QList<int> below;
+  for (; row <= kLastModelsRow; ++row) {
+    QString name;
+    int level = 0;
+    if (ModelsRowKind(row, name, level) != RowKind::Neither)
+      below << row;
+  }
+  NoteRowsBelowTheEnd(sheet, below, U("sem objeto"));
   // Pool and lane codes name an object of type 20 with its occurrence type.
   for (SObjectData &o : objects_) {
     switch (o.ObjectType) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,12 @@ class kClassZorvImporter : public kClassZorvShared {
   // without a repository group (their model was not created).
   int ModelsLeftOut() const { return groupless_.count; }
   int ObjectsLeftOut() const { return unplaced_.count; }
+  // The rows of the last read's sheets below the end of their data, which
+  // were not read: one line per sheet; empty when there are none.
+  const QStringList &UnreadRows() const { return unreadRows_; }
+  // The names the last import cut to fit their column, as written, for the
+  // user; "" when none was cut.
+  QString ShortenedNamesNote() const;
 
   // Heading texts, English and Portuguese.
   struct Heading {
@@ -126,6 +133,10 @@ class kClassZorvImporter : public kClassZorvShared {
   void AddGroup(const QString &projectName, const QString &groupName);
   void AddModel(const QString &groupName, const QString &modelName, const QString &typeText);
   static bool IsValidLevelStep(int level, int lastLevel);
+  enum class RowKind { Group, Model, Object, Neither };
+  RowKind ProjectRowKind(int row, QString &group, QString &model);
+  RowKind ModelsRowKind(int row, QString &name, int &level);
+  void NoteRowsBelowTheEnd(const QString &sheet, const QList<int> &rows, const QString &without);
   bool CheckHeading(int column, const Heading &heading, const QString &sheet);
   bool ReadProjectSheet();
   bool ReadModelsSheet();
@@ -145,6 +156,7 @@ class kClassZorvImporter : public kClassZorvShared {
   int AttachObjectsToParents(int level);
   bool CreateObjectsOfLevel(int level, QString &failure);
   bool GrantView(bool &granted, QString &failure);
+  void NoteShortened(const kClassZorvShared &row, const char *kind);
   static std::uint8_t GetDefaultObjectType(std::uint8_t modelType, std::uint8_t &occurrenceType);
   void GetObjectTypeStyle(std::uint8_t occurrenceType, int &width, int &height, int &laneSize, int &color,
                           int &laneHeadColor, int &borderColor) const;
@@ -188,6 +200,11 @@ class kClassZorvImporter : public kClassZorvShared {
   };
   LeftOut groupless_;  // models without group data
   LeftOut unplaced_;   // objects without repository group
+  // The model blocks of the objects without repository group.
+  QStringList unplacedBlocks_;
+  QStringList unreadRows_;
+  // Names cut to fit their column: "projeto", "grupo"... and the name.
+  QList<QPair<const char *, QString>> shortened_;
   qint64 lastPump_ = 0;
   QString failure_;
   // The groups created, for their explorer nodes after the commit.

@@ -1,6 +1,7 @@
 // The second phase of the workbook import: the rows of a new project from
 // the records of a passed read, all in one transaction.
 #include <QLabel>
+#include <algorithm>
 
 #include "adoquery.h"
 #include "adotransaction.h"
@@ -22,6 +23,15 @@ constexpr int kLaneSize = 112;
 constexpr int kWhite = 0xFFFFFF;
 
 QString U(const char *text) { return QString::fromUtf8(text); }
+
+// "Mais 1 objeto sem repositório." or "Mais 3 objetos sem repositório.".
+QString More(int count, const char *one, const char *many)
+{
+  return count == 1 ? U("Mais 1 ") + U(one) + QLatin1Char('.') : U("Mais %1 ").arg(count) + U(many) + QLatin1Char('.');
+}
+
+// Names shown in a note before "e mais N".
+constexpr int kNamesShown = 20;
 
 }  // namespace
 
@@ -120,6 +130,8 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
   created_ = Counters();
   groupless_ = LeftOut();
   unplaced_ = LeftOut();
+  unplacedBlocks_.clear();
+  shortened_.clear();
   failure_.clear();
   if (!readPassed_) {
     MsgShowError(U("A importação de projeto não está habilitada."));
@@ -157,6 +169,8 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
       created_ = Counters();
       groupless_ = LeftOut();
       unplaced_ = LeftOut();
+      unplacedBlocks_.clear();
+      shortened_.clear();
       projectId_ = QStringLiteral("0");
       return false;
     }
@@ -170,16 +184,15 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     for (const auto &[id, name] : groupNodes_)
       host_->AddGroupNode(projectId_, id, name);
   ShowImportSummary();
-  ShowStatus(groupless_.count + unplaced_.count == 0 ? QStringLiteral("Projeto importado com sucesso.")
-                                                      : QStringLiteral("Projeto importado parcialmente."));
+  ShowStatus(groupless_.count + unplaced_.count == 0 && unreadRows_.isEmpty()
+                 ? QStringLiteral("Projeto importado com sucesso.")
+                 : QStringLiteral("Projeto importado parcialmente."));
   // What was left out is told in boxes that stay; the status line does not.
   if (groupless_.count > 0) {
     QString text = U("DADO DE MODELO NÃO IMPORTADO\r\n") + U("Faltando dados do grupo para o modelo") +
                    QLatin1Char(' ') + groupless_.first + QLatin1Char('.');
-    if (groupless_.count == 2)
-      text += QStringLiteral("\r\n") + U("Mais 1 modelo sem grupo.");
-    else if (groupless_.count > 2)
-      text += QStringLiteral("\r\n") + U("Mais %1 modelos sem grupo.").arg(groupless_.count - 1);
+    if (groupless_.count > 1)
+      text += QStringLiteral("\r\n") + More(groupless_.count - 1, "modelo sem grupo", "modelos sem grupo");
     MsgShowError(text);
   }
   if (unplaced_.count > 0) {
@@ -187,10 +200,37 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
                    U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplaced_.first +
                    QLatin1Char('.');
     if (unplaced_.count > 1)
-      text += QStringLiteral("\r\n") + U("Mais %1 objetos sem repositório.").arg(unplaced_.count - 1);
+      text += QStringLiteral("\r\n") + More(unplaced_.count - 1, "objeto sem repositório", "objetos sem repositório");
+    // The blocks of the models sheet whose model was not imported.
+    if (unplacedBlocks_.size() == 1)
+      text += QStringLiteral("\r\n") + U("Modelo não importado da planilha Modelos: ") + unplacedBlocks_[0] +
+              QLatin1Char('.');
+    else if (unplacedBlocks_.size() > 1)
+      text += QStringLiteral("\r\n") + U("Modelos não importados da planilha Modelos: ") +
+              unplacedBlocks_.join(QStringLiteral(", ")) + QLatin1Char('.');
     MsgShowError(text);
   }
   return true;
+}
+
+void kClassZorvImporter::NoteShortened(const kClassZorvShared &row, const char *kind)
+{
+  if (row.NameShortened)
+    shortened_.append({kind, row.Name});
+}
+
+QString kClassZorvImporter::ShortenedNamesNote() const
+{
+  if (shortened_.isEmpty())
+    return QString();
+  QStringList lines{U("Nomes encurtados para caber no tamanho da coluna:")};
+  const qsizetype shown = std::min<qsizetype>(shortened_.size(), kNamesShown);
+  // An object's name on one line.
+  for (qsizetype i = 0; i < shown; ++i)
+    lines << U(shortened_[i].first) + QStringLiteral(" \"") + CleanText(shortened_[i].second) + QLatin1Char('"');
+  if (shortened_.size() > shown)
+    lines << QStringLiteral("e mais %1").arg(shortened_.size() - shown);
+  return lines.join(QStringLiteral("\r\n"));
 }
 
 bool kClassZorvImporter::ImportRows(bool normalizeNames, bool addIdentifiers, QString &failure)
@@ -240,6 +280,7 @@ bool kClassZorvImporter::CreateProjects(QString &failure)
     ShowStatus(failure);
     return false;
   }
+  NoteShortened(zProject_, "projeto");
   projectId_ = zProject_.Id;
   project_.DatabaseID = zProject_.Id;
   project_.RepositoryGroupID = zProject_.RepositoryGroupId;
@@ -267,6 +308,7 @@ bool kClassZorvImporter::CreateGroups(QString &failure)
                 QLatin1Char('.');
       return false;
     }
+    NoteShortened(zGroup_, "grupo");
     g.GroupID = zGroup_.Id;
     groupNodes_.emplace_back(zGroup_.Id, zGroup_.Name);
     ++created_.groups;
@@ -303,6 +345,7 @@ bool kClassZorvImporter::CreateModels(QString &failure)
       ShowStatus(failure);
       return false;
     }
+    NoteShortened(zModel_, "modelo");
     m.ModelID = zModel_.Id;
     ++created_.models;
     ShowStatus(QStringLiteral("Importando modelo ") + QString::number(created_.models));
@@ -314,17 +357,29 @@ void kClassZorvImporter::AttachObjectsToModels()
 {
   QString repository = QStringLiteral("0"), group = QStringLiteral("0"), model = QStringLiteral("0");
   std::uint8_t modelType = 0;
-  for (SObjectData &o : objects_) {
-    if (o.Level == 1 && !o.ModelName.isEmpty()) {
+  const SModelData *block = nullptr;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SObjectData &o = objects_[i];
+    if (i == 0 || o.ModelName != objects_[i - 1].ModelName) {
+      block = nullptr;
       for (const SModelData &m : models_) {
-        if (m.Name == o.ModelName) {
-          repository = m.RepositoryGroupID;
-          group = m.GroupID;
-          model = m.ModelID;
-          modelType = m.ModelType;
+        if (!o.ModelName.isEmpty() && m.Name == o.ModelName) {
+          block = &m;
           break;
         }
       }
+    }
+    if (!block) {
+      // A block whose model was not read (not on the project sheet, or
+      // below the end of its data) has no model: its objects are left out,
+      // never put into the model of the block before.
+      repository = group = model = QStringLiteral("0");
+      modelType = 0;
+    } else if (o.Level == 1) {
+      repository = block->RepositoryGroupID;
+      group = block->GroupID;
+      model = block->ModelID;
+      modelType = block->ModelType;
     }
     o.RepositoryGroupID = repository;
     o.GroupID = group;
@@ -364,6 +419,8 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
       continue;
     if (o.RepositoryGroupID.size() < 2) {
       unplaced_.Add(o.Name);
+      if (!o.ModelName.isEmpty() && !unplacedBlocks_.contains(o.ModelName))
+        unplacedBlocks_ << o.ModelName;
       continue;
     }
     // Objects always go to the project's repository group.
@@ -374,6 +431,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
                 QLatin1Char('.');
       return false;
     }
+    NoteShortened(zObject_, "objeto");
     o.ObjectID = zObject_.Id;
     ++created_.objects;
     ShowStatus(QStringLiteral("Importando objeto ") + QString::number(created_.objects));

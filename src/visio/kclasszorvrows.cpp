@@ -18,11 +18,13 @@ bool kClassZorvProject::Create(const QString &name, const QString &description)
 {
   if (!query_)
     return false;
-  Name = CleanAndCut(name, 90);
+  bool cut = false, suffixCut = false;
+  Name = CleanAndCut(name, 90, &cut);
   Description = CleanAndCut(description, 250);
   Id = QStringLiteral("D") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("D"), QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID <> ?"), {Id},
-                      Name, 90);
+                      Name, 90, &suffixCut);
+  NameShortened = cut || suffixCut;
   if (!DbCreateDatabaseRow(*query_, Id, Name, Description, userName_, machineName_) || !CreateRepositoryGroup()) {
     Reset();
     return false;
@@ -51,12 +53,14 @@ bool kClassZorvGroup::Create(const QString &name, const QString &description)
 {
   if (!query_ || DatabaseID == QLatin1String("0"))
     return false;
-  Name = CleanAndCut(name, 90);
+  bool cut = false, suffixCut = false;
+  Name = CleanAndCut(name, 90, &cut);
   Description = CleanAndCut(description, 250);
   Id = QStringLiteral("G") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("G:") + DatabaseID,
                       QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND GroupID <> ?"),
-                      {DatabaseID, Id}, Name, 90);
+                      {DatabaseID, Id}, Name, 90, &suffixCut);
+  NameShortened = cut || suffixCut;
   if (!DbCreateGroupRow(*query_, Id, Name, DatabaseID, Description, userName_, machineName_)) {
     Reset();
     return false;
@@ -81,7 +85,8 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     return false;
   Level = level < 1 ? 1 : level;
   ParentModelID = Level == 1 ? QStringLiteral("0") : parentModelId;
-  Name = CleanAndCut(name, 250);
+  bool cut = false, suffixCut = false;
+  Name = CleanAndCut(name, 250, &cut);
   Description = CleanAndCut(description, 250);
   Id = QStringLiteral("M") + GuidCreateText();
   DatabaseID = databaseId;
@@ -92,7 +97,8 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     Name = MakeUniqueIn(QStringLiteral("M:%1:").arg(modelType) + databaseId,
                         QStringLiteral("SELECT Name FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup "
                                        "WHERE DatabaseID = ?) AND ModelType = ?"),
-                        {databaseId, int(modelType)}, Name, 250);
+                        {databaseId, int(modelType)}, Name, 250, &suffixCut);
+  NameShortened = cut || suffixCut;
   if (!DbCreateModelRow(*query_, Id, GroupID, ParentModelID, Name, ModelType, Level, Description, userName_,
                         machineName_)) {
     Reset();
@@ -118,7 +124,8 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
 {
   if (!query_ || GroupID == QLatin1String("0"))
     return false;
-  Name = CleanAndCut(name, 250);
+  bool cut = false, suffixCut = false;
+  const QString clean = CleanAndCut(name, kNameSize, &cut);
   Description = CleanAndCut(description, 7900);
   Identifier = CleanAndCut(identifier, 30);
   Status = status;
@@ -127,8 +134,14 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   NamePosition = namePosition;
   Id = QStringLiteral("O") + GuidCreateText();
   detailWritten_ = false;
-  Name = BreakNameLine(Name, identifierPrefix ? int(Identifier.size()) : 0);
-  MakeUniqueName(Name, objectType, GroupID);
+  const int prefix = identifierPrefix ? int(Identifier.size()) : 0;
+  Name = BreakNameLine(clean, prefix);
+  // The line break takes two characters where the blank took one: a name
+  // it would push past the column stays whole, on one line.
+  if (SqlCharacterCount(Name) > kNameSize)
+    Name = clean;
+  MakeUniqueName(Name, objectType, GroupID, &suffixCut);
+  NameShortened = cut || suffixCut;
   if (!DbCreateObjectRowAllColumns(*query_, Id, GroupID, Name, Description, Identifier, Status, ObjectType, Subtype,
                                    static_cast<signed char>(NamePosition), userName_, machineName_)) {
     Reset();
@@ -137,13 +150,15 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   return true;
 }
 
-void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId)
+void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut)
 {
+  if (cut)
+    *cut = false;
   if (!Methodology || !Methodology->GetObjectTypeNameUniqueness(objectType))
     return;
   name = MakeUniqueIn(QStringLiteral("O:%1:").arg(objectType) + groupId,
                       QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ? AND ObjectType = ?"),
-                      {groupId, int(objectType)}, name, 250);
+                      {groupId, int(objectType)}, name, kNameSize, cut);
 }
 
 bool kClassZorvObject::Exists(const QString &objectId)

@@ -43,10 +43,12 @@ class kClassZorvModel : public kClassZorvShared {
 // dbObject, and the detail model below an object.
 class kClassZorvObject : public kClassZorvShared {
  public:
+  // The size of the Name column.
+  static constexpr int kNameSize = 250;
   void Reset();
   bool Create(const QString &name, const QString &description, const QString &identifier, int status,
               std::uint8_t objectType, std::uint8_t subtype, std::uint8_t namePosition, bool identifierPrefix);
-  void MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId);
+  void MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut = nullptr);
   bool Exists(const QString &objectId);
   bool GetName(const QString &objectId, QString &name);
   bool GetSubLevelModelId(const QString &objectId, bool child, QString &modelId);

@@ -19,6 +19,7 @@ void kClassZorvShared::Reset()
   Id = QStringLiteral("0");
   Name = QStringLiteral("0");
   Description = QStringLiteral("0");
+  NameShortened = false;
 }
 
 bool kClassZorvShared::OpenQuery(const QString &sql, const QVariantList &values)
@@ -64,11 +65,17 @@ QString kClassZorvShared::CleanText(const QString &text)
   return t;
 }
 
-QString kClassZorvShared::CleanAndCut(const QString &text, int maximum)
+QString kClassZorvShared::CleanAndCut(const QString &text, int maximum, bool *cut)
 {
+  if (cut)
+    *cut = false;
   if (text.isEmpty() || maximum <= 0)
     return QString();
-  return CleanText(text).left(maximum);
+  const QString clean = CleanText(text);
+  const QString kept = SqlLeftCharacters(clean, maximum);
+  if (cut)
+    *cut = kept.size() < clean.size();
+  return kept;
 }
 
 QString kClassZorvShared::CapitalizeWords(const QString &text)
@@ -117,20 +124,26 @@ QString kClassZorvShared::BreakNameLine(const QString &name, int prefixLength)
 }
 
 QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                                       const QString &wanted, int maxLength)
+                                       const QString &wanted, int maxLength, bool *cut)
 {
+  if (cut)
+    *cut = false;
   if (!query_)
     return wanted;
   const auto unique = [&](const QString &name) {
     return NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, name)
-                      : SqlMakeUniqueName(*query_, select, name, values);
+                      : SqlMakeUniqueName(*query_, select, name, values, maxLength);
   };
   QString name = unique(wanted);
   const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
-  for (int tries = 0; name.size() > maxLength && tries < 4; ++tries) {
-    const qsizetype suffix = name.size() - StrCopyBeforeOrAll(name, QStringLiteral(" #")).size();
-    name = unique(base.left(qMax<qsizetype>(1, maxLength - suffix)) + name.right(suffix));
+  for (int tries = 0; SqlCharacterCount(name) > maxLength && tries < 4; ++tries) {
+    const QString suffix = name.mid(StrCopyBeforeOrAll(name, QStringLiteral(" #")).size());
+    name = unique(SqlNameWithSuffix(base, suffix, maxLength));
+    if (cut)
+      *cut = true;
   }
+  if (cut && !*cut)
+    *cut = !name.startsWith(base);
   return name;
 }
 

@@ -25,7 +25,10 @@ class kClassZorvShared {
   // 1-based: the position of the first blank after position; 0 when none.
   static int FindNextBlank(const QString &text, int position);
   static QString CleanText(const QString &text);
-  static QString CleanAndCut(const QString &text, int maximum);
+  // Cleaned and cut to at most maximum characters, counted as the columns
+  // count them (a character outside the basic plane is one, never split);
+  // cut says whether anything was cut off.
+  static QString CleanAndCut(const QString &text, int maximum, bool *cut = nullptr);
   static QString CapitalizeWords(const QString &text);
   static QString ToTitleCase(const QString &text);
   static QString BreakNameLine(const QString &name, int prefixLength);
@@ -35,9 +38,9 @@ class kClassZorvShared {
   // The name made unique in its scope: through the run's scopes when set,
   // else by SqlMakeUniqueName.
   // A name cut to its column that takes a suffix is cut further, so that
-  // the suffix fits (the column would refuse the longer name).
+  // the suffix fits (the column would refuse the longer name); cut says so.
   QString MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                       const QString &wanted, int maxLength);
+                       const QString &wanted, int maxLength, bool *cut = nullptr);
   class kZorvNameScopes *NameScopes = nullptr;
   const QString &MachineName() const { return machineName_; }
   const QString &UserName() const { return userName_; }
@@ -45,6 +48,8 @@ class kClassZorvShared {
   QString Id = QStringLiteral("0");
   QString Name = QStringLiteral("0");
   QString Description = QStringLiteral("0");
+  // The last row's name had to be cut to fit its column (with its suffix).
+  bool NameShortened = false;
 
  protected:
   kAdoQuery *query_ = nullptr;

@@ -1,8 +1,13 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 #include "formzorvimporterexcel.h"
 #include "projectworkbookfixture.h"
@@ -211,14 +216,15 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
        {Obj(1, "Perdido um", "020"), ModelRow("Inexistente"), Obj(1, "Perdido dois", "020"), ModelRow("Com grupo"),
         Obj(1, "Posto", "020")},
        {"DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido um.\r\n"
-        "Mais 1 objetos sem repositório.",
+        "Mais 1 objeto sem repositório.\r\nModelo não importado da planilha Modelos: Inexistente.",
         "Importação de projeto completada parcialmente\r\n2 objetos sem modelo não foram importados."}},
       {"both",
        {{"", "Sem grupo", "040"}, {"", "Outro sem grupo", "040"}, {"Grupo"}, {"", "Com grupo", "040"}},
        {ModelRow("Sem grupo"), Obj(1, "Perdido", "020"), ModelRow("Com grupo"), Obj(1, "Posto", "020")},
        {"DADO DE MODELO NÃO IMPORTADO\r\nFaltando dados do grupo para o modelo Sem grupo.\r\n"
         "Mais 1 modelo sem grupo.",
-        "DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido.",
+        "DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido.\r\n"
+        "Modelo não importado da planilha Modelos: Sem grupo.",
         "Importação de projeto completada parcialmente\r\n2 modelos sem grupo não foram importados.\r\n"
         "1 objeto sem modelo não foi importado."}}};
   int book = 0;
@@ -244,6 +250,233 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
     EXPECT_EQ(Rows("SELECT Name FROM dbDatabase WHERE DatabaseID = ?", {form.Importer().ProjectId()}),
               QStringList{QStringLiteral("Projeto %1").arg(book)});
   }
+}
+
+// The boxes' texts, in order.
+QStringList Texts(const QList<MsgRequest> &boxes)
+{
+  QStringList texts;
+  for (const MsgRequest &r : boxes)
+    texts << r.text;
+  return texts;
+}
+
+TEST_P(ProjectWorkbookDialogRows, ObjectsOfAModelBlockWhoseModelWasNotReadGoIntoNoOtherModel)
+{
+  // A block of the models sheet whose model is not on the project sheet, or
+  // stands below the end of its data, has no model: its objects are named,
+  // never put into the model of the block before.
+  QList<QStringList> below{{"Comercial"}, {"", "Vendas", "040"}};
+  for (int i = 0; i < 15; ++i)
+    below << QStringList{""};
+  below << QStringList{"Tarde"} << QStringList{"", "Abaixo", "040"};
+  QList<QStringList> belowModels{ModelRow("Vendas"), Obj(1, "Receber", "020"), ModelRow("Abaixo"),
+                                 Obj(1, "Perdido", "020")};
+  for (int i = 0; i < 15; ++i)
+    belowModels << QStringList{""};
+  belowModels << Obj(1, "Tarde demais", "020") << QStringList{""} << ModelRow("Mais um");
+  struct Case {
+    const char *what;
+    QList<QStringList> project, models;
+    QStringList placed;  // model|object of every occurrence
+    QStringList objects;  // every object written
+    QStringList boxes;   // the importer's boxes, then the dialog's last one
+  };
+  const QList<Case> cases{
+      {"model not on the project sheet",
+       {{"Comercial"}, {"", "Vendas", "040"}, {"", "Compras", "040"}},
+       {ModelRow("Vendas"), Obj(1, "Receber", "020"), ModelRow("Fantasma"), Obj(1, "Perdido", "020"),
+        Obj(2, "Subperdido"), ModelRow("Compras"), Obj(1, "Comprar", "020")},
+       {"Compras|Comprar", "Vendas|Receber"},
+       {"Comprar", "Receber"},
+       {"DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido.\r\n"
+        "Mais 1 objeto sem repositório.\r\nModelo não importado da planilha Modelos: Fantasma.",
+        "Importação de projeto completada parcialmente\r\n2 objetos sem modelo não foram importados."}},
+      {"model below the end of the project sheet's data",
+       below,
+       belowModels,
+       {"Vendas|Receber"},
+       {"Receber"},
+       {"DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido.\r\n"
+        "Modelo não importado da planilha Modelos: Abaixo.",
+        "Importação de projeto completada parcialmente\r\n1 objeto sem modelo não foi importado.\r\n"
+        "Planilha Projeto: linhas 20 e 21 abaixo do fim dos dados (15 linhas seguidas sem grupo nem modelo) não "
+        "foram lidas.\r\nPlanilha Modelos: linhas 22 e 24 abaixo do fim dos dados (15 linhas seguidas sem objeto) "
+        "não foram lidas."}},
+      {"two blocks without model, the second starting deeper",
+       {{"Comercial"}, {"", "Vendas", "040"}},
+       {ModelRow("Vendas"), Obj(1, "Receber", "020"), ModelRow("Sumido"), Obj(1, "Perdido", "020"),
+        ModelRow("Outro sumido"), Obj(2, "Mais fundo"), Obj(1, "Perdido dois", "020")},
+       {"Vendas|Receber"},
+       {"Receber"},
+       {"DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto Perdido.\r\n"
+        "Mais 2 objetos sem repositório.\r\nModelos não importados da planilha Modelos: Sumido, Outro sumido.",
+        "Importação de projeto completada parcialmente\r\n3 objetos sem modelo não foram importados."}}};
+  int book = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ++book;
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    const QString name = QStringLiteral("Sem modelo %1").arg(book);
+    const QList<MsgRequest> boxes =
+        ReadAndImport(form, Book(name + ".xlsx", {ProjectSheet(name, c.project), ModelsSheet(c.models)}));
+    const QString project = form.Importer().ProjectId();
+    EXPECT_EQ(Texts(boxes), c.boxes) << Texts(boxes).join("\n--\n").toStdString();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back().kind, MsgKind::Warning);
+    EXPECT_EQ(Rows("SELECT MOL.Name, OBJ.Name FROM dbObjectOcc OCC JOIN dbModel MOL ON MOL.ModelID = OCC.ModelID"
+                   " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                   " WHERE GRP.DatabaseID = ? ORDER BY MOL.Name, OBJ.Name",
+                   {project}),
+              c.placed);
+    EXPECT_EQ(Rows("SELECT OBJ.Name FROM dbObject OBJ JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID"
+                   " WHERE GRP.DatabaseID = ? ORDER BY OBJ.Name",
+                   {project}),
+              c.objects);
+  }
+}
+
+TEST_P(ProjectWorkbookDialogRows, GroupsAndModelsEndAtTheSameRow)
+{
+  // A group, its model, 14 empty rows, a second group, an empty row, then
+  // its model: both groups hold their model, and each model its object.
+  QList<QStringList> project{{"Primeiro"}, {"", "Modelo um", "040"}};
+  for (int i = 0; i < 14; ++i)
+    project << QStringList{""};
+  project << QStringList{"Segundo"} << QStringList{""} << QStringList{"", "Modelo dois", "040"};
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QList<MsgRequest> boxes = ReadAndImport(
+      form, Book("Mesmo fim.xlsx", {ProjectSheet("Mesmo fim", project),
+                                    ModelsSheet({ModelRow("Modelo um"), Obj(1, "TarefaUm", "020"),
+                                                 ModelRow("Modelo dois"), Obj(1, "TarefaDois", "020")})}));
+  EXPECT_EQ(Texts(boxes), QStringList{QString::fromUtf8("Importação de projeto completada com sucesso")})
+      << Texts(boxes).join("\n--\n").toStdString();
+  EXPECT_EQ(Rows("SELECT GRP.Name, MOL.Name FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                 " ORDER BY GRP.Name"),
+            (QStringList{"Primeiro|Modelo um", "Segundo|Modelo dois"}));
+  EXPECT_EQ(Rows("SELECT MOL.Name, OBJ.Name FROM dbObjectOcc OCC JOIN dbModel MOL ON MOL.ModelID = OCC.ModelID"
+                 " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID ORDER BY MOL.Name"),
+            (QStringList{"Modelo dois|TarefaDois", "Modelo um|TarefaUm"}));
+}
+
+TEST_P(ProjectWorkbookDialogRows, NamesAreKeptWholeByCharactersAndACutOneIsNamed)
+{
+  // Each at its column's size, counted in characters, ending in a
+  // character outside the basic plane (two UTF-16 units).
+  const QString smile = QString::fromUtf8("😀");
+  const QString project = QString(89, u'P') + smile;
+  const QString group = QString(89, u'G') + smile;
+  const QString model = QString(249, u'M') + smile;
+  // A blank: broken into two lines it would need one character more.
+  const QString spaced = QStringLiteral("Objeto ") + QString(242, u'o') + smile;
+  // Too long for the column: cut by characters.
+  const QString longer = QString(255, u'L') + smile;
+  // Twice in one group (type 20 names are unique): the second takes " #01".
+  const QString twice = QString(249, u'T') + smile;
+  const QString path = Book("Nomes.xlsx", {ProjectSheet(project, {{group}, {"", model, "040"}}),
+                                           ModelsSheet({ModelRow(model), Obj(1, spaced, "020"),
+                                                        Obj(1, longer, "020"), Obj(1, twice, "020"),
+                                                        Obj(1, twice, "020"), Obj(1, "Curto demais", "020")})});
+  const QString cutLonger = QString(250, u'L');
+  const QString cutTwice = QString(246, u'T') + QStringLiteral(" #01");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    const QList<MsgRequest> boxes = ReadAndImport(form, path);
+    const QString id = form.Importer().ProjectId();
+    // The second import's project takes " #01", which leaves room for 86.
+    const QString stored = run == 1 ? project : QString(86, u'P') + QStringLiteral(" #01");
+    EXPECT_EQ(Rows("SELECT Name FROM dbDatabase WHERE DatabaseID = ?", {id}), QStringList{stored});
+    EXPECT_EQ(Rows("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND Name <> 'ZORV_Objects_Repository'", {id}),
+              QStringList{group});
+    EXPECT_EQ(Rows("SELECT MOL.Name FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                   " WHERE GRP.DatabaseID = ?",
+                   {id}),
+              QStringList{model});
+    EXPECT_EQ(Rows("SELECT OBJ.Name FROM dbObjectOcc OCC JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID"
+                   " JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ? ORDER BY OCC.ZOrder",
+                   {id}),
+              (QStringList{spaced, cutLonger, twice, cutTwice, "Curto\r\ndemais"}));
+    QString told = QString::fromUtf8("Importação de projeto completada com nomes encurtados\r\n\r\n"
+                                     "Nomes encurtados para caber no tamanho da coluna:\r\n");
+    if (run == 2)
+      told += QStringLiteral("projeto \"") + stored + QStringLiteral("\"\r\n");
+    told += QStringLiteral("objeto \"") + cutLonger + QStringLiteral("\"\r\nobjeto \"") + cutTwice + u'"';
+    EXPECT_EQ(Texts(boxes), QStringList{told}) << Texts(boxes).join("\n--\n").toStdString();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back().kind, MsgKind::Warning);
+  }
+}
+
+// One press and one release at the middle of the widget, handed to its
+// window as the window system hands them over (an open popup takes them).
+void ClickAsTheWindowSystemDoes(QWidget *widget)
+{
+  QWindow *window = widget->window()->windowHandle();
+  ASSERT_TRUE(window);
+  const QPointF local = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+  const QPointF global = widget->mapToGlobal(QPointF(widget->rect().center()));
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &release);
+}
+
+TEST_P(ProjectWorkbookDialogRows, TheFirstClickAfterTypingTheWorkbooksNameStartsTheImport)
+{
+  // The name typed key by key into the open dialog opens its list of
+  // completions; Return accepts the dialog while the list shows.
+  const QString path =
+      Book("Primeiro clique.xlsx", {ProjectSheet("Primeiro clique", {{"Comercial"}, {"", "Vendas", "040"}}),
+                                    ModelsSheet({ModelRow("Vendas"), Obj(1, "Receber", "020")})});
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  bool listShown = false;
+  {
+    zorvtest::ScopedModalRunner typing([&](QDialog &d) {
+      auto *files = qobject_cast<QFileDialog *>(&d);
+      if (!files)
+        return int(QDialog::Rejected);
+      QTimer::singleShot(0, files, [&, files] {
+        // Typed into once the dialog is the active window, its file name box focused.
+        zorvtest::WaitUntil(
+            [files] { return files->isActiveWindow() && qobject_cast<QLineEdit *>(files->focusWidget()); }, 5000);
+        auto *name = qobject_cast<QLineEdit *>(files->focusWidget());
+        if (!name) {
+          files->reject();
+          return;
+        }
+        const auto send = [](QWidget *to, int key, const QString &text) {
+          QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+          QApplication::sendEvent(to, &press);
+          QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+          QApplication::sendEvent(to, &release);
+        };
+        for (const QChar c : path)
+          send(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name, 0, QString(c));
+        // The list of the folder's names that start so, once the folder is read.
+        listShown = zorvtest::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+        send(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name, Qt::Key_Return,
+             QStringLiteral("\r"));
+        if (files->isVisible())
+          files->reject();
+      });
+      return files->exec();
+    });
+    ClickAsTheWindowSystemDoes(form.findChild<QToolButton *>("btnReadFile"));
+  }
+  ASSERT_TRUE(listShown);
+  ASSERT_TRUE(form.ImportEnabled()) << form.StatusText().toStdString();
+  zorvtest::MessageLog().clear();
+  ClickAsTheWindowSystemDoes(form.findChild<QToolButton *>("btnImport"));
+  EXPECT_EQ(Rows("SELECT Name FROM dbDatabase"), QStringList{"Primeiro clique"});
+  EXPECT_EQ(Texts(zorvtest::MessageLog()),
+            QStringList{QString::fromUtf8("Importação de projeto completada com sucesso")});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookDialogRows, testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -144,7 +144,8 @@ TEST_P(ProjectWorkbookImport, ObjectsWithoutRepositoryGroupAreToldOnceAfterTheCo
       << zorvtest::MessageLog()[0].text.toStdString();
   EXPECT_EQ(zorvtest::MessageLog()[1].text,
             QString::fromUtf8("DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto "
-                              "Orfao um.\r\nMais 2 objetos sem repositório."))
+                              "Orfao um.\r\nMais 2 objetos sem repositório.\r\n"
+                              "Modelo não importado da planilha Modelos: Antes."))
       << zorvtest::MessageLog()[1].text.toStdString();
   EXPECT_EQ(importer->ModelsLeftOut(), 1);
   EXPECT_EQ(importer->ObjectsLeftOut(), 3);

@@ -33,6 +33,25 @@ class ProjectWorkbookReader : public testing::Test {
   }
   static Sheet Models() { return ModelsSheet({ModelRow("Vendas"), Obj(1, "Receber pedido")}); }
   static Sheet Project() { return ProjectSheet("Projeto A", {{"Comercial"}, {"", "Vendas", "040 Processo"}}); }
+  // Project sheet rows: the group "Primeiro", then one row per letter: m a
+  // model ("Modelo 1", "Modelo 2"...), G the group "Segundo", z a "0" in the
+  // group column, anything else an empty row.
+  static QList<QStringList> PatternRows(const char *pattern)
+  {
+    QList<QStringList> rows{{"Primeiro"}};
+    int n = 0;
+    for (const char *r = pattern; *r; ++r) {
+      if (*r == 'm')
+        rows << QStringList{QString(), QStringLiteral("Modelo %1").arg(++n), QStringLiteral("040")};
+      else if (*r == 'G')
+        rows << QStringList{QStringLiteral("Segundo")};
+      else if (*r == 'z')
+        rows << QStringList{QStringLiteral("0")};
+      else
+        rows << QStringList{QString()};
+    }
+    return rows;
+  }
 
   QString dir;
   int count = 0;
@@ -151,19 +170,59 @@ TEST_F(ProjectWorkbookReader, ModelRowsAreNoEmptyRowsOfTheGroupPass)
                         {"mmmmmeeeeeeeeeeeeeeeemG", 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rows);
-    QList<QStringList> rows{{"Primeiro"}};
-    int n = 0;
-    for (const char *r = c.rows; *r; ++r) {
-      if (*r == 'm')
-        rows << QStringList{QString(), QStringLiteral("Modelo %1").arg(++n), QStringLiteral("040")};
-      else if (*r == 'G')
-        rows << QStringList{QStringLiteral("Segundo")};
-      else
-        rows << QStringList{QString()};
-    }
-    ASSERT_TRUE(Read({ProjectSheet("P", rows), Models()}));
+    ASSERT_TRUE(Read({ProjectSheet("P", PatternRows(c.rows)), Models()}));
     EXPECT_EQ(int(importer.Groups().size()), c.groups);
   }
+}
+
+TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
+{
+  // Rows below the first group (PatternRows). A row holding a group or a
+  // model starts the count again; the row after 15 that hold neither ends
+  // both.
+  struct Case {
+    const char *rows;
+    QStringList groups, models;  // models as name|group
+    QStringList unread;
+  };
+  const QString tail = QString::fromUtf8(" abaixo do fim dos dados (15 linhas seguidas sem grupo nem modelo) ");
+  const QList<Case> cases{
+      {"meeeeeeeeeeeeeeGem", {"Primeiro", "Segundo"}, {"Modelo 1|Primeiro", "Modelo 2|Segundo"}, {}},
+      {"meeeeeeeeeeeeeeeGm", {"Primeiro"}, {"Modelo 1|Primeiro"},
+       {"Planilha Projeto: linhas 20 e 21" + tail + QString::fromUtf8("não foram lidas.")}},
+      {"eeeeeeeeeeeeeezG", {"Primeiro"}, {},
+       {"Planilha Projeto: linha 19" + tail + QString::fromUtf8("não foi lida.")}},
+      {"meeeeeeeeeeeeezm", {"Primeiro"}, {"Modelo 1|Primeiro", "Modelo 2|0"}, {}},
+      {"eeeeeeeeeeeeeeemmeGeeeemmmem", {"Primeiro"}, {},
+       {"Planilha Projeto: linhas 19, 20, 22, 27 a 29 e 31" + tail + QString::fromUtf8("não foram lidas.")}},
+      {"eeeeeeeeeeeeeeememememememememememememememem", {"Primeiro"}, {},
+       {"Planilha Projeto: linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41 e mais 3 linhas" + tail +
+        QString::fromUtf8("não foram lidas.")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows);
+    ASSERT_TRUE(Read({ProjectSheet("P", PatternRows(c.rows)), Models()}));
+    QStringList groups, models;
+    for (const SGroupData &g : importer.Groups())
+      groups << g.Name;
+    for (const SModelData &m : importer.Models())
+      models << m.Name + u'|' + m.GroupName;
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(models, c.models);
+    EXPECT_EQ(importer.UnreadRows(), c.unread) << importer.UnreadRows().join("\n").toStdString();
+  }
+  // The models sheet ends after 15 rows without an object; model rows
+  // neither count nor start it again, but below the end they are named.
+  QList<QStringList> objects{ModelRow("Vendas"), Obj(1, "Receber pedido")};
+  for (int i = 0; i < 14; ++i)
+    objects << QStringList{QString()};
+  objects << ModelRow("Vendas") << QStringList{QString()} << Obj(1, "Tarde demais") << ModelRow("Compras");
+  ASSERT_TRUE(Read({Project(), ModelsSheet(objects)}));
+  ASSERT_EQ(importer.Objects().size(), 1u);
+  EXPECT_EQ(importer.UnreadRows(),
+            QStringList{QString::fromUtf8("Planilha Modelos: linhas 21 e 22 abaixo do fim dos dados (15 linhas "
+                                          "seguidas sem objeto) não foram lidas.")});
+  EXPECT_TRUE(Boxes().isEmpty());
 }
 
 TEST_F(ProjectWorkbookReader, AProjectSheetWithoutNameOrGroupFails)
