@@ -355,6 +355,7 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standa
 struct ShapeKind {
   QString masterName;
   Template shape;
+  bool container = false;  // drawn behind what it holds
   int slot = -1;  // the run's master number - 1, -1 before its first use
 };
 
@@ -362,6 +363,7 @@ struct Occurrence {
   const ShapeKind *kind = nullptr;
   QString id, text;
   int shapeId = 0, color = 0;
+  qint64 area = 0;  // of its pixel box: the larger container lies behind
   double pinX = 0, pinY = 0, width = 0, height = 0;
   bool hasText = false;
   std::vector<std::pair<float, float>> glue;  // connection points, in the order glued
@@ -405,9 +407,20 @@ class PlainVisioWriter {
     page_ += "<PageContents";
     page_ += kRoot;
     page_ += "<Shapes>";
+    // Containers first, behind the guide and everything else: the larger
+    // behind the smaller, equal ones in the order read.
+    back_.clear();
+    for (size_t i = 0; i < occurrences_.size(); ++i)
+      if (occurrences_[i].kind->container)
+        back_.push_back(i);
+    std::stable_sort(back_.begin(), back_.end(),
+                     [this](size_t a, size_t b) { return occurrences_[a].area > occurrences_[b].area; });
+    for (size_t i : back_)
+      WriteOccurrence(occurrences_[i]);
     page_ += guide_;
     for (const Occurrence &o : occurrences_)
-      WriteOccurrence(o);
+      if (!o.kind->container)
+        WriteOccurrence(o);
     for (const Connector &c : connectors_)
       WriteConnector(c);
     page_ += "</Shapes>";
@@ -483,6 +496,7 @@ class PlainVisioWriter {
   std::vector<Connector> connectors_;
   QHash<QString, int> byId_;
   std::vector<ShapeKind *> used_;
+  std::vector<size_t> back_;
   QByteArray page_, masters_, document_;
   std::vector<QByteArray> names_;
   qsizetype pageBytes_ = 1 << 20;
@@ -584,6 +598,8 @@ class PlainVisioWriter {
       proto_.SetShapeText(QStringLiteral("T"), objectType, flatten);
     kVsdxShape s = *proto_.ShapeObject.Get();
     kind->masterName = proto_.DocumentObject->MasterById(s.master)->nameU;
+    kind->container = kClassMSVisio::IsHorizontalSwimlane(objectType) || kClassMSVisio::IsVerticalSwimlane(objectType) ||
+                      objectType == 142 || kind->masterName == QLatin1String("Expanded Sub-Process");
     KnowMaster(kind->masterName);
     for (const auto &[name, hole] : {std::pair{"PinX", kPinX}, std::pair{"PinY", kPinY}, std::pair{"Width", kWidth},
                                      std::pair{"Height", kHeight}, std::pair{"FillForegnd", kFillColor},
@@ -723,6 +739,7 @@ class PlainVisioWriter {
                                                                 q.value(9).toInt(), q.value(10).toInt(), sx, sy);
       const float x = Single(r.left / 96.0), y = Single((pageHeightPx - r.bottom) / 96.0);
       const float w = Single((r.right - r.left) / 96.0), h = Single((r.bottom - r.top) / 96.0);
+      o.area = qint64(r.right - r.left) * qint64(r.bottom - r.top);
       o.width = double(w);
       o.height = double(h);
       o.pinX = double(w) * 0.5 + double(x);
