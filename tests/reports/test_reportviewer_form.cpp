@@ -589,6 +589,22 @@ int PixelsNear(const QImage &image, const QColor &color)
   return n;
 }
 
+// The chart saved as a bitmap and printed: the file dialog gets the bitmap's
+// name, the print dialog the test printer, whose PDF name is kept.
+struct ChartFiles {
+  explicit ChartFiles(const QString &folder) : bmp(zorvtest::MakeTempDir(folder) + "/grafico.bmp") {}
+  const QString bmp;
+  QString pdf;
+  printtest::ScopedTestPrinter printer;
+  zorvtest::ScopedModalRunner runner{[this](QDialog &d) {
+    if (auto *f = qobject_cast<QFileDialog *>(&d))
+      f->selectFile(bmp);
+    else
+      pdf = printer.printer.outputFileName();
+    return int(QDialog::Accepted);
+  }};
+};
+
 // The viewer starts in 3D: line, area and bar stand in an oblique box whose
 // walls and series sides show on screen, in the saved bitmap and on paper;
 // the pie stays flat; "3 Dim"/"2 Dim" switches the box off and on.
@@ -672,18 +688,9 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
   const kChartDepth::Face side = depth->SeriesFaces().at(1);
 
   // The saved bitmap shows the same box.
-  const QString bmp = zorvtest::MakeTempDir("chart") + "/grafico.bmp";
-  printtest::ScopedTestPrinter printer;
-  QString pdf;
-  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-    if (auto *f = qobject_cast<QFileDialog *>(&d))
-      f->selectFile(bmp);
-    else
-      pdf = printer.printer.outputFileName();
-    return int(QDialog::Accepted);
-  });
+  ChartFiles files("chart");
   form->actPrintChartToFile->trigger();
-  const QImage saved(bmp);
+  const QImage saved(files.bmp);
   ASSERT_FALSE(saved.isNull());
   const QImage shot = form->grfBI->grab().toImage();
   ASSERT_EQ(saved.size(), shot.size());
@@ -692,11 +699,11 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
 
   // So does the printed page, and the chart on screen is as before.
   form->actPrintChartToPrinterExecute();
-  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  ASSERT_TRUE(QFile::exists(files.pdf)) << files.pdf.toStdString();
   EXPECT_EQ(chart->margins(), box);
   const QString png = zorvtest::MakeTempDir("chartpdf") + "/page";
   QProcess raster;
-  raster.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, png});
+  raster.start("pdftoppm", {"-r", "60", "-png", "-singlefile", files.pdf, png});
   ASSERT_TRUE(raster.waitForFinished(60000));
   const QImage page(png + ".png");
   ASSERT_FALSE(page.isNull());
@@ -756,18 +763,9 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   auto *probe = new charttest::LabelProbe(view.chart());
 
   // The saved bitmap is the chart as drawn; kept beside the screenshots.
-  const QString bmp = zorvtest::MakeTempDir("chartlabels") + "/grafico.bmp";
-  printtest::ScopedTestPrinter printer;
-  QString pdf;
-  zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-    if (auto *f = qobject_cast<QFileDialog *>(&d))
-      f->selectFile(bmp);
-    else
-      pdf = printer.printer.outputFileName();
-    return int(QDialog::Accepted);
-  });
+  ChartFiles files("chartlabels");
   form->actPrintChartToFile->trigger();
-  const QImage saved(bmp);
+  const QImage saved(files.bmp);
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), view.size());
   saved.save(zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-bitmap.png");
@@ -779,7 +777,7 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   // On paper: the page's text holds every name and number, none over
   // another; the chart on screen is laid out as before.
   form->actPrintChartToPrinterExecute();
-  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  ASSERT_TRUE(QFile::exists(files.pdf)) << files.pdf.toStdString();
   EXPECT_EQ(view.chart()->margins(), margins);
   EXPECT_EQ(charttest::Joined(charttest::DrawnAxisTexts(view).categories), charttest::Joined(onScreen.categories));
   const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
@@ -788,7 +786,7 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   EXPECT_EQ(charttest::Joined(charttest::TextsOf(onPaper->labels)), charttest::Joined(names));
   EXPECT_EQ(charttest::Joined(charttest::Overlapping(onPaper->labels)), "");
   QProcess text;
-  text.start("pdftotext", {"-raw", pdf, "-"});
+  text.start("pdftotext", {"-raw", files.pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(60000));
   const QString page = QString::fromUtf8(text.readAllStandardOutput());
   // Turned text comes out a letter a line.
@@ -800,7 +798,7 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
   for (const QString &number : numbers)
     EXPECT_TRUE(words.contains(number)) << number.toStdString() << "\n" << page.toStdString();
   QProcess raster;
-  raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf,
+  raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", files.pdf,
                             zorvtest::ScreenshotFolder() + "/reportviewer-chart-labels-printout"});
   EXPECT_TRUE(raster.waitForFinished(60000));
   form->reject();
@@ -927,18 +925,9 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     auto *probe = new charttest::LabelProbe(view.chart());
 
     // The saved bitmap shows the names as the screen does.
-    const QString bmp = zorvtest::MakeTempDir("chartnames") + "/grafico.bmp";
-    printtest::ScopedTestPrinter printer;
-    QString pdf;
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      if (auto *f = qobject_cast<QFileDialog *>(&d))
-        f->selectFile(bmp);
-      else
-        pdf = printer.printer.outputFileName();
-      return int(QDialog::Accepted);
-    });
+    ChartFiles files("chartnames");
     form->actPrintChartToFile->trigger();
-    const QImage saved(bmp);
+    const QImage saved(files.bmp);
     ASSERT_FALSE(saved.isNull());
     saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-names-%1-bitmap.png").arg(c.name));
     const charttest::LabelProbe::Painted *inBitmap = probe->Last(QInternal::Image);
@@ -948,18 +937,18 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     // On paper the chart is laid out for the page: wider, so it may name
     // more; the page's text holds those names, one after the other.
     form->actPrintChartToPrinterExecute();
-    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    ASSERT_TRUE(QFile::exists(files.pdf)) << files.pdf.toStdString();
     const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
     ASSERT_NE(onPaper, nullptr);
     ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last);
     QProcess text;
-    text.start("pdftotext", {"-raw", pdf, "-"});
+    text.start("pdftotext", {"-raw", files.pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QRegularExpression blanks("\\s+");
     const QString letters = QString::fromUtf8(text.readAllStandardOutput()).remove(blanks);
     EXPECT_TRUE(letters.contains(c.paper.join(QString()).remove(blanks))) << letters.toStdString();
     QProcess raster;
-    raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf,
+    raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", files.pdf,
                               zorvtest::ScreenshotFolder() + "/reportviewer-chart-names-" + c.name + "-printout"});
     EXPECT_TRUE(raster.waitForFinished(60000));
     delete probe;
