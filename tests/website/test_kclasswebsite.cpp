@@ -420,7 +420,7 @@ TEST_P(WebsiteRepository, LargeScopeListsWithoutAnIdList)
   EXPECT_FALSE(levels.contains(U("Caixa")));
 }
 
-TEST_P(WebsiteRepository, StagedRunKeepsAndReplacesAsThePartSays)
+TEST_P(WebsiteRepository, StagedRunKeepsWhatTheSiteDoesNotWriteAndTakesBackOnlyEndedRunsStages)
 {
   // An earlier site with pages, a link folder, a hidden file, a sub-folder
   // of the user, a link pointing outside, and a leftover folder of ours.
