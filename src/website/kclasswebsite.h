@@ -211,8 +211,9 @@ class kClassWebsite {
   // refuses it. A relative link leads only to its file's copy, when inSite
   // says the site holds it, and names that file whatever the parameter; any
   // other link takes a parameter after a blank.
+  // shown, when given, gets the link's own href, without the parameter.
   static QString PageLinkHref(const QString &link, const QString &parameter,
-                              const std::function<bool(const QString &link)> &inSite);
+                              const std::function<bool(const QString &link)> &inSite, QString *shown = nullptr);
 
   // Model pages and their reports (kclasswebsite_modelpages.cpp,
   // websitereports.cpp). Button lines end with a line feed.

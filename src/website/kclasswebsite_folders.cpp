@@ -4,11 +4,10 @@
 #include <fcntl.h>
 #include <filesystem>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QTemporaryDir>
 
 #include "kclasswebsite.h"
 #include "kclasswebsite_run.h"
@@ -131,11 +130,11 @@ bool kClassWebsite::CreateStage(Run &run)
     std::error_code ec;
     fs::remove_all(P(path), ec);
   }
-  const QString name = QLatin1String(kStagePrefix) + OwnedTemporaryMark(QCoreApplication::applicationPid()) +
-                       QUuid::createUuid().toString(QUuid::Id128).left(6);
-  if (!QDir(root).mkdir(name))
+  QTemporaryDir made(OwnedTemporaryTemplate(root, QLatin1String(kStagePrefix)));
+  if (!made.isValid())
     return false;
-  run.stageRoot = root + name;
+  made.setAutoRemove(false);
+  run.stageRoot = root + QFileInfo(made.path()).fileName();
   run.stage = _WebsiteDir::Of(run.stageRoot);
   run.trash = run.stageRoot + QStringLiteral("/.trash/");
   const QDir stage(run.stageRoot);

@@ -307,12 +307,13 @@ bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
     // A link the rules refuse gets no strip: it would only reopen the page;
     // nor does a relative link whose file is not in the site: its strip
     // would be a dead link. The strip leads where the object page's row does.
-    const QString href = PageLinkHref(link, field(6 + 2 * k).toString(), run.relativeLinkInSite);
+    QString shown;
+    const QString href = PageLinkHref(link, field(6 + 2 * k).toString(), run.relativeLinkInSite, &shown);
     if (href.isEmpty())
       continue;
     o.links.push_back({k,
                        {WebEscapeHtml(TextOpenLink + QString::number(k + 1) + QStringLiteral(": (") +
-                                      LinkToHref(link) + QStringLiteral(")")),
+                                      shown + QStringLiteral(")")),
                         kClassHTML::MapAreaHref(href)}});
   }
   if (opt_.ObjectProperties && !o.objectId.isEmpty() && IsObjectPublished(o.objectId)) {

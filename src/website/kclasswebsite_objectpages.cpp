@@ -573,7 +573,7 @@ void kClassWebsite::ObjectPages::AppendPropertyRow(QString &out, const QVariant 
     // A link we refuse to open stays readable as plain text: an empty href
     // would only reload this page.
     const QString href = LinkHref ? LinkHref(value) : QString();
-    if (href.isEmpty() || WebMakeHref(href).isEmpty()) {
+    if (href.isEmpty()) {
       AppendTextRow(out, f, rowStart, text);
       return;
     }

@@ -166,10 +166,12 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
 }
 
 QString kClassWebsite::PageLinkHref(const QString &link, const QString &parameter,
-                                    const std::function<bool(const QString &link)> &inSite)
+                                    const std::function<bool(const QString &link)> &inSite, QString *shown)
 {
   bool relative = false;
   const QString href = LinkToHref(link, &relative);
+  if (shown)
+    *shown = href;
   if (href.isEmpty() || WebMakeHref(href).isEmpty())
     return QString();
   if (relative)

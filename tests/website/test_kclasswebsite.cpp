@@ -481,9 +481,13 @@ TEST_P(WebsiteRepository, StagedRunKeepsWhatTheSiteDoesNotWriteAndTakesBackOnlyE
   EXPECT_EQ(ReadAll(out + "/ZORV_Data/mine/keep.txt"), QByteArray("old"));
   EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
   EXPECT_FALSE(QFileInfo::exists(out + dead));
-  for (const QString &stage : others)
+  QStringList wanted;
+  for (const QString &stage : others) {
     EXPECT_TRUE(QFileInfo(out + stage + "/ZORV_Data/NEW.HTML").isFile()) << stage.toStdString();
-  EXPECT_EQ(QDir(out).entryList({".zorv-website-stage*"}, QDir::Dirs | QDir::Hidden).size(), others.size());
+    wanted << stage.mid(1);
+  }
+  wanted.sort();
+  EXPECT_EQ(QDir(out).entryList({".zorv-website-stage*"}, QDir::Dirs | QDir::Hidden, QDir::Name), wanted);
   alive.kill();
   alive.waitForFinished();
   EXPECT_TRUE(QFileInfo(out + "/ZORV_Data/theirs").isDir());

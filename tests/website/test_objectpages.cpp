@@ -471,7 +471,7 @@ QString AttributeValue(QString v)
     const char32_t c = m.captured(1).toUInt();
     v.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&c, 1));
   }
-  return v.replace("&#39;", "'").replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+  return v.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
 }
 QString OpenedFile(const QString &href)
 {
@@ -514,6 +514,13 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
     ASSERT_TRUE(Publish(o)) << site->LastRun().FirstFailure.toStdString();
     const QString map = Data(Pid(M2) + site->EntryZoomSuffix + ".HTML");
     const QString report = Data("@Website_Links.html");
+    const auto reportRowOf = [&report](const QString &id) {
+      QString row;
+      for (const QString &line : report.split('\n'))
+        if (line.contains(Pid(id) + ".HTML"))
+          row = line;
+      return row;
+    };
     QStringList strips;
     for (const QString &line : map.split('\n'))
       if (line.contains(U("Abrir link #")))
@@ -530,10 +537,7 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
       // The object page's row.
       EXPECT_EQ(hrefsIn(Table(Data(Pid(id) + ".HTML"), "TabObj_Properties")), href.toStdString()) << what;
       // The report's row: valid, with the same href.
-      QString reportRow;
-      for (const QString &line : report.split('\n'))
-        if (line.contains(Pid(id) + ".HTML"))
-          reportRow = line;
+      const QString reportRow = reportRowOf(id);
       EXPECT_TRUE(reportRow.contains(U("<td>Link relativo válido</td>"))) << what << reportRow.toStdString();
       EXPECT_EQ(hrefsIn(reportRow), QString(Pid(id) + ".HTML " + href).toStdString()) << what;
     }
@@ -546,8 +550,12 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
     strips.sort();
     expected.sort();
     EXPECT_EQ(strips.join('\n').toStdString(), expected.join('\n').toStdString());
-    for (qsizetype i = 0; i < paths.size(); ++i)
+    for (qsizetype i = 0; i < paths.size(); ++i) {
       EXPECT_EQ(hrefsIn(Table(Data(Pid(paths[i]) + ".HTML"), "TabObj_Properties")), fileHrefs[i].toStdString());
+      const QString reportRow = reportRowOf(paths[i]);
+      EXPECT_TRUE(reportRow.contains(U("<td>Arquivo não encontrado</td>"))) << reportRow.toStdString();
+      EXPECT_EQ(hrefsIn(reportRow), QString(Pid(paths[i]) + ".HTML " + fileHrefs[i]).toStdString());
+    }
     EXPECT_FALSE(report.contains("mailto:"));
     EXPECT_EQ(report.count(U("<td>Arquivo não encontrado</td>")), 2);
     EXPECT_EQ(report.count(U("<td>Link relativo válido</td>")), objects.size());
