@@ -73,8 +73,10 @@ kChartCategoryLabels::kChartCategoryLabels(QChart *chart, QCategoryAxis *axis)
 
 void kChartCategoryLabels::SetNames(const QStringList &names)
 {
-  if (names != names_)
+  if (names != names_) {
     boxes_.clear();
+    whole_ = QSet<QString>(names.begin(), names.end());
+  }
   names_ = names;
   Update();
 }
@@ -195,13 +197,15 @@ QString kChartCategoryLabels::Cut(const QString &name, int length) const
 {
   if (length >= name.size())
     return name;
-  if (length > 1 && name.at(length - 1).isHighSurrogate())
-    --length;
-  // Names stay distinct: a shortened one never takes another's text.
-  QString cut = name.left(std::max(length, 1)).trimmed() + QChar(0x2026);
-  while (length > 1 && names_.contains(cut))
-    cut = name.left(--length).trimmed() + QChar(0x2026);
-  return cut;
+  // A shortened name never takes a whole name's text, nor ends inside a
+  // character.
+  for (length = std::max(length, 1);; --length) {
+    if (length > 1 && name.at(length - 1).isHighSurrogate())
+      --length;
+    const QString cut = name.left(length).trimmed() + QChar(0x2026);
+    if (length <= 1 || !whole_.contains(cut))
+      return cut;
+  }
 }
 
 int kChartCategoryLabels::Longest(int most, const std::function<bool(int)> &fits)
@@ -275,7 +279,15 @@ void kChartCategoryLabels::Apply(const std::vector<Label> &labels)
   for (const QString &old : axis_->categoriesLabels())
     axis_->remove(old);
   axis_->setStartValue(-0.5);
-  // The axis takes its labels as rich text.
-  for (const Label &label : labels)
-    axis_->append(label.text.toHtmlEscaped(), label.category);
+  // The axis takes its labels as rich text and drops a label whose text it
+  // already holds: two names shortened alike are told apart by markup that
+  // draws nothing.
+  QSet<QString> taken;
+  for (const Label &label : labels) {
+    QString html = label.text.toHtmlEscaped();
+    while (taken.contains(html))
+      html = QStringLiteral("<span>") + html + QStringLiteral("</span>");
+    taken.insert(html);
+    axis_->append(html, label.category);
+  }
 }

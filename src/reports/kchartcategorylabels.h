@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,7 @@ class kChartCategoryLabels : public QObject {
   QChart *chart_;
   QPointer<QCategoryAxis> axis_;
   QStringList names_;
+  QSet<QString> whole_;  // names_, for Cut's look-ups
   std::vector<Label> shown_;
   // The chart's geometry as the last plan saw it: the plot area's left and
   // width, the left end of the axis's room, the top of the row of labels

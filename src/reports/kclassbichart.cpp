@@ -300,8 +300,9 @@ void kClassBIChart::Render()
   // Long names turn rather than shrink to "…".
   xAxis_->setTruncateLabels(false);
   xAxis_->setLabelsAngle(n > 3 ? -45 : 0);
-  categoryLabels_->SetNames(names);
+  // The names are placed around the title they will stand above.
   xAxis_->setTitleText(bottomTitle_);
+  categoryLabels_->SetNames(names);
   yAxis_->setTitleText(leftTitle_);
   const double top = n ? *std::max_element(values_.begin(), values_.end()) : 1.0;
   const double bottom = n ? std::min(0.0, *std::min_element(values_.begin(), values_.end())) : 0.0;

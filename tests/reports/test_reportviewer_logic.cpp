@@ -599,6 +599,9 @@ TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsS
        {"<Planejame…", "Recrutamen…"}, {"<Planejamen…", "Recrutament…"}},
       {"short", {"<Plano> & orçamento", "Recrutamento"}, QSize(489, 440), {"<Plano> & orçamento", "Recrutamento"},
        {"<Plano> & orçamento", "Recrutamento"}},
+      // Two names shortened alike: both still drawn.
+      {"alike", {"Processo de compras internas", "Processo de vendas externas"}, QSize(300, 300),
+       {"Processo de…", "Processo de…"}, {"Processo de…", "Processo de…"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
