@@ -473,12 +473,8 @@ std::vector<comTObj *> kClassImportBuilder::UnplacedInFlowOrder() const
     at.insert(unplaced_[std::size_t(i)].nodeId, i);
   std::vector<std::vector<int>> next(static_cast<std::size_t>(n));
   std::vector<int> incoming(std::size_t(n), 0);
-  for (int j = 0; j < records_.ConnectorCount(); ++j) {
-    QString id, sourceId, targetId, name;
-    std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
-    if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock))
-      continue;
-    const int from = at.value(sourceId, -1), to = at.value(targetId, -1);
+  for (const xpdl_Connector &c : records_.ConnectorRecords()) {
+    const int from = at.value(c.SourceId, -1), to = at.value(c.TargetId, -1);
     if (from >= 0 && to >= 0 && from != to) {
       next[std::size_t(from)].push_back(to);
       ++incoming[std::size_t(to)];

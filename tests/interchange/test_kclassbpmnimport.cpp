@@ -606,7 +606,7 @@ TEST(BpmnImport, NodesTheFirstDiagramDoesNotDrawMoveAndScaleNothing)
   }
 }
 
-TEST(BpmnImport, DocumentsWithoutPartsGiveThePartsResults)
+TEST(BpmnImport, IncompleteDocumentsReadWhatTheyHold)
 {
   kClassBPMNImport r;
   // No process, no diagram: nothing; a shape and an edge that name nothing change nothing.
