@@ -222,8 +222,7 @@ void kKvarnManualLoader::LoadLists(kKvarnManualData &d)
   const kJoinPlan plan(lookup_);
   const QString head = QStringLiteral("SELECT DISTINCT ") + plan.InOrder() +
                        QStringLiteral("%1, dbObject.Name, dbObject.Description FROM ") +
-                       plan.Tables(QStringLiteral("dbObject, dbObjectOcc"),
-                                   {{"dbObjectOcc", "ModelID"}, {"dbObject", "ObjectID"}}) +
+                       plan.ModelObjects(QStringLiteral("dbObject, dbObjectOcc")) +
                        QStringLiteral(" WHERE %2 AND dbObjectOcc.ObjectID = dbObject.ObjectID"
                                       " AND dbObject.ObjectType IN (%3)");
   const QString inModel = alloc.isEmpty() ? QStringLiteral("dbObjectOcc.ModelID = ?")

@@ -116,7 +116,7 @@ bool kMarivelLoader::QueryIndicators(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelIndicatorColumns(), 2);
   kAdoQuery &q = reader_.Rows();
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
                     QStringLiteral("SELECT ") + plan.InOrder() +
@@ -151,7 +151,7 @@ bool kMarivelLoader::QueryProcessSteps(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelStepColumns(), 1);
   kAdoQuery &q = reader_.Rows();
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
                     QStringLiteral("SELECT ") + plan.InOrder() +
@@ -228,7 +228,7 @@ bool kMarivelLoader::QueryIntegrationPoints(const QString &modelId, kSpecTable &
   QStringList lists[2];
   const char *ends[2] = {"ObjectOccIDOrigin", "ObjectOccIDDestiny"};
   kAdoQuery &q = reader_.Rows();
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   for (int i = 0; i < 2; ++i) {
     if (!reader_.Open(q,
                       QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("dbObject.Name FROM ") +
@@ -266,7 +266,7 @@ bool kMarivelLoader::QueryAccessProfiles(const QString &modelId, kSpecTable &t)
 {
   t.SetColumns(MarivelProfileColumns(), 1);
   kAdoQuery &q = reader_.Rows();
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
                     QStringLiteral("SELECT ") + plan.InOrder() +
@@ -312,7 +312,7 @@ bool kMarivelLoader::QueryMasterData(const QString &modelId, std::vector<std::pa
 {
   out.clear();
   kAdoQuery &q = reader_.Rows();
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   if (modelId.isEmpty() ||
       !reader_.Open(q,
                     QStringLiteral("SELECT ") + plan.InOrder() +

@@ -102,7 +102,7 @@ void SpecSortNames(QStringList &names) { SmallStableSort(names.begin(), names.en
 // --- Reader --------------------------------------------------------------------------------------------------------
 
 kProcessSpecReader::kProcessSpecReader(kAdoConnection *connection, QString emptyText)
-    : emptyText_(std::move(emptyText)), rows_(connection), lookup_(connection)
+    : emptyText_(std::move(emptyText)), rows_(connection), lookup_(connection), plan_(rows_)
 {
 }
 

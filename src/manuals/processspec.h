@@ -119,7 +119,7 @@ class kProcessSpecReader {
   bool Open(kAdoRowReader &reader, const QString &sql, const QVariantList &values);
   kAdoConnection *Connection() const { return rows_.Connection(); }
   // How the reads that join large tables are planned on this connection.
-  kJoinPlan Plan() const { return kJoinPlan(rows_); }
+  const kJoinPlan &Plan() const { return plan_; }
   kAdoQuery &Rows() { return rows_; }
   kAdoQuery &Lookup() { return lookup_; }
   const QString &EmptyText() const { return emptyText_; }
@@ -131,6 +131,7 @@ class kProcessSpecReader {
   QString emptyText_;
   kAdoQuery rows_;
   kAdoQuery lookup_;
+  kJoinPlan plan_;
   int statements_ = 0;
 };
 

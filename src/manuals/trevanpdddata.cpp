@@ -316,7 +316,7 @@ bool kTrevanPddLoader::ReadProcessObjects(const QString &modelId, ProcessObjects
 {
   out = ProcessObjects();
   kAdoRowReader q(reader_.Connection());
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   if (!reader_.Open(q,
                     QStringLiteral("SELECT ") + plan.InOrder() +
                         QStringLiteral("dbObject.Name, dbObject.Description, dbObject.ModelIDAlloc,"
@@ -399,7 +399,7 @@ bool kTrevanPddLoader::ReadAllocationObjects(const QStringList &models, Allocati
   // The type is kept off its index, so that the rows are found through the
   // models (the objects of a type span the whole repository). A GAP drawn in
   // no other model needs no look-up of its models later.
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   const QString columns =
       QStringLiteral("AO.ModelID, A.ObjectID, A.ObjectType, A.Name, ") + marker +
       QStringLiteral(", CASE WHEN A.ObjectType = %1 THEN (SELECT COUNT(*) FROM %2"
@@ -616,7 +616,7 @@ bool kTrevanPddLoader::FillActivities(const std::vector<Activity> &rows, const A
         return readRoles(kJoinPlan(DialectNone), subquery, values);
       });
   } else {
-    const kJoinPlan plan = reader_.Plan();
+    const kJoinPlan &plan = reader_.Plan();
     ForEachChunk(IdsPerStatement(reader_), ActivityAllocations(rows),
                  [&](const QString &placeholders, const QVariantList &values) {
                    return readRoles(plan, placeholders, values);
@@ -810,7 +810,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       place.insert(rows[i].objectId, int(i));
     ForEachChunk(IdsPerStatement(reader_), gapIds, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
-      const kJoinPlan plan = reader_.Plan();
+      const kJoinPlan &plan = reader_.Plan();
       if (!reader_.Open(l,
                         QStringLiteral("SELECT ") + plan.InOrder() +
                             QStringLiteral("occAux.ObjectID, occAux.ModelID FROM ") +
@@ -844,7 +844,7 @@ bool kTrevanPddLoader::FillGaps(const ProcessObjects &process, const AllocationO
       codes << QString::number(type);
     ForEachChunk(IdsPerStatement(reader_), unread, [&](const QString &placeholders, const QVariantList &values) {
       kAdoRowReader l(reader_.Connection());
-      const kJoinPlan plan = reader_.Plan();
+      const kJoinPlan &plan = reader_.Plan();
       if (!reader_.Open(l,
                         QStringLiteral("SELECT ") + plan.InOrder() +
                             QStringLiteral("occAux.ModelID, objAux.Name FROM ") +
@@ -900,7 +900,7 @@ bool kTrevanPddLoader::QueryIntegration(const QString &processModel, const QStri
     Empty(t);
     return false;
   }
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   const QString from =
       QStringLiteral(" FROM ") +
       plan.Tables(QStringLiteral("dbConnectorOcc, dbObjectOcc occOrigin, dbObject objOrigin, dbObjectOcc occDestiny,"
@@ -1081,7 +1081,7 @@ bool kTrevanPddLoader::ReadOwnTables(const QString &processAllocModel, kTrevanPd
   // Each type's columns, the others NULL in its rows. The rows are made
   // distinct here, per table, as each table's own statement makes them.
   const QString ofIndicator = QStringLiteral("CASE WHEN A.ObjectType = %1 THEN %2 END").arg(indicator);
-  const kJoinPlan plan = reader_.Plan();
+  const kJoinPlan &plan = reader_.Plan();
   const QString sql =
       QStringLiteral("SELECT ") + plan.InOrder() +
       QStringLiteral("A.ObjectType, A.Name, A.Description, CASE A.ObjectType WHEN %1 THEN A.%2 WHEN %3"
