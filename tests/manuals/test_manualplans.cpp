@@ -25,28 +25,14 @@
 #include "processspectestrepo.h"
 #include "trevanpdddata.h"
 
+// Texts as gtest prints them in a failed comparison.
+static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 using namespace spectest;
 
 const char *const kLargeTables[] = {"dbModel", "dbObject", "dbObjectOcc", "dbConnector", "dbConnectorOcc"};
-
-// The texts as gtest prints them.
-std::vector<std::string> Texts(const QStringList &texts)
-{
-  std::vector<std::string> out;
-  for (const QString &t : texts)
-    out.push_back(t.toStdString());
-  return out;
-}
-
-std::vector<std::vector<std::string>> Texts(const QList<QStringList> &rows)
-{
-  std::vector<std::vector<std::string>> out;
-  for (const QStringList &r : rows)
-    out.push_back(Texts(r));
-  return out;
-}
 
 class ManualPlans : public SpecRepository {
  protected:
@@ -328,22 +314,22 @@ class ManualPlans : public SpecRepository {
     EXPECT_EQ(d.ParentName, "Compras");
     EXPECT_EQ(d.GrandparentName, "Suprimentos");
     EXPECT_EQ(d.ControlTexts.value(3), "Diretoria");
-    EXPECT_EQ(Texts(d.LaneUnits), Texts(QStringList({"Compras"})));
-    EXPECT_EQ(Texts(d.LinkEvents), Texts(QStringList({"Ligação"})));
-    EXPECT_EQ(Texts(d.TimerTexts), Texts(QStringList({"Mensal [Fechamento]"})));
-    EXPECT_EQ(Texts(d.InternalRules.Names), Texts(QStringList({"Limite"})));
-    EXPECT_EQ(Texts(d.Objectives.Names), Texts(QStringList({"Reduzir prazo"})));
-    EXPECT_EQ(Texts(d.Objectives.Descriptions), Texts(QStringList({"Em dias."})));
-    EXPECT_EQ(Texts(d.IndicatorNames), Texts(QStringList({"Prazo médio"})));
-    EXPECT_EQ(Texts(d.InputNames), Texts(QStringList({"Requisição"})));
-    EXPECT_EQ(Texts(d.OutputNames), Texts(QStringList({"Pedido"})));
-    EXPECT_EQ(Texts(d.ApprovalNames), Texts(QStringList({"Gerente"})));
-    EXPECT_EQ(Texts(d.ApprovalOriginNames), Texts(QStringList({"Até 10 mil"})));
-    EXPECT_EQ(Texts(d.Legislation.Names), Texts(QStringList({"Lei 1"})));
-    EXPECT_EQ(Texts(d.Legislation.Descriptions), Texts(QStringList({"Lei federal."})));
-    EXPECT_EQ(Texts(d.Systems.Names), Texts(QStringList({"ERP"})));
-    EXPECT_EQ(Texts(d.DocumentNames), Texts(QStringList({"Manual", "Requisição"})));
-    EXPECT_EQ(Texts(d.Concepts.Names), Texts(QStringList({"Pedido de compra"})));
+    EXPECT_EQ(d.LaneUnits, QStringList({"Compras"}));
+    EXPECT_EQ(d.LinkEvents, QStringList({"Ligação"}));
+    EXPECT_EQ(d.TimerTexts, QStringList({"Mensal [Fechamento]"}));
+    EXPECT_EQ(d.InternalRules.Names, QStringList({"Limite"}));
+    EXPECT_EQ(d.Objectives.Names, QStringList({"Reduzir prazo"}));
+    EXPECT_EQ(d.Objectives.Descriptions, QStringList({"Em dias."}));
+    EXPECT_EQ(d.IndicatorNames, QStringList({"Prazo médio"}));
+    EXPECT_EQ(d.InputNames, QStringList({"Requisição"}));
+    EXPECT_EQ(d.OutputNames, QStringList({"Pedido"}));
+    EXPECT_EQ(d.ApprovalNames, QStringList({"Gerente"}));
+    EXPECT_EQ(d.ApprovalOriginNames, QStringList({"Até 10 mil"}));
+    EXPECT_EQ(d.Legislation.Names, QStringList({"Lei 1"}));
+    EXPECT_EQ(d.Legislation.Descriptions, QStringList({"Lei federal."}));
+    EXPECT_EQ(d.Systems.Names, QStringList({"ERP"}));
+    EXPECT_EQ(d.DocumentNames, QStringList({"Manual", "Requisição"}));
+    EXPECT_EQ(d.Concepts.Names, QStringList({"Pedido de compra"}));
     // Left to right in the sub-process and in the horizontal detail model.
     QStringList names{"Assinar", "Conferir", "Conferir"},
         steps{"Passo s4\r\n\r\nPasso s3", "Passo s1\r\n\r\nPasso s2", "Passo s1\r\n\r\nPasso s2"};
@@ -352,8 +338,8 @@ class ManualPlans : public SpecRepository {
       names << QStringLiteral("Atividade em lote ") + n;
       steps << QStringLiteral("Passo em lote %1.1\r\n\r\nPasso em lote %1.2").arg(n);
     }
-    EXPECT_EQ(Texts(d.ActivityNames), Texts(names));
-    EXPECT_EQ(Texts(d.ActivitySteps), Texts(steps));
+    EXPECT_EQ(d.ActivityNames, names);
+    EXPECT_EQ(d.ActivitySteps, steps);
   }
 
   kClassMethodology methodology;
@@ -418,11 +404,11 @@ TEST_P(ManualPlans, KvarnReadsEveryJoinByIndexes)
   Fill();
   kAdoStatementWatch watch(repo.connection.Name());
   const kKvarnManualData d = Load("PM");
-  EXPECT_EQ(Texts(d.DepartmentNames), Texts(QStringList({"Controladoria"})));
-  EXPECT_EQ(Texts(d.SystemNames), Texts(QStringList({"ERP"})));
-  EXPECT_EQ(Texts(d.ReferenceDocumentNames), Texts(QStringList({"Norma"})));
-  EXPECT_EQ(Texts(FlowLines(d)), Texts(QStringList({"Atividade: Receber.", "Processo externo: Compras {FIM}.",
-                                       "Atividade: Registrar (Analista) [ERP].", "Evento: Pedido registrado {FIM}."})));
+  EXPECT_EQ(d.DepartmentNames, QStringList({"Controladoria"}));
+  EXPECT_EQ(d.SystemNames, QStringList({"ERP"}));
+  EXPECT_EQ(d.ReferenceDocumentNames, QStringList({"Norma"}));
+  EXPECT_EQ(FlowLines(d), QStringList({"Atividade: Receber.", "Processo externo: Compras {FIM}.",
+                                       "Atividade: Registrar (Analista) [ERP].", "Evento: Pedido registrado {FIM}."}));
   ExpectEveryJoinByIndexes(watch);
 }
 
@@ -467,12 +453,11 @@ TEST_P(ManualPlans, MarivelReadsEveryJoinByIndexes)
   ASSERT_EQ(loader.LoadHierarchy(M("bpmn"), d), "");
   loader.LoadSections(d);
   const QString dash = QStringLiteral("---");
-  EXPECT_EQ(Texts(Rows(d.Indicators)),
-            Texts(QList<QStringList>({{"Custo", dash, dash}, {"Lead time", "Tempo de ciclo", dash}})));
-  EXPECT_EQ(Texts(Rows(d.Steps)), Texts(QList<QStringList>({{"Aprovar", dash, dash, dash},
-                                                          {"Conferir", "Confere o pedido", "A, B", "ME21N tela"}})));
-  EXPECT_EQ(Texts(Rows(d.Integration)), Texts(QList<QStringList>({{"Estoque", "Entrega"}})));
-  EXPECT_EQ(Texts(Rows(d.Profiles)), Texts(QList<QStringList>({{"Conferir", "ME21N", "Criar pedido"}})));
+  EXPECT_EQ(Rows(d.Indicators), QList<QStringList>({{"Custo", dash, dash}, {"Lead time", "Tempo de ciclo", dash}}));
+  EXPECT_EQ(Rows(d.Steps), QList<QStringList>({{"Aprovar", dash, dash, dash},
+                                               {"Conferir", "Confere o pedido", "A, B", "ME21N tela"}}));
+  EXPECT_EQ(Rows(d.Integration), QList<QStringList>({{"Estoque", "Entrega"}}));
+  EXPECT_EQ(Rows(d.Profiles), QList<QStringList>({{"Conferir", "ME21N", "Criar pedido"}}));
   ASSERT_EQ(d.MasterData.size(), 1u);
   EXPECT_EQ(d.MasterData[0], std::make_pair(QStringLiteral("Fornecedor"), QStringLiteral("Cadastro de fornecedores")));
   ExpectEveryJoinByIndexes(watch);
@@ -511,12 +496,12 @@ TEST_P(ManualPlans, TrevanReadsEveryJoinByIndexes)
   kTrevanPddSections s;
   loader.LoadSections(M("bpmn"), M("l3"), O("ob"), M("palloc"), s);
   const QString dash = QStringLiteral("-");
-  EXPECT_EQ(Texts(Rows(s.Activities)),
-            Texts(QList<QStringList>({{"01", "Aprovar", "SAP", dash, dash}, {"02", "Conferir", "SAP", dash, dash}})));
-  EXPECT_EQ(Texts(Rows(s.MasterData)), Texts(QList<QStringList>({{"01", "Fornecedor", "Cadastro"}})));
-  EXPECT_EQ(Texts(Rows(s.Gaps)), Texts(QList<QStringList>({{"01", "GAP do pedido", "SAP"}})));
-  EXPECT_EQ(Texts(Rows(s.Integration)), Texts(QList<QStringList>({{"01", "Receber pedido"}})));
-  EXPECT_EQ(Texts(Rows(s.Impacts)), Texts(QList<QStringList>({{"01", "Zeladoria", "Impacto Externo"}})));
+  EXPECT_EQ(Rows(s.Activities),
+            QList<QStringList>({{"01", "Aprovar", "SAP", dash, dash}, {"02", "Conferir", "SAP", dash, dash}}));
+  EXPECT_EQ(Rows(s.MasterData), QList<QStringList>({{"01", "Fornecedor", "Cadastro"}}));
+  EXPECT_EQ(Rows(s.Gaps), QList<QStringList>({{"01", "GAP do pedido", "SAP"}}));
+  EXPECT_EQ(Rows(s.Integration), QList<QStringList>({{"01", "Receber pedido"}}));
+  EXPECT_EQ(Rows(s.Impacts), QList<QStringList>({{"01", "Zeladoria", "Impacto Externo"}}));
   ExpectEveryJoinByIndexes(watch);
 }
 
