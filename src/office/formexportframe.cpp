@@ -704,3 +704,9 @@ int RemoveExportLeftovers(const QList<kExportDialogKind> &kinds)
     removed += RemoveOrphanedDocumentTemporaries(folder);
   return removed;
 }
+
+QString TfrmExportFrame::NotOpenedBox() const
+{
+  return kind_.noFileBox + QDir::toNativeSeparators(createdFile_) +
+         QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
+}

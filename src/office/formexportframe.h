@@ -134,6 +134,8 @@ class TfrmExportFrame : public QDialog {
   bool MasterChosen() const;
   QString MasterFilePath() const { return masterFileName_; }
   const kExportDialogKind &Kind() const { return kind_; }
+  // The box telling that nothing here opened the created file, named whole.
+  QString NotOpenedBox() const;
   // Tests watch (and act on) every status update of a run.
   std::function<void(const QString &text, int position)> ProgressProbe;
 

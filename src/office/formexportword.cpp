@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -372,9 +371,7 @@ void TfrmExportWord::ViewCreatedFile()
   word.MaximizeWindow();
   // Nothing on this machine may open a document, now or when the desktop's
   // opener gives up later: the user is told so, without the window waiting.
-  const QString box = Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
-                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
-  const auto notOpened = [box] { MsgShowWarning(box); };
+  const auto notOpened = [box = NotOpenedBox()] { MsgShowWarning(box); };
   if (!word.OpenDocument(CreatedFile()) || !word.BringToFront(notOpened))
     notOpened();
 }

@@ -1,7 +1,6 @@
 #include "formexportvisio.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
@@ -118,9 +117,7 @@ void TfrmExportVisio::ViewCreatedFile()
 {
   // Told as Word's and PowerPoint's views tell it: the whole file named, now
   // or when the desktop's opener gives up later, without the window waiting.
-  const QString box = Kind().noFileBox + QDir::toNativeSeparators(CreatedFile()) +
-                      QStringLiteral("\r\n \r\n Nenhum programa deste sistema abriu o arquivo ");
-  const auto notOpened = [box] { MsgShowWarning(box); };
+  const auto notOpened = [box = NotOpenedBox()] { MsgShowWarning(box); };
   if (!OpenLinkThroughDesktop(QUrl::fromLocalFile(QFileInfo(CreatedFile()).absoluteFilePath()), notOpened))
     notOpened();
 }
