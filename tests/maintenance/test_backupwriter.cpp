@@ -123,13 +123,10 @@ TEST_P(BackupWriterTest, AnEmptyProjectIsABackupOfEmptySections)
 TEST_P(BackupWriterTest, TheNextBackupRemovesWhatAKilledWriterLeftBesideItsTarget)
 {
   ASSERT_TRUE(DbCreateDatabaseRow(query, "D{E}", "Vazio", "", "u", "m"));
-  QProcess gone;
-  gone.start("sleep", {"30"});
-  ASSERT_TRUE(gone.waitForStarted());
-  const QString dead = OwnedTemporaryMark(gone.processId());
-  const QString deadPid = QString::number(gone.processId());
-  gone.kill();
-  ASSERT_TRUE(gone.waitForFinished());
+  const qint64 gone = zorvtest::EndedProcessId();
+  ASSERT_NE(gone, 0);
+  const QString dead = OwnedTemporaryMark(gone);
+  const QString deadPid = QString::number(gone);
   const QString running = OwnedTemporaryMark(QCoreApplication::applicationPid());
   const auto write = [&](const QStringList &names) {
     for (const QString &name : names) {

@@ -399,15 +399,14 @@ TEST(WorkbookXlsx, AFailedSaveLeavesNoPartialFileAndKeepsTheEarlierOne)
 TEST(WorkbookXlsx, TheNextSaveRemovesWhatAnEndedWriterLeftAndNothingElse)
 {
   const QString dir = zorvtest::MakeTempDir("xlsxorphans");
-  QProcess gone, alive;
-  gone.start("sleep", {"30"});
+  const qint64 gone = zorvtest::EndedProcessId();
+  ASSERT_NE(gone, 0);
+  QProcess alive;
   alive.start("sleep", {"30"});
-  ASSERT_TRUE(gone.waitForStarted() && alive.waitForStarted());
-  const QString dead = OwnedTemporaryMark(gone.processId()), running = OwnedTemporaryMark(alive.processId());
-  const QString deadPid = QString::number(gone.processId());
+  ASSERT_TRUE(alive.waitForStarted());
+  const QString dead = OwnedTemporaryMark(gone), running = OwnedTemporaryMark(alive.processId());
+  const QString deadPid = QString::number(gone);
   ASSERT_FALSE(dead.contains("0badc0de")) << "this machine's mark is the other machine's of the test";
-  gone.kill();
-  ASSERT_TRUE(gone.waitForFinished());
   // An ended writer's leftover goes whatever document of the folder it was for.
   const QStringList left = {".book" + dead + "a1B2c3.xlsx", ".other" + dead + "a1B2c3.xlsx"};
   const QStringList kept = {".book" + running + "a1B2c3.xlsx", ".book-a1B2c3.xlsx",

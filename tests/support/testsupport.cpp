@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <QUuid>
@@ -22,6 +23,17 @@ QString MakeTempDir(const QString &prefix)
                       QUuid::createUuid().toString(QUuid::Id128).left(12);
   QDir().mkpath(dir);
   return dir;
+}
+
+qint64 EndedProcessId()
+{
+  QProcess child;
+  child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  if (!child.waitForStarted())
+    return 0;
+  const qint64 pid = child.processId();
+  child.kill();
+  return child.waitForFinished() ? pid : 0;
 }
 
 QString TestsPath(const QString &relative)

@@ -15,6 +15,10 @@ const QString &SandboxDir();
 // A fresh empty folder under the sandbox.
 QString MakeTempDir(const QString &prefix = QStringLiteral("t"));
 
+// The id of a process that has ended: a child started and killed. 0 when
+// none could be started.
+qint64 EndedProcessId();
+
 // A file or folder of the tests in the checkout, named from the tests'
 // folder ("reports/golden/x.csv"), whatever folder the test started in.
 QString TestsPath(const QString &relative);

@@ -432,15 +432,14 @@ TEST_P(WebsiteRepository, StagedRunKeepsWhatTheSiteDoesNotWriteAndTakesBackOnlyE
   // data folder keeps. A live run's stage, another machine's (a shared
   // folder) and an earlier version's, which named no owner, are not ours to
   // take back.
-  QProcess gone, alive;
-  gone.start("sleep", {"30"});
+  const qint64 gone = zorvtest::EndedProcessId();
+  ASSERT_NE(gone, 0);
+  QProcess alive;
   alive.start("sleep", {"30"});
-  ASSERT_TRUE(gone.waitForStarted() && alive.waitForStarted());
-  const QString dead = "/.zorv-website-stage" + OwnedTemporaryMark(gone.processId()) + "dEad01";
-  gone.kill();
-  ASSERT_TRUE(gone.waitForFinished());
+  ASSERT_TRUE(alive.waitForStarted());
+  const QString dead = "/.zorv-website-stage" + OwnedTemporaryMark(gone) + "dEad01";
   const QStringList others = {"/.zorv-website-stage" + OwnedTemporaryMark(alive.processId()) + "live01",
-                              "/.zorv-website-stage.zorv-0badc0de-" + QString::number(gone.processId()) + "-other1",
+                              "/.zorv-website-stage.zorv-0badc0de-" + QString::number(gone) + "-other1",
                               "/.zorv-website-stage-dead"};
   for (const QString &stage : QStringList{dead} + others) {
     ASSERT_TRUE(QDir().mkpath(out + stage + "/ZORV_Data/theirs"));
