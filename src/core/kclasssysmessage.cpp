@@ -166,3 +166,33 @@ bool kClassSysMessage::JoinLines()
     Body += sep + prefix + Lines[i];
   return true;
 }
+
+int kClassSysMessage::WrappedLineCount(const QStringList &lines)
+{
+  int count = 0;
+  for (const QString &line : lines) {
+    kClassSysMessage layout;
+    layout.AddWrappedLine(line.trimmed());
+    count += layout.LineCount;
+  }
+  return count;
+}
+
+QStringList kClassSysMessage::ItemsThatFit(const QStringList &used, const QStringList &items,
+                                           const std::function<QString(qsizetype)> &more)
+{
+  const qsizetype n = items.size();
+  QStringList shown;
+  for (qsizetype i = 0; i < n; ++i) {
+    QStringList next = used + shown;
+    next << items[i];
+    if (i + 1 < n)
+      next << more(n - i - 1);
+    if (WrappedLineCount(next) > MaxSourceLines) {
+      shown << more(n - i);
+      break;
+    }
+    shown << items[i];
+  }
+  return shown;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <functional>
 
 class QLabel;
 
@@ -31,6 +33,14 @@ class kClassSysMessage {
   // otherwise the blank at that position is dropped.
   static int FindWrapPosition(const QString &line, bool *hardCut);
   bool JoinLines();
+
+  // The lines the body makes of these texts, long ones broken as the box
+  // breaks them.
+  static int WrappedLineCount(const QStringList &lines);
+  // Of the items, one a line, as many as the box shows below the lines
+  // used, then more(k) for the k left out; the lines to append.
+  static QStringList ItemsThatFit(const QStringList &used, const QStringList &items,
+                                  const std::function<QString(qsizetype)> &more);
 
   QLabel *TitleLabel = nullptr;
   QLabel *BodyLabel = nullptr;

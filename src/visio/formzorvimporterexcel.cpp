@@ -464,13 +464,13 @@ void TfrmZorvImporterExcel::actImportExecute()
     IniWriteLastPath(kSection, folder_);
     const QString leftOut =
         LeftOutText(importer_.ModelsLeftOut(), importer_.ObjectsLeftOut(), importer_.UnreadRows());
-    const QString shortened = importer_.ShortenedNamesNote();
+    // Rows were left out or names cut: no plain success.
+    const QString title = U(leftOut.isEmpty() ? kShortened : kPartial);
+    const QString shortened = importer_.ShortenedNamesNote(title + leftOut);
     if (leftOut.isEmpty() && shortened.isEmpty()) {
       SetStatusText(U(kDone));
       MsgShowInfo(U(kDone));
     } else {
-      // Rows were left out or names cut: no plain success.
-      const QString title = U(leftOut.isEmpty() ? kShortened : kPartial);
       SetStatusText(title);
       MsgShowWarning(title + leftOut + (shortened.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + shortened));
     }

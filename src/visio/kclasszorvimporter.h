@@ -105,8 +105,9 @@ class kClassZorvImporter : public kClassZorvShared {
   // were not read: one line per sheet; empty when there are none.
   const QStringList &UnreadRows() const { return unreadRows_; }
   // The names the last import cut to fit their column, as written, for the
-  // user; "" when none was cut.
-  QString ShortenedNamesNote() const;
+  // user; "" when none was cut. As many as the message box shows below the
+  // text above them, the rest counted.
+  QString ShortenedNamesNote(const QString &above) const;
 
   // Heading texts, English and Portuguese.
   struct Heading {
@@ -147,6 +148,7 @@ class kClassZorvImporter : public kClassZorvShared {
 
   // Creation.
   bool ImportRows(bool normalizeNames, bool addIdentifiers, QString &failure);
+  void ClearImportOutcome();
   void NormalizeNames();
   void AddIdentifiersToNames();
   bool CreateProjects(QString &failure);

@@ -1,12 +1,12 @@
 // The second phase of the workbook import: the rows of a new project from
 // the records of a passed read, all in one transaction.
 #include <QLabel>
-#include <algorithm>
 
 #include "adoquery.h"
 #include "adotransaction.h"
 #include "kclasscertifyuser.h"
 #include "kclassmethodology.h"
+#include "kclasssysmessage.h"
 #include "kclasszorvimporter.h"
 #include "kdbmidas_functions_views.h"
 #include "maintenancehost.h"
@@ -30,8 +30,27 @@ QString More(int count, const char *one, const char *many)
   return count == 1 ? U("Mais 1 ") + U(one) + QLatin1Char('.') : U("Mais %1 ").arg(count) + U(many) + QLatin1Char('.');
 }
 
-// Names shown in a note before "e mais N".
-constexpr int kNamesShown = 20;
+// The models sheet's blocks on one line, as many by name as the box shows
+// below the lines used, the rest counted.
+QString BlocksLine(const QStringList &used, const QStringList &blocks)
+{
+  const qsizetype n = blocks.size();
+  const auto line = [&](qsizetype k) -> QString {
+    if (k == 0)
+      return n == 1 ? U("1 modelo não importado da planilha Modelos.")
+                    : U("%1 modelos não importados da planilha Modelos.").arg(n);
+    if (n == 1)
+      return U("Modelo não importado da planilha Modelos: ") + blocks[0] + QLatin1Char('.');
+    const QString named =
+        U("Modelos não importados da planilha Modelos: ") + blocks.mid(0, k).join(QStringLiteral(", "));
+    return named + (k == n ? QStringLiteral(".") : U(" e mais %1.").arg(n - k));
+  };
+  qsizetype k = 0;
+  while (k < n &&
+         kClassSysMessage::WrappedLineCount(used + QStringList{line(k + 1)}) <= kClassSysMessage::MaxSourceLines)
+    ++k;
+  return line(k);
+}
 
 }  // namespace
 
@@ -124,14 +143,19 @@ void kClassZorvImporter::AddIdentifiersToNames()
       o.Name = o.Identifier + QStringLiteral(". ") + o.Name;
 }
 
-bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
+void kClassZorvImporter::ClearImportOutcome()
 {
-  identifierPrefix_ = addIdentifiers;
   created_ = Counters();
   groupless_ = LeftOut();
   unplaced_ = LeftOut();
   unplacedBlocks_.clear();
   shortened_.clear();
+}
+
+bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
+{
+  identifierPrefix_ = addIdentifiers;
+  ClearImportOutcome();
   failure_.clear();
   if (!readPassed_) {
     MsgShowError(U("A importação de projeto não está habilitada."));
@@ -166,11 +190,7 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     if (!ok) {
       tx.Rollback();
       failure_ = failure;
-      created_ = Counters();
-      groupless_ = LeftOut();
-      unplaced_ = LeftOut();
-      unplacedBlocks_.clear();
-      shortened_.clear();
+      ClearImportOutcome();
       projectId_ = QStringLiteral("0");
       return false;
     }
@@ -196,19 +216,14 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     MsgShowError(text);
   }
   if (unplaced_.count > 0) {
-    QString text = U("DADO DE OBJETO NÃO IMPORTADO\r\n") +
-                   U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplaced_.first +
-                   QLatin1Char('.');
+    QStringList lines{U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplaced_.first +
+                      QLatin1Char('.')};
     if (unplaced_.count > 1)
-      text += QStringLiteral("\r\n") + More(unplaced_.count - 1, "objeto sem repositório", "objetos sem repositório");
+      lines << More(unplaced_.count - 1, "objeto sem repositório", "objetos sem repositório");
     // The blocks of the models sheet whose model was not imported.
-    if (unplacedBlocks_.size() == 1)
-      text += QStringLiteral("\r\n") + U("Modelo não importado da planilha Modelos: ") + unplacedBlocks_[0] +
-              QLatin1Char('.');
-    else if (unplacedBlocks_.size() > 1)
-      text += QStringLiteral("\r\n") + U("Modelos não importados da planilha Modelos: ") +
-              unplacedBlocks_.join(QStringLiteral(", ")) + QLatin1Char('.');
-    MsgShowError(text);
+    if (!unplacedBlocks_.isEmpty())
+      lines << BlocksLine(lines, unplacedBlocks_);
+    MsgShowError(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + lines.join(QStringLiteral("\r\n")));
   }
   return true;
 }
@@ -219,17 +234,18 @@ void kClassZorvImporter::NoteShortened(const kClassZorvShared &row, const char *
     shortened_.append({kind, row.Name});
 }
 
-QString kClassZorvImporter::ShortenedNamesNote() const
+QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
 {
   if (shortened_.isEmpty())
     return QString();
   QStringList lines{U("Nomes encurtados para caber no tamanho da coluna:")};
-  const qsizetype shown = std::min<qsizetype>(shortened_.size(), kNamesShown);
   // An object's name on one line.
-  for (qsizetype i = 0; i < shown; ++i)
-    lines << U(shortened_[i].first) + QStringLiteral(" \"") + CleanText(shortened_[i].second) + QLatin1Char('"');
-  if (shortened_.size() > shown)
-    lines << QStringLiteral("e mais %1").arg(shortened_.size() - shown);
+  QStringList names;
+  for (const auto &[kind, name] : shortened_)
+    names << U(kind) + QStringLiteral(" \"") + CleanText(name) + QLatin1Char('"');
+  const auto more = [](qsizetype k) { return k == 1 ? U("e mais 1 nome.") : U("e mais %1 nomes.").arg(k); };
+  // As many as the box shows below the text above, the rest counted.
+  lines << kClassSysMessage::ItemsThatFit(above.split(QStringLiteral("\r\n")) + lines, names, more);
   return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -130,20 +130,11 @@ QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &sele
     *cut = false;
   if (!query_)
     return wanted;
-  const auto unique = [&](const QString &name) {
-    return NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, name)
-                      : SqlMakeUniqueName(*query_, select, name, values, maxLength);
-  };
-  QString name = unique(wanted);
-  const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
-  for (int tries = 0; SqlCharacterCount(name) > maxLength && tries < 4; ++tries) {
-    const QString suffix = name.mid(StrCopyBeforeOrAll(name, QStringLiteral(" #")).size());
-    name = unique(SqlNameWithSuffix(base, suffix, maxLength));
-    if (cut)
-      *cut = true;
-  }
-  if (cut && !*cut)
-    *cut = !name.startsWith(base);
+  const QString name = NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, wanted, maxLength)
+                                   : SqlMakeUniqueName(*query_, select, wanted, values, maxLength);
+  // A suffix that did not fit cut the name before it.
+  if (cut)
+    *cut = !name.startsWith(StrCopyBeforeOrAll(wanted, QStringLiteral(" #")));
   return name;
 }
 
@@ -152,7 +143,7 @@ void kClassZorvShared::Trace(const QString &)
 }
 
 QString kZorvNameScopes::MakeUnique(kAdoQuery &query, const QString &scope, const QString &select,
-                                    const QVariantList &values, const QString &wanted)
+                                    const QVariantList &values, const QString &wanted, int maxCharacters)
 {
   auto it = scopes_.find(scope);
   if (it == scopes_.end()) {
@@ -167,7 +158,8 @@ QString kZorvNameScopes::MakeUnique(kAdoQuery &query, const QString &scope, cons
   if (taken.contains(StrMakeCompareKey(wanted))) {
     const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
     for (qint64 counter = 1;; ++counter) {
-      name = base + QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
+      name = SqlNameWithSuffix(base, QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')),
+                               maxCharacters);
       if (!taken.contains(StrMakeCompareKey(name)))
         break;
     }

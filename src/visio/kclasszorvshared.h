@@ -64,9 +64,11 @@ class kClassZorvShared {
 // per row. The suffixes are those of SqlMakeUniqueName.
 class kZorvNameScopes {
  public:
-  // The wanted name, or its first free " #NN" form; the result is taken.
+  // The wanted name, or its first free " #NN" form, cut before the suffix
+  // where both would not fit in maxCharacters (0: no limit); the result is
+  // taken.
   QString MakeUnique(kAdoQuery &query, const QString &scope, const QString &select, const QVariantList &values,
-                     const QString &wanted);
+                     const QString &wanted, int maxCharacters);
   void Clear() { scopes_.clear(); }
 
  private:

@@ -327,31 +327,11 @@ QString kVisioImportBuilder::ConnectorsLeftOutNote() const
   const auto more = [](qsizetype k) {
     return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
   };
-  // The lines the message box makes of these (it breaks long ones).
-  const auto boxLines = [](const QStringList &lines) {
-    int count = 0;
-    for (const QString &line : lines) {
-      kClassSysMessage layout;
-      layout.AddWrappedLine(line.trimmed());
-      count += layout.LineCount;
-    }
-    return count;
-  };
   QStringList lines{n == 1 ? QStringLiteral("Importação completada parcialmente: 1 conector não importado:")
                            : QStringLiteral("Importação completada parcialmente: %1 conectores não importados:")
                                  .arg(n)};
   // As many by name as the box shows, the rest counted.
-  for (qsizetype i = 0; i < n; ++i) {
-    QStringList next = lines;
-    next << ConnectorsLeftOut[i];
-    if (i + 1 < n)
-      next << more(n - i - 1);
-    if (boxLines(next) > kClassSysMessage::MaxSourceLines) {
-      lines << more(n - i);
-      break;
-    }
-    lines << ConnectorsLeftOut[i];
-  }
+  lines << kClassSysMessage::ItemsThatFit(lines, ConnectorsLeftOut, more);
   return lines.join(QStringLiteral("\r\n"));
 }
 

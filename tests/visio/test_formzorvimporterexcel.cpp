@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "formzorvimporterexcel.h"
+#include "kclasssysmessage.h"
 #include "projectworkbookfixture.h"
 #include "zodov_functions_settings.h"
 
@@ -138,6 +139,35 @@ TEST_P(ProjectWorkbookDialog, AFailedImportSaysWhyAndKeepsTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProjectWorkbookDialog, testing::Values(Backend::Sqlite), repotest::BackendName);
 
+// The boxes' texts, in order.
+QStringList Texts(const QList<MsgRequest> &boxes)
+{
+  QStringList texts;
+  for (const MsgRequest &r : boxes)
+    texts << r.text;
+  return texts;
+}
+
+// The lines a message box shows of a text, as it lays them out.
+QStringList Shown(const QString &text)
+{
+  kClassSysMessage layout;
+  EXPECT_TRUE(layout.ShowText(text, 1));
+  return QStringList(layout.Lines.begin(), layout.Lines.begin() + layout.LineCount);
+}
+
+// The lines a box makes of these when it shows them all: long ones broken.
+QStringList AllLaidOut(const QStringList &lines)
+{
+  QStringList out;
+  for (const QString &line : lines) {
+    kClassSysMessage layout;
+    layout.AddWrappedLine(line);
+    out << QStringList(layout.Lines.begin(), layout.Lines.begin() + layout.LineCount);
+  }
+  return out;
+}
+
 // Workbooks whose rows could be left out, imported through the dialog's
 // commands on both repositories.
 class ProjectWorkbookDialogRows : public ImportRepoTest {
@@ -236,9 +266,7 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
     const Sheet project = ProjectSheet(QStringLiteral("Projeto %1").arg(book), c.project);
     const QList<MsgRequest> boxes =
         ReadAndImport(form, Book(QStringLiteral("b%1.xlsx").arg(book), {project, ModelsSheet(c.models)}));
-    QStringList texts;
-    for (const MsgRequest &r : boxes)
-      texts << r.text;
+    const QStringList texts = Texts(boxes);
     EXPECT_EQ(texts.size(), c.boxes.size()) << texts.join("\n").toStdString();
     for (int i = 0; i < c.boxes.size() && i < texts.size(); ++i)
       EXPECT_EQ(texts[i], c.boxes[i]) << texts[i].toStdString();
@@ -250,15 +278,6 @@ TEST_P(ProjectWorkbookDialogRows, WhatIsLeftOutIsNamedAndTheImportIsNoPlainSucce
     EXPECT_EQ(Rows("SELECT Name FROM dbDatabase WHERE DatabaseID = ?", {form.Importer().ProjectId()}),
               QStringList{QStringLiteral("Projeto %1").arg(book)});
   }
-}
-
-// The boxes' texts, in order.
-QStringList Texts(const QList<MsgRequest> &boxes)
-{
-  QStringList texts;
-  for (const MsgRequest &r : boxes)
-    texts << r.text;
-  return texts;
 }
 
 TEST_P(ProjectWorkbookDialogRows, ObjectsOfAModelBlockWhoseModelWasNotReadGoIntoNoOtherModel)
@@ -404,11 +423,73 @@ TEST_P(ProjectWorkbookDialogRows, NamesAreKeptWholeByCharactersAndACutOneIsNamed
                                      "Nomes encurtados para caber no tamanho da coluna:\r\n");
     if (run == 2)
       told += QStringLiteral("projeto \"") + stored + QStringLiteral("\"\r\n");
-    told += QStringLiteral("objeto \"") + cutLonger + QStringLiteral("\"\r\nobjeto \"") + cutTwice + u'"';
+    told += QStringLiteral("objeto \"") + cutLonger + QStringLiteral("\"\r\n");
+    // Below the project's name the second cut object would take the box past
+    // its lines: it is counted.
+    told += run == 1 ? QStringLiteral("objeto \"") + cutTwice + u'"' : QStringLiteral("e mais 1 nome.");
     EXPECT_EQ(Texts(boxes), QStringList{told}) << Texts(boxes).join("\n--\n").toStdString();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.back().kind, MsgKind::Warning);
   }
+}
+
+TEST_P(ProjectWorkbookDialogRows, ManyLongCutNamesEndWithTheCountOfTheRestInTheBox)
+{
+  // Twenty-five object names too long for their column, with blanks: each
+  // cut name takes four of the box's lines.
+  QList<QStringList> models{ModelRow("Vendas")};
+  QStringList cut;
+  for (int i = 1; i <= 25; ++i) {
+    QString name = QStringLiteral("Tarefa %1 ").arg(i, 2, 10, QLatin1Char('0'));
+    while (name.size() < 280)
+      name += QStringLiteral("abcdefgh ");
+    models << Obj(1, name.trimmed(), "020");
+    cut << name.left(250);
+  }
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QList<MsgRequest> boxes = ReadAndImport(
+      form, Book("Nomes longos.xlsx",
+                 {ProjectSheet("Nomes longos", {{"Comercial"}, {"", "Vendas", "040"}}), ModelsSheet(models)}));
+  EXPECT_EQ(Rows("SELECT OBJ.Name FROM dbObjectOcc OCC JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID"
+                 " JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ? ORDER BY OCC.ZOrder",
+                 {form.Importer().ProjectId()}),
+            cut);
+  const QStringList told{QString::fromUtf8("Importação de projeto completada com nomes encurtados"), QString(),
+                         QStringLiteral("Nomes encurtados para caber no tamanho da coluna:"),
+                         QStringLiteral("objeto \"") + cut[0] + u'"', QStringLiteral("e mais 24 nomes.")};
+  ASSERT_EQ(Texts(boxes), QStringList{told.join("\r\n")}) << Texts(boxes).join("\n--\n").toStdString();
+  // The box shows all of it, the count last.
+  EXPECT_EQ(Shown(boxes[0].text), AllLaidOut(told));
+}
+
+TEST_P(ProjectWorkbookDialogRows, ManyLongModelBlocksWithoutModelEndWithTheCountOfTheRestInTheBox)
+{
+  // Six blocks of the models sheet whose long-named models are not on the
+  // project sheet, one object each.
+  QList<QStringList> models{ModelRow("Vendas"), Obj(1, "Receber", "020")};
+  QStringList blocks;
+  for (int i = 1; i <= 6; ++i) {
+    QString name = QStringLiteral("Fantasma %1 ").arg(i);
+    while (name.size() < 120)
+      name += QStringLiteral("comprido ");
+    blocks << name.trimmed();
+    models << ModelRow(blocks.last()) << Obj(1, QStringLiteral("Perdido %1").arg(i), "020");
+  }
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QList<MsgRequest> boxes = ReadAndImport(
+      form, Book("Blocos longos.xlsx",
+                 {ProjectSheet("Blocos longos", {{"Comercial"}, {"", "Vendas", "040"}}), ModelsSheet(models)}));
+  const QStringList told{QString::fromUtf8("Sistema não encontrou o repositório para o objeto Perdido 1."),
+                         QString::fromUtf8("Mais 5 objetos sem repositório."),
+                         QString::fromUtf8("Modelos não importados da planilha Modelos: ") +
+                             blocks.mid(0, 3).join(", ") + QStringLiteral(" e mais 3.")};
+  ASSERT_EQ(boxes.size(), 2) << Texts(boxes).join("\n--\n").toStdString();
+  EXPECT_EQ(boxes[0].text, QString::fromUtf8("DADO DE OBJETO NÃO IMPORTADO\r\n") + told.join("\r\n"))
+      << boxes[0].text.toStdString();
+  // The box shows all of it, the count last.
+  EXPECT_EQ(Shown(boxes[0].text), AllLaidOut(told));
 }
 
 // One press and one release at the middle of the widget, handed to its
