@@ -14,6 +14,7 @@
 
 #include "adoquery.h"
 #include "adorowreader.h"
+#include "joinplan.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_lookups.h"
 #include "zodov_functions_colors.h"
@@ -793,12 +794,20 @@ bool kClassXPDLExport::FLoadPools()
     ++PoolStamp;
     return true;
   }
-  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
-                                   "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
-                                   "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
-                                   "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX"),
-            {ModelID}))
+  // Pools sharing a place come in the order the join reads them: on MariaDB
+  // one plan, so that two exports of one model agree.
+  const kJoinPlan plan(*Query);
+  if (!OpenPlanned(*Query,
+                   QStringLiteral("SELECT ") + plan.InOrder() +
+                       QStringLiteral("dbObjectOcc.ObjectOccID, dbObject.Name FROM ") +
+                       plan.ModelObjects(QStringLiteral("dbObject, dbObjectOcc")) +
+                       QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
+                                      "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
+                                      "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX"),
+                   {ModelID})) {
+    MarkFailed();
     return false;
+  }
   for (; !Query->Eof(); Query->Next()) {
     PoolOccIDs.append(VariantToText(Query->Field(0)));
     PoolNames.append(VariantToText(Query->Field(1)));

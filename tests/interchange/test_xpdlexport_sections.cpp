@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include "joinplan.h"
 #include "xpdlexportfixture.h"
 #include "zodov_functions_colors.h"
 
@@ -363,14 +364,20 @@ TEST_P(ActivitiesTest, TakesThePoolsInTheOrderOfTheirQuery)
     for (size_t i = 0; i < c.places.size(); ++i)
       Node(id, QStringLiteral("P%1").arg(i), 20, QStringLiteral("Pool %1").arg(i), c.places[i], i % 2 ? 147 : 145);
     Node(id, "T1", 131, "tarefa", QRect(10, 10, 20, 20));
-    if (*c.change)
+    if (*c.change) {
       ASSERT_TRUE(SqlExecute(query, QString::fromLatin1(c.change), {}) >= 0) << query.LastError().toStdString();
+    }
+    // On MariaDB the order of pools sharing a place follows the join's
+    // order, so the query is read by the plan the export gives it.
     QStringList expected;
+    const kJoinPlan plan(query);
     QSqlQuery plain(connection.Database());
-    ASSERT_TRUE(plain.prepare(QStringLiteral(
-        "SELECT dbObjectOcc.ObjectOccID FROM dbObject, dbObjectOcc WHERE dbObjectOcc.ModelID = ? AND "
-        "dbObjectOcc.ObjectID = dbObject.ObjectID AND dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
-        "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX")));
+    ASSERT_TRUE(plain.prepare(
+        QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("dbObjectOcc.ObjectOccID FROM ") +
+        plan.ModelObjects(QStringLiteral("dbObject, dbObjectOcc")) +
+        QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
+                       "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
+                       "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX")));
     plain.addBindValue(id);
     ASSERT_TRUE(plain.exec());
     while (plain.next())
