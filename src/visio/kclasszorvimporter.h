@@ -104,6 +104,20 @@ class kClassZorvImporter : public kClassZorvShared {
   // The rows of the last read's sheets below the end of their data, which
   // were not read: one line per sheet; empty when there are none.
   const QStringList &UnreadRows() const { return unreadRows_; }
+  // Every row of the workbook that the last read or import named to the
+  // user instead of putting it where the workbook puts it: rows not read,
+  // rows left out of their model, rows whose text was cut or changed. The
+  // end box names them (as many as it shows, the rest counted); an import
+  // ends "com sucesso" only when this list is empty.
+  enum class NamedSheet { Project, Models };
+  enum class NamedKind { NotRead, LeftOut, Changed };
+  struct SNamedRow {
+    NamedSheet sheet = NamedSheet::Models;
+    int row = 0;       // the sheet's row, 1-based
+    NamedKind kind = NamedKind::LeftOut;
+    QString text;      // the cell's name as read
+  };
+  const std::vector<SNamedRow> &NamedRows() const { return namedRows_; }
   // The names the last import cut to fit their column, as written, for the
   // user; "" when none was cut. As many as the message box shows below the
   // text above them, the rest counted.
@@ -205,6 +219,7 @@ class kClassZorvImporter : public kClassZorvShared {
   // The model blocks of the objects without repository group.
   QStringList unplacedBlocks_;
   QStringList unreadRows_;
+  std::vector<SNamedRow> namedRows_;
   // Names cut to fit their column: "projeto", "grupo"... and the name.
   QList<QPair<const char *, QString>> shortened_;
   qint64 lastPump_ = 0;
