@@ -130,10 +130,12 @@ bool kClassWebsite::HasObjectPage(kAdoQuery &query, const QString &objectId, std
   return !IsGraphicObjectType(code) || ObjectHasContent(query, objectId);
 }
 
-QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
+QString kClassWebsite::LinkToHref(const QString &link, bool *relative, bool *bareAddress)
 {
   if (relative)
     *relative = false;
+  if (bareAddress)
+    *bareAddress = false;
   const QString l = StrTrim(link);
   if (l.size() <= 2)
     return QString();
@@ -158,8 +160,11 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
     return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + WebFileNameInHref(path);
   }
   // A bare address is mailed to, as the link report judges it.
-  if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty())
+  if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty()) {
+    if (bareAddress)
+      *bareAddress = true;
     return mail;
+  }
   // Only an absolute path becomes a file link; "javascript:...", "file:..."
   // or a path the browser would take for a host name stays text.
   return WebFileHref(l);
@@ -168,14 +173,17 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
 QString kClassWebsite::PageLinkHref(const QString &link, const QString &parameter,
                                     const std::function<bool(const QString &link)> &inSite, QString *shown)
 {
-  bool relative = false;
-  const QString href = LinkToHref(link, &relative);
+  bool relative = false, bareAddress = false;
+  const QString href = LinkToHref(link, &relative, &bareAddress);
   if (shown)
     *shown = href;
   if (href.isEmpty() || WebMakeHref(href).isEmpty())
     return QString();
   if (relative)
     return inSite && inSite(link) ? href : QString();
+  // A parameter after the address the site made would become part of it.
+  if (bareAddress)
+    return href;
   return parameter.isEmpty() ? href : href + QLatin1Char(' ') + parameter;
 }
 

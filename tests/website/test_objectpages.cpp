@@ -562,6 +562,71 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
   }
 }
 
+// Links of every kind, each with and without a parameter, through one run:
+// the object page and the report lead where the link leads; the strip on the
+// model page leads there too where the site made the href (a bare address, a
+// relative link's copy) and adds the parameter after a blank (as "%20")
+// only to a link typed as a whole address or path.
+TEST_P(ObjectPagesSite, AStripLeadsWhereItsObjectPageLeads)
+{
+  QFile f(links + "/a.pdf");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("a.pdf") == 5);
+  f.close();
+  const struct {
+    const char *link, *parameter, *page, *strip;
+  } cases[] = {
+      {"ana@example.com", "p 1", "mailto:ana@example.com", "mailto:ana@example.com"},
+      {" ana@example.com ", "", "mailto:ana@example.com", "mailto:ana@example.com"},
+      {"./a.pdf", "p 1", "Link/a.pdf", "Link/a.pdf"},
+      {".\\a.pdf", "", "Link/a.pdf", "Link/a.pdf"},
+      {"/srv/docs/a.pdf", "", "FILE:///srv/docs/a.pdf", "FILE:///srv/docs/a.pdf"},
+      {"/srv/docs/a.pdf", "p 1", "FILE:///srv/docs/a.pdf", "FILE:///srv/docs/a.pdf%20p%201"},
+      {"http://example.com/a", "", "http://example.com/a", "http://example.com/a"},
+      {"http://example.com/a", "p=1", "http://example.com/a", "http://example.com/a%20p=1"},
+      {"www.example.com", "", "http://www.example.com", "http://www.example.com"},
+      {"mailto:ana@example.com", "", "mailto:ana@example.com", "mailto:ana@example.com"},
+      {"mailto:ana@example.com", "p 1", "mailto:ana@example.com", "mailto:ana@example.com%20p%201"},
+  };
+  QStringList ids;
+  int x = 0;
+  for (const auto &c : cases) {
+    ids.append(Object({.type = 11, .name = U("Link ") + U(c.link), .link1 = U(c.link),
+                       .link1Parameter = U(c.parameter)}));
+    Occ(ids.last(), M2, {.x = x += 200, .w = 160, .h = 80});
+  }
+  ASSERT_TRUE(Publish(Options(1))) << site->LastRun().FirstFailure.toStdString();
+  static const QRegularExpression hrefOf(U("href='([^']*)'"));
+  const auto hrefsIn = [](const QString &text) {
+    QStringList hrefs;
+    for (auto m = hrefOf.globalMatch(text); m.hasNext();)
+      hrefs.append(AttributeValue(m.next().captured(1)));
+    return hrefs.join(" | ").toStdString();
+  };
+  // The map writes an occurrence's strips just before its whole-object area.
+  QHash<QString, QStringList> strips;
+  QStringList pending;
+  for (const QString &line : Data(Pid(M2) + site->EntryZoomSuffix + ".HTML").split('\n')) {
+    if (line.contains(U("Abrir link #")))
+      pending.append(line);
+    else if (line.trimmed().startsWith("<area "))
+      for (const QString &id : ids)
+        if (line.contains("href='" + Pid(id) + ".HTML'"))
+          strips[id] = std::exchange(pending, {});
+  }
+  const QString report = Data("@Website_Links.html");
+  for (qsizetype i = 0; i < ids.size(); ++i) {
+    const auto &c = cases[i];
+    SCOPED_TRACE(std::string(c.link) + " / " + c.parameter);
+    EXPECT_EQ(hrefsIn(Table(Page(ids[i]), "TabObj_Properties")), c.page);
+    EXPECT_EQ(hrefsIn(strips.value(ids[i]).join('\n')), c.strip);
+    QString reportRow;
+    for (const QString &line : report.split('\n'))
+      if (line.contains(Pid(ids[i]) + ".HTML"))
+        reportRow = line;
+    EXPECT_EQ(hrefsIn(reportRow), QString(Pid(ids[i]) + ".HTML | " + U(c.page)).toStdString());
+  }
+}
+
 // The model page's link strips of an object whose relative links name a file
 // that exists and one that does not, with and without object pages: a strip
 // leads only to a file of the site, which only the object pages copy.

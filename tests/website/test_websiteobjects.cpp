@@ -117,7 +117,8 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
 
 // The href of an object's link on its object page (no parameter, the copy
 // asked for) and on its model page's strip (with the link's parameter):
-// a relative link names its copied file, parameter or not.
+// a relative link names its copied file and a bare address its mailto link,
+// parameter or not.
 TEST_F(LinkFolder, PageLinkHrefIsOneForTheObjectPageAndTheStrip)
 {
   QStringList asked;
@@ -144,6 +145,8 @@ TEST_F(LinkFolder, PageLinkHrefIsOneForTheObjectPageAndTheStrip)
       {"www.example.com", "x", false, "http://www.example.com x"},
       {"/srv/a#1.pdf", "p 1", false, "FILE:///srv/a%231.pdf p 1"},
       {"ana@example.com", "", false, "mailto:ana@example.com"},
+      {"ana@example.com", "p 1", false, "mailto:ana@example.com"},
+      {"mailto:ana@example.com", "p 1", false, "mailto:ana@example.com p 1"},
       {"/nao/existe/ana@example.com/doc.pdf", "", false, "FILE:///nao/existe/ana@example.com/doc.pdf"},
       {"ab", "p", true, ""},
       {"javascript:alert(1)", "", true, ""},
