@@ -14,7 +14,6 @@
 
 #include "adoquery.h"
 #include "adorowreader.h"
-#include "joinplan.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_lookups.h"
 #include "zodov_functions_colors.h"
@@ -794,20 +793,14 @@ bool kClassXPDLExport::FLoadPools()
     ++PoolStamp;
     return true;
   }
-  // Pools sharing a place come in the order the join reads them: on MariaDB
-  // one plan, so that two exports of one model agree.
-  const kJoinPlan plan(*Query);
-  if (!OpenPlanned(*Query,
-                   QStringLiteral("SELECT ") + plan.InOrder() +
-                       QStringLiteral("dbObjectOcc.ObjectOccID, dbObject.Name FROM ") +
-                       plan.ModelObjects(QStringLiteral("dbObject, dbObjectOcc")) +
-                       QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
-                                      "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
-                                      "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX"),
-                   {ModelID})) {
-    MarkFailed();
+  // Pools sharing a place come by their key, so that every export of a
+  // model, on either database, lists them alike.
+  if (!Open(*Query, QStringLiteral("SELECT dbObjectOcc.ObjectOccID, dbObject.Name FROM dbObject, dbObjectOcc "
+                                   "WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
+                                   "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
+                                   "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX, dbObjectOcc.ObjectOccID"),
+            {ModelID}))
     return false;
-  }
   for (; !Query->Eof(); Query->Next()) {
     PoolOccIDs.append(VariantToText(Query->Field(0)));
     PoolNames.append(VariantToText(Query->Field(1)));
@@ -821,7 +814,7 @@ bool kClassXPDLExport::FLoadPools()
 bool kClassXPDLExport::FPoolsFromRead()
 {
   // From the run's read where every pool has a whole place of its own;
-  // where places tie or are not whole, the database's order is the query's.
+  // where places tie or are not whole, the query orders them.
   if (OccurrencesModel.isEmpty() || OccurrencesModel != ModelID)
     return false;
   std::vector<std::pair<std::pair<int, int>, const std::pair<QString, const OccRow *> *>> pools;

@@ -4,7 +4,6 @@
 
 #include <QSqlQuery>
 
-#include "joinplan.h"
 #include "xpdlexportfixture.h"
 #include "zodov_functions_colors.h"
 
@@ -337,64 +336,87 @@ TEST_P(ActivitiesTest, WritesEachEventFragmentWithItsQuirks)
   EXPECT_TRUE(WellFormed(out, true));
 }
 
-struct PoolOrderCase {
-  const char *name;
-  std::vector<QRect> places;  // pools P0, P1, ... in the order made
-  const char *change;         // a statement run after, or ""
+struct PoolOrderPool {
+  const char *key, *name;
+  QRect place;
 };
 
-// The pools come top to bottom, then left to right, exactly in the order of
-// their query, also where pools share a place, lie at a fraction or lack
-// their object.
-TEST_P(ActivitiesTest, TakesThePoolsInTheOrderOfTheirQuery)
+struct PoolOrderCase {
+  const char *name;
+  std::vector<PoolOrderPool> pools;  // in the order made
+  const char *change;                // a statement run after, or ""
+  QStringList sqlite, mariaDb;       // the pools' names in the written file
+};
+
+// The pools of the written file come top to bottom, then left to right, and
+// pools sharing a place by their occurrence key, whatever the order they
+// were made or named in; a place stored as a fraction counts as stored, and
+// a pool without its object is left out.
+TEST_P(ActivitiesTest, WritesThePoolsByPlaceThenByKey)
 {
+  const QRect spot(0, 0, 100, 50);
   const PoolOrderCase cases[] = {
-      {"rows before columns", {QRect(500, 0, 100, 50), QRect(0, 100, 100, 50), QRect(0, 0, 100, 50)}, ""},
-      // Enough ties that a sort of its own would not keep them in the query's order.
-      {"shared place", std::vector<QRect>(40, QRect(0, 0, 100, 50)), ""},
-      {"fraction", {QRect(0, 20, 100, 50), QRect(5, 20, 100, 50)},
-       "UPDATE dbObjectOcc SET PositionY = 20.4 WHERE ObjectOccID = 'P0'"},
-      {"no object", {QRect(0, 10, 100, 50), QRect(0, 20, 100, 50)}, "DELETE FROM dbObject WHERE ObjectID = 'O_P0'"},
+      {"rows before columns",
+       {{"P0", "Pool 0", QRect(500, 0, 100, 50)}, {"P1", "Pool 1", QRect(0, 100, 100, 50)},
+        {"P2", "Pool 2", QRect(0, 0, 100, 50)}},
+       "",
+       {"Pool 2", "Pool 0", "Pool 1"},
+       {"Pool 2", "Pool 0", "Pool 1"}},
+      {"shared place",
+       {{"P2", "Pool B", spot}, {"P3", "Pool A", spot}, {"P1", "Pool C", spot}},
+       "",
+       {"Pool C", "Pool B", "Pool A"},
+       {"Pool C", "Pool B", "Pool A"}},
+      // Keys compare as texts: "Q10" before "Q2".
+      {"shared place below another",
+       {{"Q9", "Pool D", QRect(0, 200, 100, 50)}, {"Q10", "Pool E", QRect(0, 200, 100, 50)},
+        {"Q1", "Pool F", QRect(300, 0, 100, 50)}, {"Q2", "Pool G", QRect(0, 200, 100, 50)}},
+       "",
+       {"Pool F", "Pool E", "Pool G", "Pool D"},
+       {"Pool F", "Pool E", "Pool G", "Pool D"}},
+      // SQLite keeps 20.4, MariaDB stores the whole 20, tying with "P1" on Y.
+      {"fraction",
+       {{"P0", "Pool 0", QRect(0, 20, 100, 50)}, {"P1", "Pool 1", QRect(5, 20, 100, 50)}},
+       "UPDATE dbObjectOcc SET PositionY = 20.4 WHERE ObjectOccID = 'P0'",
+       {"Pool 1", "Pool 0"},
+       {"Pool 0", "Pool 1"}},
+      {"no object",
+       {{"P0", "Pool 0", QRect(0, 10, 100, 50)}, {"P1", "Pool 1", QRect(0, 20, 100, 50)}},
+       "DELETE FROM dbObject WHERE ObjectID = 'O_P0'",
+       {"Pool 1"},
+       {"Pool 1"}},
   };
   int model = 0;
   for (const PoolOrderCase &c : cases) {
     SCOPED_TRACE(c.name);
     const QString id = QStringLiteral("MP%1").arg(++model);
     Model(id, "Pools");
-    for (size_t i = 0; i < c.places.size(); ++i)
-      Node(id, QStringLiteral("P%1").arg(i), 20, QStringLiteral("Pool %1").arg(i), c.places[i], i % 2 ? 147 : 145);
+    for (size_t i = 0; i < c.pools.size(); ++i)
+      Node(id, QLatin1String(c.pools[i].key), 20, QLatin1String(c.pools[i].name), c.pools[i].place,
+           i % 2 ? 147 : 145);
     Node(id, "T1", 131, "tarefa", QRect(10, 10, 20, 20));
     if (*c.change) {
       ASSERT_TRUE(SqlExecute(query, QString::fromLatin1(c.change), {}) >= 0) << query.LastError().toStdString();
     }
-    // On MariaDB the order of pools sharing a place follows the join's
-    // order, so the query is read by the plan the export gives it.
-    QStringList expected;
-    const kJoinPlan plan(query);
-    QSqlQuery plain(connection.Database());
-    ASSERT_TRUE(plain.prepare(
-        QStringLiteral("SELECT ") + plan.InOrder() + QStringLiteral("dbObjectOcc.ObjectOccID FROM ") +
-        plan.ModelObjects(QStringLiteral("dbObject, dbObjectOcc")) +
-        QStringLiteral(" WHERE dbObjectOcc.ModelID = ? AND dbObjectOcc.ObjectID = dbObject.ObjectID AND "
-                       "dbObjectOcc.ObjectOccType IN (145,147,239,240,243,244) "
-                       "ORDER BY dbObjectOcc.PositionY, dbObjectOcc.PositionX")));
-    plain.addBindValue(id);
-    ASSERT_TRUE(plain.exec());
-    while (plain.next())
-      expected << plain.value(0).toString();
-    Run(id, [&] {
-      writer.FLoadPools();
-      EXPECT_EQ(writer.PoolOccIDs, expected);
-      EXPECT_EQ(writer.PoolCount, expected.size());
-    });
-    // Each id is the occurrence of a pool of this model, with its name.
-    for (qsizetype i = 0; i < writer.PoolOccIDs.size(); ++i)
-      EXPECT_EQ(writer.PoolNames[i], QStringLiteral("Pool ") + writer.PoolOccIDs[i].mid(1));
-    // The next case makes the same ids in a model of its own.
+    const QString path = folder + QStringLiteral("/pools.xpdl");
+    ASSERT_TRUE(writer.ExportModel(path, id, false, false));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList pools;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Pool") &&
+          xml.attributes().value(QStringLiteral("Name")) != QLatin1String("Main Process"))
+        pools << xml.attributes().value(QStringLiteral("Name")).toString();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(pools.join(u'|').toStdString(),
+              (GetParam() == Backend::MariaDb ? c.mariaDb : c.sqlite).join(u'|').toStdString());
+    // The next case makes its own pools in a model of its own.
     ASSERT_TRUE(SqlExecute(query, QStringLiteral("DELETE FROM dbObjectOcc WHERE ModelID = ?"), {id}) >= 0);
-    for (size_t i = 0; i <= c.places.size(); ++i)
+    for (const PoolOrderPool &p : c.pools)
       ASSERT_TRUE(SqlExecute(query, QStringLiteral("DELETE FROM dbObject WHERE ObjectID = ?"),
-                             {i < c.places.size() ? QStringLiteral("O_P%1").arg(i) : QStringLiteral("O_T1")}) >= 0);
+                             {QString(QStringLiteral("O_") + QLatin1String(p.key))}) >= 0);
+    ASSERT_TRUE(SqlExecute(query, QStringLiteral("DELETE FROM dbObject WHERE ObjectID = 'O_T1'"), {}) >= 0);
   }
 }
 
