@@ -805,24 +805,27 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
 }
 
 // The names a chart draws: the ones expected, in order, none over another,
-// the first and the last category named (the first may be shortened with
-// "…").
+// each a name or a name shortened and no two alike (checked against the
+// names when given), the first and the last category named (shortened
+// where they have no room).
 void ExpectNamesApart(const std::vector<charttest::DrawnLabel> &drawn, const QStringList &expected,
-                      const QString &first, const QString &last)
+                      const QString &first, const QString &last, const QStringList &names = {})
 {
-  EXPECT_EQ(charttest::Joined(charttest::TextsOf(drawn)), charttest::Joined(expected));
+  const QStringList texts = charttest::TextsOf(drawn);
+  EXPECT_EQ(charttest::Joined(texts), charttest::Joined(expected));
   EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
+  if (!names.isEmpty()) {
+    EXPECT_EQ(charttest::Joined(charttest::NotToldApart(texts, names)), "") << charttest::Joined(texts);
+  }
   ASSERT_GE(drawn.size(), 2u);
-  const QString shown = drawn.front().text;
-  EXPECT_TRUE(shown == first || (shown.endsWith(QChar(0x2026)) && first.startsWith(shown.chopped(1))))
-      << shown.toStdString();
-  EXPECT_EQ(drawn.back().text, last);
+  EXPECT_TRUE(charttest::ReadsAs(drawn.front().text, first)) << drawn.front().text.toStdString();
+  EXPECT_TRUE(charttest::ReadsAs(drawn.back().text, last)) << drawn.back().text.toStdString();
 }
 
-// Long names of several lengths, and ten thousand categories: the chart
-// names every k-th category, the first and the last always, and no name
-// lies over another, in each of the six views, in the saved bitmap and on
-// paper.
+// Long names of several lengths, ten thousand categories, and long names
+// that part only at their ends: the chart names every k-th category, the
+// first and the last always, no name lies over another and none reads like
+// another, in each of the six views, in the saved bitmap and on paper.
 TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
 {
   QString thirteen = "SELECT N AS Processo, Q AS Quantidade FROM (";
@@ -846,6 +849,22 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
                     .arg(processes[i])
                     .arg((i * 7) % 11 + 1);
   thirteen += ") T ORDER BY K";
+  // Names that read alike at their start, one of emoji.
+  QStringList approvals;
+  for (const char *end : {"compras", "contratos", "despesas de viagem", "férias", "horas extras", "investimentos",
+                          "orçamento", "pagamentos", "reembolsos", "viagens nacionais", "viagens internacionais",
+                          "vendas"})
+    approvals << QStringLiteral("Processo de aprovação de ") + QString::fromUtf8(end);
+  const QString emoji = QString::fromUtf8("\U0001F600").repeated(13);
+  approvals.insert(6, emoji);
+  QString alike = "SELECT N AS Processo, Q AS Quantidade FROM (";
+  for (int i = 0; i < approvals.size(); ++i)
+    alike += QStringLiteral("%1SELECT %2 AS K, '%3' AS N, %4 AS Q")
+                 .arg(i ? " UNION ALL " : "")
+                 .arg(i)
+                 .arg(approvals[i])
+                 .arg((i * 5) % 7 + 1);
+  alike += ") T ORDER BY K";
   const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
                          "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
                          "UNION ALL SELECT 9)";
@@ -854,14 +873,14 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
   const QString tenThousand = "SELECT " + name + " AS Categoria, a.d + b.d + c.d + e.d AS Quantidade FROM " +
                               digits + " a, " + digits + " b, " + digits + " c, " + digits +
                               " e ORDER BY Categoria";
-  // Names longer than 24 characters are cut with "…" (that is older than
-  // the choice of names).
+  // A name is cut only where it has no room.
   const struct {
     const char *name;
     QString statement;
     int rows;
     QString first, last;
     QStringList screen3d, screen2d, paper;
+    QStringList names;
   } cases[] = {
       // Names running into the axis's title end in "…" before it.
       {"long",
@@ -874,7 +893,8 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento d…", "Tesouraria",
         "Vendas corporativas"},
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento de mercado…",
-        "Tesouraria", "Vendas corporativas"}},
+        "Tesouraria", "Vendas corporativas"},
+       processes},
       {"many",
        tenThousand,
        10000,
@@ -891,7 +911,22 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        {"Categoria 0000", "Categoria 0417", "Categoria 0834", "Categoria 1251", "Categoria 1668", "Categoria 2085",
         "Categoria 2502", "Categoria 2919", "Categoria 3336", "Categoria 3753", "Categoria 4170", "Categoria 4587",
         "Categoria 5004", "Categoria 5421", "Categoria 5838", "Categoria 6255", "Categoria 6672", "Categoria 7089",
-        "Categoria 7506", "Categoria 7923", "Categoria 8340", "Categoria 8757", "Categoria 9174", "Categoria 9999"}},
+        "Categoria 7506", "Categoria 7923", "Categoria 8340", "Categoria 8757", "Categoria 9174", "Categoria 9999"},
+       {}},
+      // Names shortened where they have no room keep the ends that tell
+      // them apart; the emoji are never split.
+      {"alike",
+       alike,
+       13,
+       approvals.first(),
+       approvals.last(),
+       {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
+        "Processo de… nacionais", "Processo de… vendas"},
+       {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
+        "Processo de… nacionais", "Processo de… vendas"},
+       {"Processo de… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…", emoji,
+        "Processo de… pagamentos", "Processo de aprovação de viagens n…", "Processo de aprovação de vendas"},
+       approvals},
   };
   form->SetRights(true, true, true);
   zorvtest::ShowForTest(*form);
@@ -915,13 +950,14 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
             QStringLiteral("reportviewer-chart-names-%1-%2-%3").arg(c.name, threeD ? "3d" : "2d", kind.name);
         SCOPED_TRACE(shot.toStdString());
         kind.action->trigger();
-        ExpectNamesApart(charttest::DrawnCategoryLabels(view), threeD ? c.screen3d : c.screen2d, c.first, c.last);
+        ExpectNamesApart(charttest::DrawnCategoryLabels(view), threeD ? c.screen3d : c.screen2d, c.first, c.last,
+                         c.names);
         zorvtest::SaveScreenshot(*form, shot);
       }
     }
     form->btnChartDimensions->click();
     ASSERT_TRUE(form->Chart.Is3D());
-    ExpectNamesApart(charttest::DrawnCategoryLabels(view), c.screen3d, c.first, c.last);
+    ExpectNamesApart(charttest::DrawnCategoryLabels(view), c.screen3d, c.first, c.last, c.names);
     auto *probe = new charttest::LabelProbe(view.chart());
 
     // The saved bitmap shows the names as the screen does.
@@ -932,7 +968,7 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-names-%1-bitmap.png").arg(c.name));
     const charttest::LabelProbe::Painted *inBitmap = probe->Last(QInternal::Image);
     ASSERT_NE(inBitmap, nullptr);
-    ExpectNamesApart(inBitmap->labels, c.screen3d, c.first, c.last);
+    ExpectNamesApart(inBitmap->labels, c.screen3d, c.first, c.last, c.names);
 
     // On paper the chart is laid out for the page: wider, so it may name
     // more; the page's text holds those names, one after the other.
@@ -940,13 +976,16 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     ASSERT_TRUE(QFile::exists(files.pdf)) << files.pdf.toStdString();
     const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
     ASSERT_NE(onPaper, nullptr);
-    ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last);
+    ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last, c.names);
     QProcess text;
     text.start("pdftotext", {"-raw", files.pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QRegularExpression blanks("\\s+");
     const QString letters = QString::fromUtf8(text.readAllStandardOutput()).remove(blanks);
-    EXPECT_TRUE(letters.contains(c.paper.join(QString()).remove(blanks))) << letters.toStdString();
+    // The page's text has no letters for the emoji drawn.
+    QString expected = c.paper.join(QString()).remove(blanks);
+    expected.removeIf([](QChar ch) { return ch.isSurrogate(); });
+    EXPECT_TRUE(letters.contains(expected)) << letters.toStdString();
     QProcess raster;
     raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", files.pdf,
                               zorvtest::ScreenshotFolder() + "/reportviewer-chart-names-" + c.name + "-printout"});
