@@ -307,7 +307,11 @@ void kClassBIChart::Render()
     const int sets = colorCount_ > 1 ? colorCount_ : 1;
     for (int s = 0; s < sets; ++s) {
       auto *set = new QBarSet(QString());
-      set->setColor(colorCount_ > 1 ? CycleColors[s] : colorAt(0));
+      const QColor color = colorCount_ > 1 ? CycleColors[s] : colorAt(0);
+      set->setColor(color);
+      // Outlined in their own colour a pixel wide: a bar narrower than a
+      // pixel (thousands of categories) still shows as a line.
+      set->setPen(QPen(color, 1));
       for (int k = 0; k < n; ++k)
         set->append(k % sets == s ? values_[std::size_t(k)] : 0.0);
       bars->append(set);

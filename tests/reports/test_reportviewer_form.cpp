@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
+#include <QValueAxis>
+#include <map>
 
 #include "../dialogs/findtestdb.h"
 #include "analysereporthost.h"
@@ -991,6 +993,87 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
                               zorvtest::ScreenshotFolder() + "/reportviewer-chart-names-" + c.name + "-printout"});
     EXPECT_TRUE(raster.waitForFinished(60000));
     delete probe;
+  }
+  form->reject();
+}
+
+// Whether a pixel shows a bar: the bars' blue, or a thin bar's blend of it
+// with the white ground.
+bool BarPixel(const QColor &c) { return c.blue() - c.red() > 40 && c.blue() > c.green(); }
+
+// More than ten thousand categories: in the bar view every value stands as a
+// bar however thin, up to its height and no higher, in 2D and 3D, in the
+// saved bitmap.
+TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
+{
+  const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+                         "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                         "UNION ALL SELECT 9)";
+  constexpr int kCategories = 10186;
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  form->edtMinerSQL->setPlainText("SELECT n AS Categoria, (n * 37) % 101 + 1 AS Quantidade FROM (SELECT a.d + 10 * b.d"
+                                  " + 100 * c.d + 1000 * e.d + 10000 * f.d AS n FROM " +
+                                  digits + " a, " + digits + " b, " + digits + " c, " + digits + " e, " + digits +
+                                  " f) t WHERE n < " + QString::number(kCategories) + " ORDER BY n");
+  form->actMinerStackExecute->trigger();
+  ASSERT_EQ(form->Result.RecordCount(), kCategories);
+  ASSERT_TRUE(form->pnlChart->isVisible());
+  form->actChartTypeBar->trigger();
+  QChartView &view = *form->grfBI;
+  QChart *chart = view.chart();
+  for (const bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    if (form->Chart.Is3D() != threeD)
+      form->btnChartDimensions->click();
+    charttest::Settle(chart);
+    ChartFiles files(threeD ? "bars3d" : "bars2d");
+    form->actPrintChartToFile->trigger();
+    const QImage saved(files.bmp);
+    ASSERT_FALSE(saved.isNull());
+    saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-bars-%1.png").arg(threeD ? "3d" : "2d"));
+    const QRectF area = chart->plotArea();
+    const QValueAxis *axis = form->Chart.ValueAxis();
+    const std::vector<double> &values = form->Chart.Values();
+    ASSERT_EQ(int(values.size()), kCategories);
+    auto pixel = [&](double category, double value) {
+      const double x = area.left() + (category + 0.5) * area.width() / kCategories;
+      const double y = area.bottom() - (value - axis->min()) / (axis->max() - axis->min()) * area.height();
+      return view.mapFromScene(chart->mapToScene(QPointF(x, y)));
+    };
+    auto barNear = [&](const QPoint &at) {
+      for (int dx = -1; dx <= 1; ++dx)
+        if (BarPixel(saved.pixelColor(at + QPoint(dx, 0))))
+          return true;
+      return false;
+    };
+    // The highest value in each pixel column.
+    std::map<int, double> highest;
+    for (int k = 0; k < kCategories; ++k) {
+      double &h = highest[pixel(k, 0).x()];
+      h = std::max(h, values[std::size_t(k)]);
+    }
+    // In 3D the bars' tops and sides reach back, up and to the right.
+    const QPointF back = form->Chart.BoxShown() ? form->Chart.DepthItem()->Shift() : QPointF();
+    QStringList missing, over;
+    for (int k = 0; k < kCategories; ++k) {
+      // Just under its top, some bar shows.
+      const QPoint top = pixel(k, values[std::size_t(k)]), zero = pixel(k, 0);
+      if (!barNear(top + QPoint(0, std::min(2, (zero.y() - top.y()) / 2))) && missing.size() < 5)
+        missing << QString::number(k);
+      // Above the highest value of its column and those beside it, none
+      // (off the box's frame at the plot area's sides).
+      if (zero.x() < pixel(-0.5, 0).x() + back.x() + 4 || zero.x() > pixel(kCategories - 0.5, 0).x() - 4)
+        continue;
+      double high = 0;
+      for (int c = zero.x() - int(std::ceil(back.x())) - 2; c <= zero.x() + 2; ++c)
+        high = std::max(high, highest.count(c) ? highest[c] : 0.0);
+      if (barNear(pixel(k, high) + QPoint(0, int(std::floor(back.y())) - 4)) && over.size() < 5)
+        over << QString::number(k);
+    }
+    EXPECT_EQ(missing.join(", ").toStdString(), "") << "categories without a bar";
+    EXPECT_EQ(over.join(", ").toStdString(), "") << "bars above their values";
   }
   form->reject();
 }
