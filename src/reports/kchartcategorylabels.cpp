@@ -2,13 +2,16 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGraphicsLayout>
 #include <QRawFont>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTransform>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,6 +27,109 @@ constexpr double kLabelMargin = 0.5;
 constexpr int kLabelPadding = 4;
 constexpr int kTitlePadding = 2;
 constexpr double kAxisShare = 0.4;
+const QChar kEllipsis(0x2026);
+
+// Where a name's characters begin as a reader sees them (a letter with its
+// accents, a surrogate pair, an emoji sequence), and where it ends.
+QList<qsizetype> Characters(const QString &name)
+{
+  QList<qsizetype> at{0};
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+  for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+    at.append(next);
+  if (at.last() != name.size())
+    at.append(name.size());
+  return at;
+}
+
+// One character of a name, as text.
+QStringView Character(const QString &name, const QList<qsizetype> &at, qsizetype i)
+{
+  return QStringView(name).mid(at[i], at[i + 1] - at[i]);
+}
+
+// How many characters two names share at their start, and at their end.
+int SharedStart(const QString &a, const QList<qsizetype> &ca, const QString &b, const QList<qsizetype> &cb)
+{
+  int n = 0;
+  while (n + 1 < ca.size() && n + 1 < cb.size() && Character(a, ca, n) == Character(b, cb, n))
+    ++n;
+  return n;
+}
+
+int SharedEnd(const QString &a, const QList<qsizetype> &ca, const QString &b, const QList<qsizetype> &cb)
+{
+  int n = 0;
+  while (n + 1 < ca.size() && n + 1 < cb.size() &&
+         Character(a, ca, ca.size() - 2 - n) == Character(b, cb, cb.size() - 2 - n))
+    ++n;
+  return n;
+}
+
+// The character that begins the word holding character i.
+int WordStart(const QString &name, const QList<qsizetype> &at, int i)
+{
+  while (i > 0 && !name.at(at[i] - 1).isSpace())
+    --i;
+  return i;
+}
+
+// The name's first head characters, "…", and its characters from from up
+// to to, closed with "…" when they stop short of the name's end; a word
+// kept whole after "…" stands apart from it.
+QString Shortened(const QString &name, const QList<qsizetype> &at, int head, int from, int to)
+{
+  const int count = int(at.size()) - 1;
+  if (head >= from)
+    head = from = 0;
+  if (from == 0 && to >= count)
+    return name;
+  QString text;
+  if (from > 0) {
+    text = name.left(at[head]).trimmed() + kEllipsis;
+    if (head > 0 && name.at(at[from] - 1).isSpace())
+      text += QLatin1Char(' ');
+  }
+  text += name.mid(at[from], at[to] - at[from]).trimmed();
+  if (to < count)
+    text += kEllipsis;
+  return text;
+}
+
+// Whether a text could be the name shortened: its runs between "…" found
+// in the name in order, the first at its start, the last at its end unless
+// the text ends with "…".
+bool MayRead(const QString &text, const QString &name)
+{
+  if (text == name)
+    return true;
+  const QStringList runs = text.split(kEllipsis);
+  if (runs.size() < 2)
+    return false;
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < runs.size(); ++i) {
+    const QString run = runs[i].trimmed();
+    if (run.isEmpty())
+      continue;
+    const qsizetype found = i == 0 ? (name.startsWith(run) ? 0 : -1) : name.indexOf(run, at);
+    if (found < 0)
+      return false;
+    at = found + run.size();
+    if (i == runs.size() - 1 && !name.endsWith(run))
+      return false;
+  }
+  return true;
+}
+
+// The width a label takes turned by the angle (degrees): its text with the
+// label's one-pixel frame, as the axis lays it out.
+double TurnedWidth(const QFont &font, const QString &text, int angle)
+{
+  const QFontMetricsF metrics(font);
+  const double w = metrics.horizontalAdvance(text) + 2, h = metrics.height() + 2;
+  const double a = qDegreesToRadians(double(angle));
+  return w * std::abs(std::cos(a)) + h * std::abs(std::sin(a));
+}
 
 // The least and the most of a polygon's corners along a direction.
 std::pair<double, double> Extent(const QPolygonF &polygon, const QPointF &axis)
@@ -114,10 +220,32 @@ void kChartCategoryLabels::Update()
     title_ = QRectF(QPointF(area.center().x() - title.width() / 2, axisTop + room - 1 - kTitlePadding - title.height()),
                     title);
   }
+  end_ = chart_->size().width();
   fitted_.clear();
   const std::vector<Label> plan = Plan();
   if (plan != shown_)
     Apply(plan);
+  lastWidth_ = axis_->isVisible() ? LastRoom() : 0.0;
+  if (lastWidthHook_)
+    lastWidthHook_(lastWidth_);
+}
+
+double kChartCategoryLabels::LastRoom()
+{
+  const int n = int(names_.size());
+  if (n == 0)
+    return 0;
+  const QString &name = names_.last();
+  if (angle_ == 0)
+    // Level names: the last may take its category's share of the chart.
+    return std::min(TurnedWidth(font_, name, angle_), chart_->size().width() / n);
+  // A turned name is as wide as it is high, and no higher than the room
+  // below the plot area.
+  const int count = int(Characters(name).size()) - 1;
+  const int length = Longest(1, count, [&](int length) {
+    return Place(n - 1, Cut(name, length)).bottom <= bottom_;
+  });
+  return TurnedWidth(font_, Cut(name, length), angle_);
 }
 
 const kChartCategoryLabels::Box &kChartCategoryLabels::Measure(const QString &text) const
@@ -159,7 +287,8 @@ kChartCategoryLabels::Placed kChartCategoryLabels::Place(int category, const QSt
   place.rotate(angle_);
   place.translate(-centre.x(), -centre.y());
   const double middle = at.x() + centre.x();
-  return {category, place.map(QPolygonF(box.ink)), middle - turned.width() / 2, middle + turned.width() / 2};
+  return {category, place.map(QPolygonF(box.ink)), middle - turned.width() / 2, middle + turned.width() / 2,
+          at.y() + centre.y() + turned.height() / 2};
 }
 
 bool kChartCategoryLabels::Collides(const Placed &label, const std::vector<Placed> &kept) const
@@ -179,8 +308,8 @@ bool kChartCategoryLabels::Collides(const Placed &label, const std::vector<Place
 
 bool kChartCategoryLabels::FitsBelow(const Placed &label) const
 {
-  return label.ink.boundingRect().bottom() <= bottom_ &&
-         (title_.isEmpty() || Apart(label.ink, QPolygonF(title_), kGap));
+  return label.bottom <= bottom_ && label.right <= end_ &&
+         (title_.isEmpty() || ::Apart(label.ink, QPolygonF(title_), kGap));
 }
 
 const QString &kChartCategoryLabels::Fitted(int category)
@@ -189,30 +318,31 @@ const QString &kChartCategoryLabels::Fitted(int category)
   if (found != fitted_.constEnd())
     return *found;
   const QString &name = names_.at(category);
-  const int length = Longest(int(name.size()), [&](int length) { return FitsBelow(Place(category, Cut(name, length))); });
+  const int count = int(Characters(name).size()) - 1;
+  const int length =
+      Longest(1, count, [&](int length) { return FitsBelow(Place(category, Cut(name, length))); });
   return *fitted_.insert(category, Cut(name, length));
 }
 
 QString kChartCategoryLabels::Cut(const QString &name, int length) const
 {
-  if (length >= name.size())
+  const QList<qsizetype> at = Characters(name);
+  const int count = int(at.size()) - 1;
+  if (length >= count)
     return name;
-  // A shortened name never takes a whole name's text, nor ends inside a
-  // character.
+  // A shortened name never takes a whole name's text.
   for (length = std::max(length, 1);; --length) {
-    if (length > 1 && name.at(length - 1).isHighSurrogate())
-      --length;
-    const QString cut = name.left(length).trimmed() + QChar(0x2026);
+    const QString cut = Shortened(name, at, 0, 0, length);
     if (length <= 1 || !whole_.contains(cut))
       return cut;
   }
 }
 
-int kChartCategoryLabels::Longest(int most, const std::function<bool(int)> &fits)
+int kChartCategoryLabels::Longest(int least, int most, const std::function<bool(int)> &fits)
 {
-  if (fits(most))
-    return most;
-  int low = 1, high = most - 1;
+  if (most <= least || fits(most))
+    return std::max(least, most);
+  int low = least, high = most - 1;
   while (low < high) {
     const int middle = (low + high + 1) / 2;
     if (fits(middle))
@@ -223,22 +353,99 @@ int kChartCategoryLabels::Longest(int most, const std::function<bool(int)> &fits
   return low;
 }
 
+std::optional<QString> kChartCategoryLabels::Distinct(const QString &name, const QStringList &others,
+                                                   const std::function<bool(const QString &)> &fits)
+{
+  const QList<qsizetype> at = Characters(name);
+  const int count = int(at.size()) - 1;
+  int start = 0, end = 0;
+  for (const QString &other : others) {
+    const QList<qsizetype> theirs = Characters(other);
+    start = std::max(start, SharedStart(name, at, other, theirs));
+    end = std::max(end, SharedEnd(name, at, other, theirs));
+  }
+  // The longest of the texts that fits. A turned label stands with its
+  // upper end on the row of labels, so a shorter one may meet the name
+  // before it: every length is tried.
+  const auto longest = [&](int least, int most, const std::function<QString(int)> &text) -> std::optional<QString> {
+    for (int length = most; length >= least; --length)
+      if (QString t = text(length); fits(t))
+        return t;
+    return std::nullopt;
+  };
+  // Its first words and the end no other name shares, from the start of
+  // that end's word where there is room for it.
+  const int tail = std::min(end + 1, count);
+  for (const int from : {WordStart(name, at, count - tail), count - tail})
+    if (auto text = longest(0, from, [&](int head) {
+          while (head > 0 && !name.at(at[head]).isSpace())
+            --head;
+          return Shortened(name, at, head, from, count);
+        }))
+      return text;
+  // Names that part in their middle: from where this one parts from them.
+  if (start >= count)
+    return std::nullopt;
+  for (const int from : {WordStart(name, at, start), start})
+    if (auto text = longest(start + 1, count, [&](int to) { return Shortened(name, at, 0, from, to); }))
+      return text;
+  return std::nullopt;
+}
+
+bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
+{
+  std::vector<Placed> placed;
+  for (const Label &label : labels)
+    placed.push_back(Place(label.category, label.text));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    Label &label = labels[i];
+    const QString &name = names_.at(label.category);
+    // The names drawn beside it that its shortened text may as well stand for.
+    QStringList others;
+    for (std::size_t j = 0; j < labels.size(); ++j)
+      if (j != i && label.text != name && MayRead(label.text, names_.at(labels[j].category)))
+        others << names_.at(labels[j].category);
+    if (others.isEmpty())
+      continue;
+    const auto fits = [&](const QString &text) {
+      const Placed p = Place(label.category, text);
+      if ((label.category == 0 && p.left < start_ - 1) || !FitsBelow(p))
+        return false;
+      const QRectF box = p.ink.boundingRect().adjusted(-kGap, -kGap, kGap, kGap);
+      for (std::size_t j = 0; j < placed.size(); ++j)
+        if (j != i && placed[j].ink.boundingRect().intersects(box) && !::Apart(p.ink, placed[j].ink, kGap))
+          return false;
+      return true;
+    };
+    const std::optional<QString> text = Distinct(name, others, fits);
+    if (!text)
+      return false;
+    label.text = *text;
+    placed[i] = Place(label.category, label.text);
+  }
+  return true;
+}
+
 std::vector<kChartCategoryLabels::Label> kChartCategoryLabels::Plan()
 {
   const int n = int(names_.size());
   if (n == 0)
     return {};
-  if (n == 1 || width_ <= 0)
+  if (width_ <= 0)
     return n == 1 ? std::vector<Label>{{0, names_.first()}}
                   : std::vector<Label>{{0, names_.first()}, {n - 1, names_.last()}};
   // The first name starts inside the axis's room: a label starting left of
   // it the axis would hide.
   const QString &head = names_.first(), &tail = names_.last();
+  const int headLength = int(Characters(head).size()) - 1, tailLength = int(Characters(tail).size()) - 1;
   auto firstFits = [&](int length) {
     const Placed p = Place(0, Cut(head, length));
     return p.left >= start_ - 1 && FitsBelow(p);
   };
-  QString first = Cut(head, Longest(int(head.size()), firstFits)), last = Fitted(n - 1);
+  QString first = Cut(head, Longest(1, headLength, firstFits));
+  if (n == 1)
+    return {{0, first}};
+  QString last = Fitted(n - 1);
   const Placed end = Place(n - 1, last);
   for (int k = 1; k < n; ++k) {
     std::vector<Placed> kept{Place(0, first)};
@@ -257,7 +464,7 @@ std::vector<kChartCategoryLabels::Label> kChartCategoryLabels::Plan()
     while (kept.size() > 1 && Collides(end, kept))
       kept.pop_back();
     if (kept.size() == 1 && Collides(end, kept)) {
-      const int length = Longest(int(std::max(head.size(), tail.size())), [&](int length) {
+      const int length = Longest(1, std::max(headLength, tailLength), [&](int length) {
         const Placed p = Place(n - 1, Cut(tail, length));
         return firstFits(length) && FitsBelow(p) && !Collides(p, {Place(0, Cut(head, length))});
       });
@@ -268,6 +475,10 @@ std::vector<kChartCategoryLabels::Label> kChartCategoryLabels::Plan()
     for (const Placed &p : kept)
       labels.push_back({p.category, p.category == 0 ? first : Fitted(p.category)});
     labels.push_back({n - 1, last});
+    // Where names that read alike have no room to be told apart, fewer
+    // are named.
+    if (!TellApart(labels) && labels.size() > 2)
+      continue;
     return labels;
   }
   return {};
@@ -280,8 +491,8 @@ void kChartCategoryLabels::Apply(const std::vector<Label> &labels)
     axis_->remove(old);
   axis_->setStartValue(-0.5);
   // The axis takes its labels as rich text and drops a label whose text it
-  // already holds: two names shortened alike are told apart by markup that
-  // draws nothing.
+  // already holds: two names without room to read apart are told apart by
+  // markup that draws nothing.
   QSet<QString> taken;
   for (const Label &label : labels) {
     QString html = label.text.toHtmlEscaped();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPolygonF>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCategoryAxis;
@@ -19,10 +21,13 @@ class QChart;
 // while the names have room; when two would overlap, every k-th category is
 // named (k the least that leaves room), the first and the last always: the
 // last keeps its place and the one before it gives way. A name is shortened
-// with "…" where it would leave the chart or run into the axis's title, and
-// the first where it would start left of the chart (the axis hides such a
-// label). The choice follows the chart's geometry after each layout, on
-// screen and for the printout alike.
+// with "…" only where it has no room: where it would leave the chart or run
+// into the axis's title, and the first where it would start left of the
+// chart (the axis hides such a label). It is cut between the characters a
+// reader sees, never inside one. Names that would read alike once shortened
+// keep the end that tells them apart ("Processo… compras"). The choice
+// follows the chart's geometry after each layout, on screen and for the
+// printout alike.
 class kChartCategoryLabels : public QObject {
  public:
   // Made a child of the chart; the chart owns it.
@@ -30,6 +35,12 @@ class kChartCategoryLabels : public QObject {
 
   // The categories' names, in order, as the axis is to show them whole.
   void SetNames(const QStringList &names);
+  // The width the last category's name takes to the right of the chart's
+  // plot area at most, turned as drawn; 0 while the axis is hidden. Told
+  // to the hook after each layout; it depends on the chart's height and
+  // the names only, so the room given to it never moves the names back.
+  double LastLabelWidth() const { return lastWidth_; }
+  void SetLastLabelWidthHook(std::function<void(double)> hook) { lastWidthHook_ = std::move(hook); }
 
  private:
   // A category the axis names, and the text it shows.
@@ -45,12 +56,12 @@ class kChartCategoryLabels : public QObject {
     QRectF ink;
   };
   // A label at its place: the rectangle of its letters turned, and the
-  // left and right of the whole label turned, in chart pixels; its top is
-  // the top of the row of labels.
+  // left, right and bottom of the whole label turned, in chart pixels; its
+  // top is the top of the row of labels.
   struct Placed {
     int category;
     QPolygonF ink;
-    double left, right;
+    double left, right, bottom;
   };
   void Update();
   std::vector<Label> Plan();
@@ -64,9 +75,20 @@ class kChartCategoryLabels : public QObject {
   // The name's first characters closed with "…", or the whole name when
   // it has no more.
   QString Cut(const QString &name, int length) const;
-  // The most characters, up to most, for which fits holds; 1 when none.
-  static int Longest(int most, const std::function<bool(int)> &fits);
+  // A shortened label whose text may as well stand for a name drawn beside
+  // it gets a text that tells it apart and still has room; false when one
+  // has none.
+  bool TellApart(std::vector<Label> &labels);
+  // A text for a name that no text of the other names can read like, the
+  // longest that fits; none when none fits.
+  static std::optional<QString> Distinct(const QString &name, const QStringList &others,
+                                      const std::function<bool(const QString &)> &fits);
+  // The most, from least up to most, for which fits holds; least when none.
+  static int Longest(int least, int most, const std::function<bool(int)> &fits);
   void Apply(const std::vector<Label> &labels);
+  // The width the last name takes, as far as it has room below the plot
+  // area (whatever its neighbours).
+  double LastRoom();
 
   QChart *chart_;
   QPointer<QCategoryAxis> axis_;
@@ -75,12 +97,14 @@ class kChartCategoryLabels : public QObject {
   std::vector<Label> shown_;
   // The chart's geometry as the last plan saw it: the plot area's left and
   // width, the left end of the axis's room, the top of the row of labels
-  // when they take all the room the axis may have, the lowest a letter may
-  // reach, and the axis's title.
-  double left_ = 0, width_ = 0, start_ = 0, rowTop_ = 0, bottom_ = 0;
+  // when they take all the room the axis may have, the lowest and the
+  // rightmost a label may reach, and the axis's title.
+  double left_ = 0, width_ = 0, start_ = 0, rowTop_ = 0, bottom_ = 0, end_ = 0;
   QRectF title_;
   QFont font_;
   int angle_ = 0;
   mutable QHash<QString, Box> boxes_;
   QHash<int, QString> fitted_;
+  double lastWidth_ = 0;
+  std::function<void(double)> lastWidthHook_;
 };

@@ -92,6 +92,12 @@ void kChartDepth::FitLabelRoom()
   // edge. A wider margin d moves that edge left by d and the label by
   // d * (1 - 1/2n): solve for the margin that just keeps it inside.
   const QRectF area = chart_->plotArea();
+  // Once per layout: the margins set since belong to the next one.
+  if (area == fitArea_ && lastLabel_ == fitLabel_ && values_.size() == fitCount_)
+    return;
+  fitArea_ = area;
+  fitLabel_ = lastLabel_;
+  fitCount_ = values_.size();
   const double n = double(values_.size());
   int room = 0;
   if (lastLabel_ > 0 && n > 0 && area.width() > 0) {

@@ -74,6 +74,10 @@ class kChartDepth : public QGraphicsObject {
   double min_ = 0, max_ = 1;
   std::vector<double> ticks_;
   double lastLabel_ = 0;
-  // The least right margin that keeps the last label inside the chart.
+  // The least right margin that keeps the last label inside the chart, and
+  // the plot area, label width and count it was found for.
   int labelRoom_ = 0;
+  QRectF fitArea_;
+  double fitLabel_ = -1;
+  std::size_t fitCount_ = 0;
 };

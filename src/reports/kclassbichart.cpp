@@ -6,7 +6,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
@@ -16,7 +15,6 @@
 #include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -35,16 +33,6 @@ const QColor kClassBIChart::CycleColors[10] = {
 namespace {
 QColor FromBgr(int color) { return QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF); }
 const QColor kPointColor(128, 128, 255);
-
-// The width an axis label takes turned by the angle (degrees): its text
-// with the label's one-pixel frame, as the axis lays it out.
-double TurnedWidth(const QFont &font, const QString &text, int angle)
-{
-  const QFontMetricsF metrics(font);
-  const double w = metrics.horizontalAdvance(text) + 2, h = metrics.height() + 2;
-  const double a = qDegreesToRadians(double(angle));
-  return w * std::abs(std::cos(a)) + h * std::abs(std::sin(a));
-}
 }  // namespace
 
 void kClassBIChart::Attach(QChartView *chart)
@@ -178,19 +166,17 @@ QString kClassBIChart::ValueText(double value) const
   return WholeValues() ? ProgramLocale().toString(qlonglong(value)) : ProgramLocale().toString(value, 'f', 2);
 }
 
-QStringList kClassBIChart::ShortLabels(const QStringList &labels)
+QStringList kClassBIChart::DistinctLabels(const QStringList &labels)
 {
-  // Category names must stay distinct: a cut one keeps its own end mark,
-  // and a name met again is numbered.
-  constexpr int kMaxLabel = 24;
+  // Category names must stay distinct: a name met again is numbered. They
+  // are shortened only where the chart has no room for them.
   QStringList out;
   QSet<QString> taken;
   out.reserve(labels.size());
   for (const QString &label : labels) {
-    const QString name = label.size() > kMaxLabel ? label.left(kMaxLabel - 1) + QChar(0x2026) : label;
-    QString unique = name;
+    QString unique = label;
     for (int n = 2; taken.contains(unique); ++n)
-      unique = name + QStringLiteral(" (%1)").arg(n);
+      unique = label + QStringLiteral(" (%1)").arg(n);
     taken.insert(unique);
     out << unique;
   }
@@ -266,6 +252,11 @@ void kClassBIChart::Render()
   }
   if (!depth_ || depth_->parentItem() != chart)
     depth_ = new kChartDepth(chart);
+  // The box keeps room on the right for the last name as far as it fits.
+  categoryLabels_->SetLastLabelWidthHook([depth = QPointer<kChartDepth>(depth_)](double width) {
+    if (depth)
+      depth->SetLastLabelWidth(width);
+  });
   // In the box the walls carry the value lines and the back wall is the
   // white ground; flat, the plot area is.
   const bool box = BoxShown();
@@ -294,7 +285,7 @@ void kClassBIChart::Render()
   // Each name on the middle of its category, where the point or bar k
   // stands, as many as have room. (A bar-category axis hides the first and
   // the last name when their turned text is wider than one category.)
-  const QStringList names = ShortLabels(labels_);
+  const QStringList names = DistinctLabels(labels_);
   xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   xAxis_->setRange(-0.5, std::max(n, 1) - 0.5);
   // Long names turn rather than shrink to "…".
@@ -316,7 +307,11 @@ void kClassBIChart::Render()
     const int sets = colorCount_ > 1 ? colorCount_ : 1;
     for (int s = 0; s < sets; ++s) {
       auto *set = new QBarSet(QString());
-      set->setColor(colorCount_ > 1 ? CycleColors[s] : colorAt(0));
+      const QColor color = colorCount_ > 1 ? CycleColors[s] : colorAt(0);
+      set->setColor(color);
+      // Outlined in their own colour a pixel wide: a bar narrower than a
+      // pixel (thousands of categories) still shows as a line.
+      set->setPen(QPen(color, 1));
       for (int k = 0; k < n; ++k)
         set->append(k % sets == s ? values_[std::size_t(k)] : 0.0);
       bars->append(set);
@@ -347,7 +342,7 @@ void kClassBIChart::Render()
   shown->attachAxis(yAxis);
   depth_->SetSeries(active_ == Bar ? kChartDepth::Bar : active_ == Area ? kChartDepth::Area : kChartDepth::Line,
                     values_, colors, yAxis_->min(), yAxis_->max(), AxisTicks(yAxis_));
-  depth_->SetLastLabelWidth(n ? TurnedWidth(xAxis_->labelsFont(), names.last(), xAxis_->labelsAngle()) : 0.0);
+  depth_->SetLastLabelWidth(categoryLabels_->LastLabelWidth());
   depth_->SetOn(box);
 }
 

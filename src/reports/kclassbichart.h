@@ -69,7 +69,7 @@ class kClassBIChart {
 
  private:
   void Render();
-  static QStringList ShortLabels(const QStringList &labels);
+  static QStringList DistinctLabels(const QStringList &labels);
   static void SetValueScale(QValueAxis *axis, double bottom, double top, bool whole);
   // The values at which the axis draws its lines.
   static std::vector<double> AxisTicks(const QValueAxis *axis);

@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -164,6 +165,64 @@ inline QStringList Overlapping(const std::vector<DrawnLabel> &labels)
       if (shared > 0.01)
         out << labels[i].text + QStringLiteral(" / ") + labels[j].text;
     }
+  return out;
+}
+
+// Whether a drawn text is the name, or the name shortened: runs of its
+// characters in order, its start (unless the text starts with "…") and its
+// end (unless the text ends with "…"), with "…" for each run left out, every
+// run beginning and ending between two characters a reader sees (never
+// inside a surrogate pair or a letter with its accents).
+inline bool ReadsAs(const QString &text, const QString &name)
+{
+  if (text == name)
+    return true;
+  const QChar ellipsis(0x2026);
+  if (!text.contains(ellipsis) || !QStringView(text).isValidUtf16())
+    return false;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+  auto between = [&](qsizetype at) {
+    finder.setPosition(at);
+    return finder.isAtBoundary();
+  };
+  const QStringList runs = text.split(ellipsis);
+  qsizetype at = 0;
+  bool any = false;
+  for (qsizetype i = 0; i < runs.size(); ++i) {
+    const QString run = runs[i].trimmed();
+    if (run.isEmpty()) {
+      if (i == 0 || i == runs.size() - 1)
+        continue;
+      return false;
+    }
+    // Something is left out before each run but the first; the last ends
+    // the name.
+    const bool last = i == runs.size() - 1;
+    const qsizetype found = i == 0 ? (name.startsWith(run) ? 0 : -1)
+                            : last ? (name.endsWith(run) ? name.size() - run.size() : -1)
+                                   : name.indexOf(run, at + 1);
+    if (found < 0 || (i > 0 && found < at + 1) || !between(found) || !between(found + run.size()))
+      return false;
+    at = found + run.size();
+    any = true;
+  }
+  return any;
+}
+
+// The drawn texts that read as none of the names, or as the same name as
+// another drawn text reads, and the texts drawn twice; empty when every
+// text is a name or a name shortened and no two read alike.
+inline QStringList NotToldApart(const QStringList &drawn, const QStringList &names)
+{
+  QStringList out;
+  for (qsizetype i = 0; i < drawn.size(); ++i) {
+    if (drawn.indexOf(drawn[i]) != i) {
+      out << drawn[i] + QStringLiteral(" (twice)");
+      continue;
+    }
+    if (std::none_of(names.begin(), names.end(), [&](const QString &name) { return ReadsAs(drawn[i], name); }))
+      out << drawn[i] + QStringLiteral(" (no name)");
+  }
   return out;
 }
 

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
+#include <QValueAxis>
+#include <map>
 
 #include "../dialogs/findtestdb.h"
 #include "analysereporthost.h"
@@ -805,24 +807,27 @@ TEST_P(ReportViewer, TheChartAxesShowTheirNumbersAndEveryCategory)
 }
 
 // The names a chart draws: the ones expected, in order, none over another,
-// the first and the last category named (the first may be shortened with
-// "…").
+// each a name or a name shortened and no two alike (checked against the
+// names when given), the first and the last category named (shortened
+// where they have no room).
 void ExpectNamesApart(const std::vector<charttest::DrawnLabel> &drawn, const QStringList &expected,
-                      const QString &first, const QString &last)
+                      const QString &first, const QString &last, const QStringList &names = {})
 {
-  EXPECT_EQ(charttest::Joined(charttest::TextsOf(drawn)), charttest::Joined(expected));
+  const QStringList texts = charttest::TextsOf(drawn);
+  EXPECT_EQ(charttest::Joined(texts), charttest::Joined(expected));
   EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
+  if (!names.isEmpty()) {
+    EXPECT_EQ(charttest::Joined(charttest::NotToldApart(texts, names)), "") << charttest::Joined(texts);
+  }
   ASSERT_GE(drawn.size(), 2u);
-  const QString shown = drawn.front().text;
-  EXPECT_TRUE(shown == first || (shown.endsWith(QChar(0x2026)) && first.startsWith(shown.chopped(1))))
-      << shown.toStdString();
-  EXPECT_EQ(drawn.back().text, last);
+  EXPECT_TRUE(charttest::ReadsAs(drawn.front().text, first)) << drawn.front().text.toStdString();
+  EXPECT_TRUE(charttest::ReadsAs(drawn.back().text, last)) << drawn.back().text.toStdString();
 }
 
-// Long names of several lengths, and ten thousand categories: the chart
-// names every k-th category, the first and the last always, and no name
-// lies over another, in each of the six views, in the saved bitmap and on
-// paper.
+// Long names of several lengths, ten thousand categories, and long names
+// that part only at their ends: the chart names every k-th category, the
+// first and the last always, no name lies over another and none reads like
+// another, in each of the six views, in the saved bitmap and on paper.
 TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
 {
   QString thirteen = "SELECT N AS Processo, Q AS Quantidade FROM (";
@@ -846,6 +851,22 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
                     .arg(processes[i])
                     .arg((i * 7) % 11 + 1);
   thirteen += ") T ORDER BY K";
+  // Names that read alike at their start, one of emoji.
+  QStringList approvals;
+  for (const char *end : {"compras", "contratos", "despesas de viagem", "férias", "horas extras", "investimentos",
+                          "orçamento", "pagamentos", "reembolsos", "viagens nacionais", "viagens internacionais",
+                          "vendas"})
+    approvals << QStringLiteral("Processo de aprovação de ") + QString::fromUtf8(end);
+  const QString emoji = QString::fromUtf8("\U0001F600").repeated(13);
+  approvals.insert(6, emoji);
+  QString alike = "SELECT N AS Processo, Q AS Quantidade FROM (";
+  for (int i = 0; i < approvals.size(); ++i)
+    alike += QStringLiteral("%1SELECT %2 AS K, '%3' AS N, %4 AS Q")
+                 .arg(i ? " UNION ALL " : "")
+                 .arg(i)
+                 .arg(approvals[i])
+                 .arg((i * 5) % 7 + 1);
+  alike += ") T ORDER BY K";
   const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
                          "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
                          "UNION ALL SELECT 9)";
@@ -854,14 +875,14 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
   const QString tenThousand = "SELECT " + name + " AS Categoria, a.d + b.d + c.d + e.d AS Quantidade FROM " +
                               digits + " a, " + digits + " b, " + digits + " c, " + digits +
                               " e ORDER BY Categoria";
-  // Names longer than 24 characters are cut with "…" (that is older than
-  // the choice of names).
+  // A name is cut only where it has no room.
   const struct {
     const char *name;
     QString statement;
     int rows;
     QString first, last;
     QStringList screen3d, screen2d, paper;
+    QStringList names;
   } cases[] = {
       // Names running into the axis's title end in "…" before it.
       {"long",
@@ -874,7 +895,8 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento d…", "Tesouraria",
         "Vendas corporativas"},
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento de mercado…",
-        "Tesouraria", "Vendas corporativas"}},
+        "Tesouraria", "Vendas corporativas"},
+       processes},
       {"many",
        tenThousand,
        10000,
@@ -891,7 +913,22 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        {"Categoria 0000", "Categoria 0417", "Categoria 0834", "Categoria 1251", "Categoria 1668", "Categoria 2085",
         "Categoria 2502", "Categoria 2919", "Categoria 3336", "Categoria 3753", "Categoria 4170", "Categoria 4587",
         "Categoria 5004", "Categoria 5421", "Categoria 5838", "Categoria 6255", "Categoria 6672", "Categoria 7089",
-        "Categoria 7506", "Categoria 7923", "Categoria 8340", "Categoria 8757", "Categoria 9174", "Categoria 9999"}},
+        "Categoria 7506", "Categoria 7923", "Categoria 8340", "Categoria 8757", "Categoria 9174", "Categoria 9999"},
+       {}},
+      // Names shortened where they have no room keep the ends that tell
+      // them apart; the emoji are never split.
+      {"alike",
+       alike,
+       13,
+       approvals.first(),
+       approvals.last(),
+       {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
+        "Processo de… nacionais", "Processo de… vendas"},
+       {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
+        "Processo de… nacionais", "Processo de… vendas"},
+       {"Processo de… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…", emoji,
+        "Processo de… pagamentos", "Processo de aprovação de viagens n…", "Processo de aprovação de vendas"},
+       approvals},
   };
   form->SetRights(true, true, true);
   zorvtest::ShowForTest(*form);
@@ -915,13 +952,14 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
             QStringLiteral("reportviewer-chart-names-%1-%2-%3").arg(c.name, threeD ? "3d" : "2d", kind.name);
         SCOPED_TRACE(shot.toStdString());
         kind.action->trigger();
-        ExpectNamesApart(charttest::DrawnCategoryLabels(view), threeD ? c.screen3d : c.screen2d, c.first, c.last);
+        ExpectNamesApart(charttest::DrawnCategoryLabels(view), threeD ? c.screen3d : c.screen2d, c.first, c.last,
+                         c.names);
         zorvtest::SaveScreenshot(*form, shot);
       }
     }
     form->btnChartDimensions->click();
     ASSERT_TRUE(form->Chart.Is3D());
-    ExpectNamesApart(charttest::DrawnCategoryLabels(view), c.screen3d, c.first, c.last);
+    ExpectNamesApart(charttest::DrawnCategoryLabels(view), c.screen3d, c.first, c.last, c.names);
     auto *probe = new charttest::LabelProbe(view.chart());
 
     // The saved bitmap shows the names as the screen does.
@@ -932,7 +970,7 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-names-%1-bitmap.png").arg(c.name));
     const charttest::LabelProbe::Painted *inBitmap = probe->Last(QInternal::Image);
     ASSERT_NE(inBitmap, nullptr);
-    ExpectNamesApart(inBitmap->labels, c.screen3d, c.first, c.last);
+    ExpectNamesApart(inBitmap->labels, c.screen3d, c.first, c.last, c.names);
 
     // On paper the chart is laid out for the page: wider, so it may name
     // more; the page's text holds those names, one after the other.
@@ -940,18 +978,102 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
     ASSERT_TRUE(QFile::exists(files.pdf)) << files.pdf.toStdString();
     const charttest::LabelProbe::Painted *onPaper = probe->Last(QInternal::Printer);
     ASSERT_NE(onPaper, nullptr);
-    ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last);
+    ExpectNamesApart(onPaper->labels, c.paper, c.first, c.last, c.names);
     QProcess text;
     text.start("pdftotext", {"-raw", files.pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QRegularExpression blanks("\\s+");
     const QString letters = QString::fromUtf8(text.readAllStandardOutput()).remove(blanks);
-    EXPECT_TRUE(letters.contains(c.paper.join(QString()).remove(blanks))) << letters.toStdString();
+    // The page's text has no letters for the emoji drawn.
+    QString expected = c.paper.join(QString()).remove(blanks);
+    expected.removeIf([](QChar ch) { return ch.isSurrogate(); });
+    EXPECT_TRUE(letters.contains(expected)) << letters.toStdString();
     QProcess raster;
     raster.start("pdftoppm", {"-r", "72", "-png", "-singlefile", files.pdf,
                               zorvtest::ScreenshotFolder() + "/reportviewer-chart-names-" + c.name + "-printout"});
     EXPECT_TRUE(raster.waitForFinished(60000));
     delete probe;
+  }
+  form->reject();
+}
+
+// Whether a pixel shows a bar: the bars' blue, or a thin bar's blend of it
+// with the white ground.
+bool BarPixel(const QColor &c) { return c.blue() - c.red() > 40 && c.blue() > c.green(); }
+
+// More than ten thousand categories: in the bar view every value stands as a
+// bar however thin, up to its height and no higher, in 2D and 3D, in the
+// saved bitmap.
+TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
+{
+  const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+                         "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                         "UNION ALL SELECT 9)";
+  constexpr int kCategories = 10186;
+  form->SetRights(true, true, true);
+  zorvtest::ShowForTest(*form);
+  form->actDisplayMiner->trigger();
+  form->edtMinerSQL->setPlainText("SELECT n AS Categoria, (n * 37) % 101 + 1 AS Quantidade FROM (SELECT a.d + 10 * b.d"
+                                  " + 100 * c.d + 1000 * e.d + 10000 * f.d AS n FROM " +
+                                  digits + " a, " + digits + " b, " + digits + " c, " + digits + " e, " + digits +
+                                  " f) t WHERE n < " + QString::number(kCategories) + " ORDER BY n");
+  form->actMinerStackExecute->trigger();
+  ASSERT_EQ(form->Result.RecordCount(), kCategories);
+  ASSERT_TRUE(form->pnlChart->isVisible());
+  form->actChartTypeBar->trigger();
+  QChartView &view = *form->grfBI;
+  QChart *chart = view.chart();
+  for (const bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    if (form->Chart.Is3D() != threeD)
+      form->btnChartDimensions->click();
+    charttest::Settle(chart);
+    ChartFiles files(threeD ? "bars3d" : "bars2d");
+    form->actPrintChartToFile->trigger();
+    const QImage saved(files.bmp);
+    ASSERT_FALSE(saved.isNull());
+    saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-bars-%1.png").arg(threeD ? "3d" : "2d"));
+    const QRectF area = chart->plotArea();
+    const QValueAxis *axis = form->Chart.ValueAxis();
+    const std::vector<double> &values = form->Chart.Values();
+    ASSERT_EQ(int(values.size()), kCategories);
+    auto pixel = [&](double category, double value) {
+      const double x = area.left() + (category + 0.5) * area.width() / kCategories;
+      const double y = area.bottom() - (value - axis->min()) / (axis->max() - axis->min()) * area.height();
+      return view.mapFromScene(chart->mapToScene(QPointF(x, y)));
+    };
+    auto barNear = [&](const QPoint &at) {
+      for (int dx = -1; dx <= 1; ++dx)
+        if (BarPixel(saved.pixelColor(at + QPoint(dx, 0))))
+          return true;
+      return false;
+    };
+    // The highest value in each pixel column.
+    std::map<int, double> highest;
+    for (int k = 0; k < kCategories; ++k) {
+      double &h = highest[pixel(k, 0).x()];
+      h = std::max(h, values[std::size_t(k)]);
+    }
+    // In 3D the bars' tops and sides reach back, up and to the right.
+    const QPointF back = form->Chart.BoxShown() ? form->Chart.DepthItem()->Shift() : QPointF();
+    QStringList missing, over;
+    for (int k = 0; k < kCategories; ++k) {
+      // Just under its top, some bar shows.
+      const QPoint top = pixel(k, values[std::size_t(k)]), zero = pixel(k, 0);
+      if (!barNear(top + QPoint(0, std::min(2, (zero.y() - top.y()) / 2))) && missing.size() < 5)
+        missing << QString::number(k);
+      // Above the highest value of its column and those beside it, none
+      // (off the box's frame at the plot area's sides).
+      if (zero.x() < pixel(-0.5, 0).x() + back.x() + 4 || zero.x() > pixel(kCategories - 0.5, 0).x() - 4)
+        continue;
+      double high = 0;
+      for (int c = zero.x() - int(std::ceil(back.x())) - 2; c <= zero.x() + 2; ++c)
+        high = std::max(high, highest.count(c) ? highest[c] : 0.0);
+      if (barNear(pixel(k, high) + QPoint(0, int(std::floor(back.y())) - 4)) && over.size() < 5)
+        over << QString::number(k);
+    }
+    EXPECT_EQ(missing.join(", ").toStdString(), "") << "categories without a bar";
+    EXPECT_EQ(over.join(", ").toStdString(), "") << "bars above their values";
   }
   form->reject();
 }

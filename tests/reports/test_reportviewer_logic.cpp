@@ -505,11 +505,9 @@ TEST(ReportChart, FillsFromTheFirstTwoColumnsAndColoursByTheCycle)
   EXPECT_EQ(chart.ValueText(2.5), QStringLiteral("2,50"));
   EXPECT_EQ(chart.ValueAxis()->labelFormat(), QStringLiteral("%.1f"));
   EXPECT_FALSE(chart.CategoryAxis()->truncateLabels());
-  const QStringList shown = chart.CategoryAxis()->categoriesLabels();
-  ASSERT_EQ(shown.size(), 2);
-  EXPECT_NE(shown[0], shown[1]);
-  for (const QString &label : shown)
-    EXPECT_LE(label.size(), 30) << label.toStdString();
+  // Not laid out, the chart has no reason to shorten them.
+  EXPECT_EQ(chart.CategoryAxis()->categoriesLabels(),
+            QStringList({"Processo de atendimento ao cliente A", "Processo de atendimento ao cliente B"}));
 
   kReportResult text;
   text.names = {"A", "B"};
@@ -596,12 +594,12 @@ TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsS
       // Two names side by side, neither turned; "<" and "&" are shown as
       // written.
       {"two", {"<Planejamento> & orçamento", "Recrutamento e seleção de pessoal"}, QSize(300, 300),
-       {"<Planejame…", "Recrutamen…"}, {"<Planejamen…", "Recrutament…"}},
+       {"<Planejame…", "Recrutamen…"}, {"<Planejament…", "Recrutamento…"}},
       {"short", {"<Plano> & orçamento", "Recrutamento"}, QSize(489, 440), {"<Plano> & orçamento", "Recrutamento"},
        {"<Plano> & orçamento", "Recrutamento"}},
-      // Two names shortened alike: both still drawn.
+      // Two names that would be shortened alike: both drawn, told apart.
       {"alike", {"Processo de compras internas", "Processo de vendas externas"}, QSize(300, 300),
-       {"Processo de…", "Processo de…"}, {"Processo de…", "Processo de…"}},
+       {"…internas", "…externas"}, {"Processo de c…", "Processo de v…"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,6 +623,87 @@ TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsS
       EXPECT_EQ(charttest::Joined(charttest::TextsOf(drawn)), charttest::Joined(threeD ? c.drawn3d : c.drawn2d));
       EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
       zorvtest::SaveScreenshot(view, QStringLiteral("reportchart-first-named-%1-%2").arg(c.name, threeD ? "3d" : "2d"));
+    }
+  }
+}
+
+// A name is shortened only where the chart has no room for it, between two
+// characters a reader sees (never inside an emoji's surrogate pair or
+// between a letter and its accent), and names shortened alike are told
+// apart by what they do not share; in 3D and 2D.
+TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
+{
+  const QString emoji = QString::fromUtf8("\U0001F600").repeated(13);
+  // "Operação" and "preventiva" with their accents as marks of their own.
+  const QString marks = QString::fromUtf8("Operac\u0327a\u0303o de manutenc\u0327a\u0303o preventiva do pa\u0301tio");
+  QStringList room = {"Processo de aprovação de compras nacionais", emoji, marks,
+                      "Cadastro de fornecedores internacionais", "Recebimento de mercadorias importadas"};
+  // Letters each with an accent of its own: a cut between two UTF-16 units
+  // would fall between a letter and its accent one time in two.
+  const QString accents = QString::fromUtf8("a\u0301").repeated(40);
+  QStringList firstEmoji = {emoji}, firstMarks = {marks}, firstAccents = {accents};
+  for (int i = 1; i < 30; ++i)
+    for (QStringList *names : {&firstEmoji, &firstMarks, &firstAccents})
+      *names << QStringLiteral("T%1").arg(i);
+  const QString approval = QStringLiteral("Processo de aprovação de ");
+  QStringList alike;
+  for (const char *end : {"compras", "contratos", "despesas de viagem", "férias", "horas extras", "investimentos",
+                          "orçamento", "pagamentos", "reembolsos", "viagens nacionais", "viagens internacionais",
+                          "vendas"})
+    alike << approval + QString::fromUtf8(end);
+  const struct {
+    const char *name;
+    QStringList names;
+    QSize size;
+    QStringList drawn3d, drawn2d;
+  } cases[] = {
+      // With room, long names are drawn whole, the emoji and the marks too.
+      {"room", room, QSize(1400, 1000), room, room},
+      // A first name without room is shortened after a whole emoji, or
+      // after a letter with its accents.
+      {"first-emoji", firstEmoji, QSize(489, 440), {}, {}},
+      {"first-marks", firstMarks, QSize(489, 440), {}, {}},
+      {"first-accents", firstAccents, QSize(489, 440), {}, {}},
+      // Names that part only at their ends keep their ends.
+      {"alike",
+       alike,
+       QSize(489, 440),
+       {"Processo… compras", "Processo de aprovação de despesa…", "Processo de aprovação de horas ex…",
+        "Processo de… orçamento", "Processo de… reembolsos", "Processo de aprovação de viagens i…",
+        "Processo de aprovação de vendas"},
+       {"Processo… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…",
+        "Processo de aprovação de o…", "Processo de… reembolsos", "Processo de aprovação de viagens i…",
+        "Processo de aprovação de vendas"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    kReportResult counts;
+    counts.names = {"Processo", "Quantidade"};
+    for (int i = 0; i < c.names.size(); ++i)
+      counts.rows.append({QVariant(c.names[i]), QVariant(qlonglong(i % 5 + 1))});
+    counts.active = true;
+    counts.Classify();
+    QChartView view;
+    view.resize(c.size);
+    view.show();
+    kClassBIChart chart;
+    chart.Attach(&view);
+    ASSERT_TRUE(chart.Fill(counts));
+    for (const bool threeD : {true, false}) {
+      SCOPED_TRACE(threeD ? "3D" : "2D");
+      chart.Set3D(threeD);
+      chart.SelectSeries(kClassBIChart::Bar);
+      const std::vector<charttest::DrawnLabel> drawn = charttest::DrawnCategoryLabels(view);
+      const QStringList texts = charttest::TextsOf(drawn);
+      if (!c.drawn3d.isEmpty()) {
+        EXPECT_EQ(charttest::Joined(texts), charttest::Joined(threeD ? c.drawn3d : c.drawn2d));
+      }
+      EXPECT_EQ(charttest::Joined(charttest::NotToldApart(texts, c.names)), "") << charttest::Joined(texts);
+      EXPECT_EQ(charttest::Joined(charttest::Overlapping(drawn)), "");
+      ASSERT_GE(texts.size(), 2);
+      EXPECT_TRUE(charttest::ReadsAs(texts.first(), c.names.first())) << texts.first().toStdString();
+      EXPECT_TRUE(charttest::ReadsAs(texts.last(), c.names.last())) << texts.last().toStdString();
+      zorvtest::SaveScreenshot(view, QStringLiteral("reportchart-names-apart-%1-%2").arg(c.name, threeD ? "3d" : "2d"));
     }
   }
 }
