@@ -187,19 +187,18 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
     QStringList groups, models;  // models as name|group
     QStringList unread;
   };
-  const QString tail = QString::fromUtf8(" abaixo do fim dos dados (15 linhas seguidas sem grupo nem modelo) ");
+  const QString lead = QString::fromUtf8("Planilha Projeto, não lidas abaixo do fim dos dados: ");
   const QList<Case> cases{
       {"meeeeeeeeeeeeeeGem", {"Primeiro", "Segundo"}, {"Modelo 1|Primeiro", "Modelo 2|Segundo"}, {}},
-      {"meeeeeeeeeeeeeeeGm", {"Primeiro"}, {"Modelo 1|Primeiro"},
-       {"Planilha Projeto: linhas 20 e 21" + tail + QString::fromUtf8("não foram lidas.")}},
-      {"eeeeeeeeeeeeeezG", {"Primeiro"}, {},
-       {"Planilha Projeto: linha 19" + tail + QString::fromUtf8("não foi lida.")}},
+      {"meeeeeeeeeeeeeeeGm", {"Primeiro"}, {"Modelo 1|Primeiro"}, {lead + "linhas 20 e 21."}},
+      {"eeeeeeeeeeeeeezG", {"Primeiro"}, {}, {lead + "linha 19."}},
       {"meeeeeeeeeeeeezm", {"Primeiro"}, {"Modelo 1|Primeiro", "Modelo 2|0"}, {}},
-      {"eeeeeeeeeeeeeeemmeGeeeemmmem", {"Primeiro"}, {},
-       {"Planilha Projeto: linhas 19, 20, 22, 27 a 29 e 31" + tail + QString::fromUtf8("não foram lidas.")}},
-      {"eeeeeeeeeeeeeeememememememememememememememem", {"Primeiro"}, {},
-       {"Planilha Projeto: linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41 e mais 3 linhas" + tail +
-        QString::fromUtf8("não foram lidas.")}},
+      {"eeeeeeeeeeeeeeemmeGeeeemmmem", {"Primeiro"}, {}, {lead + "linhas 19, 20, 22, 27 a 29 e 31."}},
+      // As many as two lines of the box hold, the rest counted.
+      {"eeeeeeeeeeeeeeemememememememememememememememememememememememememememememememememememememememe",
+       {"Primeiro"},
+       {},
+       {lead + "linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47 e mais 24 linhas."}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rows);
@@ -222,8 +221,16 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
   ASSERT_TRUE(Read({Project(), ModelsSheet(objects)}));
   ASSERT_EQ(importer.Objects().size(), 1u);
   EXPECT_EQ(importer.UnreadRows(),
-            QStringList{QString::fromUtf8("Planilha Modelos: linhas 21 e 22 abaixo do fim dos dados (15 linhas "
-                                          "seguidas sem objeto) não foram lidas.")});
+            QStringList{QString::fromUtf8("Planilha Modelos, não lidas abaixo do fim dos dados: linhas 21 e 22.")})
+      << importer.UnreadRows().join("\n").toStdString();
+  // Each row, with the name it holds.
+  QStringList named;
+  for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
+    named << QStringLiteral("%1|%2|%3")
+                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Models ? "Modelos" : "Projeto")
+                 .arg(r.row)
+                 .arg(r.text);
+  EXPECT_EQ(named, (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
   EXPECT_TRUE(Boxes().isEmpty());
 }
 
@@ -472,6 +479,20 @@ TEST_F(ProjectWorkbookReader, TextsLongerThanACellAreRefusedEarlyNamingTheCellOr
         << Boxes()[0].left(400).toStdString();
     EXPECT_EQ(sheet1.text(), "Reprovada");
   }
+}
+
+// A box quotes a cell by its start only.
+TEST_F(ProjectWorkbookReader, ABoxQuotesACellByItsStart)
+{
+  Sheet p = Project();
+  p.cells["C2"] = QString(20000, u'H');
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(Read({p, Models()}));
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_TRUE(Boxes()[0].endsWith(QString::fromUtf8("; a célula contém \"") + QString(29, u'H') +
+                                  QString::fromUtf8("…\".")))
+      << Boxes()[0].left(400).toStdString();
+  EXPECT_LT(Boxes()[0].size(), 400);
 }
 
 TEST_F(ProjectWorkbookReader, AWorkbookSavedByLibreOfficeFromCsvReads)
