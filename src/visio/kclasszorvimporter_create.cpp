@@ -584,7 +584,8 @@ void kClassZorvImporter::AttachObjectsToModels()
     // Objects above the first block, or in a block without model, go into
     // no model: never into the model of the block before.
     const int b = o.BlockRow > 0 ? blockOfRow.value(o.BlockRow, -1) : -1;
-    const SModelData *m = b >= 0 && blocks_[size_t(b)].Model >= 0 ? &models_[size_t(blocks_[size_t(b)].Model)] : nullptr;
+    const int model = b >= 0 ? blocks_[size_t(b)].Model : -1;
+    const SModelData *m = model >= 0 ? &models_[size_t(model)] : nullptr;
     o.RepositoryGroupID = m ? m->RepositoryGroupID : QStringLiteral("0");
     o.GroupID = m ? m->GroupID : QStringLiteral("0");
     // Deeper objects take their parent's detail model later.

@@ -690,8 +690,8 @@ TEST_P(ProjectWorkbookDialogRows, AnObjectWithoutParentInItsOwnBlockGoesIntoNoOt
                                            "colocadas em nenhum modelo: linhas 6, 8, 9 e 11.")}))
       << Joined(Texts(boxes));
   EXPECT_EQ(Named(form.Importer()),
-            (QStringList{"Modelos|11|LeftOut|OrfaoDois", "Modelos|6|LeftOut|OrfaoUm", "Modelos|8|LeftOut|Modelo Fantasma N",
-                         "Modelos|9|LeftOut|Fantasma"}))
+            (QStringList{"Modelos|11|LeftOut|OrfaoDois", "Modelos|6|LeftOut|OrfaoUm",
+                         "Modelos|8|LeftOut|Modelo Fantasma N", "Modelos|9|LeftOut|Fantasma"}))
       << Joined(Named(form.Importer()));
 }
 
@@ -759,7 +759,8 @@ TEST_P(ProjectWorkbookDialogRows, NamesAreCountedInCharactersAndLoneHalvesOfAPai
       "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row><row r=\"3\"><c r=\"B3\" t=\"inlineStr\">"
       "<is><t>Escapados</t></is></c><c r=\"C3\" t=\"inlineStr\"><is><t>Grupo</t></is></c></row>"
       "<row r=\"4\"><c r=\"D4\" t=\"s\"><v>0</v></c><c r=\"E4\" t=\"str\"><v>040</v></c></row>"
-      "<row r=\"5\"><c r=\"D5\" t=\"str\"><v>Modelo _xD83D__xDE00_ par</v></c><c r=\"E5\" t=\"str\"><v>040</v></c></row>"
+      "<row r=\"5\"><c r=\"D5\" t=\"str\"><v>Modelo _xD83D__xDE00_ par</v></c>"
+      "<c r=\"E5\" t=\"str\"><v>040</v></c></row>"
       "<row r=\"6\"><c r=\"D6\" t=\"inlineStr\"><is><t>Modelo _xDE00__xD83D_ trocado</t></is></c>"
       "<c r=\"E6\" t=\"str\"><v>040</v></c></row>";
   const QByteArray models =
@@ -818,6 +819,50 @@ TEST_P(ProjectWorkbookDialogRows, AModelOfThousandsOfObjectsStaysInsideThePositi
     for (int j = i + 1; j < placed.size(); ++j)
       ASSERT_FALSE(a.intersects(placed[j])) << i << " and " << j;
   }
+}
+
+TEST_P(ProjectWorkbookDialogRows, AnObjectForWhichItsModelHasNoRoomLeftIsNamed)
+{
+  // Objects of 20,000 by 20,000: the first fits, the second neither below
+  // it nor in a band to its right.
+  ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbObjectType"),
+                         {{QStringLiteral("ObjectType"), 30},
+                          {QStringLiteral("Description"), QStringLiteral("T30")},
+                          {QStringLiteral("SizeX"), 20000},
+                          {QStringLiteral("SizeY"), 20000},
+                          {QStringLiteral("Color"), 0x00FFEE},
+                          {QStringLiteral("BorderColor"), 0x112233},
+                          {QStringLiteral("NameUniqueness"), 0}}),
+            1)
+      << query.LastError().toStdString();
+  ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbModelObject"),
+                         {{QStringLiteral("ModelType"), 40},
+                          {QStringLiteral("ObjectType"), 30},
+                          {QStringLiteral("ObjOccType"), 30},
+                          {QStringLiteral("SubLevelType1"), 0},
+                          {QStringLiteral("ListPosition"), 2}}),
+            1)
+      << query.LastError().toStdString();
+  ASSERT_EQ(host->methodology.LoadObjectTypes(query), 1);
+  ASSERT_EQ(host->methodology.LoadModelObjectRules(query), 1);
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QList<MsgRequest> boxes = ReadAndImport(
+      form, Book("Enormes.xlsx", {ProjectSheet("Enormes", {{"Grupo"}, {"", "Vendas", "040"}}),
+                                  ModelsSheet({ModelRow("Vendas"), Obj(1, "Primeiro", "030"), Obj(1, "Segundo", "030"),
+                                               Obj(1, "Pequeno", "020")})}));
+  const QString id = form.Importer().ProjectId();
+  EXPECT_EQ(Placed(id), (QStringList{"Grupo|Vendas|Primeiro|96|96", "Grupo|Vendas|Pequeno|96|20144"}))
+      << Joined(Placed(id));
+  // The object is in the repository all the same.
+  EXPECT_EQ(Rows("SELECT OBJ.Name FROM dbObject OBJ JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID"
+                 " WHERE GRP.DatabaseID = ? ORDER BY OBJ.Name",
+                 {id}),
+            (QStringList{"Pequeno", "Primeiro", "Segundo"}));
+  EXPECT_EQ(Texts(boxes), QStringList{QString::fromUtf8("Importação de projeto completada parcialmente\r\n"
+                                                        "Planilha Modelos, não colocadas em nenhum modelo: linha 5.")})
+      << Joined(Texts(boxes));
+  EXPECT_EQ(Named(form.Importer()), QStringList{"Modelos|5|LeftOut|Segundo"}) << Joined(Named(form.Importer()));
 }
 
 TEST_P(ProjectWorkbookDialogRows, TheEndShowsWholeLinesAndTheCountOfWhatItLeavesOut)
