@@ -69,8 +69,11 @@ QString kClassSysMessage::GetDefaultTitle() const
 bool kClassSysMessage::SetTitle(const QString &title)
 {
   QString cut = title;
-  if (cut.size() > TitleWidth)
-    cut = cut.left(TitleWidth) + QStringLiteral("...");
+  if (cut.size() > TitleWidth) {
+    // Never inside a character of two UTF-16 units.
+    const int keep = cut.at(TitleWidth - 1).isHighSurrogate() ? TitleWidth - 1 : TitleWidth;
+    cut = cut.left(keep) + QStringLiteral("...");
+  }
   Title = StrToUpper(cut);
   return true;
 }
@@ -139,7 +142,9 @@ int kClassSysMessage::FindWrapPosition(const QString &line, bool *hardCut)
   if (!line.contains(QLatin1Char(' '))) {
     if (hardCut)
       *hardCut = true;
-    return WrapWidth;
+    // The piece is the first WrapWidth - 1 units: a character of two units
+    // at its end goes on to the next piece whole.
+    return line.at(WrapWidth - 2).isHighSurrogate() ? WrapWidth - 1 : WrapWidth;
   }
   for (int p = WrapWidth - 1; p >= 2; --p) {
     if (line.at(p - 1) == QLatin1Char(' '))

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 #include <zip.h>
 
 kZipPackage::~kZipPackage()
@@ -75,6 +77,84 @@ bool kZipPackage::Open(const QString &path, qint64 maxEntries, QString &why)
 bool kZipPackage::Has(const QString &name) const
 {
   return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+kZipStream::kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun)
+    : file_(file), maxBytes_(maxBytes), maxRun_(maxRun)
+{
+  open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+kZipStream::~kZipStream()
+{
+  if (file_)
+    zip_fclose(file_);
+}
+
+qint64 kZipStream::readData(char *data, qint64 maxSize)
+{
+  if (ended_ || maxSize <= 0)
+    return ended_ ? -1 : 0;
+  const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(std::min<qint64>(maxSize, 64 * 1024)));
+  if (got <= 0) {
+    ended_ = true;
+    if (got < 0)
+      fault_ = Fault::Damaged;
+    return -1;
+  }
+  if (read_ + got > maxBytes_) {
+    ended_ = true;
+    fault_ = Fault::TooLarge;
+    return -1;
+  }
+  read_ += got;
+  if (maxRun_ > 0) {
+    for (zip_int64_t i = 0; i < got; ++i) {
+      if (data[i] == '<') {
+        run_ = 0;
+      } else if (++run_ > maxRun_) {
+        // What came before the run still goes to the reader.
+        ended_ = true;
+        fault_ = Fault::RunTooLong;
+        return i > 0 ? qint64(i) : -1;
+      }
+    }
+  }
+  return qint64(got);
+}
+
+std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun,
+                                                QString &why) const
+{
+  if (!zip_) {
+    why = QStringLiteral("Nenhum pacote está aberto.");
+    return nullptr;
+  }
+  const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+  if (index < 0) {
+    why = QStringLiteral("Falta a parte: ") + name;
+    return nullptr;
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0) {
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
+    return nullptr;
+  }
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+    why = QStringLiteral("A parte está cifrada: ") + name;
+    return nullptr;
+  }
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+    why = QStringLiteral("A parte é grande demais: ") + name;
+    return nullptr;
+  }
+  zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+  if (!file) {
+    why = QStringLiteral("A parte não pode ser lida: ") + name;
+    return nullptr;
+  }
+  return std::make_unique<kZipStream>(file, maxBytes, maxRun);
 }
 
 bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const

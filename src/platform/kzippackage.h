@@ -1,7 +1,37 @@
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+// One entry of an open zip container read as a stream, with the bounds of
+// kZipPackage::Read, so that a large entry is never held whole. With
+// maxRun > 0 it also ends at a run of more than maxRun bytes without a '<':
+// an XML reader then never gathers one huge text or tag. The stream ends
+// early (as a truncated entry) at any fault; Fault says which.
+class kZipStream : public QIODevice {
+ public:
+  enum class Fault { None, TooLarge, RunTooLong, Damaged };
+  kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun);
+  ~kZipStream() override;
+  bool isSequential() const override { return true; }
+  bool atEnd() const override { return ended_; }
+  qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
+  Fault LastFault() const { return fault_; }
+
+ protected:
+  qint64 readData(char *data, qint64 maxSize) override;
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  struct zip_file *file_;
+  qint64 maxBytes_, maxRun_;
+  qint64 read_ = 0, run_ = 0;
+  bool ended_ = false;
+  Fault fault_ = Fault::None;
+};
 
 // A zip container opened for reading (Office documents are zip packages),
 // with every read bounded: entries are decompressed only up to a limit,
@@ -23,6 +53,9 @@ class kZipPackage {
   // False, with why, when the entry is missing, encrypted, damaged or
   // larger than maxBytes once decompressed.
   bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const;
+  // The entry as a stream (see kZipStream); null, with why, when it is
+  // missing, encrypted or declared larger than maxBytes.
+  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const;
 
  private:
   struct zip *zip_ = nullptr;

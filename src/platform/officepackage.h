@@ -157,6 +157,12 @@ class kPackageReader {
   {
     return zip_.Read(name, maxBytes, data, why);
   }
+  // The part as a bounded stream (kZipStream); null, with why, when it
+  // cannot be read.
+  std::unique_ptr<kZipStream> PartStream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const
+  {
+    return zip_.Stream(name, maxBytes, maxRun, why);
+  }
   // The relationships of a part (sourcePart empty: of the package), keyed by
   // id, internal targets resolved to part names inside the package. A
   // missing relationship part is an error only when required. A target

@@ -86,18 +86,33 @@ QString BuiltinFormat(int id)
   return QString();
 }
 
-// "_xHHHH_" stands for the character HHHH.
+// A UTF-16 unit of a pair standing alone becomes U+FFFD, so that every
+// repository stores the same text.
+QString WholeCharacters(QString s)
+{
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+      ++i;
+    else if (c.isSurrogate())
+      s[i] = QChar::ReplacementCharacter;
+  }
+  return s;
+}
+
+// "_xHHHH_" stands for the UTF-16 unit HHHH; two of them may make one
+// character outside the basic plane.
 QString DecodeEscapes(const QString &s)
 {
   if (!s.contains(QLatin1String("_x")))
-    return s;
+    return WholeCharacters(s);
   QString out;
   out.reserve(s.size());
-  for (int i = 0; i < s.size(); ++i) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
     if (s.at(i) == QLatin1Char('_') && i + 6 < s.size() && s.at(i + 1) == QLatin1Char('x') &&
         s.at(i + 6) == QLatin1Char('_')) {
       bool ok = false;
-      const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+      const ushort code = QStringView(s).mid(i + 2, 4).toUShort(&ok, 16);
       if (ok) {
         out += QChar(code);
         i += 6;
@@ -106,8 +121,15 @@ QString DecodeEscapes(const QString &s)
     }
     out += s.at(i);
   }
-  return out;
+  return WholeCharacters(out);
 }
+
+// A cell holds at most kWorkbookMaxText characters; before its escapes are
+// decoded ("_x000D_" is seven units for one) its text may be seven times
+// as long, and no longer. A text or tag of the file is at most this many
+// bytes (far beyond a cell's text written in any form).
+constexpr qsizetype kXlsxMaxRawText = 7 * qsizetype(kWorkbookMaxText);
+constexpr qint64 kXlsxMaxRun = 1024 * 1024;
 
 // Deeper than this, the children of a cell's text are refused: no writer
 // nests them, and a hostile file could nest thousands.
@@ -116,8 +138,9 @@ constexpr int kXlsxMaxTextDepth = 64;
 // The character data of the current element and of all its children, read
 // in one loop (Qt's own reading recurses once per nested element), into out;
 // a reader of many cells passes the same string each time, so its buffer is
-// reused.
-void ElementText(QXmlStreamReader &x, QString &out)
+// reused. A text longer than a cell's stops the reader with tooLong set and
+// the text's start in out.
+void ElementText(QXmlStreamReader &x, QString &out, bool &tooLong)
 {
   out.resize(0);
   int depth = 1;
@@ -136,6 +159,12 @@ void ElementText(QXmlStreamReader &x, QString &out)
       case QXmlStreamReader::Characters:
       case QXmlStreamReader::EntityReference:
         out += x.text();
+        if (out.size() > kXlsxMaxRawText) {
+          tooLong = true;
+          x.raiseError(QStringLiteral("Texto longo demais para uma célula."));
+          out.truncate(64);
+          return;
+        }
         break;
       case QXmlStreamReader::DTD:
         x.raiseError(QStringLiteral("DTD"));
@@ -147,20 +176,14 @@ void ElementText(QXmlStreamReader &x, QString &out)
   }
 }
 
-QString ElementText(QXmlStreamReader &x)
-{
-  QString out;
-  ElementText(x, out);
-  return out;
-}
-
 // A text element's content: surrounding blanks count only under
 // xml:space="preserve".
-QString TextOf(QXmlStreamReader &x)
+QString TextOf(QXmlStreamReader &x, bool &tooLong)
 {
   const bool preserve = x.attributes().value(kXmlNs, QLatin1String("space")) == QLatin1String("preserve");
-  QString t = ElementText(x);
-  return preserve ? t : t.trimmed();
+  QString t;
+  ElementText(x, t, tooLong);
+  return preserve || tooLong ? t : t.trimmed();
 }
 
 // Column and row of an A1 reference; false when it is none or lies
@@ -292,29 +315,93 @@ class XlsxReader {
   QString RichText(QXmlStreamReader &x, QLatin1StringView end, const QString &part, QString &why)
   {
     QString text;
+    inText_ = true;
     while (Next(x, part, why)) {
-      if (x.isEndElement() && x.name() == end)
+      if (x.isEndElement() && x.name() == end) {
+        inText_ = false;
         break;
+      }
       if (!x.isStartElement())
         continue;
-      if (x.name() == QLatin1String("t"))
-        text += TextOf(x);
-      else if (x.name() == QLatin1String("rPh"))
+      if (x.name() == QLatin1String("t")) {
+        text += TextOf(x, tooLong_);
+        if (!tooLong_ && text.size() > kXlsxMaxRawText) {
+          tooLong_ = true;
+          x.raiseError(QStringLiteral("Texto longo demais para uma célula."));
+        }
+        if (tooLong_) {
+          longStart_ = text.left(64);
+          return QString();
+        }
+      } else if (x.name() == QLatin1String("rPh")) {
         x.skipCurrentElement();
+      }
     }
-    return DecodeEscapes(text);
+    return Decoded(x, text);
+  }
+
+  // The cell's text with its escapes decoded; one too long for a cell
+  // stops the reader.
+  QString Decoded(QXmlStreamReader &x, const QString &raw)
+  {
+    QString text = DecodeEscapes(raw);
+    if (text.size() > kWorkbookMaxText) {
+      tooLong_ = true;
+      longStart_ = text.left(64);
+      x.raiseError(QStringLiteral("Texto longo demais para uma célula."));
+      return QString();
+    }
+    return text;
+  }
+
+  // Why a part read as a stream stopped: a text longer than a cell's
+  // (named by what, with its start when it was read), the stream's bounds,
+  // or the XML's own fault.
+  bool StreamFinish(QXmlStreamReader &x, const kZipStream &stream, const QString &part, const QString &what,
+                    QString &why)
+  {
+    if (tooLong_ || (inText_ && stream.LastFault() == kZipStream::Fault::RunTooLong)) {
+      QString start = DecodeEscapes(longStart_).simplified();
+      if (start.size() > 30)
+        start = start.left(start.at(28).isHighSurrogate() ? 28 : 29) + QChar(0x2026);
+      why = QStringLiteral("Um texto passa de %1 caracteres, o máximo de uma célula: ")
+                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kWorkbookMaxText)) +
+            what + (start.isEmpty() ? QString() : QStringLiteral(", que começa por \"") + start + u'"') + u'.';
+      return false;
+    }
+    if (stream.LastFault() == kZipStream::Fault::TooLarge) {
+      why = QStringLiteral("A parte é grande demais: ") + part;
+      return false;
+    }
+    if (stream.LastFault() == kZipStream::Fault::RunTooLong) {
+      why = QStringLiteral("A parte tem um trecho sem marcação grande demais: ") + part;
+      return false;
+    }
+    if (stream.LastFault() == kZipStream::Fault::Damaged) {
+      why = QStringLiteral("A parte está danificada: ") + part;
+      return false;
+    }
+    return Finish(x, part, why);
   }
 
   bool ReadSharedStrings(const QString &part, QString &why)
   {
-    QByteArray data;
-    if (!Part(part, data, why))
+    // Read as it is decompressed: a huge text is refused before it is whole.
+    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxPartBytes, kXlsxMaxRun, why);
+    if (!stream)
       return false;
-    QXmlStreamReader x(data);
-    while (Next(x, part, why))
-      if (x.isStartElement() && x.name() == QLatin1String("si"))
+    QXmlStreamReader x(stream.get());
+    qsizetype number = 0;  // of the string being read, from 1
+    while (Next(x, part, why)) {
+      if (x.isStartElement() && x.name() == QLatin1String("si")) {
+        number = strings_.size() + 1;
         strings_.append(RichText(x, QLatin1StringView("si"), part, why));
-    return Finish(x, part, why);
+      }
+    }
+    return StreamFinish(x, *stream, part,
+                        number > 0 ? QStringLiteral("o texto compartilhado nº %1 (%2)").arg(number).arg(part)
+                                   : QStringLiteral("a parte ") + part,
+                        why);
   }
 
   bool ReadStyles(const QString &part, QString &why)
@@ -429,12 +516,14 @@ class XlsxReader {
 
   bool ReadSheet(const QString &part, kWorkbookSheet &sheet, QString &why)
   {
-    QByteArray data;
-    if (!Part(part, data, why))
+    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxPartBytes, kXlsxMaxRun, why);
+    if (!stream)
       return false;
-    QXmlStreamReader x(data);
+    QXmlStreamReader x(stream.get());
     int row = 0;
     int column = 0;
+    // What a text too long for a cell is named by.
+    QString where = QStringLiteral("a planilha ") + sheet.name;
     while (Next(x, part, why)) {
       if (!x.isStartElement())
         continue;
@@ -477,12 +566,17 @@ class XlsxReader {
           why = QStringLiteral("Uma célula fica fora da planilha: ") + part;
           return false;
         }
+        QString address;
+        for (int c = column; c > 0; c = (c - 1) / 26)
+          address.prepend(QChar(u'A' + (c - 1) % 26));
+        where = QStringLiteral("a célula %1%2 da planilha %3").arg(address).arg(row).arg(sheet.name);
         if (!ReadCell(x, TypeOf(a.value(QLatin1String("t"))), a.value(QLatin1String("s")).toInt(), sheet, row,
                       column, part, why))
-          return false;
+          return x.hasError() ? StreamFinish(x, *stream, part, where, why) : false;
+        where = QStringLiteral("a planilha ") + sheet.name;
       }
     }
-    return Finish(x, part, why);
+    return StreamFinish(x, *stream, part, where, why);
   }
 
   // A cell's kind as its "t" attribute names it; any other is a number.
@@ -516,7 +610,11 @@ class XlsxReader {
       if (!x.isStartElement())
         continue;
       if (x.name() == QLatin1String("v")) {
-        ElementText(x, value);
+        inText_ = true;
+        ElementText(x, value, tooLong_);
+        if (tooLong_)
+          longStart_ = value;
+        inText_ = x.hasError();
         hasValue = true;
       } else if (x.name() == QLatin1String("is")) {
         inlineText = RichText(x, QLatin1StringView("is"), part, why);
@@ -546,7 +644,9 @@ class XlsxReader {
       cell.text = strings_.at(qsizetype(i));
     } else if (type == CellType::Text) {
       cell.kind = kCellKind::Text;
-      cell.text = DecodeEscapes(value);
+      cell.text = Decoded(x, value);
+      if (tooLong_)
+        return false;
     } else if (type == CellType::Boolean) {
       cell.kind = kCellKind::Boolean;
       cell.number = QStringView(value).trimmed() == QLatin1String("1") ? 1 : 0;
@@ -572,6 +672,11 @@ class XlsxReader {
   kWorkbook &book_;
   kPackageReader zip_;
   QStringList strings_;
+  // A text longer than a cell's was met, and its start; a cell's or a
+  // shared string's text is being read.
+  bool tooLong_ = false;
+  bool inText_ = false;
+  QString longStart_;
   // The text of the cell being read; its buffer serves every cell.
   QString value_;
   std::vector<kWorkbookStyle> xfs_;

@@ -39,26 +39,6 @@ const char *const kNotEnabled = "Importação não habilitada";
 const char *const kImporting = "Iniciando importação do projeto... Por favor aguarde";
 const char *const kDone = "Importação de projeto completada com sucesso";
 const char *const kFailed = "Erro ao tentar importar projeto para o ZORV";
-const char *const kPartial = "Importação de projeto completada parcialmente";
-const char *const kShortened = "Importação de projeto completada com nomes encurtados";
-
-// The lines of the final box that say what an import left out: models,
-// objects and the rows of the sheets below the end of their data.
-QString LeftOutText(int models, int objects, const QStringList &unreadRows)
-{
-  QString text;
-  if (models == 1)
-    text += U("\r\n1 modelo sem grupo não foi importado.");
-  else if (models > 1)
-    text += U("\r\n%1 modelos sem grupo não foram importados.").arg(models);
-  if (objects == 1)
-    text += U("\r\n1 objeto sem modelo não foi importado.");
-  else if (objects > 1)
-    text += U("\r\n%1 objetos sem modelo não foram importados.").arg(objects);
-  for (const QString &line : unreadRows)
-    text += QStringLiteral("\r\n") + line;
-  return text;
-}
 
 QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -462,17 +442,14 @@ void TfrmZorvImporterExcel::actImportExecute()
   }
   if (ok) {
     IniWriteLastPath(kSection, folder_);
-    const QString leftOut =
-        LeftOutText(importer_.ModelsLeftOut(), importer_.ObjectsLeftOut(), importer_.UnreadRows());
-    // Rows were left out or names cut: no plain success.
-    const QString title = U(leftOut.isEmpty() ? kShortened : kPartial);
-    const QString shortened = importer_.ShortenedNamesNote(title + leftOut);
-    if (leftOut.isEmpty() && shortened.isEmpty()) {
+    // Rows not read, left out of their model or stored otherwise: no plain
+    // success.
+    if (importer_.NamedRows().empty()) {
       SetStatusText(U(kDone));
       MsgShowInfo(U(kDone));
     } else {
-      SetStatusText(title);
-      MsgShowWarning(title + leftOut + (shortened.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + shortened));
+      SetStatusText(importer_.EndTitle());
+      MsgShowWarning(importer_.EndText());
     }
   } else {
     SetStatusText(U(kFailed));

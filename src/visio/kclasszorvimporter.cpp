@@ -14,11 +14,9 @@ namespace {
 
 // Row limits of the two sheets and the run of empty rows that ends a pass.
 constexpr int kFirstRow = 3;
-constexpr int kLastProjectRow = 499;
-constexpr int kLastModelsRow = 2499;
+constexpr int kLastProjectRow = kClassZorvImporter::LastProjectRow;
+constexpr int kLastModelsRow = kClassZorvImporter::LastModelsRow;
 constexpr int kEmptyRowsEnd = 15;
-// Runs of unread rows named before "e mais N linhas".
-constexpr int kRunsShown = 12;
 
 const kClassZorvImporter::Heading kProjectHeadings[] = {
     {"PROJECT NAME", "NOME DO PROJETO"},
@@ -138,10 +136,28 @@ void kClassZorvImporter::ClearRecords()
   groups_.clear();
   models_.clear();
   objects_.clear();
+  blocks_.clear();
+  typelessModels_.clear();
   readProjects_ = 0;
   unreadRows_.clear();
+  namedRows_.clear();
+  namedWhy_.clear();
+  namedByTheRead_ = 0;
+  sheetNames_[0] = QStringLiteral("Projeto");
+  sheetNames_[1] = QStringLiteral("Modelos");
   created_ = Counters();
   projectId_ = QStringLiteral("0");
+}
+
+void kClassZorvImporter::NameRow(NamedSheet sheet, int row, NamedKind kind, const QString &text, NamedWhy why)
+{
+  SNamedRow named;
+  named.sheet = sheet;
+  named.row = row;
+  named.kind = kind;
+  named.text = text;
+  namedRows_.push_back(named);
+  namedWhy_.push_back(why);
 }
 
 void kClassZorvImporter::ResetResults()
@@ -190,6 +206,9 @@ bool kClassZorvImporter::ReadWorkbook(const QString &path)
   readPassed_ = projectPassed && modelsPassed && readProjects_ == 1 && !groups_.empty();
   if (!readPassed_)
     ClearRecords();
+  namedByTheRead_ = namedRows_.size();
+  for (const auto &[lead, rows] : RowsOfKind(NamedKind::NotRead))
+    unreadRows_ << RowsLine(lead, rows, 2);
   return readPassed_;
 }
 
@@ -255,7 +274,7 @@ QString kClassZorvImporter::ReadCell(int column, int row)
 bool kClassZorvImporter::ReadNameCell(int column, int row, QString &name)
 {
   name = ReadCell(column, row);
-  return name.size() >= 3;
+  return CharacterCount(name) >= 3;
 }
 
 bool kClassZorvImporter::IsValidTypeCode(int code)
@@ -266,7 +285,7 @@ bool kClassZorvImporter::IsValidTypeCode(int code)
 bool kClassZorvImporter::ParseTypeCode(const QString &text, std::uint8_t &code, bool shortResult)
 {
   code = 0;
-  if (text.size() < 3)
+  if (CharacterCount(text) < 3)
     return shortResult;
   // Decimal digits only: a code is never hexadecimal.
   int value = 0;
@@ -282,7 +301,7 @@ bool kClassZorvImporter::ParseTypeCode(const QString &text, std::uint8_t &code, 
   return true;
 }
 
-void kClassZorvImporter::AddGroup(const QString &projectName, const QString &groupName)
+void kClassZorvImporter::AddGroup(const QString &projectName, const QString &groupName, int row)
 {
   for (const SGroupData &g : groups_)
     if (g.Name == groupName)
@@ -290,18 +309,28 @@ void kClassZorvImporter::AddGroup(const QString &projectName, const QString &gro
   SGroupData g;
   g.Name = groupName;
   g.ProjectName = projectName;
+  g.Row = row;
+  g.CellName = groupName;
   groups_.push_back(g);
 }
 
-void kClassZorvImporter::AddModel(const QString &groupName, const QString &modelName, const QString &typeText)
+void kClassZorvImporter::AddModel(const QString &groupName, const QString &modelName, const QString &typeText,
+                                  int row)
 {
-  std::uint8_t type = 0;
-  if (groupName.isEmpty() || modelName.isEmpty() || !ParseTypeCode(typeText, type, false) || type == 0)
+  if (groupName.isEmpty() || modelName.isEmpty())
     return;
+  std::uint8_t type = 0;
+  if (!ParseTypeCode(typeText, type, false) || type == 0) {
+    // Not read, but named at the end of the import.
+    typelessModels_.emplace_back(row, modelName);
+    return;
+  }
   SModelData m;
   m.Name = modelName;
   m.ModelType = type;
   m.GroupName = groupName;
+  m.Row = row;
+  m.CellName = modelName;
   models_.push_back(m);
   ShowStatus(QStringLiteral("Lendo dados do modelo ") + QString::number(models_.size()));
 }
@@ -320,7 +349,7 @@ bool kClassZorvImporter::CheckHeading(int column, const Heading &heading, const 
     return true;
   MsgShowError(U("COLUNA OBRIGATÓRIA NÃO LOCALIZADA\r\n") + CellAt(sheet, column, 2) + QStringLiteral("\r\n") +
                U("Deve existir nesta célula o título ") + U(heading.english) + U(" ou ") + U(heading.portuguese) +
-               (text.isEmpty() ? U("; a célula está vazia.") : U("; a célula contém \"") + text + U("\".")));
+               (text.isEmpty() ? U("; a célula está vazia.") : U("; a célula contém \"") + Excerpt(text) + U("\".")));
   return false;
 }
 
@@ -336,11 +365,13 @@ bool kClassZorvImporter::ReadProjectSheet()
   QString sheet;
   if (!excel_.GetWorksheetName(index, sheet) || sheet.isEmpty())
     sheet = QStringLiteral("Projeto");
+  sheetNames_[0] = sheet;
   for (int i = 0; i < 4; ++i)
     if (!CheckHeading(2 + i, kProjectHeadings[i], sheet))
       return false;
   const QString empty = U("CÉLULA OBRIGATÓRIA NÃO PREENCHIDA\r\n");
   project_.Name = ReadCell(2, 3);
+  project_.CellName = project_.Name;
   if (project_.Name.isEmpty()) {
     MsgShowError(empty + CellAt(sheet, 2, 3) + U("\r\nNOME DO PROJETO não preenchido."));
     return false;
@@ -358,18 +389,13 @@ bool kClassZorvImporter::ReadProjectSheet()
     if (!group.isEmpty())
       current = group;
     if (kind == RowKind::Group)
-      AddGroup(project_.Name, group);
+      AddGroup(project_.Name, group, row);
     else if (kind == RowKind::Model)
-      AddModel(current, model, ReadCell(5, row));
+      AddModel(current, model, ReadCell(5, row), row);
     without = kind == RowKind::Neither ? without + 1 : 0;
   }
-  QList<int> below;
-  for (; row <= kLastProjectRow; ++row) {
-    QString group, model;
-    if (ProjectRowKind(row, group, model) != RowKind::Neither)
-      below << row;
-  }
-  NoteRowsBelowTheEnd(sheet, below, U("sem grupo nem modelo"));
+  // The pass stopped at the last row it may read, or at the end of the data.
+  NameUnreadRows(NamedSheet::Project, row, without < kEmptyRowsEnd);
   if (groups_.empty()) {
     MsgShowError(empty + CellAt(sheet, 3, kFirstRow) +
                  U("\r\nNOME DO GRUPO não preenchido: a coluna C não tem nenhum grupo a partir desta linha."));
@@ -389,36 +415,29 @@ kClassZorvImporter::RowKind kClassZorvImporter::ProjectRowKind(int row, QString 
   return model.isEmpty() ? RowKind::Neither : RowKind::Model;
 }
 
-void kClassZorvImporter::NoteRowsBelowTheEnd(const QString &sheet, const QList<int> &rows, const QString &without)
+void kClassZorvImporter::NameUnreadRows(NamedSheet sheet, int row, bool pastTheLimit)
 {
-  if (rows.isEmpty())
+  // Only the rows the sheet holds, however far it goes.
+  const kWorkbook *book = excel_.Workbook();
+  const int index = excel_.CurrentSheet() - 1;
+  if (!book || index < 0 || size_t(index) >= book->sheets.size())
     return;
-  // Runs of three rows or more as "21 a 23", the last joined by "e".
-  QStringList runs;
-  int more = 0;
-  for (qsizetype i = 0; i < rows.size();) {
-    qsizetype j = i;
-    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-      ++j;
-    if (j == i + 1)
-      j = i;
-    if (runs.size() < kRunsShown)
-      runs << (j == i ? QString::number(rows[i]) : QStringLiteral("%1 a %2").arg(rows[i]).arg(rows[j]));
-    else
-      more += int(j - i + 1);
-    i = j + 1;
+  const auto &rows = book->sheets[size_t(index)].rows;
+  const NamedWhy why = pastTheLimit ? NamedWhy::PastTheLimit : NamedWhy::BelowTheEnd;
+  for (auto it = rows.lower_bound(row); it != rows.end(); ++it) {
+    QString name, model;
+    int level = 0;
+    RowKind kind;
+    if (sheet == NamedSheet::Project) {
+      kind = ProjectRowKind(it->first, name, model);
+      if (kind == RowKind::Model)
+        name = model;
+    } else {
+      kind = ModelsRowKind(it->first, name, level);
+    }
+    if (kind != RowKind::Neither)
+      NameRow(sheet, it->first, NamedKind::NotRead, name, why);
   }
-  QString list = runs.join(QStringLiteral(", "));
-  if (more > 0)
-    list += more == 1 ? U(" e mais 1 linha") : U(" e mais %1 linhas").arg(more);
-  else if (runs.size() > 1)
-    list = runs.mid(0, runs.size() - 1).join(QStringLiteral(", ")) + U(" e ") + runs.last();
-  const bool one = rows.size() == 1;
-  unreadRows_ << U("Planilha ") + sheet + (one ? U(": linha ") : U(": linhas ")) + list +
-                     (one ? U(" abaixo do fim dos dados (%1 linhas seguidas %2) não foi lida.")
-                          : U(" abaixo do fim dos dados (%1 linhas seguidas %2) não foram lidas."))
-                         .arg(kEmptyRowsEnd)
-                         .arg(without);
 }
 
 kClassZorvImporter::RowKind kClassZorvImporter::ModelsRowKind(int row, QString &name, int &level)
@@ -444,16 +463,23 @@ bool kClassZorvImporter::ReadModelsSheet()
   QString sheet;
   if (!excel_.GetWorksheetName(index, sheet) || sheet.isEmpty())
     sheet = QStringLiteral("Modelos");
+  sheetNames_[1] = sheet;
   for (int i = 0; i < 6; ++i)
     if (!CheckHeading(kModelHeadingColumns[i], kModelHeadings[i], sheet))
       return false;
   QString model;
-  int lastLevel = -1, without = 0, row = kFirstRow;
+  int lastLevel = -1, without = 0, row = kFirstRow, blockRow = 0;
   for (; row <= kLastModelsRow && without < kEmptyRowsEnd; ++row) {
     QString name;
     int level = 0;
     if (ModelsRowKind(row, name, level) == RowKind::Model) {
       model = name;
+      blockRow = row;
+      SBlockData block;
+      block.Row = row;
+      block.Name = name;
+      block.CellName = name;
+      blocks_.push_back(block);
       continue;
     }
     if (level == 0) {
@@ -485,18 +511,14 @@ bool kClassZorvImporter::ReadModelsSheet()
     o.DetailModelType = detail;
     o.Identifier = ReadCell(10, row);
     o.Description = ReadCell(9, row);
+    o.Row = row;
+    o.BlockRow = blockRow;
+    o.CellName = name;
     objects_.push_back(o);
     lastLevel = level;
     ShowStatus(QStringLiteral("Lendo dados do objeto ") + QString::number(objects_.size()));
   }
-  QList<int> below;
-  for (; row <= kLastModelsRow; ++row) {
-    QString name;
-    int level = 0;
-    if (ModelsRowKind(row, name, level) != RowKind::Neither)
-      below << row;
-  }
-  NoteRowsBelowTheEnd(sheet, below, U("sem objeto"));
+  NameUnreadRows(NamedSheet::Models, row, without < kEmptyRowsEnd);
   // Pool and lane codes name an object of type 20 with its occurrence type.
   for (SObjectData &o : objects_) {
     switch (o.ObjectType) {

@@ -15,10 +15,13 @@ class kMaintenanceExplorer;
 class kMaintenanceSession;
 class kProjectImportHost;
 
+// Each record keeps the sheet row it was read from (1-based) and its name
+// as the cell held it, to name the row to the user.
 struct SProjectData {
   QString Name;
   QString DatabaseID = QStringLiteral("0");
   QString RepositoryGroupID = QStringLiteral("0");
+  QString CellName;
 };
 
 struct SGroupData {
@@ -27,6 +30,8 @@ struct SGroupData {
   QString ProjectName;
   QString DatabaseID = QStringLiteral("0");
   QString RepositoryGroupID = QStringLiteral("0");
+  int Row = 0;  // the row of its first appearance
+  QString CellName;
 };
 
 struct SModelData {
@@ -39,6 +44,8 @@ struct SModelData {
   QString RepositoryGroupID = QStringLiteral("0");
   QString GroupName;
   QString GroupID = QStringLiteral("0");
+  int Row = 0;
+  QString CellName;
 };
 
 struct SObjectData {
@@ -56,6 +63,11 @@ struct SObjectData {
   std::uint8_t ModelType = 0;
   QString ObjectID = QStringLiteral("0");
   QString DetailModelID = QStringLiteral("0");
+  int Row = 0;
+  // The row of the model block's heading (column B); 0 before any block.
+  int BlockRow = 0;
+  QString CellName;
+  bool Placed = false;  // it got its occurrence
 };
 
 // Reads a formatted project workbook (a "Projeto" and a "Modelos" sheet)
@@ -75,6 +87,10 @@ class kClassZorvImporter : public kClassZorvShared {
   void BindSummaryControls(QLabel *projectName, QLabel *groups, QLabel *models, QLabel *objects,
                            QLabel *occurrences, QLabel *connections);
   void BindSession(const QString &userName, const QString &machineName);
+
+  // The last rows the two sheets' passes read.
+  static constexpr int LastProjectRow = 499;
+  static constexpr int LastModelsRow = 2499;
 
   bool ReadWorkbook(const QString &path);
   bool Import(bool normalizeNames, bool addIdentifiers);
@@ -101,8 +117,9 @@ class kClassZorvImporter : public kClassZorvShared {
   // without a repository group (their model was not created).
   int ModelsLeftOut() const { return groupless_.count; }
   int ObjectsLeftOut() const { return unplaced_.count; }
-  // The rows of the last read's sheets below the end of their data, which
-  // were not read: one line per sheet; empty when there are none.
+  // The rows of the last read's sheets that were not read (below the end
+  // of their data, or past the last row a sheet reads): one line per
+  // sheet; empty when there are none.
   const QStringList &UnreadRows() const { return unreadRows_; }
   // Every row of the workbook that the last read or import named to the
   // user instead of putting it where the workbook puts it: rows not read,
@@ -118,10 +135,16 @@ class kClassZorvImporter : public kClassZorvShared {
     QString text;      // the cell's name as read
   };
   const std::vector<SNamedRow> &NamedRows() const { return namedRows_; }
-  // The names the last import cut to fit their column, as written, for the
-  // user; "" when none was cut. As many as the message box shows below the
-  // text above them, the rest counted.
+  // The rows whose texts the last import stored cut or changed, for the
+  // user; "" when there are none. As many as the message box shows below
+  // the text above them, the rest counted.
   QString ShortenedNamesNote(const QString &above) const;
+  // The end of an import that named rows: its title ("... parcialmente",
+  // "... com nomes encurtados" or "... com nomes alterados") and the whole
+  // text of its box, each line whole and the box within its lines; both ""
+  // when no row was named.
+  QString EndTitle() const;
+  QString EndText() const;
 
   // Heading texts, English and Portuguese.
   struct Heading {
@@ -145,13 +168,23 @@ class kClassZorvImporter : public kClassZorvShared {
   bool ReadNameCell(int column, int row, QString &name);
   static bool ParseTypeCode(const QString &text, std::uint8_t &code, bool shortResult);
   static bool IsValidTypeCode(int code);
-  void AddGroup(const QString &projectName, const QString &groupName);
-  void AddModel(const QString &groupName, const QString &modelName, const QString &typeText);
+  void AddGroup(const QString &projectName, const QString &groupName, int row);
+  void AddModel(const QString &groupName, const QString &modelName, const QString &typeText, int row);
   static bool IsValidLevelStep(int level, int lastLevel);
   enum class RowKind { Group, Model, Object, Neither };
   RowKind ProjectRowKind(int row, QString &group, QString &model);
   RowKind ModelsRowKind(int row, QString &name, int &level);
-  void NoteRowsBelowTheEnd(const QString &sheet, const QList<int> &rows, const QString &without);
+  // Why a row is named, for the lines of the end.
+  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed };
+  void NameRow(NamedSheet sheet, int row, NamedKind kind, const QString &text, NamedWhy why);
+  // Names the rows from row on that hold what the sheet's pass reads.
+  void NameUnreadRows(NamedSheet sheet, int row, bool pastTheLimit);
+  // The named rows of a kind, by sheet and reason: the line's lead and the
+  // rows.
+  QList<QPair<QString, QList<int>>> RowsOfKind(NamedKind kind) const;
+  // "lead: linhas 20 e 21." with as many rows as keep it within that many
+  // lines of the message box, the rest counted.
+  static QString RowsLine(const QString &lead, QList<int> rows, int lines);
   bool CheckHeading(int column, const Heading &heading, const QString &sheet);
   bool ReadProjectSheet();
   bool ReadModelsSheet();
@@ -172,7 +205,6 @@ class kClassZorvImporter : public kClassZorvShared {
   int AttachObjectsToParents(int level);
   bool CreateObjectsOfLevel(int level, QString &failure);
   bool GrantView(bool &granted, QString &failure);
-  void NoteShortened(const kClassZorvShared &row, const char *kind);
   static std::uint8_t GetDefaultObjectType(std::uint8_t modelType, std::uint8_t &occurrenceType);
   void GetObjectTypeStyle(std::uint8_t occurrenceType, int &width, int &height, int &laneSize, int &color,
                           int &laneHeadColor, int &borderColor) const;
@@ -220,8 +252,21 @@ class kClassZorvImporter : public kClassZorvShared {
   QStringList unplacedBlocks_;
   QStringList unreadRows_;
   std::vector<SNamedRow> namedRows_;
-  // Names cut to fit their column: "projeto", "grupo"... and the name.
-  QList<QPair<const char *, QString>> shortened_;
+  std::vector<NamedWhy> namedWhy_;  // one for each named row
+  size_t namedByTheRead_ = 0;
+  // The sheets as the workbook names them.
+  QString sheetNames_[2];
+  // The models sheet's blocks, each from its heading row on, and the model
+  // the import puts it in (an index of the models; -1: none).
+  struct SBlockData {
+    int Row = 0;
+    QString Name;
+    QString CellName;
+    int Model = -1;
+  };
+  std::vector<SBlockData> blocks_;
+  // Model rows of the project sheet without a valid type: row and name.
+  std::vector<std::pair<int, QString>> typelessModels_;
   qint64 lastPump_ = 0;
   QString failure_;
   // The groups created, for their explorer nodes after the commit.

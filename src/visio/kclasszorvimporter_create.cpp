@@ -1,6 +1,11 @@
 // The second phase of the workbook import: the rows of a new project from
 // the records of a passed read, all in one transaction.
+#include <QHash>
 #include <QLabel>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 #include "adoquery.h"
 #include "adotransaction.h"
@@ -21,8 +26,12 @@ constexpr int kRightEdge = 1280;
 constexpr int kGap = 48;
 constexpr int kLaneSize = 112;
 constexpr int kWhite = 0xFFFFFF;
+// Positions are small integers in the repository: every corner of an
+// occurrence stays at or below this.
+constexpr int kLastPosition = 32767;
 
 QString U(const char *text) { return QString::fromUtf8(text); }
+QString Excerpt(const QString &text) { return kClassZorvShared::Excerpt(text); }
 
 // "Mais 1 objeto sem repositório." or "Mais 3 objetos sem repositório.".
 QString More(int count, const char *one, const char *many)
@@ -40,10 +49,12 @@ QString BlocksLine(const QStringList &used, const QStringList &blocks)
       return n == 1 ? U("1 modelo não importado da planilha Modelos.")
                     : U("%1 modelos não importados da planilha Modelos.").arg(n);
     if (n == 1)
-      return U("Modelo não importado da planilha Modelos: ") + blocks[0] + QLatin1Char('.');
-    const QString named =
-        U("Modelos não importados da planilha Modelos: ") + blocks.mid(0, k).join(QStringLiteral(", "));
-    return named + (k == n ? QStringLiteral(".") : U(" e mais %1.").arg(n - k));
+      return U("Modelo não importado da planilha Modelos: ") + Excerpt(blocks[0]) + QLatin1Char('.');
+    QStringList named;
+    for (qsizetype i = 0; i < k; ++i)
+      named << Excerpt(blocks[i]);
+    return U("Modelos não importados da planilha Modelos: ") + named.join(QStringLiteral(", ")) +
+           (k == n ? QStringLiteral(".") : U(" e mais %1.").arg(n - k));
   };
   qsizetype k = 0;
   while (k < n &&
@@ -51,6 +62,68 @@ QString BlocksLine(const QStringList &used, const QStringList &blocks)
     ++k;
   return line(k);
 }
+
+// A list of sheet rows as the end names them: runs of three rows or more
+// as "27 a 29", the first k runs shown and the rest counted.
+QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
+{
+  const auto count = [](int n) { return n == 1 ? U("1 linha") : U("%1 linhas").arg(n); };
+  if (k == 0)
+    return count(rows);
+  QStringList shown;
+  int listed = 0;
+  for (qsizetype i = 0; i < k; ++i) {
+    const auto &[first, last] = runs[i];
+    shown << (first == last ? QString::number(first) : U("%1 a %2").arg(first).arg(last));
+    listed += last - first + 1;
+  }
+  const QString head = rows == 1 ? U("linha ") : U("linhas ");
+  if (k < runs.size())
+    return head + shown.join(QStringLiteral(", ")) + U(" e mais ") + count(rows - listed);
+  if (shown.size() == 1)
+    return head + shown[0];
+  return head + shown.mid(0, shown.size() - 1).join(QStringLiteral(", ")) + U(" e ") + shown.last();
+}
+
+// Where the occurrences of one model go: left to right in rows as they
+// stand in the sheet, a row wrapping after the right edge; a row that would
+// pass the last position starts a new band of rows at the top, to the right
+// of everything placed in the model, so that no two overlap.
+struct Layout {
+  QString model;
+  int x = kStart, y = kStart;
+  int lastHeight = 0;  // of the object before
+  int left = kStart;   // the band's left edge
+  int right = 0;       // the right edge of everything placed
+  void Start(const QString &id)
+  {
+    model = id;
+    x = y = left = kStart;
+    right = 0;
+  }
+  // After the row's own wrap: false, and nothing changed, when the model
+  // has no room left for it.
+  bool Place(int width, int height, int &px, int &py)
+  {
+    int nx = x, ny = y, nleft = left;
+    if (nx > nleft && nx + width > kLastPosition) {
+      nx = nleft;
+      ny += lastHeight + kGap;
+    }
+    if (ny + height > kLastPosition) {
+      nleft = right + kGap;
+      nx = nleft;
+      ny = kStart;
+    }
+    if (nx + width > kLastPosition || ny + height > kLastPosition || width < 0 || height < 0)
+      return false;
+    px = x = nx;
+    py = y = ny;
+    left = nleft;
+    right = std::max(right, nx + width);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -134,6 +207,8 @@ void kClassZorvImporter::NormalizeNames()
     o.ModelName = ToTitleCase(o.ModelName);
     o.Name = ToTitleCase(o.Name);
   }
+  for (SBlockData &b : blocks_)
+    b.Name = ToTitleCase(b.Name);
 }
 
 void kClassZorvImporter::AddIdentifiersToNames()
@@ -149,7 +224,9 @@ void kClassZorvImporter::ClearImportOutcome()
   groupless_ = LeftOut();
   unplaced_ = LeftOut();
   unplacedBlocks_.clear();
-  shortened_.clear();
+  // What the read named stays; what an import named goes with it.
+  namedRows_.resize(std::min(namedRows_.size(), namedByTheRead_));
+  namedWhy_.resize(namedRows_.size());
 }
 
 bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
@@ -204,20 +281,21 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
     for (const auto &[id, name] : groupNodes_)
       host_->AddGroupNode(projectId_, id, name);
   ShowImportSummary();
-  ShowStatus(groupless_.count + unplaced_.count == 0 && unreadRows_.isEmpty()
-                 ? QStringLiteral("Projeto importado com sucesso.")
-                 : QStringLiteral("Projeto importado parcialmente."));
+  // "Projeto importado parcialmente." and the like.
+  ShowStatus(namedRows_.empty() ? QStringLiteral("Projeto importado com sucesso.")
+                                : QStringLiteral("Projeto importado ") + EndTitle().section(u' ', 4) +
+                                      QLatin1Char('.'));
   // What was left out is told in boxes that stay; the status line does not.
   if (groupless_.count > 0) {
     QString text = U("DADO DE MODELO NÃO IMPORTADO\r\n") + U("Faltando dados do grupo para o modelo") +
-                   QLatin1Char(' ') + groupless_.first + QLatin1Char('.');
+                   QLatin1Char(' ') + Excerpt(groupless_.first) + QLatin1Char('.');
     if (groupless_.count > 1)
       text += QStringLiteral("\r\n") + More(groupless_.count - 1, "modelo sem grupo", "modelos sem grupo");
     MsgShowError(text);
   }
   if (unplaced_.count > 0) {
-    QStringList lines{U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') + unplaced_.first +
-                      QLatin1Char('.')};
+    QStringList lines{U("Sistema não encontrou o repositório para o objeto") + QLatin1Char(' ') +
+                      Excerpt(unplaced_.first) + QLatin1Char('.')};
     if (unplaced_.count > 1)
       lines << More(unplaced_.count - 1, "objeto sem repositório", "objetos sem repositório");
     // The blocks of the models sheet whose model was not imported.
@@ -228,24 +306,123 @@ bool kClassZorvImporter::Import(bool normalizeNames, bool addIdentifiers)
   return true;
 }
 
-void kClassZorvImporter::NoteShortened(const kClassZorvShared &row, const char *kind)
+QString kClassZorvImporter::RowsLine(const QString &lead, QList<int> rows, int lines)
 {
-  if (row.NameShortened)
-    shortened_.append({kind, row.Name});
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QList<QPair<int, int>> runs;
+  for (qsizetype i = 0; i < rows.size();) {
+    qsizetype j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+      ++j;
+    // Two rows in a row are two numbers.
+    if (j == i + 1)
+      j = i;
+    runs.append({rows[i], rows[j]});
+    i = j + 1;
+  }
+  const auto line = [&](qsizetype k) -> QString {
+    return lead + QStringLiteral(": ") + RowList(runs, int(rows.size()), k) + QLatin1Char('.');
+  };
+  for (qsizetype k = runs.size(); k > 0; --k)
+    if (kClassSysMessage::WrappedLineCount({line(k)}) <= lines)
+      return line(k);
+  return line(0);
+}
+
+QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind) const
+{
+  // One line for each sheet and reason, in this order.
+  static const NamedWhy kOrder[] = {NamedWhy::BelowTheEnd, NamedWhy::PastTheLimit, NamedWhy::NoGroup,
+                                    NamedWhy::NoType, NamedWhy::NoModel};
+  QList<QPair<QString, QList<int>>> out;
+  for (int sheet = 0; sheet <= 1; ++sheet) {
+    for (const NamedWhy why : kOrder) {
+      QList<int> rows;
+      for (size_t i = 0; i < namedRows_.size(); ++i)
+        if (namedRows_[i].kind == kind && int(namedRows_[i].sheet) == sheet && namedWhy_[i] == why)
+          rows << namedRows_[i].row;
+      if (rows.isEmpty())
+        continue;
+      QString reason;
+      switch (why) {
+        case NamedWhy::BelowTheEnd: reason = U("não lidas abaixo do fim dos dados"); break;
+        case NamedWhy::PastTheLimit:
+          reason = U("não lidas além da linha %1").arg(sheet == 0 ? LastProjectRow : LastModelsRow);
+          break;
+        case NamedWhy::NoGroup: reason = U("modelos sem grupo não importados"); break;
+        case NamedWhy::NoType: reason = U("modelos sem tipo válido ignorados"); break;
+        default: reason = U("não colocadas em nenhum modelo"); break;
+      }
+      out.append({U("Planilha ") + sheetNames_[sheet] + QStringLiteral(", ") + reason, rows});
+    }
+  }
+  return out;
 }
 
 QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
 {
-  if (shortened_.isEmpty())
+  // The rows in sheet order, each with the start of its name as read.
+  std::vector<const SNamedRow *> changed;
+  for (const SNamedRow &r : namedRows_)
+    if (r.kind == NamedKind::Changed)
+      changed.push_back(&r);
+  if (changed.empty())
     return QString();
-  QStringList lines{U("Nomes encurtados para caber no tamanho da coluna:")};
-  // An object's name on one line.
-  QStringList names;
-  for (const auto &[kind, name] : shortened_)
-    names << U(kind) + QStringLiteral(" \"") + CleanText(name) + QLatin1Char('"');
-  const auto more = [](qsizetype k) { return k == 1 ? U("e mais 1 nome.") : U("e mais %1 nomes.").arg(k); };
+  std::stable_sort(changed.begin(), changed.end(), [](const SNamedRow *a, const SNamedRow *b) {
+    return std::make_pair(int(a->sheet), a->row) < std::make_pair(int(b->sheet), b->row);
+  });
+  QStringList items;
+  for (const SNamedRow *r : changed) {
+    const QString lead = U("Planilha ") + sheetNames_[int(r->sheet)] + U(", linha %1: ").arg(r->row);
+    // Each on one line of the box.
+    items << lead + QLatin1Char('"') +
+                 Excerpt(r->text, std::max(8, kClassSysMessage::WrapWidth - int(lead.size()) - 2)) +
+                 QLatin1Char('"');
+  }
+  QStringList lines{U("Nomes ou textos encurtados ou alterados ao gravar:")};
+  const auto more = [](qsizetype k) { return k == 1 ? U("e mais 1 linha.") : U("e mais %1 linhas.").arg(k); };
   // As many as the box shows below the text above, the rest counted.
-  lines << kClassSysMessage::ItemsThatFit(above.split(QStringLiteral("\r\n")) + lines, names, more);
+  lines << kClassSysMessage::ItemsThatFit(above.split(QStringLiteral("\r\n")) + lines, items, more);
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QString kClassZorvImporter::EndTitle() const
+{
+  if (namedRows_.empty())
+    return QString();
+  bool renamed = false;
+  for (size_t i = 0; i < namedRows_.size(); ++i) {
+    if (namedRows_[i].kind != NamedKind::Changed)
+      return U("Importação de projeto completada parcialmente");
+    renamed = renamed || namedWhy_[i] == NamedWhy::Renamed;
+  }
+  return renamed ? U("Importação de projeto completada com nomes alterados")
+                 : U("Importação de projeto completada com nomes encurtados");
+}
+
+QString kClassZorvImporter::EndText() const
+{
+  if (namedRows_.empty())
+    return QString();
+  // The lines of rows take two lines of the box each, or one where the box
+  // needs the room: the title and at most five of them, one line each,
+  // leave room for the changed names' heading, one of them and the count
+  // of the rest. Each line whole, its rows counted where they do not fit.
+  auto groups = RowsOfKind(NamedKind::NotRead);
+  groups << RowsOfKind(NamedKind::LeftOut);
+  const bool changed = std::any_of(namedRows_.begin(), namedRows_.end(),
+                                   [](const SNamedRow &r) { return r.kind == NamedKind::Changed; });
+  std::vector<int> room(size_t(groups.size()), 2);
+  const auto used = [&] { return 1 + std::accumulate(room.begin(), room.end(), 0) + (changed ? 3 : 0); };
+  for (size_t i = room.size(); i-- > 0 && used() > kClassSysMessage::MaxSourceLines;)
+    room[i] = 1;
+  QStringList lines{EndTitle()};
+  for (qsizetype i = 0; i < groups.size(); ++i)
+    lines << RowsLine(groups[i].first, groups[i].second, room[size_t(i)]);
+  const QString note = ShortenedNamesNote(lines.join(QStringLiteral("\r\n")));
+  if (!note.isEmpty())
+    lines << QString() << note;
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -292,11 +469,13 @@ bool kClassZorvImporter::CreateProjects(QString &failure)
 {
   if (!zProject_.Create(project_.Name, QString())) {
     failure = U("DADO DE PROJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar projeto ") +
-              project_.Name + QLatin1Char('.');
+              Excerpt(project_.Name) + QLatin1Char('.');
     ShowStatus(failure);
     return false;
   }
-  NoteShortened(zProject_, "projeto");
+  if (zProject_.TextChanged)
+    NameRow(NamedSheet::Project, 3, NamedKind::Changed, project_.CellName,
+            zProject_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
   projectId_ = zProject_.Id;
   project_.DatabaseID = zProject_.Id;
   project_.RepositoryGroupID = zProject_.RepositoryGroupId;
@@ -314,17 +493,19 @@ bool kClassZorvImporter::CreateGroups(QString &failure)
   for (SGroupData &g : groups_) {
     if (g.DatabaseID.size() < 2) {
       failure = U("DADO DE GRUPO NÃO IMPORTADO\r\n") + QStringLiteral("Faltando dados do projeto para o grupo. ") +
-                g.Name + QLatin1Char('.');
+                Excerpt(g.Name) + QLatin1Char('.');
       ShowStatus(failure);
       return false;
     }
     zGroup_.DatabaseID = g.DatabaseID;
     if (!zGroup_.Create(g.Name, QString())) {
-      failure = U("DADO DE GRUPO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar grupo ") + g.Name +
-                QLatin1Char('.');
+      failure = U("DADO DE GRUPO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar grupo ") +
+                Excerpt(g.Name) + QLatin1Char('.');
       return false;
     }
-    NoteShortened(zGroup_, "grupo");
+    if (zGroup_.TextChanged)
+      NameRow(NamedSheet::Project, g.Row, NamedKind::Changed, g.CellName,
+              zGroup_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
     g.GroupID = zGroup_.Id;
     groupNodes_.emplace_back(zGroup_.Id, zGroup_.Name);
     ++created_.groups;
@@ -351,58 +532,67 @@ bool kClassZorvImporter::CreateModels(QString &failure)
     // objects find no repository group.
     if (m.DatabaseID.size() < 2) {
       ShowStatus(U("DADO DE MODELO NÃO IMPORTADO\r\n") + QStringLiteral("Faltando dados do grupo para o modelo ") +
-                 m.Name + QLatin1Char('.'));
+                 Excerpt(m.Name) + QLatin1Char('.'));
       groupless_.Add(m.Name);
+      NameRow(NamedSheet::Project, m.Row, NamedKind::LeftOut, m.CellName, NamedWhy::NoGroup);
       continue;
     }
     if (!zModel_.Create(m.Name, QString(), m.DatabaseID, m.GroupID, QStringLiteral("0"), 1, m.ModelType)) {
-      failure = U("DADO DE MODELO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar modelo ") + m.Name +
-                QLatin1Char('.');
+      failure = U("DADO DE MODELO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar modelo ") +
+                Excerpt(m.Name) + QLatin1Char('.');
       ShowStatus(failure);
       return false;
     }
-    NoteShortened(zModel_, "modelo");
+    if (zModel_.TextChanged)
+      NameRow(NamedSheet::Project, m.Row, NamedKind::Changed, m.CellName,
+              zModel_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
     m.ModelID = zModel_.Id;
     ++created_.models;
     ShowStatus(QStringLiteral("Importando modelo ") + QString::number(created_.models));
   }
+  // A model row without a valid type was read as no model: named all the
+  // same, never dropped without a word.
+  for (const auto &[row, name] : typelessModels_)
+    NameRow(NamedSheet::Project, row, NamedKind::LeftOut, name, NamedWhy::NoType);
   return true;
 }
 
 void kClassZorvImporter::AttachObjectsToModels()
 {
-  QString repository = QStringLiteral("0"), group = QStringLiteral("0"), model = QStringLiteral("0");
-  std::uint8_t modelType = 0;
-  const SModelData *block = nullptr;
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    SObjectData &o = objects_[i];
-    if (i == 0 || o.ModelName != objects_[i - 1].ModelName) {
-      block = nullptr;
-      for (const SModelData &m : models_) {
-        if (!o.ModelName.isEmpty() && m.Name == o.ModelName) {
-          block = &m;
-          break;
-        }
-      }
-    }
-    if (!block) {
-      // A block whose model was not read (not on the project sheet, or
-      // below the end of its data) has no model: its objects are left out,
-      // never put into the model of the block before.
-      repository = group = model = QStringLiteral("0");
-      modelType = 0;
-    } else if (o.Level == 1) {
-      repository = block->RepositoryGroupID;
-      group = block->GroupID;
-      model = block->ModelID;
-      modelType = block->ModelType;
-    }
-    o.RepositoryGroupID = repository;
-    o.GroupID = group;
-    o.ModelID = model;
-    o.ModelType = modelType;
+  // The models of each name, in sheet order; blocks of one name go to them
+  // in sheet order, and a block left without one has no model. A name of
+  // one model only takes every block of that name: a model whose rows stand
+  // in separate blocks.
+  QHash<QString, QList<int>> byName;
+  for (int i = 0; i < int(models_.size()); ++i)
+    byName[models_[size_t(i)].Name].append(i);
+  QHash<QString, int> blocksSoFar;
+  QHash<int, int> blockOfRow;
+  for (int b = 0; b < int(blocks_.size()); ++b) {
+    SBlockData &block = blocks_[size_t(b)];
+    const QList<int> &named = byName[block.Name];
+    const int k = blocksSoFar[block.Name]++;
+    block.Model = named.size() == 1 ? named[0] : k < named.size() ? named[k] : -1;
+    // A model that was not created (no group) holds nothing.
+    if (block.Model >= 0 && models_[size_t(block.Model)].ModelID.size() < 2)
+      block.Model = -1;
+    if (block.Model < 0)
+      NameRow(NamedSheet::Models, block.Row, NamedKind::LeftOut, block.CellName, NamedWhy::NoModel);
+    blockOfRow.insert(block.Row, b);
+  }
+  for (SObjectData &o : objects_) {
+    // Objects above the first block, or in a block without model, go into
+    // no model: never into the model of the block before.
+    const int b = o.BlockRow > 0 ? blockOfRow.value(o.BlockRow, -1) : -1;
+    const int model = b >= 0 ? blocks_[size_t(b)].Model : -1;
+    const SModelData *m = model >= 0 ? &models_[size_t(model)] : nullptr;
+    o.RepositoryGroupID = m ? m->RepositoryGroupID : QStringLiteral("0");
+    o.GroupID = m ? m->GroupID : QStringLiteral("0");
+    // Deeper objects take their parent's detail model later.
+    o.ModelID = m && o.Level == 1 ? m->ModelID : QStringLiteral("0");
+    o.ModelType = m ? m->ModelType : 0;
     if (o.ObjectType == 0)
-      o.ObjectType = GetDefaultObjectType(modelType, o.OccurrenceType);
+      o.ObjectType = GetDefaultObjectType(o.ModelType, o.OccurrenceType);
   }
 }
 
@@ -411,7 +601,14 @@ int kClassZorvImporter::AttachObjectsToParents(int level)
   int count = 0;
   QString model = QStringLiteral("0");
   std::uint8_t modelType = 0;
+  int block = -1;
   for (SObjectData &o : objects_) {
+    // A parent is looked for in the object's own block only.
+    if (o.BlockRow != block) {
+      block = o.BlockRow;
+      model = QStringLiteral("0");
+      modelType = 0;
+    }
     if (o.Level == level - 1) {
       model = o.DetailModelID;
       modelType = o.DetailModelType;
@@ -427,71 +624,85 @@ int kClassZorvImporter::AttachObjectsToParents(int level)
 bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
 {
   const kClassMethodology *m = session_->Methodology();
-  QString currentModel;
-  int x = kStart, y = kStart, lastHeight = 0;
+  // The names of the models that were created, for the blocks told.
+  QSet<QString> imported;
+  for (const SModelData &model : models_)
+    if (model.ModelID.size() >= 2)
+      imported.insert(model.Name);
+  Layout layout;
+  const auto leftOut = [this](const SObjectData &o) {
+    NameRow(NamedSheet::Models, o.Row, NamedKind::LeftOut, o.CellName, NamedWhy::NoModel);
+  };
   for (size_t i = 0; i < objects_.size(); ++i) {
     SObjectData &o = objects_[i];
     if (o.Level != level)
       continue;
     if (o.RepositoryGroupID.size() < 2) {
       unplaced_.Add(o.Name);
-      if (!o.ModelName.isEmpty() && !unplacedBlocks_.contains(o.ModelName))
+      if (!o.ModelName.isEmpty() && !imported.contains(o.ModelName) && !unplacedBlocks_.contains(o.ModelName))
         unplacedBlocks_ << o.ModelName;
+      leftOut(o);
       continue;
     }
     // Objects always go to the project's repository group.
     zObject_.GroupID = o.RepositoryGroupID;
     if (!zObject_.Create(o.Name, o.Description, o.Identifier, 0, o.ObjectType, 0, 0, identifierPrefix_)) {
       o.ObjectID = QStringLiteral("0");
-      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") + o.Name +
-                QLatin1Char('.');
+      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") +
+                Excerpt(o.Name) + QLatin1Char('.');
       return false;
     }
-    NoteShortened(zObject_, "objeto");
+    if (zObject_.TextChanged)
+      NameRow(NamedSheet::Models, o.Row, NamedKind::Changed, o.CellName,
+              zObject_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
     o.ObjectID = zObject_.Id;
     ++created_.objects;
     ShowStatus(QStringLiteral("Importando objeto ") + QString::number(created_.objects));
     if (ObjectWrittenHook())
       ObjectWrittenHook()(created_.objects);
     if (!m || !m->IsObjectAllowedInModel(o.ModelType, o.OccurrenceType)) {
-      ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") + o.Name +
-                 QLatin1Char('.'));
+      ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") +
+                 Excerpt(o.Name) + QLatin1Char('.'));
+      leftOut(o);
       continue;
     }
-    if (o.ModelID != currentModel) {
-      x = kStart;
-      y = kStart;
-      currentModel = o.ModelID;
-    } else if (x > kRightEdge) {
-      x = kStart;
-      y += lastHeight + kGap;
+    if (o.ModelID != layout.model)
+      layout.Start(o.ModelID);
+    else if (layout.x > layout.left + (kRightEdge - kStart)) {
+      layout.x = layout.left;
+      layout.y += layout.lastHeight + kGap;
     }
     int width, height, laneSize, color, laneHeadColor, borderColor;
     GetObjectTypeStyle(o.OccurrenceType, width, height, laneSize, color, laneHeadColor, borderColor);
-    lastHeight = height;
-    if (o.ModelID.size() <= 2 || o.ObjectID.size() <= 2)
+    int x = 0, y = 0;
+    const bool placed = o.ModelID.size() > 2 && o.ObjectID.size() > 2 && layout.Place(width, height, x, y);
+    layout.lastHeight = height;
+    if (!placed) {
+      leftOut(o);
       continue;
+    }
     if (!zObjOcc_.Create(o.ModelID, o.ObjectID, o.OccurrenceType, x, y, width, height, laneSize, color,
                          laneHeadColor, borderColor, int(i), 0)) {
-      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") + o.Name +
-                QLatin1Char('.');
+      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") +
+                Excerpt(o.Name) + QLatin1Char('.');
       return false;
     }
+    o.Placed = true;
     ++created_.occurrences;
-    x += width + kGap;
+    layout.x += width + kGap;
     if (o.DetailModelType == 0)
       continue;
     if (!m->IsSubLevelAllowed(o.ModelType, o.ObjectType, o.DetailModelType)) {
-      ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + U("Sistema não criou subnível para o objeto ") + o.Name +
-                 QLatin1Char('.'));
+      ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + U("Sistema não criou subnível para o objeto ") +
+                 Excerpt(o.Name) + QLatin1Char('.'));
       continue;
     }
     QString detail;
     if (!zObject_.CreateSubLevelModel(o.ObjectID, true, o.GroupID, o.ModelID, o.DetailModelType, level + 1,
                                       detail)) {
       o.DetailModelID = QStringLiteral("0");
-      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + U("Sistema não criou subnível para o objeto ") + o.Name +
-                QLatin1Char('.');
+      failure = U("DADO DE OBJETO NÃO IMPORTADO\r\n") + U("Sistema não criou subnível para o objeto ") +
+                Excerpt(o.Name) + QLatin1Char('.');
       return false;
     }
     o.DetailModelID = detail;

@@ -18,13 +18,15 @@ bool kClassZorvProject::Create(const QString &name, const QString &description)
 {
   if (!query_)
     return false;
-  bool cut = false, suffixCut = false;
+  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 90, &cut);
-  Description = CleanAndCut(description, 250);
+  Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("D") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("D"), QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID <> ?"), {Id},
-                      Name, 90, &suffixCut);
+                      Name, 90, &suffixCut, &renamed);
   NameShortened = cut || suffixCut;
+  TextChanged = cut || renamed || descriptionCut;
+  NameMadeUnique = renamed;
   if (!DbCreateDatabaseRow(*query_, Id, Name, Description, userName_, machineName_) || !CreateRepositoryGroup()) {
     Reset();
     return false;
@@ -53,14 +55,16 @@ bool kClassZorvGroup::Create(const QString &name, const QString &description)
 {
   if (!query_ || DatabaseID == QLatin1String("0"))
     return false;
-  bool cut = false, suffixCut = false;
+  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 90, &cut);
-  Description = CleanAndCut(description, 250);
+  Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("G") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("G:") + DatabaseID,
                       QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND GroupID <> ?"),
-                      {DatabaseID, Id}, Name, 90, &suffixCut);
+                      {DatabaseID, Id}, Name, 90, &suffixCut, &renamed);
   NameShortened = cut || suffixCut;
+  TextChanged = cut || renamed || descriptionCut;
+  NameMadeUnique = renamed;
   if (!DbCreateGroupRow(*query_, Id, Name, DatabaseID, Description, userName_, machineName_)) {
     Reset();
     return false;
@@ -85,9 +89,9 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     return false;
   Level = level < 1 ? 1 : level;
   ParentModelID = Level == 1 ? QStringLiteral("0") : parentModelId;
-  bool cut = false, suffixCut = false;
+  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 250, &cut);
-  Description = CleanAndCut(description, 250);
+  Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("M") + GuidCreateText();
   DatabaseID = databaseId;
   GroupID = groupId;
@@ -97,8 +101,10 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     Name = MakeUniqueIn(QStringLiteral("M:%1:").arg(modelType) + databaseId,
                         QStringLiteral("SELECT Name FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup "
                                        "WHERE DatabaseID = ?) AND ModelType = ?"),
-                        {databaseId, int(modelType)}, Name, 250, &suffixCut);
+                        {databaseId, int(modelType)}, Name, 250, &suffixCut, &renamed);
   NameShortened = cut || suffixCut;
+  TextChanged = cut || renamed || descriptionCut;
+  NameMadeUnique = renamed;
   if (!DbCreateModelRow(*query_, Id, GroupID, ParentModelID, Name, ModelType, Level, Description, userName_,
                         machineName_)) {
     Reset();
@@ -124,24 +130,26 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
 {
   if (!query_ || GroupID == QLatin1String("0"))
     return false;
-  bool cut = false, suffixCut = false;
+  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false, identifierCut = false;
   const QString clean = CleanAndCut(name, kNameSize, &cut);
-  Description = CleanAndCut(description, 7900);
-  Identifier = CleanAndCut(identifier, 30);
+  Description = CleanAndCut(description, 7900, &descriptionCut);
+  Identifier = CleanAndCut(identifier, 30, &identifierCut);
   Status = status;
   ObjectType = objectType;
   Subtype = subtype;
   NamePosition = namePosition;
   Id = QStringLiteral("O") + GuidCreateText();
   detailWritten_ = false;
-  const int prefix = identifierPrefix ? int(Identifier.size()) : 0;
+  const int prefix = identifierPrefix ? CharacterCount(Identifier) : 0;
   Name = BreakNameLine(clean, prefix);
   // The line break takes two characters where the blank took one: a name
   // it would push past the column stays whole, on one line.
   if (SqlCharacterCount(Name) > kNameSize)
     Name = clean;
-  MakeUniqueName(Name, objectType, GroupID, &suffixCut);
+  MakeUniqueName(Name, objectType, GroupID, &suffixCut, &renamed);
   NameShortened = cut || suffixCut;
+  TextChanged = cut || renamed || descriptionCut || identifierCut;
+  NameMadeUnique = renamed;
   if (!DbCreateObjectRowAllColumns(*query_, Id, GroupID, Name, Description, Identifier, Status, ObjectType, Subtype,
                                    static_cast<signed char>(NamePosition), userName_, machineName_)) {
     Reset();
@@ -150,15 +158,18 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   return true;
 }
 
-void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut)
+void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut,
+                                      bool *changed)
 {
   if (cut)
     *cut = false;
+  if (changed)
+    *changed = false;
   if (!Methodology || !Methodology->GetObjectTypeNameUniqueness(objectType))
     return;
   name = MakeUniqueIn(QStringLiteral("O:%1:").arg(objectType) + groupId,
                       QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ? AND ObjectType = ?"),
-                      {groupId, int(objectType)}, name, kNameSize, cut);
+                      {groupId, int(objectType)}, name, kNameSize, cut, changed);
 }
 
 bool kClassZorvObject::Exists(const QString &objectId)

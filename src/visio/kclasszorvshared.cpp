@@ -20,6 +20,8 @@ void kClassZorvShared::Reset()
   Name = QStringLiteral("0");
   Description = QStringLiteral("0");
   NameShortened = false;
+  TextChanged = false;
+  NameMadeUnique = false;
 }
 
 bool kClassZorvShared::OpenQuery(const QString &sql, const QVariantList &values)
@@ -37,10 +39,25 @@ bool kClassZorvShared::TextsEqualNoCase(const QString &a, const QString &b)
   return StrToUpper(a) == StrToUpper(b);
 }
 
+int kClassZorvShared::CharacterCount(const QString &text)
+{
+  return SqlCharacterCount(text);
+}
+
+namespace {
+
+// The UTF-16 index of a 0-based character position (the end when beyond).
+qsizetype UnitOfCharacter(const QString &text, int character)
+{
+  return SqlLeftCharacters(text, character).size();
+}
+
+}  // namespace
+
 int kClassZorvShared::FindNextBlank(const QString &text, int position)
 {
-  const qsizetype at = text.indexOf(QLatin1Char(' '), qMax(0, position));
-  return at < 0 ? 0 : int(at) + 1;
+  const qsizetype at = text.indexOf(QLatin1Char(' '), UnitOfCharacter(text, qMax(0, position)));
+  return at < 0 ? 0 : SqlCharacterCount(text.left(at)) + 1;
 }
 
 QString kClassZorvShared::CleanText(const QString &text)
@@ -110,9 +127,9 @@ QString kClassZorvShared::ToTitleCase(const QString &text)
 
 QString kClassZorvShared::BreakNameLine(const QString &name, int prefixLength)
 {
-  if (name.size() < 3)
+  if (SqlCharacterCount(name) < 3)
     return name;
-  int c = int(name.indexOf(QLatin1Char(' '))) + 1;
+  int c = FindNextBlank(name, 0);
   if (c == 0)
     return name;
   if (c <= prefixLength + 5) {
@@ -120,14 +137,35 @@ QString kClassZorvShared::BreakNameLine(const QString &name, int prefixLength)
     if (c == 0)
       return name;
   }
-  return name.left(c - 1) + QStringLiteral("\r\n") + name.mid(c);
+  const qsizetype blank = UnitOfCharacter(name, c - 1);
+  return name.left(blank) + QStringLiteral("\r\n") + name.mid(blank + 1);
+}
+
+QString kClassZorvShared::Excerpt(const QString &text, int maxUnits)
+{
+  // One line, without the runs of blanks a cell may hold.
+  QString line = text;
+  for (QChar &c : line)
+    if (c.unicode() < ' ')
+      c = QLatin1Char(' ');
+  line = line.simplified();
+  if (line.size() <= maxUnits)
+    return line;
+  qsizetype keep = qMax(0, maxUnits - 1);
+  if (keep > 0 && line.at(keep - 1).isHighSurrogate())
+    --keep;
+  while (keep > 0 && line.at(keep - 1) == QLatin1Char(' '))
+    --keep;
+  return line.left(keep) + QChar(0x2026);
 }
 
 QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                                       const QString &wanted, int maxLength, bool *cut)
+                                       const QString &wanted, int maxLength, bool *cut, bool *changed)
 {
   if (cut)
     *cut = false;
+  if (changed)
+    *changed = false;
   if (!query_)
     return wanted;
   const QString name = NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, wanted, maxLength)
@@ -135,6 +173,8 @@ QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &sele
   // A suffix that did not fit cut the name before it.
   if (cut)
     *cut = !name.startsWith(StrCopyBeforeOrAll(wanted, QStringLiteral(" #")));
+  if (changed)
+    *changed = name != wanted;
   return name;
 }
 

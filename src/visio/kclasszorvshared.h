@@ -22,7 +22,11 @@ class kClassZorvShared {
   int ExecuteStatement(const QString &sql, const QVariantList &values = {});
 
   static bool TextsEqualNoCase(const QString &a, const QString &b);
-  // 1-based: the position of the first blank after position; 0 when none.
+  // Characters as the columns count them: a character outside the basic
+  // plane is one, not two UTF-16 units.
+  static int CharacterCount(const QString &text);
+  // 1-based, in characters: the position of the first blank after
+  // position; 0 when none.
   static int FindNextBlank(const QString &text, int position);
   static QString CleanText(const QString &text);
   // Cleaned and cut to at most maximum characters, counted as the columns
@@ -31,16 +35,22 @@ class kClassZorvShared {
   static QString CleanAndCut(const QString &text, int maximum, bool *cut = nullptr);
   static QString CapitalizeWords(const QString &text);
   static QString ToTitleCase(const QString &text);
+  // Positions and the prefix length in characters.
   static QString BreakNameLine(const QString &name, int prefixLength);
   static void Trace(const QString &text);
+  // The start of a text for a message, on one line and at most maxUnits
+  // UTF-16 units long with its "…", never splitting a character.
+  static QString Excerpt(const QString &text, int maxUnits = 30);
 
   kAdoQuery *Query() const { return query_; }
   // The name made unique in its scope: through the run's scopes when set,
   // else by SqlMakeUniqueName.
   // A name cut to its column that takes a suffix is cut further, so that
   // the suffix fits (the column would refuse the longer name); cut says so.
+  // changed says that the name is not the one wanted (a suffix, or the
+  // part after an earlier " #" given up for it).
   QString MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                       const QString &wanted, int maxLength, bool *cut = nullptr);
+                       const QString &wanted, int maxLength, bool *cut = nullptr, bool *changed = nullptr);
   class kZorvNameScopes *NameScopes = nullptr;
   const QString &MachineName() const { return machineName_; }
   const QString &UserName() const { return userName_; }
@@ -50,6 +60,11 @@ class kClassZorvShared {
   QString Description = QStringLiteral("0");
   // The last row's name had to be cut to fit its column (with its suffix).
   bool NameShortened = false;
+  // A text of the last row is stored otherwise than it was handed over,
+  // beyond the cleaning: cut to its column, or a name made unique.
+  bool TextChanged = false;
+  // The last row's name was made unique: it took a suffix.
+  bool NameMadeUnique = false;
 
  protected:
   kAdoQuery *query_ = nullptr;

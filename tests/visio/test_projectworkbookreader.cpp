@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -185,19 +187,18 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
     QStringList groups, models;  // models as name|group
     QStringList unread;
   };
-  const QString tail = QString::fromUtf8(" abaixo do fim dos dados (15 linhas seguidas sem grupo nem modelo) ");
+  const QString lead = QString::fromUtf8("Planilha Projeto, não lidas abaixo do fim dos dados: ");
   const QList<Case> cases{
       {"meeeeeeeeeeeeeeGem", {"Primeiro", "Segundo"}, {"Modelo 1|Primeiro", "Modelo 2|Segundo"}, {}},
-      {"meeeeeeeeeeeeeeeGm", {"Primeiro"}, {"Modelo 1|Primeiro"},
-       {"Planilha Projeto: linhas 20 e 21" + tail + QString::fromUtf8("não foram lidas.")}},
-      {"eeeeeeeeeeeeeezG", {"Primeiro"}, {},
-       {"Planilha Projeto: linha 19" + tail + QString::fromUtf8("não foi lida.")}},
+      {"meeeeeeeeeeeeeeeGm", {"Primeiro"}, {"Modelo 1|Primeiro"}, {lead + "linhas 20 e 21."}},
+      {"eeeeeeeeeeeeeezG", {"Primeiro"}, {}, {lead + "linha 19."}},
       {"meeeeeeeeeeeeezm", {"Primeiro"}, {"Modelo 1|Primeiro", "Modelo 2|0"}, {}},
-      {"eeeeeeeeeeeeeeemmeGeeeemmmem", {"Primeiro"}, {},
-       {"Planilha Projeto: linhas 19, 20, 22, 27 a 29 e 31" + tail + QString::fromUtf8("não foram lidas.")}},
-      {"eeeeeeeeeeeeeeememememememememememememememem", {"Primeiro"}, {},
-       {"Planilha Projeto: linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41 e mais 3 linhas" + tail +
-        QString::fromUtf8("não foram lidas.")}},
+      {"eeeeeeeeeeeeeeemmeGeeeemmmem", {"Primeiro"}, {}, {lead + "linhas 19, 20, 22, 27 a 29 e 31."}},
+      // As many as two lines of the box hold, the rest counted.
+      {"eeeeeeeeeeeeeeemememememememememememememememememememememememememememememememememememememememe",
+       {"Primeiro"},
+       {},
+       {lead + "linhas 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47 e mais 24 linhas."}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rows);
@@ -220,8 +221,16 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
   ASSERT_TRUE(Read({Project(), ModelsSheet(objects)}));
   ASSERT_EQ(importer.Objects().size(), 1u);
   EXPECT_EQ(importer.UnreadRows(),
-            QStringList{QString::fromUtf8("Planilha Modelos: linhas 21 e 22 abaixo do fim dos dados (15 linhas "
-                                          "seguidas sem objeto) não foram lidas.")});
+            QStringList{QString::fromUtf8("Planilha Modelos, não lidas abaixo do fim dos dados: linhas 21 e 22.")})
+      << importer.UnreadRows().join("\n").toStdString();
+  // Each row, with the name it holds.
+  QStringList named;
+  for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
+    named << QStringLiteral("%1|%2|%3")
+                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Models ? "Modelos" : "Projeto")
+                 .arg(r.row)
+                 .arg(r.text);
+  EXPECT_EQ(named, (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
   EXPECT_TRUE(Boxes().isEmpty());
 }
 
@@ -367,6 +376,123 @@ TEST_F(ProjectWorkbookReader, HandmadePackageWithErrorCellsRichTextAndAChartshee
   ASSERT_EQ(importer.Objects().size(), 1u);
   EXPECT_EQ(importer.Objects()[0].Name, "Objeto");
   EXPECT_EQ(importer.Objects()[0].Description, "");
+}
+
+// The peak resident memory of this process since the last reset, in KiB;
+// -1 when the system does not let it be reset.
+qint64 ResetPeakMemory()
+{
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 ? 0 : -1;
+}
+qint64 PeakMemoryKiB()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// A cell holds at most 32,767 characters: a workbook with a longer text is
+// refused while it is read, naming the cell or the shared string by its
+// start, before the text is whole.
+TEST_F(ProjectWorkbookReader, TextsLongerThanACellAreRefusedEarlyNamingTheCellOrTheString)
+{
+  const QByteArray headings =
+      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c><c r=\"C2\" t=\"inlineStr\"><is>"
+      "<t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
+      "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row>";
+  const QByteArray models =
+      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c><c r=\"C2\" "
+      "t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c><c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE"
+      "</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is>"
+      "<t>IDENTIFIER</t></is></c><c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>";
+  const QByteArray group = "<c r=\"C3\" t=\"inlineStr\"><is><t>Grupo</t></is></c>";
+  // B3, the project's name, as a shared string or as the cell itself.
+  const auto shared = [&](const QByteArray &si) {
+    return xlsxfixture::Workbook({{"Projeto", headings + "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c>" + group +
+                                                  "</row>"},
+                                  {"Modelos", models}},
+                                 si);
+  };
+  const auto own = [&](const QByteArray &cell) {
+    return xlsxfixture::Workbook(
+        {{"Projeto", headings + "<row r=\"3\">" + cell + group + "</row>"}, {"Modelos", models}});
+  };
+  const QString tooLong = QString::fromUtf8("Um texto passa de 32.767 caracteres, o máximo de uma célula: ");
+  const QString strings = QStringLiteral("o texto compartilhado nº 1 (xl/sharedStrings.xml)");
+  const QString b3 = QStringLiteral("a célula B3 da planilha Projeto");
+  const QString start = QString::fromUtf8(", que começa por \"%1…\".");
+  QByteArray runs;
+  for (int i = 0; i < 40; ++i)
+    runs += "<r><t>" + QByteArray(1000, 'C') + "</t></r>";
+  // Short enough before its escapes are decoded, too long after.
+  QByteArray escapes;
+  for (int i = 0; i < 30000; ++i)
+    escapes += "_x0041_";
+  escapes += QByteArray(3000, 'A');
+  const struct {
+    const char *what;
+    xlsxfixture::Parts parts;
+    QString reason;  // the box's last line; empty: the read passes
+  } cases[] = {
+      {"one string of 100 MiB", shared("<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si>"),
+       tooLong + strings + u'.'},
+      {"one character too many", shared("<si><t>" + QByteArray(32768, 'B') + "</t></si>"),
+       tooLong + strings + start.arg(QString(29, u'B'))},
+      {"rich runs", shared("<si>" + runs + "</si>"), tooLong + strings + start.arg(QString(29, u'C'))},
+      {"inline", own("<c r=\"B3\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'D') + "</t></is></c>"),
+       tooLong + b3 + start.arg(QString(29, u'D'))},
+      {"escaped", own("<c r=\"B3\" t=\"str\"><v>" + escapes + "</v></c>"), tooLong + b3 + start.arg(QString(29, u'A'))},
+      {"a cell's whole size", own("<c r=\"B3\" t=\"inlineStr\"><is><t>" + QByteArray(32767, 'E') + "</t></is></c>"),
+       QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir + QStringLiteral("/long%1.xlsx").arg(++count);
+    ASSERT_TRUE(xlsxfixture::WriteZip(path, c.parts));
+    zorvtest::MessageLog().clear();
+    const bool peak = ResetPeakMemory() == 0;
+    const qint64 before = PeakMemoryKiB();
+    QElapsedTimer t;
+    t.start();
+    const bool passed = importer.ReadWorkbook(path);
+    const qint64 took = t.elapsed();
+    EXPECT_LT(took, 3000);
+    // The text is never held whole.
+    if (peak) {
+      EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024);
+    }
+    if (c.reason.isEmpty()) {
+      EXPECT_TRUE(passed) << Boxes().join(" / ").toStdString();
+      EXPECT_EQ(importer.Project().Name, QString(32767, u'E'));
+      continue;
+    }
+    EXPECT_FALSE(passed);
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(Boxes()[0], QString::fromUtf8("ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL\r\nErro ao tentar abrir arquivo "
+                                            "MS-Excel:\r\n") +
+                              path + QStringLiteral("\r\n") + c.reason)
+        << Boxes()[0].left(400).toStdString();
+    EXPECT_EQ(sheet1.text(), "Reprovada");
+  }
+}
+
+// A box quotes a cell by its start only.
+TEST_F(ProjectWorkbookReader, ABoxQuotesACellByItsStart)
+{
+  Sheet p = Project();
+  p.cells["C2"] = QString(20000, u'H');
+  zorvtest::MessageLog().clear();
+  EXPECT_FALSE(Read({p, Models()}));
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_TRUE(Boxes()[0].endsWith(QString::fromUtf8("; a célula contém \"") + QString(29, u'H') +
+                                  QString::fromUtf8("…\".")))
+      << Boxes()[0].left(400).toStdString();
+  EXPECT_LT(Boxes()[0].size(), 400);
 }
 
 TEST_F(ProjectWorkbookReader, AWorkbookSavedByLibreOfficeFromCsvReads)
