@@ -143,6 +143,66 @@ int TypeCode(const QString &cell)
 // Where each row belongs, by the sheets' rules.
 
 enum class SheetOf { Project, Models };
+
+// The rows an end box names by number, per sheet, and those it counts
+// ("e mais N linhas", or "N linhas" where no number has room). A line of
+// one sheet begins "Planilha Projeto" or "Planilha Modelos"; a count on a
+// line of its own may stand for rows of either sheet.
+struct BoxRows {
+  std::set<int> listed[2];
+  int counted[2] = {0, 0};
+  int countedAnywhere = 0;
+};
+
+BoxRows ReadBoxRows(const QStringList &lines)
+{
+  BoxRows r;
+  static const QRegularExpression item(QStringLiteral("^Planilha (Projeto|Modelos), linha (\\d+): "));
+  static const QRegularExpression more(QStringLiteral("(?:e mais |^|: )(\\d+) linhas?\\.?$"));
+  static const QRegularExpression run(QStringLiteral("^(\\d+)(?: a (\\d+))?$"));
+  for (const QString &line : lines) {
+    int sheet = -1;
+    if (line.startsWith(QStringLiteral("Planilha Projeto")))
+      sheet = int(SheetOf::Project);
+    else if (line.startsWith(QStringLiteral("Planilha Modelos")))
+      sheet = int(SheetOf::Models);
+    const QRegularExpressionMatch one = item.match(line);
+    if (one.hasMatch()) {
+      r.listed[sheet].insert(one.captured(2).toInt());
+      continue;
+    }
+    QString list = line.mid(line.lastIndexOf(QStringLiteral(": ")) + 2);
+    if (list.endsWith(u'.'))
+      list.chop(1);
+    const QRegularExpressionMatch counted = more.match(line);
+    if (counted.hasMatch()) {
+      (sheet < 0 ? r.countedAnywhere : r.counted[sheet]) += counted.captured(1).toInt();
+      const qsizetype at = list.indexOf(QStringLiteral(" e mais "));
+      list = at < 0 ? QString() : list.left(at);
+    }
+    if (sheet < 0)
+      continue;
+    if (list.startsWith(QStringLiteral("linhas ")))
+      list = list.mid(7);
+    else if (list.startsWith(QStringLiteral("linha ")))
+      list = list.mid(6);
+    else
+      continue;
+    for (QString part : list.split(QStringLiteral(", "))) {
+      for (const QString &p : part.split(QStringLiteral(" e "))) {
+        const QRegularExpressionMatch m = run.match(p.trimmed());
+        if (!m.hasMatch())
+          continue;
+        const int from = m.captured(1).toInt();
+        const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
+        for (int k = from; k <= to && k - from < 100000; ++k)
+          r.listed[sheet].insert(k);
+      }
+    }
+  }
+  return r;
+}
+
 enum class Kind { NotRead, LeftOut, Changed };
 using RowMark = std::tuple<int, int, int>;  // sheet, row, kind
 
@@ -1035,14 +1095,24 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
         if (lines[i].endsWith(u':') && (i + 1 >= lines.size() || lines[i + 1].trimmed().isEmpty()))
           faults << QStringLiteral("linha sem nada abaixo no aviso: ") + lines[i].left(80);
       }
-      // A row is named by its tag, or by the start of its text.
-      bool all = true;
+      // A row is named by its tag, by the start of its text, or by its
+      // number in a line of its sheet; the rest must be counted.
+      const BoxRows rows = ReadBoxRows(lines);
+      int uncounted[2] = {0, 0};
       for (const auto &[m, name] : o.namedText) {
         const QString shown = toldText.count(m) ? toldText[m] : name;
-        all = all && text.contains(Key(shown) == shown ? FirstChars(shown, 6) : Key(shown));
+        if (text.contains(Key(shown) == shown ? FirstChars(shown, 6) : Key(shown)) ||
+            rows.listed[std::get<0>(m)].count(std::get<1>(m)))
+          continue;
+        ++uncounted[std::get<0>(m)];
       }
-      if (!all && !text.contains(QStringLiteral("e mais")))
-        faults << QStringLiteral("o aviso não nomeia todas as linhas nem conta as demais");
+      for (int sheet : {0, 1})
+        if (uncounted[sheet] > rows.counted[sheet] + rows.countedAnywhere)
+          faults << QStringLiteral("o aviso não nomeia %1 linhas da planilha %2 nem as conta (contadas: %3)")
+                        .arg(uncounted[sheet] - rows.counted[sheet] - rows.countedAnywhere)
+                        .arg(sheet == int(SheetOf::Project) ? QStringLiteral("Projeto") : QStringLiteral("Modelos"))
+                        .arg(rows.counted[sheet] + rows.countedAnywhere) +
+                    QStringLiteral(": ") + BoxLine(text);
     }
 
     // The repository.
