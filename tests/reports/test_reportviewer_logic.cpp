@@ -573,6 +573,30 @@ TEST(ReportChart, TheAxesDrawEveryNumberAndEveryName)
   EXPECT_EQ(charttest::Joined(drawn.categories), charttest::Joined(names));
 }
 
+namespace {
+
+// Counts of processes by name, one to five in turn.
+kReportResult ProcessCounts(const QStringList &names)
+{
+  kReportResult counts;
+  counts.names = {"Processo", "Quantidade"};
+  for (int i = 0; i < names.size(); ++i)
+    counts.rows.append({QVariant(names[i]), QVariant(qlonglong(i % 5 + 1))});
+  counts.active = true;
+  counts.Classify();
+  return counts;
+}
+
+// The chart shown in a view of the given size.
+void ShowProcessCounts(QChartView &view, kClassBIChart &chart, QSize size)
+{
+  view.resize(size);
+  view.show();
+  chart.Attach(&view);
+}
+
+}  // namespace
+
 // The first and the last category stay named: a first name that would
 // start left of the chart is shortened with "…" rather than hidden, and
 // two names without room side by side are both shortened alike; none lies
@@ -603,18 +627,10 @@ TEST(ReportChart, TheFirstAndTheLastCategoryStayNamedAndAFirstNameWithoutRoomIsS
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    kReportResult counts;
-    counts.names = {"Processo", "Quantidade"};
-    for (int i = 0; i < c.names.size(); ++i)
-      counts.rows.append({QVariant(c.names[i]), QVariant(qlonglong(i % 5 + 1))});
-    counts.active = true;
-    counts.Classify();
     QChartView view;
-    view.resize(c.size);
-    view.show();
     kClassBIChart chart;
-    chart.Attach(&view);
-    ASSERT_TRUE(chart.Fill(counts));
+    ShowProcessCounts(view, chart, c.size);
+    ASSERT_TRUE(chart.Fill(ProcessCounts(c.names)));
     for (const bool threeD : {true, false}) {
       SCOPED_TRACE(threeD ? "3D" : "2D");
       chart.Set3D(threeD);
@@ -677,18 +693,10 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    kReportResult counts;
-    counts.names = {"Processo", "Quantidade"};
-    for (int i = 0; i < c.names.size(); ++i)
-      counts.rows.append({QVariant(c.names[i]), QVariant(qlonglong(i % 5 + 1))});
-    counts.active = true;
-    counts.Classify();
     QChartView view;
-    view.resize(c.size);
-    view.show();
     kClassBIChart chart;
-    chart.Attach(&view);
-    ASSERT_TRUE(chart.Fill(counts));
+    ShowProcessCounts(view, chart, c.size);
+    ASSERT_TRUE(chart.Fill(ProcessCounts(c.names)));
     for (const bool threeD : {true, false}) {
       SCOPED_TRACE(threeD ? "3D" : "2D");
       chart.Set3D(threeD);
