@@ -123,8 +123,7 @@ qint64 kZipStream::readData(char *data, qint64 maxSize)
   return qint64(got);
 }
 
-std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun,
-                                                QString &why) const
+zip_file_t *kZipPackage::OpenPart(const QString &name, qint64 maxBytes, QString &why) const
 {
   if (!zip_) {
     why = QStringLiteral("Nenhum pacote está aberto.");
@@ -154,40 +153,24 @@ std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxB
     why = QStringLiteral("A parte não pode ser lida: ") + name;
     return nullptr;
   }
+  return file;
+}
+
+std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun,
+                                                QString &why) const
+{
+  zip_file_t *file = OpenPart(name, maxBytes, why);
+  if (!file)
+    return nullptr;
   return std::make_unique<kZipStream>(file, maxBytes, maxRun);
 }
 
 bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const
 {
   data.clear();
-  if (!zip_) {
-    why = QStringLiteral("Nenhum pacote está aberto.");
+  zip_file_t *file = OpenPart(name, maxBytes, why);
+  if (!file)
     return false;
-  }
-  const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
-  if (index < 0) {
-    why = QStringLiteral("Falta a parte: ") + name;
-    return false;
-  }
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0) {
-    why = QStringLiteral("A parte não pode ser lida: ") + name;
-    return false;
-  }
-  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-    why = QStringLiteral("A parte está cifrada: ") + name;
-    return false;
-  }
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
-    why = QStringLiteral("A parte é grande demais: ") + name;
-    return false;
-  }
-  zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-  if (!file) {
-    why = QStringLiteral("A parte não pode ser lida: ") + name;
-    return false;
-  }
   // The declared size may lie: read in chunks and stop at the bound.
   QByteArray chunk(64 * 1024, Qt::Uninitialized);
   bool ok = true;

@@ -58,5 +58,7 @@ class kZipPackage {
   std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const;
 
  private:
+  // The entry opened for reading after the checks both readers make.
+  struct zip_file *OpenPart(const QString &name, qint64 maxBytes, QString &why) const;
   struct zip *zip_ = nullptr;
 };
