@@ -226,7 +226,7 @@ bool kClassMSVisio::ReadPageShapes()
   for (const kVsdxReadShape &s : items) {
     if (IsPageGuide(s))
       continue;
-    if (s.members.isEmpty() && s.oneD)
+    if (s.oneD)
       ++connectors;
     else
       ++shapes;
@@ -248,7 +248,9 @@ bool kClassMSVisio::ReadPageShapes()
   for (const kVsdxReadShape &s : items) {
     if (IsPageGuide(s))
       continue;
-    if (!s.members.isEmpty()) {
+    // A line drawn as a group (a message flow of some tools) is the
+    // connector it is; its label may stand on a member.
+    if (!s.members.isEmpty() && !s.oneD) {
       ReadGroupShape(s);
       continue;
     }
@@ -257,6 +259,9 @@ bool kClassMSVisio::ReadPageShapes()
       row.Kind = GetConnectorKind(s);
       row.ShapeId = QString::number(s.id);
       row.Text = s.text;
+      for (qsizetype m = 0; m < s.members.size() && row.Text.trimmed().isEmpty(); ++m)
+        if (!s.members[m].text.trimmed().isEmpty())
+          row.Text = s.members[m].text;
       GetConnectorBegin(s, row.BeginX, row.BeginY);
       GetConnectorEnd(s, row.EndX, row.EndY);
       const kVsdxReadCells &k = s.cells;

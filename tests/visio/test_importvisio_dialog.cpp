@@ -75,6 +75,28 @@ vsdximport::Drawing ConnectorsLeftOut()
   return d;
 }
 
+// Two pools with their tasks and the message flows between them drawn as
+// groups, glued at both ends: the first with its text on the group, the
+// others on their label member; the last joins the two pools, which no
+// relationship of a BPMN model joins.
+vsdximport::Drawing MessageFlowsAsGroups()
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Pool / Lane")), M(2, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(0,x)"})),
+               M(3, QStringLiteral("Message Flow"))};
+  d.shapes = Box(1, 1, 5.5, 8.5, 9, 2, QStringLiteral("Cliente")) +
+             Box(2, 1, 5.5, 4.5, 9, 2, QStringLiteral("Fornecedor")) +
+             Box(3, 2, 3, 8.5, 1.2, 0.8, QStringLiteral("Enviar pedido")) +
+             Box(4, 2, 3, 4.5, 1.2, 0.8, QStringLiteral("Receber pedido")) +
+             Box(5, 2, 7, 4.5, 1.2, 0.8, QStringLiteral("Emitir fatura")) +
+             GroupLine(10, 3, 3, 8.1, 3, 4.9, QStringLiteral("pedido"), QString()) +
+             GroupLine(11, 3, 7, 4.9, 3.3, 8.1, QString(), QStringLiteral("fatura")) +
+             GroupLine(12, 0, 9, 5.5, 9, 7.5, QString(), QStringLiteral("aviso"));
+  d.connects = Glued(10, 3, 4) + Glued(11, 5, 3) + Glued(12, 2, 1);
+  return d;
+}
+
 class VisioImportDialog : public modeltest::ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiodialog"); }
@@ -100,9 +122,9 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     aux.reset();
     ModelRepoTest::TearDown();
   }
-  TfrmModel *Open()
+  TfrmModel *Open(unsigned char type = 233)
   {
-    model = AddModel(QStringLiteral("Visio"), 233);
+    model = AddModel(QStringLiteral("Visio"), type);
     EXPECT_TRUE(opener->OpenModel(model, false));
     return opener->CurrentModelWindow();
   }
@@ -121,6 +143,37 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     for (const MsgRequest &r : zorvtest::MessageLog())
       out << r.text;
     return out;
+  }
+  // The model's objects by name and its relationships, each as origin ->
+  // destiny: name.
+  static QStringList ObjectNames(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTObj *o : w.Objects())
+      out << o->cName;
+    out.sort();
+    return out;
+  }
+  static QStringList Relationships(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTCxn *c : w.Connectors())
+      out << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName + QStringLiteral(": ") + c->cName;
+    out.sort();
+    return out;
+  }
+  static std::string Lines(const QStringList &lines) { return lines.join(u'\n').toStdString(); }
+  // The lines of the one box that ended the import, after its title.
+  static QStringList EndBoxLines()
+  {
+    if (zorvtest::MessageLog().size() != 1)
+      return {QStringLiteral("boxes: ") + Messages().join(QStringLiteral(" | "))};
+    QStringList lines = zorvtest::MessageLog().constFirst().text.split(QStringLiteral("\r\n"));
+    if (lines.size() < 3 || lines[0].trimmed() != QLatin1String("IMPORTAR MODELO DO MS-VISIO"))
+      return lines;
+    for (QString &l : lines)
+      l = l.trimmed();
+    return lines.mid(2);
   }
   std::unique_ptr<kAdoQuery> aux;
   std::unique_ptr<DialogHost> dialogHost;
@@ -310,6 +363,39 @@ TEST_P(VisioImportDialog, ConnectorsTheModelCannotTakeAreNamedInTheEndBoxAndAWho
   EXPECT_EQ(whole->Objects().size(), 3u);
   EXPECT_EQ(whole->Connectors().size(), 2u);
   EXPECT_EQ(ModelRows(), 5);
+}
+
+TEST_P(VisioImportDialog, AConnectorDrawnAsAGroupBecomesARelationshipWithTheTextOfTheGroupOrItsMember)
+{
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  const QString pool = host.methodology.GetObjectTypeName(20, true);
+  ASSERT_EQ(host.methodology.GetDefaultConnectorType(150, 20, 20), 0);
+  chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("mensagens.vsdx"), MessageFlowsAsGroups());
+  dlg->show();
+  // The groups are connectors of their master's kind, not shapes.
+  QStringList kinds, connectorKinds;
+  for (int i = 0; i < dlg->lisObjVisio->count(); ++i)
+    kinds << dlg->lisObjVisio->item(i)->text();
+  for (int i = 0; i < dlg->lisCxnVisio->count(); ++i)
+    connectorKinds << dlg->lisCxnVisio->item(i)->text();
+  EXPECT_EQ(Lines(kinds), Lines({"Pool / Lane", "Task None"}));
+  EXPECT_EQ(Lines(connectorKinds), Lines({"Dynamic Connector", "Message Flow"}));
+  dlg->actRuleSuggestExecute();
+  ASSERT_EQ(dlg->lisObjRule->count(), 2);
+  ASSERT_TRUE(dlg->actExecute->isEnabled());
+  zorvtest::MessageLog().clear();
+  dlg->actExecuteExecute();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Lines(ObjectNames(*w)),
+            Lines({"Cliente", "Emitir fatura", "Enviar pedido", "Fornecedor", "Receber pedido"}));
+  EXPECT_EQ(Lines(Relationships(*w)),
+            Lines({"Emitir fatura -> Enviar pedido: fatura", "Enviar pedido -> Receber pedido: pedido"}));
+  EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+  // The one between the pools is named as every connector the model cannot take.
+  EXPECT_EQ(Lines(EndBoxLines()),
+            Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                   QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,
