@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,6 +170,9 @@ void ReadCell(const QXmlStreamAttributes &a, Cells &c)
   }
   bool ok = false;
   c.numbers[i] = v.toDouble(&ok);
+  // A number beyond any double is kept as the infinity it reads as, for the
+  // reader of the cell to refuse, not taken for a missing value.
+  ok = ok || std::isinf(c.numbers[i]);
   c.numeric = ok ? (c.numeric | bit) : (c.numeric & ~bit);
 }
 

@@ -481,8 +481,8 @@ void TfrmImportVisio::actExecuteExecute()
     return;
   }
   // What the model could not take is named at the end: no plain success.
-  if (!Builder.ConnectorsLeftOut.isEmpty())
-    MsgShowWarning(kTitle + Builder.ConnectorsLeftOutNote());
+  if (const QString note = Builder.LeftOutNote(); !note.isEmpty())
+    MsgShowWarning(kTitle + note);
   SaveRules();
   LastFolder = QFileInfo(DrawingFile).absolutePath();
   IniWriteLastPath(QLatin1String(kIniSection), LastFolder);

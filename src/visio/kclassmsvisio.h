@@ -62,6 +62,14 @@ struct kVisioPixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Why a shape or a connector end has no place in the model, in the words
+// the import's end box names it with.
+inline const QString kVisioShapeNotANumber = QStringLiteral("posição ou tamanho inválido no desenho");
+inline const QString kVisioShapeTooFar = QStringLiteral("posição fora da área do modelo");
+inline const QString kVisioShapeTooLarge = QStringLiteral("tamanho maior que a área do modelo");
+inline const QString kVisioEndNotANumber = QStringLiteral("uma ponta em posição inválida no desenho");
+inline const QString kVisioEndTooFar = QStringLiteral("uma ponta fora da área do modelo");
+
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
   QString Kind, ShapeId, Text, Description, Identifier;
@@ -71,6 +79,10 @@ struct kVisioShapeRow {
   bool Unrounded = false;
   double ULeft = 0, UTop = 0, URight = 0, UBottom = 0;
   std::int32_t FillColor = 0xFFFFFF;
+  // Why the shape has no place on the page (a cell not a number, or beyond
+  // any page); empty when it has one. Such a row has no rectangle and holds
+  // no connector end.
+  QString PlaceFault;
 };
 
 // One line or connector of the page read, with the shapes under its ends.
@@ -84,6 +96,9 @@ struct kVisioConnectorRow {
   double BeginUx = 0, BeginUy = 0, EndUx = 0, EndUy = 0;
   QString FromShapeId = QStringLiteral("0"), ToShapeId = QStringLiteral("0");
   std::uint8_t FromDock = 0, ToDock = 0;
+  // Why an end has no place on the page, as for a shape; its ends are then
+  // attached to nothing.
+  QString PlaceFault;
 };
 
 // The Visio automation class over our own drawing model, written as

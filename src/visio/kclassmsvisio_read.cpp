@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,35 @@ bool ThreeNumbers(QStringView formula, int &a, int &b, int &c)
   b = inner.mid(c1 + 1, c2 - c1 - 1).trimmed().toInt(&o2);
   c = (c3 < 0 ? inner.mid(c2 + 1) : inner.mid(c2 + 1, c3 - c2 - 1)).trimmed().toInt(&o3);
   return o1 && o2 && o3 && a >= 0 && b >= 0 && c >= 0;
+}
+
+// Lengths beyond this many inches, and angles beyond as many radians, lie
+// on no page; below it every sum of pixels the rows take stays far inside
+// an int.
+constexpr double kFarthest = 10000;
+
+// Why a shape's place, or a line's two ends, cannot be computed from its
+// cells; empty when every cell it has is a number within reach.
+QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
+{
+  using C = kVsdxReadCell;
+  static constexpr C kShapeCells[] = {C::PinX, C::PinY, C::Width, C::Height, C::LocPinX, C::LocPinY, C::Angle};
+  static constexpr C kLineCells[] = {C::BeginX, C::BeginY, C::EndX, C::EndY};
+  QString fault;
+  for (const C k : line ? std::span<const C>(kLineCells) : std::span<const C>(kShapeCells)) {
+    if (!(c.present & c.numeric & kVsdxReadCells::Bit(k)))
+      continue;  // missing or no number: read as 0, as ever
+    const double v = c.numbers[int(k)];
+    if (!std::isfinite(v))
+      return line ? kVisioEndNotANumber : kVisioShapeNotANumber;
+    if (std::abs(v) <= kFarthest)
+      continue;
+    if (k == C::Angle)
+      return kVisioShapeNotANumber;
+    if (fault.isEmpty())
+      fault = line ? kVisioEndTooFar : (k == C::Width || k == C::Height) ? kVisioShapeTooLarge : kVisioShapeTooFar;
+  }
+  return fault;
 }
 
 // How a row holds a connector end: 0 when the end lies outside the row's
@@ -110,6 +140,8 @@ class ShapeGrid {
       : rows_(rows), swimlane_(swimlane)
   {
     for (int i = 0; i < int(rows.size()); ++i) {
+      if (!rows[std::size_t(i)].PlaceFault.isEmpty())
+        continue;  // no place on the page: no end lies on it
       const kVisioPixelRect &b = rows[std::size_t(i)].Bounds;
       const qint64 x0 = qint64(b.left) - kEndMargin + 1, x1 = qint64(b.right) + kEndMargin - 1;
       const qint64 y0 = qint64(b.top) - kEndMargin + 1, y1 = qint64(b.bottom) + kEndMargin - 1;
@@ -226,7 +258,7 @@ bool kClassMSVisio::ReadPageShapes()
   for (const kVsdxReadShape &s : items) {
     if (IsPageGuide(s))
       continue;
-    if (s.members.isEmpty() && s.oneD)
+    if (s.oneD)
       ++connectors;
     else
       ++shapes;
@@ -248,7 +280,9 @@ bool kClassMSVisio::ReadPageShapes()
   for (const kVsdxReadShape &s : items) {
     if (IsPageGuide(s))
       continue;
-    if (!s.members.isEmpty()) {
+    // A line drawn as a group (a message flow of some tools) is the
+    // connector it is; its label may stand on a member.
+    if (!s.members.isEmpty() && !s.oneD) {
       ReadGroupShape(s);
       continue;
     }
@@ -257,6 +291,14 @@ bool kClassMSVisio::ReadPageShapes()
       row.Kind = GetConnectorKind(s);
       row.ShapeId = QString::number(s.id);
       row.Text = s.text;
+      for (qsizetype m = 0; m < s.members.size() && row.Text.trimmed().isEmpty(); ++m)
+        if (!s.members[m].text.trimmed().isEmpty())
+          row.Text = s.members[m].text;
+      row.PlaceFault = PlaceFaultOf(s.cells, true);
+      if (!row.PlaceFault.isEmpty()) {
+        ConnectorRows.push_back(std::move(row));
+        continue;
+      }
       GetConnectorBegin(s, row.BeginX, row.BeginY);
       GetConnectorEnd(s, row.EndX, row.EndY);
       const kVsdxReadCells &k = s.cells;
@@ -277,9 +319,12 @@ bool kClassMSVisio::ReadPageShapes()
     row.Kind = kind;
     row.ShapeId = QString::number(s.id);
     row.Text = s.text;
-    row.Bounds = GetShapeBounds(s);
-    UnroundedBounds(s, row);
     row.FillColor = GetShapeFillColor(s);
+    row.PlaceFault = PlaceFaultOf(s.cells, false);
+    if (row.PlaceFault.isEmpty()) {
+      row.Bounds = GetShapeBounds(s);
+      UnroundedBounds(s, row);
+    }
     ShapeRows.push_back(std::move(row));
   }
   AttachConnectorEnds();
@@ -297,6 +342,14 @@ void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
   row.ShapeId = QString::number(group.id);
   row.Text = group.text;
   row.FillColor = GetShapeFillColor(group);
+  // A member without a place leaves the group's size unknown.
+  row.PlaceFault = PlaceFaultOf(group.cells, false);
+  for (qsizetype m = 0; m < group.members.size() && row.PlaceFault.isEmpty(); ++m)
+    row.PlaceFault = PlaceFaultOf(group.members[m].cells, false);
+  if (!row.PlaceFault.isEmpty()) {
+    ShapeRows.push_back(std::move(row));
+    return;
+  }
   kVisioPixelRect r = GetShapeBounds(group);
   const QString container = GetContainerKind(kind);
   if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
@@ -342,12 +395,16 @@ void ShapeRect(const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left
 kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
 {
   kVisioPixelRect r;
+  if (!PlaceFaultOf(shape.cells, false).isEmpty())
+    return r;  // no place to compute
   ShapeRect<int>(shape.cells, Px(ReadPage.height), Px, r.left, r.top, r.right, r.bottom);
   return r;
 }
 
 void kClassMSVisio::UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const
 {
+  if (!PlaceFaultOf(shape.cells, false).isEmpty())
+    return;
   row.Unrounded = true;
   ShapeRect<double>(shape.cells, Px(ReadPage.height), [](double inches) { return inches * kVisioPixelsPerInch; },
                     row.ULeft, row.UTop, row.URight, row.UBottom);
@@ -357,6 +414,10 @@ void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.hei
 
 void kClassMSVisio::GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &y) const
 {
+  if (!PlaceFaultOf(shape.cells, true).isEmpty()) {
+    x = y = 0;
+    return;
+  }
   x = Px(shape.cells.Number(kVsdxReadCell::BeginX));
   y = Px(shape.cells.Number(kVsdxReadCell::BeginY));
   PageToScreenPoint(x, y);
@@ -364,6 +425,10 @@ void kClassMSVisio::GetConnectorBegin(const kVsdxReadShape &shape, int &x, int &
 
 void kClassMSVisio::GetConnectorEnd(const kVsdxReadShape &shape, int &x, int &y) const
 {
+  if (!PlaceFaultOf(shape.cells, true).isEmpty()) {
+    x = y = 0;
+    return;
+  }
   x = Px(shape.cells.Number(kVsdxReadCell::EndX));
   y = Px(shape.cells.Number(kVsdxReadCell::EndY));
   PageToScreenPoint(x, y);
@@ -379,6 +444,8 @@ bool kClassMSVisio::FindShapeAtPoint(int x, int y, double ux, double uy, QString
   EndChoice choice;
   for (int i = 0; i < int(ShapeRows.size()); ++i) {
     const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
+    if (!row.PlaceFault.isEmpty())
+      continue;
     choice.Offer(i, row, IsSwimlaneKind(row.Kind), x, y, ux, uy);
   }
   const int best = choice.row;
@@ -411,6 +478,10 @@ void kClassMSVisio::AttachConnectorEnds()
     dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
   };
   for (kVisioConnectorRow &c : ConnectorRows) {
+    if (!c.PlaceFault.isEmpty()) {
+      c.FromShapeId = c.ToShapeId = QStringLiteral("0");
+      continue;
+    }
     attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromShapeId,
            c.FromDock);
     attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToShapeId, c.ToDock);
@@ -422,7 +493,10 @@ void kClassMSVisio::AttachConnectorEnds()
 std::int32_t kClassMSVisio::GetShapeFillColor(const kVsdxReadShape &shape) const
 {
   const kVsdxReadCells &c = shape.cells;
-  if (c.Has(kVsdxReadCell::FillPattern) && qRound(c.numbers[int(kVsdxReadCell::FillPattern)]) == 0)
+  // A pattern rounding to 0, compared before any rounding: the cell may
+  // hold a number no int holds.
+  const double pattern = c.numbers[int(kVsdxReadCell::FillPattern)];
+  if (c.Has(kVsdxReadCell::FillPattern) && pattern > -0.5 && pattern < 0.5)
     return 0xFFFFFF;
   const QString &foreground = c.Formula(kVsdxReadCell::FillForegnd);
   if (!IsBlack(foreground) && !foreground.isEmpty())

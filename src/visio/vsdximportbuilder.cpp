@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 
 #include "adoquery.h"
@@ -25,6 +26,41 @@
 namespace {
 
 int Trunc(double v) { return int(v); }
+
+// Centre and size of a row in model units, before truncating: the
+// products are taken in 64 bits, so any rectangle gives a number.
+struct ModelPlace {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+ModelPlace PlaceOf(const kVisioPixelRect &b, int zoom, int lane)
+{
+  const qint64 l = b.left, t = b.top, r = b.right, bottom = b.bottom;
+  const qint64 ax = lane == 1 ? l + 56 : (r - l) / 2 + l;
+  const qint64 ay = lane == 2 ? t + 56 : (bottom - t) / 2 + t;
+  return {double(ax * zoom) * 0.01 * (1 / 0.65) + 35, double(ay * zoom) * 0.01 * (1 / 0.6) + 35,
+          double(r - l) * (1 / 0.65), double(bottom - t) * (1 / 0.6)};
+}
+
+// A model length as an int; what lies beyond the model is held at a bound
+// that an int and its snapping to a step still hold.
+int Held(double v) { return Trunc(std::clamp(v, -1e9, 1e9)); }
+
+// Why the model has no place for a row; empty when it has. A centre off
+// the model's canvas would be pushed onto its edge, over what stands
+// there, and a size beyond it is more than an occurrence holds.
+QString NoPlaceInModel(const kVisioShapeRow &row, int lane, bool sizeFromDrawing)
+{
+  if (!row.PlaceFault.isEmpty())
+    return row.PlaceFault;
+  const ModelPlace p = PlaceOf(row.Bounds, 100, lane);
+  constexpr double canvas = TfrmModel::kCanvasUnits;
+  if (!(p.x >= 0 && p.x <= canvas && p.y >= 0 && p.y <= canvas))
+    return kVisioShapeTooFar;
+  if (sizeFromDrawing && (p.width > canvas || p.height > canvas))
+    return kVisioShapeTooLarge;
+  return QString();
+}
 
 eDock DockOf(std::uint8_t dock) { return dock < 3 ? eDockNotDefined : eDock(dock); }
 
@@ -132,14 +168,11 @@ QString kVisioImportBuilder::CleanShapeText(const QString &text)
 void kVisioImportBuilder::ShapeGeometry(const kVisioPixelRect &b, int zoom, int lane, int &x, int &y, int &width,
                                         int &height)
 {
-  const int midX = (b.right - b.left) / 2 + b.left;
-  const int midY = (b.bottom - b.top) / 2 + b.top;
-  const int ax = lane == 1 ? b.left + 56 : midX;
-  const int ay = lane == 2 ? b.top + 56 : midY;
-  x = Trunc(double(ax * zoom) * 0.01 * (1 / 0.65) + 35);
-  y = Trunc(double(ay * zoom) * 0.01 * (1 / 0.6) + 35);
-  width = MathSnapToStep(Trunc((b.right - b.left) * (1 / 0.65)), 16);
-  height = MathSnapToStep(Trunc((b.bottom - b.top) * (1 / 0.6)), 16);
+  const ModelPlace p = PlaceOf(b, zoom, lane);
+  x = Held(p.x);
+  y = Held(p.y);
+  width = MathSnapToStep(Held(p.width), 16);
+  height = MathSnapToStep(Held(p.height), 16);
 }
 
 std::function<void(int)> &kVisioImportBuilder::ObjectMadeHook()
@@ -177,6 +210,11 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
   const int laneKind = IsHorizontalLane(occurrenceType) ? 1 : IsVerticalLane(occurrenceType) ? 2 : 0;
   const int laneSize = laneKind ? 112 : 0;
   const bool freeShape = NotationIsFreeShapeType(occurrenceType);
+  const bool defaultSize = RuleSize && !laneKind && !freeShape && occurrenceType != 142;
+  if (const QString why = NoPlaceInModel(row, laneKind, !defaultSize); !why.isEmpty()) {
+    ShapesLeftOut << ShapeNameOf(&row) + QStringLiteral(": ") + why;
+    return;
+  }
   QString name = CleanShapeText(row.Text);
   std::uint8_t type = objectType;
   if (type == 14) {
@@ -199,7 +237,7 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
   // so the drawing keeps its spacing whatever the zoom.
   int x = 0, y = 0, w = 0, h = 0;
   ShapeGeometry(row.Bounds, 100, laneKind, x, y, w, h);
-  if (RuleSize && !laneKind && !freeShape && occurrenceType != 142) {
+  if (defaultSize) {
     const QSize size = meth.GetObjectTypeSize(occurrenceType);
     w = size.width();
     h = size.height();
@@ -239,6 +277,10 @@ void kVisioImportBuilder::CreateShapeObject(int index, std::uint8_t objectType, 
 void kVisioImportBuilder::CreateTextObject(int index)
 {
   kVisioImportShape &shape = Shapes[std::size_t(index)];
+  if (const QString why = NoPlaceInModel(shape.Row, 0, false); !why.isEmpty()) {
+    ShapesLeftOut << ShapeNameOf(&shape.Row) + QStringLiteral(": ") + why;
+    return;
+  }
   kClassMethodology &meth = host_->Methodology();
   const QString text = CleanShapeText(shape.Row.Text);
   const std::int32_t color = RuleColor ? meth.GetObjectTypeColor(80) : shape.Row.FillColor;
@@ -274,6 +316,10 @@ void kVisioImportBuilder::CreateConnectors()
     const auto leftOut = [&](const QString &why) {
       ConnectorsLeftOut << ConnectorNameOf(row, from, to) + QStringLiteral(": ") + why;
     };
+    if (!row.PlaceFault.isEmpty()) {
+      leftOut(row.PlaceFault);
+      continue;
+    }
     if (!from || !to) {
       leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
@@ -319,19 +365,33 @@ void kVisioImportBuilder::CreateConnectors()
   }
 }
 
-QString kVisioImportBuilder::ConnectorsLeftOutNote() const
+QString kVisioImportBuilder::LeftOutNote() const
 {
-  const qsizetype n = ConnectorsLeftOut.size();
-  if (n == 0)
+  const qsizetype shapes = ShapesLeftOut.size(), connectors = ConnectorsLeftOut.size();
+  if (shapes + connectors == 0)
     return QString();
-  const auto more = [](qsizetype k) {
+  const auto moreShapes = [](qsizetype k) {
+    return k == 1 ? QStringLiteral("e mais 1 figura.") : QStringLiteral("e mais %1 figuras.").arg(k);
+  };
+  const auto moreConnectors = [](qsizetype k) {
     return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
   };
-  QStringList lines{n == 1 ? QStringLiteral("Importação completada parcialmente: 1 conector não importado:")
-                           : QStringLiteral("Importação completada parcialmente: %1 conectores não importados:")
-                                 .arg(n)};
-  // As many by name as the box shows, the rest counted.
-  lines << kClassSysMessage::ItemsThatFit(lines, ConnectorsLeftOut, more);
+  const QString lead = QStringLiteral("Importação completada parcialmente: ");
+  const QString connectorsHead = connectors == 1 ? QStringLiteral("1 conector não importado:")
+                                                 : QStringLiteral("%1 conectores não importados:").arg(connectors);
+  // As many by name as the box shows, the rest counted; the shapes leave
+  // room for the connectors' heading and one line of them.
+  QStringList lines;
+  if (shapes > 0) {
+    lines << lead + (shapes == 1 ? QStringLiteral("1 figura não importada:")
+                                 : QStringLiteral("%1 figuras não importadas:").arg(shapes));
+    const QStringList room = connectors > 0 ? QStringList{connectorsHead, moreConnectors(connectors)} : QStringList();
+    lines << kClassSysMessage::ItemsThatFit(lines + room, ShapesLeftOut, moreShapes);
+  }
+  if (connectors > 0) {
+    lines << (shapes > 0 ? connectorsHead : lead + connectorsHead);
+    lines << kClassSysMessage::ItemsThatFit(lines, ConnectorsLeftOut, moreConnectors);
+  }
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -339,6 +399,7 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
 {
   ErrorText.clear();
   Restrictions.clear();
+  ShapesLeftOut.clear();
   ConnectorsLeftOut.clear();
   failed_ = false;
   createdObjects_.clear();
@@ -404,6 +465,7 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
       ErrorText = QStringLiteral("A conexão com o repositório foi perdida durante a importação.");
     ErrorText += QStringLiteral("\r\n\r\nNada foi importado: o modelo continua vazio.");
     Restrictions.clear();
+    ShapesLeftOut.clear();
     ConnectorsLeftOut.clear();
     return false;
   }

@@ -47,14 +47,18 @@ class kVisioImportBuilder {
 
   QString ErrorText;          // why the last run failed
   QStringList Restrictions;   // the methodology's refusals of the last run, one per row
+  // The shapes with a rule the last run could not place in the model (a
+  // place or size the drawing does not give or the model cannot hold), in
+  // the drawing's order: each named by its text, or its kind, and why.
+  QStringList ShapesLeftOut;
   // The drawing's connectors the last run could not write, in the drawing's
   // order: each named by its text, or by its two shapes' texts, and why.
   QStringList ConnectorsLeftOut;
 
-  // The end box's text on the connectors left out: as many by name as the
-  // message box shows, the rest counted; empty when every connector was
-  // written.
-  QString ConnectorsLeftOutNote() const;
+  // The end box's text on the shapes and connectors left out: as many by
+  // name as the message box shows, the rest counted; empty when everything
+  // was written.
+  QString LeftOutNote() const;
 
   bool FindRule(const QString &kind, std::uint8_t &objectType, std::uint8_t &occurrenceType) const;
   static QString CleanShapeText(const QString &text);

@@ -75,6 +75,48 @@ vsdximport::Drawing ConnectorsLeftOut()
   return d;
 }
 
+// Two pools with their tasks and the message flows between them drawn as
+// groups, glued at both ends: the first with its text on the group, the
+// others on their label member; the last joins the two pools, which no
+// relationship of a BPMN model joins.
+vsdximport::Drawing MessageFlowsAsGroups()
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Pool / Lane")), M(2, QStringLiteral("Task"), Props({"", "", "", "", "", "", "INDEX(0,x)"})),
+               M(3, QStringLiteral("Message Flow"))};
+  d.shapes = Box(1, 1, 5.5, 8.5, 9, 2, QStringLiteral("Cliente")) +
+             Box(2, 1, 5.5, 4.5, 9, 2, QStringLiteral("Fornecedor")) +
+             Box(3, 2, 3, 8.5, 1.2, 0.8, QStringLiteral("Enviar pedido")) +
+             Box(4, 2, 3, 4.5, 1.2, 0.8, QStringLiteral("Receber pedido")) +
+             Box(5, 2, 7, 4.5, 1.2, 0.8, QStringLiteral("Emitir fatura")) +
+             GroupLine(10, 3, 3, 8.1, 3, 4.9, QStringLiteral("pedido"), QString()) +
+             GroupLine(11, 3, 7, 4.9, 3.3, 8.1, QString(), QStringLiteral("fatura")) +
+             GroupLine(12, 0, 9, 5.5, 9, 7.5, QString(), QStringLiteral("aviso"));
+  d.connects = Glued(10, 3, 4) + Glued(11, 5, 3) + Glued(12, 2, 1);
+  return d;
+}
+
+// Three processes joined in a ring; each case puts one cell of a shape or
+// connector where no page has it.
+vsdximport::Drawing ProcessRing(int id, const QString &cells)
+{
+  using namespace vsdximport;
+  const auto at = [&](int shape) { return shape == id ? cells : QString(); };
+  QString shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber"), at(1)) +
+                   Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir"), at(2)) +
+                   Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Arquivar"), at(3));
+  for (const auto &[n, line] : {std::pair{4, Line(4, 2, 2.1, 9, 3.4, 9, QStringLiteral("segue"))},
+                                std::pair{5, Line(5, 2, 4.6, 9, 5.9, 9, QStringLiteral("arquiva"))},
+                                std::pair{6, Line(6, 2, 6.5, 8.6, 1.5, 8.6, QStringLiteral("volta"))}})
+    shapes += QString(line).replace(QStringLiteral("</Shape>"), at(n) + QStringLiteral("</Shape>"));
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+  d.shapes = shapes;
+  d.connects = Glued(4, 1, 2) + Glued(5, 2, 3) + Glued(6, 3, 1);
+  return d;
+}
+
 class VisioImportDialog : public modeltest::ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiodialog"); }
@@ -100,9 +142,9 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     aux.reset();
     ModelRepoTest::TearDown();
   }
-  TfrmModel *Open()
+  TfrmModel *Open(unsigned char type = 233)
   {
-    model = AddModel(QStringLiteral("Visio"), 233);
+    model = AddModel(QStringLiteral("Visio"), type);
     EXPECT_TRUE(opener->OpenModel(model, false));
     return opener->CurrentModelWindow();
   }
@@ -121,6 +163,37 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     for (const MsgRequest &r : zorvtest::MessageLog())
       out << r.text;
     return out;
+  }
+  // The model's objects by name and its relationships, each as origin ->
+  // destiny: name.
+  static QStringList ObjectNames(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTObj *o : w.Objects())
+      out << o->cName;
+    out.sort();
+    return out;
+  }
+  static QStringList Relationships(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTCxn *c : w.Connectors())
+      out << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName + QStringLiteral(": ") + c->cName;
+    out.sort();
+    return out;
+  }
+  static std::string Lines(const QStringList &lines) { return lines.join(u'\n').toStdString(); }
+  // The lines of the one box that ended the import, after its title.
+  static QStringList EndBoxLines()
+  {
+    if (zorvtest::MessageLog().size() != 1)
+      return {QStringLiteral("boxes: ") + Messages().join(QStringLiteral(" | "))};
+    QStringList lines = zorvtest::MessageLog().constFirst().text.split(QStringLiteral("\r\n"));
+    if (lines.size() < 3 || lines[0].trimmed() != QLatin1String("IMPORTAR MODELO DO MS-VISIO"))
+      return lines;
+    for (QString &l : lines)
+      l = l.trimmed();
+    return lines.mid(2);
   }
   std::unique_ptr<kAdoQuery> aux;
   std::unique_ptr<DialogHost> dialogHost;
@@ -310,6 +383,133 @@ TEST_P(VisioImportDialog, ConnectorsTheModelCannotTakeAreNamedInTheEndBoxAndAWho
   EXPECT_EQ(whole->Objects().size(), 3u);
   EXPECT_EQ(whole->Connectors().size(), 2u);
   EXPECT_EQ(ModelRows(), 5);
+}
+
+TEST_P(VisioImportDialog, AConnectorDrawnAsAGroupBecomesARelationshipWithTheTextOfTheGroupOrItsMember)
+{
+  TfrmModel *w = Open(150);
+  ASSERT_TRUE(w);
+  const QString pool = host.methodology.GetObjectTypeName(20, true);
+  ASSERT_EQ(host.methodology.GetDefaultConnectorType(150, 20, 20), 0);
+  chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("mensagens.vsdx"), MessageFlowsAsGroups());
+  dlg->show();
+  // The groups are connectors of their master's kind, not shapes.
+  QStringList kinds, connectorKinds;
+  for (int i = 0; i < dlg->lisObjVisio->count(); ++i)
+    kinds << dlg->lisObjVisio->item(i)->text();
+  for (int i = 0; i < dlg->lisCxnVisio->count(); ++i)
+    connectorKinds << dlg->lisCxnVisio->item(i)->text();
+  EXPECT_EQ(Lines(kinds), Lines({"Pool / Lane", "Task None"}));
+  EXPECT_EQ(Lines(connectorKinds), Lines({"Dynamic Connector", "Message Flow"}));
+  dlg->actRuleSuggestExecute();
+  ASSERT_EQ(dlg->lisObjRule->count(), 2);
+  ASSERT_TRUE(dlg->actExecute->isEnabled());
+  zorvtest::MessageLog().clear();
+  dlg->actExecuteExecute();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Lines(ObjectNames(*w)),
+            Lines({"Cliente", "Emitir fatura", "Enviar pedido", "Fornecedor", "Receber pedido"}));
+  EXPECT_EQ(Lines(Relationships(*w)),
+            Lines({"Emitir fatura -> Enviar pedido: fatura", "Enviar pedido -> Receber pedido: pedido"}));
+  EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+  // The one between the pools is named as every connector the model cannot take.
+  EXPECT_EQ(Lines(EndBoxLines()),
+            Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                   QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool}));
+}
+
+// A place or size no page has (far beyond the model's area, not a number, or
+// beyond any number) keeps the shape out of the model and off every
+// connector, and the box at the end names it with the connectors that
+// reached for it.
+TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoinsNothing)
+{
+  const QString far = QStringLiteral("\"Arquivar\": posição fora da área do modelo");
+  const QString invalid = QStringLiteral("\"Arquivar\": posição ou tamanho inválido no desenho");
+  const QString reachesOut = QStringLiteral("uma ponta fora de qualquer figura");
+  const QString reachesIn = QStringLiteral("uma ponta numa figura não importada");
+  const auto shapeLeftOut = [](const QString &shape, const QString &connectorsWhy) {
+    return QStringList{QStringLiteral("Importação completada parcialmente: 1 figura não importada:"), shape,
+                       QStringLiteral("2 conectores não importados:"), QStringLiteral("\"arquiva\": ") + connectorsWhy,
+                       QStringLiteral("\"volta\": ") + connectorsWhy};
+  };
+  const QStringList withoutTheThird{"Receber -> Conferir: segue"};
+  const QStringList ring{"Arquivar -> Receber: volta", "Conferir -> Arquivar: arquiva", "Receber -> Conferir: segue"};
+  const QString member = QStringLiteral("<Shapes>") +
+                         vsdximport::Box(31, 0, 0.6, 0.4, 1.2, 0.8, {}, QStringLiteral("<Cell N='Width' V='INF'/>")) +
+                         QStringLiteral("</Shapes>");
+  struct Case {
+    const char *what;
+    int id;
+    QString cells;
+    bool sizeOption;
+    QStringList relationships, box;
+  } cases[] = {
+      {"pin x of 1.1e15 inches", 3, QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), true, withoutTheThird,
+       shapeLeftOut(far, reachesOut)},
+      {"pin y of -1.1e15 inches", 3, QStringLiteral("<Cell N='PinY' V='-1.1e15'/>"), true, withoutTheThird,
+       shapeLeftOut(far, reachesOut)},
+      {"pin x beyond the model's area", 3, QStringLiteral("<Cell N='PinX' V='300'/>"), true, withoutTheThird,
+       shapeLeftOut(far, reachesOut)},
+      {"pin x left of the page", 3, QStringLiteral("<Cell N='PinX' V='-3'/>"), true, withoutTheThird,
+       shapeLeftOut(far, reachesOut)},
+      {"width not a number", 3, QStringLiteral("<Cell N='Width' V='NaN'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesOut)},
+      {"height infinite", 3, QStringLiteral("<Cell N='Height' V='-INF'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesOut)},
+      {"local pin beyond any number", 3, QStringLiteral("<Cell N='LocPinX' V='1e400'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesOut)},
+      {"angle not a number", 3, QStringLiteral("<Cell N='Angle' V='nan'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesOut)},
+      {"a member of infinite width", 3, member, true, withoutTheThird, shapeLeftOut(invalid, reachesOut)},
+      {"wider than the model's area, sizes from the drawing", 3, QStringLiteral("<Cell N='Width' V='250'/>"), false,
+       withoutTheThird,
+       shapeLeftOut(QStringLiteral("\"Arquivar\": tamanho maior que a área do modelo"), reachesIn)},
+      {"connector begin x not a number", 4, QStringLiteral("<Cell N='BeginX' V='NaN'/>"), true,
+       {"Arquivar -> Receber: volta", "Conferir -> Arquivar: arquiva"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"segue\": uma ponta em posição inválida no desenho")}},
+      {"connector end y of -1e300 inches", 5, QStringLiteral("<Cell N='EndY' V='-1e300'/>"), true,
+       {"Arquivar -> Receber: volta", "Receber -> Conferir: segue"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"arquiva\": uma ponta fora da área do modelo")}},
+      {"nothing out of place", 0, QString(), true, ring, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmModel *w = Open();
+    ASSERT_TRUE(w);
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("anel.vsdx"), ProcessRing(c.id, c.cells));
+    ASSERT_TRUE(dlg->ReadDiagram(true)) << Messages().join(QStringLiteral(" | ")).toStdString();
+    // The rule of the first import comes back by itself.
+    if (dlg->lisObjRule->count() == 0) {
+      ASSERT_TRUE(dlg->CreateRule(dlg->FindVisioItem(QStringLiteral("Process")), dlg->FindObjectType(11, 11), true));
+    }
+    ASSERT_EQ(dlg->lisObjRule->count(), 1);
+    dlg->ckbRuleSize->setChecked(c.sizeOption);
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    const bool third = c.id != 3;
+    EXPECT_EQ(Lines(ObjectNames(*w)),
+              Lines(third ? QStringList{"Arquivar", "Conferir", "Receber"} : QStringList{"Conferir", "Receber"}));
+    // No object stands on another's place.
+    for (const comTObj *a : w->Objects())
+      for (const comTObj *b : w->Objects())
+        if (a != b) {
+          EXPECT_FALSE(QRect(a->Left, a->Top, a->Width, a->Height).intersects(QRect(b->Left, b->Top, b->Width, b->Height)))
+              << a->cName.toStdString() << " on " << b->cName.toStdString();
+        }
+    EXPECT_EQ(Lines(Relationships(*w)), Lines(c.relationships));
+    EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_EQ(Lines(EndBoxLines()), Lines(c.box));
+    }
+    dlg->ckbRuleSize->setChecked(true);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,

@@ -157,7 +157,7 @@ TEST(VisioBuildEndNote, NamesWhatTheBoxShowsAndCountsTheRest)
       b.ConnectorsLeftOut << label + QString(c.length - label.size(), u'x').replace(QStringLiteral("xxxxxx"),
                                                                                     QStringLiteral("xxxxx "));
     }
-    const QString note = b.ConnectorsLeftOutNote();
+    const QString note = b.LeftOutNote();
     QStringList lines = note.split(QStringLiteral("\r\n"));
     const QString head = c.count == 1 ? QStringLiteral("1 conector não importado:")
                                       : QStringLiteral("%1 conectores não importados:").arg(c.count);
@@ -172,7 +172,52 @@ TEST(VisioBuildEndNote, NamesWhatTheBoxShowsAndCountsTheRest)
     EXPECT_EQ(QString(layout.Body).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified(),
               QString(note).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
   }
-  EXPECT_TRUE(kVisioImportBuilder().ConnectorsLeftOutNote().isEmpty());
+  EXPECT_TRUE(kVisioImportBuilder().LeftOutNote().isEmpty());
+}
+
+// Shapes left out come first under their own heading; they leave room for
+// the connectors' heading and a line of them, and the whole fits the box.
+TEST(VisioBuildEndNote, ShapesLeftOutComeFirstAndLeaveRoomForTheConnectors)
+{
+  struct Case {
+    int shapes, connectors;
+    int namedShapes;
+    const char *moreShapes;
+    int namedConnectors;
+    const char *moreConnectors;
+  };
+  const Case cases[] = {
+      {1, 0, 1, nullptr, 0, nullptr},          {1, 2, 1, nullptr, 2, nullptr},
+      {12, 3, 6, "e mais 6 figuras.", 0, "e mais 3 conectores."},
+      {2, 30, 2, nullptr, 5, "e mais 25 conectores."}, {9, 1, 6, "e mais 3 figuras.", 1, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shapes << " shapes, " << c.connectors << " connectors");
+    kVisioImportBuilder b;
+    for (int i = 0; i < c.shapes; ++i)
+      b.ShapesLeftOut << QStringLiteral("\"Figura %1\": posição fora da área do modelo").arg(i + 1);
+    for (int i = 0; i < c.connectors; ++i)
+      b.ConnectorsLeftOut << QStringLiteral("\"Conector %1\": sem comprimento").arg(i + 1);
+    const QString note = b.LeftOutNote();
+    QStringList expected{c.shapes == 1 ? QStringLiteral("Importação completada parcialmente: 1 figura não importada:")
+                                       : QStringLiteral("Importação completada parcialmente: %1 figuras não importadas:")
+                                             .arg(c.shapes)};
+    expected << b.ShapesLeftOut.mid(0, c.namedShapes);
+    if (c.moreShapes)
+      expected << QString::fromUtf8(c.moreShapes);
+    if (c.connectors > 0) {
+      expected << (c.connectors == 1 ? QStringLiteral("1 conector não importado:")
+                                     : QStringLiteral("%1 conectores não importados:").arg(c.connectors));
+      expected << b.ConnectorsLeftOut.mid(0, c.namedConnectors);
+      if (c.moreConnectors)
+        expected << QString::fromUtf8(c.moreConnectors);
+    }
+    EXPECT_EQ(note.toStdString(), expected.join(QStringLiteral("\r\n")).toStdString());
+    kClassSysMessage layout;
+    ASSERT_TRUE(layout.ShowText(QStringLiteral("IMPORTAR MODELO DO MS-VISIO\r\n") + note, 1));
+    EXPECT_EQ(QString(layout.Body).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified(),
+              QString(note).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
+  }
 }
 
 TEST_P(VisioBuild, ShapesAndConnectorsBecomeObjectsAndRelationshipsWithTheirNamesExactly)

@@ -673,7 +673,9 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
                M(2, QStringLiteral("Decision"))};
   d.styles = QStringLiteral("<StyleSheet ID='3' NameU='Base'><Cell N='FillForegnd' V='#FF0000'/></StyleSheet>");
   d.shapes = Box(1, 1, 2, 10, 1, 1, QStringLiteral("Aprovar")) + Box(2, 2, 5, 10, 1, 1) +
-             Line(3, 0, 2.5, 10, 4.5, 10, QStringLiteral("sim"));
+             Line(3, 0, 2.5, 10, 4.5, 10, QStringLiteral("sim")) +
+             GroupLine(4, 0, 2, 9.5, 5, 9.5, QString(), QStringLiteral("aviso"));
+  d.connects = Glued(3, 1, 2) + Glued(4, 1, 2);
   d.shownPage = 0;
   const QByteArray good = Bytes(d);
   QTemporaryDir dir;

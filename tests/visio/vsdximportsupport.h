@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
+
 #include "officepackage.h"
 
 namespace vsdximport {
@@ -27,6 +29,7 @@ struct Drawing {
                                   "<ColorEntry IX='2' RGB='#FF0000'/><ColorEntry IX='3' RGB='#00FF00'/>");
   QList<Master> masters;
   QString shapes;               // the page's <Shape> elements
+  QString connects;             // the page's <Connect> elements
   double pageHeight = 11;       // inches
   QString extraPages;           // more <Page> entries (without parts)
   int shownPage = -1;           // the window's page; none when negative
@@ -71,6 +74,42 @@ inline QString Line(int id, int master, double bx, double by, double ex, double 
   return s + QStringLiteral("</Shape>");
 }
 
+// A line drawn as a group, as some tools draw a message flow: the group
+// carries the begin and end points, a line member the path and a label
+// member (a 2-D shape) the text; the group's own text when given.
+inline QString GroupLine(int id, int master, double bx, double by, double ex, double ey, const QString &groupText,
+                         const QString &labelText)
+{
+  QString s = QStringLiteral("<Shape ID='%1' Type='Group'").arg(id);
+  if (master > 0)
+    s += QStringLiteral(" Master='%1'").arg(master);
+  s += QStringLiteral("><Cell N='PinX' V='%1'/><Cell N='PinY' V='%2'/><Cell N='Width' V='%3'/>"
+                      "<Cell N='Height' V='0'/>")
+           .arg((bx + ex) / 2)
+           .arg((by + ey) / 2)
+           .arg(std::hypot(ex - bx, ey - by));
+  s += QStringLiteral("<Cell N='BeginX' V='%1'/><Cell N='BeginY' V='%2'/><Cell N='EndX' V='%3'/><Cell N='EndY' V='%4'/>")
+           .arg(bx)
+           .arg(by)
+           .arg(ex)
+           .arg(ey);
+  if (!groupText.isEmpty())
+    s += QStringLiteral("<Text>") + groupText + QStringLiteral("</Text>");
+  s += QStringLiteral("<Shapes>") + Line(id * 100 + 1, 0, 0, 0, std::hypot(ex - bx, ey - by), 0) +
+       Box(id * 100 + 2, 0, std::hypot(ex - bx, ey - by) / 2, 0.2, 1, 0.3, labelText) + QStringLiteral("</Shapes>");
+  return s + QStringLiteral("</Shape>");
+}
+
+// Both ends of a connector glued to the shapes under them.
+inline QString Glued(int connector, int from, int to)
+{
+  return QStringLiteral("<Connect FromSheet='%1' FromCell='BeginX' FromPart='9' ToSheet='%2' ToCell='PinX' ToPart='3'/>"
+                        "<Connect FromSheet='%1' FromCell='EndX' FromPart='12' ToSheet='%3' ToCell='PinX' ToPart='3'/>")
+      .arg(connector)
+      .arg(from)
+      .arg(to);
+}
+
 inline QString Props(const QStringList &formulas)
 {
   QString s = QStringLiteral("<Section N='Property'>");
@@ -108,7 +147,10 @@ inline QByteArray Bytes(const Drawing &d)
   w.AddRelation(QStringLiteral("visio/document.xml"),
                 {QStringLiteral("rId1"), kRel + QStringLiteral("pages"), QStringLiteral("pages/pages.xml"), false});
   const QString contents =
-      head + QStringLiteral("<PageContents xmlns='%1'><Shapes>%2</Shapes></PageContents>").arg(kNs, d.shapes);
+      head + QStringLiteral("<PageContents xmlns='%1'><Shapes>%2</Shapes>%3</PageContents>")
+                 .arg(kNs, d.shapes,
+                      d.connects.isEmpty() ? QString() : QStringLiteral("<Connects>") + d.connects +
+                                                             QStringLiteral("</Connects>"));
   w.AddPart(QStringLiteral("visio/pages/page1.xml"), kType + QStringLiteral("page+xml"),
             d.firstPageBackground ? (head + QStringLiteral("<PageContents xmlns='%1'/>").arg(kNs)).toUtf8()
                                   : contents.toUtf8());
