@@ -91,9 +91,13 @@ class kClassSmartModel {
   void ListIncomingConnections(const kModelWindowAccess &window, const comTObj &object,
                                std::vector<std::uint8_t> &connectorTypes, std::vector<std::uint8_t> &objectTypes) const;
 
-  // ---- Lanes.
-  bool ArrangeVerticalLanes(kModelWindowAccess *window);
-  bool ArrangeHorizontalLanes(kModelWindowAccess *window);
+  // ---- Lanes. The objects in apart (what an import laid out below its
+  // drawing) and their connectors take no part in the lanes' content; when
+  // the arranged lanes come closer to them than kApartGap, they move down
+  // together to kApartGap below the lanes.
+  bool ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
+  bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
+  static constexpr int kApartGap = 96;
 
   // ---- Z-order layers.
   int GetTopZOrder(const kModelWindowAccess &window, std::uint8_t occurrenceType) const;
@@ -130,7 +134,9 @@ class kClassSmartModel {
   // Values read once per run, by object id.
   QHash<QString, Currency> costCache_, timeCache_;
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
-  bool ArrangeLanes(kModelWindowAccess *window, bool vertical);
+  bool ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart);
+  static void KeepApartBelowLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
+                                  const QSet<const comTObj *> &apart);
   // One flow layout; rightward is LayoutFlowRightward's placement.
   bool LayoutFlow(kModelWindowAccess &window, comTObj &start, int spacingLevel, bool vertical, bool rightward,
                   bool centreRows);

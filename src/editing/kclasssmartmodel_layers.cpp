@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -22,13 +23,19 @@ bool IsPassedOver(std::uint8_t t) { return InRange(t, 81, 89) || InRange(t, 93, 
 
 // ---- Lanes ----
 
-bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window) { return ArrangeLanes(window, true); }
-bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window) { return ArrangeLanes(window, false); }
+bool kClassSmartModel::ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart)
+{
+  return ArrangeLanes(window, true, apart);
+}
+bool kClassSmartModel::ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart)
+{
+  return ArrangeLanes(window, false, apart);
+}
 
 // Written for vertical lanes; horizontal lanes are the same turned by a
 // quarter: "along" is the axis the lanes follow one another on (x for
 // vertical lanes), "across" the other one.
-bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical)
+bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart)
 {
   if (!window)
     return false;
@@ -58,7 +65,7 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical)
       continue;
     }
     o->FSetcSelected(false);
-    if (IsPassedOver(t) || (t == 80 && !window->HasConnectors(*o)))
+    if (IsPassedOver(t) || (t == 80 && !window->HasConnectors(*o)) || apart.contains(o))
       continue;
     content.push_back(o);
   }
@@ -89,7 +96,7 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical)
     maxY = std::max(maxY, o->Top + o->Height + hy);
   }
   for (const kWindowElement &e : elements) {
-    if (!e.Connector)
+    if (!e.Connector || apart.contains(e.Connector->cOrigin()) || apart.contains(e.Connector->cDestiny()))
       continue;
     int count = 0;
     std::array<QPoint, comTCxn::kRoutePoints> points{};
@@ -168,9 +175,43 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical)
     }
     o->cPositionChanged = true;
   }
+  if (!apart.isEmpty()) {
+    std::vector<comTObj *> arranged;
+    for (const Lane &l : lanes)
+      arranged.push_back(l.object);
+    KeepApartBelowLanes(*window, arranged, apart);
+  }
   window->SetModified();
   window->Repaint();
   return true;
+}
+
+void kClassSmartModel::KeepApartBelowLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
+                                           const QSet<const comTObj *> &apart)
+{
+  // In model units: a lane's band is its meta size from its top-left.
+  int lanesBottom = INT_MIN;
+  for (comTObj *l : lanes)
+    lanesBottom = std::max(lanesBottom, window.ObjectModelPosition(*l).y() + l->cMetaHeight);
+  std::vector<comTObj *> moved;
+  int apartTop = INT_MAX;
+  for (comTObj *o : window.Objects())
+    if (apart.contains(o)) {
+      moved.push_back(o);
+      apartTop = std::min(apartTop, window.ObjectModelPosition(*o).y());
+    }
+  if (moved.empty() || lanes.empty() || apartTop >= lanesBottom + kApartGap)
+    return;
+  const int dy = lanesBottom + kApartGap - apartTop;
+  for (comTObj *o : moved) {
+    window.SetObjectModelPosition(*o, window.ObjectModelPosition(*o) + QPoint(0, dy));
+    o->cPositionChanged = true;
+  }
+  // Their connectors are routed again from the new places, which the next
+  // save stores.
+  for (comTCxn *c : window.Connectors())
+    if (apart.contains(c->cOrigin()) || apart.contains(c->cDestiny()))
+      c->FCalcFrame(QPoint(0, 0), false);
 }
 
 // ---- Z-order layers ----

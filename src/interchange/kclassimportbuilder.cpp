@@ -73,7 +73,7 @@ class TimersHeld {
 // from it and from one another, in rows at least this wide (about eight
 // tasks) and wide enough to keep many of them a block, not a column; with
 // nothing drawn they start this far from the model's corner.
-constexpr int kApartGap = 96;
+constexpr int kApartGap = kClassSmartModel::kApartGap;
 constexpr int kApartRowWidth = 2400;
 constexpr int kApartCorner = 64;
 
@@ -621,6 +621,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   ClaimLost = false;
   Unplaced = 0;
   DrawingAbove = false;
+  UnplacedOccIds.clear();
   unplaced_.clear();
   apart_.clear();
   failed_ = false;
@@ -715,6 +716,9 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   });
   held.reset();
   reuse_.clear();
+  if (written)
+    for (const Apart &a : unplaced_)
+      UnplacedOccIds << a.object->cObjectOccID;
   unplaced_.clear();
   apart_.clear();
   if (barExecution) {

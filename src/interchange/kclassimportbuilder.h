@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,9 @@ class kClassImportBuilder {
   // the model's corner when it draws nothing (then DrawingAbove is false).
   int Unplaced = 0;
   bool DrawingAbove = false;
+  // Their occurrence ids, for the lane arrangement that follows the run:
+  // they stay out of the lanes.
+  QStringList UnplacedOccIds;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).

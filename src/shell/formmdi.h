@@ -944,7 +944,8 @@ class TfrmMDI : public QMainWindow {
   std::shared_ptr<kMergeHost> MergeHost_;  // shared: complete only in its file
   std::shared_ptr<kMethodologyHost> MethodologyHost_;
   std::shared_ptr<kMdiElementDialogs> ElementDialogs_;  // shared: complete only in its file
-  void ArrangeLanes(bool vertical);
+  // Elements of apartOccIds (laid out apart by an import) stay out of the lanes.
+  void ArrangeLanes(bool vertical, const QStringList &apartOccIds = {});
 
   kShellServices services_;
   SkinDialogColors SkinDialogColors_{};

@@ -146,12 +146,15 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
   access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
   if (imported && access) {
     // The import is one step of its own, so Redo brings it back; the lane
-    // arrangement that follows pushes its own.
+    // arrangement that follows pushes its own. What the import laid out
+    // below its drawing belongs to no lane: the lanes stay out of it.
     UndoStack.PushAfterEdit(*access);
+    const auto *importForm = qobject_cast<const TfrmImportModel *>(&form);
+    const QStringList apart = importForm ? importForm->Builder.UnplacedOccIds : QStringList();
     if (actFormatHorzLanes->isEnabled())
-      actFormatHorzLanesExecute();
+      ArrangeLanes(false, apart);
     else if (actFormatVertLanes->isEnabled())
-      actFormatVertLanesExecute();
+      ArrangeLanes(true, apart);
     if (!InterchangeHost().SaveOpenModelLayout())
       ShowStatus(QStringLiteral(" Modelo não pôde ser salvo: ") + CurrentModelWindow->ModelName);
   }

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QSet>
 #include <QToolButton>
 
 #include "explorerpanel.h"
@@ -80,7 +81,7 @@ bool TfrmMDI::UnselectAllAndRepaint()
 
 // ---- Lanes.
 
-void TfrmMDI::ArrangeLanes(bool vertical)
+void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds)
 {
   TfrmModel *w = CurrentModelWindow;
   kModelWindowAccess *access = ModelWindowAccess();
@@ -88,10 +89,14 @@ void TfrmMDI::ArrangeLanes(bool vertical)
     // The state before the first arrangement becomes the first snapshot.
     if (UndoStack.GetCount() == 0)
       UndoStack.PushAfterEdit(*access);
+    QSet<const comTObj *> apart;
+    for (const QString &id : apartOccIds)
+      if (const comTObj *o = w->FindObjectByOccId(id))
+        apart.insert(o);
     if (vertical)
-      SmartModel.ArrangeVerticalLanes(access);
+      SmartModel.ArrangeVerticalLanes(access, apart);
     else
-      SmartModel.ArrangeHorizontalLanes(access);
+      SmartModel.ArrangeHorizontalLanes(access, apart);
     w->SetConnectorsSelection(2);
     // The lanes' new z-order is their stacking at once, as an undo back to
     // this step would stack them: otherwise the step restores another front lane.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "editingfixture.h"
 #include "kclasssmartmodel.h"
 
@@ -292,6 +295,66 @@ TEST_P(SmartModel, HorizontalLanesStackInZOrderAndStayOffTheCanvasEdge)
   EXPECT_GE(upper->Left, 35);
   EXPECT_GE(upper->Top, 35);
   EXPECT_EQ(lower->Left, upper->Left);
+}
+
+// Objects an import laid out apart take no part in the lanes: the lanes
+// stand as they stand without them, and when the lanes reach down to them
+// they move below the lanes, their connectors routed from where they now are.
+TEST_P(SmartModel, ObjectsLaidOutApartStayBelowTheArrangedLanes)
+{
+  // Two lanes around two tasks, in this window and in one without the
+  // objects laid out apart.
+  TestModelWindow alone(connection, kModel, kGroup);
+  const auto drawing = [](TestModelWindow &w) {
+    std::vector<comTObj *> made{w.AddObject(145, 0, 0, QStringLiteral("Cima")),
+                                w.AddObject(145, 0, 150, QStringLiteral("Baixo")),
+                                w.AddObject(10, 200, 40, QStringLiteral("A")),
+                                w.AddObject(10, 400, 160, QStringLiteral("B"))};
+    if (std::find(made.begin(), made.end(), nullptr) != made.end())
+      return made;
+    made[0]->cResize(800, 150, 112);
+    made[1]->cResize(800, 100, 112);
+    made[2]->cResize(128, 80, 0);
+    made[3]->cResize(128, 80, 0);
+    w.AddConnector(*made[2], *made[3], 51, QString());
+    return made;
+  };
+  const std::vector<comTObj *> own = drawing(*window), other = drawing(alone);
+  ASSERT_EQ(std::count(own.begin(), own.end(), nullptr) + std::count(other.begin(), other.end(), nullptr), 0);
+  // Below the lanes as they stand before the arrangement, which makes the
+  // lower lane 256 high.
+  comTObj *x = window->AddObject(10, 200, 300, QStringLiteral("X"));
+  comTObj *y = window->AddObject(10, 400, 300, QStringLiteral("Y"));
+  ASSERT_TRUE(x && y);
+  x->cResize(128, 80, 0);
+  y->cResize(128, 80, 0);
+  comTCxn *xy = window->AddConnector(*x, *y, 51, QString());
+  comTCxn *ax = window->AddConnector(*own[2], *x, 51, QString());
+  ASSERT_TRUE(xy && ax);
+
+  ASSERT_TRUE(engine.ArrangeHorizontalLanes(window.get(), {x, y}));
+  ASSERT_TRUE(engine.ArrangeHorizontalLanes(&alone));
+  const auto band = [](const comTObj *o) {
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(o->cName).arg(o->Left).arg(o->Top).arg(o->cMetaWidth).arg(
+        o->cMetaHeight);
+  };
+  EXPECT_EQ(band(own[0]), band(other[0]));
+  EXPECT_EQ(band(own[1]), band(other[1]));
+  const int lanesBottom = own[1]->Top + own[1]->cMetaHeight;
+  EXPECT_EQ(lanesBottom, 406);
+  const auto at = [](QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); };
+  EXPECT_EQ(at({x->Left, x->Top}), at({200, lanesBottom + kClassSmartModel::kApartGap}));
+  EXPECT_EQ(at({y->Left, y->Top}), at({400, lanesBottom + kClassSmartModel::kApartGap}));
+  EXPECT_TRUE(x->cPositionChanged && y->cPositionChanged);
+  // Both routes end at X and Y where they stand now.
+  const auto lastPoint = [](const comTCxn &c) {
+    int count = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> points{};
+    c.cReadPoints(count, points);
+    return count > 0 ? points[std::size_t(count - 1)] : QPoint();
+  };
+  EXPECT_EQ(at(lastPoint(*xy)), at({y->Left, y->Top + y->Height / 2}));
+  EXPECT_EQ(at(lastPoint(*ax)), at({x->Left, x->Top + x->Height / 2}));
 }
 
 // ---- Z-order layers

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QRect>
 #include <QTimer>
 #include <optional>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QSet>
 #include <QApplication>
@@ -956,6 +958,164 @@ TEST_P(MdiImportTest, UndoAfterABreakPresetTakesBackThePresetAlone)
   EXPECT_GE(tried, 5);
   ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
   EXPECT_EQ(storedBreaks(), rowsAfterImport);
+}
+
+// A customer's process in two lanes of the file's first diagram, its call
+// activity calling the process of another participant that no diagram
+// draws (with it, or without it when called is false).
+QByteArray TwoLanesCallingFile(bool called)
+{
+  using bpmncalled::Shape;
+  QString collaboration = QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>");
+  QString processes = QStringLiteral(
+      "<bpmn2:process id=\"P1\"><bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Pedido\"/>"
+      "<bpmn2:lane id=\"L2\" name=\"Pagamento\"/></bpmn2:laneSet>"
+      "<bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+      "<bpmn2:callActivity id=\"pedir\" name=\"Pedir atendimento\" calledElement=\"P2\"/>"
+      "<bpmn2:task id=\"pagar\" name=\"Pagar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+      "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"pedir\"/>"
+      "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"pedir\" targetRef=\"pagar\"/>"
+      "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"pagar\" targetRef=\"e1\"/></bpmn2:process>");
+  if (called) {
+    collaboration += QStringLiteral("<bpmn2:participant id=\"pa\" name=\"Atendimento\" processRef=\"P2\"/>"
+                                    "<bpmn2:messageFlow id=\"mf\" sourceRef=\"pedir\" targetRef=\"s2\"/>");
+    processes += QStringLiteral(
+        "<bpmn2:process id=\"P2\"><bpmn2:startEvent id=\"s2\" name=\"Recebido\"/>"
+        "<bpmn2:task id=\"atender\" name=\"Atender\"/><bpmn2:userTask id=\"registrar\" name=\"Registrar\"/>"
+        "<bpmn2:endEvent id=\"e2\" name=\"Atendido\"/>"
+        "<bpmn2:sequenceFlow id=\"g1\" sourceRef=\"s2\" targetRef=\"atender\"/>"
+        "<bpmn2:sequenceFlow id=\"g2\" sourceRef=\"atender\" targetRef=\"registrar\"/>"
+        "<bpmn2:sequenceFlow id=\"g3\" sourceRef=\"registrar\" targetRef=\"e2\"/></bpmn2:process>");
+  }
+  const QString drawing = Shape("pc", 100, 60, 630, 240) + Shape("L1", 130, 60, 600, 140) +
+                          Shape("L2", 130, 200, 600, 100) + Shape("s1", 180, 112, 36, 36) +
+                          Shape("pedir", 260, 90, 100, 80) + Shape("pagar", 420, 205, 100, 80) +
+                          Shape("e1", 580, 227, 36, 36) + bpmncalled::Edge("f1", 216, 260, 130) +
+                          QStringLiteral("<bpmndi:BPMNEdge id=\"f2_\" bpmnElement=\"f2\"><di:waypoint x=\"360\" "
+                                         "y=\"130\"/><di:waypoint x=\"390\" y=\"130\"/><di:waypoint x=\"390\" "
+                                         "y=\"245\"/><di:waypoint x=\"420\" y=\"245\"/></bpmndi:BPMNEdge>") +
+                          bpmncalled::Edge("f3", 520, 580, 245);
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
+                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
+                         "<bpmn2:collaboration id=\"c\">") +
+          collaboration + QStringLiteral("</bpmn2:collaboration>") + processes +
+          QStringLiteral("<bpmndi:BPMNDiagram id=\"D1\"><bpmndi:BPMNPlane id=\"PL1\" bpmnElement=\"c\">") + drawing +
+          QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
+      .toUtf8();
+}
+
+// The lanes the import arranges stand as they stand for the same file
+// without a called process that no diagram draws; that process's elements,
+// laid out below the drawing, lie below the lanes, in none of them.
+TEST_P(MdiImportTest, ElementsLaidOutBelowTheDrawingStayOutOfTheArrangedLanes)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  // In model units: a lane's band (its control is its head), or the object.
+  const auto place = [&](comTObj &o) {
+    const QPoint m = W().ObjectModelPosition(o);
+    if (o.cObjOccType == 146)
+      return QRect(m, QSize(o.cMetaWidth, o.cMetaHeight));
+    const QPoint far = W().ClientToModel(o.Left + o.Width, o.Top + o.Height);
+    return QRect(m, QPoint(far.x() - 1, far.y() - 1));
+  };
+  const auto read = [&](QMap<QString, QRect> &lanes, QMap<QString, QRect> &others) {
+    for (comTObj *o : W().Objects())
+      (o->cObjOccType == 146 ? lanes : others).insert(o->cName, place(*o));
+  };
+  QMap<QString, QRect> lanesAlone, othersAlone, lanes, others;
+  Import(M().actImportBPMN, WriteFile(TwoLanesCallingFile(false), QStringLiteral("raias.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  read(lanesAlone, othersAlone);
+  ASSERT_EQ(lanesAlone.keys(), (QStringList{QStringLiteral("Pagamento"), QStringLiteral("Pedido")}));
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Com chamado")));
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(TwoLanesCallingFile(true), QStringLiteral("chamado.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  zorvtest::SaveScreenshot(M(), QStringLiteral("import-called-process-lanes"));
+  ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(zorvtest::MessageLog().back().text,
+            QStringLiteral("Modelo importado.\r\n\r\n4 elementos não têm lugar no primeiro diagrama do arquivo e "
+                           "foram postos lado a lado abaixo do desenho."));
+  read(lanes, others);
+  const auto text = [](const QMap<QString, QRect> &places) {
+    QStringList out;
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+      out << QStringLiteral("%1 at %2,%3 %4x%5")
+                 .arg(it.key())
+                 .arg(it.value().x())
+                 .arg(it.value().y())
+                 .arg(it.value().width())
+                 .arg(it.value().height());
+    return out.join(u'\n').toStdString();
+  };
+  EXPECT_EQ(text(lanes), text(lanesAlone));
+  // The drawn elements stand where they stood; the called process's lie
+  // below every lane.
+  QStringList apart;
+  for (auto it = others.cbegin(); it != others.cend(); ++it) {
+    if (othersAlone.contains(it.key())) {
+      EXPECT_EQ(text({{it.key(), it.value()}}), text({{it.key(), othersAlone.value(it.key())}}));
+      continue;
+    }
+    apart << it.key();
+    for (auto lane = lanes.cbegin(); lane != lanes.cend(); ++lane)
+      EXPECT_TRUE(it.value().top() > lane.value().bottom() && !it.value().intersects(lane.value()))
+          << it.key().toStdString() << " at " << it.value().x() << "," << it.value().y() << " "
+          << it.value().width() << "x" << it.value().height() << " in lane " << lane.key().toStdString() << " "
+          << lane.value().x() << "," << lane.value().y() << " " << lane.value().width() << "x"
+          << lane.value().height();
+  }
+  apart.sort();
+  EXPECT_EQ(apart, (QStringList{QStringLiteral("Atender"), QStringLiteral("Atendido"), QStringLiteral("Recebido"),
+                                QStringLiteral("Registrar")}));
+  // The command stored the routes the window shows: the connectors of the
+  // elements moved below the lanes were routed again from their new places.
+  W().viewport()->repaint();
+  QStringList shownRoutes, storedRoutes;
+  for (const comTCxn *c : W().Connectors()) {
+    QString route = c->cConnectorOccID;
+    int count = 0;
+    std::array<QPoint, comTCxn::kRoutePoints> points{};
+    c->cReadPoints(count, points);
+    for (int i = 0; i < count; ++i) {
+      const QPoint p = W().ClientToModel(points[std::size_t(i)].x(), points[std::size_t(i)].y());
+      route += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+    }
+    shownRoutes << route;
+  }
+  kAdoQuery &q = M().qryAux2;
+  q.SetSql(QStringLiteral("SELECT ConnectorOccID, QuantPoints, Point1X, Point1Y, Point2X, Point2Y, Point3X, Point3Y, "
+                          "Point4X, Point4Y, Point5X, Point5Y, Point6X, Point6Y FROM dbConnectorOcc WHERE ModelID = ?"));
+  q.SetBindValues({model});
+  ASSERT_TRUE(q.Open());
+  for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+    QString route = q.Field(0).toString();
+    for (int k = 0; k < q.Field(1).toInt() && k < 6; ++k)
+      route += QStringLiteral(" %1,%2").arg(q.Field(2 + 2 * k).toInt()).arg(q.Field(3 + 2 * k).toInt());
+    storedRoutes << route;
+  }
+  q.Close();
+  shownRoutes.sort();
+  storedRoutes.sort();
+  EXPECT_EQ(storedRoutes.join(u'\n').toStdString(), shownRoutes.join(u'\n').toStdString());
+  // The repository keeps the model as it is shown (its rows come back in
+  // another order on a server).
+  const auto sortedLayout = [&] {
+    QStringList lines = QString::fromStdString(Layout(W())).split(u'\n');
+    lines.sort();
+    return lines.join(u'\n').toStdString();
+  };
+  const std::string shown = sortedLayout();
+  const QString id = model;
+  ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+  ASSERT_TRUE(M().OpenModel(id, true));
+  ASSERT_TRUE(M().CurrentModelWindow);
+  EXPECT_EQ(sortedLayout(), shown);
 }
 
 }  // namespace
