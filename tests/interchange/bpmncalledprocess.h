@@ -50,6 +50,20 @@ inline QString Drawing(const char *start, const char *first, const char *second,
          Edge(flows[2], 480, 530, 140);
 }
 
+// A whole BPMN file of a collaboration, its processes and its diagrams.
+inline QByteArray Document(const QString &collaboration, const QString &processes, const QString &diagrams)
+{
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
+                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
+                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
+                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
+                         "<bpmn2:collaboration id=\"c\">") +
+          collaboration + QStringLiteral("</bpmn2:collaboration>") + processes + diagrams +
+          QStringLiteral("</bpmn2:definitions>"))
+      .toUtf8();
+}
+
 inline QByteArray File(Called called)
 {
   static const char *const callerFlows[3] = {"f1", "f2", "f3"};
@@ -85,15 +99,7 @@ inline QByteArray File(Called called)
     diagrams += QStringLiteral("<bpmndi:BPMNDiagram id=\"D2\"><bpmndi:BPMNPlane id=\"PL2\" bpmnElement=\"P2\">") +
                 Drawing("s2", "atender", "registrar", "e2", calledFlows) + Shape("nota", 100, 20, 150, 40) +
                 QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>");
-  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
-                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
-                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
-                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
-                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
-                         "<bpmn2:collaboration id=\"c\">") +
-          collaboration + QStringLiteral("</bpmn2:collaboration>") + processes + diagrams +
-          QStringLiteral("</bpmn2:definitions>"))
-      .toUtf8();
+  return Document(collaboration, processes, diagrams);
 }
 
 }  // namespace bpmncalled

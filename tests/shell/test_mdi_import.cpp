@@ -995,16 +995,10 @@ QByteArray TwoLanesCallingFile(bool called)
                                          "y=\"130\"/><di:waypoint x=\"390\" y=\"130\"/><di:waypoint x=\"390\" "
                                          "y=\"245\"/><di:waypoint x=\"420\" y=\"245\"/></bpmndi:BPMNEdge>") +
                           bpmncalled::Edge("f3", 520, 580, 245);
-  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><bpmn2:definitions "
-                         "xmlns:bpmn2=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" "
-                         "xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
-                         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" "
-                         "xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"d\">"
-                         "<bpmn2:collaboration id=\"c\">") +
-          collaboration + QStringLiteral("</bpmn2:collaboration>") + processes +
-          QStringLiteral("<bpmndi:BPMNDiagram id=\"D1\"><bpmndi:BPMNPlane id=\"PL1\" bpmnElement=\"c\">") + drawing +
-          QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn2:definitions>"))
-      .toUtf8();
+  return bpmncalled::Document(collaboration, processes,
+                              QStringLiteral("<bpmndi:BPMNDiagram id=\"D1\"><bpmndi:BPMNPlane id=\"PL1\" "
+                                             "bpmnElement=\"c\">") +
+                                  drawing + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
 }
 
 // The lanes the import arranges stand as they stand for the same file
