@@ -67,7 +67,6 @@ struct SObjectData {
   // The row of the model block's heading (column B); 0 before any block.
   int BlockRow = 0;
   QString CellName;
-  bool Placed = false;  // it got its occurrence
 };
 
 // Reads a formatted project workbook (a "Projeto" and a "Modelos" sheet)

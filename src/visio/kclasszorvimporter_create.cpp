@@ -375,9 +375,9 @@ QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
   QStringList items;
   for (const SNamedRow *r : changed) {
     const QString lead = U("Planilha ") + sheetNames_[int(r->sheet)] + U(", linha %1: ").arg(r->row);
-    // Each on one line of the box.
+    // One line of the box each, where its characters are one unit wide.
     items << lead + QLatin1Char('"') +
-                 Excerpt(r->text, std::max(8, kClassSysMessage::WrapWidth - int(lead.size()) - 2)) +
+                 Excerpt(r->text, std::max(8, kClassSysMessage::WrapWidth - CharacterCount(lead) - 2)) +
                  QLatin1Char('"');
   }
   QStringList lines{U("Nomes ou textos encurtados ou alterados ao gravar:")};
@@ -687,7 +687,6 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
                 Excerpt(o.Name) + QLatin1Char('.');
       return false;
     }
-    o.Placed = true;
     ++created_.occurrences;
     layout.x += width + kGap;
     if (o.DetailModelType == 0)

@@ -18,13 +18,12 @@ bool kClassZorvProject::Create(const QString &name, const QString &description)
 {
   if (!query_)
     return false;
-  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
+  bool cut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 90, &cut);
   Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("D") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("D"), QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID <> ?"), {Id},
-                      Name, 90, &suffixCut, &renamed);
-  NameShortened = cut || suffixCut;
+                      Name, 90, &renamed);
   TextChanged = cut || renamed || descriptionCut;
   NameMadeUnique = renamed;
   if (!DbCreateDatabaseRow(*query_, Id, Name, Description, userName_, machineName_) || !CreateRepositoryGroup()) {
@@ -55,14 +54,13 @@ bool kClassZorvGroup::Create(const QString &name, const QString &description)
 {
   if (!query_ || DatabaseID == QLatin1String("0"))
     return false;
-  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
+  bool cut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 90, &cut);
   Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("G") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("G:") + DatabaseID,
                       QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND GroupID <> ?"),
-                      {DatabaseID, Id}, Name, 90, &suffixCut, &renamed);
-  NameShortened = cut || suffixCut;
+                      {DatabaseID, Id}, Name, 90, &renamed);
   TextChanged = cut || renamed || descriptionCut;
   NameMadeUnique = renamed;
   if (!DbCreateGroupRow(*query_, Id, Name, DatabaseID, Description, userName_, machineName_)) {
@@ -89,7 +87,7 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     return false;
   Level = level < 1 ? 1 : level;
   ParentModelID = Level == 1 ? QStringLiteral("0") : parentModelId;
-  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false;
+  bool cut = false, renamed = false, descriptionCut = false;
   Name = CleanAndCut(name, 250, &cut);
   Description = CleanAndCut(description, 250, &descriptionCut);
   Id = QStringLiteral("M") + GuidCreateText();
@@ -101,8 +99,7 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
     Name = MakeUniqueIn(QStringLiteral("M:%1:").arg(modelType) + databaseId,
                         QStringLiteral("SELECT Name FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup "
                                        "WHERE DatabaseID = ?) AND ModelType = ?"),
-                        {databaseId, int(modelType)}, Name, 250, &suffixCut, &renamed);
-  NameShortened = cut || suffixCut;
+                        {databaseId, int(modelType)}, Name, 250, &renamed);
   TextChanged = cut || renamed || descriptionCut;
   NameMadeUnique = renamed;
   if (!DbCreateModelRow(*query_, Id, GroupID, ParentModelID, Name, ModelType, Level, Description, userName_,
@@ -130,7 +127,7 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
 {
   if (!query_ || GroupID == QLatin1String("0"))
     return false;
-  bool cut = false, suffixCut = false, renamed = false, descriptionCut = false, identifierCut = false;
+  bool cut = false, renamed = false, descriptionCut = false, identifierCut = false;
   const QString clean = CleanAndCut(name, kNameSize, &cut);
   Description = CleanAndCut(description, 7900, &descriptionCut);
   Identifier = CleanAndCut(identifier, 30, &identifierCut);
@@ -146,8 +143,7 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   // it would push past the column stays whole, on one line.
   if (SqlCharacterCount(Name) > kNameSize)
     Name = clean;
-  MakeUniqueName(Name, objectType, GroupID, &suffixCut, &renamed);
-  NameShortened = cut || suffixCut;
+  MakeUniqueName(Name, objectType, GroupID, &renamed);
   TextChanged = cut || renamed || descriptionCut || identifierCut;
   NameMadeUnique = renamed;
   if (!DbCreateObjectRowAllColumns(*query_, Id, GroupID, Name, Description, Identifier, Status, ObjectType, Subtype,
@@ -158,18 +154,15 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   return true;
 }
 
-void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut,
-                                      bool *changed)
+void kClassZorvObject::MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *changed)
 {
-  if (cut)
-    *cut = false;
   if (changed)
     *changed = false;
   if (!Methodology || !Methodology->GetObjectTypeNameUniqueness(objectType))
     return;
   name = MakeUniqueIn(QStringLiteral("O:%1:").arg(objectType) + groupId,
                       QStringLiteral("SELECT Name FROM dbObject WHERE GroupID = ? AND ObjectType = ?"),
-                      {groupId, int(objectType)}, name, kNameSize, cut, changed);
+                      {groupId, int(objectType)}, name, kNameSize, changed);
 }
 
 bool kClassZorvObject::Exists(const QString &objectId)

@@ -48,8 +48,7 @@ class kClassZorvObject : public kClassZorvShared {
   void Reset();
   bool Create(const QString &name, const QString &description, const QString &identifier, int status,
               std::uint8_t objectType, std::uint8_t subtype, std::uint8_t namePosition, bool identifierPrefix);
-  void MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *cut = nullptr,
-                      bool *changed = nullptr);
+  void MakeUniqueName(QString &name, std::uint8_t objectType, const QString &groupId, bool *changed = nullptr);
   bool Exists(const QString &objectId);
   bool GetName(const QString &objectId, QString &name);
   bool GetSubLevelModelId(const QString &objectId, bool child, QString &modelId);

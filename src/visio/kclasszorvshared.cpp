@@ -19,7 +19,6 @@ void kClassZorvShared::Reset()
   Id = QStringLiteral("0");
   Name = QStringLiteral("0");
   Description = QStringLiteral("0");
-  NameShortened = false;
   TextChanged = false;
   NameMadeUnique = false;
 }
@@ -141,7 +140,7 @@ QString kClassZorvShared::BreakNameLine(const QString &name, int prefixLength)
   return name.left(blank) + QStringLiteral("\r\n") + name.mid(blank + 1);
 }
 
-QString kClassZorvShared::Excerpt(const QString &text, int maxUnits)
+QString kClassZorvShared::Excerpt(const QString &text, int maxCharacters)
 {
   // One line, without the runs of blanks a cell may hold.
   QString line = text;
@@ -149,30 +148,23 @@ QString kClassZorvShared::Excerpt(const QString &text, int maxUnits)
     if (c.unicode() < ' ')
       c = QLatin1Char(' ');
   line = line.simplified();
-  if (line.size() <= maxUnits)
+  if (SqlCharacterCount(line) <= maxCharacters)
     return line;
-  qsizetype keep = qMax(0, maxUnits - 1);
-  if (keep > 0 && line.at(keep - 1).isHighSurrogate())
-    --keep;
-  while (keep > 0 && line.at(keep - 1) == QLatin1Char(' '))
-    --keep;
-  return line.left(keep) + QChar(0x2026);
+  QString kept = SqlLeftCharacters(line, qMax(0, maxCharacters - 1));
+  while (kept.endsWith(QLatin1Char(' ')))
+    kept.chop(1);
+  return kept + QChar(0x2026);
 }
 
 QString kClassZorvShared::MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                                       const QString &wanted, int maxLength, bool *cut, bool *changed)
+                                       const QString &wanted, int maxLength, bool *changed)
 {
-  if (cut)
-    *cut = false;
   if (changed)
     *changed = false;
   if (!query_)
     return wanted;
   const QString name = NameScopes ? NameScopes->MakeUnique(*query_, scope, select, values, wanted, maxLength)
                                    : SqlMakeUniqueName(*query_, select, wanted, values, maxLength);
-  // A suffix that did not fit cut the name before it.
-  if (cut)
-    *cut = !name.startsWith(StrCopyBeforeOrAll(wanted, QStringLiteral(" #")));
   if (changed)
     *changed = name != wanted;
   return name;

@@ -38,19 +38,19 @@ class kClassZorvShared {
   // Positions and the prefix length in characters.
   static QString BreakNameLine(const QString &name, int prefixLength);
   static void Trace(const QString &text);
-  // The start of a text for a message, on one line and at most maxUnits
-  // UTF-16 units long with its "…", never splitting a character.
-  static QString Excerpt(const QString &text, int maxUnits = 30);
+  // The start of a text for a message, on one line and at most
+  // maxCharacters long with its "…".
+  static QString Excerpt(const QString &text, int maxCharacters = 30);
 
   kAdoQuery *Query() const { return query_; }
   // The name made unique in its scope: through the run's scopes when set,
   // else by SqlMakeUniqueName.
   // A name cut to its column that takes a suffix is cut further, so that
-  // the suffix fits (the column would refuse the longer name); cut says so.
-  // changed says that the name is not the one wanted (a suffix, or the
-  // part after an earlier " #" given up for it).
+  // the suffix fits (the column would refuse the longer name). changed says
+  // that the name is not the one wanted (a suffix, the name cut for it, or
+  // the part after an earlier " #" given up for it).
   QString MakeUniqueIn(const QString &scope, const QString &select, const QVariantList &values,
-                       const QString &wanted, int maxLength, bool *cut = nullptr, bool *changed = nullptr);
+                       const QString &wanted, int maxLength, bool *changed = nullptr);
   class kZorvNameScopes *NameScopes = nullptr;
   const QString &MachineName() const { return machineName_; }
   const QString &UserName() const { return userName_; }
@@ -58,8 +58,6 @@ class kClassZorvShared {
   QString Id = QStringLiteral("0");
   QString Name = QStringLiteral("0");
   QString Description = QStringLiteral("0");
-  // The last row's name had to be cut to fit its column (with its suffix).
-  bool NameShortened = false;
   // A text of the last row is stored otherwise than it was handed over,
   // beyond the cleaning: cut to its column, or a name made unique.
   bool TextChanged = false;
