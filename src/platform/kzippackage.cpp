@@ -168,30 +168,18 @@ std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxB
 bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const
 {
   data.clear();
-  zip_file_t *file = OpenPart(name, maxBytes, why);
-  if (!file)
+  // The declared size may lie: the stream stops at the bound.
+  const std::unique_ptr<kZipStream> stream = Stream(name, maxBytes, 0, why);
+  if (!stream)
     return false;
-  // The declared size may lie: read in chunks and stop at the bound.
   QByteArray chunk(64 * 1024, Qt::Uninitialized);
-  bool ok = true;
-  for (;;) {
-    const zip_int64_t got = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
-    if (got < 0) {
-      why = QStringLiteral("A parte está danificada: ") + name;
-      ok = false;
-      break;
-    }
-    if (got == 0)
-      break;
-    if (data.size() + got > maxBytes) {
-      why = QStringLiteral("A parte é grande demais: ") + name;
-      ok = false;
-      break;
-    }
+  for (qint64 got; (got = stream->read(chunk.data(), chunk.size())) > 0;)
     data.append(chunk.constData(), qsizetype(got));
+  switch (stream->LastFault()) {
+    case kZipStream::Fault::None: return true;
+    case kZipStream::Fault::TooLarge: why = QStringLiteral("A parte é grande demais: ") + name; break;
+    default: why = QStringLiteral("A parte está danificada: ") + name; break;
   }
-  zip_fclose(file);
-  if (!ok)
-    data.clear();
-  return ok;
+  data.clear();
+  return false;
 }

@@ -124,6 +124,24 @@ QString DecodeEscapes(const QString &s)
   return WholeCharacters(out);
 }
 
+// The text, or its first characters and "…" within count characters.
+QString FirstCharacters(const QString &text, int count)
+{
+  qsizetype units = 0;
+  int characters = 0;
+  const auto next = [&](qsizetype at) {
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+  };
+  while (units < text.size() && characters < count - 1) {
+    units += next(units);
+    ++characters;
+  }
+  // One more character fits where it is the last.
+  if (units < text.size() && units + next(units) == text.size())
+    return text;
+  return units < text.size() ? text.left(units) + QChar(0x2026) : text;
+}
+
 // A cell holds at most kWorkbookMaxText characters; before its escapes are
 // decoded ("_x000D_" is seven units for one) its text may be seven times
 // as long, and no longer. A text or tag of the file is at most this many
@@ -361,9 +379,7 @@ class XlsxReader {
                     QString &why)
   {
     if (tooLong_ || (inText_ && stream.LastFault() == kZipStream::Fault::RunTooLong)) {
-      QString start = DecodeEscapes(longStart_).simplified();
-      if (start.size() > 30)
-        start = start.left(start.at(28).isHighSurrogate() ? 28 : 29) + QChar(0x2026);
+      const QString start = FirstCharacters(DecodeEscapes(longStart_).simplified(), 30);
       why = QStringLiteral("Um texto passa de %1 caracteres, o máximo de uma célula: ")
                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kWorkbookMaxText)) +
             what + (start.isEmpty() ? QString() : QStringLiteral(", que começa por \"") + start + u'"') + u'.';
