@@ -14,6 +14,19 @@ target_link_libraries(zorv_pch PUBLIC zorv_qt)
 target_precompile_headers(zorv_pch PUBLIC ${CMAKE_CURRENT_LIST_DIR}/zorv_pch.h)
 set_target_properties(zorv_pch PROPERTIES AUTOMOC OFF)
 
+# Test code is compiled without optimisation: at -O3 its many small test
+# bodies cost most of a clean build, and the code under test keeps its flags.
+# Such a build cannot take the optimised header, so the tests have their own,
+# with GoogleTest in it.
+if(ZORV_BUILD_TESTS)
+  add_library(zorv_test_flags INTERFACE)
+  target_compile_options(zorv_test_flags INTERFACE -O0)
+  add_library(zorv_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+  target_link_libraries(zorv_test_pch PUBLIC zorv_qt zorv_test_flags GTest::gtest)
+  target_precompile_headers(zorv_test_pch PUBLIC ${CMAKE_CURRENT_LIST_DIR}/zorv_pch.h <gtest/gtest.h>)
+  set_target_properties(zorv_test_pch PROPERTIES AUTOMOC OFF)
+endif()
+
 set(ZORV_AREAS "" CACHE INTERNAL "")
 
 function(zorv_area name)
@@ -45,8 +58,8 @@ function(zorv_area name)
     if(tsrcs)
       set(exe test_${name})
       add_executable(${exe} ${tsrcs})
-      target_link_libraries(${exe} PRIVATE ${lib} zorv_testsupport)
-      target_precompile_headers(${exe} REUSE_FROM zorv_pch)
+      target_link_libraries(${exe} PRIVATE ${lib} zorv_testsupport zorv_test_flags)
+      target_precompile_headers(${exe} REUSE_FROM zorv_test_pch)
       add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
