@@ -358,10 +358,16 @@ QStringList SiteDigests(const QString &root, const QList<std::pair<QString, QStr
     const QString rel = QDir(root).relativeFilePath(it.next());
     if (rel.startsWith(U("ZORV_Images/")))
       continue;
+    // A PNG is copied from the template the fixture encodes, and the
+    // encoder's bytes differ between library versions: its pixels count.
+    QByteArray content = webtest::ReadAll(root + U("/") + rel);
+    if (rel.endsWith(U(".png"), Qt::CaseInsensitive)) {
+      const QImage image = QImage::fromData(content, "PNG").convertToFormat(QImage::Format_ARGB32);
+      content = QByteArray("png ") + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) +
+                QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    }
     lines.append(QString::fromLatin1(tokens(rel.toUtf8())) + U(" ") +
-                 QString::fromLatin1(QCryptographicHash::hash(tokens(webtest::ReadAll(root + U("/") + rel)),
-                                                              QCryptographicHash::Sha1)
-                                         .toHex()));
+                 QString::fromLatin1(QCryptographicHash::hash(tokens(content), QCryptographicHash::Sha1).toHex()));
   }
   lines.sort();
   return lines;
