@@ -300,20 +300,20 @@ struct Placement {
 };
 
 // The lines inside a group, at any depth, that the drawing glues to a
-// shape, each copied with its begin and end on the page. A line glued to
-// nothing is part of the group's own drawing, no connector; a line drawn as
-// a group is taken whole.
-void GluedLinesIn(const kVsdxReadShape &group, const Placement &on, const QSet<int> &glued,
+// shape outside the group, each copied with its begin and end on the page.
+// A line glued to nothing, or only within its group, is part of the
+// group's own drawing, no connector; a line drawn as a group is taken whole.
+void GluedLinesIn(const kVsdxReadShape &group, const Placement &on, const QSet<int> &gluedOut,
                   std::vector<kVsdxReadShape> &out)
 {
   using C = kVsdxReadCell;
   for (const kVsdxReadShape &m : group.members) {
     if (!m.oneD) {
       if (!m.members.isEmpty())
-        GluedLinesIn(m, on.Inside(m.cells), glued, out);
+        GluedLinesIn(m, on.Inside(m.cells), gluedOut, out);
       continue;
     }
-    if (!glued.contains(m.id) || m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
+    if (!gluedOut.contains(m.id) || m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
       continue;
     kVsdxReadShape line;
     line.id = m.id;
@@ -364,7 +364,7 @@ bool kClassMSVisio::ReadPageShapes()
     int begin = -1, end = -1;
   };
   QHash<int, Ends> glueOf;
-  QSet<int> glued;
+  QSet<int> gluedOut;  // lines glued to a shape outside their own group
   for (const kVsdxReadGlue &g : ReadPage.glue) {
     const int top = topOf.value(g.shape, -1);
     if (top < 0)
@@ -373,7 +373,8 @@ bool kClassMSVisio::ReadPageShapes()
     int &at = g.begin ? e.begin : e.end;
     if (at < 0)
       at = top;
-    glued.insert(g.line);
+    if (top != topOf.value(g.line, top))
+      gluedOut.insert(g.line);
   }
   // Capacities are checked before a row is written.
   std::vector<std::vector<kVsdxReadShape>> groupLines(std::size_t(items.size()));
@@ -387,8 +388,8 @@ bool kClassMSVisio::ReadPageShapes()
       continue;
     }
     ++shapes;
-    if (!s.members.isEmpty() && IsImportableKind(GetShapeKind(s))) {
-      GluedLinesIn(s, Placement().Inside(s.cells), glued, groupLines[std::size_t(i)]);
+    if (!s.members.isEmpty()) {
+      GluedLinesIn(s, Placement().Inside(s.cells), gluedOut, groupLines[std::size_t(i)]);
       connectors += qsizetype(groupLines[std::size_t(i)].size());
     }
   }

@@ -140,27 +140,29 @@ vsdximport::Drawing SubProcess(int id, const QString &cells, bool glued = true)
 
 // Two functions and, between them, a frame drawn as a group holding the
 // connector that joins them (glued at its begin, and at its end unless the
-// end is loose) and a line of the frame's own drawing, glued to nothing.
-// Without the frame the connector stands on the page.
-vsdximport::Drawing FramedConnector(bool framed, bool looseEnd)
+// end is loose) and two lines of the frame's own drawing: one glued to
+// nothing, one glued only within the frame. Without the frame the
+// connector stands on the page.
+vsdximport::Drawing FramedConnector(bool framed, bool looseEnd, const QString &frameKind = QStringLiteral("Moldura"))
 {
   using namespace vsdximport;
   Drawing d;
-  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Dynamic connector")),
-               M(3, QStringLiteral("Moldura"))};
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Dynamic connector")), M(3, frameKind)};
   d.shapes = Box(1, 1, 3.5, 5, 1, 0.8, QStringLiteral("Aprovar")) + Box(2, 1, 7.5, 5, 1, 0.8, QStringLiteral("Pagar"));
   if (framed) {
     // The group's lengths are local: its left edge lies at x 4, its bottom at y 4.4.
     d.shapes += QStringLiteral("<Shape ID='3' Type='Group' Master='3'><Cell N='PinX' V='5.5'/><Cell N='PinY' V='5'/>"
                                "<Cell N='Width' V='3'/><Cell N='Height' V='1.2'/><Cell N='LocPinX' V='1.5'/>"
                                "<Cell N='LocPinY' V='0.6'/><Text>Pagamento</Text><Shapes>") +
-                Line(32, 2, 0, 0.6, 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) +
-                QStringLiteral("</Shapes></Shape>");
+                Line(32, 2, 0, 0.6, 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) + Box(31, 0, 0.5, 1, 0.6, 0.3) +
+                Line(34, 0, 0.5, 0.85, 1.5, 0.6) + QStringLiteral("</Shapes></Shape>");
   } else {
     d.shapes += Line(32, 2, 4, 5, 7, 5);
   }
   d.connects = looseEnd ? QStringLiteral("<Connect FromSheet='32' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>")
                         : Glued(32, 1, 2);
+  if (framed)
+    d.connects += Glued(34, 31, 3);
   return d;
 }
 
@@ -727,8 +729,8 @@ TEST_P(VisioImportDialog, AShapeOfNegativeWidthOrHeightStandsOnTheRectangleItCov
 
 // A connector kept inside a group shape joins the shapes its ends are glued
 // to, whether or not the group itself becomes an object; a loose end is
-// named. A line of the group's own drawing, glued to nothing, is no
-// connector.
+// named. A line of the group's own drawing, glued to nothing or only within
+// the group, is no connector.
 TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedToOrIsNamed)
 {
   const QList<std::pair<const char *, int>> functions{{"Function", 11}};
@@ -743,15 +745,17 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedToOr
     const char *what;
     bool mapped, looseEnd;
     QStringList relationships, box;
+    QString frameKind = QStringLiteral("Moldura");
   } cases[] = {
       {"the group not mapped", false, false, {"Aprovar -> Pagar"}, {}},
       {"the group mapped", true, false, {"Aprovar -> Pagar"}, {}},
       {"the group not mapped, an end loose", false, true, {}, loose},
       {"the group mapped, an end loose", true, true, {}, loose},
+      {"a container group, never imported", false, false, {"Aprovar -> Pagar"}, {}, QStringLiteral("CFF Container")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmModel *w = Import(FramedConnector(true, c.looseEnd), c.mapped ? withFrame : functions);
+    TfrmModel *w = Import(FramedConnector(true, c.looseEnd, c.frameKind), c.mapped ? withFrame : functions);
     ASSERT_TRUE(w);
     EXPECT_EQ(Lines(Joins(*w)), Lines(c.relationships));
     EXPECT_EQ(Lines(Without(Places(*w), {QStringLiteral("Pagamento")})), Lines(places));
