@@ -349,8 +349,13 @@ bool kClassMSVisio::ReadPageShapes()
   QHash<int, int> topOf;
   {
     std::vector<std::pair<const kVsdxReadShape *, int>> open;
-    for (const kVsdxReadShape &s : items)
-      open.push_back({&s, s.id});
+    // An id given twice is the first shape's, the one whose row ends join.
+    for (const kVsdxReadShape &s : items) {
+      if (!topOf.contains(s.id))
+        topOf.insert(s.id, s.id);
+      for (const kVsdxReadShape &m : s.members)
+        open.push_back({&m, s.id});
+    }
     while (!open.empty()) {
       const auto [s, top] = open.back();
       open.pop_back();
