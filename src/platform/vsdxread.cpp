@@ -233,6 +233,7 @@ class Reader {
   explicit Reader(QString &reason) : why(reason) {}
   QString &why;
   int records = 0;
+  int connects = 0;
   qint64 total = 0;
   kPackageReader pkg;
 
@@ -367,8 +368,33 @@ class Reader {
     return false;
   }
 
-  // The top-level shapes of a page or master part.
-  bool ReadShapesPart(const QString &part, QList<RawShape> &out, double *pageHeight = nullptr)
+  // The page's glue: which shape each line's begin or end is glued to.
+  bool ReadConnects(QXmlStreamReader &x, QList<kVsdxReadGlue> &glue)
+  {
+    while (PackageXmlNext(x)) {
+      if (x.isEndElement())
+        return true;
+      if (!x.isStartElement())
+        continue;
+      if (x.name() == QLatin1String("Connect")) {
+        if (++connects > kVsdxReadMaxGlue)
+          return Fail(x, QStringLiteral("O desenho tem mais ligações do que podem ser lidas (%1).").arg(kVsdxReadMaxGlue));
+        const auto a = x.attributes();
+        const QStringView cell = a.value(QLatin1String("FromCell"));
+        bool okLine = false, okShape = false;
+        const int line = a.value(QLatin1String("FromSheet")).toInt(&okLine);
+        const int shape = a.value(QLatin1String("ToSheet")).toInt(&okShape);
+        const bool begin = cell == QLatin1String("BeginX"), end = cell == QLatin1String("EndX");
+        if (okLine && okShape && (begin || end))
+          glue.append({line, begin, shape});
+      }
+      x.skipCurrentElement();
+    }
+    return !x.hasError();
+  }
+
+  // The top-level shapes of a page or master part, and a page's glue.
+  bool ReadShapesPart(const QString &part, QList<RawShape> &out, QList<kVsdxReadGlue> *glue = nullptr)
   {
     QByteArray data;
     if (!ReadPart(part, data))
@@ -396,6 +422,10 @@ class Reader {
               break;
           }
           --depth;
+        } else if (depth == 2 && glue && x.name() == QLatin1String("Connects")) {
+          if (!ReadConnects(x, *glue))
+            break;
+          --depth;
         } else if (depth == 2) {
           x.skipCurrentElement();
           --depth;
@@ -404,7 +434,6 @@ class Reader {
         --depth;
       }
     }
-    (void)pageHeight;
     return PartXmlFinish(x, part, why);
   }
 };
@@ -610,7 +639,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     return false;
   }
   QList<RawShape> top;
-  if (!rd.ReadShapesPart(pageRels.value(chosen->rid).target, top))
+  if (!rd.ReadShapesPart(pageRels.value(chosen->rid).target, top, &page.glue))
     return false;
 
   // Masters: listed once, each part parsed when a shape first names it.
@@ -707,8 +736,12 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     cells.inherits = 0;
     return below.emplace(key, std::move(cells)).first->second;
   };
-  std::function<bool(const RawShape &, const RawShape *, const MasterRead *, kVsdxReadShape &, int)> resolve;
-  resolve = [&](const RawShape &s, const RawShape *ms, const MasterRead *m, kVsdxReadShape &out, int level) {
+  // m is the shape's own master; within the master whose shapes its members
+  // name (its own, else that of the group it belongs to).
+  std::function<bool(const RawShape &, const RawShape *, const MasterRead *, const MasterRead *, kVsdxReadShape &)>
+      resolve;
+  resolve = [&](const RawShape &s, const RawShape *ms, const MasterRead *m, const MasterRead *within,
+                kVsdxReadShape &out) {
     out.id = s.id;
     out.hasMaster = m != nullptr;
     out.masterNameU = m ? m->nameU : QString();
@@ -744,22 +777,22 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
       }
     }
     out.text = s.hasText ? s.text : (ms && ms->hasText ? ms->text : QString());
-    if (level > 0)
-      return true;  // members of members are never visited
+    // Members at every depth the page part holds (its nesting is bounded):
+    // a label or a connector may lie in a member of a member.
     out.members.reserve(s.subs.size());
     for (const RawShape &sub : s.subs) {
-      const MasterRead *sm = m;
+      const MasterRead *sm = within;
       const RawShape *sms = nullptr;
       if (sub.master >= 0) {
         sm = masterOf(sub.master);
         if (!sm)
           return false;
         sms = sm->top.isEmpty() ? nullptr : &sm->top.first();
-      } else if (m && sub.masterShape >= 0) {
-        sms = m->byId.value(sub.masterShape, nullptr);
+      } else if (within && sub.masterShape >= 0) {
+        sms = within->byId.value(sub.masterShape, nullptr);
       }
       out.members.append(kVsdxReadShape());
-      if (!resolve(sub, sms, sub.master >= 0 ? sm : nullptr, out.members.last(), level + 1))
+      if (!resolve(sub, sms, sub.master >= 0 ? sm : nullptr, sm, out.members.last()))
         return false;
     }
     return true;
@@ -775,7 +808,7 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
       ms = m->top.isEmpty() ? nullptr : &m->top.first();
     }
     page.shapes.append(kVsdxReadShape());
-    if (!resolve(s, ms, m, page.shapes.last(), 0))
+    if (!resolve(s, ms, m, m, page.shapes.last()))
       return false;
   }
   page.recordCount = rd.records;

@@ -57,7 +57,15 @@ struct kVsdxReadShape {
   bool guide = false;   // a guide, or drawn in the "Guide" line style
   kVsdxReadCells cells;
   QStringList properties;         // formula of each property row's value, master rows first
-  QList<kVsdxReadShape> members;  // direct sub-shapes of a group
+  QList<kVsdxReadShape> members;  // sub-shapes of a group, each with its own
+};
+
+// A line's begin or end glued to a shape (a <Connect> of the page whose
+// cell is BeginX or EndX); the shape may be a member of a group.
+struct kVsdxReadGlue {
+  int line = 0;
+  bool begin = true;
+  int shape = 0;
 };
 
 struct kVsdxReadPage {
@@ -65,6 +73,7 @@ struct kVsdxReadPage {
   double height = 0;    // inches
   QStringList colors;   // the document's palette, "#rrggbb" by index
   QList<kVsdxReadShape> shapes;
+  QList<kVsdxReadGlue> glue;  // in the file's order
   int recordCount = 0;  // shapes and members read
 };
 
@@ -74,3 +83,5 @@ struct kVsdxReadPage {
 bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why);
 
 inline constexpr int kVsdxReadMaxRecords = 60000;
+// Each line has two ends to glue: more glue than that is no drawing's.
+inline constexpr int kVsdxReadMaxGlue = 2 * kVsdxReadMaxRecords;

@@ -69,6 +69,7 @@ inline const QString kVisioShapeTooFar = QStringLiteral("posição fora da área
 inline const QString kVisioShapeTooLarge = QStringLiteral("tamanho maior que a área do modelo");
 inline const QString kVisioEndNotANumber = QStringLiteral("uma ponta em posição inválida no desenho");
 inline const QString kVisioEndTooFar = QStringLiteral("uma ponta fora da área do modelo");
+inline const QString kVisioEndLooseInGroup = QStringLiteral("uma ponta solta dentro de um grupo");
 
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
@@ -99,6 +100,16 @@ struct kVisioConnectorRow {
   // Why an end has no place on the page, as for a shape; its ends are then
   // attached to nothing.
   QString PlaceFault;
+  // The shape each end is glued to in the drawing (the id of the page's
+  // shape it is or belongs to); empty where the end is not glued. An end
+  // glued to a shape row joins that row, whether or not it has a place.
+  QString FromGlueId, ToGlueId;
+  // A line kept inside a group shape: its ends join only the shapes they
+  // are glued to.
+  bool GlueOnly = false;
+  // An end that lies inside a shape but not on its outline, on a page
+  // without glue: it may have been meant for a shape left out.
+  bool FromInsideOnly = false, ToInsideOnly = false;
 };
 
 // The Visio automation class over our own drawing model, written as
@@ -239,7 +250,8 @@ class kClassMSVisio {
   // nearer to (ux, uy), the point before rounding; then the front-most.
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
   bool FindShapeAtPoint(int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) const;
-  // Every connector's two ends, attached as FindShapeAtPoint attaches them.
+  // Every connector's two ends: to the shape row an end is glued to, else
+  // as FindShapeAtPoint attaches them (a line inside a group: to nothing).
   void AttachConnectorEnds();
   std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
   std::int32_t ParseColorFormula(const QString &formula) const;

@@ -2,6 +2,7 @@
 // connector tables, BPMN kinds refined from the shapes' property rows.
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtMath>
 
 #include <cmath>
@@ -158,9 +159,9 @@ class ShapeGrid {
     }
   }
 
-  // The row the end at (x, y) attaches to, or -1, chosen as EndChoice
-  // chooses.
-  int Find(int x, int y, double ux, double uy) const
+  // The row the end at (x, y) attaches to (row -1 for none), chosen as
+  // EndChoice chooses.
+  EndChoice Find(int x, int y, double ux, double uy) const
   {
     EndChoice best;
     const auto visit = [&](int i) {
@@ -172,7 +173,7 @@ class ShapeGrid {
         visit(i);
     for (const int i : wide_)
       visit(i);
-    return best.row;
+    return best;
   }
 
  private:
@@ -246,6 +247,96 @@ bool kClassMSVisio::GetActivePage() { return ReadPage.height > 0; }
 
 // ---- the page ---------------------------------------------------------------
 
+namespace {
+
+// A line's text: its own, else the first text down its members, the nearer
+// members first (a label may sit in a member of a member).
+QString LineText(const kVsdxReadShape &line)
+{
+  if (!line.text.trimmed().isEmpty())
+    return line.text;
+  std::vector<const kVsdxReadShape *> level{&line}, next;
+  while (!level.empty()) {
+    next.clear();
+    for (const kVsdxReadShape *s : level)
+      for (const kVsdxReadShape &m : s->members) {
+        if (!m.text.trimmed().isEmpty())
+          return m.text;
+        next.push_back(&m);
+      }
+    level.swap(next);
+  }
+  return line.text;
+}
+
+// Where a group's own coordinates lie on the page, in inches, y up: its
+// members' cells are in the group's coordinates.
+struct Placement {
+  double xx = 1, xy = 0, yx = 0, yy = 1, x0 = 0, y0 = 0;
+
+  void Map(double x, double y, double &px, double &py) const
+  {
+    px = xx * x + xy * y + x0;
+    py = yx * x + yy * y + y0;
+  }
+  // The placement of the coordinates of a shape placed here by its cells.
+  Placement Inside(const kVsdxReadCells &c) const
+  {
+    using C = kVsdxReadCell;
+    const double w = c.Number(C::Width), h = c.Number(C::Height), a = c.Number(C::Angle);
+    const double lx = c.Number(C::LocPinX, w / 2), ly = c.Number(C::LocPinY, h / 2);
+    const double px = c.Number(C::PinX), py = c.Number(C::PinY);
+    const double cs = std::cos(a), sn = std::sin(a);
+    const Placement local{cs, -sn, sn, cs, px - cs * lx + sn * ly, py - sn * lx - cs * ly};
+    Placement out;
+    out.xx = xx * local.xx + xy * local.yx;
+    out.xy = xx * local.xy + xy * local.yy;
+    out.yx = yx * local.xx + yy * local.yx;
+    out.yy = yx * local.xy + yy * local.yy;
+    out.x0 = xx * local.x0 + xy * local.y0 + x0;
+    out.y0 = yx * local.x0 + yy * local.y0 + y0;
+    return out;
+  }
+};
+
+// The lines inside a group, at any depth, that the drawing glues to a
+// shape outside the group, each copied with its begin and end on the page.
+// A line glued to nothing, or only within its group, is part of the
+// group's own drawing, no connector; a line drawn as a group is taken whole.
+void GluedLinesIn(const kVsdxReadShape &group, const Placement &on, const QSet<int> &gluedOut,
+                  std::vector<kVsdxReadShape> &out)
+{
+  using C = kVsdxReadCell;
+  for (const kVsdxReadShape &m : group.members) {
+    if (!m.oneD) {
+      if (!m.members.isEmpty())
+        GluedLinesIn(m, on.Inside(m.cells), gluedOut, out);
+      continue;
+    }
+    if (!gluedOut.contains(m.id) || m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
+      continue;
+    kVsdxReadShape line;
+    line.id = m.id;
+    line.hasMaster = m.hasMaster;
+    line.masterNameU = m.masterNameU;
+    line.text = LineText(m);
+    line.oneD = true;
+    line.cells = m.cells;
+    for (const auto &[cx, cy] : {std::pair{C::BeginX, C::BeginY}, std::pair{C::EndX, C::EndY}}) {
+      double x = 0, y = 0;
+      on.Map(m.cells.Number(cx), m.cells.Number(cy), x, y);
+      line.cells.numbers[int(cx)] = x;
+      line.cells.numbers[int(cy)] = y;
+      const quint32 bits = kVsdxReadCells::Bit(cx) | kVsdxReadCells::Bit(cy);
+      line.cells.present |= bits;
+      line.cells.numeric |= bits;
+    }
+    out.push_back(std::move(line));
+  }
+}
+
+}  // namespace
+
 bool kClassMSVisio::ReadPageShapes()
 {
   ShapeRows.clear();
@@ -253,15 +344,59 @@ bool kClassMSVisio::ReadPageShapes()
   const QList<kVsdxReadShape> &items = ReadPage.shapes;
   if (items.isEmpty())
     return false;
+  // Glue: a shape at any depth stands for the page's shape it belongs to,
+  // the one a row is made of.
+  QHash<int, int> topOf;
+  {
+    std::vector<std::pair<const kVsdxReadShape *, int>> open;
+    // An id given twice is the first shape's, the one whose row ends join.
+    for (const kVsdxReadShape &s : items) {
+      if (!topOf.contains(s.id))
+        topOf.insert(s.id, s.id);
+      for (const kVsdxReadShape &m : s.members)
+        open.push_back({&m, s.id});
+    }
+    while (!open.empty()) {
+      const auto [s, top] = open.back();
+      open.pop_back();
+      if (!topOf.contains(s->id))
+        topOf.insert(s->id, top);
+      for (const kVsdxReadShape &m : s->members)
+        open.push_back({&m, top});
+    }
+  }
+  struct Ends {
+    int begin = -1, end = -1;
+  };
+  QHash<int, Ends> glueOf;
+  QSet<int> gluedOut;  // lines glued to a shape outside their own group
+  for (const kVsdxReadGlue &g : ReadPage.glue) {
+    const int top = topOf.value(g.shape, -1);
+    if (top < 0)
+      continue;  // glued to no shape of the page
+    Ends &e = glueOf[g.line];
+    int &at = g.begin ? e.begin : e.end;
+    if (at < 0)
+      at = top;
+    if (top != topOf.value(g.line, top))
+      gluedOut.insert(g.line);
+  }
   // Capacities are checked before a row is written.
-  int shapes = 0, connectors = 0;
-  for (const kVsdxReadShape &s : items) {
+  std::vector<std::vector<kVsdxReadShape>> groupLines(std::size_t(items.size()));
+  qsizetype shapes = 0, connectors = 0;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s))
       continue;
-    if (s.oneD)
+    if (s.oneD) {
       ++connectors;
-    else
-      ++shapes;
+      continue;
+    }
+    ++shapes;
+    if (!s.members.isEmpty()) {
+      GluedLinesIn(s, Placement().Inside(s.cells), gluedOut, groupLines[std::size_t(i)]);
+      connectors += qsizetype(groupLines[std::size_t(i)].size());
+    }
   }
   if (shapes > kShapeCapacity || connectors > kConnectorCapacity) {
     ReadError = shapes > kShapeCapacity
@@ -275,40 +410,51 @@ bool kClassMSVisio::ReadPageShapes()
                           .arg(kConnectorCapacity);
     return false;
   }
-  ShapeRows.reserve(shapes);
-  ConnectorRows.reserve(connectors);
-  for (const kVsdxReadShape &s : items) {
+  ShapeRows.reserve(std::size_t(shapes));
+  ConnectorRows.reserve(std::size_t(connectors));
+  const auto addLine = [&](const kVsdxReadShape &s, bool glueOnly) {
+    kVisioConnectorRow row;
+    row.Kind = GetConnectorKind(s);
+    row.ShapeId = QString::number(s.id);
+    // A line drawn as a group may carry its label on a member.
+    row.Text = LineText(s);
+    row.GlueOnly = glueOnly;
+    const Ends ends = glueOf.value(s.id);
+    if (ends.begin >= 0)
+      row.FromGlueId = QString::number(ends.begin);
+    if (ends.end >= 0)
+      row.ToGlueId = QString::number(ends.end);
+    row.PlaceFault = PlaceFaultOf(s.cells, true);
+    if (!row.PlaceFault.isEmpty()) {
+      ConnectorRows.push_back(std::move(row));
+      return;
+    }
+    GetConnectorBegin(s, row.BeginX, row.BeginY);
+    GetConnectorEnd(s, row.EndX, row.EndY);
+    const kVsdxReadCells &k = s.cells;
+    const double pageHeight = Px(ReadPage.height);
+    row.Unrounded = true;
+    row.BeginUx = k.Number(kVsdxReadCell::BeginX) * kVisioPixelsPerInch;
+    row.BeginUy = pageHeight - k.Number(kVsdxReadCell::BeginY) * kVisioPixelsPerInch;
+    row.EndUx = k.Number(kVsdxReadCell::EndX) * kVisioPixelsPerInch;
+    row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
+    ConnectorRows.push_back(std::move(row));
+  };
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s))
       continue;
     // A line drawn as a group (a message flow of some tools) is the
-    // connector it is; its label may stand on a member.
+    // connector it is; a two-dimensional group is a shape, and the lines
+    // glued inside it are connectors after it.
     if (!s.members.isEmpty() && !s.oneD) {
       ReadGroupShape(s);
+      for (const kVsdxReadShape &line : groupLines[std::size_t(i)])
+        addLine(line, true);
       continue;
     }
     if (s.oneD) {
-      kVisioConnectorRow row;
-      row.Kind = GetConnectorKind(s);
-      row.ShapeId = QString::number(s.id);
-      row.Text = s.text;
-      for (qsizetype m = 0; m < s.members.size() && row.Text.trimmed().isEmpty(); ++m)
-        if (!s.members[m].text.trimmed().isEmpty())
-          row.Text = s.members[m].text;
-      row.PlaceFault = PlaceFaultOf(s.cells, true);
-      if (!row.PlaceFault.isEmpty()) {
-        ConnectorRows.push_back(std::move(row));
-        continue;
-      }
-      GetConnectorBegin(s, row.BeginX, row.BeginY);
-      GetConnectorEnd(s, row.EndX, row.EndY);
-      const kVsdxReadCells &k = s.cells;
-      const double pageHeight = Px(ReadPage.height);
-      row.Unrounded = true;
-      row.BeginUx = k.Number(kVsdxReadCell::BeginX) * kVisioPixelsPerInch;
-      row.BeginUy = pageHeight - k.Number(kVsdxReadCell::BeginY) * kVisioPixelsPerInch;
-      row.EndUx = k.Number(kVsdxReadCell::EndX) * kVisioPixelsPerInch;
-      row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
-      ConnectorRows.push_back(std::move(row));
+      addLine(s, false);
       continue;
     }
     QString kind = GetShapeKind(s);
@@ -379,9 +525,12 @@ void ShapeRect(const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left
   const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
   const T px = toPixels(c.Number(kVsdxReadCell::PinX)), py = toPixels(c.Number(kVsdxReadCell::PinY));
   const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
-  const T w = toPixels(wIn), ht = toPixels(hIn);
-  const T lx = toPixels(c.Number(kVsdxReadCell::LocPinX, wIn / 2));
-  const T ly = toPixels(c.Number(kVsdxReadCell::LocPinY, hIn / 2));
+  const double lxIn = c.Number(kVsdxReadCell::LocPinX, wIn / 2), lyIn = c.Number(kVsdxReadCell::LocPinY, hIn / 2);
+  // A negative length draws the shape mirrored over its pin: it covers the
+  // length's size, the pin as far into it as the local pin says.
+  const T w = toPixels(std::abs(wIn)), ht = toPixels(std::abs(hIn));
+  const T lx = toPixels(wIn < 0 ? std::abs(lxIn) : lxIn);
+  const T ly = toPixels(hIn < 0 ? std::abs(lyIn) : lyIn);
   const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
                        (d >= -315 && d <= -225);
   left = px - (quarter ? ly : lx);
@@ -463,11 +612,25 @@ void kClassMSVisio::AttachConnectorEnds()
 {
   std::vector<bool> swimlane;
   swimlane.reserve(ShapeRows.size());
-  for (const kVisioShapeRow &row : ShapeRows)
-    swimlane.push_back(IsSwimlaneKind(row.Kind));
+  QHash<QString, int> rowOf;
+  for (int i = 0; i < int(ShapeRows.size()); ++i) {
+    swimlane.push_back(IsSwimlaneKind(ShapeRows[std::size_t(i)].Kind));
+    if (!rowOf.contains(ShapeRows[std::size_t(i)].ShapeId))
+      rowOf.insert(ShapeRows[std::size_t(i)].ShapeId, i);
+  }
   const ShapeGrid grid(ShapeRows, swimlane);
-  const auto attach = [&](int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) {
-    const int i = grid.Find(x, y, ux, uy);
+  // Without glue the page says nothing of where an end belongs but its
+  // place: one inside a shape may be a left-out shape's.
+  const bool pageGlued = !ReadPage.glue.isEmpty();
+  const auto attach = [&](int x, int y, double ux, double uy, const QString &glueId, bool glueOnly, QString &shapeId,
+                          std::uint8_t &dock, bool &insideOnly) {
+    insideOnly = false;
+    int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1);
+    if (i < 0 && !glueOnly) {
+      const EndChoice choice = grid.Find(x, y, ux, uy);
+      i = choice.row;
+      insideOnly = i >= 0 && choice.rank % 2 == 1 && !pageGlued;
+    }
     if (i < 0) {
       shapeId = QStringLiteral("0");
       return;
@@ -475,16 +638,18 @@ void kClassMSVisio::AttachConnectorEnds()
     const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
     const kVisioPixelRect &b = row.Bounds;
     shapeId = row.ShapeId;
-    dock = std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y));
+    // A row without a place has no side to dock to.
+    dock = row.PlaceFault.isEmpty() ? std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y)) : 0;
   };
   for (kVisioConnectorRow &c : ConnectorRows) {
     if (!c.PlaceFault.isEmpty()) {
       c.FromShapeId = c.ToShapeId = QStringLiteral("0");
       continue;
     }
-    attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromShapeId,
-           c.FromDock);
-    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToShapeId, c.ToDock);
+    attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromGlueId,
+           c.GlueOnly, c.FromShapeId, c.FromDock, c.FromInsideOnly);
+    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToGlueId, c.GlueOnly,
+           c.ToShapeId, c.ToDock, c.ToInsideOnly);
   }
 }
 

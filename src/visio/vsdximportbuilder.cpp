@@ -321,7 +321,7 @@ void kVisioImportBuilder::CreateConnectors()
       continue;
     }
     if (!from || !to) {
-      leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
+      leftOut(row.GlueOnly ? kVisioEndLooseInGroup : QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
     }
     if (from == to) {
@@ -333,6 +333,12 @@ void kVisioImportBuilder::CreateConnectors()
     comTObj *destiny = byShapeId.value(row.ToShapeId, nullptr);
     if (!origin || !destiny) {
       leftOut(QStringLiteral("uma ponta numa figura não importada"));
+      continue;
+    }
+    // A drawing without glue tells an end's shape by place alone: with a
+    // shape left out, an end lying inside another may have been its.
+    if (!ShapesLeftOut.isEmpty() && (row.FromInsideOnly || row.ToInsideOnly)) {
+      leftOut(QStringLiteral("uma ponta talvez numa figura não importada"));
       continue;
     }
     if (origin->cObjectID == destiny->cObjectID) {

@@ -117,6 +117,79 @@ vsdximport::Drawing ProcessRing(int id, const QString &cells)
   return d;
 }
 
+// A start event, a sub-process drawn around two tasks, and an end event:
+// three connectors along the row, glued at both ends unless told. Extra
+// cells of a shape come after its own, as a drawing edited by hand has them.
+vsdximport::Drawing SubProcess(int id, const QString &cells, bool glued = true)
+{
+  using namespace vsdximport;
+  const auto at = [&](int shape) { return shape == id ? cells : QString(); };
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Event")),
+               M(3, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 2, 1.5, 8, 1.2, 0.8, QStringLiteral("Início"), at(1)) +
+             Box(2, 1, 5.5, 8, 4.5, 3, QStringLiteral("Subprocesso"), at(2)) +
+             Box(3, 1, 4.5, 8, 1, 0.8, QStringLiteral("Tarefa um"), at(3)) +
+             Box(4, 1, 6, 8, 1.5, 0.8, QStringLiteral("Tarefa dois"), at(4)) +
+             Box(5, 2, 9.5, 8, 1.2, 0.8, QStringLiteral("Fim"), at(5)) + Line(10, 3, 2.1, 8, 4, 8) +
+             Line(11, 3, 5, 8, 5.25, 8) + Line(12, 3, 6.75, 8, 8.9, 8);
+  if (glued)
+    d.connects = Glued(10, 1, 3) + Glued(11, 3, 4) + Glued(12, 4, 5);
+  return d;
+}
+
+// Two functions and, between them, a frame drawn as a group holding the
+// connector that joins them (glued at its begin, and at its end unless the
+// end is loose) and two lines of the frame's own drawing: one glued to
+// nothing, one glued only within the frame. Without the frame the
+// connector stands on the page.
+vsdximport::Drawing FramedConnector(bool framed, bool looseEnd, const QString &frameKind = QStringLiteral("Moldura"))
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Dynamic connector")), M(3, frameKind)};
+  d.shapes = Box(1, 1, 3.5, 5, 1, 0.8, QStringLiteral("Aprovar")) + Box(2, 1, 7.5, 5, 1, 0.8, QStringLiteral("Pagar"));
+  if (framed) {
+    // The group's lengths are local: its left edge lies at x 4, its bottom at y 4.4.
+    d.shapes += QStringLiteral("<Shape ID='3' Type='Group' Master='3'><Cell N='PinX' V='5.5'/><Cell N='PinY' V='5'/>"
+                               "<Cell N='Width' V='3'/><Cell N='Height' V='1.2'/><Cell N='LocPinX' V='1.5'/>"
+                               "<Cell N='LocPinY' V='0.6'/><Text>Pagamento</Text><Shapes>") +
+                Line(32, 2, 0, 0.6, 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) + Box(31, 0, 0.5, 1, 0.6, 0.3) +
+                Line(34, 0, 0.5, 0.85, 1.5, 0.6) + QStringLiteral("</Shapes></Shape>");
+  } else {
+    d.shapes += Line(32, 2, 4, 5, 7, 5);
+  }
+  d.connects = looseEnd ? QStringLiteral("<Connect FromSheet='32' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>")
+                        : Glued(32, 1, 2);
+  if (framed)
+    d.connects += Glued(34, 31, 3);
+  return d;
+}
+
+// Three processes, the first two joined by a connector drawn as a group
+// whose label lies `depth` groups down its members.
+vsdximport::Drawing LabelDeepInAGroupLine(int depth)
+{
+  using namespace vsdximport;
+  QString label = Box(99, 0, 0.65, 0.2, 1, 0.3, QStringLiteral("segue"));
+  for (int level = depth; level > 1; --level)
+    label = QStringLiteral("<Shape ID='%1' Type='Group'><Cell N='PinX' V='0.65'/><Cell N='PinY' V='0.2'/>"
+                           "<Cell N='Width' V='1.3'/><Cell N='Height' V='0.4'/><Shapes>")
+                .arg(90 + level) +
+            label + QStringLiteral("</Shapes></Shape>");
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
+             Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir")) +
+             Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Arquivar")) +
+             QStringLiteral("<Shape ID='4' Type='Group' Master='2'><Cell N='PinX' V='2.75'/><Cell N='PinY' V='9'/>"
+                            "<Cell N='Width' V='1.3'/><Cell N='Height' V='0'/><Cell N='BeginX' V='2.1'/>"
+                            "<Cell N='BeginY' V='9'/><Cell N='EndX' V='3.4'/><Cell N='EndY' V='9'/><Shapes>") +
+             Line(41, 0, 0, 0, 1.3, 0) + label + QStringLiteral("</Shapes></Shape>") + Line(5, 2, 4.6, 9, 5.9, 9);
+  d.connects = Glued(4, 1, 2) + Glued(5, 2, 3);
+  return d;
+}
+
 class VisioImportDialog : public modeltest::ModelRepoTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiodialog"); }
@@ -182,7 +255,56 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     out.sort();
     return out;
   }
+  // The relationships by their two objects alone.
+  static QStringList Joins(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTCxn *c : w.Connectors())
+      out << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName;
+    out.sort();
+    return out;
+  }
   static std::string Lines(const QStringList &lines) { return lines.join(u'\n').toStdString(); }
+  // Each object by name with its rectangle in the model.
+  static QStringList Places(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTObj *o : w.Objects())
+      out << QStringLiteral("%1: %2,%3 %4x%5").arg(o->cName).arg(o->Left).arg(o->Top).arg(o->Width).arg(o->Height);
+    out.sort();
+    return out;
+  }
+  // Reads the drawing into a new model, maps each kind to its type with the
+  // size option as given, and imports; the window that came back.
+  TfrmModel *Import(const vsdximport::Drawing &d, const QList<std::pair<const char *, int>> &rules,
+                    bool sizeOption = true)
+  {
+    TfrmModel *w = Open();
+    if (!w)
+      return nullptr;
+    chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("caso.vsdx"), d);
+    if (!dlg->ReadDiagram(true)) {
+      ADD_FAILURE() << Messages().join(QStringLiteral(" | ")).toStdString();
+      return nullptr;
+    }
+    dlg->actRuleDeleteAllExecute();
+    for (const auto &[kind, type] : rules) {
+      const int a = dlg->FindVisioItem(QLatin1String(kind)), b = dlg->FindObjectType(type, type);
+      if (a < 0 || b < 0 || !dlg->CreateRule(a, b, true)) {
+        ADD_FAILURE() << "no rule for " << kind;
+        return nullptr;
+      }
+    }
+    dlg->ckbRuleSize->setChecked(sizeOption);
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+    dlg->ckbRuleSize->setChecked(true);
+    return w;
+  }
+
   // The lines of the one box that ended the import, after its title.
   static QStringList EndBoxLines()
   {
@@ -426,7 +548,7 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
 {
   const QString far = QStringLiteral("\"Arquivar\": posição fora da área do modelo");
   const QString invalid = QStringLiteral("\"Arquivar\": posição ou tamanho inválido no desenho");
-  const QString reachesOut = QStringLiteral("uma ponta fora de qualquer figura");
+  // The connectors are glued to the shape left out.
   const QString reachesIn = QStringLiteral("uma ponta numa figura não importada");
   const auto shapeLeftOut = [](const QString &shape, const QString &connectorsWhy) {
     return QStringList{QStringLiteral("Importação completada parcialmente: 1 figura não importada:"), shape,
@@ -446,22 +568,22 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
     QStringList relationships, box;
   } cases[] = {
       {"pin x of 1.1e15 inches", 3, QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), true, withoutTheThird,
-       shapeLeftOut(far, reachesOut)},
+       shapeLeftOut(far, reachesIn)},
       {"pin y of -1.1e15 inches", 3, QStringLiteral("<Cell N='PinY' V='-1.1e15'/>"), true, withoutTheThird,
-       shapeLeftOut(far, reachesOut)},
+       shapeLeftOut(far, reachesIn)},
       {"pin x beyond the model's area", 3, QStringLiteral("<Cell N='PinX' V='300'/>"), true, withoutTheThird,
-       shapeLeftOut(far, reachesOut)},
+       shapeLeftOut(far, reachesIn)},
       {"pin x left of the page", 3, QStringLiteral("<Cell N='PinX' V='-3'/>"), true, withoutTheThird,
-       shapeLeftOut(far, reachesOut)},
+       shapeLeftOut(far, reachesIn)},
       {"width not a number", 3, QStringLiteral("<Cell N='Width' V='NaN'/>"), true, withoutTheThird,
-       shapeLeftOut(invalid, reachesOut)},
+       shapeLeftOut(invalid, reachesIn)},
       {"height infinite", 3, QStringLiteral("<Cell N='Height' V='-INF'/>"), true, withoutTheThird,
-       shapeLeftOut(invalid, reachesOut)},
+       shapeLeftOut(invalid, reachesIn)},
       {"local pin beyond any number", 3, QStringLiteral("<Cell N='LocPinX' V='1e400'/>"), true, withoutTheThird,
-       shapeLeftOut(invalid, reachesOut)},
+       shapeLeftOut(invalid, reachesIn)},
       {"angle not a number", 3, QStringLiteral("<Cell N='Angle' V='nan'/>"), true, withoutTheThird,
-       shapeLeftOut(invalid, reachesOut)},
-      {"a member of infinite width", 3, member, true, withoutTheThird, shapeLeftOut(invalid, reachesOut)},
+       shapeLeftOut(invalid, reachesIn)},
+      {"a member of infinite width", 3, member, true, withoutTheThird, shapeLeftOut(invalid, reachesIn)},
       {"wider than the model's area, sizes from the drawing", 3, QStringLiteral("<Cell N='Width' V='250'/>"), false,
        withoutTheThird,
        shapeLeftOut(QStringLiteral("\"Arquivar\": tamanho maior que a área do modelo"), reachesIn)},
@@ -509,6 +631,159 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
       EXPECT_EQ(Lines(EndBoxLines()), Lines(c.box));
     }
     dlg->ckbRuleSize->setChecked(true);
+  }
+}
+
+// Places other than those of the objects named.
+QStringList Without(QStringList places, const QStringList &names)
+{
+  for (const QString &n : names)
+    places.removeIf([&](const QString &p) { return p.startsWith(n + QStringLiteral(": ")); });
+  return places;
+}
+
+// A shape the drawing gives no place is named, and a connector glued to it
+// joins nothing and is named, instead of joining the sub-process drawn
+// around the shape. In a drawing without glue, an end that only lies inside
+// another shape may have been the left-out shape's: it is named too.
+TEST_P(VisioImportDialog, AConnectorEndOnAShapeLeftOutJoinsNothingAndIsNamedInsteadOfTheShapeAroundIt)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  TfrmModel *whole = Import(SubProcess(0, {}), rules, false);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(Lines(Joins(*whole)),
+            Lines({"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"}));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  const QStringList others = Without(Places(*whole), {QStringLiteral("Tarefa um")});
+  ASSERT_EQ(others.size(), 4);
+
+  const QString far = QStringLiteral("\"Tarefa um\": posição fora da área do modelo");
+  const QString invalid = QStringLiteral("\"Tarefa um\": posição ou tamanho inválido no desenho");
+  const QStringList glued{QStringLiteral("de \"Início\" a \"Tarefa um\": uma ponta numa figura não importada"),
+                          QStringLiteral("de \"Tarefa um\" a \"Tarefa dois\": uma ponta numa figura não importada")};
+  const QStringList unglued{
+      QStringLiteral("de \"Início\" a \"Subprocesso\": uma ponta talvez numa figura não importada"),
+      QStringLiteral("de \"Subprocesso\" a \"Tarefa dois\": uma ponta talvez numa figura não importada")};
+  struct Case {
+    const char *what;
+    QString cells;
+    bool glue;
+    QString shape;
+    QStringList connectors;
+  } cases[] = {
+      {"pin x of 1.1e15 inches", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), true, far, glued},
+      {"pin x not a number", QStringLiteral("<Cell N='PinX' V='NaN'/>"), true, invalid, glued},
+      {"pin x infinite", QStringLiteral("<Cell N='PinX' V='INF'/>"), true, invalid, glued},
+      {"pin x of 1e308 inches", QStringLiteral("<Cell N='PinX' V='1e308'/>"), true, far, glued},
+      {"pin y not a number", QStringLiteral("<Cell N='PinY' V='NaN'/>"), true, invalid, glued},
+      {"pin x beyond the model's area", QStringLiteral("<Cell N='PinX' V='300'/>"), true, far, glued},
+      {"pin x not a number, a drawing without glue", QStringLiteral("<Cell N='PinX' V='NaN'/>"), false, invalid,
+       unglued},
+      {"pin x of 1.1e15 inches, a drawing without glue", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), false, far,
+       unglued},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmModel *w = Import(SubProcess(3, c.cells, c.glue), rules, false);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines({"Tarefa dois -> Fim"}));
+    EXPECT_EQ(Lines(Places(*w)), Lines(others));
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines(QStringList{QStringLiteral("Importação completada parcialmente: 1 figura não importada:"), c.shape,
+                                QStringLiteral("2 conectores não importados:")} +
+                    c.connectors));
+  }
+}
+
+// A negative width or height draws the shape mirrored over its pin: it
+// stands on the rectangle it covers, where it stands with a positive one,
+// and its connectors join it, not the sub-process around it.
+TEST_P(VisioImportDialog, AShapeOfNegativeWidthOrHeightStandsOnTheRectangleItCoversWithItsOwnConnectors)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList relationships{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  for (const bool sizeOption : {false, true}) {
+    SCOPED_TRACE(sizeOption ? "sizes of the methodology" : "sizes of the drawing");
+    TfrmModel *whole = Import(SubProcess(0, {}), rules, sizeOption);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(Lines(Joins(*whole)), Lines(relationships));
+    const QStringList places = Places(*whole);
+    for (const auto &[what, cells] : {
+             std::pair{"width -1.5, its local pin as before", QStringLiteral("<Cell N='Width' V='-1.5'/>")},
+             std::pair{"width -1.5 with its local pin", QStringLiteral("<Cell N='Width' V='-1.5'/>"
+                                                                        "<Cell N='LocPinX' V='-0.75'/>")},
+             std::pair{"height -0.8, its local pin as before", QStringLiteral("<Cell N='Height' V='-0.8'/>")},
+             std::pair{"height -0.8 with its local pin", QStringLiteral("<Cell N='Height' V='-0.8'/>"
+                                                                         "<Cell N='LocPinY' V='-0.4'/>")},
+             std::pair{"both negative", QStringLiteral("<Cell N='Width' V='-1.5'/><Cell N='Height' V='-0.8'/>")},
+         }) {
+      SCOPED_TRACE(what);
+      TfrmModel *w = Import(SubProcess(4, cells), rules, sizeOption);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(Lines(Places(*w)), Lines(places));
+      EXPECT_EQ(Lines(Joins(*w)), Lines(relationships));
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    }
+  }
+}
+
+// A connector kept inside a group shape joins the shapes its ends are glued
+// to, whether or not the group itself becomes an object; a loose end is
+// named. A line of the group's own drawing, glued to nothing or only within
+// the group, is no connector.
+TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedToOrIsNamed)
+{
+  const QList<std::pair<const char *, int>> functions{{"Function", 11}};
+  const QList<std::pair<const char *, int>> withFrame{{"Function", 11}, {"Moldura", 109}};
+  TfrmModel *plain = Import(FramedConnector(false, false), functions);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(Lines(Joins(*plain)), Lines({"Aprovar -> Pagar"}));
+  const QStringList places = Places(*plain);
+  const QStringList loose{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                          QStringLiteral("de \"Aprovar\" a nenhuma figura: uma ponta solta dentro de um grupo")};
+  struct Case {
+    const char *what;
+    bool mapped, looseEnd;
+    QStringList relationships, box;
+    QString frameKind = QStringLiteral("Moldura");
+  } cases[] = {
+      {"the group not mapped", false, false, {"Aprovar -> Pagar"}, {}},
+      {"the group mapped", true, false, {"Aprovar -> Pagar"}, {}},
+      {"the group not mapped, an end loose", false, true, {}, loose},
+      {"the group mapped, an end loose", true, true, {}, loose},
+      {"a container group, never imported", false, false, {"Aprovar -> Pagar"}, {}, QStringLiteral("CFF Container")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmModel *w = Import(FramedConnector(true, c.looseEnd, c.frameKind), c.mapped ? withFrame : functions);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(c.relationships));
+    EXPECT_EQ(Lines(Without(Places(*w), {QStringLiteral("Pagamento")})), Lines(places));
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(c.mapped ? QStringList{"Aprovar", "Pagamento", "Pagar"}
+                                                      : QStringList{"Aprovar", "Pagar"}));
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    } else {
+      EXPECT_EQ(Lines(EndBoxLines()), Lines(c.box));
+    }
+  }
+}
+
+// The text of a connector drawn as a group is the group's, else the first
+// text down its members, however deep the member lies.
+TEST_P(VisioImportDialog, TheTextOfAConnectorDrawnAsAGroupIsFoundInAMemberOfAMember)
+{
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  QStringList places;
+  for (const int depth : {1, 2, 4, 8}) {
+    SCOPED_TRACE(depth);
+    TfrmModel *w = Import(LabelDeepInAGroupLine(depth), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Relationships(*w)), Lines({"Conferir -> Arquivar: Relacionamento", "Receber -> Conferir: segue"}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    if (places.isEmpty())
+      places = Places(*w);
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
   }
 }
 

@@ -556,6 +556,11 @@ TEST(VsdxImportRead, BadDrawingsAreRefusedWithAReason)
   Drawing lines;
   lines.shapes = Line(1, 0, 1, 1, 2, 2) + Line(2, 0, 2, 2, 3, 3);
   refused(Bytes(lines), "connectors only");
+  // More glue than the lines a drawing can hold have ends.
+  Drawing glue;
+  glue.shapes = Box(1, 0, 2, 2, 1, 1) + Line(2, 0, 2.5, 2, 4, 2);
+  glue.connects = QStringLiteral("<Connect FromSheet='2' FromCell='BeginX' ToSheet='1'/>").repeated(kVsdxReadMaxGlue + 1);
+  EXPECT_TRUE(refused(Bytes(glue), "glue").contains(QStringLiteral("ligações")));
 }
 
 // A damaged page or master part is refused with the part, the place and
