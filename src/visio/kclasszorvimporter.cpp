@@ -329,6 +329,7 @@ void kClassZorvImporter::AddModel(const QString &groupName, const QString &model
   m.Name = modelName;
   m.ModelType = type;
   m.GroupName = groupName;
+  m.GroupCellName = groupName;
   m.Row = row;
   m.CellName = modelName;
   models_.push_back(m);
@@ -482,8 +483,22 @@ bool kClassZorvImporter::ReadModelsSheet()
       blocks_.push_back(block);
       continue;
     }
+    // A model name too short to start a block still ends the block above:
+    // the rows under it, and an object on its own row, have no model.
+    const QString shortName = ReadCell(2, row);
+    if (!shortName.isEmpty()) {
+      model = shortName;
+      blockRow = row;
+      SBlockData block;
+      block.Row = row;
+      block.Name = shortName;
+      block.CellName = shortName;
+      block.TooShort = true;
+      blocks_.push_back(block);
+    }
     if (level == 0) {
-      ++without;
+      if (shortName.isEmpty())
+        ++without;
       continue;
     }
     std::uint8_t type = 0;

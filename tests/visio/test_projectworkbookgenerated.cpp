@@ -2,6 +2,7 @@
 // repository is compared with where the sheets' own rules put each row: a
 // reading of the two sheets written here, apart from the importer. A failing
 // case prints its seed; ZORV_TEST_WORKBOOK_SEED=<seed> runs that one alone.
+#include <QRect>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "formmodel.h"
 #include "formzorvimporterexcel.h"
 #include "projectworkbookfixture.h"
 
@@ -29,7 +31,10 @@ constexpr int kGroupNameSize = 90;
 constexpr int kModelNameSize = 250;
 constexpr int kObjectNameSize = 250;
 constexpr int kIdentifierSize = 30;
-constexpr int kLastPosition = 32767;
+// The model window's drawing area: an occurrence inside it is drawn where
+// it is stored.
+constexpr int kFirstPosition = TfrmModel::kCanvasMarginLow;
+constexpr int kLastPosition = TfrmModel::kCanvasMarginHigh;
 
 const char *const kSuccess = "Importação de projeto completada com sucesso";
 
@@ -240,6 +245,7 @@ struct Oracle {
     int row;
     QString name;
     int model;  // -1: none
+    bool tooShort = false;
   };
   struct Object {
     int row;
@@ -350,7 +356,9 @@ Oracle Expect(const Workbook &w)
       const auto it = w.modelRows.find(row);
       const ModelsCells cells = it == w.modelRows.end() ? ModelsCells() : it->second;
       const QString b = cells.b.trimmed();
-      const bool header = Chars(b) >= 3;
+      // A model name starts a block; one too short for a model still ends
+      // the block above, and its rows have no model.
+      const bool header = Chars(b) >= 3, tooShort = !b.isEmpty() && !header;
       int level = 0;
       QString name;
       for (int l = 1; l <= 5 && level == 0; ++l)
@@ -367,13 +375,14 @@ Oracle Expect(const Workbook &w)
                         : Chars(name) > kObjectNameSize || Chars(cells.j.trimmed()) > kIdentifierSize);
         continue;
       }
-      if (header) {
+      if (header || tooShort) {
         block = int(o.blocks.size());
-        o.blocks.push_back({row, b, -1});
-        continue;
+        o.blocks.push_back({row, b, -1, tooShort});
       }
+      if (header)
+        continue;
       if (level == 0) {
-        ++without;
+        without += tooShort ? 0 : 1;
         continue;
       }
       if (lastLevel < 0 ? level != 1 : level > lastLevel + 1) {
@@ -398,7 +407,9 @@ Oracle Expect(const Workbook &w)
     for (Oracle::Block &b : o.blocks) {
       const std::vector<int> &models = byName[b.name];
       const int k = seen[b.name]++;
-      if (models.size() == 1)
+      if (b.tooShort)
+        b.model = -1;
+      else if (models.size() == 1)
         b.model = models[0];
       else if (k < int(models.size()))
         b.model = models[size_t(k)];
@@ -440,6 +451,10 @@ Oracle Expect(const Workbook &w)
       obj.lands = container != 0 && AllowedIn(container, obj.occurrence);
       if (obj.lands && DetailAllowed(container, obj.type, obj.detail))
         obj.detailType = obj.detail;
+      // A detail model the methodology refuses is not made, and named.
+      else if (obj.lands && obj.detail != 0)
+        o.Name(SheetOf::Models, obj.row, Kind::LeftOut, obj.name,
+               Chars(obj.name) > kObjectNameSize || Chars(obj.identifier) > kIdentifierSize);
     }
     if (!obj.lands)
       o.Name(SheetOf::Models, obj.row, Kind::LeftOut, obj.name,
@@ -1131,7 +1146,8 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
                                                " FROM dbObject O JOIN dbGroup G ON G.GroupID = O.GroupID"
                                                " WHERE G.DatabaseID = ?"),
                                 {project});
-    const auto occurrences = Select(QStringLiteral("SELECT S.ObjectID, S.ModelID, S.PositionX, S.PositionY"
+    const auto occurrences = Select(QStringLiteral("SELECT S.ObjectID, S.ModelID, S.PositionX, S.PositionY,"
+                                                   " S.SizeX, S.SizeY"
                                                    " FROM dbObjectOcc S JOIN dbObject O ON O.ObjectID = S.ObjectID"
                                                    " JOIN dbGroup G ON G.GroupID = O.GroupID WHERE G.DatabaseID = ?"),
                                     {project});
@@ -1210,24 +1226,42 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
     std::map<QString, std::vector<QString>> occurrencesOf;  // ObjectID -> ModelIDs
     int outside = 0, farthest = 0;
     QString first;
+    std::map<QString, std::vector<std::pair<QRect, QString>>> placedIn;  // ModelID -> rectangles, objects
     for (const QStringList &r : occurrences) {
       occurrencesOf[r[0]].push_back(r[1]);
-      for (int i : {2, 3}) {
-        const int p = r[i].toInt();
-        if (p < 0 || p > kLastPosition) {
-          if (outside++ == 0)
-            first = objectById.count(r[0]) ? (*objectById[r[0]])[1] : r[0];
-          farthest = std::max(farthest, std::abs(p));
-          break;
-        }
+      const QRect place(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
+      const QString object = objectById.count(r[0]) ? (*objectById[r[0]])[1] : r[0];
+      placedIn[r[1]].push_back({place, object});
+      if (place.left() < kFirstPosition || place.top() < kFirstPosition ||
+          place.left() + place.width() > kLastPosition || place.top() + place.height() > kLastPosition) {
+        if (outside++ == 0)
+          first = object;
+        farthest = std::max({farthest, place.left() + place.width(), place.top() + place.height()});
       }
     }
     if (outside > 0)
-      faults << QStringLiteral("%1 ocorrências fora de 0 a %2, a primeira do objeto \"%3\", até %4")
+      faults << QStringLiteral("%1 ocorrências fora da área de desenho (%2 a %3), a primeira do objeto \"%4\", até %5")
                     .arg(outside)
+                    .arg(kFirstPosition)
                     .arg(kLastPosition)
                     .arg(OneLine(first))
                     .arg(farthest);
+    // No occurrence of a model stands on another.
+    for (auto &[model, places] : placedIn) {
+      std::sort(places.begin(), places.end(),
+                [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+      int over = 0;
+      QString pair;
+      for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size() && places[j].first.top() <= places[i].first.bottom(); ++j)
+          if (places[i].first.intersects(places[j].first) && over++ == 0)
+            pair = OneLine(FirstChars(places[i].second, 20)) + QStringLiteral("\" e \"") +
+                   OneLine(FirstChars(places[j].second, 20));
+      if (over > 0)
+        faults << QStringLiteral("%1 ocorrências sobre outras no modelo %2, a primeira \"%3\"")
+                      .arg(over)
+                      .arg(modelNames.count(model) ? modelNames[model] : model, pair);
+    }
     std::map<int, const Oracle::Object *> byRow;
     std::map<QString, std::vector<const Oracle::Object *>> rowsByKey;
     for (const Oracle::Object &obj : o.objects) {

@@ -295,7 +295,8 @@ TEST_F(ProjectWorkbookReader, ObjectRowsShortNamesTypesAndPoolCodes)
   m.cells["H6"] = 147;
   ASSERT_TRUE(Read({Project(), m}));
   const auto &o = importer.Objects();
-  // "Ok" has two characters: an empty row; "Ab" names no model block.
+  // "Ok" has two characters: an empty row; "Ab" names no model, but ends
+  // the block of "Vendas".
   ASSERT_EQ(o.size(), 5u);
   EXPECT_EQ(o[0].Name, "Pool");
   EXPECT_EQ(o[0].ObjectType, 20);
@@ -310,7 +311,9 @@ TEST_F(ProjectWorkbookReader, ObjectRowsShortNamesTypesAndPoolCodes)
   EXPECT_EQ(o[3].Identifier, "1.2");
   EXPECT_EQ(o[3].Description, "Texto");
   EXPECT_EQ(o[3].ModelName, "Vendas");
-  EXPECT_EQ(o[4].ModelName, "Vendas");
+  EXPECT_EQ(o[3].BlockRow, 3);
+  EXPECT_EQ(o[4].ModelName, "Ab");
+  EXPECT_EQ(o[4].BlockRow, 9);
 }
 
 // Error values are no names, and a chartsheet is no worksheet; shared
