@@ -125,7 +125,8 @@ class kClassZorvImporter : public kClassZorvShared {
   const QStringList &UnreadRows() const { return unreadRows_; }
   // Every row of the workbook that the last read or import named to the
   // user instead of putting it where the workbook puts it: rows not read,
-  // rows left out of their model, rows whose text was cut or changed. The
+  // rows left out of their model or whose detail model the methodology
+  // refuses, rows whose text was cut or changed. The
   // end box names them (as many as it shows, the rest counted); an import
   // ends "com sucesso" only when this list is empty.
   enum class NamedSheet { Project, Models };

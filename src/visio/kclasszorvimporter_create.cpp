@@ -9,11 +9,11 @@
 
 #include "adoquery.h"
 #include "adotransaction.h"
+#include "formmodel.h"
 #include "kclasscertifyuser.h"
 #include "kclassmethodology.h"
 #include "kclasssysmessage.h"
 #include "kclasszorvimporter.h"
-#include "formmodel.h"
 #include "kdbmidas_functions_views.h"
 #include "maintenancehost.h"
 #include "projectimporthost.h"
@@ -98,7 +98,8 @@ struct Layout {
   int right = 0;       // the right edge of everything placed
   int bottom = 0;      // the lowest edge placed in the band
   int block = -1;      // the sheet block of the rows placed last
-  // Where the next row of the block goes.
+  // Where the next object goes: a row of a later block of the sheet starts
+  // a row of its own below the band's lowest edge.
   void Next(int rowBlock)
   {
     if (block >= 0 && rowBlock != block) {
