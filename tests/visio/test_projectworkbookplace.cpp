@@ -50,13 +50,25 @@ class ProjectWorkbookPlace : public ImportRepoTest {
   // The rows the import named, as "sheet|row|text", sorted.
   static QStringList NamedRows(const kClassZorvImporter &importer)
   {
-    QStringList out;
-    for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
-      out << QStringLiteral("%1|%2|%3")
-                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Project ? "Projeto" : "Modelos")
-                 .arg(r.row)
-                 .arg(r.text);
-    out.sort();
+    QStringList named = NamedRowTexts(importer);
+    named.sort();
+    return named;
+  }
+  // A workbook of the two sheets' rows imported through a dialog of its
+  // own, with the option or without: where its objects landed, the rows
+  // named and the boxes.
+  struct Outcome {
+    QStringList landed, named, boxes;
+  };
+  Outcome ImportBook(const QString &name, const QList<QStringList> &project, const QList<QStringList> &models,
+                     bool normalize)
+  {
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    Outcome out;
+    out.boxes = Import(form, Book(name + ".xlsx", {ProjectSheet(name, project), ModelsSheet(models)}), normalize);
+    out.landed = Landed(form.Importer().ProjectId());
+    out.named = NamedRows(form.Importer());
     return out;
   }
 };
@@ -92,21 +104,17 @@ TEST_P(ProjectWorkbookPlace, EachRowGoesToWhatWasCreatedForItWhateverNormalising
         "Grupo sul|Vendas sul|10|Vendinha|96|96", "Grupo sul|Vendas sul|40|Vender|96|96",
         U("Grupo sul|Área Comum #01|40|Comum2|96|96"), U("Grupo sul|Área Comum|40|Comum1|96|96")},
        {"Projeto|11|" + U("ÁREA COMUM"), "Projeto|5|GRUPO NORTE"}}};
-  int book = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.normalize ? "normalizando" : "sem normalizar");
-    TfrmZorvImporterExcel form(*host, *host, *host);
-    zorvtest::ShowForTest(form);
-    const QString name = QStringLiteral("Caixas %1").arg(++book);
-    const QStringList boxes = Import(
-        form, Book(name + ".xlsx", {ProjectSheet(name, project), ModelsSheet(models)}), c.normalize);
+    const Outcome out = ImportBook(c.normalize ? "Caixas 1" : "Caixas 2", project, models, c.normalize);
     QStringList landed = c.landed;
     landed.sort();
-    EXPECT_EQ(Landed(form.Importer().ProjectId()), landed) << Lines(Landed(form.Importer().ProjectId()));
-    EXPECT_EQ(NamedRows(form.Importer()), c.named) << Lines(NamedRows(form.Importer()));
+    EXPECT_EQ(out.landed, landed) << Lines(out.landed);
+    EXPECT_EQ(out.named, c.named) << Lines(out.named);
     // The groups made apart are named; the end is no plain success.
-    ASSERT_EQ(boxes.size(), 1) << Lines(boxes);
-    EXPECT_TRUE(boxes[0].startsWith(U("Importação de projeto completada com nomes alterados\r\n"))) << Lines(boxes);
+    ASSERT_EQ(out.boxes.size(), 1) << Lines(out.boxes);
+    EXPECT_TRUE(out.boxes[0].startsWith(U("Importação de projeto completada com nomes alterados\r\n")))
+        << Lines(out.boxes);
   }
 }
 
@@ -125,18 +133,14 @@ TEST_P(ProjectWorkbookPlace, ABlockThatMatchesNoModelAsWrittenTakesTheOneItReads
   const QList<Case> cases{
       {false, {}, {"Modelos|3|ORDER TO CASH", "Modelos|4|Faturar", "Modelos|5|PEDIDO", "Modelos|6|Incerto"}},
       {true, {"Grupo|Order to Cash|40|Faturar|96|96"}, {"Modelos|5|PEDIDO", "Modelos|6|Incerto"}}};
-  int book = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.normalize ? "normalizando" : "sem normalizar");
-    TfrmZorvImporterExcel form(*host, *host, *host);
-    zorvtest::ShowForTest(form);
-    const QString name = QStringLiteral("Ordem %1").arg(++book);
-    const QStringList boxes =
-        Import(form, Book(name + ".xlsx", {ProjectSheet(name, project), ModelsSheet(models)}), c.normalize);
-    EXPECT_EQ(Landed(form.Importer().ProjectId()), c.landed) << Lines(Landed(form.Importer().ProjectId()));
-    EXPECT_EQ(NamedRows(form.Importer()), c.named) << Lines(NamedRows(form.Importer()));
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_TRUE(boxes.back().startsWith(U("Importação de projeto completada parcialmente\r\n"))) << Lines(boxes);
+    const Outcome out = ImportBook(c.normalize ? "Ordem 1" : "Ordem 2", project, models, c.normalize);
+    EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
+    EXPECT_EQ(out.named, c.named) << Lines(out.named);
+    ASSERT_FALSE(out.boxes.isEmpty());
+    EXPECT_TRUE(out.boxes.back().startsWith(U("Importação de projeto completada parcialmente\r\n")))
+        << Lines(out.boxes);
   }
 }
 
@@ -215,10 +219,11 @@ TEST_P(ProjectWorkbookPlace, RowsUnderAModelsSheetNameTooShortForABlockGoIntoNoO
   EXPECT_EQ(Landed(id), (QStringList{"Grupo|Vendas|40|Outra|96|240", "Grupo|Vendas|40|Vender|96|96"}))
       << Lines(Landed(id));
   // The models of the project sheet are made, and hold nothing.
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
-                 " WHERE GRP.DatabaseID = ?",
-                 {id}),
-            QStringList{"4"});
+  QStringList made = Rows("SELECT MOL.Name FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                          " WHERE GRP.DatabaseID = ?",
+                          {id});
+  made.sort();
+  EXPECT_EQ(made, (QStringList{"Vendas", "Z", U("𝕏a"), U("😀😀")})) << Lines(made);
   EXPECT_EQ(NamedRows(form.Importer()),
             (QStringList{"Modelos|10|Z", "Modelos|11|Zeta", "Modelos|5|" + U("😀😀"), "Modelos|6|Sorrir",
                          "Modelos|7|Rir", "Modelos|8|MesmaLinha", "Modelos|8|" + U("𝕏a"), "Modelos|9|Depois"}))

@@ -224,13 +224,7 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
             QStringList{QString::fromUtf8("Planilha Modelos, não lidas abaixo do fim dos dados: linhas 21 e 22.")})
       << importer.UnreadRows().join("\n").toStdString();
   // Each row, with the name it holds.
-  QStringList named;
-  for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
-    named << QStringLiteral("%1|%2|%3")
-                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Models ? "Modelos" : "Projeto")
-                 .arg(r.row)
-                 .arg(r.text);
-  EXPECT_EQ(named, (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
+  EXPECT_EQ(NamedRowTexts(importer), (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
   EXPECT_TRUE(Boxes().isEmpty());
 }
 
