@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QRect>
 
+#include "../model/modeltestsupport.h"
+#include "comtobj.h"
 #include "formmodel.h"
 #include "formzorvimporterexcel.h"
+#include "kmodelopener.h"
 #include "projectworkbookfixture.h"
 
 using namespace projectbook;
@@ -233,6 +236,46 @@ TEST_P(ProjectWorkbookPlace, RowsUnderAModelsSheetNameTooShortForABlockGoIntoNoO
                         "Sorrir.\r\nMais 4 objetos sem repositório."));
   EXPECT_EQ(boxes[1], U("Importação de projeto completada parcialmente\r\n"
                         "Planilha Modelos, não colocadas em nenhum modelo: linhas 5 a 11."));
+}
+
+TEST_P(ProjectWorkbookPlace, ALongBlockIsDrawnInTheModelWindowWhereItIsStoredNoneOverAnother)
+{
+  // 2,496 objects in one block: more rows than the drawing area holds.
+  QList<QStringList> models{ModelRow("Longo")};
+  for (int i = 1; i <= 2496; ++i)
+    models << Obj(1, QStringLiteral("Passo%1").arg(i, 4, 10, QLatin1Char('0')), "020");
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QStringList boxes = Import(
+      form, Book("Longo.xlsx", {ProjectSheet("Longo", {{"Grupo"}, {"", "Longo", "040"}}), ModelsSheet(models)}));
+  EXPECT_EQ(boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(boxes);
+  const QString model = Rows("SELECT ModelID FROM dbModel WHERE Name = 'Longo'").value(0);
+  QStringList stored = Rows("SELECT OBJ.Name, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY FROM dbObjectOcc OCC"
+                            " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE OCC.ModelID = ?",
+                            {model});
+  stored.sort();
+  ASSERT_EQ(stored.size(), 2496);
+  // The model window opened on it draws each where the row puts it.
+  modeltest::FakeHost windowHost;
+  ASSERT_EQ(windowHost.methodology.LoadObjectTypes(query), 1);
+  kModelOpener opener(&connection, windowHost);
+  ASSERT_TRUE(opener.OpenModel(model, false));
+  TfrmModel *window = opener.CurrentModelWindow();
+  ASSERT_TRUE(window);
+  window->ApplyZoom(100);
+  QStringList drawn;
+  QList<QRect> places;
+  for (comTObj *o : window->Objects()) {
+    const QPoint at = window->ObjectModelPosition(*o);
+    places << QRect(at, QSize(o->Width, o->Height));
+    drawn << QStringLiteral("%1|%2|%3|%4|%5").arg(o->cName).arg(at.x()).arg(at.y()).arg(o->Width).arg(o->Height);
+  }
+  drawn.sort();
+  EXPECT_EQ(drawn, stored) << Lines(drawn.mid(0, 3));
+  std::sort(places.begin(), places.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+  for (qsizetype i = 0; i < places.size(); ++i)
+    for (qsizetype j = i + 1; j < places.size() && places[j].top() <= places[i].bottom(); ++j)
+      ASSERT_FALSE(places[i].intersects(places[j])) << places[i].x() << ',' << places[i].y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookPlace, testing::Values(Backend::Sqlite, Backend::MariaDb),
