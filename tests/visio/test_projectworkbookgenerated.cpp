@@ -769,7 +769,7 @@ class Generator {
     return names_.Plain('M', "Modelo");
   }
   // The name in another case, or without its accents: its tag kept.
-  QString Alike(const QString &name)
+  QString ReadAlike(const QString &name)
   {
     const qsizetype at = name.indexOf(u' ');
     if (at < 0)
@@ -831,7 +831,7 @@ class Generator {
       int group;
       if (variants_ && !repeatable.empty() && Chance(35)) {
         Note("grupos de nomes que só diferem em caixa ou acentos");
-        name = Alike(repeatable[size_t(Pick(0, int(repeatable.size()) - 1))]);
+        name = ReadAlike(repeatable[size_t(Pick(0, int(repeatable.size()) - 1))]);
         group = int(groups.size());
         groups.push_back(name);
       } else if (!repeatable.empty() && Chance(30)) {
@@ -882,7 +882,7 @@ class Generator {
         } else if (variants_ && !typed.empty() && Chance(35)) {
           Note("modelos de nomes que só diferem em caixa ou acentos");
           const GenModel *x = typed[size_t(Pick(0, int(typed.size()) - 1))];
-          model.name = Alike(x->name);
+          model.name = ReadAlike(x->name);
           if (Chance(50))
             model.type = x->type;
         } else if (!others.empty() && Chance(35)) {
@@ -1065,7 +1065,7 @@ class Generator {
       for (auto &b : blocks)
         if (Chance(12)) {
           Note("blocos escritos em outra caixa");
-          b.first = Alike(b.first);
+          b.first = ReadAlike(b.first);
         }
     }
     for (int n = Chance(50) ? Pick(1, 2) : 0; n > 0; --n) {
@@ -1526,7 +1526,8 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
 
 TEST_P(ProjectWorkbookGenerated, EachRowLandsWhereTheSheetsRulesPutItOrIsNamed)
 {
-  // Thirty small workbooks and the two a level jump refuses.
+  // Thirty small workbooks, the two a level jump refuses, and thirty whose
+  // names "Normalizar nomes" makes alike, with it ticked and not.
   const unsigned asked = AskedSeed();
   for (unsigned seed = 1; seed <= 30; ++seed)
     if (asked == 0 || asked == seed)
@@ -1534,7 +1535,6 @@ TEST_P(ProjectWorkbookGenerated, EachRowLandsWhereTheSheetsRulesPutItOrIsNamed)
   for (const unsigned seed : {801u, 802u})
     if (asked == 0 || asked == seed)
       Check(Generator(seed).Jump(seed == 801));
-  // Names the option makes alike, with it ticked and not.
   for (unsigned seed = 31; seed <= 60; ++seed)
     if (asked == 0 || asked == seed)
       Check(Generator(seed).Variants(seed % 2 == 1));
