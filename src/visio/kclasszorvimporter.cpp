@@ -329,6 +329,7 @@ void kClassZorvImporter::AddModel(const QString &groupName, const QString &model
   m.Name = modelName;
   m.ModelType = type;
   m.GroupName = groupName;
+  m.GroupCellName = groupName;
   m.Row = row;
   m.CellName = modelName;
   models_.push_back(m);
@@ -470,20 +471,30 @@ bool kClassZorvImporter::ReadModelsSheet()
   QString model;
   int lastLevel = -1, without = 0, row = kFirstRow, blockRow = 0;
   for (; row <= kLastModelsRow && without < kEmptyRowsEnd; ++row) {
-    QString name;
-    int level = 0;
-    if (ModelsRowKind(row, name, level) == RowKind::Model) {
+    const auto startBlock = [&](const QString &name, bool tooShort) {
       model = name;
       blockRow = row;
       SBlockData block;
       block.Row = row;
       block.Name = name;
       block.CellName = name;
+      block.TooShort = tooShort;
       blocks_.push_back(block);
+    };
+    QString name;
+    int level = 0;
+    if (ModelsRowKind(row, name, level) == RowKind::Model) {
+      startBlock(name, false);
       continue;
     }
+    // A model name too short to start a block still ends the block above:
+    // the rows under it, and an object on its own row, have no model.
+    const QString shortName = ReadCell(2, row);
+    if (!shortName.isEmpty())
+      startBlock(shortName, true);
     if (level == 0) {
-      ++without;
+      if (shortName.isEmpty())
+        ++without;
       continue;
     }
     std::uint8_t type = 0;

@@ -46,6 +46,9 @@ struct SModelData {
   QString GroupID = QStringLiteral("0");
   int Row = 0;
   QString CellName;
+  // The group row's name as read: rows are matched by what the sheets hold,
+  // whatever the names become when written.
+  QString GroupCellName;
 };
 
 struct SObjectData {
@@ -122,7 +125,8 @@ class kClassZorvImporter : public kClassZorvShared {
   const QStringList &UnreadRows() const { return unreadRows_; }
   // Every row of the workbook that the last read or import named to the
   // user instead of putting it where the workbook puts it: rows not read,
-  // rows left out of their model, rows whose text was cut or changed. The
+  // rows left out of their model or whose detail model the methodology
+  // refuses, rows whose text was cut or changed. The
   // end box names them (as many as it shows, the rest counted); an import
   // ends "com sucesso" only when this list is empty.
   enum class NamedSheet { Project, Models };
@@ -174,7 +178,7 @@ class kClassZorvImporter : public kClassZorvShared {
   RowKind ProjectRowKind(int row, QString &group, QString &model);
   RowKind ModelsRowKind(int row, QString &name, int &level);
   // Why a row is named, for the lines of the end.
-  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed };
+  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed, NoDetail };
   void NameRow(NamedSheet sheet, int row, NamedKind kind, const QString &text, NamedWhy why);
   // Names the rows from row on that hold what the sheet's pass reads.
   void NameUnreadRows(NamedSheet sheet, int row, bool pastTheLimit);
@@ -235,6 +239,7 @@ class kClassZorvImporter : public kClassZorvShared {
   QString projectId_ = QStringLiteral("0");
   bool excelStarted_ = false;
   bool identifierPrefix_ = false;
+  bool namesNormalized_ = false;
   // Rows left out of an import: the first's name and how many.
   struct LeftOut {
     QString first;
@@ -262,6 +267,8 @@ class kClassZorvImporter : public kClassZorvShared {
     QString Name;
     QString CellName;
     int Model = -1;
+    // A name too short to start a block: the rows under it have no model.
+    bool TooShort = false;
   };
   std::vector<SBlockData> blocks_;
   // Model rows of the project sheet without a valid type: row and name.

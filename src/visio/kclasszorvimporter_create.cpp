@@ -9,6 +9,7 @@
 
 #include "adoquery.h"
 #include "adotransaction.h"
+#include "formmodel.h"
 #include "kclasscertifyuser.h"
 #include "kclassmethodology.h"
 #include "kclasssysmessage.h"
@@ -26,9 +27,9 @@ constexpr int kRightEdge = 1280;
 constexpr int kGap = 48;
 constexpr int kLaneSize = 112;
 constexpr int kWhite = 0xFFFFFF;
-// Positions are small integers in the repository: every corner of an
-// occurrence stays at or below this.
-constexpr int kLastPosition = 32767;
+// The model window keeps an occurrence where it is stored only inside its
+// drawing area; beyond it the window pushes it onto the edge, over others.
+constexpr int kLastPosition = TfrmModel::kCanvasMarginHigh;
 
 QString U(const char *text) { return QString::fromUtf8(text); }
 QString Excerpt(const QString &text) { return kClassZorvShared::Excerpt(text); }
@@ -88,18 +89,27 @@ QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
 // Where the occurrences of one model go: left to right in rows as they
 // stand in the sheet, a row wrapping after the right edge; a row that would
 // pass the last position starts a new band of rows at the top, to the right
-// of everything placed in the model, so that no two overlap.
+// of everything placed in the model, so that no two overlap. A later block
+// of the model's rows goes on in a row below all it placed.
 struct Layout {
-  QString model;
   int x = kStart, y = kStart;
   int lastHeight = 0;  // of the object before
   int left = kStart;   // the band's left edge
   int right = 0;       // the right edge of everything placed
-  void Start(const QString &id)
+  int bottom = 0;      // the lowest edge placed in the band
+  int block = -1;      // the sheet block of the rows placed last
+  // Where the next object goes: a row of a later block of the sheet starts
+  // a row of its own below the band's lowest edge.
+  void Next(int rowBlock)
   {
-    model = id;
-    x = y = left = kStart;
-    right = 0;
+    if (block >= 0 && rowBlock != block) {
+      x = left;
+      y = std::max(y, bottom + kGap);
+    } else if (x > left + (kRightEdge - kStart)) {
+      x = left;
+      y += lastHeight + kGap;
+    }
+    block = rowBlock;
   }
   // After the row's own wrap: false, and nothing changed, when the model
   // has no room left for it.
@@ -117,10 +127,13 @@ struct Layout {
     }
     if (nx + width > kLastPosition || ny + height > kLastPosition || width < 0 || height < 0)
       return false;
+    if (nleft != left)
+      bottom = 0;
     px = x = nx;
     py = y = ny;
     left = nleft;
     right = std::max(right, nx + width);
+    bottom = std::max(bottom, ny + height);
     return true;
   }
 };
@@ -334,7 +347,7 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
 {
   // One line for each sheet and reason, in this order.
   static const NamedWhy kOrder[] = {NamedWhy::BelowTheEnd, NamedWhy::PastTheLimit, NamedWhy::NoGroup,
-                                    NamedWhy::NoType, NamedWhy::NoModel};
+                                    NamedWhy::NoType, NamedWhy::NoModel, NamedWhy::NoDetail};
   QList<QPair<QString, QList<int>>> out;
   for (int sheet = 0; sheet <= 1; ++sheet) {
     for (const NamedWhy why : kOrder) {
@@ -352,6 +365,7 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
           break;
         case NamedWhy::NoGroup: reason = U("modelos sem grupo não importados"); break;
         case NamedWhy::NoType: reason = U("modelos sem tipo válido ignorados"); break;
+        case NamedWhy::NoDetail: reason = U("subníveis não permitidos pela metodologia não criados"); break;
         default: reason = U("não colocadas em nenhum modelo"); break;
       }
       out.append({U("Planilha ") + sheetNames_[sheet] + QStringLiteral(", ") + reason, rows});
@@ -428,6 +442,7 @@ QString kClassZorvImporter::EndText() const
 
 bool kClassZorvImporter::ImportRows(bool normalizeNames, bool addIdentifiers, QString &failure)
 {
+  namesNormalized_ = normalizeNames;
   if (normalizeNames)
     NormalizeNames();
   if (addIdentifiers)
@@ -518,8 +533,10 @@ bool kClassZorvImporter::CreateModels(QString &failure)
 {
   for (SModelData &m : models_) {
     m.DatabaseID = m.GroupID = m.RepositoryGroupID = QStringLiteral("0");
+    // By the names as read: two groups that normalising names alike are
+    // still two groups.
     for (const SGroupData &g : groups_) {
-      if (g.Name == m.GroupName) {
+      if (g.CellName == m.GroupCellName) {
         m.DatabaseID = g.DatabaseID;
         m.RepositoryGroupID = g.RepositoryGroupID;
         m.GroupID = g.GroupID;
@@ -559,20 +576,30 @@ bool kClassZorvImporter::CreateModels(QString &failure)
 
 void kClassZorvImporter::AttachObjectsToModels()
 {
-  // The models of each name, in sheet order; blocks of one name go to them
-  // in sheet order, and a block left without one has no model. A name of
-  // one model only takes every block of that name: a model whose rows stand
-  // in separate blocks.
-  QHash<QString, QList<int>> byName;
-  for (int i = 0; i < int(models_.size()); ++i)
-    byName[models_[size_t(i)].Name].append(i);
+  // The models of each name as read, in sheet order; blocks of one name go
+  // to them in sheet order, and a block left without one has no model. A
+  // name of one model only takes every block of that name: a model whose
+  // rows stand in separate blocks. Names are matched as the sheets hold
+  // them, so that two models that normalising names alike keep their own
+  // rows; only a block whose name matches no model takes, normalised, the
+  // one model whose name it then reads as.
+  QHash<QString, QList<int>> byName, byNormalName;
+  for (int i = 0; i < int(models_.size()); ++i) {
+    byName[models_[size_t(i)].CellName].append(i);
+    byNormalName[models_[size_t(i)].Name].append(i);
+  }
   QHash<QString, int> blocksSoFar;
   QHash<int, int> blockOfRow;
   for (int b = 0; b < int(blocks_.size()); ++b) {
     SBlockData &block = blocks_[size_t(b)];
-    const QList<int> &named = byName[block.Name];
-    const int k = blocksSoFar[block.Name]++;
+    const QList<int> &named = byName[block.CellName];
+    const int k = blocksSoFar[block.CellName]++;
     block.Model = named.size() == 1 ? named[0] : k < named.size() ? named[k] : -1;
+    if (named.isEmpty() && namesNormalized_ && byNormalName.value(block.Name).size() == 1)
+      block.Model = byNormalName.value(block.Name)[0];
+    // A name too short to start a block is no model's.
+    if (block.TooShort)
+      block.Model = -1;
     // A model that was not created (no group) holds nothing.
     if (block.Model >= 0 && models_[size_t(block.Model)].ModelID.size() < 2)
       block.Model = -1;
@@ -629,7 +656,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
   for (const SModelData &model : models_)
     if (model.ModelID.size() >= 2)
       imported.insert(model.Name);
-  Layout layout;
+  QHash<QString, Layout> layouts;
   const auto leftOut = [this](const SObjectData &o) {
     NameRow(NamedSheet::Models, o.Row, NamedKind::LeftOut, o.CellName, NamedWhy::NoModel);
   };
@@ -666,17 +693,16 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
       leftOut(o);
       continue;
     }
-    if (o.ModelID != layout.model)
-      layout.Start(o.ModelID);
-    else if (layout.x > layout.left + (kRightEdge - kStart)) {
-      layout.x = layout.left;
-      layout.y += layout.lastHeight + kGap;
-    }
     int width, height, laneSize, color, laneHeadColor, borderColor;
     GetObjectTypeStyle(o.OccurrenceType, width, height, laneSize, color, laneHeadColor, borderColor);
     int x = 0, y = 0;
-    const bool placed = o.ModelID.size() > 2 && o.ObjectID.size() > 2 && layout.Place(width, height, x, y);
-    layout.lastHeight = height;
+    bool placed = false;
+    if (o.ModelID.size() > 2 && o.ObjectID.size() > 2) {
+      Layout &layout = layouts[o.ModelID];
+      layout.Next(o.BlockRow);
+      placed = layout.Place(width, height, x, y);
+      layout.lastHeight = height;
+    }
     if (!placed) {
       leftOut(o);
       continue;
@@ -688,12 +714,14 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
       return false;
     }
     ++created_.occurrences;
-    layout.x += width + kGap;
+    layouts[o.ModelID].x += width + kGap;
     if (o.DetailModelType == 0)
       continue;
     if (!m->IsSubLevelAllowed(o.ModelType, o.ObjectType, o.DetailModelType)) {
       ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + U("Sistema não criou subnível para o objeto ") +
                  Excerpt(o.Name) + QLatin1Char('.'));
+      // The status line gives way to the next; the end names the row.
+      NameRow(NamedSheet::Models, o.Row, NamedKind::LeftOut, o.CellName, NamedWhy::NoDetail);
       continue;
     }
     QString detail;

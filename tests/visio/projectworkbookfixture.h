@@ -117,6 +117,19 @@ inline QStringList ModelRow(const QString &name)
   return row;
 }
 
+// The rows the last read and import named, as "sheet|row|text", in the
+// importer's order.
+inline QStringList NamedRowTexts(const kClassZorvImporter &importer)
+{
+  QStringList named;
+  for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
+    named << QStringLiteral("%1|%2|%3")
+                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Models ? "Modelos" : "Projeto")
+                 .arg(r.row)
+                 .arg(r.text);
+  return named;
+}
+
 // The main window as the import sees it.
 class FakeHost : public kMaintenanceSession, public kMaintenanceExplorer, public kProjectImportHost {
  public:

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "formmodel.h"
 #include "formzorvimporterexcel.h"
 #include "kclasssysmessage.h"
 #include "projectworkbookfixture.h"
@@ -594,7 +595,7 @@ TEST_P(ProjectWorkbookDialogRows, BlocksOfOneNameGoToTheModelsOfThatNameInSheetO
        {ModelRow(vr), Obj(1, "Primeira", "020"), ModelRow("Compras"), Obj(1, "Comprar", "020"), ModelRow(vr),
         Obj(1, "Segunda", "020")},
        {"Grupo|Compras|Comprar|96|96", "Grupo|Vendas Regionais|Primeira|96|96",
-        "Grupo|Vendas Regionais|Segunda|96|96"},
+        "Grupo|Vendas Regionais|Segunda|96|240"},
        {QString::fromUtf8("Importação de projeto completada com sucesso")},
        {}}};
   int book = 0;
@@ -735,7 +736,7 @@ TEST_P(ProjectWorkbookDialogRows, EveryTextCutOrChangedIsNamed)
 TEST_P(ProjectWorkbookDialogRows, NamesAreCountedInCharactersAndLoneHalvesOfAPairAreStoredAlike)
 {
   // Two characters outside the basic plane are no name; the line break
-  // counts characters; "𝕏a" names no model block.
+  // counts characters; "𝕏a" starts no block, and its rows go into no model.
   {
     TfrmZorvImporterExcel form(*host, *host, *host);
     zorvtest::ShowForTest(form);
@@ -745,10 +746,10 @@ TEST_P(ProjectWorkbookDialogRows, NamesAreCountedInCharactersAndLoneHalvesOfAPai
                     ModelsSheet({ModelRow("Vendas"), Obj(1, QString::fromUtf8("😀😀"), "020"),
                                  Obj(1, QString::fromUtf8("😀😀😀 abc def"), "020"), ModelRow(QString::fromUtf8("𝕏a")),
                                  Obj(1, "Depois", "020")})}));
-    EXPECT_EQ(Texts(boxes), QStringList{QString::fromUtf8("Importação de projeto completada com sucesso")})
+    EXPECT_EQ(Texts(boxes).value(1), QString::fromUtf8("Importação de projeto completada parcialmente\r\n"
+                                                       "Planilha Modelos, não colocadas em nenhum modelo: linhas 6 e 7."))
         << Joined(Texts(boxes));
-    EXPECT_EQ(Placed(form.Importer().ProjectId()),
-              (QStringList{QString::fromUtf8("Grupo|Vendas|😀😀😀 abc\r\ndef|96|96"), "Grupo|Vendas|Depois|304|96"}))
+    EXPECT_EQ(Placed(form.Importer().ProjectId()), (QStringList{QString::fromUtf8("Grupo|Vendas|😀😀😀 abc\r\ndef|96|96")}))
         << Joined(Placed(form.Importer().ProjectId()));
   }
   // A half of a pair escaped alone in a cell is stored as U+FFFD on every
@@ -783,11 +784,13 @@ TEST_P(ProjectWorkbookDialogRows, NamesAreCountedInCharactersAndLoneHalvesOfAPai
                          QString::fromUtf8("Modelo 😀 par")}));
 }
 
-TEST_P(ProjectWorkbookDialogRows, AModelOfThousandsOfObjectsStaysInsideThePositionsColumn)
+TEST_P(ProjectWorkbookDialogRows, AModelOfThousandsOfObjectsStaysInsideTheModelWindowsDrawingArea)
 {
-  // 2,400 objects in one model: rows of six, down to where the positions
-  // column ends, then a band of rows to the right of the first.
-  constexpr int kObjects = 2400;
+  // 2,496 objects in one model: rows of six, down to where the model
+  // window's drawing area ends, then a band of rows to the right of the
+  // first. The window keeps each where it is stored only inside that area.
+  constexpr int kObjects = 2496;
+  constexpr int kLow = TfrmModel::kCanvasMarginLow, kHigh = TfrmModel::kCanvasMarginHigh;
   QList<QStringList> models{ModelRow("Grande")};
   for (int i = 1; i <= kObjects; ++i)
     models << Obj(1, QStringLiteral("Tarefa%1").arg(i, 4, 10, QLatin1Char('0')), "020");
@@ -809,12 +812,12 @@ TEST_P(ProjectWorkbookDialogRows, AModelOfThousandsOfObjectsStaysInsideThePositi
   EXPECT_EQ(placed[0], QRect(96, 96, 160, 96));
   EXPECT_EQ(placed[5], QRect(1136, 96, 160, 96));
   EXPECT_EQ(placed[6], QRect(96, 240, 160, 96));
-  const int perBand = 6 * ((32767 - 96 - 96) / 144 + 1);
-  EXPECT_EQ(placed[perBand - 1].bottom() + 1 <= 32767, true);
+  const int perBand = 6 * ((kHigh - 96 - 96) / 144 + 1);
+  EXPECT_EQ(placed[perBand - 1], QRect(1136, 96 + 144 * (perBand / 6 - 1), 160, 96));
   EXPECT_EQ(placed[perBand], QRect(1344, 96, 160, 96));
   for (int i = 0; i < placed.size(); ++i) {
     const QRect &a = placed[i];
-    ASSERT_TRUE(a.left() >= 0 && a.top() >= 0 && a.left() + a.width() <= 32767 && a.top() + a.height() <= 32767)
+    ASSERT_TRUE(a.left() >= kLow && a.top() >= kLow && a.left() + a.width() <= kHigh && a.top() + a.height() <= kHigh)
         << i << ": " << a.left() << ',' << a.top();
     for (int j = i + 1; j < placed.size(); ++j)
       ASSERT_FALSE(a.intersects(placed[j])) << i << " and " << j;

@@ -2,6 +2,8 @@
 // repository is compared with where the sheets' own rules put each row: a
 // reading of the two sheets written here, apart from the importer. A failing
 // case prints its seed; ZORV_TEST_WORKBOOK_SEED=<seed> runs that one alone.
+#include <QCheckBox>
+#include <QRect>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "formmodel.h"
 #include "formzorvimporterexcel.h"
 #include "projectworkbookfixture.h"
 
@@ -29,7 +32,10 @@ constexpr int kGroupNameSize = 90;
 constexpr int kModelNameSize = 250;
 constexpr int kObjectNameSize = 250;
 constexpr int kIdentifierSize = 30;
-constexpr int kLastPosition = 32767;
+// The model window's drawing area: an occurrence inside it is drawn where
+// it is stored.
+constexpr int kFirstPosition = TfrmModel::kCanvasMarginLow;
+constexpr int kLastPosition = TfrmModel::kCanvasMarginHigh;
 
 const char *const kSuccess = "Importação de projeto completada com sucesso";
 
@@ -47,6 +53,59 @@ QString Wide(char32_t c) { return QString::fromUcs4(&c, 1); }
 QString OneLine(const QString &name) { return QString(name).replace(QStringLiteral("\r\n"), QStringLiteral(" ")); }
 // A box's text on one line, for a message.
 QString BoxLine(const QString &text) { return text.left(300).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")); }
+
+// Names normalised: all in lower case, then the first word and every later
+// word of four characters or more with its first letter in upper case.
+QString Title(const QString &name)
+{
+  const QList<uint> lower = name.toLower().toUcs4();
+  QString out;
+  bool first = true;
+  for (qsizetype i = 0; i < lower.size();) {
+    const auto blank = [](uint c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v'; };
+    if (blank(lower[i])) {
+      out += QChar(char16_t(lower[i++]));
+      continue;
+    }
+    qsizetype end = i;
+    while (end < lower.size() && !blank(lower[end]))
+      ++end;
+    QString word = QString::fromUcs4(reinterpret_cast<const char32_t *>(lower.constData() + i), end - i);
+    if (first || end - i >= 4)
+      word = QString::fromUcs4(reinterpret_cast<const char32_t *>(lower.constData() + i), 1).toUpper() +
+             word.mid(QChar::requiresSurrogates(lower[i]) ? 2 : 1);
+    out += word;
+    first = false;
+    i = end;
+  }
+  return out;
+}
+// Two names are one name in a scope when they read alike without case,
+// accents and blanks.
+QString Alike(const QString &name)
+{
+  QString out;
+  for (const QChar c : name.normalized(QString::NormalizationForm_D))
+    if (c.category() != QChar::Mark_NonSpacing && !c.isSpace())
+      out += c;
+  return out.toUpper();
+}
+// The name stored for a cut name in a scope: a name read alike with one
+// already there takes the first free suffix " #01", " #02" ..., its start
+// cut to leave room for it.
+QString Unique(std::set<QString> &taken, const QString &name, int size)
+{
+  QString stored = name;
+  if (taken.count(Alike(stored))) {
+    const QString base = name.left(name.indexOf(QStringLiteral(" #")));
+    for (int k = 1; taken.count(Alike(stored)); ++k) {
+      const QString suffix = QStringLiteral(" #%1").arg(k, 2, 10, QLatin1Char('0'));
+      stored = FirstChars(base, std::max(0, size - Chars(suffix))) + suffix;
+    }
+  }
+  taken.insert(Alike(stored));
+  return stored;
+}
 
 // Every generated name starts with its own tag (a letter and five digits),
 // so that a cut or suffixed name is still found; the short names made only
@@ -73,6 +132,7 @@ struct Workbook {
   unsigned seed = 0;
   QString what;  // what the workbook holds, for a failure's message
   QString project;
+  bool normalize = false;  // "Normalizar nomes" ticked
   std::map<int, ProjectCells> projectRows;
   std::map<int, ModelsCells> modelRows;
 };
@@ -225,9 +285,11 @@ struct Oracle {
   // also be told as changed: the rules do not say.
   std::set<RowMark> mayBeChanged;
 
+  QString projectStored;
   struct Group {
     int row;
     QString name;
+    QString stored;  // as the repository holds it
   };
   struct Model {
     int row;
@@ -235,15 +297,18 @@ struct Oracle {
     int type;
     int group;
     bool suffixed;
+    QString stored;
   };
   struct Block {
     int row;
     QString name;
     int model;  // -1: none
+    bool tooShort = false;
   };
   struct Object {
     int row;
     QString name, identifier;
+    QString written;  // the name as the import writes it, before the column's cut
     int level;
     int block;  // -1: before any block
     int type = 0, occurrence = 0, detail = 0;
@@ -285,6 +350,11 @@ Oracle Expect(const Workbook &w)
   o.project = w.project.trimmed();
   if (Chars(o.project) > kProjectNameSize)
     o.Name(SheetOf::Project, kFirstRow, Kind::Changed, o.project);
+  // What the import writes: the names normalised when asked.
+  const auto written = [&](const QString &name) { return w.normalize ? Title(name) : name; };
+  o.projectStored = FirstChars(written(o.project), kProjectNameSize);
+  std::set<QString> groupNames{Alike(QStringLiteral("ZORV_Objects_Repository"))};
+  std::map<int, std::set<QString>> modelNames;  // by type
 
   // Project sheet: groups and models in one pass with one end.
   {
@@ -312,9 +382,12 @@ Oracle Expect(const Workbook &w)
         if (g != o.groups.end()) {
           current = int(g - o.groups.begin());
         } else {
+          // Two groups of names read alike are two groups; the later
+          // takes a suffix.
           current = int(o.groups.size());
-          o.groups.push_back({row, c});
-          if (Chars(c) > kGroupNameSize)
+          const QString cut = FirstChars(written(c), kGroupNameSize);
+          o.groups.push_back({row, c, Unique(groupNames, cut, kGroupNameSize)});
+          if (Chars(c) > kGroupNameSize || o.groups.back().stored != cut)
             o.Name(SheetOf::Project, row, Kind::Changed, c);
         }
       } else if (model) {
@@ -324,13 +397,12 @@ Oracle Expect(const Workbook &w)
           o.Name(SheetOf::Project, row, Kind::LeftOut, d, Chars(d) > kModelNameSize);
           continue;
         }
-        // A level-1 model takes a suffix when one of its name and type is
-        // already in the project.
-        const QString stored = FirstChars(d, kModelNameSize);
-        const bool suffixed = std::any_of(o.models.begin(), o.models.end(), [&](const auto &m) {
-          return m.type == type && FirstChars(m.name, kModelNameSize) == stored;
-        });
-        o.models.push_back({row, d, type, current, suffixed});
+        // A level-1 model takes a suffix when one of its type and a name
+        // read alike is already in the project.
+        const QString cut = FirstChars(written(d), kModelNameSize);
+        const QString stored = Unique(modelNames[type], cut, kModelNameSize);
+        const bool suffixed = stored != cut;
+        o.models.push_back({row, d, type, current, suffixed, stored});
         if (suffixed || Chars(d) > kModelNameSize)
           o.Name(SheetOf::Project, row, Kind::Changed, d);
       } else {
@@ -350,7 +422,9 @@ Oracle Expect(const Workbook &w)
       const auto it = w.modelRows.find(row);
       const ModelsCells cells = it == w.modelRows.end() ? ModelsCells() : it->second;
       const QString b = cells.b.trimmed();
-      const bool header = Chars(b) >= 3;
+      // A model name starts a block; one too short for a model still ends
+      // the block above, and its rows have no model.
+      const bool header = Chars(b) >= 3, tooShort = !b.isEmpty() && !header;
       int level = 0;
       QString name;
       for (int l = 1; l <= 5 && level == 0; ++l)
@@ -367,13 +441,14 @@ Oracle Expect(const Workbook &w)
                         : Chars(name) > kObjectNameSize || Chars(cells.j.trimmed()) > kIdentifierSize);
         continue;
       }
-      if (header) {
+      if (header || tooShort) {
         block = int(o.blocks.size());
-        o.blocks.push_back({row, b, -1});
-        continue;
+        o.blocks.push_back({row, b, -1, tooShort});
       }
+      if (header)
+        continue;
       if (level == 0) {
-        ++without;
+        without += tooShort ? 0 : 1;
         continue;
       }
       if (lastLevel < 0 ? level != 1 : level > lastLevel + 1) {
@@ -382,7 +457,7 @@ Oracle Expect(const Workbook &w)
       }
       without = 0;
       lastLevel = level;
-      Oracle::Object obj{row, name, cells.j.trimmed(), level, block};
+      Oracle::Object obj{row, name, cells.j.trimmed(), written(name), level, block};
       obj.type = TypeCode(cells.h.trimmed());
       obj.detail = TypeCode(cells.k.trimmed());
       o.objects.push_back(obj);
@@ -398,10 +473,22 @@ Oracle Expect(const Workbook &w)
     for (Oracle::Block &b : o.blocks) {
       const std::vector<int> &models = byName[b.name];
       const int k = seen[b.name]++;
-      if (models.size() == 1)
+      if (b.tooShort)
+        b.model = -1;
+      else if (models.size() == 1)
         b.model = models[0];
       else if (k < int(models.size()))
         b.model = models[size_t(k)];
+      // Normalised, a name that matches no model as written takes the one
+      // model it then reads as.
+      if (models.empty() && !b.tooShort && w.normalize) {
+        std::vector<int> alike;
+        for (size_t m = 0; m < o.models.size(); ++m)
+          if (Title(o.models[m].name) == Title(b.name))
+            alike.push_back(int(m));
+        if (alike.size() == 1)
+          b.model = alike[0];
+      }
       if (b.model < 0)
         o.Name(SheetOf::Models, b.row, Kind::LeftOut, b.name, Chars(b.name) > kModelNameSize);
     }
@@ -440,6 +527,10 @@ Oracle Expect(const Workbook &w)
       obj.lands = container != 0 && AllowedIn(container, obj.occurrence);
       if (obj.lands && DetailAllowed(container, obj.type, obj.detail))
         obj.detailType = obj.detail;
+      // A detail model the methodology refuses is not made, and named.
+      else if (obj.lands && obj.detail != 0)
+        o.Name(SheetOf::Models, obj.row, Kind::LeftOut, obj.name,
+               Chars(obj.name) > kObjectNameSize || Chars(obj.identifier) > kIdentifierSize);
     }
     if (!obj.lands)
       o.Name(SheetOf::Models, obj.row, Kind::LeftOut, obj.name,
@@ -452,7 +543,7 @@ Oracle Expect(const Workbook &w)
       for (Oracle::Object &obj : o.objects) {
         if (obj.level != level || !obj.lands)
           continue;
-        const QString stored = FirstChars(obj.name, kObjectNameSize);
+        const QString stored = Alike(FirstChars(obj.written, kObjectNameSize));
         if (UniqueNames(obj.type))
           obj.suffixed = !taken.insert({obj.type, stored}).second;
         if (obj.suffixed || Chars(obj.name) > kObjectNameSize || Chars(obj.identifier) > kIdentifierSize)
@@ -509,6 +600,18 @@ class Namer {
 class Generator {
  public:
   explicit Generator(unsigned seed) : rng_(seed), names_(rng_) { w_.seed = seed; }
+
+  // As Small, with "Normalizar nomes" ticked or not, and names the option
+  // makes alike: groups and models whose names differ in case or accents,
+  // blocks written in another case than their model, a model's blocks
+  // apart, model names too short for a block, refused detail models.
+  Workbook Variants(bool normalize)
+  {
+    variants_ = true;
+    w_.normalize = normalize;
+    Note(normalize ? "nomes normalizados" : "nomes não normalizados");
+    return Small();
+  }
 
   Workbook Small()
   {
@@ -661,7 +764,26 @@ class Generator {
       Note("nomes de modelo acima do limite");
       return Namer::Sized(names_.Tag('M'), kModelNameSize + Pick(1, 12));
     }
+    if (variants_ && Chance(30))
+      return names_.Plain('M', "Ação região");
     return names_.Plain('M', "Modelo");
+  }
+  // The name in another case, or without its accents: its tag kept.
+  QString ReadAlike(const QString &name)
+  {
+    const qsizetype at = name.indexOf(u' ');
+    if (at < 0)
+      return name;
+    const QString tag = name.left(at), rest = name.mid(at);
+    QString plain;
+    for (const QChar c : rest.normalized(QString::NormalizationForm_D))
+      if (c.category() != QChar::Mark_NonSpacing)
+        plain += c;
+    plain = plain.normalized(QString::NormalizationForm_C);
+    const int r = Pick(1, 3);
+    if (r == 1 || plain == rest)
+      return tag + (rest.toUpper() != rest ? rest.toUpper() : rest.toLower());
+    return tag + (r == 2 ? plain : plain.toUpper());
   }
   QString ModelType()
   {
@@ -707,7 +829,12 @@ class Generator {
       }
       QString name;
       int group;
-      if (!repeatable.empty() && Chance(30)) {
+      if (variants_ && !repeatable.empty() && Chance(35)) {
+        Note("grupos de nomes que só diferem em caixa ou acentos");
+        name = ReadAlike(repeatable[size_t(Pick(0, int(repeatable.size()) - 1))]);
+        group = int(groups.size());
+        groups.push_back(name);
+      } else if (!repeatable.empty() && Chance(30)) {
         Note("grupos repetidos");
         name = repeatable[size_t(Pick(0, int(repeatable.size()) - 1))];
         group = int(std::find(groups.begin(), groups.end(), name) - groups.begin());
@@ -720,7 +847,7 @@ class Generator {
           Note("nomes de grupo acima do limite");
           name = Namer::Sized(names_.Tag('G'), kGroupNameSize + Pick(1, 9));
         } else {
-          name = names_.Plain('G', "Grupo");
+          name = names_.Plain('G', variants_ && Chance(50) ? "Região norte" : "Grupo");
           repeatable.push_back(name);
         }
         group = int(groups.size());
@@ -744,7 +871,21 @@ class Generator {
               std::none_of(models_.begin(), models_.end(),
                            [&](const GenModel &y) { return y.group == group && y.name == x.name; }))
             others.push_back(&x);
-        if (!others.empty() && Chance(35)) {
+        std::vector<const GenModel *> typed;
+        for (const GenModel &x : models_)
+          if (x.group >= 0 && TypeCode(x.type) != 0 && x.name.indexOf(u' ') > 0)
+            typed.push_back(&x);
+        if (variants_ && Chance(12) && shortNames_ < 3) {
+          Note("nomes de modelo de 1 e 2 caracteres");
+          static const char *const kShort[] = {"😀😀", "𝕏a", "Z"};
+          model.name = QString::fromUtf8(kShort[shortNames_++]);
+        } else if (variants_ && !typed.empty() && Chance(35)) {
+          Note("modelos de nomes que só diferem em caixa ou acentos");
+          const GenModel *x = typed[size_t(Pick(0, int(typed.size()) - 1))];
+          model.name = ReadAlike(x->name);
+          if (Chance(50))
+            model.type = x->type;
+        } else if (!others.empty() && Chance(35)) {
           Note("um nome de modelo em vários grupos");
           const GenModel *x = others[size_t(Pick(0, int(others.size()) - 1))];
           model.name = x->name;
@@ -801,7 +942,7 @@ class Generator {
         case 40:
           type = r <= 72 ? QStringLiteral("020") : r <= 88 ? QString() : QStringLiteral("010");
           if (type != u"010" && Chance(45))
-            detail = QStringLiteral("010");
+            detail = variants_ && Chance(25) ? QStringLiteral("040") : QStringLiteral("010");
           break;
         case 10:
           type = r <= 22   ? QStringLiteral("010")
@@ -912,6 +1053,20 @@ class Generator {
         --count;
       for (int i = 0; i < count; ++i)
         blocks.push_back({m.name, TypeCode(m.type)});
+      if (variants_ && count == 1 && Chance(35)) {
+        Note("blocos separados de um modelo");
+        blocks.push_back({m.name, TypeCode(m.type)});
+      }
+    }
+    if (variants_) {
+      // Blocks in another order than their models, some written in another
+      // case than the model's name.
+      std::shuffle(blocks.begin(), blocks.end(), rng_);
+      for (auto &b : blocks)
+        if (Chance(12)) {
+          Note("blocos escritos em outra caixa");
+          b.first = ReadAlike(b.first);
+        }
     }
     for (int n = Chance(50) ? Pick(1, 2) : 0; n > 0; --n) {
       Note("blocos sem modelo");
@@ -956,6 +1111,8 @@ class Generator {
   std::vector<GenModel> models_;
   int lastLevel_ = -1;
   int detailOf_[6] = {};
+  bool variants_ = false;
+  int shortNames_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -1051,6 +1208,7 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
       const QList<MsgRequest> &boxes = zorvtest::MessageLog();
       return {QStringLiteral("leitura recusada: ") + BoxLine(boxes.isEmpty() ? form.StatusText() : boxes.back().text)};
     }
+    form.ckbNormalizeNames->setChecked(w.normalize);
     zorvtest::MessageLog().clear();
     zorvtest::SendKey(form, Qt::Key_F2);
     const QList<MsgRequest> boxes = zorvtest::MessageLog();
@@ -1118,7 +1276,7 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
     // The repository.
     const QString project = importer.ProjectId();
     const auto names = Select(QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID = ?"), {project});
-    if (names.size() != 1 || names[0][0] != FirstChars(o.project, kProjectNameSize))
+    if (names.size() != 1 || names[0][0] != o.projectStored)
       faults << QStringLiteral("projeto não gravado com seu nome");
     const auto groups = Select(QStringLiteral("SELECT GroupID, Name FROM dbGroup WHERE DatabaseID = ?"
                                               " AND Name <> 'ZORV_Objects_Repository'"),
@@ -1131,7 +1289,8 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
                                                " FROM dbObject O JOIN dbGroup G ON G.GroupID = O.GroupID"
                                                " WHERE G.DatabaseID = ?"),
                                 {project});
-    const auto occurrences = Select(QStringLiteral("SELECT S.ObjectID, S.ModelID, S.PositionX, S.PositionY"
+    const auto occurrences = Select(QStringLiteral("SELECT S.ObjectID, S.ModelID, S.PositionX, S.PositionY,"
+                                                   " S.SizeX, S.SizeY"
                                                    " FROM dbObjectOcc S JOIN dbObject O ON O.ObjectID = S.ObjectID"
                                                    " JOIN dbGroup G ON G.GroupID = O.GroupID WHERE G.DatabaseID = ?"),
                                     {project});
@@ -1152,16 +1311,18 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
           if (Broken(v))
             faults << QStringLiteral("nome gravado partido: ") + v.left(60);
 
-    // Groups, each once, with its name cut to its column.
+    // Groups, each once, with its name cut to its column (and made unique:
+    // groups of one tag may be two).
     std::vector<QString> groupIds(o.groups.size());
     for (size_t g = 0; g < o.groups.size(); ++g) {
       std::vector<const QStringList *> found;
       for (const QStringList &r : groups)
-        if (Key(r[1]) == Key(o.groups[g].name))
+        if (r[1] == o.groups[g].stored)
           found.push_back(&r);
-      if (found.size() != 1 || (*found[0])[1] != FirstChars(o.groups[g].name, kGroupNameSize))
-        faults << QStringLiteral("grupo da linha %1 não gravado uma vez com seu nome (%2 achados)")
+      if (found.size() != 1)
+        faults << QStringLiteral("grupo da linha %1 não gravado uma vez como \"%2\" (%3 achados)")
                       .arg(o.groups[g].row)
+                      .arg(FirstChars(o.groups[g].stored, 40))
                       .arg(found.size());
       else
         groupIds[g] = (*found[0])[0];
@@ -1185,15 +1346,20 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
       levelOne += m[4] == u"1";
     for (size_t i = 0; i < o.models.size(); ++i) {
       const Oracle::Model &m = o.models[i];
-      std::vector<const QStringList *> found;
+      std::vector<const QStringList *> found, tagged;
       for (const QStringList &r : models)
-        if (r[4] == u"1" && r[1] == groupIds[size_t(m.group)] && Key(r[2]) == Key(m.name) &&
-            r[3].toInt() == m.type)
-          found.push_back(&r);
+        if (r[4] == u"1" && r[1] == groupIds[size_t(m.group)] && r[3].toInt() == m.type) {
+          if (r[2] == m.stored)
+            found.push_back(&r);
+          if (Key(r[2]) == Key(m.name))
+            tagged.push_back(&r);
+        }
       if (found.size() != 1)
-        faults << QStringLiteral("modelo da linha %1 achado %2 vezes no seu grupo").arg(m.row).arg(found.size());
-      else if (!nameFits((*found[0])[2], m.name, kModelNameSize, m.suffixed))
-        faults << QStringLiteral("modelo da linha %1 gravado como \"%2\"").arg(m.row).arg(FirstChars((*found[0])[2], 60));
+        faults << QStringLiteral("modelo da linha %1 achado %2 vezes no seu grupo como \"%3\"; com sua marca: %4")
+                      .arg(m.row)
+                      .arg(found.size())
+                      .arg(FirstChars(m.stored, 40))
+                      .arg(tagged.empty() ? QStringLiteral("nenhum") : FirstChars((*tagged[0])[2], 40));
       if (found.size() == 1)
         modelIds[i] = (*found[0])[0];
     }
@@ -1210,24 +1376,42 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
     std::map<QString, std::vector<QString>> occurrencesOf;  // ObjectID -> ModelIDs
     int outside = 0, farthest = 0;
     QString first;
+    std::map<QString, std::vector<std::pair<QRect, QString>>> placedIn;  // ModelID -> rectangles, objects
     for (const QStringList &r : occurrences) {
       occurrencesOf[r[0]].push_back(r[1]);
-      for (int i : {2, 3}) {
-        const int p = r[i].toInt();
-        if (p < 0 || p > kLastPosition) {
-          if (outside++ == 0)
-            first = objectById.count(r[0]) ? (*objectById[r[0]])[1] : r[0];
-          farthest = std::max(farthest, std::abs(p));
-          break;
-        }
+      const QRect place(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
+      const QString object = objectById.count(r[0]) ? (*objectById[r[0]])[1] : r[0];
+      placedIn[r[1]].push_back({place, object});
+      if (place.left() < kFirstPosition || place.top() < kFirstPosition ||
+          place.left() + place.width() > kLastPosition || place.top() + place.height() > kLastPosition) {
+        if (outside++ == 0)
+          first = object;
+        farthest = std::max({farthest, place.left() + place.width(), place.top() + place.height()});
       }
     }
     if (outside > 0)
-      faults << QStringLiteral("%1 ocorrências fora de 0 a %2, a primeira do objeto \"%3\", até %4")
+      faults << QStringLiteral("%1 ocorrências fora da área de desenho (%2 a %3), a primeira do objeto \"%4\", até %5")
                     .arg(outside)
+                    .arg(kFirstPosition)
                     .arg(kLastPosition)
                     .arg(OneLine(first))
                     .arg(farthest);
+    // No occurrence of a model stands on another.
+    for (auto &[model, places] : placedIn) {
+      std::sort(places.begin(), places.end(),
+                [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+      int over = 0;
+      QString pair;
+      for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size() && places[j].first.top() <= places[i].first.bottom(); ++j)
+          if (places[i].first.intersects(places[j].first) && over++ == 0)
+            pair = OneLine(FirstChars(places[i].second, 20)) + QStringLiteral("\" e \"") +
+                   OneLine(FirstChars(places[j].second, 20));
+      if (over > 0)
+        faults << QStringLiteral("%1 ocorrências sobre outras no modelo %2, a primeira \"%3\"")
+                      .arg(over)
+                      .arg(modelNames.count(model) ? modelNames[model] : model, pair);
+    }
     std::map<int, const Oracle::Object *> byRow;
     std::map<QString, std::vector<const Oracle::Object *>> rowsByKey;
     for (const Oracle::Object &obj : o.objects) {
@@ -1302,9 +1486,9 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
       for (const QStringList *r : objectsByKey[key]) {
         if (occurrencesOf[(*r)[0]].empty())
           continue;
-        if (nameFits((*r)[1], first->name, kObjectNameSize, false))
+        if (nameFits((*r)[1], first->written, kObjectNameSize, false))
           ++plainFound;
-        else if (nameFits((*r)[1], first->name, kObjectNameSize, true))
+        else if (nameFits((*r)[1], first->written, kObjectNameSize, true))
           ++suffixedFound;
         if (rows.size() == 1 && (*r)[2] != FirstChars(first->identifier, kIdentifierSize))
           faults << QStringLiteral("identificador da linha %1 gravado como \"%2\"").arg(first->row).arg((*r)[2]);
@@ -1342,7 +1526,8 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
 
 TEST_P(ProjectWorkbookGenerated, EachRowLandsWhereTheSheetsRulesPutItOrIsNamed)
 {
-  // Thirty small workbooks and the two a level jump refuses.
+  // Thirty small workbooks, the two a level jump refuses, and thirty whose
+  // names "Normalizar nomes" makes alike, with it ticked and not.
   const unsigned asked = AskedSeed();
   for (unsigned seed = 1; seed <= 30; ++seed)
     if (asked == 0 || asked == seed)
@@ -1350,6 +1535,9 @@ TEST_P(ProjectWorkbookGenerated, EachRowLandsWhereTheSheetsRulesPutItOrIsNamed)
   for (const unsigned seed : {801u, 802u})
     if (asked == 0 || asked == seed)
       Check(Generator(seed).Jump(seed == 801));
+  for (unsigned seed = 31; seed <= 60; ++seed)
+    if (asked == 0 || asked == seed)
+      Check(Generator(seed).Variants(seed % 2 == 1));
 }
 
 TEST_P(ProjectWorkbookGenerated, RowsAtTheLastRowsAreReadAndThoseBelowThemNamed)

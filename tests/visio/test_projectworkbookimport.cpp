@@ -52,13 +52,13 @@ TEST_P(ProjectWorkbookImport, AWholeProjectIsCreatedWithItsLayoutDetailModelsAnd
   // Every object in the repository group.
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM dbObject WHERE GroupID <> ?", {repository}), QStringList{"0"});
   EXPECT_EQ(Count("dbObject"), 13);
-  // Six in a row, the seventh below; the second block starts again.
+  // Six in a row, the seventh below; the second block goes on below them.
   EXPECT_EQ(Rows("SELECT O.Name, S.PositionX, S.PositionY FROM dbObjectOcc S, dbObject O, dbModel M"
                  " WHERE S.ObjectID = O.ObjectID AND S.ModelID = M.ModelID AND M.ModelLevel = 1"
                  " AND M.ModelType = 40 AND M.Name = 'Vendas' ORDER BY S.ZOrder"),
             (QStringList{"Review\r\nContract|96|96", "Tarefa2|304|96", "Tarefa3|512|96", "Tarefa4|720|96",
                          "Tarefa5|928|96", "Tarefa6|1136|96", "Tarefa7|96|240", "Raia|304|240",
-                         "Outro\r\nBloco|96|96"}));
+                         "Outro\r\nBloco|96|384"}));
   EXPECT_EQ(Rows("SELECT O.ObjectType, S.ObjectOccType, S.SizeLane, S.ColorLaneHead FROM dbObjectOcc S, dbObject O"
                  " WHERE S.ObjectID = O.ObjectID AND O.Name = 'Raia'"),
             QStringList{"20|146|112|4478310"})

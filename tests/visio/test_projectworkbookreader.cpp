@@ -224,13 +224,7 @@ TEST_F(ProjectWorkbookReader, GroupsAndModelsEndAtOneRowAndTheRowsBelowAreNamed)
             QStringList{QString::fromUtf8("Planilha Modelos, não lidas abaixo do fim dos dados: linhas 21 e 22.")})
       << importer.UnreadRows().join("\n").toStdString();
   // Each row, with the name it holds.
-  QStringList named;
-  for (const kClassZorvImporter::SNamedRow &r : importer.NamedRows())
-    named << QStringLiteral("%1|%2|%3")
-                 .arg(r.sheet == kClassZorvImporter::NamedSheet::Models ? "Modelos" : "Projeto")
-                 .arg(r.row)
-                 .arg(r.text);
-  EXPECT_EQ(named, (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
+  EXPECT_EQ(NamedRowTexts(importer), (QStringList{"Modelos|21|Tarde demais", "Modelos|22|Compras"}));
   EXPECT_TRUE(Boxes().isEmpty());
 }
 
@@ -295,7 +289,8 @@ TEST_F(ProjectWorkbookReader, ObjectRowsShortNamesTypesAndPoolCodes)
   m.cells["H6"] = 147;
   ASSERT_TRUE(Read({Project(), m}));
   const auto &o = importer.Objects();
-  // "Ok" has two characters: an empty row; "Ab" names no model block.
+  // "Ok" has two characters: an empty row; "Ab" names no model, but ends
+  // the block of "Vendas".
   ASSERT_EQ(o.size(), 5u);
   EXPECT_EQ(o[0].Name, "Pool");
   EXPECT_EQ(o[0].ObjectType, 20);
@@ -310,7 +305,9 @@ TEST_F(ProjectWorkbookReader, ObjectRowsShortNamesTypesAndPoolCodes)
   EXPECT_EQ(o[3].Identifier, "1.2");
   EXPECT_EQ(o[3].Description, "Texto");
   EXPECT_EQ(o[3].ModelName, "Vendas");
-  EXPECT_EQ(o[4].ModelName, "Vendas");
+  EXPECT_EQ(o[3].BlockRow, 3);
+  EXPECT_EQ(o[4].ModelName, "Ab");
+  EXPECT_EQ(o[4].BlockRow, 9);
 }
 
 // Error values are no names, and a chartsheet is no worksheet; shared

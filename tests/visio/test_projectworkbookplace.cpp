@@ -1,0 +1,284 @@
+// Where the import puts each row of the models sheet: into what was created
+// for that row whatever the names become, later blocks of a model below what
+// it placed, and the rows it cannot place named. Through the dialog's import
+// command, on both repositories.
+#include <QCheckBox>
+#include <QLabel>
+#include <QRect>
+
+#include "../model/modeltestsupport.h"
+#include "comtobj.h"
+#include "formmodel.h"
+#include "formzorvimporterexcel.h"
+#include "kmodelopener.h"
+#include "projectworkbookfixture.h"
+
+using namespace projectbook;
+using repotest::Backend;
+
+namespace {
+
+QString U(const char *text) { return QString::fromUtf8(text); }
+std::string Lines(const QStringList &list) { return list.join("\n--\n").toStdString(); }
+
+class ProjectWorkbookPlace : public ImportRepoTest {
+ protected:
+  QString Tag() const override { return QStringLiteral("bookplace"); }
+
+  // Reads the workbook, ticks the option and presses F2: the boxes' texts.
+  QStringList Import(TfrmZorvImporterExcel &form, const QString &path, bool normalize = false)
+  {
+    form.ReadFile(path);
+    EXPECT_TRUE(form.ImportEnabled()) << form.StatusText().toStdString();
+    form.ckbNormalizeNames->setChecked(normalize);
+    zorvtest::MessageLog().clear();
+    zorvtest::SendKey(form, Qt::Key_F2);
+    QStringList texts;
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      texts << r.text;
+    return texts;
+  }
+  // The project's occurrences as "group|model|type|object|x|y", sorted here:
+  // the two repositories order names of other case apart.
+  QStringList Landed(const QString &project)
+  {
+    QStringList rows = Rows("SELECT GRP.Name, MOL.Name, MOL.ModelType, OBJ.Name, OCC.PositionX, OCC.PositionY"
+                            " FROM dbObjectOcc OCC JOIN dbModel MOL ON MOL.ModelID = OCC.ModelID"
+                            " JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                            " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE GRP.DatabaseID = ?",
+                            {project});
+    rows.sort();
+    return rows;
+  }
+  // The rows the import named, as "sheet|row|text", sorted.
+  static QStringList NamedRows(const kClassZorvImporter &importer)
+  {
+    QStringList named = NamedRowTexts(importer);
+    named.sort();
+    return named;
+  }
+  // A workbook of the two sheets' rows imported through a dialog of its
+  // own, with the option or without: where its objects landed, the rows
+  // named and the boxes.
+  struct Outcome {
+    QStringList landed, named, boxes;
+  };
+  Outcome ImportBook(const QString &name, const QList<QStringList> &project, const QList<QStringList> &models,
+                     bool normalize)
+  {
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    Outcome out;
+    out.boxes = Import(form, Book(name + ".xlsx", {ProjectSheet(name, project), ModelsSheet(models)}), normalize);
+    out.landed = Landed(form.Importer().ProjectId());
+    out.named = NamedRows(form.Importer());
+    return out;
+  }
+};
+
+TEST_P(ProjectWorkbookPlace, EachRowGoesToWhatWasCreatedForItWhateverNormalisingMakesOfTheNames)
+{
+  // Two groups and two pairs of models whose names differ only in case,
+  // accented letters too; the blocks of "vendas sul" stand in the other
+  // order on the models sheet.
+  const QList<QStringList> project{{"Grupo norte"},          {"", "Pedidos do norte", "040"},
+                                   {"GRUPO NORTE"},          {"", "Entregas", "040"},
+                                   {"Grupo Sul"},            {"", "vendas sul", "010"},
+                                   {"", "VENDAS SUL", "040"}, {"", U("área comum"), "040"},
+                                   {"", U("ÁREA COMUM"), "040"}};
+  const QList<QStringList> models{ModelRow("Entregas"),       Obj(1, "Entregar", "020"),
+                                  ModelRow("Pedidos do norte"), Obj(1, "Pedir", "020"),
+                                  ModelRow("VENDAS SUL"),     Obj(1, "Vender", "020"),
+                                  ModelRow("vendas sul"),     Obj(1, "Vendinha", "010"),
+                                  ModelRow(U("ÁREA COMUM")),  Obj(1, "Comum2", "020"),
+                                  ModelRow(U("área comum")),  Obj(1, "Comum1", "020")};
+  struct Case {
+    bool normalize;
+    QStringList landed, named;
+  };
+  const QList<Case> cases{
+      {false,
+       {"GRUPO NORTE #01|Entregas|40|Entregar|96|96", "Grupo Sul|VENDAS SUL|40|Vender|96|96",
+        U("Grupo Sul|ÁREA COMUM #01|40|Comum2|96|96"), "Grupo Sul|vendas sul|10|Vendinha|96|96",
+        U("Grupo Sul|área comum|40|Comum1|96|96"), "Grupo norte|Pedidos do norte|40|Pedir|96|96"},
+       {"Projeto|11|" + U("ÁREA COMUM"), "Projeto|5|GRUPO NORTE"}},
+      {true,
+       {"Grupo Norte #01|Entregas|40|Entregar|96|96", "Grupo Norte|Pedidos do Norte|40|Pedir|96|96",
+        "Grupo sul|Vendas sul|10|Vendinha|96|96", "Grupo sul|Vendas sul|40|Vender|96|96",
+        U("Grupo sul|Área Comum #01|40|Comum2|96|96"), U("Grupo sul|Área Comum|40|Comum1|96|96")},
+       {"Projeto|11|" + U("ÁREA COMUM"), "Projeto|5|GRUPO NORTE"}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.normalize ? "normalizando" : "sem normalizar");
+    const Outcome out = ImportBook(c.normalize ? "Caixas 1" : "Caixas 2", project, models, c.normalize);
+    QStringList landed = c.landed;
+    landed.sort();
+    EXPECT_EQ(out.landed, landed) << Lines(out.landed);
+    EXPECT_EQ(out.named, c.named) << Lines(out.named);
+    // The groups made apart are named; the end is no plain success.
+    ASSERT_EQ(out.boxes.size(), 1) << Lines(out.boxes);
+    EXPECT_TRUE(out.boxes[0].startsWith(U("Importação de projeto completada com nomes alterados\r\n")))
+        << Lines(out.boxes);
+  }
+}
+
+TEST_P(ProjectWorkbookPlace, ABlockThatMatchesNoModelAsWrittenTakesTheOneItReadsAsWhenNamesAreNormalised)
+{
+  // "ORDER TO CASH" names no model as written; normalised it reads as the
+  // one model "order to cash". "PEDIDO" reads as two and goes to neither.
+  const QList<QStringList> project{{"Grupo"}, {"", "order to cash", "040"}, {"", "pedido", "040"},
+                                   {"", "Pedido", "010"}};
+  const QList<QStringList> models{ModelRow("ORDER TO CASH"), Obj(1, "Faturar", "020"), ModelRow("PEDIDO"),
+                                  Obj(1, "Incerto", "020")};
+  struct Case {
+    bool normalize;
+    QStringList landed, named;
+  };
+  const QList<Case> cases{
+      {false, {}, {"Modelos|3|ORDER TO CASH", "Modelos|4|Faturar", "Modelos|5|PEDIDO", "Modelos|6|Incerto"}},
+      {true, {"Grupo|Order to Cash|40|Faturar|96|96"}, {"Modelos|5|PEDIDO", "Modelos|6|Incerto"}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.normalize ? "normalizando" : "sem normalizar");
+    const Outcome out = ImportBook(c.normalize ? "Ordem 1" : "Ordem 2", project, models, c.normalize);
+    EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
+    EXPECT_EQ(out.named, c.named) << Lines(out.named);
+    ASSERT_FALSE(out.boxes.isEmpty());
+    EXPECT_TRUE(out.boxes.back().startsWith(U("Importação de projeto completada parcialmente\r\n")))
+        << Lines(out.boxes);
+  }
+}
+
+TEST_P(ProjectWorkbookPlace, ADetailModelTheMethodologyRefusesIsNamedAndTheEndIsNoSuccess)
+{
+  // Type 20 in a type-40 model may hold a detail model of type 10 only;
+  // type 10 in a type-10 model none.
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QStringList boxes = Import(
+      form, Book("Detalhes.xlsx", {ProjectSheet("Detalhes", {{"Grupo"}, {"", "Vendas", "040"}, {"", "Fluxo", "010"}}),
+                                   ModelsSheet({ModelRow("Vendas"), Obj(1, "Aceito", "020", "010"),
+                                                Obj(1, "Recusado", "020", "040"), ModelRow("Fluxo"),
+                                                Obj(1, "Passo", "010", "010")})}),
+      true);
+  const QString id = form.Importer().ProjectId();
+  EXPECT_EQ(Landed(id), (QStringList{"Grupo|Fluxo|10|Passo|96|96", "Grupo|Vendas|40|Aceito|96|96",
+                                     "Grupo|Vendas|40|Recusado|304|96"}))
+      << Lines(Landed(id));
+  // Only the allowed one has its detail model.
+  EXPECT_EQ(Rows("SELECT OBJ.Name, MOL.ModelType, MOL.ModelLevel FROM dbObject OBJ"
+                 " JOIN dbModel MOL ON MOL.ModelID = OBJ.ModelIDChild"),
+            QStringList{"Aceito|10|2"});
+  EXPECT_EQ(NamedRows(form.Importer()), (QStringList{"Modelos|5|Recusado", "Modelos|7|Passo"}))
+      << Lines(NamedRows(form.Importer()));
+  EXPECT_EQ(boxes, QStringList{U("Importação de projeto completada parcialmente\r\n"
+                                 "Planilha Modelos, subníveis não permitidos pela metodologia não criados: "
+                                 "linhas 5 e 7.")})
+      << Lines(boxes);
+}
+
+TEST_P(ProjectWorkbookPlace, ALaterBlockOfAModelGoesOnBelowAllTheModelPlaced)
+{
+  // "Vendas" in three blocks, "Compras" between them; seven objects fill a
+  // row of six and one more.
+  QList<QStringList> models{ModelRow("Vendas")};
+  for (int i = 1; i <= 7; ++i)
+    models << Obj(1, QStringLiteral("Primeiro%1").arg(i), "020");
+  models << ModelRow("Compras") << Obj(1, "Comprar", "020") << ModelRow("Vendas") << Obj(1, "Segundo1", "020")
+         << Obj(1, "Segundo2", "020") << ModelRow("Compras") << Obj(1, "Pagar", "020") << ModelRow("Vendas")
+         << Obj(1, "Terceiro1", "020");
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QStringList boxes =
+      Import(form, Book("Separados.xlsx",
+                        {ProjectSheet("Separados", {{"Grupo"}, {"", "Vendas", "040"}, {"", "Compras", "040"}}),
+                         ModelsSheet(models)}));
+  EXPECT_EQ(boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(boxes);
+  EXPECT_EQ(Landed(form.Importer().ProjectId()),
+            (QStringList{"Grupo|Compras|40|Comprar|96|96", "Grupo|Compras|40|Pagar|96|240",
+                         "Grupo|Vendas|40|Primeiro1|96|96", "Grupo|Vendas|40|Primeiro2|304|96",
+                         "Grupo|Vendas|40|Primeiro3|512|96", "Grupo|Vendas|40|Primeiro4|720|96",
+                         "Grupo|Vendas|40|Primeiro5|928|96", "Grupo|Vendas|40|Primeiro6|1136|96",
+                         "Grupo|Vendas|40|Primeiro7|96|240", "Grupo|Vendas|40|Segundo1|96|384",
+                         "Grupo|Vendas|40|Segundo2|304|384", "Grupo|Vendas|40|Terceiro1|96|528"}))
+      << Lines(Landed(form.Importer().ProjectId()));
+}
+
+TEST_P(ProjectWorkbookPlace, RowsUnderAModelsSheetNameTooShortForABlockGoIntoNoOtherModel)
+{
+  // The project sheet makes models of one and two characters; on the models
+  // sheet such a name starts no block of its own, and its rows are named,
+  // the object on its own row too.
+  QStringList sameRow = Obj(1, "MesmaLinha", "020");
+  sameRow[0] = U("𝕏a");
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QStringList boxes = Import(
+      form, Book("Curtos.xlsx",
+                 {ProjectSheet("Curtos", {{"Grupo"}, {"", "Vendas", "040"}, {"", U("😀😀"), "040"},
+                                          {"", U("𝕏a"), "040"}, {"", "Z", "040"}}),
+                  ModelsSheet({ModelRow("Vendas"), Obj(1, "Vender", "020"), ModelRow(U("😀😀")),
+                               Obj(1, "Sorrir", "020"), Obj(1, "Rir", "020"), sameRow, Obj(1, "Depois", "020"),
+                               ModelRow("Z"), Obj(1, "Zeta", "020"), ModelRow("Vendas"), Obj(1, "Outra", "020")})}));
+  const QString id = form.Importer().ProjectId();
+  EXPECT_EQ(Landed(id), (QStringList{"Grupo|Vendas|40|Outra|96|240", "Grupo|Vendas|40|Vender|96|96"}))
+      << Lines(Landed(id));
+  // The models of the project sheet are made, and hold nothing.
+  QStringList made = Rows("SELECT MOL.Name FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                          " WHERE GRP.DatabaseID = ?",
+                          {id});
+  made.sort();
+  EXPECT_EQ(made, (QStringList{"Vendas", "Z", U("𝕏a"), U("😀😀")})) << Lines(made);
+  EXPECT_EQ(NamedRows(form.Importer()),
+            (QStringList{"Modelos|10|Z", "Modelos|11|Zeta", "Modelos|5|" + U("😀😀"), "Modelos|6|Sorrir",
+                         "Modelos|7|Rir", "Modelos|8|MesmaLinha", "Modelos|8|" + U("𝕏a"), "Modelos|9|Depois"}))
+      << Lines(NamedRows(form.Importer()));
+  ASSERT_EQ(boxes.size(), 2) << Lines(boxes);
+  EXPECT_EQ(boxes[0], U("DADO DE OBJETO NÃO IMPORTADO\r\nSistema não encontrou o repositório para o objeto "
+                        "Sorrir.\r\nMais 4 objetos sem repositório."));
+  EXPECT_EQ(boxes[1], U("Importação de projeto completada parcialmente\r\n"
+                        "Planilha Modelos, não colocadas em nenhum modelo: linhas 5 a 11."));
+}
+
+TEST_P(ProjectWorkbookPlace, ALongBlockIsDrawnInTheModelWindowWhereItIsStoredNoneOverAnother)
+{
+  // 2,496 objects in one block: more rows than the drawing area holds.
+  QList<QStringList> models{ModelRow("Longo")};
+  for (int i = 1; i <= 2496; ++i)
+    models << Obj(1, QStringLiteral("Passo%1").arg(i, 4, 10, QLatin1Char('0')), "020");
+  TfrmZorvImporterExcel form(*host, *host, *host);
+  zorvtest::ShowForTest(form);
+  const QStringList boxes = Import(
+      form, Book("Longo.xlsx", {ProjectSheet("Longo", {{"Grupo"}, {"", "Longo", "040"}}), ModelsSheet(models)}));
+  EXPECT_EQ(boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(boxes);
+  const QString model = Rows("SELECT ModelID FROM dbModel WHERE Name = 'Longo'").value(0);
+  QStringList stored = Rows("SELECT OBJ.Name, OCC.PositionX, OCC.PositionY, OCC.SizeX, OCC.SizeY FROM dbObjectOcc OCC"
+                            " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE OCC.ModelID = ?",
+                            {model});
+  stored.sort();
+  ASSERT_EQ(stored.size(), 2496);
+  // The model window opened on it draws each where the row puts it.
+  modeltest::FakeHost windowHost;
+  ASSERT_EQ(windowHost.methodology.LoadObjectTypes(query), 1);
+  kModelOpener opener(&connection, windowHost);
+  ASSERT_TRUE(opener.OpenModel(model, false));
+  TfrmModel *window = opener.CurrentModelWindow();
+  ASSERT_TRUE(window);
+  window->ApplyZoom(100);
+  QStringList drawn;
+  QList<QRect> places;
+  for (comTObj *o : window->Objects()) {
+    const QPoint at = window->ObjectModelPosition(*o);
+    places << QRect(at, QSize(o->Width, o->Height));
+    drawn << QStringLiteral("%1|%2|%3|%4|%5").arg(o->cName).arg(at.x()).arg(at.y()).arg(o->Width).arg(o->Height);
+  }
+  drawn.sort();
+  EXPECT_EQ(drawn, stored) << Lines(drawn.mid(0, 3));
+  std::sort(places.begin(), places.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+  for (qsizetype i = 0; i < places.size(); ++i)
+    for (qsizetype j = i + 1; j < places.size() && places[j].top() <= places[i].bottom(); ++j)
+      ASSERT_FALSE(places[i].intersects(places[j])) << places[i].x() << ',' << places[i].y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookPlace, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
+}  // namespace
