@@ -102,6 +102,24 @@ QString BookPath()
   return path;
 }
 
+// The two sheets with their headings, the project's name and one group
+// "Grupo" in row 3.
+void SheetsWithHeadings(lxw_workbook *book, const char *project, lxw_worksheet *&p, lxw_worksheet *&s)
+{
+  p = workbook_add_worksheet(book, "Projeto");
+  const char *ph[] = {"PROJECT NAME", "GROUP NAME", "MODEL NAME (LEVEL 1)", "MODEL TYPE"};
+  for (int c = 0; c < 4; ++c)
+    worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
+  worksheet_write_string(p, 2, 1, project, nullptr);
+  worksheet_write_string(p, 2, 2, "Grupo", nullptr);
+  s = workbook_add_worksheet(book, "Modelos");
+  const char *mh[] = {"MODEL NAME (LEVEL 1)", "OBJECT NAME AND LEVEL", "OBJECT TYPE", "DESCRIPTION", "IDENTIFIER",
+                      "OBJECT SUBLEVEL"};
+  const lxw_col_t mc[] = {1, 2, 7, 8, 9, 10};
+  for (int c = 0; c < 6; ++c)
+    worksheet_write_string(s, 1, mc[c], mh[c], nullptr);
+}
+
 // Objects of one name, many of them, in five models of one group: their
 // type keeps names unique in the group, so each takes the next suffix.
 constexpr int kOneNameModels = 5;
@@ -113,18 +131,8 @@ QString OneNameBookPath()
   if (QFile::exists(path))
     return path;
   lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
-  lxw_worksheet *p = workbook_add_worksheet(book, "Projeto");
-  const char *ph[] = {"PROJECT NAME", "GROUP NAME", "MODEL NAME (LEVEL 1)", "MODEL TYPE"};
-  for (int c = 0; c < 4; ++c)
-    worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
-  worksheet_write_string(p, 2, 1, "Um nome", nullptr);
-  worksheet_write_string(p, 2, 2, "Grupo", nullptr);
-  lxw_worksheet *s = workbook_add_worksheet(book, "Modelos");
-  const char *mh[] = {"MODEL NAME (LEVEL 1)", "OBJECT NAME AND LEVEL", "OBJECT TYPE", "DESCRIPTION", "IDENTIFIER",
-                      "OBJECT SUBLEVEL"};
-  const lxw_col_t mc[] = {1, 2, 7, 8, 9, 10};
-  for (int c = 0; c < 6; ++c)
-    worksheet_write_string(s, 1, mc[c], mh[c], nullptr);
+  lxw_worksheet *p = nullptr, *s = nullptr;
+  SheetsWithHeadings(book, "Um nome", p, s);
   lxw_row_t row = 2;
   for (int m = 0; m < kOneNameModels; ++m) {
     const QByteArray name = QStringLiteral("Modelo %1").arg(m).toUtf8();
@@ -446,20 +454,10 @@ QString ApartBookPath(int rows)
   if (QFile::exists(path))
     return path;
   lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
-  lxw_worksheet *p = workbook_add_worksheet(book, "Projeto");
-  const char *ph[] = {"PROJECT NAME", "GROUP NAME", "MODEL NAME (LEVEL 1)", "MODEL TYPE"};
-  for (int c = 0; c < 4; ++c)
-    worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
-  worksheet_write_string(p, 2, 1, "Apartadas", nullptr);
-  worksheet_write_string(p, 2, 2, "Grupo", nullptr);
+  lxw_worksheet *p = nullptr, *s = nullptr;
+  SheetsWithHeadings(book, "Apartadas", p, s);
   worksheet_write_string(p, 3, 3, "Vendas", nullptr);
   worksheet_write_string(p, 3, 4, "040", nullptr);
-  lxw_worksheet *s = workbook_add_worksheet(book, "Modelos");
-  const char *mh[] = {"MODEL NAME (LEVEL 1)", "OBJECT NAME AND LEVEL", "OBJECT TYPE", "DESCRIPTION", "IDENTIFIER",
-                      "OBJECT SUBLEVEL"};
-  const lxw_col_t mc[] = {1, 2, 7, 8, 9, 10};
-  for (int c = 0; c < 6; ++c)
-    worksheet_write_string(s, 1, mc[c], mh[c], nullptr);
   worksheet_write_string(s, 2, 1, "Vendas", nullptr);
   worksheet_write_string(s, 3, 2, "Receber", nullptr);
   worksheet_write_string(s, 3, 7, "020", nullptr);
