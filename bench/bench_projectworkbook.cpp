@@ -281,7 +281,8 @@ using TableRows = QList<QPair<QString, QList<QSqlRecord>>>;
 TableRows &KeptRows(Target target, const ImportBook &book = kLoadBook)
 {
   static QHash<QString, TableRows> rows;
-  return rows[QLatin1String(book.key) + (target == Target::Sqlite ? QStringLiteral(":sqlite") : QStringLiteral(":mariadb"))];
+  const QString on = target == Target::Sqlite ? QStringLiteral(":sqlite") : QStringLiteral(":mariadb");
+  return rows[QLatin1String(book.key) + on];
 }
 
 // Every row of the tables an import writes, in the order of their ids.

@@ -92,7 +92,7 @@ class ProjectWorkbookTextsDialog : public ImportRepoTest {
     });
     QStringList out;
     for (const auto &r : rows)
-      out << (r.sheet == kClassZorvImporter::NamedSheet::Project ? QStringLiteral("Projeto|") : QStringLiteral("Modelos|")) +
+      out << QLatin1String(r.sheet == kClassZorvImporter::NamedSheet::Project ? "Projeto|" : "Modelos|") +
                  QString::number(r.row) + u'|' + QLatin1String(kKinds[int(r.kind)]) + u'|' + r.text;
     return out;
   }
@@ -104,7 +104,8 @@ class ProjectWorkbookTextsDialog : public ImportRepoTest {
   QString ObjectNamesSql() const
   {
     return QStringLiteral("SELECT OBJ.Name FROM dbObjectOcc OCC JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID"
-                          " JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ? ORDER BY OCC.ZOrder");
+                          " JOIN dbGroup GRP ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ?"
+                          " ORDER BY OCC.ZOrder");
   }
 
   std::unique_ptr<TfrmZorvImporterExcel> form;
