@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +20,11 @@
 #include "kclassmethodology.h"
 #include "kclasszorvimporter.h"
 #include "kdbmidas_functions.h"
+#include "kworkbook.h"
 #include "maintenancehost.h"
 #include "messageseam.h"
 #include "projectimporthost.h"
+#include "workbookxlsx.h"
 
 // A project workbook with both sheets filled to their last rows: 462 models
 // in 33 groups, and 2,392 object rows in 104 blocks of five levels with
@@ -98,6 +101,61 @@ QString BookPath()
   workbook_close(book);
   return path;
 }
+
+// The two sheets with their headings, the project's name and one group
+// "Grupo" in row 3.
+void SheetsWithHeadings(lxw_workbook *book, const char *project, lxw_worksheet *&p, lxw_worksheet *&s)
+{
+  p = workbook_add_worksheet(book, "Projeto");
+  const char *ph[] = {"PROJECT NAME", "GROUP NAME", "MODEL NAME (LEVEL 1)", "MODEL TYPE"};
+  for (int c = 0; c < 4; ++c)
+    worksheet_write_string(p, 1, lxw_col_t(1 + c), ph[c], nullptr);
+  worksheet_write_string(p, 2, 1, project, nullptr);
+  worksheet_write_string(p, 2, 2, "Grupo", nullptr);
+  s = workbook_add_worksheet(book, "Modelos");
+  const char *mh[] = {"MODEL NAME (LEVEL 1)", "OBJECT NAME AND LEVEL", "OBJECT TYPE", "DESCRIPTION", "IDENTIFIER",
+                      "OBJECT SUBLEVEL"};
+  const lxw_col_t mc[] = {1, 2, 7, 8, 9, 10};
+  for (int c = 0; c < 6; ++c)
+    worksheet_write_string(s, 1, mc[c], mh[c], nullptr);
+}
+
+// Objects of one name, many of them, in five models of one group: their
+// type keeps names unique in the group, so each takes the next suffix.
+constexpr int kOneNameModels = 5;
+constexpr int kOneNamePerModel = 498;
+
+QString OneNameBookPath()
+{
+  const QString path = Folder() + QStringLiteral("/onename.xlsx");
+  if (QFile::exists(path))
+    return path;
+  lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet *p = nullptr, *s = nullptr;
+  SheetsWithHeadings(book, "Um nome", p, s);
+  lxw_row_t row = 2;
+  for (int m = 0; m < kOneNameModels; ++m) {
+    const QByteArray name = QStringLiteral("Modelo %1").arg(m).toUtf8();
+    worksheet_write_string(p, lxw_row_t(3 + m), 3, name.constData(), nullptr);
+    worksheet_write_string(p, lxw_row_t(3 + m), 4, "040", nullptr);
+    worksheet_write_string(s, row++, 1, name.constData(), nullptr);
+    for (int i = 0; i < kOneNamePerModel; ++i, ++row) {
+      worksheet_write_string(s, row, 2, "Tarefa", nullptr);
+      worksheet_write_string(s, row, 7, "020", nullptr);
+    }
+  }
+  workbook_close(book);
+  return path;
+}
+
+// A workbook an import benchmark reads, and the rows it must create.
+struct ImportBook {
+  const char *key;
+  QString (*path)();
+  int groups, models, detailModels;
+};
+const ImportBook kLoadBook{"load", BookPath, kGroups, kGroups * kModelsPerGroup, kDetailModels};
+const ImportBook kOneNameBook{"onename", OneNameBookPath, 1, kOneNameModels, 0};
 
 class BenchHost : public kMaintenanceSession, public kMaintenanceExplorer, public kProjectImportHost {
  public:
@@ -220,10 +278,11 @@ const char *const kTables[] = {"dbDatabase", "dbGroup", "dbModel", "dbObject", "
 // database, as their tables' columns differ.
 using TableRows = QList<QPair<QString, QList<QSqlRecord>>>;
 
-TableRows &KeptRows(Target target)
+TableRows &KeptRows(Target target, const ImportBook &book = kLoadBook)
 {
-  static TableRows rows[2];
-  return rows[target == Target::Sqlite ? 0 : 1];
+  static QHash<QString, TableRows> rows;
+  const QString on = target == Target::Sqlite ? QStringLiteral(":sqlite") : QStringLiteral(":mariadb");
+  return rows[QLatin1String(book.key) + on];
 }
 
 // Every row of the tables an import writes, in the order of their ids.
@@ -243,7 +302,7 @@ TableRows ReadTables(const QSqlDatabase &db)
 
 // Imports the read workbook into the open repository; the time of the
 // import alone goes to the state when one is given.
-QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed)
+QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed, const ImportBook &book = kLoadBook)
 {
   BenchHost host(repo.query);
   host.methodology.LoadObjectTypes(repo.query);
@@ -258,7 +317,7 @@ QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed
       box = r.text;
     return 0;
   });
-  const bool read = importer.ReadWorkbook(BookPath());
+  const bool read = importer.ReadWorkbook(book.path());
   if (timed && read)
     timed->ResumeTiming();
   const bool ok = read && importer.Import(false, false);
@@ -273,28 +332,27 @@ QString ImportInto(benchrepo::Repo &repo, Target target, benchmark::State *timed
     return box;
   // Every row of the workbook made it: nothing was skipped.
   const auto &made = importer.Created();
-  if (made.groups != kGroups || made.models != kGroups * kModelsPerGroup ||
-      made.objects != int(importer.Objects().size()) || made.occurrences != made.objects ||
-      made.detailModels != kDetailModels)
+  if (made.groups != book.groups || made.models != book.models || made.objects != int(importer.Objects().size()) ||
+      made.occurrences != made.objects || made.detailModels != book.detailModels)
     return QStringLiteral("created %1 groups, %2 models, %3 objects, %4 occurrences, %5 detail models")
         .arg(made.groups)
         .arg(made.models)
         .arg(made.objects)
         .arg(made.occurrences)
         .arg(made.detailModels);
-  KeptRows(target) = ReadTables(repo.connection.Database());
+  KeptRows(target, book) = ReadTables(repo.connection.Database());
   return QString();
 }
 
-qint64 RowCount(Target target)
+qint64 RowCount(Target target, const ImportBook &book)
 {
   qint64 n = 0;
-  for (const auto &table : KeptRows(target))
+  for (const auto &table : KeptRows(target, book))
     n += table.second.size();
   return n;
 }
 
-void RunImport(benchmark::State &state, Target target, bool alone)
+void RunImport(benchmark::State &state, Target target, bool alone, const ImportBook &book = kLoadBook)
 {
   benchapp::EnsureGuiApp();
   static std::string message;
@@ -312,7 +370,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       break;
     }
     if (!alone) {
-      error = ImportInto(repo, target, &state);
+      error = ImportInto(repo, target, &state, book);
       if (!error.isEmpty()) {
         fail(error);
         break;
@@ -320,11 +378,11 @@ void RunImport(benchmark::State &state, Target target, bool alone)
     } else {
       // Run alone, the limit first makes its rows by one untimed import
       // into a scratch repository.
-      if (KeptRows(target).isEmpty()) {
+      if (KeptRows(target, book).isEmpty()) {
         benchrepo::Repo scratch(QStringLiteral("wbscratch"));
         error = Prepare(scratch, target, QStringLiteral("wbscratch"));
         if (error.isEmpty())
-          error = ImportInto(scratch, target, nullptr);
+          error = ImportInto(scratch, target, nullptr, book);
         scratch.query.Close();
         scratch.connection.Close();
         if (!error.isEmpty()) {
@@ -335,7 +393,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       QSqlDatabase db = repo.connection.Database();
       state.ResumeTiming();
       db.transaction();
-      for (const auto &[table, records] : KeptRows(target)) {
+      for (const auto &[table, records] : KeptRows(target, book)) {
         if (records.isEmpty())
           continue;
         // Only the columns holding a value somewhere: the others keep
@@ -362,7 +420,7 @@ void RunImport(benchmark::State &state, Target target, bool alone)
       if (!db.commit() && error.isEmpty())
         error = db.lastError().text();
       state.PauseTiming();
-      if (error.isEmpty() && ReadTables(db) != KeptRows(target))
+      if (error.isEmpty() && ReadTables(db) != KeptRows(target, book))
         error = QStringLiteral("the inserts alone wrote other rows than the import");
       if (!error.isEmpty()) {
         fail(error);
@@ -373,13 +431,96 @@ void RunImport(benchmark::State &state, Target target, bool alone)
     repo.connection.Close();
     state.ResumeTiming();
   }
-  state.counters["rows"] = double(RowCount(target));
+  state.counters["rows"] = double(RowCount(target, book));
 }
 
 void BM_ProjectWorkbookImportSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, false); }
 void BM_ProjectWorkbookInsertsAloneSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, true); }
 void BM_ProjectWorkbookImportMariaDb(benchmark::State &s) { RunImport(s, Target::MariaDb, false); }
 void BM_ProjectWorkbookInsertsAloneMariaDb(benchmark::State &s) { RunImport(s, Target::MariaDb, true); }
+// 2,490 objects of one name: each takes the next suffix in one walk.
+void BM_ProjectWorkbookOneNameImportSqlite(benchmark::State &s) { RunImport(s, Target::Sqlite, false, kOneNameBook); }
+void BM_ProjectWorkbookOneNameInsertsAloneSqlite(benchmark::State &s)
+{
+  RunImport(s, Target::Sqlite, true, kOneNameBook);
+}
+
+// Rows below the end of the data, each a row apart from the next: the
+// read names every one, and the end's box lists them. Beside it, the
+// limit: the same workbook loaded by the same reader and its rows below
+// the end walked once, which must give the same rows.
+QString ApartBookPath(int rows)
+{
+  const QString path = Folder() + QStringLiteral("/apart%1.xlsx").arg(rows);
+  if (QFile::exists(path))
+    return path;
+  lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet *p = nullptr, *s = nullptr;
+  SheetsWithHeadings(book, "Apartadas", p, s);
+  worksheet_write_string(p, 3, 3, "Vendas", nullptr);
+  worksheet_write_string(p, 3, 4, "040", nullptr);
+  worksheet_write_string(s, 2, 1, "Vendas", nullptr);
+  worksheet_write_string(s, 3, 2, "Receber", nullptr);
+  worksheet_write_string(s, 3, 7, "020", nullptr);
+  // Sheet row 20 on (0-based 19), one row in two.
+  for (int i = 0; i < rows; ++i) {
+    const lxw_row_t row = lxw_row_t(19 + 2 * i);
+    worksheet_write_string(s, row, 2, QStringLiteral("Tarde %1").arg(i).toUtf8().constData(), nullptr);
+    worksheet_write_string(s, row, 7, "020", nullptr);
+  }
+  workbook_close(book);
+  return path;
+}
+
+// The rows of the models sheet from the first row below the end that hold
+// an object's name: the necessary work of the listing.
+QList<int> RowsBelowTheEnd(const QString &path)
+{
+  kWorkbook book;
+  QString why;
+  QList<int> out;
+  if (!LoadXlsx(path, book, why) || book.sheets.size() < 2)
+    return out;
+  const auto &rows = book.sheets[1].rows;
+  for (auto it = rows.lower_bound(20); it != rows.end(); ++it)
+    for (const kWorkbookCell &cell : it->second)
+      if (cell.column >= 3 && cell.column <= 7 && cell.kind == kCellKind::Text && cell.text.trimmed().size() >= 3) {
+        out << it->first;
+        break;
+      }
+  return out;
+}
+
+void BM_ProjectWorkbookRowsBelowTheEnd(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const QString path = ApartBookPath(int(state.range(0)));
+  kClassZorvImporter importer;
+  SetMsgAnswerer([](const MsgRequest &) { return 0; });
+  QString box;
+  QList<int> named, limit;
+  double readCpu = 0, limitCpu = 0;
+  for (auto _ : state) {
+    double start = ThreadCpuSeconds();
+    importer.ReadWorkbook(path);
+    box = importer.EndText();
+    readCpu += ThreadCpuSeconds() - start;
+    state.PauseTiming();
+    start = ThreadCpuSeconds();
+    limit = RowsBelowTheEnd(path);
+    limitCpu += ThreadCpuSeconds() - start;
+    state.ResumeTiming();
+  }
+  SetMsgAnswerer({});
+  named.clear();
+  for (const auto &r : importer.NamedRows())
+    named << r.row;
+  if (!importer.ReadPassed() || named != limit || !box.contains(QStringLiteral("e mais")))
+    state.SkipWithError("the read did not name exactly the rows below the end");
+  state.counters["named"] = double(named.size());
+  state.counters["x_limit"] = limitCpu > 0 ? readCpu / limitCpu : 0;
+}
+BENCHMARK(BM_ProjectWorkbookRowsBelowTheEnd)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -387,3 +528,5 @@ BENCHMARK(BM_ProjectWorkbookImportSqlite)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_ProjectWorkbookInsertsAloneSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProjectWorkbookImportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProjectWorkbookInsertsAloneMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProjectWorkbookOneNameImportSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookOneNameInsertsAloneSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);

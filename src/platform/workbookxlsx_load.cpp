@@ -86,15 +86,24 @@ QString BuiltinFormat(int id)
   return QString();
 }
 
-// A UTF-16 unit of a pair standing alone becomes U+FFFD, so that every
-// repository stores the same text.
+// A character no XML file can carry, which only an escape brings: the
+// controls but tab, line feed, carriage return and vertical tab (the last
+// one the import's cleaning removes), and U+FFFE and U+FFFF.
+bool NoXmlCharacter(char16_t c)
+{
+  return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0B && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// A UTF-16 unit of a pair standing alone becomes U+FFFD, and so does a
+// character no XML file can carry, so that every repository stores the
+// same text and none stores a control inside a name.
 QString WholeCharacters(QString s)
 {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
     if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
       ++i;
-    else if (c.isSurrogate())
+    else if (c.isSurrogate() || NoXmlCharacter(c.unicode()))
       s[i] = QChar::ReplacementCharacter;
   }
   return s;

@@ -178,7 +178,9 @@ class kClassZorvImporter : public kClassZorvShared {
   RowKind ProjectRowKind(int row, QString &group, QString &model);
   RowKind ModelsRowKind(int row, QString &name, int &level);
   // Why a row is named, for the lines of the end.
-  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed, NoDetail };
+  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed, NoDetail, Cleaned };
+  // Why the last row a row class wrote is named as changed.
+  static NamedWhy WhyChanged(const kClassZorvShared &row);
   void NameRow(NamedSheet sheet, int row, NamedKind kind, const QString &text, NamedWhy why);
   // Names the rows from row on that hold what the sheet's pass reads.
   void NameUnreadRows(NamedSheet sheet, int row, bool pastTheLimit);

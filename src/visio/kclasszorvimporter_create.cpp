@@ -337,10 +337,22 @@ QString kClassZorvImporter::RowsLine(const QString &lead, QList<int> rows, int l
   const auto line = [&](qsizetype k) -> QString {
     return lead + QStringLiteral(": ") + RowList(runs, int(rows.size()), k) + QLatin1Char('.');
   };
-  for (qsizetype k = runs.size(); k > 0; --k)
+  // The most runs that fit. A line of the box holds at most WrapWidth
+  // units of a text with a blank every few characters, so once the runs
+  // alone pass what the lines hold no longer list fits: only the first few
+  // are tried, each a short text, however many rows there are.
+  const qsizetype room = qsizetype(lines) * kClassSysMessage::WrapWidth;
+  qsizetype best = 0, length = lead.size();
+  for (qsizetype k = 1; k <= runs.size(); ++k) {
+    // "27" or "27 a 29", and the ", " after it.
+    const auto &[first, last] = runs[k - 1];
+    length += QString::number(first).size() + (first == last ? 0 : 3 + QString::number(last).size()) + 2;
+    if (length > room)
+      break;
     if (kClassSysMessage::WrappedLineCount({line(k)}) <= lines)
-      return line(k);
-  return line(0);
+      best = k;
+  }
+  return line(best);
 }
 
 QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind) const
@@ -401,6 +413,12 @@ QString kClassZorvImporter::ShortenedNamesNote(const QString &above) const
   return lines.join(QStringLiteral("\r\n"));
 }
 
+kClassZorvImporter::NamedWhy kClassZorvImporter::WhyChanged(const kClassZorvShared &row)
+{
+  // A text the cleaning changed is altered, not only shortened.
+  return row.NameMadeUnique ? NamedWhy::Renamed : row.TextCleaned ? NamedWhy::Cleaned : NamedWhy::Cut;
+}
+
 QString kClassZorvImporter::EndTitle() const
 {
   if (namedRows_.empty())
@@ -409,7 +427,7 @@ QString kClassZorvImporter::EndTitle() const
   for (size_t i = 0; i < namedRows_.size(); ++i) {
     if (namedRows_[i].kind != NamedKind::Changed)
       return U("Importação de projeto completada parcialmente");
-    renamed = renamed || namedWhy_[i] == NamedWhy::Renamed;
+    renamed = renamed || namedWhy_[i] == NamedWhy::Renamed || namedWhy_[i] == NamedWhy::Cleaned;
   }
   return renamed ? U("Importação de projeto completada com nomes alterados")
                  : U("Importação de projeto completada com nomes encurtados");
@@ -490,7 +508,7 @@ bool kClassZorvImporter::CreateProjects(QString &failure)
   }
   if (zProject_.TextChanged)
     NameRow(NamedSheet::Project, 3, NamedKind::Changed, project_.CellName,
-            zProject_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
+            WhyChanged(zProject_));
   projectId_ = zProject_.Id;
   project_.DatabaseID = zProject_.Id;
   project_.RepositoryGroupID = zProject_.RepositoryGroupId;
@@ -520,7 +538,7 @@ bool kClassZorvImporter::CreateGroups(QString &failure)
     }
     if (zGroup_.TextChanged)
       NameRow(NamedSheet::Project, g.Row, NamedKind::Changed, g.CellName,
-              zGroup_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
+              WhyChanged(zGroup_));
     g.GroupID = zGroup_.Id;
     groupNodes_.emplace_back(zGroup_.Id, zGroup_.Name);
     ++created_.groups;
@@ -562,7 +580,7 @@ bool kClassZorvImporter::CreateModels(QString &failure)
     }
     if (zModel_.TextChanged)
       NameRow(NamedSheet::Project, m.Row, NamedKind::Changed, m.CellName,
-              zModel_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
+              WhyChanged(zModel_));
     m.ModelID = zModel_.Id;
     ++created_.models;
     ShowStatus(QStringLiteral("Importando modelo ") + QString::number(created_.models));
@@ -681,7 +699,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
     }
     if (zObject_.TextChanged)
       NameRow(NamedSheet::Models, o.Row, NamedKind::Changed, o.CellName,
-              zObject_.NameMadeUnique ? NamedWhy::Renamed : NamedWhy::Cut);
+              WhyChanged(zObject_));
     o.ObjectID = zObject_.Id;
     ++created_.objects;
     ShowStatus(QStringLiteral("Importando objeto ") + QString::number(created_.objects));

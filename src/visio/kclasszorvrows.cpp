@@ -24,7 +24,8 @@ bool kClassZorvProject::Create(const QString &name, const QString &description)
   Id = QStringLiteral("D") + GuidCreateText();
   Name = MakeUniqueIn(QStringLiteral("D"), QStringLiteral("SELECT Name FROM dbDatabase WHERE DatabaseID <> ?"), {Id},
                       Name, 90, &renamed);
-  TextChanged = cut || renamed || descriptionCut;
+  TextCleaned = CleaningChanges(name) || CleaningChanges(description);
+  TextChanged = cut || renamed || descriptionCut || TextCleaned;
   NameMadeUnique = renamed;
   if (!DbCreateDatabaseRow(*query_, Id, Name, Description, userName_, machineName_) || !CreateRepositoryGroup()) {
     Reset();
@@ -61,7 +62,8 @@ bool kClassZorvGroup::Create(const QString &name, const QString &description)
   Name = MakeUniqueIn(QStringLiteral("G:") + DatabaseID,
                       QStringLiteral("SELECT Name FROM dbGroup WHERE DatabaseID = ? AND GroupID <> ?"),
                       {DatabaseID, Id}, Name, 90, &renamed);
-  TextChanged = cut || renamed || descriptionCut;
+  TextCleaned = CleaningChanges(name) || CleaningChanges(description);
+  TextChanged = cut || renamed || descriptionCut || TextCleaned;
   NameMadeUnique = renamed;
   if (!DbCreateGroupRow(*query_, Id, Name, DatabaseID, Description, userName_, machineName_)) {
     Reset();
@@ -100,7 +102,8 @@ bool kClassZorvModel::Create(const QString &name, const QString &description, co
                         QStringLiteral("SELECT Name FROM dbModel WHERE GroupID IN (SELECT GroupID FROM dbGroup "
                                        "WHERE DatabaseID = ?) AND ModelType = ?"),
                         {databaseId, int(modelType)}, Name, 250, &renamed);
-  TextChanged = cut || renamed || descriptionCut;
+  TextCleaned = CleaningChanges(name) || CleaningChanges(description);
+  TextChanged = cut || renamed || descriptionCut || TextCleaned;
   NameMadeUnique = renamed;
   if (!DbCreateModelRow(*query_, Id, GroupID, ParentModelID, Name, ModelType, Level, Description, userName_,
                         machineName_)) {
@@ -144,7 +147,8 @@ bool kClassZorvObject::Create(const QString &name, const QString &description, c
   if (SqlCharacterCount(Name) > kNameSize)
     Name = clean;
   MakeUniqueName(Name, objectType, GroupID, &renamed);
-  TextChanged = cut || renamed || descriptionCut || identifierCut;
+  TextCleaned = CleaningChanges(name) || CleaningChanges(description) || CleaningChanges(identifier);
+  TextChanged = cut || renamed || descriptionCut || identifierCut || TextCleaned;
   NameMadeUnique = renamed;
   if (!DbCreateObjectRowAllColumns(*query_, Id, GroupID, Name, Description, Identifier, Status, ObjectType, Subtype,
                                    static_cast<signed char>(NamePosition), userName_, machineName_)) {

@@ -1,5 +1,7 @@
 #include "kclasszorvshared.h"
 
+#include <algorithm>
+
 #include "adoquery.h"
 #include "kdbmidas_functions.h"
 #include "kdbmidas_functions_names.h"
@@ -21,6 +23,7 @@ void kClassZorvShared::Reset()
   Description = QStringLiteral("0");
   TextChanged = false;
   NameMadeUnique = false;
+  TextCleaned = false;
 }
 
 bool kClassZorvShared::OpenQuery(const QString &sql, const QVariantList &values)
@@ -92,6 +95,11 @@ QString kClassZorvShared::CleanAndCut(const QString &text, int maximum, bool *cu
   if (cut)
     *cut = kept.size() < clean.size();
   return kept;
+}
+
+bool kClassZorvShared::CleaningChanges(const QString &text)
+{
+  return text.contains(QChar::ReplacementCharacter) || CleanText(text) != text;
 }
 
 QString kClassZorvShared::CapitalizeWords(const QString &text)
@@ -189,12 +197,14 @@ QString kZorvNameScopes::MakeUnique(kAdoQuery &query, const QString &scope, cons
   QString name = wanted;
   if (taken.contains(StrMakeCompareKey(wanted))) {
     const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
-    for (qint64 counter = 1;; ++counter) {
+    qint64 &counter = nextSuffix_[scope + QChar(0) + base + QChar(0) + QString::number(maxCharacters)];
+    for (counter = std::max<qint64>(counter, 1);; ++counter) {
       name = SqlNameWithSuffix(base, QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')),
                                maxCharacters);
       if (!taken.contains(StrMakeCompareKey(name)))
         break;
     }
+    ++counter;
   }
   taken.insert(StrMakeCompareKey(name));
   return name;

@@ -33,6 +33,10 @@ class kClassZorvShared {
   // count them (a character outside the basic plane is one, never split);
   // cut says whether anything was cut off.
   static QString CleanAndCut(const QString &text, int maximum, bool *cut = nullptr);
+  // The text is stored otherwise than it stands: the cleaning changes it,
+  // or it holds U+FFFD, which the workbook reader makes of a character no
+  // repository stores alike (a lone half of a pair, a control).
+  static bool CleaningChanges(const QString &text);
   static QString CapitalizeWords(const QString &text);
   static QString ToTitleCase(const QString &text);
   // Positions and the prefix length in characters.
@@ -58,11 +62,13 @@ class kClassZorvShared {
   QString Id = QStringLiteral("0");
   QString Name = QStringLiteral("0");
   QString Description = QStringLiteral("0");
-  // A text of the last row is stored otherwise than it was handed over,
-  // beyond the cleaning: cut to its column, or a name made unique.
+  // A text of the last row is stored otherwise than it was handed over:
+  // cleaned, cut to its column, or a name made unique.
   bool TextChanged = false;
   // The last row's name was made unique: it took a suffix.
   bool NameMadeUnique = false;
+  // The cleaning changed a text of the last row (CleaningChanges).
+  bool TextCleaned = false;
 
  protected:
   kAdoQuery *query_ = nullptr;
@@ -82,8 +88,16 @@ class kZorvNameScopes {
   // taken.
   QString MakeUnique(kAdoQuery &query, const QString &scope, const QString &select, const QVariantList &values,
                      const QString &wanted, int maxCharacters);
-  void Clear() { scopes_.clear(); }
+  void Clear()
+  {
+    scopes_.clear();
+    nextSuffix_.clear();
+  }
 
  private:
   QHash<QString, QSet<QString>> scopes_;
+  // For each scope and name before " #", the number after the last suffix
+  // given: names are only ever added, so every number below it is taken,
+  // and many rows of one name take their suffixes in one walk.
+  QHash<QString, qint64> nextSuffix_;
 };
