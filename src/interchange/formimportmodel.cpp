@@ -391,11 +391,11 @@ void TfrmImportModel::actExecuteExecute()
                 .arg(InterchangeLinesText(records_.BadByteLines));
   // What the file holds and the model did not take is named first: no
   // plain success then.
-  const QStringList leftOut = Builder.LeftOutLines(told);
+  const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
+  const QStringList leftOut = Builder.LeftOutLines(head + told);
   FShowStatus(leftOut.isEmpty() ? TextDone : TextPartial);
   if (!leftOut.isEmpty())
-    MsgShowWarning(QStringLiteral("Modelo importado parcialmente.\r\n\r\n") +
-                   (leftOut + told).join(QStringLiteral("\r\n")));
+    MsgShowWarning((head + leftOut + told).join(QStringLiteral("\r\n")));
   else if (!told.isEmpty())
     MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
   accept();

@@ -576,7 +576,7 @@ void kClassImportBuilder::NoteConnectorLeftOut(const QString &name, const QStrin
                             : NamedInBox(name, QString()));
 }
 
-QStringList kClassImportBuilder::LeftOutLines(const QStringList &after) const
+QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
 {
   const qsizetype nodes = NodesLeftOut.size(), connectors = ConnectorsLeftOut.size();
   if (nodes == 0)
@@ -590,16 +590,19 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &after) const
   const QString connectorsHead =
       connectors == 1 ? QStringLiteral("1 conector com uma ponta neles não importado:")
                       : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors);
-  // The elements leave room for the connectors' heading, one line of them
-  // and what comes after.
+  // The elements leave room for the connectors' heading, the first of them
+  // with the count of the rest, and the box's other lines.
   QStringList lines{nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
                                : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes)};
-  const QStringList room =
-      (connectors > 0 ? QStringList{connectorsHead, moreConnectors(connectors)} : QStringList()) + after;
+  QStringList room = others;
+  if (connectors > 0)
+    room << connectorsHead << ConnectorsLeftOut.first();
+  if (connectors > 1)
+    room << moreConnectors(connectors - 1);
   lines << kClassSysMessage::ItemsThatFit(lines + room, NodesLeftOut, moreNodes);
   if (connectors > 0) {
     lines << connectorsHead;
-    lines << kClassSysMessage::ItemsThatFit(lines + after, ConnectorsLeftOut, moreConnectors);
+    lines << kClassSysMessage::ItemsThatFit(lines + others, ConnectorsLeftOut, moreConnectors);
   }
   return lines;
 }

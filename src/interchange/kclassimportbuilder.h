@@ -87,9 +87,9 @@ class kClassImportBuilder {
   // at one of them.
   QStringList NodesLeftOut;
   QStringList ConnectorsLeftOut;
-  // The end box's lines naming them, as many as the box shows below the
-  // lines of after, then "e mais ..."; empty when nothing was left out.
-  QStringList LeftOutLines(const QStringList &after = {}) const;
+  // The end box's lines naming them, as many as the box shows beside the
+  // other lines given, then "e mais ..."; empty when nothing was left out.
+  QStringList LeftOutLines(const QStringList &others = {}) const;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).

@@ -1256,7 +1256,12 @@ TEST_P(MdiImportTest, UndoOfTheLaneArrangementAfterAnImportBringsBackEveryStored
     if (name != files[0].first)
       ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromLatin1(name)));
     QStringList beforeArrangement;
-    afterRun = [&] { beforeArrangement = storedRows(); };
+    // The window is painted while the end box is up, before the command
+    // takes its snapshot: painting routes every connector again.
+    afterRun = [&] {
+      beforeArrangement = storedRows();
+      W().viewport()->repaint();
+    };
     Import(M().actImportBPMN, WriteFile(bytes, QString::fromLatin1(name)), true);
     afterRun = nullptr;
     ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
