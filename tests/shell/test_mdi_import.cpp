@@ -319,6 +319,20 @@ class MdiImportTest : public MdiBackendTest {
     return names;
   }
 
+  // One text per row of a statement on the open model (its one parameter).
+  QStringList RowTexts(const QString &sql, const std::function<QString(kAdoQuery &)> &text)
+  {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(sql);
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open()) << sql.toStdString();
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out << text(q);
+    q.Close();
+    return out;
+  }
+
   QString status, counts, afterStatus;
   bool executeEnabled = false;
   bool visibleAfterRun = false;
@@ -900,25 +914,18 @@ TEST_P(MdiImportTest, AnActivityWithoutAPlaceIsNamedWithItsTransitions)
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
   const auto modelRows = [&] {
-    QStringList out;
-    kAdoQuery &q = M().qryAux2;
-    q.SetSql(QStringLiteral("SELECT O.Name FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND "
-                            "O.ObjectID = OC.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out << QStringLiteral("O ") + q.Field(0).toString();
-    q.Close();
-    q.SetSql(QStringLiteral("SELECT C.Name, A.Name, B.Name FROM dbConnectorOcc CO, dbConnector C, dbObjectOcc AO, "
-                            "dbObject A, dbObjectOcc BO, dbObject B WHERE CO.ModelID = ? AND "
-                            "C.ConnectorID = CO.ConnectorID AND AO.ObjectOccID = CO.ObjectOccIDOrigin AND "
-                            "A.ObjectID = AO.ObjectID AND BO.ObjectOccID = CO.ObjectOccIDDestiny AND "
-                            "B.ObjectID = BO.ObjectID"));
-    q.SetBindValues({model});
-    EXPECT_TRUE(q.Open());
-    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
-      out << QStringLiteral("C %1: %2 -> %3").arg(q.Field(0).toString(), q.Field(1).toString(), q.Field(2).toString());
-    q.Close();
+    QStringList out = RowTexts(QStringLiteral("SELECT O.Name FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? "
+                                              "AND O.ObjectID = OC.ObjectID"),
+                               [](kAdoQuery &q) -> QString { return QStringLiteral("O ") + q.Field(0).toString(); });
+    out << RowTexts(QStringLiteral("SELECT C.Name, A.Name, B.Name FROM dbConnectorOcc CO, dbConnector C, "
+                                   "dbObjectOcc AO, dbObject A, dbObjectOcc BO, dbObject B WHERE CO.ModelID = ? AND "
+                                   "C.ConnectorID = CO.ConnectorID AND AO.ObjectOccID = CO.ObjectOccIDOrigin AND "
+                                   "A.ObjectID = AO.ObjectID AND BO.ObjectOccID = CO.ObjectOccIDDestiny AND "
+                                   "B.ObjectID = BO.ObjectID"),
+                    [](kAdoQuery &q) -> QString {
+                      return QStringLiteral("C %1: %2 -> %3")
+                          .arg(q.Field(0).toString(), q.Field(1).toString(), q.Field(2).toString());
+                    });
     out.sort();
     return out.join(u'\n').toStdString();
   };
@@ -1218,27 +1225,21 @@ TEST_P(MdiImportTest, UndoOfTheLaneArrangementAfterAnImportBringsBackEveryStored
   // Every column but the change stamps, one line per row, keyed by its id.
   const auto storedRows = [&] {
     QStringList out;
-    kAdoQuery &q = M().qryAux2;
     const std::pair<QString, QString> tables[] = {
         {QStringLiteral("dbObjectOcc"), QStringLiteral("SELECT * FROM dbObjectOcc WHERE ModelID = ?")},
         {QStringLiteral("dbConnectorOcc"), QStringLiteral("SELECT * FROM dbConnectorOcc WHERE ModelID = ?")},
         {QStringLiteral("dbConnector"),
          QStringLiteral("SELECT C.* FROM dbConnector C, dbConnectorOcc CO WHERE CO.ModelID = ? AND "
                         "C.ConnectorID = CO.ConnectorID")}};
-    for (const auto &[table, sql] : tables) {
-      q.SetSql(sql);
-      q.SetBindValues({model});
-      EXPECT_TRUE(q.Open()) << table.toStdString();
-      for (bool row = q.First(); row && !q.Eof(); row = q.Next()) {
+    for (const auto &[table, sql] : tables)
+      out << RowTexts(sql, [&table](kAdoQuery &q) -> QString {
         QString line = table + u':';
         for (int f = 0; f < q.FieldCount(); ++f)
           if (!q.FieldName(f).startsWith(QLatin1String("LastChange"), Qt::CaseInsensitive))
             line += QStringLiteral(" %1=%2").arg(q.FieldName(f), q.Field(f).isNull() ? QStringLiteral("null")
                                                                                       : q.Field(f).toString());
-        out << line;
-      }
-      q.Close();
-    }
+        return line;
+      });
     out.sort();
     return out;
   };
