@@ -267,7 +267,12 @@ void comTCxn::cDraw(int x, int y)
                                                                                destiny_->cObjectType)
                                          : 0x00404040);
   CanvasSetPlainPen(cCanvas, FCalcPenWidth(), pmCopy, cLineStyle, lineColor_);
+  // Painting routes again, and a straight route reads its break as 0: the
+  // connector keeps the break it holds, as its row does.
+  const int kept = hotSpotPercent_;
   FCalcFrame(QPoint(x, y), false);
+  if (path_.PathType == ePathTypeSimple)
+    SetcHotSpotPercent(kept);
   DrawFrame();
   if ((originArrow_ || destinyArrow_) && path_.RelativePosition != 6)
     DrawArrows();

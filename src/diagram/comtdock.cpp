@@ -87,8 +87,10 @@ void comTDock::cCxnChangeStart(std::uint8_t modelType, QPoint, comTCxn *cxn, eCx
   cxn->cPositionChanged = true;
   cxn->cVisible = false;
   // Routed from the other end now, a normal path's movable segment restarts
-  // in the middle.
-  const int percent = side == eCxnOrigin && cxn->cPathType == ePathTypeNormal ? 50 : cxn->cHotSpotPercent();
+  // in the middle; a straight one's break reads 0, as it routes.
+  const int percent = side == eCxnOrigin && cxn->cPathType == ePathTypeNormal ? 50
+                      : cxn->cPathType == ePathTypeSimple                      ? 0
+                                                                               : cxn->cHotSpotPercent();
   path_.SetEnds(originObj_, originDock_, destinyObj_, destinyDock_, percent);
   originPoint_ = path_.OriginPoint;
   destinyPoint_ = path_.DestinyPoint;

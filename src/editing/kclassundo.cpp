@@ -316,6 +316,9 @@ bool kClassUndo::ApplyTo(kModelWindowAccess &window) const
     // Routed again with the break it had: the ends above were routed with
     // the break it has now.
     c->FCalcFrame(QPoint(0, 0), false);
+    // A route without a break (a straight line) routes its break to 0; the
+    // connector keeps the snapshot's, as a load keeps the row's.
+    c->SetcHotSpotPercent(r.HotSpotPercent);
     c->SetcSelected(r.Selected);
     if (!before.ConnectorOccID.isEmpty() && !before.SameLook(kZorvUndoCxn::From(*c)))
       c->cPositionChanged = true;

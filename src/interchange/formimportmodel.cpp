@@ -196,6 +196,7 @@ void TfrmImportModel::FSetCaptions(const QString &actionName, const QString &for
   NotDefinedText = QStringLiteral("Não definido");
   TextImporting = QStringLiteral("Importando modelo... Por favor aguarde");
   TextDone = QStringLiteral("Modelo importado com sucesso");
+  TextPartial = QStringLiteral("Modelo importado parcialmente");
   TextAskFile = QStringLiteral("Favor especificar arquivo %1 para importação").arg(formatName);
   TextReading = QStringLiteral("Lendo conteúdo do arquivo %1... Por favor aguarde").arg(formatName);
   TextEnabled = QStringLiteral("Importação de modelo habilitada");
@@ -367,7 +368,6 @@ void TfrmImportModel::actExecuteExecute()
     return;
   }
   IniWriteLastPath(IniSection, LastFolder);
-  FShowStatus(TextDone);
   // What the run had to change of the file is told at its end.
   QStringList told;
   if (Builder.NamesCut == 1)
@@ -389,7 +389,14 @@ void TfrmImportModel::actExecuteExecute()
     told << QStringLiteral("O arquivo tem bytes que não são UTF-8 (%1): os nomes e textos que os contêm "
                            "ficaram vazios.")
                 .arg(InterchangeLinesText(records_.BadByteLines));
-  if (!told.isEmpty())
+  // What the file holds and the model did not take is named first: no
+  // plain success then.
+  const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
+  const QStringList leftOut = Builder.LeftOutLines(head + told);
+  FShowStatus(leftOut.isEmpty() ? TextDone : TextPartial);
+  if (!leftOut.isEmpty())
+    MsgShowWarning((head + leftOut + told).join(QStringLiteral("\r\n")));
+  else if (!told.isEmpty())
     MsgShowInfo(QStringLiteral("Modelo importado.\r\n\r\n") + told.join(QStringLiteral("\r\n")));
   accept();
 }

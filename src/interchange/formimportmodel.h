@@ -31,7 +31,7 @@ class TfrmImportModel : public QDialog {
   QString ChosenFile;
   QString IniSection;
   QString NotDefinedText;
-  QString TextImporting, TextDone, TextAskFile, TextReading, TextEnabled;
+  QString TextImporting, TextDone, TextPartial, TextAskFile, TextReading, TextEnabled;
 
   QString StatusText() const;
   // The path the file dialog holds now (after a cancel: the one before).

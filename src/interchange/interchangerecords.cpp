@@ -106,6 +106,7 @@ void kInterchangeRecords::ClearRecords()
   TaskCount = GatewayCount = EventCount = OtherCount = 0;
   TransitionCount = AssociationCount = MessageFlowCount = 0;
   BadByteLines.clear();
+  LeftOutNodes.clear();
 }
 
 void kInterchangeRecords::IndexNodes()

@@ -69,6 +69,16 @@ struct xpdl_Connector {
   std::uint8_t TargetDock = 0;
 };
 
+// An element of the file the reader could not take as a node: its id and
+// name as read, what it is ("atividade") and why it was left out. The import
+// names it, and the connectors that end at it.
+struct kInterchangeLeftOut {
+  QString Id;
+  QString Name;
+  QString Element;
+  QString Why;
+};
+
 // One attribute an element reader asks for: its name, whether it must be
 // there, whether it is an integer, and its default (then its value).
 struct xpdl_Field {
@@ -154,6 +164,8 @@ class kInterchangeRecords {
   // The lines of the last file read where bytes that were no UTF-8 were
   // replaced (the texts holding them read as empty), in ascending order.
   std::vector<qint64> BadByteLines;
+  // The elements of the last file read that became no node, in file order.
+  std::vector<kInterchangeLeftOut> LeftOutNodes;
 
  protected:
   // Empty records and zero counts: every read starts here.

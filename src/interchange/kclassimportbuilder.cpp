@@ -17,6 +17,7 @@
 #include "interchangerecords.h"
 #include "kclassbpmnimport.h"
 #include "kclassmethodology.h"
+#include "kclasssysmessage.h"
 #include "kclasssmartmodel.h"
 #include "kmodelhost.h"
 #include "kdbmidas_functions_lookups.h"
@@ -49,6 +50,19 @@ std::uint8_t ReferenceType(std::uint8_t kind)
 }
 
 int Truncated(double v) { return int(v); }
+
+// A name as the end box shows it: quoted on one line, a long one shortened
+// so that the box has room for others; the id when the name is empty.
+QString NamedInBox(const QString &name, const QString &id)
+{
+  const QString line = StrNormalizeBlanks(name).trimmed();
+  if (line.isEmpty())
+    return id.isEmpty() ? QStringLiteral("sem nome") : QStringLiteral("sem nome (%1)").arg(id);
+  constexpr int kLongest = 40;
+  bool longer = false;
+  InterchangeCutToColumn(line, kLongest, &longer);
+  return u'"' + (longer ? InterchangeCutToColumn(line, kLongest - 3) + QStringLiteral("...") : line) + u'"';
+}
 
 eDock DockOf(std::uint8_t dock) { return dock == 0 ? eDockNotDefined : eDock(dock); }
 
@@ -547,6 +561,52 @@ void kClassImportBuilder::PlaceUnplaced()
   }
 }
 
+void kClassImportBuilder::NoteConnectorLeftOut(const QString &name, const QString &sourceId, const QString &targetId)
+{
+  // An id that is also a node's is that node's: its connectors find it.
+  const auto leftOut = [&](const QString &id) { return leftOutNames_.contains(id) && !nodeNames_.contains(id); };
+  if (!leftOut(sourceId) && !leftOut(targetId))
+    return;
+  const auto endName = [&](const QString &id) {
+    const auto node = nodeNames_.constFind(id);
+    return NamedInBox(node != nodeNames_.cend() ? *node : leftOutNames_.value(id), id);
+  };
+  ConnectorsLeftOut << (name.trimmed().isEmpty()
+                            ? QStringLiteral("de ") + endName(sourceId) + QStringLiteral(" a ") + endName(targetId)
+                            : NamedInBox(name, QString()));
+}
+
+QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
+{
+  const qsizetype nodes = NodesLeftOut.size(), connectors = ConnectorsLeftOut.size();
+  if (nodes == 0)
+    return {};
+  const auto moreNodes = [](qsizetype k) {
+    return k == 1 ? QStringLiteral("e mais 1 elemento.") : QStringLiteral("e mais %1 elementos.").arg(k);
+  };
+  const auto moreConnectors = [](qsizetype k) {
+    return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
+  };
+  const QString connectorsHead =
+      connectors == 1 ? QStringLiteral("1 conector com uma ponta neles não importado:")
+                      : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors);
+  // The elements leave room for the connectors' heading, the first of them
+  // with the count of the rest, and the box's other lines.
+  QStringList lines{nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
+                               : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes)};
+  QStringList room = others;
+  if (connectors > 0)
+    room << connectorsHead << ConnectorsLeftOut.first();
+  if (connectors > 1)
+    room << moreConnectors(connectors - 1);
+  lines << kClassSysMessage::ItemsThatFit(lines + room, NodesLeftOut, moreNodes);
+  if (connectors > 0) {
+    lines << connectorsHead;
+    lines << kClassSysMessage::ItemsThatFit(lines + others, ConnectorsLeftOut, moreConnectors);
+  }
+  return lines;
+}
+
 bool kClassImportBuilder::FImportConnectors()
 {
   int created = 0;
@@ -559,8 +619,10 @@ bool kClassImportBuilder::FImportConnectors()
         sourceId.isEmpty() || targetId.isEmpty())
       continue;
     QString sObj, sOcc, tObj, tOcc;
-    if (!records_.FindNodeModelIds(sourceId, sObj, sOcc) || !records_.FindNodeModelIds(targetId, tObj, tOcc))
+    if (!records_.FindNodeModelIds(sourceId, sObj, sOcc) || !records_.FindNodeModelIds(targetId, tObj, tOcc)) {
+      NoteConnectorLeftOut(name, sourceId, targetId);
       continue;
+    }
     comTObj *s = ModelWindow->FindObjectByOccId(sOcc);
     comTObj *t = ModelWindow->FindObjectByOccId(tOcc);
     if (!s || !t)
@@ -624,6 +686,19 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   UnplacedOccIds.clear();
   unplaced_.clear();
   apart_.clear();
+  NodesLeftOut.clear();
+  ConnectorsLeftOut.clear();
+  leftOutNames_.clear();
+  nodeNames_.clear();
+  for (const kInterchangeLeftOut &left : records_.LeftOutNodes) {
+    NodesLeftOut << left.Element + u' ' + NamedInBox(left.Name, left.Id) + QStringLiteral(": ") + left.Why;
+    if (!left.Id.isEmpty() && !leftOutNames_.contains(left.Id))
+      leftOutNames_.insert(left.Id, left.Name);
+  }
+  if (!leftOutNames_.isEmpty())
+    for (const xpdl_Object &n : records_.NodeRecords())
+      if (!nodeNames_.contains(n.Id))
+        nodeNames_.insert(n.Id, n.Name);
   failed_ = false;
   reuseRead_ = false;
   reuse_.clear();

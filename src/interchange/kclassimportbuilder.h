@@ -82,6 +82,14 @@ class kClassImportBuilder {
   // Their occurrence ids, for the lane arrangement that follows the run:
   // they stay out of the lanes.
   QStringList UnplacedOccIds;
+  // What the last run could not build, one line each as the end box names
+  // it: the elements the reader left out, then the connectors with an end
+  // at one of them.
+  QStringList NodesLeftOut;
+  QStringList ConnectorsLeftOut;
+  // The end box's lines naming them, as many as the box shows beside the
+  // other lines given, then "e mais ..."; empty when nothing was left out.
+  QStringList LeftOutLines(const QStringList &others = {}) const;
 
   // False when there was no model window, or when the run failed and was
   // taken back (ErrorText tells why).
@@ -120,6 +128,8 @@ class kClassImportBuilder {
                        const QString &name, const QString &description, int width, int height, int laneHead,
                        std::int32_t color, bool &newDefinition);
   void Step();
+  // Names the connector when an end of it is an element the reader left out.
+  void NoteConnectorLeftOut(const QString &name, const QString &sourceId, const QString &targetId);
   // The name cut to the column of the table's Name; counted when cut.
   QString FitName(const QString &name, const char *table, bool &cut) const;
   void Fail(const QString &what);
@@ -145,6 +155,9 @@ class kClassImportBuilder {
   };
   std::vector<Apart> unplaced_;
   QSet<const comTObj *> apart_;
+  // The names of the left-out elements and of the nodes, by id, while
+  // connectors are named; empty when nothing was left out.
+  QHash<QString, QString> leftOutNames_, nodeNames_;
   struct Reusable {
     QString id, name;
   };

@@ -693,14 +693,14 @@ void kClassXPDLImport::ReadArtifacts(int section)
     if (tree_.Node(e).code != kArtifact)
       continue;
     xpdl_Object node;
-    if (!ReadNodeGraphics(e, node))
-      continue;
     xpdl_Field id{QStringLiteral("Id"), true, false, {}};
     xpdl_Field type{QStringLiteral("ArtifactType"), true, false, {}};
     xpdl_Field name{QStringLiteral("Name"), false, false, {}};
     xpdl_Field annotation{QStringLiteral("TextAnnotation"), false, false, {}};
-    if (!ReadFields(e, {&id, &type, &name, &annotation}))
+    if (!ReadNodeGraphics(e, node) || !ReadFields(e, {&id, &type, &name, &annotation})) {
+      NoteLeftOut(e, QStringLiteral("artefato"));
       continue;
+    }
     node.Id = id.Value;
     if (AsciiEqualsNoCase(type.Value, u"GROUP")) {
       node.Description = ReadDescription(e, kDescription);
@@ -748,6 +748,20 @@ bool kClassXPDLImport::BuildNode(int element, xpdl_Object &node, bool dataStoreR
   return true;
 }
 
+void kClassXPDLImport::NoteLeftOut(int element, const QString &what)
+{
+  kInterchangeLeftOut left;
+  left.Id = XmlAttribute(tree_.Node(element), u"Id");
+  left.Name = InterchangeDecodeName(XmlAttribute(tree_.Node(element), u"Name"));
+  if (left.Name.isEmpty())
+    left.Name = InterchangeDecodeName(XmlAttribute(tree_.Node(element), u"TextAnnotation"));
+  left.Element = what;
+  xpdl_Object probe;
+  left.Why = !ReadNodeGraphics(element, probe) ? QStringLiteral("sem posição ou tamanho no arquivo")
+                                               : QStringLiteral("sem um atributo exigido");
+  LeftOutNodes.push_back(std::move(left));
+}
+
 void kClassXPDLImport::ReadActivities(const std::vector<int> &sections, bool dataObjects)
 {
   const int code = dataObjects ? kDataObject : kActivity;
@@ -765,6 +779,8 @@ void kClassXPDLImport::ReadActivities(const std::vector<int> &sections, bool dat
         Nodes.push_back(std::move(node));
       } else if (accepted) {
         Nodes.push_back(std::move(node));
+      } else {
+        NoteLeftOut(e, QStringLiteral("atividade"));
       }
     }
 }
@@ -792,8 +808,10 @@ void kClassXPDLImport::ReadDataStoreReferences(const std::vector<int> &sections)
       if (tree_.Node(e).code != kDataStoreReference)
         continue;
       xpdl_Object node;
-      if (!BuildNode(e, node, true))
+      if (!BuildNode(e, node, true)) {
+        NoteLeftOut(e, QStringLiteral("referência a depósito de dados"));
         continue;
+      }
       // Named after the data store it refers to, when there is one.
       const auto store = dataStores_.constFind(node.DataStoreRef);
       if (store != dataStores_.cend()) {

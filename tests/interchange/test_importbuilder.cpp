@@ -23,6 +23,7 @@
 #include "modellayertops.h"
 #include "zorder.h"
 #include "kclassimportbuilder.h"
+#include "kclasssysmessage.h"
 #include "zodov_functions_colors.h"
 
 namespace {
@@ -150,6 +151,47 @@ TEST(ImportBuilder, NamesAreCutToTheColumnAtACharacterBoundary)
   EXPECT_EQ(InterchangeLinesText({7}), QStringLiteral("linha 7"));
   EXPECT_EQ(InterchangeLinesText({3, 8, 40}), QStringLiteral("linhas 3, 8 e 40"));
 }
+// The end box names as many elements and connectors left out as it shows
+// beside its other lines, in the file's order, and counts the rest; the
+// elements leave room for the connectors.
+TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
+{
+  Records records;
+  kClassImportBuilder b(records);
+  EXPECT_TRUE(b.LeftOutLines().isEmpty());
+  const QStringList head{QStringLiteral("Modelo importado parcialmente."), QString()};
+  struct Case {
+    int nodes, connectors;
+    QStringList other;
+    QStringList expected;
+  } const cases[] = {
+      {1, 0, head, {QStringLiteral("1 elemento do arquivo não importado:"), QStringLiteral("E1")}},
+      {2, 1, head,
+       {QStringLiteral("2 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
+        QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("C1")}},
+      {9, 9, head,
+       {QStringLiteral("9 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
+        QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("e mais 5 elementos."),
+        QStringLiteral("9 conectores com uma ponta neles não importados:"),
+        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores.")}},
+      {30, 0, head + QStringList{QStringLiteral("1 nome mais longo que o permitido foi cortado.")},
+       {QStringLiteral("30 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
+        QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("E5"), QStringLiteral("E6"),
+        QStringLiteral("e mais 24 elementos.")}},
+  };
+  for (const Case &c : cases) {
+    b.NodesLeftOut.clear();
+    b.ConnectorsLeftOut.clear();
+    for (int i = 1; i <= c.nodes; ++i)
+      b.NodesLeftOut << QStringLiteral("E%1").arg(i);
+    for (int i = 1; i <= c.connectors; ++i)
+      b.ConnectorsLeftOut << QStringLiteral("C%1").arg(i);
+    const QStringList lines = b.LeftOutLines(c.other);
+    EXPECT_EQ(lines.join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.nodes << "/" << c.connectors;
+    EXPECT_LE(kClassSysMessage::WrappedLineCount(c.other + lines), kClassSysMessage::MaxSourceLines);
+  }
+}
+
 // ---- The import into a model window, whole or not at all --------------------------
 
 namespace importrun {

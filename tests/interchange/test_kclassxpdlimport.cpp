@@ -234,6 +234,13 @@ TEST(XpdlImport, NodeGraphicsDefaultsAndNumbers)
   EXPECT_EQ(b.BorderColor, -16553830);
   EXPECT_EQ(b.ToolId, QString());
   EXPECT_EQ(r.TaskCount, 1);
+  // What became no node, in file order, for the import to name.
+  QStringList leftOut;
+  for (const kInterchangeLeftOut &l : r.LeftOutNodes)
+    leftOut << QStringList{l.Element, l.Id, l.Name, l.Why}.join(u'|');
+  EXPECT_EQ(leftOut, (QStringList{QStringLiteral("atividade|c||sem posição ou tamanho no arquivo"),
+                                  QStringLiteral("atividade|d||sem posição ou tamanho no arquivo"),
+                                  QStringLiteral("atividade||e|sem um atributo exigido")}));
 }
 
 // Every number text in every numeric place of a node and a connector: a

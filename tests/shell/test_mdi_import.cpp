@@ -21,6 +21,7 @@
 #include <QApplication>
 
 #include "../interchange/bpmncalledprocess.h"
+#include "../interchange/bpmnlanesfile.h"
 #include "../interchange/interchangetestutil.h"
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -245,6 +246,8 @@ class MdiImportTest : public MdiBackendTest {
       if (start && form->actExecute->isEnabled())
         form->actExecute->trigger();
       QObject::disconnect(watch);
+      if (afterRun)
+        afterRun();
       afterStatus = form->StatusText();
       visibleAfterRun = form->isVisible();
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
@@ -316,11 +319,27 @@ class MdiImportTest : public MdiBackendTest {
     return names;
   }
 
+  // One text per row of a statement on the open model (its one parameter).
+  QStringList RowTexts(const QString &sql, const std::function<QString(kAdoQuery &)> &text)
+  {
+    QStringList out;
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(sql);
+    q.SetBindValues({model});
+    EXPECT_TRUE(q.Open()) << sql.toStdString();
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      out << text(q);
+    q.Close();
+    return out;
+  }
+
   QString status, counts, afterStatus;
   bool executeEnabled = false;
   bool visibleAfterRun = false;
   bool timersRanDuringTheRun = false;
   std::function<void()> betweenReadAndStart;
+  // Runs when the dialog's run has ended, before the command goes on.
+  std::function<void()> afterRun;
   std::optional<bool> ruleOccurrence;
   QString project, group, model;
 };
@@ -886,6 +905,88 @@ std::string Layout(TfrmModel &w)
   return out.join(QLatin1Char('\n')).toStdString();
 }
 
+// Activities the file gives no place (no graphics block, or one without a
+// height) are left out with the transitions that end at them: the model
+// holds exactly the rest, and the end names each of them, no plain success.
+// The same file with those activities placed ends in success.
+TEST_P(MdiImportTest, AnActivityWithoutAPlaceIsNamedWithItsTransitions)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const auto modelRows = [&] {
+    QStringList out = RowTexts(QStringLiteral("SELECT O.Name FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? "
+                                              "AND O.ObjectID = OC.ObjectID"),
+                               [](kAdoQuery &q) -> QString { return QStringLiteral("O ") + q.Field(0).toString(); });
+    out << RowTexts(QStringLiteral("SELECT C.Name, A.Name, B.Name FROM dbConnectorOcc CO, dbConnector C, "
+                                   "dbObjectOcc AO, dbObject A, dbObjectOcc BO, dbObject B WHERE CO.ModelID = ? AND "
+                                   "C.ConnectorID = CO.ConnectorID AND AO.ObjectOccID = CO.ObjectOccIDOrigin AND "
+                                   "A.ObjectID = AO.ObjectID AND BO.ObjectOccID = CO.ObjectOccIDDestiny AND "
+                                   "B.ObjectID = BO.ObjectID"),
+                    [](kAdoQuery &q) -> QString {
+                      return QStringLiteral("C %1: %2 -> %3")
+                          .arg(q.Field(0).toString(), q.Field(1).toString(), q.Field(2).toString());
+                    });
+    out.sort();
+    return out.join(u'\n').toStdString();
+  };
+  const auto file = [](const QString &approve, const QString &archive) {
+    return XpdlFile(QString(),
+                    XpdlTask(QStringLiteral("a1"), QStringLiteral("Receber"), 100, 100) +
+                        QStringLiteral("<Activity Id=\"a2\" Name=\"Aprovar\"><Implementation><Task/></Implementation>"
+                                       "%1</Activity>\n")
+                            .arg(approve) +
+                        XpdlTask(QStringLiteral("a3"), QStringLiteral("Enviar"), 400, 100) +
+                        QStringLiteral("<Activity Id=\"a4\" Name=\"Arquivar\"><Implementation><Task/></Implementation>"
+                                       "%1</Activity>\n")
+                            .arg(archive),
+                    XpdlFlow("Transition", QStringLiteral("t1"), QStringLiteral("a1"), QStringLiteral("a2")) +
+                        XpdlFlow("Transition", QStringLiteral("t2"), QStringLiteral("a2"), QStringLiteral("a3"),
+                                 QStringLiteral("Aprovado")) +
+                        XpdlFlow("Transition", QStringLiteral("t3"), QStringLiteral("a1"), QStringLiteral("a3"),
+                                 QStringLiteral("Direto")) +
+                        XpdlFlow("Transition", QStringLiteral("t4"), QStringLiteral("a3"), QStringLiteral("a4")));
+  };
+
+  // Every activity placed: all of it arrives, and the end is a success.
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL,
+         WriteFile(file(XpdlGraphics(250, 100, 90, 60), XpdlGraphics(550, 100, 90, 60)), QStringLiteral("todas.xpdl")),
+         true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+  EXPECT_EQ(modelRows(), "C Aprovado: Aprovar -> Enviar\n"
+                         "C Direto: Receber -> Enviar\n"
+                         "C Relacionamento: Enviar -> Arquivar\n"
+                         "C Relacionamento: Receber -> Aprovar\n"
+                         "O Aprovar\nO Arquivar\nO Enviar\nO Receber");
+
+  // "Aprovar" without a graphics block, "Arquivar" with one that has no height.
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Sem lugar")));
+  zorvtest::MessageLog().clear();
+  Import(M().actImportXPDL,
+         WriteFile(file(QString(), QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"90\">"
+                                                  "<Coordinates XCoordinate=\"550\" YCoordinate=\"100\"/>"
+                                                  "</NodeGraphicsInfo></NodeGraphicsInfos>")),
+                   QStringLiteral("sem-lugar.xpdl")),
+         true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+  EXPECT_EQ(modelRows(), "C Direto: Receber -> Enviar\nO Enviar\nO Receber");
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+  EXPECT_EQ(zorvtest::MessageLog().back().text,
+            QStringLiteral("Modelo importado parcialmente.\r\n\r\n"
+                           "2 elementos do arquivo não importados:\r\n"
+                           "atividade \"Aprovar\": sem posição ou tamanho no arquivo\r\n"
+                           "atividade \"Arquivar\": sem posição ou tamanho no arquivo\r\n"
+                           "3 conectores com uma ponta neles não importados:\r\n"
+                           "de \"Receber\" a \"Aprovar\"\r\n"
+                           "\"Aprovado\"\r\n"
+                           "de \"Enviar\" a \"Arquivar\""));
+  ShowTheLastBox(QStringLiteral("import-xpdl-left-out"));
+}
+
 // A break preset as the first edit after an import, then Undo: exactly the
 // preset is taken back, on screen and in the rows the next save writes;
 // Redo brings the preset back and nothing else.
@@ -1110,6 +1211,75 @@ TEST_P(MdiImportTest, ElementsLaidOutBelowTheDrawingStayOutOfTheArrangedLanes)
   ASSERT_TRUE(M().OpenModel(id, true));
   ASSERT_TRUE(M().CurrentModelWindow);
   EXPECT_EQ(sortedLayout(), shown);
+}
+
+// Undoing the lane arrangement that follows a BPMN import brings back every
+// value the import stored: each occurrence's and connector's row, field by
+// field, as the run ended before the arrangement (breaks of 5 and 50 on
+// routes of every kind among them), in a file of ten lanes and in one whose
+// called process lies below the drawing.
+TEST_P(MdiImportTest, UndoOfTheLaneArrangementAfterAnImportBringsBackEveryStoredValue)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  // Every column but the change stamps, one line per row, keyed by its id.
+  const auto storedRows = [&] {
+    QStringList out;
+    const std::pair<QString, QString> tables[] = {
+        {QStringLiteral("dbObjectOcc"), QStringLiteral("SELECT * FROM dbObjectOcc WHERE ModelID = ?")},
+        {QStringLiteral("dbConnectorOcc"), QStringLiteral("SELECT * FROM dbConnectorOcc WHERE ModelID = ?")},
+        {QStringLiteral("dbConnector"),
+         QStringLiteral("SELECT C.* FROM dbConnector C, dbConnectorOcc CO WHERE CO.ModelID = ? AND "
+                        "C.ConnectorID = CO.ConnectorID")}};
+    for (const auto &[table, sql] : tables)
+      out << RowTexts(sql, [&table](kAdoQuery &q) -> QString {
+        QString line = table + u':';
+        for (int f = 0; f < q.FieldCount(); ++f)
+          if (!q.FieldName(f).startsWith(QLatin1String("LastChange"), Qt::CaseInsensitive))
+            line += QStringLiteral(" %1=%2").arg(q.FieldName(f), q.Field(f).isNull() ? QStringLiteral("null")
+                                                                                      : q.Field(f).toString());
+        return line;
+      });
+    out.sort();
+    return out;
+  };
+  // Row by row, keyed by table and id: a difference names its row alone.
+  const auto byId = [](const QStringList &rows) {
+    QMap<QString, QString> out;
+    for (const QString &row : rows)
+      out.insert(row.section(u' ', 0, 1), row);
+    return out;
+  };
+  const std::pair<const char *, QByteArray> files[] = {{"dez-raias.bpmn", bpmnlanes::MakeBpmn(1000)},
+                                                       {"chamado.bpmn", TwoLanesCallingFile(true)}};
+  for (const auto &[name, bytes] : files) {
+    SCOPED_TRACE(name);
+    if (name != files[0].first)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromLatin1(name)));
+    QStringList beforeArrangement;
+    // The window is painted while the end box is up, before the command
+    // takes its snapshot: painting routes every connector again.
+    afterRun = [&] {
+      beforeArrangement = storedRows();
+      W().viewport()->repaint();
+    };
+    Import(M().actImportBPMN, WriteFile(bytes, QString::fromLatin1(name)), true);
+    afterRun = nullptr;
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    // Breaks of both defaults among what the import stored.
+    ASSERT_TRUE(beforeArrangement.filter(QStringLiteral(" BreakX=5 ")).size() > 0 &&
+                beforeArrangement.filter(QStringLiteral(" BreakX=50 ")).size() > 0);
+    // The arrangement moved the lanes: its undo has something to bring back.
+    const QStringList arranged = storedRows();
+    ASSERT_NE(arranged, beforeArrangement);
+    ASSERT_TRUE(M().actEditUndo->isEnabled());
+    M().actEditUndo->trigger();
+    ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
+    const QMap<QString, QString> before = byId(beforeArrangement), undone = byId(storedRows());
+    EXPECT_EQ(undone.keys(), before.keys());
+    for (auto row = before.cbegin(); row != before.cend(); ++row)
+      EXPECT_EQ(undone.value(row.key()).toStdString(), row.value().toStdString());
+  }
 }
 
 }  // namespace
