@@ -54,8 +54,10 @@ class kZipPackage {
   // larger than maxBytes once decompressed.
   bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const;
   // The entry as a stream (see kZipStream); null, with why, when it is
-  // missing, encrypted or declared larger than maxBytes.
-  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const;
+  // missing, encrypted or declared larger than maxBytes. A reader that may
+  // stop early asks for the bound on what is read only (anyDeclaredSize).
+  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why,
+                                     bool anyDeclaredSize = false) const;
 
  private:
   // The entry opened for reading after the checks both readers make.

@@ -213,4 +213,123 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProjectWorkbookBadInput, testing::Values(Backend::Sqlite), repotest::BackendName);
 
+// Small files that inflate to far more than the sheets' rows can use.
+using ProjectWorkbookHostile = ProjectWorkbookBadInput;
+
+// Each is refused with the reason as the box's last line and nothing
+// written, or read (only what the two sheets' columns B to K use) and
+// imported as the workbook without the filler.
+TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
+{
+  const auto insert = [](xlsxfixture::Parts &p, const QString &part, const QByteArray &before, const QByteArray &add) {
+    Edit(p, part, before, add + before);
+  };
+  const QByteArray one = "<si><t>a</t></si>";
+  const qint64 mib = 1024 * 1024;
+  // Models sheet rows past the last one read, each a number and so no name.
+  QByteArray rows;
+  for (int r = 5; r < 5 + 270000; ++r)
+    rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+  const struct {
+    const char *what;
+    std::function<void(xlsxfixture::Parts &)> change;
+    const char *reason;  // the box's last line; empty: read and imported
+  } cases[] = {
+      {"strings past the last one cited",
+       [&](auto &p) { insert(p, "xl/sharedStrings.xml", "</sst>", "<si><t>" + QByteArray(40000, 'Z') + "</t></si>" +
+                                                                   one.repeated(200000)); },
+       ""},
+      {"a string cited past the bytes read",
+       [&](auto &p) {
+         const qsizetype filler = 64 * mib / one.size() + 1;
+         insert(p, "xl/sharedStrings.xml", "</sst>", one.repeated(filler) + "<si><t>Distante</t></si>");
+         Edit(p, "xl/worksheets/s1.xml", "<v>0</v>", "<v>" + QByteArray::number(4 + filler) + "</v>");
+       },
+       "A parte é grande demais: xl/sharedStrings.xml"},
+      {"blanks in the workbook part", [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray(2 * mib, ' ')); },
+       "A parte tem um trecho sem marcação grande demais: xl/workbook.xml"},
+      {"elements in the workbook part",
+       [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray("<x/>").repeated(17 * mib / 4)); },
+       "A parte é grande demais: xl/workbook.xml"},
+      {"blanks in the package relationships",
+       [&](auto &p) { insert(p, "_rels/.rels", "<Relationship ", QByteArray(5 * mib, ' ')); },
+       "A parte é grande demais: _rels/.rels"},
+      {"elements in the workbook relationships",
+       [&](auto &p) {
+         insert(p, "xl/_rels/workbook.xml.rels", "<Relationship ", QByteArray("<x/>").repeated(5 * mib / 4));
+       },
+       "A parte é grande demais: xl/_rels/workbook.xml.rels"},
+      {"a third sheet, broken",
+       [&](auto &p) {
+         insert(p, "xl/workbook.xml", "</sheets>", "<sheet name=\"Dados\" sheetId=\"3\" r:id=\"rS3\"/>");
+         insert(p, "xl/_rels/workbook.xml.rels", "</Relationships>",
+                "<Relationship Id=\"rS3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/worksheet\" Target=\"worksheets/s3.xml\"/>");
+         p.append({"xl/worksheets/s3.xml", "<worksheet><sheetData><row><c><v>1</v></row>" + QByteArray(100, 'x')});
+       },
+       ""},
+      {"a text too long right of column K",
+       [&](auto &p) {
+         insert(p, "xl/worksheets/s2.xml", "</row></sheetData>",
+                "<c r=\"L4\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'L') + "</t></is></c>");
+       },
+       ""},
+      {"more cells than the sheets can use", [&](auto &p) { insert(p, "xl/worksheets/s2.xml", "</sheetData>", rows); },
+       "A planilha Modelos passa de 262.144 células, o máximo que se lê de uma pasta de trabalho."},
+      {"more fonts than a workbook holds",
+       [&](auto &p) {
+         p.append({"xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<fonts>" + QByteArray("<font/>").repeated(70000) + "</fonts></styleSheet>"});
+         insert(p, "xl/_rels/workbook.xml.rels", "</Relationships>",
+                "<Relationship Id=\"rST\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/styles\" Target=\"styles.xml\"/>");
+       },
+       "A parte de estilos tem estilos demais: xl/styles.xml"},
+      {"column widths declared over and over",
+       [&](auto &p) {
+         insert(p, "xl/worksheets/s1.xml", "<sheetData>",
+                "<cols>" + QByteArray("<col min=\"1\" max=\"16384\" width=\"9\"/>").repeated(2000) + "</cols>");
+       },
+       "A planilha declara colunas demais: xl/worksheets/s1.xml"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    xlsxfixture::Parts parts = Parts();
+    c.change(parts);
+    const QString path = dir + "/hostile.xlsx";
+    ASSERT_TRUE(xlsxfixture::WriteZip(path, parts));
+    parts.clear();
+    zorvtest::MessageLog().clear();
+    const bool passed = importer->ReadWorkbook(path);
+    if (*c.reason) {
+      EXPECT_FALSE(passed);
+      ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+      const QStringList lines = zorvtest::MessageLog()[0].text.split("\r\n");
+      EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
+      EXPECT_EQ(lines.value(2), path);
+      EXPECT_EQ(lines.value(3), QString::fromUtf8(c.reason));
+      EXPECT_EQ(sheet1.text(), "Reprovada");
+      EXPECT_FALSE(importer->Import(false, false));
+      EXPECT_EQ(AllRows(), 0);
+      continue;
+    }
+    ASSERT_TRUE(passed) << zorvtest::MessageLog().value(0).text.left(300).toStdString();
+    EXPECT_EQ(importer->Project().Name, "Projeto");
+    ASSERT_EQ(importer->Objects().size(), 1u);
+    EXPECT_EQ(importer->Objects()[0].Name, "Objeto");
+    ASSERT_TRUE(importer->Import(false, false)) << importer->LastFailure().toStdString();
+    EXPECT_EQ(Rows("SELECT Name FROM dbDatabase"), QStringList{"Projeto"});
+    EXPECT_EQ(Rows("SELECT G.Name, M.Name FROM dbModel M JOIN dbGroup G ON G.GroupID = M.GroupID WHERE M.Name = "
+                   "'Modelo'"),
+              QStringList{"Grupo|Modelo"});
+    EXPECT_EQ(Rows("SELECT O.Name FROM dbObject O JOIN dbObjectOcc C ON C.ObjectID = O.ObjectID"),
+              QStringList{"Objeto"});
+    for (const char *t : {"dbObjectOcc", "dbObject", "dbModel", "dbGroup", "dbDatabase", "dbUserDatabase"})
+      SqlExecute(query, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookHostile, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
 }  // namespace
