@@ -67,14 +67,15 @@ struct Filler {
   QByteArray workbook;        // inside <workbook>, before <sheets>
   QByteArray packageRels;     // inside <Relationships>
   QByteArray stringsVerbatim; // the whole shared strings part's <si> list, when set
+  qint64 projectName = 0;     // the shared string the project's name cell cites
 };
 
 Parts Book(const Filler &f)
 {
   const QByteArray project = "<row r=\"2\">" + InlineCell("B2", "PROJECT NAME") + InlineCell("C2", "GROUP NAME") +
                              InlineCell("D2", "MODEL NAME (LEVEL 1)") + InlineCell("E2", "MODEL TYPE") +
-                             "</row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c><c r=\"C3\" t=\"s\"><v>1</v></c>"
-                             "</row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>2</v></c>" +
+                             "</row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>" + QByteArray::number(f.projectName) +
+                             "</v></c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>2</v></c>" +
                              InlineCell("E4", "040") + "</row>";
   const QByteArray models = "<row r=\"2\">" + InlineCell("B2", "MODEL NAME (LEVEL 1)") +
                             InlineCell("C2", "OBJECT NAME AND LEVEL") + InlineCell("H2", "OBJECT TYPE") +
@@ -119,6 +120,7 @@ QByteArray Repeated(const QByteArray &unit, qint64 bytes)
 
 enum class Hostile {
   ManySharedStrings,
+  ManySharedStringsTheLastCited,
   BlanksInWorkbookPart,
   ElementsInWorkbookPart,
   BlanksInPackageRelations,
@@ -135,6 +137,10 @@ QString HostilePath(Hostile kind)
   Filler f;
   switch (kind) {
     case Hostile::ManySharedStrings: f.strings = QByteArray("<si><t>a</t></si>").repeated(15'400'000); break;
+    case Hostile::ManySharedStringsTheLastCited:
+      f.strings = QByteArray("<si><t>a</t></si>").repeated(15'400'000);
+      f.projectName = 4 + 15'400'000 - 1;
+      break;
     case Hostile::BlanksInWorkbookPart: f.workbook = QByteArray(k250MB, ' '); break;
     case Hostile::ElementsInWorkbookPart: f.workbook = Repeated("<x/>", k250MB); break;
     case Hostile::BlanksInPackageRelations: f.packageRels = QByteArray(k250MB, ' '); break;
@@ -185,6 +191,10 @@ void ReadHostile(benchmark::State &state, Hostile kind)
 }
 
 void BM_HostileWorkbookManySharedStrings(benchmark::State &s) { ReadHostile(s, Hostile::ManySharedStrings); }
+void BM_HostileWorkbookManySharedStringsTheLastCited(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::ManySharedStringsTheLastCited);
+}
 void BM_HostileWorkbookBlanksInWorkbookPart(benchmark::State &s) { ReadHostile(s, Hostile::BlanksInWorkbookPart); }
 void BM_HostileWorkbookElementsInWorkbookPart(benchmark::State &s) { ReadHostile(s, Hostile::ElementsInWorkbookPart); }
 void BM_HostileWorkbookBlanksInPackageRelations(benchmark::State &s)
@@ -241,6 +251,7 @@ void BM_HostileWorkbookTextLongerThanACellLimit(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_HostileWorkbookManySharedStrings)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookManySharedStringsTheLastCited)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookBlanksInWorkbookPart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookElementsInWorkbookPart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookBlanksInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);

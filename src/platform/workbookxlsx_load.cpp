@@ -444,7 +444,12 @@ class XlsxReader {
         why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + sheetParts_.at(c.sheet);
         return false;
       }
-      book_.sheets[size_t(c.sheet)].Touch(c.row, c.column).text = strings[size_t(at)];
+      // A cell the file gives again later holds what the later one says.
+      kWorkbookCell &cell = book_.sheets[size_t(c.sheet)].Touch(c.row, c.column);
+      if (cell.kind == kCellKind::Text && cell.integer == c.index + 1) {
+        cell.text = strings[size_t(at)];
+        cell.integer = 0;
+      }
     }
     return true;
   }
@@ -700,11 +705,13 @@ class XlsxReader {
     } else if (type == CellType::Shared) {
       bool ok = false;
       const qint64 i = QStringView(value).trimmed().toLongLong(&ok);
-      if (!ok || i < 0) {
+      // No part within the bound holds a string of a larger number.
+      if (!ok || i < 0 || i >= scope_.maxPartBytes) {
         why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + part;
         return false;
       }
       cell.kind = kCellKind::Text;
+      cell.integer = i + 1;  // until the string is read
       cites = i;
     } else if (type == CellType::Text) {
       cell.kind = kCellKind::Text;

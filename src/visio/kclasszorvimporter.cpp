@@ -228,7 +228,7 @@ kXlsxReadScope kClassZorvImporter::ReadScope()
   scope.lastColumn = 11;
   scope.emptyCells = false;
   scope.maxCells = 256 * 1024;
-  scope.maxPartBytes = qint64(64) * 1024 * 1024;
+  scope.maxPartBytes = qint64(32) * 1024 * 1024;
   return scope;
 }
 

@@ -179,11 +179,23 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
                                                      Obj(2, "Objeto dois")})});
   const QString own = dir + "/own.xlsx";
   ASSERT_TRUE(xlsxfixture::WriteZip(own, Parts()));
+  // Small hostile files: 50,000 one-letter shared strings with the
+  // project's name last, and blanks in the workbook part past its bound.
+  xlsxfixture::Parts parts = Parts();
+  Edit(parts, "xl/sharedStrings.xml", "</sst>",
+       QByteArray("<si><t>a</t></si>").repeated(50000) + "<si><t>Longe</t></si></sst>");
+  Edit(parts, "xl/worksheets/s1.xml", "<v>0</v>", "<v>50004</v>");
+  const QString strings = dir + "/strings.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(strings, parts));
+  parts = Parts();
+  Edit(parts, "xl/workbook.xml", "<sheets>", QByteArray(2 * 1024 * 1024, ' ') + "<sheets>");
+  const QString blanks = dir + "/blanks.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(blanks, parts));
   QRandomGenerator random(80);
   QElapsedTimer t;
   t.start();
   int runs = 0;
-  for (const QString &source : {lxw, own}) {
+  for (const QString &source : {lxw, own, strings, blanks}) {
     const QByteArray bytes = Read(source);
     ASSERT_FALSE(bytes.isEmpty());
     const int n = int(bytes.size());
@@ -204,11 +216,14 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
       runs += 4;
     }
   }
-  EXPECT_EQ(runs, 192);
+  EXPECT_EQ(runs, 384);
   EXPECT_LT(t.elapsed(), 120000);
   // The untouched fixtures still pass.
   EXPECT_TRUE(importer->ReadWorkbook(lxw));
   EXPECT_TRUE(importer->ReadWorkbook(own));
+  EXPECT_TRUE(importer->ReadWorkbook(strings));
+  EXPECT_EQ(importer->Project().Name, "Longe");
+  EXPECT_FALSE(importer->ReadWorkbook(blanks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProjectWorkbookBadInput, testing::Values(Backend::Sqlite), repotest::BackendName);
@@ -241,7 +256,7 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
        ""},
       {"a string cited past the bytes read",
        [&](auto &p) {
-         const qsizetype filler = 64 * mib / one.size() + 1;
+         const qsizetype filler = 32 * mib / one.size() + 1;
          insert(p, "xl/sharedStrings.xml", "</sst>", one.repeated(filler) + "<si><t>Distante</t></si>");
          Edit(p, "xl/worksheets/s1.xml", "<v>0</v>", "<v>" + QByteArray::number(4 + filler) + "</v>");
        },
@@ -303,7 +318,7 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
     const bool passed = importer->ReadWorkbook(path);
     if (*c.reason) {
       EXPECT_FALSE(passed);
-      ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+      EXPECT_EQ(zorvtest::MessageLog().size(), 1);
       const QStringList lines = zorvtest::MessageLog()[0].text.split("\r\n");
       EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
       EXPECT_EQ(lines.value(2), path);
@@ -313,11 +328,13 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
       EXPECT_EQ(AllRows(), 0);
       continue;
     }
-    ASSERT_TRUE(passed) << zorvtest::MessageLog().value(0).text.left(300).toStdString();
+    EXPECT_TRUE(passed) << zorvtest::MessageLog().value(0).text.left(300).toStdString();
+    if (!passed)
+      continue;
     EXPECT_EQ(importer->Project().Name, "Projeto");
-    ASSERT_EQ(importer->Objects().size(), 1u);
-    EXPECT_EQ(importer->Objects()[0].Name, "Objeto");
-    ASSERT_TRUE(importer->Import(false, false)) << importer->LastFailure().toStdString();
+    EXPECT_EQ(importer->Objects().size(), 1u);
+    EXPECT_EQ(importer->Objects().empty() ? QString() : importer->Objects()[0].Name, "Objeto");
+    EXPECT_TRUE(importer->Import(false, false)) << importer->LastFailure().toStdString();
     EXPECT_EQ(Rows("SELECT Name FROM dbDatabase"), QStringList{"Projeto"});
     EXPECT_EQ(Rows("SELECT G.Name, M.Name FROM dbModel M JOIN dbGroup G ON G.GroupID = M.GroupID WHERE M.Name = "
                    "'Modelo'"),
