@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <zip.h>
 
 #include "benchapp.h"
@@ -15,13 +16,13 @@
 
 // Small workbooks that inflate to much more than they hold, read through
 // the project importer's "Ler" (ReadWorkbook): 15.4 million one-letter
-// shared strings (a 638 KB file), 250 MB of blanks or of empty elements
-// in the workbook part or in the package's relationships, and cell texts
-// longer than a cell holds. Each run reports its time, its own peak
-// resident memory (peak_MB, from a reset high-water mark) and whether the
-// workbook was refused; the long text is read beside a limit that
-// decompresses and tokenises the shared strings only until the first text
-// passes a cell's length.
+// shared strings (a 622 KB file), the same with the project's name cited
+// last, 250 MB of blanks or of empty elements in the workbook part or in
+// the package's relationships, and a cell text longer than a cell holds.
+// Each run reports its time, its own peak resident memory (peak_MB, from a
+// reset high-water mark) and whether the workbook was refused; the long
+// text is read beside a limit that decompresses the shared strings only
+// until the first text passes a cell's length.
 
 namespace {
 
@@ -175,6 +176,8 @@ void ReadHostile(benchmark::State &state, Hostile kind)
   for (auto _ : state) {
     state.PauseTiming();
     kClassZorvImporter importer;
+    // Freed memory goes back first, so the reader's own peak shows.
+    malloc_trim(0);
     benchapp::ResetPeak();
     const double before = benchapp::PeakMegabytes();
     state.ResumeTiming();
