@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstring>
 
 #include <malloc.h>
@@ -34,22 +33,22 @@ QString Folder()
 
 using Parts = QList<QPair<QString, QByteArray>>;
 
+// The parts stay alive until the archive is closed, so libzip reads them
+// in place.
 bool WriteZip(const QString &path, const Parts &parts)
 {
   int error = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z)
-    return false;
-  for (const auto &[name, data] : parts) {
-    void *copy = malloc(size_t(std::max<qsizetype>(1, data.size())));
-    memcpy(copy, data.constData(), size_t(data.size()));
-    zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
-    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-      zip_discard(z);
-      return false;
-    }
+  bool added = z != nullptr;
+  for (qsizetype i = 0; added && i < parts.size(); ++i) {
+    zip_source_t *src = zip_source_buffer(z, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0);
+    added = src && zip_file_add(z, parts[i].first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0;
+    if (src && !added)
+      zip_source_free(src);
   }
-  return zip_close(z) == 0;
+  if (!added && z)
+    zip_discard(z);
+  return added && zip_close(z) == 0;
 }
 
 const QByteArray kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
