@@ -20,6 +20,8 @@ class kZipStream : public QIODevice {
   bool atEnd() const override { return ended_; }
   qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
   Fault LastFault() const { return fault_; }
+  // Decompressed bytes given to the reader so far.
+  qint64 BytesRead() const { return read_; }
 
  protected:
   qint64 readData(char *data, qint64 maxSize) override;

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 #include "kworkbook.h"
 
@@ -42,8 +43,10 @@ struct kXlsxReadScope {
   bool emptyCells = true;
   // More cells than this (over all sheets read) refuse the workbook.
   qint64 maxCells = kXlsxMaxCells;
-  // Decompressed bytes of each sheet, the shared strings and the styles.
+  // Decompressed bytes of each sheet, the shared strings and the styles,
+  // and of all of them together.
   qint64 maxPartBytes = kXlsxMaxPartBytes;
+  qint64 maxReadBytes = std::numeric_limits<qint64>::max();
 };
 
 // Reads a workbook: sheets in the workbook's order with their names, cell

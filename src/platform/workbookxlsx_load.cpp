@@ -283,6 +283,14 @@ class XlsxReader {
   }
 
  private:
+  // A sheet, the shared strings or the styles, within the bound of one
+  // part and what is left of the whole read's.
+  std::unique_ptr<kZipStream> Stream(const QString &part, QString &why, bool anyDeclaredSize = false)
+  {
+    return zip_.PartStream(part, std::min(scope_.maxPartBytes, scope_.maxReadBytes - spent_), kXlsxMaxRun, why,
+                           anyDeclaredSize);
+  }
+
   // Every token loop goes through the package layer: a DTD (and with it
   // any entity declaration) is refused, and so is malformed XML.
   bool Next(QXmlStreamReader &x, const QString &part, QString &why) { return PackageXmlNext(x); }
@@ -380,6 +388,7 @@ class XlsxReader {
   bool StreamFinish(QXmlStreamReader &x, const kZipStream &stream, const QString &part, const QString &what,
                     QString &why)
   {
+    spent_ += stream.BytesRead();
     if (tooLong_ || (inText_ && stream.LastFault() == kZipStream::Fault::RunTooLong)) {
       const QString start = FirstCharacters(DecodeEscapes(longStart_).simplified(), 30);
       why = QStringLiteral("Um texto passa de %1 caracteres, o máximo de uma célula: ")
@@ -420,7 +429,7 @@ class XlsxReader {
     if (!part.isEmpty() && zip_.Has(part)) {
       // Its size counts only as far as it is read.
       const std::unique_ptr<kZipStream> stream =
-          zip_.PartStream(part, scope_.maxPartBytes, kXlsxMaxRun, why, true);
+          Stream(part, why, true);
       if (!stream)
         return false;
       QXmlStreamReader x(stream.get());
@@ -456,7 +465,7 @@ class XlsxReader {
 
   bool ReadStyles(const QString &part, QString &why)
   {
-    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, scope_.maxPartBytes, kXlsxMaxRun, why);
+    const std::unique_ptr<kZipStream> stream = Stream(part, why);
     if (!stream)
       return false;
     QHash<int, QString> formats;
@@ -571,7 +580,7 @@ class XlsxReader {
 
   bool ReadSheet(const QString &part, kWorkbookSheet &sheet, QString &why)
   {
-    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, scope_.maxPartBytes, kXlsxMaxRun, why);
+    const std::unique_ptr<kZipStream> stream = Stream(part, why);
     if (!stream)
       return false;
     QXmlStreamReader x(stream.get());
@@ -760,6 +769,7 @@ class XlsxReader {
   QStringList sheetParts_;  // of the book's sheets
   std::vector<Cited> cited_;
   qint64 cells_ = 0;  // kept
+  qint64 spent_ = 0;  // decompressed bytes of the parts read
   // A text longer than a cell's was met, and its start; a cell's or a
   // shared string's text is being read.
   bool tooLong_ = false;

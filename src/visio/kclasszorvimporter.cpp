@@ -229,6 +229,7 @@ kXlsxReadScope kClassZorvImporter::ReadScope()
   scope.emptyCells = false;
   scope.maxCells = 256 * 1024;
   scope.maxPartBytes = qint64(32) * 1024 * 1024;
+  scope.maxReadBytes = qint64(48) * 1024 * 1024;
   return scope;
 }
 

@@ -289,6 +289,14 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
                 "<c r=\"L4\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'L') + "</t></is></c>");
        },
        ""},
+      {"sheets past the read's bound together",
+       [&](auto &p) {
+         // Runs of blanks shorter than a run may be, each after an element.
+         const QByteArray spaced = "<x/>" + QByteArray(1020, ' ');
+         insert(p, "xl/worksheets/s1.xml", "</worksheet>", spaced.repeated(20 * 1024));
+         insert(p, "xl/worksheets/s2.xml", "</worksheet>", spaced.repeated(30 * 1024));
+       },
+       "A parte é grande demais: xl/worksheets/s2.xml"},
       {"more cells than the sheets can use", [&](auto &p) { insert(p, "xl/worksheets/s2.xml", "</sheetData>", rows); },
        "A planilha Modelos passa de 262.144 células, o máximo que se lê de uma pasta de trabalho."},
       {"more fonts than a workbook holds",
