@@ -67,6 +67,7 @@ struct Filler {
   QByteArray workbook;        // inside <workbook>, before <sheets>
   QByteArray packageRels;     // inside <Relationships>
   QByteArray stringsVerbatim; // the whole shared strings part's <si> list, when set
+  QByteArray sheets;          // after each sheet's data
   qint64 projectName = 0;     // the shared string the project's name cell cites
 };
 
@@ -75,7 +76,8 @@ Parts Book(const Filler &f)
   const QByteArray project = "<row r=\"2\">" + InlineCell("B2", "PROJECT NAME") + InlineCell("C2", "GROUP NAME") +
                              InlineCell("D2", "MODEL NAME (LEVEL 1)") + InlineCell("E2", "MODEL TYPE") +
                              "</row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>" + QByteArray::number(f.projectName) +
-                             "</v></c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>2</v></c>" +
+                             "</v></c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\">"
+                             "<c r=\"D4\" t=\"s\"><v>2</v></c>" +
                              InlineCell("E4", "040") + "</row>";
   const QByteArray models = "<row r=\"2\">" + InlineCell("B2", "MODEL NAME (LEVEL 1)") +
                             InlineCell("C2", "OBJECT NAME AND LEVEL") + InlineCell("H2", "OBJECT TYPE") +
@@ -105,10 +107,12 @@ Parts Book(const Filler &f)
                          "worksheet\" Target=\"worksheets/s1.xml\"/><Relationship Id=\"rS2\" Type=\"" + kRel +
                          "worksheet\" Target=\"worksheets/s2.xml\"/><Relationship Id=\"rSS\" Type=\"" + kRel +
                          "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
-  parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"),
-                     "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + project + "</sheetData></worksheet>");
-  parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"),
-                     "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + models + "</sheetData></worksheet>");
+  const auto sheet = [&](const QByteArray &data) {
+    return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData>" + f.sheets +
+           "</worksheet>";
+  };
+  parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"), sheet(project));
+  parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"), sheet(models));
   parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst " + kNs + ">" + si + "</sst>");
   return parts;
 }
@@ -126,6 +130,7 @@ enum class Hostile {
   BlanksInPackageRelations,
   ElementsInPackageRelations,
   TextLongerThanACell,
+  ElementsInBothSheets,
 };
 
 QString HostilePath(Hostile kind)
@@ -145,6 +150,7 @@ QString HostilePath(Hostile kind)
     case Hostile::ElementsInWorkbookPart: f.workbook = Repeated("<x/>", k250MB); break;
     case Hostile::BlanksInPackageRelations: f.packageRels = QByteArray(k250MB, ' '); break;
     case Hostile::ElementsInPackageRelations: f.packageRels = Repeated("<x/>", k250MB); break;
+    case Hostile::ElementsInBothSheets: f.sheets = Repeated("<x/>", 23LL * 1024 * 1024); break;
     case Hostile::TextLongerThanACell:
       f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
                           "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
@@ -207,6 +213,9 @@ void BM_HostileWorkbookElementsInPackageRelations(benchmark::State &s)
 {
   ReadHostile(s, Hostile::ElementsInPackageRelations);
 }
+// The slowest read the import's bounds let through: 46 MiB of elements in
+// its two sheets.
+void BM_HostileWorkbookElementsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::ElementsInBothSheets); }
 void BM_HostileWorkbookTextLongerThanACell(benchmark::State &s) { ReadHostile(s, Hostile::TextLongerThanACell); }
 
 // The limit of the long text: the shared strings decompressed only until
@@ -258,5 +267,6 @@ BENCHMARK(BM_HostileWorkbookBlanksInWorkbookPart)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_HostileWorkbookElementsInWorkbookPart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookBlanksInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookElementsInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookElementsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACellLimit)->Unit(benchmark::kMillisecond)->Iterations(3);

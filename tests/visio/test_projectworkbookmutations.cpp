@@ -261,7 +261,8 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
          Edit(p, "xl/worksheets/s1.xml", "<v>0</v>", "<v>" + QByteArray::number(4 + filler) + "</v>");
        },
        "A parte é grande demais: xl/sharedStrings.xml"},
-      {"blanks in the workbook part", [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray(2 * mib, ' ')); },
+      {"blanks in the workbook part",
+       [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray(2 * mib, ' ')); },
        "A parte tem um trecho sem marcação grande demais: xl/workbook.xml"},
       {"elements in the workbook part",
        [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray("<x/>").repeated(17 * mib / 4)); },
