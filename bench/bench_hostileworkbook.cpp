@@ -107,7 +107,7 @@ Parts Book(const Filler &f)
                          "worksheet\" Target=\"worksheets/s1.xml\"/><Relationship Id=\"rS2\" Type=\"" + kRel +
                          "worksheet\" Target=\"worksheets/s2.xml\"/><Relationship Id=\"rSS\" Type=\"" + kRel +
                          "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
-  const auto sheet = [&](const QByteArray &data) {
+  const auto sheet = [&](const QByteArray &data) -> QByteArray {
     return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData>" + f.sheets +
            "</worksheet>";
   };
