@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "officepackage.h"
 
@@ -417,10 +416,7 @@ class XlsxReader {
   // cell cites are passed over.
   bool ReadSharedStrings(const QString &part, QString &why)
   {
-    std::vector<qint64> wanted;
-    wanted.reserve(cited_.size());
-    for (const Cited &c : cited_)
-      wanted.push_back(c.index);
+    std::vector<qint64> &wanted = cited_;  // sorted, each once
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QString> strings(wanted.size());
@@ -428,8 +424,7 @@ class XlsxReader {
     qint64 number = 0;  // of the string being read, from 1
     if (!part.isEmpty() && zip_.Has(part)) {
       // Its size counts only as far as it is read.
-      const std::unique_ptr<kZipStream> stream =
-          Stream(part, why, true);
+      const std::unique_ptr<kZipStream> stream = Stream(part, why, true);
       if (!stream)
         return false;
       QXmlStreamReader x(stream.get());
@@ -447,17 +442,24 @@ class XlsxReader {
                         why))
         return false;
     }
-    for (const Cited &c : cited_) {
-      const auto at = std::lower_bound(wanted.begin(), wanted.end(), c.index) - wanted.begin();
-      if (size_t(at) >= next) {
-        why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + sheetParts_.at(c.sheet);
-        return false;
-      }
-      // A cell the file gives again later holds what the later one says.
-      kWorkbookCell &cell = book_.sheets[size_t(c.sheet)].Touch(c.row, c.column);
-      if (cell.kind == kCellKind::Text && cell.integer == c.index + 1) {
-        cell.text = strings[size_t(at)];
-        cell.integer = 0;
+    // Every string cited, as in a workbook read whole, is found by its number.
+    const bool every = wanted.back() == qint64(wanted.size()) - 1;
+    for (size_t s = 0; s < book_.sheets.size(); ++s) {
+      for (auto &row : book_.sheets[s].rows) {
+        for (kWorkbookCell &cell : row.second) {
+          if (cell.kind != kCellKind::Text || cell.integer == 0)
+            continue;
+          const qint64 index = cell.integer - 1;
+          const size_t at =
+              every ? size_t(index) : size_t(std::lower_bound(wanted.begin(), wanted.end(), index) - wanted.begin());
+          if (at >= next) {
+            why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") +
+                  sheetParts_.at(qsizetype(s));
+            return false;
+          }
+          cell.text = strings[at];
+          cell.integer = 0;
+        }
       }
     }
     return true;
@@ -676,7 +678,6 @@ class XlsxReader {
   bool ReadCell(QXmlStreamReader &x, CellType type, int xf, kWorkbookSheet &sheet, int row, int column,
                 const QString &part, QString &why)
   {
-    std::optional<qint64> cites;  // the shared string
     QString &value = value_;
     value.resize(0);
     bool hasValue = false;
@@ -720,8 +721,9 @@ class XlsxReader {
         return false;
       }
       cell.kind = kCellKind::Text;
-      cell.integer = i + 1;  // until the string is read
-      cites = i;
+      // Until the string is read; a later cell of the same place overwrites it.
+      cell.integer = i + 1;
+      cited_.push_back(i);
     } else if (type == CellType::Text) {
       cell.kind = kCellKind::Text;
       cell.text = Decoded(x, value);
@@ -751,23 +753,14 @@ class XlsxReader {
     }
     kWorkbookCell &slot = sheet.Touch(row, column);
     slot = std::move(cell);
-    if (cites)
-      cited_.push_back({qint32(book_.sheets.size() - 1), row, column, *cites});
     return true;
   }
-
-  // A kept cell citing a shared string (sheet index in the book).
-  struct Cited {
-    qint32 sheet;
-    int row, column;
-    qint64 index;
-  };
 
   kWorkbook &book_;
   const kXlsxReadScope &scope_;
   kPackageReader zip_;
   QStringList sheetParts_;  // of the book's sheets
-  std::vector<Cited> cited_;
+  std::vector<qint64> cited_;  // the shared strings kept cells cite
   qint64 cells_ = 0;  // kept
   qint64 spent_ = 0;  // decompressed bytes of the parts read
   // A text longer than a cell's was met, and its start; a cell's or a
