@@ -213,9 +213,10 @@ bool kClassZorvImporter::ReadWorkbook(const QString &path)
   return readPassed_;
 }
 
-// Only the two sheets' columns B to K are used, to their last rows and, to
+// Only the two sheets' columns up to K are used, to their last rows and, to
 // name what lies below, as far as the sheets go: a workbook holding more
-// than that can use is refused before it fills the memory.
+// than that can use is refused before it fills the memory or takes more
+// than a few seconds.
 kXlsxReadScope kClassZorvImporter::ReadScope()
 {
   kXlsxReadScope scope;
