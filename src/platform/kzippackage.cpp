@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 #include <zip.h>
 
@@ -157,9 +158,9 @@ zip_file_t *kZipPackage::OpenPart(const QString &name, qint64 maxBytes, QString 
 }
 
 std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun,
-                                                QString &why) const
+                                                QString &why, bool anyDeclaredSize) const
 {
-  zip_file_t *file = OpenPart(name, maxBytes, why);
+  zip_file_t *file = OpenPart(name, anyDeclaredSize ? std::numeric_limits<qint64>::max() : maxBytes, why);
   if (!file)
     return nullptr;
   return std::make_unique<kZipStream>(file, maxBytes, maxRun);

@@ -20,6 +20,8 @@ class kZipStream : public QIODevice {
   bool atEnd() const override { return ended_; }
   qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
   Fault LastFault() const { return fault_; }
+  // Decompressed bytes given to the reader so far.
+  qint64 BytesRead() const { return read_; }
 
  protected:
   qint64 readData(char *data, qint64 maxSize) override;
@@ -54,8 +56,10 @@ class kZipPackage {
   // larger than maxBytes once decompressed.
   bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const;
   // The entry as a stream (see kZipStream); null, with why, when it is
-  // missing, encrypted or declared larger than maxBytes.
-  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const;
+  // missing, encrypted or declared larger than maxBytes. A reader that may
+  // stop early asks for the bound on what is read only (anyDeclaredSize).
+  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why,
+                                     bool anyDeclaredSize = false) const;
 
  private:
   // The entry opened for reading after the checks both readers make.

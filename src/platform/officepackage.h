@@ -159,9 +159,10 @@ class kPackageReader {
   }
   // The part as a bounded stream (kZipStream); null, with why, when it
   // cannot be read.
-  std::unique_ptr<kZipStream> PartStream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why) const
+  std::unique_ptr<kZipStream> PartStream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why,
+                                         bool anyDeclaredSize = false) const
   {
-    return zip_.Stream(name, maxBytes, maxRun, why);
+    return zip_.Stream(name, maxBytes, maxRun, why, anyDeclaredSize);
   }
   // The relationships of a part (sourcePart empty: of the package), keyed by
   // id, internal targets resolved to part names inside the package. A

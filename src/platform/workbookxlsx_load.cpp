@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 #include "officepackage.h"
@@ -238,7 +239,7 @@ bool ParseReference(QStringView ref, int &column, int &row)
 
 class XlsxReader {
  public:
-  explicit XlsxReader(kWorkbook &book) : book_(book) {}
+  XlsxReader(kWorkbook &book, const kXlsxReadScope &scope) : book_(book), scope_(scope) {}
 
   bool Load(const QString &path, QString &why)
   {
@@ -263,9 +264,10 @@ class XlsxReader {
     QList<QPair<QString, QString>> sheets;  // name, relation id
     if (!ReadWorkbookPart(workbookPart, sheets, why))
       return false;
+    QString stringsPart;
     for (const Relation &r : std::as_const(rels)) {
-      if (r.type.endsWith(QLatin1String("/sharedStrings")) && !ReadSharedStrings(r.target, why))
-        return false;
+      if (r.type.endsWith(QLatin1String("/sharedStrings")))
+        stringsPart = r.target;
       if (r.type.endsWith(QLatin1String("/styles")) && !ReadStyles(r.target, why))
         return false;
     }
@@ -278,16 +280,23 @@ class XlsxReader {
       if (!it->type.endsWith(QLatin1String("/worksheet")))
         continue;  // chart and dialog sheets hold no cells
       book_.sheets.emplace_back(name);
+      sheetParts_.append(it->target);
+      if (scope_.readsSheet && !scope_.readsSheet(name))
+        continue;
       if (!ReadSheet(it->target, book_.sheets.back(), why))
         return false;
     }
-    return true;
+    // The strings are read last, and only as far as a kept cell cites them.
+    return cited_.empty() || ReadSharedStrings(stringsPart, why);
   }
 
  private:
-  bool Part(const QString &name, QByteArray &data, QString &why)
+  // A sheet, the shared strings or the styles, within the bound of one
+  // part and what is left of the whole read's.
+  std::unique_ptr<kZipStream> Stream(const QString &part, QString &why, bool anyDeclaredSize = false)
   {
-    return zip_.Part(name, kXlsxMaxPartBytes, data, why);
+    return zip_.PartStream(part, std::min(scope_.maxPartBytes, scope_.maxReadBytes - spent_), kXlsxMaxRun, why,
+                           anyDeclaredSize);
   }
 
   // Every token loop goes through the package layer: a DTD (and with it
@@ -298,7 +307,7 @@ class XlsxReader {
 
   bool ReadRelations(const QString &sourcePart, QHash<QString, Relation> &out, QString &why)
   {
-    if (!zip_.ReadRelations(sourcePart, kXlsxMaxPartBytes, !sourcePart.isEmpty(), out, why))
+    if (!zip_.ReadRelations(sourcePart, kXlsxMaxRelationsBytes, !sourcePart.isEmpty(), out, why))
       return false;
     out.removeIf([](const auto &it) { return it.value().external; });
     return true;
@@ -306,10 +315,10 @@ class XlsxReader {
 
   bool ReadWorkbookPart(const QString &part, QList<QPair<QString, QString>> &sheets, QString &why)
   {
-    QByteArray data;
-    if (!Part(part, data, why))
+    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxWorkbookPartBytes, kXlsxMaxRun, why);
+    if (!stream)
       return false;
-    QXmlStreamReader x(data);
+    QXmlStreamReader x(stream.get());
     while (Next(x, part, why)) {
       if (!x.isStartElement())
         continue;
@@ -328,7 +337,7 @@ class XlsxReader {
         sheets.append({x.attributes().value(QLatin1String("name")).toString(), id});
       }
     }
-    if (!Finish(x, part, why))
+    if (!StreamFinish(x, *stream, part, QString(), why))
       return false;
     if (sheets.isEmpty()) {
       why = QStringLiteral("A pasta de trabalho não lista nenhuma planilha.");
@@ -387,6 +396,7 @@ class XlsxReader {
   bool StreamFinish(QXmlStreamReader &x, const kZipStream &stream, const QString &part, const QString &what,
                     QString &why)
   {
+    spent_ += stream.BytesRead();
     if (tooLong_ || (inText_ && stream.LastFault() == kZipStream::Fault::RunTooLong)) {
       const QString start = FirstCharacters(DecodeEscapes(longStart_).simplified(), 30);
       why = QStringLiteral("Um texto passa de %1 caracteres, o máximo de uma célula: ")
@@ -409,30 +419,65 @@ class XlsxReader {
     return Finish(x, part, why);
   }
 
+  // The shared strings the kept cells cite, put into those cells. The
+  // part is read as it is decompressed (a huge text is refused before it
+  // is whole), only up to the last string cited, and the strings no kept
+  // cell cites are passed over.
   bool ReadSharedStrings(const QString &part, QString &why)
   {
-    // Read as it is decompressed: a huge text is refused before it is whole.
-    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxPartBytes, kXlsxMaxRun, why);
-    if (!stream)
-      return false;
-    QXmlStreamReader x(stream.get());
-    qsizetype number = 0;  // of the string being read, from 1
-    while (Next(x, part, why)) {
-      if (x.isStartElement() && x.name() == QLatin1String("si")) {
-        number = strings_.size() + 1;
-        strings_.append(RichText(x, QLatin1StringView("si"), part, why));
+    std::vector<qint64> &wanted = cited_;  // sorted, each once
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<QString> strings(wanted.size());
+    size_t next = 0;  // the next wanted string
+    qint64 number = 0;  // of the string being read, from 1
+    if (!part.isEmpty() && zip_.Has(part)) {
+      // Its size counts only as far as it is read.
+      const std::unique_ptr<kZipStream> stream = Stream(part, why, true);
+      if (!stream)
+        return false;
+      QXmlStreamReader x(stream.get());
+      while (next < wanted.size() && Next(x, part, why)) {
+        if (!x.isStartElement() || x.name() != QLatin1String("si"))
+          continue;
+        if (number++ == wanted[next])
+          strings[next++] = RichText(x, QLatin1StringView("si"), part, why);
+        else
+          x.skipCurrentElement();
       }
-    }
-    return StreamFinish(x, *stream, part,
+      if (!StreamFinish(x, *stream, part,
                         number > 0 ? QStringLiteral("o texto compartilhado nº %1 (%2)").arg(number).arg(part)
                                    : QStringLiteral("a parte ") + part,
-                        why);
+                        why))
+        return false;
+    }
+    // Every string cited, as in a workbook read whole, is found by its number.
+    const bool every = wanted.back() == qint64(wanted.size()) - 1;
+    for (size_t s = 0; s < book_.sheets.size(); ++s) {
+      for (auto &row : book_.sheets[s].rows) {
+        for (kWorkbookCell &cell : row.second) {
+          if (cell.kind != kCellKind::Text || cell.integer == 0)
+            continue;
+          const qint64 index = cell.integer - 1;
+          const size_t at =
+              every ? size_t(index) : size_t(std::lower_bound(wanted.begin(), wanted.end(), index) - wanted.begin());
+          if (at >= next) {
+            why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") +
+                  sheetParts_.at(qsizetype(s));
+            return false;
+          }
+          cell.text = strings[at];
+          cell.integer = 0;
+        }
+      }
+    }
+    return true;
   }
 
   bool ReadStyles(const QString &part, QString &why)
   {
-    QByteArray data;
-    if (!Part(part, data, why))
+    const std::unique_ptr<kZipStream> stream = Stream(part, why);
+    if (!stream)
       return false;
     QHash<int, QString> formats;
     QList<FontRec> fonts;
@@ -440,8 +485,13 @@ class XlsxReader {
     QList<BorderRec> borders;
     QString section;
     QString edge;
-    QXmlStreamReader x(data);
+    QXmlStreamReader x(stream.get());
     while (Next(x, part, why)) {
+      if (formats.size() > kXlsxMaxStyles || fonts.size() > kXlsxMaxStyles || fills.size() > kXlsxMaxStyles ||
+          borders.size() > kXlsxMaxStyles || xfs_.size() > size_t(kXlsxMaxStyles)) {
+        why = QStringLiteral("A parte de estilos tem estilos demais: ") + part;
+        return false;
+      }
       const QStringView n = x.name();
       if (x.isEndElement()) {
         if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
@@ -531,7 +581,7 @@ class XlsxReader {
         }
       }
     }
-    if (!Finish(x, part, why))
+    if (!StreamFinish(x, *stream, part, QString(), why))
       return false;
     styleIndex_.assign(xfs_.size(), 0);
     for (size_t i = 0; i < xfs_.size(); ++i)
@@ -541,12 +591,15 @@ class XlsxReader {
 
   bool ReadSheet(const QString &part, kWorkbookSheet &sheet, QString &why)
   {
-    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxPartBytes, kXlsxMaxRun, why);
+    const std::unique_ptr<kZipStream> stream = Stream(part, why);
     if (!stream)
       return false;
     QXmlStreamReader x(stream.get());
     int row = 0;
     int column = 0;
+    // Columns given a width: more than a sheet has means ranges declared
+    // over and over.
+    qint64 widths = 0;
     // What a text too long for a cell is named by.
     QString where = QStringLiteral("a planilha ") + sheet.name;
     while (Next(x, part, why)) {
@@ -566,7 +619,13 @@ class XlsxReader {
         // 7-pixel digit); the model's do not.
         const double chars =
             width > 1 ? std::max(0.0, std::round((std::round(width * 7) - 5) / 7 * 100) / 100) : width;
-        for (int c = first; c <= last; ++c)
+        const int kept = std::min(last, scope_.lastColumn);
+        widths += std::max(0, kept - first + 1);
+        if (widths > kWorkbookMaxColumns) {
+          why = QStringLiteral("A planilha declara colunas demais: ") + part;
+          return false;
+        }
+        for (int c = first; c <= kept; ++c)
           sheet.widths[c] = std::min(chars, kWorkbookMaxWidth);
       } else if (n == QLatin1String("row")) {
         const auto r = a.value(QLatin1String("r"));
@@ -590,6 +649,10 @@ class XlsxReader {
         if (column < 1 || column > kWorkbookMaxColumns) {
           why = QStringLiteral("Uma célula fica fora da planilha: ") + part;
           return false;
+        }
+        if (column > scope_.lastColumn) {
+          x.skipCurrentElement();
+          continue;
         }
         QString address;
         for (int c = column; c > 0; c = (c - 1) / 26)
@@ -661,12 +724,15 @@ class XlsxReader {
     } else if (type == CellType::Shared) {
       bool ok = false;
       const qint64 i = QStringView(value).trimmed().toLongLong(&ok);
-      if (!ok || i < 0 || i >= strings_.size()) {
+      // No part within the bound holds a string of a larger number.
+      if (!ok || i < 0 || i >= scope_.maxPartBytes) {
         why = QStringLiteral("Uma célula cita um texto compartilhado que não existe: ") + part;
         return false;
       }
       cell.kind = kCellKind::Text;
-      cell.text = strings_.at(qsizetype(i));
+      // Until the string is read; a later cell of the same place overwrites it.
+      cell.integer = i + 1;
+      cited_.push_back(i);
     } else if (type == CellType::Text) {
       cell.kind = kCellKind::Text;
       cell.text = Decoded(x, value);
@@ -687,16 +753,25 @@ class XlsxReader {
       }
       cell.kind = kCellKind::Number;
     }
-    if (cell.kind == kCellKind::Empty && cell.style == 0)
+    if (cell.kind == kCellKind::Empty && (cell.style == 0 || !scope_.emptyCells))
       return true;
+    if (++cells_ > scope_.maxCells) {
+      why = QStringLiteral("A planilha %1 passa de %2 células, o máximo que se lê de uma pasta de trabalho.")
+                .arg(sheet.name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(scope_.maxCells));
+      return false;
+    }
     kWorkbookCell &slot = sheet.Touch(row, column);
     slot = std::move(cell);
     return true;
   }
 
   kWorkbook &book_;
+  const kXlsxReadScope &scope_;
   kPackageReader zip_;
-  QStringList strings_;
+  QStringList sheetParts_;  // of the book's sheets
+  std::vector<qint64> cited_;  // the shared strings kept cells cite
+  qint64 cells_ = 0;  // kept
+  qint64 spent_ = 0;  // decompressed bytes of the parts read
   // A text longer than a cell's was met, and its start; a cell's or a
   // shared string's text is being read.
   bool tooLong_ = false;
@@ -710,10 +785,10 @@ class XlsxReader {
 
 }  // namespace
 
-bool LoadXlsx(const QString &path, kWorkbook &book, QString &why)
+bool LoadXlsx(const QString &path, kWorkbook &book, QString &why, const kXlsxReadScope &scope)
 {
   kWorkbook loaded;
-  XlsxReader reader(loaded);
+  XlsxReader reader(loaded, scope);
   if (!reader.Load(path, why))
     return false;
   book = std::move(loaded);

@@ -112,6 +112,11 @@ bool kClassMSExcel::NewWorkbook()
 
 int kClassMSExcel::OpenWorkbook(const QString &path)
 {
+  return OpenWorkbook(path, kXlsxReadScope());
+}
+
+int kClassMSExcel::OpenWorkbook(const QString &path, const kXlsxReadScope &scope)
+{
   workbookPath_ = path;
   const QString missing = QStringLiteral("File not found: ") + path;
   if (!QFileInfo(path).isFile()) {
@@ -128,7 +133,7 @@ int kClassMSExcel::OpenWorkbook(const QString &path)
   }
   auto book = std::make_unique<kWorkbook>();
   QString why;
-  if (!LoadXlsx(path, *book, why)) {
+  if (!LoadXlsx(path, *book, why, scope)) {
     lastError_ = why;
     if (openMessages_)
       ShowPlainMessage(missing + QLatin1Char('\n') + why);

@@ -46,6 +46,8 @@ class kClassMSExcel {
 
   // Workbooks and worksheets.
   bool NewWorkbook();
+  // The scope tells what of the workbook is read (every sheet by default).
+  int OpenWorkbook(const QString &path, const struct kXlsxReadScope &scope);
   int OpenWorkbook(const QString &path);
   // Only ".xlsx" can be written. The workbook is closed afterwards.
   int SaveWorkbookAs(const QString &path);

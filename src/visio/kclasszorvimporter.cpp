@@ -7,6 +7,7 @@
 #include "maintenancehost.h"
 #include "projectimporthost.h"
 #include "repaintpump.h"
+#include "workbookxlsx.h"
 #include "zodov_functions_messages.h"
 #include "zodov_functions_text.h"
 
@@ -212,6 +213,27 @@ bool kClassZorvImporter::ReadWorkbook(const QString &path)
   return readPassed_;
 }
 
+// Only the two sheets' columns up to K are used, to their last rows and, to
+// name what lies below, as far as the sheets go: a workbook holding more
+// than that can use is refused before it fills the memory or takes more
+// than a few seconds.
+kXlsxReadScope kClassZorvImporter::ReadScope()
+{
+  kXlsxReadScope scope;
+  scope.readsSheet = [](const QString &name) {
+    for (const char *sheet : {"Projeto", "Project", "Modelos", "Models"})
+      if (TextsEqualNoCase(name, QLatin1String(sheet)))
+        return true;
+    return false;
+  };
+  scope.lastColumn = 11;
+  scope.emptyCells = false;
+  scope.maxCells = 256 * 1024;
+  scope.maxPartBytes = qint64(32) * 1024 * 1024;
+  scope.maxReadBytes = qint64(48) * 1024 * 1024;
+  return scope;
+}
+
 bool kClassZorvImporter::OpenWorkbook(const QString &path)
 {
   if (!QFileInfo(path).isFile()) {
@@ -227,7 +249,7 @@ bool kClassZorvImporter::OpenWorkbook(const QString &path)
   // The 97-2003 format is no package this program reads, whatever it holds.
   if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
     why = U("O formato MS-Excel 97-2003 (.xls) não pode ser lido; salve a planilha como .xlsx.");
-  else if (!excel_.OpenWorkbook(path))
+  else if (!excel_.OpenWorkbook(path, ReadScope()))
     why = excel_.LastError();
   if (!why.isEmpty()) {
     MsgShowError(kOpenTitle + U("Erro ao tentar abrir arquivo MS-Excel") + QStringLiteral(":\r\n") + path +

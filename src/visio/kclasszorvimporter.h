@@ -165,6 +165,7 @@ class kClassZorvImporter : public kClassZorvShared {
  private:
   // Reading.
   bool OpenWorkbook(const QString &path);
+  static struct kXlsxReadScope ReadScope();
   void CloseWorkbook();
   bool FindWorksheet(const QString &name, int &index);
   QString ReadCell(int column, int row);

@@ -538,6 +538,27 @@ bool SaysItInPortuguese(const QString &why)
   return !why.isEmpty() && !english.match(why).hasMatch();
 }
 
+// Shared strings are put into the cells after the sheets are read: a cell
+// the file gives twice still holds what the later one says.
+TEST(WorkbookXlsx, ACellGivenTwiceHoldsWhatTheLaterOneSays)
+{
+  const QByteArray data =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>later</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>earlier</t></is></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
+      "<c r=\"D1\" t=\"s\"><v>1</v></c><c r=\"D1\"><v>7</v></c></row>";
+  const QString path = zorvtest::MakeTempDir("xlsxtwice") + "/twice.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(
+      path, xlsxfixture::Workbook({{"Dados", data}}, "<si><t>um</t></si><si><t>dois</t></si><si><t>tres</t></si>")));
+  kWorkbook book;
+  QString why;
+  ASSERT_TRUE(LoadXlsx(path, book, why)) << why.toStdString();
+  EXPECT_EQ(Text(book, 0, 1, 1), "later");
+  EXPECT_EQ(Text(book, 0, 1, 2), "dois");
+  EXPECT_EQ(Text(book, 0, 1, 3), "tres");
+  EXPECT_EQ(Text(book, 0, 1, 4), "7");
+}
+
 TEST(WorkbookXlsx, BadPackagesAreRefusedWithAReasonAndChangeNothing)
 {
   const QString dir = zorvtest::MakeTempDir("xlsxbad");

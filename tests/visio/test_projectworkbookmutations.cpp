@@ -179,11 +179,23 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
                                                      Obj(2, "Objeto dois")})});
   const QString own = dir + "/own.xlsx";
   ASSERT_TRUE(xlsxfixture::WriteZip(own, Parts()));
+  // Small hostile files: 50,000 one-letter shared strings with the
+  // project's name last, and blanks in the workbook part past its bound.
+  xlsxfixture::Parts parts = Parts();
+  Edit(parts, "xl/sharedStrings.xml", "</sst>",
+       QByteArray("<si><t>a</t></si>").repeated(50000) + "<si><t>Longe</t></si></sst>");
+  Edit(parts, "xl/worksheets/s1.xml", "<v>0</v>", "<v>50004</v>");
+  const QString strings = dir + "/strings.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(strings, parts));
+  parts = Parts();
+  Edit(parts, "xl/workbook.xml", "<sheets>", QByteArray(2 * 1024 * 1024, ' ') + "<sheets>");
+  const QString blanks = dir + "/blanks.xlsx";
+  ASSERT_TRUE(xlsxfixture::WriteZip(blanks, parts));
   QRandomGenerator random(80);
   QElapsedTimer t;
   t.start();
   int runs = 0;
-  for (const QString &source : {lxw, own}) {
+  for (const QString &source : {lxw, own, strings, blanks}) {
     const QByteArray bytes = Read(source);
     ASSERT_FALSE(bytes.isEmpty());
     const int n = int(bytes.size());
@@ -204,13 +216,146 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
       runs += 4;
     }
   }
-  EXPECT_EQ(runs, 192);
+  EXPECT_EQ(runs, 384);
   EXPECT_LT(t.elapsed(), 120000);
   // The untouched fixtures still pass.
   EXPECT_TRUE(importer->ReadWorkbook(lxw));
   EXPECT_TRUE(importer->ReadWorkbook(own));
+  EXPECT_TRUE(importer->ReadWorkbook(strings));
+  EXPECT_EQ(importer->Project().Name, "Longe");
+  EXPECT_FALSE(importer->ReadWorkbook(blanks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProjectWorkbookBadInput, testing::Values(Backend::Sqlite), repotest::BackendName);
+
+// Small files that inflate to far more than the sheets' rows can use.
+using ProjectWorkbookHostile = ProjectWorkbookBadInput;
+
+// Each is refused with the reason as the box's last line and nothing
+// written, or read (only what the two sheets' columns B to K use) and
+// imported as the workbook without the filler.
+TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
+{
+  const auto insert = [](xlsxfixture::Parts &p, const QString &part, const QByteArray &before, const QByteArray &add) {
+    Edit(p, part, before, add + before);
+  };
+  const QByteArray one = "<si><t>a</t></si>";
+  const qint64 mib = 1024 * 1024;
+  // Models sheet rows past the last one read, each a number and so no name.
+  QByteArray rows;
+  for (int r = 5; r < 5 + 270000; ++r)
+    rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+  const struct {
+    const char *what;
+    std::function<void(xlsxfixture::Parts &)> change;
+    const char *reason;  // the box's last line; empty: read and imported
+  } cases[] = {
+      {"strings past the last one cited",
+       [&](auto &p) { insert(p, "xl/sharedStrings.xml", "</sst>", "<si><t>" + QByteArray(40000, 'Z') + "</t></si>" +
+                                                                   one.repeated(200000)); },
+       ""},
+      {"a string cited past the bytes read",
+       [&](auto &p) {
+         const qsizetype filler = 32 * mib / one.size() + 1;
+         insert(p, "xl/sharedStrings.xml", "</sst>", one.repeated(filler) + "<si><t>Distante</t></si>");
+         Edit(p, "xl/worksheets/s1.xml", "<v>0</v>", "<v>" + QByteArray::number(4 + filler) + "</v>");
+       },
+       "A parte é grande demais: xl/sharedStrings.xml"},
+      {"blanks in the workbook part",
+       [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray(2 * mib, ' ')); },
+       "A parte tem um trecho sem marcação grande demais: xl/workbook.xml"},
+      {"elements in the workbook part",
+       [&](auto &p) { insert(p, "xl/workbook.xml", "<sheets>", QByteArray("<x/>").repeated(17 * mib / 4)); },
+       "A parte é grande demais: xl/workbook.xml"},
+      {"blanks in the package relationships",
+       [&](auto &p) { insert(p, "_rels/.rels", "<Relationship ", QByteArray(5 * mib, ' ')); },
+       "A parte é grande demais: _rels/.rels"},
+      {"elements in the workbook relationships",
+       [&](auto &p) {
+         insert(p, "xl/_rels/workbook.xml.rels", "<Relationship ", QByteArray("<x/>").repeated(5 * mib / 4));
+       },
+       "A parte é grande demais: xl/_rels/workbook.xml.rels"},
+      {"a third sheet, broken",
+       [&](auto &p) {
+         insert(p, "xl/workbook.xml", "</sheets>", "<sheet name=\"Dados\" sheetId=\"3\" r:id=\"rS3\"/>");
+         insert(p, "xl/_rels/workbook.xml.rels", "</Relationships>",
+                "<Relationship Id=\"rS3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/worksheet\" Target=\"worksheets/s3.xml\"/>");
+         p.append({"xl/worksheets/s3.xml", "<worksheet><sheetData><row><c><v>1</v></row>" + QByteArray(100, 'x')});
+       },
+       ""},
+      {"a text too long right of column K",
+       [&](auto &p) {
+         insert(p, "xl/worksheets/s2.xml", "</row></sheetData>",
+                "<c r=\"L4\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'L') + "</t></is></c>");
+       },
+       ""},
+      {"sheets past the read's bound together",
+       [&](auto &p) {
+         // Runs of blanks shorter than a run may be, each after an element.
+         const QByteArray spaced = "<x/>" + QByteArray(1020, ' ');
+         insert(p, "xl/worksheets/s1.xml", "</worksheet>", spaced.repeated(20 * 1024));
+         insert(p, "xl/worksheets/s2.xml", "</worksheet>", spaced.repeated(30 * 1024));
+       },
+       "A parte é grande demais: xl/worksheets/s2.xml"},
+      {"more cells than the sheets can use", [&](auto &p) { insert(p, "xl/worksheets/s2.xml", "</sheetData>", rows); },
+       "A planilha Modelos passa de 262.144 células, o máximo que se lê de uma pasta de trabalho."},
+      {"more fonts than a workbook holds",
+       [&](auto &p) {
+         p.append({"xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<fonts>" + QByteArray("<font/>").repeated(70000) + "</fonts></styleSheet>"});
+         insert(p, "xl/_rels/workbook.xml.rels", "</Relationships>",
+                "<Relationship Id=\"rST\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/styles\" Target=\"styles.xml\"/>");
+       },
+       "A parte de estilos tem estilos demais: xl/styles.xml"},
+      {"column widths declared over and over",
+       [&](auto &p) {
+         insert(p, "xl/worksheets/s1.xml", "<sheetData>",
+                "<cols>" + QByteArray("<col min=\"1\" max=\"16384\" width=\"9\"/>").repeated(2000) + "</cols>");
+       },
+       "A planilha declara colunas demais: xl/worksheets/s1.xml"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    xlsxfixture::Parts parts = Parts();
+    c.change(parts);
+    const QString path = dir + "/hostile.xlsx";
+    ASSERT_TRUE(xlsxfixture::WriteZip(path, parts));
+    parts.clear();
+    zorvtest::MessageLog().clear();
+    const bool passed = importer->ReadWorkbook(path);
+    if (*c.reason) {
+      EXPECT_FALSE(passed);
+      EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+      const QStringList lines = zorvtest::MessageLog()[0].text.split("\r\n");
+      EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
+      EXPECT_EQ(lines.value(2), path);
+      EXPECT_EQ(lines.value(3), QString::fromUtf8(c.reason));
+      EXPECT_EQ(sheet1.text(), "Reprovada");
+      EXPECT_FALSE(importer->Import(false, false));
+      EXPECT_EQ(AllRows(), 0);
+      continue;
+    }
+    EXPECT_TRUE(passed) << zorvtest::MessageLog().value(0).text.left(300).toStdString();
+    if (!passed)
+      continue;
+    EXPECT_EQ(importer->Project().Name, "Projeto");
+    EXPECT_EQ(importer->Objects().size(), 1u);
+    EXPECT_EQ(importer->Objects().empty() ? QString() : importer->Objects()[0].Name, "Objeto");
+    EXPECT_TRUE(importer->Import(false, false)) << importer->LastFailure().toStdString();
+    EXPECT_EQ(Rows("SELECT Name FROM dbDatabase"), QStringList{"Projeto"});
+    EXPECT_EQ(Rows("SELECT G.Name, M.Name FROM dbModel M JOIN dbGroup G ON G.GroupID = M.GroupID WHERE M.Name = "
+                   "'Modelo'"),
+              QStringList{"Grupo|Modelo"});
+    EXPECT_EQ(Rows("SELECT O.Name FROM dbObject O JOIN dbObjectOcc C ON C.ObjectID = O.ObjectID"),
+              QStringList{"Objeto"});
+    for (const char *t : {"dbObjectOcc", "dbObject", "dbModel", "dbGroup", "dbDatabase", "dbUserDatabase"})
+      SqlExecute(query, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookHostile, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
 
 }  // namespace

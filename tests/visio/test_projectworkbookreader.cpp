@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -454,11 +453,8 @@ TEST_F(ProjectWorkbookReader, TextsLongerThanACellAreRefusedEarlyNamingTheCellOr
     zorvtest::MessageLog().clear();
     const bool peak = ResetPeakMemory() == 0;
     const qint64 before = PeakMemoryKiB();
-    QElapsedTimer t;
-    t.start();
+    // Its time is measured by BM_HostileWorkbookTextLongerThanACell.
     const bool passed = importer.ReadWorkbook(path);
-    const qint64 took = t.elapsed();
-    EXPECT_LT(took, 3000);
     // The text is never held whole.
     if (peak) {
       EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024);

@@ -1,0 +1,272 @@
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <malloc.h>
+#include <zip.h>
+
+#include "benchapp.h"
+#include "kclasszorvimporter.h"
+#include "messageseam.h"
+
+// Small workbooks that inflate to much more than they hold, read through
+// the project importer's "Ler" (ReadWorkbook): 15.4 million one-letter
+// shared strings (a 622 KB file), the same with the project's name cited
+// last, 250 MB of blanks or of empty elements in the workbook part or in
+// the package's relationships, and a cell text longer than a cell holds.
+// Each run reports its time, its own peak resident memory (peak_MB, from a
+// reset high-water mark) and whether the workbook was refused; the long
+// text is read beside a limit that decompresses the shared strings only
+// until the first text passes a cell's length.
+
+namespace {
+
+QString Folder()
+{
+  static QTemporaryDir dir;
+  return dir.path();
+}
+
+using Parts = QList<QPair<QString, QByteArray>>;
+
+// The parts stay alive until the archive is closed, so libzip reads them
+// in place.
+bool WriteZip(const QString &path, const Parts &parts)
+{
+  int error = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  bool added = z != nullptr;
+  for (qsizetype i = 0; added && i < parts.size(); ++i) {
+    zip_source_t *src = zip_source_buffer(z, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0);
+    added = src && zip_file_add(z, parts[i].first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0;
+    if (src && !added)
+      zip_source_free(src);
+  }
+  if (!added && z)
+    zip_discard(z);
+  return added && zip_close(z) == 0;
+}
+
+const QByteArray kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+QByteArray InlineCell(const char *ref, const char *text)
+{
+  return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// A valid project workbook of one group, one model and one object whose
+// names are shared strings 0 to 3; filler goes where the caller puts it.
+struct Filler {
+  QByteArray strings;         // after the four strings
+  QByteArray workbook;        // inside <workbook>, before <sheets>
+  QByteArray packageRels;     // inside <Relationships>
+  QByteArray stringsVerbatim; // the whole shared strings part's <si> list, when set
+  QByteArray sheets;          // after each sheet's data
+  qint64 projectName = 0;     // the shared string the project's name cell cites
+};
+
+Parts Book(const Filler &f)
+{
+  const QByteArray project = "<row r=\"2\">" + InlineCell("B2", "PROJECT NAME") + InlineCell("C2", "GROUP NAME") +
+                             InlineCell("D2", "MODEL NAME (LEVEL 1)") + InlineCell("E2", "MODEL TYPE") +
+                             "</row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>" + QByteArray::number(f.projectName) +
+                             "</v></c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\">"
+                             "<c r=\"D4\" t=\"s\"><v>2</v></c>" +
+                             InlineCell("E4", "040") + "</row>";
+  const QByteArray models = "<row r=\"2\">" + InlineCell("B2", "MODEL NAME (LEVEL 1)") +
+                            InlineCell("C2", "OBJECT NAME AND LEVEL") + InlineCell("H2", "OBJECT TYPE") +
+                            InlineCell("I2", "DESCRIPTION") + InlineCell("J2", "IDENTIFIER") +
+                            InlineCell("K2", "OBJECT SUBLEVEL") +
+                            "</row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c></row><row r=\"4\">"
+                            "<c r=\"C4\" t=\"s\"><v>3</v></c></row>";
+  const QByteArray si = f.stringsVerbatim.isNull()
+                            ? "<si><t>Projeto</t></si><si><t>Grupo</t></si><si><t>Modelo</t></si>"
+                              "<si><t>Objeto</t></si>" + f.strings
+                            : f.stringsVerbatim;
+  Parts parts;
+  parts << qMakePair(QStringLiteral("[Content_Types].xml"),
+                     QByteArray("<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/"
+                                "2006/content-types\"/>"));
+  parts << qMakePair(QStringLiteral("_rels/.rels"),
+                     "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                     "relationships\">" + f.packageRels + "<Relationship Id=\"rId1\" Type=\"" + kRel +
+                         "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  parts << qMakePair(QStringLiteral("xl/workbook.xml"),
+                     "<?xml version=\"1.0\"?><workbook " + kNs + ">" + f.workbook +
+                         "<sheets><sheet name=\"Projeto\" sheetId=\"1\" r:id=\"rS1\"/><sheet name=\"Modelos\" "
+                         "sheetId=\"2\" r:id=\"rS2\"/></sheets></workbook>");
+  parts << qMakePair(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                     "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                     "relationships\"><Relationship Id=\"rS1\" Type=\"" + kRel +
+                         "worksheet\" Target=\"worksheets/s1.xml\"/><Relationship Id=\"rS2\" Type=\"" + kRel +
+                         "worksheet\" Target=\"worksheets/s2.xml\"/><Relationship Id=\"rSS\" Type=\"" + kRel +
+                         "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+  const auto sheet = [&](const QByteArray &data) -> QByteArray {
+    return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData>" + f.sheets +
+           "</worksheet>";
+  };
+  parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"), sheet(project));
+  parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"), sheet(models));
+  parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst " + kNs + ">" + si + "</sst>");
+  return parts;
+}
+
+QByteArray Repeated(const QByteArray &unit, qint64 bytes)
+{
+  return unit.repeated(qsizetype(bytes / unit.size()));
+}
+
+enum class Hostile {
+  ManySharedStrings,
+  ManySharedStringsTheLastCited,
+  BlanksInWorkbookPart,
+  ElementsInWorkbookPart,
+  BlanksInPackageRelations,
+  ElementsInPackageRelations,
+  TextLongerThanACell,
+  ElementsInBothSheets,
+};
+
+QString HostilePath(Hostile kind)
+{
+  const QString path = Folder() + QStringLiteral("/hostile%1.xlsx").arg(int(kind));
+  if (QFile::exists(path))
+    return path;
+  constexpr qint64 k250MB = 250LL * 1000 * 1000;
+  Filler f;
+  switch (kind) {
+    case Hostile::ManySharedStrings: f.strings = QByteArray("<si><t>a</t></si>").repeated(15'400'000); break;
+    case Hostile::ManySharedStringsTheLastCited:
+      f.strings = QByteArray("<si><t>a</t></si>").repeated(15'400'000);
+      f.projectName = 4 + 15'400'000 - 1;
+      break;
+    case Hostile::BlanksInWorkbookPart: f.workbook = QByteArray(k250MB, ' '); break;
+    case Hostile::ElementsInWorkbookPart: f.workbook = Repeated("<x/>", k250MB); break;
+    case Hostile::BlanksInPackageRelations: f.packageRels = QByteArray(k250MB, ' '); break;
+    case Hostile::ElementsInPackageRelations: f.packageRels = Repeated("<x/>", k250MB); break;
+    case Hostile::ElementsInBothSheets: f.sheets = Repeated("<x/>", 23LL * 1024 * 1024); break;
+    case Hostile::TextLongerThanACell:
+      f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
+                          "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
+      break;
+  }
+  if (!WriteZip(path, Book(f)))
+    return QString();
+  return path;
+}
+
+void ReadHostile(benchmark::State &state, Hostile kind)
+{
+  benchapp::EnsureGuiApp();
+  const QString path = HostilePath(kind);
+  if (path.isEmpty()) {
+    state.SkipWithError("the workbook could not be written");
+    return;
+  }
+  static QString box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    if (box.isEmpty())
+      box = r.text;
+    return 0;
+  });
+  bool passed = false;
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kClassZorvImporter importer;
+    // Freed memory goes back first, so the reader's own peak shows.
+    malloc_trim(0);
+    benchapp::ResetPeak();
+    const double before = benchapp::PeakMegabytes();
+    state.ResumeTiming();
+    passed = importer.ReadWorkbook(path);
+    state.PauseTiming();
+    peak = std::max(peak, benchapp::PeakMegabytes() - before);
+    state.ResumeTiming();
+  }
+  SetMsgAnswerer({});
+  state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
+  state.counters["peak_MB"] = peak;
+  state.counters["refused"] = passed ? 0 : 1;
+  state.SetLabel(box.section(QStringLiteral("\r\n"), -1).left(100).toStdString());
+}
+
+void BM_HostileWorkbookManySharedStrings(benchmark::State &s) { ReadHostile(s, Hostile::ManySharedStrings); }
+void BM_HostileWorkbookManySharedStringsTheLastCited(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::ManySharedStringsTheLastCited);
+}
+void BM_HostileWorkbookBlanksInWorkbookPart(benchmark::State &s) { ReadHostile(s, Hostile::BlanksInWorkbookPart); }
+void BM_HostileWorkbookElementsInWorkbookPart(benchmark::State &s) { ReadHostile(s, Hostile::ElementsInWorkbookPart); }
+void BM_HostileWorkbookBlanksInPackageRelations(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::BlanksInPackageRelations);
+}
+void BM_HostileWorkbookElementsInPackageRelations(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::ElementsInPackageRelations);
+}
+// The slowest read the import's bounds let through: 46 MiB of elements in
+// its two sheets.
+void BM_HostileWorkbookElementsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::ElementsInBothSheets); }
+void BM_HostileWorkbookTextLongerThanACell(benchmark::State &s) { ReadHostile(s, Hostile::TextLongerThanACell); }
+
+// The limit of the long text: the shared strings decompressed only until
+// the first text passes a cell's 32,767 characters, scanned for its
+// start tag and counted byte by byte.
+void BM_HostileWorkbookTextLongerThanACellLimit(benchmark::State &state)
+{
+  const QString path = HostilePath(Hostile::TextLongerThanACell);
+  bool found = false;
+  for (auto _ : state) {
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    zip_file_t *f = z ? zip_fopen(z, "xl/sharedStrings.xml", 0) : nullptr;
+    QByteArray seen;
+    qsizetype text = -1;  // characters of the first text; -1 before its tag
+    found = false;
+    char chunk[64 * 1024];
+    while (f && !found) {
+      const zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
+      if (got <= 0)
+        break;
+      qsizetype from = 0;
+      if (text < 0) {
+        seen.append(chunk, qsizetype(got));
+        const qsizetype at = seen.indexOf("<t>");
+        if (at < 0)
+          continue;
+        from = qsizetype(got) - (seen.size() - at - 3);
+        text = 0;
+      }
+      const char *end = static_cast<const char *>(memchr(chunk + from, '<', size_t(got - from)));
+      text += (end ? end - chunk : got) - from;
+      found = text > 32767;
+    }
+    if (f)
+      zip_fclose(f);
+    if (z)
+      zip_discard(z);
+  }
+  if (!found)
+    state.SkipWithError("the limit did not find the long text");
+}
+
+}  // namespace
+
+BENCHMARK(BM_HostileWorkbookManySharedStrings)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookManySharedStringsTheLastCited)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookBlanksInWorkbookPart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookElementsInWorkbookPart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookBlanksInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookElementsInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookElementsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookTextLongerThanACell)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileWorkbookTextLongerThanACellLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
