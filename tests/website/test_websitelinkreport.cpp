@@ -66,12 +66,13 @@ struct Checker {
     check.Configure(nullptr, [this](const QString &t, const QColor &c) { label = t, colour = c; },
                     data + "@Website_Links.html", "../ZORV_Styles/Style_Object.css", source, data);
     check.SetRelativeLinkMapping(
-        [this](const QString &link) {
+        // QString results, not a builder that would keep the local rest.
+        [this](const QString &link) -> QString {
           QString rest = link.trimmed().mid(2);
           rest.replace('\\', '/');
           return source + rest;
         },
-        [](const QString &link) {
+        [](const QString &link) -> QString {
           QString rest = link.trimmed().mid(2);
           rest.replace('\\', '/');
           return WebFileNameInHref(rest);
@@ -391,7 +392,7 @@ TEST(LinkCheck, RelativeLinksToAnyNameLeadToTheirOwnCopy)
   // An href with a raw "#" or "?" opens another file: such a link is shown
   // as text and judged invalid, and nothing is copied for it.
   Checker raw;
-  raw.check.SetRelativeLinkMapping([&raw](const QString &link) { return raw.source + link.trimmed().mid(2); },
+  raw.check.SetRelativeLinkMapping([&raw](const QString &link) -> QString { return raw.source + link.trimmed().mid(2); },
                                    [](const QString &link) { return link.trimmed().mid(2); });
   for (const char *name : {"Link/a#1.pdf", "Link/b?.pdf"}) {
     ASSERT_TRUE(WriteFile(raw.source + name, name));
