@@ -716,6 +716,50 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
   }
 }
 
+// The check the chart tests read names by: two drawn texts that a reader
+// may take for the same name are named, not only a text drawn twice.
+TEST(ReportChart, TextsThatReadAsTheSameNameAreToldByTheChartTests)
+{
+  const QStringList approvals = {"Processo de aprovação de compras", "Processo de revisão de compras",
+                                 "Processo de aprovação de vendas"};
+  const struct {
+    const char *name;
+    QStringList drawn, names;
+    QString expected;
+  } cases[] = {
+      {"apart", {"Processo de a… compras", "Processo de r…", "Processo… vendas"}, approvals, ""},
+      {"whole", approvals, approvals, ""},
+      {"no name", {"Processo de a… compras", "Tesouraria"}, approvals, "Tesouraria (no name)"},
+      {"drawn twice",
+       {"Processo de…", "Processo de…"},
+       approvals,
+       "Processo de… (reads as Processo de aprovação de compras as Processo de… does) | "
+       "Processo de… (reads as Processo de aprovação de compras as Processo de… does)"},
+      // Shortened alike but for the blanks before "…".
+      {"blanks",
+       {"Processo de a…", "Processo de a …"},
+       approvals,
+       "Processo de a… (reads as Processo de aprovação de compras as Processo de a … does) | "
+       "Processo de a … (reads as Processo de aprovação de compras as Processo de a… does)"},
+      // Alike after their "…": both may be either name that ends so.
+      {"same end",
+       {"Processo… compras", "Processo de… compras"},
+       approvals,
+       "Processo… compras (reads as Processo de aprovação de compras as Processo de… compras does) | "
+       "Processo de… compras (reads as Processo de aprovação de compras as Processo… compras does)"},
+      // A start every name shares, beside a name drawn whole.
+      {"start",
+       {"Processo de…", "Processo de aprovação de vendas"},
+       approvals,
+       "Processo de… (reads as Processo de aprovação de vendas as Processo de aprovação de vendas does) | "
+       "Processo de aprovação de vendas (reads as Processo de aprovação de vendas as Processo de… does)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(charttest::Joined(charttest::NotToldApart(c.drawn, c.names)), c.expected.toStdString());
+  }
+}
+
 TEST(ReportExports, CsvHasSevenLinesWithTheExactBytes)
 {
   kReportResult r;
