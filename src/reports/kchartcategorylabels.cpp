@@ -103,6 +103,12 @@ bool MayRead(const QString &text, const QString &name)
 {
   if (text == name)
     return true;
+  // Most names part at once by the text's start or end: told without
+  // splitting it (a label is read against every name).
+  const qsizetype firstCut = text.indexOf(kEllipsis), lastCut = text.lastIndexOf(kEllipsis);
+  if (firstCut < 0 || !name.startsWith(QStringView(text).left(firstCut).trimmed()) ||
+      (lastCut + 1 < text.size() && !name.endsWith(QStringView(text).mid(lastCut + 1).trimmed())))
+    return false;
   const QStringList runs = text.split(kEllipsis);
   if (runs.size() < 2)
     return false;
@@ -364,12 +370,16 @@ std::optional<QString> kChartCategoryLabels::Distinct(const QString &name, const
     start = std::max(start, SharedStart(name, at, other, theirs));
     end = std::max(end, SharedEnd(name, at, other, theirs));
   }
-  // The longest of the texts that fits. A turned label stands with its
-  // upper end on the row of labels, so a shorter one may meet the name
-  // before it: every length is tried.
+  // The longest of the texts that fits and that none of the others may
+  // read as (a blank that parts two ends is not drawn after "…"). A turned
+  // label stands with its upper end on the row of labels, so a shorter one
+  // may meet the name before it: every length is tried.
+  const auto apart = [&](const QString &t) {
+    return std::none_of(others.begin(), others.end(), [&](const QString &other) { return MayRead(t, other); });
+  };
   const auto longest = [&](int least, int most, const std::function<QString(int)> &text) -> std::optional<QString> {
     for (int length = most; length >= least; --length)
-      if (QString t = text(length); fits(t))
+      if (QString t = text(length); apart(t) && fits(t))
         return t;
     return std::nullopt;
   };
@@ -400,11 +410,21 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
   for (std::size_t i = 0; i < labels.size(); ++i) {
     Label &label = labels[i];
     const QString &name = names_.at(label.category);
-    // The names drawn beside it that its shortened text may as well stand for.
-    QStringList others;
-    for (std::size_t j = 0; j < labels.size(); ++j)
-      if (j != i && label.text != name && MayRead(label.text, names_.at(labels[j].category)))
-        others << names_.at(labels[j].category);
+    // The other names a shortened text may as well stand for, drawn or not:
+    // two texts that may both stand for one name read alike.
+    QSet<int> known;
+    const auto alsoRead = [&](const QString &text) {
+      QStringList also;
+      if (text == name)
+        return also;
+      for (int c = 0; c < names_.size(); ++c)
+        if (c != label.category && !known.contains(c) && MayRead(text, names_.at(c))) {
+          known.insert(c);
+          also << names_.at(c);
+        }
+      return also;
+    };
+    QStringList others = alsoRead(label.text);
     if (others.isEmpty())
       continue;
     const auto fits = [&](const QString &text) {
@@ -417,9 +437,15 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
           return false;
       return true;
     };
-    const std::optional<QString> text = Distinct(name, others, fits);
-    if (!text)
-      return false;
+    // A text told apart from those names may still stand for another
+    // ("…compras" for two names ending so): told apart from it too.
+    std::optional<QString> text;
+    for (QStringList more = others; !more.isEmpty(); others += more) {
+      text = Distinct(name, others, fits);
+      if (!text)
+        return false;
+      more = alsoRead(*text);
+    }
     label.text = *text;
     placed[i] = Place(label.category, label.text);
   }

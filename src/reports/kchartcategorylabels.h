@@ -75,9 +75,9 @@ class kChartCategoryLabels : public QObject {
   // The name's first characters closed with "…", or the whole name when
   // it has no more.
   QString Cut(const QString &name, int length) const;
-  // A shortened label whose text may as well stand for a name drawn beside
-  // it gets a text that tells it apart and still has room; false when one
-  // has none.
+  // A shortened label whose text may as well stand for another name, drawn
+  // or not, gets a text that tells it apart and still has room; false when
+  // one has none.
   bool TellApart(std::vector<Label> &labels);
   // A text for a name that no text of the other names can read like, the
   // longest that fits; none when none fits.

@@ -667,6 +667,13 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
                           "orçamento", "pagamentos", "reembolsos", "viagens nacionais", "viagens internacionais",
                           "vendas"})
     alike << approval + QString::fromUtf8(end);
+  // Names that end alike, some ending as another's last word does.
+  QStringList ends;
+  for (const char *name : {"Processo de aprovação de compras", "Processo de revisão de compras",
+                           "Processo de revisão de vendas", "Processo de aprovação de vendas", "Cadastro de compras",
+                           "Cadastro de vendas", "Processo de compras", "Processo de aprovação de compras urgentes",
+                           "Processo de revisão de compras urgentes"})
+    ends << QString::fromUtf8(name);
   const struct {
     const char *name;
     QStringList names;
@@ -690,6 +697,12 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
        {"Processo… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…",
         "Processo de aprovação de o…", "Processo de… reembolsos", "Processo de aprovação de viagens i…",
         "Processo de aprovação de vendas"}},
+      // Every name drawn, low: a kept end ("…nacionais") may be the end of
+      // another name ("…internacionais"), and no text stands for a name
+      // another text stands for, drawn or not.
+      {"alike-low", alike, QSize(1206, 260), {}, {}},
+      {"ends", ends, QSize(286, 260), {}, {}},
+      {"ends-wider", ends, QSize(309, 440), {}, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
