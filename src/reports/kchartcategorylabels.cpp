@@ -42,28 +42,23 @@ QList<qsizetype> Characters(const QString &name)
   return at;
 }
 
-// One character of a name, as text.
-QStringView Character(const QString &name, const QList<qsizetype> &at, qsizetype i)
+// How many of a name's characters (at: where they begin) another name
+// shares at its start, and at its end: the characters that lie wholly in
+// the run of code units both share.
+int SharedStart(QStringView a, const QList<qsizetype> &at, QStringView b)
 {
-  return QStringView(name).mid(at[i], at[i + 1] - at[i]);
+  qsizetype units = 0;
+  while (units < a.size() && units < b.size() && a[units] == b[units])
+    ++units;
+  return int(std::upper_bound(at.begin() + 1, at.end(), units) - at.begin()) - 1;
 }
 
-// How many characters two names share at their start, and at their end.
-int SharedStart(const QString &a, const QList<qsizetype> &ca, const QString &b, const QList<qsizetype> &cb)
+int SharedEnd(QStringView a, const QList<qsizetype> &at, QStringView b)
 {
-  int n = 0;
-  while (n + 1 < ca.size() && n + 1 < cb.size() && Character(a, ca, n) == Character(b, cb, n))
-    ++n;
-  return n;
-}
-
-int SharedEnd(const QString &a, const QList<qsizetype> &ca, const QString &b, const QList<qsizetype> &cb)
-{
-  int n = 0;
-  while (n + 1 < ca.size() && n + 1 < cb.size() &&
-         Character(a, ca, ca.size() - 2 - n) == Character(b, cb, cb.size() - 2 - n))
-    ++n;
-  return n;
+  qsizetype units = 0;
+  while (units < a.size() && units < b.size() && a[a.size() - 1 - units] == b[b.size() - 1 - units])
+    ++units;
+  return int(at.end() - 1 - std::lower_bound(at.begin(), at.end() - 1, a.size() - units));
 }
 
 // The character that begins the word holding character i.
@@ -99,26 +94,30 @@ QString Shortened(const QString &name, const QList<qsizetype> &at, int head, int
 // Whether a text could be the name shortened: its runs between "…" found
 // in the name in order, the first at its start, the last at its end unless
 // the text ends with "…".
-bool MayRead(const QString &text, const QString &name)
+bool MayRead(QStringView text, QStringView name)
 {
   if (text == name)
     return true;
-  const QStringList runs = text.split(kEllipsis);
-  if (runs.size() < 2)
+  // Run by run, without copies: a label is read against every name.
+  const qsizetype first = text.indexOf(kEllipsis), last = text.lastIndexOf(kEllipsis);
+  if (first < 0)
     return false;
-  qsizetype at = 0;
-  for (qsizetype i = 0; i < runs.size(); ++i) {
-    const QString run = runs[i].trimmed();
-    if (run.isEmpty())
-      continue;
-    const qsizetype found = i == 0 ? (name.startsWith(run) ? 0 : -1) : name.indexOf(run, at);
-    if (found < 0)
-      return false;
-    at = found + run.size();
-    if (i == runs.size() - 1 && !name.endsWith(run))
-      return false;
+  const QStringView head = text.first(first).trimmed(), tail = text.sliced(last + 1).trimmed();
+  if (!name.startsWith(head) || !name.endsWith(tail))
+    return false;
+  qsizetype at = head.size();
+  for (qsizetype from = first + 1; from <= last;) {
+    const qsizetype next = text.indexOf(kEllipsis, from);
+    const QStringView run = text.sliced(from, next - from).trimmed();
+    if (!run.isEmpty()) {
+      const qsizetype found = name.indexOf(run, at);
+      if (found < 0)
+        return false;
+      at = found + run.size();
+    }
+    from = next + 1;
   }
-  return true;
+  return name.size() - tail.size() >= at;
 }
 
 // The width a label takes turned by the angle (degrees): its text with the
@@ -181,6 +180,8 @@ void kChartCategoryLabels::SetNames(const QStringList &names)
 {
   if (names != names_) {
     boxes_.clear();
+    readings_.clear();
+    shared_.clear();
     whole_ = QSet<QString>(names.begin(), names.end());
   }
   names_ = names;
@@ -353,23 +354,38 @@ int kChartCategoryLabels::Longest(int least, int most, const std::function<bool(
   return low;
 }
 
-std::optional<QString> kChartCategoryLabels::Distinct(const QString &name, const QStringList &others,
-                                                   const std::function<bool(const QString &)> &fits)
+std::pair<int, int> kChartCategoryLabels::Shared(int category, const QList<int> &others) const
 {
+  const QString &name = names_.at(category);
+  const QList<qsizetype> at = Characters(name);
+  int start = 0, end = 0;
+  for (const int other : others)
+    if (other != category) {
+      start = std::max(start, SharedStart(name, at, names_.at(other)));
+      end = std::max(end, SharedEnd(name, at, names_.at(other)));
+    }
+  return {start, end};
+}
+
+std::optional<QString> kChartCategoryLabels::Distinct(int category, const QList<int> &others,
+                                                   std::pair<int, int> shared,
+                                                   const std::function<bool(const QString &)> &fits) const
+{
+  const QString &name = names_.at(category);
   const QList<qsizetype> at = Characters(name);
   const int count = int(at.size()) - 1;
-  int start = 0, end = 0;
-  for (const QString &other : others) {
-    const QList<qsizetype> theirs = Characters(other);
-    start = std::max(start, SharedStart(name, at, other, theirs));
-    end = std::max(end, SharedEnd(name, at, other, theirs));
-  }
-  // The longest of the texts that fits. A turned label stands with its
-  // upper end on the row of labels, so a shorter one may meet the name
-  // before it: every length is tried.
+  const auto [start, end] = shared;
+  // The longest of the texts that fits and that none of the others may
+  // read as (a blank that parts two ends is not drawn after "…"). A turned
+  // label stands with its upper end on the row of labels, so a shorter one
+  // may meet the name before it: every length is tried.
+  const auto apart = [&](const QString &t) {
+    return std::none_of(others.begin(), others.end(),
+                        [&](int other) { return other != category && MayRead(t, names_.at(other)); });
+  };
   const auto longest = [&](int least, int most, const std::function<QString(int)> &text) -> std::optional<QString> {
     for (int length = most; length >= least; --length)
-      if (QString t = text(length); fits(t))
+      if (QString t = text(length); fits(t) && apart(t))
         return t;
     return std::nullopt;
   };
@@ -392,6 +408,18 @@ std::optional<QString> kChartCategoryLabels::Distinct(const QString &name, const
   return std::nullopt;
 }
 
+const QList<int> &kChartCategoryLabels::Readings(const QString &text)
+{
+  auto found = readings_.constFind(text);
+  if (found != readings_.constEnd())
+    return *found;
+  QList<int> categories;
+  for (int c = 0; c < names_.size(); ++c)
+    if (MayRead(text, names_.at(c)))
+      categories.append(c);
+  return *readings_.insert(text, categories);
+}
+
 bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
 {
   std::vector<Placed> placed;
@@ -400,12 +428,12 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
   for (std::size_t i = 0; i < labels.size(); ++i) {
     Label &label = labels[i];
     const QString &name = names_.at(label.category);
-    // The names drawn beside it that its shortened text may as well stand for.
-    QStringList others;
-    for (std::size_t j = 0; j < labels.size(); ++j)
-      if (j != i && label.text != name && MayRead(label.text, names_.at(labels[j].category)))
-        others << names_.at(labels[j].category);
-    if (others.isEmpty())
+    // The other names a shortened text may as well stand for, drawn or not:
+    // two texts that may both stand for one name read alike.
+    if (label.text == name)
+      continue;
+    QList<int> others = Readings(label.text);
+    if (std::all_of(others.begin(), others.end(), [&](int c) { return c == label.category; }))
       continue;
     const auto fits = [&](const QString &text) {
       const Placed p = Place(label.category, text);
@@ -417,9 +445,25 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
           return false;
       return true;
     };
-    const std::optional<QString> text = Distinct(name, others, fits);
-    if (!text)
-      return false;
+    // A text told apart from those names may still stand for another
+    // ("…compras" for two names ending so): told apart from it too.
+    const std::pair<int, QString> key(label.category, label.text);
+    if (!shared_.contains(key))
+      shared_.insert(key, Shared(label.category, others));
+    std::pair<int, int> shared = shared_.value(key);
+    std::optional<QString> text;
+    for (;;) {
+      text = Distinct(label.category, others, shared, fits);
+      if (!text)
+        return false;
+      const qsizetype before = others.size();
+      for (const int c : Readings(*text))
+        if (c != label.category && !others.contains(c))
+          others.append(c);
+      if (others.size() == before)
+        break;
+      shared = Shared(label.category, others);
+    }
     label.text = *text;
     placed[i] = Place(label.category, label.text);
   }

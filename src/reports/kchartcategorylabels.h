@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCategoryAxis;
@@ -75,14 +76,21 @@ class kChartCategoryLabels : public QObject {
   // The name's first characters closed with "…", or the whole name when
   // it has no more.
   QString Cut(const QString &name, int length) const;
-  // A shortened label whose text may as well stand for a name drawn beside
-  // it gets a text that tells it apart and still has room; false when one
-  // has none.
+  // A shortened label whose text may as well stand for another name, drawn
+  // or not, gets a text that tells it apart and still has room; false when
+  // one has none.
   bool TellApart(std::vector<Label> &labels);
-  // A text for a name that no text of the other names can read like, the
-  // longest that fits; none when none fits.
-  static std::optional<QString> Distinct(const QString &name, const QStringList &others,
-                                      const std::function<bool(const QString &)> &fits);
+  // The categories whose names a text may stand for (the name itself, or
+  // the name shortened).
+  const QList<int> &Readings(const QString &text);
+  // How many characters a category's name shares at its start and at its
+  // end at most with the other categories' names.
+  std::pair<int, int> Shared(int category, const QList<int> &others) const;
+  // A text for a category's name that none of the other categories' names
+  // can read like, the longest that fits, looked for after the characters
+  // the name shares with them (Shared); none when none fits.
+  std::optional<QString> Distinct(int category, const QList<int> &others, std::pair<int, int> shared,
+                                  const std::function<bool(const QString &)> &fits) const;
   // The most, from least up to most, for which fits holds; least when none.
   static int Longest(int least, int most, const std::function<bool(int)> &fits);
   void Apply(const std::vector<Label> &labels);
@@ -104,6 +112,10 @@ class kChartCategoryLabels : public QObject {
   QFont font_;
   int angle_ = 0;
   mutable QHash<QString, Box> boxes_;
+  // Readings, and Shared for a category's text and what it reads, for the
+  // names as they stand.
+  QHash<QString, QList<int>> readings_;
+  QHash<std::pair<int, QString>, std::pair<int, int>> shared_;
   QHash<int, QString> fitted_;
   double lastWidth_ = 0;
   std::function<void(double)> lastWidthHook_;

@@ -331,6 +331,9 @@ void kClassBIChart::Render()
     if (active_ == Area) {
       auto *area = new QAreaSeries(line);
       area->setBrush(colorAt(0));
+      // Outlined in its own colour: the theme's white outline, where many
+      // categories share a pixel, covers all but the lowest values.
+      area->setPen(QPen(colorAt(0), 1));
       area->setPointLabelsVisible(marks_);
       shown = area;
     } else {

@@ -210,18 +210,35 @@ inline bool ReadsAs(const QString &text, const QString &name)
 }
 
 // The drawn texts that read as none of the names, or as the same name as
-// another drawn text reads, and the texts drawn twice; empty when every
-// text is a name or a name shortened and no two read alike.
+// another drawn text reads (drawn twice, shortened alike, or alike after
+// their "…"), each with the name it shares; empty when every text is a name
+// or a name shortened and no two read alike.
 inline QStringList NotToldApart(const QStringList &drawn, const QStringList &names)
 {
+  // The names each drawn text may stand for.
+  std::vector<std::vector<qsizetype>> reads(std::size_t(drawn.size()));
+  for (qsizetype i = 0; i < drawn.size(); ++i)
+    for (qsizetype n = 0; n < names.size(); ++n)
+      if (ReadsAs(drawn[i], names[n]))
+        reads[std::size_t(i)].push_back(n);
   QStringList out;
   for (qsizetype i = 0; i < drawn.size(); ++i) {
-    if (drawn.indexOf(drawn[i]) != i) {
-      out << drawn[i] + QStringLiteral(" (twice)");
+    const std::vector<qsizetype> &mine = reads[std::size_t(i)];
+    if (mine.empty()) {
+      out << drawn[i] + QStringLiteral(" (no name)");
       continue;
     }
-    if (std::none_of(names.begin(), names.end(), [&](const QString &name) { return ReadsAs(drawn[i], name); }))
-      out << drawn[i] + QStringLiteral(" (no name)");
+    for (qsizetype j = 0; j < drawn.size(); ++j) {
+      if (j == i)
+        continue;
+      const std::vector<qsizetype> &theirs = reads[std::size_t(j)];
+      const auto shared = std::find_first_of(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+      if (shared != mine.end()) {
+        out << drawn[i] + QStringLiteral(" (reads as ") + names[*shared] + QStringLiteral(" as ") + drawn[j] +
+                   QStringLiteral(" does)");
+        break;
+      }
+    }
   }
   return out;
 }

@@ -923,9 +923,9 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        approvals.first(),
        approvals.last(),
        {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
-        "Processo de… nacionais", "Processo de… vendas"},
+        "…viagens nacionais", "Processo de… vendas"},
        {"Processo… compras", "Processo de… viagem", "Processo de… extras", emoji.left(14) + "…", "…pagamentos",
-        "Processo de… nacionais", "Processo de… vendas"},
+        "…viagens nacionais", "Processo de… vendas"},
        {"Processo de… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…", emoji,
         "Processo de… pagamentos", "Processo de aprovação de viagens n…", "Processo de aprovação de vendas"},
        approvals},
@@ -997,52 +997,53 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
   form->reject();
 }
 
-// Whether a pixel shows a bar: the bars' blue, or a thin bar's blend of it
-// with the white ground.
+// Whether a pixel shows a bar or the area: their blue, or a thin bar's
+// blend of it with the white ground.
 bool BarPixel(const QColor &c) { return c.blue() - c.red() > 40 && c.blue() > c.green(); }
 
-// More than ten thousand categories: in the bar view every value stands as a
-// bar however thin, up to its height and no higher, in 2D and 3D, in the
-// saved bitmap.
-TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
+// More than ten thousand categories shown in a view (bar or area): every
+// value stands drawn however thin, up to its height and no higher, in 2D
+// and 3D, in the saved bitmap.
+void ExpectEveryValueOfTenThousandCategories(TfrmAnalyseReport &form, QAction *view, const QString &name)
 {
   const QString digits = "(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
                          "SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
                          "UNION ALL SELECT 9)";
   constexpr int kCategories = 10186;
-  form->SetRights(true, true, true);
-  zorvtest::ShowForTest(*form);
-  form->actDisplayMiner->trigger();
-  form->edtMinerSQL->setPlainText("SELECT n AS Categoria, (n * 37) % 101 + 1 AS Quantidade FROM (SELECT a.d + 10 * b.d"
-                                  " + 100 * c.d + 1000 * e.d + 10000 * f.d AS n FROM " +
-                                  digits + " a, " + digits + " b, " + digits + " c, " + digits + " e, " + digits +
-                                  " f) t WHERE n < " + QString::number(kCategories) + " ORDER BY n");
-  form->actMinerStackExecute->trigger();
-  ASSERT_EQ(form->Result.RecordCount(), kCategories);
-  ASSERT_TRUE(form->pnlChart->isVisible());
-  form->actChartTypeBar->trigger();
-  QChartView &view = *form->grfBI;
-  QChart *chart = view.chart();
+  form.SetRights(true, true, true);
+  zorvtest::ShowForTest(form);
+  form.actDisplayMiner->trigger();
+  form.edtMinerSQL->setPlainText("SELECT n AS Categoria, (n * 37) % 101 + 1 AS Quantidade FROM (SELECT a.d + 10 * b.d"
+                                 " + 100 * c.d + 1000 * e.d + 10000 * f.d AS n FROM " +
+                                 digits + " a, " + digits + " b, " + digits + " c, " + digits + " e, " + digits +
+                                 " f) t WHERE n < " + QString::number(kCategories) + " ORDER BY n");
+  form.actMinerStackExecute->trigger();
+  ASSERT_EQ(form.Result.RecordCount(), kCategories);
+  ASSERT_TRUE(form.pnlChart->isVisible());
+  view->trigger();
+  QChartView &chartView = *form.grfBI;
+  QChart *chart = chartView.chart();
   for (const bool threeD : {false, true}) {
     SCOPED_TRACE(threeD ? "3D" : "2D");
-    if (form->Chart.Is3D() != threeD)
-      form->btnChartDimensions->click();
+    if (form.Chart.Is3D() != threeD)
+      form.btnChartDimensions->click();
     charttest::Settle(chart);
-    ChartFiles files(threeD ? "bars3d" : "bars2d");
-    form->actPrintChartToFile->trigger();
+    ChartFiles files(name + (threeD ? "3d" : "2d"));
+    form.actPrintChartToFile->trigger();
     const QImage saved(files.bmp);
     ASSERT_FALSE(saved.isNull());
-    saved.save(zorvtest::ScreenshotFolder() + QStringLiteral("/reportviewer-chart-bars-%1.png").arg(threeD ? "3d" : "2d"));
+    saved.save(zorvtest::ScreenshotFolder() +
+               QStringLiteral("/reportviewer-chart-%1-%2.png").arg(name, threeD ? "3d" : "2d"));
     const QRectF area = chart->plotArea();
-    const QValueAxis *axis = form->Chart.ValueAxis();
-    const std::vector<double> &values = form->Chart.Values();
+    const QValueAxis *axis = form.Chart.ValueAxis();
+    const std::vector<double> &values = form.Chart.Values();
     ASSERT_EQ(int(values.size()), kCategories);
     auto pixel = [&](double category, double value) {
       const double x = area.left() + (category + 0.5) * area.width() / kCategories;
       const double y = area.bottom() - (value - axis->min()) / (axis->max() - axis->min()) * area.height();
-      return view.mapFromScene(chart->mapToScene(QPointF(x, y)));
+      return chartView.mapFromScene(chart->mapToScene(QPointF(x, y)));
     };
-    auto barNear = [&](const QPoint &at) {
+    auto drawnNear = [&](const QPoint &at) {
       for (int dx = -1; dx <= 1; ++dx)
         if (BarPixel(saved.pixelColor(at + QPoint(dx, 0))))
           return true;
@@ -1054,13 +1055,13 @@ TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
       double &h = highest[pixel(k, 0).x()];
       h = std::max(h, values[std::size_t(k)]);
     }
-    // In 3D the bars' tops and sides reach back, up and to the right.
-    const QPointF back = form->Chart.BoxShown() ? form->Chart.DepthItem()->Shift() : QPointF();
+    // In 3D the tops and sides reach back, up and to the right.
+    const QPointF back = form.Chart.BoxShown() ? form.Chart.DepthItem()->Shift() : QPointF();
     QStringList missing, over;
     for (int k = 0; k < kCategories; ++k) {
-      // Just under its top, some bar shows.
+      // Just under its top, the view's colour shows.
       const QPoint top = pixel(k, values[std::size_t(k)]), zero = pixel(k, 0);
-      if (!barNear(top + QPoint(0, std::min(2, (zero.y() - top.y()) / 2))) && missing.size() < 5)
+      if (!drawnNear(top + QPoint(0, std::min(2, (zero.y() - top.y()) / 2))) && missing.size() < 5)
         missing << QString::number(k);
       // Above the highest value of its column and those beside it, none
       // (off the box's frame at the plot area's sides).
@@ -1069,13 +1070,25 @@ TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
       double high = 0;
       for (int c = zero.x() - int(std::ceil(back.x())) - 2; c <= zero.x() + 2; ++c)
         high = std::max(high, highest.count(c) ? highest[c] : 0.0);
-      if (barNear(pixel(k, high) + QPoint(0, int(std::floor(back.y())) - 4)) && over.size() < 5)
+      if (drawnNear(pixel(k, high) + QPoint(0, int(std::floor(back.y())) - 4)) && over.size() < 5)
         over << QString::number(k);
     }
-    EXPECT_EQ(missing.join(", ").toStdString(), "") << "categories without a bar";
-    EXPECT_EQ(over.join(", ").toStdString(), "") << "bars above their values";
+    EXPECT_EQ(missing.join(", ").toStdString(), "") << "categories whose value is not drawn";
+    EXPECT_EQ(over.join(", ").toStdString(), "") << "drawn above their values";
   }
-  form->reject();
+  form.reject();
+}
+
+TEST_P(ReportViewer, TheBarViewDrawsEveryValueOfTenThousandCategories)
+{
+  ExpectEveryValueOfTenThousandCategories(*form, form->actChartTypeBar, "bars");
+}
+
+// The area reaches each category's value, as the bars do, however many
+// categories share a pixel.
+TEST_P(ReportViewer, TheAreaViewDrawsEveryValueOfTenThousandCategories)
+{
+  ExpectEveryValueOfTenThousandCategories(*form, form->actChartTypeArea, "area");
 }
 
 // A SQL Miner statement that runs past the time limit is stopped with a

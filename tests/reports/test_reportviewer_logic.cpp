@@ -667,6 +667,13 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
                           "orçamento", "pagamentos", "reembolsos", "viagens nacionais", "viagens internacionais",
                           "vendas"})
     alike << approval + QString::fromUtf8(end);
+  // Names that end alike, some ending as another's last word does.
+  QStringList ends;
+  for (const char *name : {"Processo de aprovação de compras", "Processo de revisão de compras",
+                           "Processo de revisão de vendas", "Processo de aprovação de vendas", "Cadastro de compras",
+                           "Cadastro de vendas", "Processo de compras", "Processo de aprovação de compras urgentes",
+                           "Processo de revisão de compras urgentes"})
+    ends << QString::fromUtf8(name);
   const struct {
     const char *name;
     QStringList names;
@@ -690,6 +697,12 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
        {"Processo… compras", "Processo de aprovação de despesas…", "Processo de aprovação de horas ext…",
         "Processo de aprovação de o…", "Processo de… reembolsos", "Processo de aprovação de viagens i…",
         "Processo de aprovação de vendas"}},
+      // Every name drawn, low: a kept end ("…nacionais") may be the end of
+      // another name ("…internacionais"), and no text stands for a name
+      // another text stands for, drawn or not.
+      {"alike-low", alike, QSize(1206, 260), {}, {}},
+      {"ends", ends, QSize(286, 260), {}, {}},
+      {"ends-wider", ends, QSize(309, 440), {}, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -713,6 +726,50 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
       EXPECT_TRUE(charttest::ReadsAs(texts.last(), c.names.last())) << texts.last().toStdString();
       zorvtest::SaveScreenshot(view, QStringLiteral("reportchart-names-apart-%1-%2").arg(c.name, threeD ? "3d" : "2d"));
     }
+  }
+}
+
+// The check the chart tests read names by: two drawn texts that a reader
+// may take for the same name are named, not only a text drawn twice.
+TEST(ReportChart, TextsThatReadAsTheSameNameAreToldByTheChartTests)
+{
+  const QStringList approvals = {"Processo de aprovação de compras", "Processo de revisão de compras",
+                                 "Processo de aprovação de vendas"};
+  const struct {
+    const char *name;
+    QStringList drawn, names;
+    QString expected;
+  } cases[] = {
+      {"apart", {"Processo de a… compras", "Processo de r…", "Processo… vendas"}, approvals, ""},
+      {"whole", approvals, approvals, ""},
+      {"no name", {"Processo de a… compras", "Tesouraria"}, approvals, "Tesouraria (no name)"},
+      {"drawn twice",
+       {"Processo de…", "Processo de…"},
+       approvals,
+       "Processo de… (reads as Processo de aprovação de compras as Processo de… does) | "
+       "Processo de… (reads as Processo de aprovação de compras as Processo de… does)"},
+      // Shortened alike but for the blanks before "…".
+      {"blanks",
+       {"Processo de a…", "Processo de a …"},
+       approvals,
+       "Processo de a… (reads as Processo de aprovação de compras as Processo de a … does) | "
+       "Processo de a … (reads as Processo de aprovação de compras as Processo de a… does)"},
+      // Alike after their "…": both may be either name that ends so.
+      {"same end",
+       {"Processo… compras", "Processo de… compras"},
+       approvals,
+       "Processo… compras (reads as Processo de aprovação de compras as Processo de… compras does) | "
+       "Processo de… compras (reads as Processo de aprovação de compras as Processo… compras does)"},
+      // A start every name shares, beside a name drawn whole.
+      {"start",
+       {"Processo de…", "Processo de aprovação de vendas"},
+       approvals,
+       "Processo de… (reads as Processo de aprovação de vendas as Processo de aprovação de vendas does) | "
+       "Processo de aprovação de vendas (reads as Processo de aprovação de vendas as Processo de… does)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(charttest::Joined(charttest::NotToldApart(c.drawn, c.names)), c.expected.toStdString());
   }
 }
 
