@@ -318,7 +318,14 @@ QByteArray SiteDigest(const QString &root)
     QFile f(root + QLatin1Char('/') + rel);
     if (!f.open(QIODevice::ReadOnly))
       return QByteArray();
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
+    // A PNG's bytes differ between versions of its encoding library: its
+    // pixels are the site's.
+    if (rel.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+      const QImage image = QImage::fromData(data, "PNG").convertToFormat(QImage::Format_ARGB32);
+      data = QByteArray("png ") + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) +
+             QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    }
     hash.addData(QByteArray(rel.toUtf8() + '\0' + QByteArray::number(data.size()) + '\0'));
     hash.addData(data);
   }
@@ -349,11 +356,12 @@ QByteArray ExpectedSiteDigest(Target target, int models)
       // The same on both databases; written by the object pages that read
       // their occurrences and relationships per object, once the project
       // had a model type and connectors; then each model page's title
-      // gained its model's name (that line alone changed).
-      {Target::Sqlite, 50, "088ccfdb8aa67049793d369ba5c0e01d1b0440bcdfa4b170428d39aecc83ee6f"},
-      {Target::Sqlite, 500, "fe376c95aa8f3e49349c9e9ba3220488092b06b8564d3144ae2d7d9d8e9746dc"},
-      {Target::MariaDb, 50, "088ccfdb8aa67049793d369ba5c0e01d1b0440bcdfa4b170428d39aecc83ee6f"},
-      {Target::MariaDb, 500, "fe376c95aa8f3e49349c9e9ba3220488092b06b8564d3144ae2d7d9d8e9746dc"},
+      // gained its model's name (that line alone changed); then PNG files
+      // counted by their pixels (the encoder's bytes had changed).
+      {Target::Sqlite, 50, "b09f872178bda3e264eb069822ff174d706a51a96b5b8f807823be8ed93888df"},
+      {Target::Sqlite, 500, "4d95390d2b872f3a51f61700be5a085c4dd3866d6349a570823063c366a9eb8c"},
+      {Target::MariaDb, 50, "b09f872178bda3e264eb069822ff174d706a51a96b5b8f807823be8ed93888df"},
+      {Target::MariaDb, 500, "4d95390d2b872f3a51f61700be5a085c4dd3866d6349a570823063c366a9eb8c"},
   };
   for (const auto &s : kSites)
     if (s.target == target && s.models == models)
@@ -458,7 +466,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     const QByteArray expected = ExpectedSiteDigest(target, int(state.range(0)));
     if (!expected.isEmpty() && digest != expected) {
       SetMsgAnswerer({});
-      state.SkipWithError("the site differs from the one written before the speed work");
+      state.SkipWithError(QByteArray("the site differs from the one written before the speed work: " + digest).constData());
       return;
     }
     state.ResumeTiming();
