@@ -298,7 +298,14 @@ class MdiImportTest : public MdiBackendTest {
         d.done(QDialog::Accepted);
         return d.result();
       });
-      MsgShowInfo(zorvtest::MessageLog().back().text);
+      // Shown again as the kind of box it was.
+      const MsgRequest last = zorvtest::MessageLog().back();
+      if (last.kind == MsgKind::Warning)
+        MsgShowWarning(last.text);
+      else if (last.kind == MsgKind::Error)
+        MsgShowError(last.text);
+      else
+        MsgShowInfo(last.text);
       EXPECT_TRUE(shown);
     }
     if (!hadBoxes)
