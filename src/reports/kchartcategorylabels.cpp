@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QGraphicsLayout>
 #include <QRawFont>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -433,8 +434,12 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
     if (label.text == name)
       continue;
     QList<int> others = Readings(label.text);
-    if (std::all_of(others.begin(), others.end(), [&](int c) { return c == label.category; }))
+    others.removeOne(label.category);
+    if (others.isEmpty())
       continue;
+    // Looked up for every name a found text reads as: thousands, where the
+    // text is short.
+    QSet<int> known(others.cbegin(), others.cend());
     const auto fits = [&](const QString &text) {
       const Placed p = Place(label.category, text);
       if ((label.category == 0 && p.left < start_ - 1) || !FitsBelow(p))
@@ -458,8 +463,10 @@ bool kChartCategoryLabels::TellApart(std::vector<Label> &labels)
         return false;
       const qsizetype before = others.size();
       for (const int c : Readings(*text))
-        if (c != label.category && !others.contains(c))
+        if (c != label.category && !known.contains(c)) {
+          known.insert(c);
           others.append(c);
+        }
       if (others.size() == before)
         break;
       shared = Shared(label.category, others);
