@@ -700,9 +700,21 @@ TEST(ReportChart, ANameIsShortenedOnlyWithoutRoomAndNamesDrawnReadApart)
       // Every name drawn, low: a kept end ("…nacionais") may be the end of
       // another name ("…internacionais"), and no text stands for a name
       // another text stands for, drawn or not.
-      {"alike-low", alike, QSize(1206, 260), {}, {}},
-      {"ends", ends, QSize(286, 260), {}, {}},
-      {"ends-wider", ends, QSize(309, 440), {}, {}},
+      {"alike-low",
+       alike,
+       QSize(1206, 260),
+       {"…compras", "Processo… viagem", "Processo… extras", "…o", "…reembolsos", "…internacionais",
+        "Processo… vendas"},
+       {"Processo… compras", "Processo… contratos", "Processo… viagem", "Processo de… férias", "Processo de… extras",
+        "…investimentos", "…o", "…pagamentos", "…reembolsos", "…viagens nacionais", "…internacionais",
+        "Processo… vendas"}},
+      {"ends", ends, QSize(286, 260), {"…ção de compras", "Processo de revisã…"},
+       {"…ção de compras", "Processo de revisã…"}},
+      {"ends-wider",
+       ends,
+       QSize(309, 440),
+       {"…ção de compras", "Processo de revisão de c…"},
+       {"…ção de compras", "Processo de aprovação de vendas", "Processo de compras", "…são de compras urgentes"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
