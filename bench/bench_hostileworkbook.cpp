@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,7 +16,9 @@
 // the project importer's "Ler" (ReadWorkbook): 15.4 million one-letter
 // shared strings (a 622 KB file), the same with the project's name cited
 // last, 250 MB of blanks or of empty elements in the workbook part or in
-// the package's relationships, and a cell text longer than a cell holds.
+// the package's relationships, sheets full of elements or of tags of many
+// attributes, sheets claiming a million rows, and a cell text longer than
+// a cell holds.
 // Each run reports its time, its own peak resident memory (peak_MB, from a
 // reset high-water mark) and whether the workbook was refused; the long
 // text is read beside a limit that decompresses the shared strings only
@@ -68,6 +69,7 @@ struct Filler {
   QByteArray packageRels;     // inside <Relationships>
   QByteArray stringsVerbatim; // the whole shared strings part's <si> list, when set
   QByteArray sheets;          // after each sheet's data
+  QByteArray beforeData;      // before each sheet's data
   qint64 projectName = 0;     // the shared string the project's name cell cites
 };
 
@@ -108,7 +110,7 @@ Parts Book(const Filler &f)
                          "worksheet\" Target=\"worksheets/s2.xml\"/><Relationship Id=\"rSS\" Type=\"" + kRel +
                          "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
   const auto sheet = [&](const QByteArray &data) -> QByteArray {
-    return "<?xml version=\"1.0\"?><worksheet " + kNs + "><sheetData>" + data + "</sheetData>" + f.sheets +
+    return "<?xml version=\"1.0\"?><worksheet " + kNs + ">" + f.beforeData + "<sheetData>" + data + "</sheetData>" + f.sheets +
            "</worksheet>";
   };
   parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"), sheet(project));
@@ -131,6 +133,8 @@ enum class Hostile {
   ElementsInPackageRelations,
   TextLongerThanACell,
   ElementsInBothSheets,
+  AttributesInBothSheets,
+  DimensionClaim,
 };
 
 QString HostilePath(Hostile kind)
@@ -151,6 +155,15 @@ QString HostilePath(Hostile kind)
     case Hostile::BlanksInPackageRelations: f.packageRels = QByteArray(k250MB, ' '); break;
     case Hostile::ElementsInPackageRelations: f.packageRels = Repeated("<x/>", k250MB); break;
     case Hostile::ElementsInBothSheets: f.sheets = Repeated("<x/>", 23LL * 1024 * 1024); break;
+    case Hostile::AttributesInBothSheets: {
+      // Tags of as many attributes as the reader takes in one.
+      QByteArray tag = "<x";
+      for (int a = 0; a < 256; ++a)
+        tag += " a" + QByteArray::number(a) + "=\"1\"";
+      f.sheets = Repeated(tag + "/>", 23LL * 1024 * 1024);
+      break;
+    }
+    case Hostile::DimensionClaim: f.beforeData = "<dimension ref=\"A1:XFD1048576\"/>"; break;
     case Hostile::TextLongerThanACell:
       f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
                           "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
@@ -216,6 +229,10 @@ void BM_HostileWorkbookElementsInPackageRelations(benchmark::State &s)
 // The slowest read the import's bounds let through: 46 MiB of elements in
 // its two sheets.
 void BM_HostileWorkbookElementsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::ElementsInBothSheets); }
+// The same for tags of as many attributes as one may hold.
+void BM_HostileWorkbookAttributesInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::AttributesInBothSheets); }
+// Sheets that claim a million rows and hold four.
+void BM_HostileWorkbookDimensionClaim(benchmark::State &s) { ReadHostile(s, Hostile::DimensionClaim); }
 void BM_HostileWorkbookTextLongerThanACell(benchmark::State &s) { ReadHostile(s, Hostile::TextLongerThanACell); }
 
 // The limit of the long text: the shared strings decompressed only until
@@ -268,5 +285,7 @@ BENCHMARK(BM_HostileWorkbookElementsInWorkbookPart)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_HostileWorkbookBlanksInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookElementsInPackageRelations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookElementsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookAttributesInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookDimensionClaim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACellLimit)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -111,6 +111,11 @@ qint64 kZipStream::readData(char *data, qint64 maxSize)
   read_ += got;
   if (maxRun_ > 0) {
     for (zip_int64_t i = 0; i < got; ++i) {
+      if (!tag_.Feed(data[i])) {
+        ended_ = true;
+        fault_ = Fault::TooManyAttributes;
+        return i > 0 ? qint64(i) : -1;
+      }
       if (data[i] == '<') {
         run_ = 0;
       } else if (++run_ > maxRun_) {

@@ -6,14 +6,50 @@
 
 #include <memory>
 
+// The attributes of the XML tag being read, fed byte by byte. An XML reader
+// compares each attribute of a tag with those before it, so a tag of
+// thousands of them costs seconds in a few kilobytes: past kMax the bytes
+// are refused.
+struct kTagAttributeCount {
+  static constexpr int kMax = 256;
+  bool inTag = false;
+  char quote = 0;  // inside a quoted value
+  int attributes = 0;
+  // False once the tag holds more than kMax attributes.
+  bool Feed(char c)
+  {
+    if (c == '<') {
+      inTag = true;
+      quote = 0;
+      attributes = 0;
+      return true;
+    }
+    if (!inTag)
+      return true;
+    if (quote != 0) {
+      if (c == quote)
+        quote = 0;
+      return true;
+    }
+    if (c == '"' || c == '\'')
+      quote = c;
+    else if (c == '>')
+      inTag = false;
+    else if (c == '=')
+      return ++attributes <= kMax;
+    return true;
+  }
+};
+
 // One entry of an open zip container read as a stream, with the bounds of
 // kZipPackage::Read, so that a large entry is never held whole. With
 // maxRun > 0 it also ends at a run of more than maxRun bytes without a '<':
-// an XML reader then never gathers one huge text or tag. The stream ends
-// early (as a truncated entry) at any fault; Fault says which.
+// an XML reader then never gathers one huge text or tag, nor a tag of more
+// attributes than kTagAttributeCount takes. The stream ends early (as a truncated
+// entry) at any fault; Fault says which.
 class kZipStream : public QIODevice {
  public:
-  enum class Fault { None, TooLarge, RunTooLong, Damaged };
+  enum class Fault { None, TooLarge, RunTooLong, TooManyAttributes, Damaged };
   kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun);
   ~kZipStream() override;
   bool isSequential() const override { return true; }
@@ -31,6 +67,7 @@ class kZipStream : public QIODevice {
   struct zip_file *file_;
   qint64 maxBytes_, maxRun_;
   qint64 read_ = 0, run_ = 0;
+  kTagAttributeCount tag_;
   bool ended_ = false;
   Fault fault_ = Fault::None;
 };

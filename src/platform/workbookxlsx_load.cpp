@@ -121,8 +121,10 @@ QString DecodeEscapes(const QString &s)
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (s.at(i) == QLatin1Char('_') && i + 6 < s.size() && s.at(i + 1) == QLatin1Char('x') &&
         s.at(i + 6) == QLatin1Char('_')) {
-      bool ok = false;
-      const ushort code = QStringView(s).mid(i + 2, 4).toUShort(&ok, 16);
+      // Four hex digits exactly, as written: "_x+041_" or "_x 41 _" are text.
+      const QStringView digits = QStringView(s).mid(i + 2, 4);
+      bool ok = std::all_of(digits.begin(), digits.end(), [](QChar d) { return d.unicode() < 128 && std::isxdigit(d.unicode()); });
+      const ushort code = ok ? digits.toUShort(&ok, 16) : 0;
       if (ok) {
         out += QChar(code);
         i += 6;
@@ -295,7 +297,9 @@ class XlsxReader {
   // part and what is left of the whole read's.
   std::unique_ptr<kZipStream> Stream(const QString &part, QString &why, bool anyDeclaredSize = false)
   {
-    return zip_.PartStream(part, std::min(scope_.maxPartBytes, scope_.maxReadBytes - spent_), kXlsxMaxRun, why,
+    // Never below nothing: a negative bound would read as a huge one.
+    const qint64 left = std::max<qint64>(0, scope_.maxReadBytes - spent_);
+    return zip_.PartStream(part, std::min(scope_.maxPartBytes, left), kXlsxMaxRun, why,
                            anyDeclaredSize);
   }
 
@@ -410,6 +414,10 @@ class XlsxReader {
     }
     if (stream.LastFault() == kZipStream::Fault::RunTooLong) {
       why = QStringLiteral("A parte tem um trecho sem marcação grande demais: ") + part;
+      return false;
+    }
+    if (stream.LastFault() == kZipStream::Fault::TooManyAttributes) {
+      why = QStringLiteral("A parte tem uma marcação com atributos demais: ") + part;
       return false;
     }
     if (stream.LastFault() == kZipStream::Fault::Damaged) {
@@ -756,7 +764,9 @@ class XlsxReader {
     if (cell.kind == kCellKind::Empty && (cell.style == 0 || !scope_.emptyCells))
       return true;
     if (++cells_ > scope_.maxCells) {
-      why = QStringLiteral("A planilha %1 passa de %2 células, o máximo que se lê de uma pasta de trabalho.")
+      // Counted over every sheet read: the one named is where the count passed.
+      why = QStringLiteral("As planilhas lidas passam de %2 células (na planilha %1), o máximo que se lê de uma "
+                           "pasta de trabalho.")
                 .arg(sheet.name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(scope_.maxCells));
       return false;
     }

@@ -452,7 +452,8 @@ TEST(WorkbookXlsx, ReaderTakesEveryKindOfCellWrittenByOthers)
       "<rPh><t>phonetic</t></rPh></si>"
       "<si><t>under_x005F_x0041_ and _x000A_ escaped</t></si>"
       "<si><t>  trimmed  </t></si>"
-      "<si><t xml:space=\"preserve\">  kept  </t></si>";
+      "<si><t xml:space=\"preserve\">  kept  </t></si>"
+      "<si><t>_x+041_ _x 41 _ _x0x41_ _x004a_</t></si>";
   const QByteArray styles =
       "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
       "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
@@ -461,7 +462,8 @@ TEST(WorkbookXlsx, ReaderTakesEveryKindOfCellWrittenByOthers)
       "<cellXfs><xf numFmtId=\"0\" fontId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
   const QByteArray data =
       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-      "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c></row>"
+      "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c>"
+      "<c r=\"F1\" t=\"s\"><v>5</v></c></row>"
       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>inline</t></is></c>"
       "<c r=\"B2\" t=\"str\"><f>A1&amp;\"x\"</f><v>formula text</v></c>"
       "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><v>#DIV/0!</v></c>"
@@ -493,6 +495,8 @@ TEST(WorkbookXlsx, ReaderTakesEveryKindOfCellWrittenByOthers)
   EXPECT_EQ(Text(book, 0, 1, 3), "under_x0041_ and \n escaped");
   EXPECT_EQ(Text(book, 0, 1, 4), "trimmed");
   EXPECT_EQ(Text(book, 0, 1, 5), "  kept  ");
+  // Only four hex digits make an escape.
+  EXPECT_EQ(Text(book, 0, 1, 6), "_x+041_ _x 41 _ _x0x41_ J");
   EXPECT_EQ(Text(book, 0, 2, 1), "inline");
   EXPECT_EQ(Text(book, 0, 2, 2), "formula text");
   EXPECT_EQ(Text(book, 0, 2, 3), "True");

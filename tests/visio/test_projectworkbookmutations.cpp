@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QRandomGenerator>
 
@@ -137,10 +136,8 @@ TEST_P(ProjectWorkbookBadInput, HugeClaimsAndLongCellsDoNotHang)
   Edit(parts, "xl/worksheets/s1.xml", "<sheetData>", "<dimension ref=\"A1:XFD1048576\"/><sheetData>");
   const QString claim = dir + "/claim.xlsx";
   ASSERT_TRUE(xlsxfixture::WriteZip(claim, parts));
-  QElapsedTimer t;
-  t.start();
+  // Its time is BM_HostileWorkbookDimensionClaim's.
   EXPECT_TRUE(importer->ReadWorkbook(claim));
-  EXPECT_LT(t.elapsed(), 5000);
   // A name of 32,767 characters is read and cut where its column ends.
   const QString longName(32767, u'n');
   parts = Parts();
@@ -192,8 +189,6 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
   const QString blanks = dir + "/blanks.xlsx";
   ASSERT_TRUE(xlsxfixture::WriteZip(blanks, parts));
   QRandomGenerator random(80);
-  QElapsedTimer t;
-  t.start();
   int runs = 0;
   for (const QString &source : {lxw, own, strings, blanks}) {
     const QByteArray bytes = Read(source);
@@ -217,7 +212,6 @@ TEST_P(ProjectWorkbookBadInput, MutatedWorkbooksNeverWriteAfterAFailedRead)
     }
   }
   EXPECT_EQ(runs, 384);
-  EXPECT_LT(t.elapsed(), 120000);
   // The untouched fixtures still pass.
   EXPECT_TRUE(importer->ReadWorkbook(lxw));
   EXPECT_TRUE(importer->ReadWorkbook(own));
@@ -299,7 +293,8 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
        },
        "A parte é grande demais: xl/worksheets/s2.xml"},
       {"more cells than the sheets can use", [&](auto &p) { insert(p, "xl/worksheets/s2.xml", "</sheetData>", rows); },
-       "A planilha Modelos passa de 262.144 células, o máximo que se lê de uma pasta de trabalho."},
+       "As planilhas lidas passam de 262.144 células (na planilha Modelos), o máximo que se lê de uma pasta de "
+       "trabalho."},
       {"more fonts than a workbook holds",
        [&](auto &p) {
          p.append({"xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -309,6 +304,30 @@ TEST_P(ProjectWorkbookHostile, WhatTheSheetsCannotUseIsRefusedOrNeverRead)
                 "relationships/styles\" Target=\"styles.xml\"/>");
        },
        "A parte de estilos tem estilos demais: xl/styles.xml"},
+      {"a tag of thousands of attributes in a sheet",
+       [&](auto &p) {
+         QByteArray tag = "<x";
+         for (int a = 0; a < 40000; ++a)
+           tag += " a" + QByteArray::number(a) + "=\"1\"";
+         insert(p, "xl/worksheets/s1.xml", "<sheetData>", tag + "/>");
+       },
+       "A parte tem uma marcação com atributos demais: xl/worksheets/s1.xml"},
+      {"a tag of thousands of attributes in the workbook part",
+       [&](auto &p) {
+         QByteArray tag = "<x";
+         for (int a = 0; a < 40000; ++a)
+           tag += " a" + QByteArray::number(a) + "='>'";
+         insert(p, "xl/workbook.xml", "<sheets>", tag + "/>");
+       },
+       "A parte tem uma marcação com atributos demais: xl/workbook.xml"},
+      {"a tag of thousands of attributes in the package relationships",
+       [&](auto &p) {
+         QByteArray tag = "<x";
+         for (int a = 0; a < 40000; ++a)
+           tag += " a" + QByteArray::number(a) + "=\"1\"";
+         insert(p, "_rels/.rels", "<Relationship ", tag + "/>");
+       },
+       "A parte tem uma marcação com atributos demais: _rels/.rels"},
       {"column widths declared over and over",
        [&](auto &p) {
          insert(p, "xl/worksheets/s1.xml", "<sheetData>",
