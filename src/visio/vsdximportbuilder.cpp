@@ -395,7 +395,7 @@ QString kVisioImportBuilder::LeftOutNote() const
     lines << kClassSysMessage::ItemsThatFit(lines + room, ShapesLeftOut, moreShapes);
   }
   if (connectors > 0) {
-    lines << (shapes > 0 ? connectorsHead : lead + connectorsHead);
+    lines << (shapes > 0 ? connectorsHead : QString(lead + connectorsHead));
     lines << kClassSysMessage::ItemsThatFit(lines, ConnectorsLeftOut, moreConnectors);
   }
   return lines.join(QStringLiteral("\r\n"));
