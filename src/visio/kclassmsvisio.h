@@ -104,11 +104,12 @@ struct kVisioConnectorRow {
   // shape it is or belongs to); empty where the end is not glued. An end
   // glued to a shape row joins that row, whether or not it has a place.
   QString FromGlueId, ToGlueId;
-  // A line kept inside a group shape: its ends join only the shapes they
-  // are glued to.
-  bool GlueOnly = false;
-  // An end that lies inside a shape but not on its outline, on a page
-  // without glue: it may have been meant for a shape left out.
+  // The page's group a line is drawn in, empty for a line of the page: an
+  // end of it that is not glued joins by its place only a shape outside
+  // that group.
+  QString GroupId;
+  // An end without glue that lies inside a shape but not on its outline: it
+  // may have been meant for a shape left out.
   bool FromInsideOnly = false, ToInsideOnly = false;
 };
 
@@ -251,7 +252,8 @@ class kClassMSVisio {
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
   bool FindShapeAtPoint(int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) const;
   // Every connector's two ends: to the shape row an end is glued to, else
-  // as FindShapeAtPoint attaches them (a line inside a group: to nothing).
+  // as FindShapeAtPoint attaches them (a line inside a group: to a shape
+  // outside the group).
   void AttachConnectorEnds();
   std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
   std::int32_t ParseColorFormula(const QString &formula) const;
@@ -313,4 +315,7 @@ class kClassMSVisio {
   std::shared_ptr<kVsdxShape> DropOnPage(const std::shared_ptr<kVsdxMaster> &master, double x, double y,
                                          bool toBack);
   void GlueEnd(kVsdxShape &connector, bool begin, kVsdxShape &target, float fx, float fy);
+  // A shape's or group's row with its kind, id, text and fill; false for a
+  // kind never imported.
+  bool StartShapeRow(const kVsdxReadShape &shape, kVisioShapeRow &row);
 };

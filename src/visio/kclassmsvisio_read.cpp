@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,7 @@ QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
 // 2 and 1 the same for a swimlane. A container drawn around a shape covers
 // the ends on that shape's outline, and must not take them.
 constexpr qint64 kEndMargin = 4;
+constexpr int kOnAShapesOutline = 4;
 
 int HoldRank(const kVisioPixelRect &b, bool swimlane, qint64 x, qint64 y)
 {
@@ -160,12 +162,15 @@ class ShapeGrid {
   }
 
   // The row the end at (x, y) attaches to (row -1 for none), chosen as
-  // EndChoice chooses.
-  EndChoice Find(int x, int y, double ux, double uy) const
+  // EndChoice chooses; rows of the id skip (the group a line is drawn in)
+  // are passed over.
+  EndChoice Find(int x, int y, double ux, double uy, const QString &skip = QString()) const
   {
     EndChoice best;
     const auto visit = [&](int i) {
-      best.Offer(i, rows_[std::size_t(i)], swimlane_[std::size_t(i)], x, y, ux, uy);
+      const kVisioShapeRow &row = rows_[std::size_t(i)];
+      if (skip.isEmpty() || row.ShapeId != skip)
+        best.Offer(i, row, swimlane_[std::size_t(i)], x, y, ux, uy);
     };
     const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
     if (it != cells_.end())
@@ -183,6 +188,25 @@ class ShapeGrid {
   const std::vector<bool> &swimlane_;
   std::vector<int> wide_;
   std::unordered_map<quint64, std::vector<int>> cells_;
+};
+
+// The shape rows of a read page filed for finding connector ends.
+struct EndFinder {
+  explicit EndFinder(const std::vector<kVisioShapeRow> &rows) : swimlane(SwimlanesOf(rows)), grid(rows, swimlane) {}
+  EndFinder(const EndFinder &) = delete;
+  EndFinder &operator=(const EndFinder &) = delete;
+
+  static std::vector<bool> SwimlanesOf(const std::vector<kVisioShapeRow> &rows)
+  {
+    std::vector<bool> out;
+    out.reserve(rows.size());
+    for (const kVisioShapeRow &r : rows)
+      out.push_back(kClassMSVisio::IsSwimlaneKind(r.Kind));
+    return out;
+  }
+
+  const std::vector<bool> swimlane;  // before the grid, which holds it
+  const ShapeGrid grid;
 };
 
 const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
@@ -299,21 +323,20 @@ struct Placement {
   }
 };
 
-// The lines inside a group, at any depth, that the drawing glues to a
-// shape outside the group, each copied with its begin and end on the page.
-// A line glued to nothing, or only within its group, is part of the
-// group's own drawing, no connector; a line drawn as a group is taken whole.
-void GluedLinesIn(const kVsdxReadShape &group, const Placement &on, const QSet<int> &gluedOut,
-                  std::vector<kVsdxReadShape> &out)
+// Each line inside a group, at any depth, that could be a connector (no
+// guide, of a kind imported), handed to take with its begin and end on the
+// page; a line drawn as a group is taken whole.
+template <typename Take>
+void LinesIn(const kVsdxReadShape &group, const Placement &on, Take &&take)
 {
   using C = kVsdxReadCell;
   for (const kVsdxReadShape &m : group.members) {
     if (!m.oneD) {
       if (!m.members.isEmpty())
-        GluedLinesIn(m, on.Inside(m.cells), gluedOut, out);
+        LinesIn(m, on.Inside(m.cells), take);
       continue;
     }
-    if (!gluedOut.contains(m.id) || m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
+    if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
       continue;
     kVsdxReadShape line;
     line.id = m.id;
@@ -331,7 +354,7 @@ void GluedLinesIn(const kVsdxReadShape &group, const Placement &on, const QSet<i
       line.cells.present |= bits;
       line.cells.numeric |= bits;
     }
-    out.push_back(std::move(line));
+    take(line);
   }
 }
 
@@ -381,54 +404,62 @@ bool kClassMSVisio::ReadPageShapes()
     if (top != topOf.value(g.line, top))
       gluedOut.insert(g.line);
   }
-  // Capacities are checked before a row is written.
-  std::vector<std::vector<kVsdxReadShape>> groupLines(std::size_t(items.size()));
+  // The shapes' capacity is checked before a row is written; the
+  // connectors' before a connector row, once the lines in groups are known.
   qsizetype shapes = 0, connectors = 0;
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    const kVsdxReadShape &s = items[i];
-    if (IsPageGuide(s))
-      continue;
-    if (s.oneD) {
-      ++connectors;
-      continue;
-    }
-    ++shapes;
-    if (!s.members.isEmpty()) {
-      GluedLinesIn(s, Placement().Inside(s.cells), gluedOut, groupLines[std::size_t(i)]);
-      connectors += qsizetype(groupLines[std::size_t(i)].size());
-    }
-  }
-  if (shapes > kShapeCapacity || connectors > kConnectorCapacity) {
-    ReadError = shapes > kShapeCapacity
-                    ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
-                                     "máximo %2.")
-                          .arg(shapes)
-                          .arg(kShapeCapacity)
-                    : QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 conectores; podem ser importados no "
-                                     "máximo %2.")
-                          .arg(connectors)
-                          .arg(kConnectorCapacity);
+  for (const kVsdxReadShape &s : items)
+    if (!IsPageGuide(s))
+      ++(s.oneD ? connectors : shapes);
+  const auto refuse = [&](bool ofShapes, qsizetype count) {
+    ShapeRows.clear();
+    ReadError = ofShapes ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
+                                          "máximo %2.")
+                               .arg(count)
+                               .arg(kShapeCapacity)
+                         : QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 conectores; podem ser "
+                                          "importados no máximo %2.")
+                               .arg(count)
+                               .arg(kConnectorCapacity);
     return false;
-  }
+  };
+  if (shapes > kShapeCapacity)
+    return refuse(true, shapes);
+  if (connectors > kConnectorCapacity)
+    return refuse(false, connectors);
   ShapeRows.reserve(std::size_t(shapes));
-  ConnectorRows.reserve(std::size_t(connectors));
-  const auto addLine = [&](const kVsdxReadShape &s, bool glueOnly) {
+  for (const kVsdxReadShape &s : items) {
+    if (IsPageGuide(s) || s.oneD)
+      continue;
+    if (!s.members.isEmpty()) {
+      ReadGroupShape(s);
+      continue;
+    }
+    kVisioShapeRow row;
+    if (!StartShapeRow(s, row))
+      continue;
+    row.PlaceFault = PlaceFaultOf(s.cells, false);
+    if (row.PlaceFault.isEmpty()) {
+      row.Bounds = GetShapeBounds(s);
+      UnroundedBounds(s, row);
+    }
+    ShapeRows.push_back(std::move(row));
+  }
+  // A line's row with its ends where the drawing puts them, not attached.
+  const auto lineRow = [&](const kVsdxReadShape &s, const QString &groupId) {
     kVisioConnectorRow row;
     row.Kind = GetConnectorKind(s);
     row.ShapeId = QString::number(s.id);
     // A line drawn as a group may carry its label on a member.
     row.Text = LineText(s);
-    row.GlueOnly = glueOnly;
+    row.GroupId = groupId;
     const Ends ends = glueOf.value(s.id);
     if (ends.begin >= 0)
       row.FromGlueId = QString::number(ends.begin);
     if (ends.end >= 0)
       row.ToGlueId = QString::number(ends.end);
     row.PlaceFault = PlaceFaultOf(s.cells, true);
-    if (!row.PlaceFault.isEmpty()) {
-      ConnectorRows.push_back(std::move(row));
-      return;
-    }
+    if (!row.PlaceFault.isEmpty())
+      return row;
     GetConnectorBegin(s, row.BeginX, row.BeginY);
     GetConnectorEnd(s, row.EndX, row.EndY);
     const kVsdxReadCells &k = s.cells;
@@ -438,56 +469,74 @@ bool kClassMSVisio::ReadPageShapes()
     row.BeginUy = pageHeight - k.Number(kVsdxReadCell::BeginY) * kVisioPixelsPerInch;
     row.EndUx = k.Number(kVsdxReadCell::EndX) * kVisioPixelsPerInch;
     row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
-    ConnectorRows.push_back(std::move(row));
+    return row;
   };
+  // A line inside a two-dimensional group is the group's own drawing,
+  // unless it is glued to a shape outside the group or an end of it without
+  // glue lies on the outline of a shape outside the group: then it is a
+  // connector, read after its group.
+  std::optional<EndFinder> finder;
+  const auto endOnAShapeOutside = [&](const kVisioConnectorRow &row) {
+    if (!row.PlaceFault.isEmpty())
+      return false;
+    if (!finder)
+      finder.emplace(ShapeRows);
+    const auto onOutline = [&](int x, int y, double ux, double uy) {
+      return finder->grid.Find(x, y, ux, uy, row.GroupId).rank == kOnAShapesOutline;
+    };
+    return (row.FromGlueId.isEmpty() && onOutline(row.BeginX, row.BeginY, row.BeginUx, row.BeginUy)) ||
+           (row.ToGlueId.isEmpty() && onOutline(row.EndX, row.EndY, row.EndUx, row.EndUy));
+  };
+  std::vector<std::vector<kVisioConnectorRow>> groupLines(std::size_t(items.size()));
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
+    if (IsPageGuide(s) || s.oneD || s.members.isEmpty())
+      continue;
+    const QString groupId = QString::number(s.id);
+    LinesIn(s, Placement().Inside(s.cells), [&](const kVsdxReadShape &line) {
+      kVisioConnectorRow row = lineRow(line, groupId);
+      if (!gluedOut.contains(line.id) && !endOnAShapeOutside(row))
+        return;
+      groupLines[std::size_t(i)].push_back(std::move(row));
+      ++connectors;
+    });
+  }
+  if (connectors > kConnectorCapacity)
+    return refuse(false, connectors);
+  ConnectorRows.reserve(std::size_t(connectors));
+  // A line drawn as a group (a message flow of some tools) is the
+  // connector it is.
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s))
       continue;
-    // A line drawn as a group (a message flow of some tools) is the
-    // connector it is; a two-dimensional group is a shape, and the lines
-    // glued inside it are connectors after it.
-    if (!s.members.isEmpty() && !s.oneD) {
-      ReadGroupShape(s);
-      for (const kVsdxReadShape &line : groupLines[std::size_t(i)])
-        addLine(line, true);
-      continue;
-    }
-    if (s.oneD) {
-      addLine(s, false);
-      continue;
-    }
-    QString kind = GetShapeKind(s);
-    if (!IsImportableKind(kind))
-      continue;
-    ResolveBpmnKind(s, kind);
-    kVisioShapeRow row;
-    row.Kind = kind;
-    row.ShapeId = QString::number(s.id);
-    row.Text = s.text;
-    row.FillColor = GetShapeFillColor(s);
-    row.PlaceFault = PlaceFaultOf(s.cells, false);
-    if (row.PlaceFault.isEmpty()) {
-      row.Bounds = GetShapeBounds(s);
-      UnroundedBounds(s, row);
-    }
-    ShapeRows.push_back(std::move(row));
+    if (s.oneD)
+      ConnectorRows.push_back(lineRow(s, QString()));
+    for (kVisioConnectorRow &row : groupLines[std::size_t(i)])
+      ConnectorRows.push_back(std::move(row));
   }
   AttachConnectorEnds();
   return !ShapeRows.empty();
 }
 
+bool kClassMSVisio::StartShapeRow(const kVsdxReadShape &shape, kVisioShapeRow &row)
+{
+  QString kind = GetShapeKind(shape);
+  if (!IsImportableKind(kind))
+    return false;
+  ResolveBpmnKind(shape, kind);
+  row.Kind = kind;
+  row.ShapeId = QString::number(shape.id);
+  row.Text = shape.text;
+  row.FillColor = GetShapeFillColor(shape);
+  return true;
+}
+
 void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
 {
-  QString kind = GetShapeKind(group);
-  if (!IsImportableKind(kind))
-    return;
-  ResolveBpmnKind(group, kind);
   kVisioShapeRow row;
-  row.Kind = kind;
-  row.ShapeId = QString::number(group.id);
-  row.Text = group.text;
-  row.FillColor = GetShapeFillColor(group);
+  if (!StartShapeRow(group, row))
+    return;
   // A member without a place leaves the group's size unknown.
   row.PlaceFault = PlaceFaultOf(group.cells, false);
   for (qsizetype m = 0; m < group.members.size() && row.PlaceFault.isEmpty(); ++m)
@@ -497,7 +546,7 @@ void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
     return;
   }
   kVisioPixelRect r = GetShapeBounds(group);
-  const QString container = GetContainerKind(kind);
+  const QString container = GetContainerKind(row.Kind);
   if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
       container == QLatin1String("VERTICAL HOLDER")) {
     const int top = r.top, bottom = r.bottom;
@@ -610,26 +659,21 @@ bool kClassMSVisio::FindShapeAtPoint(int x, int y, double ux, double uy, QString
 
 void kClassMSVisio::AttachConnectorEnds()
 {
-  std::vector<bool> swimlane;
-  swimlane.reserve(ShapeRows.size());
   QHash<QString, int> rowOf;
-  for (int i = 0; i < int(ShapeRows.size()); ++i) {
-    swimlane.push_back(IsSwimlaneKind(ShapeRows[std::size_t(i)].Kind));
+  for (int i = 0; i < int(ShapeRows.size()); ++i)
     if (!rowOf.contains(ShapeRows[std::size_t(i)].ShapeId))
       rowOf.insert(ShapeRows[std::size_t(i)].ShapeId, i);
-  }
-  const ShapeGrid grid(ShapeRows, swimlane);
-  // Without glue the page says nothing of where an end belongs but its
-  // place: one inside a shape may be a left-out shape's.
-  const bool pageGlued = !ReadPage.glue.isEmpty();
-  const auto attach = [&](int x, int y, double ux, double uy, const QString &glueId, bool glueOnly, QString &shapeId,
-                          std::uint8_t &dock, bool &insideOnly) {
+  const EndFinder finder(ShapeRows);
+  const auto attach = [&](int x, int y, double ux, double uy, const QString &glueId, const QString &groupId,
+                          QString &shapeId, std::uint8_t &dock, bool &insideOnly) {
     insideOnly = false;
     int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1);
-    if (i < 0 && !glueOnly) {
-      const EndChoice choice = grid.Find(x, y, ux, uy);
+    if (i < 0) {
+      const EndChoice choice = finder.grid.Find(x, y, ux, uy, groupId);
       i = choice.row;
-      insideOnly = i >= 0 && choice.rank % 2 == 1 && !pageGlued;
+      // An end without glue says where it belongs by its place alone: one
+      // inside a shape may be a left-out shape's.
+      insideOnly = i >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
     }
     if (i < 0) {
       shapeId = QStringLiteral("0");
@@ -647,8 +691,8 @@ void kClassMSVisio::AttachConnectorEnds()
       continue;
     }
     attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromGlueId,
-           c.GlueOnly, c.FromShapeId, c.FromDock, c.FromInsideOnly);
-    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToGlueId, c.GlueOnly,
+           c.GroupId, c.FromShapeId, c.FromDock, c.FromInsideOnly);
+    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToGlueId, c.GroupId,
            c.ToShapeId, c.ToDock, c.ToInsideOnly);
   }
 }

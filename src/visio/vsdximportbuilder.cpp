@@ -321,7 +321,7 @@ void kVisioImportBuilder::CreateConnectors()
       continue;
     }
     if (!from || !to) {
-      leftOut(row.GlueOnly ? kVisioEndLooseInGroup : QStringLiteral("uma ponta fora de qualquer figura"));
+      leftOut(!row.GroupId.isEmpty() ? kVisioEndLooseInGroup : QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
     }
     if (from == to) {
@@ -335,8 +335,8 @@ void kVisioImportBuilder::CreateConnectors()
       leftOut(QStringLiteral("uma ponta numa figura não importada"));
       continue;
     }
-    // A drawing without glue tells an end's shape by place alone: with a
-    // shape left out, an end lying inside another may have been its.
+    // An end without glue tells its shape by place alone: with a shape left
+    // out, an end lying inside another may have been its.
     if (!ShapesLeftOut.isEmpty() && (row.FromInsideOnly || row.ToInsideOnly)) {
       leftOut(QStringLiteral("uma ponta talvez numa figura não importada"));
       continue;

@@ -117,33 +117,53 @@ vsdximport::Drawing ProcessRing(int id, const QString &cells)
   return d;
 }
 
+// How the three connectors along a row are drawn: glued at both ends; on a
+// page without any glue; the last glued and the others not, on a page that
+// glues connectors; without glue inside a group shape drawn along the row.
+enum class RowLines { Glued, Unglued, LastGlued, UngluedInAGroup };
+
 // A start event, a sub-process drawn around two tasks, and an end event:
 // three connectors along the row, glued at both ends unless told. Extra
 // cells of a shape come after its own, as a drawing edited by hand has them.
-vsdximport::Drawing SubProcess(int id, const QString &cells, bool glued = true)
+vsdximport::Drawing SubProcess(int id, const QString &cells, RowLines lines = RowLines::Glued)
 {
   using namespace vsdximport;
   const auto at = [&](int shape) { return shape == id ? cells : QString(); };
   Drawing d;
   d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Event")),
-               M(3, QStringLiteral("Dynamic connector"))};
+               M(3, QStringLiteral("Dynamic connector")), M(4, QStringLiteral("Moldura"))};
   d.shapes = Box(1, 2, 1.5, 8, 1.2, 0.8, QStringLiteral("Início"), at(1)) +
              Box(2, 1, 5.5, 8, 4.5, 3, QStringLiteral("Subprocesso"), at(2)) +
              Box(3, 1, 4.5, 8, 1, 0.8, QStringLiteral("Tarefa um"), at(3)) +
              Box(4, 1, 6, 8, 1.5, 0.8, QStringLiteral("Tarefa dois"), at(4)) +
-             Box(5, 2, 9.5, 8, 1.2, 0.8, QStringLiteral("Fim"), at(5)) + Line(10, 3, 2.1, 8, 4, 8) +
-             Line(11, 3, 5, 8, 5.25, 8) + Line(12, 3, 6.75, 8, 8.9, 8);
-  if (glued)
+             Box(5, 2, 9.5, 8, 1.2, 0.8, QStringLiteral("Fim"), at(5));
+  if (lines == RowLines::UngluedInAGroup) {
+    // The group's lengths are local: its left edge lies at x 2.1, its bottom at y 7.9.
+    d.shapes += QStringLiteral("<Shape ID='20' Type='Group' Master='4'><Cell N='PinX' V='5.5'/>"
+                               "<Cell N='PinY' V='8'/><Cell N='Width' V='6.8'/><Cell N='Height' V='0.2'/>"
+                               "<Cell N='LocPinX' V='3.4'/><Cell N='LocPinY' V='0.1'/><Shapes>") +
+                Line(10, 3, 0, 0.1, 1.9, 0.1) + Line(11, 3, 2.9, 0.1, 3.15, 0.1) + Line(12, 3, 4.65, 0.1, 6.8, 0.1) +
+                QStringLiteral("</Shapes></Shape>");
+    return d;
+  }
+  d.shapes += Line(10, 3, 2.1, 8, 4, 8) + Line(11, 3, 5, 8, 5.25, 8) + Line(12, 3, 6.75, 8, 8.9, 8);
+  if (lines == RowLines::Glued)
     d.connects = Glued(10, 1, 3) + Glued(11, 3, 4) + Glued(12, 4, 5);
+  else if (lines == RowLines::LastGlued)
+    d.connects = Glued(12, 4, 5);
   return d;
 }
 
+// Which ends of the connector in a frame are glued.
+enum class FrameGlue { BothEnds, BeginOnly, None };
+
 // Two functions and, between them, a frame drawn as a group holding the
-// connector that joins them (glued at its begin, and at its end unless the
-// end is loose) and two lines of the frame's own drawing: one glued to
-// nothing, one glued only within the frame. Without the frame the
-// connector stands on the page.
-vsdximport::Drawing FramedConnector(bool framed, bool looseEnd, const QString &frameKind = QStringLiteral("Moldura"))
+// connector that joins them (glued as told; its end on the second function
+// unless it stops short of it inside the frame) and two lines of the
+// frame's own drawing: one glued to nothing, one glued only within the
+// frame. Without the frame the connector stands on the page, glued.
+vsdximport::Drawing FramedConnector(bool framed, FrameGlue glue, bool endShort = false,
+                                    const QString &frameKind = QStringLiteral("Moldura"))
 {
   using namespace vsdximport;
   Drawing d;
@@ -154,13 +174,16 @@ vsdximport::Drawing FramedConnector(bool framed, bool looseEnd, const QString &f
     d.shapes += QStringLiteral("<Shape ID='3' Type='Group' Master='3'><Cell N='PinX' V='5.5'/><Cell N='PinY' V='5'/>"
                                "<Cell N='Width' V='3'/><Cell N='Height' V='1.2'/><Cell N='LocPinX' V='1.5'/>"
                                "<Cell N='LocPinY' V='0.6'/><Text>Pagamento</Text><Shapes>") +
-                Line(32, 2, 0, 0.6, 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) + Box(31, 0, 0.5, 1, 0.6, 0.3) +
+                Line(32, 2, 0, 0.6, endShort ? 2.5 : 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) +
+                Box(31, 0, 0.5, 1, 0.6, 0.3) +
                 Line(34, 0, 0.5, 0.85, 1.5, 0.6) + QStringLiteral("</Shapes></Shape>");
   } else {
     d.shapes += Line(32, 2, 4, 5, 7, 5);
   }
-  d.connects = looseEnd ? QStringLiteral("<Connect FromSheet='32' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>")
-                        : Glued(32, 1, 2);
+  if (glue == FrameGlue::BothEnds)
+    d.connects = Glued(32, 1, 2);
+  else if (glue == FrameGlue::BeginOnly)
+    d.connects = QStringLiteral("<Connect FromSheet='32' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>");
   if (framed)
     d.connects += Glued(34, 31, 3);
   return d;
@@ -261,6 +284,25 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
     QStringList out;
     for (const comTCxn *c : w.Connectors())
       out << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName;
+    out.sort();
+    return out;
+  }
+  // The model's connector rows as stored, each by the names of the objects
+  // it joins, origin -> destiny.
+  QStringList StoredJoins()
+  {
+    QStringList out;
+    kAdoQuery q(&repo->connection);
+    EXPECT_TRUE(SqlOpenQuery(
+        q,
+        QStringLiteral("SELECT oa.Name, ob.Name FROM dbConnectorOcc c "
+                       "JOIN dbObjectOcc a ON a.ObjectOccID = c.ObjectOccIDOrigin "
+                       "JOIN dbObject oa ON oa.ObjectID = a.ObjectID "
+                       "JOIN dbObjectOcc b ON b.ObjectOccID = c.ObjectOccIDDestiny "
+                       "JOIN dbObject ob ON ob.ObjectID = b.ObjectID WHERE c.ModelID = ?"),
+        {model}));
+    for (; !q.Eof(); q.Next())
+      out << q.Field(0).toString() + QStringLiteral(" -> ") + q.Field(1).toString();
     out.sort();
     return out;
   }
@@ -644,17 +686,27 @@ QStringList Without(QStringList places, const QStringList &names)
 
 // A shape the drawing gives no place is named, and a connector glued to it
 // joins nothing and is named, instead of joining the sub-process drawn
-// around the shape. In a drawing without glue, an end that only lies inside
-// another shape may have been the left-out shape's: it is named too.
+// around the shape. An end without glue (on a page with glue or without,
+// or on a line inside a group shape) that only lies inside another shape
+// may have been the left-out shape's: it is named too.
 TEST_P(VisioImportDialog, AConnectorEndOnAShapeLeftOutJoinsNothingAndIsNamedInsteadOfTheShapeAroundIt)
 {
   const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
-  TfrmModel *whole = Import(SubProcess(0, {}), rules, false);
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(Lines(Joins(*whole)),
-            Lines({"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"}));
-  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
-  const QStringList others = Without(Places(*whole), {QStringLiteral("Tarefa um")});
+  QStringList others;
+  for (const auto &[what, lines] : {std::pair{"glued", RowLines::Glued}, std::pair{"unglued", RowLines::Unglued},
+                                    std::pair{"the last glued", RowLines::LastGlued},
+                                    std::pair{"unglued in a group", RowLines::UngluedInAGroup}}) {
+    SCOPED_TRACE(what);
+    TfrmModel *whole = Import(SubProcess(0, {}, lines), rules, false);
+    ASSERT_TRUE(whole);
+    const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+    EXPECT_EQ(Lines(Joins(*whole)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    if (others.isEmpty())
+      others = Without(Places(*whole), {QStringLiteral("Tarefa um")});
+    EXPECT_EQ(Lines(Without(Places(*whole), {QStringLiteral("Tarefa um")})), Lines(others));
+  }
   ASSERT_EQ(others.size(), 4);
 
   const QString far = QStringLiteral("\"Tarefa um\": posição fora da área do modelo");
@@ -667,26 +719,33 @@ TEST_P(VisioImportDialog, AConnectorEndOnAShapeLeftOutJoinsNothingAndIsNamedInst
   struct Case {
     const char *what;
     QString cells;
-    bool glue;
+    RowLines lines;
     QString shape;
     QStringList connectors;
   } cases[] = {
-      {"pin x of 1.1e15 inches", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), true, far, glued},
-      {"pin x not a number", QStringLiteral("<Cell N='PinX' V='NaN'/>"), true, invalid, glued},
-      {"pin x infinite", QStringLiteral("<Cell N='PinX' V='INF'/>"), true, invalid, glued},
-      {"pin x of 1e308 inches", QStringLiteral("<Cell N='PinX' V='1e308'/>"), true, far, glued},
-      {"pin y not a number", QStringLiteral("<Cell N='PinY' V='NaN'/>"), true, invalid, glued},
-      {"pin x beyond the model's area", QStringLiteral("<Cell N='PinX' V='300'/>"), true, far, glued},
-      {"pin x not a number, a drawing without glue", QStringLiteral("<Cell N='PinX' V='NaN'/>"), false, invalid,
-       unglued},
-      {"pin x of 1.1e15 inches, a drawing without glue", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), false, far,
-       unglued},
+      {"pin x of 1.1e15 inches", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), RowLines::Glued, far, glued},
+      {"pin x not a number", QStringLiteral("<Cell N='PinX' V='NaN'/>"), RowLines::Glued, invalid, glued},
+      {"pin x infinite", QStringLiteral("<Cell N='PinX' V='INF'/>"), RowLines::Glued, invalid, glued},
+      {"pin x of 1e308 inches", QStringLiteral("<Cell N='PinX' V='1e308'/>"), RowLines::Glued, far, glued},
+      {"pin y not a number", QStringLiteral("<Cell N='PinY' V='NaN'/>"), RowLines::Glued, invalid, glued},
+      {"pin x beyond the model's area", QStringLiteral("<Cell N='PinX' V='300'/>"), RowLines::Glued, far, glued},
+      {"pin x not a number, a drawing without glue", QStringLiteral("<Cell N='PinX' V='NaN'/>"), RowLines::Unglued,
+       invalid, unglued},
+      {"pin x of 1.1e15 inches, a drawing without glue", QStringLiteral("<Cell N='PinX' V='1.1E15'/>"),
+       RowLines::Unglued, far, unglued},
+      {"pin x not a number, a drawing that glues another connector", QStringLiteral("<Cell N='PinX' V='NaN'/>"),
+       RowLines::LastGlued, invalid, unglued},
+      {"pin x of 1.1e15 inches, a drawing that glues another connector",
+       QStringLiteral("<Cell N='PinX' V='1.1E15'/>"), RowLines::LastGlued, far, unglued},
+      {"pin x not a number, the connectors inside a group without glue", QStringLiteral("<Cell N='PinX' V='NaN'/>"),
+       RowLines::UngluedInAGroup, invalid, unglued},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmModel *w = Import(SubProcess(3, c.cells, c.glue), rules, false);
+    TfrmModel *w = Import(SubProcess(3, c.cells, c.lines), rules, false);
     ASSERT_TRUE(w);
     EXPECT_EQ(Lines(Joins(*w)), Lines({"Tarefa dois -> Fim"}));
+    EXPECT_EQ(Lines(StoredJoins()), Lines({"Tarefa dois -> Fim"}));
     EXPECT_EQ(Lines(Places(*w)), Lines(others));
     EXPECT_EQ(Lines(EndBoxLines()),
               Lines(QStringList{QStringLiteral("Importação completada parcialmente: 1 figura não importada:"), c.shape,
@@ -728,36 +787,48 @@ TEST_P(VisioImportDialog, AShapeOfNegativeWidthOrHeightStandsOnTheRectangleItCov
 }
 
 // A connector kept inside a group shape joins the shapes its ends are glued
-// to, whether or not the group itself becomes an object; a loose end is
-// named. A line of the group's own drawing, glued to nothing or only within
-// the group, is no connector.
-TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedToOrIsNamed)
+// to, or, without glue, lie on outside the group, whether or not the group
+// itself becomes an object; an end on neither is named. A line of the
+// group's own drawing, glued to nothing or only within the group and on no
+// shape outside it, is no connector.
+TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDrawnToOrIsNamed)
 {
   const QList<std::pair<const char *, int>> functions{{"Function", 11}};
   const QList<std::pair<const char *, int>> withFrame{{"Function", 11}, {"Moldura", 109}};
-  TfrmModel *plain = Import(FramedConnector(false, false), functions);
+  TfrmModel *plain = Import(FramedConnector(false, FrameGlue::BothEnds), functions);
   ASSERT_TRUE(plain);
   EXPECT_EQ(Lines(Joins(*plain)), Lines({"Aprovar -> Pagar"}));
   const QStringList places = Places(*plain);
   const QStringList loose{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
                           QStringLiteral("de \"Aprovar\" a nenhuma figura: uma ponta solta dentro de um grupo")};
+  const QStringList joined{"Aprovar -> Pagar"};
+  const QString container = QStringLiteral("CFF Container");
   struct Case {
     const char *what;
-    bool mapped, looseEnd;
+    bool mapped;
+    FrameGlue glue;
+    bool endShort;
     QStringList relationships, box;
     QString frameKind = QStringLiteral("Moldura");
   } cases[] = {
-      {"the group not mapped", false, false, {"Aprovar -> Pagar"}, {}},
-      {"the group mapped", true, false, {"Aprovar -> Pagar"}, {}},
-      {"the group not mapped, an end loose", false, true, {}, loose},
-      {"the group mapped, an end loose", true, true, {}, loose},
-      {"a container group, never imported", false, false, {"Aprovar -> Pagar"}, {}, QStringLiteral("CFF Container")},
+      {"the group not mapped", false, FrameGlue::BothEnds, false, joined, {}},
+      {"the group mapped", true, FrameGlue::BothEnds, false, joined, {}},
+      {"the group not mapped, the end short of the shape and loose", false, FrameGlue::BeginOnly, true, {}, loose},
+      {"the group mapped, the end short of the shape and loose", true, FrameGlue::BeginOnly, true, {}, loose},
+      {"the group not mapped, the end on the shape without glue", false, FrameGlue::BeginOnly, false, joined, {}},
+      {"the group mapped, the end on the shape without glue", true, FrameGlue::BeginOnly, false, joined, {}},
+      {"the group not mapped, no glue", false, FrameGlue::None, false, joined, {}},
+      {"the group mapped, no glue", true, FrameGlue::None, false, joined, {}},
+      {"the group mapped, no glue, the end short of the shape", true, FrameGlue::None, true, {}, loose},
+      {"a container group, never imported", false, FrameGlue::BothEnds, false, joined, {}, container},
+      {"a container group, no glue", false, FrameGlue::None, false, joined, {}, container},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmModel *w = Import(FramedConnector(true, c.looseEnd, c.frameKind), c.mapped ? withFrame : functions);
+    TfrmModel *w = Import(FramedConnector(true, c.glue, c.endShort, c.frameKind), c.mapped ? withFrame : functions);
     ASSERT_TRUE(w);
     EXPECT_EQ(Lines(Joins(*w)), Lines(c.relationships));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(c.relationships));
     EXPECT_EQ(Lines(Without(Places(*w), {QStringLiteral("Pagamento")})), Lines(places));
     EXPECT_EQ(Lines(ObjectNames(*w)), Lines(c.mapped ? QStringList{"Aprovar", "Pagamento", "Pagar"}
                                                       : QStringList{"Aprovar", "Pagar"}));
