@@ -359,7 +359,8 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
 {
   // One line for each sheet and reason, in this order.
   static const NamedWhy kOrder[] = {NamedWhy::BelowTheEnd, NamedWhy::PastTheLimit, NamedWhy::NoGroup,
-                                    NamedWhy::NoType, NamedWhy::NoModel, NamedWhy::NoDetail};
+                                    NamedWhy::NoType,      NamedWhy::NoModel,      NamedWhy::NotAllowed,
+                                    NamedWhy::NoDetail};
   QList<QPair<QString, QList<int>>> out;
   for (int sheet = 0; sheet <= 1; ++sheet) {
     for (const NamedWhy why : kOrder) {
@@ -377,6 +378,9 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
           break;
         case NamedWhy::NoGroup: reason = U("modelos sem grupo não importados"); break;
         case NamedWhy::NoType: reason = U("modelos sem tipo válido ignorados"); break;
+        case NamedWhy::NotAllowed:
+          reason = U("tipos não permitidos no modelo pela metodologia, sem ocorrência");
+          break;
         case NamedWhy::NoDetail: reason = U("subníveis não permitidos pela metodologia não criados"); break;
         default: reason = U("não colocadas em nenhum modelo"); break;
       }
@@ -666,6 +670,17 @@ int kClassZorvImporter::AttachObjectsToParents(int level)
   return count;
 }
 
+bool kClassZorvImporter::IsAllowedInModel(const kClassMethodology &methodology, std::uint8_t modelType,
+                                          const SObjectData &o)
+{
+  // A pool or lane row is an object of type 20 in a lane's occurrence type,
+  // as the methodology holds lanes: asked by both. Any other row is asked
+  // by its occurrence type.
+  if (kClassMethodology::IsSwimlaneType(o.OccurrenceType))
+    return methodology.IsOccurrenceTypeAllowed(modelType, o.ObjectType, o.OccurrenceType);
+  return methodology.IsObjectAllowedInModel(modelType, o.OccurrenceType);
+}
+
 bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
 {
   const kClassMethodology *m = session_->Methodology();
@@ -705,22 +720,24 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
     ShowStatus(QStringLiteral("Importando objeto ") + QString::number(created_.objects));
     if (ObjectWrittenHook())
       ObjectWrittenHook()(created_.objects);
-    if (!m || !m->IsObjectAllowedInModel(o.ModelType, o.OccurrenceType)) {
+    // A deeper row whose parent got no detail model has no model.
+    if (o.ModelID.size() <= 2 || o.ObjectID.size() <= 2) {
+      leftOut(o);
+      continue;
+    }
+    if (!m || !IsAllowedInModel(*m, o.ModelType, o)) {
       ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") +
                  Excerpt(o.Name) + QLatin1Char('.'));
-      leftOut(o);
+      NameRow(NamedSheet::Models, o.Row, NamedKind::LeftOut, o.CellName, NamedWhy::NotAllowed);
       continue;
     }
     int width, height, laneSize, color, laneHeadColor, borderColor;
     GetObjectTypeStyle(o.OccurrenceType, width, height, laneSize, color, laneHeadColor, borderColor);
     int x = 0, y = 0;
-    bool placed = false;
-    if (o.ModelID.size() > 2 && o.ObjectID.size() > 2) {
-      Layout &layout = layouts[o.ModelID];
-      layout.Next(o.BlockRow);
-      placed = layout.Place(width, height, x, y);
-      layout.lastHeight = height;
-    }
+    Layout &layout = layouts[o.ModelID];
+    layout.Next(o.BlockRow);
+    const bool placed = layout.Place(width, height, x, y);
+    layout.lastHeight = height;
     if (!placed) {
       leftOut(o);
       continue;
@@ -732,7 +749,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
       return false;
     }
     ++created_.occurrences;
-    layouts[o.ModelID].x += width + kGap;
+    layout.x += width + kGap;
     if (o.DetailModelType == 0)
       continue;
     if (!m->IsSubLevelAllowed(o.ModelType, o.ObjectType, o.DetailModelType)) {
