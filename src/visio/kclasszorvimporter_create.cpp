@@ -87,27 +87,29 @@ QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
 }
 
 // Where the occurrences of one model go: left to right in rows as they
-// stand in the sheet, a row wrapping after the right edge; a row that would
-// pass the last position starts a new band of rows at the top, to the right
-// of everything placed in the model, so that no two overlap. A later block
-// of the model's rows goes on in a row below all it placed.
+// stand in the sheet, a row wrapping after the right edge and starting
+// below the lowest edge of the row above, so that a tall object (a lane, a
+// vertical title) keeps the row under it off itself; a row that would pass
+// the last position starts a new band of rows at the top, to the right of
+// everything placed in the model, so that no two overlap. A later block of
+// the model's rows goes on in a row below all it placed.
 struct Layout {
   int x = kStart, y = kStart;
-  int lastHeight = 0;  // of the object before
-  int left = kStart;   // the band's left edge
-  int right = 0;       // the right edge of everything placed
-  int bottom = 0;      // the lowest edge placed in the band
-  int block = -1;      // the sheet block of the rows placed last
+  int rowBottom = kStart;  // the lowest edge of the row being filled
+  int left = kStart;       // the band's left edge
+  int right = 0;           // the right edge of everything placed
+  int bottom = 0;          // the lowest edge placed in the band
+  int block = -1;          // the sheet block of the rows placed last
   // Where the next object goes: a row of a later block of the sheet starts
   // a row of its own below the band's lowest edge.
   void Next(int rowBlock)
   {
     if (block >= 0 && rowBlock != block) {
       x = left;
-      y = std::max(y, bottom + kGap);
+      y = rowBottom = std::max(y, bottom + kGap);
     } else if (x > left + (kRightEdge - kStart)) {
       x = left;
-      y += lastHeight + kGap;
+      y = rowBottom = rowBottom + kGap;
     }
     block = rowBlock;
   }
@@ -115,15 +117,15 @@ struct Layout {
   // has no room left for it.
   bool Place(int width, int height, int &px, int &py)
   {
-    int nx = x, ny = y, nleft = left;
+    int nx = x, ny = y, nleft = left, nrowBottom = rowBottom;
     if (nx > nleft && nx + width > kLastPosition) {
       nx = nleft;
-      ny += lastHeight + kGap;
+      ny = nrowBottom = nrowBottom + kGap;
     }
     if (ny + height > kLastPosition) {
       nleft = right + kGap;
       nx = nleft;
-      ny = kStart;
+      ny = nrowBottom = kStart;
     }
     if (nx + width > kLastPosition || ny + height > kLastPosition || width < 0 || height < 0)
       return false;
@@ -132,6 +134,7 @@ struct Layout {
     px = x = nx;
     py = y = ny;
     left = nleft;
+    rowBottom = std::max(nrowBottom, ny + height);
     right = std::max(right, nx + width);
     bottom = std::max(bottom, ny + height);
     return true;
@@ -736,9 +739,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
     int x = 0, y = 0;
     Layout &layout = layouts[o.ModelID];
     layout.Next(o.BlockRow);
-    const bool placed = layout.Place(width, height, x, y);
-    layout.lastHeight = height;
-    if (!placed) {
+    if (!layout.Place(width, height, x, y)) {
       leftOut(o);
       continue;
     }

@@ -419,6 +419,44 @@ TEST_P(ProjectWorkbookShipped, PoolAndLaneRowsLandWhereTheMethodologyAllowsLanes
   }
 }
 
+TEST_P(ProjectWorkbookShipped, ARowStartsBelowTheTallestObjectOfTheRowAboveSoThatNoneLiesOverAnother)
+{
+  struct Case {
+    const char *what;
+    int modelType;
+    QList<QStringList> rows;
+    QStringList landed;
+  };
+  QList<QStringList> processes{Obj(1, U("Título"), "084")};
+  for (int i = 1; i <= 8; ++i)
+    processes << Obj(1, QStringLiteral("Processo %1").arg(i), "010");
+  const QString h = LaneHead(146);
+  const QList<Case> cases{
+      // A vertical title (112 by 288) and eight processes (288 by 112): the
+      // fifth starts the next row below the title, not inside it.
+      {"título", 10, processes,
+       {U("Título|84|84|96|96|112|288|0|16777215"), "Processo 1|10|10|256|96|288|112|0|16777215",
+        "Processo 2|10|10|592|96|288|112|0|16777215", "Processo 3|10|10|928|96|288|112|0|16777215",
+        "Processo 4|10|10|1264|96|288|112|0|16777215", "Processo 5|10|10|96|432|288|112|0|16777215",
+        "Processo 6|10|10|432|432|288|112|0|16777215", "Processo 7|10|10|768|432|288|112|0|16777215",
+        "Processo 8|10|10|1104|432|288|112|0|16777215"}},
+      // A lane (768 by 368) and tasks: the next row starts below the lane.
+      {"raia", 150,
+       {Obj(1, "Raia", "146"), Obj(1, "Tarefa um", "190"), Obj(1, "Tarefa dois", "190"),
+        Obj(1, U("Tarefa três"), "190")},
+       {"Raia|20|146|96|96|768|368|112|" + h, "Tarefa um|190|190|912|96|192|112|0|16777215",
+        "Tarefa dois|190|190|1152|96|192|112|0|16777215", U("Tarefa três|190|190|96|512|192|112|0|16777215")}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Placed out = ImportModel(QStringLiteral("Alturas %1").arg(c.modelType), c.modelType, c.rows);
+    EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
+    EXPECT_EQ(out.boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(out.boxes);
+    QString over;
+    EXPECT_EQ(Drawn(out.model, over), AsDrawn(out.landed));
+    EXPECT_TRUE(over.isEmpty()) << over.toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookShipped, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 
