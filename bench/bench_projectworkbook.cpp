@@ -125,27 +125,50 @@ void SheetsWithHeadings(lxw_workbook *book, const char *project, lxw_worksheet *
 constexpr int kOneNameModels = 5;
 constexpr int kOneNamePerModel = 498;
 
-QString OneNameBookPath()
+// Such a workbook, the n-th object named by spelling(n).
+QString OneNameBookPath(const char *file, const char *project, QString (*spelling)(int))
 {
-  const QString path = Folder() + QStringLiteral("/onename.xlsx");
+  const QString path = Folder() + u'/' + QLatin1String(file);
   if (QFile::exists(path))
     return path;
   lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
   lxw_worksheet *p = nullptr, *s = nullptr;
-  SheetsWithHeadings(book, "Um nome", p, s);
+  SheetsWithHeadings(book, project, p, s);
   lxw_row_t row = 2;
+  int n = 0;
   for (int m = 0; m < kOneNameModels; ++m) {
     const QByteArray name = QStringLiteral("Modelo %1").arg(m).toUtf8();
     worksheet_write_string(p, lxw_row_t(3 + m), 3, name.constData(), nullptr);
     worksheet_write_string(p, lxw_row_t(3 + m), 4, "040", nullptr);
     worksheet_write_string(s, row++, 1, name.constData(), nullptr);
-    for (int i = 0; i < kOneNamePerModel; ++i, ++row) {
-      worksheet_write_string(s, row, 2, "Tarefa", nullptr);
+    for (int i = 0; i < kOneNamePerModel; ++i, ++row, ++n) {
+      worksheet_write_string(s, row, 2, spelling(n).toUtf8().constData(), nullptr);
       worksheet_write_string(s, row, 7, "020", nullptr);
     }
   }
   workbook_close(book);
   return path;
+}
+
+// Every object "Tarefa".
+QString OneNameBookPath()
+{
+  return OneNameBookPath("onename.xlsx", "Um nome", [](int) { return QStringLiteral("Tarefa"); });
+}
+
+// Each object another spelling of one name: the letters of "tarefa de
+// processo" in upper or lower case by the bits of its number. Each is a
+// text of its own with one compare key, so each after the first takes the
+// next suffix of that key.
+QString CaseNamesBookPath()
+{
+  return OneNameBookPath("casenames.xlsx", "Caixas", [](int n) {
+    QString spelled = QStringLiteral("tarefa de processo");
+    for (int c = 0, bit = 0; c < spelled.size(); ++c)
+      if (spelled[c] != u' ' && (n >> bit++) & 1)
+        spelled[c] = spelled[c].toUpper();
+    return spelled;
+  });
 }
 
 // A workbook an import benchmark reads, and the rows it must create.
@@ -156,6 +179,7 @@ struct ImportBook {
 };
 const ImportBook kLoadBook{"load", BookPath, kGroups, kGroups * kModelsPerGroup, kDetailModels};
 const ImportBook kOneNameBook{"onename", OneNameBookPath, 1, kOneNameModels, 0};
+const ImportBook kCaseNamesBook{"casenames", CaseNamesBookPath, 1, kOneNameModels, 0};
 
 class BenchHost : public kMaintenanceSession, public kMaintenanceExplorer, public kProjectImportHost {
  public:
@@ -444,6 +468,29 @@ void BM_ProjectWorkbookOneNameInsertsAloneSqlite(benchmark::State &s)
 {
   RunImport(s, Target::Sqlite, true, kOneNameBook);
 }
+void BM_ProjectWorkbookOneNameImportMariaDb(benchmark::State &s) { RunImport(s, Target::MariaDb, false, kOneNameBook); }
+void BM_ProjectWorkbookOneNameInsertsAloneMariaDb(benchmark::State &s)
+{
+  RunImport(s, Target::MariaDb, true, kOneNameBook);
+}
+// 2,490 spellings of one name, alike but for letter case: they share the
+// suffixes of their compare key, walked once.
+void BM_ProjectWorkbookCaseNamesImportSqlite(benchmark::State &s)
+{
+  RunImport(s, Target::Sqlite, false, kCaseNamesBook);
+}
+void BM_ProjectWorkbookCaseNamesInsertsAloneSqlite(benchmark::State &s)
+{
+  RunImport(s, Target::Sqlite, true, kCaseNamesBook);
+}
+void BM_ProjectWorkbookCaseNamesImportMariaDb(benchmark::State &s)
+{
+  RunImport(s, Target::MariaDb, false, kCaseNamesBook);
+}
+void BM_ProjectWorkbookCaseNamesInsertsAloneMariaDb(benchmark::State &s)
+{
+  RunImport(s, Target::MariaDb, true, kCaseNamesBook);
+}
 
 // Rows below the end of the data, each a row apart from the next: the
 // read names every one, and the end's box lists them. Beside it, the
@@ -530,3 +577,9 @@ BENCHMARK(BM_ProjectWorkbookImportMariaDb)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_ProjectWorkbookInsertsAloneMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProjectWorkbookOneNameImportSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProjectWorkbookOneNameInsertsAloneSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookOneNameImportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProjectWorkbookOneNameInsertsAloneMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProjectWorkbookCaseNamesImportSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookCaseNamesInsertsAloneSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProjectWorkbookCaseNamesImportMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProjectWorkbookCaseNamesInsertsAloneMariaDb)->Unit(benchmark::kMillisecond)->Iterations(1);

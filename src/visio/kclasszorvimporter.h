@@ -11,6 +11,7 @@
 #include "kclasszorvshared.h"
 
 class QLabel;
+class kClassMethodology;
 class kMaintenanceExplorer;
 class kMaintenanceSession;
 class kProjectImportHost;
@@ -179,7 +180,9 @@ class kClassZorvImporter : public kClassZorvShared {
   RowKind ProjectRowKind(int row, QString &group, QString &model);
   RowKind ModelsRowKind(int row, QString &name, int &level);
   // Why a row is named, for the lines of the end.
-  enum class NamedWhy { BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, Cut, Renamed, NoDetail, Cleaned };
+  enum class NamedWhy {
+    BelowTheEnd, PastTheLimit, NoGroup, NoType, NoModel, NotAllowed, Cut, Renamed, NoDetail, Cleaned
+  };
   // Why the last row a row class wrote is named as changed.
   static NamedWhy WhyChanged(const kClassZorvShared &row);
   void NameRow(NamedSheet sheet, int row, NamedKind kind, const QString &text, NamedWhy why);
@@ -211,6 +214,8 @@ class kClassZorvImporter : public kClassZorvShared {
   int AttachObjectsToParents(int level);
   bool CreateObjectsOfLevel(int level, QString &failure);
   bool GrantView(bool &granted, QString &failure);
+  // The methodology allows the row's occurrence in a model of that type.
+  static bool IsAllowedInModel(const kClassMethodology &methodology, std::uint8_t modelType, const SObjectData &o);
   static std::uint8_t GetDefaultObjectType(std::uint8_t modelType, std::uint8_t &occurrenceType);
   void GetObjectTypeStyle(std::uint8_t occurrenceType, int &width, int &height, int &laneSize, int &color,
                           int &laneHeadColor, int &borderColor) const;

@@ -87,27 +87,29 @@ QString RowList(const QList<QPair<int, int>> &runs, int rows, qsizetype k)
 }
 
 // Where the occurrences of one model go: left to right in rows as they
-// stand in the sheet, a row wrapping after the right edge; a row that would
-// pass the last position starts a new band of rows at the top, to the right
-// of everything placed in the model, so that no two overlap. A later block
-// of the model's rows goes on in a row below all it placed.
+// stand in the sheet, a row wrapping after the right edge and starting
+// below the lowest edge of the row above, so that a tall object (a lane, a
+// vertical title) keeps the row under it off itself; a row that would pass
+// the last position starts a new band of rows at the top, to the right of
+// everything placed in the model, so that no two overlap. A later block of
+// the model's rows goes on in a row below all it placed.
 struct Layout {
   int x = kStart, y = kStart;
-  int lastHeight = 0;  // of the object before
-  int left = kStart;   // the band's left edge
-  int right = 0;       // the right edge of everything placed
-  int bottom = 0;      // the lowest edge placed in the band
-  int block = -1;      // the sheet block of the rows placed last
+  int rowBottom = kStart;  // the lowest edge of the row being filled
+  int left = kStart;       // the band's left edge
+  int right = 0;           // the right edge of everything placed
+  int bottom = 0;          // the lowest edge placed in the band
+  int block = -1;          // the sheet block of the rows placed last
   // Where the next object goes: a row of a later block of the sheet starts
   // a row of its own below the band's lowest edge.
   void Next(int rowBlock)
   {
     if (block >= 0 && rowBlock != block) {
       x = left;
-      y = std::max(y, bottom + kGap);
+      y = rowBottom = std::max(y, bottom + kGap);
     } else if (x > left + (kRightEdge - kStart)) {
       x = left;
-      y += lastHeight + kGap;
+      y = rowBottom = rowBottom + kGap;
     }
     block = rowBlock;
   }
@@ -115,15 +117,15 @@ struct Layout {
   // has no room left for it.
   bool Place(int width, int height, int &px, int &py)
   {
-    int nx = x, ny = y, nleft = left;
+    int nx = x, ny = y, nleft = left, nrowBottom = rowBottom;
     if (nx > nleft && nx + width > kLastPosition) {
       nx = nleft;
-      ny += lastHeight + kGap;
+      ny = nrowBottom = nrowBottom + kGap;
     }
     if (ny + height > kLastPosition) {
       nleft = right + kGap;
       nx = nleft;
-      ny = kStart;
+      ny = nrowBottom = kStart;
     }
     if (nx + width > kLastPosition || ny + height > kLastPosition || width < 0 || height < 0)
       return false;
@@ -132,6 +134,7 @@ struct Layout {
     px = x = nx;
     py = y = ny;
     left = nleft;
+    rowBottom = std::max(nrowBottom, ny + height);
     right = std::max(right, nx + width);
     bottom = std::max(bottom, ny + height);
     return true;
@@ -359,7 +362,8 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
 {
   // One line for each sheet and reason, in this order.
   static const NamedWhy kOrder[] = {NamedWhy::BelowTheEnd, NamedWhy::PastTheLimit, NamedWhy::NoGroup,
-                                    NamedWhy::NoType, NamedWhy::NoModel, NamedWhy::NoDetail};
+                                    NamedWhy::NoType,      NamedWhy::NoModel,      NamedWhy::NotAllowed,
+                                    NamedWhy::NoDetail};
   QList<QPair<QString, QList<int>>> out;
   for (int sheet = 0; sheet <= 1; ++sheet) {
     for (const NamedWhy why : kOrder) {
@@ -377,6 +381,9 @@ QList<QPair<QString, QList<int>>> kClassZorvImporter::RowsOfKind(NamedKind kind)
           break;
         case NamedWhy::NoGroup: reason = U("modelos sem grupo não importados"); break;
         case NamedWhy::NoType: reason = U("modelos sem tipo válido ignorados"); break;
+        case NamedWhy::NotAllowed:
+          reason = U("tipos não permitidos no modelo pela metodologia, sem ocorrência");
+          break;
         case NamedWhy::NoDetail: reason = U("subníveis não permitidos pela metodologia não criados"); break;
         default: reason = U("não colocadas em nenhum modelo"); break;
       }
@@ -666,6 +673,17 @@ int kClassZorvImporter::AttachObjectsToParents(int level)
   return count;
 }
 
+bool kClassZorvImporter::IsAllowedInModel(const kClassMethodology &methodology, std::uint8_t modelType,
+                                          const SObjectData &o)
+{
+  // A pool or lane row is an object of type 20 in a lane's occurrence type,
+  // as the methodology holds lanes: asked by both. Any other row is asked
+  // by its occurrence type.
+  if (kClassMethodology::IsSwimlaneType(o.OccurrenceType))
+    return methodology.IsOccurrenceTypeAllowed(modelType, o.ObjectType, o.OccurrenceType);
+  return methodology.IsObjectAllowedInModel(modelType, o.OccurrenceType);
+}
+
 bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
 {
   const kClassMethodology *m = session_->Methodology();
@@ -705,23 +723,23 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
     ShowStatus(QStringLiteral("Importando objeto ") + QString::number(created_.objects));
     if (ObjectWrittenHook())
       ObjectWrittenHook()(created_.objects);
-    if (!m || !m->IsObjectAllowedInModel(o.ModelType, o.OccurrenceType)) {
+    // A deeper row whose parent got no detail model has no model.
+    if (o.ModelID.size() <= 2 || o.ObjectID.size() <= 2) {
+      leftOut(o);
+      continue;
+    }
+    if (!m || !IsAllowedInModel(*m, o.ModelType, o)) {
       ShowStatus(U("DADO DE OBJETO NÃO IMPORTADO\r\n") + QStringLiteral("Erro ao tentar criar objeto ") +
                  Excerpt(o.Name) + QLatin1Char('.'));
-      leftOut(o);
+      NameRow(NamedSheet::Models, o.Row, NamedKind::LeftOut, o.CellName, NamedWhy::NotAllowed);
       continue;
     }
     int width, height, laneSize, color, laneHeadColor, borderColor;
     GetObjectTypeStyle(o.OccurrenceType, width, height, laneSize, color, laneHeadColor, borderColor);
     int x = 0, y = 0;
-    bool placed = false;
-    if (o.ModelID.size() > 2 && o.ObjectID.size() > 2) {
-      Layout &layout = layouts[o.ModelID];
-      layout.Next(o.BlockRow);
-      placed = layout.Place(width, height, x, y);
-      layout.lastHeight = height;
-    }
-    if (!placed) {
+    Layout &layout = layouts[o.ModelID];
+    layout.Next(o.BlockRow);
+    if (!layout.Place(width, height, x, y)) {
       leftOut(o);
       continue;
     }
@@ -732,7 +750,7 @@ bool kClassZorvImporter::CreateObjectsOfLevel(int level, QString &failure)
       return false;
     }
     ++created_.occurrences;
-    layouts[o.ModelID].x += width + kGap;
+    layout.x += width + kGap;
     if (o.DetailModelType == 0)
       continue;
     if (!m->IsSubLevelAllowed(o.ModelType, o.ObjectType, o.DetailModelType)) {

@@ -197,7 +197,13 @@ QString kZorvNameScopes::MakeUnique(kAdoQuery &query, const QString &scope, cons
   QString name = wanted;
   if (taken.contains(StrMakeCompareKey(wanted))) {
     const QString base = StrCopyBeforeOrAll(wanted, QStringLiteral(" #"));
-    qint64 &counter = nextSuffix_[scope + QChar(0) + base + QChar(0) + QString::number(maxCharacters)];
+    // Spellings of one compare key (other letter case, accents, blanks)
+    // walk the same suffixed keys as long as no suffix cuts the base: they
+    // share one number. A base the suffix may cut keeps a number of its own.
+    const bool whole =
+        maxCharacters <= 0 || kClassZorvShared::CharacterCount(base) + kLongestSuffix <= maxCharacters;
+    qint64 &counter = nextSuffix_[scope + QChar(0) + (whole ? StrMakeCompareKey(base) : QChar(1) + base) + QChar(0) +
+                                  QString::number(maxCharacters)];
     for (counter = std::max<qint64>(counter, 1);; ++counter) {
       name = SqlNameWithSuffix(base, QStringLiteral(" #") + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')),
                                maxCharacters);

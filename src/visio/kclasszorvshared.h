@@ -96,8 +96,11 @@ class kZorvNameScopes {
 
  private:
   QHash<QString, QSet<QString>> scopes_;
-  // For each scope and name before " #", the number after the last suffix
-  // given: names are only ever added, so every number below it is taken,
-  // and many rows of one name take their suffixes in one walk.
+  // For each scope and name before " #" (by its compare key), the number
+  // after the last suffix given: names are only ever added, so every number
+  // below it is taken, and many rows of one name, in any spelling, take
+  // their suffixes in one walk.
   QHash<QString, qint64> nextSuffix_;
+  // " #" and the digits of the largest number.
+  static constexpr int kLongestSuffix = 2 + 19;
 };

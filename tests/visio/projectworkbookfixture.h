@@ -13,11 +13,13 @@
 #include "kclasscertifyuser.h"
 #include "kclassmethodology.h"
 #include "kclassmsexcel.h"
+#include "kclasszorvdatabase.h"
 #include "kclasszorvimporter.h"
 #include "kdbmidas_functions.h"
 #include "maintenancehost.h"
 #include "programlocale.h"
 #include "projectimporthost.h"
+#include "restoredefaultmethodology.h"
 #include "testsupport.h"
 #include "xlsxfixtures.h"
 
@@ -165,9 +167,12 @@ class FakeHost : public kMaintenanceSession, public kMaintenanceExplorer, public
 };
 
 // A repository with the few methodology rows the import asks about: model
-// type 40 holds objects of type 20 (and lanes 146) with detail models of
-// type 10; model type 10 holds types 10 and 20 (occurrence 5 too); type 20 names
-// are unique within a group, type 10 names are not.
+// type 40 holds objects of type 20 with detail models of type 10, and
+// lanes as the shipped methodology holds them (object type 20 in
+// occurrence type 146, a later rule); model type 10 holds types 10 and 20
+// (occurrence 5 too); type 20 names are unique within a group, type 10
+// names are not. A fixture may ask for the methodology the program ships
+// instead.
 class ImportRepoTest : public sqlhelpertest::RepositoryTest {
  protected:
   void SetUp() override
@@ -178,6 +183,35 @@ class ImportRepoTest : public sqlhelpertest::RepositoryTest {
     SetProgramLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     dir = zorvtest::MakeTempDir(QStringLiteral("projbook"));
     zorvtest::MessageLog().clear();
+    if (ShippedMethodology()) {
+      // As the first start writes it: the default methodology and theme Neo.
+      kClassZorvDatabase db;
+      db.SetDialectWords(dialect);
+      ASSERT_TRUE(db.AttachConnection(&connection, &query));
+      ASSERT_TRUE(RestoreDefaultMethodology(db, 0, nullptr)) << db.LastError.toStdString();
+      ASSERT_TRUE(db.ApplyThemeZorvNeo(nullptr, false, false));
+    } else {
+      WriteFewRules();
+    }
+    if (HasFatalFailure())
+      return;
+    SqlColumnValues profile{{"UserProfile", "Guest"}, {"Description", "Convidado"}};
+    for (int n = 1; n <= 45; ++n)
+      profile.append({QStringLiteral("Right%1").arg(n, 2, 10, QLatin1Char('0')), 0});
+    ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbUserProfile"), profile), 1) << query.LastError().toStdString();
+    host = std::make_unique<FakeHost>(query);
+    ASSERT_EQ(host->methodology.LoadObjectTypes(query), 1);
+    ASSERT_EQ(host->methodology.LoadModelObjectRules(query), 1);
+    host->user.UserID = QStringLiteral("ana");
+    importer = std::make_unique<kClassZorvImporter>();
+    importer->BindTargets(host.get(), host.get(), host.get(), nullptr);
+    importer->BindSession(host->UserName(), host->MachineName());
+  }
+  // The methodology of the import tests: the shipped one, or the few rows
+  // below.
+  virtual bool ShippedMethodology() const { return false; }
+  void WriteFewRules()
+  {
     const auto type = [this](int code, bool unique) {
       ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbObjectType"),
                              {{QStringLiteral("ObjectType"), code},
@@ -195,33 +229,23 @@ class ImportRepoTest : public sqlhelpertest::RepositoryTest {
     type(10, false);
     type(20, true);
     type(146, false);
-    const auto rule = [this](int model, int object, int occurrence, int sub) {
+    const auto rule = [this](int model, int object, int occurrence, int sub, int position = 1) {
       ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbModelObject"),
                              {{QStringLiteral("ModelType"), model},
                               {QStringLiteral("ObjectType"), object},
                               {QStringLiteral("ObjOccType"), occurrence},
                               {QStringLiteral("SubLevelType1"), sub},
-                              {QStringLiteral("ListPosition"), 1}}),
+                              {QStringLiteral("ListPosition"), position}}),
                 1)
           << query.LastError().toStdString();
     };
     rule(40, 20, 20, 10);
-    rule(40, 146, 146, 0);
+    rule(40, 20, 146, 0, 2);
     rule(10, 10, 10, 0);
     rule(10, 20, 20, 0);
     rule(10, 5, 5, 0);
-    SqlColumnValues profile{{"UserProfile", "Guest"}, {"Description", "Convidado"}};
-    for (int n = 1; n <= 45; ++n)
-      profile.append({QStringLiteral("Right%1").arg(n, 2, 10, QLatin1Char('0')), 0});
-    ASSERT_EQ(SqlInsertRow(query, QStringLiteral("dbUserProfile"), profile), 1) << query.LastError().toStdString();
-    host = std::make_unique<FakeHost>(query);
-    ASSERT_EQ(host->methodology.LoadObjectTypes(query), 1);
-    ASSERT_EQ(host->methodology.LoadModelObjectRules(query), 1);
-    host->user.UserID = QStringLiteral("ana");
-    importer = std::make_unique<kClassZorvImporter>();
-    importer->BindTargets(host.get(), host.get(), host.get(), nullptr);
-    importer->BindSession(host->UserName(), host->MachineName());
   }
+
   void TearDown() override
   {
     kClassZorvImporter::SetObjectWrittenHookForTests(nullptr);

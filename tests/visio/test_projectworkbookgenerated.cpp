@@ -158,32 +158,75 @@ bool WriteWorkbook(const QString &path, const Workbook &w)
 }
 
 // ---------------------------------------------------------------------------
-// The methodology of the test's repository: the fixture's rules and two of
-// this file's. Model type -> object (and occurrence) type -> the detail-model
-// types allowed below an object of that type.
-const std::map<int, std::map<int, std::set<int>>> &Rules()
+// The methodology of the test's repository, as its tables hold it: read
+// here by their own rows, apart from the program's methodology.
+
+// The occurrence types of pools and lanes.
+bool LaneType(int occurrence)
 {
-  static const std::map<int, std::map<int, std::set<int>>> rules{
-      {40, {{20, {10}}, {146, {}}}},
-      {10, {{10, {}}, {20, {}}, {5, {}}, {30, {50}}}},
-      {50, {{30, {50}}}}};
+  return (occurrence >= 145 && occurrence <= 148) || occurrence == 200 || occurrence == 201 ||
+         (occurrence >= 239 && occurrence <= 246);
+}
+
+struct Rules {
+  struct Rule {
+    int object = 0, occurrence = 0;
+    std::set<int> details;  // the detail-model types it allows
+  };
+  std::map<int, std::vector<Rule>> byModel;  // by model type, in list order
+  std::set<int> unique;                      // object types whose names are unique
+
+  // A pool or lane row lands where a rule of the model holds its object
+  // type in its occurrence type; any other row where a rule holds its
+  // occurrence type as object type.
+  bool Allowed(int modelType, int objectType, int occurrenceType) const
+  {
+    const auto m = byModel.find(modelType);
+    if (m == byModel.end())
+      return false;
+    for (const Rule &r : m->second)
+      if (LaneType(occurrenceType) ? r.object == objectType && r.occurrence == occurrenceType
+                                   : r.object == occurrenceType)
+        return true;
+    return false;
+  }
+  // The first rule of the object type in the model says which detail
+  // models it may hold.
+  bool DetailAllowed(int modelType, int objectType, int detailType) const
+  {
+    const auto m = byModel.find(modelType);
+    if (detailType == 0 || m == byModel.end())
+      return false;
+    for (const Rule &r : m->second)
+      if (r.object == objectType)
+        return r.details.count(detailType) > 0;
+    return false;
+  }
+  bool UniqueNames(int objectType) const { return unique.count(objectType) > 0; }
+};
+
+// The few rules of the tests' own methodology, or the shipped one's.
+Rules ReadRules(kAdoQuery &query)
+{
+  Rules rules;
+  if (SqlOpenQuery(query, QStringLiteral("SELECT ModelType, ObjectType, ObjOccType, SubLevelType1, SubLevelType2,"
+                                         " SubLevelType3, SubLevelType4, SubLevelType5 FROM dbModelObject"
+                                         " ORDER BY ModelType, ListPosition, ObjectType")))
+    for (; !query.Eof(); query.Next()) {
+      Rules::Rule r;
+      r.object = query.Field(1).toInt();
+      // A rule without an occurrence type of its own holds its object type.
+      r.occurrence = query.Field(2).toInt() > 0 ? query.Field(2).toInt() : r.object;
+      for (int i = 3; i < 8; ++i)
+        if (query.Field(i).toInt() > 0)
+          r.details.insert(query.Field(i).toInt());
+      rules.byModel[query.Field(0).toInt()].push_back(r);
+    }
+  if (SqlOpenQuery(query, QStringLiteral("SELECT ObjectType FROM dbObjectType WHERE NameUniqueness <> 0")))
+    for (; !query.Eof(); query.Next())
+      rules.unique.insert(query.Field(0).toInt());
   return rules;
 }
-bool AllowedIn(int modelType, int occurrenceType)
-{
-  const auto m = Rules().find(modelType);
-  return m != Rules().end() && m->second.count(occurrenceType) > 0;
-}
-bool DetailAllowed(int modelType, int objectType, int detailType)
-{
-  const auto m = Rules().find(modelType);
-  if (detailType == 0 || m == Rules().end())
-    return false;
-  const auto o = m->second.find(objectType);
-  return o != m->second.end() && o->second.count(detailType) > 0;
-}
-// Object types whose names are unique in a project.
-bool UniqueNames(int objectType) { return objectType == 20; }
 
 // A type cell: a code of three digits at its start, 1 to 255; else 0.
 int TypeCode(const QString &cell)
@@ -337,14 +380,16 @@ struct Oracle {
 int DefaultObjectType(int modelType, int &occurrence)
 {
   switch (modelType) {
-    case 10: occurrence = 5; return 10;
+    case 10: case 231: occurrence = 5; return 10;
+    case 20: case 233: occurrence = 11; return 11;
     case 40: occurrence = 20; return 20;
     case 50: occurrence = 30; return 30;
+    case 150: occurrence = 190; return 190;
     default: occurrence = 0; return 0;
   }
 }
 
-Oracle Expect(const Workbook &w)
+Oracle Expect(const Workbook &w, const Rules &rules)
 {
   Oracle o;
   o.project = w.project.trimmed();
@@ -524,8 +569,8 @@ Oracle Expect(const Workbook &w)
           }
         }
       }
-      obj.lands = container != 0 && AllowedIn(container, obj.occurrence);
-      if (obj.lands && DetailAllowed(container, obj.type, obj.detail))
+      obj.lands = container != 0 && rules.Allowed(container, obj.type, obj.occurrence);
+      if (obj.lands && rules.DetailAllowed(container, obj.type, obj.detail))
         obj.detailType = obj.detail;
       // A detail model the methodology refuses is not made, and named.
       else if (obj.lands && obj.detail != 0)
@@ -544,7 +589,7 @@ Oracle Expect(const Workbook &w)
         if (obj.level != level || !obj.lands)
           continue;
         const QString stored = Alike(FirstChars(obj.written, kObjectNameSize));
-        if (UniqueNames(obj.type))
+        if (rules.UniqueNames(obj.type))
           obj.suffixed = !taken.insert({obj.type, stored}).second;
         if (obj.suffixed || Chars(obj.name) > kObjectNameSize || Chars(obj.identifier) > kIdentifierSize)
           o.Name(SheetOf::Models, obj.row, Kind::Changed, obj.name);
@@ -624,6 +669,14 @@ class Generator {
     return w_;
   }
 
+  // As Small, for the methodology the program ships.
+  Workbook Shipped()
+  {
+    shipped_ = true;
+    Note("metodologia fornecida");
+    return Small();
+  }
+
   // Both sheets read to their last row, with rows at and past it.
   Workbook Limits()
   {
@@ -684,17 +737,18 @@ class Generator {
   }
 
   // One model holding more objects than rows of occurrences fit below
-  // the drawing's last position.
-  Workbook Crowded(int objects)
+  // the drawing's last position, each of one of the types given, at random.
+  Workbook Crowded(int objects, const QString &modelType = QStringLiteral("010"),
+                   const QStringList &types = {QStringLiteral("010")})
   {
     w_.project = QStringLiteral("P%1 Modelo cheio").arg(w_.seed, 5, 10, QLatin1Char('0'));
-    w_.what = QStringLiteral("%1 objetos num modelo").arg(objects);
+    w_.what = QStringLiteral("%1 objetos dos tipos %2 num modelo").arg(objects).arg(types.join(u','));
     const QString model = names_.Plain('M', "Cheio");
     w_.projectRows[kFirstRow] = {names_.Plain('G', "Grupo"), {}, {}};
-    w_.projectRows[kFirstRow + 1] = {{}, model, QStringLiteral("010")};
+    w_.projectRows[kFirstRow + 1] = {{}, model, modelType};
     Header(kFirstRow, model);
     for (int i = 0; i < objects; ++i)
-      Object(kFirstRow + 1 + i, 1, names_.Plain('O', "Passo"), QStringLiteral("010"));
+      Object(kFirstRow + 1 + i, 1, names_.Plain('O', "Passo"), types[Pick(0, int(types.size()) - 1)]);
     return w_;
   }
 
@@ -732,6 +786,70 @@ class Generator {
     cells.h = type;
     cells.k = detail;
     cells.j = identifier;
+  }
+
+  // A row's type and detail model in a model of the shipped methodology:
+  // lanes where it holds them and where it holds none, vertical titles
+  // (112 by 288) among processes (288 by 112) and tasks, detail models it
+  // allows and refuses.
+  void ShippedType(int container, int r, QString &type, QString &detail)
+  {
+    const auto lane = [&] {
+      Note("raias");
+      static const char *const kLanes[] = {"145", "146", "147", "148"};
+      return QString::fromLatin1(kLanes[Pick(0, 3)]);
+    };
+    const auto title = [&] {
+      Note("títulos verticais");
+      return QStringLiteral("084");
+    };
+    switch (container) {
+      case 20:
+      case 150:
+      case 233: {
+        const QString task = container == 150 ? QStringLiteral("190") : QStringLiteral("011");
+        type = r <= 25   ? lane()
+               : r <= 37 ? title()
+               : r <= 80 ? task
+               : r <= 90 ? QStringLiteral("010")
+               : r <= 95 ? (container == 150 ? QStringLiteral("020") : QStringLiteral("005"))
+                         : QString();
+        if (type == task && Chance(35))
+          detail = Chance(80) ? QStringLiteral("%1").arg(container, 3, 10, QLatin1Char('0')) : QStringLiteral("040");
+        break;
+      }
+      case 10:
+      case 231:
+        type = r <= 14   ? title()
+               : r <= 22 ? lane()
+               : r <= 55 ? QStringLiteral("010")
+               : r <= 70 ? QStringLiteral("030")
+               : r <= 85 ? QStringLiteral("020")
+               : r <= 93 ? QStringLiteral("005")
+                         : QString();
+        if (type == u"010" && Chance(40)) {
+          static const char *const kDetails[] = {"150", "233", "020", "050"};
+          detail = QString::fromLatin1(kDetails[Pick(0, 3)]);
+        } else if (type == u"030" && Chance(50)) {
+          detail = QStringLiteral("050");
+        } else if (type == u"020" && Chance(30)) {
+          detail = QStringLiteral("040");
+        }
+        break;
+      case 40:
+        type = r <= 60 ? QStringLiteral("020") : r <= 75 ? title() : r <= 85 ? lane() : QString();
+        if (type == u"020" && Chance(40))
+          detail = QStringLiteral("040");
+        break;
+      case 50:
+        type = r <= 70 ? QStringLiteral("030") : r <= 85 ? title() : QString();
+        if (type == u"030" && Chance(50))
+          detail = QStringLiteral("050");
+        break;
+      default:
+        type = QStringLiteral("010");
+        break;
+    }
   }
 
   // Rows left empty before the next one: mostly none, at times a few or 14
@@ -788,6 +906,12 @@ class Generator {
   QString ModelType()
   {
     const int r = Pick(1, 100);
+    if (shipped_ && r <= 90) {
+      // The process chain, the event-driven and BPMN models, the
+      // organisation chart and the systems model.
+      static const char *const kTypes[] = {"010", "010", "020", "020", "150", "150", "150", "233", "040", "050"};
+      return QString::fromLatin1(kTypes[(r - 1) % 10]);
+    }
     if (r <= 38)
       return QStringLiteral("040");
     if (r <= 62)
@@ -938,7 +1062,9 @@ class Generator {
       // The type and detail model by the model the row is meant for.
       QString type, detail;
       const int r = Pick(1, 100);
-      switch (container) {
+      if (shipped_)
+        ShippedType(container, r, type, detail);
+      else switch (container) {
         case 40:
           type = r <= 72 ? QStringLiteral("020") : r <= 88 ? QString() : QStringLiteral("010");
           if (type != u"010" && Chance(45))
@@ -1091,11 +1217,12 @@ class Generator {
         row += 7;
         Header(row++, blocks[i].first);
         row += 7;
-        Objects(row, Pick(1, 5), blocks[i].second, true);
+        Objects(row, shipped_ ? Pick(4, 14) : Pick(1, 5), blocks[i].second, true);
         continue;
       }
       Header(row++, blocks[i].first);
-      Objects(row, Pick(1, 6), blocks[i].second, true);
+      // Rows of many sizes wrap in the shipped methodology's models.
+      Objects(row, shipped_ ? Pick(4, 16) : Pick(1, 6), blocks[i].second, true);
     }
     if (Chance(25)) {
       Note("linhas 2500 e 2600");
@@ -1112,6 +1239,7 @@ class Generator {
   int lastLevel_ = -1;
   int detailOf_[6] = {};
   bool variants_ = false;
+  bool shipped_ = false;
   int shortNames_ = 0;
 };
 
@@ -1139,7 +1267,7 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
   void SetUp() override
   {
     ImportRepoTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure() || ShippedMethodology())
       return;
     // Object type 30 may hold a detail model of type 50, in models of type
     // 10 and 50: chains of detail models down to level 5.
@@ -1185,7 +1313,7 @@ class ProjectWorkbookGenerated : public ImportRepoTest {
   // Reads and imports the workbook through the dialog; the faults found.
   QStringList Run(const Workbook &w)
   {
-    const Oracle o = Expect(w);
+    const Oracle o = Expect(w, ReadRules(query));
     const QString path = dir + QStringLiteral("/gerado-%1.xlsx").arg(w.seed);
     QStringList faults;
     if (!WriteWorkbook(path, w))
@@ -1557,5 +1685,35 @@ TEST_P(ProjectWorkbookGenerated, AModelOfManyObjectsKeepsThemInsideTheDrawing)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookGenerated, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
+
+// The same on a repository that holds the methodology the program ships,
+// as the first start writes it: objects of many sizes, and pool and lane
+// rows where it holds lanes and where it does not.
+class ProjectWorkbookGeneratedShipped : public ProjectWorkbookGenerated {
+ protected:
+  QString Tag() const override { return QStringLiteral("bookgenshipped"); }
+  bool ShippedMethodology() const override { return true; }
+};
+
+TEST_P(ProjectWorkbookGeneratedShipped, EachRowLandsWhereTheShippedMethodologyPutsItNoneOverAnother)
+{
+  const unsigned asked = AskedSeed();
+  for (unsigned seed = 101; seed <= 124; ++seed)
+    if (asked == 0 || asked == seed)
+      Check(Generator(seed).Shipped());
+}
+
+TEST_P(ProjectWorkbookGeneratedShipped, AModelOfManyObjectsOfEveryHeightKeepsThemInsideTheDrawingNoneOverAnother)
+{
+  // An event-driven model of lanes, vertical titles, processes and tasks:
+  // more than the drawing's first band of rows holds.
+  const unsigned asked = AskedSeed();
+  if (asked == 0 || asked == 903)
+    Check(Generator(903).Crowded(1200, QStringLiteral("020"),
+                                 {"146", "148", "084", "011", "011", "010", "020", "084", "011", "145"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookGeneratedShipped,
+                         testing::Values(Backend::Sqlite, Backend::MariaDb), repotest::BackendName);
 
 }  // namespace

@@ -278,6 +278,188 @@ TEST_P(ProjectWorkbookPlace, ALongBlockIsDrawnInTheModelWindowWhereItIsStoredNon
       ASSERT_FALSE(places[i].intersects(places[j])) << places[i].x() << ',' << places[i].y();
 }
 
+// The same import on a repository that holds the methodology the program
+// ships, as the first start writes it.
+class ProjectWorkbookShipped : public ProjectWorkbookPlace {
+ protected:
+  QString Tag() const override { return QStringLiteral("bookshipped"); }
+  bool ShippedMethodology() const override { return true; }
+
+  // Imports a project of one group and one model of the type given, whose
+  // block holds the rows given: where they landed, as
+  // "object|object type|occurrence type|x|y|width|height|lane size|lane head"
+  // in sheet order, the objects stored as "name|type", and the boxes.
+  struct Placed {
+    QStringList landed, objects, boxes;
+    QString model;
+  };
+  Placed ImportModel(const QString &name, int modelType, const QList<QStringList> &rows)
+  {
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    const QString type = QStringLiteral("%1").arg(modelType, 3, 10, QLatin1Char('0'));
+    Placed out;
+    out.boxes = Import(form, Book(name + ".xlsx", {ProjectSheet(name, {{"Grupo"}, {"", "Modelo", type}}),
+                                                   ModelsSheet(QList<QStringList>{ModelRow("Modelo")} + rows)}));
+    const QString project = form.Importer().ProjectId();
+    out.model = Rows("SELECT MOL.ModelID FROM dbModel MOL JOIN dbGroup GRP ON GRP.GroupID = MOL.GroupID"
+                     " WHERE GRP.DatabaseID = ?",
+                     {project})
+                    .value(0);
+    out.landed = Rows("SELECT OBJ.Name, OBJ.ObjectType, OCC.ObjectOccType, OCC.PositionX, OCC.PositionY, OCC.SizeX,"
+                      " OCC.SizeY, OCC.SizeLane, OCC.ColorLaneHead FROM dbObjectOcc OCC"
+                      " JOIN dbObject OBJ ON OBJ.ObjectID = OCC.ObjectID WHERE OCC.ModelID = ? ORDER BY OCC.ZOrder",
+                      {out.model})
+                     .replaceInStrings(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.objects = Rows("SELECT OBJ.Name, OBJ.ObjectType FROM dbObject OBJ JOIN dbGroup GRP"
+                       " ON GRP.GroupID = OBJ.GroupID WHERE GRP.DatabaseID = ?",
+                       {project})
+                      .replaceInStrings(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.objects.sort();
+    return out;
+  }
+  // The lane-head colour the methodology gives an occurrence type.
+  QString LaneHead(int occurrenceType)
+  {
+    return Rows("SELECT ColorLaneHead FROM dbObjectType WHERE ObjectType = ?", {occurrenceType}).value(0);
+  }
+  // The model opened in a model window: each occurrence as
+  // "object|x|y|width|height" of what the window draws (a lane's body with
+  // its head band), sorted; and the first two that lie over one another.
+  QStringList Drawn(const QString &model, QString &over)
+  {
+    modeltest::FakeHost windowHost;
+    EXPECT_EQ(windowHost.methodology.LoadObjectTypes(query), 1);
+    kModelOpener opener(&connection, windowHost);
+    EXPECT_TRUE(opener.OpenModel(model, false));
+    TfrmModel *window = opener.CurrentModelWindow();
+    if (!window)
+      return {};
+    window->ApplyZoom(100);
+    QStringList drawn;
+    QList<QPair<QRect, QString>> places;
+    for (comTObj *o : window->Objects()) {
+      const QPoint at = window->ObjectModelPosition(*o);
+      const QString name = QString(o->cName).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+      places.append({QRect(at, QSize(o->cMetaWidth, o->cMetaHeight)), name});
+      drawn << QStringLiteral("%1|%2|%3|%4|%5").arg(name).arg(at.x()).arg(at.y()).arg(o->cMetaWidth).arg(
+                   o->cMetaHeight);
+    }
+    drawn.sort();
+    for (qsizetype i = 0; i < places.size() && over.isEmpty(); ++i)
+      for (qsizetype j = i + 1; j < places.size() && over.isEmpty(); ++j)
+        if (places[i].first.intersects(places[j].first))
+          over = places[i].second + QStringLiteral(" / ") + places[j].second;
+    return drawn;
+  }
+  // What the window draws for the rows stored: "object|x|y|width|height", sorted.
+  static QStringList AsDrawn(const QStringList &landed)
+  {
+    QStringList out;
+    for (const QString &row : landed) {
+      const QStringList f = row.split(u'|');
+      out << QStringList{f[0], f[3], f[4], f[5], f[6]}.join(u'|');
+    }
+    out.sort();
+    return out;
+  }
+};
+
+TEST_P(ProjectWorkbookShipped, PoolAndLaneRowsLandWhereTheMethodologyAllowsLanesAndAreNamedWhereItDoesNot)
+{
+  // Codes 145 and 146 are a horizontal lane, 147 and 148 a vertical one:
+  // object type 20 in occurrence type 146 or 148, as the shipped
+  // methodology holds lanes in the BPMN and event-driven models; the
+  // process chain and the organisation chart hold none.
+  const QList<QStringList> lanes{Obj(1, "Pool horizontal", "145"), Obj(1, "Raia horizontal", "146"),
+                                 Obj(1, "Pool vertical", "147"), Obj(1, "Raia vertical", "148")};
+  const QString h = LaneHead(146), v = LaneHead(148);
+  ASSERT_FALSE(h.isEmpty());
+  ASSERT_FALSE(v.isEmpty());
+  // Two horizontal lanes in a row; the vertical ones start the next below
+  // them, the task after them in the same row.
+  const auto placed = [&](const QString &task) {
+    return QStringList{"Pool horizontal|20|146|96|96|768|368|112|" + h,
+                       "Raia horizontal|20|146|912|96|768|368|112|" + h,
+                       "Pool vertical|20|148|96|512|544|608|112|" + v,
+                       "Raia vertical|20|148|688|512|544|608|112|" + v, task};
+  };
+  const QStringList laneObjects{"Pool horizontal|20", "Pool vertical|20", "Raia horizontal|20", "Raia vertical|20"};
+  const QString notAllowed = U("Importação de projeto completada parcialmente\r\nPlanilha Modelos, tipos não "
+                               "permitidos no modelo pela metodologia, sem ocorrência: linhas 4 a 7.");
+  struct Case {
+    int modelType;
+    QString taskType;
+    QStringList landed, objects;
+    QString box;
+  };
+  const QList<Case> cases{
+      {150, "190", placed("Tarefa|190|190|1280|512|192|112|0|16777215"), laneObjects + QStringList{"Tarefa|190"},
+       U("Importação de projeto completada com sucesso")},
+      {20, "011", placed("Tarefa|11|11|1280|512|192|112|0|16777215"), laneObjects + QStringList{"Tarefa|11"},
+       U("Importação de projeto completada com sucesso")},
+      {233, "011", placed("Tarefa|11|11|1280|512|192|112|0|16777215"), laneObjects + QStringList{"Tarefa|11"},
+       U("Importação de projeto completada com sucesso")},
+      // Refused: stored in the repository without occurrence, named for it.
+      {10, "010", {"Tarefa|10|10|96|96|288|112|0|16777215"}, laneObjects + QStringList{"Tarefa|10"}, notAllowed},
+      {40, "020", {"Tarefa|20|20|96|96|192|112|0|16777215"}, laneObjects + QStringList{"Tarefa|20"}, notAllowed}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.modelType);
+    const Placed out =
+        ImportModel(QStringLiteral("Raias %1").arg(c.modelType), c.modelType,
+                    lanes + QList<QStringList>{Obj(1, "Tarefa", c.taskType)});
+    EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
+    QStringList objects = c.objects;
+    objects.sort();
+    EXPECT_EQ(out.objects, objects) << Lines(out.objects);
+    EXPECT_EQ(out.boxes, QStringList{c.box}) << Lines(out.boxes);
+    QString over;
+    EXPECT_EQ(Drawn(out.model, over), AsDrawn(out.landed));
+    EXPECT_TRUE(over.isEmpty()) << over.toStdString();
+  }
+}
+
+TEST_P(ProjectWorkbookShipped, ARowStartsBelowTheTallestObjectOfTheRowAboveSoThatNoneLiesOverAnother)
+{
+  struct Case {
+    const char *what;
+    int modelType;
+    QList<QStringList> rows;
+    QStringList landed;
+  };
+  QList<QStringList> processes{Obj(1, U("Título"), "084")};
+  for (int i = 1; i <= 8; ++i)
+    processes << Obj(1, QStringLiteral("Processo %1").arg(i), "010");
+  const QString h = LaneHead(146);
+  const QList<Case> cases{
+      // A vertical title (112 by 288) and eight processes (288 by 112): the
+      // fifth starts the next row below the title, not inside it.
+      {"título", 10, processes,
+       {U("Título|84|84|96|96|112|288|0|16777215"), "Processo 1|10|10|256|96|288|112|0|16777215",
+        "Processo 2|10|10|592|96|288|112|0|16777215", "Processo 3|10|10|928|96|288|112|0|16777215",
+        "Processo 4|10|10|1264|96|288|112|0|16777215", "Processo 5|10|10|96|432|288|112|0|16777215",
+        "Processo 6|10|10|432|432|288|112|0|16777215", "Processo 7|10|10|768|432|288|112|0|16777215",
+        "Processo 8|10|10|1104|432|288|112|0|16777215"}},
+      // A lane (768 by 368) and tasks: the next row starts below the lane.
+      {"raia", 150,
+       {Obj(1, "Raia", "146"), Obj(1, "Tarefa um", "190"), Obj(1, "Tarefa dois", "190"),
+        Obj(1, U("Tarefa três"), "190")},
+       {"Raia|20|146|96|96|768|368|112|" + h, "Tarefa um|190|190|912|96|192|112|0|16777215",
+        "Tarefa dois|190|190|1152|96|192|112|0|16777215", U("Tarefa três|190|190|96|512|192|112|0|16777215")}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Placed out = ImportModel(QStringLiteral("Alturas %1").arg(c.modelType), c.modelType, c.rows);
+    EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
+    EXPECT_EQ(out.boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(out.boxes);
+    QString over;
+    EXPECT_EQ(Drawn(out.model, over), AsDrawn(out.landed));
+    EXPECT_TRUE(over.isEmpty()) << over.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookShipped, testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         repotest::BackendName);
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookPlace, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 

@@ -279,6 +279,30 @@ TEST_P(ProjectWorkbookTextsDialog, ManyObjectsOfOneNameEachTakeTheNextSuffix)
       << Lines(boxes);
 }
 
+TEST_P(ProjectWorkbookTextsDialog, NamesAlikeButForLetterCaseOrAccentsTakeTheNextSuffixOfTheirOneName)
+{
+  // Spellings of one name, each a text of its own, take the suffixes of
+  // that name in turn; names at the column's limit, cut for their suffix,
+  // take the first suffix left free, apart from the short ones.
+  const QString upper(250, u'X'), lower(250, u'x'), mixed = QStringLiteral("Xx").repeated(125);
+  const QStringList names{"Tarefa", upper, "TAREFA", lower, "tarefa", mixed, "TaReFa", Utf8("Tárefa")};
+  QList<QStringList> rows{ModelRow("Modelo")};
+  QStringList named;
+  for (int i = 0; i < names.size(); ++i) {
+    rows << Obj(1, names[i], "020");
+    if (i >= 2)
+      named << QStringLiteral("Modelos|%1|Changed|").arg(4 + i) + names[i];
+  }
+  const QStringList boxes = ImportThroughTheDialog(
+      Book("Caixas.xlsx", {ProjectSheet("Caixas", {{"Grupo"}, {"", "Modelo", "040"}}), ModelsSheet(rows)}));
+  EXPECT_EQ(ProjectColumn(ObjectNamesSql()),
+            (QStringList{"Tarefa", upper, "TAREFA #01", lower.left(246) + " #01", "tarefa #02",
+                         mixed.left(246) + " #02", "TaReFa #03", Utf8("Tárefa #04")}));
+  EXPECT_EQ(NamedRows(), named) << Lines(NamedRows());
+  ASSERT_EQ(boxes.size(), 1) << Lines(boxes);
+  EXPECT_TRUE(boxes[0].startsWith(Utf8("Importação de projeto completada com nomes alterados\r\n"))) << Lines(boxes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectWorkbookTextsDialog, testing::Values(Backend::Sqlite, Backend::MariaDb),
                          repotest::BackendName);
 
