@@ -107,6 +107,8 @@ void kInterchangeRecords::ClearRecords()
   TransitionCount = AssociationCount = MessageFlowCount = 0;
   BadByteLines.clear();
   LeftOutNodes.clear();
+  LeftOutCounted = 0;
+  Swimlanes.clear();
 }
 
 void kInterchangeRecords::IndexNodes()
@@ -254,8 +256,9 @@ kInterchangeCounts kInterchangeRecords::Counts() const
   int visiblePools = 0;
   for (const xpdl_Object &p : Pools)
     visiblePools += p.Visible ? 1 : 0;
-  const int others = std::max(0, NodeCount() - TaskCount - GatewayCount - EventCount);
-  return {NodeCount() + visiblePools + LaneCount(),
+  const int nodes = NodeCount() + LeftOutCounted;
+  const int others = std::max(0, nodes - TaskCount - GatewayCount - EventCount);
+  return {nodes + visiblePools + LaneCount(),
           LaneCount() + visiblePools,
           TaskCount,
           GatewayCount,

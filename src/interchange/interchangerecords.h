@@ -56,6 +56,9 @@ struct xpdl_Object {
 // One edge of the file: transition (sequence flow), association or message flow.
 struct xpdl_Connector {
   static constexpr int kMaxPoints = 6;
+  // What the file calls it ("transição", "associação", "fluxo de mensagem");
+  // empty when the reader does not tell.
+  QString Element;
   QString Id;
   QString SourceId;
   QString TargetId;
@@ -64,6 +67,9 @@ struct xpdl_Connector {
   std::int32_t BorderColor = 0;
   std::int32_t PointCount = 0;
   std::array<QPoint, kMaxPoints> Points{};
+  // Why the reader could not take it (a required attribute missing);
+  // empty when it could. The import names such a connector.
+  QString Fault;
   std::uint8_t CxnType = 0;       // 0: the methodology's default type for the pair
   std::uint8_t SourceDock = 0;    // eDock
   std::uint8_t TargetDock = 0;
@@ -134,6 +140,8 @@ class kInterchangeRecords {
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;
+  // Whether a node has that id (exact comparison).
+  bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
   bool FindNodeModelIds(const QString &nodeId, QString &objectId, QString &occId) const;
   // Stores nothing when either id is empty or the index is outside the nodes.
@@ -166,6 +174,11 @@ class kInterchangeRecords {
   std::vector<qint64> BadByteLines;
   // The elements of the last file read that became no node, in file order.
   std::vector<kInterchangeLeftOut> LeftOutNodes;
+  // Of those, the ones the counts still hold (the reader counts them as read).
+  int LeftOutCounted = 0;
+  // The pools and lanes of the file by id, kept or not (Why empty): a
+  // connector that ends at one joins no node and is named with it.
+  QHash<QString, kInterchangeLeftOut> Swimlanes;
 
  protected:
   // Empty records and zero counts: every read starts here.

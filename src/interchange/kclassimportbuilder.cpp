@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "adoquery.h"
@@ -49,7 +50,45 @@ std::uint8_t ReferenceType(std::uint8_t kind)
   }
 }
 
-int Truncated(double v) { return int(v); }
+// Toward zero; a value no int holds saturates (an element so far out is
+// left out, never wrapped round into the drawing).
+int Truncated(double v)
+{
+  return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+int Saturated(long long v)
+{
+  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// What the end box calls a node of the kind.
+QString NodeWord(std::uint8_t kind)
+{
+  switch (kind) {
+    case kRecordKindTask: return QStringLiteral("atividade");
+    case kRecordKindGateway: return QStringLiteral("operador");
+    case kRecordKindEvent: return QStringLiteral("evento");
+    case kRecordKindDataObject: return QStringLiteral("objeto de dados");
+    case kRecordKindDataStore: return QStringLiteral("referência a depósito de dados");
+    case kRecordKindGroup: return QStringLiteral("grupo");
+    case kRecordKindAnnotation: return QStringLiteral("anotação");
+    case kRecordKindArtifact: return QStringLiteral("artefato");
+    default: return QStringLiteral("elemento");
+  }
+}
+
+const QString &OutsideTheDrawing()
+{
+  static const QString why = QStringLiteral("fora da área de desenho do modelo");
+  return why;
+}
+
+const QString &NotAllowedHere()
+{
+  static const QString why = QStringLiteral("tipo de objeto não permitido neste tipo de modelo");
+  return why;
+}
 
 // A name as the end box shows it: quoted on one line, a long one shortened
 // so that the box has room for others; the id when the name is empty.
@@ -226,25 +265,26 @@ bool kClassImportBuilder::FGetSizeScale(std::uint8_t kind, double &scaleW, doubl
 
 bool kClassImportBuilder::FScaleBounds(std::uint8_t kind, int &x, int &y, int &width, int &height) const
 {
+  // The sums go through 64 bits and end saturated, so that a rectangle
+  // beyond any model stays beyond it and is left out.
   if (!RuleSizes)
     return true;
   double px = 1, py = 1, sw = 1, sh = 1;
   FGetPositionScale(px, py);
   FGetSizeScale(kind, sw, sh);
   if (kind == kRecordKindPoolLane) {
-    x = Truncated(x * px) + 112;
-    y = Truncated(y * py) + 64;
+    x = Saturated((long long)Truncated(x * px) + 112);
+    y = Saturated((long long)Truncated(y * py) + 64);
     width = Truncated(width * sw);
     height = Truncated(height * sh);
     return true;
   }
-  int cx = x + width / 2, cy = y + height / 2;
-  cx = Truncated(cx * px);
-  cy = Truncated(cy * py);
+  const int cx = Truncated(double((long long)x + width / 2) * px);
+  const int cy = Truncated(double((long long)y + height / 2) * py);
   width = Truncated(width * sw);
   height = Truncated(height * sh);
-  x = cx - width / 2 + 64;
-  y = cy - height / 2 + 64;
+  x = Saturated((long long)cx - width / 2 + 64);
+  y = Saturated((long long)cy - height / 2 + 64);
   return true;
 }
 
@@ -374,7 +414,8 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   if (!got)
     return false;
   FScaleBounds(kind, x, y, w, h);
-  if ((pool && !visible) || w + h <= 5)
+  // A hidden pool, or a participant no diagram draws, is no element.
+  if ((pool && !visible) || (long long)w + h <= 5)
     return false;
   if (BpmnRules) {
     if (occ == 145 || occ == 146) {
@@ -389,21 +430,36 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   } else if (occ < 145 || occ > 148) {
     return false;
   }
+  // Pools and lanes end no connector: what is left out of them is named alone.
+  const auto leaveOut = [&](const QString &why) {
+    NodesLeftOut << (pool ? QStringLiteral("pool ") : QStringLiteral("raia ")) +
+                        NamedInBox(pool ? records_.PoolRecords()[std::size_t(index)].Name
+                                        : records_.LaneRecords()[std::size_t(index)].Name,
+                                   id) +
+                        QStringLiteral(": ") + why;
+    return false;
+  };
   bool cut = false;
   name = FitName(name, "dbObject", cut);
   const int hd = LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
-    w += hd / 2;
-    cx = x + hd / 2;
-    cy = y + h / 2;
+    w = Saturated((long long)w + hd / 2);
+    cx = Saturated((long long)x + hd / 2);
+    cy = Saturated((long long)y + h / 2);
   } else {
-    h += hd / 2;
-    cx = x + w / 2;
-    cy = y + hd / 2;
+    h = Saturated((long long)h + hd / 2);
+    cx = Saturated((long long)x + w / 2);
+    cy = Saturated((long long)y + hd / 2);
   }
+  // The band starts where the file puts it: the window places the lane's
+  // head there.
+  if (!InsideDrawingArea(x, y, w, h))
+    return leaveOut(OutsideTheDrawing());
   bool fresh = false;
   comTObj *o = PlaceRecord(type, occ, 0, cx, cy, name, description, w, h, hd, FConvertColor(fill), fresh);
+  if (!o && !failed_)
+    return leaveOut(NotAllowedHere());
   if (o && fresh)
     RememberReusable(*o);
   if (o && cut)
@@ -441,7 +497,14 @@ bool kClassImportBuilder::FImportObjects()
       w = s.width();
       h = s.height();
     }
-    const int cx = x + w / 2, cy = y + h / 2;
+    const int cx = Saturated((long long)x + w / 2), cy = Saturated((long long)y + h / 2);
+    // Without a size the window gives the element its type's.
+    const QSize given = w >= 1 && h >= 1 ? QSize(w, h) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
+    if (!records_.NodeIsUnplaced(i) &&
+        !InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height())) {
+      LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, kind, OutsideTheDrawing());
+      continue;
+    }
     bool fresh = false, cut = false;
     name = FitName(name, "dbObject", cut);
     // A name shown outside its shape is stored exactly as read, whatever the
@@ -453,8 +516,11 @@ bool kClassImportBuilder::FImportObjects()
     comTObj *o = PlaceRecord(type, occ, subtype, cx, cy, name, description, w, h, 0, color, fresh);
     if (readName)
       ModelWindow->StoreNextObjectName(QString());
-    if (!o)
+    if (!o) {
+      if (!failed_)
+        LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, kind, NotAllowedHere());
       continue;
+    }
     if (cut)
       ++NamesCut;
     if (fresh && type == 80)
@@ -561,48 +627,144 @@ void kClassImportBuilder::PlaceUnplaced()
   }
 }
 
-void kClassImportBuilder::NoteConnectorLeftOut(const QString &name, const QString &sourceId, const QString &targetId)
+bool kClassImportBuilder::InsideDrawingArea(int left, int top, int width, int height)
 {
-  // An id that is also a node's is that node's: its connectors find it.
-  const auto leftOut = [&](const QString &id) { return leftOutNames_.contains(id) && !nodeNames_.contains(id); };
-  if (!leftOut(sourceId) && !leftOut(targetId))
-    return;
-  const auto endName = [&](const QString &id) {
-    const auto node = nodeNames_.constFind(id);
-    return NamedInBox(node != nodeNames_.cend() ? *node : leftOutNames_.value(id), id);
+  // One bound for every database and the window: the model window draws
+  // up to kCanvasMarginHigh (31,965) and moves what lies past it back in,
+  // and MariaDB's SMALLINT columns hold up to 32,767 (SQLite any). Before
+  // the area's start the window moves an element in, as it always did,
+  // but no farther than the area is wide.
+  const auto fits = [](long long from, long long size) {
+    constexpr long long high = TfrmModel::kCanvasMarginHigh;
+    return from >= -high && size <= high && std::max<long long>(from, TfrmModel::kCanvasMarginLow + 1) + size <= high;
   };
-  ConnectorsLeftOut << (name.trimmed().isEmpty()
-                            ? QStringLiteral("de ") + endName(sourceId) + QStringLiteral(" a ") + endName(targetId)
-                            : NamedInBox(name, QString()));
+  return fits(left, width) && fits(top, height);
+}
+
+void kClassImportBuilder::LeaveNodeOut(const QString &id, const QString &name, std::uint8_t kind, const QString &why)
+{
+  NodesLeftOut << NodeWord(kind) + u' ' + NamedInBox(name, id) + QStringLiteral(": ") + why;
+  if (!id.isEmpty() && !leftOutNames_.contains(id))
+    leftOutNames_.insert(id, name);
+}
+
+comTObj *kClassImportBuilder::MadeFor(const QString &id) const
+{
+  QString objectId, occId;
+  if (id.isEmpty() || !records_.FindNodeModelIds(id, objectId, occId) || occId.isEmpty())
+    return nullptr;
+  return ModelWindow->FindObjectByOccId(occId);
+}
+
+QString kClassImportBuilder::EndName(const QString &id)
+{
+  if (nodeNames_.isEmpty())
+    for (const xpdl_Object &n : records_.NodeRecords())
+      if (!nodeNames_.contains(n.Id))
+        nodeNames_.insert(n.Id, n.Name);
+  if (const auto node = nodeNames_.constFind(id); node != nodeNames_.cend())
+    return NamedInBox(*node, id);
+  if (const auto left = leftOutNames_.constFind(id); left != leftOutNames_.cend())
+    return NamedInBox(*left, id);
+  QString word, name;
+  SwimlaneOf(id, word, name);
+  return NamedInBox(name, id);
+}
+
+bool kClassImportBuilder::SwimlaneOf(const QString &id, QString &word, QString &name) const
+{
+  if (const auto kept = records_.Swimlanes.constFind(id); kept != records_.Swimlanes.cend()) {
+    word = kept->Element;
+    name = kept->Name;
+    return true;
+  }
+  // Readers that keep no such list keep their pools and lanes as records.
+  for (const bool pools : {true, false})
+    for (const xpdl_Object &o : pools ? records_.PoolRecords() : records_.LaneRecords())
+      if (o.Id == id) {
+        word = pools ? QStringLiteral("pool") : QStringLiteral("raia");
+        name = o.Name;
+        return true;
+      }
+  return false;
+}
+
+QString kClassImportBuilder::EndFault(const xpdl_Connector &record, const QString &endId, bool source) const
+{
+  if (endId.isEmpty())
+    return source ? QStringLiteral("sem origem no arquivo") : QStringLiteral("sem destino no arquivo");
+  if (records_.HasNode(endId) || leftOutNames_.contains(endId))
+    return {};
+  if (endId == record.Id)
+    return source ? QStringLiteral("a origem é o próprio conector") : QStringLiteral("o destino é o próprio conector");
+  if (QString word, name; SwimlaneOf(endId, word, name))
+    return word == QLatin1String("raia") ? QStringLiteral("uma ponta numa raia") : QStringLiteral("uma ponta num pool");
+  return QStringLiteral("uma ponta em nenhum elemento do arquivo");
+}
+
+void kClassImportBuilder::NoteConnectorLeftOut(const xpdl_Connector &record, const QString &name,
+                                               const QString &sourceId, const QString &targetId, const QString &why)
+{
+  const auto leftOut = [&](const QString &id) { return leftOutNames_.contains(id) && !MadeFor(id); };
+  const bool atLeftOut = leftOut(sourceId) || leftOut(targetId);
+  // Named by its own name, else by its ends when both are elements of the
+  // file, else by its id.
+  const bool endsNamed = EndFault(record, sourceId, true).isEmpty() && EndFault(record, targetId, false).isEmpty();
+  const QString named = !name.trimmed().isEmpty() ? NamedInBox(name, QString())
+                        : endsNamed || atLeftOut
+                            ? QStringLiteral("de ") + EndName(sourceId) + QStringLiteral(" a ") + EndName(targetId)
+                            : NamedInBox(QString(), record.Id);
+  if (atLeftOut) {
+    ConnectorsLeftOut << named;
+    return;
+  }
+  const QString word = record.Element.isEmpty() ? QStringLiteral("conector") : record.Element;
+  OtherConnectorsLeftOut << word + u' ' + named + QStringLiteral(": ") +
+                                (why.isEmpty() ? QStringLiteral("uma ponta num elemento não importado") : why);
 }
 
 QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
 {
-  const qsizetype nodes = NodesLeftOut.size(), connectors = ConnectorsLeftOut.size();
-  if (nodes == 0)
-    return {};
-  const auto moreNodes = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 elemento.") : QStringLiteral("e mais %1 elementos.").arg(k);
+  const auto more = [](const char *one, const char *many) {
+    return [one, many](qsizetype k) {
+      return k == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(k);
+    };
   };
-  const auto moreConnectors = [](qsizetype k) {
-    return k == 1 ? QStringLiteral("e mais 1 conector.") : QStringLiteral("e mais %1 conectores.").arg(k);
+  const qsizetype nodes = NodesLeftOut.size(), connectors = ConnectorsLeftOut.size(),
+                  otherConnectors = OtherConnectorsLeftOut.size();
+  struct Section {
+    QString head;
+    const QStringList *items;
+    std::function<QString(qsizetype)> more;
   };
-  const QString connectorsHead =
-      connectors == 1 ? QStringLiteral("1 conector com uma ponta neles não importado:")
-                      : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors);
-  // The elements leave room for the connectors' heading, the first of them
-  // with the count of the rest, and the box's other lines.
-  QStringList lines{nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
-                               : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes)};
-  QStringList room = others;
+  std::vector<Section> sections;
+  if (nodes > 0)
+    sections.push_back({nodes == 1 ? QStringLiteral("1 elemento do arquivo não importado:")
+                                   : QStringLiteral("%1 elementos do arquivo não importados:").arg(nodes),
+                        &NodesLeftOut, more("e mais 1 elemento.", "e mais %1 elementos.")});
   if (connectors > 0)
-    room << connectorsHead << ConnectorsLeftOut.first();
-  if (connectors > 1)
-    room << moreConnectors(connectors - 1);
-  lines << kClassSysMessage::ItemsThatFit(lines + room, NodesLeftOut, moreNodes);
-  if (connectors > 0) {
-    lines << connectorsHead;
-    lines << kClassSysMessage::ItemsThatFit(lines + others, ConnectorsLeftOut, moreConnectors);
+    sections.push_back({connectors == 1
+                            ? QStringLiteral("1 conector com uma ponta neles não importado:")
+                            : QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(connectors),
+                        &ConnectorsLeftOut, more("e mais 1 conector.", "e mais %1 conectores.")});
+  if (otherConnectors > 0)
+    sections.push_back({otherConnectors == 1
+                            ? QStringLiteral("1 conector do arquivo não importado:")
+                            : QStringLiteral("%1 conectores do arquivo não importados:").arg(otherConnectors),
+                        &OtherConnectorsLeftOut, more("e mais 1 conector.", "e mais %1 conectores.")});
+  // Each list leaves room for the box's other lines and for the lists
+  // after it: their heading, their first line and the count of the rest.
+  QStringList lines;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    QStringList room = others;
+    for (std::size_t later = k + 1; later < sections.size(); ++later) {
+      const Section &l = sections[later];
+      room << l.head << l.items->first();
+      if (l.items->size() > 1)
+        room << l.more(l.items->size() - 1);
+    }
+    lines << sections[k].head;
+    lines << kClassSysMessage::ItemsThatFit(lines + room, *sections[k].items, sections[k].more);
   }
   return lines;
 }
@@ -615,18 +777,22 @@ bool kClassImportBuilder::FImportConnectors()
     Step();
     QString id, sourceId, targetId, name;
     std::uint8_t type = 0, sourceDock = 0, targetDock = 0;
-    if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock) ||
-        sourceId.isEmpty() || targetId.isEmpty())
+    if (!records_.GetConnector(j, id, sourceId, targetId, name, type, sourceDock, targetDock))
       continue;
-    QString sObj, sOcc, tObj, tOcc;
-    if (!records_.FindNodeModelIds(sourceId, sObj, sOcc) || !records_.FindNodeModelIds(targetId, tObj, tOcc)) {
-      NoteConnectorLeftOut(name, sourceId, targetId);
+    // Every connector not written is named at the end, never dropped unseen.
+    const xpdl_Connector &record = records_.ConnectorRecords()[std::size_t(j)];
+    if (!record.Fault.isEmpty()) {
+      NoteConnectorLeftOut(record, name, sourceId, targetId, record.Fault);
       continue;
     }
-    comTObj *s = ModelWindow->FindObjectByOccId(sOcc);
-    comTObj *t = ModelWindow->FindObjectByOccId(tOcc);
-    if (!s || !t)
+    comTObj *s = MadeFor(sourceId);
+    comTObj *t = MadeFor(targetId);
+    if (!s || !t) {
+      const QString sourceFault = s ? QString() : EndFault(record, sourceId, true);
+      NoteConnectorLeftOut(record, name, sourceId, targetId,
+                           !sourceFault.isEmpty() ? sourceFault : t ? QString() : EndFault(record, targetId, false));
       continue;
+    }
     // An end at an element laid out apart docks on its side facing the
     // other end: the file's dock was chosen where it had no place.
     if (apart_.contains(s) || apart_.contains(t)) {
@@ -637,26 +803,29 @@ bool kClassImportBuilder::FImportConnectors()
         targetDock = FacingDock(tr, sr);
     }
     bool cut = false;
-    name = FitName(name, "dbConnector", cut);
+    const QString stored = FitName(name, "dbConnector", cut);
     std::uint8_t chosen = type;
     comTCxn *c = nullptr;
-    bool tried = false;
     if (FChooseConnectorType(modelType, s->cObjectType, t->cObjectType, chosen)) {
-      tried = true;
-      c = ModelWindow->CreateConnector(s, DockOf(sourceDock), t, DockOf(targetDock), chosen, name, -10,
+      c = ModelWindow->CreateConnector(s, DockOf(sourceDock), t, DockOf(targetDock), chosen, stored, -10,
                                        ePathTypeNormal, false, 0);
     } else if (chosen = type; FChooseConnectorType(modelType, t->cObjectType, s->cObjectType, chosen)) {
-      tried = true;
-      c = ModelWindow->CreateConnector(t, DockOf(targetDock), s, DockOf(sourceDock), chosen, name, -10,
+      c = ModelWindow->CreateConnector(t, DockOf(targetDock), s, DockOf(sourceDock), chosen, stored, -10,
                                        ePathTypeNormal, false, 0);
+    } else {
+      NoteConnectorLeftOut(record, name, sourceId, targetId,
+                           QStringLiteral("sem tipo de conector para ") +
+                               MethodologyInUse->GetObjectTypeName(s->cObjectType, true) + QStringLiteral(" e ") +
+                               MethodologyInUse->GetObjectTypeName(t->cObjectType, true));
+      continue;
     }
-    if (c) {
-      createdConnectors_.push_back(c);
-      ++created;
-      NamesCut += cut ? 1 : 0;
-    } else if (tried) {
+    if (!c) {
       Fail(QStringLiteral("Conector não pôde ser criado: ") + id);
+      continue;
     }
+    createdConnectors_.push_back(c);
+    ++created;
+    NamesCut += cut ? 1 : 0;
   }
   return created > 0;
 }
@@ -688,6 +857,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   apart_.clear();
   NodesLeftOut.clear();
   ConnectorsLeftOut.clear();
+  OtherConnectorsLeftOut.clear();
   leftOutNames_.clear();
   nodeNames_.clear();
   for (const kInterchangeLeftOut &left : records_.LeftOutNodes) {
@@ -695,10 +865,6 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
     if (!left.Id.isEmpty() && !leftOutNames_.contains(left.Id))
       leftOutNames_.insert(left.Id, left.Name);
   }
-  if (!leftOutNames_.isEmpty())
-    for (const xpdl_Object &n : records_.NodeRecords())
-      if (!nodeNames_.contains(n.Id))
-        nodeNames_.insert(n.Id, n.Name);
   failed_ = false;
   reuseRead_ = false;
   reuse_.clear();

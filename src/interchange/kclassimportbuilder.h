@@ -17,6 +17,7 @@ class kAdoQuery;
 class kClassMethodology;
 class kInterchangeRecords;
 class kModelWindowAccess;
+struct xpdl_Connector;
 
 // What an import run needs of the main window besides its queries: the
 // model window it builds into, the current group, the methodology and the
@@ -83,10 +84,12 @@ class kClassImportBuilder {
   // they stay out of the lanes.
   QStringList UnplacedOccIds;
   // What the last run could not build, one line each as the end box names
-  // it: the elements the reader left out, then the connectors with an end
-  // at one of them.
+  // it: the elements the reader left out and those the model has no place
+  // or rule for, the connectors with an end at one of them, and the other
+  // connectors it could not write, each with why.
   QStringList NodesLeftOut;
   QStringList ConnectorsLeftOut;
+  QStringList OtherConnectorsLeftOut;
   // The end box's lines naming them, as many as the box shows beside the
   // other lines given, then "e mais ..."; empty when nothing was left out.
   QStringList LeftOutLines(const QStringList &others = {}) const;
@@ -128,8 +131,24 @@ class kClassImportBuilder {
                        const QString &name, const QString &description, int width, int height, int laneHead,
                        std::int32_t color, bool &newDefinition);
   void Step();
-  // Names the connector when an end of it is an element the reader left out.
-  void NoteConnectorLeftOut(const QString &name, const QString &sourceId, const QString &targetId);
+  // Leaves the node out of the model, naming it with why.
+  void LeaveNodeOut(const QString &id, const QString &name, std::uint8_t kind, const QString &why);
+  // The element made for the node of that id; null when none was.
+  comTObj *MadeFor(const QString &id) const;
+  // Names a connector not written: with the others at a left-out element
+  // when an end is one, else with why.
+  void NoteConnectorLeftOut(const xpdl_Connector &record, const QString &name, const QString &sourceId,
+                            const QString &targetId, const QString &why);
+  // Why the connector's end joins no element: empty when it is a node (made
+  // or left out).
+  QString EndFault(const xpdl_Connector &record, const QString &endId, bool source) const;
+  // An end's name as the box shows it.
+  QString EndName(const QString &id);
+  // Whether a pool or lane of the file has that id; what it is ("pool",
+  // "raia") and its name.
+  bool SwimlaneOf(const QString &id, QString &word, QString &name) const;
+  // False when the rectangle reaches where the model window cannot hold it.
+  static bool InsideDrawingArea(int left, int top, int width, int height);
   // The name cut to the column of the table's Name; counted when cut.
   QString FitName(const QString &name, const char *table, bool &cut) const;
   void Fail(const QString &what);
@@ -155,8 +174,8 @@ class kClassImportBuilder {
   };
   std::vector<Apart> unplaced_;
   QSet<const comTObj *> apart_;
-  // The names of the left-out elements and of the nodes, by id, while
-  // connectors are named; empty when nothing was left out.
+  // The names of the left-out elements by id, and of the nodes (read when
+  // a connector is first named).
   QHash<QString, QString> leftOutNames_, nodeNames_;
   struct Reusable {
     QString id, name;

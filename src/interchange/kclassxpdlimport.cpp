@@ -1,6 +1,7 @@
 #include "kclassxpdlimport.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "kzorv_methodology_docks.h"
 
@@ -470,6 +471,7 @@ void kClassXPDLImport::ReadPools(int section)
     if (!ReadNodeGraphics(e, pool, &unplaced))
       continue;
     pool.Description = ReadDescription(e, kDescription);
+    NoteSwimlane(e, QStringLiteral("pool"));
     xpdl_Field id{QStringLiteral("Id"), true, false, {}};
     xpdl_Field name{QStringLiteral("Name"), false, false, {}};
     xpdl_Field process{QStringLiteral("Process"), true, false, {}};
@@ -503,6 +505,7 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
     for (int e = tree_.FirstChild(section); e >= 0; e = tree_.NextSibling(section, e)) {
       if (tree_.Node(e).code != kLane)
         continue;
+      NoteSwimlane(e, QStringLiteral("raia"));
       xpdl_Object lane;
       bool unplaced = false;
       if (!ReadNodeGraphics(e, lane, &unplaced))
@@ -533,7 +536,9 @@ void kClassXPDLImport::ReadLanes(const std::vector<int> &sections)
           continue;
         if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
           lane.X = pool.X;
-          lane.Y += pool.Y;
+          // Far past any model, never wrapped round into it.
+          lane.Y = int(std::clamp<long long>((long long)lane.Y + pool.Y, std::numeric_limits<int>::min(),
+                                             std::numeric_limits<int>::max()));
           lane.Width = pool.Width;
         }
         pool.Visible = false;
@@ -762,6 +767,13 @@ void kClassXPDLImport::NoteLeftOut(int element, const QString &what)
   LeftOutNodes.push_back(std::move(left));
 }
 
+void kClassXPDLImport::NoteSwimlane(int element, const QString &what)
+{
+  const QString id = XmlAttribute(tree_.Node(element), u"Id");
+  if (!id.isEmpty() && !Swimlanes.contains(id))
+    Swimlanes.insert(id, {id, InterchangeDecodeName(XmlAttribute(tree_.Node(element), u"Name")), what, QString()});
+}
+
 void kClassXPDLImport::ReadActivities(const std::vector<int> &sections, bool dataObjects)
 {
   const int code = dataObjects ? kDataObject : kActivity;
@@ -771,17 +783,20 @@ void kClassXPDLImport::ReadActivities(const std::vector<int> &sections, bool dat
         continue;
       xpdl_Object node;
       const bool accepted = BuildNode(e, node, false);
+      if (!accepted) {
+        // A data object that could not be read is still counted, as read,
+        // but has no place: it is named like an activity.
+        NoteLeftOut(e, dataObjects ? QStringLiteral("objeto de dados") : QStringLiteral("atividade"));
+        LeftOutCounted += dataObjects ? 1 : 0;
+        continue;
+      }
       if (dataObjects) {
-        // Data objects take a place whether or not they could be read.
         node.ObjectType = node.OccType = 140;
         node.Kind = kRecordKindDataObject;
+        node.Subtype = 0;
         node.Description = ReadDescription(e, kDocumentation);
-        Nodes.push_back(std::move(node));
-      } else if (accepted) {
-        Nodes.push_back(std::move(node));
-      } else {
-        NoteLeftOut(e, QStringLiteral("atividade"));
       }
+      Nodes.push_back(std::move(node));
     }
 }
 
@@ -1025,14 +1040,22 @@ bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool tra
                          {transition ? QStringLiteral("From") : QStringLiteral("Source"), true, false, {}},
                          {transition ? QStringLiteral("To") : QStringLiteral("Target"), true, false, {}},
                          {QStringLiteral("Name"), false, false, {}}};
-  // The tool id and the colour are optional and never fail the connector.
-  if (!ReadFields(element, {&fields[0], &fields[1], &fields[2], &fields[3]}))
-    return false;
-  const kXmlNode &own = tree_.Node(element);
+  // Each is read, so that a connector missing one is named by the others;
+  // the tool id and the colour are optional and never fail the connector.
+  bool all = true;
+  for (xpdl_Field &f : fields)
+    all = ReadField(element, f) && all;
   cxn.Id = fields[0].Value;
   cxn.SourceId = fields[1].Value;
   cxn.TargetId = fields[2].Value;
   cxn.Name = InterchangeDecodeName(fields[3].Value);
+  if (!all) {
+    cxn.Fault = cxn.Id.isEmpty()         ? QStringLiteral("sem identificador no arquivo")
+                : cxn.SourceId.isEmpty() ? QStringLiteral("sem origem no arquivo")
+                                         : QStringLiteral("sem destino no arquivo");
+    return false;
+  }
+  const kXmlNode &own = tree_.Node(element);
   const kXmlAttr *tool = XmlFindAttribute(own, u"ToolId");
   cxn.ToolId = tool ? SharedText(tool->value, lastConnectorToolId_) : QStringLiteral("Zorv Rararad");
   const kXmlAttr *colour = XmlFindAttribute(own, u"BorderColor");
@@ -1082,6 +1105,9 @@ void kClassXPDLImport::ReadConnectors(const std::vector<int> &sections, int elem
         continue;
       // Every connector takes a place, whether or not its route could be read.
       xpdl_Connector cxn;
+      cxn.Element = elementCode == kTransition    ? QStringLiteral("transição")
+                    : elementCode == kAssociation ? QStringLiteral("associação")
+                                                  : QStringLiteral("fluxo de mensagem");
       BuildConnector(e, cxn, transitions);
       Connectors.push_back(std::move(cxn));
       ++counter;

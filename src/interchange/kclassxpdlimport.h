@@ -59,6 +59,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   bool BuildNode(int element, xpdl_Object &node, bool dataStoreReference);
   // An element that became no node, for the import to name.
   void NoteLeftOut(int element, const QString &what);
+  // A pool or lane by its id, whether kept or not.
+  void NoteSwimlane(int element, const QString &what);
   bool BuildConnector(int element, xpdl_Connector &cxn, bool transition);
   // With boundsMissing given, a block without position or size (or no
   // block) is no failure: the flag is set and the colours are read.

@@ -164,6 +164,7 @@ TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
     int nodes, connectors;
     QStringList other;
     QStringList expected;
+    int otherConnectors = 0;
   } const cases[] = {
       {1, 0, head, {QStringLiteral("1 elemento do arquivo não importado:"), QStringLiteral("E1")}},
       {2, 1, head,
@@ -178,16 +179,38 @@ TEST(ImportBuilder, WhatWasLeftOutIsNamedAsFarAsTheBoxShowsAndTheRestCounted)
        {QStringLiteral("30 elementos do arquivo não importados:"), QStringLiteral("E1"), QStringLiteral("E2"),
         QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("E5"), QStringLiteral("E6"),
         QStringLiteral("e mais 24 elementos.")}},
+      // Connectors that join no element make a box of their own, and share
+      // it with the others.
+      {0, 0, head,
+       {QStringLiteral("2 conectores do arquivo não importados:"), QStringLiteral("K1"), QStringLiteral("K2")}, 2},
+      {1, 1, head,
+       {QStringLiteral("1 elemento do arquivo não importado:"), QStringLiteral("E1"),
+        QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("C1"),
+        QStringLiteral("1 conector do arquivo não importado:"), QStringLiteral("K1")}, 1},
+      {9, 9, head,
+       {QStringLiteral("9 elementos do arquivo não importados:"), QStringLiteral("E1"),
+        QStringLiteral("e mais 8 elementos."), QStringLiteral("9 conectores com uma ponta neles não importados:"),
+        QStringLiteral("C1"), QStringLiteral("e mais 8 conectores."),
+        QStringLiteral("9 conectores do arquivo não importados:"), QStringLiteral("K1"),
+        QStringLiteral("e mais 8 conectores.")}, 9},
+      {0, 0, head,
+       {QStringLiteral("30 conectores do arquivo não importados:"), QStringLiteral("K1"), QStringLiteral("K2"),
+        QStringLiteral("K3"), QStringLiteral("K4"), QStringLiteral("K5"), QStringLiteral("K6"), QStringLiteral("K7"),
+        QStringLiteral("e mais 23 conectores.")}, 30},
   };
   for (const Case &c : cases) {
     b.NodesLeftOut.clear();
     b.ConnectorsLeftOut.clear();
+    b.OtherConnectorsLeftOut.clear();
     for (int i = 1; i <= c.nodes; ++i)
       b.NodesLeftOut << QStringLiteral("E%1").arg(i);
     for (int i = 1; i <= c.connectors; ++i)
       b.ConnectorsLeftOut << QStringLiteral("C%1").arg(i);
+    for (int i = 1; i <= c.otherConnectors; ++i)
+      b.OtherConnectorsLeftOut << QStringLiteral("K%1").arg(i);
     const QStringList lines = b.LeftOutLines(c.other);
-    EXPECT_EQ(lines.join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.nodes << "/" << c.connectors;
+    EXPECT_EQ(lines.join(u'|').toStdString(), c.expected.join(u'|').toStdString())
+        << c.nodes << "/" << c.connectors << "/" << c.otherConnectors;
     EXPECT_LE(kClassSysMessage::WrappedLineCount(c.other + lines), kClassSysMessage::MaxSourceLines);
   }
 }

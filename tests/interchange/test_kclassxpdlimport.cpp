@@ -543,7 +543,13 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   QStringList ids;
   for (const xpdl_Object &n : r.NodeRecords())
     ids << n.Id;
-  EXPECT_EQ(ids, QStringList({"x1", "x2", "x3", "a1", "a2", "d1", "", "r1", "r2"}));
+  // The data object drawn nowhere takes no place; it is named instead, and counted as read.
+  EXPECT_EQ(ids, QStringList({"x1", "x2", "x3", "a1", "a2", "d1", "r1", "r2"}));
+  ASSERT_EQ(r.LeftOutNodes.size(), 1u);
+  EXPECT_EQ(r.LeftOutNodes[0].Id, QStringLiteral("d2"));
+  EXPECT_EQ(r.LeftOutNodes[0].Name, QStringLiteral("Sem desenho"));
+  EXPECT_EQ(r.LeftOutNodes[0].Element, QStringLiteral("objeto de dados"));
+  EXPECT_EQ(r.LeftOutNodes[0].Why, QStringLiteral("sem posição ou tamanho no arquivo"));
   const auto &nodes = r.NodeRecords();
   EXPECT_EQ(nodes[0].Kind, 9);
   EXPECT_EQ(nodes[0].Name, QStringLiteral("Nota"));
@@ -557,13 +563,12 @@ TEST(XpdlImport, RecordsComeInTheFixedOrderWhateverTheFileOrder)
   EXPECT_EQ(nodes[5].Kind, 6);
   EXPECT_EQ(nodes[5].ObjectType, 140);
   EXPECT_EQ(nodes[5].Description, QStringLiteral("Doc"));
-  EXPECT_EQ(nodes[6].Kind, 6);  // counted though it has no graphics
-  EXPECT_EQ(nodes[7].Name, QStringLiteral("Cadastro"));
-  EXPECT_EQ(nodes[7].Description, QStringLiteral("Base de clientes"));
-  EXPECT_EQ(nodes[7].ObjectType, 144);
-  EXPECT_EQ(nodes[7].Kind, 7);
-  EXPECT_EQ(nodes[8].Name, QStringLiteral("Lonely"));
-  EXPECT_EQ(nodes[8].Description, QStringLiteral("Mine"));
+  EXPECT_EQ(nodes[6].Name, QStringLiteral("Cadastro"));
+  EXPECT_EQ(nodes[6].Description, QStringLiteral("Base de clientes"));
+  EXPECT_EQ(nodes[6].ObjectType, 144);
+  EXPECT_EQ(nodes[6].Kind, 7);
+  EXPECT_EQ(nodes[7].Name, QStringLiteral("Lonely"));
+  EXPECT_EQ(nodes[7].Description, QStringLiteral("Mine"));
   QStringList cxns;
   for (const xpdl_Connector &c : r.ConnectorRecords())
     cxns << c.Id;
@@ -644,7 +649,14 @@ TEST(XpdlImport, RoutePointsAndDocks)
   EXPECT_EQ(t3.ToolId, QStringLiteral("X"));
   EXPECT_GE(t3.TargetDock, 3);
   const xpdl_Connector &t4 = r.ConnectorRecords()[3];
-  EXPECT_EQ(t4.Id, QString());  // counted, nothing read
+  // Counted, and read as far as it goes, so that the import can name it.
+  EXPECT_EQ(t4.Id, QStringLiteral("t4"));
+  EXPECT_EQ(t4.SourceId, QString());
+  EXPECT_EQ(t4.TargetId, QStringLiteral("b"));
+  EXPECT_EQ(t4.Fault, QStringLiteral("sem origem no arquivo"));
+  EXPECT_EQ(t1.Fault, QString());
+  EXPECT_EQ(t3.Fault, QString());
+  EXPECT_EQ(t1.Element, QStringLiteral("transição"));
   EXPECT_EQ(r.TransitionCount, 4);
 
   QString id, source, target, name;

@@ -340,6 +340,36 @@ class MdiImportTest : public MdiBackendTest {
     return out;
   }
 
+  // The open model's rows: each occurrence by its object's name, types and
+  // stored rectangle, each connector by its ends' names; sorted.
+  std::string ModelRowsWithRectangles()
+  {
+    const auto oneLine = [](QString name) { return name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); };
+    QStringList out = RowTexts(
+        QStringLiteral("SELECT O.Name, O.ObjectType, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, "
+                       "OC.SizeY FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"),
+        [&](kAdoQuery &q) -> QString {
+          return QStringLiteral("O %1 %2/%3 at %4,%5 %6x%7")
+              .arg(oneLine(q.Field(0).toString()))
+              .arg(q.Field(1).toInt())
+              .arg(q.Field(2).toInt())
+              .arg(q.Field(3).toInt())
+              .arg(q.Field(4).toInt())
+              .arg(q.Field(5).toInt())
+              .arg(q.Field(6).toInt());
+        });
+    out << RowTexts(QStringLiteral("SELECT A.Name, B.Name FROM dbConnectorOcc CO, dbObjectOcc AO, dbObject A, "
+                                   "dbObjectOcc BO, dbObject B WHERE CO.ModelID = ? AND "
+                                   "AO.ObjectOccID = CO.ObjectOccIDOrigin AND A.ObjectID = AO.ObjectID AND "
+                                   "BO.ObjectOccID = CO.ObjectOccIDDestiny AND B.ObjectID = BO.ObjectID"),
+                    [&](kAdoQuery &q) -> QString {
+                      return QStringLiteral("C %1 -> %2").arg(oneLine(q.Field(0).toString()),
+                                                              oneLine(q.Field(1).toString()));
+                    });
+    out.sort();
+    return out.join(u'\n').toStdString();
+  }
+
   QString status, counts, afterStatus;
   bool executeEnabled = false;
   bool visibleAfterRun = false;
@@ -992,6 +1022,269 @@ TEST_P(MdiImportTest, AnActivityWithoutAPlaceIsNamedWithItsTransitions)
                            "\"Aprovado\"\r\n"
                            "de \"Enviar\" a \"Arquivar\""));
   ShowTheLastBox(QStringLiteral("import-xpdl-left-out"));
+}
+
+// An XPDL 2.1 file as other tools write it: every element under the
+// "xpdl" prefix, a vendor's namespace beside it, a pool of two lanes with a
+// process and a pool of a partner without lanes; data objects, associations
+// at the package's level and message flows. What the cases add goes where
+// the names say.
+struct OtherToolParts {
+  QString partnerWidth = QStringLiteral("930");
+  QString lanes, activities, transitions, dataObjects, associations, messageFlows;
+};
+
+QByteArray OtherToolXpdl(const OtherToolParts &p)
+{
+  const auto graphics = [](int x, int y, const QString &w, int h, const char *lane = nullptr) {
+    return QStringLiteral("<xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" Width=\"%3\" Height=\"%4\" "
+                          "%5v:Shape=\"r\"><xpdl:Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/>"
+                          "</xpdl:NodeGraphicsInfo></xpdl:NodeGraphicsInfos>")
+        .arg(x)
+        .arg(y)
+        .arg(w)
+        .arg(h)
+        .arg(lane ? QStringLiteral("LaneId=\"%1\" ").arg(QLatin1String(lane)) : QString());
+  };
+  const QString route = QStringLiteral(
+      "<xpdl:ConnectorGraphicsInfos><xpdl:ConnectorGraphicsInfo ToolId=\"Outra\"><xpdl:Coordinates XCoordinate=\"0\" "
+      "YCoordinate=\"0\"/><xpdl:Coordinates XCoordinate=\"9\" YCoordinate=\"9\"/></xpdl:ConnectorGraphicsInfo>"
+      "</xpdl:ConnectorGraphicsInfos>");
+  const auto task = [&](const char *id, const char *name, int x, int y, const char *lane) {
+    return QStringLiteral("<xpdl:Activity Id=\"%1\" Name=\"%2\"><xpdl:Implementation><xpdl:Task/></xpdl:Implementation>"
+                          "%3</xpdl:Activity>")
+        .arg(QLatin1String(id), QString::fromUtf8(name), graphics(x, y, QStringLiteral("90"), 60, lane));
+  };
+  const auto event = [&](const char *id, const char *kind, int x, int y) {
+    return QStringLiteral("<xpdl:Activity Id=\"%1\"><xpdl:Event><xpdl:%2 Trigger=\"None\"/></xpdl:Event>%3</xpdl:Activity>")
+        .arg(QLatin1String(id), QLatin1String(kind), graphics(x, y, QStringLiteral("30"), 30, "L1"));
+  };
+  const auto flow = [&](const char *id, const char *from, const char *to) {
+    return QStringLiteral("<xpdl:Transition Id=\"%1\" From=\"%2\" To=\"%3\">%4</xpdl:Transition>")
+        .arg(QLatin1String(id), QLatin1String(from), QLatin1String(to), route);
+  };
+  QString file = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xpdl:Package xmlns:xpdl=\"http://www.wfmc.org/2008/XPDL2.1\" xmlns:v=\"http://example.org/vendor\" "
+      "Id=\"pk\" Name=\"Pedidos\">\n"
+      "<xpdl:PackageHeader><xpdl:XPDLVersion>2.1</xpdl:XPDLVersion><xpdl:Vendor>Outra</xpdl:Vendor>"
+      "</xpdl:PackageHeader>\n<xpdl:Pools>\n");
+  file += QStringLiteral("<xpdl:Pool Id=\"P1\" Name=\"Loja\" Process=\"W1\" BoundaryVisible=\"true\"><xpdl:Lanes>"
+                         "<xpdl:Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</xpdl:Lane>"
+                         "<xpdl:Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\">%2</xpdl:Lane>%4</xpdl:Lanes>%3"
+                         "</xpdl:Pool>\n")
+              .arg(graphics(30, 0, QStringLiteral("900"), 200), graphics(30, 200, QStringLiteral("900"), 200),
+                   graphics(0, 0, QStringLiteral("930"), 400), p.lanes);
+  file += QStringLiteral("<xpdl:Pool Id=\"P2\" Name=\"Cliente\" Process=\"W2\" BoundaryVisible=\"true\">%1</xpdl:Pool>\n")
+              .arg(graphics(0, 450, p.partnerWidth, 150));
+  file += QStringLiteral("</xpdl:Pools>\n<xpdl:Associations>\n") +
+          QStringLiteral("<xpdl:Association Id=\"A1\" Source=\"T1\" Target=\"D1\" AssociationDirection=\"To\">%1"
+                         "</xpdl:Association>\n")
+              .arg(route) +
+          p.associations + QStringLiteral("</xpdl:Associations>\n<xpdl:MessageFlows>\n") + p.messageFlows +
+          QStringLiteral("</xpdl:MessageFlows>\n<xpdl:WorkflowProcesses>\n<xpdl:WorkflowProcess Id=\"W1\" Name=\"Loja\">"
+                         "\n<xpdl:DataObjects>\n");
+  file += QStringLiteral("<xpdl:DataObject Id=\"D1\" Name=\"Pedido\" State=\"novo\">%1</xpdl:DataObject>\n")
+              .arg(graphics(320, 260, QStringLiteral("40"), 50, "L2")) +
+          p.dataObjects + QStringLiteral("</xpdl:DataObjects>\n<xpdl:Activities>\n");
+  file += event("S1", "StartEvent", 80, 80) + task("T1", "Receber pedido", 160, 65, "L1") +
+          task("T2", "Separar", 300, 65, "L1") + event("E1", "EndEvent", 450, 80) + p.activities +
+          QStringLiteral("</xpdl:Activities>\n<xpdl:Transitions>\n") + flow("F1", "S1", "T1") + flow("F2", "T1", "T2") +
+          flow("F3", "T2", "E1") + p.transitions +
+          QStringLiteral("</xpdl:Transitions>\n<xpdl:ExtendedAttributes><xpdl:ExtendedAttribute Name=\"v:Id\" "
+                         "Value=\"1\"/></xpdl:ExtendedAttributes>\n</xpdl:WorkflowProcess>\n"
+                         "<xpdl:WorkflowProcess Id=\"W2\" Name=\"Cliente\"/>\n</xpdl:WorkflowProcesses>\n</xpdl:Package>\n");
+  return file.toUtf8();
+}
+
+// What the model cannot take (a data object drawn nowhere, a size or a
+// place beyond the model's drawing area, which no column of MariaDB holds)
+// is left out alike on both databases and named with the connectors that
+// end at it; connectors that join no element (at a pool, at their own id,
+// at nothing, missing an end) are named with why. The model holds exactly
+// the rest, where the file draws it, and the end is no plain success.
+TEST_P(MdiImportTest, WhatTheModelCannotTakeIsLeftOutAndNamedAlikeOnBothDatabases)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const QString route = QStringLiteral(
+      "<xpdl:ConnectorGraphicsInfos><xpdl:ConnectorGraphicsInfo><xpdl:Coordinates XCoordinate=\"1\" "
+      "YCoordinate=\"1\"/><xpdl:Coordinates XCoordinate=\"2\" YCoordinate=\"2\"/></xpdl:ConnectorGraphicsInfo>"
+      "</xpdl:ConnectorGraphicsInfos>");
+  OtherToolParts dataObjects;
+  dataObjects.dataObjects = QStringLiteral(
+      "<xpdl:DataObject Id=\"D2\" Name=\"Nota fiscal\"/>\n"
+      "<xpdl:DataObject Id=\"D3\" Name=\"Recibo\"><xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" "
+      "Width=\"40\"/></xpdl:NodeGraphicsInfos></xpdl:DataObject>\n");
+  dataObjects.associations =
+      QStringLiteral("<xpdl:Association Id=\"A2\" Source=\"D2\" Target=\"T2\">%1</xpdl:Association>\n"
+                     "<xpdl:Association Id=\"A3\" Source=\"T1\" Target=\"D3\" Name=\"Emite\">%1</xpdl:Association>\n")
+          .arg(route);
+  OtherToolParts far;
+  far.partnerWidth = QStringLiteral("99999999");
+  // A lane of no pool keeps the width the file gives it.
+  far.lanes = QStringLiteral(
+      "<xpdl:Lane Id=\"L3\" Name=\"Expedição\"><xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" "
+      "Width=\"99999999\" Height=\"150\"><xpdl:Coordinates XCoordinate=\"30\" YCoordinate=\"620\"/>"
+      "</xpdl:NodeGraphicsInfo></xpdl:NodeGraphicsInfos></xpdl:Lane>");
+  far.activities = QStringLiteral(
+      "<xpdl:Activity Id=\"T3\" Name=\"Conferir\"><xpdl:Implementation><xpdl:Task/></xpdl:Implementation>"
+      "<xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" Width=\"90\" Height=\"60\">"
+      "<xpdl:Coordinates XCoordinate=\"99999999\" YCoordinate=\"65\"/></xpdl:NodeGraphicsInfo>"
+      "</xpdl:NodeGraphicsInfos></xpdl:Activity>\n");
+  far.dataObjects = QStringLiteral(
+      "<xpdl:DataObject Id=\"D4\" Name=\"Cópia\"><xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" "
+      "Width=\"40\" Height=\"50\"><xpdl:Coordinates XCoordinate=\"400\" YCoordinate=\"-99999999\"/>"
+      "</xpdl:NodeGraphicsInfo></xpdl:NodeGraphicsInfos></xpdl:DataObject>\n");
+  far.transitions = QStringLiteral("<xpdl:Transition Id=\"F4\" From=\"T2\" To=\"T3\">%1</xpdl:Transition>\n").arg(route);
+  OtherToolParts connectors;
+  connectors.messageFlows =
+      QStringLiteral("<xpdl:MessageFlow Id=\"M1\" Name=\"Encomenda\" Source=\"P2\" Target=\"T1\">%1</xpdl:MessageFlow>\n"
+                     "<xpdl:MessageFlow Id=\"M2\" Source=\"T2\" Target=\"L2\">%1</xpdl:MessageFlow>\n")
+          .arg(route);
+  connectors.associations =
+      QStringLiteral("<xpdl:Association Id=\"A4\" Source=\"A4\" Target=\"D1\">%1</xpdl:Association>\n"
+                     "<xpdl:Association Id=\"A5\" Source=\"T2\" Target=\"nada\">%1</xpdl:Association>\n"
+                     "<xpdl:Association Id=\"A6\" Source=\"D1\" Target=\"D5\">%1</xpdl:Association>\n")
+          .arg(route);
+  // The methodology joins no two data objects.
+  connectors.dataObjects = QStringLiteral(
+      "<xpdl:DataObject Id=\"D5\" Name=\"Fatura\"><xpdl:NodeGraphicsInfos><xpdl:NodeGraphicsInfo ToolId=\"Outra\" "
+      "Width=\"40\" Height=\"50\" LaneId=\"L2\"><xpdl:Coordinates XCoordinate=\"420\" YCoordinate=\"260\"/>"
+      "</xpdl:NodeGraphicsInfo></xpdl:NodeGraphicsInfos></xpdl:DataObject>\n");
+  connectors.transitions =
+      QStringLiteral("<xpdl:Transition Id=\"F5\" To=\"T2\" Name=\"Volta\">%1</xpdl:Transition>\n").arg(route);
+
+  // The file as drawn: the lanes as the command's arrangement leaves them,
+  // the nodes where the file puts them, at the sizes the import converts to.
+  const QStringList drawnRows{QStringLiteral("C Evento inicial -> Receber pedido"),
+                              QStringLiteral("C Receber pedido -> Pedido"),
+                              QStringLiteral("C Receber pedido -> Separar"),
+                              QStringLiteral("C Separar -> Evento final"),
+                              QStringLiteral("O Cliente 20/146 at 44,957 1040x256"),
+                              QStringLiteral("O Estoque 20/146 at 44,460 1040x512"),
+                              QStringLiteral("O Evento final 180/180 at 960,220 64x64"),
+                              QStringLiteral("O Evento inicial 160/160 at 220,220 64x64"),
+                              QStringLiteral("O Pedido 140/140 at 680,576 128x112"),
+                              QStringLiteral("O Receber pedido 190/190 at 376,196 192x112"),
+                              QStringLiteral("O Separar 190/190 at 656,196 192x112"),
+                              QStringLiteral("O Vendas 20/146 at 44,128 1040x352")};
+  const auto rowsWith = [&](QStringList rows) {
+    rows.sort();
+    return rows.join(u'\n').toStdString();
+  };
+  const std::string drawn = rowsWith(drawnRows);
+  const QString partial = QStringLiteral("Modelo importado parcialmente.\r\n\r\n");
+  const QString outside = QStringLiteral(": fora da área de desenho do modelo\r\n");
+  struct Case {
+    const char *name;
+    OtherToolParts parts;
+    QString box;  // empty: a plain success, no box
+    std::string rows;
+  } const cases[] = {
+      {"as drawn", OtherToolParts{}, QString(), drawn},
+      {"data objects drawn nowhere", dataObjects,
+       partial + QStringLiteral("2 elementos do arquivo não importados:\r\n"
+                                "objeto de dados \"Nota fiscal\": sem posição ou tamanho no arquivo\r\n"
+                                "objeto de dados \"Recibo\": sem posição ou tamanho no arquivo\r\n"
+                                "2 conectores com uma ponta neles não importados:\r\n"
+                                "de \"Nota fiscal\" a \"Separar\"\r\n"
+                                "\"Emite\""),
+       drawn},
+      // The lanes and the data object keep their places; the lane below
+      // ends where the partner's pool no longer follows it.
+      {"beyond the drawing area", far,
+       partial + QStringLiteral("4 elementos do arquivo não importados:\r\npool \"Cliente\"") + outside +
+           QStringLiteral("raia \"Expedição\"") + outside + QStringLiteral("atividade \"Conferir\"") + outside +
+           QStringLiteral("objeto de dados \"Cópia\"") + outside +
+           QStringLiteral("1 conector com uma ponta neles não importado:\r\nde \"Separar\" a \"Conferir\""),
+       "C Evento inicial -> Receber pedido\n"
+       "C Receber pedido -> Pedido\n"
+       "C Receber pedido -> Separar\n"
+       "C Separar -> Evento final\n"
+       "O Estoque 20/146 at 44,460 1040x272\n"
+       "O Evento final 180/180 at 960,220 64x64\n"
+       "O Evento inicial 160/160 at 220,220 64x64\n"
+       "O Pedido 140/140 at 680,576 128x112\n"
+       "O Receber pedido 190/190 at 376,196 192x112\n"
+       "O Separar 190/190 at 656,196 192x112\n"
+       "O Vendas 20/146 at 44,128 1040x352"},
+      {"connectors that join no element", connectors,
+       partial + QStringLiteral("6 conectores do arquivo não importados:\r\n"
+                                "transição \"Volta\": sem origem no arquivo\r\n"
+                                "associação sem nome (A4): a origem é o próprio conector\r\n"
+                                "associação sem nome (A5): uma ponta em nenhum elemento do arquivo\r\n"
+                                "associação de \"Pedido\" a \"Fatura\": sem tipo de conector para Dados e Dados\r\n"
+                                "fluxo de mensagem \"Encomenda\": uma ponta num pool\r\n"
+                                "fluxo de mensagem sem nome (M2): uma ponta numa raia"),
+       rowsWith(drawnRows + QStringList{QStringLiteral("O Fatura 140/140 at 880,576 128x112")})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromUtf8(c.name)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportXPDL, WriteFile(OtherToolXpdl(c.parts), QStringLiteral("outra.xpdl")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(ModelRowsWithRectangles(), c.rows);
+    if (c.box.isEmpty()) {
+      EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+      EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    if (zorvtest::MessageLog().isEmpty())
+      continue;
+    EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+    EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(), c.box.toStdString());
+    ShowTheLastBox(QStringLiteral("import-xpdl-left-out-") + QString::fromUtf8(c.name).replace(u' ', u'-'));
+  }
+}
+
+// A BPMN message flow to another participant's pool joins no element of
+// the model: the model holds what the same file without it holds, and the
+// end names it instead of a plain success.
+TEST_P(MdiImportTest, ABpmnMessageFlowToAPoolIsNamedAndTheRestArrivesAsWithoutIt)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  using bpmncalled::Shape;
+  const auto file = [](bool messageFlow) {
+    const QString flows = messageFlow ? QStringLiteral("<bpmn2:messageFlow id=\"mf\" name=\"Recibo\" "
+                                                       "sourceRef=\"pagar\" targetRef=\"pa\"/>")
+                                      : QString();
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>"
+                       "<bpmn2:participant id=\"pa\" name=\"Banco\" processRef=\"P2\"/>") +
+            flows,
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+                       "<bpmn2:task id=\"pagar\" name=\"Pagar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"pagar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"pagar\" targetRef=\"e1\"/></bpmn2:process>"
+                       "<bpmn2:process id=\"P2\"/>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("pc", 100, 60, 600, 200) + Shape("pa", 100, 300, 600, 150) + Shape("s1", 180, 142, 36, 36) +
+            Shape("pagar", 300, 120, 100, 80) + Shape("e1", 500, 142, 36, 36) +
+            QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(file(false), QStringLiteral("sem-mensagem.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+  EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+  const std::string without = ModelRowsWithRectangles();
+  EXPECT_NE(without.find("C Pagar -> Fim"), std::string::npos) << without;
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Com mensagem")));
+  Import(M().actImportBPMN, WriteFile(file(true), QStringLiteral("mensagem.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(ModelRowsWithRectangles(), without);
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+  EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
+            "Modelo importado parcialmente.\r\n\r\n1 conector do arquivo não importado:\r\n"
+            "conector \"Recibo\": uma ponta num pool");
 }
 
 // A break preset as the first edit after an import, then Undo: exactly the
