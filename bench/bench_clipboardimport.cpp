@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -19,6 +20,7 @@
 #include "../tests/seed/methodologyseedfill.h"
 #include "adoquery.h"
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchrepository.h"
 #include "clipboardcells.h"
@@ -47,7 +49,8 @@
 // transaction. Layout values (positions, sizes, colours, z-order) are taken
 // from an import run: they are arithmetic. The rows of both are checked
 // equal once, outside the measure, column for column save those that differ
-// between two import runs of their own (keys, model, stamps).
+// between two import runs of their own (keys, model, stamps). And the
+// dialog's "Ler" of 10 MB on the clipboard beside what it keeps of them.
 
 namespace {
 
@@ -576,7 +579,89 @@ void RunBesideLimit(benchmark::State &state, Target target)
 void BM_ClipboardImportBesideLimitSqlite(benchmark::State &s) { RunBesideLimit(s, Target::Sqlite); }
 void BM_ClipboardImportBesideLimitMariaDb(benchmark::State &s) { RunBesideLimit(s, Target::MariaDb); }
 
+// What a tab's grid shows.
+QList<QStringList> GridTexts(const QTableWidget &grid)
+{
+  QList<QStringList> rows;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid.columnCount(); ++c)
+      cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+    rows << cells;
+  }
+  return rows;
+}
+
+// "Ler" of 10 MB on the clipboard, as the dialog reads it (SQLite: the read
+// touches no table). Objects: a title row and rows of 98 characters, of
+// which the tab takes 80; beside it the same dialog reading the same text
+// cut after the row that tells more follow, so the same grid and the same
+// message. Process: one cell of 10 MB in a quote never closed; beside it the
+// closing quote looked for to the end of the text (the reader must) and the
+// same dialog reading the cell's kept length alone. Both sides must fill
+// the same grid.
+void RunTenMegabytesRead(benchmark::State &state, bool process)
+{
+  ClipRepo &r = RepoFor(Target::Sqlite);
+  ClipRepo::Run run;
+  PathRun path;
+  if (!r.error.isEmpty() || !r.NextModel(run, true) || !path.Prepare(r, QString())) {
+    state.SkipWithError("no model to read into");
+    return;
+  }
+  QString text, shortText;
+  if (process) {
+    text = QStringLiteral("\"") + QString(10'000'000, QLatin1Char('a'));
+    shortText = text.left(1 + TfrmImportExcel::kProcessCellLength);
+  } else {
+    text = QStringLiteral("Name\tDescription\n");
+    text.reserve(10'500'000);
+    const QString row = QStringLiteral("Objeto\t") + QString(90, QLatin1Char('x')) + QStringLiteral("\n");
+    while (text.size() < 10'000'000)
+      text += row;
+    shortText = text.left(text.indexOf(row) + row.size() * (kRows + 1));
+  }
+  TfrmImportExcel &dialog = *path.dialog;
+  QTableWidget &grid = process ? *dialog.grdProcess : *dialog.grdObject;
+  const auto read = [&](const QString &clip) {
+    dialog.ReadClipboardText = [clip] { return std::optional<QString>(clip); };
+    if (process)
+      dialog.actProcessReadExecute();
+    else
+      dialog.actObjectReadExecute();
+    return GridTexts(grid);
+  };
+  QList<QStringList> pathGrid, limitGrid;
+  // Each side's box of rows left unread is counted, not shown.
+  SetMsgAnswerer([&r](const MsgRequest &) {
+    ++r.messages;
+    return 0;
+  });
+  const int messagesBefore = r.messages;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        pathGrid = read(text);
+        return pathGrid.size() == (process ? 2 : kRows + 1) ? std::string() : "the dialog read other rows";
+      },
+      [&]() -> std::string {
+        if (process && text.indexOf(QLatin1Char('"'), 1) >= 0)
+          return "the cell is closed";
+        limitGrid = read(shortText);
+        return limitGrid == pathGrid ? std::string() : "the limit fills another grid";
+      });
+  state.counters["characters"] = double(text.size());
+  state.counters["messages"] = r.messages - messagesBefore;
+  path.Finish(r);
+  r.Drop(run);
+}
+
+void BM_ClipboardTenMegabytesOfObjectsBesideTheRowsRead(benchmark::State &s) { RunTenMegabytesRead(s, false); }
+void BM_ClipboardTenMegabytesInOneProcessCellBesideLimit(benchmark::State &s) { RunTenMegabytesRead(s, true); }
+
 }  // namespace
 
 BENCHMARK(BM_ClipboardImportBesideLimitSqlite)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ClipboardImportBesideLimitMariaDb)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClipboardTenMegabytesOfObjectsBesideTheRowsRead)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ClipboardTenMegabytesInOneProcessCellBesideLimit)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -1,7 +1,8 @@
 // The report viewer: a SQL Miner statement of 100,000 dbObjectOcc rows into
 // the grid (read, classify, fit) beside the same SELECT through kAdoQuery
 // alone; the spreadsheet and CSV exports of those rows beside libxlsxwriter
-// alone writing the same cells and a plain write of the same bytes.
+// alone writing the same cells and a plain write of the same bytes; a
+// statement stopped at its time limit beside that limit.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -9,12 +10,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <charconv>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchrepository.h"
 #include "formanalysereport.h"
@@ -230,5 +233,68 @@ void BM_ViewerCsvPlainWrite(benchmark::State &state)
   state.counters["peak_MB"] = benchapp::PeakMegabytes();
 }
 BENCHMARK(BM_ViewerCsvPlainWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A SQL Miner statement that would count 10^12 rows, run on the viewer's
+// connection with a time limit of 1.5 s (SQLite: 0; MariaDB: 1, when the
+// test server's variables are set): the wall time until it is stopped
+// (stopped_ms), beside the limit itself (limit_ms), and what the stop took
+// past it (past_limit_ms); then the next statement runs. Medians.
+void BM_ViewerMinerStatementStoppedAtTheTimeLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const Target target = state.range(0) == 0 ? Target::Sqlite : Target::MariaDb;
+  static QTemporaryDir dir;
+  static std::map<Target, std::unique_ptr<benchrepo::Repo>> repos;
+  static std::map<Target, QString> errors;
+  std::unique_ptr<benchrepo::Repo> &repo = repos[target];
+  if (!repo) {
+    repo = std::make_unique<benchrepo::Repo>("viewerlimit");
+    benchkept::UntilEnd([&repo] { repo.reset(); });
+    errors[target] = benchrepo::OpenRepo(*repo, target, dir.path() + "/viewerlimit.sqlite", "viewerlimit");
+  }
+  QString error = errors[target];
+  kReportConnection connection;
+  static std::string failure;
+  failure.clear();
+  if (!error.isEmpty() || !connection.OpenFrom(repo->connection.Database(), error)) {
+    failure = error.toStdString();
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  constexpr int kLimitMs = 1500;
+  connection.SetTimeLimit(kLimitMs);
+  QString digits = QStringLiteral("(SELECT 0 AS i");
+  for (int d = 1; d <= 9; ++d)
+    digits += QStringLiteral(" UNION ALL SELECT %1").arg(d);
+  digits += QLatin1Char(')');
+  QString endless = QStringLiteral("SELECT COUNT(*) AS n FROM ") + digits + QStringLiteral(" a");
+  for (const char *alias : {"b", "c", "d", "e", "f", "g", "h", "k", "m", "p", "q"})
+    endless += QStringLiteral(", ") + digits + QLatin1Char(' ') + QLatin1String(alias);
+  std::vector<double> stopped;
+  for (auto _ : state) {
+    kReportResult result;
+    QString why;
+    const double w0 = benchbeside::WallMs();
+    const bool ran = connection.Run(endless, result, why);
+    stopped.push_back(benchbeside::WallMs() - w0);
+    state.PauseTiming();
+    kReportResult next;
+    QString nextWhy;
+    const bool nextRan = connection.Run(QStringLiteral("SELECT Name FROM dbObject"), next, nextWhy);
+    state.ResumeTiming();
+    if (ran || why != kReportConnection::TimeLimitText(kLimitMs) || !nextRan) {
+      failure = ran ? std::string("the statement was not stopped") : (nextRan ? why : nextWhy).toStdString();
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+  }
+  if (!failure.empty())
+    return;
+  const double median = benchbeside::Median(stopped);
+  state.counters["limit_ms"] = kLimitMs;
+  state.counters["stopped_ms"] = median;
+  state.counters["past_limit_ms"] = median - kLimitMs;
+}
+BENCHMARK(BM_ViewerMinerStatementStoppedAtTheTimeLimit)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,34 @@ endif()
 
 set(ZORV_AREAS "" CACHE INTERNAL "")
 
+# ctest's time-out of each test executable, in seconds, so that a hang fails
+# the run instead of holding it. Each is about four times the slowest time
+# the executable took in whole ctest -j2 runs held to two cores (taskset) of
+# a shared machine busy with other builds (shell about 200 s, maintenance
+# 120 s, reports and website 95 s), and at least a minute. One hang is told
+# within 14 minutes; every executable hanging at once would take about 36
+# minutes on two cores, which with a clean build's 11 stays inside CI's 90.
+set(ZORV_TEST_TIMEOUT_platform 60)
+set(ZORV_TEST_TIMEOUT_core 60)
+set(ZORV_TEST_TIMEOUT_repository 270)
+set(ZORV_TEST_TIMEOUT_methodology 120)
+set(ZORV_TEST_TIMEOUT_seed 210)
+set(ZORV_TEST_TIMEOUT_security 120)
+set(ZORV_TEST_TIMEOUT_diagram 90)
+set(ZORV_TEST_TIMEOUT_model 180)
+set(ZORV_TEST_TIMEOUT_editing 270)
+set(ZORV_TEST_TIMEOUT_dialogs 120)
+set(ZORV_TEST_TIMEOUT_maintenance 510)
+set(ZORV_TEST_TIMEOUT_interchange 120)
+set(ZORV_TEST_TIMEOUT_reports 390)
+set(ZORV_TEST_TIMEOUT_office 90)
+set(ZORV_TEST_TIMEOUT_visio 270)
+set(ZORV_TEST_TIMEOUT_manuals 180)
+set(ZORV_TEST_TIMEOUT_website 390)
+set(ZORV_TEST_TIMEOUT_shell 800)
+# An area's tests before their time is measured.
+set(ZORV_TEST_TIMEOUT_NEW_AREA 600)
+
 function(zorv_area name)
   set(deps ${ARGN})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/${name})
@@ -61,9 +89,14 @@ function(zorv_area name)
       target_link_libraries(${exe} PRIVATE ${lib} zorv_testsupport zorv_test_flags)
       target_precompile_headers(${exe} REUSE_FROM zorv_test_pch)
       add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
+      set(timeout ${ZORV_TEST_TIMEOUT_NEW_AREA})
+      if(DEFINED ZORV_TEST_TIMEOUT_${name})
+        set(timeout ${ZORV_TEST_TIMEOUT_${name}})
+      endif()
       set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TIMEOUT ${timeout})
     endif()
   endif()
 endfunction()

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -702,13 +701,13 @@ TEST(BpmnImport, AStrayByteEmptiesItsNameAndKeepsItsLine)
   EXPECT_EQ(r.BadByteLines, std::vector<qint64>{line});
 }
 
+// A hang fails the run at ctest's time-out; the reading's speed is
+// BM_BpmnReadBesideLimit.
 TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
 {
   const QByteArray fixture = Bpmn(Dialect1Body(), QStringLiteral("bpmn2"));
   const auto mutations = interchangetest::Mutations(fixture, "<bpmn2:task ", "/>");
   ASSERT_GT(mutations.size(), 300u);
-  QElapsedTimer timer;
-  timer.start();
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassBPMNImport r;
@@ -729,7 +728,6 @@ TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
     }
   }
   EXPECT_GT(failed, 50);
-  EXPECT_LT(timer.elapsed(), 20000);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -924,6 +923,8 @@ TEST(XpdlImport, RefusesAFileAboveTheSizeLimitBeforeReadingIt)
   ExpectEmpty(r);
 }
 
+// A hang fails the run at ctest's time-out; the reading's speed is
+// BM_XpdlReadBesideLimit.
 TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
 {
   const QString lanes = QStringLiteral("<Lane Id=\"L1\" ParentPool=\"P1\">%1</Lane>").arg(Graphics(0, 10, 9, 90));
@@ -942,8 +943,6 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
                Route({{0, 0}, {5, 5}, {9, 9}})));
   const auto mutations = interchangetest::Mutations(fixture, "<Activity ", "</Activity>");
   ASSERT_GT(mutations.size(), 300u);
-  QElapsedTimer timer;
-  timer.start();
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassXPDLImport r;
@@ -968,7 +967,6 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
       EXPECT_TRUE(p.Width >= 3 && p.Height >= 3);
   }
   EXPECT_GT(failed, 50);
-  EXPECT_LT(timer.elapsed(), 20000);
 }
 
 }  // namespace

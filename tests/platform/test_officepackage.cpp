@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -319,13 +318,12 @@ TEST(OfficePackage, BadPackagesAreRefusedWithOnePortugueseLine)
   }
 }
 
+// A hang fails the run at ctest's time-out.
 TEST(OfficePackage, MutatedPackagesNeverCrashOrHang)
 {
   const QString dir = zorvtest::MakeTempDir("pkgmut");
   const QString path = dir + "/m.docx";
   const QByteArray bytes = GoodDocx();
-  QElapsedTimer timer;
-  timer.start();
   const auto attempt = [&](const QByteArray &b) {
     ASSERT_TRUE(WriteBytes(path, b));
     QString why;
@@ -358,7 +356,6 @@ TEST(OfficePackage, MutatedPackagesNeverCrashOrHang)
       }
     }
   }
-  EXPECT_LT(timer.elapsed(), 60000);
 }
 
 #include <QXmlStreamWriter>

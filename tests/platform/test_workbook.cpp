@@ -2,7 +2,6 @@
 #include <QRegularExpression>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -653,6 +652,7 @@ TEST(WorkbookXlsx, BadPackagesAreRefusedWithAReasonAndChangeNothing)
   EXPECT_FALSE(LoadXlsx(dir + "/nothing-here.xlsx", book, why));
 }
 
+// A hang fails the run at ctest's time-out.
 TEST(WorkbookXlsx, MutatedPackagesNeverCrashOrHang)
 {
   const QString dir = zorvtest::MakeTempDir("xlsxmut");
@@ -663,8 +663,6 @@ TEST(WorkbookXlsx, MutatedPackagesNeverCrashOrHang)
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
   f.close();
-  QElapsedTimer timer;
-  timer.start();
   const QString path = dir + "/m.xlsx";
   const auto tryBytes = [&](const QByteArray &b) {
     QFile out(path);
@@ -733,5 +731,4 @@ TEST(WorkbookXlsx, MutatedPackagesNeverCrashOrHang)
   ASSERT_TRUE(LoadXlsx(path, shallow, why)) << why.toStdString();
   EXPECT_EQ(Text(shallow, 0, 1, 1), "1234");
   EXPECT_EQ(Text(shallow, 0, 1, 2), "abcd");
-  EXPECT_LT(timer.elapsed(), 60000);
 }

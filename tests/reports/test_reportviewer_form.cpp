@@ -7,7 +7,6 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -1092,7 +1091,9 @@ TEST_P(ReportViewer, TheAreaViewDrawsEveryValueOfTenThousandCategories)
 }
 
 // A SQL Miner statement that runs past the time limit is stopped with a
-// message; the viewer stays usable and the next statement runs.
+// message; the viewer stays usable and the next statement runs. How soon
+// past the limit it stops is BM_ViewerMinerStatementStoppedAtTheTimeLimit;
+// a statement never stopped fails the run at ctest's time-out.
 TEST_P(ReportViewer, AMinerStatementPastTheTimeLimitIsStoppedAndTheNextOneRuns)
 {
   EXPECT_EQ(form->Connection.TimeLimit(), 120000);
@@ -1115,10 +1116,7 @@ TEST_P(ReportViewer, AMinerStatementPastTheTimeLimitIsStoppedAndTheNextOneRuns)
     zorvtest::MessageLog().clear();
     const int stacked = form->Stack.GetCount();
     form->edtMinerSQL->setPlainText(statement);
-    QElapsedTimer clock;
-    clock.start();
     form->actMinerStackExecute->trigger();
-    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(Boxes(MsgKind::Error, "Comando interrompido: passou do tempo limite de 2 segundos"), 1)
         << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().last().text.toStdString());
     EXPECT_EQ(form->Stack.GetCount(), stacked) << "a stopped statement is not kept";

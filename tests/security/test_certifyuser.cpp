@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include "kclasscertifyuser.h"
 #include "kclassencryptation.h"
@@ -166,14 +165,17 @@ TEST_P(CertifyUserTest, FailuresAreLoggedWithoutThePassword)
 }
 
 // Repeated failures pause the ID; nothing sleeps, attempts during the
-// pause are refused unchecked.
+// pause are refused unchecked. A pause is only what the login asks of the
+// delay seam and counts on the clock seam.
 TEST_P(CertifyUserTest, RepeatedFailuresPauseTheIdWithoutSleeping)
 {
   kClassCertifyUser u(&query);
-  QElapsedTimer elapsed;
-  elapsed.start();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 2; ++i)
     EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
+  // The first failures are not delayed.
+  EXPECT_TRUE(delays.isEmpty());
+  EXPECT_EQ(LoginThrottle().PauseRemaining(QStringLiteral("maria"), now), 0);
+  EXPECT_FALSE(u.Login(QStringLiteral("maria"), QStringLiteral("errada")));
   // Three free tries; the third failure begins a pause of 1 s.
   EXPECT_EQ(delays, (QList<int>{1000}));
   EXPECT_EQ(LoginThrottle().PauseRemaining(QStringLiteral("maria"), now), 1000);
@@ -207,8 +209,6 @@ TEST_P(CertifyUserTest, RepeatedFailuresPauseTheIdWithoutSleeping)
     t.RecordFailure(QStringLiteral("x"), now);
   EXPECT_EQ(t.PauseRemaining(QStringLiteral("x"), now), kLoginMaxDelayMs);
   EXPECT_EQ(t.PauseRemaining(QStringLiteral("x"), now.addSecs(kLoginFailureMemorySecs + 1)), 0);
-  // The default hook never sleeps: all of the above took far less than one pause.
-  EXPECT_LT(elapsed.elapsed(), kLoginFirstDelayMs);
 }
 
 // The decoy an unknown ID is checked against is made before the first

@@ -124,11 +124,12 @@ TEST_P(FormsLookTest, LoginPausesWithoutFreezingTheWindow)
     sectest::TypeInto(login, login.edtPassword, password);
     login.actValidateExecute();
   };
-  QElapsedTimer elapsed;
-  elapsed.start();
-  for (int i = 0; i < 3; ++i)
+  // The first failures are not delayed; the third begins one pause of 1 s,
+  // asked of the delay seam: nothing sleeps.
+  for (int i = 0; i < 3; ++i) {
     attempt(QStringLiteral("errada"));
-  EXPECT_LT(elapsed.elapsed(), kLoginFirstDelayMs);
+    EXPECT_EQ(delays, i < 2 ? QList<int>() : QList<int>{kLoginFirstDelayMs}) << i;
+  }
   ASSERT_TRUE(login.LoginPaused());
   EXPECT_FALSE(login.actValidate->isEnabled());
   // The dialog says for how long, in whole seconds counted down.

@@ -3,7 +3,6 @@
 // that keep any clipboard cheap.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include "clipboardcells.h"
@@ -95,7 +94,8 @@ TEST(ClipboardCells, TheRowsLeftAreKnownWithoutReadingThem)
   EXPECT_TRUE(reader.AtEnd());
 }
 
-TEST(ClipboardCells, HugeClipboardsAreReadInBoundedTime)
+// Its time is BM_ClipboardCellsHugeTextBesideLimit.
+TEST(ClipboardCells, HugeClipboardsAreReadWithinTheBounds)
 {
   // 10 MB: one row of very many columns, then one enormous unbalanced cell.
   QString wide;
@@ -103,8 +103,6 @@ TEST(ClipboardCells, HugeClipboardsAreReadInBoundedTime)
   while (wide.size() < 5'000'000)
     wide += QStringLiteral("0123456789\t");
   const QString text = wide + QStringLiteral("\n\"") + QString(5'000'000, QLatin1Char('x'));
-  QElapsedTimer t;
-  t.start();
   kClipboardCellReader reader(text, 50);
   QStringList cells;
   ASSERT_TRUE(reader.NextRow(cells));
@@ -113,7 +111,6 @@ TEST(ClipboardCells, HugeClipboardsAreReadInBoundedTime)
   ASSERT_EQ(cells.size(), 1);
   EXPECT_EQ(cells[0].size(), kClipboardCellReader::kDefaultCellLength);
   EXPECT_FALSE(reader.NextRow(cells));
-  EXPECT_LT(t.elapsed(), 5000);
 }
 
 // Fixtures as copied from the spreadsheets, mutated: the reader always

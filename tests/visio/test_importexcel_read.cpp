@@ -2,7 +2,6 @@
 // rules and the reading of both tabs.
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QComboBox>
@@ -260,7 +259,9 @@ TEST_P(ImportExcelRead, TheSystemClipboardGivesTextOnlyWhenItHoldsText)
   clipboard->clear();
 }
 
-TEST_P(ImportExcelRead, TenMegabytesOnTheClipboardCostNoMoreThanTheRowsRead)
+// What the reads cost is BM_ClipboardTenMegabytesOfObjectsBesideTheRowsRead
+// and BM_ClipboardTenMegabytesInOneProcessCellBesideLimit.
+TEST_P(ImportExcelRead, TenMegabytesOnTheClipboardFillOnlyWhatEachTabHolds)
 {
   ASSERT_TRUE(Open(20));
   Show();
@@ -269,16 +270,11 @@ TEST_P(ImportExcelRead, TenMegabytesOnTheClipboardCostNoMoreThanTheRowsRead)
   const QString row = QStringLiteral("Objeto\t") + QString(90, QLatin1Char('x')) + QStringLiteral("\n");
   while (text.size() < 10'000'000)
     text += row;
-  QElapsedTimer timer;
-  timer.start();
   ReadObjects(text);
-  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(dlg->pnlObjectClipOK->text(), QStringLiteral("80"));
   EXPECT_EQ(Messages(1).size(), 1);
   // One cell of 10 MB in an unclosed quote, on the process tab.
-  timer.restart();
   ReadProcess(QStringLiteral("\"") + QString(10'000'000, QLatin1Char('a')));
-  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(GridCell(dlg->grdProcess, 1, 0).size(), TfrmImportExcel::kProcessCellLength);
 }
 

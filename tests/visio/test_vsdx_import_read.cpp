@@ -2,7 +2,6 @@
 // kinds refined from the shapes' property rows.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -671,6 +670,8 @@ TEST(VsdxImportRead, MoreShapesThanTheTablesHoldAreRefusedBeforeARowIsWritten)
   EXPECT_EQ(r.visio.ShapeCount(), 0);
 }
 
+// A hang fails the run at ctest's time-out; the reading's speed is
+// BM_VsdxImportRead beside BM_VsdxImportXmlAlone.
 TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
 {
   Drawing d;
@@ -685,8 +686,6 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
   const QByteArray good = Bytes(d);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("m.vsdx"));
-  QElapsedTimer clock;
-  clock.start();
   int variants = 0, refused = 0;
   const auto run = [&](const QByteArray &bytes) {
     QFile f(path);
@@ -733,5 +732,4 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
   }
   EXPECT_GT(refused, 100);
   EXPECT_GT(variants, 300);
-  EXPECT_LT(clock.elapsed(), 60000);
 }
