@@ -99,6 +99,7 @@ class Explorer : public kWebsiteExplorerHost {
 class CopyPictures : public kModelPictureHost {
  public:
   explicit CopyPictures(QString source) : source_(std::move(source)) {}
+  const QString &Source() const { return source_; }
   bool SaveModelImage(const QString &, const QString &, int) override { return false; }
   bool SaveModelImageWithSize(const QString &, const QString &, int, QPoint &origin) override
   {
@@ -304,9 +305,26 @@ qint64 CopyTree(const QString &from, const QString &to)
   return bytes;
 }
 
+// The file a picture of the site was copied from in the same run: the
+// template's (the installation template, drawn by Qt on this machine) for
+// the pictures of the images and styles folders, the prepared JPEG for the
+// model pictures; empty for any other file.
+QString PictureSource(const QString &rel, const QString &modelPicture)
+{
+  if (rel.startsWith(QLatin1String("ZORV_Images/")) ||
+      (rel.startsWith(QLatin1String("ZORV_Styles/")) && rel.endsWith(QLatin1String(".png"))))
+    return kClassWebsite::InstallTemplateFolder() + rel;
+  if (rel.startsWith(QLatin1String("ZORV_Data/")) && rel.endsWith(QLatin1String(".JPG")))
+    return modelPicture;
+  return QString();
+}
+
 // The whole site as one SHA-256: every file's path below the root and its
-// bytes, in path order.
-QByteArray SiteDigest(const QString &root)
+// bytes, in path order. What Qt draws and its encoders write differ between
+// machines, so a picture counts as its size and the name of its source, once
+// its bytes are found equal to that source's; a picture that differs gives
+// "differs: " and its path instead of a digest.
+QByteArray SiteDigest(const QString &root, const QString &modelPicture)
 {
   QStringList files;
   QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -319,12 +337,14 @@ QByteArray SiteDigest(const QString &root)
     if (!f.open(QIODevice::ReadOnly))
       return QByteArray();
     QByteArray data = f.readAll();
-    // A PNG's bytes differ between versions of its encoding library: its
-    // pixels are the site's.
-    if (rel.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-      const QImage image = QImage::fromData(data, "PNG").convertToFormat(QImage::Format_ARGB32);
-      data = QByteArray("png ") + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) +
-             QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    const QString source = PictureSource(rel, modelPicture);
+    if (!source.isEmpty()) {
+      QFile from(source);
+      if (!from.open(QIODevice::ReadOnly) || from.readAll() != data)
+        return "differs: " + rel.toUtf8();
+      const QImage image = QImage::fromData(data);
+      data = QByteArray("picture ") + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) +
+             (source == modelPicture ? " as the prepared one" : " as the template's");
     }
     hash.addData(QByteArray(rel.toUtf8() + '\0' + QByteArray::number(data.size()) + '\0'));
     hash.addData(data);
@@ -345,7 +365,8 @@ double DigestNumber(const QByteArray &hexDigest)
 
 // The sites as the code before the speed work wrote them, with the model
 // name in each model page's title: every page and file must stay byte for
-// byte. ZORV_BENCH_PRINT_SITE_DIGEST=1 prints a run's digest.
+// byte, every picture the copy of its source. ZORV_BENCH_PRINT_SITE_DIGEST=1
+// prints a run's digest.
 QByteArray ExpectedSiteDigest(Target target, int models)
 {
   static const struct {
@@ -356,12 +377,14 @@ QByteArray ExpectedSiteDigest(Target target, int models)
       // The same on both databases; written by the object pages that read
       // their occurrences and relationships per object, once the project
       // had a model type and connectors; then each model page's title
-      // gained its model's name (that line alone changed); then PNG files
-      // counted by their pixels (the encoder's bytes had changed).
-      {Target::Sqlite, 50, "b09f872178bda3e264eb069822ff174d706a51a96b5b8f807823be8ed93888df"},
-      {Target::Sqlite, 500, "4d95390d2b872f3a51f61700be5a085c4dd3866d6349a570823063c366a9eb8c"},
-      {Target::MariaDb, 50, "b09f872178bda3e264eb069822ff174d706a51a96b5b8f807823be8ed93888df"},
-      {Target::MariaDb, 500, "4d95390d2b872f3a51f61700be5a085c4dd3866d6349a570823063c366a9eb8c"},
+      // gained its model's name (that line alone changed); then pictures
+      // counted as copies of their sources with their sizes (what Qt draws
+      // and encodes differs between machines), digested from a site that
+      // still gave the earlier digests.
+      {Target::Sqlite, 50, "87ef39ba81b77042a94c8525bb2dacbc9917339165a8d890111a64ad4e8f1796"},
+      {Target::Sqlite, 500, "263f44130ca9d265a48fc1e612dbc163e30ec5b35a47085ae905c98f0dc73548"},
+      {Target::MariaDb, 50, "87ef39ba81b77042a94c8525bb2dacbc9917339165a8d890111a64ad4e8f1796"},
+      {Target::MariaDb, 500, "263f44130ca9d265a48fc1e612dbc163e30ec5b35a47085ae905c98f0dc73548"},
   };
   for (const auto &s : kSites)
     if (s.target == target && s.models == models)
@@ -458,7 +481,7 @@ void BM_PublishWebsite(benchmark::State &state, Target target)
     timer.restart();
     bytes = CopyTree(out, work.filePath(QStringLiteral("copy")));
     copyS += timer.nsecsElapsed() / 1e9;
-    const QByteArray digest = SiteDigest(out);
+    const QByteArray digest = SiteDigest(out, f.pictures->Source());
     siteHash = DigestNumber(digest);
     if (qEnvironmentVariableIntValue("ZORV_BENCH_PRINT_SITE_DIGEST") == 1)
       fprintf(stderr, "site digest %s %d: %s\n", target == Target::Sqlite ? "Sqlite" : "MariaDb",
@@ -899,7 +922,7 @@ void BM_PublishObjectPages(benchmark::State &state, Target target)
     const bool ok = f.site->Publish(f.Options(work.filePath(QStringLiteral("site"))), cb);
     const qint64 end = timer.nsecsElapsed();
     state.PauseTiming();
-    siteHash = DigestNumber(SiteDigest(work.filePath(QStringLiteral("site"))));
+    siteHash = DigestNumber(SiteDigest(work.filePath(QStringLiteral("site")), f.pictures->Source()));
     state.ResumeTiming();
     if (!ok || !box.empty() || firstPage < 0) {
       SetMsgAnswerer({});

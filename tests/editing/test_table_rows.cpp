@@ -11,6 +11,7 @@
 #include "../model/modeltestsupport.h"
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "kobjecttypestylesource.h"
 #include "kclassundostack.h"
 #include "kclipboard.h"
 #include "kmodelwindowadapter.h"
@@ -18,6 +19,7 @@
 #include "pastetesthost.h"
 #include "tablerows.h"
 #include "tablerowsgolden.h"
+#include "zcanvas.h"
 
 using namespace modeltest;
 
@@ -398,6 +400,32 @@ class BadRows : public PasteRows {
     Exec(QStringLiteral("INSERT INTO dbObjectOcc SELECT * FROM dbObjectOccKeyed"));
     Exec(QStringLiteral("DROP TABLE dbObjectOccKeyed"));
   }
+  // A model title fits its name and description at every drawing, by the
+  // fonts of the machine: the size it takes drawn alone on a canvas of its
+  // own, with the window's font and right edge, at the model's zoom.
+  static QSize TitleFit(const comTObj &shown)
+  {
+    struct Zoom : kZoomSource {
+      int ZoomTag() const override { return 100; }
+    } zoom;
+    ZImageCanvas canvas(64, 64);
+    EXPECT_TRUE(canvas.Begin());
+    comTObj title;
+    title.SetParent(&zoom);
+    title.cCanvas = &canvas;
+    title.FSetcObjectType(81);
+    title.cObjOccType = shown.cObjOccType;
+    title.cName = shown.cName;
+    title.cDescription = shown.cDescription;
+    title.cFontName = shown.cFontName;
+    title.cFontSize = shown.cFontSize;
+    title.cFontBold = shown.cFontBold;
+    title.cFontItalic = shown.cFontItalic;
+    title.cModObjMaxRight = shown.cModObjMaxRight;
+    title.cDraw();
+    canvas.End();
+    return QSize(title.Width, title.Height);
+  }
   void MakeBadModel()
   {
     Exec(QStringLiteral("UPDATE dbModel SET Bench1Value = 100 WHERE ModelID = ?"), {modelId});
@@ -453,9 +481,21 @@ TEST_P(BadRows, OpenSaveAndPasteAsPinned)
     connectors.sort();
     shown << connectors;
     shown << QStringLiteral("skipped %1").arg(opener->SkippedConnectors);
+    // The title's size follows from the machine's fonts: the pinned text
+    // names it instead of one machine's numbers.
+    QSize fit;
+    for (comTObj *o : w->Objects())
+      if (o->cObjOccType == 81)
+        fit = TitleFit(*o);
+    ASSERT_TRUE(fit.isValid());
     MarkAll(*w);
     ASSERT_TRUE(opener->SaveAndCloseModel(w, true));
-    shown << QStringLiteral("== saved") << labels.Apply(tablerows::Diff(made, DumpAll()));
+    QStringList saved = labels.Apply(tablerows::Diff(made, DumpAll()));
+    for (QString &line : saved)
+      if (line.contains(QStringLiteral(" ObjectOccType=81 ")))
+        line.replace(QStringLiteral(" SizeX=%1 SizeY=%2 ").arg(fit.width()).arg(fit.height()),
+                     QStringLiteral(" SizeX=<fit to its text> SizeY=<fit to its text> "));
+    shown << QStringLiteral("== saved") << saved;
     ExpectGolden(QStringLiteral("bad-rows-open-save"), Text(shown));
   }
   SetClockSource([] { return kLater; });

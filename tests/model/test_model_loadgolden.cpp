@@ -1,8 +1,8 @@
 // Opening a model gives the same elements, with every property read, and the
-// same frame as when these goldens were written (tests/model/golden): rows
-// with pictures good and bad, NULL and stored styles, every name position,
-// a repeated occurrence id, connectors of each value kind and with ends
-// missing.
+// same frame (within a tolerance) as when these goldens were written
+// (tests/model/golden): rows with pictures good and bad, NULL and stored
+// styles, every name position, a repeated occurrence id, connectors of each
+// value kind and with ends missing.
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -271,8 +271,12 @@ TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
                  .arg(opener->SkippedConnectors);
     const QImage frame = w->Render();
     SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
-    lines << QStringLiteral("frame ") + Digest(frame.convertToFormat(QImage::Format_RGB32));
+    // What Qt draws differs between processors and font builds: the frame
+    // is its size here, and its reference picture within a tolerance.
+    lines << QStringLiteral("frame %1x%2").arg(frame.width()).arg(frame.height());
     Compare(lines);
+    zorvtest::ExpectMatchesReferencePicture(frame, zorvtest::TestsPath(QStringLiteral("model/golden/open-frame.png")),
+                                            0.005, 24);
     delete w;
     EXPECT_EQ(kElementArena::MappingsAlive(), mappings);
   }

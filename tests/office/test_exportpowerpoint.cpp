@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <ctime>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -443,11 +444,58 @@ class FramePictures : public FakePictures {
   QHash<QString, QSize> frames;
 };
 
+// The records of a zip file but the compressed bytes and what follows from
+// them (compressed sizes, offsets), which depend on the deflate library's
+// version: every local and central header field, name, extra field and
+// comment, and the end record; "broken" when the local headers do not follow
+// one another up to the central directory, each with its data, as the
+// central directory says.
+QByteArray PackageLayout(const QByteArray &file)
+{
+  const auto u16 = [&](qsizetype at) {
+    return at + 2 <= file.size() ? int(qFromLittleEndian<quint16>(file.constData() + at)) : -1;
+  };
+  const auto u32 = [&](qsizetype at) {
+    return at + 4 <= file.size() ? qint64(qFromLittleEndian<quint32>(file.constData() + at)) : qint64(-1);
+  };
+  const qsizetype end = file.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  if (end < 0 || end + 22 + u16(end + 20) != file.size())
+    return "broken";
+  QByteArray layout = "end " + file.mid(end + 4, 8).toHex() + ' ' + QByteArray::number(u32(end + 12)) + ' ' +
+                      file.mid(end + 22).toHex() + '\n';
+  const qint64 centralAt = u32(end + 16);
+  qint64 at = centralAt, local = 0;
+  for (int i = 0; i < u16(end + 10); ++i) {
+    if (u32(at) != 0x02014b50)
+      return "broken";
+    const int name = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+    const qint64 offset = u32(at + 42), compressed = u32(at + 20);
+    // The fields but the compressed size and the local header's offset.
+    layout += "central " + file.mid(at + 4, 16).toHex() + ' ' + file.mid(at + 24, 4).toHex() + ' ' +
+              file.mid(at + 34, 8).toHex() + ' ' + file.mid(at + 46, name + extra + comment).toHex() + '\n';
+    if (offset != local || u32(local) != 0x04034b50 || u16(local + 26) != name)
+      return "broken";
+    const int localExtra = u16(local + 28);
+    const bool descriptor = u16(local + 6) & 0x8;  // sizes and CRC after the data
+    layout += "local " + file.mid(local + 4, 14).toHex() + ' ' + file.mid(local + 22, 4).toHex() + ' ' +
+              file.mid(local + 30, name + localExtra).toHex() + '\n';
+    local += 30 + name + localExtra + compressed;
+    if (descriptor)
+      local += u32(local) == 0x08074b50 ? 16 : 12;
+    at += 46 + name + extra + comment;
+  }
+  if (local != centralAt || at != end)
+    return "broken";
+  return layout;
+}
+
 // Every entry of a package in its order (name, size, method, time, mode and
-// a digest of its bytes), then the digest of the whole file. Without a fixed
-// order (a master's parts come in the order its relationships were hashed)
-// the entries are sorted, and the content types and the whole file, which
-// follow that order, are left out.
+// a digest of its bytes), then the digest of the whole file's records but
+// its compressed bytes, which follow from the deflate library's version (the
+// bytes are read back through libzip, which checks each entry's CRC).
+// Without a fixed order (a master's parts come in the order its
+// relationships were hashed) the entries are sorted, and the content types
+// and the file's records, which follow that order, are left out.
 QString PackageDigest(const QString &path, bool fixedOrder)
 {
   const QByteArray file = Bytes(path);
@@ -483,19 +531,38 @@ QString PackageDigest(const QString &path, bool fixedOrder)
     lines.sort();
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
   }
-  lines << QStringLiteral("package %1 %2")
-               .arg(file.size())
-               .arg(QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
+  const QByteArray records = QCryptographicHash::hash(PackageLayout(file), QCryptographicHash::Sha256).toHex();
+  lines << QStringLiteral("package records %1").arg(QString::fromLatin1(records));
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-// The whole written file, byte for byte, for each way of running the export
-// (pictures wide, tall and failing, titles with markup characters, line
-// breaks and characters beyond 16 bits, footers of an old version, a master
-// from outside), on both databases against one golden list. With
-// ZORV_REGENERATE_TEST_GOLDENS=1 the golden list is written instead.
+// The whole written file, byte for byte but its compressed bytes, for each
+// way of running the export (pictures wide, tall and failing, titles with
+// markup characters, line breaks and characters beyond 16 bits, footers of
+// an old version, a master from outside), on both databases against one
+// golden list. With ZORV_REGENERATE_TEST_GOLDENS=1 the golden list is
+// written instead.
 TEST_P(PowerpointExport, WholePackagesByteForByte)
 {
+  // A zip entry's time is written in local time: the packages are written
+  // and read in one time zone, whatever the machine's.
+  struct UtcTimeZone {
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    const QByteArray saved = qgetenv("TZ");
+    UtcTimeZone()
+    {
+      qputenv("TZ", "UTC");
+      tzset();
+    }
+    ~UtcTimeZone()
+    {
+      if (had)
+        qputenv("TZ", saved);
+      else
+        qunsetenv("TZ");
+      tzset();
+    }
+  } utc;
   FramePictures framed;
   framed.frames = {{A, QSize(70556, 35278)},   // wide: scaled to fit
                    {B, QSize(21167, 84667)},   // tall: turned when allowed

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLocale>
 #include <QDialog>
@@ -10,6 +12,94 @@
 #include "testsupport.h"
 
 namespace zorvtest { void SetSandboxDir(const QString &dir); }
+
+namespace {
+
+// Text is measured and drawn with the fonts the set-up installs, and with
+// Debian's rules for the families that stand for them (Verdana, Arial ...),
+// whatever other fonts the machine holds and however it was configured:
+// what a test expects of a text's width or of a drawn picture then holds on
+// any machine of that set-up. The tests' own font configuration, set
+// before anything reads fonts.
+void UseTheSetUpsFonts(const QString &sandbox)
+{
+  static const char *const kFonts[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation/*",
+      "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+      "/usr/share/fonts/truetype/libreoffice/*",
+  };
+  // Debian's defaults with slight hinting, and the rules of those fonts'
+  // packages; not the user's nor the machine's local rules.
+  static const char *const kRules[] = {
+      "/usr/share/fontconfig/conf.avail/10-hinting-slight.conf",
+      "/usr/share/fontconfig/conf.avail/10-scale-bitmap-fonts.conf",
+      "/usr/share/fontconfig/conf.avail/10-yes-antialias.conf",
+      "/usr/share/fontconfig/conf.avail/11-lcdfilter-default.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-lgc-sans-mono.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-lgc-sans.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-lgc-serif.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-sans-mono.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-sans.conf",
+      "/etc/fonts/conf.avail/20-unhint-small-dejavu-serif.conf",
+      "/usr/share/fontconfig/conf.avail/20-unhint-small-vera.conf",
+      "/usr/share/fontconfig/conf.avail/30-metric-aliases.conf",
+      "/usr/share/fontconfig/conf.avail/30-opensymbol.conf",
+      "/usr/share/fontconfig/conf.avail/40-nonlatin.conf",
+      "/usr/share/fontconfig/conf.avail/45-generic.conf",
+      "/usr/share/fontconfig/conf.avail/45-latin.conf",
+      "/usr/share/fontconfig/conf.avail/48-spacing.conf",
+      "/usr/share/fontconfig/conf.avail/49-sansserif.conf",
+      "/etc/fonts/conf.avail/57-dejavu-sans-mono.conf",
+      "/etc/fonts/conf.avail/57-dejavu-sans.conf",
+      "/etc/fonts/conf.avail/57-dejavu-serif.conf",
+      "/etc/fonts/conf.avail/58-dejavu-lgc-sans-mono.conf",
+      "/etc/fonts/conf.avail/58-dejavu-lgc-sans.conf",
+      "/etc/fonts/conf.avail/58-dejavu-lgc-serif.conf",
+      "/usr/share/fontconfig/conf.avail/60-generic.conf",
+      "/usr/share/fontconfig/conf.avail/60-latin.conf",
+      "/usr/share/fontconfig/conf.avail/65-fonts-persian.conf",
+      "/usr/share/fontconfig/conf.avail/65-nonlatin.conf",
+      "/usr/share/fontconfig/conf.avail/69-unifont.conf",
+      "/usr/share/fontconfig/conf.avail/70-no-bitmaps.conf",
+      "/usr/share/fontconfig/conf.avail/80-delicious.conf",
+      "/usr/share/fontconfig/conf.avail/90-synthetic.conf",
+  };
+  QString conf = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                "<fontconfig>\n");
+  QStringList folders;
+  for (const char *font : kFonts) {
+    const QString folder = QFileInfo(QString::fromLatin1(font)).path();
+    if (!folders.contains(folder)) {
+      folders << folder;
+      conf += QStringLiteral("  <dir>%1</dir>\n").arg(folder);
+    }
+  }
+  conf += QStringLiteral("  <selectfont>\n    <rejectfont>\n");
+  for (const QString &folder : std::as_const(folders))
+    conf += QStringLiteral("      <glob>%1/*</glob>\n").arg(folder);
+  conf += QStringLiteral("    </rejectfont>\n    <acceptfont>\n");
+  for (const char *font : kFonts)
+    conf += QStringLiteral("      <glob>%1</glob>\n").arg(QString::fromLatin1(font));
+  conf += QStringLiteral("    </acceptfont>\n  </selectfont>\n  <cachedir>%1/fontconfig</cachedir>\n"
+                         "  <cachedir>/var/cache/fontconfig</cachedir>\n")
+              .arg(sandbox);
+  for (const char *rules : kRules)
+    conf += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(QString::fromLatin1(rules));
+  conf += QStringLiteral("</fontconfig>\n");
+  QFile file(sandbox + QStringLiteral("/fonts.conf"));
+  if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) > 0) {
+    file.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,6 +111,7 @@ int main(int argc, char **argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   zorvtest::SetSandboxDir(sandbox.path());
+  UseTheSetUpsFonts(sandbox.path());
 
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("ZORV"));

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <QUuid>
 #include <QApplication>
@@ -56,6 +58,41 @@ void ExpectGoldenBytes(const QByteArray &bytes, const QString &path)
     return;
   }
   EXPECT_EQ(bytes, in.readAll()) << path.toStdString();
+}
+
+namespace {
+
+// Share of pixels whose colour differs in any channel by more than the tolerance.
+double DifferingShare(const QImage &a, const QImage &b, int channelTolerance)
+{
+  long long differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+      if (std::abs(qRed(pa) - qRed(pb)) > channelTolerance || std::abs(qGreen(pa) - qGreen(pb)) > channelTolerance ||
+          std::abs(qBlue(pa) - qBlue(pb)) > channelTolerance)
+        ++differing;
+    }
+  return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+}  // namespace
+
+void ExpectMatchesReferencePicture(const QImage &picture, const QString &path, double maxShare, int channelTolerance)
+{
+  if (qEnvironmentVariableIntValue("ZORV_REGENERATE_TEST_IMAGES") == 1) {
+    ASSERT_TRUE(picture.save(path, "PNG")) << qPrintable(path);
+    GTEST_SKIP() << "reference image written";
+  }
+  const QImage expected = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(expected.isNull()) << "missing reference " << qPrintable(path);
+  ASSERT_EQ(expected.size(), picture.size());
+  const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+  const double share = DifferingShare(actual, expected, channelTolerance);
+  const QString saved = QFileInfo(path).completeBaseName() + QStringLiteral("_actual.png");
+  if (share > maxShare)
+    actual.save(saved, "PNG");
+  EXPECT_LE(share, maxShare) << "see " << qPrintable(saved) << " in the test's working folder";
 }
 
 void ExpectGoldenLines(const QStringList &lines, const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,15 @@ QString TestsPath(const QString &relative);
 // which lines differ.
 void ExpectGoldenBytes(const QByteArray &bytes, const QString &path);
 void ExpectGoldenLines(const QStringList &lines, const QString &path);
+
+// A picture Qt drew against its reference PNG at path: what another
+// processor's rasteriser draws otherwise stays inside the tolerance (the
+// share of pixels whose colour differs in any channel by more than the
+// channel tolerance). With ZORV_REGENERATE_TEST_IMAGES=1 the reference is
+// written instead. On a mismatch the picture is saved as
+// "<name>_actual.png" in the test's working folder.
+void ExpectMatchesReferencePicture(const QImage &picture, const QString &path, double maxShare,
+                                   int channelTolerance);
 
 }  // namespace zorvtest
 

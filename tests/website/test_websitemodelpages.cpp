@@ -2,10 +2,13 @@
 // responsibilities reports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
@@ -336,9 +339,20 @@ TEST_P(WebsiteModels, BadOccurrencesAndLinks)
 
 // ---- The whole site.
 
+// What a picture of the site was copied from in the same run: a name for
+// the list and the bytes.
+struct PictureSource {
+  QString from;
+  QByteArray bytes;
+};
+
 // Every file of a site (the pictures of the installation template aside),
-// path and content with the fixture's random ids as tokens, and its hash.
-QStringList SiteDigests(const QString &root, const QList<std::pair<QString, QString>> &ids)
+// path and content with the fixture's random ids as tokens, and its hash. A
+// picture is drawn by Qt and encoded on the machine that runs the test, so
+// neither its pixels nor its bytes are pinned: it stands as the source it
+// must equal byte for byte, with its size.
+QStringList SiteDigests(const QString &root, const QList<std::pair<QString, QString>> &ids,
+                        const QHash<QString, PictureSource> &pictures)
 {
   QList<std::pair<QByteArray, QByteArray>> forms;
   for (const auto &[id, token] : ids) {
@@ -358,25 +372,92 @@ QStringList SiteDigests(const QString &root, const QList<std::pair<QString, QStr
     const QString rel = QDir(root).relativeFilePath(it.next());
     if (rel.startsWith(U("ZORV_Images/")))
       continue;
-    // A PNG is copied from the template the fixture encodes, and the
-    // encoder's bytes differ between library versions: its pixels count.
-    QByteArray content = webtest::ReadAll(root + U("/") + rel);
-    if (rel.endsWith(U(".png"), Qt::CaseInsensitive)) {
-      const QImage image = QImage::fromData(content, "PNG").convertToFormat(QImage::Format_ARGB32);
-      content = QByteArray("png ") + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) +
-                QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    const QByteArray content = webtest::ReadAll(root + U("/") + rel);
+    const QString name = QString::fromLatin1(tokens(rel.toUtf8()));
+    if (rel.endsWith(U(".png"), Qt::CaseInsensitive) || rel.endsWith(U(".jpg"), Qt::CaseInsensitive)) {
+      const auto source = pictures.constFind(rel);
+      const QImage image = QImage::fromData(content);
+      if (source == pictures.cend())
+        lines.append(name + U(" a picture of no known source"));
+      else if (content != source->bytes)
+        lines.append(name + U(" differs from ") + source->from);
+      else
+        lines.append(name + U(" as ") + source->from + QStringLiteral(", %1x%2").arg(image.width()).arg(image.height()));
+      continue;
     }
-    lines.append(QString::fromLatin1(tokens(rel.toUtf8())) + U(" ") +
+    lines.append(name + U(" ") +
                  QString::fromLatin1(QCryptographicHash::hash(tokens(content), QCryptographicHash::Sha1).toHex()));
   }
   lines.sort();
   return lines;
 }
 
+// How far a colour may stand from the one drawn, in each channel: a pixel
+// well inside a shape is the shape's colour on any rasteriser.
+constexpr int kInside = 8;
+
+bool Near(QRgb pixel, const QColor &colour, int tolerance = kInside)
+{
+  return qAlpha(pixel) >= 255 - tolerance && std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+         std::abs(qGreen(pixel) - colour.green()) <= tolerance && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The icon and the logo show what the template draws, checked by what no
+// rasteriser changes: their sizes, the colours well inside their shapes,
+// the clear corners, and the logo's lettering beside the icon.
+void ExpectTemplatePicturesShowTheirShapes(const QString &styles)
+{
+  const QColor blue(50, 99, 187), white(Qt::white);
+  const QImage icon = QImage(styles + U("Style_Icon.png")).convertToFormat(QImage::Format_ARGB32);
+  const QImage logo = QImage(styles + U("Style_Logo.png")).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  ASSERT_EQ(logo.size(), QSize(120, 44));
+  // The icon's rounded square and its white Z; the logo holds the icon at (4,6).
+  const struct {
+    QPoint at;
+    QColor colour;
+  } inside[] = {{{4, 16}, blue},  {{27, 16}, blue}, {{16, 4}, blue},  {{16, 27}, blue},
+                {{16, 9}, white}, {{16, 16}, white}, {{12, 23}, white}};
+  for (const auto &[at, colour] : inside) {
+    EXPECT_TRUE(Near(icon.pixel(at), colour)) << "icon at " << at.x() << "," << at.y();
+    EXPECT_TRUE(Near(logo.pixel(at + QPoint(4, 6)), colour)) << "logo at " << at.x() + 4 << "," << at.y() + 6;
+  }
+  for (const QPoint at : {QPoint(0, 0), QPoint(31, 31), QPoint(31, 0)})
+    EXPECT_EQ(qAlpha(icon.pixel(at)), 0) << "icon at " << at.x() << "," << at.y();
+  for (const QPoint at : {QPoint(1, 1), QPoint(1, 42), QPoint(40, 2)})
+    EXPECT_EQ(qAlpha(logo.pixel(at)), 0) << "logo at " << at.x() << "," << at.y();
+  // The lettering: ink of the icon's colour right of the icon, several
+  // letters wide, neither a block nor touching the top and bottom.
+  QRect ink;
+  int inked = 0;
+  for (int y = 0; y < logo.height(); ++y)
+    for (int x = 42; x < logo.width(); ++x)
+      if (Near(logo.pixel(x, y), blue, 40)) {
+        ink |= QRect(x, y, 1, 1);
+        ++inked;
+      }
+  EXPECT_GE(ink.width(), 30) << "the logo's lettering";
+  EXPECT_GE(ink.height(), 10);
+  EXPECT_GT(ink.top(), 0);
+  EXPECT_LT(ink.bottom(), logo.height() - 1);
+  EXPECT_LT(inked, ink.width() * ink.height() * 7 / 10);
+}
+
+// Draws one pixel of a picture otherwise, as another machine's rasteriser
+// may: the picture is written again (by this machine's encoder).
+void RedrawOnePixel(const QString &path, QPoint at)
+{
+  QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(image.isNull()) << path.toStdString();
+  image.setPixel(at, qRgba(255, 0, 0, 77));
+  ASSERT_TRUE(image.save(path, "PNG"));
+}
+
 // A site with lanes both ways, activities in and out of their bands,
 // graphic objects with and without content, links of every kind, sub-level
 // and allocation areas, a model without occurrences, all four zooms and
-// object pages, in both encodings: every file as the golden list holds it.
+// object pages, in both encodings: every file as the golden list holds it,
+// the pictures as their sources of the same run, drawn a pixel otherwise.
 // With ZORV_REGENERATE_TEST_GOLDENS=1 the list is written instead.
 TEST_P(WebsiteModels, WholeSiteByteForByte)
 {
@@ -441,15 +522,34 @@ TEST_P(WebsiteModels, WholeSiteByteForByte)
       ids.append({repo.query.Field(0).toString(), QStringLiteral("S%1").arg(++k)});
   repo.query.Close();
 
+  // The installation template the run draws its icon and logo into, with
+  // one pixel of each drawn otherwise, as on another machine: the site
+  // copies what the template holds. Drawn again by the next run.
+  const QString styles = kClassWebsite::InstallTemplateFolder() + U("ZORV_Styles/");
+  const auto redraw = qScopeGuard([&] {
+    QFile::remove(styles + U("Style_Icon.png"));
+    QFile::remove(styles + U("Style_Logo.png"));
+  });
+  ASSERT_TRUE(kClassWebsite::FillInstallTemplate(kClassWebsite::InstallTemplateFolder()));
+  RedrawOnePixel(styles + U("Style_Icon.png"), QPoint(1, 1));
+  RedrawOnePixel(styles + U("Style_Logo.png"), QPoint(5, 7));
+
   QStringList all;
   for (const bool utf8 : {false, true}) {
     kWebsiteOptions o = Options(1);
     o.Zoom25 = o.Zoom50 = o.Zoom75 = o.Zoom100 = true;
     o.ObjectProperties = o.ObjectOccurrences = o.ObjectRelations = true;
     o.Utf8 = utf8;
+    pictures->written.clear();
     ASSERT_TRUE(site->Publish(o));
-    for (const QString &line : SiteDigests(out, ids))
+    QHash<QString, PictureSource> sources;
+    for (const char *name : {"Style_Icon.png", "Style_Logo.png"})
+      sources.insert(U("ZORV_Styles/") + U(name), {U("the template's file"), webtest::ReadAll(styles + U(name))});
+    for (auto p = pictures->written.cbegin(); p != pictures->written.cend(); ++p)
+      sources.insert(U("ZORV_Data/") + p.key(), {U("the picture service's file"), p.value()});
+    for (const QString &line : SiteDigests(out, ids, sources))
       all.append((utf8 ? U("utf8 ") : U("ansi ")) + line);
+    ExpectTemplatePicturesShowTheirShapes(out + U("/ZORV_Styles/"));
   }
   WebsiteSetLinkFolder(QString());
   const QString golden =
@@ -460,7 +560,16 @@ TEST_P(WebsiteModels, WholeSiteByteForByte)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size() && f.commit());
     return;
   }
-  EXPECT_EQ(QString::fromUtf8(webtest::ReadAll(golden)), text);
+  const QStringList expected = QString::fromUtf8(webtest::ReadAll(golden)).split(QLatin1Char('\n'));
+  const QStringList found = text.split(QLatin1Char('\n'));
+  QStringList wrong;
+  for (const QString &line : expected)
+    if (!found.contains(line))
+      wrong.append(U("- ") + line);
+  for (const QString &line : found)
+    if (!expected.contains(line))
+      wrong.append(U("+ ") + line);
+  EXPECT_TRUE(found == expected) << "lines of the list (-) and of the site (+):\n" << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- Reports.

@@ -1,6 +1,9 @@
 #pragma once
 // The site fixture with objects drawn on its models and a picture service
 // that writes small JPEGs and answers a chosen origin.
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -42,16 +45,24 @@ class SitePictures : public kModelPictureHost {
     }
     QImage image(120 * zoom / 100 + 10, 80 * zoom / 100 + 10, QImage::Format_RGB32);
     image.fill(Qt::white);
+    // The encoder's bytes differ between library versions: what was written
+    // is kept, for the site's copy to be compared with.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG") || !file.commit()) {
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG") || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
       why = WebsiteImageFailure::WriteFailed;
       return false;
     }
+    written.insert(QFileInfo(fileName).fileName(), bytes);
     origin = this->origin;
     return true;
   }
   QStringList calls, tooLarge;
   QPoint origin{0, 0};
+  // The bytes of each picture written, by file name; the latest kept.
+  QHash<QString, QByteArray> written;
 
  private:
   kAdoQuery &query_;
