@@ -9,11 +9,38 @@
 #include <cmath>
 #include <cstdio>
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
 #include "ownedtemporaries.h"
 
 namespace {
+
+// libxlsxwriter prints numbers and widths with the C library's number
+// format, which Qt takes from the machine at start: under pt_BR a width
+// of 12.5 would be written "12,5", which no reader takes. The writer runs
+// on this thread under the plain C format, whatever the machine's.
+class kCNumbersOnThisThread {
+ public:
+  kCNumbersOnThisThread() : c_(newlocale(LC_ALL_MASK, "C", locale_t(0)))
+  {
+    if (c_)
+      old_ = uselocale(c_);
+  }
+  ~kCNumbersOnThisThread()
+  {
+    if (c_) {
+      uselocale(old_);
+      freelocale(c_);
+    }
+  }
+  kCNumbersOnThisThread(const kCNumbersOnThisThread &) = delete;
+  kCNumbersOnThisThread &operator=(const kCNumbersOnThisThread &) = delete;
+
+ private:
+  locale_t c_;
+  locale_t old_ = nullptr;
+};
 
 lxw_color_t LxwColor(int rgb)
 {
@@ -113,6 +140,7 @@ bool SaveXlsx(const kWorkbook &book, const QString &path, QString &why)
     return false;
   };
 
+  const kCNumbersOnThisThread plainNumbers;
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;  // rows stream to a temporary file: memory stays with the model
   const QByteArray tempName = QFile::encodeName(tempPath);

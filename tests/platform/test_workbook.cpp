@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -299,6 +300,74 @@ TEST(Workbook, CellStringsKeepLineFeedsOnlyAndAtMost32767Characters)
   const QString cut = WorkbookCellString(pairs);
   EXPECT_EQ(cut.size(), kWorkbookMaxText - 1);
   EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
+// Every cell's text and every column's width, as read back.
+QStringList ReadBack(const kWorkbook &book)
+{
+  QStringList lines;
+  for (size_t i = 0; i < book.sheets.size(); ++i) {
+    const kWorkbookSheet &sheet = book.sheets[i];
+    for (const auto &[row, cells] : sheet.rows)
+      for (const kWorkbookCell &c : cells)
+        lines << QStringLiteral("%1 %2,%3 %4").arg(i).arg(row).arg(c.column).arg(WorkbookCellText(book, c, kPtBr));
+    for (const auto &[column, width] : sheet.widths)
+      lines << QStringLiteral("%1 width %2 %3").arg(i).arg(column).arg(width);
+  }
+  return lines;
+}
+
+// Qt takes the C library's number format from the machine at start: where
+// it writes a comma for the decimal point (pt_BR), the workbook must still
+// hold numbers and widths as every reader takes them.
+TEST(WorkbookXlsx, NumbersAndWidthsAreWrittenAlikeWhereTheMachineWritesADecimalComma)
+{
+  const QString dir = zorvtest::MakeTempDir("xlsx-comma");
+  kWorkbook book = RichBook();
+  book.sheets[0].widths[2] = 12.5;
+  kWorkbookCell &half = book.sheets[0].Touch(4, 1);
+  half.kind = kCellKind::Number;
+  half.number = 0.5;
+  QString why;
+  ASSERT_TRUE(SaveXlsx(book, dir + "/plain.xlsx", why)) << why.toStdString();
+
+  // A locale of our own that writes a decimal comma (the test set-up
+  // installs the sources), so the machine's own locales do not matter.
+  const QString locales = dir + "/locales";
+  ASSERT_TRUE(QDir().mkpath(locales));
+  QProcess localedef;
+  localedef.start(QStringLiteral("localedef"),
+                  {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                   locales + QStringLiteral("/pt_BR.UTF-8")});
+  ASSERT_TRUE(localedef.waitForFinished(120000)) << "localedef did not run";
+  struct CommaNumbers {
+    QByteArray saved = setlocale(LC_NUMERIC, nullptr);
+    explicit CommaNumbers(const QString &path)
+    {
+      qputenv("LOCPATH", QFile::encodeName(path));
+      setlocale(LC_NUMERIC, "pt_BR.UTF-8");
+    }
+    ~CommaNumbers()
+    {
+      setlocale(LC_NUMERIC, saved.constData());
+      qunsetenv("LOCPATH");
+    }
+  };
+  {
+    const CommaNumbers comma(locales);
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 12.5);
+    ASSERT_STREQ(printed, "12,5") << "no locale of a decimal comma: " << localedef.readAllStandardError().constData();
+    ASSERT_TRUE(SaveXlsx(book, dir + "/comma.xlsx", why)) << why.toStdString();
+  }
+  kWorkbook plain, comma;
+  ASSERT_TRUE(LoadXlsx(dir + "/plain.xlsx", plain, why)) << why.toStdString();
+  ASSERT_TRUE(LoadXlsx(dir + "/comma.xlsx", comma, why)) << why.toStdString();
+  EXPECT_EQ(ReadBack(comma), ReadBack(plain));
+  // The writer keeps widths to its pixels: near what was asked, not a whole number.
+  EXPECT_GT(plain.sheets[0].widths[2], 12.4);
+  EXPECT_LT(plain.sheets[0].widths[2], 12.7);
+  EXPECT_TRUE(ReadBack(plain).contains(QStringLiteral("0 4,1 0,5")));
 }
 
 TEST(WorkbookXlsx, RoundTripKeepsValuesNamesStylesAndWidths)
