@@ -26,8 +26,11 @@
 
 namespace {
 
-// 1980-01-01 00:00, the first time a zip entry can carry.
-constexpr time_t kFixedTime = 315532800;
+// 1980-01-01 00:00, the first time a zip entry can carry, as its MS-DOS
+// date and time: libzip would turn a time_t into local time, and the
+// bytes would change with the machine's time zone.
+constexpr zip_uint16_t kFixedDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kFixedDosTime = 0;
 
 QByteArray ContentTypesXml(const QList<QPair<QString, QString>> &defaults,
                            const QList<QPair<QString, QString>> &overrides)
@@ -548,7 +551,7 @@ bool kPackageWriter::AddEntries(zip_t *z, const QList<Entry> &entries)
       zip_source_free(src);
       return false;
     }
-    zip_file_set_mtime(z, zip_uint64_t(index), kFixedTime, 0);
+    zip_file_set_dostime(z, zip_uint64_t(index), kFixedDosTime, kFixedDosDate, 0);
     zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
   }
   return true;

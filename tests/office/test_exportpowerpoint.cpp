@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -519,7 +520,9 @@ QString PackageDigest(const QString &path, bool fixedOrder)
                  .arg(QString::fromUtf8(st.name))
                  .arg(st.size)
                  .arg(st.comp_method)
-                 .arg(qint64(st.mtime))
+                 // libzip reads the entry's MS-DOS time as local time:
+                 // shown again in local time, it is the time written.
+                 .arg(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)).toString(Qt::ISODate))
                  .arg(system)
                  .arg(attributes, 0, 8)
                  .arg(read ? QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex())
@@ -544,17 +547,17 @@ QString PackageDigest(const QString &path, bool fixedOrder)
 // written instead.
 TEST_P(PowerpointExport, WholePackagesByteForByte)
 {
-  // A zip entry's time is written in local time: the packages are written
-  // and read in one time zone, whatever the machine's.
-  struct UtcTimeZone {
+  // Written in a time zone far from UTC: a zip entry's time must not
+  // follow the machine's zone (no tz database needed for this form).
+  struct FarTimeZone {
     const bool had = qEnvironmentVariableIsSet("TZ");
     const QByteArray saved = qgetenv("TZ");
-    UtcTimeZone()
+    FarTimeZone()
     {
-      qputenv("TZ", "UTC");
+      qputenv("TZ", "<+1345>-13:45");
       tzset();
     }
-    ~UtcTimeZone()
+    ~FarTimeZone()
     {
       if (had)
         qputenv("TZ", saved);
@@ -562,7 +565,7 @@ TEST_P(PowerpointExport, WholePackagesByteForByte)
         qunsetenv("TZ");
       tzset();
     }
-  } utc;
+  } farZone;
   FramePictures framed;
   framed.frames = {{A, QSize(70556, 35278)},   // wide: scaled to fit
                    {B, QSize(21167, 84667)},   // tall: turned when allowed
