@@ -8,6 +8,7 @@
 #include "benchrepository.h"
 #include "kclasssmartmodel.h"
 #include "kclassundo.h"
+#include "kclassundostack.h"
 #include "messageseam.h"
 #include "kdbmidas_rowsupport.h"
 
@@ -110,6 +111,52 @@ void BM_UndoRestore1000x1000Sqlite(benchmark::State &state)
   }
 }
 
+// A command refused after its undo step opened, on the 6000/5000 model:
+// the captures before and after, their comparison, and the stack put back as
+// the step found it (the last slot it wrote over returned). Beside it the
+// two captures alone, which no step can do without.
+UndoModel &StepModel()
+{
+  static std::unique_ptr<UndoModel> model = BuildModel(6000, 5000, QStringLiteral("step.sqlite"));
+  static const bool kept = (benchkept::UntilEnd([] { model.reset(); }), true);
+  (void)kept;
+  return *model;
+}
+
+void BM_UndoStepChangingNothing6000x5000(benchmark::State &state)
+{
+  UndoModel &model = StepModel();
+  if (!model.error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  kClassUndoStack stack;
+  {
+    kUndoEditScope moved(stack, *model.window, QStringLiteral("Move objects"));
+    model.window->Objects()[500]->Left += 16;
+  }
+  for (auto _ : state) {
+    kUndoEditScope refused(stack, *model.window, QStringLiteral("Refused"));
+  }
+  if (stack.GetCount() != 2 || stack.GetCurrent() != 1)
+    state.SkipWithError("the stack was not left as found");
+}
+
+void BM_UndoStepLimitTwoCaptures6000x5000(benchmark::State &state)
+{
+  UndoModel &model = StepModel();
+  if (!model.error.isEmpty()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  kClassUndo before, after;
+  for (auto _ : state) {
+    before.Capture(*model.window, QStringLiteral("Refused"));
+    after.Capture(*model.window, QStringLiteral("Last model"));
+    benchmark::DoNotOptimize(after.Objects.data());
+  }
+}
+
 // A vertical flow layout along a chain of 6000 steps (5000 connectors).
 void BM_SmartFlowLayout6000x5000(benchmark::State &state)
 {
@@ -196,4 +243,6 @@ BENCHMARK(BM_SmartFlowLayout6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmartAnalysis6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmartSimulation6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoCapture6000x5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStepChangingNothing6000x5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStepLimitTwoCaptures6000x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRestore1000x1000Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);

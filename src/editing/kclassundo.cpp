@@ -84,6 +84,18 @@ bool kZorvUndoObj::SameLook(const kZorvUndoObj &other) const
   return a == b;
 }
 
+bool kZorvUndoObj::SameState(const kZorvUndoObj &other) const
+{
+  kZorvUndoObj a = *this, b = other;
+  a.Selected = b.Selected = false;
+  a.FirstSelected = b.FirstSelected = false;
+  if (a.ModelLeft >= 0 && a.ModelTop >= 0 && b.ModelLeft >= 0 && b.ModelTop >= 0) {
+    a.Left = b.Left;
+    a.Top = b.Top;
+  }
+  return a == b;
+}
+
 kZorvUndoCxn kZorvUndoCxn::From(const comTCxn &c)
 {
   kZorvUndoCxn r;
@@ -137,6 +149,20 @@ int kClassUndo::Capture(const kModelWindowAccess &window, const QString &descrip
   Objects.shrink_to_fit();
   Connectors.shrink_to_fit();
   return Objects.empty() && Connectors.empty() ? 0 : 1;
+}
+
+bool kClassUndo::SameState(const kClassUndo &other) const
+{
+  if (ModelID != other.ModelID || Objects.size() != other.Objects.size() ||
+      Connectors.size() != other.Connectors.size())
+    return false;
+  for (std::size_t i = 0; i < Objects.size(); ++i)
+    if (!Objects[i].SameState(other.Objects[i]))
+      return false;
+  for (std::size_t i = 0; i < Connectors.size(); ++i)
+    if (!Connectors[i].SameLook(other.Connectors[i]))
+      return false;
+  return true;
 }
 
 kClassUndo::RestoreResult kClassUndo::Restore(kModelWindowAccess &window) const

@@ -49,6 +49,9 @@ struct kZorvUndoObj {
   static kZorvUndoObj From(const comTObj &object, const kModelWindowAccess &window);
   // Everything but the selection.
   bool SameLook(const kZorvUndoObj &other) const;
+  // The same look at the same place in the model, at whatever zoom and
+  // scroll positions each was taken.
+  bool SameState(const kZorvUndoObj &other) const;
   bool operator==(const kZorvUndoObj &) const = default;
 };
 
@@ -92,6 +95,10 @@ class kClassUndo {
   // row could not be written (rolled back, the model loaded again from the
   // repository); a message says so.
   RestoreResult Restore(kModelWindowAccess &window) const;
+  // Whether the two hold the same model as a restore brings it back: the
+  // same elements in the same order, places, sizes, formats, ends and texts
+  // (the selection and the window's zoom and scroll apart).
+  bool SameState(const kClassUndo &other) const;
 
   QString ModelID = QStringLiteral("0");
   QString Description = QStringLiteral("Undo");

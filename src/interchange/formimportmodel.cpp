@@ -367,6 +367,7 @@ void TfrmImportModel::actExecuteExecute()
     MsgShowError(QStringLiteral("Modelo não importado.\r\n\r\n") + Builder.ErrorText);
     return;
   }
+  Q_EMIT Imported();
   IniWriteLastPath(IniSection, LastFolder);
   // What the run had to change of the file is told at its end.
   QStringList told;

@@ -70,6 +70,11 @@ class TfrmImportModel : public QDialog {
   QAction *actChange = nullptr, *actExecute = nullptr, *actHelp = nullptr, *actClose = nullptr;
   kFileDialogOnDemand dlgOpen{this, QStringLiteral("dlgOpen")};
 
+ Q_SIGNALS:
+  // A run's rows are written and the window holds them, before the end of
+  // the run is told: nothing has painted the window since.
+  void Imported();
+
  public Q_SLOTS:
   void actChangeExecute();
   void actExecuteExecute();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 #include "adoquery.h"
 #include "formmodel.h"
@@ -17,6 +18,7 @@
 #include "kelementdialogs.h"
 #include "kmodelhost.h"
 #include "kzorv_methodology_types.h"
+#include "modeleditbracket.h"
 #include "modelmouse.h"
 #include "modelmousemodes.h"
 #include "repositorysettings.h"
@@ -252,14 +254,14 @@ void TfrmModel::actCxnEditPropertiesExecute()
     kElementDialogs *dialogs = host_.ElementDialogs();
     if (!dialogs || !dialogs->PrepareConnectorProperties(*connector, Editable))
       return;
-    if (Editable)
-      host_.PushBeforeEdit(QStringLiteral("Edit Connection"));
-    const bool changed = dialogs->ShowConnectorProperties();
-    if (Editable) {
-      SyncOtherConnectorOccurrences(connector);
-      // Without a visible change only the half before the edit was taken.
-      if (changed)
-        host_.PushAfterEdit();
+    {
+      // A dialog closed without a change leaves the undo history as it was.
+      std::optional<kModelEditBracket> step;
+      if (Editable)
+        step.emplace(host_, QStringLiteral("Edit Connection"));
+      dialogs->ShowConnectorProperties();
+      if (step)
+        SyncOtherConnectorOccurrences(connector);
     }
     viewport()->update();
     SetEditMode(modelmouse::kEdit);

@@ -225,11 +225,11 @@ bool TfrmModel::WriteLayoutRows(kAdoQuery &q, const QString &user, const QString
       continue;
     int count = 0;
     std::array<QPoint, comTCxn::kRoutePoints> points{};
-    // At 100 % the shown route is in model units already; at another zoom
-    // it is routed again from the ends' model places, as pixels of that
-    // zoom would come back a unit off.
+    // Routed again from the ends' model places with the docks and break the
+    // row keeps, at any zoom: pixels of another zoom would come back a unit
+    // off, and the route last drawn may be older than the ends' last change
+    // (a command that docks or sizes after creating routes nothing).
     const bool inModelUnits =
-        zoom_ != 100 &&
         ModelRoute(*c, ModelRect(styles_, *c->cOrigin(), ObjectModelPosition(*c->cOrigin())),
                    ModelRect(styles_, *c->cDestiny(), ObjectModelPosition(*c->cDestiny())), count, points);
     if (!inModelUnits)

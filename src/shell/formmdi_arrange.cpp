@@ -4,6 +4,7 @@
 // duplicate objects.
 #include <QAction>
 #include <QCursor>
+#include <optional>
 
 #include "formmdi.h"
 #include "formmodel.h"
@@ -57,8 +58,9 @@ void Align(TfrmMDI &mdi, QAction *action, const char *title, int side, bool cent
   mdi.ShowActionHint(action);
 }
 
-// Spacing at the main window's level, or even distribution (level -1). The
-// after-snapshot only follows a spacing that was done.
+// Spacing at the main window's level, or even distribution (level -1). A
+// spacing refused (too few objects, past the model's edge) leaves the undo
+// history as it was.
 void Space(TfrmMDI &mdi, QAction *action, const char *title, bool vertical, bool even)
 {
   TfrmModel *window = EditableWindow(mdi);
@@ -66,9 +68,10 @@ void Space(TfrmMDI &mdi, QAction *action, const char *title, bool vertical, bool
     return;
   mdi.ReturnToEditMode();
   kModelHost &host = mdi.ModelHost();
-  host.PushBeforeEdit(QString::fromLatin1(title));
-  if (window->SpaceSelected(vertical ? 1 : 0, even ? -1 : host.SpacingLevel()))
-    host.PushAfterEdit();
+  {
+    kModelEditBracket step(host, QString::fromLatin1(title));
+    window->SpaceSelected(vertical ? 1 : 0, even ? -1 : host.SpacingLevel());
+  }
   mdi.UpdateActionStates();
   mdi.ShowActionHint(action);
 }
@@ -89,14 +92,18 @@ void OpenSpace(TfrmMDI &mdi, bool vertical)
     MsgShowInfo(mdi.TextShortcutUsage + (vertical ? QStringLiteral(" Shift+V") : QStringLiteral(" Shift+H")));
     return;
   }
+  // The step opens with the first object that moves; a lane arrangement
+  // that follows takes its closing snapshot.
+  std::optional<kModelEditBracket> step;
   const int moved = OpenSpaceBeyond(*window, vertical, vertical ? cursor.y() : cursor.x(), gap,
-                                    [&] { host.PushBeforeEdit(QStringLiteral("Open Space")); });
+                                    [&] { step.emplace(host, QStringLiteral("Open Space")); });
   if (moved > 0) {
-    mdi.ReapplyLaneFormat();
-    host.PushAfterEdit();
+    if (mdi.ReapplyLaneFormat() && step)
+      step->ClosedByCommand();
     window->Modified = true;
     window->viewport()->update();
   }
+  step.reset();
   mdi.UpdateActionStates();
 }
 

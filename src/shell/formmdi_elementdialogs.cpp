@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
 
 #include "comtcxn.h"
 #include "comtobj.h"
@@ -19,6 +20,7 @@
 #include "kmodelhost.h"
 #include "kmodelopener.h"
 #include "messageseam.h"
+#include "modeleditbracket.h"
 
 namespace {
 
@@ -201,18 +203,16 @@ bool TfrmMDI::EditObjectProperties(TfrmModel &window, comTObj &object)
   if (!dialog.PrepareForObject(&object, window.Editable, host.get()))
     return false;
   ElementDialogs_->objectHost = std::move(host);
-  const bool editable = window.Editable;
-  if (editable)
-    ModelHost().PushBeforeEdit(QStringLiteral("Edit Object"));
+  // A dialog closed without a change leaves the undo history as it was.
+  std::optional<kModelEditBracket> step;
+  if (window.Editable)
+    step.emplace(ModelHost(), QStringLiteral("Edit Object"));
   HideFloatingPalette();
   dialog.ApplySkinColors(DialogColors());
   ExecModal(dialog);
-  if (editable) {
+  if (step) {
     window.MarkConnectorsChanged(object);
     window.SyncOtherOccurrences(&object);
-    // Without a change of the occurrence only the half before the edit was taken.
-    if (dialog.OccurrenceChanged())
-      ModelHost().PushAfterEdit();
   }
   return true;
 }

@@ -104,18 +104,18 @@ bool TfrmMDI::ResetSelectedFormat(bool size, bool colour, bool border, bool font
   if (!window || !access || !(size || colour || border || font))
     return false;
   HideFloatingPalette();
-  // The state before the reset becomes the first snapshot of an empty stack.
-  if (UndoStack.GetCount() == 0)
-    UndoStack.PushAfterEdit(*access);
-  if (size)
-    SmartModel.ResetSelectedSize(*access);
-  if (colour)
-    SmartModel.ResetSelectedColor(*access);
-  if (border)
-    SmartModel.ResetSelectedBorder(*access);
-  if (font)
-    SmartModel.ResetSelectedFont(*access);
-  UndoStack.PushAfterEdit(*access);
+  {
+    // The state before the reset becomes the first snapshot of an empty stack.
+    kUndoEditScope step(UndoStack, *access, QString(), kUndoEditScope::WholeModel);
+    if (size)
+      SmartModel.ResetSelectedSize(*access);
+    if (colour)
+      SmartModel.ResetSelectedColor(*access);
+    if (border)
+      SmartModel.ResetSelectedBorder(*access);
+    if (font)
+      SmartModel.ResetSelectedFont(*access);
+  }
   window->UnselectAll();
   window->Modified = true;
   window->viewport()->update();

@@ -73,8 +73,10 @@ void TfrmMDI::actImportExcelExecute()
   // The window may have gone while the dialog was open.
   access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
   if (access) {
-    ReapplyLaneFormat();
-    UndoStack.PushAfterEdit(*access);
+    // A lane arrangement that runs takes the step's closing snapshot; an
+    // import that wrote nothing leaves the undo history as it was.
+    if (!ReapplyLaneFormat())
+      UndoStack.PushAfterEdit(*access);
     // Saved rather than opened again: opening clears the undo stack, and
     // with it the step just closed.
     if (CurrentModelWindow->Editable && !SaveAndCloseModel(CurrentModelWindow, false))

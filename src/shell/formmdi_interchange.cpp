@@ -141,14 +141,30 @@ void TfrmMDI::ImportModelFromFile(const QString &actionName, QDialog &form, cons
   kModelWindowAccess *access = ModelWindowAccess();
   if (access)
     UndoStack.PushBeforeEdit(*access, undoText);
+  // The import is one step of its own, so Redo brings it back. Its closing
+  // snapshot is taken as soon as the rows are written, before the end of
+  // the run is told: the window painted while that box is up routes its
+  // connectors again, and the step holds what the import stored.
+  bool closed = false;
+  QMetaObject::Connection written;
+  if (const auto *importForm = qobject_cast<const TfrmImportModel *>(&form))
+    written = connect(importForm, &TfrmImportModel::Imported, this, [this, &closed] {
+      if (kModelWindowAccess *now = CurrentModelWindow ? ModelWindowAccess() : nullptr) {
+        UndoStack.PushAfterEdit(*now);
+        closed = true;
+      }
+    });
   const bool imported = ExecModal(form) == QDialog::Accepted;
+  disconnect(written);
   // The window may have gone while the dialog was open.
   access = CurrentModelWindow ? ModelWindowAccess() : nullptr;
-  if (imported && access) {
-    // The import is one step of its own, so Redo brings it back; the lane
-    // arrangement that follows pushes its own. What the import laid out
-    // below its drawing belongs to no lane: the lanes stay out of it.
+  // A run refused or cancelled leaves the undo history as it was.
+  if (access && !closed)
     UndoStack.PushAfterEdit(*access);
+  if (imported && access) {
+    // The lane arrangement that follows pushes its own step. What the
+    // import laid out below its drawing belongs to no lane: the lanes stay
+    // out of it.
     const auto *importForm = qobject_cast<const TfrmImportModel *>(&form);
     const QStringList apart = importForm ? importForm->Builder.UnplacedOccIds : QStringList();
     if (actFormatHorzLanes->isEnabled())

@@ -86,22 +86,22 @@ void TfrmMDI::ArrangeLanes(bool vertical, const QStringList &apartOccIds)
   TfrmModel *w = CurrentModelWindow;
   kModelWindowAccess *access = ModelWindowAccess();
   if (w && access && w->Editable) {
-    // The state before the first arrangement becomes the first snapshot.
-    if (UndoStack.GetCount() == 0)
-      UndoStack.PushAfterEdit(*access);
-    QSet<const comTObj *> apart;
-    for (const QString &id : apartOccIds)
-      if (const comTObj *o = w->FindObjectByOccId(id))
-        apart.insert(o);
-    if (vertical)
-      SmartModel.ArrangeVerticalLanes(access, apart);
-    else
-      SmartModel.ArrangeHorizontalLanes(access, apart);
-    w->SetConnectorsSelection(2);
-    // The lanes' new z-order is their stacking at once, as an undo back to
-    // this step would stack them: otherwise the step restores another front lane.
-    w->RestackObjects();
-    UndoStack.PushAfterEdit(*access);
+    {
+      // The state before the first arrangement becomes the first snapshot.
+      kUndoEditScope step(UndoStack, *access, QString(), kUndoEditScope::WholeModel);
+      QSet<const comTObj *> apart;
+      for (const QString &id : apartOccIds)
+        if (const comTObj *o = w->FindObjectByOccId(id))
+          apart.insert(o);
+      if (vertical)
+        SmartModel.ArrangeVerticalLanes(access, apart);
+      else
+        SmartModel.ArrangeHorizontalLanes(access, apart);
+      w->SetConnectorsSelection(2);
+      // The lanes' new z-order is their stacking at once, as an undo back to
+      // this step would stack them: otherwise the step restores another front lane.
+      w->RestackObjects();
+    }
     w->Modified = true;
     w->viewport()->update();
   }

@@ -48,11 +48,11 @@ void Flip(TfrmMDI &mdi, bool horizontal, bool vertical)
   if (!access)
     return;
   mdi.ReturnToEditMode();
-  kModelHost &host = mdi.ModelHost();
-  host.PushBeforeEdit(UndoTitle());
-  // No pivot or nothing in range: the engine said so, no step is left.
-  if (mdi.SmartModel.FlipAroundObjects(*access, kFlipPivotType, horizontal, vertical))
-    host.PushAfterEdit();
+  {
+    // No pivot or nothing in range: the engine said so, no step is left.
+    kModelEditBracket step(mdi.ModelHost(), UndoTitle());
+    mdi.SmartModel.FlipAroundObjects(*access, kFlipPivotType, horizontal, vertical);
+  }
   mdi.UpdateActionStates();
 }
 

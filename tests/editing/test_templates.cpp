@@ -268,22 +268,40 @@ TEST_P(TemplateTest, WithLanesOfOneOrientationTheLaneCommandAddsItsOwnAfterSnaps
   EXPECT_EQ(undo.Slot(2).Description, QStringLiteral("Last model"));
 }
 
-TEST_P(TemplateTest, ABuildThatFailsHalfWayLeavesNothingAndEndsItsUndoStep)
+TEST_P(TemplateTest, ABuildThatFailsHalfWayLeavesNothingAndTheUndoHistoryAsItWas)
 {
+  // A moved box, its move undone: redo would bring the move back.
+  comTObj *box = window->AddObject(11, 40, 40, QStringLiteral("Caixa"));
+  ASSERT_TRUE(box);
+  const QString boxOcc = box->cObjectOccID;
+  {
+    kUndoEditScope step(undo, *window, QStringLiteral("Move objects"));
+    box->Left = 300;
+  }
+  ASSERT_EQ(undo.Undo(window.get()), kClassUndoStack::StepResult::Restored);
+  ASSERT_EQ(window->ObjectByOcc(boxOcc)->Left, 40);
+  ASSERT_TRUE(undo.CanRedo());
+
   window->failCreateObjectAfter = 2;
   zorvtest::MessageLog().clear();
   EXPECT_FALSE(builder->BuildObjectChain(4, true, 11, true));
-  // The group goes as a whole, with its rows; the user is told. The one
-  // undo step it leaves changes nothing.
-  EXPECT_TRUE(window->Objects().empty());
-  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID = ?"), {kModel}), 0);
+  // The group goes as a whole, with its rows; the user is told. The undo
+  // history is as the build found it.
+  ASSERT_EQ(window->Objects().size(), 1u);
+  EXPECT_EQ(Count(QStringLiteral("dbObjectOcc"), QStringLiteral("ModelID = ?"), {kModel}), 1);
   ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
   EXPECT_TRUE(zorvtest::MessageLog().last().text.contains(QStringLiteral("Nada foi inserido")));
   EXPECT_EQ(undo.GetCount(), 2);
+  EXPECT_EQ(undo.GetCurrent(), 0);
+  EXPECT_TRUE(undo.CanRedo());
   EXPECT_TRUE(host->laneRuns.isEmpty());
   window->failCreateObjectAfter = -1;
+  // Redo brings back the move that was undone, undo takes it back again.
+  ASSERT_EQ(undo.Redo(window.get()), kClassUndoStack::StepResult::Restored);
+  EXPECT_EQ(window->ObjectByOcc(boxOcc)->Left, 300);
   ASSERT_EQ(undo.Undo(window.get()), kClassUndoStack::StepResult::Restored);
-  EXPECT_TRUE(window->Objects().empty());
+  EXPECT_EQ(window->ObjectByOcc(boxOcc)->Left, 40);
+  ASSERT_EQ(window->Objects().size(), 1u);
 }
 
 TEST_P(TemplateTest, KeepInsideCanvasMarginMovesOnlyIntoTheMargin)

@@ -173,6 +173,109 @@ TEST_P(UndoStack, EarlyReturnInsideTheBracketStillPushesTheAfterState)
   EXPECT_EQ(Summary(), QStringLiteral("Original model:10|Last model:33"));
 }
 
+// A step whose window ends as it began (a command refused after its step
+// opened) leaves the stack as it found it: its slots with their contents and
+// descriptions, its current slot and what redo brings back, wherever the
+// before-state went (slot 0 of an empty stack, over the last slot, after
+// the undone ones, past the limit), in both forms of step.
+TEST_P(UndoStack, AStepThatChangesNothingLeavesTheStackAsItFoundIt)
+{
+  const auto refused = [&](kUndoEditScope::Kind kind) {
+    kUndoEditScope scope(stack, *window, QStringLiteral("Refused"), kind);
+    // Moved and put back, as a refused command's rollback does.
+    const int was = Left();
+    window->ObjectByOcc(boxOcc)->Left = 999;
+    window->ObjectByOcc(boxOcc)->Left = was;
+  };
+  const struct {
+    const char *name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"empty", [] {}},
+      {"at the tip", [&] { Edit(QStringLiteral("Move"), 30); }},
+      {"after an undo",
+       [&] {
+         Edit(QStringLiteral("Move"), 30);
+         Edit(QStringLiteral("Move again"), 40);
+         stack.Undo(window.get());
+       }},
+      {"after an undo at the limit",
+       [&] {
+         for (int i = 1; i <= 299; ++i)
+           Edit(QStringLiteral("Move %1").arg(i), 100 + i);
+         stack.Undo(window.get());
+       }},
+  };
+  for (const kUndoEditScope::Kind kind : {kUndoEditScope::BeforeAndAfter, kUndoEditScope::WholeModel}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (kind == kUndoEditScope::WholeModel ? " / whole model" : ""));
+      stack.Clear();
+      window->ObjectByOcc(boxOcc)->Left = 20;
+      c.arrange();
+      const QString slots = Summary();
+      const int count = stack.GetCount(), current = stack.GetCurrent(), left = Left();
+      const bool canUndo = stack.CanUndo(), canRedo = stack.CanRedo();
+      // What the slots hold, not their descriptions alone.
+      std::vector<int> lefts;
+      for (int i = 0; i < count; ++i)
+        lefts.push_back(stack.Slot(i).Objects.front().Left);
+      refused(kind);
+      EXPECT_EQ(Left(), left);
+      EXPECT_EQ(Summary(), slots);
+      EXPECT_EQ(stack.GetCount(), count);
+      EXPECT_EQ(stack.GetCurrent(), current);
+      EXPECT_EQ(stack.CanUndo(), canUndo);
+      EXPECT_EQ(stack.CanRedo(), canRedo);
+      for (int i = 0; i < count; ++i)
+        EXPECT_EQ(stack.Slot(i).Objects.front().Left, lefts[std::size_t(i)]) << i;
+    }
+  }
+  // After the undo, the next undo and redo walk as they would have.
+  stack.Clear();
+  window->ObjectByOcc(boxOcc)->Left = 20;
+  Edit(QStringLiteral("Move"), 30);
+  Edit(QStringLiteral("Move again"), 40);
+  stack.Undo(window.get());
+  refused(kUndoEditScope::BeforeAndAfter);
+  ASSERT_EQ(stack.Undo(window.get()), kClassUndoStack::StepResult::Restored);
+  EXPECT_EQ(Left(), 20);
+  ASSERT_EQ(stack.Redo(window.get()), kClassUndoStack::StepResult::Restored);
+  EXPECT_EQ(Left(), 30);
+  ASSERT_EQ(stack.Redo(window.get()), kClassUndoStack::StepResult::Restored);
+  EXPECT_EQ(Left(), 40);
+}
+
+// The selection alone is no change; a place, a size or a colour is.
+TEST_P(UndoStack, AStepKeepsItsSlotsOnlyForWhatARestoreBringsBack)
+{
+  Edit(QStringLiteral("Move"), 30);
+  const struct {
+    const char *name;
+    std::function<void(comTObj &)> change;
+    bool kept;
+  } cases[] = {
+      {"selection", [](comTObj &o) { o.FSetcSelected(!o.cSelected); }, false},
+      {"place", [](comTObj &o) { o.Top += 16; }, true},
+      {"size", [](comTObj &o) { o.cResize(o.cMetaWidth + 32, o.cMetaHeight, o.cMetaLane); }, true},
+      {"colour", [](comTObj &o) { o.cColor = 0x00123456; }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = stack.GetCount();
+    const QString slots = Summary();
+    {
+      kUndoEditScope scope(stack, *window, QLatin1String(c.name));
+      c.change(*window->ObjectByOcc(boxOcc));
+    }
+    if (c.kept) {
+      EXPECT_EQ(stack.GetCount(), count + 1);
+      EXPECT_EQ(stack.Slot(stack.GetCount() - 2).Description, QLatin1String(c.name));
+    } else {
+      EXPECT_EQ(Summary(), slots);
+    }
+  }
+}
+
 TEST_P(UndoStack, SnapshotsHoldOnlyWhatWasCaptured)
 {
   Edit(QStringLiteral("Move"), 20);

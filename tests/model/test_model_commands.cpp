@@ -520,7 +520,7 @@ TEST_P(ModelCommands, TheConnectorPopupOffersThePropertiesAndTheFiveBreaksWhereT
   EXPECT_EQ(ch.undoSteps.size(), steps);
 }
 
-TEST_P(ModelCommands, RelationshipDialogClosesItsUndoStepOnlyAfterAVisibleChange)
+TEST_P(ModelCommands, RelationshipDialogBracketsOneUndoStepOnlyWhenEditable)
 {
   const QString a = AddObject(modelId, 11, 100, 100, 192, 112, 0, QStringLiteral("Conferir"));
   const QString b = AddObject(modelId, 13, 500, 100, 192, 112, 0, QStringLiteral("Pedido aceito"));
@@ -528,24 +528,28 @@ TEST_P(ModelCommands, RelationshipDialogClosesItsUndoStepOnlyAfterAVisibleChange
   TfrmModel *w = Open(modelId);
   ASSERT_TRUE(w);
   w->CurrentConnector = w->FindConnectorByOccId(cxn);
+  // Each showing opens a step and closes it, changed or not (the stack
+  // keeps a step only when the window changed).
   w->actCxnEditPropertiesExecute();
   EXPECT_EQ(ch.undoSteps, QStringList({QStringLiteral("Edit Connection")}));
-  EXPECT_EQ(ch.undoAfters, 0);
+  EXPECT_EQ(ch.undoAfters, 1);
   EXPECT_TRUE(ch.dialogs.lastEditable);
   ch.dialogs.changed = true;
   w->actCxnEditPropertiesExecute();
-  EXPECT_EQ(ch.undoAfters, 1);
+  EXPECT_EQ(ch.undoAfters, 2);
   // Refused preparation: nothing shown, no step.
   ch.dialogs.prepareConnector = false;
   w->actCxnEditPropertiesExecute();
   EXPECT_EQ(ch.dialogs.connectorsShown, 2);
   EXPECT_EQ(ch.undoSteps.size(), 2);
+  EXPECT_EQ(ch.undoAfters, 2);
   // Read-only: the dialog shows the data, no undo step.
   ch.dialogs.prepareConnector = true;
   w->Editable = false;
   w->actCxnEditPropertiesExecute();
   EXPECT_FALSE(ch.dialogs.lastEditable);
   EXPECT_EQ(ch.undoSteps.size(), 2);
+  EXPECT_EQ(ch.undoAfters, 2);
 }
 
 TEST_P(ModelCommands, F2RenamesF3EditsAndFreeTextsAndReadOnlyModelsGetTheProperties)

@@ -220,9 +220,13 @@ TEST_P(ModelSave, RowsDeletedByAnotherUserAreToldAmongManySaved)
     EXPECT_FALSE(w->FindConnectorByOccId(id)->cPositionChanged);
     if (id == cxns[8])
       continue;
+    // The route between the moved ends, as the window routes it when it
+    // next draws the connector.
     int n = 0;
     std::array<QPoint, comTCxn::kRoutePoints> pts{};
-    w->FindConnectorByOccId(id)->cReadPoints(n, pts);
+    comTCxn *c = w->FindConnectorByOccId(id);
+    c->FCalcFrame(QPoint(0, 0), false);
+    c->cReadPoints(n, pts);
     EXPECT_EQ(Int(QStringLiteral("Point2Y"), QStringLiteral("dbConnectorOcc"), QStringLiteral("ConnectorOccID"), id),
               w->ClientToModel(pts[1].x(), pts[1].y()).y());
   }

@@ -101,9 +101,11 @@ TEST_F(MdiArrangeTest, AlignAndSpaceAreOneUndoStepEachWithTheirTitles)
   Run(M().actToolsAlignLeft);
   EXPECT_EQ(Obj(task).Left, Obj(start).Left);
   EXPECT_TRUE(W().Modified);
+  Obj(end).Left += 40;
   Run(M().actToolsAlignRight);
   EXPECT_EQ(LastTitle(), QStringLiteral("Undo Align Right"));
   const int top = Obj(start).Top;
+  Obj(task).Top += 30;
   Run(M().actToolsDistributeVertically);
   EXPECT_EQ(LastTitle(), QStringLiteral("Undo Distribute Vertically"));
   Run(M().actToolsSpaceVertically);
@@ -212,6 +214,7 @@ TEST_F(MdiArrangeTest, FormatPainterCopiesPastesAndResets)
   OpenThroughExplorer();
   EXPECT_EQ(PasteCaption(), QString::fromUtf8("Aplicar formato padrão nos objetos selecionados"));
   Select({start, end});
+  Obj(end).Left += 40;
   Run(M().actToolsAlignLeft);
   const std::int32_t ownColor = Obj(start).cColor;
   Obj(task).cColor = 0x123456;
@@ -267,6 +270,7 @@ TEST_F(MdiArrangeTest, DockResetCentresTheSelectedConnectorsEnds)
 {
   OpenThroughExplorer();
   Select({start, task});
+  Obj(task).Left += 40;
   Run(M().actToolsAlignLeft);
   W().UnselectAll();
   Cxn(first).cOriginDock = eDockBottomRight;

@@ -106,12 +106,11 @@ TEST_F(MdiElementCommands, ADoubleClickEditsTheObjectInItsDialogAsOneUndoStep)
     dialog->actSaveExecute();
     return dialog->result();
   });
-  // Closed without saving: only the snapshot before the edit.
+  // Closed without saving: the undo history stays as it was.
   Mouse(QEvent::MouseButtonDblClick, Centre(check), Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, Centre(check), Qt::LeftButton);
   ASSERT_EQ(shown, QStringList({QStringLiteral("TfrmEditObject")}));
-  // (A fresh stack keeps the first snapshot as the original model.)
-  ASSERT_EQ(M().UndoStack.GetCount(), 1);
+  ASSERT_EQ(M().UndoStack.GetCount(), 0);
   // Saved: the name reaches the repository and the twin in the window.
   Mouse(QEvent::MouseButtonDblClick, Centre(check), Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, Centre(check), Qt::LeftButton);
@@ -120,8 +119,9 @@ TEST_F(MdiElementCommands, ADoubleClickEditsTheObjectInItsDialogAsOneUndoStep)
                            objectOf.value(check))),
             QStringLiteral("Conferir o pedido"));
   EXPECT_EQ(OneLine(W()->FindObjectByOccId(checkTwin)->cName), QStringLiteral("Conferir o pedido"));
+  // (A fresh stack keeps the first snapshot as the original model.)
   ASSERT_EQ(M().UndoStack.GetCount(), 2);
-  EXPECT_EQ(M().UndoStack.Slot(0).Description, QStringLiteral("Edit Object"));
+  EXPECT_EQ(M().UndoStack.Slot(0).Description, QStringLiteral("Original model"));
   EXPECT_EQ(W()->EditMode, 0);
   EXPECT_EQ(W()->CurrentObject, W()->FindObjectByOccId(check));
 }

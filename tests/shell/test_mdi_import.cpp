@@ -326,6 +326,38 @@ class MdiImportTest : public MdiBackendTest {
     return names;
   }
 
+  // Every column of the open model's occurrences, connector occurrences
+  // and connectors but the change stamps, one line per row keyed by its
+  // table and id.
+  QMap<QString, QString> StoredRowsById()
+  {
+    QMap<QString, QString> out;
+    const std::pair<QString, QString> tables[] = {
+        {QStringLiteral("dbObjectOcc"), QStringLiteral("SELECT * FROM dbObjectOcc WHERE ModelID = ?")},
+        {QStringLiteral("dbConnectorOcc"), QStringLiteral("SELECT * FROM dbConnectorOcc WHERE ModelID = ?")},
+        {QStringLiteral("dbConnector"),
+         QStringLiteral("SELECT C.* FROM dbConnector C, dbConnectorOcc CO WHERE CO.ModelID = ? AND "
+                        "C.ConnectorID = CO.ConnectorID")}};
+    for (const auto &[table, sql] : tables)
+      for (const QString &row : RowTexts(sql, [&table](kAdoQuery &q) -> QString {
+             QString line = table + u':';
+             for (int f = 0; f < q.FieldCount(); ++f)
+               if (!q.FieldName(f).startsWith(QLatin1String("LastChange"), Qt::CaseInsensitive))
+                 line += QStringLiteral(" %1=%2").arg(q.FieldName(f), q.Field(f).isNull() ? QStringLiteral("null")
+                                                                                          : q.Field(f).toString());
+             return line;
+           }))
+        out.insert(row.section(u' ', 0, 1), row);
+    return out;
+  }
+  // Row by row: a difference names its row alone.
+  void ExpectSameRows(const QMap<QString, QString> &actual, const QMap<QString, QString> &expected)
+  {
+    EXPECT_EQ(actual.keys(), expected.keys());
+    for (auto row = expected.cbegin(); row != expected.cend(); ++row)
+      EXPECT_EQ(actual.value(row.key()).toStdString(), row.value().toStdString());
+  }
+
   // One text per row of a statement on the open model (its one parameter).
   QStringList RowTexts(const QString &sql, const std::function<QString(kAdoQuery &)> &text)
   {
@@ -1289,7 +1321,8 @@ TEST_P(MdiImportTest, ABpmnMessageFlowToAPoolIsNamedAndTheRestArrivesAsWithoutIt
 
 // A break preset as the first edit after an import, then Undo: exactly the
 // preset is taken back, on screen and in the rows the next save writes;
-// Redo brings the preset back and nothing else.
+// Redo brings the preset back and nothing else. The preset of the break a
+// connector has already changes nothing and leaves the history as it was.
 TEST_P(MdiImportTest, UndoAfterABreakPresetTakesBackThePresetAlone)
 {
   OpenBpmnModel();
@@ -1337,6 +1370,7 @@ TEST_P(MdiImportTest, UndoAfterABreakPresetTakesBackThePresetAlone)
                                                  {W().actCxnShape85, 85}};
     for (const auto &[preset, percent] : presets) {
       SCOPED_TRACE(target->cConnectorOccID.toStdString() + " " + preset->objectName().toStdString());
+      const int count = M().UndoStack.GetCount(), current = M().UndoStack.GetCurrent();
       QAction *chosen = preset;
       W().PopupRunner = [chosen](QMenu &, QPoint) { return chosen; };
       ASSERT_TRUE(W().ShowConnectorPopup(*target, QPoint(0, 0)));
@@ -1346,6 +1380,12 @@ TEST_P(MdiImportTest, UndoAfterABreakPresetTakesBackThePresetAlone)
       // At the tip of the history the preset adds one step.
       if (tried == 0)
         EXPECT_EQ(M().UndoStack.GetCount(), steps + 1);
+      if (withPreset == afterImport) {
+        // The break it had: no step, nothing for undo to take back here.
+        EXPECT_EQ(M().UndoStack.GetCount(), count);
+        EXPECT_EQ(M().UndoStack.GetCurrent(), current);
+        continue;
+      }
       ASSERT_TRUE(M().actEditUndo->isEnabled());
       M().actEditUndo->trigger();
       EXPECT_EQ(Layout(W()), afterImport);
@@ -1522,64 +1562,91 @@ TEST_P(MdiImportTest, UndoOfTheLaneArrangementAfterAnImportBringsBackEveryStored
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
-  // Every column but the change stamps, one line per row, keyed by its id.
-  const auto storedRows = [&] {
-    QStringList out;
-    const std::pair<QString, QString> tables[] = {
-        {QStringLiteral("dbObjectOcc"), QStringLiteral("SELECT * FROM dbObjectOcc WHERE ModelID = ?")},
-        {QStringLiteral("dbConnectorOcc"), QStringLiteral("SELECT * FROM dbConnectorOcc WHERE ModelID = ?")},
-        {QStringLiteral("dbConnector"),
-         QStringLiteral("SELECT C.* FROM dbConnector C, dbConnectorOcc CO WHERE CO.ModelID = ? AND "
-                        "C.ConnectorID = CO.ConnectorID")}};
-    for (const auto &[table, sql] : tables)
-      out << RowTexts(sql, [&table](kAdoQuery &q) -> QString {
-        QString line = table + u':';
-        for (int f = 0; f < q.FieldCount(); ++f)
-          if (!q.FieldName(f).startsWith(QLatin1String("LastChange"), Qt::CaseInsensitive))
-            line += QStringLiteral(" %1=%2").arg(q.FieldName(f), q.Field(f).isNull() ? QStringLiteral("null")
-                                                                                      : q.Field(f).toString());
-        return line;
-      });
-    out.sort();
-    return out;
-  };
-  // Row by row, keyed by table and id: a difference names its row alone.
-  const auto byId = [](const QStringList &rows) {
-    QMap<QString, QString> out;
-    for (const QString &row : rows)
-      out.insert(row.section(u' ', 0, 1), row);
-    return out;
-  };
   const std::pair<const char *, QByteArray> files[] = {{"dez-raias.bpmn", bpmnlanes::MakeBpmn(1000)},
                                                        {"chamado.bpmn", TwoLanesCallingFile(true)}};
   for (const auto &[name, bytes] : files) {
     SCOPED_TRACE(name);
     if (name != files[0].first)
       ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromLatin1(name)));
-    QStringList beforeArrangement;
+    QMap<QString, QString> beforeArrangement;
     // The window is painted while the end box is up, before the command
     // takes its snapshot: painting routes every connector again.
     afterRun = [&] {
-      beforeArrangement = storedRows();
+      beforeArrangement = StoredRowsById();
       W().viewport()->repaint();
     };
     Import(M().actImportBPMN, WriteFile(bytes, QString::fromLatin1(name)), true);
     afterRun = nullptr;
     ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
     // Breaks of both defaults among what the import stored.
-    ASSERT_TRUE(beforeArrangement.filter(QStringLiteral(" BreakX=5 ")).size() > 0 &&
-                beforeArrangement.filter(QStringLiteral(" BreakX=50 ")).size() > 0);
+    const QStringList stored = beforeArrangement.values();
+    ASSERT_TRUE(stored.filter(QStringLiteral(" BreakX=5 ")).size() > 0 &&
+                stored.filter(QStringLiteral(" BreakX=50 ")).size() > 0);
     // The arrangement moved the lanes: its undo has something to bring back.
-    const QStringList arranged = storedRows();
-    ASSERT_NE(arranged, beforeArrangement);
+    ASSERT_NE(StoredRowsById(), beforeArrangement);
     ASSERT_TRUE(M().actEditUndo->isEnabled());
     M().actEditUndo->trigger();
     ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
-    const QMap<QString, QString> before = byId(beforeArrangement), undone = byId(storedRows());
-    EXPECT_EQ(undone.keys(), before.keys());
-    for (auto row = before.cbegin(); row != before.cend(); ++row)
-      EXPECT_EQ(undone.value(row.key()).toStdString(), row.value().toStdString());
+    ExpectSameRows(StoredRowsById(), beforeArrangement);
   }
 }
+
+// Files of other tools: lanes, transitions with bends, and annotations whose
+// associations reach them at the top, the bottom or a side, which the import
+// docks at the annotation's left side. The window painted while the end of
+// the run is told routes those associations again (another break, another
+// middle segment); undoing the import's lane arrangement still brings back
+// every row the import stored, field by field. The third file goes into a
+// model kept at 100 %, where the rows were once the routes drawn before the
+// annotations were docked.
+TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThoughTheWindowWasPainted)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    const char *file;
+    int zoom;
+  } cases[] = {{"lanes-annotated-one.xpdl", 75}, {"lanes-annotated-two.xpdl", 75}, {"lanes-annotated-three.xpdl", 100}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.file != cases[0].file)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QString::fromLatin1(c.file)));
+    if (W().Zoom() != c.zoom) {
+      const QString id = model;
+      ASSERT_TRUE(M().SaveAndCloseModel(M().CurrentModelWindow, true));
+      ASSERT_EQ(SqlExecute(M().qryAux2, QStringLiteral("UPDATE dbModel SET Bench1Value = ? WHERE ModelID = ?"),
+                           {c.zoom, id}),
+                1);
+      ASSERT_TRUE(M().OpenModel(id, true));
+      M().UpdateActionStates();
+      ASSERT_EQ(W().Zoom(), c.zoom);
+    }
+    // The end box names what was left out; while it is up the window is
+    // painted, as the window system does.
+    QMap<QString, QString> stored;
+    {
+      zorvtest::ScopedMsgAnswers paint([&](const MsgRequest &) {
+        stored = StoredRowsById();
+        W().viewport()->repaint();
+        return 1;
+      });
+      Import(M().actImportXPDL, zorvtest::TestsPath(QStringLiteral("interchange/golden/") + QLatin1String(c.file)),
+             true);
+    }
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    ASSERT_FALSE(stored.isEmpty());
+    // The painted breaks reached the rows with the arrangement.
+    const QMap<QString, QString> arranged = StoredRowsById();
+    int connectorsChanged = 0;
+    for (auto row = stored.cbegin(); row != stored.cend(); ++row)
+      connectorsChanged += row.key().startsWith(QLatin1String("dbConnectorOcc:")) && arranged.value(row.key()) != *row;
+    ASSERT_GT(connectorsChanged, 0);
+    ASSERT_TRUE(M().actEditUndo->isEnabled());
+    M().actEditUndo->trigger();
+    ASSERT_TRUE(M().SaveAndCloseModel(&W(), false));
+    ExpectSameRows(StoredRowsById(), stored);
+  }
+}
+
 
 }  // namespace

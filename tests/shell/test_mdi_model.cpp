@@ -490,11 +490,12 @@ TEST_F(MdiModelTest, SpacingLevelOptionsLanesSelectNoneAndTabReachTheOpenModel)
   EXPECT_EQ(M().SnapLevel, 5);
   EXPECT_TRUE(M().actOptionsSnapBig->isChecked());
   EXPECT_FALSE(M().actOptionsSnapAverage->isChecked());
-  // Lanes on an empty undo stack: the state before becomes the first snapshot.
+  // Lanes on a model without lanes arrange nothing: the undo history stays
+  // as it was.
   ASSERT_EQ(M().UndoStack.GetCount(), 0);
   w->SetConnectorsSelection(0);
   M().actFormatHorzLanesExecute();
-  EXPECT_EQ(M().UndoStack.GetCount(), 2);
+  EXPECT_EQ(M().UndoStack.GetCount(), 0);
   EXPECT_TRUE(w->Modified);
   for (const comTCxn *c : w->Connectors())
     EXPECT_FALSE(c->cSelected);
