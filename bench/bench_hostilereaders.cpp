@@ -5,19 +5,15 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <functional>
-
-#include <malloc.h>
-
 #include "../tests/support/hostilexml.h"
 #include "benchapp.h"
+#include "benchhostile.h"
 #include "benchzip.h"
 #include "kclassbpmnimport.h"
 #include "kclassmspowerpoint.h"
 #include "kclassmsvisio.h"
 #include "kclassxpdlimport.h"
 #include "kxmltree.h"
-#include "messageseam.h"
 #include "officepackage.h"
 #include "pptxdocument.h"
 #include "vsdxread.h"
@@ -28,9 +24,8 @@
 // plain levels; the same in an XPDL extended attribute, a BPMN extension
 // element and a PowerPoint master's slide master. Each is read through the
 // reader the user's command calls (the Visio import's, the XPDL and BPMN
-// imports', the PowerPoint export's master); each run reports its time, its
-// own peak resident memory (peak_MB) and whether the file was refused, with
-// the reason as its label. The slowest files each reader still takes (its
+// imports', the PowerPoint export's master) and timed as benchhostile.h
+// says. The slowest files each reader still takes (its
 // parts full of nests as deep as it reads, or of tags of as many attributes
 // as it takes) are read beside a limit: the XML reader alone over the same
 // bytes.
@@ -56,37 +51,6 @@ QByteArray Hostile(Payload p, int depth, qint64 bytes)
     case Payload::WideTags: return hostilexml::WideTags(256, bytes);
   }
   return {};
-}
-
-// The run of one read: time, the reader's own peak memory, refused or not.
-void TimeRead(benchmark::State &state, const QString &path, const std::function<bool(QString &why)> &read)
-{
-  benchapp::EnsureGuiApp();
-  if (path.isEmpty()) {
-    state.SkipWithError("the file could not be written");
-    return;
-  }
-  SetMsgAnswerer([](const MsgRequest &) { return 0; });
-  bool passed = false;
-  double peak = 0;
-  QString why;
-  for (auto _ : state) {
-    state.PauseTiming();
-    malloc_trim(0);
-    benchapp::ResetPeak();
-    const double before = benchapp::PeakMegabytes();
-    why.clear();
-    state.ResumeTiming();
-    passed = read(why);
-    state.PauseTiming();
-    peak = std::max(peak, benchapp::PeakMegabytes() - before);
-    state.ResumeTiming();
-  }
-  SetMsgAnswerer({});
-  state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
-  state.counters["peak_MB"] = peak;
-  state.counters["refused"] = passed ? 0 : 1;
-  state.SetLabel(why.simplified().right(110).toStdString());
 }
 
 // The limit of an accepted file: the XML reader alone reading the bytes
@@ -156,12 +120,15 @@ QString VisioDrawing(Payload p)
 
 void ReadVisio(benchmark::State &state, Payload p)
 {
-  TimeRead(state, VisioDrawing(p), [&](QString &why) {
-    kClassMSVisio v;
-    v.DrawingPath = VisioDrawing(p);
-    const bool read = v.GetActiveDocument() && v.GetActivePage() && v.ReadPageShapes();
-    why = v.ReadError;
-    return read;
+  const QString path = VisioDrawing(p);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path](QString &why) {
+      kClassMSVisio v;
+      v.DrawingPath = path;
+      const bool read = v.GetActiveDocument() && v.GetActivePage() && v.ReadPageShapes();
+      why = v.ReadError;
+      return read;
+    };
   });
 }
 
@@ -218,21 +185,27 @@ QString InterchangeFile(bool xpdl, Payload p)
 
 void ReadXpdl(benchmark::State &state, Payload p)
 {
-  TimeRead(state, InterchangeFile(true, p), [&](QString &why) {
-    kClassXPDLImport r;
-    const bool read = r.OpenFile(InterchangeFile(true, p)) && r.ReadFile();
-    why = r.ErrorMessage();
-    return read;
+  const QString path = InterchangeFile(true, p);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path](QString &why) {
+      kClassXPDLImport r;
+      const bool read = r.OpenFile(path) && r.ReadFile();
+      why = r.ErrorMessage();
+      return read;
+    };
   });
 }
 
 void ReadBpmn(benchmark::State &state, Payload p)
 {
-  TimeRead(state, InterchangeFile(false, p), [&](QString &why) {
-    kClassBPMNImport r;
-    const bool read = r.ReadFile({}, InterchangeFile(false, p));
-    why = r.ErrorMessage();
-    return read;
+  const QString path = InterchangeFile(false, p);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path](QString &why) {
+      kClassBPMNImport r;
+      const bool read = r.ReadFile({}, path);
+      why = r.ErrorMessage();
+      return read;
+    };
   });
 }
 
@@ -277,9 +250,12 @@ QString PowerPointMaster(Payload p)
 
 void ReadPowerPoint(benchmark::State &state, Payload p)
 {
-  TimeRead(state, PowerPointMaster(p), [&](QString &why) {
-    kPptxPresentation doc;
-    return doc.LoadMaster(PowerPointMaster(p), why);
+  const QString path = PowerPointMaster(p);
+  benchhostile::TimeRead(state, path, [&] {
+    return [path](QString &why) {
+      kPptxPresentation doc;
+      return doc.LoadMaster(path, why);
+    };
   });
 }
 

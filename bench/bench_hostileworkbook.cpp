@@ -5,14 +5,13 @@
 
 #include <cstring>
 
-#include <malloc.h>
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchhostile.h"
 #include "benchzip.h"
 #include "../tests/support/hostilexml.h"
 #include "kclasszorvimporter.h"
-#include "messageseam.h"
 #include "workbookxlsx.h"
 
 // Small workbooks that inflate to much more than they hold, read through
@@ -22,9 +21,8 @@
 // the package's relationships, sheets full of elements or of tags of many
 // attributes, sheets claiming a million rows, and a cell text longer than
 // a cell holds.
-// Each run reports its time, its own peak resident memory (peak_MB, from a
-// reset high-water mark) and whether the workbook was refused; the long
-// text is read beside a limit that decompresses the shared strings only
+// Each run reports its time, its own peak resident memory and whether the
+// workbook was refused (benchhostile.h); the long text is read beside a limit that decompresses the shared strings only
 // until the first text passes a cell's length.
 
 namespace {
@@ -172,39 +170,11 @@ QString HostilePath(Hostile kind)
 
 void ReadHostile(benchmark::State &state, Hostile kind)
 {
-  benchapp::EnsureGuiApp();
   const QString path = HostilePath(kind);
-  if (path.isEmpty()) {
-    state.SkipWithError("the workbook could not be written");
-    return;
-  }
-  static QString box;
-  box.clear();
-  SetMsgAnswerer([](const MsgRequest &r) {
-    if (box.isEmpty())
-      box = r.text;
-    return 0;
+  benchhostile::TimeRead(state, path, [&] {
+    auto importer = std::make_shared<kClassZorvImporter>();
+    return [importer, path](QString &) { return importer->ReadWorkbook(path); };
   });
-  bool passed = false;
-  double peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    kClassZorvImporter importer;
-    // Freed memory goes back first, so the reader's own peak shows.
-    malloc_trim(0);
-    benchapp::ResetPeak();
-    const double before = benchapp::PeakMegabytes();
-    state.ResumeTiming();
-    passed = importer.ReadWorkbook(path);
-    state.PauseTiming();
-    peak = std::max(peak, benchapp::PeakMegabytes() - before);
-    state.ResumeTiming();
-  }
-  SetMsgAnswerer({});
-  state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
-  state.counters["peak_MB"] = peak;
-  state.counters["refused"] = passed ? 0 : 1;
-  state.SetLabel(box.section(QStringLiteral("\r\n"), -1).left(100).toStdString());
 }
 
 void BM_HostileWorkbookManySharedStrings(benchmark::State &s) { ReadHostile(s, Hostile::ManySharedStrings); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,37 @@ TEST(PptxMaster, HostileAndForeignFilesAreRefusedWithAReason)
   EXPECT_TRUE(doc.LoadMaster(good, why)) << why.toStdString();
 }
 
-class PptxMasterRuns : public dlgtest::FindRepository {};
+class PptxMasterRuns : public dlgtest::FindRepository {
+ protected:
+  // The export dialog shown for one model ("Alfa" of "Compras" of project
+  // "Norte"), writing into folder, with master as the chosen master.
+  TfrmExportPowerpoint &ShownWithMaster(const QString &folder, const QString &master)
+  {
+    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
+    const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
+    Project(P, "Norte");
+    Group(G, "Compras", P);
+    Model(M, G, "Alfa", "0", 1, 20);
+    main = std::make_unique<kAdoQuery>(&repo.connection);
+    session = std::make_unique<Session>(*main);
+    form = std::make_unique<TfrmExportPowerpoint>(*session, &host, pictures, nullptr);
+    EXPECT_TRUE(form->SetScope(P, G, M, 1));
+    form->FormShow();
+    form->rdbModelSingle->click();
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      qobject_cast<QFileDialog *>(&d)->selectFile(master);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineMasterExecute();
+    return *form;
+  }
+
+  std::unique_ptr<kAdoQuery> main;
+  std::unique_ptr<Session> session;
+  NoPictures pictures;
+  reporttest::FakeScopeHost host;
+  std::unique_ptr<TfrmExportPowerpoint> form;
+};
 
 // Truncated, byte-flipped, repeated and dropped spans through the command:
 // every run ends with a readable presentation, with the master or with the
@@ -159,29 +190,10 @@ class PptxMasterRuns : public dlgtest::FindRepository {};
 TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxmut")) + QLatin1Char('/');
-  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
-  const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
-  Project(P, "Norte");
-  Group(G, "Compras", P);
-  Model(M, G, "Alfa", "0", 1, 20);
-  kAdoQuery main(&repo.connection);
-  Session session(main);
-  NoPictures pictures;
-  reporttest::FakeScopeHost host;
-  TfrmExportPowerpoint form(session, &host, pictures, nullptr);
-  ASSERT_TRUE(form.SetScope(P, G, M, 1));
-  form.FormShow();
-  form.rdbModelSingle->click();
   const QByteArray good = Bytes(GoodMaster(folder));
   const QString master = folder + QStringLiteral("mut.pptx");
   WriteBytes(master, good);
-  {
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      qobject_cast<QFileDialog *>(&d)->selectFile(master);
-      return int(QDialog::Accepted);
-    });
-    form.actDefineMasterExecute();
-  }
+  TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
   QList<QByteArray> mutants;
   const int n = int(good.size());
   for (int i = 1; i <= 16; ++i)
@@ -236,33 +248,14 @@ TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
 TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxbounds")) + QLatin1Char('/');
-  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
-  const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
-  Project(P, "Norte");
-  Group(G, "Compras", P);
-  Model(M, G, "Alfa", "0", 1, 20);
-  kAdoQuery main(&repo.connection);
-  Session session(main);
-  NoPictures pictures;
-  reporttest::FakeScopeHost host;
-  TfrmExportPowerpoint form(session, &host, pictures, nullptr);
-  ASSERT_TRUE(form.SetScope(P, G, M, 1));
-  form.FormShow();
-  form.rdbModelSingle->click();
   const QString slideMaster = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
   // The master's own slide master is known in what is written by a mark.
   Parts base = xlsxfixture::ReadZip(GoodMaster(folder));
   ASSERT_FALSE(base.isEmpty());
   PartOf(base, slideMaster).replace("</p:sldMaster>", "<!-- marca do master --></p:sldMaster>");
   const QString master = folder + QStringLiteral("limites.pptx");
-  {
-    ASSERT_TRUE(xlsxfixture::WriteZip(master, base));
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      qobject_cast<QFileDialog *>(&d)->selectFile(master);
-      return int(QDialog::Accepted);
-    });
-    form.actDefineMasterExecute();
-  }
+  ASSERT_TRUE(xlsxfixture::WriteZip(master, base));
+  TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
   const QString deep = QStringLiteral("A parte tem elementos aninhados em mais de %1 níveis: ");
   const QString wide = QStringLiteral("A parte tem uma marcação com atributos demais: ");
   const auto insert = [](const QString &part, const QByteArray &before, const QByteArray &payload) {
@@ -331,9 +324,9 @@ TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
       EXPECT_TRUE(fromMaster);
       continue;
     }
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("encontrar master do Powerpoint")));
-    EXPECT_EQ(warnings[0].split(QStringLiteral("\r\n")).last(), QStringLiteral(" ") + c.reason);
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.value(0).contains(QStringLiteral("encontrar master do Powerpoint")));
+    EXPECT_EQ(warnings.value(0).split(QStringLiteral("\r\n")).last(), QStringLiteral(" ") + c.reason);
     EXPECT_TRUE(form.rdbMasterDefault->isChecked());
     EXPECT_FALSE(fromMaster);
   }

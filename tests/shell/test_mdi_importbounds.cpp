@@ -184,9 +184,9 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
         c.file, c.action == M().actImportXPDL ? QStringLiteral("limites.xpdl") : QStringLiteral("limites.bpmn"));
     zorvtest::MessageLog().clear();
     Import(c.action, path);
-    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-    EXPECT_EQ(zorvtest::MessageLog()[0].kind, MsgKind::Error);
-    EXPECT_EQ(zorvtest::MessageLog()[0].text,
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().value(0).kind, MsgKind::Error);
+    EXPECT_EQ(zorvtest::MessageLog().value(0).text,
               QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral("\r\n\r\n") + c.reason);
     EXPECT_FALSE(executeEnabled);
     ASSERT_TRUE(M().CurrentModelWindow);

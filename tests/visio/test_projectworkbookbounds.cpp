@@ -147,8 +147,8 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
     zorvtest::ShowForTest(form);
     zorvtest::MessageLog().clear();
     form.ReadFile(path);
-    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-    const QStringList lines = zorvtest::MessageLog()[0].text.split("\r\n");
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    const QStringList lines = zorvtest::MessageLog().value(0).text.split("\r\n");
     EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
     EXPECT_EQ(lines.value(2), path);
     EXPECT_EQ(lines.value(3), c.reason);

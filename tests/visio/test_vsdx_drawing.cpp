@@ -602,8 +602,8 @@ TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
     }
     EXPECT_FALSE(opened);
     EXPECT_EQ(v.LastError(), c.reason);
-    ASSERT_EQ(PlainMessages().size(), 1);
-    EXPECT_TRUE(PlainMessages()[0].endsWith(master + QStringLiteral("\r\n \r\n ") + c.reason))
-        << PlainMessages()[0].toStdString();
+    EXPECT_EQ(PlainMessages().size(), 1);
+    EXPECT_TRUE(PlainMessages().value(0).endsWith(master + QStringLiteral("\r\n \r\n ") + c.reason))
+        << PlainMessages().value(0).toStdString();
   }
 }

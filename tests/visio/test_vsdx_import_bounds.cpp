@@ -185,12 +185,12 @@ TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythin
     ASSERT_TRUE(w);
     zorvtest::MessageLog().clear();
     EXPECT_FALSE(dlg->ReadDiagram(true));
-    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
-    EXPECT_EQ(zorvtest::MessageLog()[0].text.split(QStringLiteral("\r\n")),
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().value(0).text.split(QStringLiteral("\r\n")),
               (QStringList{QStringLiteral(" IMPORTAR MODELO DO MS-VISIO "), QStringLiteral(" "),
                            QStringLiteral(" O desenho não pôde ser lido: ") + c.reason, QStringLiteral(" "),
                            QStringLiteral(" ") + chosen}))
-        << zorvtest::MessageLog()[0].text.toStdString();
+        << zorvtest::MessageLog().value(0).text.toStdString();
     zorvtest::MessageLog().clear();
     dlg->actExecuteExecute();
     EXPECT_TRUE(w->Objects().empty());
