@@ -96,8 +96,10 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
   const QByteArray styles = "<fonts><font><name val=\"Arial\"/></font></fonts>";
   const struct {
     const char *what;
-    std::function<void(xlsxfixture::Parts &)> change;
+    std::function<void(xlsxfixture::Parts &)> change;  // null: a part changed under its old checksum
     QString reason;
+    QString part;
+    QByteArray from, to;
   } cases[] = {
       {"256,000 levels after the models sheet's data, each declaring a prefix",
        [](auto &p) { Insert(p, kSheet, "</worksheet>", hostilexml::PrefixedLevels(256'000)); },
@@ -125,8 +127,16 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
       {"40,000 attribute defaults of a document type",
        [&](auto &p) { Insert(p, QStringLiteral("xl/workbook.xml"), "<workbook", attributeList(40'000)); },
        QStringLiteral("A parte tem uma marcação com atributos demais: xl/workbook.xml")},
+      // The workbook: "Objeto um A" stored as "Objeto um X".
       {"a cited string changed under the part's old checksum", nullptr,
-       QStringLiteral("A parte está danificada: xl/sharedStrings.xml")},
+       QStringLiteral("A parte está danificada: xl/sharedStrings.xml"), kStrings, "Objeto um A", "Objeto um X"},
+      {"a type changed under the models sheet's old checksum", nullptr,
+       QStringLiteral("A parte está danificada: xl/worksheets/s2.xml"), kSheet, "<t>020</t>", "<t>021</t>"},
+      {"a sheet renamed under the workbook part's old checksum", nullptr,
+       QStringLiteral("A parte está danificada: xl/workbook.xml"), QStringLiteral("xl/workbook.xml"), "Modelos",
+       "Modelas"},
+      {"a font changed under the styles' old checksum", nullptr,
+       QStringLiteral("A parte está danificada: xl/styles.xml"), QStringLiteral("xl/styles.xml"), "Arial", "Times"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,11 +146,10 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
       c.change(parts);
       path = Write(QStringLiteral("limites.xlsx"), parts);
     } else {
-      // "Objeto um A" stored as "Objeto um X", the part's checksum as before.
-      const QByteArray original = PartOf(parts, kStrings);
-      PartOf(parts, kStrings).replace("Objeto um A", "Objeto um X");
+      const QByteArray original = PartOf(parts, c.part);
+      PartOf(parts, c.part).replace(c.from, c.to);
       path = Write(QStringLiteral("limites.xlsx"), parts);
-      ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(path, kStrings, original));
+      ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(path, c.part, original));
     }
     parts.clear();
     TfrmZorvImporterExcel form(*host, *host, *host);
