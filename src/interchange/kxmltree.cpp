@@ -90,7 +90,7 @@ class NameTable {
   std::vector<Entry> entries_;
 };
 
-// The encoding named in the XML declaration, or empty.
+// The encoding named in the XML declaration, in lower case, or empty.
 QByteArray DeclaredEncoding(const QByteArray &bytes)
 {
   if (!bytes.startsWith("<?xml"))
@@ -98,21 +98,7 @@ QByteArray DeclaredEncoding(const QByteArray &bytes)
   const qsizetype close = bytes.indexOf("?>");
   if (close < 0 || close > 512)
     return {};
-  const QByteArray decl = bytes.left(close);
-  qsizetype at = decl.indexOf("encoding");
-  if (at < 0)
-    return {};
-  at += 8;
-  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' ||
-                              decl[at] == '\n' || decl[at] == '='))
-    ++at;
-  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\''))
-    return {};
-  const char quote = decl[at];
-  const qsizetype end = decl.indexOf(quote, at + 1);
-  if (end < 0)
-    return {};
-  return decl.mid(at + 1, end - at - 1).toLower();
+  return XmlDeclaredEncoding(bytes.left(close)).toLower();
 }
 
 bool HasByteOrderMark(const QByteArray &bytes)

@@ -28,8 +28,9 @@ enum State : int {
   SubsetDeclQuote,
 };
 
-// The encoding the XML declaration names, or empty.
-QByteArray DeclaredEncoding(const QByteArray &declaration)
+}  // namespace
+
+QByteArray XmlDeclaredEncoding(const QByteArray &declaration)
 {
   qsizetype at = declaration.indexOf("encoding");
   if (at < 0)
@@ -51,8 +52,6 @@ QByteArray DeclaredEncoding(const QByteArray &declaration)
   const qsizetype end = declaration.indexOf(declaration.at(at), at + 1);
   return end < 0 ? QByteArray() : declaration.mid(at + 1, end - at - 1);
 }
-
-}  // namespace
 
 kXmlMarkupScan::kXmlMarkupScan(int maxDepth, int maxAttributes)
     : maxDepth_(maxDepth), maxAttributes_(maxAttributes)
@@ -82,7 +81,7 @@ void kXmlMarkupScan::EndOfDeclaration()
                            QByteArrayView(" \t\r\n").contains(declaration_.at(5));
   if (mode_ != Mode::Bytes || byteOrderMark_ || !declaration)
     return;
-  const QByteArray name = DeclaredEncoding(declaration_).toLower();
+  const QByteArray name = XmlDeclaredEncoding(declaration_).toLower();
   declaration_.clear();
   if (name.isEmpty() || name == "utf-8" || name == "utf8")
     return;

@@ -7,6 +7,10 @@
 
 class QStringDecoder;
 
+// The encoding an XML declaration (its text up to "?>") names, as written;
+// empty when it names none.
+QByteArray XmlDeclaredEncoding(const QByteArray &declaration);
+
 // What makes an XML text cost its reader far more than its bytes, found
 // before the reader sees them: elements nested deeper than the format
 // needs (QXmlStreamReader looks a namespace up through every level's
