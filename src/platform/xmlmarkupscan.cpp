@@ -28,6 +28,12 @@ enum State : int {
   SubsetDeclQuote,
 };
 
+// What changes the state inside a start tag.
+bool TagCharacter(char c)
+{
+  return c == '"' || c == '\'' || c == '=' || c == '>' || c == '/' || c == '\n';
+}
+
 }  // namespace
 
 QByteArray XmlDeclaredEncoding(const QByteArray &declaration)
@@ -128,6 +134,23 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
       state_ = Open;
       continue;
     }
+    // Inside a tag only a few characters matter: the rest is passed over
+    // without the whole machine.
+    if (state_ == StartTag) {
+      const qsizetype from = i;
+      while (i < n && (p[i] >= 0x80 || !TagCharacter(char(p[i]))))
+        ++i;
+      if (i > from)
+        slash_ = false;
+    } else if (state_ == StartQuote) {
+      while (i < n && p[i] != quote_ && p[i] != Unit('\n'))
+        ++i;
+    } else if (state_ == EndTag) {
+      while (i < n && p[i] != Unit('>') && p[i] != Unit('\n'))
+        ++i;
+    }
+    if (i == n)
+      break;
     const char16_t c = char16_t(p[i]);
     if (c == u'\n')
       ++line_;
@@ -339,38 +362,33 @@ bool kXmlMarkupScan::Feed(const char *data, qsizetype size, qsizetype *taken)
       *taken = 0;
     return false;
   }
+  if (mode_ == Mode::Start) {
+    // The first four bytes tell UTF-16 and UTF-32 from the rest.
+    if (head_.size() + size < 4) {
+      head_.append(data, size);
+      return true;
+    }
+    const QByteArray held = std::move(head_);
+    head_.clear();
+    const QByteArray first = held + QByteArray(data, 4 - held.size());
+    const auto encoding = QStringConverter::encodingForData(first, u'<');
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+      mode_ = Mode::Bytes;
+      byteOrderMark_ = first.startsWith("\xEF\xBB\xBF");
+      atStart_ = !byteOrderMark_;
+    } else {
+      mode_ = Mode::Decoded;
+      byteOrderMark_ = true;
+      atStart_ = false;
+      decoder_ = std::make_unique<QStringDecoder>(*encoding);
+    }
+    // Fewer than four bytes hold no fault.
+    if (!held.isEmpty())
+      Feed(held.constData(), held.size());
+  }
   if (mode_ == Mode::Bytes)
     return FeedBytes(data, size, taken);
-  if (mode_ == Mode::Decoded) {
-    if (FeedDecoded(data, size))
-      return true;
-    if (taken)
-      *taken = -1;
-    return false;
-  }
-  // The first four bytes tell UTF-16 and UTF-32 from the rest.
-  const qsizetype before = head_.size();
-  head_.append(data, size);
-  if (head_.size() < 4)
-    return true;
-  const QByteArray bytes = std::move(head_);
-  head_.clear();
-  const auto encoding = QStringConverter::encodingForData(bytes, u'<');
-  if (!encoding || *encoding == QStringConverter::Utf8) {
-    mode_ = Mode::Bytes;
-    byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
-    atStart_ = !byteOrderMark_;
-    qsizetype k = 0;
-    const bool ok = FeedBytes(bytes.constData(), bytes.size(), &k);
-    if (!ok && taken)
-      *taken = k < 0 ? -1 : std::max<qsizetype>(0, k - before);
-    return ok;
-  }
-  mode_ = Mode::Decoded;
-  byteOrderMark_ = true;
-  atStart_ = false;
-  decoder_ = std::make_unique<QStringDecoder>(*encoding);
-  if (FeedDecoded(bytes.constData(), bytes.size()))
+  if (FeedDecoded(data, size))
     return true;
   if (taken)
     *taken = -1;
