@@ -113,8 +113,9 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
           continue;
         }
       }
-      // Text runs to the next '<'.
-      if constexpr (sizeof(Unit) == 1) {
+      // Text runs to the next '<' (most tags follow one another).
+      if (p[i] == Unit('<')) {
+      } else if constexpr (sizeof(Unit) == 1) {
         const void *lt = std::memchr(p + i, '<', size_t(n - i));
         const qsizetype end = lt ? static_cast<const Unit *>(lt) - p : n;
         for (const Unit *q = p + i; (q = static_cast<const Unit *>(std::memchr(q, '\n', size_t(p + end - q))));
