@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -28,11 +29,13 @@ enum State : int {
   SubsetDeclQuote,
 };
 
-// What changes the state inside a start tag.
-bool TagCharacter(char c)
-{
-  return c == '"' || c == '\'' || c == '=' || c == '>' || c == '/' || c == '\n';
-}
+// The characters that change the state inside a start tag.
+constexpr auto kTagCharacters = [] {
+  std::array<bool, 128> t{};
+  for (const char c : {'"', '\'', '=', '>', '/', '\n'})
+    t[size_t(c)] = true;
+  return t;
+}();
 
 }  // namespace
 
@@ -139,7 +142,7 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
     // without the whole machine.
     if (state_ == StartTag) {
       const qsizetype from = i;
-      while (i < n && (p[i] >= 0x80 || !TagCharacter(char(p[i]))))
+      while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
         ++i;
       if (i > from)
         slash_ = false;
@@ -155,8 +158,6 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
     const char16_t c = char16_t(p[i]);
     if (c == u'\n')
       ++line_;
-    if (inDeclaration_)
-      declaration_ += c < 0x80 ? char(c) : '?';
     switch (state_) {
       case Open:
         if (c == u'/') {
@@ -164,6 +165,8 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         } else if (c == u'?') {
           state_ = Instruction;
           run_ = 0;
+          if (inDeclaration_)
+            declaration_ += '?';
         } else if (c == u'!') {
           state_ = Bang;
         } else {
@@ -238,6 +241,8 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         run_ = c == u'-' ? run_ + 1 : 0;
         break;
       case Instruction:
+        if (inDeclaration_)
+          declaration_ += c < 0x80 ? char(c) : '?';
         if (c == u'>' && run_ > 0) {
           state_ = inSubset_ ? Subset : Content;
           if (inDeclaration_) {
