@@ -5,12 +5,14 @@
 
 #include <cstring>
 
-#include <malloc.h>
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchhostile.h"
+#include "benchzip.h"
+#include "../tests/support/hostilexml.h"
 #include "kclasszorvimporter.h"
-#include "messageseam.h"
+#include "workbookxlsx.h"
 
 // Small workbooks that inflate to much more than they hold, read through
 // the project importer's "Ler" (ReadWorkbook): 15.4 million one-letter
@@ -19,9 +21,8 @@
 // the package's relationships, sheets full of elements or of tags of many
 // attributes, sheets claiming a million rows, and a cell text longer than
 // a cell holds.
-// Each run reports its time, its own peak resident memory (peak_MB, from a
-// reset high-water mark) and whether the workbook was refused; the long
-// text is read beside a limit that decompresses the shared strings only
+// Each run reports its time, its own peak resident memory and whether the
+// workbook was refused (benchhostile.h); the long text is read beside a limit that decompresses the shared strings only
 // until the first text passes a cell's length.
 
 namespace {
@@ -32,25 +33,8 @@ QString Folder()
   return dir.path();
 }
 
-using Parts = QList<QPair<QString, QByteArray>>;
-
-// The parts stay alive until the archive is closed, so libzip reads them
-// in place.
-bool WriteZip(const QString &path, const Parts &parts)
-{
-  int error = 0;
-  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  bool added = z != nullptr;
-  for (qsizetype i = 0; added && i < parts.size(); ++i) {
-    zip_source_t *src = zip_source_buffer(z, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0);
-    added = src && zip_file_add(z, parts[i].first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0;
-    if (src && !added)
-      zip_source_free(src);
-  }
-  if (!added && z)
-    zip_discard(z);
-  return added && zip_close(z) == 0;
-}
+using benchzip::Parts;
+using benchzip::WriteZip;
 
 const QByteArray kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
@@ -69,6 +53,7 @@ struct Filler {
   QByteArray packageRels;     // inside <Relationships>
   QByteArray stringsVerbatim; // the whole shared strings part's <si> list, when set
   QByteArray sheets;          // after each sheet's data
+  QByteArray models;          // after the models sheet's data
   QByteArray beforeData;      // before each sheet's data
   qint64 projectName = 0;     // the shared string the project's name cell cites
 };
@@ -114,7 +99,7 @@ Parts Book(const Filler &f)
            "</worksheet>";
   };
   parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"), sheet(project));
-  parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"), sheet(models));
+  parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"), sheet(models).replace("</worksheet>", QByteArray(f.models + "</worksheet>")));
   parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst " + kNs + ">" + si + "</sst>");
   return parts;
 }
@@ -135,6 +120,9 @@ enum class Hostile {
   ElementsInBothSheets,
   AttributesInBothSheets,
   DimensionClaim,
+  PrefixedLevels,
+  PlainLevels,
+  NestsInBothSheets,
 };
 
 QString HostilePath(Hostile kind)
@@ -164,6 +152,12 @@ QString HostilePath(Hostile kind)
       break;
     }
     case Hostile::DimensionClaim: f.beforeData = "<dimension ref=\"A1:XFD1048576\"/>"; break;
+    case Hostile::PrefixedLevels: f.models = hostilexml::PrefixedLevels(256'000); break;
+    case Hostile::PlainLevels: f.models = hostilexml::PlainLevels(4'000'000); break;
+    case Hostile::NestsInBothSheets:
+      // Below the sheet's root, as deep as the reader takes.
+      f.sheets = hostilexml::Nests(kXlsxMaxXmlDepth - 1, 23LL * 1024 * 1024);
+      break;
     case Hostile::TextLongerThanACell:
       f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
                           "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
@@ -176,39 +170,11 @@ QString HostilePath(Hostile kind)
 
 void ReadHostile(benchmark::State &state, Hostile kind)
 {
-  benchapp::EnsureGuiApp();
   const QString path = HostilePath(kind);
-  if (path.isEmpty()) {
-    state.SkipWithError("the workbook could not be written");
-    return;
-  }
-  static QString box;
-  box.clear();
-  SetMsgAnswerer([](const MsgRequest &r) {
-    if (box.isEmpty())
-      box = r.text;
-    return 0;
+  benchhostile::TimeRead(state, path, [&] {
+    auto importer = std::make_shared<kClassZorvImporter>();
+    return [importer, path](QString &) { return importer->ReadWorkbook(path); };
   });
-  bool passed = false;
-  double peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    kClassZorvImporter importer;
-    // Freed memory goes back first, so the reader's own peak shows.
-    malloc_trim(0);
-    benchapp::ResetPeak();
-    const double before = benchapp::PeakMegabytes();
-    state.ResumeTiming();
-    passed = importer.ReadWorkbook(path);
-    state.PauseTiming();
-    peak = std::max(peak, benchapp::PeakMegabytes() - before);
-    state.ResumeTiming();
-  }
-  SetMsgAnswerer({});
-  state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
-  state.counters["peak_MB"] = peak;
-  state.counters["refused"] = passed ? 0 : 1;
-  state.SetLabel(box.section(QStringLiteral("\r\n"), -1).left(100).toStdString());
 }
 
 void BM_HostileWorkbookManySharedStrings(benchmark::State &s) { ReadHostile(s, Hostile::ManySharedStrings); }
@@ -234,6 +200,13 @@ void BM_HostileWorkbookAttributesInBothSheets(benchmark::State &s) { ReadHostile
 // Sheets that claim a million rows and hold four.
 void BM_HostileWorkbookDimensionClaim(benchmark::State &s) { ReadHostile(s, Hostile::DimensionClaim); }
 void BM_HostileWorkbookTextLongerThanACell(benchmark::State &s) { ReadHostile(s, Hostile::TextLongerThanACell); }
+// 256,000 levels after the models sheet's data, each declaring a namespace
+// prefix (11 KB), and 4 million plain levels (30 KB).
+void BM_HostileWorkbookPrefixedLevels(benchmark::State &s) { ReadHostile(s, Hostile::PrefixedLevels); }
+void BM_HostileWorkbookPlainLevels(benchmark::State &s) { ReadHostile(s, Hostile::PlainLevels); }
+// The slowest nesting the reader takes: both sheets full of elements as
+// deep as a sheet may nest them, each level declaring a prefix.
+void BM_HostileWorkbookNestsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::NestsInBothSheets); }
 
 // The limit of the long text: the shared strings decompressed only until
 // the first text passes a cell's 32,767 characters, scanned for its
@@ -289,3 +262,6 @@ BENCHMARK(BM_HostileWorkbookAttributesInBothSheets)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_HostileWorkbookDimensionClaim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTextLongerThanACellLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileWorkbookPrefixedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookPlainLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookNestsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);

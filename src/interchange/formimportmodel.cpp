@@ -436,8 +436,10 @@ bool TfrmImportXPDL::ReadIntoRecords(const QString &path)
     read = Reader.ReadFile([this](int position) { barExecution->setValue(position); });
     Reader.CloseFile();
   }
+  // Named as the BPMN reader names it: the file, then why.
   if (!read)
-    MsgShowError(Reader.ErrorMessage());
+    MsgShowError(QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral("\r\n\r\n") +
+                 Reader.ErrorMessage());
   return read;
 }
 

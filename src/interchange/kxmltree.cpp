@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "textcodec1252.h"
+#include "xmlmarkupscan.h"
 #include "xmlreaderreason.h"
 
 namespace {
@@ -89,7 +90,7 @@ class NameTable {
   std::vector<Entry> entries_;
 };
 
-// The encoding named in the XML declaration, or empty.
+// The encoding named in the XML declaration, in lower case, or empty.
 QByteArray DeclaredEncoding(const QByteArray &bytes)
 {
   if (!bytes.startsWith("<?xml"))
@@ -97,21 +98,7 @@ QByteArray DeclaredEncoding(const QByteArray &bytes)
   const qsizetype close = bytes.indexOf("?>");
   if (close < 0 || close > 512)
     return {};
-  const QByteArray decl = bytes.left(close);
-  qsizetype at = decl.indexOf("encoding");
-  if (at < 0)
-    return {};
-  at += 8;
-  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' ||
-                              decl[at] == '\n' || decl[at] == '='))
-    ++at;
-  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\''))
-    return {};
-  const char quote = decl[at];
-  const qsizetype end = decl.indexOf(quote, at + 1);
-  if (end < 0)
-    return {};
-  return decl.mid(at + 1, end - at - 1).toLower();
+  return XmlDeclaredEncoding(bytes.left(close)).toLower();
 }
 
 bool HasByteOrderMark(const QByteArray &bytes)
@@ -277,6 +264,22 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   // whole file: the bytes are replaced and the texts holding them emptied.
   QByteArray repaired;
   const bool wasRepaired = decoded.isNull() && DeclaresUtf8(bytes) && RepairUtf8(bytes, repaired, replacedLines_);
+  // The text the reader reads, scanned first: the reader reports an
+  // element only once it has read its whole tag, and each level of
+  // namespace declarations costs it more.
+  {
+    kXmlMarkupScan scan(kInterchangeMaxXmlDepth);
+    if (!(decoded.isNull() ? scan.Feed(wasRepaired ? repaired : bytes) : scan.FeedText(decoded))) {
+      errorLine_ = scan.Line();
+      error_ = scan.LastFault() == kXmlMarkupScan::Fault::TooDeep
+                   ? QStringLiteral("O arquivo tem elementos aninhados em mais de %1 níveis (linha %2).")
+                         .arg(kInterchangeMaxXmlDepth)
+                         .arg(errorLine_)
+                   : QStringLiteral("O arquivo tem uma marcação com atributos demais (linha %1).").arg(errorLine_);
+      replacedLines_.clear();
+      return false;
+    }
+  }
   std::unique_ptr<QXmlStreamReader> owner = !decoded.isNull() ? std::make_unique<QXmlStreamReader>(decoded)
                                             : wasRepaired     ? std::make_unique<QXmlStreamReader>(repaired)
                                                               : std::make_unique<QXmlStreamReader>(bytes);

@@ -16,6 +16,13 @@
 
 // Files above this size are refused before they are read.
 constexpr qint64 kInterchangeMaxFileBytes = 64LL * 1024 * 1024;
+// How deep elements may nest. XPDL and BPMN nest a dozen levels of their
+// own, and more for subprocesses in subprocesses; their extension elements
+// (extended attributes, extensionElements) carry other tools' XML of its
+// own depth. 256 is far beyond what any tool writes, and keeps the XML
+// reader's cost (which grows with the square of the depth where each level
+// declares a namespace prefix) far below a millisecond per element.
+constexpr int kInterchangeMaxXmlDepth = 256;
 
 // An attribute: its local name (any namespace) and its value, both in the
 // tree's storage (valid while the tree lives and is not parsed again).
@@ -56,7 +63,10 @@ class kXmlTree {
 
   // Parses the bytes: encoding from the byte-order mark or the declaration
   // (windows-1252 through the program's own table). False with a message
-  // naming line and column when the text is not well-formed XML.
+  // naming line and column when the text is not well-formed XML, and with
+  // one naming the line when its elements nest deeper than
+  // kInterchangeMaxXmlDepth or a tag holds more attributes than
+  // kXmlMarkupScan takes (refused before the XML reader reads them).
   bool Parse(const QByteArray &bytes, const NameCoder &coder, const TextKeeper &keepText,
              const Progress &progress = {});
   const QString &ErrorText() const { return error_; }

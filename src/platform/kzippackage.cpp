@@ -80,8 +80,9 @@ bool kZipPackage::Has(const QString &name) const
   return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-kZipStream::kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun)
-    : file_(file), maxBytes_(maxBytes), maxRun_(maxRun)
+kZipStream::kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun, int maxDepth)
+    : file_(file), maxBytes_(maxBytes), maxRun_(maxRun),
+      scan_(maxDepth > 0 ? std::make_unique<kXmlMarkupScan>(maxDepth) : nullptr)
 {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
@@ -109,24 +110,50 @@ qint64 kZipStream::readData(char *data, qint64 maxSize)
     return -1;
   }
   read_ += got;
+  // What comes before a fault still goes to the reader.
+  qint64 kept = got;
+  Fault fault = Fault::None;
   if (maxRun_ > 0) {
     for (zip_int64_t i = 0; i < got; ++i) {
-      if (!tag_.Feed(data[i])) {
-        ended_ = true;
-        fault_ = Fault::TooManyAttributes;
-        return i > 0 ? qint64(i) : -1;
-      }
       if (data[i] == '<') {
         run_ = 0;
       } else if (++run_ > maxRun_) {
-        // What came before the run still goes to the reader.
-        ended_ = true;
-        fault_ = Fault::RunTooLong;
-        return i > 0 ? qint64(i) : -1;
+        kept = i;
+        fault = Fault::RunTooLong;
+        break;
       }
     }
   }
+  qsizetype taken = 0;
+  if (scan_ && !scan_->Feed(data, qsizetype(kept), &taken)) {
+    kept = std::max<qsizetype>(0, taken);
+    fault = scan_->LastFault() == kXmlMarkupScan::Fault::TooDeep ? Fault::TooDeep : Fault::TooManyAttributes;
+  }
+  if (fault != Fault::None) {
+    ended_ = true;
+    fault_ = fault;
+    return kept > 0 ? kept : -1;
+  }
   return qint64(got);
+}
+
+bool kZipStream::ReadRest()
+{
+  char chunk[64 * 1024];
+  while (!ended_) {
+    const zip_int64_t got = zip_fread(file_, chunk, sizeof chunk);
+    if (got <= 0) {
+      ended_ = true;
+      if (got < 0)
+        fault_ = Fault::Damaged;
+    } else if (read_ + got > maxBytes_) {
+      ended_ = true;
+      fault_ = Fault::TooLarge;
+    } else {
+      read_ += got;
+    }
+  }
+  return fault_ == Fault::None;
 }
 
 zip_file_t *kZipPackage::OpenPart(const QString &name, qint64 maxBytes, QString &why) const
@@ -162,20 +189,20 @@ zip_file_t *kZipPackage::OpenPart(const QString &name, qint64 maxBytes, QString 
   return file;
 }
 
-std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun,
+std::unique_ptr<kZipStream> kZipPackage::Stream(const QString &name, qint64 maxBytes, qint64 maxRun, int maxDepth,
                                                 QString &why, bool anyDeclaredSize) const
 {
   zip_file_t *file = OpenPart(name, anyDeclaredSize ? std::numeric_limits<qint64>::max() : maxBytes, why);
   if (!file)
     return nullptr;
-  return std::make_unique<kZipStream>(file, maxBytes, maxRun);
+  return std::make_unique<kZipStream>(file, maxBytes, maxRun, maxDepth);
 }
 
-bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const
+bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why, int maxDepth) const
 {
   data.clear();
   // The declared size may lie: the stream stops at the bound.
-  const std::unique_ptr<kZipStream> stream = Stream(name, maxBytes, 0, why);
+  const std::unique_ptr<kZipStream> stream = Stream(name, maxBytes, 0, maxDepth, why);
   if (!stream)
     return false;
   QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -184,6 +211,8 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
   switch (stream->LastFault()) {
     case kZipStream::Fault::None: return true;
     case kZipStream::Fault::TooLarge: why = QStringLiteral("A parte é grande demais: ") + name; break;
+    case kZipStream::Fault::TooDeep:
+    case kZipStream::Fault::TooManyAttributes: why = stream->MarkupReason(name); break;
     default: why = QStringLiteral("A parte está danificada: ") + name; break;
   }
   data.clear();

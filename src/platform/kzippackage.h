@@ -6,58 +6,34 @@
 
 #include <memory>
 
-// The attributes of the XML tag being read, fed byte by byte. An XML reader
-// compares each attribute of a tag with those before it, so a tag of
-// thousands of them costs seconds in a few kilobytes: past kMax the bytes
-// are refused.
-struct kTagAttributeCount {
-  static constexpr int kMax = 256;
-  bool inTag = false;
-  char quote = 0;  // inside a quoted value
-  int attributes = 0;
-  // False once the tag holds more than kMax attributes.
-  bool Feed(char c)
-  {
-    if (c == '<') {
-      inTag = true;
-      quote = 0;
-      attributes = 0;
-      return true;
-    }
-    if (!inTag)
-      return true;
-    if (quote != 0) {
-      if (c == quote)
-        quote = 0;
-      return true;
-    }
-    if (c == '"' || c == '\'')
-      quote = c;
-    else if (c == '>')
-      inTag = false;
-    else if (c == '=')
-      return ++attributes <= kMax;
-    return true;
-  }
-};
+#include "xmlmarkupscan.h"
 
 // One entry of an open zip container read as a stream, with the bounds of
 // kZipPackage::Read, so that a large entry is never held whole. With
 // maxRun > 0 it also ends at a run of more than maxRun bytes without a '<':
-// an XML reader then never gathers one huge text or tag, nor a tag of more
-// attributes than kTagAttributeCount takes. The stream ends early (as a truncated
+// an XML reader then never gathers one huge text or tag. With maxDepth > 0
+// the bytes are XML, scanned (kXmlMarkupScan) before the reader sees them:
+// the stream ends at an element nested deeper than maxDepth or a tag of
+// more attributes than a part holds. The stream ends early (as a truncated
 // entry) at any fault; Fault says which.
 class kZipStream : public QIODevice {
  public:
-  enum class Fault { None, TooLarge, RunTooLong, TooManyAttributes, Damaged };
-  kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun);
+  enum class Fault { None, TooLarge, RunTooLong, TooManyAttributes, TooDeep, Damaged };
+  kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun, int maxDepth);
   ~kZipStream() override;
   bool isSequential() const override { return true; }
   bool atEnd() const override { return ended_; }
   qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
   Fault LastFault() const { return fault_; }
-  // Decompressed bytes given to the reader so far.
+  // Decompressed bytes given to the reader (or read past) so far.
   qint64 BytesRead() const { return read_; }
+  // Reads what is left of the entry without handing it on, within the
+  // bound: the zip library checks an entry against its checksum only once
+  // it is read to its end, so a reader that stops early calls this before
+  // it uses what it read. False (Damaged, TooLarge) when it does not pass.
+  bool ReadRest();
+  // Why an XML fault refused the part, naming it.
+  QString MarkupReason(const QString &part) const { return scan_ ? scan_->PartReason(part) : QString(); }
 
  protected:
   qint64 readData(char *data, qint64 maxSize) override;
@@ -67,7 +43,7 @@ class kZipStream : public QIODevice {
   struct zip_file *file_;
   qint64 maxBytes_, maxRun_;
   qint64 read_ = 0, run_ = 0;
-  kTagAttributeCount tag_;
+  std::unique_ptr<kXmlMarkupScan> scan_;
   bool ended_ = false;
   Fault fault_ = Fault::None;
 };
@@ -90,13 +66,15 @@ class kZipPackage {
   // Part names are found ignoring case, as the package format says.
   bool Has(const QString &name) const;
   // False, with why, when the entry is missing, encrypted, damaged or
-  // larger than maxBytes once decompressed.
-  bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why) const;
+  // larger than maxBytes once decompressed; with maxDepth > 0, also when
+  // its XML nests deeper or holds a tag of too many attributes (kZipStream).
+  bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why, int maxDepth = 0) const;
   // The entry as a stream (see kZipStream); null, with why, when it is
-  // missing, encrypted or declared larger than maxBytes. A reader that may
-  // stop early asks for the bound on what is read only (anyDeclaredSize).
-  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why,
-                                     bool anyDeclaredSize = false) const;
+  // missing, encrypted or declared larger than maxBytes. A reader that
+  // refuses what it reads before the bound with a better reason asks for
+  // the bound on what is read only (anyDeclaredSize).
+  std::unique_ptr<kZipStream> Stream(const QString &name, qint64 maxBytes, qint64 maxRun, int maxDepth,
+                                     QString &why, bool anyDeclaredSize = false) const;
 
  private:
   // The entry opened for reading after the checks both readers make.

@@ -905,13 +905,8 @@ bool kPackageReader::ReadRelations(const QString &sourcePart, qint64 maxBytes, b
     return true;
   }
   QByteArray data;
-  if (!Part(relsPart, maxBytes, data, why))
+  if (!XmlPart(relsPart, maxBytes, kPackageListXmlDepth, data, why))
     return false;
-  kTagAttributeCount tag;
-  if (!std::all_of(data.cbegin(), data.cend(), [&](char c) { return tag.Feed(c); })) {
-    why = QStringLiteral("A parte tem uma marcação com atributos demais: ") + relsPart;
-    return false;
-  }
   QXmlStreamReader x(data);
   while (PackageXmlNext(x)) {
     if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {

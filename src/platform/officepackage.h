@@ -148,6 +148,10 @@ bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString &w
 QString HiddenTemporaryTemplate(const QString &targetPath);
 QString HiddenTemporaryPrefix(const QString &targetPath);
 
+// Relationship and content type parts are two levels deep; a few more
+// leave room for markup-compatibility wrappers.
+inline constexpr int kPackageListXmlDepth = 8;
+
 // A package being read, with every read bounded.
 class kPackageReader {
  public:
@@ -157,12 +161,18 @@ class kPackageReader {
   {
     return zip_.Read(name, maxBytes, data, why);
   }
+  // An XML part, refused (why naming it) when its elements nest deeper than
+  // maxDepth or one of its tags holds more attributes than a part holds.
+  bool XmlPart(const QString &name, qint64 maxBytes, int maxDepth, QByteArray &data, QString &why) const
+  {
+    return zip_.Read(name, maxBytes, data, why, maxDepth);
+  }
   // The part as a bounded stream (kZipStream); null, with why, when it
   // cannot be read.
-  std::unique_ptr<kZipStream> PartStream(const QString &name, qint64 maxBytes, qint64 maxRun, QString &why,
-                                         bool anyDeclaredSize = false) const
+  std::unique_ptr<kZipStream> PartStream(const QString &name, qint64 maxBytes, qint64 maxRun, int maxDepth,
+                                         QString &why, bool anyDeclaredSize = false) const
   {
-    return zip_.Stream(name, maxBytes, maxRun, why, anyDeclaredSize);
+    return zip_.Stream(name, maxBytes, maxRun, maxDepth, why, anyDeclaredSize);
   }
   // The relationships of a part (sourcePart empty: of the package), keyed by
   // id, internal targets resolved to part names inside the package. A

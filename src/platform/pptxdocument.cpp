@@ -502,8 +502,11 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
     return false;
   }
   qint64 total = 0;
-  const auto read = [&](const QString &name, QByteArray &data) {
-    if (!reader.Part(name, bounds.maxPartBytes, data, why))
+  // An XML part (maxDepth > 0) is refused past that depth or with a tag of
+  // too many attributes.
+  const auto read = [&](const QString &name, QByteArray &data, int maxDepth) {
+    if (!(maxDepth > 0 ? reader.XmlPart(name, bounds.maxPartBytes, maxDepth, data, why)
+                       : reader.Part(name, bounds.maxPartBytes, data, why)))
       return false;
     total += data.size();
     if (total > bounds.maxTotalBytes) {
@@ -514,7 +517,7 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
   };
   // Content types, by part name and by extension.
   QByteArray typesXml;
-  if (!read(QStringLiteral("[Content_Types].xml"), typesXml))
+  if (!read(QStringLiteral("[Content_Types].xml"), typesXml, kPackageListXmlDepth))
     return false;
   QHash<QString, QString> overrides, defaults;
   {
@@ -561,7 +564,7 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
     return false;
   }
   QByteArray presentation;
-  if (!read(main, presentation))
+  if (!read(main, presentation, kPptxMaxXmlDepth))
     return false;
   // The presentation part: its size and how many slides it lists.
   int width = 0, height = 0, slideCount = 0;
@@ -636,16 +639,17 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
       why = QStringLiteral("Uma relação aponta para uma parte que não existe: ") + part;
       return false;
     }
-    QByteArray data;
-    if (!read(part, data))
-      return false;
     const QString type = typeOf(part);
     if (type.isEmpty()) {
       why = QStringLiteral("Uma parte não tem tipo de conteúdo: ") + part;
       return false;
     }
+    const bool xml = type.endsWith(QLatin1String("xml"));
+    QByteArray data;
+    if (!read(part, data, xml ? kPptxMaxXmlDepth : 0))
+      return false;
     // Every XML part must be well formed and declare no DTD.
-    if (type.endsWith(QLatin1String("xml"))) {
+    if (xml) {
       QXmlStreamReader x(data);
       while (PackageXmlNext(x)) {
       }
@@ -659,7 +663,7 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
     if (rels.isEmpty())
       continue;
     QByteArray relsData;
-    if (!read(kPackageReader::RelationsPartOf(part), relsData))
+    if (!read(kPackageReader::RelationsPartOf(part), relsData, kPackageListXmlDepth))
       return false;
     keptRels.append({kPackageReader::RelationsPartOf(part), QString(), relsData});
     for (const kPackageRelation &r : rels) {

@@ -39,6 +39,13 @@ struct kPptxSlide {
 };
 
 // Bounds of a master read from outside.
+// How deep the elements of a master's XML parts may nest. A slide master
+// or layout nests a shape's text runs and their fills about a dozen levels
+// under its shape tree, and each group one more; tables, SmartArt drawings
+// and extension wrappers add a few: 128 holds a hundred nested groups and
+// still costs the XML reader nothing.
+inline constexpr int kPptxMaxXmlDepth = 128;
+
 struct kPptxMasterBounds {
   qint64 maxEntries = 4000;
   qint64 maxPartBytes = 16 * 1024 * 1024;

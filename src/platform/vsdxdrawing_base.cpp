@@ -12,6 +12,11 @@ namespace {
 constexpr qint64 kMaxEntries = 4000;
 constexpr qint64 kMaxPartBytes = 32 * 1024 * 1024;
 constexpr qint64 kMaxTotalBytes = 256 * 1024 * 1024;
+// How deep a part's elements may nest. The drawing's pages are kept as
+// they are, groups nested as deep as the program that drew them allowed
+// (two levels per group, under the page's root and shape list); 256 holds
+// more than a hundred nested groups and still costs the XML reader nothing.
+constexpr int kMaxXmlDepth = 256;
 
 const QString kVisioNs = QStringLiteral("http://schemas.microsoft.com/office/visio/2012/main");
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -30,7 +35,7 @@ bool RawRelations(const kPackageReader &r, const QString &source, QList<RawRelat
   if (!r.Has(part))
     return true;
   QByteArray data;
-  if (!r.Part(part, kMaxPartBytes, data, why))
+  if (!r.XmlPart(part, kMaxPartBytes, kPackageListXmlDepth, data, why))
     return false;
   QXmlStreamReader x(data);
   while (PackageXmlNext(x))
@@ -59,7 +64,8 @@ bool IsProperties(const QString &name)
 }
 
 // Walks a part to its end: well-formed, no DTD; the root's qualified name
-// and the (ID, NameU) of its children named `entry`.
+// and the (ID, NameU) of its children named `entry`. Its nesting was
+// bounded when it was read.
 bool ScanPart(const QByteArray &data, const QString &part, const QString &entry, QString &root,
               QList<QPair<int, QString>> &entries, QString &why, int entryDepth = 2)
 {
@@ -86,10 +92,6 @@ bool ScanPart(const QByteArray &data, const QString &part, const QString &entry,
           return false;
         }
         entries.append({id, x.attributes().value(QLatin1String("NameU")).toString()});
-      }
-      if (depth > 256) {
-        why = QStringLiteral("Aninhamento excessivo em ") + part;
-        return false;
       }
     } else if (x.isEndElement()) {
       --depth;
@@ -236,7 +238,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   if (!r.Open(path, kMaxEntries, why))
     return false;
   QByteArray typesXml;
-  if (!r.Part(QStringLiteral("[Content_Types].xml"), kMaxPartBytes, typesXml, why))
+  if (!r.XmlPart(QStringLiteral("[Content_Types].xml"), kMaxPartBytes, kPackageListXmlDepth, typesXml, why))
     return false;
   QHash<QString, QString> defaults, overrides;
   {
@@ -294,7 +296,10 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   // Every part, bounded one by one and in total; the XML ones must be
   // well formed and free of DTDs.
   const auto readPart = [&](const QString &name, QByteArray &data, qint64 &total) {
-    if (!r.Part(name, kMaxPartBytes, data, why))
+    // Pictures and other binary parts hold no markup to bound.
+    const bool xml = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+                     name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+    if (!(xml ? r.XmlPart(name, kMaxPartBytes, kMaxXmlDepth, data, why) : r.Part(name, kMaxPartBytes, data, why)))
       return false;
     total += data.size();
     if (total > kMaxTotalBytes) {

@@ -243,7 +243,7 @@ class Reader {
       why = QStringLiteral("Uma relação aponta para uma parte que falta: ") + name;
       return false;
     }
-    if (!pkg.Part(name, kMaxPartBytes, data, why))
+    if (!pkg.XmlPart(name, kMaxPartBytes, kVsdxReadMaxXmlDepth, data, why))
       return false;
     total += data.size();
     if (total > kMaxTotalBytes) {

@@ -85,3 +85,9 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why);
 inline constexpr int kVsdxReadMaxRecords = 60000;
 // Each line has two ends to glue: more glue than that is no drawing's.
 inline constexpr int kVsdxReadMaxGlue = 2 * kVsdxReadMaxRecords;
+// How deep the elements of a part read may nest. A page nests a shape and
+// its Shapes list per group level under PageContents and Shapes, and a
+// shape's Section, Row and Cell (or its text's markers) below it: with the
+// nine levels of shapes the import reads, about 25 levels. 64 leaves room
+// for extension elements and wrappers and costs the XML reader nothing.
+inline constexpr int kVsdxReadMaxXmlDepth = 64;

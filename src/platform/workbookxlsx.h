@@ -26,6 +26,13 @@ inline constexpr qint64 kXlsxMaxWorkbookPartBytes = qint64(16) * 1024 * 1024;
 // Number formats, fonts, fills, borders and cell formats, each; Excel
 // itself holds about 64,000 cell formats.
 inline constexpr int kXlsxMaxStyles = 65536;
+// How deep the elements of a sheet, the shared strings, the styles or the
+// workbook part may nest. SpreadsheetML nests at most about ten levels
+// (a sheet's conditional formats in extensions: worksheet, extLst, ext,
+// conditionalFormattings, conditionalFormatting, cfRule, dataBar, cfvo, f),
+// with two more for each markup-compatibility wrapper: 64 is far beyond
+// what any writer nests, and still costs the XML reader nothing.
+inline constexpr int kXlsxMaxXmlDepth = 64;
 // Cells kept over all sheets read.
 inline constexpr qint64 kXlsxMaxCells = qint64(4) * 1024 * 1024;
 

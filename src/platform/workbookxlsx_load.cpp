@@ -299,7 +299,7 @@ class XlsxReader {
   {
     // Never below nothing: a negative bound would read as a huge one.
     const qint64 left = std::max<qint64>(0, scope_.maxReadBytes - spent_);
-    return zip_.PartStream(part, std::min(scope_.maxPartBytes, left), kXlsxMaxRun, why,
+    return zip_.PartStream(part, std::min(scope_.maxPartBytes, left), kXlsxMaxRun, kXlsxMaxXmlDepth, why,
                            anyDeclaredSize);
   }
 
@@ -319,7 +319,8 @@ class XlsxReader {
 
   bool ReadWorkbookPart(const QString &part, QList<QPair<QString, QString>> &sheets, QString &why)
   {
-    const std::unique_ptr<kZipStream> stream = zip_.PartStream(part, kXlsxMaxWorkbookPartBytes, kXlsxMaxRun, why);
+    const std::unique_ptr<kZipStream> stream =
+        zip_.PartStream(part, kXlsxMaxWorkbookPartBytes, kXlsxMaxRun, kXlsxMaxXmlDepth, why);
     if (!stream)
       return false;
     QXmlStreamReader x(stream.get());
@@ -416,8 +417,9 @@ class XlsxReader {
       why = QStringLiteral("A parte tem um trecho sem marcação grande demais: ") + part;
       return false;
     }
-    if (stream.LastFault() == kZipStream::Fault::TooManyAttributes) {
-      why = QStringLiteral("A parte tem uma marcação com atributos demais: ") + part;
+    if (stream.LastFault() == kZipStream::Fault::TooManyAttributes ||
+        stream.LastFault() == kZipStream::Fault::TooDeep) {
+      why = stream.MarkupReason(part);
       return false;
     }
     if (stream.LastFault() == kZipStream::Fault::Damaged) {
@@ -430,7 +432,8 @@ class XlsxReader {
   // The shared strings the kept cells cite, put into those cells. The
   // part is read as it is decompressed (a huge text is refused before it
   // is whole), only up to the last string cited, and the strings no kept
-  // cell cites are passed over.
+  // cell cites are passed over; the rest is decompressed unread, within the
+  // part's bound, so that the part is checked whole against its checksum.
   bool ReadSharedStrings(const QString &part, QString &why)
   {
     std::vector<qint64> &wanted = cited_;  // sorted, each once
@@ -440,7 +443,7 @@ class XlsxReader {
     size_t next = 0;  // the next wanted string
     qint64 number = 0;  // of the string being read, from 1
     if (!part.isEmpty() && zip_.Has(part)) {
-      // Its size counts only as far as it is read.
+      // A text too long for a cell is named before the part's bound is met.
       const std::unique_ptr<kZipStream> stream = Stream(part, why, true);
       if (!stream)
         return false;
@@ -453,6 +456,8 @@ class XlsxReader {
         else
           x.skipCurrentElement();
       }
+      if (!x.hasError())
+        stream->ReadRest();
       if (!StreamFinish(x, *stream, part,
                         number > 0 ? QStringLiteral("o texto compartilhado nº %1 (%2)").arg(number).arg(part)
                                    : QStringLiteral("a parte ") + part,

@@ -280,7 +280,8 @@ bool TfrmImportVisio::ReadVisioPage()
   }
   if (!Visio.GetActiveDocument() || !Visio.GetActivePage()) {
     QApplication::restoreOverrideCursor();
-    MsgShowWarning(kTitle + Visio.ReadError);
+    // The reason names the part; the drawing is named after it.
+    MsgShowWarning(kTitle + Visio.ReadError + QStringLiteral("\r\n \r\n ") + DrawingFile);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return false;
   }

@@ -2,6 +2,9 @@
 // design with the warning and one line saying why; nothing past the bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,11 +13,13 @@
 
 #include "../reports/reporttestdb.h"
 #include "formexportpowerpoint.h"
+#include "hostilexml.h"
 #include "kclasscertifyuser.h"
 #include "kclassmspowerpoint.h"
 #include "maintenancehost.h"
 #include "modelpicturehost.h"
 #include "officeconvert.h"
+#include "pptxdocument.h"
 #include "pptxread.h"
 #include "testsupport.h"
 #include "xlsxfixtures.h"
@@ -147,7 +152,37 @@ TEST(PptxMaster, HostileAndForeignFilesAreRefusedWithAReason)
   EXPECT_TRUE(doc.LoadMaster(good, why)) << why.toStdString();
 }
 
-class PptxMasterRuns : public dlgtest::FindRepository {};
+class PptxMasterRuns : public dlgtest::FindRepository {
+ protected:
+  // The export dialog shown for one model ("Alfa" of "Compras" of project
+  // "Norte"), writing into folder, with master as the chosen master.
+  TfrmExportPowerpoint &ShownWithMaster(const QString &folder, const QString &master)
+  {
+    IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
+    const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
+    Project(P, "Norte");
+    Group(G, "Compras", P);
+    Model(M, G, "Alfa", "0", 1, 20);
+    main = std::make_unique<kAdoQuery>(&repo.connection);
+    session = std::make_unique<Session>(*main);
+    form = std::make_unique<TfrmExportPowerpoint>(*session, &host, pictures, nullptr);
+    EXPECT_TRUE(form->SetScope(P, G, M, 1));
+    form->FormShow();
+    form->rdbModelSingle->click();
+    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
+      qobject_cast<QFileDialog *>(&d)->selectFile(master);
+      return int(QDialog::Accepted);
+    });
+    form->actDefineMasterExecute();
+    return *form;
+  }
+
+  std::unique_ptr<kAdoQuery> main;
+  std::unique_ptr<Session> session;
+  NoPictures pictures;
+  reporttest::FakeScopeHost host;
+  std::unique_ptr<TfrmExportPowerpoint> form;
+};
 
 // Truncated, byte-flipped, repeated and dropped spans through the command:
 // every run ends with a readable presentation, with the master or with the
@@ -155,29 +190,10 @@ class PptxMasterRuns : public dlgtest::FindRepository {};
 TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
 {
   const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxmut")) + QLatin1Char('/');
-  IniWriteLastPath(QStringLiteral("Export.Powerpoint"), folder);
-  const QString P = Id("P", "p"), G = Id("G", "g"), M = Id("M", "m");
-  Project(P, "Norte");
-  Group(G, "Compras", P);
-  Model(M, G, "Alfa", "0", 1, 20);
-  kAdoQuery main(&repo.connection);
-  Session session(main);
-  NoPictures pictures;
-  reporttest::FakeScopeHost host;
-  TfrmExportPowerpoint form(session, &host, pictures, nullptr);
-  ASSERT_TRUE(form.SetScope(P, G, M, 1));
-  form.FormShow();
-  form.rdbModelSingle->click();
   const QByteArray good = Bytes(GoodMaster(folder));
   const QString master = folder + QStringLiteral("mut.pptx");
   WriteBytes(master, good);
-  {
-    zorvtest::ScopedModalRunner runner([&](QDialog &d) {
-      qobject_cast<QFileDialog *>(&d)->selectFile(master);
-      return int(QDialog::Accepted);
-    });
-    form.actDefineMasterExecute();
-  }
+  TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
   QList<QByteArray> mutants;
   const int n = int(good.size());
   for (int i = 1; i <= 16; ++i)
@@ -221,6 +237,99 @@ TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
   // Every truncation at least is refused.
   EXPECT_GE(warned, 16);
   EXPECT_EQ(warned + used, int(mutants.size()));
+}
+
+// Masters within every byte bound whose markup would hold the reader, or
+// whose slide master changed after it was written, through the command:
+// the warning's last line says why and the presentation takes our design.
+// A master whose comments, instructions and CDATA sections hold what a tag
+// may not, and whose slide master nests as deep as the reader takes, is
+// used as it is.
+TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
+{
+  const QString folder = zorvtest::MakeTempDir(QStringLiteral("pptxbounds")) + QLatin1Char('/');
+  const QString slideMaster = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
+  // The master's own slide master is known in what is written by a mark.
+  Parts base = xlsxfixture::ReadZip(GoodMaster(folder));
+  ASSERT_FALSE(base.isEmpty());
+  PartOf(base, slideMaster).replace("</p:sldMaster>", "<!-- marca do master --></p:sldMaster>");
+  const QString master = folder + QStringLiteral("limites.pptx");
+  ASSERT_TRUE(xlsxfixture::WriteZip(master, base));
+  TfrmExportPowerpoint &form = ShownWithMaster(folder, master);
+  const QString deep = QStringLiteral("A parte tem elementos aninhados em mais de %1 níveis: ");
+  const QString wide = QStringLiteral("A parte tem uma marcação com atributos demais: ");
+  const auto insert = [](const QString &part, const QByteArray &before, const QByteArray &payload) {
+    return [=](Parts &p) {
+      QByteArray &bytes = PartOf(p, part);
+      bytes.insert(bytes.indexOf(before), payload);
+    };
+  };
+  const struct {
+    const char *what;
+    std::function<void(Parts &)> change;  // null: the slide master changed under its old checksum
+    QString reason;                       // empty: the master is used
+  } cases[] = {
+      {"256,000 levels in the slide master, each declaring a prefix",
+       insert(slideMaster, "</p:sldMaster>", hostilexml::PrefixedLevels(256'000)), deep.arg(kPptxMaxXmlDepth) + slideMaster},
+      {"one tag of 100,000 attributes in the slide master",
+       insert(slideMaster, "</p:sldMaster>", hostilexml::Attributes(100'000)), wide + slideMaster},
+      {"levels in the presentation part",
+       insert(QStringLiteral("ppt/presentation.xml"), "</p:presentation>", hostilexml::PlainLevels(1000)),
+       deep.arg(kPptxMaxXmlDepth) + QStringLiteral("ppt/presentation.xml")},
+      {"levels in the content types",
+       insert(QStringLiteral("[Content_Types].xml"), "</Types>", hostilexml::PlainLevels(10)),
+       deep.arg(kPackageListXmlDepth) + QStringLiteral("[Content_Types].xml")},
+      {"the slide master changed under its old checksum", nullptr,
+       QStringLiteral("A parte está danificada: ") + slideMaster},
+      {"comments, instructions and CDATA, and levels as deep as the reader takes",
+       [&](Parts &p) {
+         const QByteArray equals = QByteArray("a=\"b\" ").repeated(300) + "> ' \" =";
+         const QByteArray markup = "<!-- " + equals + " --><?outra " + equals + " ?>";
+         for (auto &[name, bytes] : p)
+           if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")))
+             bytes.insert(bytes.lastIndexOf("</"), markup);
+         // Below the slide master's root, as deep as the reader takes.
+         insert(slideMaster, "</p:sldMaster>", hostilexml::PrefixedLevels(kPptxMaxXmlDepth - 1))(p);
+       },
+       {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parts = base;
+    if (c.change) {
+      c.change(parts);
+      ASSERT_TRUE(xlsxfixture::WriteZip(master, parts));
+    } else {
+      const QByteArray original = PartOf(parts, slideMaster);
+      PartOf(parts, slideMaster).replace("<p:cSld>", "<p:cSld name=\"Mudado\">");
+      ASSERT_TRUE(xlsxfixture::WriteZip(master, parts));
+      ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(master, slideMaster, original));
+    }
+    form.rdbMasterExisting->setChecked(true);
+    zorvtest::MessageLog().clear();
+    form.actSaveExecute();
+    QStringList warnings;
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      if (r.kind == MsgKind::Warning)
+        warnings << r.text;
+    const pptxtest::Deck d = pptxtest::Read(form.CreatedFile());
+    ASSERT_TRUE(d.ok) << d.why.toStdString();
+    EXPECT_EQ(d.slides.size(), 1);
+    const Parts written = xlsxfixture::ReadZip(form.CreatedFile());
+    const bool fromMaster = std::any_of(written.cbegin(), written.cend(), [](const auto &p) {
+      return p.second.contains("<!-- marca do master -->");
+    });
+    if (c.reason.isEmpty()) {
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+      EXPECT_TRUE(fromMaster);
+      continue;
+    }
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.value(0).contains(QStringLiteral("encontrar master do Powerpoint")));
+    EXPECT_EQ(warnings.value(0).split(QStringLiteral("\r\n")).last(), QStringLiteral(" ") + c.reason);
+    EXPECT_TRUE(form.rdbMasterDefault->isChecked());
+    EXPECT_FALSE(fromMaster);
+  }
 }
 
 // A master made by LibreOffice from an .odp keeps its layouts and theme.

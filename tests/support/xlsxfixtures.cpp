@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 #include <zip.h>
 
 namespace xlsxfixture {
@@ -47,6 +49,56 @@ Parts ReadZip(const QString &path)
   }
   zip_discard(z);
   return parts;
+}
+
+namespace {
+
+quint32 Crc32(const QByteArray &bytes)
+{
+  quint32 c = 0xFFFFFFFF;
+  for (const char ch : bytes) {
+    c ^= quint8(ch);
+    for (int k = 0; k < 8; ++k)
+      c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+  }
+  return ~c;
+}
+
+quint32 Le(const QByteArray &b, qsizetype at, int size)
+{
+  quint32 v = 0;
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | quint8(b.at(at + i));
+  return v;
+}
+
+}  // namespace
+
+bool GiveStaleChecksum(const QString &path, const QString &name, const QByteArray &original)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray zip = f.readAll();
+  f.close();
+  const QByteArray wanted = name.toUtf8();
+  const quint32 crc = Crc32(original);
+  int patched = 0;
+  // The local header and the central directory's entry both carry it.
+  for (const auto &[signature, crcAt, nameLengthAt, nameAt] :
+       {std::tuple{QByteArray("PK\x03\x04"), 14, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 16, 28, 46}}) {
+    for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+      if (at + nameAt > zip.size())
+        break;
+      const qsizetype length = Le(zip, at + nameLengthAt, 2);
+      if (zip.mid(at + nameAt, length) != wanted)
+        continue;
+      for (int i = 0; i < 4; ++i)
+        zip[at + crcAt + i] = char((crc >> (8 * i)) & 0xFF);
+      ++patched;
+    }
+  }
+  return patched == 2 && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(zip) == zip.size();
 }
 
 Parts Workbook(const QList<QPair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings,

@@ -14,6 +14,11 @@ bool WriteZip(const QString &path, const Parts &parts);
 // The parts of a zip file (empty when it cannot be read).
 Parts ReadZip(const QString &path);
 
+// Gives the zip file's entry of that name the checksum of other bytes, its
+// own left as they are: a part changed after it was written. False when
+// the entry is not found.
+bool GiveStaleChecksum(const QString &path, const QString &name, const QByteArray &original);
+
 // A minimal workbook: the given sheets (name, sheet XML body inside
 // <sheetData>) and shared strings (the <si> elements).
 Parts Workbook(const QList<QPair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings = QByteArray(),

@@ -4,14 +4,18 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
+#include "hostilexml.h"
 #include "kclassmsvisio.h"
+#include "officepackage.h"
 #include "seeddata.h"
 #include "testsupport.h"
 #include "vsdxexport.h"
 #include "vsdxstencil.h"
 #include "vsdxtestsupport.h"
+#include "xlsxfixtures.h"
 
 namespace {
 
@@ -525,4 +529,81 @@ TEST(VsdxMasterDrawing, PagesAreAppendedToTheDrawingsOwnAndMacrosAreDropped)
   EXPECT_TRUE(vsdxtest::ParsedByLibvisio(out));
   // The master itself is unchanged.
   EXPECT_EQ(vsdxtest::ReadDrawing(master).pages.size(), 2);
+}
+
+// A drawing taken as the master of a new one whose page holds what would
+// hold the reader is refused, the box naming the file and the part; one
+// whose parts hold comments, instructions and CDATA sections full of what
+// a tag may not, and a page nested as deep as the reader takes, is kept
+// part for part.
+TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
+{
+  const QString dir = zorvtest::MakeTempDir("vsdxbasebounds");
+  const QString master = dir + "/master.vsdx";
+  xlsxfixture::Parts base;
+  {
+    auto doc = kVsdxDocument::NewDrawing();
+    doc->pages.front()->nameU = QStringLiteral("Capa");
+    doc->pages.front()->untouched = false;
+    kPackageWriter pw;
+    QString why;
+    ASSERT_TRUE(doc->Build(pw, why));
+    ASSERT_TRUE(pw.Save(master, why)) << why.toStdString();
+    base = xlsxfixture::ReadZip(master);
+  }
+  const QString page = QStringLiteral("visio/pages/page1.xml");
+  const QByteArray equals = QByteArray("a=\"b\" ").repeated(300) + "> ' \" =";
+  const QByteArray markup = "<!-- " + equals + " --><?outra " + equals + " ?>";
+  const struct {
+    const char *what;
+    QString part;
+    QByteArray payload;  // before the part's last end tag
+    QString reason;      // empty: the drawing is taken
+  } cases[] = {
+      {"256,000 levels in the page, each declaring a prefix", page, hostilexml::PrefixedLevels(256'000),
+       QStringLiteral("A parte tem elementos aninhados em mais de 256 níveis: ") + page},
+      {"one tag of 100,000 attributes in the page", page, hostilexml::Attributes(100'000),
+       QStringLiteral("A parte tem uma marcação com atributos demais: ") + page},
+      {"levels in the document's relationships", QStringLiteral("visio/_rels/document.xml.rels"),
+       hostilexml::PlainLevels(10),
+       QStringLiteral("A parte tem elementos aninhados em mais de 8 níveis: visio/_rels/document.xml.rels")},
+      {"markup in comments and instructions, levels as deep as the reader takes", page,
+       markup + hostilexml::PrefixedLevels(255), QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    xlsxfixture::Parts parts = base;
+    bool found = false;
+    for (auto &[name, bytes] : parts)
+      if (name == c.part) {
+        // Inside the root, which an empty page closes in its own tag.
+        const qsizetype end = bytes.lastIndexOf("</");
+        if (end >= 0)
+          bytes.insert(end, c.payload);
+        else
+          bytes.replace(bytes.lastIndexOf("/>"), 2, QByteArray(">" + c.payload + "</PageContents>"));
+        found = true;
+      }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(xlsxfixture::WriteZip(master, parts));
+    kClassMSVisio v;
+    ASSERT_TRUE(v.StartApplication(true));
+    zorvtest::MessageLog().clear();
+    const bool opened = v.OpenDocument(master);
+    if (c.reason.isEmpty()) {
+      ASSERT_TRUE(opened) << v.LastError().toStdString();
+      const QString out = dir + "/out.vsdx";
+      ASSERT_TRUE(v.SaveDocumentAs(out));
+      // The page is kept as it was written.
+      const xlsxfixture::Parts written = xlsxfixture::ReadZip(out);
+      EXPECT_TRUE(std::any_of(written.cbegin(), written.cend(),
+                              [&](const auto &p) { return p.first == page && p.second.contains(markup); }));
+      continue;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(v.LastError(), c.reason);
+    EXPECT_EQ(PlainMessages().size(), 1);
+    EXPECT_TRUE(PlainMessages().value(0).endsWith(master + QStringLiteral("\r\n \r\n ") + c.reason))
+        << PlainMessages().value(0).toStdString();
+  }
 }

@@ -1,0 +1,235 @@
+// Drawings within every byte bound whose markup would hold the Visio
+// import's reader (one tag of 100,000 attributes, elements nested level in
+// level) or whose parts changed after they were written, through the
+// import dialog on both databases: refused with the reason and the file,
+// nothing written. Valid parts whose comments, instructions and CDATA
+// sections hold what a tag may not are imported as the drawing without
+// them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "../model/modeltestsupport.h"
+#include "comtcxn.h"
+#include "comtobj.h"
+#include "formimportvisio.h"
+#include "hostilexml.h"
+#include "testsupport.h"
+#include "visioimporthosts.h"
+#include "vsdximportsupport.h"
+#include "vsdxread.h"
+#include "xlsxfixtures.h"
+
+namespace {
+
+using vsdximport::DialogHost;
+using vsdximport::ImportHost;
+
+// Two functions joined by a connector glued at both ends; `more` goes into
+// the page's shape list after them.
+vsdximport::Drawing TwoFunctions(const QString &more = {})
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 1, 3.5, 5, 1, 0.8, QStringLiteral("Aprovar")) + Box(2, 1, 7.5, 5, 1, 0.8, QStringLiteral("Pagar")) +
+             Line(3, 2, 4, 5, 7, 5) + more;
+  d.connects = Glued(3, 1, 2);
+  return d;
+}
+
+const QString kPage = QStringLiteral("visio/pages/page1.xml");
+
+class VisioImportBounds : public modeltest::ModelRepoTest {
+ protected:
+  QString RepositoryName() const override { return QStringLiteral("visiobounds"); }
+  void SetUp() override
+  {
+    ModelRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    host.methodology.LoadModelObjectRules(repo->query);
+    zorvtest::MessageLog().clear();
+    aux = std::make_unique<kAdoQuery>(&repo->connection);
+    dialogHost = std::make_unique<DialogHost>(*aux);
+    importHost = std::make_unique<ImportHost>(host, *opener);
+    dlg = std::make_unique<TfrmImportVisio>(dialogHost.get(), importHost.get());
+    dlg->ChooseFile = [this](const QString &) { return chosen; };
+  }
+  void TearDown() override
+  {
+    dlg.reset();
+    importHost.reset();
+    dialogHost.reset();
+    aux.reset();
+    ModelRepoTest::TearDown();
+  }
+  TfrmModel *Open()
+  {
+    model = AddModel(QStringLiteral("Visio"), 233);
+    EXPECT_TRUE(opener->OpenModel(model, false));
+    return opener->CurrentModelWindow();
+  }
+  int ModelRows()
+  {
+    return SqlCountRows(repo->query, QStringLiteral("dbObjectOcc"), {QStringLiteral("ModelID = ?"), {model}}) +
+           SqlCountRows(repo->query, QStringLiteral("dbConnectorOcc"), {QStringLiteral("ModelID = ?"), {model}});
+  }
+  // The drawing's file with one part's bytes changed.
+  QString WithPart(const vsdximport::Drawing &d, const QString &part,
+                   const std::function<void(QByteArray &)> &change)
+  {
+    const QString path = vsdximport::Save(QDir(dir.path()), QStringLiteral("caso.vsdx"), d);
+    xlsxfixture::Parts parts = xlsxfixture::ReadZip(path);
+    bool found = false;
+    for (auto &[name, bytes] : parts)
+      if (name == part) {
+        change(bytes);
+        found = true;
+      }
+    EXPECT_TRUE(found) << part.toStdString();
+    EXPECT_TRUE(xlsxfixture::WriteZip(path, parts));
+    return path;
+  }
+  // The drawing's model as the window shows it: objects by name, then each
+  // relationship by its ends.
+  static QStringList Shown(const TfrmModel &w)
+  {
+    QStringList out;
+    for (const comTObj *o : w.Objects())
+      out << o->cName;
+    out.sort();
+    for (const comTCxn *c : w.Connectors())
+      out << c->cOrigin()->cName + QStringLiteral(" -> ") + c->cDestiny()->cName;
+    return out;
+  }
+  // Reads the chosen file into a new model and imports it, functions as
+  // functions; the window that came back.
+  TfrmModel *Import()
+  {
+    TfrmModel *w = Open();
+    if (!w || !dlg->ReadDiagram(true)) {
+      ADD_FAILURE() << (zorvtest::MessageLog().isEmpty() ? std::string() : zorvtest::MessageLog().back().text.toStdString());
+      return nullptr;
+    }
+    dlg->actRuleDeleteAllExecute();
+    const int a = dlg->FindVisioItem(QStringLiteral("Function")), b = dlg->FindObjectType(11, 11);
+    if (a < 0 || b < 0 || !dlg->CreateRule(a, b, true)) {
+      ADD_FAILURE() << "no rule";
+      return nullptr;
+    }
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+    return w;
+  }
+
+  QTemporaryDir dir;
+  QString chosen, model;
+  std::unique_ptr<kAdoQuery> aux;
+  std::unique_ptr<DialogHost> dialogHost;
+  std::unique_ptr<ImportHost> importHost;
+  std::unique_ptr<TfrmImportVisio> dlg;
+};
+
+TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythingIsWritten)
+{
+  const auto inPage = [](const QByteArray &payload) { return TwoFunctions(QString::fromLatin1(payload)); };
+  const auto insert = [](const QByteArray &before, const QByteArray &payload) {
+    return [=](QByteArray &bytes) { bytes.insert(bytes.indexOf(before), payload); };
+  };
+  const QString deep = QStringLiteral("A parte tem elementos aninhados em mais de 64 níveis: ");
+  const QString wide = QStringLiteral("A parte tem uma marcação com atributos demais: ");
+  const struct {
+    const char *what;
+    vsdximport::Drawing drawing;
+    QString part;                             // changed after the drawing is written
+    std::function<void(QByteArray &)> change;  // null: the part's checksum left as before
+    QString reason;
+  } cases[] = {
+      {"one tag of 100,000 attributes in the page", inPage(hostilexml::Attributes(100'000)), {}, {}, wide + kPage},
+      {"256,000 levels in the page, each declaring a prefix", inPage(hostilexml::PrefixedLevels(256'000)), {}, {},
+       deep + kPage},
+      {"4 million plain levels in the page", inPage(hostilexml::PlainLevels(4'000'000)), {}, {}, deep + kPage},
+      {"levels in a master", TwoFunctions(), QStringLiteral("visio/masters/master1.xml"),
+       insert("</Shape>", hostilexml::PrefixedLevels(10'000)), deep + QStringLiteral("visio/masters/master1.xml")},
+      {"a tag of 100,000 attributes in the document", TwoFunctions(), QStringLiteral("visio/document.xml"),
+       insert("<Colors>", hostilexml::Attributes(100'000)), wide + QStringLiteral("visio/document.xml")},
+      {"levels in the page list", TwoFunctions(), QStringLiteral("visio/pages/pages.xml"),
+       insert("<Page ", hostilexml::PlainLevels(10'000)), deep + QStringLiteral("visio/pages/pages.xml")},
+      {"levels in the page list's relationships", TwoFunctions(), QStringLiteral("visio/pages/_rels/pages.xml.rels"),
+       insert("<Relationship ", hostilexml::PlainLevels(10)),
+       QStringLiteral("A parte tem elementos aninhados em mais de 8 níveis: visio/pages/_rels/pages.xml.rels")},
+      {"a text changed under the page's old checksum", TwoFunctions(), kPage, nullptr,
+       QStringLiteral("A parte está danificada: ") + kPage},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.part.isEmpty()) {
+      chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("caso.vsdx"), c.drawing);
+    } else if (c.change) {
+      chosen = WithPart(c.drawing, c.part, c.change);
+    } else {
+      QByteArray original;
+      chosen = WithPart(c.drawing, c.part, [&](QByteArray &bytes) {
+        original = bytes;
+        bytes.replace("Aprovar", "Reprovar");
+        bytes.replace("Pagar", "Pagou");
+      });
+      ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(chosen, c.part, original));
+    }
+    TfrmModel *w = Open();
+    ASSERT_TRUE(w);
+    zorvtest::MessageLog().clear();
+    EXPECT_FALSE(dlg->ReadDiagram(true));
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().value(0).text.split(QStringLiteral("\r\n")),
+              (QStringList{QStringLiteral(" IMPORTAR MODELO DO MS-VISIO "), QStringLiteral(" "),
+                           QStringLiteral(" O desenho não pôde ser lido: ") + c.reason, QStringLiteral(" "),
+                           QStringLiteral(" ") + chosen}))
+        << zorvtest::MessageLog().value(0).text.toStdString();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_TRUE(w->Objects().empty());
+    EXPECT_EQ(ModelRows(), 0);
+  }
+}
+
+// Comments, processing instructions and CDATA sections holding more '='
+// than a tag may hold attributes, with '>' and quotes, in the page, the
+// document, a master and the relationships, and elements as deep as a
+// page may nest them: the drawing is imported as it is without them.
+TEST_P(VisioImportBounds, MarkupInCommentsInstructionsAndCdataIsReadAsTheRest)
+{
+  chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("simples.vsdx"), TwoFunctions());
+  TfrmModel *plain = Import();
+  ASSERT_TRUE(plain);
+  const QStringList shown = Shown(*plain);
+  ASSERT_EQ(shown, (QStringList{"Aprovar", "Pagar", "Aprovar -> Pagar"}));
+
+  const QByteArray equals = QByteArray("a=\"b\" ").repeated(300) + "> ' \" =";
+  const QByteArray markup = "<!-- " + equals + " --><?outra " + equals + " ?>";
+  // Below the page's root and shape list, as deep as the reader takes.
+  const QByteArray extra = "<Extra><![CDATA[" + equals + " <x> ]]></Extra>" +
+                           hostilexml::PrefixedLevels(kVsdxReadMaxXmlDepth - 2);
+  chosen = vsdximport::Save(QDir(dir.path()), QStringLiteral("comentarios.vsdx"), TwoFunctions(QString::fromLatin1(extra)));
+  xlsxfixture::Parts parts = xlsxfixture::ReadZip(chosen);
+  for (auto &[name, bytes] : parts)
+    if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) {
+      bytes.insert(bytes.indexOf("?>") + 2, markup);
+      bytes.insert(bytes.lastIndexOf("</"), markup);
+    }
+  ASSERT_TRUE(xlsxfixture::WriteZip(chosen, parts));
+  TfrmModel *w = Import();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Shown(*w), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VisioImportBounds,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace
