@@ -127,7 +127,7 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
       {"40,000 attribute defaults of a document type",
        [&](auto &p) { Insert(p, QStringLiteral("xl/workbook.xml"), "<workbook", attributeList(40'000)); },
        QStringLiteral("A parte tem uma marcação com atributos demais: xl/workbook.xml")},
-      // The workbook: "Objeto um A" stored as "Objeto um X".
+      // A shared text changed under its old checksum: "Objeto um A" stored as "Objeto um X".
       {"a cited string changed under the part's old checksum", nullptr,
        QStringLiteral("A parte está danificada: xl/sharedStrings.xml"), kStrings, "Objeto um A", "Objeto um X"},
       {"a type changed under the models sheet's old checksum", nullptr,
