@@ -28,8 +28,6 @@
 
 namespace {
 
-using vsdximport::DialogHost;
-using vsdximport::ImportHost;
 
 // Three processes in a row, joined by two connectors.
 vsdximport::Drawing ThreeProcesses()
@@ -213,30 +211,16 @@ vsdximport::Drawing LabelDeepInAGroupLine(int depth)
   return d;
 }
 
-class VisioImportDialog : public modeltest::ModelRepoTest {
+class VisioImportDialog : public vsdximport::ImportDialogTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiodialog"); }
   void SetUp() override
   {
-    ModelRepoTest::SetUp();
+    ImportDialogTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    host.methodology.LoadModelObjectRules(repo->query);
-    zorvtest::MessageLog().clear();
-    aux = std::make_unique<kAdoQuery>(&repo->connection);
-    dialogHost = std::make_unique<DialogHost>(*aux);
-    importHost = std::make_unique<ImportHost>(host, *opener);
-    dlg = std::make_unique<TfrmImportVisio>(dialogHost.get(), importHost.get());
     drawing = vsdximport::Save(QDir(dir.path()), QStringLiteral("processos.vsdx"), ThreeProcesses());
     dlg->ChooseFile = [this](const QString &) { return chosen.isEmpty() ? drawing : chosen; };
-  }
-  void TearDown() override
-  {
-    dlg.reset();
-    importHost.reset();
-    dialogHost.reset();
-    aux.reset();
-    ModelRepoTest::TearDown();
   }
   TfrmModel *Open(unsigned char type = 233)
   {
@@ -251,7 +235,7 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
   }
 
   QTemporaryDir dir;
-  QString drawing, chosen, model;
+  QString drawing, model;
   // The boxes shown since the log was last cleared.
   static QStringList Messages()
   {
@@ -359,10 +343,6 @@ class VisioImportDialog : public modeltest::ModelRepoTest {
       l = l.trimmed();
     return lines.mid(2);
   }
-  std::unique_ptr<kAdoQuery> aux;
-  std::unique_ptr<DialogHost> dialogHost;
-  std::unique_ptr<ImportHost> importHost;
-  std::unique_ptr<TfrmImportVisio> dlg;
 };
 
 TEST_P(VisioImportDialog, TitleAndButtonsAreTheActionsCaptionAndTwoOfReadAndImport)

@@ -23,9 +23,6 @@
 
 namespace {
 
-using vsdximport::DialogHost;
-using vsdximport::ImportHost;
-
 // Two functions joined by a connector glued at both ends; `more` goes into
 // the page's shape list after them.
 vsdximport::Drawing TwoFunctions(const QString &more = {})
@@ -41,30 +38,9 @@ vsdximport::Drawing TwoFunctions(const QString &more = {})
 
 const QString kPage = QStringLiteral("visio/pages/page1.xml");
 
-class VisioImportBounds : public modeltest::ModelRepoTest {
+class VisioImportBounds : public vsdximport::ImportDialogTest {
  protected:
   QString RepositoryName() const override { return QStringLiteral("visiobounds"); }
-  void SetUp() override
-  {
-    ModelRepoTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    host.methodology.LoadModelObjectRules(repo->query);
-    zorvtest::MessageLog().clear();
-    aux = std::make_unique<kAdoQuery>(&repo->connection);
-    dialogHost = std::make_unique<DialogHost>(*aux);
-    importHost = std::make_unique<ImportHost>(host, *opener);
-    dlg = std::make_unique<TfrmImportVisio>(dialogHost.get(), importHost.get());
-    dlg->ChooseFile = [this](const QString &) { return chosen; };
-  }
-  void TearDown() override
-  {
-    dlg.reset();
-    importHost.reset();
-    dialogHost.reset();
-    aux.reset();
-    ModelRepoTest::TearDown();
-  }
   TfrmModel *Open()
   {
     model = AddModel(QStringLiteral("Visio"), 233);
@@ -128,11 +104,7 @@ class VisioImportBounds : public modeltest::ModelRepoTest {
   }
 
   QTemporaryDir dir;
-  QString chosen, model;
-  std::unique_ptr<kAdoQuery> aux;
-  std::unique_ptr<DialogHost> dialogHost;
-  std::unique_ptr<ImportHost> importHost;
-  std::unique_ptr<TfrmImportVisio> dlg;
+  QString model;
 };
 
 TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythingIsWritten)

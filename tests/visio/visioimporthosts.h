@@ -3,9 +3,13 @@
 // model opener, and the ribbon's import action.
 #include <QString>
 
+#include <memory>
+
 #include "../model/modeltestsupport.h"
+#include "formimportvisio.h"
 #include "interchangehost.h"
 #include "kclassimportbuilder.h"
+#include "testsupport.h"
 
 namespace vsdximport {
 
@@ -45,6 +49,38 @@ class DialogHost : public kInterchangeHost {
 
  private:
   kAdoQuery &aux_;
+};
+
+// The Visio import dialog over a repository with its rules, the way the
+// ribbon shows it; a test picks the file it reads through chosen.
+class ImportDialogTest : public modeltest::ModelRepoTest {
+ protected:
+  void SetUp() override
+  {
+    ModelRepoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    host.methodology.LoadModelObjectRules(repo->query);
+    zorvtest::MessageLog().clear();
+    aux = std::make_unique<kAdoQuery>(&repo->connection);
+    dialogHost = std::make_unique<DialogHost>(*aux);
+    importHost = std::make_unique<ImportHost>(host, *opener);
+    dlg = std::make_unique<TfrmImportVisio>(dialogHost.get(), importHost.get());
+    dlg->ChooseFile = [this](const QString &) { return chosen; };
+  }
+  void TearDown() override
+  {
+    dlg.reset();
+    importHost.reset();
+    dialogHost.reset();
+    aux.reset();
+    ModelRepoTest::TearDown();
+  }
+  QString chosen;
+  std::unique_ptr<kAdoQuery> aux;
+  std::unique_ptr<DialogHost> dialogHost;
+  std::unique_ptr<ImportHost> importHost;
+  std::unique_ptr<TfrmImportVisio> dlg;
 };
 
 }  // namespace vsdximport
