@@ -326,7 +326,7 @@ class ProjectWorkbookShipped : public ProjectWorkbookPlace {
   // The model opened in a model window: each occurrence as
   // "object|x|y|width|height" of what the window draws (a lane's body with
   // its head band), sorted; and the first two that lie over one another.
-  QStringList Drawn(const QString &model, QString &over)
+  QStringList Drawn(const QString &model, QString &over, const QString &screenshot = QString())
   {
     modeltest::FakeHost windowHost;
     EXPECT_EQ(windowHost.methodology.LoadObjectTypes(query), 1);
@@ -336,6 +336,12 @@ class ProjectWorkbookShipped : public ProjectWorkbookPlace {
     if (!window)
       return {};
     window->ApplyZoom(100);
+    if (!screenshot.isEmpty()) {
+      window->resize(1300, 900);
+      window->ApplyZoom(50);
+      zorvtest::SaveScreenshot(*window, screenshot);
+      window->ApplyZoom(100);
+    }
     QStringList drawn;
     QList<QPair<QRect, QString>> places;
     for (comTObj *o : window->Objects()) {
@@ -414,7 +420,7 @@ TEST_P(ProjectWorkbookShipped, PoolAndLaneRowsLandWhereTheMethodologyAllowsLanes
     EXPECT_EQ(out.objects, objects) << Lines(out.objects);
     EXPECT_EQ(out.boxes, QStringList{c.box}) << Lines(out.boxes);
     QString over;
-    EXPECT_EQ(Drawn(out.model, over), AsDrawn(out.landed));
+    EXPECT_EQ(Drawn(out.model, over, QStringLiteral("workbook_lanes_%1").arg(c.modelType)), AsDrawn(out.landed));
     EXPECT_TRUE(over.isEmpty()) << over.toStdString();
   }
 }
@@ -452,7 +458,8 @@ TEST_P(ProjectWorkbookShipped, ARowStartsBelowTheTallestObjectOfTheRowAboveSoTha
     EXPECT_EQ(out.landed, c.landed) << Lines(out.landed);
     EXPECT_EQ(out.boxes, QStringList{U("Importação de projeto completada com sucesso")}) << Lines(out.boxes);
     QString over;
-    EXPECT_EQ(Drawn(out.model, over), AsDrawn(out.landed));
+    EXPECT_EQ(Drawn(out.model, over, QStringLiteral("workbook_rows_%1").arg(QString::fromUtf8(c.what))),
+              AsDrawn(out.landed));
     EXPECT_TRUE(over.isEmpty()) << over.toStdString();
   }
 }
