@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 
 #include "explorerpanel.h"
+#include "newrows.h"
 #include "repositorysettings.h"
 #include "shelltestsupport.h"
 #include "zodov_functions_settings.h"
@@ -63,6 +64,19 @@ class MdiBackendTest : public ::testing::TestWithParam<MdiBackend> {
   }
   TfrmMDI &M() { return program->Main(); }
   kExplorerPanel &Panel() { return *M().ProcessExplorer; }
+  // An empty model of the type in the project's group, opened from the
+  // explorer as a user opens it; its id in model.
+  void OpenNewModelFromExplorer(const QString &project, const QString &group, QString name, int type,
+                                QString &model)
+  {
+    model = CreateModelRow(M().qryMain, project, group, name, QString(), type,
+                           {QStringLiteral("duruv"), QStringLiteral("pc")});
+    ASSERT_NE(model, QStringLiteral("0"));
+    ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
+    ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
+    ASSERT_EQ(M().OpenModelID(), model);
+    M().UpdateActionStates();
+  }
 
   Folders folders;
   DialogScript script;

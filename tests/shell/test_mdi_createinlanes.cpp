@@ -48,13 +48,7 @@ class MdiCreateInLanesTest : public MdiBackendTest {
   // An empty BPMN model of the group, opened from the explorer.
   void OpenNewModel(QString name)
   {
-    model = CreateModelRow(M().qryMain, project, group, name, QString(), 150,
-                           {QStringLiteral("duruv"), QStringLiteral("pc")});
-    ASSERT_NE(model, QStringLiteral("0"));
-    ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
-    ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
-    ASSERT_EQ(M().OpenModelID(), model);
-    M().UpdateActionStates();
+    OpenNewModelFromExplorer(project, group, name, 150, model);
   }
   TfrmModel &W() { return *M().CurrentModelWindow; }
   int Zoomed(int units) { return units * W().Zoom() / 100; }

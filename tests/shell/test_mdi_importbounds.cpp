@@ -83,13 +83,7 @@ class MdiImportBounds : public MdiBackendTest {
   {
     zorvtest::ScopedMsgAnswers quiet([](const MsgRequest &) { return 1; });
     QString name = QStringLiteral("Importado %1").arg(++models);
-    model = CreateModelRow(M().qryMain, project, group, name, QString(), 150,
-                           {QStringLiteral("duruv"), QStringLiteral("pc")});
-    ASSERT_NE(model, QStringLiteral("0"));
-    ASSERT_TRUE(Panel().ReloadProjectContents(Panel().Explorer().FindNodeById(project)));
-    ASSERT_TRUE(Panel().SelectExplorerNodeById(model, true));
-    ASSERT_EQ(M().OpenModelID(), model);
-    M().UpdateActionStates();
+    OpenNewModelFromExplorer(project, group, name, 150, model);
   }
   int Rows(const QString &table)
   {

@@ -25,6 +25,20 @@
 
 namespace projectbook {
 
+// The heading rows of the two sheets as inline texts, for workbooks
+// written part by part.
+inline const QByteArray kProjectSheetHeadings =
+    "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c>"
+    "<c r=\"C2\" t=\"inlineStr\"><is><t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>"
+    "MODEL NAME (LEVEL 1)</t></is></c><c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c>"
+    "</row>";
+inline const QByteArray kModelsSheetHeadings =
+    "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
+    "<c r=\"C2\" t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c>"
+    "<c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>"
+    "DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is><t>IDENTIFIER</t></is></c>"
+    "<c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>";
+
 // Cells by A1 address; numbers are written as numbers, everything else as
 // text.
 using Cells = QMap<QString, QVariant>;

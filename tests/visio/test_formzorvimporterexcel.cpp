@@ -755,20 +755,13 @@ TEST_P(ProjectWorkbookDialogRows, NamesAreCountedInCharactersAndLoneHalvesOfAPai
   // A half of a pair escaped alone in a cell is stored as U+FFFD on every
   // repository; an escaped pair is its character.
   const QByteArray project =
-      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c><c r=\"C2\" t=\"inlineStr\"><is>"
-      "<t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
-      "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row><row r=\"3\"><c r=\"B3\" t=\"inlineStr\">"
-      "<is><t>Escapados</t></is></c><c r=\"C3\" t=\"inlineStr\"><is><t>Grupo</t></is></c></row>"
-      "<row r=\"4\"><c r=\"D4\" t=\"s\"><v>0</v></c><c r=\"E4\" t=\"str\"><v>040</v></c></row>"
-      "<row r=\"5\"><c r=\"D5\" t=\"str\"><v>Modelo _xD83D__xDE00_ par</v></c>"
-      "<c r=\"E5\" t=\"str\"><v>040</v></c></row>"
-      "<row r=\"6\"><c r=\"D6\" t=\"inlineStr\"><is><t>Modelo _xDE00__xD83D_ trocado</t></is></c>"
-      "<c r=\"E6\" t=\"str\"><v>040</v></c></row>";
-  const QByteArray models =
-      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c><c r=\"C2\" "
-      "t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c><c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE"
-      "</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is>"
-      "<t>IDENTIFIER</t></is></c><c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>";
+      projectbook::kProjectSheetHeadings +
+      "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>Escapados</t></is></c><c r=\"C3\" t=\"inlineStr\">"
+      "<is><t>Grupo</t></is></c></row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>0</v></c><c r=\"E4\" t=\"str\">"
+      "<v>040</v></c></row><row r=\"5\"><c r=\"D5\" t=\"str\"><v>Modelo _xD83D__xDE00_ par</v></c>"
+      "<c r=\"E5\" t=\"str\"><v>040</v></c></row><row r=\"6\"><c r=\"D6\" t=\"inlineStr\"><is><t>"
+      "Modelo _xDE00__xD83D_ trocado</t></is></c><c r=\"E6\" t=\"str\"><v>040</v></c></row>";
+  const QByteArray models = projectbook::kModelsSheetHeadings;
   const QString path = dir + "/Escapados.xlsx";
   ASSERT_TRUE(xlsxfixture::WriteZip(
       path, xlsxfixture::Workbook({{"Projeto", project}, {"Modelos", models}}, "<si><t>Modelo _xD800_ alto</t></si>")));

@@ -55,17 +55,13 @@ class ProjectWorkbookBadInput : public ImportRepoTest {
   static xlsxfixture::Parts Parts()
   {
     const QByteArray project =
-        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c><c r=\"C2\" t=\"inlineStr\"><is>"
-        "<t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
-        "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row><row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v>"
-        "</c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\"><c r=\"D4\" t=\"s\"><v>2</v></c>"
-        "<c r=\"E4\" t=\"inlineStr\"><is><t>040</t></is></c></row>";
+        projectbook::kProjectSheetHeadings +
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c><c r=\"C3\" t=\"s\"><v>1</v></c></row><row r=\"4\">"
+        "<c r=\"D4\" t=\"s\"><v>2</v></c><c r=\"E4\" t=\"inlineStr\"><is><t>040</t></is></c></row>";
     const QByteArray models =
-        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c><c r=\"C2\" "
-        "t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c><c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE"
-        "</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is>"
-        "<t>IDENTIFIER</t></is></c><c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>"
-        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c></row><row r=\"4\"><c r=\"C4\" t=\"s\"><v>3</v></c></row>";
+        projectbook::kModelsSheetHeadings +
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c></row><row r=\"4\"><c r=\"C4\" t=\"s\"><v>3</v></c>"
+        "</row>";
     return xlsxfixture::Workbook({{"Projeto", project}, {"Modelos", models}},
                                  "<si><t>Projeto</t></si><si><t>Grupo</t></si><si><t>Modelo</t></si>"
                                  "<si><t>Objeto</t></si>");

@@ -397,15 +397,8 @@ qint64 PeakMemoryKiB()
 // start, before the text is whole.
 TEST_F(ProjectWorkbookReader, TextsLongerThanACellAreRefusedEarlyNamingTheCellOrTheString)
 {
-  const QByteArray headings =
-      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>PROJECT NAME</t></is></c><c r=\"C2\" t=\"inlineStr\"><is>"
-      "<t>GROUP NAME</t></is></c><c r=\"D2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c>"
-      "<c r=\"E2\" t=\"inlineStr\"><is><t>MODEL TYPE</t></is></c></row>";
-  const QByteArray models =
-      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>MODEL NAME (LEVEL 1)</t></is></c><c r=\"C2\" "
-      "t=\"inlineStr\"><is><t>OBJECT NAME AND LEVEL</t></is></c><c r=\"H2\" t=\"inlineStr\"><is><t>OBJECT TYPE"
-      "</t></is></c><c r=\"I2\" t=\"inlineStr\"><is><t>DESCRIPTION</t></is></c><c r=\"J2\" t=\"inlineStr\"><is>"
-      "<t>IDENTIFIER</t></is></c><c r=\"K2\" t=\"inlineStr\"><is><t>OBJECT SUBLEVEL</t></is></c></row>";
+  const QByteArray headings = projectbook::kProjectSheetHeadings;
+  const QByteArray models = projectbook::kModelsSheetHeadings;
   const QByteArray group = "<c r=\"C3\" t=\"inlineStr\"><is><t>Grupo</t></is></c>";
   // B3, the project's name, as a shared string or as the cell itself.
   const auto shared = [&](const QByteArray &si) {
