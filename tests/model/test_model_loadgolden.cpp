@@ -2,18 +2,263 @@
 // same frame (within a tolerance) as when these goldens were written
 // (tests/model/golden): rows with pictures good and bad, NULL and stored
 // styles, every name position, a repeated occurrence id, connectors of each
-// value kind and with ends missing.
+// value kind and with ends missing. The frame shows each name, connector and
+// connector label where the elements' own geometry places them.
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
+#include "kzorv_methodology_outlines.h"
 #include "testsupport.h"
 #include "modeltestsupport.h"
+#include "zodov_functions_colors.h"
 
 using namespace modeltest;
 
 namespace {
+
+// What a frame shows where an element's own geometry puts its drawing (boxes,
+// routes, arrow heads and caption boxes in window pixels, read through the
+// grab's device pixel ratio): pixels of the element's own colour. Another
+// processor moves ink by a pixel and other fonts change a caption's measures,
+// but neither leaves a name, a label or a line without ink.
+class FrameInk {
+ public:
+  // A pixel within this of a colour in every channel is of that colour: the
+  // cores of glyphs and lines, not the blend at their edges.
+  static constexpr int kNear = 48;
+
+  explicit FrameInk(const QImage &frame)
+      : image_(frame.convertToFormat(QImage::Format_RGB32)), ratio_(frame.devicePixelRatio())
+  {
+  }
+  QRectF Logical() const { return QRectF(QPointF(0, 0), QSizeF(image_.size()) / ratio_); }
+  qreal Ratio() const { return ratio_; }
+
+  // Lines of every connector, left out where a caption's ink is counted.
+  void Mask(const QPainterPath &area)
+  {
+    mask_.setFillRule(Qt::WindingFill);
+    mask_.addPath(area);
+  }
+
+  // Device pixels of the colour inside a logical area, outside the mask and
+  // what other elements draw there.
+  int Ink(const QRectF &area, const QColor &colour, const QPainterPath &others) const
+  {
+    const QRect device = Device(area);
+    int ink = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+      for (int x = device.left(); x <= device.right(); ++x)
+        if (Near(x, y, colour) && !mask_.contains(Centre(x, y)) && !others.contains(Centre(x, y)))
+          ++ink;
+    return ink;
+  }
+
+  // How many points of a route, one per logical pixel and outside the boxes
+  // of its ends, have a pixel of the colour within `half` across; of how many.
+  std::pair<int, int> Route(const QList<QPointF> &route, const QColor &colour, qreal half,
+                            const QList<QRectF> &ends) const
+  {
+    int drawn = 0, points = 0;
+    for (qsizetype i = 0; i + 1 < route.size(); ++i) {
+      const QPointF a = route[i], b = route[i + 1];
+      const int steps = std::max(1, int(std::ceil(QLineF(a, b).length())));
+      for (int s = 0; s <= steps; ++s) {
+        const QPointF p = a + (b - a) * (qreal(s) / steps);
+        const auto inEnd = [&p](const QRectF &e) { return e.contains(p); };
+        if (!Logical().contains(p) || std::any_of(ends.begin(), ends.end(), inEnd))
+          continue;
+        ++points;
+        const QRect window = Device(QRectF(p.x() - half, p.y() - half, 2 * half, 2 * half));
+        bool found = false;
+        for (int y = window.top(); y <= window.bottom() && !found; ++y)
+          for (int x = window.left(); x <= window.right() && !found; ++x)
+            found = Near(x, y, colour);
+        drawn += found ? 1 : 0;
+      }
+    }
+    return {drawn, points};
+  }
+
+  // How many device pixels inside a logical shape are of the colour; of how many.
+  std::pair<int, int> Filled(const QPainterPath &shape, const QColor &colour) const
+  {
+    const QRect device = Device(shape.boundingRect());
+    int filled = 0, pixels = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+      for (int x = device.left(); x <= device.right(); ++x)
+        if (shape.contains(Centre(x, y))) {
+          ++pixels;
+          filled += Near(x, y, colour) ? 1 : 0;
+        }
+    return {filled, pixels};
+  }
+
+ private:
+  QRect Device(const QRectF &logical) const
+  {
+    const QRectF r = logical & Logical();
+    if (r.isEmpty())
+      return {};
+    return QRect(QPoint(int(std::floor(r.left() * ratio_)), int(std::floor(r.top() * ratio_))),
+                 QPoint(int(std::ceil(r.right() * ratio_)) - 1, int(std::ceil(r.bottom() * ratio_)) - 1)) &
+           image_.rect();
+  }
+  QPointF Centre(int x, int y) const { return QPointF((x + 0.5) / ratio_, (y + 0.5) / ratio_); }
+  bool Near(int x, int y, const QColor &colour) const
+  {
+    const QRgb p = image_.pixel(x, y);
+    return std::abs(qRed(p) - colour.red()) <= kNear && std::abs(qGreen(p) - colour.green()) <= kNear &&
+           std::abs(qBlue(p) - colour.blue()) <= kNear;
+  }
+
+  QImage image_;
+  qreal ratio_;
+  QPainterPath mask_;
+};
+
+// The least ink, in logical pixels, a name or label shows: well under what
+// one small letter draws in the captions' fonts, and more than a missing
+// caption leaves (none).
+constexpr int kLeastCaptionInk = 8;
+// The share of a route's points and of an arrow head's pixels that is drawn.
+constexpr double kLeastLineShare = 0.9;
+
+QRectF BoxOf(const comTObj &o) { return QRectF(o.Left, o.Top, o.Width, o.Height); }
+
+QPainterPath ArrowHead(const comTCxn &c, eDock dock, QPoint tip, const std::array<QPoint, 3> &triangle)
+{
+  QPainterPath head;
+  if (dock == eDockCenter) {
+    const qreal half = c.ArrowLength() / 2.0;
+    head.addEllipse(QPointF(tip), half, half);
+  } else {
+    head.addPolygon(QPolygonF(QList<QPointF>{triangle[0], triangle[1], triangle[2]}));
+    head.closeSubpath();
+  }
+  return head;
+}
+
+// Checks that the frame shows each name, each connector with its arrow heads
+// and each connector label that the window places within it, and answers
+// what it checked.
+QStringList ExpectFrameShowsEachElement(TfrmModel &w, const QImage &frame, const kClassMethodology &methodology)
+{
+  FrameInk ink(frame);
+  const QRectF view = ink.Logical();
+  const qreal least = kLeastCaptionInk * ink.Ratio() * ink.Ratio();
+  auto routeOf = [](const comTCxn &c) {
+    const QList<QPoint> points(c.Frame().begin(), c.Frame().begin() + std::min(c.FrameCount(), comTCxn::kRoutePoints));
+    return QList<QPointF>(points.begin(), points.end());
+  };
+  struct Head {
+    bool drawn;
+    QPainterPath shape;
+  };
+  auto headsOf = [](const comTCxn &c) {
+    const bool shown = c.Path().RelativePosition != 6;
+    return std::array<Head, 2>{
+        Head{shown && c.cOriginArrow(),
+             ArrowHead(c, c.cOriginDock, QPoint(c.cOriginPointX(), c.cOriginPointY()), c.OriginArrowPoints())},
+        Head{shown && c.cDestinyArrow(),
+             ArrowHead(c, c.cDestinyDock, QPoint(c.cDestinyPointX(), c.cDestinyPointY()), c.DestinyArrowPoints())}};
+  };
+  // The connectors the window draws: visible, with both ends and docks.
+  std::vector<const comTCxn *> connectors;
+  for (const auto &p : w.ConnectorList())
+    if (p->cVisible && p->cOrigin() && p->cDestiny() && p->cOriginDock != eDockNotDefined &&
+        p->cDestinyDock != eDockNotDefined && p->FrameCount() >= 2)
+      connectors.push_back(p.get());
+  // Captions are counted away from every line and arrow head...
+  for (const comTCxn *c : connectors) {
+    QPainterPath line;
+    line.addPolygon(QPolygonF(routeOf(*c)));
+    QPainterPathStroker stroker;
+    stroker.setWidth(c->FCalcPenWidth() + 4);
+    ink.Mask(stroker.createStroke(line));
+    for (const Head &h : headsOf(*c))
+      if (h.drawn) {
+        QPainterPath around;
+        around.addRect(h.shape.boundingRect().adjusted(-2, -2, 2, 2));
+        ink.Mask(around);
+      }
+  }
+  // ... and from the boxes of other objects with their borders and shadows
+  // (a title over a pool's head), pools and lanes being drawn under all.
+  auto othersThan = [&w](const comTObj *self) {
+    QPainterPath others;
+    others.setFillRule(Qt::WindingFill);
+    for (const auto &p : w.ObjectList())
+      if (p.get() != self && !kClassMethodology::IsSwimlaneType(p->cObjOccType))
+        others.addRect(BoxOf(*p).adjusted(-8, -8, 8, 8));
+    return others;
+  };
+  QStringList checked;
+  for (const auto &p : w.ObjectList()) {
+    comTObj &o = *p;
+    if (!o.cDisplayName)
+      continue;
+    // Inside the border, in the area the type leaves to its caption; or
+    // where a caption drawn beside the symbol lies.
+    QRectF area = o.cOutsideCaptionRect();
+    if (area.isEmpty()) {
+      const NotationRect a = NotationCaptionArea(o.cObjOccType, o.Width, o.Height);
+      const int border = o.FCalcPenWidth_Border() + 1;
+      area = QRectF(QPointF(o.Left + a.Left, o.Top + a.Top), QPointF(o.Left + a.Right, o.Top + a.Bottom))
+                 .adjusted(border, border, -border, -border);
+    }
+    if (!area.intersects(view))
+      continue;
+    const QString what = QStringLiteral("name of %1/%2").arg(o.cObjectOccID, o.cObjectID);
+    checked << what;
+    const int found = ink.Ink(area, ColorToQColor(o.cFontColor), othersThan(&o));
+    EXPECT_GE(found, least) << qPrintable(what) << " \"" << qPrintable(QString(o.cName)) << "\": " << found
+                            << " device pixels of its font colour inside its caption area";
+  }
+  const QPainterPath objects = othersThan(nullptr);
+  for (const comTCxn *c : connectors) {
+    const QList<QPointF> route = routeOf(*c);
+    const QColor colour =
+        ColorToQColor(methodology.GetConnectorLineColor(c->cOrigin()->cObjectType, c->cDestiny()->cObjectType));
+    if (QPolygonF(route).boundingRect().adjusted(-1, -1, 1, 1).intersects(view)) {
+      const QString what = QStringLiteral("route of %1").arg(c->cConnectorOccID);
+      checked << what;
+      // The ends' borders are of the line's colour.
+      const QList<QRectF> ends{BoxOf(*c->cOrigin()).adjusted(-3, -3, 3, 3),
+                               BoxOf(*c->cDestiny()).adjusted(-3, -3, 3, 3)};
+      const auto [drawn, points] = ink.Route(route, colour, c->FCalcPenWidth() / 2.0 + 1, ends);
+      EXPECT_TRUE(points > 0 && drawn >= kLeastLineShare * points)
+          << qPrintable(what) << ": " << drawn << " of its " << points << " points show its line colour";
+    }
+    int end = 0;
+    for (const Head &h : headsOf(*c)) {
+      const QString what = QStringLiteral("%1 arrow head of %2")
+                               .arg(end++ == 0 ? QStringLiteral("origin") : QStringLiteral("destiny"),
+                                    c->cConnectorOccID);
+      if (!h.drawn || !h.shape.boundingRect().intersects(view))
+        continue;
+      checked << what;
+      const auto [filled, pixels] = ink.Filled(h.shape, colour);
+      EXPECT_TRUE(pixels > 0 && filled >= kLeastLineShare * pixels)
+          << qPrintable(what) << ": " << filled << " of its " << pixels << " pixels show its line colour";
+    }
+    const PathRect box = c->cReadFrame();
+    const QRectF label(QPointF(box.l, box.t), QPointF(box.r, box.b));
+    if (c->cFlagCaption() && c->CaptionLineCount() > 0 && label.intersects(view)) {
+      const QString what = QStringLiteral("label of %1").arg(c->cConnectorOccID);
+      checked << what;
+      const int found = ink.Ink(label, ColorToQColor(c->cFontColor), objects);
+      EXPECT_GE(found, least) << qPrintable(what) << " \"" << qPrintable(c->CaptionLine(0)) << "\": " << found
+                              << " device pixels of its font colour inside its caption box";
+    }
+  }
+  return checked;
+}
 
 class ModelLoadGolden : public ModelRepoTest {
  protected:
@@ -270,9 +515,23 @@ TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
                  .arg(opener->LoadedConnectors)
                  .arg(opener->SkippedConnectors);
     const QImage frame = w->Render();
+    // Every element in view is checked: the names of the pool, the title,
+    // the task, the role and the three texts (the document hides its name),
+    // and each connector drawn (the event's, with no dock, is not).
+    const QStringList inView{
+        QStringLiteral("name of SPOOL/OPOOL"),        QStringLiteral("name of 0/0"),
+        QStringLiteral("name of STASK/OTASK"),        QStringLiteral("name of SPIC/OPIC"),
+        QStringLiteral("name of SBAD/OBAD"),          QStringLiteral("name of SEMPTY/OEMPTY"),
+        QStringLiteral("name of SROLE/OROLE"),        QStringLiteral("route of XFTE"),
+        QStringLiteral("destiny arrow head of XFTE"), QStringLiteral("label of XFTE"),
+        QStringLiteral("route of XQTY"),              QStringLiteral("destiny arrow head of XQTY"),
+        QStringLiteral("label of XQTY"),              QStringLiteral("route of XZERO"),
+        QStringLiteral("destiny arrow head of XZERO"), QStringLiteral("label of XZERO")};
+    EXPECT_EQ(ExpectFrameShowsEachElement(*w, frame, host.methodology), inView);
     SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
     // What Qt draws differs between processors and font builds: the frame
-    // is its size here, and its reference picture within a tolerance.
+    // is its size here, and its reference picture (drawn with the fonts the
+    // test run sets up) within a tolerance.
     lines << QStringLiteral("frame %1x%2").arg(frame.width()).arg(frame.height());
     Compare(lines);
     zorvtest::ExpectMatchesReferencePicture(frame, zorvtest::TestsPath(QStringLiteral("model/golden/open-frame.png")),
