@@ -58,8 +58,11 @@ QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
   static constexpr C kLineCells[] = {C::BeginX, C::BeginY, C::EndX, C::EndY};
   QString fault;
   for (const C k : line ? std::span<const C>(kLineCells) : std::span<const C>(kShapeCells)) {
-    if (!(c.present & c.numeric & kVsdxReadCells::Bit(k)))
-      continue;  // missing or no number: read as 0, as ever
+    if (!c.Has(k))
+      continue;  // missing: its default
+    // A cell that is no number ("", "1,5", "Infinity") gives no place.
+    if (!(c.numeric & kVsdxReadCells::Bit(k)))
+      return line ? kVisioEndNotANumber : kVisioShapeNotANumber;
     const double v = c.numbers[int(k)];
     if (!std::isfinite(v))
       return line ? kVisioEndNotANumber : kVisioShapeNotANumber;
@@ -293,6 +296,13 @@ QString LineText(const kVsdxReadShape &line)
   return line.text;
 }
 
+// A cell's number for placing a group's members; a cell that is no number
+// reads as NaN, so that no place is made of it.
+double PlaceNumber(const kVsdxReadCells &c, kVsdxReadCell k, double fallback = 0)
+{
+  return c.Has(k) && !(c.numeric & kVsdxReadCells::Bit(k)) ? std::nan("") : c.Number(k, fallback);
+}
+
 // Where a group's own coordinates lie on the page, in inches, y up: its
 // members' cells are in the group's coordinates.
 struct Placement {
@@ -307,9 +317,9 @@ struct Placement {
   Placement Inside(const kVsdxReadCells &c) const
   {
     using C = kVsdxReadCell;
-    const double w = c.Number(C::Width), h = c.Number(C::Height), a = c.Number(C::Angle);
-    const double lx = c.Number(C::LocPinX, w / 2), ly = c.Number(C::LocPinY, h / 2);
-    const double px = c.Number(C::PinX), py = c.Number(C::PinY);
+    const double w = PlaceNumber(c, C::Width), h = PlaceNumber(c, C::Height), a = PlaceNumber(c, C::Angle);
+    const double lx = PlaceNumber(c, C::LocPinX, w / 2), ly = PlaceNumber(c, C::LocPinY, h / 2);
+    const double px = PlaceNumber(c, C::PinX), py = PlaceNumber(c, C::PinY);
     const double cs = std::cos(a), sn = std::sin(a);
     const Placement local{cs, -sn, sn, cs, px - cs * lx + sn * ly, py - sn * lx - cs * ly};
     Placement out;
@@ -347,7 +357,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, Take &&take)
     line.cells = m.cells;
     for (const auto &[cx, cy] : {std::pair{C::BeginX, C::BeginY}, std::pair{C::EndX, C::EndY}}) {
       double x = 0, y = 0;
-      on.Map(m.cells.Number(cx), m.cells.Number(cy), x, y);
+      on.Map(PlaceNumber(m.cells, cx), PlaceNumber(m.cells, cy), x, y);
       line.cells.numbers[int(cx)] = x;
       line.cells.numbers[int(cy)] = y;
       const quint32 bits = kVsdxReadCells::Bit(cx) | kVsdxReadCells::Bit(cy);

@@ -562,10 +562,10 @@ TEST_P(VisioImportDialog, AConnectorDrawnAsAGroupBecomesARelationshipWithTheText
                    QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool}));
 }
 
-// A place or size no page has (far beyond the model's area, not a number, or
-// beyond any number) keeps the shape out of the model and off every
-// connector, and the box at the end names it with the connectors that
-// reached for it.
+// A place or size no page has (far beyond the model's area, not a number,
+// written as no number reads, or beyond any number) keeps the shape out of
+// the model and off every connector, and the box at the end names it with
+// the connectors that reached for it.
 TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoinsNothing)
 {
   const QString far = QStringLiteral("\"Arquivar\": posição fora da área do modelo");
@@ -606,6 +606,20 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
       {"angle not a number", 3, QStringLiteral("<Cell N='Angle' V='nan'/>"), true, withoutTheThird,
        shapeLeftOut(invalid, reachesIn)},
       {"a member of infinite width", 3, member, true, withoutTheThird, shapeLeftOut(invalid, reachesIn)},
+      {"pin x written Infinity", 3, QStringLiteral("<Cell N='PinX' V='Infinity'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"pin y of letters", 3, QStringLiteral("<Cell N='PinY' V='abc'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"width empty", 3, QStringLiteral("<Cell N='Width' V=''/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"height with a decimal comma", 3, QStringLiteral("<Cell N='Height' V='1,5'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"local pin x of two points", 3, QStringLiteral("<Cell N='LocPinX' V='5.0.1'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"angle of letters", 3, QStringLiteral("<Cell N='Angle' V='abc'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"a member of a width of letters", 3, QString(member).replace(QStringLiteral("INF"), QStringLiteral("abc")), true,
+       withoutTheThird, shapeLeftOut(invalid, reachesIn)},
       {"wider than the model's area, sizes from the drawing", 3, QStringLiteral("<Cell N='Width' V='250'/>"), false,
        withoutTheThird,
        shapeLeftOut(QStringLiteral("\"Arquivar\": tamanho maior que a área do modelo"), reachesIn)},
@@ -617,6 +631,14 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
        {"Arquivar -> Receber: volta", "Receber -> Conferir: segue"},
        {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
         QStringLiteral("\"arquiva\": uma ponta fora da área do modelo")}},
+      {"connector begin y of letters", 4, QStringLiteral("<Cell N='BeginY' V='abc'/>"), true,
+       {"Arquivar -> Receber: volta", "Conferir -> Arquivar: arquiva"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"segue\": uma ponta em posição inválida no desenho")}},
+      {"connector end x empty", 5, QStringLiteral("<Cell N='EndX' V=''/>"), true,
+       {"Arquivar -> Receber: volta", "Receber -> Conferir: segue"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"arquiva\": uma ponta em posição inválida no desenho")}},
       {"nothing out of place", 0, QString(), true, ring, {}},
   };
   for (const Case &c : cases) {
