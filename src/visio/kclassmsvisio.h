@@ -69,7 +69,6 @@ inline const QString kVisioShapeTooFar = QStringLiteral("posição fora da área
 inline const QString kVisioShapeTooLarge = QStringLiteral("tamanho maior que a área do modelo");
 inline const QString kVisioEndNotANumber = QStringLiteral("uma ponta em posição inválida no desenho");
 inline const QString kVisioEndTooFar = QStringLiteral("uma ponta fora da área do modelo");
-inline const QString kVisioEndLooseInGroup = QStringLiteral("uma ponta solta dentro de um grupo");
 
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
@@ -104,9 +103,9 @@ struct kVisioConnectorRow {
   // shape it is or belongs to); empty where the end is not glued. An end
   // glued to a shape row joins that row, whether or not it has a place.
   QString FromGlueId, ToGlueId;
-  // The page's group a line is drawn in, empty for a line of the page: an
-  // end of it that is not glued joins by its place only a shape outside
-  // that group.
+  // The page's group a line is drawn in, empty for a line of the page. Such
+  // a line is read only when its ends lie on two shapes outside the group,
+  // and its ends are joined to them as it is read.
   QString GroupId;
   // An end without glue that lies inside a shape but not on its outline: it
   // may have been meant for a shape left out.
@@ -251,9 +250,8 @@ class kClassMSVisio {
   // nearer to (ux, uy), the point before rounding; then the front-most.
   bool FindShapeAtPoint(int x, int y, QString &shapeId, std::uint8_t &dock) const;
   bool FindShapeAtPoint(int x, int y, double ux, double uy, QString &shapeId, std::uint8_t &dock) const;
-  // Every connector's two ends: to the shape row an end is glued to, else
-  // as FindShapeAtPoint attaches them (a line inside a group: to a shape
-  // outside the group).
+  // The two ends of every line of the page: to the shape row an end is
+  // glued to, else as FindShapeAtPoint attaches them.
   void AttachConnectorEnds();
   std::int32_t GetShapeFillColor(const kVsdxReadShape &shape) const;
   std::int32_t ParseColorFormula(const QString &formula) const;

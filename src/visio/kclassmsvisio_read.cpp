@@ -2,7 +2,6 @@
 // connector tables, BPMN kinds refined from the shapes' property rows.
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QtMath>
 
 #include <cmath>
@@ -58,8 +57,11 @@ QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
   static constexpr C kLineCells[] = {C::BeginX, C::BeginY, C::EndX, C::EndY};
   QString fault;
   for (const C k : line ? std::span<const C>(kLineCells) : std::span<const C>(kShapeCells)) {
-    if (!(c.present & c.numeric & kVsdxReadCells::Bit(k)))
-      continue;  // missing or no number: read as 0, as ever
+    if (!c.Has(k))
+      continue;  // missing: its default
+    // A cell that is no number ("", "1,5", "Infinity") gives no place.
+    if (!(c.numeric & kVsdxReadCells::Bit(k)))
+      return line ? kVisioEndNotANumber : kVisioShapeNotANumber;
     const double v = c.numbers[int(k)];
     if (!std::isfinite(v))
       return line ? kVisioEndNotANumber : kVisioShapeNotANumber;
@@ -79,7 +81,6 @@ QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
 // 2 and 1 the same for a swimlane. A container drawn around a shape covers
 // the ends on that shape's outline, and must not take them.
 constexpr qint64 kEndMargin = 4;
-constexpr int kOnAShapesOutline = 4;
 
 int HoldRank(const kVisioPixelRect &b, bool swimlane, qint64 x, qint64 y)
 {
@@ -162,15 +163,14 @@ class ShapeGrid {
   }
 
   // The row the end at (x, y) attaches to (row -1 for none), chosen as
-  // EndChoice chooses; rows of the id skip (the group a line is drawn in)
-  // are passed over.
-  EndChoice Find(int x, int y, double ux, double uy, const QString &skip = QString()) const
+  // EndChoice chooses among the rows skip passes over.
+  template <typename Skip>
+  EndChoice Find(int x, int y, double ux, double uy, Skip &&skip) const
   {
     EndChoice best;
     const auto visit = [&](int i) {
-      const kVisioShapeRow &row = rows_[std::size_t(i)];
-      if (skip.isEmpty() || row.ShapeId != skip)
-        best.Offer(i, row, swimlane_[std::size_t(i)], x, y, ux, uy);
+      if (!skip(i))
+        best.Offer(i, rows_[std::size_t(i)], swimlane_[std::size_t(i)], x, y, ux, uy);
     };
     const auto it = cells_.find(Key(CellOf(x), CellOf(y)));
     if (it != cells_.end())
@@ -179,6 +179,10 @@ class ShapeGrid {
     for (const int i : wide_)
       visit(i);
     return best;
+  }
+  EndChoice Find(int x, int y, double ux, double uy) const
+  {
+    return Find(x, y, ux, uy, [](int) { return false; });
   }
 
  private:
@@ -208,6 +212,30 @@ struct EndFinder {
   const std::vector<bool> swimlane;  // before the grid, which holds it
   const ShapeGrid grid;
 };
+
+// Each shape id's row; an id given twice is the first row's.
+QHash<QString, int> RowsById(const std::vector<kVisioShapeRow> &rows)
+{
+  QHash<QString, int> out;
+  for (int i = 0; i < int(rows.size()); ++i)
+    if (!out.contains(rows[std::size_t(i)].ShapeId))
+      out.insert(rows[std::size_t(i)].ShapeId, i);
+  return out;
+}
+
+// A connector end joined to row i ("0" for none), docked to the side of it
+// nearest to (x, y); a row without a place has no side to dock to.
+void SeatEnd(const std::vector<kVisioShapeRow> &rows, int i, int x, int y, QString &shapeId, std::uint8_t &dock)
+{
+  if (i < 0) {
+    shapeId = QStringLiteral("0");
+    return;
+  }
+  const kVisioShapeRow &row = rows[std::size_t(i)];
+  const kVisioPixelRect &b = row.Bounds;
+  shapeId = row.ShapeId;
+  dock = row.PlaceFault.isEmpty() ? std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y)) : 0;
+}
 
 const char *const kTriggerSuffix[13] = {" None", " Message", " Timer", " Error", " Cancel", " Compensation",
                                         " Conditional", " Link", " Signal", " Terminate", " Multiple", " Escalation",
@@ -293,6 +321,13 @@ QString LineText(const kVsdxReadShape &line)
   return line.text;
 }
 
+// A cell's number for placing a group's members; a cell that is no number
+// reads as NaN, so that no place is made of it.
+double PlaceNumber(const kVsdxReadCells &c, kVsdxReadCell k, double fallback = 0)
+{
+  return c.Has(k) && !(c.numeric & kVsdxReadCells::Bit(k)) ? std::nan("") : c.Number(k, fallback);
+}
+
 // Where a group's own coordinates lie on the page, in inches, y up: its
 // members' cells are in the group's coordinates.
 struct Placement {
@@ -307,9 +342,9 @@ struct Placement {
   Placement Inside(const kVsdxReadCells &c) const
   {
     using C = kVsdxReadCell;
-    const double w = c.Number(C::Width), h = c.Number(C::Height), a = c.Number(C::Angle);
-    const double lx = c.Number(C::LocPinX, w / 2), ly = c.Number(C::LocPinY, h / 2);
-    const double px = c.Number(C::PinX), py = c.Number(C::PinY);
+    const double w = PlaceNumber(c, C::Width), h = PlaceNumber(c, C::Height), a = PlaceNumber(c, C::Angle);
+    const double lx = PlaceNumber(c, C::LocPinX, w / 2), ly = PlaceNumber(c, C::LocPinY, h / 2);
+    const double px = PlaceNumber(c, C::PinX), py = PlaceNumber(c, C::PinY);
     const double cs = std::cos(a), sn = std::sin(a);
     const Placement local{cs, -sn, sn, cs, px - cs * lx + sn * ly, py - sn * lx - cs * ly};
     Placement out;
@@ -347,7 +382,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, Take &&take)
     line.cells = m.cells;
     for (const auto &[cx, cy] : {std::pair{C::BeginX, C::BeginY}, std::pair{C::EndX, C::EndY}}) {
       double x = 0, y = 0;
-      on.Map(m.cells.Number(cx), m.cells.Number(cy), x, y);
+      on.Map(PlaceNumber(m.cells, cx), PlaceNumber(m.cells, cy), x, y);
       line.cells.numbers[int(cx)] = x;
       line.cells.numbers[int(cy)] = y;
       const quint32 bits = kVsdxReadCells::Bit(cx) | kVsdxReadCells::Bit(cy);
@@ -392,7 +427,6 @@ bool kClassMSVisio::ReadPageShapes()
     int begin = -1, end = -1;
   };
   QHash<int, Ends> glueOf;
-  QSet<int> gluedOut;  // lines glued to a shape outside their own group
   for (const kVsdxReadGlue &g : ReadPage.glue) {
     const int top = topOf.value(g.shape, -1);
     if (top < 0)
@@ -401,8 +435,6 @@ bool kClassMSVisio::ReadPageShapes()
     int &at = g.begin ? e.begin : e.end;
     if (at < 0)
       at = top;
-    if (top != topOf.value(g.line, top))
-      gluedOut.insert(g.line);
   }
   // The shapes' capacity is checked before a row is written; the
   // connectors' before a connector row, once the lines in groups are known.
@@ -471,21 +503,48 @@ bool kClassMSVisio::ReadPageShapes()
     row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
     return row;
   };
-  // A line inside a two-dimensional group is the group's own drawing,
-  // unless it is glued to a shape outside the group or an end of it without
-  // glue lies on the outline of a shape outside the group: then it is a
-  // connector, read after its group.
+  // A line inside a two-dimensional group is a connector only when its two
+  // ends lie on two different shapes outside the group that are not drawn
+  // around it: by glue, else by place (on the outline of a shape or inside
+  // it, not a pool or lane). Any other line (an icon's or marker's, one to
+  // a member or to the shape around the group) is the group's own drawing,
+  // neither a connector nor named. A connector is read after its group,
+  // its ends joined here.
+  const QHash<QString, int> rowOf = RowsById(ShapeRows);
   std::optional<EndFinder> finder;
-  const auto endOnAShapeOutside = [&](const kVisioConnectorRow &row) {
-    if (!row.PlaceFault.isEmpty())
-      return false;
-    if (!finder)
-      finder.emplace(ShapeRows);
-    const auto onOutline = [&](int x, int y, double ux, double uy) {
-      return finder->grid.Find(x, y, ux, uy, row.GroupId).rank == kOnAShapesOutline;
+  const auto joinsTwoShapesOutside = [&](kVisioConnectorRow &row, const std::optional<kVisioPixelRect> &group) {
+    const auto around = [&](const kVisioShapeRow &r) {
+      return group && r.PlaceFault.isEmpty() && r.Bounds.left <= group->left && r.Bounds.top <= group->top &&
+             r.Bounds.right >= group->right && r.Bounds.bottom >= group->bottom;
     };
-    return (row.FromGlueId.isEmpty() && onOutline(row.BeginX, row.BeginY, row.BeginUx, row.BeginUy)) ||
-           (row.ToGlueId.isEmpty() && onOutline(row.EndX, row.EndY, row.EndUx, row.EndUy));
+    // The row an end lies on (-1 for none) and how it holds the end by place.
+    const auto endOf = [&](const QString &glueId, int x, int y, double ux, double uy, bool &insideOnly) {
+      insideOnly = false;
+      if (glueId == row.GroupId)
+        return -1;  // on the group itself or a member of it
+      if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0)
+        return around(ShapeRows[std::size_t(i)]) ? -1 : i;
+      if (!row.PlaceFault.isEmpty())
+        return -1;
+      if (!finder)
+        finder.emplace(ShapeRows);
+      const EndChoice choice = finder->grid.Find(x, y, ux, uy, [&](int i) {
+        const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
+        return finder->swimlane[std::size_t(i)] || r.ShapeId == row.GroupId || around(r);
+      });
+      insideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
+      return choice.row;
+    };
+    const int from = endOf(row.FromGlueId, row.BeginX, row.BeginY, row.BeginUx, row.BeginUy, row.FromInsideOnly);
+    const int to = endOf(row.ToGlueId, row.EndX, row.EndY, row.EndUx, row.EndUy, row.ToInsideOnly);
+    if (from < 0 || to < 0 || ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId)
+      return false;
+    // A line without a place is named, its ends joined to nothing.
+    if (row.PlaceFault.isEmpty()) {
+      SeatEnd(ShapeRows, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
+      SeatEnd(ShapeRows, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
+    }
+    return true;
   };
   std::vector<std::vector<kVisioConnectorRow>> groupLines(std::size_t(items.size()));
   for (qsizetype i = 0; i < items.size(); ++i) {
@@ -493,9 +552,12 @@ bool kClassMSVisio::ReadPageShapes()
     if (IsPageGuide(s) || s.oneD || s.members.isEmpty())
       continue;
     const QString groupId = QString::number(s.id);
+    std::optional<kVisioPixelRect> group;
+    if (PlaceFaultOf(s.cells, false).isEmpty())
+      group = GetShapeBounds(s);
     LinesIn(s, Placement().Inside(s.cells), [&](const kVsdxReadShape &line) {
       kVisioConnectorRow row = lineRow(line, groupId);
-      if (!gluedOut.contains(line.id) && !endOnAShapeOutside(row))
+      if (!joinsTwoShapesOutside(row, group))
         return;
       groupLines[std::size_t(i)].push_back(std::move(row));
       ++connectors;
@@ -659,41 +721,32 @@ bool kClassMSVisio::FindShapeAtPoint(int x, int y, double ux, double uy, QString
 
 void kClassMSVisio::AttachConnectorEnds()
 {
-  QHash<QString, int> rowOf;
-  for (int i = 0; i < int(ShapeRows.size()); ++i)
-    if (!rowOf.contains(ShapeRows[std::size_t(i)].ShapeId))
-      rowOf.insert(ShapeRows[std::size_t(i)].ShapeId, i);
+  const QHash<QString, int> rowOf = RowsById(ShapeRows);
   const EndFinder finder(ShapeRows);
-  const auto attach = [&](int x, int y, double ux, double uy, const QString &glueId, const QString &groupId,
-                          QString &shapeId, std::uint8_t &dock, bool &insideOnly) {
+  const auto attach = [&](int x, int y, double ux, double uy, const QString &glueId, QString &shapeId,
+                          std::uint8_t &dock, bool &insideOnly) {
     insideOnly = false;
     int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1);
     if (i < 0) {
-      const EndChoice choice = finder.grid.Find(x, y, ux, uy, groupId);
+      const EndChoice choice = finder.grid.Find(x, y, ux, uy);
       i = choice.row;
       // An end without glue says where it belongs by its place alone: one
       // inside a shape may be a left-out shape's.
       insideOnly = i >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
     }
-    if (i < 0) {
-      shapeId = QStringLiteral("0");
-      return;
-    }
-    const kVisioShapeRow &row = ShapeRows[std::size_t(i)];
-    const kVisioPixelRect &b = row.Bounds;
-    shapeId = row.ShapeId;
-    // A row without a place has no side to dock to.
-    dock = row.PlaceFault.isEmpty() ? std::uint8_t(NotationNearestDock(b.left, b.top, b.right, b.bottom, x, y)) : 0;
+    SeatEnd(ShapeRows, i, x, y, shapeId, dock);
   };
   for (kVisioConnectorRow &c : ConnectorRows) {
+    if (!c.GroupId.isEmpty())
+      continue;  // a line of a group: joined when it was judged a connector
     if (!c.PlaceFault.isEmpty()) {
       c.FromShapeId = c.ToShapeId = QStringLiteral("0");
       continue;
     }
     attach(c.BeginX, c.BeginY, c.Unrounded ? c.BeginUx : c.BeginX, c.Unrounded ? c.BeginUy : c.BeginY, c.FromGlueId,
-           c.GroupId, c.FromShapeId, c.FromDock, c.FromInsideOnly);
-    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToGlueId, c.GroupId,
-           c.ToShapeId, c.ToDock, c.ToInsideOnly);
+           c.FromShapeId, c.FromDock, c.FromInsideOnly);
+    attach(c.EndX, c.EndY, c.Unrounded ? c.EndUx : c.EndX, c.Unrounded ? c.EndUy : c.EndY, c.ToGlueId, c.ToShapeId,
+           c.ToDock, c.ToInsideOnly);
   }
 }
 

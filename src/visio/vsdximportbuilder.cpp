@@ -321,7 +321,7 @@ void kVisioImportBuilder::CreateConnectors()
       continue;
     }
     if (!from || !to) {
-      leftOut(!row.GroupId.isEmpty() ? kVisioEndLooseInGroup : QStringLiteral("uma ponta fora de qualquer figura"));
+      leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
     }
     if (from == to) {

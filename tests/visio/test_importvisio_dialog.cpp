@@ -152,6 +152,68 @@ vsdximport::Drawing SubProcess(int id, const QString &cells, RowLines lines = Ro
   return d;
 }
 
+// A group: pin at its centre, lengths in inches, its members in its own
+// lengths from its bottom left corner.
+QString Group(int id, int master, double x, double y, double w, double h, const QString &members)
+{
+  QString s = QStringLiteral("<Shape ID='%1' Type='Group'").arg(id);
+  if (master > 0)
+    s += QStringLiteral(" Master='%1'").arg(master);
+  return s + QStringLiteral("><Cell N='PinX' V='%1'/><Cell N='PinY' V='%2'/><Cell N='Width' V='%3'/>"
+                            "<Cell N='Height' V='%4'/><Cell N='LocPinX' V='%5'/><Cell N='LocPinY' V='%6'/><Shapes>")
+                 .arg(x)
+                 .arg(y)
+                 .arg(w)
+                 .arg(h)
+                 .arg(w / 2)
+                 .arg(h / 2) +
+         members + QStringLiteral("</Shapes></Shape>");
+}
+
+// What a group drawn without a master on the sub-process's row holds.
+enum class GroupDrawing {
+  // A marker (a square of 0.3 inch and a line from its centre 0.15 inch
+  // down) centred on the bottom edge of a task inside the sub-process, or
+  // of the start event with nothing around it; the last glued at both ends
+  // to the task and the sub-process.
+  MarkerOnATask,
+  MarkerOnTheStart,
+  MarkerGluedToTheTaskAndTheShapeAround,
+  // The start event's marker with a lane drawn behind the whole row.
+  MarkerOnTheStartInALane,
+  // A task drawn in a group inside the sub-process, below the first task,
+  // with a line from the first task's bottom edge to its top edge.
+  ATaskWithALineToIt,
+};
+
+// The sub-process of SubProcess, glued, with a group drawing of its own.
+vsdximport::Drawing SubProcessWith(GroupDrawing g)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {});
+  const auto marker = [](double x, double y) {
+    return Group(30, 0, x, y, 0.3, 0.3, Box(31, 0, 0.15, 0.15, 0.3, 0.3) + Line(32, 0, 0.15, 0.15, 0.15, 0));
+  };
+  switch (g) {
+    case GroupDrawing::MarkerOnATask: d.shapes += marker(6, 7.6); break;
+    case GroupDrawing::MarkerOnTheStart: d.shapes += marker(1.5, 7.6); break;
+    case GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround:
+      d.shapes += marker(6, 7.6);
+      d.connects += Glued(32, 4, 2);
+      break;
+    case GroupDrawing::MarkerOnTheStartInALane:
+      d.masters << M(5, QStringLiteral("Swimlane"));
+      d.shapes = Box(40, 5, 5.5, 8, 10.5, 4, QStringLiteral("Faixa")) + d.shapes + marker(1.5, 7.6);
+      break;
+    case GroupDrawing::ATaskWithALineToIt:
+      // The group lies at x 4.5 to 6.5, y 6.7 to 7.3; its task's top edge at y 7.2.
+      d.shapes += Group(30, 0, 5.5, 7, 2, 0.6,
+                        Box(31, 0, 1.5, 0.3, 0.8, 0.4, QStringLiteral("Tarefa três")) + Line(32, 0, 0, 0.9, 1.5, 0.5));
+      break;
+  }
+  return d;
+}
+
 // Which ends of the connector in a frame are glued.
 enum class FrameGlue { BothEnds, BeginOnly, None };
 
@@ -161,7 +223,8 @@ enum class FrameGlue { BothEnds, BeginOnly, None };
 // frame's own drawing: one glued to nothing, one glued only within the
 // frame. Without the frame the connector stands on the page, glued.
 vsdximport::Drawing FramedConnector(bool framed, FrameGlue glue, bool endShort = false,
-                                    const QString &frameKind = QStringLiteral("Moldura"))
+                                    const QString &frameKind = QStringLiteral("Moldura"),
+                                    const QString &lineMore = {}, const QString &frameMore = {})
 {
   using namespace vsdximport;
   Drawing d;
@@ -171,8 +234,11 @@ vsdximport::Drawing FramedConnector(bool framed, FrameGlue glue, bool endShort =
     // The group's lengths are local: its left edge lies at x 4, its bottom at y 4.4.
     d.shapes += QStringLiteral("<Shape ID='3' Type='Group' Master='3'><Cell N='PinX' V='5.5'/><Cell N='PinY' V='5'/>"
                                "<Cell N='Width' V='3'/><Cell N='Height' V='1.2'/><Cell N='LocPinX' V='1.5'/>"
-                               "<Cell N='LocPinY' V='0.6'/><Text>Pagamento</Text><Shapes>") +
-                Line(32, 2, 0, 0.6, endShort ? 2.5 : 3, 0.6) + Line(33, 0, 0.2, 0.1, 2.8, 0.1) +
+                               "<Cell N='LocPinY' V='0.6'/>") +
+                frameMore + QStringLiteral("<Text>Pagamento</Text><Shapes>") +
+                QString(Line(32, 2, 0, 0.6, endShort ? 2.5 : 3, 0.6))
+                    .replace(QStringLiteral("</Shape>"), lineMore + QStringLiteral("</Shape>")) +
+                Line(33, 0, 0.2, 0.1, 2.8, 0.1) +
                 Box(31, 0, 0.5, 1, 0.6, 0.3) +
                 Line(34, 0, 0.5, 0.85, 1.5, 0.6) + QStringLiteral("</Shapes></Shape>");
   } else {
@@ -562,10 +628,10 @@ TEST_P(VisioImportDialog, AConnectorDrawnAsAGroupBecomesARelationshipWithTheText
                    QStringLiteral("\"aviso\": sem tipo de conector para ") + pool + QStringLiteral(" e ") + pool}));
 }
 
-// A place or size no page has (far beyond the model's area, not a number, or
-// beyond any number) keeps the shape out of the model and off every
-// connector, and the box at the end names it with the connectors that
-// reached for it.
+// A place or size no page has (far beyond the model's area, not a number,
+// written as no number reads, or beyond any number) keeps the shape out of
+// the model and off every connector, and the box at the end names it with
+// the connectors that reached for it.
 TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoinsNothing)
 {
   const QString far = QStringLiteral("\"Arquivar\": posição fora da área do modelo");
@@ -606,6 +672,20 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
       {"angle not a number", 3, QStringLiteral("<Cell N='Angle' V='nan'/>"), true, withoutTheThird,
        shapeLeftOut(invalid, reachesIn)},
       {"a member of infinite width", 3, member, true, withoutTheThird, shapeLeftOut(invalid, reachesIn)},
+      {"pin x written Infinity", 3, QStringLiteral("<Cell N='PinX' V='Infinity'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"pin y of letters", 3, QStringLiteral("<Cell N='PinY' V='abc'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"width empty", 3, QStringLiteral("<Cell N='Width' V=''/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"height with a decimal comma", 3, QStringLiteral("<Cell N='Height' V='1,5'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"local pin x of two points", 3, QStringLiteral("<Cell N='LocPinX' V='5.0.1'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"angle of letters", 3, QStringLiteral("<Cell N='Angle' V='abc'/>"), true, withoutTheThird,
+       shapeLeftOut(invalid, reachesIn)},
+      {"a member of a width of letters", 3, QString(member).replace(QStringLiteral("INF"), QStringLiteral("abc")), true,
+       withoutTheThird, shapeLeftOut(invalid, reachesIn)},
       {"wider than the model's area, sizes from the drawing", 3, QStringLiteral("<Cell N='Width' V='250'/>"), false,
        withoutTheThird,
        shapeLeftOut(QStringLiteral("\"Arquivar\": tamanho maior que a área do modelo"), reachesIn)},
@@ -617,6 +697,14 @@ TEST_P(VisioImportDialog, AShapeOrConnectorWhereTheModelHasNoPlaceIsNamedAndJoin
        {"Arquivar -> Receber: volta", "Receber -> Conferir: segue"},
        {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
         QStringLiteral("\"arquiva\": uma ponta fora da área do modelo")}},
+      {"connector begin y of letters", 4, QStringLiteral("<Cell N='BeginY' V='abc'/>"), true,
+       {"Arquivar -> Receber: volta", "Conferir -> Arquivar: arquiva"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"segue\": uma ponta em posição inválida no desenho")}},
+      {"connector end x empty", 5, QStringLiteral("<Cell N='EndX' V=''/>"), true,
+       {"Arquivar -> Receber: volta", "Receber -> Conferir: segue"},
+       {QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+        QStringLiteral("\"arquiva\": uma ponta em posição inválida no desenho")}},
       {"nothing out of place", 0, QString(), true, ring, {}},
   };
   for (const Case &c : cases) {
@@ -768,10 +856,11 @@ TEST_P(VisioImportDialog, AShapeOfNegativeWidthOrHeightStandsOnTheRectangleItCov
 
 // A connector kept inside a group shape joins the shapes its ends are glued
 // to, or, without glue, lie on outside the group, whether or not the group
-// itself becomes an object; an end on neither is named. A line of the
-// group's own drawing, glued to nothing or only within the group and on no
-// shape outside it, is no connector.
-TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDrawnToOrIsNamed)
+// itself becomes an object. A line with an end on no shape outside the
+// group (short of the shape, or glued only within the group) is the
+// group's own drawing: no connector, and not named. A connector glued at
+// both ends whose place is no number is named.
+TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDrawnToElseIsTheGroupsOwnDrawing)
 {
   const QList<std::pair<const char *, int>> functions{{"Function", 11}};
   const QList<std::pair<const char *, int>> withFrame{{"Function", 11}, {"Moldura", 109}};
@@ -779,9 +868,9 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
   ASSERT_TRUE(plain);
   EXPECT_EQ(Lines(Joins(*plain)), Lines({"Aprovar -> Pagar"}));
   const QStringList places = Places(*plain);
-  const QStringList loose{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
-                          QStringLiteral("de \"Aprovar\" a nenhuma figura: uma ponta solta dentro de um grupo")};
   const QStringList joined{"Aprovar -> Pagar"};
+  const QStringList noPlace{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                            QStringLiteral("\"paga\": uma ponta em posição inválida no desenho")};
   const QString container = QStringLiteral("CFF Container");
   struct Case {
     const char *what;
@@ -790,22 +879,28 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
     bool endShort;
     QStringList relationships, box;
     QString frameKind = QStringLiteral("Moldura");
+    QString lineMore = {}, frameMore = {};
   } cases[] = {
       {"the group not mapped", false, FrameGlue::BothEnds, false, joined, {}},
       {"the group mapped", true, FrameGlue::BothEnds, false, joined, {}},
-      {"the group not mapped, the end short of the shape and loose", false, FrameGlue::BeginOnly, true, {}, loose},
-      {"the group mapped, the end short of the shape and loose", true, FrameGlue::BeginOnly, true, {}, loose},
+      {"the group not mapped, the end short of the shape", false, FrameGlue::BeginOnly, true, {}, {}},
+      {"the group mapped, the end short of the shape", true, FrameGlue::BeginOnly, true, {}, {}},
       {"the group not mapped, the end on the shape without glue", false, FrameGlue::BeginOnly, false, joined, {}},
       {"the group mapped, the end on the shape without glue", true, FrameGlue::BeginOnly, false, joined, {}},
       {"the group not mapped, no glue", false, FrameGlue::None, false, joined, {}},
       {"the group mapped, no glue", true, FrameGlue::None, false, joined, {}},
-      {"the group mapped, no glue, the end short of the shape", true, FrameGlue::None, true, {}, loose},
+      {"the group mapped, no glue, the end short of the shape", true, FrameGlue::None, true, {}, {}},
       {"a container group, never imported", false, FrameGlue::BothEnds, false, joined, {}, container},
       {"a container group, no glue", false, FrameGlue::None, false, joined, {}, container},
+      {"glued, the connector's end x of letters", false, FrameGlue::BothEnds, false, {}, noPlace,
+       QStringLiteral("Moldura"), QStringLiteral("<Cell N='EndX' V='abc'/><Text>paga</Text>")},
+      {"glued, the group's pin x of letters", false, FrameGlue::BothEnds, false, {}, noPlace,
+       QStringLiteral("Moldura"), QStringLiteral("<Text>paga</Text>"), QStringLiteral("<Cell N='PinX' V='abc'/>")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmModel *w = Import(FramedConnector(true, c.glue, c.endShort, c.frameKind), c.mapped ? withFrame : functions);
+    TfrmModel *w = Import(FramedConnector(true, c.glue, c.endShort, c.frameKind, c.lineMore, c.frameMore),
+                          c.mapped ? withFrame : functions);
     ASSERT_TRUE(w);
     EXPECT_EQ(Lines(Joins(*w)), Lines(c.relationships));
     EXPECT_EQ(Lines(StoredJoins()), Lines(c.relationships));
@@ -817,6 +912,38 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
     } else {
       EXPECT_EQ(Lines(EndBoxLines()), Lines(c.box));
     }
+  }
+}
+
+// A group's own drawing is no relationship: a marker centred on a shape's
+// edge joins neither that shape to the sub-process or lane drawn around the
+// group (by place or by glue) nor is named when nothing lies around it, and
+// a line drawn inside a group to the group's own task joins nothing, not
+// the sub-process around the group. The sub-process's row is imported as
+// without the group, and the import ends without a box.
+TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawnAroundIt)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  TfrmModel *plain = Import(SubProcess(0, {}), rules);
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(Lines(Joins(*plain)), Lines(row));
+  const QStringList places = Places(*plain);
+  for (const auto &[what, drawing] : {
+           std::pair{"a marker on a task inside the sub-process", GroupDrawing::MarkerOnATask},
+           std::pair{"a marker on the start, nothing around it", GroupDrawing::MarkerOnTheStart},
+           std::pair{"a marker glued to the task and the sub-process",
+                     GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround},
+           std::pair{"a marker on the start inside a lane", GroupDrawing::MarkerOnTheStartInALane},
+           std::pair{"a task in a group with a line to it from another task", GroupDrawing::ATaskWithALineToIt},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(SubProcessWith(drawing), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
   }
 }
 
