@@ -49,6 +49,9 @@ struct xpdl_Object {
   // element the first diagram does not draw): no place nor size of its
   // own; the import lays it out apart.
   bool Unplaced = false;
+  // A pool or lane the file gives no place, sized around its nodes, none
+  // of which the import keeps: it has nothing to take a place from.
+  bool NoNodeKept = false;
   QString ModelObjectId;          // set by the import once it created the node
   QString ModelOccId;
 };
@@ -140,6 +143,11 @@ class kInterchangeRecords {
   bool GetConnector(int index, QString &Id, QString &SourceId, QString &TargetId, QString &Name,
                     std::uint8_t &CxnType, std::uint8_t &SourceDock,
                     std::uint8_t &TargetDock) const;
+  // Pools and lanes the file gives no place take the band of their nodes;
+  // the nodes marked (by index) are left out by the import and take no
+  // part in it. A pool or lane none of whose nodes is kept is marked
+  // NoNodeKept. Readers that take every pool and lane from the file keep them.
+  virtual void FitSwimlanesToNodes(const std::vector<bool> &leftOut) { (void)leftOut; }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).

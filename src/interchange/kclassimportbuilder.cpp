@@ -177,9 +177,10 @@ bool kClassImportBuilder::FGetTypicalNodeSize(std::uint8_t kind, int &width, int
 {
   double sumW = 0, sumH = 0;
   int n = 0;
+  const auto leftOut = [&](int i) { return std::size_t(i) < outside_.size() && outside_[std::size_t(i)]; };
   for (int i = 0; i < records_.NodeCount(); ++i) {
     int w = 0, h = 0;
-    if (records_.GetNodeSize(i, kind, w, h)) {
+    if (!leftOut(i) && records_.GetNodeSize(i, kind, w, h)) {
       sumW += w;
       sumH += h;
       ++n;
@@ -192,7 +193,7 @@ bool kClassImportBuilder::FGetTypicalNodeSize(std::uint8_t kind, int &width, int
   int m = 0;
   for (int i = 0; i < records_.NodeCount(); ++i) {
     int w = 0, h = 0;
-    if (!records_.GetNodeSize(i, kind, w, h))
+    if (leftOut(i) || !records_.GetNodeSize(i, kind, w, h))
       continue;
     if (0.8 * mw < w && w < 1.2 * mw && 0.8 * mh < h && h < 1.2 * mh) {
       keptW += w;
@@ -227,6 +228,44 @@ bool kClassImportBuilder::FComputeScaleTable()
     all = all && entry.Valid;
   }
   return all;
+}
+
+void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
+{
+  const int n = records_.NodeCount();
+  outside_.assign(std::size_t(n), false);
+  for (bool more = true; more;) {
+    FComputeScaleTable();
+    more = false;
+    for (int i = 0; i < n; ++i) {
+      if (outside_[std::size_t(i)] || records_.NodeIsUnplaced(i))
+        continue;
+      const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
+      int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
+      if (!ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy)) {
+        outside_[std::size_t(i)] = true;
+        more = true;
+      }
+    }
+  }
+  records_.FitSwimlanesToNodes(outside_);
+}
+
+bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y,
+                                     int &width, int &height, int &cx, int &cy) const
+{
+  FScaleBounds(kind, x, y, width, height);
+  if (BpmnRules && RuleSizes && type == 10) {
+    const QSize s = MethodologyInUse->GetObjectTypeSize(10);
+    width = s.width();
+    height = s.height();
+  }
+  cx = Saturated((long long)x + width / 2);
+  cy = Saturated((long long)y + height / 2);
+  // Without a size the window gives the element its type's.
+  const QSize given =
+      width >= 1 && height >= 1 ? QSize(width, height) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
+  return InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height());
 }
 
 bool kClassImportBuilder::FGetPositionScale(double &scaleX, double &scaleY) const
@@ -414,8 +453,9 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   if (!got)
     return false;
   FScaleBounds(kind, x, y, w, h);
+  const xpdl_Object &record = pool ? records_.PoolRecords()[std::size_t(index)] : records_.LaneRecords()[std::size_t(index)];
   // A hidden pool, or a participant no diagram draws, is no element.
-  if ((pool && !visible) || (long long)w + h <= 5)
+  if ((pool && !visible) || (!record.NoNodeKept && (long long)w + h <= 5))
     return false;
   if (BpmnRules) {
     if (occ == 145 || occ == 146) {
@@ -432,13 +472,13 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   }
   // Pools and lanes end no connector: what is left out of them is named alone.
   const auto leaveOut = [&](const QString &why) {
-    NodesLeftOut << (pool ? QStringLiteral("pool ") : QStringLiteral("raia ")) +
-                        NamedInBox(pool ? records_.PoolRecords()[std::size_t(index)].Name
-                                        : records_.LaneRecords()[std::size_t(index)].Name,
-                                   id) +
+    NodesLeftOut << (pool ? QStringLiteral("pool ") : QStringLiteral("raia ")) + NamedInBox(record.Name, id) +
                         QStringLiteral(": ") + why;
     return false;
   };
+  // Placed by its elements, all of which were left out.
+  if (record.NoNodeKept)
+    return leaveOut(QStringLiteral("sem posição no arquivo e nenhum elemento seu importado"));
   bool cut = false;
   name = FitName(name, "dbObject", cut);
   const int hd = LaneHead();
@@ -490,18 +530,10 @@ bool kClassImportBuilder::FImportObjects()
     std::uint8_t type = 0, occ = 0, kind = 0, subtype = 0;
     if (!records_.GetNode(i, id, name, description, x, y, w, h, fill, type, occ, kind, subtype))
       continue;
-    FScaleBounds(kind, x, y, w, h);
     const std::int32_t color = RuleColors ? MethodologyInUse->GetObjectTypeColor(type) : FConvertColor(fill);
-    if (BpmnRules && RuleSizes && type == 10) {
-      const QSize s = MethodologyInUse->GetObjectTypeSize(10);
-      w = s.width();
-      h = s.height();
-    }
-    const int cx = Saturated((long long)x + w / 2), cy = Saturated((long long)y + h / 2);
-    // Without a size the window gives the element its type's.
-    const QSize given = w >= 1 && h >= 1 ? QSize(w, h) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
-    if (!records_.NodeIsUnplaced(i) &&
-        !InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height())) {
+    int cx = 0, cy = 0;
+    ScaledNode(kind, type, occ, x, y, w, h, cx, cy);
+    if (std::size_t(i) < outside_.size() && outside_[std::size_t(i)]) {
       LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, kind, OutsideTheDrawing());
       continue;
     }
@@ -903,7 +935,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   // Nothing else may write on the connection while the transaction is open.
   std::optional<TimersHeld> held(std::in_place, host);
   const bool written = RunClaimedModelTransaction(*ModelWindow, q, [&] {
-    FComputeScaleTable();
+    FComputeScalesOfTheKeptNodes();
     {
       // The whole import is all or nothing: its elements need no savepoint
       // each, and the window keeps the layer tops while it only adds.

@@ -302,6 +302,10 @@ bool kClassXPDLImport::ReadTree(const ProgressFn &progress)
   noted_.clear();
   unplacedPools_.clear();
   unplacedLanes_.clear();
+  laneBands_.clear();
+  poolBands_.clear();
+  poolShown_.clear();
+  poolUnplaced_.clear();
   auto step = [&](int position) {
     if (progress)
       progress(position);
@@ -580,63 +584,139 @@ void kClassXPDLImport::FindPlacements()
   }
 }
 
+namespace {
+
+// The rectangle a band spans, in 64 bits: nodes far out must not wrap it round.
+struct Extent {
+  long long left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  void Add(long long l, long long t, long long r, long long b)
+  {
+    left = any ? std::min(left, l) : l;
+    top = any ? std::min(top, t) : t;
+    right = any ? std::max(right, r) : r;
+    bottom = any ? std::max(bottom, b) : b;
+    any = true;
+  }
+};
+
+int Clamped(long long v)
+{
+  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void kClassXPDLImport::PlaceUnplacedSwimlanes()
 {
   if (unplacedLanes_.empty() && unplacedPools_.empty())
     return;
   FindPlacements();
-  constexpr int kMargin = 30;
-  struct Extent {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    void Add(int l, int t, int r, int b)
-    {
-      left = any ? std::min(left, l) : l;
-      top = any ? std::min(top, t) : t;
-      right = any ? std::max(right, r) : r;
-      bottom = any ? std::max(bottom, b) : b;
-      any = true;
-    }
-  };
-  auto extentOf = [&](auto &&takes) {
-    Extent e;
-    for (const xpdl_Object &n : Nodes) {
-      const auto p = placements_.constFind(n.Id);
+  const auto nodesWhere = [&](auto &&takes) {
+    std::vector<int> found;
+    for (int i = 0; i < int(Nodes.size()); ++i) {
+      const auto p = placements_.constFind(Nodes[size_t(i)].Id);
       if (p != placements_.cend() && takes(*p))
-        e.Add(n.X, n.Y, n.X + n.Width, n.Y + n.Height);
+        found.push_back(i);
     }
+    return found;
+  };
+  // A lane no node names is dropped; so is a pool that no lane of it
+  // stands for and whose process has no node.
+  std::vector<std::vector<int>> laneNodes(Lanes.size()), poolNodes(Pools.size());
+  std::vector<bool> dropLane(Lanes.size(), false), dropPool(Pools.size(), false), unplacedPool(Pools.size(), false);
+  for (const int l : unplacedLanes_) {
+    const QString laneId = Lanes[size_t(l)].Id;
+    laneNodes[size_t(l)] = nodesWhere([&](const Placement &p) { return p.Lane == laneId; });
+    dropLane[size_t(l)] = laneNodes[size_t(l)].empty();
+  }
+  for (const int p : unplacedPools_) {
+    unplacedPool[size_t(p)] = true;
+    const xpdl_Object &pool = Pools[size_t(p)];
+    const QString process = pool.Process;
+    poolNodes[size_t(p)] = nodesWhere([&](const Placement &pl) { return !process.isEmpty() && pl.Process == process; });
+    const bool hasLanes = !pool.Id.isEmpty() && std::any_of(unplacedLanes_.begin(), unplacedLanes_.end(), [&](int l) {
+      return !dropLane[size_t(l)] && Lanes[size_t(l)].ParentPool == pool.Id;
+    });
+    dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty();
+  }
+  // What stays, by its new index.
+  std::vector<int> laneAt(Lanes.size(), -1), poolAt(Pools.size(), -1);
+  {
+    std::vector<xpdl_Object> lanes, pools;
+    for (size_t l = 0; l < Lanes.size(); ++l)
+      if (!dropLane[l]) {
+        laneAt[l] = int(lanes.size());
+        lanes.push_back(std::move(Lanes[l]));
+      }
+    for (size_t p = 0; p < Pools.size(); ++p)
+      if (!dropPool[p]) {
+        poolAt[p] = int(pools.size());
+        poolUnplaced_.push_back(unplacedPool[p]);
+        pools.push_back(std::move(Pools[p]));
+      }
+    Lanes = std::move(lanes);
+    Pools = std::move(pools);
+  }
+  // Lanes of one pool share the pool's span, or the span of all their nodes.
+  for (const int l : unplacedLanes_) {
+    if (dropLane[size_t(l)])
+      continue;
+    const QString &poolId = Lanes[size_t(laneAt[size_t(l)])].ParentPool;
+    auto group = std::find_if(laneBands_.begin(), laneBands_.end(), [&](const LaneGroup &g) { return g.poolId == poolId; });
+    if (group == laneBands_.end())
+      group = laneBands_.insert(laneBands_.end(), LaneGroup{poolId, {}});
+    group->lanes.push_back({laneAt[size_t(l)], std::move(laneNodes[size_t(l)])});
+  }
+  for (const int p : unplacedPools_)
+    if (!dropPool[size_t(p)])
+      poolBands_.push_back({poolAt[size_t(p)], std::move(poolNodes[size_t(p)])});
+  for (const xpdl_Object &pool : Pools)
+    poolShown_.push_back(pool.Visible);
+  unplacedLanes_.clear();
+  unplacedPools_.clear();
+  FitSwimlanesToNodes({});
+}
+
+void kClassXPDLImport::FitSwimlanesToNodes(const std::vector<bool> &leftOut)
+{
+  if (laneBands_.empty() && poolBands_.empty())
+    return;
+  constexpr int kMargin = 30;
+  const auto extentOf = [&](const std::vector<int> &nodes) {
+    Extent e;
+    for (const int n : nodes)
+      if (size_t(n) < Nodes.size() && (size_t(n) >= leftOut.size() || !leftOut[size_t(n)])) {
+        const xpdl_Object &o = Nodes[size_t(n)];
+        e.Add(o.X, o.Y, (long long)o.X + o.Width, (long long)o.Y + o.Height);
+      }
     return e;
   };
-  std::vector<int> dropLanes, dropPools;
-  // Lanes of one pool share the pool's span, or the span of all their nodes.
-  QHash<QString, std::vector<int>> byPool;
-  for (const int l : unplacedLanes_)
-    byPool[Lanes[size_t(l)].ParentPool].push_back(l);
-  for (auto group = byPool.begin(); group != byPool.end(); ++group) {
-    const QString &poolId = group.key();
+  for (size_t p = 0; p < poolShown_.size() && p < Pools.size(); ++p)
+    Pools[p].Visible = poolShown_[p];
+  for (const LaneGroup &group : laneBands_) {
     std::vector<int> placed;
     Extent all;
-    for (const int l : group.value()) {
-      const QString laneId = Lanes[size_t(l)].Id;
-      const Extent e = extentOf([&](const Placement &p) { return p.Lane == laneId; });
-      if (!e.any) {
-        dropLanes.push_back(l);
+    for (const Band &band : group.lanes) {
+      xpdl_Object &lane = Lanes[size_t(band.index)];
+      const Extent e = extentOf(band.nodes);
+      // Its nodes all left out, it has nothing to take a place from.
+      lane.NoNodeKept = !e.any;
+      if (!e.any)
         continue;
-      }
-      xpdl_Object &lane = Lanes[size_t(l)];
-      lane.Y = e.top - kMargin;
-      lane.Height = e.bottom - e.top + 2 * kMargin;
+      lane.Y = Clamped(e.top - kMargin);
+      lane.Height = Clamped(e.bottom - e.top + 2 * kMargin);
       all.Add(e.left, e.top, e.right, e.bottom);
-      placed.push_back(l);
+      placed.push_back(band.index);
     }
     if (placed.empty())
       continue;
-    int left = all.left - kMargin, width = all.right - all.left + 2 * kMargin;
+    int left = Clamped(all.left - kMargin), width = Clamped(all.right - all.left + 2 * kMargin);
     for (int p = 0; p < int(Pools.size()); ++p) {
       xpdl_Object &pool = Pools[size_t(p)];
-      if (poolId.isEmpty() || pool.Id != poolId)
+      if (group.poolId.isEmpty() || pool.Id != group.poolId)
         continue;
-      if (std::find(unplacedPools_.begin(), unplacedPools_.end(), p) == unplacedPools_.end()) {
+      if (size_t(p) < poolUnplaced_.size() && !poolUnplaced_[size_t(p)]) {
         left = pool.X;
         width = pool.Width;
       }
@@ -650,41 +730,31 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
       lane.Width = width;
       if (k + 1 < placed.size()) {
         xpdl_Object &next = Lanes[size_t(placed[k + 1])];
-        const int bottom = lane.Y + lane.Height;
+        const long long bottom = (long long)lane.Y + lane.Height;
         if (bottom > next.Y) {
-          const int middle = (bottom - kMargin + next.Y + kMargin) / 2;
-          if (middle > lane.Y && middle < next.Y + next.Height) {
-            next.Height = next.Y + next.Height - middle;
-            next.Y = middle;
-            lane.Height = middle - lane.Y;
+          const long long middle = (bottom - kMargin + next.Y + kMargin) / 2;
+          if (middle > lane.Y && middle < (long long)next.Y + next.Height) {
+            next.Height = Clamped((long long)next.Y + next.Height - middle);
+            next.Y = int(middle);
+            lane.Height = Clamped(middle - lane.Y);
           }
         }
       }
     }
   }
-  for (const int p : unplacedPools_) {
-    xpdl_Object &pool = Pools[size_t(p)];
+  for (const Band &band : poolBands_) {
+    xpdl_Object &pool = Pools[size_t(band.index)];
     if (!pool.Visible)
       continue;  // its lanes stand for it
-    const QString process = pool.Process;
-    const Extent e = extentOf([&](const Placement &pl) { return !process.isEmpty() && pl.Process == process; });
-    if (!e.any) {
-      dropPools.push_back(p);
+    const Extent e = extentOf(band.nodes);
+    pool.NoNodeKept = !e.any;
+    if (!e.any)
       continue;
-    }
-    pool.X = e.left - kMargin;
-    pool.Y = e.top - kMargin;
-    pool.Width = e.right - e.left + 2 * kMargin;
-    pool.Height = e.bottom - e.top + 2 * kMargin;
+    pool.X = Clamped(e.left - kMargin);
+    pool.Y = Clamped(e.top - kMargin);
+    pool.Width = Clamped(e.right - e.left + 2 * kMargin);
+    pool.Height = Clamped(e.bottom - e.top + 2 * kMargin);
   }
-  std::sort(dropLanes.rbegin(), dropLanes.rend());
-  for (const int l : dropLanes)
-    Lanes.erase(Lanes.begin() + l);
-  std::sort(dropPools.rbegin(), dropPools.rend());
-  for (const int p : dropPools)
-    Pools.erase(Pools.begin() + p);
-  unplacedLanes_.clear();
-  unplacedPools_.clear();
 }
 
 // ---------------------------------------------------------------------------

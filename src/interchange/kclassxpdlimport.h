@@ -32,6 +32,8 @@ class kClassXPDLImport : public kInterchangeRecords {
   bool ReadBytes(const QByteArray &bytes, const ProgressFn &progress = {});
   const QString &ErrorMessage() const { return error_; }
 
+  void FitSwimlanesToNodes(const std::vector<bool> &leftOut) override;
+
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {
     std::uint8_t ObjectType = 0;
@@ -93,6 +95,21 @@ class kClassXPDLImport : public kInterchangeRecords {
   std::vector<std::pair<int, QString>> noted_;  // element and id of each node read, in order
   mutable QString lastToolId_, lastConnectorToolId_;
   std::vector<int> unplacedPools_, unplacedLanes_;  // indices into Pools and Lanes
+  // What the bands of the pools and lanes without place are made of, kept
+  // for the import to make them again without the nodes it leaves out:
+  // each swimlane with its nodes (indices into Nodes); the lanes by the id
+  // of their pool; each pool's Visible before the bands.
+  struct Band {
+    int index = 0;
+    std::vector<int> nodes;
+  };
+  struct LaneGroup {
+    QString poolId;
+    std::vector<Band> lanes;
+  };
+  std::vector<LaneGroup> laneBands_;
+  std::vector<Band> poolBands_;
+  std::vector<bool> poolShown_, poolUnplaced_;
 };
 
 // The description processing of the XPDL reader on text the XML reader has

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,10 @@
 #include "../model/modeltestsupport.h"
 #include "adostatements.h"
 #include "clock.h"
+#include "formimportmodel.h"
+#include "interchangehost.h"
+#include "interchangetestutil.h"
+#include "kclassmethodology.h"
 #include "bpmnlanesfile.h"
 #include "bpmncalledprocess.h"
 #include "repositoryschema.h"
@@ -900,6 +905,339 @@ TEST_P(ImportIntoModel, ElementsTheFirstDiagramDoesNotDrawGoBelowTheDrawingWhich
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportIntoModel,
+                         testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
+                         defaultrepo::BackendName);
+
+}  // namespace importrun
+
+// ---- Pools and lanes the file gives no place, with an element far out -------------
+
+namespace importrun {
+
+using bpmncalled::Shape;
+
+// The main window as the import dialogs need it: the model open in the
+// fixture's window is the BPMN model the file was read for.
+class DialogHost : public kInterchangeHost {
+ public:
+  DialogHost(kAdoQuery &aux, const QString &model) : aux_(aux), model_(model) {}
+  bool CurrentModel(QString &modelId, QString &modelName, int &modelType) override
+  {
+    modelId = model_;
+    modelName = QStringLiteral("Importado");
+    modelType = 150;
+    return true;
+  }
+  void HideFloatingPalette() override {}
+  bool SaveOpenModelLayout() override { return true; }
+  kAdoQuery *AuxQuery1() override { return &aux_; }
+  kAdoQuery *AuxQuery2() override { return &aux_; }
+  void ShowStatus(const QString &) override {}
+  void UpdateActionStates() override {}
+  bool HasRight(int) override { return true; }
+  QString ActionHint(const QString &) override { return QString(); }
+  QWidget *MainWindow() override { return nullptr; }
+
+ private:
+  kAdoQuery &aux_;
+  QString model_;
+};
+
+// How a run through the dialog ended: its status line and the boxes shown.
+struct DialogEnd {
+  QString status;
+  QStringList boxes;
+};
+
+const char *const kFar = "99999999";
+
+// An XPDL file as several tools write it: its two pools and their lanes
+// have no position or size, so each takes the band of its elements. "Loja"
+// is told by its lanes "Vendas" and "Estoque", "Cliente" has none. Tasks
+// and gateways are drawn at half the size the methodology gives their
+// types, so the import doubles their sizes and all places; events at a
+// quarter, so the import takes their sizes four times. The parts add to
+// the lanes, to the two processes and to the first process's transitions.
+struct XpdlParts {
+  QString lanes, store, customer, transitions;
+};
+
+class XpdlDrawing {
+ public:
+  explicit XpdlDrawing(kClassMethodology &m)
+      : task_(m.GetObjectTypeSize(190) / 2), gateway_(m.GetObjectTypeSize(150) / 2), event_(m.GetObjectTypeSize(160) / 4)
+  {
+  }
+  static QString Graphics(int x, int y, const QString &w, const QString &h, const char *lane)
+  {
+    return QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\"%5>"
+                          "<Coordinates XCoordinate=\"%1\" YCoordinate=\"%2\"/></NodeGraphicsInfo></NodeGraphicsInfos>")
+        .arg(x)
+        .arg(y)
+        .arg(w, h, lane ? QStringLiteral(" LaneId=\"%1\"").arg(QLatin1String(lane)) : QString());
+  }
+  QString Task(const char *id, const char *name, const QString &x, int y, const char *lane,
+               const QString &width = QString()) const
+  {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Implementation><Task/></Implementation>"
+                          "<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" Width=\"%3\" Height=\"%4\"%5>"
+                          "<Coordinates XCoordinate=\"%6\" YCoordinate=\"%7\"/></NodeGraphicsInfo>"
+                          "</NodeGraphicsInfos></Activity>\n")
+        .arg(QLatin1String(id), QString::fromUtf8(name),
+             width.isEmpty() ? QString::number(task_.width()) : width, QString::number(task_.height()),
+             lane ? QStringLiteral(" LaneId=\"%1\"").arg(QLatin1String(lane)) : QString(), x, QString::number(y));
+  }
+  QString Event(const char *id, const char *name, const char *kind, int x, int y, const char *lane,
+                const QString &width = QString()) const
+  {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Event><%3 Trigger=\"None\"/></Event>%4</Activity>\n")
+        .arg(QLatin1String(id), QString::fromUtf8(name), QLatin1String(kind),
+             Graphics(x, y, width.isEmpty() ? QString::number(event_.width()) : width,
+                      QString::number(event_.height()), lane));
+  }
+  QString Gateway(const char *id, const char *name, int x, int y, const char *lane) const
+  {
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Route GatewayType=\"Exclusive\"/>%3</Activity>\n")
+        .arg(QLatin1String(id), QString::fromUtf8(name),
+             Graphics(x, y, QString::number(gateway_.width()), QString::number(gateway_.height()), lane));
+  }
+  static QString Flow(const char *id, const char *from, const char *to)
+  {
+    return QStringLiteral("<Transition Id=\"%1\" From=\"%2\" To=\"%3\"><ConnectorGraphicsInfos>"
+                          "<ConnectorGraphicsInfo ToolId=\"T\"><Coordinates XCoordinate=\"0\" YCoordinate=\"0\"/>"
+                          "<Coordinates XCoordinate=\"9\" YCoordinate=\"9\"/></ConnectorGraphicsInfo>"
+                          "</ConnectorGraphicsInfos></Transition>\n")
+        .arg(QLatin1String(id), QLatin1String(from), QLatin1String(to));
+  }
+  QByteArray File(const XpdlParts &p) const
+  {
+    const QString colours = QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\"/>"
+                                           "</NodeGraphicsInfos>");
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                           "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\"><Pools>\n"
+                           "<Pool Id=\"P1\" Name=\"Loja\" Process=\"w1\" BoundaryVisible=\"true\"><Lanes>"
+                           "<Lane Id=\"L1\" Name=\"Vendas\" ParentPool=\"P1\">%1</Lane>"
+                           "<Lane Id=\"L2\" Name=\"Estoque\" ParentPool=\"P1\"/>%2</Lanes></Pool>\n"
+                           "<Pool Id=\"P2\" Name=\"Cliente\" Process=\"w2\" BoundaryVisible=\"true\">%1</Pool>\n"
+                           "</Pools><WorkflowProcesses><WorkflowProcess Id=\"w1\"><Activities>\n")
+                .arg(colours, p.lanes) +
+            Event("S1", "Início", "StartEvent", 60, 60, "L1") + Gateway("G1", "Ok?", 140, 56, "L1") +
+            Task("T1", "Separar", QStringLiteral("240"), 50, "L1") +
+            Task("T2", "Embalar", QStringLiteral("300"), 180, "L2") +
+            Event("E1", "Fim", "EndEvent", 450, 192, "L2") + p.store +
+            QStringLiteral("</Activities><Transitions>\n") + Flow("F1", "S1", "G1") + Flow("F2", "G1", "T1") +
+            Flow("F3", "T1", "T2") + Flow("F4", "T2", "E1") + p.transitions +
+            QStringLiteral("</Transitions></WorkflowProcess><WorkflowProcess Id=\"w2\"><Activities>\n") +
+            Task("C1", "Pedir", QStringLiteral("150"), 400, nullptr) +
+            Task("C2", "Pagar", QStringLiteral("300"), 420, nullptr) + p.customer +
+            QStringLiteral("</Activities></WorkflowProcess></WorkflowProcesses></Package>\n"))
+        .toUtf8();
+  }
+
+ private:
+  QSize task_, gateway_, event_;
+};
+
+class ImportFarNodes : public ImportIntoModel {
+ protected:
+  // One more empty BPMN model, open in the window.
+  void OpenNewModel(const QString &name)
+  {
+    modelId = AddModel(name, 150);
+    ASSERT_TRUE(opener->OpenModel(modelId, false));
+    window = opener->CurrentModelWindow();
+    ASSERT_TRUE(window && window->IsModelEmpty());
+  }
+  // The dialog run as a user runs it: the file chosen and read, then the
+  // start; the boxes of the run are what it shows at its end.
+  template <class Form>
+  DialogEnd ImportThroughTheDialog(const QByteArray &bytes, const QString &fileName)
+  {
+    ImportHost importHost(host, *opener);
+    kAdoQuery aux(&repo->connection);
+    DialogHost dialogHost(aux, modelId);
+    Form form(&dialogHost, &importHost);
+    form.FormShow();
+    form.SetFilePath(interchangetest::WriteFixture(bytes, fileName));
+    {
+      // The file dialog cancelled reads the chosen file.
+      zorvtest::ScopedModalRunner cancel([](QDialog &) { return int(QDialog::Rejected); });
+      form.actChange->trigger();
+    }
+    EXPECT_TRUE(form.actExecute->isEnabled()) << form.StatusText().toStdString();
+    zorvtest::MessageLog().clear();
+    form.actExecute->trigger();
+    DialogEnd end;
+    end.status = form.StatusText();
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      end.boxes << r.text;
+    return end;
+  }
+};
+
+std::string Text(const QRect &r)
+{
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+std::string Names(const QMap<QString, QRect> &places) { return places.keys().join(QStringLiteral(", ")).toStdString(); }
+
+QString Partial(const QStringList &lines)
+{
+  return (QStringList{QStringLiteral("Modelo importado parcialmente."), QString()} + lines).join(QStringLiteral("\r\n"));
+}
+
+// A pool or lane the file gives no place, sized around its elements, is
+// sized around those the model keeps: an activity whose place or size lies
+// past the model's drawing area is left out and named as before, but the
+// pools and lanes around it arrive, each element where the same file
+// without it puts it. Nor does it count in the sizes the import converts
+// to: the start event keeps its methodology size about the same centre. A
+// lane whose only element is left out is named with it.
+TEST_P(ImportFarNodes, PoolsAndLanesOfTheFileWithoutPlaceAreSizedAroundTheElementsTheModelKeeps)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const XpdlDrawing drawing(host.methodology);
+  const QString far = QString::fromLatin1(kFar);
+  const QStringList conferir{QStringLiteral("1 elemento do arquivo não importado:"),
+                             QStringLiteral("atividade \"Conferir\": fora da área de desenho do modelo"),
+                             QStringLiteral("1 conector com uma ponta neles não importado:"),
+                             QStringLiteral("de \"Embalar\" a \"Conferir\"")};
+  const QString toConferir = XpdlDrawing::Flow("F9", "T2", "X1");
+  const struct {
+    const char *name;
+    XpdlParts parts;
+    QStringList box;
+  } cases[] = {
+      {"a task far to the right", {{}, drawing.Task("X1", "Conferir", far, 180, "L2"), {}, toConferir}, conferir},
+      {"a task far to the left",
+       {{}, drawing.Task("X1", "Conferir", QStringLiteral("-") + far, 180, "L2"), {}, toConferir},
+       conferir},
+      {"a task wider than the drawing",
+       {{}, drawing.Task("X1", "Conferir", QStringLiteral("350"), 180, "L2", far), {}, toConferir},
+       conferir},
+      {"an event wider than the drawing",
+       {{}, drawing.Event("X1", "Cancelado", "EndEvent", 500, 100, "L1", far), {}, XpdlDrawing::Flow("F9", "T1", "X1")},
+       {QStringLiteral("1 elemento do arquivo não importado:"),
+        QStringLiteral("evento \"Cancelado\": fora da área de desenho do modelo"),
+        QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("de \"Separar\" a \"Cancelado\"")}},
+      {"a task of the pool without lanes far out",
+       {{}, {}, drawing.Task("X1", "Conferir", far, 400, nullptr), {}},
+       {QStringLiteral("1 elemento do arquivo não importado:"),
+        QStringLiteral("atividade \"Conferir\": fora da área de desenho do modelo")}},
+      {"a lane whose only task is far out",
+       {QStringLiteral("<Lane Id=\"L3\" Name=\"Arquivo\" ParentPool=\"P1\"/>"),
+        drawing.Task("X1", "Conferir", far, 300, "L3"), {}, toConferir},
+       {QStringLiteral("2 elementos do arquivo não importados:"),
+        QStringLiteral("raia \"Arquivo\": sem posição no arquivo e nenhum elemento seu importado"),
+        QStringLiteral("atividade \"Conferir\": fora da área de desenho do modelo"),
+        QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("de \"Embalar\" a \"Conferir\"")}},
+  };
+
+  // The file without the far element: every element arrives.
+  const DialogEnd whole = ImportThroughTheDialog<TfrmImportXPDL>(drawing.File({}), QStringLiteral("inteiro.xpdl"));
+  EXPECT_EQ(whole.status, QStringLiteral("   Modelo importado com sucesso"));
+  EXPECT_TRUE(whole.boxes.isEmpty()) << whole.boxes.join(u'\n').toStdString();
+  const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(expected), "Cliente, Embalar, Estoque, Fim, Início, Ok?, Pagar, Pedir, Separar, Vendas");
+  // Each element at its type's size about twice its centre in the file,
+  // 64 further (the start event is drawn at (60, 60)); each lane about its
+  // elements (an event, four times its size in the file, may reach past
+  // the lane's band by a few units).
+  const QSize eventSize = host.methodology.GetObjectTypeSize(160);
+  const QPoint centre(2 * (60 + eventSize.width() / 8) + 64, 2 * (60 + eventSize.height() / 8) + 64);
+  EXPECT_EQ(Text(expected.value(QStringLiteral("Início"))),
+            Text(QRect(centre - QPoint(eventSize.width(), eventSize.height()) / 2, eventSize)));
+  const QMap<QString, QStringList> inside{
+      {QStringLiteral("Vendas"), {QStringLiteral("Início"), QStringLiteral("Ok?"), QStringLiteral("Separar")}},
+      {QStringLiteral("Estoque"), {QStringLiteral("Embalar"), QStringLiteral("Fim")}},
+      {QStringLiteral("Cliente"), {QStringLiteral("Pedir"), QStringLiteral("Pagar")}}};
+  for (const auto &[lane, elements] : inside.asKeyValueRange())
+    for (const QString &e : elements)
+      EXPECT_TRUE(expected.value(lane).contains(expected.value(e).center()))
+          << e.toStdString() << " " << Text(expected.value(e)) << " out of " << lane.toStdString() << " "
+          << Text(expected.value(lane));
+
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QString::fromUtf8(c.name)));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportXPDL>(drawing.File(c.parts), QStringLiteral("longe.xpdl"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(end.boxes.join(u'\n').toStdString(), Partial(c.box).toStdString());
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(expected));
+    for (const auto &[name, place] : expected.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
+  }
+}
+
+// The same in a BPMN file, drawn as the XPDL file above: an element whose
+// size lies past the drawing area is left out and named, and counts in no
+// size or place the import converts to; every other element arrives where
+// the file without it puts it.
+TEST_P(ImportFarNodes, ABpmnElementLeftOutForItsSizeCountsInNoScale)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const QSize task = host.methodology.GetObjectTypeSize(190) / 2, gateway = host.methodology.GetObjectTypeSize(150) / 2,
+              event = host.methodology.GetObjectTypeSize(160) / 4;
+  const auto file = [&](const QString &element, const QString &shape) {
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Loja\" processRef=\"P1\"/>"),
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Vendas\"/>"
+                       "<bpmn2:lane id=\"L2\" name=\"Estoque\"/></bpmn2:laneSet>"
+                       "<bpmn2:startEvent id=\"s1\" name=\"Início\"/><bpmn2:exclusiveGateway id=\"g1\" name=\"Ok?\"/>"
+                       "<bpmn2:task id=\"t1\" name=\"Separar\"/><bpmn2:task id=\"t2\" name=\"Embalar\"/>"
+                       "<bpmn2:endEvent id=\"e1\" name=\"Fim\"/>") +
+            element +
+            QStringLiteral("<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"g1\"/>"
+                           "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"g1\" targetRef=\"t1\"/>"
+                           "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"t1\" targetRef=\"t2\"/>"
+                           "<bpmn2:sequenceFlow id=\"f4\" sourceRef=\"t2\" targetRef=\"e1\"/></bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("L1", 30, 0, 600, 130) + Shape("L2", 30, 130, 600, 130) +
+            Shape("s1", 60, 60, event.width(), event.height()) +
+            Shape("g1", 140, 56, gateway.width(), gateway.height()) +
+            Shape("t1", 240, 50, task.width(), task.height()) + Shape("t2", 300, 180, task.width(), task.height()) +
+            Shape("e1", 450, 192, event.width(), event.height()) + shape +
+            QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  const QString far = QString::fromLatin1(kFar);
+  const auto wide = [&](const char *id, QSize size) {
+    return QStringLiteral("<bpmndi:BPMNShape id=\"%1_\" bpmnElement=\"%1\"><dc:Bounds x=\"500\" y=\"100\" "
+                          "width=\"%2\" height=\"%3\"/></bpmndi:BPMNShape>")
+        .arg(QLatin1String(id), far)
+        .arg(size.height());
+  };
+  const struct {
+    const char *name;
+    QString element, shape, box;
+  } cases[] = {
+      {"an event", QStringLiteral("<bpmn2:endEvent id=\"x\" name=\"Cancelado\"/>"), wide("x", event),
+       QStringLiteral("evento \"Cancelado\": fora da área de desenho do modelo")},
+      {"a gateway", QStringLiteral("<bpmn2:parallelGateway id=\"x\" name=\"Junta\"/>"), wide("x", gateway),
+       QStringLiteral("operador \"Junta\": fora da área de desenho do modelo")},
+  };
+  const DialogEnd whole = ImportThroughTheDialog<TfrmImportBPMN>(file({}, {}), QStringLiteral("inteiro.bpmn"));
+  EXPECT_EQ(whole.status, QStringLiteral("   Modelo importado com sucesso"));
+  EXPECT_TRUE(whole.boxes.isEmpty()) << whole.boxes.join(u'\n').toStdString();
+  const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(expected), "Embalar, Estoque, Fim, Início, Ok?, Separar, Vendas");
+  EXPECT_EQ(expected.value(QStringLiteral("Início")).size(), host.methodology.GetObjectTypeSize(160));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QString::fromUtf8(c.name)));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(file(c.element, c.shape), QStringLiteral("largo.bpmn"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+              Partial({QStringLiteral("1 elemento do arquivo não importado:"), c.box}).toStdString());
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(expected));
+    for (const auto &[name, place] : expected.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportFarNodes,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
 
