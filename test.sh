@@ -3,6 +3,7 @@
 # run on SQLite and on a private MariaDB server started here for the run. A
 # run without that server fails: half the repository tests would not run.
 set -euo pipefail
+started=$(date +%s)
 ZORV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ZORV_ROOT/scripts_common.sh"
 
@@ -21,9 +22,23 @@ fi
 results="$ZORV_ROOT/build/test-results"
 rm -rf "$results"
 mkdir -p "$results"
+# CI gives a run 90 minutes, installation and build included. Each test
+# executable's own time-out (cmake/ZorvArea.cmake) is for one hang; however
+# many hang, the tests stop 80 minutes after this script began: ctest times
+# out the executables still running then and starts no other. It takes a
+# time of day, and one already past as tomorrow's, so it gets one at least
+# a minute ahead.
+deadline=$((started + 80 * 60))
+now=$(date +%s)
+[ "$deadline" -ge $((now + 60)) ] || deadline=$((now + 60))
+stop=$(date -d "@$deadline" +%H:%M:%S)
 status=0
 GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
-  -j"${ZORV_JOBS:-$(nproc)}" || status=$?
+  -j"${ZORV_JOBS:-$(nproc)}" --stop-time "$stop" || status=$?
+if [ "$(date +%s)" -ge "$deadline" ]; then
+  echo "test.sh: the tests were stopped at $stop, 80 minutes after the start; those not started did not run." >&2
+  [ "$status" -ne 0 ] || status=1
+fi
 skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
 echo "Test cases skipped: ${skipped:-0}"
 exit "$status"

@@ -9,11 +9,13 @@
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchkept.h"
 #include "benchmanualsproject.h"
 #include "benchmanualsave.h"
 #include "benchrepository.h"
 #include "kclassmsword.h"
+#include "trevangapdata.h"
 #include "trevangapdocument.h"
 
 // The functional GAP document of one GAP object of the manuals' project
@@ -170,5 +172,71 @@ void BM_TrevanGapPlainXmlAndZip(benchmark::State &state)
   word.CloseDocument();
 }
 BENCHMARK(BM_TrevanGapPlainXmlAndZip)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// --- A property's list of tiny choices: 124 one-letter choices, then the
+// empty part that ends the split and the ";" left after it (250 characters),
+// written as the document writes a property with choices. Beside it, its
+// limit: the list split in one pass by the same rule and the same lines
+// written, which must give the same text. Each turn writes the list 2,000
+// times.
+
+constexpr int kListsPerTurn = 2000;
+
+QString TinyChoices()
+{
+  QString list;
+  while (list.size() < 248)
+    list += QStringLiteral("a;");
+  return list + QStringLiteral(";;");
+}
+
+// The choices up to the first empty part, which ends the split: the rest
+// after it is the last choice. One line each, "[X] " before the value.
+QString OptionListInOnePass(const QString &value, const QString &choices)
+{
+  QString out;
+  const auto line = [&](QStringView choice) {
+    if (!out.isEmpty())
+      out += QStringLiteral("\r\n");
+    out += choice == value ? QStringLiteral("[X] ") : QStringLiteral("[  ] ");
+    out += choice;
+  };
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype semi = choices.indexOf(QLatin1Char(';'), from);
+    const qsizetype end = semi < 0 ? choices.size() : semi;
+    if (end == from) {
+      line(semi < 0 ? QStringView() : QStringView(choices).mid(semi + 1));
+      break;
+    }
+    line(QStringView(choices).mid(from, end - from));
+    if (semi < 0 || semi + 1 == choices.size())
+      break;
+    from = semi + 1;
+  }
+  return out;
+}
+
+void BM_TrevanGapTinyChoicesBesideLimit(benchmark::State &state)
+{
+  const QString list = TinyChoices();
+  const QString value = QStringLiteral("a");
+  QString written, plain;
+  benchbeside::Run(
+      state,
+      [&]() -> std::string {
+        for (int i = 0; i < kListsPerTurn; ++i)
+          written = TrevanFormatOptionList(value, list);
+        return written.count(QStringLiteral("[X] a")) == 124 ? std::string() : "the list lost choices";
+      },
+      [&]() -> std::string {
+        for (int i = 0; i < kListsPerTurn; ++i)
+          plain = OptionListInOnePass(value, list);
+        return plain == written ? std::string() : "the limit writes another text than the document";
+      });
+  state.counters["list_chars"] = double(list.size());
+  state.counters["lists_per_turn"] = kListsPerTurn;
+}
+BENCHMARK(BM_TrevanGapTinyChoicesBesideLimit)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

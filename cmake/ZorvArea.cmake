@@ -29,33 +29,39 @@ endif()
 
 set(ZORV_AREAS "" CACHE INTERNAL "")
 
-# ctest's time-out of each test executable, in seconds, so that a hang fails
-# the run instead of holding it. Each is about four times the slowest time
-# the executable took in whole ctest -j2 runs held to two cores (taskset) of
-# a shared machine busy with other builds (shell about 200 s, maintenance
-# 120 s, reports and website 95 s), and at least a minute. One hang is told
-# within 14 minutes; every executable hanging at once would take about 36
-# minutes on two cores, which with a clean build's 11 stays inside CI's 90.
-set(ZORV_TEST_TIMEOUT_platform 60)
-set(ZORV_TEST_TIMEOUT_core 60)
-set(ZORV_TEST_TIMEOUT_repository 270)
-set(ZORV_TEST_TIMEOUT_methodology 120)
-set(ZORV_TEST_TIMEOUT_seed 210)
-set(ZORV_TEST_TIMEOUT_security 120)
-set(ZORV_TEST_TIMEOUT_diagram 90)
-set(ZORV_TEST_TIMEOUT_model 180)
-set(ZORV_TEST_TIMEOUT_editing 270)
-set(ZORV_TEST_TIMEOUT_dialogs 120)
-set(ZORV_TEST_TIMEOUT_maintenance 510)
-set(ZORV_TEST_TIMEOUT_interchange 120)
-set(ZORV_TEST_TIMEOUT_reports 390)
-set(ZORV_TEST_TIMEOUT_office 90)
-set(ZORV_TEST_TIMEOUT_visio 270)
-set(ZORV_TEST_TIMEOUT_manuals 180)
-set(ZORV_TEST_TIMEOUT_website 390)
-set(ZORV_TEST_TIMEOUT_shell 800)
+# ctest's time-out of each test executable, in seconds. It is for a hang
+# only: a slow, loaded or two-core machine must never reach it. Each is at
+# least ten times every run of the executable measured on an idle or
+# two-core machine and three times every run measured on a loaded one, and
+# never under 15 minutes. Runs: on an idle 8-core machine (ctest -j8 of a
+# clean clone) office 54 s and visio 155 s; at a load of 50-60 office 203 s
+# and platform 94 s; held to two cores, shell about 200 s, maintenance 120 s,
+# reports 95 s; website alone at a load of 25-33, 749 s; at a load of 38-61
+# on two cores, visio, website, shell, manuals and seed passed four times
+# their two-core runs. A hang is told at its executable's time-out while the
+# others go on; however many hang, test.sh stops the tests 80 minutes after
+# it began, inside CI's 90 (installation and build take 15-25 minutes on two
+# cores, the tests about 6).
+set(ZORV_TEST_TIMEOUT_platform 900)
+set(ZORV_TEST_TIMEOUT_core 900)
+set(ZORV_TEST_TIMEOUT_repository 1800)
+set(ZORV_TEST_TIMEOUT_methodology 900)
+set(ZORV_TEST_TIMEOUT_seed 900)
+set(ZORV_TEST_TIMEOUT_security 900)
+set(ZORV_TEST_TIMEOUT_diagram 900)
+set(ZORV_TEST_TIMEOUT_model 900)
+set(ZORV_TEST_TIMEOUT_editing 1800)
+set(ZORV_TEST_TIMEOUT_dialogs 900)
+set(ZORV_TEST_TIMEOUT_maintenance 1800)
+set(ZORV_TEST_TIMEOUT_interchange 900)
+set(ZORV_TEST_TIMEOUT_reports 1800)
+set(ZORV_TEST_TIMEOUT_office 900)
+set(ZORV_TEST_TIMEOUT_visio 1800)
+set(ZORV_TEST_TIMEOUT_manuals 900)
+set(ZORV_TEST_TIMEOUT_website 2700)
+set(ZORV_TEST_TIMEOUT_shell 2700)
 # An area's tests before their time is measured.
-set(ZORV_TEST_TIMEOUT_NEW_AREA 600)
+set(ZORV_TEST_TIMEOUT_NEW_AREA 1800)
 
 function(zorv_area name)
   set(deps ${ARGN})

@@ -204,18 +204,17 @@ class kClassWebsite {
   static bool ObjectHasContent(kAdoQuery &query, const QString &objectId);
   static bool HasObjectPage(kAdoQuery &query, const QString &objectId, std::uint8_t code);
   // relative, when given, tells whether the link is a relative one, whose
-  // href leads to its file's copy in the site; bareAddress, whether it is an
-  // e-mail address without "mailto:", whose href the site makes.
-  static QString LinkToHref(const QString &link, bool *relative = nullptr, bool *bareAddress = nullptr);
-  // The href a page gives an object's link, its row on the object page and
-  // its strip on the model page alike: LinkToHref's, empty where WebMakeHref
-  // refuses it. A relative link leads only to its file's copy, when inSite
-  // says the site holds it. An href the site made (a relative link's copy, a
-  // bare address) stays as the object page has it whatever the parameter;
-  // a link typed whole takes a parameter after a blank.
-  // shown, when given, gets the link's own href, without the parameter.
-  static QString PageLinkHref(const QString &link, const QString &parameter,
-                              const std::function<bool(const QString &link)> &inSite, QString *shown = nullptr);
+  // href leads to its file's copy in the site.
+  static QString LinkToHref(const QString &link, bool *relative = nullptr);
+  // The one href the site gives an object's link: its row on the object
+  // page, its strip on the model page and its anchor in the link report.
+  // LinkToHref's, empty where WebMakeHref refuses it; a relative link leads
+  // only to its file's copy, when inSite says the site holds it. The link's
+  // parameter is no part of it: after a blank it would change the address
+  // ("mailto:ana@example.com%20p%201").
+  // shown, when given, gets LinkToHref's href, whether the site holds it or not.
+  static QString PageLinkHref(const QString &link, const std::function<bool(const QString &link)> &inSite,
+                              QString *shown = nullptr);
 
   // Model pages and their reports (kclasswebsite_modelpages.cpp,
   // websitereports.cpp). Button lines end with a line feed.

@@ -263,8 +263,7 @@ namespace {
 // The map's columns after the model's id; the batch reads the id first.
 const QString kMapColumns = QStringLiteral(
     "OBJ.ObjectID, OBJ.ObjectType, OBJ.Description, OBJ.ModelIDChild, "
-    "OBJ.ModelIDAlloc, OBJ.Link1, OBJ.Link1Parameter, OBJ.Link2, OBJ.Link2Parameter, "
-    "OBJ.Link3, OBJ.Link3Parameter, OCC.PositionX, OCC.PositionY, OCC.SizeX, "
+    "OBJ.ModelIDAlloc, OBJ.Link1, OBJ.Link2, OBJ.Link3, OCC.PositionX, OCC.PositionY, OCC.SizeX, "
     "OCC.SizeY, OCC.SizeLane, OCC.ObjectOccType ");
 // Occurrence ids are unique, so the order is total: a model's rows come in
 // the same order whether it is read alone or with others.
@@ -277,22 +276,22 @@ bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
   const auto field = [&q, c](int f) { return q.Field(c + f); };
   const auto toInt = [](const QVariant &v) { return v.isNull() ? qint64(0) : v.toLongLong(); };
   o.objectId = field(0).toString();
-  const qint64 occType = toInt(field(16));
+  const qint64 occType = toInt(field(13));
   o.type = std::uint8_t((occType >= 1 ? occType : toInt(field(1))) & 0xFF);
   // The page test of a graphic object, from the fields it reads, which
   // the row holds already.
   if (IsGraphicObjectType(o.type)) {
     bool content = false;
-    for (int f : {2, 5, 7, 9, 3, 4})
+    for (int f : {2, 5, 6, 7, 3, 4})
       content = content || field(f).toString().size() > 1;
     if (!content)
       return false;
   }
-  o.x = toInt(field(11));
-  o.y = toInt(field(12));
-  o.sx = toInt(field(13));
-  o.sy = toInt(field(14));
-  o.lane = toInt(field(15));
+  o.x = toInt(field(8));
+  o.y = toInt(field(9));
+  o.sx = toInt(field(10));
+  o.sy = toInt(field(11));
+  o.lane = toInt(field(12));
   // Titles and hrefs are kept escaped, as every zoom's map writes them.
   const QString child = field(3).toString();
   if (!child.isEmpty() && IsModelPublished(child) && !PageId(child).isEmpty())
@@ -301,14 +300,14 @@ bool kClassWebsite::TakeMapRow(Run &run, kAdoQuery &q, int c, MapOccurrence &o)
   if (!alloc.isEmpty() && IsModelPublished(alloc) && !PageId(alloc).isEmpty())
     o.allocHref = kClassHTML::MapAreaHref(PageId(alloc) + EntryZoomSuffix + QStringLiteral(".HTML"));
   for (int k = 0; k < 3; ++k) {
-    const QString link = field(5 + 2 * k).toString();
+    const QString link = field(5 + k).toString();
     if (link.isEmpty())
       continue;
     // A link the rules refuse gets no strip: it would only reopen the page;
     // nor does a relative link whose file is not in the site: its strip
     // would be a dead link. The strip leads where the object page's row does.
     QString shown;
-    const QString href = PageLinkHref(link, field(6 + 2 * k).toString(), run.relativeLinkInSite, &shown);
+    const QString href = PageLinkHref(link, run.relativeLinkInSite, &shown);
     if (href.isEmpty())
       continue;
     o.links.push_back({k,

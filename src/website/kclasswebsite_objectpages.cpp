@@ -998,11 +998,13 @@ std::unique_ptr<kClassWebsite::ObjectPages> kClassWebsite::ObjectPages::Begin(kC
   auto owned = std::make_unique<ObjectPages>(site, run);
   ObjectPages &pages = *owned;
   // A relative link leads to its file's copy in the site, made the first
-  // time the link is met; without that copy it stays text.
+  // time the link is met; without that copy it stays text. The report's
+  // anchors lead where the pages' rows do.
   pages.LinkHref = [&pages](const QString &link) {
-    return kClassWebsite::PageLinkHref(link, QString(),
+    return kClassWebsite::PageLinkHref(link,
                                        [&pages](const QString &l) { return pages.links.CopyRelativeLinkFile(l); });
   };
+  pages.links.SetPageHref(pages.LinkHref);
   pages.BackButton = [] { return kClassWebsite::MakeBackButton(true); };
   pages.LinkSourceFolder = WebsiteLinkFolder();
   // The file the program opens for a relative link, and the href of its

@@ -130,12 +130,10 @@ bool kClassWebsite::HasObjectPage(kAdoQuery &query, const QString &objectId, std
   return !IsGraphicObjectType(code) || ObjectHasContent(query, objectId);
 }
 
-QString kClassWebsite::LinkToHref(const QString &link, bool *relative, bool *bareAddress)
+QString kClassWebsite::LinkToHref(const QString &link, bool *relative)
 {
   if (relative)
     *relative = false;
-  if (bareAddress)
-    *bareAddress = false;
   const QString l = StrTrim(link);
   if (l.size() <= 2)
     return QString();
@@ -160,31 +158,25 @@ QString kClassWebsite::LinkToHref(const QString &link, bool *relative, bool *bar
     return path.isEmpty() ? QString() : QLatin1String(kWebsiteLinkMirror) + WebFileNameInHref(path);
   }
   // A bare address is mailed to, as the link report judges it.
-  if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty()) {
-    if (bareAddress)
-      *bareAddress = true;
+  if (const QString mail = WebsiteBareEmailHref(l); !mail.isEmpty())
     return mail;
-  }
   // Only an absolute path becomes a file link; "javascript:...", "file:..."
   // or a path the browser would take for a host name stays text.
   return WebFileHref(l);
 }
 
-QString kClassWebsite::PageLinkHref(const QString &link, const QString &parameter,
-                                    const std::function<bool(const QString &link)> &inSite, QString *shown)
+QString kClassWebsite::PageLinkHref(const QString &link, const std::function<bool(const QString &link)> &inSite,
+                                    QString *shown)
 {
-  bool relative = false, bareAddress = false;
-  const QString href = LinkToHref(link, &relative, &bareAddress);
+  bool relative = false;
+  const QString href = LinkToHref(link, &relative);
   if (shown)
     *shown = href;
   if (href.isEmpty() || WebMakeHref(href).isEmpty())
     return QString();
   if (relative)
     return inSite && inSite(link) ? href : QString();
-  // A parameter after the address the site made would become part of it.
-  if (bareAddress)
-    return href;
-  return parameter.isEmpty() ? href : href + QLatin1Char(' ') + parameter;
+  return href;
 }
 
 bool kClassWebsite::IsObjectPublished(const QString &objectId) const

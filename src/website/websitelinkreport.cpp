@@ -103,6 +103,8 @@ void kClassWebLink::SetRelativeLinkMapping(LinkMapper source, LinkMapper href)
   href_ = std::move(href);
 }
 
+void kClassWebLink::SetPageHref(LinkMapper pageHref) { pageHref_ = std::move(pageHref); }
+
 bool kClassWebLink::SetReportTexts()
 {
   lineEnd_ = QStringLiteral("\n");
@@ -249,6 +251,9 @@ QString kClassWebLink::MakeLinkAnchor(const QString &link, int &kind) const
       kind = KindInvalid;
       return WebEscapeHtml(t);
   }
+  // One href for a link wherever the site shows it.
+  if (pageHref_)
+    href = pageHref_(t);
   // A link whose href we refuse (a quote breaking out, a scheme we do not
   // open) is shown as text.
   const QString safe = WebMakeHref(href);

@@ -60,6 +60,10 @@ class kClassWebLink {
   // How relative links map to files and hrefs; unset, no relative link is
   // valid.
   void SetRelativeLinkMapping(LinkMapper source, LinkMapper href);
+  // The href the site's pages give a link (empty where they show it as
+  // text): a link the report judges valid leads there. Unset, the report's
+  // own href, and a relative link's the mapping's.
+  void SetPageHref(LinkMapper pageHref);
   bool BeginCheck(bool utf8, const QString &stylesFolderName, const QString &iconFileName);
   // The object's three links from its dbObject row.
   void CheckObjectLinks(const kAdoQuery &row);
@@ -109,7 +113,7 @@ class kClassWebLink {
  private:
   kClassMethodology *methodology_ = nullptr;
   LabelSink label_;
-  LinkMapper source_, href_;
+  LinkMapper source_, href_, pageHref_;
   kClassHTML writer_;
   kClassFormatHTML format_;
   QString reportPath_, styleHref_, linkSource_, dataFolder_;

@@ -563,29 +563,32 @@ TEST_P(ObjectPagesSite, LinksToAnyFileNameOpenTheirOwnCopy)
 }
 
 // Links of every kind, each with and without a parameter, through one run:
-// the object page and the report lead where the link leads; the strip on the
-// model page leads there too where the site made the href (a bare address, a
-// relative link's copy) and adds the parameter after a blank (as "%20")
-// only to a link typed as a whole address or path.
+// the object page's row, the model page's strip and the report's anchor
+// lead to one href, the link's, whatever the letter case of its scheme; the
+// parameter is part of none of them.
 TEST_P(ObjectPagesSite, AStripLeadsWhereItsObjectPageLeads)
 {
   QFile f(links + "/a.pdf");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("a.pdf") == 5);
   f.close();
   const struct {
-    const char *link, *parameter, *page, *strip;
+    const char *link, *parameter, *href;
   } cases[] = {
-      {"ana@example.com", "p 1", "mailto:ana@example.com", "mailto:ana@example.com"},
-      {" ana@example.com ", "", "mailto:ana@example.com", "mailto:ana@example.com"},
-      {"./a.pdf", "p 1", "Link/a.pdf", "Link/a.pdf"},
-      {".\\a.pdf", "", "Link/a.pdf", "Link/a.pdf"},
-      {"/srv/docs/a.pdf", "", "FILE:///srv/docs/a.pdf", "FILE:///srv/docs/a.pdf"},
-      {"/srv/docs/a.pdf", "p 1", "FILE:///srv/docs/a.pdf", "FILE:///srv/docs/a.pdf%20p%201"},
-      {"http://example.com/a", "", "http://example.com/a", "http://example.com/a"},
-      {"http://example.com/a", "p=1", "http://example.com/a", "http://example.com/a%20p=1"},
-      {"www.example.com", "", "http://www.example.com", "http://www.example.com"},
-      {"mailto:ana@example.com", "", "mailto:ana@example.com", "mailto:ana@example.com"},
-      {"mailto:ana@example.com", "p 1", "mailto:ana@example.com", "mailto:ana@example.com%20p%201"},
+      {"mailto:ana@example.com", "p 1", "mailto:ana@example.com"},
+      {"MAILTO:ana@example.com", "p 1", "MAILTO:ana@example.com"},
+      {"MailTo:ana@example.com?subject=Ata", "p=1", "MailTo:ana@example.com?subject=Ata"},
+      {"mailto:ana@example.com", "", "mailto:ana@example.com"},
+      {"http://example.com/a", "p=1", "http://example.com/a"},
+      {"HTTP://example.com/a?x=1", "p 1", "HTTP://example.com/a?x=1"},
+      {"http://example.com/a", "", "http://example.com/a"},
+      {"https://example.com/b", "p=1", "https://example.com/b"},
+      {"www.example.com", "x", "http://www.example.com"},
+      {"ana@example.com", "p 1", "mailto:ana@example.com"},
+      {" ana@example.com ", "", "mailto:ana@example.com"},
+      {"./a.pdf", "p 1", "Link/a.pdf"},
+      {".\\a.pdf", "", "Link/a.pdf"},
+      {"/srv/docs/a.pdf", "p 1", "FILE:///srv/docs/a.pdf"},
+      {"/srv/docs/a.pdf", "", "FILE:///srv/docs/a.pdf"},
   };
   QStringList ids;
   int x = 0;
@@ -617,13 +620,13 @@ TEST_P(ObjectPagesSite, AStripLeadsWhereItsObjectPageLeads)
   for (qsizetype i = 0; i < ids.size(); ++i) {
     const auto &c = cases[i];
     SCOPED_TRACE(std::string(c.link) + " / " + c.parameter);
-    EXPECT_EQ(hrefsIn(Table(Page(ids[i]), "TabObj_Properties")), c.page);
-    EXPECT_EQ(hrefsIn(strips.value(ids[i]).join('\n')), c.strip);
+    EXPECT_EQ(hrefsIn(Table(Page(ids[i]), "TabObj_Properties")), c.href);
+    EXPECT_EQ(hrefsIn(strips.value(ids[i]).join('\n')), c.href);
     QString reportRow;
     for (const QString &line : report.split('\n'))
       if (line.contains(Pid(ids[i]) + ".HTML"))
         reportRow = line;
-    EXPECT_EQ(hrefsIn(reportRow), QString(Pid(ids[i]) + ".HTML | " + U(c.page)).toStdString());
+    EXPECT_EQ(hrefsIn(reportRow), QString(Pid(ids[i]) + ".HTML | " + U(c.href)).toStdString());
   }
 }
 

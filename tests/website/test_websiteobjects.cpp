@@ -115,10 +115,9 @@ TEST_F(LinkFolder, LinkToHrefFollowsEveryRule)
   EXPECT_EQ(kClassWebsite::LinkToHref(longLink), longLink);
 }
 
-// The href of an object's link on its object page (no parameter, the copy
-// asked for) and on its model page's strip (with the link's parameter):
-// a relative link names its copied file and a bare address its mailto link,
-// parameter or not.
+// The href of an object's link on its object page, its model page's strip
+// and in the link report: a relative link names its copied file when the
+// site holds it, a bare address its mailto link, a link typed whole itself.
 TEST_F(LinkFolder, PageLinkHrefIsOneForTheObjectPageAndTheStrip)
 {
   QStringList asked;
@@ -129,38 +128,38 @@ TEST_F(LinkFolder, PageLinkHrefIsOneForTheObjectPageAndTheStrip)
     };
   };
   struct Case {
-    const char *link, *parameter;
+    const char *link;
     bool inSite;
     const char *href;
   } cases[] = {
-      {".\\nome.pdf", "p 1", true, "Link/nome.pdf"},
-      {".\\nome.pdf", "", true, "Link/nome.pdf"},
-      {"./nome.pdf", "p 1", true, "Link/nome.pdf"},
-      {".\\nome.pdf", "p 1", false, ""},
-      {".\\hash#nome.pdf", "p 1", true, "Link/hash%23nome.pdf"},
-      {"./cem%25.pdf", "", true, "Link/cem%2525.pdf"},
-      {".\\..\\fora.pdf", "p 1", true, ""},
-      {"http://example.com/a", "p=1", false, "http://example.com/a p=1"},
-      {"http://example.com/a", "", false, "http://example.com/a"},
-      {"www.example.com", "x", false, "http://www.example.com x"},
-      {"/srv/a#1.pdf", "p 1", false, "FILE:///srv/a%231.pdf p 1"},
-      {"ana@example.com", "", false, "mailto:ana@example.com"},
-      {"ana@example.com", "p 1", false, "mailto:ana@example.com"},
-      {"mailto:ana@example.com", "p 1", false, "mailto:ana@example.com p 1"},
-      {"/nao/existe/ana@example.com/doc.pdf", "", false, "FILE:///nao/existe/ana@example.com/doc.pdf"},
-      {"ab", "p", true, ""},
-      {"javascript:alert(1)", "", true, ""},
-      {"docs\\x.pdf", "", true, ""},
+      {".\\nome.pdf", true, "Link/nome.pdf"},
+      {"./nome.pdf", true, "Link/nome.pdf"},
+      {".\\nome.pdf", false, ""},
+      {".\\hash#nome.pdf", true, "Link/hash%23nome.pdf"},
+      {"./cem%25.pdf", true, "Link/cem%2525.pdf"},
+      {".\\..\\fora.pdf", true, ""},
+      {"http://example.com/a", false, "http://example.com/a"},
+      {"www.example.com", false, "http://www.example.com"},
+      {"/srv/a#1.pdf", false, "FILE:///srv/a%231.pdf"},
+      {"ana@example.com", false, "mailto:ana@example.com"},
+      {"mailto:ana@example.com", false, "mailto:ana@example.com"},
+      {"MAILTO:ana@example.com", false, "MAILTO:ana@example.com"},
+      {"/nao/existe/ana@example.com/doc.pdf", false, "FILE:///nao/existe/ana@example.com/doc.pdf"},
+      {"ab", true, ""},
+      {"javascript:alert(1)", true, ""},
+      {"docs\\x.pdf", true, ""},
   };
   for (const Case &c : cases) {
     asked.clear();
-    EXPECT_EQ(kClassWebsite::PageLinkHref(U(c.link), U(c.parameter), inSite(c.inSite)).toStdString(), c.href) << c.link;
+    QString shown;
+    EXPECT_EQ(kClassWebsite::PageLinkHref(U(c.link), inSite(c.inSite), &shown).toStdString(), c.href) << c.link;
+    EXPECT_EQ(shown, kClassWebsite::LinkToHref(U(c.link))) << c.link;
     // Only a relative link the site could hold is asked about.
     const bool relative = U(c.link).startsWith('.') && !U(c.link).contains("..");
     EXPECT_EQ(asked, relative ? QStringList{U(c.link)} : QStringList()) << c.link;
   }
   // Without anyone to ask, no relative link leads anywhere.
-  EXPECT_EQ(kClassWebsite::PageLinkHref(U(".\\nome.pdf"), QString(), {}), QString());
+  EXPECT_EQ(kClassWebsite::PageLinkHref(U(".\\nome.pdf"), {}), QString());
 }
 
 TEST_F(LinkFolder, TheProgramAndTheSiteAgreeOnRelativeLinks)
