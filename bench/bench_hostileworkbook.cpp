@@ -1,17 +1,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
+
+#include <malloc.h>
 
 #include <zip.h>
 
 #include "benchapp.h"
+#include "benchbeside.h"
 #include "benchhostile.h"
 #include "benchzip.h"
 #include "../tests/support/hostilexml.h"
 #include "kclasszorvimporter.h"
+#include "messageseam.h"
 #include "workbookxlsx.h"
 
 // Small workbooks that inflate to much more than they hold, read through
@@ -23,7 +29,10 @@
 // a cell holds.
 // Each run reports its time, its own peak resident memory and whether the
 // workbook was refused (benchhostile.h); the long text is read beside a limit that decompresses the shared strings only
-// until the first text passes a cell's length.
+// until the first text passes a cell's length. A valid workbook whose
+// third sheet holds 411,948 texts, its shared strings past the 32 MiB the
+// import reads of a part, is read beside a limit that only decompresses
+// the parts the reader checks.
 
 namespace {
 
@@ -55,6 +64,7 @@ struct Filler {
   QByteArray sheets;          // after each sheet's data
   QByteArray models;          // after the models sheet's data
   QByteArray beforeData;      // before each sheet's data
+  QByteArray dataSheet;       // a third sheet's data, "Dados", when set
   qint64 projectName = 0;     // the shared string the project's name cell cites
 };
 
@@ -87,12 +97,18 @@ Parts Book(const Filler &f)
   parts << qMakePair(QStringLiteral("xl/workbook.xml"),
                      "<?xml version=\"1.0\"?><workbook " + kNs + ">" + f.workbook +
                          "<sheets><sheet name=\"Projeto\" sheetId=\"1\" r:id=\"rS1\"/><sheet name=\"Modelos\" "
-                         "sheetId=\"2\" r:id=\"rS2\"/></sheets></workbook>");
+                         "sheetId=\"2\" r:id=\"rS2\"/>" +
+                         (f.dataSheet.isNull() ? QByteArray() : "<sheet name=\"Dados\" sheetId=\"3\" r:id=\"rS3\"/>") +
+                         "</sheets></workbook>");
   parts << qMakePair(QStringLiteral("xl/_rels/workbook.xml.rels"),
                      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
                      "relationships\"><Relationship Id=\"rS1\" Type=\"" + kRel +
                          "worksheet\" Target=\"worksheets/s1.xml\"/><Relationship Id=\"rS2\" Type=\"" + kRel +
-                         "worksheet\" Target=\"worksheets/s2.xml\"/><Relationship Id=\"rSS\" Type=\"" + kRel +
+                         "worksheet\" Target=\"worksheets/s2.xml\"/>" +
+                         (f.dataSheet.isNull() ? QByteArray()
+                                               : "<Relationship Id=\"rS3\" Type=\"" + kRel +
+                                                     "worksheet\" Target=\"worksheets/s3.xml\"/>") +
+                         "<Relationship Id=\"rSS\" Type=\"" + kRel +
                          "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
   const auto sheet = [&](const QByteArray &data) -> QByteArray {
     return "<?xml version=\"1.0\"?><worksheet " + kNs + ">" + f.beforeData + "<sheetData>" + data + "</sheetData>" + f.sheets +
@@ -100,6 +116,10 @@ Parts Book(const Filler &f)
   };
   parts << qMakePair(QStringLiteral("xl/worksheets/s1.xml"), sheet(project));
   parts << qMakePair(QStringLiteral("xl/worksheets/s2.xml"), sheet(models).replace("</worksheet>", QByteArray(f.models + "</worksheet>")));
+  if (!f.dataSheet.isNull())
+    parts << qMakePair(QStringLiteral("xl/worksheets/s3.xml"), "<?xml version=\"1.0\"?><worksheet " + kNs +
+                                                                   "><sheetData>" + f.dataSheet +
+                                                                   "</sheetData></worksheet>");
   parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst " + kNs + ">" + si + "</sst>");
   return parts;
 }
@@ -249,6 +269,131 @@ void BM_HostileWorkbookTextLongerThanACellLimit(benchmark::State &state)
     state.SkipWithError("the limit did not find the long text");
 }
 
+// A valid workbook as other tools write them, with a third sheet, "Dados",
+// of 411,948 rows each citing a text of its own (about 80 characters): its
+// shared strings inflate to 38 MiB, past the 32 MiB the import reads of a
+// part, while the import's two sheets cite only the first four.
+constexpr int kDataTexts = 411'948;
+
+QByteArray DataText(int i)
+{
+  return "Registro " + QByteArray::number(i) + " da planilha de dados: descricao do item, sua origem e seu destino";
+}
+
+QString DataSheetPath()
+{
+  const QString path = Folder() + QStringLiteral("/dados.xlsx");
+  if (QFile::exists(path))
+    return path;
+  Filler f;
+  f.dataSheet.reserve(kDataTexts * 48);
+  f.strings.reserve(qsizetype(kDataTexts) * 100);
+  for (int i = 0; i < kDataTexts; ++i) {
+    const QByteArray row = QByteArray::number(i + 1);
+    f.dataSheet += "<row r=\"" + row + "\"><c r=\"A" + row + "\" t=\"s\"><v>" + QByteArray::number(4 + i) +
+                   "</v></c></row>";
+    f.strings += "<si><t>" + DataText(i) + "</t></si>";
+  }
+  return WriteZip(path, Book(f)) ? path : QString();
+}
+
+// The parts the reader checks (the relationships, the workbook part, the
+// two sheets and the shared strings), decompressed whole by libzip, which
+// checks each against its checksum at its end, and the first four texts
+// taken from the shared strings' first bytes: what the reader must do
+// without reading any XML. "" or what failed; texts gets the four.
+std::string InflateCheckedParts(const QString &path, QStringList &texts)
+{
+  int error = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (!z)
+    return "the zip could not be opened";
+  std::string failed;
+  QByteArray head;
+  char chunk[64 * 1024];
+  for (const char *name : {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/worksheets/s1.xml",
+                           "xl/worksheets/s2.xml", "xl/sharedStrings.xml"}) {
+    zip_file_t *f = zip_fopen(z, name, 0);
+    if (!f) {
+      failed = std::string("no part ") + name;
+      break;
+    }
+    const bool strings = std::strcmp(name, "xl/sharedStrings.xml") == 0;
+    zip_int64_t got = 0;
+    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
+      if (strings && head.isEmpty())
+        head = QByteArray(chunk, qsizetype(got));
+    zip_fclose(f);
+    if (got < 0) {
+      failed = std::string("damaged part ") + name;
+      break;
+    }
+  }
+  zip_discard(z);
+  texts.clear();
+  for (qsizetype at = 0; failed.empty() && texts.size() < 4;) {
+    const qsizetype from = head.indexOf("<t>", at), to = from < 0 ? -1 : head.indexOf("</t>", from);
+    if (to < 0)
+      return "the first texts were not found";
+    texts << QString::fromUtf8(head.mid(from + 3, to - from - 3));
+    at = to;
+  }
+  return failed;
+}
+
+// Read through the import's "Ler" beside InflateCheckedParts: the texts
+// after the last one cited cost their decompression and no more.
+void BM_HostileWorkbookThirdSheetOfTextsBesideLimit(benchmark::State &state)
+{
+  benchapp::EnsureGuiApp();
+  const QString path = DataSheetPath();
+  if (path.isEmpty()) {
+    state.SkipWithError("the file could not be written");
+    return;
+  }
+  const QStringList expected{QStringLiteral("Projeto"), QStringLiteral("Grupo"), QStringLiteral("Modelo"),
+                             QStringLiteral("Objeto")};
+  static QString box;
+  box.clear();
+  SetMsgAnswerer([](const MsgRequest &r) {
+    box = r.text;
+    return 0;
+  });
+  std::unique_ptr<kClassZorvImporter> importer;
+  const auto read = [&]() -> std::string {
+    if (!importer->ReadWorkbook(path))
+      return "refused: " + box.section(QStringLiteral("\r\n"), -1).toStdString();
+    const QStringList names{importer->Project().Name, importer->Groups().empty() ? QString() : importer->Groups()[0].Name,
+                            importer->Models().empty() ? QString() : importer->Models()[0].Name,
+                            importer->Objects().empty() ? QString() : importer->Objects()[0].Name};
+    return names == expected ? "" : "the reader read " + names.join(u',').toStdString();
+  };
+  const auto limit = [&]() -> std::string {
+    QStringList texts;
+    const std::string failed = InflateCheckedParts(path, texts);
+    if (!failed.empty())
+      return failed;
+    return texts == expected ? "" : "the limit read " + texts.join(u',').toStdString();
+  };
+  // The reader's own peak, once, untimed.
+  importer = std::make_unique<kClassZorvImporter>();
+  malloc_trim(0);
+  benchapp::ResetPeak();
+  const double before = benchapp::PeakMegabytes();
+  static std::string first;
+  first = read();
+  const double peak = benchapp::PeakMegabytes() - before;
+  benchbeside::Options options;
+  options.beforePath = [&] { importer = std::make_unique<kClassZorvImporter>(); };
+  if (first.empty())
+    benchbeside::Run(state, read, limit, options);
+  else
+    state.SkipWithError(first.c_str());
+  SetMsgAnswerer({});
+  state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
+  state.counters["peak_MB"] = peak;
+}
+
 }  // namespace
 
 BENCHMARK(BM_HostileWorkbookManySharedStrings)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -265,3 +410,4 @@ BENCHMARK(BM_HostileWorkbookTextLongerThanACellLimit)->Unit(benchmark::kMillisec
 BENCHMARK(BM_HostileWorkbookPrefixedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookPlainLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookNestsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookThirdSheetOfTextsBesideLimit)->Unit(benchmark::kMillisecond)->Iterations(5);

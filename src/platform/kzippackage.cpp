@@ -137,8 +137,9 @@ qint64 kZipStream::readData(char *data, qint64 maxSize)
   return qint64(got);
 }
 
-bool kZipStream::ReadRest()
+bool kZipStream::ReadRest(qint64 maxBytes)
 {
+  const qint64 bound = maxBytes > 0 ? maxBytes : maxBytes_;
   char chunk[64 * 1024];
   while (!ended_) {
     const zip_int64_t got = zip_fread(file_, chunk, sizeof chunk);
@@ -146,7 +147,7 @@ bool kZipStream::ReadRest()
       ended_ = true;
       if (got < 0)
         fault_ = Fault::Damaged;
-    } else if (read_ + got > maxBytes_) {
+    } else if (read_ + got > bound) {
       ended_ = true;
       fault_ = Fault::TooLarge;
     } else {

@@ -28,10 +28,12 @@ class kZipStream : public QIODevice {
   // Decompressed bytes given to the reader (or read past) so far.
   qint64 BytesRead() const { return read_; }
   // Reads what is left of the entry without handing it on, within the
-  // bound: the zip library checks an entry against its checksum only once
-  // it is read to its end, so a reader that stops early calls this before
-  // it uses what it read. False (Damaged, TooLarge) when it does not pass.
-  bool ReadRest();
+  // bound (or, when maxBytes > 0, within maxBytes for the whole entry:
+  // what is passed over is never kept): the zip library checks an entry
+  // against its checksum only once it is read to its end, so a reader that
+  // stops early calls this before it uses what it read. False (Damaged,
+  // TooLarge) when it does not pass.
+  bool ReadRest(qint64 maxBytes = 0);
   // Why an XML fault refused the part, naming it.
   QString MarkupReason(const QString &part) const { return scan_ ? scan_->PartReason(part) : QString(); }
 

@@ -39,7 +39,8 @@ inline constexpr qint64 kXlsxMaxCells = qint64(4) * 1024 * 1024;
 // What a reader that uses only part of a workbook reads: the rest is
 // passed over as it is met and never kept. A shared string is kept only
 // when a kept cell cites it, and the shared strings are read no further
-// than the last one cited.
+// than the last one cited; the rest of them is decompressed unread, within
+// kXlsxMaxPartBytes, only to check the part against its checksum.
 struct kXlsxReadScope {
   // Whether a sheet's cells are read; none: every sheet's. The other
   // sheets are listed by name, without cells, and their parts not opened.

@@ -431,9 +431,12 @@ class XlsxReader {
 
   // The shared strings the kept cells cite, put into those cells. The
   // part is read as it is decompressed (a huge text is refused before it
-  // is whole), only up to the last string cited, and the strings no kept
-  // cell cites are passed over; the rest is decompressed unread, within the
-  // part's bound, so that the part is checked whole against its checksum.
+  // is whole), only up to the last string cited and within the part's
+  // bound, and the strings no kept cell cites are passed over. The rest is
+  // decompressed unread in pieces, so that the part is checked whole
+  // against its checksum: it costs no memory, so it has the bound of any
+  // part of a workbook, not the read's (a book of many texts whose sheets
+  // read cite only its first ones is read).
   bool ReadSharedStrings(const QString &part, QString &why)
   {
     std::vector<qint64> &wanted = cited_;  // sorted, each once
@@ -457,7 +460,7 @@ class XlsxReader {
           x.skipCurrentElement();
       }
       if (!x.hasError())
-        stream->ReadRest();
+        stream->ReadRest(std::max(scope_.maxPartBytes, kXlsxMaxPartBytes));
       if (!StreamFinish(x, *stream, part,
                         number > 0 ? QStringLiteral("o texto compartilhado nº %1 (%2)").arg(number).arg(part)
                                    : QStringLiteral("a parte ") + part,

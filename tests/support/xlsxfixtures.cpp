@@ -2,9 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <tuple>
 
 #include <zip.h>
+#include <zlib.h>
 
 namespace xlsxfixture {
 
@@ -72,9 +76,151 @@ quint32 Le(const QByteArray &b, qsizetype at, int size)
   return v;
 }
 
+// A repeated part compressed: raw deflate data, its inflated size and
+// checksum, and how far libzip has read it.
+struct CompressedPart {
+  QByteArray bytes;
+  zip_uint64_t size = 0;
+  zip_uint32_t crc = 0;
+  zip_uint64_t at = 0;
+  zip_error_t error;
+};
+
+// The piece deflated and flushed so that what follows refers to nothing
+// before it: a flushed block can be repeated as it is.
+QByteArray DeflatePiece(z_stream &z, const QByteArray &piece, int flush)
+{
+  QByteArray out;
+  char buffer[64 * 1024];
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+  z.avail_in = uInt(piece.size());
+  do {
+    z.next_out = reinterpret_cast<Bytef *>(buffer);
+    z.avail_out = sizeof buffer;
+    deflate(&z, flush);
+    out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+  } while (z.avail_out == 0);
+  return out;
+}
+
+// Blocks of about 1 MiB of copies, each the same compressed bytes.
+std::unique_ptr<CompressedPart> Compress(const xlsxfixture::RepeatedPart &part)
+{
+  const qint64 perBlock = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(1, part.unit.size()));
+  const QByteArray block = part.unit.repeated(qsizetype(std::min(perBlock, part.count)));
+  const qint64 blocks = part.count / perBlock;
+  const QByteArray last = part.unit.repeated(qsizetype(part.count % perBlock)) + part.tail;
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return nullptr;
+  auto c = std::make_unique<CompressedPart>();
+  c->bytes = DeflatePiece(z, part.head, Z_FULL_FLUSH);
+  const QByteArray blockBytes = blocks > 0 ? DeflatePiece(z, block, Z_FULL_FLUSH) : QByteArray();
+  c->bytes.reserve(c->bytes.size() + blockBytes.size() * blocks + 1024);
+  for (qint64 b = 0; b < blocks; ++b)
+    c->bytes += blockBytes;
+  c->bytes += DeflatePiece(z, last, Z_FINISH);
+  deflateEnd(&z);
+  const auto crcOf = [](const QByteArray &bytes) {
+    return crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()));
+  };
+  uLong crc = crcOf(part.head);
+  const uLong blockCrc = crcOf(block);
+  for (qint64 b = 0; b < blocks; ++b)
+    crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
+  crc = crc32_combine(crc, crcOf(last), z_off_t(last.size()));
+  c->crc = zip_uint32_t(crc);
+  c->size = zip_uint64_t(part.head.size() + block.size() * blocks + last.size());
+  zip_error_init(&c->error);
+  return c;
+}
+
+// The compressed bytes as they are, told to libzip as deflated.
+zip_int64_t CompressedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+  auto &c = *static_cast<CompressedPart *>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      c.at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min<zip_uint64_t>(length, zip_uint64_t(c.bytes.size()) - c.at);
+      memcpy(data, c.bytes.constData() + c.at, size_t(n));
+      c.at += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto *st = static_cast<zip_stat_t *>(data);
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+      st->size = c.size;
+      st->comp_size = zip_uint64_t(c.bytes.size());
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->crc = c.crc;
+      st->encryption_method = ZIP_EM_NONE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&c.error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&c.error);
+      delete &c;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&c.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 }  // namespace
 
+bool WriteZip(const QString &path, const Parts &parts, const RepeatedPart &repeated)
+{
+  QFile::remove(path);
+  std::unique_ptr<CompressedPart> compressed = Compress(repeated);
+  int error = 0;
+  zip_t *z = compressed ? zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+  if (!z)
+    return false;
+  for (const auto &[name, data] : parts) {
+    zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(src);
+      zip_discard(z);
+      return false;
+    }
+  }
+  zip_source_t *src = zip_source_function(z, CompressedSource, compressed.get());
+  if (src)
+    compressed.release();  // the source frees it
+  if (!src || zip_file_add(z, repeated.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+    zip_source_free(src);
+    zip_discard(z);
+    return false;
+  }
+  return zip_close(z) == 0;
+}
+
+quint32 ChecksumOf(const RepeatedPart &part)
+{
+  const std::unique_ptr<CompressedPart> compressed = Compress(part);
+  if (!compressed)
+    return 0;
+  zip_error_fini(&compressed->error);
+  return compressed->crc;
+}
+
 bool GiveStaleChecksum(const QString &path, const QString &name, const QByteArray &original)
+{
+  return GiveStaleChecksum(path, name, Crc32(original));
+}
+
+bool GiveStaleChecksum(const QString &path, const QString &name, quint32 crc)
 {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
@@ -82,7 +228,6 @@ bool GiveStaleChecksum(const QString &path, const QString &name, const QByteArra
   QByteArray zip = f.readAll();
   f.close();
   const QByteArray wanted = name.toUtf8();
-  const quint32 crc = Crc32(original);
   int patched = 0;
   // The local header and the central directory's entry both carry it.
   for (const auto &[signature, crcAt, nameLengthAt, nameAt] :

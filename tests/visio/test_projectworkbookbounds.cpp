@@ -167,6 +167,78 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
   }
 }
 
+// Shared texts after the last one the two sheets cite that inflate past
+// the 32 MiB the import reads of a part, as a workbook with a third sheet
+// of many texts holds them: they are decompressed unread to check the
+// part's checksum, and the workbook is read and imported with exactly the
+// texts cited. A late text changed under the old checksum is refused, and
+// so are texts past what any part of a workbook may inflate to.
+TEST_P(ProjectWorkbookBounds, TextsAfterTheLastOneCitedAreCheckedUnreadWithinTheWorkbooksBound)
+{
+  constexpr qint64 mib = 1024 * 1024;
+  // Repeated, one text compresses to almost nothing.
+  const QByteArray unread = "<si><t>Texto da planilha de dados</t></si>";
+  const QByteArray last = "<si><t>Ultimo texto A</t></si></sst>";
+  const struct {
+    const char *what;
+    qint64 bytes;  // of texts between the ones cited and the last
+    bool stale;    // the last stored as "Ultimo texto X" under the old checksum
+    QString reason;  // the box's last line; empty: read and imported
+  } cases[] = {
+      {"40 MiB of texts after the last one cited", 40 * mib, false, QString()},
+      {"the last of them changed under the part's old checksum", 40 * mib, true,
+       QStringLiteral("A parte está danificada: xl/sharedStrings.xml")},
+      {"texts past what a part of a workbook may inflate to", kXlsxMaxPartBytes, false,
+       QStringLiteral("A parte é grande demais: xl/sharedStrings.xml")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    xlsxfixture::Parts parts = Parts();
+    const QByteArray strings = PartOf(parts, kStrings);
+    parts.removeIf([](const auto &p) { return p.first == kStrings; });
+    xlsxfixture::RepeatedPart texts{kStrings, strings.left(strings.indexOf("</sst>")), unread, last,
+                                    c.bytes / unread.size() + 1};
+    const quint32 crc = xlsxfixture::ChecksumOf(texts);
+    if (c.stale)
+      texts.tail.replace("texto A", "texto X");
+    const QString path = dir + QStringLiteral("/textos.xlsx");
+    ASSERT_TRUE(xlsxfixture::WriteZip(path, parts, texts));
+    if (c.stale) {
+      ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(path, kStrings, crc));
+    }
+    TfrmZorvImporterExcel form(*host, *host, *host);
+    zorvtest::ShowForTest(form);
+    zorvtest::MessageLog().clear();
+    form.ReadFile(path);
+    if (c.reason.isEmpty()) {
+      EXPECT_TRUE(form.ImportEnabled()) << zorvtest::MessageLog().value(0).text.toStdString();
+      if (!form.ImportEnabled())
+        continue;
+      EXPECT_EQ(form.pnlWorksheet1_Result->text(), "Aprovada");
+      EXPECT_EQ(form.pnlWorksheet2_Result->text(), "Aprovada");
+      zorvtest::SendKey(form, Qt::Key_F2);
+      ASSERT_FALSE(zorvtest::MessageLog().isEmpty());
+      EXPECT_EQ(zorvtest::MessageLog().back().text, QString::fromUtf8("Importação de projeto completada com sucesso"));
+      EXPECT_EQ(Imported().join(u'\n').toStdString(),
+                "Projeto Limites|Grupo|Modelo|Objeto dois\nProjeto Limites|Grupo|Modelo|Objeto um A");
+      for (const char *t : {"dbObjectOcc", "dbObject", "dbModel", "dbGroup", "dbDatabase", "dbUserDatabase"})
+        SqlExecute(query, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+      continue;
+    }
+    EXPECT_EQ(zorvtest::MessageLog().size(), 1);
+    const QStringList lines = zorvtest::MessageLog().value(0).text.split("\r\n");
+    EXPECT_EQ(lines.value(0), "ERRO AO TENTAR ABRIR ARQUIVO MS-EXCEL");
+    EXPECT_EQ(lines.value(2), path);
+    EXPECT_EQ(lines.value(3).toStdString(), c.reason.toStdString());
+    EXPECT_EQ(form.pnlWorksheet1_Result->text(), "Reprovada");
+    EXPECT_FALSE(form.ImportEnabled());
+    zorvtest::MessageLog().clear();
+    zorvtest::SendKey(form, Qt::Key_F2);
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty());
+    EXPECT_EQ(AllRows(), 0);
+  }
+}
+
 // Comments, processing instructions and CDATA sections holding more '='
 // than a tag may hold attributes, with '>' and quotes, in every part the
 // import reads, and elements as deep as a sheet may nest them: the
