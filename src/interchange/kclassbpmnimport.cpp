@@ -686,13 +686,22 @@ void kClassBPMNImport::ReadNodes()
       if (withId(e))
         AddNode(e, 144, 144, kRecordKindDataStore, ReadName(e, 0));
   ReadGroups();
+  auto annotation = [&](int e) {
+    if (!withId(e))
+      return;
+    AddNode(e, 80, 80, kRecordKindGroup, QString());
+    const int text = tree_.FirstChildOf(e, kText);
+    Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Text(text));
+  };
   for (const auto &byCode : byProcess)
     for (const int e : byCode[kTextAnnotation])
-      if (withId(e)) {
-        AddNode(e, 80, 80, kRecordKindGroup, QString());
-        const int text = tree_.FirstChildOf(e, kText);
-        Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Text(text));
-      }
+      annotation(e);
+  // Several tools write the annotations of a drawing with pools in the
+  // collaboration, beside its groups, rather than in a process.
+  for (const int c : collaborations_)
+    for (int e = c + 1; e < tree_.Node(c).end; ++e)
+      if (tree_.Node(e).code == kTextAnnotation)
+        annotation(e);
 }
 
 void kClassBPMNImport::ReadGroups()
@@ -833,6 +842,9 @@ void kClassBPMNImport::ReadFlows()
     flows(collaborations_.front(), kMessageFlow, true, MessageFlowCount);
   for (const int p : processes_)
     flows(p, kAssociation, false, AssociationCount);
+  // With the annotations written there, their associations.
+  for (const int c : collaborations_)
+    flows(c, kAssociation, false, AssociationCount);
   if (Dialect != 2)
     return;
   // Data associations: inside each task or activity, to or from the data it names.

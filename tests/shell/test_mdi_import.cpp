@@ -1643,4 +1643,69 @@ TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThou
 }
 
 
+// A text annotation of the collaboration (as several tools write those of a
+// drawing with pools) arrives as one of the process does, with its
+// association, written in the collaboration or in the process.
+TEST_P(MdiImportTest, AnAnnotationOfTheCollaborationArrivesAsOneOfTheProcessWithItsAssociation)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  using bpmncalled::Shape;
+  const QString annotation = QStringLiteral(
+      "<bpmn2:textAnnotation id=\"nota\"><bpmn2:text>Só com nota fiscal</bpmn2:text></bpmn2:textAnnotation>");
+  const QString association =
+      QStringLiteral("<bpmn2:association id=\"as1\" sourceRef=\"pagar\" targetRef=\"nota\"/>");
+  const auto file = [&](const QString &inCollaboration, const QString &inProcess) {
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>") + inCollaboration,
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+                       "<bpmn2:task id=\"pagar\" name=\"Pagar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"pagar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"pagar\" targetRef=\"e1\"/>") +
+            inProcess + QStringLiteral("</bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("pc", 100, 60, 700, 260) + Shape("s1", 180, 142, 36, 36) + Shape("pagar", 300, 120, 100, 80) +
+            Shape("e1", 500, 142, 36, 36) + Shape("nota", 460, 230, 160, 40) +
+            QStringLiteral("<bpmndi:BPMNEdge id=\"as1_\" bpmnElement=\"as1\"><di:waypoint x=\"400\" y=\"190\"/>"
+                           "<di:waypoint x=\"460\" y=\"250\"/></bpmndi:BPMNEdge>"
+                           "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  const struct {
+    const char *name;
+    QByteArray file;
+  } cases[] = {{"both in the process", file(QString(), annotation + association)},
+               {"both in the collaboration", file(annotation + association, QString())},
+               {"the annotation in the collaboration", file(annotation, association)}};
+  std::string inProcess;
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (n++ > 0)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Nota %1").arg(n)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN, WriteFile(c.file, QStringLiteral("nota.bpmn")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      ADD_FAILURE() << r.text.toStdString();
+    const std::string rows = ModelRowsWithRectangles();
+    if (n == 1) {
+      inProcess = rows;
+      EXPECT_NE(inProcess.find("C Texto -> Pagar"), std::string::npos) << inProcess;
+    } else {
+      EXPECT_EQ(rows, inProcess);
+    }
+    // The free text holds the annotation's text.
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT Description FROM dbObject WHERE GroupID = ? AND ObjectType = 80"));
+    q.SetBindValues({group});
+    ASSERT_TRUE(q.Open());
+    QStringList texts;
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      texts << q.Field(0).toString();
+    q.Close();
+    EXPECT_EQ(texts, QStringList(n, QStringLiteral("Só com nota fiscal")));
+  }
+}
+
 }  // namespace
