@@ -67,6 +67,7 @@ enum BpmnName : int {
   kAssociation,
   kDataInputAssociation,
   kDataOutputAssociation,
+  kBoundaryEvent,
   kSourceRef,
   kTargetRef,
   kDiagram,
@@ -138,6 +139,7 @@ constexpr NameCode kModelNames[] = {
     {u"association", kAssociation},
     {u"dataInputAssociation", kDataInputAssociation},
     {u"dataOutputAssociation", kDataOutputAssociation},
+    {u"boundaryEvent", kBoundaryEvent},
     {u"sourceRef", kSourceRef},
     {u"targetRef", kTargetRef},
 };
@@ -406,6 +408,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   MoveToOrigin();
   step(75);
   ReadFlows();
+  NameBoundaryEventEnds();
   step(90);
   ReadEdges();
   step(95);
@@ -868,6 +871,31 @@ void kClassBPMNImport::ReadFlows()
             add(XmlAttribute(tree_.Node(a), u"id"), input ? data : task, input ? task : data, QString(), AssociationCount);
           }
       }
+}
+
+void kClassBPMNImport::NameBoundaryEventEnds()
+{
+  // Boundary events become no node: a flow from one (or an association or
+  // message flow to one) is named with that reason, not as an end at
+  // nothing of the file.
+  QSet<QString> boundaryEvents;
+  for (int i = 0; i < tree_.Size(); ++i)
+    if (tree_.Node(i).code == kBoundaryEvent)
+      boundaryEvents.insert(XmlAttribute(tree_.Node(i), u"id"));
+  boundaryEvents.remove(QString());
+  if (boundaryEvents.isEmpty())
+    return;
+  IndexNodes();
+  const auto atBoundaryEvent = [&](const QString &id) {
+    return boundaryEvents.contains(id) && FindNodeIndex(id) < 0;
+  };
+  for (xpdl_Connector &c : Connectors)
+    if (c.Fault.isEmpty()) {
+      if (atBoundaryEvent(c.SourceId))
+        c.Fault = QStringLiteral("a origem é um evento de borda, que não é importado");
+      else if (atBoundaryEvent(c.TargetId))
+        c.Fault = QStringLiteral("o destino é um evento de borda, que não é importado");
+    }
 }
 
 void kClassBPMNImport::ReadEdges()

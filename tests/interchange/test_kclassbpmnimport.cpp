@@ -665,6 +665,27 @@ TEST(BpmnImport, AnnotationsAndAssociationsOfTheCollaborationReadAsThoseOfAProce
   }
 }
 
+// Boundary events make no node: the flows and associations at one are
+// kept with the reason the import names them by.
+TEST(BpmnImport, AFlowAtABoundaryEventKeepsTheEventAsItsFault)
+{
+  kClassBPMNImport r;
+  ASSERT_TRUE(r.ReadBytes(Bpmn(QStringLiteral(
+      "<%Pprocess id=\"P\"><%Ptask id=\"t\"/><%PendEvent id=\"e\"/>"
+      "<%PboundaryEvent id=\"b\" attachedToRef=\"t\"><%PtimerEventDefinition/></%PboundaryEvent>"
+      "<%PtextAnnotation id=\"n\"/><%PsequenceFlow id=\"f1\" sourceRef=\"b\" targetRef=\"e\"/>"
+      "<%PsequenceFlow id=\"f2\" sourceRef=\"t\" targetRef=\"e\"/><%PsequenceFlow id=\"f3\" sourceRef=\"x\" targetRef=\"e\"/>"
+      "<%Passociation id=\"a1\" sourceRef=\"n\" targetRef=\"b\"/></%Pprocess>"))));
+  QStringList faults;
+  for (const xpdl_Connector &c : r.ConnectorRecords())
+    faults << c.Id + QStringLiteral(": ") + c.Fault;
+  EXPECT_EQ(faults.join(u'\n').toStdString(),
+            "f1: a origem é um evento de borda, que não é importado\n"
+            "f2: \n"
+            "f3: \n"
+            "a1: o destino é um evento de borda, que não é importado");
+}
+
 TEST(BpmnImport, IncompleteDocumentsReadWhatTheyHold)
 {
   kClassBPMNImport r;

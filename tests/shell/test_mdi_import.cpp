@@ -1708,4 +1708,56 @@ TEST_P(MdiImportTest, AnAnnotationOfTheCollaborationArrivesAsOneOfTheProcessWith
   }
 }
 
+// Boundary events are not imported: a flow from one, or an association or
+// message flow to one, is named with that reason; the rest arrives as the
+// file without them gives it.
+TEST_P(MdiImportTest, AFlowAtABoundaryEventIsNamedWithTheEventAsTheReason)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  using bpmncalled::Shape;
+  const auto file = [](bool boundary) {
+    const QString atBoundary =
+        boundary ? QStringLiteral("<bpmn2:boundaryEvent id=\"prazo\" name=\"Prazo\" attachedToRef=\"analisar\">"
+                                  "<bpmn2:timerEventDefinition/></bpmn2:boundaryEvent>"
+                                  "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"prazo\" targetRef=\"e2\"/>"
+                                  "<bpmn2:sequenceFlow id=\"f4\" name=\"Escalar\" sourceRef=\"prazo\" targetRef=\"e2\"/>"
+                                  "<bpmn2:association id=\"as1\" sourceRef=\"nota\" targetRef=\"prazo\"/>")
+                 : QString();
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>"),
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+                       "<bpmn2:task id=\"analisar\" name=\"Analisar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+                       "<bpmn2:endEvent id=\"e2\" name=\"Atrasado\"/>"
+                       "<bpmn2:textAnnotation id=\"nota\"><bpmn2:text>Dois dias</bpmn2:text></bpmn2:textAnnotation>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"analisar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"analisar\" targetRef=\"e1\"/>") +
+            atBoundary + QStringLiteral("</bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("pc", 100, 60, 700, 300) + Shape("s1", 180, 142, 36, 36) + Shape("analisar", 300, 120, 100, 80) +
+            Shape("e1", 500, 142, 36, 36) + Shape("e2", 500, 262, 36, 36) + Shape("nota", 150, 260, 100, 40) +
+            (boundary ? Shape("prazo", 360, 182, 36, 36) : QString()) +
+            QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(file(false), QStringLiteral("sem-borda.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+  const std::string without = ModelRowsWithRectangles();
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Com borda")));
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(file(true), QStringLiteral("borda.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(ModelRowsWithRectangles(), without);
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+  EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
+            "Modelo importado parcialmente.\r\n\r\n3 conectores do arquivo não importados:\r\n"
+            "conector sem nome (f3): a origem é um evento de borda, que não é importado\r\n"
+            "conector \"Escalar\": a origem é um evento de borda, que não é importado\r\n"
+            "conector sem nome (as1): o destino é um evento de borda, que não é importado");
+}
+
 }  // namespace
