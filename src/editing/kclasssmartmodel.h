@@ -91,10 +91,12 @@ class kClassSmartModel {
   void ListIncomingConnections(const kModelWindowAccess &window, const comTObj &object,
                                std::vector<std::uint8_t> &connectorTypes, std::vector<std::uint8_t> &objectTypes) const;
 
-  // ---- Lanes. The objects in apart (what an import laid out below its
-  // drawing) and their connectors take no part in the lanes' content; when
-  // the arranged lanes come closer to them than kApartGap, they move down
-  // together to kApartGap below the lanes.
+  // ---- Lanes. The objects in apart (what an import laid out below or
+  // beside its drawing) and their connectors take no part in the lanes'
+  // content; where the arranged lanes come closer to them than kApartGap,
+  // they move together to kApartGap below the lanes (a band beside them:
+  // right of the lanes), as long as the model window's drawing area holds
+  // them there.
   bool ArrangeVerticalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
   bool ArrangeHorizontalLanes(kModelWindowAccess *window, const QSet<const comTObj *> &apart = {});
   static constexpr int kApartGap = 96;
@@ -135,8 +137,8 @@ class kClassSmartModel {
   QHash<QString, Currency> costCache_, timeCache_;
   int MoveSelectedModels(kAdoQuery &query, kModelWindowAccess *window, bool alloc, bool onlyWithoutParent);
   bool ArrangeLanes(kModelWindowAccess *window, bool vertical, const QSet<const comTObj *> &apart);
-  static void KeepApartBelowLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
-                                  const QSet<const comTObj *> &apart);
+  static void KeepApartOffLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
+                                const QSet<const comTObj *> &apart);
   // One flow layout; rightward is LayoutFlowRightward's placement.
   bool LayoutFlow(kModelWindowAccess &window, comTObj &start, int spacingLevel, bool vertical, bool rightward,
                   bool centreRows);

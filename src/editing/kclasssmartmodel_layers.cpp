@@ -7,6 +7,7 @@
 
 #include "comtcxn.h"
 #include "comtobj.h"
+#include "formmodel.h"
 #include "kmodelwindowaccess.h"
 #include "zorder.h"
 
@@ -18,6 +19,9 @@ bool IsVerticalLaneType(std::uint8_t t) { return t == 147 || t == 148 || InRange
 bool IsHorizontalLaneType(std::uint8_t t) { return t == 145 || t == 146 || InRange(t, 239, 242); }
 // Titles and drawn shapes stay out of the lanes' content.
 bool IsPassedOver(std::uint8_t t) { return InRange(t, 81, 89) || InRange(t, 93, 99) || t == 109; }
+
+// Where the model window's drawing area ends, in model units.
+constexpr int kAreaEnd = TfrmModel::kCanvasMarginHigh;
 
 }  // namespace
 
@@ -179,34 +183,95 @@ bool kClassSmartModel::ArrangeLanes(kModelWindowAccess *window, bool vertical, c
     std::vector<comTObj *> arranged;
     for (const Lane &l : lanes)
       arranged.push_back(l.object);
-    KeepApartBelowLanes(*window, arranged, apart);
+    KeepApartOffLanes(*window, arranged, apart);
   }
   window->SetModified();
   window->Repaint();
   return true;
 }
 
-void kClassSmartModel::KeepApartBelowLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
-                                           const QSet<const comTObj *> &apart)
+void kClassSmartModel::KeepApartOffLanes(kModelWindowAccess &window, const std::vector<comTObj *> &lanes,
+                                         const QSet<const comTObj *> &apart)
 {
   // In model units: a lane's band is its meta size from its top-left.
-  int lanesBottom = INT_MIN;
-  for (comTObj *l : lanes)
-    lanesBottom = std::max(lanesBottom, window.ObjectModelPosition(*l).y() + l->cMetaHeight);
-  std::vector<comTObj *> moved;
-  int apartTop = INT_MAX;
-  for (comTObj *o : window.Objects())
-    if (apart.contains(o)) {
-      moved.push_back(o);
-      apartTop = std::min(apartTop, window.ObjectModelPosition(*o).y());
-    }
-  if (moved.empty() || lanes.empty() || apartTop >= lanesBottom + kApartGap)
-    return;
-  const int dy = lanesBottom + kApartGap - apartTop;
-  for (comTObj *o : moved) {
-    window.SetObjectModelPosition(*o, window.ObjectModelPosition(*o) + QPoint(0, dy));
-    o->cPositionChanged = true;
+  int lanesLeft = INT_MAX, lanesTop = INT_MAX, lanesRight = INT_MIN, lanesBottom = INT_MIN;
+  for (comTObj *l : lanes) {
+    const QPoint p = window.ObjectModelPosition(*l);
+    lanesLeft = std::min(lanesLeft, p.x());
+    lanesTop = std::min(lanesTop, p.y());
+    lanesRight = std::max(lanesRight, p.x() + l->cMetaWidth);
+    lanesBottom = std::max(lanesBottom, p.y() + l->cMetaHeight);
   }
+  struct Item {
+    comTObj *object;
+    QRect place;
+  };
+  std::vector<Item> items;
+  const int zoom = window.Zoom() > 0 ? window.Zoom() : 100;
+  for (comTObj *o : window.Objects())
+    if (apart.contains(o))
+      items.push_back({o, QRect(window.ObjectModelPosition(*o), QSize(o->Width * 100 / zoom, o->Height * 100 / zoom))});
+  if (items.empty() || lanes.empty())
+    return;
+  // Strips across: elements whose spans lie about kApartGap from one
+  // another or closer (a row of them, the rows below a drawing that share
+  // its left edge) go together; a band beside the drawing starts twice as
+  // far off and is a strip of its own. Strips moved down, or right with
+  // every strip right of them, meet no other.
+  std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.place.left() < b.place.left(); });
+  struct Strip {
+    std::size_t from, to;
+    QRect place;
+  };
+  std::vector<Strip> strips;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const QRect &r = items[i].place;
+    if (!strips.empty() && r.left() < strips.back().place.left() + strips.back().place.width() + kApartGap * 3 / 2) {
+      strips.back().to = i + 1;
+      strips.back().place |= r;
+    } else {
+      strips.push_back({i, i + 1, r});
+    }
+  }
+  // In model units, exclusive: an edge at the area's end still fits.
+  const auto end = [](int from, int size) { return from + size; };
+  std::vector<int> rightFrom(strips.size() + 1, INT_MIN);
+  for (std::size_t k = strips.size(); k-- > 0;)
+    rightFrom[k] = std::max(rightFrom[k + 1], end(strips[k].place.x(), strips[k].place.width()));
+  int alongRight = 0;  // how far the strips met so far were moved right
+  std::vector<QPoint> shifts(items.size());
+  for (std::size_t k = 0; k < strips.size(); ++k) {
+    const QRect r = strips[k].place.translated(alongRight, 0);
+    QPoint shift(alongRight, 0);
+    const bool close = r.x() < lanesRight + kApartGap && end(r.x(), r.width()) + kApartGap > lanesLeft &&
+                       r.y() < lanesBottom + kApartGap && end(r.y(), r.height()) + kApartGap > lanesTop;
+    if (close) {
+      // Down below the lanes, or right of them, whichever is nearer and
+      // keeps them inside the drawing area; neither, and they stay.
+      const int dy = lanesBottom + kApartGap - r.y();
+      const int dx = lanesRight + kApartGap - r.x();
+      const bool down = end(r.y(), r.height()) + dy <= kAreaEnd;
+      const bool across = rightFrom[k] + alongRight + dx <= kAreaEnd;
+      if (down && (dy <= dx || !across)) {
+        shift.ry() += dy;
+      } else if (across) {
+        alongRight += dx;
+        shift.rx() += dx;
+      }
+    }
+    for (std::size_t i = strips[k].from; i < strips[k].to; ++i)
+      shifts[i] = shift;
+  }
+  bool moved = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (shifts[i].isNull())
+      continue;
+    window.SetObjectModelPosition(*items[i].object, items[i].place.topLeft() + shifts[i]);
+    items[i].object->cPositionChanged = true;
+    moved = true;
+  }
+  if (!moved)
+    return;
   // Their connectors are routed again from the new places, which the next
   // save stores.
   for (comTCxn *c : window.Connectors())

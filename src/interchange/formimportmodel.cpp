@@ -380,8 +380,12 @@ void TfrmImportModel::actExecuteExecute()
     QString text = one ? QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto ")
                        : QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram postos ")
                              .arg(Builder.Unplaced);
+    // Below the drawing while the drawing area holds them there, then at its right.
+    const QString where = Builder.UnplacedBeside == 0                ? QStringLiteral("abaixo do desenho.")
+                          : Builder.UnplacedBeside == Builder.Unplaced ? QStringLiteral("à direita do desenho.")
+                                                                       : QStringLiteral("abaixo e à direita do desenho.");
     if (Builder.DrawingAbove)
-      text += one ? QStringLiteral("abaixo do desenho.") : QStringLiteral("lado a lado abaixo do desenho.");
+      text += one ? where : QStringLiteral("lado a lado ") + where;
     else
       text += one ? QStringLiteral("no canto do modelo.") : QStringLiteral("lado a lado a partir do canto do modelo.");
     told << text;

@@ -70,8 +70,9 @@ struct xpdl_Connector {
   std::int32_t BorderColor = 0;
   std::int32_t PointCount = 0;
   std::array<QPoint, kMaxPoints> Points{};
-  // Why the reader could not take it (a required attribute missing);
-  // empty when it could. The import names such a connector.
+  // Why the reader could not take it (a required attribute missing, an end
+  // at an element it does not read); empty when it could. The import names
+  // such a connector.
   QString Fault;
   std::uint8_t CxnType = 0;       // 0: the methodology's default type for the pair
   std::uint8_t SourceDock = 0;    // eDock

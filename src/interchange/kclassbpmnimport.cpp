@@ -67,6 +67,7 @@ enum BpmnName : int {
   kAssociation,
   kDataInputAssociation,
   kDataOutputAssociation,
+  kBoundaryEvent,
   kSourceRef,
   kTargetRef,
   kDiagram,
@@ -138,6 +139,7 @@ constexpr NameCode kModelNames[] = {
     {u"association", kAssociation},
     {u"dataInputAssociation", kDataInputAssociation},
     {u"dataOutputAssociation", kDataOutputAssociation},
+    {u"boundaryEvent", kBoundaryEvent},
     {u"sourceRef", kSourceRef},
     {u"targetRef", kTargetRef},
 };
@@ -406,6 +408,7 @@ bool kClassBPMNImport::ReadTree(const QByteArray &bytes, const ProgressFn &progr
   MoveToOrigin();
   step(75);
   ReadFlows();
+  NameBoundaryEventEnds();
   step(90);
   ReadEdges();
   step(95);
@@ -686,13 +689,22 @@ void kClassBPMNImport::ReadNodes()
       if (withId(e))
         AddNode(e, 144, 144, kRecordKindDataStore, ReadName(e, 0));
   ReadGroups();
+  auto annotation = [&](int e) {
+    if (!withId(e))
+      return;
+    AddNode(e, 80, 80, kRecordKindGroup, QString());
+    const int text = tree_.FirstChildOf(e, kText);
+    Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Text(text));
+  };
   for (const auto &byCode : byProcess)
     for (const int e : byCode[kTextAnnotation])
-      if (withId(e)) {
-        AddNode(e, 80, 80, kRecordKindGroup, QString());
-        const int text = tree_.FirstChildOf(e, kText);
-        Nodes.back().Description = text < 0 ? QString() : InterchangeDecodeName(tree_.Text(text));
-      }
+      annotation(e);
+  // Several tools write the annotations of a drawing with pools in the
+  // collaboration, beside its groups, rather than in a process.
+  for (const int c : collaborations_)
+    for (int e = c + 1; e < tree_.Node(c).end; ++e)
+      if (tree_.Node(e).code == kTextAnnotation)
+        annotation(e);
 }
 
 void kClassBPMNImport::ReadGroups()
@@ -833,6 +845,9 @@ void kClassBPMNImport::ReadFlows()
     flows(collaborations_.front(), kMessageFlow, true, MessageFlowCount);
   for (const int p : processes_)
     flows(p, kAssociation, false, AssociationCount);
+  // With the annotations written there, their associations.
+  for (const int c : collaborations_)
+    flows(c, kAssociation, false, AssociationCount);
   if (Dialect != 2)
     return;
   // Data associations: inside each task or activity, to or from the data it names.
@@ -856,6 +871,31 @@ void kClassBPMNImport::ReadFlows()
             add(XmlAttribute(tree_.Node(a), u"id"), input ? data : task, input ? task : data, QString(), AssociationCount);
           }
       }
+}
+
+void kClassBPMNImport::NameBoundaryEventEnds()
+{
+  // Boundary events become no node: a flow from one (or an association or
+  // message flow to one) is named with that reason, not as an end at
+  // nothing of the file.
+  QSet<QString> boundaryEvents;
+  for (int i = 0; i < tree_.Size(); ++i)
+    if (tree_.Node(i).code == kBoundaryEvent)
+      boundaryEvents.insert(XmlAttribute(tree_.Node(i), u"id"));
+  boundaryEvents.remove(QString());
+  if (boundaryEvents.isEmpty())
+    return;
+  IndexNodes();
+  const auto atBoundaryEvent = [&](const QString &id) {
+    return boundaryEvents.contains(id) && FindNodeIndex(id) < 0;
+  };
+  for (xpdl_Connector &c : Connectors)
+    if (c.Fault.isEmpty()) {
+      if (atBoundaryEvent(c.SourceId))
+        c.Fault = QStringLiteral("a origem é um evento de borda, que não é importado");
+      else if (atBoundaryEvent(c.TargetId))
+        c.Fault = QStringLiteral("o destino é um evento de borda, que não é importado");
+    }
 }
 
 void kClassBPMNImport::ReadEdges()

@@ -54,6 +54,7 @@ class kClassBPMNImport : public kInterchangeRecords {
   void ReadShapes();
   void MoveToOrigin();
   void ReadFlows();
+  void NameBoundaryEventEnds();
   void ReadEdges();
   void ResolveDocks();
 

@@ -78,9 +78,22 @@ QString NodeWord(std::uint8_t kind)
   }
 }
 
+// The kind the end box names a node by: the BPMN reader gives its
+// annotations the kind of groups.
+std::uint8_t ShownKind(const xpdl_Object &node)
+{
+  return node.Kind == kRecordKindGroup && node.ObjectType == 80 ? std::uint8_t(kRecordKindAnnotation) : node.Kind;
+}
+
 const QString &OutsideTheDrawing()
 {
   static const QString why = QStringLiteral("fora da área de desenho do modelo");
+  return why;
+}
+
+const QString &NoRoomLeft()
+{
+  static const QString why = QStringLiteral("sem lugar no diagrama nem espaço livre no modelo");
   return why;
 }
 
@@ -129,6 +142,10 @@ class TimersHeld {
 constexpr int kApartGap = kClassSmartModel::kApartGap;
 constexpr int kApartRowWidth = 2400;
 constexpr int kApartCorner = 64;
+// A band beside the drawing starts farther from what is left of it than
+// two elements of a row stand apart: the lane arrangement that follows the
+// import tells the band from the rows by it.
+constexpr int kApartBandGap = 2 * kApartGap;
 
 // The dock of the own rectangle nearest the other's centre, by the BPMN
 // reader's rule.
@@ -392,6 +409,7 @@ comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t 
     return nullptr;
   }
   createdObjects_.push_back(o);
+  madeDefinitions_.insert(o->cObjectID);
   newDefinition = true;
   return o;
 }
@@ -534,7 +552,8 @@ bool kClassImportBuilder::FImportObjects()
     int cx = 0, cy = 0;
     ScaledNode(kind, type, occ, x, y, w, h, cx, cy);
     if (std::size_t(i) < outside_.size() && outside_[std::size_t(i)]) {
-      LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, kind, OutsideTheDrawing());
+      LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, ShownKind(records_.NodeRecords()[std::size_t(i)]),
+                   OutsideTheDrawing());
       continue;
     }
     bool fresh = false, cut = false;
@@ -550,7 +569,8 @@ bool kClassImportBuilder::FImportObjects()
       ModelWindow->StoreNextObjectName(QString());
     if (!o) {
       if (!failed_)
-        LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, kind, NotAllowedHere());
+        LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name,
+                     ShownKind(records_.NodeRecords()[std::size_t(i)]), NotAllowedHere());
       continue;
     }
     if (cut)
@@ -562,7 +582,7 @@ bool kClassImportBuilder::FImportObjects()
     if (fresh)
       RememberReusable(*o);
     if (records_.NodeIsUnplaced(i)) {
-      unplaced_.push_back({id, o});
+      unplaced_.push_back({id, o, i});
       apart_.insert(o);
     }
     records_.SetNodeModelIds(i, o->cObjectID, o->cObjectOccID);
@@ -622,16 +642,26 @@ std::vector<comTObj *> kClassImportBuilder::UnplacedInFlowOrder() const
   return order;
 }
 
+QRect kClassImportBuilder::DrawnPlace(comTObj &o) const
+{
+  // A lane's element is its head; its band is its meta size.
+  const QRect r = ModelPlace(o);
+  if (o.cMetaLane <= 0)
+    return r;
+  return r | QRect(r.topLeft(), QSize(o.cMetaWidth, o.cMetaHeight));
+}
+
 void kClassImportBuilder::PlaceUnplaced()
 {
-  Unplaced = int(unplaced_.size());
+  Unplaced = 0;
+  UnplacedBeside = 0;
   if (unplaced_.empty())
     return;
-  // What the file draws: the lanes and the placed nodes made so far.
+  // What the file draws: the lanes' bands and the placed nodes made so far.
   QRect drawing;
   for (comTObj *o : createdObjects_)
     if (!apart_.contains(o))
-      drawing |= ModelPlace(*o);
+      drawing |= DrawnPlace(*o);
   DrawingAbove = !drawing.isNull();
   // A free text takes the size its text gives it now, not at its first
   // drawing, so that its neighbour starts after it.
@@ -641,21 +671,88 @@ void kClassImportBuilder::PlaceUnplaced()
       a.object->FFitTextFrame();
     widest = std::max(widest, ModelPlace(*a.object).width());
   }
+  // Rows below the drawing; where the next row would pass the foot of the
+  // model window's drawing area, a band of rows starts at the drawing's top
+  // to the right of everything placed, as the workbook import's models
+  // fill. What has no room left there is left out.
+  constexpr int kLast = TfrmModel::kCanvasMarginHigh;
   const int columns = int(std::ceil(std::sqrt(double(unplaced_.size()))));
   const int x0 = DrawingAbove ? drawing.x() : kApartCorner;
+  const int top = DrawingAbove ? drawing.y() : kApartCorner;
   const int rowWidth = std::max({kApartRowWidth, drawing.width(), columns * (widest + kApartGap)});
-  int x = x0, y = DrawingAbove ? drawing.y() + drawing.height() + kApartGap : kApartCorner, rowHeight = 0;
+  int left = x0, x = x0, y = DrawingAbove ? drawing.y() + drawing.height() + kApartGap : kApartCorner, rowHeight = 0;
+  int right = DrawingAbove ? drawing.x() + drawing.width() : x0 - kApartBandGap;
+  std::vector<comTObj *> noRoom;
   for (comTObj *o : UnplacedInFlowOrder()) {
     const QSize size = ModelPlace(*o).size();
-    if (x > x0 && x + size.width() > x0 + rowWidth) {
-      x = x0;
-      y += rowHeight + kApartGap;
-      rowHeight = 0;
+    int nx = x, ny = y, nleft = left, nrowHeight = rowHeight;
+    if (nx > nleft && (nx + size.width() > nleft + rowWidth || nx + size.width() > kLast)) {
+      nx = nleft;
+      ny += rowHeight + kApartGap;
+      nrowHeight = 0;
     }
-    ModelWindow->SetObjectModelPosition(*o, QPoint(x, y));
+    if ((long long)ny + size.height() > kLast) {
+      nleft = right + kApartBandGap;
+      nx = nleft;
+      ny = top;
+      nrowHeight = 0;
+    }
+    if ((long long)nx + size.width() > kLast || (long long)ny + size.height() > kLast) {
+      noRoom.push_back(o);
+      continue;
+    }
+    ModelWindow->SetObjectModelPosition(*o, QPoint(nx, ny));
     o->cPositionChanged = true;
-    x += size.width() + kApartGap;
-    rowHeight = std::max(rowHeight, size.height());
+    ++Unplaced;
+    UnplacedBeside += DrawingAbove && ny < drawing.y() + drawing.height() ? 1 : 0;
+    left = nleft;
+    x = nx + size.width() + kApartGap;
+    y = ny;
+    rowHeight = std::max(nrowHeight, size.height());
+    right = std::max(right, nx + size.width());
+  }
+  TakeOutApart(noRoom);
+}
+
+void kClassImportBuilder::TakeOutApart(const std::vector<comTObj *> &objects)
+{
+  if (objects.empty() || failed_)
+    return;
+  // Their rows go again: each occurrence, then each definition the run made
+  // that no element it keeps shows.
+  kAdoQuery q(ModelWindow->Connection());
+  QStringList definitions;
+  std::vector<int> nodes;
+  for (comTObj *o : objects) {
+    const auto at = std::find_if(unplaced_.begin(), unplaced_.end(), [&](const Apart &a) { return a.object == o; });
+    if (at == unplaced_.end())
+      continue;
+    if (SqlDeleteRows(q, QStringLiteral("dbObjectOcc"), {QStringLiteral("ObjectOccID = ?"), {o->cObjectOccID}}) != 1) {
+      Fail(QStringLiteral("Elemento não pôde ser retirado do modelo: ") + o->cObjectOccID);
+      return;
+    }
+    nodes.push_back(at->node);
+    if (madeDefinitions_.contains(o->cObjectID) && !definitions.contains(o->cObjectID))
+      definitions << o->cObjectID;
+    unplaced_.erase(at);
+    apart_.remove(o);
+    createdObjects_.erase(std::remove(createdObjects_.begin(), createdObjects_.end(), o), createdObjects_.end());
+    ModelWindow->RemoveObjectControl(o);
+  }
+  for (const QString &id : definitions) {
+    if (std::any_of(createdObjects_.begin(), createdObjects_.end(),
+                    [&](const comTObj *kept) { return kept->cObjectID == id; }))
+      continue;
+    if (SqlDeleteRows(q, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {id}}) != 1) {
+      Fail(QStringLiteral("Objeto não pôde ser retirado do modelo: ") + id);
+      return;
+    }
+  }
+  // Named in the nodes' order.
+  std::sort(nodes.begin(), nodes.end());
+  for (const int i : nodes) {
+    const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
+    LeaveNodeOut(node.Id, node.Name, ShownKind(node), NoRoomLeft());
   }
 }
 
@@ -883,6 +980,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   NamesCut = 0;
   ClaimLost = false;
   Unplaced = 0;
+  UnplacedBeside = 0;
   DrawingAbove = false;
   UnplacedOccIds.clear();
   unplaced_.clear();
@@ -902,6 +1000,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   reuse_.clear();
   createdObjects_.clear();
   createdConnectors_.clear();
+  madeDefinitions_.clear();
   kClassSmartModel smart;
   TfrmModel *window = host.CurrentModelWindow();
   if (!window) {

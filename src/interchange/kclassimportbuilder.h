@@ -77,8 +77,12 @@ class kClassImportBuilder {
   bool ClaimLost = false;
   // Elements of the last run whose node the file gives no place (none in
   // XPDL files): laid out side by side below what the file draws, or from
-  // the model's corner when it draws nothing (then DrawingAbove is false).
+  // the model's corner when it draws nothing (then DrawingAbove is false);
+  // where the model's drawing area ends below, in bands beside it
+  // (UnplacedBeside of them). Those with no room left there are left out
+  // and named, and not counted here.
   int Unplaced = 0;
+  int UnplacedBeside = 0;
   bool DrawingAbove = false;
   // Their occurrence ids, for the lane arrangement that follows the run:
   // they stay out of the lanes.
@@ -125,8 +129,14 @@ class kClassImportBuilder {
   bool FImportConnectors();
   bool ImportPoolOrLane(bool pool, int index);
   // Lays the elements made for unplaced nodes out in rows below the others,
-  // in the order of the flows between them, before any connector joins them.
+  // then in bands beside them, in the order of the flows between them,
+  // before any connector joins them; takes out those with no room left.
   void PlaceUnplaced();
+  // Takes the elements made for unplaced nodes out of the model again,
+  // their rows with them, and names them.
+  void TakeOutApart(const std::vector<comTObj *> &objects);
+  // The element's rectangle as drawn: a lane's whole band.
+  QRect DrawnPlace(comTObj &o) const;
   std::vector<comTObj *> UnplacedInFlowOrder() const;
   // The element's rectangle in model units, as its occurrence row holds it.
   QRect ModelPlace(comTObj &o) const;
@@ -176,11 +186,14 @@ class kClassImportBuilder {
   bool failed_ = false;
   std::vector<comTObj *> createdObjects_;
   std::vector<comTCxn *> createdConnectors_;
+  // The ids of the definitions the run made (not reused).
+  QSet<QString> madeDefinitions_;
   // The elements made for unplaced nodes, with their nodes' ids, in the
   // nodes' order.
   struct Apart {
     QString nodeId;
     comTObj *object = nullptr;
+    int node = -1;
   };
   std::vector<Apart> unplaced_;
   // The nodes of the run past the drawing area, by index: left out.

@@ -357,6 +357,36 @@ TEST_P(SmartModel, ObjectsLaidOutApartStayBelowTheArrangedLanes)
   EXPECT_EQ(at(lastPoint(*ax)), at({x->Left, x->Top + x->Height / 2}));
 }
 
+// A band the import laid out beside its drawing stays a band beside the
+// arranged lanes: when the lanes, made 768 wide, reach into it, it moves to
+// their right, not below them; the row below them moves down on its own.
+TEST_P(SmartModel, ObjectsLaidOutApartBesideTheLanesMoveRightOfThemNotBelow)
+{
+  comTObj *up = window->AddObject(145, 0, 0, QStringLiteral("Cima"));
+  comTObj *down = window->AddObject(145, 0, 150, QStringLiteral("Baixo"));
+  comTObj *a = window->AddObject(10, 200, 40, QStringLiteral("A"));
+  comTObj *b = window->AddObject(10, 400, 160, QStringLiteral("B"));
+  comTObj *x = window->AddObject(10, 200, 300, QStringLiteral("X"));
+  comTObj *y = window->AddObject(10, 850, 0, QStringLiteral("Y"));
+  comTObj *z = window->AddObject(10, 850, 176, QStringLiteral("Z"));
+  ASSERT_TRUE(up && down && a && b && x && y && z);
+  up->cResize(800, 150, 112);
+  down->cResize(800, 100, 112);
+  for (comTObj *o : {a, b, x, y, z})
+    o->cResize(128, 80, 0);
+  ASSERT_TRUE(window->AddConnector(*a, *b, 51, QString()));
+  ASSERT_TRUE(window->AddConnector(*y, *z, 51, QString()));
+
+  ASSERT_TRUE(engine.ArrangeHorizontalLanes(window.get(), {x, y, z}));
+  const int lanesRight = up->Left + up->cMetaWidth, lanesBottom = down->Top + down->cMetaHeight;
+  EXPECT_EQ(lanesRight, 35 + 768);
+  EXPECT_EQ(lanesBottom, 406);
+  const auto at = [](const comTObj *o) { return QStringLiteral("%1 at %2,%3").arg(o->cName).arg(o->Left).arg(o->Top); };
+  EXPECT_EQ(at(x), QStringLiteral("X at 200,%1").arg(lanesBottom + kClassSmartModel::kApartGap));
+  EXPECT_EQ(at(y), QStringLiteral("Y at %1,0").arg(lanesRight + kClassSmartModel::kApartGap));
+  EXPECT_EQ(at(z), QStringLiteral("Z at %1,176").arg(lanesRight + kClassSmartModel::kApartGap));
+}
+
 // ---- Z-order layers
 
 TEST_P(SmartModel, FrontAndBackStayInTheLayerAndRestackFollowsZOrder)

@@ -605,6 +605,87 @@ TEST(BpmnImport, NodesTheFirstDiagramDoesNotDrawMoveAndScaleNothing)
   }
 }
 
+// The records a reading gives, one line each, with the counts the dialog
+// shows.
+std::string RecordLines(const kClassBPMNImport &r)
+{
+  QStringList out;
+  for (const xpdl_Object &o : r.NodeRecords())
+    out << QStringLiteral("node %1 type %2 kind %3 %4,%5 %6x%7 text %8")
+               .arg(o.Id)
+               .arg(o.ObjectType)
+               .arg(o.Kind)
+               .arg(o.X)
+               .arg(o.Y)
+               .arg(o.Width)
+               .arg(o.Height)
+               .arg(o.Description);
+  for (const xpdl_Connector &c : r.ConnectorRecords()) {
+    QString points;
+    for (int i = 0; i < c.PointCount; ++i)
+      points += QStringLiteral(" %1,%2").arg(c.Points[std::size_t(i)].x()).arg(c.Points[std::size_t(i)].y());
+    out << QStringLiteral("connector %1 %2 > %3 docks %4/%5 points%6 fault %7")
+               .arg(c.Id, c.SourceId, c.TargetId)
+               .arg(c.SourceDock)
+               .arg(c.TargetDock)
+               .arg(points, c.Fault);
+  }
+  QStringList counts;
+  for (const int n : r.Counts())
+    counts << QString::number(n);
+  out << QStringLiteral("counts ") + counts.join(u' ');
+  return out.join(u'\n').toStdString();
+}
+
+// A text annotation and an association written in the collaboration, or the
+// annotation alone there, read as when the process holds them: the same
+// records, counts and docks.
+TEST(BpmnImport, AnnotationsAndAssociationsOfTheCollaborationReadAsThoseOfAProcess)
+{
+  const QString annotation = QStringLiteral("<%PtextAnnotation id=\"nota\"><%Ptext>Só com nota</%Ptext></%PtextAnnotation>");
+  const QString association = QStringLiteral("<%Passociation id=\"as1\" sourceRef=\"t\" targetRef=\"nota\"/>");
+  const auto file = [&](const QString &inCollaboration, const QString &inProcess) {
+    return Bpmn(QStringLiteral("<%Pcollaboration id=\"c\"><%Pparticipant id=\"pc\" name=\"Cliente\" processRef=\"P\"/>") +
+                inCollaboration + QStringLiteral("</%Pcollaboration><%Pprocess id=\"P\"><%Ptask id=\"t\" name=\"Pagar\"/>") +
+                inProcess + QStringLiteral("</%Pprocess>") +
+                Diagram(Shape(QStringLiteral("pc"), 100, 60, 600, 200) + Shape(QStringLiteral("t"), 200, 100, 100, 80) +
+                        Shape(QStringLiteral("nota"), 400, 200, 120, 40) +
+                        Edge(QStringLiteral("as1"), {{300, 140}, {400, 220}})));
+  };
+  kClassBPMNImport inProcess;
+  ASSERT_TRUE(inProcess.ReadBytes(file(QString(), annotation + association)));
+  const std::string expected = RecordLines(inProcess);
+  EXPECT_NE(expected.find("node nota type 80 kind 8"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("connector as1 t > nota"), std::string::npos) << expected;
+  const std::pair<QString, QString> variants[] = {{annotation + association, QString()}, {annotation, association}};
+  for (const auto &[inCollaboration, inTheProcess] : variants) {
+    kClassBPMNImport r;
+    ASSERT_TRUE(r.ReadBytes(file(inCollaboration, inTheProcess)));
+    EXPECT_EQ(RecordLines(r), expected);
+  }
+}
+
+// Boundary events make no node: the flows and associations at one are
+// kept with the reason the import names them by.
+TEST(BpmnImport, AFlowAtABoundaryEventKeepsTheEventAsItsFault)
+{
+  kClassBPMNImport r;
+  ASSERT_TRUE(r.ReadBytes(Bpmn(QStringLiteral(
+      "<%Pprocess id=\"P\"><%Ptask id=\"t\"/><%PendEvent id=\"e\"/>"
+      "<%PboundaryEvent id=\"b\" attachedToRef=\"t\"><%PtimerEventDefinition/></%PboundaryEvent>"
+      "<%PtextAnnotation id=\"n\"/><%PsequenceFlow id=\"f1\" sourceRef=\"b\" targetRef=\"e\"/>"
+      "<%PsequenceFlow id=\"f2\" sourceRef=\"t\" targetRef=\"e\"/><%PsequenceFlow id=\"f3\" sourceRef=\"x\" targetRef=\"e\"/>"
+      "<%Passociation id=\"a1\" sourceRef=\"n\" targetRef=\"b\"/></%Pprocess>"))));
+  QStringList faults;
+  for (const xpdl_Connector &c : r.ConnectorRecords())
+    faults << c.Id + QStringLiteral(": ") + c.Fault;
+  EXPECT_EQ(faults.join(u'\n').toStdString(),
+            "f1: a origem é um evento de borda, que não é importado\n"
+            "f2: \n"
+            "f3: \n"
+            "a1: o destino é um evento de borda, que não é importado");
+}
+
 TEST(BpmnImport, IncompleteDocumentsReadWhatTheyHold)
 {
   kClassBPMNImport r;

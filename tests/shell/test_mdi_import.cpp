@@ -1643,4 +1643,289 @@ TEST_P(MdiImportTest, UndoOfTheImportsLaneArrangementBringsBackTheStoredRowsThou
 }
 
 
+// A participant's process drawn by the first diagram in its pool, which
+// reaches (right, bottom) in the file, its task near that corner; and a
+// process of tasks in a chain ("Passo 1" to "Passo n", or another word)
+// that no diagram draws.
+QByteArray FarDrawingFile(int right, int bottom, int apart, const QString &step = QStringLiteral("Passo"))
+{
+  using bpmncalled::Shape;
+  QString processes = QStringLiteral(
+      "<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+      "<bpmn2:task id=\"t1\" name=\"Conferir\"/>"
+      "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"t1\"/></bpmn2:process>");
+  if (apart > 0) {
+    processes += QStringLiteral("<bpmn2:process id=\"P2\">");
+    for (int i = 1; i <= apart; ++i) {
+      processes += QStringLiteral("<bpmn2:task id=\"a%1\" name=\"%2 %1\"/>").arg(i).arg(step);
+      if (i > 1)
+        processes +=
+            QStringLiteral("<bpmn2:sequenceFlow id=\"g%1\" sourceRef=\"a%2\" targetRef=\"a%1\"/>").arg(i).arg(i - 1);
+    }
+    processes += QStringLiteral("</bpmn2:process>");
+  }
+  return bpmncalled::Document(
+      QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>"), processes,
+      QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+          Shape("pc", 100, 60, right - 100, bottom - 60) + Shape("s1", 150, 100, 36, 36) +
+          Shape("t1", right - 200, bottom - 120, 100, 80) + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+}
+
+// Elements the first diagram does not draw go below the drawing while the
+// model window's drawing area (to 31,965) holds them there, then in a band
+// at the drawing's right; those with no room left are left out and named
+// with their connectors, alike on both databases. The drawing stays as the
+// file alone draws it, and no element lies over another, after the lane
+// arrangement of the command as well.
+TEST_P(MdiImportTest, ElementsTheFirstDiagramDoesNotDrawGoWhereTheDrawingAreaHoldsThemOrAreNamed)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  // Each occurrence by its name: its type and stored rectangle (a lane's
+  // band as the row holds it).
+  struct Stored {
+    QString name;
+    int type = 0;
+    QRect place;
+  };
+  const auto stored = [&] {
+    std::vector<Stored> out;
+    RowTexts(QStringLiteral("SELECT O.Name, OC.ObjectOccType, OC.PositionX, OC.PositionY, OC.SizeX, OC.SizeY "
+                            "FROM dbObjectOcc OC, dbObject O WHERE OC.ModelID = ? AND O.ObjectID = OC.ObjectID"),
+             [&](kAdoQuery &q) {
+               out.push_back({q.Field(0).toString(), q.Field(1).toInt(),
+                              QRect(q.Field(2).toInt(), q.Field(3).toInt(), q.Field(4).toInt(), q.Field(5).toInt())});
+               return QString();
+             });
+    return out;
+  };
+  const QString partial = QStringLiteral("Modelo importado parcialmente.\r\n\r\n");
+  const QString noRoom = QStringLiteral(": sem lugar no diagrama nem espaço livre no modelo\r\n");
+  const struct {
+    const char *name;
+    int right, bottom, apart;
+    const char *step;
+    QString box;
+    MsgKind kind;
+    int leftOut;  // the last steps of the chain
+  } cases[] = {
+      // The file's drawing reaches y 31,408 in the model: two rows below it,
+      // then a band at its right.
+      {"below and beside", 1100, 15800, 100, "Passo",
+       QStringLiteral("Modelo importado.\r\n\r\n100 elementos não têm lugar no primeiro diagrama do arquivo e foram "
+                      "postos lado a lado abaixo e à direita do desenho."),
+       MsgKind::Info, 0},
+      // Its task reaches (31,752, 31,808): no room below it nor at its right.
+      {"no room left", 16000, 16000, 3, "Etapa",
+       partial + QStringLiteral("3 elementos do arquivo não importados:\r\natividade \"Etapa 1\"") + noRoom +
+           QStringLiteral("atividade \"Etapa 2\"") + noRoom + QStringLiteral("atividade \"Etapa 3\"") + noRoom +
+           QStringLiteral("2 conectores com uma ponta neles não importados:\r\nde \"Etapa 1\" a \"Etapa 2\"\r\n"
+                          "de \"Etapa 2\" a \"Etapa 3\""),
+       MsgKind::Warning, 3},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString step = QString::fromLatin1(c.step);
+    // The file without the process no diagram draws.
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Sozinho %1").arg(++n)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN, WriteFile(FarDrawingFile(c.right, c.bottom, 0), QStringLiteral("sozinho.bpmn")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    const std::string alone = ModelRowsWithRectangles();
+    QMap<QString, QRect> drawn;
+    for (const Stored &o : stored())
+      drawn.insert(o.name, o.place);
+    ASSERT_EQ(drawn.keys(), (QStringList{QStringLiteral("Cliente"), QStringLiteral("Conferir"), QStringLiteral("Início")}));
+
+    ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Com passos %1").arg(n)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN,
+           WriteFile(FarDrawingFile(c.right, c.bottom, c.apart, step), QStringLiteral("passos.bpmn")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(afterStatus, c.leftOut == 0 ? QStringLiteral("   Modelo importado com sucesso")
+                                          : QStringLiteral("   Modelo importado parcialmente"));
+    ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+    EXPECT_EQ(zorvtest::MessageLog().back().kind, c.kind);
+    EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(), c.box.toStdString());
+    if (n == 1)
+      zorvtest::SaveScreenshot(M(), QStringLiteral("import-apart-beside-the-drawing"));
+
+    // The drawing as the file alone draws it; each step kept at its type's
+    // size inside the drawing area, below or right of the drawing, on
+    // nothing else; the chain's flows between the steps kept.
+    const std::vector<Stored> all = stored();
+    QRect drawing;
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
+      drawing |= it.value();
+    QStringList placed;
+    QSize stepSize;
+    int below = 0, beside = 0;
+    for (const Stored &o : all) {
+      if (drawn.contains(o.name)) {
+        EXPECT_EQ(o.place, drawn.value(o.name)) << o.name.toStdString();
+        continue;
+      }
+      placed << o.name;
+      EXPECT_EQ(o.type, 190) << o.name.toStdString();
+      if (stepSize.isEmpty())
+        stepSize = o.place.size();
+      EXPECT_EQ(o.place.size(), stepSize) << o.name.toStdString();
+      const QRect &r = o.place;
+      EXPECT_TRUE(r.left() >= 35 && r.top() >= 35 && r.left() + r.width() <= 31965 && r.top() + r.height() <= 31965)
+          << o.name.toStdString() << " at " << r.x() << "," << r.y();
+      const bool isBelow = r.top() > drawing.bottom(), isBeside = r.left() > drawing.right();
+      EXPECT_TRUE(isBelow || isBeside) << o.name.toStdString() << " at " << r.x() << "," << r.y();
+      below += isBelow && !isBeside;
+      beside += isBeside;
+      for (const Stored &other : all)
+        EXPECT_TRUE(&other == &o || !r.intersects(other.place))
+            << o.name.toStdString() << " at " << r.x() << "," << r.y() << " on " << other.name.toStdString();
+    }
+    QStringList expected, flows;
+    for (int i = 1; i <= c.apart - c.leftOut; ++i) {
+      expected << QStringLiteral("%1 %2").arg(step).arg(i);
+      if (i > 1)
+        flows << QStringLiteral("C %1 %2 -> %1 %3").arg(step).arg(i - 1).arg(i);
+    }
+    placed.sort();
+    expected.sort();
+    EXPECT_EQ(placed, expected);
+    if (c.leftOut == 0)
+      EXPECT_TRUE(below > 0 && beside > 0) << below << " below, " << beside << " beside";
+    else
+      EXPECT_EQ(ModelRowsWithRectangles(), alone);
+    QStringList storedFlows;
+    for (const QString &line : QString::fromStdString(ModelRowsWithRectangles()).split(u'\n'))
+      if (line.startsWith(QStringLiteral("C ") + step))
+        storedFlows << line;
+    storedFlows.sort();
+    flows.sort();
+    EXPECT_EQ(storedFlows, flows);
+    // A step left out leaves no object of its own in the group.
+    const QStringList objects = StoredNames(QStringLiteral("dbObject"));
+    for (int i = c.apart - c.leftOut + 1; i <= c.apart; ++i)
+      EXPECT_FALSE(objects.contains(QStringLiteral("%1 %2").arg(step).arg(i))) << i;
+  }
+}
+
+// A text annotation of the collaboration (as several tools write those of a
+// drawing with pools) arrives as one of the process does, with its
+// association, written in the collaboration or in the process.
+TEST_P(MdiImportTest, AnAnnotationOfTheCollaborationArrivesAsOneOfTheProcessWithItsAssociation)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  using bpmncalled::Shape;
+  const QString annotation = QStringLiteral(
+      "<bpmn2:textAnnotation id=\"nota\"><bpmn2:text>Só com nota fiscal</bpmn2:text></bpmn2:textAnnotation>");
+  const QString association =
+      QStringLiteral("<bpmn2:association id=\"as1\" sourceRef=\"pagar\" targetRef=\"nota\"/>");
+  const auto file = [&](const QString &inCollaboration, const QString &inProcess) {
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>") + inCollaboration,
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+                       "<bpmn2:task id=\"pagar\" name=\"Pagar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"pagar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"pagar\" targetRef=\"e1\"/>") +
+            inProcess + QStringLiteral("</bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("pc", 100, 60, 700, 260) + Shape("s1", 180, 142, 36, 36) + Shape("pagar", 300, 120, 100, 80) +
+            Shape("e1", 500, 142, 36, 36) + Shape("nota", 460, 230, 160, 40) +
+            QStringLiteral("<bpmndi:BPMNEdge id=\"as1_\" bpmnElement=\"as1\"><di:waypoint x=\"400\" y=\"190\"/>"
+                           "<di:waypoint x=\"460\" y=\"250\"/></bpmndi:BPMNEdge>"
+                           "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  const struct {
+    const char *name;
+    QByteArray file;
+  } cases[] = {{"both in the process", file(QString(), annotation + association)},
+               {"both in the collaboration", file(annotation + association, QString())},
+               {"the annotation in the collaboration", file(annotation, association)}};
+  std::string inProcess;
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (n++ > 0)
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Nota %1").arg(n)));
+    zorvtest::MessageLog().clear();
+    Import(M().actImportBPMN, WriteFile(c.file, QStringLiteral("nota.bpmn")), true);
+    ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    for (const MsgRequest &r : zorvtest::MessageLog())
+      ADD_FAILURE() << r.text.toStdString();
+    const std::string rows = ModelRowsWithRectangles();
+    if (n == 1) {
+      inProcess = rows;
+      EXPECT_NE(inProcess.find("C Texto -> Pagar"), std::string::npos) << inProcess;
+    } else {
+      EXPECT_EQ(rows, inProcess);
+    }
+    // The free text holds the annotation's text.
+    kAdoQuery &q = M().qryAux2;
+    q.SetSql(QStringLiteral("SELECT Description FROM dbObject WHERE GroupID = ? AND ObjectType = 80"));
+    q.SetBindValues({group});
+    ASSERT_TRUE(q.Open());
+    QStringList texts;
+    for (bool row = q.First(); row && !q.Eof(); row = q.Next())
+      texts << q.Field(0).toString();
+    q.Close();
+    EXPECT_EQ(texts, QStringList(n, QStringLiteral("Só com nota fiscal")));
+  }
+}
+
+// Boundary events are not imported: a flow from one, or an association or
+// message flow to one, is named with that reason; the rest arrives as the
+// file without them gives it.
+TEST_P(MdiImportTest, AFlowAtABoundaryEventIsNamedWithTheEventAsTheReason)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  using bpmncalled::Shape;
+  const auto file = [](bool boundary) {
+    const QString atBoundary =
+        boundary ? QStringLiteral("<bpmn2:boundaryEvent id=\"prazo\" name=\"Prazo\" attachedToRef=\"analisar\">"
+                                  "<bpmn2:timerEventDefinition/></bpmn2:boundaryEvent>"
+                                  "<bpmn2:sequenceFlow id=\"f3\" sourceRef=\"prazo\" targetRef=\"e2\"/>"
+                                  "<bpmn2:sequenceFlow id=\"f4\" name=\"Escalar\" sourceRef=\"prazo\" targetRef=\"e2\"/>"
+                                  "<bpmn2:association id=\"as1\" sourceRef=\"nota\" targetRef=\"prazo\"/>")
+                 : QString();
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Cliente\" processRef=\"P1\"/>"),
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:startEvent id=\"s1\" name=\"Início\"/>"
+                       "<bpmn2:task id=\"analisar\" name=\"Analisar\"/><bpmn2:endEvent id=\"e1\" name=\"Fim\"/>"
+                       "<bpmn2:endEvent id=\"e2\" name=\"Atrasado\"/>"
+                       "<bpmn2:textAnnotation id=\"nota\"><bpmn2:text>Dois dias</bpmn2:text></bpmn2:textAnnotation>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"s1\" targetRef=\"analisar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f2\" sourceRef=\"analisar\" targetRef=\"e1\"/>") +
+            atBoundary + QStringLiteral("</bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") +
+            Shape("pc", 100, 60, 700, 300) + Shape("s1", 180, 142, 36, 36) + Shape("analisar", 300, 120, 100, 80) +
+            Shape("e1", 500, 142, 36, 36) + Shape("e2", 500, 262, 36, 36) + Shape("nota", 150, 260, 100, 40) +
+            (boundary ? Shape("prazo", 360, 182, 36, 36) : QString()) +
+            QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(file(false), QStringLiteral("sem-borda.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+  const std::string without = ModelRowsWithRectangles();
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel(QStringLiteral("Com borda")));
+  zorvtest::MessageLog().clear();
+  Import(M().actImportBPMN, WriteFile(file(true), QStringLiteral("borda.bpmn")), true);
+  ASSERT_FALSE(W().IsModelEmpty()) << afterStatus.toStdString();
+  EXPECT_EQ(ModelRowsWithRectangles(), without);
+  EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado parcialmente"));
+  ASSERT_EQ(zorvtest::MessageLog().size(), 1);
+  EXPECT_EQ(zorvtest::MessageLog().back().kind, MsgKind::Warning);
+  EXPECT_EQ(zorvtest::MessageLog().back().text.toStdString(),
+            "Modelo importado parcialmente.\r\n\r\n3 conectores do arquivo não importados:\r\n"
+            "conector sem nome (f3): a origem é um evento de borda, que não é importado\r\n"
+            "conector \"Escalar\": a origem é um evento de borda, que não é importado\r\n"
+            "conector sem nome (as1): o destino é um evento de borda, que não é importado");
+}
+
+
 }  // namespace
