@@ -22,11 +22,12 @@
 // Small files of the other outside readers that hold them far longer than
 // their bytes: a Visio drawing whose page holds one tag of 100,000
 // attributes (229 KB), 256,000 levels each declaring a prefix, or 4 million
-// plain levels, eight levels of 256 namespace prefixes around 4 MB of
+// plain levels, 60 levels of 256 namespace prefixes around 4 MB of
 // elements each declaring one, an ASCII declaration naming UTF-16 behind
 // which the reader reads a tag of 60,000 attributes, a document type
 // whose entity of 1,000 elements is cited 10,000 times or whose parameter
-// entity, an attribute list of 400 definitions, is cited 250 times; the
+// entity, an attribute list of 100 definitions, is cited 1,000 times
+// before 20,000 elements; the
 // same in an XPDL extended attribute, a BPMN extension
 // element and a PowerPoint master's slide master. Each is read through the
 // reader the user's command calls (the Visio import's, the XPDL and BPMN
@@ -68,20 +69,23 @@ QByteArray Hostile(Payload p, int depth, qint64 bytes)
     case Payload::PlainLevels: return hostilexml::PlainLevels(4'000'000);
     case Payload::Nests: return hostilexml::Nests(depth, bytes);
     case Payload::WideTags: return hostilexml::WideTags(256, bytes);
-    // Eight levels of 256 prefixes and 4 MB of elements each declaring one.
-    case Payload::NamespaceWalks: return hostilexml::NamespaceWalks(8, 4 * 1024 * 1024);
-    case Payload::NamespacesInForce: return hostilexml::NamespacesInForce(kXmlMarkupScan::kMaxNamespaces - 8, bytes);
+    // 60 levels of 256 prefixes and 4 MB of elements each declaring one.
+    case Payload::NamespaceWalks: return hostilexml::NamespaceWalks(60, 4 * 1024 * 1024);
+    // Room left for the declarations themselves.
+    case Payload::NamespacesInForce:
+      return hostilexml::NamespacesInForce(kXmlMarkupScan::kMaxNamespaces - 8, bytes - 16 * 1024);
     // Behind the lying declaration, one tag of 60,000 attributes.
     case Payload::DeclaredUtf16: return hostilexml::Attributes(60'000);
     case Payload::EntityReferences: return QByteArray("&e;").repeated(10'000);
-    case Payload::ParameterAttributeLists: return {};
+    case Payload::ParameterAttributeLists: return QByteArray("<e/>").repeated(20'000);
   }
   return {};
 }
 
 // The whole part with the payload in it: a lying declaration goes around
 // it, a document type before its root (an entity of 1,000 elements, or an
-// attribute list of 400 definitions cited 250 times).
+// attribute list of 100 definitions cited 1,000 times, which the reader
+// looks through for each of 20,000 elements).
 QByteArray Around(Payload p, const QByteArray &part)
 {
   QByteArray out = part;
@@ -89,7 +93,8 @@ QByteArray Around(Payload p, const QByteArray &part)
   switch (p) {
     case Payload::DeclaredUtf16: return hostilexml::DeclaredUtf16(QString::fromUtf8(part));
     case Payload::EntityReferences: return out.insert(root, hostilexml::EntityType("r", 1000));
-    case Payload::ParameterAttributeLists: return out.insert(root, hostilexml::ParameterAttributeLists("r", 400, 250));
+    case Payload::ParameterAttributeLists:
+      return out.insert(root, hostilexml::ParameterAttributeLists("r", "x", 100, 1000));
     default: return out;
   }
 }

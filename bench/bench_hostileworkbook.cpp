@@ -169,10 +169,10 @@ QString HostilePath(Hostile kind)
       f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
                           "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
       break;
-    case Hostile::NamespaceWalks: f.models = hostilexml::NamespaceWalks(8, 4 * 1024 * 1024); break;
+    case Hostile::NamespaceWalks: f.models = hostilexml::NamespaceWalks(60, 4 * 1024 * 1024); break;
     case Hostile::DeclaredUtf16Levels: f.models = hostilexml::PrefixedLevels(400'000); break;
     case Hostile::EntityReferences: f.strings = "<si><t>" + QByteArray("&e;").repeated(10'000) + "</t></si>"; break;
-    case Hostile::ParameterAttributeLists: break;
+    case Hostile::ParameterAttributeLists: f.sheets = QByteArray("<e/>").repeated(20'000); break;
     case Hostile::NamespacesInForceInBothSheets:
       // Below the sheet's root and its two declarations, as many in force
       // as the reader takes.
@@ -186,8 +186,8 @@ QString HostilePath(Hostile kind)
       bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
     else if (kind == Hostile::EntityReferences && name == QLatin1String("xl/sharedStrings.xml"))
       bytes.insert(root, hostilexml::EntityType("sst", 1000));
-    else if (kind == Hostile::ParameterAttributeLists && name == QLatin1String("xl/workbook.xml"))
-      bytes.insert(root, hostilexml::ParameterAttributeLists("workbook", 400, 250));
+    else if (kind == Hostile::ParameterAttributeLists && name.startsWith(QLatin1String("xl/worksheets/")))
+      bytes.insert(root, hostilexml::ParameterAttributeLists("worksheet", "x", 100, 1000));
   }
   if (!WriteZip(path, parts))
     return QString();
@@ -233,15 +233,16 @@ void BM_HostileWorkbookPlainLevels(benchmark::State &s) { ReadHostile(s, Hostile
 // The slowest nesting the reader takes: both sheets full of elements as
 // deep as a sheet may nest them, each level declaring a prefix.
 void BM_HostileWorkbookNestsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::NestsInBothSheets); }
-// Eight levels of 256 namespace prefixes around 4 MB of elements each
+// 60 levels of 256 namespace prefixes around 4 MB of elements each
 // declaring one, in the models sheet.
 void BM_HostileWorkbookNamespaceWalks(benchmark::State &s) { ReadHostile(s, Hostile::NamespaceWalks); }
 // The models sheet declared UTF-16 in ASCII: behind it the reader reads
 // 400,000 levels, each declaring a prefix.
 void BM_HostileWorkbookDeclaredUtf16Levels(benchmark::State &s) { ReadHostile(s, Hostile::DeclaredUtf16Levels); }
 // A document type in the shared strings whose entity of 1,000 elements is
-// cited 10,000 times, and one in the workbook part whose parameter entity,
-// an attribute list of 400 definitions, is cited 250 times.
+// cited 10,000 times, and one in each sheet whose parameter entity, an
+// attribute list of 100 definitions, is cited 1,000 times before 20,000
+// elements.
 void BM_HostileWorkbookEntityReferences(benchmark::State &s) { ReadHostile(s, Hostile::EntityReferences); }
 void BM_HostileWorkbookParameterAttributeLists(benchmark::State &s)
 {

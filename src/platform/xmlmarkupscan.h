@@ -21,8 +21,9 @@ QByteArray XmlDeclaredEncoding(const QByteArray &declaration);
 // compares each attribute of a tag with those before it), more namespace
 // declarations in force at once than a format writes (it walks all of them
 // for every element), and any document type declaration: none of the
-// formats read here has one, and the reader expands its entities and
-// compares its attribute defaults at a cost far beyond their bytes. Only
+// formats read here has one, and the reader expands its entities and looks
+// through its attribute defaults for every element, far beyond their
+// bytes. Only
 // start tags count: comments, processing instructions and CDATA sections
 // are passed over whole, whatever quotes, '=' or '>' they hold.
 //

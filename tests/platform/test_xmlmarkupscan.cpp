@@ -209,8 +209,8 @@ TEST(XmlMarkupScan, ADeclarationItsOwnBytesContradictIsRefused)
 
 // Any document type, wherever the reader would read it, is refused before
 // the reader sees it: none of the formats read here has one, and the
-// reader expands its entities and compares its attribute defaults far
-// beyond their bytes. The same words in a comment, an instruction or a
+// reader expands its entities and looks through its attribute defaults for
+// every element, far beyond their bytes. The same words in a comment, an instruction or a
 // CDATA section are text; markup the reader refuses at once ends what it
 // reads, so nothing after it counts.
 TEST(XmlMarkupScan, ADocumentTypeIsRefusedWhereverTheReaderWouldReadIt)

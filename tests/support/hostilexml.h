@@ -119,11 +119,13 @@ inline QByteArray EntityDocument(const QByteArray &root, int elements, int refer
 }
 
 // A document type whose parameter entity, an attribute list of
-// `definitions` definitions, is cited `references` times: the reader
-// compares each definition with all those before it.
-inline QByteArray ParameterAttributeLists(const QByteArray &root, int definitions, int references)
+// `definitions` definitions for the element `element`, is cited
+// `references` times: the reader looks through every definition for each
+// element it reads.
+inline QByteArray ParameterAttributeLists(const QByteArray &root, const QByteArray &element, int definitions,
+                                          int references)
 {
-  QByteArray list = "<!ATTLIST " + root;
+  QByteArray list = "<!ATTLIST " + element;
   for (int d = 0; d < definitions; ++d)
     list += " a" + QByteArray::number(d) + " CDATA 'v'";
   return "<!DOCTYPE " + root + " [<!ENTITY % a \"" + list + ">\">" + QByteArray("%a;").repeated(references) + "]>";
