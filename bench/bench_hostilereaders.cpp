@@ -17,18 +17,26 @@
 #include "officepackage.h"
 #include "pptxdocument.h"
 #include "vsdxread.h"
+#include "xmlmarkupscan.h"
 
 // Small files of the other outside readers that hold them far longer than
 // their bytes: a Visio drawing whose page holds one tag of 100,000
 // attributes (229 KB), 256,000 levels each declaring a prefix, or 4 million
-// plain levels; the same in an XPDL extended attribute, a BPMN extension
+// plain levels, 60 levels of 256 namespace prefixes around 4 MB of
+// elements each declaring one, an ASCII declaration naming UTF-16 behind
+// which the reader reads a tag of 60,000 attributes, a document type
+// whose entity of 1,000 elements is cited 10,000 times or whose parameter
+// entity, an attribute list of 100 definitions, is cited 1,000 times
+// before 20,000 elements; the
+// same in an XPDL extended attribute, a BPMN extension
 // element and a PowerPoint master's slide master. Each is read through the
 // reader the user's command calls (the Visio import's, the XPDL and BPMN
 // imports', the PowerPoint export's master) and timed as benchhostile.h
 // says. The slowest files each reader still takes (its
 // parts full of nests as deep as it reads, or of tags of as many attributes
 // as it takes) are read beside a limit: the XML reader alone over the same
-// bytes.
+// bytes; so are files whose elements each declare a prefix under as many
+// declarations in force as the reader takes.
 
 namespace {
 
@@ -38,9 +46,21 @@ QString Folder()
   return dir.path();
 }
 
-enum class Payload { Attributes, PrefixedLevels, PlainLevels, Nests, WideTags };
+enum class Payload {
+  Attributes,
+  PrefixedLevels,
+  PlainLevels,
+  Nests,
+  WideTags,
+  NamespaceWalks,
+  NamespacesInForce,
+  DeclaredUtf16,
+  EntityReferences,
+  ParameterAttributeLists,
+};
 
-// What goes into the file; the slowest accepted ones fill about `bytes`.
+// What goes into the file before its root's end tag; the slowest accepted
+// ones fill about `bytes`.
 QByteArray Hostile(Payload p, int depth, qint64 bytes)
 {
   switch (p) {
@@ -49,8 +69,34 @@ QByteArray Hostile(Payload p, int depth, qint64 bytes)
     case Payload::PlainLevels: return hostilexml::PlainLevels(4'000'000);
     case Payload::Nests: return hostilexml::Nests(depth, bytes);
     case Payload::WideTags: return hostilexml::WideTags(256, bytes);
+    // 60 levels of 256 prefixes and 4 MB of elements each declaring one.
+    case Payload::NamespaceWalks: return hostilexml::NamespaceWalks(60, 4 * 1024 * 1024);
+    // Room left for the declarations themselves.
+    case Payload::NamespacesInForce:
+      return hostilexml::NamespacesInForce(kXmlMarkupScan::kMaxNamespaces - 8, bytes - 16 * 1024);
+    // Behind the lying declaration, one tag of 60,000 attributes.
+    case Payload::DeclaredUtf16: return hostilexml::Attributes(60'000);
+    case Payload::EntityReferences: return QByteArray("&e;").repeated(10'000);
+    case Payload::ParameterAttributeLists: return QByteArray("<e/>").repeated(20'000);
   }
   return {};
+}
+
+// The whole part with the payload in it: a lying declaration goes around
+// it, a document type before its root (an entity of 1,000 elements, or an
+// attribute list of 100 definitions cited 1,000 times, which the reader
+// looks through for each of 20,000 elements).
+QByteArray Around(Payload p, const QByteArray &part)
+{
+  QByteArray out = part;
+  const qsizetype root = out.startsWith("<?xml") ? out.indexOf("?>") + 2 : 0;
+  switch (p) {
+    case Payload::DeclaredUtf16: return hostilexml::DeclaredUtf16(QString::fromUtf8(part));
+    case Payload::EntityReferences: return out.insert(root, hostilexml::EntityType("r", 1000));
+    case Payload::ParameterAttributeLists:
+      return out.insert(root, hostilexml::ParameterAttributeLists("r", "x", 100, 1000));
+    default: return out;
+  }
 }
 
 // The limit of an accepted file: the XML reader alone reading the bytes
@@ -110,7 +156,7 @@ QString VisioDrawing(Payload p)
                 {QStringLiteral("rId1"), kVisioRel + QStringLiteral("pages"), QStringLiteral("pages/pages.xml"), false});
   // Under the page's root, as deep as the reader takes.
   w.AddPart(QStringLiteral("visio/pages/page1.xml"), type + QStringLiteral("page+xml"),
-            VisioPage(Hostile(p, kVsdxReadMaxXmlDepth - 1, 30LL * 1024 * 1024)));
+            Around(p, VisioPage(Hostile(p, kVsdxReadMaxXmlDepth - 1, 30LL * 1024 * 1024))));
   w.AddRelation(QStringLiteral("visio/pages/pages.xml"),
                 {QStringLiteral("rId1"), kVisioRel + QStringLiteral("page"), QStringLiteral("page1.xml"), false});
   QString why;
@@ -149,6 +195,17 @@ void BM_HostileVsdxWideTagsLimit(benchmark::State &s)
   const QByteArray *page = benchzip::PartOf(parts, QStringLiteral("visio/pages/page1.xml"));
   TimeXmlAlone(s, page ? QList<QByteArray>{*page} : QList<QByteArray>{});
 }
+void BM_HostileVsdxNamespaceWalks(benchmark::State &s) { ReadVisio(s, Payload::NamespaceWalks); }
+void BM_HostileVsdxDeclaredUtf16(benchmark::State &s) { ReadVisio(s, Payload::DeclaredUtf16); }
+void BM_HostileVsdxEntityReferences(benchmark::State &s) { ReadVisio(s, Payload::EntityReferences); }
+void BM_HostileVsdxParameterAttributeLists(benchmark::State &s) { ReadVisio(s, Payload::ParameterAttributeLists); }
+void BM_HostileVsdxNamespacesInForce(benchmark::State &s) { ReadVisio(s, Payload::NamespacesInForce); }
+void BM_HostileVsdxNamespacesInForceLimit(benchmark::State &s)
+{
+  benchzip::Parts parts = benchzip::ReadZip(VisioDrawing(Payload::NamespacesInForce));
+  const QByteArray *page = benchzip::PartOf(parts, QStringLiteral("visio/pages/page1.xml"));
+  TimeXmlAlone(s, page ? QList<QByteArray>{*page} : QList<QByteArray>{});
+}
 
 // ---- XPDL and BPMN ---------------------------------------------------------
 
@@ -180,7 +237,7 @@ QString InterchangeFile(bool xpdl, Payload p)
     return path;
   // Under the three levels that hold it, as deep as the reader takes.
   const QByteArray payload = Hostile(p, kInterchangeMaxXmlDepth - 3, kInterchangeMaxFileBytes - 4096);
-  return WriteBytes(path, xpdl ? Xpdl(payload) : Bpmn(payload)) ? path : QString();
+  return WriteBytes(path, Around(p, xpdl ? Xpdl(payload) : Bpmn(payload))) ? path : QString();
 }
 
 void ReadXpdl(benchmark::State &state, Payload p)
@@ -222,9 +279,19 @@ void BM_HostileXpdlNests(benchmark::State &s) { ReadXpdl(s, Payload::Nests); }
 void BM_HostileXpdlNestsLimit(benchmark::State &s) { InterchangeLimit(s, true, Payload::Nests); }
 void BM_HostileXpdlWideTags(benchmark::State &s) { ReadXpdl(s, Payload::WideTags); }
 void BM_HostileXpdlWideTagsLimit(benchmark::State &s) { InterchangeLimit(s, true, Payload::WideTags); }
+void BM_HostileXpdlNamespaceWalks(benchmark::State &s) { ReadXpdl(s, Payload::NamespaceWalks); }
+void BM_HostileXpdlDeclaredUtf16(benchmark::State &s) { ReadXpdl(s, Payload::DeclaredUtf16); }
+void BM_HostileXpdlEntityReferences(benchmark::State &s) { ReadXpdl(s, Payload::EntityReferences); }
+void BM_HostileXpdlParameterAttributeLists(benchmark::State &s) { ReadXpdl(s, Payload::ParameterAttributeLists); }
+void BM_HostileXpdlNamespacesInForce(benchmark::State &s) { ReadXpdl(s, Payload::NamespacesInForce); }
+void BM_HostileXpdlNamespacesInForceLimit(benchmark::State &s) { InterchangeLimit(s, true, Payload::NamespacesInForce); }
 void BM_HostileBpmnAttributes(benchmark::State &s) { ReadBpmn(s, Payload::Attributes); }
 void BM_HostileBpmnPrefixedLevels(benchmark::State &s) { ReadBpmn(s, Payload::PrefixedLevels); }
 void BM_HostileBpmnPlainLevels(benchmark::State &s) { ReadBpmn(s, Payload::PlainLevels); }
+void BM_HostileBpmnNamespaceWalks(benchmark::State &s) { ReadBpmn(s, Payload::NamespaceWalks); }
+void BM_HostileBpmnDeclaredUtf16(benchmark::State &s) { ReadBpmn(s, Payload::DeclaredUtf16); }
+void BM_HostileBpmnEntityReferences(benchmark::State &s) { ReadBpmn(s, Payload::EntityReferences); }
+void BM_HostileBpmnParameterAttributeLists(benchmark::State &s) { ReadBpmn(s, Payload::ParameterAttributeLists); }
 
 // ---- PowerPoint master -------------------------------------------------------
 
@@ -245,6 +312,7 @@ QString PowerPointMaster(Payload p)
   if (!master || !master->contains("</p:sldMaster>"))
     return QString();
   master->replace("</p:sldMaster>", QByteArray(Hostile(p, kPptxMaxXmlDepth - 1, 15LL * 1024 * 1024) + "</p:sldMaster>"));
+  *master = Around(p, *master);
   return benchzip::WriteZip(path, parts) ? path : QString();
 }
 
@@ -262,6 +330,13 @@ void ReadPowerPoint(benchmark::State &state, Payload p)
 void BM_HostilePptxMasterAttributes(benchmark::State &s) { ReadPowerPoint(s, Payload::Attributes); }
 void BM_HostilePptxMasterPrefixedLevels(benchmark::State &s) { ReadPowerPoint(s, Payload::PrefixedLevels); }
 void BM_HostilePptxMasterNests(benchmark::State &s) { ReadPowerPoint(s, Payload::Nests); }
+void BM_HostilePptxMasterNamespaceWalks(benchmark::State &s) { ReadPowerPoint(s, Payload::NamespaceWalks); }
+void BM_HostilePptxMasterDeclaredUtf16(benchmark::State &s) { ReadPowerPoint(s, Payload::DeclaredUtf16); }
+void BM_HostilePptxMasterEntityReferences(benchmark::State &s) { ReadPowerPoint(s, Payload::EntityReferences); }
+void BM_HostilePptxMasterParameterAttributeLists(benchmark::State &s)
+{
+  ReadPowerPoint(s, Payload::ParameterAttributeLists);
+}
 void BM_HostilePptxMasterNestsLimit(benchmark::State &s)
 {
   benchzip::Parts parts = benchzip::ReadZip(PowerPointMaster(Payload::Nests));
@@ -295,3 +370,23 @@ BENCHMARK(BM_HostilePptxMasterAttributes)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_HostilePptxMasterPrefixedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostilePptxMasterNests)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostilePptxMasterNestsLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxNamespacesInForce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileVsdxNamespacesInForceLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlNamespacesInForce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileXpdlNamespacesInForceLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileBpmnParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePptxMasterNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePptxMasterDeclaredUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePptxMasterEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePptxMasterParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);

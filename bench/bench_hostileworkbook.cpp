@@ -19,14 +19,16 @@
 #include "kclasszorvimporter.h"
 #include "messageseam.h"
 #include "workbookxlsx.h"
+#include "xmlmarkupscan.h"
 
 // Small workbooks that inflate to much more than they hold, read through
 // the project importer's "Ler" (ReadWorkbook): 15.4 million one-letter
 // shared strings (a 622 KB file), the same with the project's name cited
 // last, 250 MB of blanks or of empty elements in the workbook part or in
 // the package's relationships, sheets full of elements or of tags of many
-// attributes, sheets claiming a million rows, and a cell text longer than
-// a cell holds.
+// attributes, sheets claiming a million rows, a cell text longer than
+// a cell holds, namespace declarations in force past the bound, a
+// declaration naming UTF-16 in ASCII, and document types.
 // Each run reports its time, its own peak resident memory and whether the
 // workbook was refused (benchhostile.h); the long text is read beside a limit that decompresses the shared strings only
 // until the first text passes a cell's length. A valid workbook whose
@@ -143,6 +145,11 @@ enum class Hostile {
   PrefixedLevels,
   PlainLevels,
   NestsInBothSheets,
+  NamespaceWalks,
+  DeclaredUtf16Levels,
+  EntityReferences,
+  ParameterAttributeLists,
+  NamespacesInForceInBothSheets,
 };
 
 QString HostilePath(Hostile kind)
@@ -182,8 +189,27 @@ QString HostilePath(Hostile kind)
       f.stringsVerbatim = "<si><t>" + QByteArray(100 * 1024 * 1024, 'A') + "</t></si><si><t>Grupo</t></si>"
                           "<si><t>Modelo</t></si><si><t>Objeto</t></si>";
       break;
+    case Hostile::NamespaceWalks: f.models = hostilexml::NamespaceWalks(60, 4 * 1024 * 1024); break;
+    case Hostile::DeclaredUtf16Levels: f.models = hostilexml::PrefixedLevels(400'000); break;
+    case Hostile::EntityReferences: f.strings = "<si><t>" + QByteArray("&e;").repeated(10'000) + "</t></si>"; break;
+    case Hostile::ParameterAttributeLists: f.sheets = QByteArray("<e/>").repeated(20'000); break;
+    case Hostile::NamespacesInForceInBothSheets:
+      // Below the sheet's root and its two declarations, as many in force
+      // as the reader takes.
+      f.sheets = hostilexml::NamespacesInForce(kXmlMarkupScan::kMaxNamespaces - 2, 23LL * 1024 * 1024);
+      break;
   }
-  if (!WriteZip(path, Book(f)))
+  Parts parts = Book(f);
+  for (auto &[name, bytes] : parts) {
+    const qsizetype root = bytes.indexOf("?>") + 2;
+    if (kind == Hostile::DeclaredUtf16Levels && name == QLatin1String("xl/worksheets/s2.xml"))
+      bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
+    else if (kind == Hostile::EntityReferences && name == QLatin1String("xl/sharedStrings.xml"))
+      bytes.insert(root, hostilexml::EntityType("sst", 1000));
+    else if (kind == Hostile::ParameterAttributeLists && name.startsWith(QLatin1String("xl/worksheets/")))
+      bytes.insert(root, hostilexml::ParameterAttributeLists("worksheet", "x", 100, 1000));
+  }
+  if (!WriteZip(path, parts))
     return QString();
   return path;
 }
@@ -227,6 +253,29 @@ void BM_HostileWorkbookPlainLevels(benchmark::State &s) { ReadHostile(s, Hostile
 // The slowest nesting the reader takes: both sheets full of elements as
 // deep as a sheet may nest them, each level declaring a prefix.
 void BM_HostileWorkbookNestsInBothSheets(benchmark::State &s) { ReadHostile(s, Hostile::NestsInBothSheets); }
+// 60 levels of 256 namespace prefixes around 4 MB of elements each
+// declaring one, in the models sheet.
+void BM_HostileWorkbookNamespaceWalks(benchmark::State &s) { ReadHostile(s, Hostile::NamespaceWalks); }
+// The models sheet declared UTF-16 in ASCII: behind it the reader reads
+// 400,000 levels, each declaring a prefix.
+void BM_HostileWorkbookDeclaredUtf16Levels(benchmark::State &s) { ReadHostile(s, Hostile::DeclaredUtf16Levels); }
+// A document type in the shared strings whose entity of 1,000 elements is
+// cited 10,000 times, and one in each sheet whose parameter entity, an
+// attribute list of 100 definitions, is cited 1,000 times before 20,000
+// elements.
+void BM_HostileWorkbookEntityReferences(benchmark::State &s) { ReadHostile(s, Hostile::EntityReferences); }
+void BM_HostileWorkbookParameterAttributeLists(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::ParameterAttributeLists);
+}
+// The slowest namespaces the reader takes: both sheets full of elements
+// each declaring a prefix under as many in force as it takes (beside
+// BM_HostileWorkbookElementsInBothSheets, the same bytes' worth of plain
+// elements).
+void BM_HostileWorkbookNamespacesInForceInBothSheets(benchmark::State &s)
+{
+  ReadHostile(s, Hostile::NamespacesInForceInBothSheets);
+}
 
 // The limit of the long text: the shared strings decompressed only until
 // the first text passes a cell's 32,767 characters, scanned for its
@@ -411,3 +460,8 @@ BENCHMARK(BM_HostileWorkbookPrefixedLevels)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_HostileWorkbookPlainLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookNestsInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostileWorkbookThirdSheetOfTextsBesideLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostileWorkbookNamespaceWalks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookDeclaredUtf16Levels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookEntityReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookParameterAttributeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileWorkbookNamespacesInForceInBothSheets)->Unit(benchmark::kMillisecond)->Iterations(1);

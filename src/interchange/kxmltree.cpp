@@ -101,10 +101,14 @@ QByteArray DeclaredEncoding(const QByteArray &bytes)
   return XmlDeclaredEncoding(bytes.left(close)).toLower();
 }
 
-bool HasByteOrderMark(const QByteArray &bytes)
+// A byte-order mark, or UTF-16 or UTF-32 as the XML reader finds it from
+// the first bytes: the declaration, if any, is not where an 8-bit text has it.
+bool HasByteOrderMarkOrIsWide(const QByteArray &bytes)
 {
-  return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-         bytes.startsWith("\xFE\xFF");
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    return true;
+  const auto encoding = QStringConverter::encodingForData(bytes, u'<');
+  return encoding && *encoding != QStringConverter::Utf8;
 }
 
 // The length of the valid UTF-8 sequence at i, or 0 when the bytes there
@@ -169,7 +173,7 @@ bool DeclaresUtf8(const QByteArray &bytes)
 {
   if (bytes.startsWith("\xEF\xBB\xBF"))
     return true;
-  if (HasByteOrderMark(bytes))
+  if (HasByteOrderMarkOrIsWide(bytes))
     return false;
   const QByteArray encoding = DeclaredEncoding(bytes);
   return encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8";
@@ -253,7 +257,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   // treats the input as a stream still growing and reads several times slower.
   qint64 total = bytes.size();
   QString decoded;
-  if (!HasByteOrderMark(bytes)) {
+  if (!HasByteOrderMarkOrIsWide(bytes)) {
     const QByteArray encoding = DeclaredEncoding(bytes);
     if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
       decoded = Cp1252ToUnicode(bytes);
@@ -271,11 +275,7 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
     kXmlMarkupScan scan(kInterchangeMaxXmlDepth);
     if (!(decoded.isNull() ? scan.Feed(wasRepaired ? repaired : bytes) : scan.FeedText(decoded))) {
       errorLine_ = scan.Line();
-      error_ = scan.LastFault() == kXmlMarkupScan::Fault::TooDeep
-                   ? QStringLiteral("O arquivo tem elementos aninhados em mais de %1 níveis (linha %2).")
-                         .arg(kInterchangeMaxXmlDepth)
-                         .arg(errorLine_)
-                   : QStringLiteral("O arquivo tem uma marcação com atributos demais (linha %1).").arg(errorLine_);
+      error_ = scan.FileReason();
       replacedLines_.clear();
       return false;
     }

@@ -64,9 +64,10 @@ class kXmlTree {
   // Parses the bytes: encoding from the byte-order mark or the declaration
   // (windows-1252 through the program's own table). False with a message
   // naming line and column when the text is not well-formed XML, and with
-  // one naming the line when its elements nest deeper than
-  // kInterchangeMaxXmlDepth or a tag holds more attributes than
-  // kXmlMarkupScan takes (refused before the XML reader reads them).
+  // one naming the line when kXmlMarkupScan refuses it (elements nested
+  // deeper than kInterchangeMaxXmlDepth, a tag of more attributes or
+  // namespaces than it takes, a document type, a declaration its own bytes
+  // contradict) before the XML reader reads it.
   bool Parse(const QByteArray &bytes, const NameCoder &coder, const TextKeeper &keepText,
              const Progress &progress = {});
   const QString &ErrorText() const { return error_; }

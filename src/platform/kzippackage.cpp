@@ -127,7 +127,7 @@ qint64 kZipStream::readData(char *data, qint64 maxSize)
   qsizetype taken = 0;
   if (scan_ && !scan_->Feed(data, qsizetype(kept), &taken)) {
     kept = std::max<qsizetype>(0, taken);
-    fault = scan_->LastFault() == kXmlMarkupScan::Fault::TooDeep ? Fault::TooDeep : Fault::TooManyAttributes;
+    fault = Fault::Markup;
   }
   if (fault != Fault::None) {
     ended_ = true;
@@ -212,8 +212,7 @@ bool kZipPackage::Read(const QString &name, qint64 maxBytes, QByteArray &data, Q
   switch (stream->LastFault()) {
     case kZipStream::Fault::None: return true;
     case kZipStream::Fault::TooLarge: why = QStringLiteral("A parte é grande demais: ") + name; break;
-    case kZipStream::Fault::TooDeep:
-    case kZipStream::Fault::TooManyAttributes: why = stream->MarkupReason(name); break;
+    case kZipStream::Fault::Markup: why = stream->MarkupReason(name); break;
     default: why = QStringLiteral("A parte está danificada: ") + name; break;
   }
   data.clear();

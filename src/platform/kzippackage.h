@@ -13,12 +13,13 @@
 // maxRun > 0 it also ends at a run of more than maxRun bytes without a '<':
 // an XML reader then never gathers one huge text or tag. With maxDepth > 0
 // the bytes are XML, scanned (kXmlMarkupScan) before the reader sees them:
-// the stream ends at an element nested deeper than maxDepth or a tag of
-// more attributes than a part holds. The stream ends early (as a truncated
-// entry) at any fault; Fault says which.
+// the stream ends at what the scan refuses (an element nested deeper than
+// maxDepth, a tag of more attributes or namespaces than a part holds, a
+// document type, a declaration its own bytes contradict). The stream ends
+// early (as a truncated entry) at any fault; Fault says which.
 class kZipStream : public QIODevice {
  public:
-  enum class Fault { None, TooLarge, RunTooLong, TooManyAttributes, TooDeep, Damaged };
+  enum class Fault { None, TooLarge, RunTooLong, Markup, Damaged };
   kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun, int maxDepth);
   ~kZipStream() override;
   bool isSequential() const override { return true; }
@@ -69,7 +70,7 @@ class kZipPackage {
   bool Has(const QString &name) const;
   // False, with why, when the entry is missing, encrypted, damaged or
   // larger than maxBytes once decompressed; with maxDepth > 0, also when
-  // its XML nests deeper or holds a tag of too many attributes (kZipStream).
+  // the scan refuses its XML (kZipStream).
   bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why, int maxDepth = 0) const;
   // The entry as a stream (see kZipStream); null, with why, when it is
   // missing, encrypted or declared larger than maxBytes. A reader that

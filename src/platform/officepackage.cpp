@@ -934,8 +934,7 @@ bool PackageXmlNext(QXmlStreamReader &x)
 {
   if (x.atEnd())
     return false;
-  if (x.readNext() == QXmlStreamReader::DTD)
-    x.raiseError(QStringLiteral("DTD"));
+  x.readNext();
   return !x.atEnd();
 }
 
@@ -943,6 +942,6 @@ bool PackageXmlFinish(const QXmlStreamReader &x, const QString &part, QString &w
 {
   if (!x.hasError())
     return true;
-  why = QStringLiteral("A parte não é XML bem formado, ou declara um DTD: ") + part;
+  why = QStringLiteral("A parte não é XML bem formado: ") + part;
   return false;
 }

@@ -161,8 +161,10 @@ class kPackageReader {
   {
     return zip_.Read(name, maxBytes, data, why);
   }
-  // An XML part, refused (why naming it) when its elements nest deeper than
-  // maxDepth or one of its tags holds more attributes than a part holds.
+  // An XML part, refused (why naming it) when the markup scan refuses it:
+  // elements nested deeper than maxDepth, a tag of more attributes or
+  // namespaces than a part holds, a document type, a declaration its own
+  // bytes contradict.
   bool XmlPart(const QString &name, qint64 maxBytes, int maxDepth, QByteArray &data, QString &why) const
   {
     return zip_.Read(name, maxBytes, data, why, maxDepth);
@@ -190,8 +192,10 @@ class kPackageReader {
   kZipPackage zip_;
 };
 
-// Every token loop of a package reader goes through here: a DTD (and with
-// it every entity declaration) is refused, and so is malformed XML.
+// Every token loop of a package reader goes through here; malformed XML
+// is refused. Parts come through the markup scan (XmlPart, PartStream),
+// which has refused any document type, and with it every entity
+// declaration, before the reader sees it.
 bool PackageXmlNext(QXmlStreamReader &x);
 // True when the loop ended cleanly; otherwise false with why.
 bool PackageXmlFinish(const QXmlStreamReader &x, const QString &part, QString &why);

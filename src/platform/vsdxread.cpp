@@ -197,10 +197,6 @@ QString XmlFaultText(const QXmlStreamReader &x)
   switch (x.error()) {
     case QXmlStreamReader::PrematureEndOfDocumentError:
       return QStringLiteral("a parte termina antes do fim (está cortada)");
-    case QXmlStreamReader::CustomError:
-      if (x.errorString() == QLatin1String("DTD"))
-        return QStringLiteral("a parte declara um DTD, que não é aceito");
-      break;
     default:
       if (x.errorString() == QLatin1String("Unexpected ''."))
         return QStringLiteral("caractere não permitido em XML");

@@ -196,10 +196,6 @@ void ElementText(QXmlStreamReader &x, QString &out, bool &tooLong)
           return;
         }
         break;
-      case QXmlStreamReader::DTD:
-        x.raiseError(QStringLiteral("DTD"));
-        out.clear();
-        return;
       default:
         break;
     }
@@ -303,8 +299,8 @@ class XlsxReader {
                            anyDeclaredSize);
   }
 
-  // Every token loop goes through the package layer: a DTD (and with it
-  // any entity declaration) is refused, and so is malformed XML.
+  // Every token loop goes through the package layer: malformed XML is
+  // refused (the scan of the stream has refused any document type).
   bool Next(QXmlStreamReader &x, const QString &part, QString &why) { return PackageXmlNext(x); }
 
   bool Finish(QXmlStreamReader &x, const QString &part, QString &why) { return PackageXmlFinish(x, part, why); }
@@ -417,8 +413,7 @@ class XlsxReader {
       why = QStringLiteral("A parte tem um trecho sem marcação grande demais: ") + part;
       return false;
     }
-    if (stream.LastFault() == kZipStream::Fault::TooManyAttributes ||
-        stream.LastFault() == kZipStream::Fault::TooDeep) {
+    if (stream.LastFault() == kZipStream::Fault::Markup) {
       why = stream.MarkupReason(part);
       return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -9,33 +10,46 @@ namespace {
 
 enum State : int {
   Content,
-  Open,            // after '<'
-  Bang,            // after "<!"
-  BangDash,        // after "<!-"
-  CdataWord,       // after "<![", matching "CDATA["
-  StartTag,        // a start tag's name and attributes
-  StartQuote,      // a quoted attribute value
+  Open,         // after '<'
+  Bang,         // after "<!"
+  BangDash,     // after "<!-"
+  CdataWord,    // after "<![", matching "CDATA["
+  DoctypeWord,  // after "<!D", matching "DOCTYPE"
+  StartTag,     // a start tag's name and attributes
+  StartQuote,   // a quoted attribute value
   EndTag,
   Comment,
-  Instruction,     // a processing instruction, the XML declaration among them
+  Instruction,  // a processing instruction, the XML declaration among them
   Cdata,
-  Doctype,         // the document type declaration outside its internal subset
-  DoctypeQuote,
-  Subset,          // its internal subset
-  SubsetOpen,      // after '<' in the subset
-  SubsetBang,      // after "<!" in the subset
-  SubsetBangDash,  // after "<!-" in the subset
-  SubsetDecl,      // an element, attribute list, entity or notation declaration
-  SubsetDeclQuote,
+  Stopped,      // markup the XML reader stops at: nothing after it is read
 };
 
 // The characters that change the state inside a start tag.
 constexpr auto kTagCharacters = [] {
   std::array<bool, 128> t{};
-  for (const char c : {'"', '\'', '=', '>', '/', '\n'})
+  for (const char c : {'"', '\'', '=', '>', '/', '\n', ' ', '\t', '\r'})
     t[size_t(c)] = true;
   return t;
 }();
+
+bool IsBlank(char16_t c)
+{
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// UTF-16 and UTF-32 each in any byte order.
+int Width(QStringConverter::Encoding e)
+{
+  switch (e) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE: return 16;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE: return 32;
+    default: return 8;
+  }
+}
 
 }  // namespace
 
@@ -45,10 +59,7 @@ QByteArray XmlDeclaredEncoding(const QByteArray &declaration)
   if (at < 0)
     return {};
   at += 8;
-  const auto blank = [&](qsizetype i) {
-    const char c = declaration.at(i);
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  };
+  const auto blank = [&](qsizetype i) { return IsBlank(char16_t(uchar(declaration.at(i)))); };
   while (at < declaration.size() && blank(at))
     ++at;
   if (at >= declaration.size() || declaration.at(at) != '=')
@@ -62,8 +73,8 @@ QByteArray XmlDeclaredEncoding(const QByteArray &declaration)
   return end < 0 ? QByteArray() : declaration.mid(at + 1, end - at - 1);
 }
 
-kXmlMarkupScan::kXmlMarkupScan(int maxDepth, int maxAttributes)
-    : maxDepth_(maxDepth), maxAttributes_(maxAttributes)
+kXmlMarkupScan::kXmlMarkupScan(int maxDepth, int maxAttributes, int maxNamespaces)
+    : maxDepth_(maxDepth), maxAttributes_(maxAttributes), maxNamespaces_(maxNamespaces)
 {
 }
 
@@ -76,29 +87,89 @@ QString kXmlMarkupScan::PartReason(const QString &part) const
       return QStringLiteral("A parte tem elementos aninhados em mais de %1 níveis: ").arg(maxDepth_) + part;
     case Fault::TooManyAttributes:
       return QStringLiteral("A parte tem uma marcação com atributos demais: ") + part;
+    case Fault::TooManyNamespaces:
+      return QStringLiteral("A parte tem mais de %1 declarações de espaço de nomes em vigor num elemento: ")
+                 .arg(maxNamespaces_) +
+             part;
+    case Fault::DocumentType:
+      return QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + part;
+    case Fault::WrongEncoding:
+      return QStringLiteral("A parte declara a codificação \"%1\", que não é a dos seus bytes: ")
+                 .arg(QString::fromLatin1(declared_)) +
+             part;
+    case Fault::LongDeclaration:
+      return QStringLiteral("A parte tem uma declaração XML longa demais: ") + part;
     case Fault::None:
       break;
   }
   return QString();
 }
 
-void kXmlMarkupScan::EndOfDeclaration()
+QString kXmlMarkupScan::FileReason() const
 {
-  inDeclaration_ = false;
-  // Only a reader decoding bytes itself follows the declaration.
-  const bool declaration = declaration_.size() > 5 && declaration_.startsWith("<?xml") &&
-                           QByteArrayView(" \t\r\n").contains(declaration_.at(5));
-  if (mode_ != Mode::Bytes || byteOrderMark_ || !declaration)
+  QString what;
+  switch (fault_) {
+    case Fault::TooDeep: what = QStringLiteral("tem elementos aninhados em mais de %1 níveis").arg(maxDepth_); break;
+    case Fault::TooManyAttributes: what = QStringLiteral("tem uma marcação com atributos demais"); break;
+    case Fault::TooManyNamespaces:
+      what = QStringLiteral("tem mais de %1 declarações de espaço de nomes em vigor num elemento").arg(maxNamespaces_);
+      break;
+    case Fault::DocumentType:
+      what = QStringLiteral("declara um tipo de documento (DOCTYPE), que o formato não usa");
+      break;
+    case Fault::WrongEncoding:
+      what = QStringLiteral("declara a codificação \"%1\", que não é a dos seus bytes").arg(QString::fromLatin1(declared_));
+      break;
+    case Fault::LongDeclaration: what = QStringLiteral("tem uma declaração XML longa demais"); break;
+    case Fault::None: return QString();
+  }
+  return QStringLiteral("O arquivo %1 (linha %2).").arg(what).arg(line_);
+}
+
+void kXmlMarkupScan::Keep(const char *data, qsizetype size)
+{
+  if (holding_)
+    raw_.append(data, std::min(size, qsizetype(kMaxDeclarationBytes) + 1 - raw_.size()));
+}
+
+// The XML declaration ended; endByte is where in the bytes, or -1 when
+// they are decoded.
+void kXmlMarkupScan::EndOfDeclaration(qsizetype endByte)
+{
+  holding_ = false;
+  const QByteArray raw = std::move(raw_);
+  raw_.clear();
+  const QString text = QStringDecoder(first_)(raw);
+  // Another instruction ("<?xml-stylesheet ...?>") names no encoding.
+  if (text.size() < 6 || !text.startsWith(QLatin1String("<?xml")) || !IsBlank(text[5].unicode()))
     return;
-  const QByteArray name = XmlDeclaredEncoding(declaration_).toLower();
-  declaration_.clear();
-  if (name.isEmpty() || name == "utf-8" || name == "utf8")
+  const qsizetype close = text.indexOf(u"?>");
+  if (close < 0) {
+    fault_ = Fault::LongDeclaration;
     return;
-  auto decoder = std::make_unique<QStringDecoder>(name.constData());
+  }
+  const QString declaration = text.left(close + 2);
+  declared_ = XmlDeclaredEncoding(declaration.toLatin1());
+  if (declared_.isEmpty())
+    return;
+  const auto named = QStringConverter::encodingForName(declared_.constData());
+  if (first_ == QStringConverter::Utf8 && named == QStringConverter::Utf8)
+    return;
+  auto decoder = std::make_unique<QStringDecoder>(declared_.constData());
   // An encoding the reader does not know stops it at the declaration.
   if (!decoder->isValid())
     return;
-  decoder_ = std::move(decoder);
+  // The reader reads on from where it was in the text it decoded first.
+  const bool sameWidth = Width(first_) == (named ? Width(*named) : 8);
+  if (!sameWidth || !QString((*decoder)(raw)).startsWith(declaration)) {
+    fault_ = Fault::WrongEncoding;
+    return;
+  }
+  // UTF-16 or UTF-32 read alike in any name that reads the declaration alike.
+  if (endByte < 0)
+    return;
+  decoder_ = std::make_unique<QStringDecoder>(declared_.constData());
+  (void)(*decoder_)(QByteArrayView(raw).first(std::min(endByte, raw.size())));
   switchAfterDeclaration_ = true;
 }
 
@@ -112,9 +183,10 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         if (p[i] == Unit('<')) {
           state_ = Open;
           inDeclaration_ = true;
-          declaration_ = "<";
           continue;
         }
+        holding_ = false;
+        raw_.clear();
       }
       // Text runs to the next '<' (most tags follow one another).
       if (p[i] == Unit('<')) {
@@ -138,9 +210,11 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
       state_ = Open;
       continue;
     }
+    if (state_ == Stopped)
+      return n;
     // Inside a tag only a few characters matter: the rest is passed over
     // without the whole machine.
-    if (state_ == StartTag) {
+    if (state_ == StartTag && xmlns_ < 0) {
       const qsizetype from = i;
       while (i < n && (p[i] >= 0x80 || !kTagCharacters[size_t(p[i])]))
         ++i;
@@ -165,8 +239,6 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         } else if (c == u'?') {
           state_ = Instruction;
           run_ = 0;
-          if (inDeclaration_)
-            declaration_ += '?';
         } else if (c == u'!') {
           state_ = Bang;
         } else {
@@ -175,14 +247,35 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
             return i;
           }
           state_ = StartTag;
-          attributes_ = 0;
+          attributes_ = namespaces_ = 0;
+          xmlns_ = -1;
           slash_ = false;
         }
-        if (state_ != Instruction)
-          inDeclaration_ = false;
+        if (state_ != Instruction && inDeclaration_) {
+          inDeclaration_ = holding_ = false;
+          raw_.clear();
+        }
         break;
-      case StartTag:
-        if (c == u'"' || c == u'\'') {
+      case StartTag: {
+        // An attribute's name starts after a blank; "xmlns" alone or
+        // before ':' declares a namespace.
+        const bool blank = IsBlank(c);
+        if (xmlns_ == 5 && (blank || c == u'=' || c == u':')) {
+          if (inForce_ + ++namespaces_ > maxNamespaces_) {
+            fault_ = Fault::TooManyNamespaces;
+            return i;
+          }
+          xmlns_ = -1;
+        } else if (xmlns_ >= 0 && xmlns_ < 5 && c == char16_t("xmlns"[xmlns_])) {
+          ++xmlns_;
+          slash_ = false;
+          break;
+        } else {
+          xmlns_ = -1;
+        }
+        if (blank) {
+          xmlns_ = 0;
+        } else if (c == u'"' || c == u'\'') {
           quote_ = c;
           state_ = StartQuote;
         } else if (c == u'=') {
@@ -191,20 +284,27 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
             return i;
           }
         } else if (c == u'>') {
-          if (!slash_)
+          if (!slash_) {
             ++depth_;
+            declaredBy_.push_back(namespaces_);
+            inForce_ += namespaces_;
+          }
           state_ = Content;
         }
         slash_ = c == u'/';
         break;
+      }
       case StartQuote:
         if (c == quote_)
           state_ = StartTag;
         break;
       case EndTag:
         if (c == u'>') {
-          if (depth_ > 0)
+          if (depth_ > 0) {
             --depth_;
+            inForce_ -= declaredBy_.back();
+            declaredBy_.pop_back();
+          }
           state_ = Content;
         }
         break;
@@ -214,39 +314,46 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
         } else if (c == u'[') {
           state_ = CdataWord;
           match_ = 0;
+        } else if (c == u'D') {
+          state_ = DoctypeWord;
+          match_ = 1;
         } else {
-          state_ = Doctype;
-          quote_ = 0;
+          state_ = Stopped;
         }
         break;
       case BangDash:
-        state_ = c == u'-' ? Comment : Doctype;
+        state_ = c == u'-' ? Comment : Stopped;
         run_ = 0;
-        quote_ = 0;
         break;
       case CdataWord:
-        if (c == char16_t("CDATA["[match_])) {
-          if (++match_ == 6) {
-            state_ = Cdata;
-            run_ = 0;
-          }
-        } else {
-          state_ = Doctype;  // no markup the reader takes
-          quote_ = 0;
+        if (c != char16_t("CDATA["[match_])) {
+          state_ = Stopped;
+        } else if (++match_ == 6) {
+          state_ = Cdata;
+          run_ = 0;
+        }
+        break;
+      case DoctypeWord:
+        if (c != char16_t("DOCTYPE"[match_])) {
+          state_ = Stopped;
+        } else if (++match_ == 7) {
+          fault_ = Fault::DocumentType;
+          return i;
         }
         break;
       case Comment:
         if (c == u'>' && run_ >= 2)
-          state_ = inSubset_ ? Subset : Content;
+          state_ = Content;
         run_ = c == u'-' ? run_ + 1 : 0;
         break;
       case Instruction:
-        if (inDeclaration_)
-          declaration_ += c < 0x80 ? char(c) : '?';
         if (c == u'>' && run_ > 0) {
-          state_ = inSubset_ ? Subset : Content;
+          state_ = Content;
           if (inDeclaration_) {
-            EndOfDeclaration();
+            inDeclaration_ = false;
+            EndOfDeclaration(mode_ == Mode::Bytes ? scanned_ + i + 1 : -1);
+            if (fault_ != Fault::None)
+              return i;
             if (switchAfterDeclaration_)
               return i + 1;
           }
@@ -258,73 +365,6 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
           state_ = Content;
         run_ = c == u']' ? run_ + 1 : 0;
         break;
-      case Doctype:
-        if (c == u'"' || c == u'\'') {
-          quote_ = c;
-          state_ = DoctypeQuote;
-        } else if (c == u'[') {
-          state_ = Subset;
-          inSubset_ = true;
-        } else if (c == u'>') {
-          state_ = Content;
-        }
-        break;
-      case DoctypeQuote:
-        if (c == quote_)
-          state_ = Doctype;
-        break;
-      case Subset:
-        if (c == u'<') {
-          state_ = SubsetOpen;
-        } else if (c == u']') {
-          state_ = Doctype;
-          inSubset_ = false;
-        }
-        break;
-      case SubsetOpen:
-        if (c == u'?') {
-          state_ = Instruction;
-          run_ = 0;
-        } else {
-          state_ = c == u'!' ? SubsetBang : SubsetDecl;
-          keyword_ = -1;
-        }
-        break;
-      case SubsetBang:
-        state_ = c == u'-' ? SubsetBangDash : SubsetDecl;
-        keyword_ = c == u'A' ? 1 : -1;
-        hash_ = false;
-        break;
-      case SubsetBangDash:
-        state_ = c == u'-' ? Comment : SubsetDecl;
-        keyword_ = -1;
-        run_ = 0;
-        break;
-      case SubsetDecl: {
-        // An attribute list's definitions end in a default: #REQUIRED,
-        // #IMPLIED or a quoted value (after #FIXED or alone).
-        if (keyword_ > 0 && keyword_ < 7)
-          keyword_ = c == char16_t("ATTLIST"[keyword_]) ? keyword_ + 1 : -1;
-        const bool attributeList = keyword_ == 7;
-        bool definition = attributeList && hash_ && c != u'F';
-        hash_ = attributeList && c == u'#';
-        if (c == u'"' || c == u'\'') {
-          quote_ = c;
-          state_ = SubsetDeclQuote;
-          definition = definition || attributeList;
-        } else if (c == u'>') {
-          state_ = Subset;
-        }
-        if (definition && ++definitions_ > maxAttributes_) {
-          fault_ = Fault::TooManyAttributes;
-          return i;
-        }
-        break;
-      }
-      case SubsetDeclQuote:
-        if (c == quote_)
-          state_ = SubsetDecl;
-        break;
       default:
         break;
     }
@@ -334,6 +374,7 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
 
 bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
 {
+  Keep(data, size);
   const QString text = (*decoder_)(QByteArrayView(data, size));
   Scan(text.utf16(), text.size());
   return fault_ == Fault::None;
@@ -341,7 +382,13 @@ bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
 
 bool kXmlMarkupScan::FeedBytes(const char *data, qsizetype size, qsizetype *taken)
 {
-  const qsizetype k = Scan(reinterpret_cast<const uchar *>(data), size);
+  Keep(data, size);
+  // A UTF-8 byte-order mark is no text.
+  const qsizetype mark = std::min(size, markLeft_);
+  markLeft_ -= mark;
+  scanned_ += mark;
+  const qsizetype k = mark + Scan(reinterpret_cast<const uchar *>(data) + mark, size - mark);
+  scanned_ += k - mark;
   if (fault_ != Fault::None) {
     if (taken)
       *taken = k;
@@ -380,12 +427,10 @@ bool kXmlMarkupScan::Feed(const char *data, qsizetype size, qsizetype *taken)
     const auto encoding = QStringConverter::encodingForData(first, u'<');
     if (!encoding || *encoding == QStringConverter::Utf8) {
       mode_ = Mode::Bytes;
-      byteOrderMark_ = first.startsWith("\xEF\xBB\xBF");
-      atStart_ = !byteOrderMark_;
+      markLeft_ = first.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     } else {
       mode_ = Mode::Decoded;
-      byteOrderMark_ = true;
-      atStart_ = false;
+      first_ = *encoding;
       decoder_ = std::make_unique<QStringDecoder>(*encoding);
     }
     // Fewer than four bytes hold no fault.
@@ -407,6 +452,7 @@ bool kXmlMarkupScan::FeedText(QStringView text)
     return false;
   // A reader given decoded text follows no declaration.
   mode_ = Mode::Decoded;
+  holding_ = inDeclaration_ = atStart_ = false;
   Scan(text.utf16(), text.size());
   return fault_ == Fault::None;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "bpmncalledprocess.h"
+#include "hostilexml.h"
 #include "interchangetestutil.h"
 #include "kclassimportbuilder.h"
 #include "kclassbpmnimport.h"
@@ -445,7 +446,9 @@ TEST(BpmnImport, ValidXmlOfAnyFormReadsTheSame)
     const QString text = QString::fromUtf8(Bpmn(body)).replace(QLatin1String("UTF-8"), QLatin1String("UTF-16"));
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
   }
-  for (const QByteArray &doc : {plain, other, defaultNs, oneLine, renamedDi, latin1, utf16}) {
+  // Without a byte-order mark: UTF-16LE, as the first bytes say.
+  const QByteArray utf16Unmarked = utf16.mid(2);
+  for (const QByteArray &doc : {plain, other, defaultNs, oneLine, renamedDi, latin1, utf16, utf16Unmarked}) {
     kClassBPMNImport r;
     ASSERT_TRUE(r.ReadBytes(doc)) << r.ErrorMessage().toStdString();
     ASSERT_EQ(r.NodeCount(), 2);
@@ -787,8 +790,19 @@ TEST(BpmnImport, AStrayByteEmptiesItsNameAndKeepsItsLine)
 TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
 {
   const QByteArray fixture = Bpmn(Dialect1Body(), QStringLiteral("bpmn2"));
-  const auto mutations = interchangetest::Mutations(fixture, "<bpmn2:task ", "/>");
-  ASSERT_GT(mutations.size(), 300u);
+  // And the file made hostile: declared UTF-16 in ASCII, 257 namespace
+  // declarations in force, a document type whose entity is cited.
+  QByteArray namespaces = fixture, doctype = fixture;
+  namespaces.insert(namespaces.lastIndexOf("</"), hostilexml::NamespaceLevels(2, 128));
+  doctype.insert(doctype.indexOf("?>") + 2, hostilexml::EntityType("r", 100));
+  doctype.insert(doctype.lastIndexOf("</"), QByteArray("&e;").repeated(100));
+  std::vector<QByteArray> mutations;
+  for (const QByteArray &source :
+       {fixture, hostilexml::DeclaredUtf16(QString::fromUtf8(fixture)), namespaces, doctype}) {
+    const auto more = interchangetest::Mutations(source, "<bpmn2:task ", "/>");
+    mutations.insert(mutations.end(), more.begin(), more.end());
+  }
+  ASSERT_GT(mutations.size(), 1200u);
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassBPMNImport r;
@@ -808,7 +822,7 @@ TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
                   c.SourceDock == 13);
     }
   }
-  EXPECT_GT(failed, 50);
+  EXPECT_GT(failed, 200);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QStringEncoder>
 
+#include "hostilexml.h"
 #include "interchangetestutil.h"
 #include "kclassxpdlimport.h"
 #include "kzorv_methodology_docks.h"
@@ -817,6 +819,10 @@ TEST(XpdlImport, TextsAreDecodedOnceFromTheDeclaredEncoding)
     QByteArray b("\xFF\xFE");
     b.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     cases.push_back({b, name});
+    // Without a byte-order mark: UTF-16LE, as the first bytes say.
+    cases.push_back({b.mid(2), name});
+    QStringEncoder big(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    cases.push_back({big(text), name});
   }
   cases.push_back({doc.arg(QStringLiteral("ISO-8859-1"), QStringLiteral("Aprovação"), g).toLatin1(),
                    QStringLiteral("Aprovação")});
@@ -900,12 +906,12 @@ TEST(XpdlImport, RefusesWhatIsNotAReadableXpdlFile)
     EXPECT_FALSE(r.ErrorMessage().isEmpty());
     ExpectEmpty(r);
   }
-  // An external entity is never fetched: the name stays without its text, or the file is refused.
+  // An external entity is never fetched: the document type is refused before the XML reader sees it.
   kClassXPDLImport r;
-  if (r.ReadBytes(external)) {
-    ASSERT_EQ(r.NodeCount(), 1);
-    EXPECT_FALSE(r.NodeRecords()[0].Name.contains(QStringLiteral("root")));
-  }
+  EXPECT_FALSE(r.ReadBytes(external));
+  EXPECT_TRUE(r.ErrorMessage().contains(
+      QStringLiteral("O arquivo declara um tipo de documento (DOCTYPE), que o formato não usa (linha 1).")))
+      << r.ErrorMessage().toStdString();
 }
 
 TEST(XpdlImport, RefusesAFileAboveTheSizeLimitBeforeReadingIt)
@@ -941,8 +947,19 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
                Activity(QStringLiteral("b"), QStringLiteral("<Route GatewayType=\"Parallel\"/>")),
                Activity(QStringLiteral("c"), QStringLiteral("<Event><EndEvent Result=\"Error\"/></Event>")),
                Route({{0, 0}, {5, 5}, {9, 9}})));
-  const auto mutations = interchangetest::Mutations(fixture, "<Activity ", "</Activity>");
-  ASSERT_GT(mutations.size(), 300u);
+  // And the file made hostile: declared UTF-16 in ASCII, 257 namespace
+  // declarations in force, a document type whose entity is cited.
+  QByteArray namespaces = fixture, doctype = fixture;
+  namespaces.insert(namespaces.lastIndexOf("</"), hostilexml::NamespaceLevels(2, 128));
+  doctype.insert(doctype.indexOf("?>") + 2, hostilexml::EntityType("r", 100));
+  doctype.insert(doctype.lastIndexOf("</"), QByteArray("&e;").repeated(100));
+  std::vector<QByteArray> mutations;
+  for (const QByteArray &source :
+       {fixture, hostilexml::DeclaredUtf16(QString::fromUtf8(fixture)), namespaces, doctype}) {
+    const auto more = interchangetest::Mutations(source, "<Activity ", "</Activity>");
+    mutations.insert(mutations.end(), more.begin(), more.end());
+  }
+  ASSERT_GT(mutations.size(), 1200u);
   int failed = 0;
   for (const QByteArray &m : mutations) {
     kClassXPDLImport r;
@@ -966,7 +983,7 @@ TEST(XpdlImport, MutatedFilesFailCleanlyOrReadConsistently)
     for (const xpdl_Object &p : r.LaneRecords())
       EXPECT_TRUE(p.Width >= 3 && p.Height >= 3);
   }
-  EXPECT_GT(failed, 50);
+  EXPECT_GT(failed, 200);
 }
 
 }  // namespace

@@ -239,8 +239,10 @@ TEST_P(PptxMasterRuns, MutatedMastersThroughTheWholeCommand)
   EXPECT_EQ(warned + used, int(mutants.size()));
 }
 
-// Masters within every byte bound whose markup would hold the reader, or
-// whose slide master changed after it was written, through the command:
+// Masters within every byte bound whose markup would hold the reader
+// (levels, a tag of many attributes, namespaces in force past the bound, a
+// document type, a declaration naming UTF-16 in ASCII), or whose slide
+// master changed after it was written, through the command:
 // the warning's last line says why and the presentation takes our design.
 // A master whose comments, instructions and CDATA sections hold what a tag
 // may not, and whose slide master nests as deep as the reader takes, is
@@ -279,6 +281,23 @@ TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
       {"levels in the content types",
        insert(QStringLiteral("[Content_Types].xml"), "</Types>", hostilexml::PlainLevels(10)),
        deep.arg(kPackageListXmlDepth) + QStringLiteral("[Content_Types].xml")},
+      {"the slide master declared UTF-16 in ASCII, 200 levels in it read from twice the declaration on",
+       [&](Parts &p) {
+         QByteArray &bytes = PartOf(p, slideMaster);
+         bytes.replace("</p:sldMaster>", QByteArray(hostilexml::PlainLevels(200) + "</p:sldMaster>"));
+         bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
+       },
+       QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: ") + slideMaster},
+      {"257 namespace declarations in force in the slide master",
+       insert(slideMaster, "</p:sldMaster>", hostilexml::NamespaceLevels(2, 128, "<e xmlns:m=\"urn:m\"/>")),
+       QStringLiteral("A parte tem mais de 256 declarações de espaço de nomes em vigor num elemento: ") + slideMaster},
+      {"an internal entity cited in the slide master",
+       [&](Parts &p) {
+         QByteArray &bytes = PartOf(p, slideMaster);
+         bytes.insert(bytes.indexOf("<p:sldMaster"), "<!DOCTYPE p:sldMaster [<!ENTITY e \"Mestre\">]>");
+         bytes.replace("<p:cSld>", "<p:cSld name=\"&e;\">");
+       },
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + slideMaster},
       {"the slide master changed under its old checksum", nullptr,
        QStringLiteral("A parte está danificada: ") + slideMaster},
       {"comments, instructions and CDATA, and levels as deep as the reader takes",

@@ -114,7 +114,8 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Reads a package as the readers do: relationships from the root, each
-// related part through the token loop. False with why on the first refusal.
+// related part through the markup scan and the token loop. False with why
+// on the first refusal.
 bool ReadPackage(const QString &path, QString &why, qint64 maxBytes = 1024 * 1024)
 {
   kPackageReader r;
@@ -130,7 +131,7 @@ bool ReadPackage(const QString &path, QString &why, qint64 maxBytes = 1024 * 102
     if (!r.ReadRelations(rel.target, maxBytes, false, inner, why))
       return false;
     QByteArray data;
-    if (!r.Part(rel.target, maxBytes, data, why))
+    if (!r.XmlPart(rel.target, maxBytes, 64, data, why))
       return false;
     QXmlStreamReader x(data);
     while (PackageXmlNext(x)) {

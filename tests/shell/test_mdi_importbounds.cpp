@@ -1,7 +1,9 @@
 // XPDL and BPMN files within the size bound whose markup would hold the
 // reader (elements nested level in level in another tool's extension, one
-// tag of 100,000 attributes, a document type of thousands of attribute
-// defaults), in every encoding the reader takes, through the Importar
+// tag of 100,000 attributes, namespace declarations in force past the
+// bound, any document type, a declaration naming UTF-16 in ASCII so that
+// the reader reads on from where no scan looked), in every encoding the
+// reader takes, through the Importar
 // page's commands on SQLite and MariaDB: the reader's box names the file
 // and why, nothing can be started and nothing is written. Valid files
 // whose comments, instructions and CDATA sections hold what a tag may not,
@@ -103,6 +105,7 @@ class MdiImportBounds : public MdiBackendTest {
       counts = form->txtQuantObjTotal->text();
       if (executeEnabled)
         form->actExecute->trigger();
+      afterStatus = form->StatusText();
       const int result = form->isVisible() && form->result() != QDialog::Accepted ? int(QDialog::Rejected)
                                                                                   : form->result();
       form->hide();
@@ -124,7 +127,7 @@ class MdiImportBounds : public MdiBackendTest {
     return out;
   }
 
-  QString project, group, model, counts;
+  QString project, group, model, counts, afterStatus;
   int models = 0;
   bool executeEnabled = false;
 };
@@ -144,6 +147,15 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
   };
   const QString deep = QStringLiteral("O arquivo tem elementos aninhados em mais de %1 níveis (linha %2).");
   const QString wide = QStringLiteral("O arquivo tem uma marcação com atributos demais (linha %1).");
+  const QString doctype =
+      QStringLiteral("O arquivo declara um tipo de documento (DOCTYPE), que o formato não usa (linha 1).");
+  const QString lying = QStringLiteral("O arquivo declara a codificação \"UTF-16\", que não é a dos seus bytes (linha 1).");
+  const QString namespaces =
+      QStringLiteral("O arquivo tem mais de 256 declarações de espaço de nomes em vigor num elemento (linha 2).");
+  // Levels and a wide tag the XML reader reads after an ASCII declaration
+  // naming UTF-16, from twice its length on.
+  const QByteArray hidden = hostilexml::PlainLevels(300) + hostilexml::Attributes(300);
+  const QByteArray entity = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE %1 [<!ENTITY n \"Aprovar\">]>";
   const QString levels = deep.arg(kInterchangeMaxXmlDepth).arg(2);
   QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
   const QByteArray sixteen = utf16(QString::fromUtf8(Xpdl(hostilexml::PlainLevels(1000), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>")));
@@ -170,7 +182,22 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
       {"one tag of 100,000 attributes in an extension element", M().actImportBPMN,
        Bpmn(hostilexml::Attributes(100'000)), wide.arg(2)},
       {"40,000 attribute defaults of a document type", M().actImportBPMN,
-       Bpmn(QByteArray(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + attributeList(40'000)), wide.arg(1)},
+       Bpmn(QByteArray(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + attributeList(40'000)), doctype},
+      {"an XPDL file declared UTF-16 in ASCII", M().actImportXPDL,
+       hostilexml::DeclaredUtf16(QString::fromUtf8(Xpdl(hidden))), lying},
+      {"a BPMN file declared UTF-16 in ASCII", M().actImportBPMN,
+       hostilexml::DeclaredUtf16(QString::fromUtf8(Bpmn(hidden))), lying},
+      {"257 namespace declarations in force in an extended attribute", M().actImportXPDL,
+       Xpdl(hostilexml::NamespaceLevels(2, 128)), namespaces},
+      {"257 namespace declarations in force in an extension element", M().actImportBPMN,
+       Bpmn(hostilexml::NamespaceLevels(1, 254)), namespaces},
+      {"an internal entity cited in an activity's name", M().actImportXPDL,
+       Xpdl(QByteArray(), QByteArray(entity).replace("%1", "Package")).replace("Name=\"Aprovar\"", "Name=\"&n;\""),
+       doctype},
+      {"an attribute list in a parameter entity", M().actImportBPMN,
+       Bpmn(QByteArray(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE bpmn2:definitions [<!ENTITY % a "
+                          "\"<!ATTLIST bpmn2:task b CDATA 'v'>\"> %a;]>"),
+       doctype},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +214,54 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
     EXPECT_TRUE(W().IsModelEmpty());
     EXPECT_EQ(Rows(QStringLiteral("dbObjectOcc")), 0);
     EXPECT_EQ(Rows(QStringLiteral("dbConnectorOcc")), 0);
+  }
+}
+
+// The files in every encoding the reader takes (UTF-8 with its byte-order
+// mark, UTF-16 with its mark and, as the first bytes say, without one,
+// ISO-8859-1, windows-1252), each into a model of its own: every name
+// arrives exactly, with the plain success.
+TEST_P(MdiImportBounds, FilesInEveryEncodingTheReaderTakesArriveWithTheirNamesExactly)
+{
+  OpenBpmnModel();
+  ASSERT_FALSE(HasFailure());
+  const auto declared = [](const char *encoding) -> QByteArray {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>";
+  };
+  const auto encode = [](QStringConverter::Encoding e, bool mark, const QByteArray &utf8) {
+    QStringEncoder encoder(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return QByteArray(encoder(QString::fromUtf8(utf8)));
+  };
+  const auto named = [](QByteArray file) -> QByteArray { return file.replace("Aprovar", "Início e ação"); };
+  using E = QStringConverter;
+  const struct {
+    const char *what;
+    QAction *action;
+    QByteArray file;
+  } cases[] = {
+      {"XPDL in UTF-8 with its mark", M().actImportXPDL, encode(E::Utf8, true, named(Xpdl({}, declared("UTF-8"))))},
+      {"XPDL in UTF-16 with its mark", M().actImportXPDL, encode(E::Utf16LE, true, named(Xpdl({}, declared("UTF-16"))))},
+      {"XPDL in UTF-16LE without a mark", M().actImportXPDL,
+       encode(E::Utf16LE, false, named(Xpdl({}, declared("UTF-16"))))},
+      {"XPDL in UTF-16BE with its mark", M().actImportXPDL,
+       encode(E::Utf16BE, true, named(Xpdl({}, declared("UTF-16"))))},
+      {"XPDL in ISO-8859-1", M().actImportXPDL, encode(E::Latin1, false, named(Xpdl({}, declared("ISO-8859-1"))))},
+      {"XPDL in windows-1252", M().actImportXPDL, encode(E::Latin1, false, named(Xpdl({}, declared("windows-1252"))))},
+      {"BPMN in UTF-8 with its mark", M().actImportBPMN, encode(E::Utf8, true, named(Bpmn({}, declared("UTF-8"))))},
+      {"BPMN in UTF-16LE without a mark", M().actImportBPMN,
+       encode(E::Utf16LE, false, named(Bpmn({}, declared("UTF-16"))))},
+      {"BPMN in ISO-8859-1", M().actImportBPMN, encode(E::Latin1, false, named(Bpmn({}, declared("ISO-8859-1"))))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!W().IsModelEmpty())
+      ASSERT_NO_FATAL_FAILURE(OpenNewBpmnModel());
+    zorvtest::MessageLog().clear();
+    Import(c.action, interchangetest::WriteFixture(c.file, c.action == M().actImportXPDL ? QStringLiteral("c.xpdl")
+                                                                                           : QStringLiteral("c.bpmn")));
+    EXPECT_TRUE(zorvtest::MessageLog().isEmpty()) << zorvtest::MessageLog().value(0).text.toStdString();
+    EXPECT_EQ(afterStatus, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_EQ(Shown().join(u'|').toStdString(), "Fim|Início e ação|Início e ação -> Fim");
   }
 }
 

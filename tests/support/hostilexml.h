@@ -5,6 +5,8 @@
 // still takes, runs of nests and tags at its bounds. The tests and the
 // benchmarks put them into otherwise valid files.
 #include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -45,6 +47,88 @@ inline QByteArray WideTags(int count, qint64 bytes)
 {
   const QByteArray tag = Attributes(count);
   return tag.repeated(qsizetype(std::max<qint64>(1, bytes / tag.size())));
+}
+
+// levels nested elements declaring `each` prefixes apiece (n0, n1, ...,
+// each level its own names) around `inner`: that many declarations in
+// force inside.
+inline QByteArray NamespaceLevels(int levels, int each, const QByteArray &inner = QByteArray())
+{
+  QByteArray open, close;
+  for (int l = 0; l < levels; ++l) {
+    open += "<x";
+    for (int d = 0; d < each; ++d)
+      open += " xmlns:n" + QByteArray::number(l) + "_" + QByteArray::number(d) + "=\"urn:n\"";
+    open += ">";
+    close += "</x>";
+  }
+  return open + inner + close;
+}
+
+// About `bytes` of elements in the namespace declared around them all,
+// each declaring a prefix of its own, below levels declaring 256 prefixes
+// apiece: the reader walks every declaration in force for each element.
+inline QByteArray NamespaceWalks(int levels, qint64 bytes)
+{
+  const QByteArray element = "<z:e xmlns:b=\"urn:b\"/>";
+  const QByteArray elements = element.repeated(qsizetype(std::max<qint64>(1, bytes / element.size())));
+  return "<z:x xmlns:z=\"urn:z\">" + NamespaceLevels(levels, 256, elements) + "</z:x>";
+}
+
+// About `bytes` of the costliest namespaces a reader still takes: elements
+// each declaring a prefix of its own inside one declaring `inForce` - 1.
+inline QByteArray NamespacesInForce(int inForce, qint64 bytes)
+{
+  const QByteArray element = "<e xmlns:b=\"urn:b\"/>";
+  const QByteArray elements = element.repeated(qsizetype(std::max<qint64>(1, bytes / element.size())));
+  return NamespaceLevels(1, inForce - 1, elements);
+}
+
+// The text after its XML declaration, if any.
+inline QString WithoutDeclaration(const QString &text)
+{
+  return text.startsWith(QLatin1String("<?xml")) ? text.mid(text.indexOf(QLatin1String("?>")) + 2) : text;
+}
+
+// A text whose declaration, written in ASCII, names UTF-16: the XML reader
+// decodes the bytes again from the first one and reads on from its place
+// in them, twice the declaration's length, where `document` follows in
+// UTF-16LE; the bytes in between open a comment in UTF-16 for a reader
+// that decodes from the declaration's end on.
+inline QByteArray DeclaredUtf16(const QString &document)
+{
+  const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+  QStringEncoder utf16(QStringConverter::Utf16LE);
+  QByteArray bytes = declaration + QByteArray(utf16(QStringLiteral("<!--")));
+  bytes += QByteArray(2 * declaration.size() - bytes.size(), ' ');
+  return bytes + QByteArray(utf16(WithoutDeclaration(document)));
+}
+
+// A document type declaring the entity e of `elements` elements.
+inline QByteArray EntityType(const QByteArray &root, int elements)
+{
+  return "<!DOCTYPE " + root + " [<!ENTITY e \"" + QByteArray("<e/>").repeated(elements) + "\">]>";
+}
+
+// A document whose internal entity of `elements` elements is cited
+// `references` times under the root `root`.
+inline QByteArray EntityDocument(const QByteArray &root, int elements, int references)
+{
+  return "<?xml version=\"1.0\"?>" + EntityType(root, elements) + "<" + root + ">" +
+         QByteArray("&e;").repeated(references) + "</" + root + ">";
+}
+
+// A document type whose parameter entity, an attribute list of
+// `definitions` definitions for the element `element`, is cited
+// `references` times: the reader looks through every definition for each
+// element it reads.
+inline QByteArray ParameterAttributeLists(const QByteArray &root, const QByteArray &element, int definitions,
+                                          int references)
+{
+  QByteArray list = "<!ATTLIST " + element;
+  for (int d = 0; d < definitions; ++d)
+    list += " a" + QByteArray::number(d) + " CDATA 'v'";
+  return "<!DOCTYPE " + root + " [<!ENTITY % a \"" + list + ">\">" + QByteArray("%a;").repeated(references) + "]>";
 }
 
 }  // namespace hostilexml

@@ -1,6 +1,8 @@
 // Workbooks within every byte bound whose markup would hold the reader
-// (elements nested level in level, one tag of thousands of attributes, a
-// document type of thousands of attribute defaults), and parts changed
+// (elements nested level in level, one tag of thousands of attributes,
+// namespace declarations in force past what a part holds, any document
+// type, a declaration naming UTF-16 in ASCII so that the reader reads on
+// from where no scan looked), and parts changed
 // after they were written, through the import dialog: refused with the
 // reason as the box's last line and nothing written. Valid parts whose
 // comments, instructions and CDATA sections hold what a tag may not are
@@ -89,6 +91,16 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
       s += " a" + QByteArray::number(i) + " CDATA \"1\"";
     return s + ">]>";
   };
+  // The part as the XML reader reads it after an ASCII declaration naming
+  // UTF-16, with `add` before its last end tag.
+  const auto declaredUtf16 = [](const QString &name, const QByteArray &add) {
+    return [=](xlsxfixture::Parts &p) {
+      QByteArray &bytes = PartOf(p, name);
+      bytes.insert(bytes.lastIndexOf("</"), add);
+      bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
+    };
+  };
+  const QString doctype = QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ");
   const QByteArray styles = "<fonts><font><name val=\"Arial\"/></font></fonts>";
   const struct {
     const char *what;
@@ -122,7 +134,29 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
        QStringLiteral("A parte tem uma marcação com atributos demais: xl/sharedStrings.xml")},
       {"40,000 attribute defaults of a document type",
        [&](auto &p) { Insert(p, QStringLiteral("xl/workbook.xml"), "<workbook", attributeList(40'000)); },
-       QStringLiteral("A parte tem uma marcação com atributos demais: xl/workbook.xml")},
+       doctype + QStringLiteral("xl/workbook.xml")},
+      {"the models sheet declared UTF-16 in ASCII, 101 levels in it read from twice the declaration on",
+       declaredUtf16(kSheet, hostilexml::PlainLevels(101)),
+       QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: xl/worksheets/s2.xml")},
+      {"the shared strings declared UTF-16 in ASCII",
+       declaredUtf16(kStrings, QByteArray()),
+       QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: xl/sharedStrings.xml")},
+      {"257 namespace declarations in force in the models sheet",
+       [](auto &p) { Insert(p, kSheet, "</worksheet>", hostilexml::NamespaceLevels(1, 254, "<e xmlns:m=\"urn:m\"/>")); },
+       QStringLiteral("A parte tem mais de 256 declarações de espaço de nomes em vigor num elemento: "
+                      "xl/worksheets/s2.xml")},
+      {"an internal entity cited in the shared strings",
+       [](auto &p) {
+         Insert(p, kStrings, "<sst", "<!DOCTYPE sst [<!ENTITY e \"Objeto dois\">]>");
+         PartOf(p, kStrings).replace("<t>Objeto dois</t>", "<t>&e;</t>");
+       },
+       doctype + kStrings},
+      {"attribute lists in a parameter entity of the styles",
+       [](auto &p) {
+         Insert(p, QStringLiteral("xl/styles.xml"), "<styleSheet",
+                "<!DOCTYPE styleSheet [<!ENTITY % a \"<!ATTLIST font a CDATA 'v'>\"> %a;]>");
+       },
+       doctype + QStringLiteral("xl/styles.xml")},
       // A shared text changed under its old checksum: "Objeto um A" stored as "Objeto um X".
       {"a cited string changed under the part's old checksum", nullptr,
        QStringLiteral("A parte está danificada: xl/sharedStrings.xml"), kStrings, "Objeto um A", "Objeto um X"},
@@ -278,20 +312,29 @@ TEST_P(ProjectWorkbookBounds, MarkupInCommentsInstructionsAndCdataIsReadAsTheRes
 }
 
 // Small hostile files (levels declaring prefixes, a tag of many attributes,
-// a string changed under the old checksum) and the file of comments,
+// a string changed under the old checksum, a sheet whose declaration names
+// UTF-16 in ASCII, namespaces in force past the bound, a document type)
+// and the file of comments,
 // truncated, bytes flipped, spans repeated and dropped, through the read
 // and the import: no crash, no hang, no row after a failed read.
 TEST_P(ProjectWorkbookBounds, MutatedHostileWorkbooksNeverWriteAfterAFailedRead)
 {
-  xlsxfixture::Parts levels = Parts(), wide = Parts(), marked = Parts(), changed = Parts();
+  xlsxfixture::Parts levels = Parts(), wide = Parts(), marked = Parts(), changed = Parts(), lying = Parts(),
+                     namespaces = Parts(), doctype = Parts();
   Insert(levels, kSheet, "</worksheet>", hostilexml::PrefixedLevels(2000));
   Insert(wide, kStrings, "<si><t>Objeto dois", hostilexml::Attributes(2000));
+  Insert(lying, kSheet, "</worksheet>", hostilexml::PlainLevels(2000));
+  PartOf(lying, kSheet) = hostilexml::DeclaredUtf16(QString::fromUtf8(PartOf(lying, kSheet)));
+  Insert(namespaces, kSheet, "</worksheet>", hostilexml::NamespaceWalks(4, 20'000));
+  Insert(doctype, kStrings, "<sst", "<!DOCTYPE sst [<!ENTITY e \"" + QByteArray("<b/>").repeated(100) + "\">]>");
+  PartOf(doctype, kStrings).replace("<t>Objeto dois</t>", QByteArray("<t>" + QByteArray("&e;").repeated(100) + "</t>"));
   Insert(marked, kStrings, "</sst>", "<!-- " + QByteArray("a=").repeated(300) + " --><?p a=b?>");
   const QByteArray original = PartOf(changed, kStrings);
   PartOf(changed, kStrings).replace("Objeto um A", "Objeto um X");
   QList<QByteArray> sources;
   for (const auto &[name, parts] : {std::pair{"levels", levels}, std::pair{"wide", wide}, std::pair{"marked", marked},
-                                    std::pair{"changed", changed}}) {
+                                    std::pair{"changed", changed}, std::pair{"lying", lying},
+                                    std::pair{"namespaces", namespaces}, std::pair{"doctype", doctype}}) {
     const QString path = Write(QString::fromLatin1(name) + QStringLiteral(".xlsx"), parts);
     if (parts == changed)
       ASSERT_TRUE(xlsxfixture::GiveStaleChecksum(path, kStrings, original));

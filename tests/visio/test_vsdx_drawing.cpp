@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "hostilexml.h"
 #include "kclassmsvisio.h"
@@ -532,7 +533,9 @@ TEST(VsdxMasterDrawing, PagesAreAppendedToTheDrawingsOwnAndMacrosAreDropped)
 }
 
 // A drawing taken as the master of a new one whose page holds what would
-// hold the reader is refused, the box naming the file and the part; one
+// hold the reader (levels, a tag of many attributes, namespaces in force
+// past the bound, a document type, a declaration naming UTF-16 in ASCII)
+// is refused, the box naming the file and the part; one
 // whose parts hold comments, instructions and CDATA sections full of what
 // a tag may not, and a page nested as deep as the reader takes, is kept
 // part for part.
@@ -559,16 +562,34 @@ TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
     QString part;
     QByteArray payload;  // before the part's last end tag
     QString reason;      // empty: the drawing is taken
+    std::function<void(QByteArray &)> then = {};  // what is done to the part after
   } cases[] = {
+      // Stopped where the declarations in force pass their bound, before the depth's.
       {"256,000 levels in the page, each declaring a prefix", page, hostilexml::PrefixedLevels(256'000),
+       QStringLiteral("A parte tem mais de 256 declarações de espaço de nomes em vigor num elemento: ") + page},
+      {"4 million plain levels in the page", page, hostilexml::PlainLevels(4'000'000),
        QStringLiteral("A parte tem elementos aninhados em mais de 256 níveis: ") + page},
       {"one tag of 100,000 attributes in the page", page, hostilexml::Attributes(100'000),
        QStringLiteral("A parte tem uma marcação com atributos demais: ") + page},
       {"levels in the document's relationships", QStringLiteral("visio/_rels/document.xml.rels"),
        hostilexml::PlainLevels(10),
        QStringLiteral("A parte tem elementos aninhados em mais de 8 níveis: visio/_rels/document.xml.rels")},
-      {"markup in comments and instructions, levels as deep as the reader takes", page,
-       markup + hostilexml::PrefixedLevels(255), QString()},
+      {"markup in comments and instructions, levels as deep as the reader takes, 200 declaring a prefix", page,
+       markup + QByteArray("<x xmlns:a=\"urn:a\">").repeated(200) + hostilexml::PlainLevels(55) +
+           QByteArray("</x>").repeated(200),
+       QString()},
+      {"257 namespace declarations in force in the page", page,
+       hostilexml::NamespaceLevels(2, 128, "<e xmlns:m=\"urn:m\"/>"),
+       QStringLiteral("A parte tem mais de 256 declarações de espaço de nomes em vigor num elemento: ") + page},
+      {"an internal entity cited in the page", page, "<e>&e;</e>",
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + page,
+       [](QByteArray &bytes) {
+         bytes.insert(bytes.indexOf("<PageContents"), "<!DOCTYPE PageContents [<!ENTITY e \"texto\">]>");
+       }},
+      {"the page declared UTF-16 in ASCII, 300 levels in it read from twice the declaration on", page,
+       hostilexml::PlainLevels(300),
+       QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: ") + page,
+       [](QByteArray &bytes) { bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes)); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -582,6 +603,8 @@ TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
           bytes.insert(end, c.payload);
         else
           bytes.replace(bytes.lastIndexOf("/>"), 2, QByteArray(">" + c.payload + "</PageContents>"));
+        if (c.then)
+          c.then(bytes);
         found = true;
       }
     ASSERT_TRUE(found);

@@ -1,6 +1,8 @@
 // Drawings within every byte bound whose markup would hold the Visio
 // import's reader (one tag of 100,000 attributes, elements nested level in
-// level) or whose parts changed after they were written, through the
+// level, namespace declarations in force past what a part holds, any
+// document type, a declaration naming UTF-16 in ASCII so that the reader
+// reads on from where no scan looked) or whose parts changed after they were written, through the
 // import dialog on both databases: refused with the reason and the file,
 // nothing written. Valid parts whose comments, instructions and CDATA
 // sections hold what a tag may not are imported as the drawing without
@@ -115,6 +117,14 @@ TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythin
   };
   const QString deep = QStringLiteral("A parte tem elementos aninhados em mais de 64 níveis: ");
   const QString wide = QStringLiteral("A parte tem uma marcação com atributos demais: ");
+  // The part as the XML reader reads it after an ASCII declaration naming
+  // UTF-16, with `add` before its last end tag.
+  const auto declaredUtf16 = [](const QByteArray &add) {
+    return [=](QByteArray &bytes) {
+      bytes.insert(bytes.lastIndexOf("</"), add);
+      bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
+    };
+  };
   const struct {
     const char *what;
     vsdximport::Drawing drawing;
@@ -135,6 +145,25 @@ TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythin
       {"levels in the page list's relationships", TwoFunctions(), QStringLiteral("visio/pages/_rels/pages.xml.rels"),
        insert("<Relationship ", hostilexml::PlainLevels(10)),
        QStringLiteral("A parte tem elementos aninhados em mais de 8 níveis: visio/pages/_rels/pages.xml.rels")},
+      {"the page declared UTF-16 in ASCII, a tag of 300 attributes in it read from twice the declaration on",
+       TwoFunctions(), kPage, declaredUtf16(hostilexml::Attributes(300)),
+       QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: ") + kPage},
+      {"257 namespace declarations in force in the page",
+       inPage(hostilexml::NamespaceLevels(2, 128, "<e xmlns:m=\"urn:m\"/>")), {}, {},
+       QStringLiteral("A parte tem mais de 256 declarações de espaço de nomes em vigor num elemento: ") + kPage},
+      {"an internal entity cited in the page", TwoFunctions(), kPage,
+       [](QByteArray &bytes) {
+         bytes.insert(bytes.indexOf("<PageContents"), "<!DOCTYPE PageContents [<!ENTITY e \"Aprovar\">]>");
+         bytes.replace(">Aprovar<", ">&e;<");
+       },
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + kPage},
+      {"attribute lists in a parameter entity of a master", TwoFunctions(), QStringLiteral("visio/masters/master1.xml"),
+       [](QByteArray &bytes) {
+         bytes.insert(bytes.indexOf("<MasterContents"),
+                      "<!DOCTYPE MasterContents [<!ENTITY % a \"<!ATTLIST Cell a CDATA 'v'>\"> %a;]>");
+       },
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: "
+                      "visio/masters/master1.xml")},
       {"a text changed under the page's old checksum", TwoFunctions(), kPage, nullptr,
        QStringLiteral("A parte está danificada: ") + kPage},
   };

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include "hostilexml.h"
 #include "kclassmsvisio.h"
 #include "kzorv_methodology_docks.h"
 #include "vsdximportsupport.h"
@@ -599,7 +600,8 @@ TEST(VsdxImportRead, ADamagedPageOrMasterPartIsRefusedWithItsReason)
        QStringLiteral("Uma figura do desenho não tem identificador válido. (parte visio/pages/page1.xml, linha 1, "
                       "coluna %1)")
            .arg(badId.indexOf("<Shape ID='dois' Type='Shape'>") + 30)},
-      {"page with a DTD", page, withDtd, QStringLiteral("declara um DTD")},
+      {"page with a DTD", page, withDtd,
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: visio/pages/page1.xml")},
       {"page with a control character", page, control,
        QStringLiteral("A parte visio/pages/page1.xml não é XML bem formado (linha 1, coluna %1): caractere não "
                       "permitido em XML.")
@@ -716,9 +718,19 @@ TEST(VsdxImportRead, MutatedDrawingsNeverCrashOrHang)
     run(good.left(at) + good.mid(at, 64) + good.mid(at));  // repeated span
     run(good.left(at) + good.mid(at + 64));               // dropped span
   }
-  // The page and master parts themselves damaged inside a sound package.
-  for (const QString part : {QStringLiteral("visio/pages/page1.xml"), QStringLiteral("visio/masters/master1.xml")}) {
-    const QByteArray xml = PartOf(good, part);
+  // The page and master parts themselves damaged inside a sound package,
+  // and the page made hostile first: declared UTF-16 in ASCII, 257
+  // namespace declarations in force, a document type whose entity is cited.
+  const QString pagePart = QStringLiteral("visio/pages/page1.xml");
+  const QByteArray page = PartOf(good, pagePart);
+  QByteArray namespaces = page, doctype = page;
+  namespaces.insert(namespaces.lastIndexOf("</"), hostilexml::NamespaceLevels(2, 128));
+  doctype.insert(doctype.indexOf("<PageContents"), hostilexml::EntityType("PageContents", 100));
+  doctype.replace(">Aprovar<", ">&e;<");
+  const QString masterPart = QStringLiteral("visio/masters/master1.xml");
+  for (const auto &[part, xml] : {std::pair{pagePart, page}, std::pair{masterPart, PartOf(good, masterPart)},
+                                  std::pair{pagePart, hostilexml::DeclaredUtf16(QString::fromUtf8(page))},
+                                  std::pair{pagePart, namespaces}, std::pair{pagePart, doctype}}) {
     ASSERT_FALSE(xml.isEmpty()) << part.toStdString();
     const int step = qMax(1, int(xml.size() / 37));
     for (int at = 0; at < xml.size(); at += step) {
