@@ -889,7 +889,7 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        13,
        "Atendimento ao cliente",
        "Vendas corporativas",
-       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reve…", "Recebimento d…", "Tesouraria",
+       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reve…", "Recebimento…", "Tesouraria",
         "Vendas corporativas"},
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento d…", "Tesouraria",
         "Vendas corporativas"},

@@ -36,10 +36,12 @@ void UseTheSetUpsFonts(const QString &sandbox)
       "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
       "/usr/share/fonts/truetype/libreoffice/*",
   };
-  // Debian's defaults with slight hinting, and the rules of those fonts'
-  // packages; not the user's nor the machine's local rules.
+  // Debian's defaults, and the rules of those fonts' packages; not the
+  // user's nor the machine's local rules. No hinting: under any display
+  // scale but 1 Qt draws text unhinted whatever the rules say, so text is
+  // drawn alike at every scale.
   static const char *const kRules[] = {
-      "/usr/share/fontconfig/conf.avail/10-hinting-slight.conf",
+      "/usr/share/fontconfig/conf.avail/10-hinting-none.conf",
       "/usr/share/fontconfig/conf.avail/10-scale-bitmap-fonts.conf",
       "/usr/share/fontconfig/conf.avail/10-yes-antialias.conf",
       "/usr/share/fontconfig/conf.avail/11-lcdfilter-default.conf",
