@@ -269,7 +269,7 @@ TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
                  .arg(opener->LoadedObjects)
                  .arg(opener->LoadedConnectors)
                  .arg(opener->SkippedConnectors);
-    const QImage frame = w->Render();
+    const QImage frame = ViewAtRatioOne(*w);
     SaveScreenshot(frame, QStringLiteral("model_open_golden_%1").arg(Sqlite() ? "sqlite" : "mariadb"));
     // What Qt draws differs between processors and font builds: the frame
     // is its size here, and its reference picture within a tolerance.
