@@ -129,11 +129,21 @@ QImage TfrmModel::ScreenImage() const
   // shown has only what its last paint drew.
   QBackingStore *store = isVisible() ? viewport()->backingStore() : nullptr;
   QPaintDevice *device = store ? store->paintDevice() : nullptr;
-  const QRect area(viewport()->mapTo(viewport()->window(), QPoint(0, 0)), viewport()->size());
+  // Its pixels are the screen's: the view's part of it at the window's
+  // scale, and the copy says which.
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const QRect logical(viewport()->mapTo(viewport()->window(), QPoint(0, 0)), viewport()->size());
+  const QRect area(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+                   qRound(logical.height() * ratio));
+  QImage shown;
   if (device && device->devType() == QInternal::Image)
-    return static_cast<QImage *>(device)->copy(area);
-  if (device && device->devType() == QInternal::Pixmap)
-    return static_cast<QPixmap *>(device)->toImage().copy(area);
+    shown = static_cast<QImage *>(device)->copy(area);
+  else if (device && device->devType() == QInternal::Pixmap)
+    shown = static_cast<QPixmap *>(device)->toImage().copy(area);
+  if (!shown.isNull()) {
+    shown.setDevicePixelRatio(ratio);
+    return shown;
+  }
   return paintBuffered_ ? buffer_ : QImage();
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScreen>
+#include <cstdlib>
 
 #include "formsystemconfirmation.h"
 #include "formsystemmessage.h"
@@ -411,8 +412,12 @@ TEST_F(RealBoxes, BoxesOpenCentredOnTheScreenAndDragByTheirTitleBar)
     QDialog &box = *c.box();
     box.move(0, 0);
     ShowForTest(box);
+    // Centred in whole pixels: where the room and the box differ by an odd
+    // number of pixels, one side has one more.
     const QRect area = box.screen()->availableGeometry();
-    EXPECT_EQ(box.geometry().center(), area.center()) << c.name;
+    const QRect at = box.geometry();
+    EXPECT_LE(std::abs((at.left() - area.left()) - (area.right() - at.right())), 1) << c.name;
+    EXPECT_LE(std::abs((at.top() - area.top()) - (area.bottom() - at.bottom())), 1) << c.name;
 
     QWidget *bar = c.titleBar();
     const QPoint grab = bar->mapToGlobal(QPoint(5, 5));

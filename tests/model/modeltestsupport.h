@@ -237,6 +237,11 @@ inline QString ScreenshotDir()
   return dir;
 }
 
+// The window's view at one pixel per unit of the model's client
+// coordinates, whatever the display scale: what tests find at a client
+// point, and the reference pictures, are in those units.
+inline QImage ViewAtRatioOne(TfrmModel &w) { return zorvtest::GrabAtRatioOne(*w.viewport()); }
+
 inline void SaveScreenshot(const QImage &image, const QString &name)
 {
   image.save(ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -421,17 +421,17 @@ TEST_P(ModelCommands, MouseOpensThePopupTheDialogsAndTheSubLevel)
   // The popup's sub-level entry opens the detail model after the event.
   w->PopupRunner = [&](QMenu &, QPoint) -> QAction * { return w->actModelOpenChild; };
   const QRgb white = QColor(Qt::white).rgb();
-  ASSERT_NE(w->Render().pixel(ca), white);
+  ASSERT_NE(ViewAtRatioOne(*w).pixel(ca), white);
   Mouse(*w, QEvent::MouseButtonPress, ca, Qt::RightButton);
   Mouse(*w, QEvent::MouseButtonRelease, ca, Qt::RightButton);
   EXPECT_TRUE(ch.opened.isEmpty());
   // Meanwhile the window paints nothing.
-  EXPECT_EQ(w->Render().pixel(ca), white);
+  EXPECT_EQ(ViewAtRatioOne(*w).pixel(ca), white);
   QCoreApplication::processEvents();
   ASSERT_EQ(ch.opened.size(), 1);
   EXPECT_EQ(ch.opened[0], qMakePair(child, QString()));
   // The host could not open it: the window paints again.
-  EXPECT_NE(w->Render().pixel(ca), white);
+  EXPECT_NE(ViewAtRatioOne(*w).pixel(ca), white);
 }
 
 TEST_P(ModelCommands, TheConnectorPopupOffersThePropertiesAndTheFiveBreaksWhereTheModelMayChange)

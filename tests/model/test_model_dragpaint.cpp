@@ -55,6 +55,24 @@ class ModelDragPaintTest : public ModelRepoTest {
       ExpectScreenAsFullPaint(w, where);
   }
 
+  // A full paint drawn as the screen holds the view: at the window's scale
+  // and at the view's place in the window, so that under a scale that is no
+  // whole number its pixels fall where the screen's fall.
+  static QImage FullPaintAsOnScreen(TfrmModel &w)
+  {
+    QWidget *view = w.viewport();
+    const qreal ratio = view->devicePixelRatioF();
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    QImage window((QSizeF(view->window()->size()) * ratio).toSize(), QImage::Format_RGB32);
+    window.setDevicePixelRatio(ratio);
+    window.fill(Qt::white);
+    view->render(&window, at);
+    QImage shown = window.copy(qRound(at.x() * ratio), qRound(at.y() * ratio), qRound(view->width() * ratio),
+                               qRound(view->height() * ratio));
+    shown.setDevicePixelRatio(ratio);
+    return shown;
+  }
+
   void ExpectScreenAsFullPaint(TfrmModel &w, const QString &where)
   {
     QCoreApplication::processEvents();
@@ -65,7 +83,7 @@ class ModelDragPaintTest : public ModelRepoTest {
     QImage full[2];
     for (bool through : {false, true}) {
       w.SetPaintBuffered(through);
-      full[through] = w.Render();
+      full[through] = FullPaintAsOnScreen(w);
     }
     w.SetPaintBuffered(buffered);
     for (const QImage &f : full) {

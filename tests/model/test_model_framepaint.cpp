@@ -31,15 +31,17 @@ class ModelFramePaintTest : public ModelRepoTest {
     selectedConnector = occs[2];
   }
 
-  // Whole renders in place against renders through the buffer.
+  // Whole renders in place against renders through the buffer, on an
+  // image of one pixel per client unit: frames are drawn in place there
+  // whatever the screen's scale.
   void ExpectRendersAlike(TfrmModel &w, const QString &where)
   {
     w.SetPaintBuffered(false);
     const int before = w.PaintsInPlace();
-    const QImage inPlace = w.Render();
+    const QImage inPlace = ViewAtRatioOne(w);
     EXPECT_GT(w.PaintsInPlace(), before) << where.toStdString();
     w.SetPaintBuffered(true);
-    const QImage buffered = w.Render();
+    const QImage buffered = ViewAtRatioOne(w);
     w.SetPaintBuffered(false);
     const int differing = zorvtest::DifferingPixels(inPlace, buffered);
     EXPECT_EQ(differing, 0) << where.toStdString();
@@ -49,9 +51,11 @@ class ModelFramePaintTest : public ModelRepoTest {
     }
   }
 
-  // What the screen holds after a whole-view paint in each way.
+  // What the screen holds after a whole-view paint in each way. On a
+  // screen of another scale than 1 every frame goes through the buffer.
   void ExpectScreensAlike(TfrmModel &w, const QString &where)
   {
+    const bool ratioOne = w.viewport()->devicePixelRatioF() == 1.0;
     QImage screens[2];
     for (bool buffered : {false, true}) {
       w.SetPaintBuffered(buffered);
@@ -59,7 +63,7 @@ class ModelFramePaintTest : public ModelRepoTest {
       w.viewport()->update();
       QCoreApplication::processEvents();
       screens[buffered] = w.ScreenImage();
-      EXPECT_EQ(w.PaintsInPlace() > before, !buffered) << where.toStdString();
+      EXPECT_EQ(w.PaintsInPlace() > before, !buffered && ratioOne) << where.toStdString();
     }
     w.SetPaintBuffered(false);
     ASSERT_FALSE(screens[0].isNull()) << where.toStdString();

@@ -514,7 +514,7 @@ TEST_P(ModelLoadGolden, OpenGivesTheElementsAndFrameItAlwaysGave)
                  .arg(opener->LoadedObjects)
                  .arg(opener->LoadedConnectors)
                  .arg(opener->SkippedConnectors);
-    const QImage frame = w->Render();
+    const QImage frame = ViewAtRatioOne(*w);
     // Every element in view is checked: the names of the pool, the title,
     // the task, the role and the three texts (the document hides its name),
     // and each connector drawn (the event's, with no dock, is not).

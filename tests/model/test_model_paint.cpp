@@ -203,7 +203,7 @@ TEST_P(ModelPaint, PageBreaksAndZoomPictures)
   w->PageBreakLines(page, xs, ys);
   ASSERT_GE(xs.size(), 2u);
   host.pageBreaks = true;
-  const QImage grid = w->Render();
+  const QImage grid = ViewAtRatioOne(*w);
   EXPECT_EQ(grid.pixel(xs[1], 3), qRgb(0xC0, 0xC0, 0xC0));
   host.pageBreaks = false;
 }

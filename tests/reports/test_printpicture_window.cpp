@@ -98,7 +98,7 @@ class PictureBesideWindowTest : public modeltest::ModelRepoTest {
     w->ApplyZoom(100);
     w->ScrollTo(0, 0);
     w->UnselectAll();
-    const QImage image = w->Render().convertToFormat(QImage::Format_RGB32);
+    const QImage image = modeltest::ViewAtRatioOne(*w);
     w->close();
     return image;
   }

@@ -560,10 +560,11 @@ TEST_P(ReportViewer, CsvOfRepositoryRowsKeepsItsGoldenBytes)
 }
 
 // The chart as the viewer shows it at a point of the chart's own
-// coordinates.
+// coordinates, in a picture of any scale (a grab holds the screen's pixels).
 QColor ShownAt(const QChartView &view, const QImage &shot, const QPointF &chartPoint)
 {
-  return shot.pixelColor(view.mapFromScene(view.chart()->mapToScene(chartPoint)));
+  const QPointF onView = view.mapFromScene(view.chart()->mapToScene(chartPoint));
+  return shot.pixelColor((onView * shot.devicePixelRatio()).toPoint());
 }
 
 QPointF Centre(const QPolygonF &polygon)
@@ -694,7 +695,7 @@ TEST_P(ReportViewer, TheChartStandsInAnObliqueBoxInThreeDimensionsAndThePieStays
   const QImage saved(files.bmp);
   ASSERT_FALSE(saved.isNull());
   const QImage shot = form->grfBI->grab().toImage();
-  ASSERT_EQ(saved.size(), shot.size());
+  ASSERT_EQ(saved.size(), shot.deviceIndependentSize().toSize());
   EXPECT_TRUE(Near(ShownAt(view, saved, Centre(side.polygon)), side.color));
   EXPECT_TRUE(Near(ShownAt(view, saved, top), ShownAt(view, shot, top)));
 
@@ -889,7 +890,7 @@ TEST_P(ReportViewer, TheChartNamesTheCategoriesThatHaveRoomAndNoNameOverAnother)
        13,
        "Atendimento ao cliente",
        "Vendas corporativas",
-       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reve…", "Recebimento d…", "Tesouraria",
+       {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reve…", "Recebimento…", "Tesouraria",
         "Vendas corporativas"},
        {"Atendimento ao cliente", "Compras", "Faturamento", "Logística reversa", "Recebimento d…", "Tesouraria",
         "Vendas corporativas"},

@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "formabout.h"
 #include "instanceguard.h"
@@ -379,7 +381,15 @@ TEST(MainWindowSize, TakesTheScreensAvailableAreaAndKeepsItsControlsInside)
   window.show();
   QApplication::processEvents();
   const QRect area = window.screen()->availableGeometry();
-  EXPECT_EQ(window.frameGeometry(), area);
+  // Under a scale that is no whole number the frame's width in the
+  // program's units is rounded: an edge may lie one pixel off.
+  const qreal ratio = window.devicePixelRatioF();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  const QRect frame = window.frameGeometry();
+  EXPECT_LE(std::abs(frame.left() - area.left()), slack);
+  EXPECT_LE(std::abs(frame.top() - area.top()), slack);
+  EXPECT_LE(std::abs(frame.right() - area.right()), slack);
+  EXPECT_LE(std::abs(frame.bottom() - area.bottom()), slack);
   EXPECT_LE(window.minimumWidth(), area.width());
   EXPECT_LE(window.minimumHeight(), area.height());
   for (QWidget *w : {static_cast<QWidget *>(window.pnlMenu_Full), static_cast<QWidget *>(window.pnlMenu_FavToolbar),

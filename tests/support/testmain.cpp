@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QLocale>
 #include <QDialog>
+#include <QScreen>
+#include <cstdio>
 
 #include "programlocale.h"
 #include "screencursor.h"
@@ -34,10 +36,12 @@ void UseTheSetUpsFonts(const QString &sandbox)
       "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
       "/usr/share/fonts/truetype/libreoffice/*",
   };
-  // Debian's defaults with slight hinting, and the rules of those fonts'
-  // packages; not the user's nor the machine's local rules.
+  // Debian's defaults, and the rules of those fonts' packages; not the
+  // user's nor the machine's local rules. No hinting: under any display
+  // scale but 1 Qt draws text unhinted whatever the rules say, so text is
+  // drawn alike at every scale.
   static const char *const kRules[] = {
-      "/usr/share/fontconfig/conf.avail/10-hinting-slight.conf",
+      "/usr/share/fontconfig/conf.avail/10-hinting-none.conf",
       "/usr/share/fontconfig/conf.avail/10-scale-bitmap-fonts.conf",
       "/usr/share/fontconfig/conf.avail/10-yes-antialias.conf",
       "/usr/share/fontconfig/conf.avail/11-lcdfilter-default.conf",
@@ -99,6 +103,48 @@ void UseTheSetUpsFonts(const QString &sandbox)
   }
 }
 
+// The tests' screen has the same room in the program's units under any
+// display scale a user sets (QT_SCALE_FACTOR, or one factor for the screen in
+// QT_SCREEN_SCALE_FACTORS): the offscreen platform's screen is 800 x 800
+// pixels, so under a scale of 2 the windows would have 400 x 400, less than
+// the boxes are designed for, where a real screen of that scale has more
+// pixels. The scale itself stays: windows still draw at its ratio.
+constexpr int kScreenRoom = 800;
+
+double DisplayScale()
+{
+  double scale = 1.0;
+  bool ok = false;
+  const double all = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+  if (ok && all > 0)
+    scale *= all;
+  const QStringList screens = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (!screens.isEmpty()) {
+    const double first = screens.first().toDouble(&ok);  // the first screen's, by position
+    if (ok && first > 0)
+      scale *= first;
+  }
+  return scale;
+}
+
+void UseAScreenOfTheSameRoom(const QString &sandbox)
+{
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform != "offscreen")
+    return;  // another platform, or offscreen with options of the caller's
+  const double scale = DisplayScale();
+  const int pixels = qRound(kScreenRoom * scale);
+  const QString config = QStringLiteral(
+      "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": \"\", "
+      "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %1, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+      "\"dpr\": 1.0}]}\n").arg(pixels);
+  QFile file(sandbox + QStringLiteral("/screen.json"));
+  if (file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) > 0) {
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file.fileName()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -112,8 +158,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   zorvtest::SetSandboxDir(sandbox.path());
   UseTheSetUpsFonts(sandbox.path());
+  UseAScreenOfTheSameRoom(sandbox.path());
 
   QApplication app(argc, argv);
+  if (const QScreen *screen = QGuiApplication::primaryScreen();
+      screen && QGuiApplication::platformName() == QLatin1String("offscreen") &&
+      screen->geometry().size() != QSize(kScreenRoom, kScreenRoom))
+    std::fprintf(stderr, "The tests' screen is %d x %d, not %d x %d: tests of the room a window has may fail.\n",
+                 screen->geometry().width(), screen->geometry().height(), kScreenRoom, kScreenRoom);
   QApplication::setOrganizationName(QStringLiteral("ZORV"));
   QApplication::setApplicationName(QStringLiteral("ZORV"));
   // Tests never depend on the machine's locale.

@@ -289,6 +289,14 @@ QString ScreenshotFolder()
   return folder;
 }
 
+QImage GrabAtRatioOne(QWidget &widget)
+{
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  widget.render(&image);
+  return image;
+}
+
 bool SaveScreenshot(QWidget &window, const QString &name)
 {
   const QString folder = QStringLiteral(ZORV_SCREENSHOT_DIR);

@@ -123,6 +123,12 @@ bool SaveScreenshot(QWidget &window, const QString &name);
 // build/screenshots, made when missing, for pictures taken otherwise.
 QString ScreenshotFolder();
 
+// What the widget shows, drawn at one pixel per unit of the program's
+// coordinates whatever display scale the user set: the places tests name
+// and the reference pictures are in those units, where a grab at the
+// screen's ratio has more pixels.
+QImage GrabAtRatioOne(QWidget &widget);
+
 // The visible texts of the window (labels, check boxes, buttons, group
 // titles) that need more room in their widget's font than the widget
 // gives them, each as "name: text (needs W x H, has W x H)". Empty when
