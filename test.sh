@@ -22,21 +22,27 @@ fi
 results="$ZORV_ROOT/build/test-results"
 rm -rf "$results"
 mkdir -p "$results"
-# CI gives a run 90 minutes, installation and build included. Each test
-# executable's own time-out (cmake/ZorvArea.cmake) is for one hang; however
-# many hang, the tests stop 80 minutes after this script began: ctest times
-# out the executables still running then and starts no other. It takes a
-# time of day, and one already past as tomorrow's, so it gets one at least
-# a minute ahead.
-deadline=$((started + 80 * 60))
-now=$(date +%s)
-[ "$deadline" -ge $((now + 60)) ] || deadline=$((now + 60))
-stop=$(date -d "@$deadline" +%H:%M:%S)
+# Each test executable's own time-out (cmake/ZorvArea.cmake) is for one
+# hang, and never cuts a run that is only slow. Where a run has a limit of
+# its own (CI gives one 90 minutes, installation and build included),
+# ZORV_TEST_STOP_MINUTES makes the tests stop that many minutes after this
+# script began, however many hang: ctest times out the executables still
+# running then and starts no other. It takes a time of day, and one already
+# past as tomorrow's, so it gets one at least a minute ahead.
+stop_args=()
+deadline=
+if [ -n "${ZORV_TEST_STOP_MINUTES:-}" ]; then
+  deadline=$((started + ZORV_TEST_STOP_MINUTES * 60))
+  now=$(date +%s)
+  [ "$deadline" -ge $((now + 60)) ] || deadline=$((now + 60))
+  stop=$(date -d "@$deadline" +%H:%M:%S)
+  stop_args=(--stop-time "$stop")
+fi
 status=0
 GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
-  -j"${ZORV_JOBS:-$(nproc)}" --stop-time "$stop" || status=$?
-if [ "$(date +%s)" -ge "$deadline" ]; then
-  echo "test.sh: the tests were stopped at $stop, 80 minutes after the start; those not started did not run." >&2
+  -j"${ZORV_JOBS:-$(nproc)}" "${stop_args[@]}" || status=$?
+if [ -n "$deadline" ] && [ "$(date +%s)" -ge "$deadline" ]; then
+  echo "test.sh: the tests were stopped at $stop, $ZORV_TEST_STOP_MINUTES minutes after the start; those not started did not run." >&2
   [ "$status" -ne 0 ] || status=1
 fi
 skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
