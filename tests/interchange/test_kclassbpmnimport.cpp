@@ -790,15 +790,9 @@ TEST(BpmnImport, AStrayByteEmptiesItsNameAndKeepsItsLine)
 TEST(BpmnImport, MutatedFilesFailCleanlyOrReadConsistently)
 {
   const QByteArray fixture = Bpmn(Dialect1Body(), QStringLiteral("bpmn2"));
-  // And the file made hostile: declared UTF-16 in ASCII, 257 namespace
-  // declarations in force, a document type whose entity is cited.
-  QByteArray namespaces = fixture, doctype = fixture;
-  namespaces.insert(namespaces.lastIndexOf("</"), hostilexml::NamespaceLevels(2, 128));
-  doctype.insert(doctype.indexOf("?>") + 2, hostilexml::EntityType("r", 100));
-  doctype.insert(doctype.lastIndexOf("</"), QByteArray("&e;").repeated(100));
+  // And the file made hostile as the scan refuses it.
   std::vector<QByteArray> mutations;
-  for (const QByteArray &source :
-       {fixture, hostilexml::DeclaredUtf16(QString::fromUtf8(fixture)), namespaces, doctype}) {
+  for (const QByteArray &source : hostilexml::WithHostileVariants(fixture)) {
     const auto more = interchangetest::Mutations(source, "<bpmn2:task ", "/>");
     mutations.insert(mutations.end(), more.begin(), more.end());
   }

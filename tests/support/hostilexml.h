@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <vector>
 
 namespace hostilexml {
 
@@ -129,6 +130,18 @@ inline QByteArray ParameterAttributeLists(const QByteArray &root, const QByteArr
   for (int d = 0; d < definitions; ++d)
     list += " a" + QByteArray::number(d) + " CDATA 'v'";
   return "<!DOCTYPE " + root + " [<!ENTITY % a \"" + list + ">\">" + QByteArray("%a;").repeated(references) + "]>";
+}
+
+// A valid file and the same file made hostile as the scan must refuse it:
+// declared UTF-16 in ASCII, more than 256 namespace declarations in force at its last
+// element, and a document type whose entity that element cites.
+inline std::vector<QByteArray> WithHostileVariants(const QByteArray &file)
+{
+  QByteArray namespaces = file, doctype = file;
+  namespaces.insert(namespaces.lastIndexOf("</"), NamespaceLevels(2, 128));
+  doctype.insert(doctype.indexOf("?>") + 2, EntityType("r", 100));
+  doctype.insert(doctype.lastIndexOf("</"), QByteArray("&e;").repeated(100));
+  return {file, DeclaredUtf16(QString::fromUtf8(file)), namespaces, doctype};
 }
 
 }  // namespace hostilexml
