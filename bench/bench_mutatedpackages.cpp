@@ -24,6 +24,7 @@
 
 #include "benchbeside.h"
 #include "benchzip.h"
+#include "../tests/support/packagereading.h"
 #include "kworkbook.h"
 #include "officepackage.h"
 #include "worddocument.h"
@@ -84,36 +85,10 @@ std::vector<QByteArray> Mutants(const QByteArray &bytes, int cuts, int flips, in
 
 // --- The package reader (platform), over a small Word document
 
-// Reads a package as the Office readers do: relationships from the root,
-// each related part through the token loop. The parts read, by name, or
-// false with why.
+// The parts read, by name, or false with why.
 bool ReadPackage(const QString &path, QString &why, std::map<QString, QByteArray> &read)
 {
-  read.clear();
-  const qint64 maxBytes = 1024 * 1024;
-  kPackageReader r;
-  if (!r.Open(path, 10000, why))
-    return false;
-  QHash<QString, kPackageRelation> root;
-  if (!r.ReadRelations(QString(), maxBytes, true, root, why))
-    return false;
-  for (const kPackageRelation &rel : std::as_const(root)) {
-    if (rel.external)
-      continue;
-    QHash<QString, kPackageRelation> inner;
-    if (!r.ReadRelations(rel.target, maxBytes, false, inner, why))
-      return false;
-    QByteArray data;
-    if (!r.Part(rel.target, maxBytes, data, why))
-      return false;
-    QXmlStreamReader x(data);
-    while (PackageXmlNext(x)) {
-    }
-    if (!PackageXmlFinish(x, rel.target, why))
-      return false;
-    read[rel.target] = data;
-  }
-  return true;
+  return packagereading::ReadPackage(path, why, 1024 * 1024, &read);
 }
 
 QByteArray SmallDocx()

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "officepackage.h"
+#include "packagereading.h"
 #include "testsupport.h"
 #include "worddocument.h"
 #include "xlsxfixtures.h"
@@ -113,34 +114,7 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
   return f.write(bytes) == bytes.size();
 }
 
-// Reads a package as the readers do: relationships from the root, each
-// related part through the markup scan and the token loop. False with why
-// on the first refusal.
-bool ReadPackage(const QString &path, QString &why, qint64 maxBytes = 1024 * 1024)
-{
-  kPackageReader r;
-  if (!r.Open(path, 10000, why))
-    return false;
-  QHash<QString, kPackageRelation> root;
-  if (!r.ReadRelations(QString(), maxBytes, true, root, why))
-    return false;
-  for (const kPackageRelation &rel : std::as_const(root)) {
-    if (rel.external)
-      continue;
-    QHash<QString, kPackageRelation> inner;
-    if (!r.ReadRelations(rel.target, maxBytes, false, inner, why))
-      return false;
-    QByteArray data;
-    if (!r.XmlPart(rel.target, maxBytes, 64, data, why))
-      return false;
-    QXmlStreamReader x(data);
-    while (PackageXmlNext(x)) {
-    }
-    if (!PackageXmlFinish(x, rel.target, why))
-      return false;
-  }
-  return true;
-}
+using packagereading::ReadPackage;
 
 QByteArray GoodDocx()
 {
