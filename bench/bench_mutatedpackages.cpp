@@ -91,17 +91,6 @@ bool ReadPackage(const QString &path, QString &why, std::map<QString, QByteArray
   return packagereading::ReadPackage(path, why, 1024 * 1024, &read);
 }
 
-QByteArray SmallDocx()
-{
-  kWordDocument d;
-  auto p = d.AddParagraph();
-  AppendWordText(p->items, QStringLiteral("Olá, pacote"));
-  d.properties.title = QStringLiteral("Título");
-  d.properties.custom.append({QStringLiteral("Código"), QStringLiteral("1")});
-  QString why;
-  return d.BuildDocx(why);
-}
-
 // "" when why is one line of its own.
 std::string Reason(const QString &why)
 {
@@ -115,7 +104,7 @@ std::string Reason(const QString &why)
 void BM_MutatedPackagesBesideLimit(benchmark::State &state)
 {
   const QString path = Folder() + QStringLiteral("/m.docx");
-  const QByteArray good = SmallDocx();
+  const QByteArray good = packagereading::GoodDocx();
   const std::vector<QByteArray> mutants = Mutants(good, 80, 200, 3, Folder() + QStringLiteral("/parts.docx"));
   std::map<QString, QByteArray> goodParts;
   QString why;
@@ -158,53 +147,6 @@ BENCHMARK(BM_MutatedPackagesBesideLimit)->Unit(benchmark::kMillisecond)->Iterati
 
 // --- The workbook reader (platform), over a workbook of every kind of cell
 
-kWorkbookCell &Put(kWorkbookSheet &s, int row, int column, const QString &text)
-{
-  kWorkbookCell &c = s.Touch(row, column);
-  c.kind = kCellKind::Text;
-  c.text = text;
-  return c;
-}
-
-// Texts of every kind, a cell as long as a cell holds, whole and decimal
-// numbers, styles and widths, and a second sheet with an accented name.
-kWorkbook RichBook()
-{
-  kWorkbook book;
-  book.sheets.emplace_back(QStringLiteral("Dados"));
-  book.sheets.emplace_back(QStringLiteral("Ações e Funções"));
-  kWorkbookSheet &s = book.sheets[0];
-  Put(s, 1, 1, QStringLiteral("Ação çãõ é"));
-  Put(s, 1, 2, QStringLiteral("it's \"quoted\" <&>"));
-  Put(s, 1, 3, QStringLiteral("=SUM(A1)"));
-  Put(s, 1, 4, QStringLiteral("one\ntwo"));
-  Put(s, 1, 5, QString(kWorkbookMaxText, QLatin1Char('x')));
-  Put(s, 1, 6, QStringLiteral("  padded  "));
-  Put(s, 1, 7, QStringLiteral("_x0041_ literal"));
-  kWorkbookCell &i = s.Touch(2, 1);
-  i.kind = kCellKind::Integer;
-  i.integer = 1234567890123LL;
-  kWorkbookCell &d = s.Touch(2, 3);
-  d.kind = kCellKind::Number;
-  d.number = 1234567.891;
-  kWorkbookStyle header;
-  header.fontName = QStringLiteral("Arial");
-  header.fontSize = 10;
-  header.bold = true;
-  header.fontRgb = 0xFFFFFF;
-  header.fillRgb = 0x0000FF;
-  header.borderWeight = 4;
-  header.borderRgb = 0;
-  s.Touch(1, 1).style = book.Intern(header);
-  kWorkbookStyle decimal;
-  decimal.numberFormat = QStringLiteral("#,##0.00");
-  s.Touch(2, 3).style = book.Intern(decimal);
-  s.widths[1] = 20;
-  s.widths[3] = 7;
-  Put(book.sheets[1], 5, 3, QStringLiteral("Segunda"));
-  return book;
-}
-
 // What a read gave: every sheet's name, cells as text with their styles'
 // fonts, fills and formats, and widths.
 QString Contents(const kWorkbook &book)
@@ -230,7 +172,7 @@ void BM_MutatedWorkbooksBesideLimit(benchmark::State &state)
 {
   const QString path = Folder() + QStringLiteral("/m.xlsx");
   QString why;
-  if (!SaveXlsx(RichBook(), path, why)) {
+  if (!SaveXlsx(packagereading::RichBook(), path, why)) {
     state.SkipWithError("the workbook was not written");
     return;
   }

@@ -114,18 +114,9 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
   return f.write(bytes) == bytes.size();
 }
 
+using packagereading::GoodDocx;
 using packagereading::ReadPackage;
 
-QByteArray GoodDocx()
-{
-  kWordDocument d;
-  auto p = d.AddParagraph();
-  AppendWordText(p->items, QStringLiteral("Olá, pacote"));
-  d.properties.title = QStringLiteral("Título");
-  d.properties.custom.append({QStringLiteral("Código"), QStringLiteral("1")});
-  QString why;
-  return d.BuildDocx(why);
-}
 
 }  // namespace
 

@@ -17,19 +17,16 @@
 #include "ownedtemporaries.h"
 #include "testsupport.h"
 #include "workbookxlsx.h"
+#include "packagereading.h"
 #include "xlsxfixtures.h"
 
 namespace {
 
 const QLocale kPtBr(QLocale::Portuguese, QLocale::Brazil);
 
-kWorkbookCell &Put(kWorkbookSheet &s, int row, int column, const QString &text)
-{
-  kWorkbookCell &c = s.Touch(row, column);
-  c.kind = kCellKind::Text;
-  c.text = text;
-  return c;
-}
+using packagereading::Put;
+using packagereading::RichBook;
+
 
 QString Text(const kWorkbook &book, int sheet, int row, int column)
 {
@@ -52,65 +49,6 @@ QByteArray PartOf(const QString &path, const QString &name)
   return QByteArray();
 }
 
-// A sheet of every kind of value and format, and a second sheet with an
-// accented name.
-kWorkbook RichBook()
-{
-  kWorkbook book;
-  book.sheets.emplace_back(QStringLiteral("Dados"));
-  book.sheets.emplace_back(QStringLiteral("Ações e Funções"));
-  kWorkbookSheet &s = book.sheets[0];
-  Put(s, 1, 1, QStringLiteral("Ação çãõ é"));
-  Put(s, 1, 2, QStringLiteral("it's \"quoted\" <&>"));
-  Put(s, 1, 3, QStringLiteral("=SUM(A1)"));
-  Put(s, 1, 4, QStringLiteral("one\ntwo"));
-  Put(s, 1, 5, QString(kWorkbookMaxText, QLatin1Char('x')));
-  Put(s, 1, 6, QStringLiteral("  padded  "));
-  Put(s, 1, 7, QStringLiteral("_x0041_ literal"));
-  kWorkbookCell &i = s.Touch(2, 1);
-  i.kind = kCellKind::Integer;
-  i.integer = 1234567890123LL;
-  kWorkbookCell &big = s.Touch(2, 2);
-  big.kind = kCellKind::Integer;
-  big.integer = 9007199254740993LL;  // 2^53 + 1: no double holds it
-  kWorkbookCell &d = s.Touch(2, 3);
-  d.kind = kCellKind::Number;
-  d.number = 1234567.891;
-  kWorkbookCell &neg = s.Touch(2, 4);
-  neg.kind = kCellKind::Number;
-  neg.number = -0.1;
-
-  kWorkbookStyle header;
-  header.fontName = QStringLiteral("Arial");
-  header.fontSize = 10;
-  header.bold = true;
-  header.fontRgb = 0xFFFFFF;
-  header.fillRgb = 0x0000FF;
-  header.centerHorizontally = true;
-  header.centerVertically = true;
-  header.borderWeight = 4;
-  header.borderRgb = 0;
-  s.Touch(1, 1).style = book.Intern(header);
-  kWorkbookStyle wrapped;
-  wrapped.wrap = true;
-  wrapped.italic = true;
-  wrapped.borderWeight = 1;
-  wrapped.borderRgb = 0x808080;
-  s.Touch(1, 4).style = book.Intern(wrapped);
-  kWorkbookStyle integer;
-  integer.numberFormat = QStringLiteral("#,##0");
-  s.Touch(2, 1).style = book.Intern(integer);
-  kWorkbookStyle decimal;
-  decimal.numberFormat = QStringLiteral("#,##0.00");
-  s.Touch(2, 3).style = book.Intern(decimal);
-  kWorkbookStyle filled;
-  filled.fillRgb = 0xE6E6E6;
-  s.Touch(3, 2).style = book.Intern(filled);  // a blank cell with only a fill
-  s.widths[1] = 20;
-  s.widths[3] = 7;
-  Put(book.sheets[1], 5, 3, QStringLiteral("Segunda"));
-  return book;
-}
 
 }  // namespace
 
