@@ -50,3 +50,25 @@ zorv_build() {
   # ZORV_BUILD_TARGET limits the build to one target (run.sh: the program).
   cmake --build "$builddir" -j"${ZORV_JOBS:-$(nproc)}" ${ZORV_BUILD_TARGET:+--target "$ZORV_BUILD_TARGET"}
 }
+
+# zorv_ctest_stop_time EPOCH prints the time of day to give ctest's
+# --stop-time so that it stops at EPOCH (less than a day ahead) in any time
+# zone. ctest adds to the time of day its own reading of the zone's offset:
+# the local hour minus the UTC hour when it starts, whole hours only, so
+# under +5:30 a local time is half an hour off, either way, as the minutes
+# go. The time is given in that whole-hour offset instead. ctest takes the
+# hours as it starts, so this waits out the last seconds before either
+# clock's hour turns.
+zorv_ctest_stop_time() {
+  local deadline=$1 now utc here
+  while :; do
+    now=$(date +%s)
+    utc=$(date -u -d "@$now" +%-H:%M%S)
+    here=$(date -d "@$now" +%-H:%M%S)
+    [ $((10#${utc#*:})) -lt 5955 ] && [ $((10#${here#*:})) -lt 5955 ] && break
+    sleep 6
+  done
+  local offset=$(( (${here%%:*} - ${utc%%:*} + 24) % 24 ))
+  local t=$(( (deadline + offset * 3600) % 86400 ))
+  printf '%02d:%02d:%02d\n' $((t / 3600)) $((t % 3600 / 60)) $((t % 60))
+}

@@ -28,21 +28,25 @@ mkdir -p "$results"
 # ZORV_TEST_STOP_MINUTES makes the tests stop that many minutes after this
 # script began, however many hang: ctest times out the executables still
 # running then and starts no other. It takes a time of day, and one already
-# past as tomorrow's, so it gets one at least a minute ahead.
+# past as tomorrow's, so it gets one at least a minute ahead; a stop a day
+# or more away is none.
 stop_args=()
 deadline=
 if [ -n "${ZORV_TEST_STOP_MINUTES:-}" ]; then
   deadline=$((started + ZORV_TEST_STOP_MINUTES * 60))
   now=$(date +%s)
   [ "$deadline" -ge $((now + 60)) ] || deadline=$((now + 60))
-  stop=$(date -d "@$deadline" +%H:%M:%S)
-  stop_args=(--stop-time "$stop")
+  if [ "$deadline" -lt $((now + 86400 - 60)) ]; then
+    stop_args=(--stop-time "$(zorv_ctest_stop_time "$deadline")")
+  else
+    deadline=
+  fi
 fi
 status=0
 GTEST_OUTPUT="xml:$results/" ctest --test-dir "$ZORV_ROOT/build" --output-on-failure \
   -j"${ZORV_JOBS:-$(nproc)}" "${stop_args[@]}" || status=$?
 if [ -n "$deadline" ] && [ "$(date +%s)" -ge "$deadline" ]; then
-  echo "test.sh: the tests were stopped at $stop, $ZORV_TEST_STOP_MINUTES minutes after the start; those not started did not run." >&2
+  echo "test.sh: the tests were stopped at $(date -d "@$deadline" +%H:%M:%S), $ZORV_TEST_STOP_MINUTES minutes after the start; those not started did not run." >&2
   [ "$status" -ne 0 ] || status=1
 fi
 skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
