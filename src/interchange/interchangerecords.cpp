@@ -1,8 +1,10 @@
 #include "interchangerecords.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 #include "kzorv_functions.h"
 #include "zodov_functions_escape.h"
@@ -71,6 +73,36 @@ QString InterchangeCutToColumn(const QString &text, int characters, bool *cut)
   if (at > 0 && text.at(at - 1) == QLatin1Char('\r') && text.at(at) == QLatin1Char('\n'))
     --at;
   return text.left(at);
+}
+
+bool InterchangeIsNumberText(QStringView text)
+{
+  const QStringView t = text.trimmed();
+  if (t.isEmpty())
+    return false;
+  bool ok = false;
+  double v = QLocale::c().toDouble(t, &ok);
+  if (!ok) {
+    // A decimal comma, as some tools write.
+    QString point = t.toString();
+    const qsizetype comma = point.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+      point[comma] = QLatin1Char('.');
+      v = QLocale::c().toDouble(point, &ok);
+    }
+  }
+  return ok && std::isfinite(v);
+}
+
+QString InterchangeNotANumber(const QString &word, QStringView text)
+{
+  // On one line and short: the box has room for the other lines.
+  constexpr int kShown = 20;
+  const QString line = StrNormalizeBlanks(text.toString());
+  bool longer = false;
+  InterchangeCutToColumn(line, kShown, &longer);
+  const QString shown = longer ? InterchangeCutToColumn(line, kShown - 3) + QStringLiteral("...") : line;
+  return word + QStringLiteral(" \"") + shown + QStringLiteral("\" no arquivo não é um número");
 }
 
 QString InterchangeLinesText(const std::vector<qint64> &lines)
@@ -202,7 +234,8 @@ bool kInterchangeRecords::GetNode(int index, QString &Id, QString &Name, QString
 
 bool kInterchangeRecords::GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const
 {
-  if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced)
+  if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced ||
+      !Nodes[size_t(index)].Fault.isEmpty())
     return false;
   width = Nodes[size_t(index)].Width;
   height = Nodes[size_t(index)].Height;

@@ -49,6 +49,10 @@ struct xpdl_Object {
   // element the first diagram does not draw): no place nor size of its
   // own; the import lays it out apart.
   bool Unplaced = false;
+  // Why the import leaves the node out though it was read (a position or
+  // size in the file that is no number); empty when it can be placed. Such
+  // a node takes part in no size, scale or place of the others.
+  QString Fault;
   // A pool or lane the file gives no place, sized around its nodes, none
   // of which the import keeps: it has nothing to take a place from.
   bool NoNodeKept = false;
@@ -137,7 +141,8 @@ class kInterchangeRecords {
   bool GetNode(int index, QString &Id, QString &Name, QString &Description, int &X, int &Y,
                int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
                std::uint8_t &OccType, std::uint8_t &Kind, std::uint8_t &Subtype) const;
-  // The node's size when its kind is the one given and the file draws it.
+  // The node's size when its kind is the one given and the file draws it
+  // with a size it can read.
   bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
   // True when the file gives the node no place (xpdl_Object::Unplaced).
   bool NodeIsUnplaced(int index) const;
@@ -226,5 +231,12 @@ QString InterchangeDecodeName(const QString &text);
 // counts them: a pair of surrogates is one), never inside a character or
 // between the CR and LF of a line break; cut tells whether it was cut.
 QString InterchangeCutToColumn(const QString &text, int characters, bool *cut = nullptr);
+// Whether a text of a position or size is a number (an integer, a decimal
+// with a point or a comma, an exponent form), whatever a reader then makes
+// of it.
+bool InterchangeIsNumberText(QStringView text);
+// Why a node whose position or size is no number is left out: the word for
+// what it is ("largura") and the text the file gives, shortened.
+QString InterchangeNotANumber(const QString &word, QStringView text);
 // "linha 12", "linhas 3, 8 e 40": the lines of an end-of-run summary.
 QString InterchangeLinesText(const std::vector<qint64> &lines);

@@ -4,6 +4,7 @@
 #include <QStringConverter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kzorv_methodology_docks.h"
 #include "textcodec1252.h"
@@ -12,6 +13,11 @@
 #include "zodov_functions_text.h"
 
 namespace {
+
+int Saturated(long long v)
+{
+  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 enum BpmnName : int {
   kForeign = 0,
@@ -776,10 +782,21 @@ void kClassBPMNImport::ReadShapes()
     const int bounds = tree_.FirstChildOf(s, kBounds);
     const kXmlNode empty;
     const kXmlNode &b = bounds >= 0 ? tree_.Node(bounds) : empty;
-    target->X = TextToInt(XmlAttributeView(b, u"x"));
-    target->Y = TextToInt(XmlAttributeView(b, u"y"));
-    target->Width = TextToInt(XmlAttributeView(b, u"width"));
-    target->Height = TextToInt(XmlAttributeView(b, u"height"));
+    static constexpr QStringView names[4] = {u"x", u"y", u"width", u"height"};
+    int *const values[4] = {&target->X, &target->Y, &target->Width, &target->Height};
+    target->Fault.clear();
+    for (int k = 0; k < 4; ++k) {
+      bool given = false;
+      const QStringView text = XmlAttributeView(b, names[k], &given);
+      *values[k] = TextToInt(text);
+      // A node whose place or size is no number has nowhere to go: the
+      // import names it. Lanes keep their reading.
+      if (given && lane < 0 && target->Fault.isEmpty() && !InterchangeIsNumberText(text)) {
+        static const QString words[4] = {QStringLiteral("posição x"), QStringLiteral("posição y"),
+                                         QStringLiteral("largura"), QStringLiteral("altura")};
+        target->Fault = InterchangeNotANumber(words[k], text);
+      }
+    }
     target->BorderColor = -16553830;
     target->FillColor = -657665;
     target->ToolId = QStringLiteral("Not Defined");
@@ -788,27 +805,29 @@ void kClassBPMNImport::ReadShapes()
 
 void kClassBPMNImport::MoveToOrigin()
 {
-  // The drawing is aligned by the nodes it places; without any there is
-  // nothing to align to: no shift.
-  const bool placed = std::any_of(Nodes.begin(), Nodes.end(), [](const xpdl_Object &n) { return !n.Unplaced; });
-  if (!placed)
+  // The drawing is aligned by the nodes it places, from wherever they lie;
+  // a node the import leaves out for its place or size has no part in it.
+  // Without any there is nothing to align to: no shift.
+  const auto aligns = [](const xpdl_Object &n) { return !n.Unplaced && n.Fault.isEmpty(); };
+  if (std::none_of(Nodes.begin(), Nodes.end(), aligns))
     return;
   const bool swimlanes = PoolCount() + LaneCount() > 0;
   const int ox = swimlanes ? 96 : 24;
   const int oy = swimlanes ? 24 : 0;
-  int minX = 99999, minY = 99999;
+  int minX = std::numeric_limits<int>::max(), minY = std::numeric_limits<int>::max();
   for (const xpdl_Object &n : Nodes) {
-    if (n.Unplaced)
+    if (!aligns(n))
       continue;
     minX = std::min(minX, n.X);
     minY = std::min(minY, n.Y);
   }
-  OffsetX = ox - minX;
-  OffsetY = oy - minY;
+  // In 64 bits and saturated: an element beyond any model stays beyond it.
+  OffsetX = Saturated((long long)ox - minX);
+  OffsetY = Saturated((long long)oy - minY);
   for (auto *list : {&Pools, &Lanes, &Nodes})
     for (xpdl_Object &o : *list) {
-      o.X += OffsetX;
-      o.Y += OffsetY;
+      o.X = Saturated((long long)o.X + OffsetX);
+      o.Y = Saturated((long long)o.Y + OffsetY);
     }
 }
 
@@ -925,7 +944,8 @@ void kClassBPMNImport::ReadEdges()
       const QStringView y = XmlAttributeView(wp, u"y", &hasY);
       if (!hasX || !hasY || x.isEmpty() || y.isEmpty())
         break;
-      points[size_t(count++)] = QPoint(TextToInt(x) + OffsetX, TextToInt(y) + OffsetY);
+      points[size_t(count++)] =
+          QPoint(Saturated((long long)TextToInt(x) + OffsetX), Saturated((long long)TextToInt(y) + OffsetY));
     }
     if (count < 2)
       continue;

@@ -250,26 +250,57 @@ bool kClassImportBuilder::FComputeScaleTable()
 void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
 {
   const int n = records_.NodeCount();
-  outside_.assign(std::size_t(n), false);
+  const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
+  // A node whose place or size the reader could not read is out from the
+  // start.
+  std::vector<bool> bySize(std::size_t(n), false);
+  for (int i = 0; i < n; ++i)
+    bySize[std::size_t(i)] = !nodes[std::size_t(i)].Fault.isEmpty();
+  // Then those whose size fits nowhere in the drawing area, before any place
+  // is judged: a size so far out would otherwise move the scales, and with
+  // them the places of all the others. Leaving one out may change the
+  // scales; the table is made again until no other node falls out so.
+  outside_ = bySize;
   for (bool more = true; more;) {
     FComputeScaleTable();
     more = false;
     for (int i = 0; i < n; ++i) {
       if (outside_[std::size_t(i)] || records_.NodeIsUnplaced(i))
         continue;
-      const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
+      const xpdl_Object &node = nodes[std::size_t(i)];
       int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
-      if (!ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy)) {
-        outside_[std::size_t(i)] = true;
+      if (!ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy, true)) {
+        outside_[std::size_t(i)] = bySize[std::size_t(i)] = true;
         more = true;
       }
     }
+  }
+  // Then the places: each pass judges every node afresh under the scales of
+  // the nodes the pass before kept, so that none is left out under scales
+  // it had a part in, until the set holds. A set that keeps changing (only
+  // a contrived file) settles by leaving out whatever any pass left out.
+  constexpr int kFreshPasses = 16;
+  for (int pass = 0;; ++pass) {
+    FComputeScaleTable();
+    std::vector<bool> next = bySize;
+    for (int i = 0; i < n; ++i) {
+      if (next[std::size_t(i)] || records_.NodeIsUnplaced(i))
+        continue;
+      const xpdl_Object &node = nodes[std::size_t(i)];
+      int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
+      next[std::size_t(i)] = !ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy);
+      if (pass >= kFreshPasses)
+        next[std::size_t(i)] = next[std::size_t(i)] || outside_[std::size_t(i)];
+    }
+    if (next == outside_)
+      break;
+    outside_ = std::move(next);
   }
   records_.FitSwimlanesToNodes(outside_);
 }
 
 bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y,
-                                     int &width, int &height, int &cx, int &cy) const
+                                     int &width, int &height, int &cx, int &cy, bool sizeOnly) const
 {
   FScaleBounds(kind, x, y, width, height);
   if (BpmnRules && RuleSizes && type == 10) {
@@ -282,6 +313,8 @@ bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::
   // Without a size the window gives the element its type's.
   const QSize given =
       width >= 1 && height >= 1 ? QSize(width, height) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
+  if (sizeOnly)
+    return FitsTheDrawingArea(given.width(), given.height());
   return InsideDrawingArea(cx - given.width() / 2, cy - given.height() / 2, given.width(), given.height());
 }
 
@@ -552,8 +585,8 @@ bool kClassImportBuilder::FImportObjects()
     int cx = 0, cy = 0;
     ScaledNode(kind, type, occ, x, y, w, h, cx, cy);
     if (std::size_t(i) < outside_.size() && outside_[std::size_t(i)]) {
-      LeaveNodeOut(id, records_.NodeRecords()[std::size_t(i)].Name, ShownKind(records_.NodeRecords()[std::size_t(i)]),
-                   OutsideTheDrawing());
+      const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
+      LeaveNodeOut(id, node.Name, ShownKind(node), node.Fault.isEmpty() ? OutsideTheDrawing() : node.Fault);
       continue;
     }
     bool fresh = false, cut = false;
@@ -754,6 +787,16 @@ void kClassImportBuilder::TakeOutApart(const std::vector<comTObj *> &objects)
     const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
     LeaveNodeOut(node.Id, node.Name, ShownKind(node), NoRoomLeft());
   }
+}
+
+bool kClassImportBuilder::FitsTheDrawingArea(int width, int height)
+{
+  // Wherever it is put: the area starts where the window moves what lies
+  // before it.
+  const auto fits = [](long long size) {
+    return size <= TfrmModel::kCanvasMarginHigh && TfrmModel::kCanvasMarginLow + 1 + size <= TfrmModel::kCanvasMarginHigh;
+  };
+  return fits(width) && fits(height);
 }
 
 bool kClassImportBuilder::InsideDrawingArea(int left, int top, int width, int height)

@@ -103,10 +103,10 @@ class kClassImportBuilder {
   bool FImportModel(kInterchangeImportHost &host, kAdoQuery &aux2);
 
   bool FComputeScaleTable();
-  // The scale table without the nodes it puts past the drawing area: they
-  // are left out, and take no part in the scales nor in the bands of the
-  // pools and lanes the file gives no place. Leaving one out may change
-  // the scales; the table is made again until no other node falls out.
+  // The scale table without the nodes it leaves out: those whose place or
+  // size is no number, those whose size fits nowhere in the drawing area,
+  // then those it puts past the area. They take no part in the scales nor
+  // in the bands of the pools and lanes the file gives no place.
   void FComputeScalesOfTheKeptNodes();
   bool FGetReferenceSize(std::uint8_t kind, int &width, int &height) const;
   bool FGetTypicalNodeSize(std::uint8_t kind, int &width, int &height) const;
@@ -164,11 +164,14 @@ class kClassImportBuilder {
   bool SwimlaneOf(const QString &id, QString &word, QString &name) const;
   // False when the rectangle reaches where the model window cannot hold it.
   static bool InsideDrawingArea(int left, int top, int width, int height);
+  // False when no place in the drawing area holds a rectangle of that size.
+  static bool FitsTheDrawingArea(int width, int height);
   // Where the node goes: its bounds scaled (the BPMN rules' type 10 at its
   // type's size) and its centre; false when the size it takes (its type's
-  // without one of its own) does not fit the drawing area there.
+  // without one of its own) does not fit the drawing area there (with
+  // sizeOnly: anywhere).
   bool ScaledNode(std::uint8_t kind, std::uint8_t type, std::uint8_t occ, int &x, int &y, int &width, int &height,
-                  int &cx, int &cy) const;
+                  int &cx, int &cy, bool sizeOnly = false) const;
   // The name cut to the column of the table's Name; counted when cut.
   QString FitName(const QString &name, const char *table, bool &cut) const;
   void Fail(const QString &what);

@@ -432,9 +432,17 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   // Position and size are required: a missing one fails the node, or with
   // boundsMissing given reads as 0 and sets the flag.
   int bounds[4] = {0, 0, 0, 0};
+  node.Fault.clear();
   for (int k = kX; k <= kHeight; ++k) {
     if (found[k]) {
       bounds[k] = FieldInteger(found[k]->value, true, 0);
+      // A node whose place or size is no number has nowhere to go: the
+      // import names it. Pools and lanes keep their reading.
+      if (!boundsMissing && node.Fault.isEmpty() && !InterchangeIsNumberText(found[k]->value)) {
+        static const QString words[4] = {QStringLiteral("posição x"), QStringLiteral("posição y"),
+                                         QStringLiteral("largura"), QStringLiteral("altura")};
+        node.Fault = InterchangeNotANumber(words[k], found[k]->value);
+      }
     } else if (boundsMissing) {
       *boundsMissing = true;
     } else {

@@ -1237,6 +1237,188 @@ TEST_P(ImportFarNodes, ABpmnElementLeftOutForItsSizeCountsInNoScale)
   }
 }
 
+// One process drawn as an XPDL file or a BPMN file writes it: each element
+// by its kind, place and size as texts, and the flows between them.
+struct Drawn {
+  const char *id, *name, *kind;  // "start", "end", "gateway", "task"
+  QString x, y, width, height;
+};
+
+QString XpdlActivity(const Drawn &d)
+{
+  const QString kind = QLatin1String(d.kind);
+  const QString body = kind == QLatin1String("start")     ? QStringLiteral("<Event><StartEvent Trigger=\"None\"/></Event>")
+                       : kind == QLatin1String("end")     ? QStringLiteral("<Event><EndEvent Result=\"None\"/></Event>")
+                       : kind == QLatin1String("gateway") ? QStringLiteral("<Route GatewayType=\"Exclusive\"/>")
+                                                          : QStringLiteral("<Implementation><Task/></Implementation>");
+  return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\">%3<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" "
+                        "Width=\"%4\" Height=\"%5\"><Coordinates XCoordinate=\"%6\" YCoordinate=\"%7\"/>"
+                        "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>\n")
+      .arg(QLatin1String(d.id), QString::fromUtf8(d.name), body, d.width, d.height, d.x, d.y);
+}
+
+QByteArray XpdlProcess(const std::vector<Drawn> &nodes, const QStringList &flows)
+{
+  QString activities, transitions;
+  for (const Drawn &d : nodes)
+    activities += XpdlActivity(d);
+  for (const QString &f : flows)
+    transitions += XpdlDrawing::Flow(qPrintable(f.section(u'>', 0, 0) + f.section(u'>', 1, 1)),
+                                     qPrintable(f.section(u'>', 0, 0)), qPrintable(f.section(u'>', 1, 1)));
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\"><WorkflowProcesses>"
+                         "<WorkflowProcess Id=\"w1\"><Activities>\n") +
+          activities + QStringLiteral("</Activities><Transitions>\n") + transitions +
+          QStringLiteral("</Transitions></WorkflowProcess></WorkflowProcesses></Package>\n"))
+      .toUtf8();
+}
+
+QByteArray BpmnProcess(const std::vector<Drawn> &nodes, const QStringList &flows)
+{
+  QString elements, shapes;
+  for (const Drawn &d : nodes) {
+    const QString kind = QLatin1String(d.kind);
+    const QString tag = kind == QLatin1String("start")     ? QStringLiteral("startEvent")
+                        : kind == QLatin1String("end")     ? QStringLiteral("endEvent")
+                        : kind == QLatin1String("gateway") ? QStringLiteral("exclusiveGateway")
+                                                           : QStringLiteral("task");
+    elements += QStringLiteral("<bpmn2:%1 id=\"%2\" name=\"%3\"/>")
+                    .arg(tag, QLatin1String(d.id), QString::fromUtf8(d.name));
+    shapes += QStringLiteral("<bpmndi:BPMNShape id=\"%1_\" bpmnElement=\"%1\"><dc:Bounds x=\"%2\" y=\"%3\" "
+                             "width=\"%4\" height=\"%5\"/></bpmndi:BPMNShape>")
+                  .arg(QLatin1String(d.id), d.x, d.y, d.width, d.height);
+  }
+  for (const QString &f : flows)
+    elements += QStringLiteral("<bpmn2:sequenceFlow id=\"%1%2\" sourceRef=\"%1\" targetRef=\"%2\"/>")
+                    .arg(f.section(u'>', 0, 0), f.section(u'>', 1, 1));
+  return bpmncalled::Document(QString(), QStringLiteral("<bpmn2:process id=\"P1\">") + elements +
+                                             QStringLiteral("</bpmn2:process>"),
+                              QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" "
+                                             "bpmnElement=\"P1\">") +
+                                  shapes + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+}
+
+// An element left out, for a size that fits nowhere in the drawing area or
+// for a place or size that is no number, takes no part in any size or scale
+// the import converts to, in either format: every other element is stored
+// exactly where the same file without it puts it, and the left-out one is
+// named with why. A gateway far too wide no longer moves a task near the
+// area's edge out of it, nor does an end event of no width shrink the start
+// event.
+TEST_P(ImportFarNodes, AnElementLeftOutMovesNoOtherAndIsNamedWithWhy)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const QSize task = host.methodology.GetObjectTypeSize(190), gateway = host.methodology.GetObjectTypeSize(150),
+              event = host.methodology.GetObjectTypeSize(160) / 2;
+  const auto n = [](int v) { return QString::number(v); };
+  // Tasks and gateways at the methodology's sizes, events at half theirs:
+  // the events' own scale differs from the gateways'.
+  const std::vector<Drawn> base{
+      {"s1", "Início", "start", n(100), n(100), n(event.width()), n(event.height())},
+      {"g1", "Ok?", "gateway", n(300), n(100), n(gateway.width()), n(gateway.height())},
+      {"t1", "Separar", "task", n(600), n(100), n(task.width()), n(task.height())},
+      {"t2", "Conferir", "task", n(17000), n(100), n(task.width()), n(task.height())},
+  };
+  const QStringList flows{QStringLiteral("s1>g1"), QStringLiteral("g1>t1"), QStringLiteral("t1>t2")};
+  const struct {
+    const char *name;
+    Drawn extra;
+    QString flow, line;
+  } cases[] = {
+      {"a gateway far too wide",
+       {"g2", "Junta", "gateway", n(900), n(100), QStringLiteral("99999999"), n(gateway.height())},
+       QStringLiteral("g1>g2"), QStringLiteral("operador \"Junta\": fora da área de desenho do modelo")},
+      {"an end event of a width that is no number",
+       {"e1", "Fim", "end", n(1200), n(100), QStringLiteral("abc"), n(event.height())},
+       QStringLiteral("t2>e1"), QStringLiteral("evento \"Fim\": largura \"abc\" no arquivo não é um número")},
+      {"a task of a place that is no number",
+       {"t3", "Arquivar", "task", n(1500), QStringLiteral("alto"), n(task.width()), n(task.height())},
+       QStringLiteral("t2>t3"), QStringLiteral("atividade \"Arquivar\": posição y \"alto\" no arquivo não é um número")},
+  };
+  const struct {
+    const char *name;
+    bool bpmn;
+  } formats[] = {{"XPDL", false}, {"BPMN", true}};
+  for (const auto &format : formats) {
+    SCOPED_TRACE(format.name);
+    const auto file = [&](const std::vector<Drawn> &nodes, const QStringList &f) {
+      return format.bpmn ? BpmnProcess(nodes, f) : XpdlProcess(nodes, f);
+    };
+    const auto import = [&](const QByteArray &bytes) {
+      return format.bpmn ? ImportThroughTheDialog<TfrmImportBPMN>(bytes, QStringLiteral("processo.bpmn"))
+                         : ImportThroughTheDialog<TfrmImportXPDL>(bytes, QStringLiteral("processo.xpdl"));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("%1 inteiro").arg(QLatin1String(format.name))));
+    const DialogEnd whole = import(file(base, flows));
+    EXPECT_EQ(whole.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(whole.boxes.isEmpty()) << whole.boxes.join(u'\n').toStdString();
+    const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
+    ASSERT_EQ(Names(expected), "Conferir, Início, Ok?, Separar");
+    // The start event at its type's size, the task near the area's edge.
+    EXPECT_EQ(expected.value(QStringLiteral("Início")).size(), host.methodology.GetObjectTypeSize(160));
+    EXPECT_GT(expected.value(QStringLiteral("Conferir")).left(), 16900);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("%1 %2").arg(QLatin1String(format.name), QLatin1String(c.name))));
+      std::vector<Drawn> nodes = base;
+      nodes.push_back(c.extra);
+      const DialogEnd end = import(file(nodes, flows + QStringList{c.flow}));
+      EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+      const QString from = QString::fromUtf8(
+          std::find_if(base.begin(), base.end(), [&](const Drawn &d) { return c.flow.startsWith(QLatin1String(d.id)); })->name);
+      EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+                Partial({QStringLiteral("1 elemento do arquivo não importado:"), c.line,
+                         QStringLiteral("1 conector com uma ponta neles não importado:"),
+                         QStringLiteral("de \"%1\" a \"%2\"").arg(from, QString::fromUtf8(c.extra.name))})
+                    .toStdString());
+      const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+      EXPECT_EQ(Names(places), Names(expected));
+      for (const auto &[name, place] : expected.asKeyValueRange())
+        EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
+    }
+  }
+}
+
+// A BPMN drawing is lined up on its leftmost and topmost element from
+// wherever it lies: one drawn far to the right of or below the drawing
+// area arrives whole, each element where the same drawing near the corner
+// puts it; one already near the corner stays as it always was.
+TEST_P(ImportFarNodes, ABpmnDrawingFarOutIsLinedUpLikeOneNearTheCorner)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const auto n = [](int v) { return QString::number(v); };
+  const auto drawing = [&](int dx, int dy) {
+    return BpmnProcess({{"s1", "Início", "start", n(100 + dx), n(136 + dy), n(36), n(36)},
+                        {"g1", "Ok?", "gateway", n(200 + dx), n(129 + dy), n(50), n(50)},
+                        {"t1", "Separar", "task", n(300 + dx), n(114 + dy), n(100), n(80)},
+                        {"e1", "Fim", "end", n(500 + dx), n(100 + dy), n(36), n(36)}},
+                       {QStringLiteral("s1>g1"), QStringLiteral("g1>t1"), QStringLiteral("t1>e1")});
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("perto do canto")));
+  const DialogEnd near = ImportThroughTheDialog<TfrmImportBPMN>(drawing(0, 0), QStringLiteral("perto.bpmn"));
+  EXPECT_EQ(near.status, QStringLiteral("   Modelo importado com sucesso"));
+  const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(expected), "Fim, Início, Ok?, Separar");
+  const QStringList expectedFlows = StoredConnectors(db, modelId, expected);
+  ASSERT_EQ(expectedFlows.size(), 3);
+  const struct {
+    const char *name;
+    int dx, dy;
+  } cases[] = {{"to the right", 119900, 0}, {"below", 0, 119900}, {"both", 119900, 119900}, {"to the left", -120500, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QString::fromUtf8(c.name)));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(drawing(c.dx, c.dy), QStringLiteral("longe.bpmn"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(expected));
+    for (const auto &[name, place] : expected.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
+    EXPECT_EQ(StoredConnectors(db, modelId, places), expectedFlows);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ImportFarNodes,
                          testing::Values(defaultrepo::Backend::Sqlite, defaultrepo::Backend::MariaDb),
                          defaultrepo::BackendName);
