@@ -380,14 +380,23 @@ void TfrmImportModel::actExecuteExecute()
     QString text = one ? QStringLiteral("1 elemento não tem lugar no primeiro diagrama do arquivo e foi posto ")
                        : QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram postos ")
                              .arg(Builder.Unplaced);
-    // Below the drawing while the drawing area holds them there, then at its right.
-    const QString where = Builder.UnplacedBeside == 0                ? QStringLiteral("abaixo do desenho.")
-                          : Builder.UnplacedBeside == Builder.Unplaced ? QStringLiteral("à direita do desenho.")
-                                                                       : QStringLiteral("abaixo e à direita do desenho.");
-    if (Builder.DrawingAbove)
-      text += one ? where : QStringLiteral("lado a lado ") + where;
+    // Below the drawing while the drawing area holds them there, then at its
+    // right, then wherever the area is free.
+    const int among = Builder.UnplacedAmong, beside = Builder.UnplacedBeside;
+    const int below = Builder.Unplaced - among - beside;
+    const QString free = QStringLiteral("nos espaços livres da área de desenho");
+    QString where;
+    if (!Builder.DrawingAbove)
+      where = below + beside == 0 ? free
+              : one               ? QStringLiteral("no canto do modelo")
+                                  : QStringLiteral("a partir do canto do modelo");
     else
-      text += one ? QStringLiteral("no canto do modelo.") : QStringLiteral("lado a lado a partir do canto do modelo.");
+      where = beside == 0  ? QStringLiteral("abaixo do desenho")
+              : below == 0 ? QStringLiteral("à direita do desenho")
+                           : QStringLiteral("abaixo e à direita do desenho");
+    if (among > 0 && below + beside > 0)
+      where += QStringLiteral(" e ") + free;
+    text += (one ? QString() : QStringLiteral("lado a lado ")) + where + u'.';
     told << text;
   }
   if (!records_.BadByteLines.empty())

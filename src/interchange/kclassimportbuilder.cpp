@@ -156,6 +156,98 @@ std::uint8_t FacingDock(const QRect &own, const QRect &other)
   return kClassBPMNImport::NearestDock(t, o, QPoint(t[0] + (t[2] - t[0]) / 2, t[1] + (t[3] - t[1]) / 2));
 }
 
+// The free room of the drawing area, taken shelf by shelf from its corner:
+// a cursor runs along each shelf and jumps over what lies there (each
+// rectangle kept a gap apart); a shelf ends below the tallest element it
+// took. What the cursor passed is never looked at again, and a size that
+// found no room finds none later, so the elements cost about what the
+// shelves hold, whatever their count.
+class FreeRoom {
+ public:
+  FreeRoom(int first, int last, int gap, const std::vector<QRect> &taken)
+      : first_(first), last_(last), gap_(gap), cursor_{first, first, 0, std::numeric_limits<int>::max()}
+  {
+    columns_ = (last_ - first_) / kBucket + 1;
+    buckets_.resize(std::size_t(columns_) * std::size_t(columns_));
+    for (const QRect &t : taken) {
+      const QRect r = t.adjusted(-gap_, -gap_, gap_, gap_);
+      if (r.isEmpty() || r.right() < first_ || r.bottom() < first_ || r.left() > last_ || r.top() > last_)
+        continue;
+      const int index = int(rects_.size());
+      rects_.push_back(r);
+      for (int row = Bucket(r.top()); row <= Bucket(r.bottom()); ++row)
+        for (int column = Bucket(r.left()); column <= Bucket(r.right()); ++column)
+          buckets_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)].push_back(index);
+    }
+  }
+
+  // The top left corner of a free place for the size; false when the area
+  // has none left for it.
+  bool Take(const QSize &size, QPoint &at)
+  {
+    const int w = size.width(), h = size.height();
+    for (const QSize &f : failed_)
+      if (f.width() <= w && f.height() <= h)
+        return false;
+    Cursor c = cursor_;
+    for (;;) {
+      if ((long long)c.x + w > last_) {
+        // The next shelf: below what this one took, else below the first
+        // thing that barred it.
+        if (c.height == 0 && c.barredUntil == std::numeric_limits<int>::max())
+          break;
+        c.y = c.height > 0 ? c.y + c.height + gap_ : c.barredUntil;
+        c.x = first_;
+        c.height = 0;
+        c.barredUntil = std::numeric_limits<int>::max();
+      }
+      if ((long long)c.y + h > last_)
+        break;
+      const int bar = Bar(QRect(c.x, c.y, w, h));
+      if (bar >= 0) {
+        c.x = rects_[std::size_t(bar)].right() + 1;
+        c.barredUntil = std::min(c.barredUntil, rects_[std::size_t(bar)].bottom() + 1);
+        continue;
+      }
+      at = QPoint(c.x, c.y);
+      c.x += w + gap_;
+      c.height = std::max(c.height, h);
+      cursor_ = c;
+      return true;
+    }
+    failed_.push_back(size);
+    return false;
+  }
+
+ private:
+  static constexpr int kBucket = 512;
+  struct Cursor {
+    int x, y;
+    int height;       // of the tallest element the shelf took
+    int barredUntil;  // where the first thing that barred the shelf ends below
+  };
+  int Bucket(int v) const { return std::clamp((v - first_) / kBucket, 0, columns_ - 1); }
+  // Of what lies on the rectangle, the one reaching farthest right; -1 when
+  // nothing does.
+  int Bar(const QRect &r) const
+  {
+    int best = -1;
+    for (int row = Bucket(r.top()); row <= Bucket(r.bottom()); ++row)
+      for (int column = Bucket(r.left()); column <= Bucket(r.right()); ++column)
+        for (const int i : buckets_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)])
+          if (rects_[std::size_t(i)].intersects(r) &&
+              (best < 0 || rects_[std::size_t(i)].right() > rects_[std::size_t(best)].right()))
+            best = i;
+    return best;
+  }
+  int first_, last_, gap_;
+  int columns_ = 1;
+  std::vector<QRect> rects_;
+  std::vector<std::vector<int>> buckets_;
+  Cursor cursor_;
+  std::vector<QSize> failed_;
+};
+
 // The characters the table's Name column holds.
 int NameColumnSize(const char *table)
 {
@@ -688,6 +780,7 @@ void kClassImportBuilder::PlaceUnplaced()
 {
   Unplaced = 0;
   UnplacedBeside = 0;
+  UnplacedAmong = 0;
   if (unplaced_.empty())
     return;
   // What the file draws: the lanes' bands and the placed nodes made so far.
@@ -715,7 +808,7 @@ void kClassImportBuilder::PlaceUnplaced()
   const int rowWidth = std::max({kApartRowWidth, drawing.width(), columns * (widest + kApartGap)});
   int left = x0, x = x0, y = DrawingAbove ? drawing.y() + drawing.height() + kApartGap : kApartCorner, rowHeight = 0;
   int right = DrawingAbove ? drawing.x() + drawing.width() : x0 - kApartBandGap;
-  std::vector<comTObj *> noRoom;
+  std::vector<comTObj *> elsewhere;
   for (comTObj *o : UnplacedInFlowOrder()) {
     const QSize size = ModelPlace(*o).size();
     int nx = x, ny = y, nleft = left, nrowHeight = rowHeight;
@@ -731,7 +824,7 @@ void kClassImportBuilder::PlaceUnplaced()
       nrowHeight = 0;
     }
     if ((long long)nx + size.width() > kLast || (long long)ny + size.height() > kLast) {
-      noRoom.push_back(o);
+      elsewhere.push_back(o);
       continue;
     }
     ModelWindow->SetObjectModelPosition(*o, QPoint(nx, ny));
@@ -744,6 +837,29 @@ void kClassImportBuilder::PlaceUnplaced()
     rowHeight = std::max(nrowHeight, size.height());
     right = std::max(right, nx + size.width());
   }
+  if (elsewhere.empty())
+    return;
+  // What has no room there goes wherever the area is free: among and
+  // around what the file draws and what was laid out so far.
+  const QSet<const comTObj *> waiting(elsewhere.begin(), elsewhere.end());
+  std::vector<QRect> taken;
+  taken.reserve(createdObjects_.size());
+  for (comTObj *o : createdObjects_)
+    if (!waiting.contains(o))
+      taken.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+  FreeRoom room(kApartCorner, kLast, kApartGap, taken);
+  std::vector<comTObj *> noRoom;
+  for (comTObj *o : elsewhere) {
+    QPoint at;
+    if (!room.Take(ModelPlace(*o).size(), at)) {
+      noRoom.push_back(o);
+      continue;
+    }
+    ModelWindow->SetObjectModelPosition(*o, at);
+    o->cPositionChanged = true;
+    ++Unplaced;
+    ++UnplacedAmong;
+  }
   TakeOutApart(noRoom);
 }
 
@@ -752,29 +868,41 @@ void kClassImportBuilder::TakeOutApart(const std::vector<comTObj *> &objects)
   if (objects.empty() || failed_)
     return;
   // Their rows go again: each occurrence, then each definition the run made
-  // that no element it keeps shows.
+  // that no element it keeps shows. One pass over the run's lists for all
+  // of them, however many they are.
   kAdoQuery q(ModelWindow->Connection());
-  QStringList definitions;
+  const QSet<const comTObj *> out(objects.begin(), objects.end());
+  std::vector<comTObj *> taken;
+  taken.reserve(objects.size());
   std::vector<int> nodes;
-  for (comTObj *o : objects) {
-    const auto at = std::find_if(unplaced_.begin(), unplaced_.end(), [&](const Apart &a) { return a.object == o; });
-    if (at == unplaced_.end())
+  QStringList definitions;
+  QSet<QString> listed;
+  for (const Apart &a : unplaced_) {
+    if (!out.contains(a.object))
       continue;
+    comTObj *o = a.object;
     if (SqlDeleteRows(q, QStringLiteral("dbObjectOcc"), {QStringLiteral("ObjectOccID = ?"), {o->cObjectOccID}}) != 1) {
       Fail(QStringLiteral("Elemento não pôde ser retirado do modelo: ") + o->cObjectOccID);
       return;
     }
-    nodes.push_back(at->node);
-    if (madeDefinitions_.contains(o->cObjectID) && !definitions.contains(o->cObjectID))
+    nodes.push_back(a.node);
+    taken.push_back(o);
+    if (madeDefinitions_.contains(o->cObjectID) && !listed.contains(o->cObjectID)) {
+      listed.insert(o->cObjectID);
       definitions << o->cObjectID;
-    unplaced_.erase(at);
-    apart_.remove(o);
-    createdObjects_.erase(std::remove(createdObjects_.begin(), createdObjects_.end(), o), createdObjects_.end());
-    ModelWindow->RemoveObjectControl(o);
+    }
   }
+  const QSet<const comTObj *> gone(taken.begin(), taken.end());
+  std::erase_if(unplaced_, [&](const Apart &a) { return gone.contains(a.object); });
+  std::erase_if(createdObjects_, [&](const comTObj *o) { return gone.contains(o); });
+  for (const comTObj *o : taken)
+    apart_.remove(o);
+  ModelWindow->RemoveObjectControls(taken);
+  QSet<QString> kept;
+  for (const comTObj *o : createdObjects_)
+    kept.insert(o->cObjectID);
   for (const QString &id : definitions) {
-    if (std::any_of(createdObjects_.begin(), createdObjects_.end(),
-                    [&](const comTObj *kept) { return kept->cObjectID == id; }))
+    if (kept.contains(id))
       continue;
     if (SqlDeleteRows(q, QStringLiteral("dbObject"), {QStringLiteral("ObjectID = ?"), {id}}) != 1) {
       Fail(QStringLiteral("Objeto não pôde ser retirado do modelo: ") + id);
@@ -1024,6 +1152,7 @@ bool kClassImportBuilder::FImportModel(kInterchangeImportHost &host, kAdoQuery &
   ClaimLost = false;
   Unplaced = 0;
   UnplacedBeside = 0;
+  UnplacedAmong = 0;
   DrawingAbove = false;
   UnplacedOccIds.clear();
   unplaced_.clear();

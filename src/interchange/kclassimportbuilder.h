@@ -79,10 +79,12 @@ class kClassImportBuilder {
   // XPDL files): laid out side by side below what the file draws, or from
   // the model's corner when it draws nothing (then DrawingAbove is false);
   // where the model's drawing area ends below, in bands beside it
-  // (UnplacedBeside of them). Those with no room left there are left out
-  // and named, and not counted here.
+  // (UnplacedBeside of them); what has no room there, wherever the area is
+  // free among and around the drawing (UnplacedAmong of them). Those with no
+  // room left anywhere are left out and named, and not counted here.
   int Unplaced = 0;
   int UnplacedBeside = 0;
+  int UnplacedAmong = 0;
   bool DrawingAbove = false;
   // Their occurrence ids, for the lane arrangement that follows the run:
   // they stay out of the lanes.
@@ -129,8 +131,9 @@ class kClassImportBuilder {
   bool FImportConnectors();
   bool ImportPoolOrLane(bool pool, int index);
   // Lays the elements made for unplaced nodes out in rows below the others,
-  // then in bands beside them, in the order of the flows between them,
-  // before any connector joins them; takes out those with no room left.
+  // then in bands beside them, then wherever the area is free, in the order
+  // of the flows between them, before any connector joins them; takes out
+  // those with no room left.
   void PlaceUnplaced();
   // Takes the elements made for unplaced nodes out of the model again,
   // their rows with them, and names them.

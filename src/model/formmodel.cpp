@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,34 @@ void TfrmModel::RemoveObjectControl(comTObj *object)
     NewlyConnectedObject = nullptr;
   places_.remove(object);
   objects_.erase(it);
+  ObjectsChanged();
+  ModelLayerTopsDropped(*this);
+}
+
+void TfrmModel::RemoveObjectControls(const std::vector<comTObj *> &objects)
+{
+  if (objects.empty())
+    return;
+  QSet<const comTObj *> gone;
+  gone.reserve(qsizetype(objects.size()));
+  for (const comTObj *o : objects)
+    gone.insert(o);
+  if (CurrentConnector && (gone.contains(CurrentConnector->cOrigin()) || gone.contains(CurrentConnector->cDestiny())))
+    CurrentConnector = nullptr;
+  connectors_.erase(std::remove_if(connectors_.begin(), connectors_.end(),
+                                   [&gone](const auto &c) {
+                                     return gone.contains(c->cOrigin()) || gone.contains(c->cDestiny());
+                                   }),
+                    connectors_.end());
+  if (gone.contains(CurrentObject))
+    CurrentObject = nullptr;
+  if (gone.contains(NewlyConnectedObject))
+    NewlyConnectedObject = nullptr;
+  for (const comTObj *o : objects)
+    places_.remove(o);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [&gone](const auto &o) { return gone.contains(o.get()); }),
+                 objects_.end());
   ObjectsChanged();
   ModelLayerTopsDropped(*this);
 }

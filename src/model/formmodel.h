@@ -104,6 +104,8 @@ class TfrmModel : public QAbstractScrollArea, public kZoomSource {
   comTCxn *AdoptConnector(std::unique_ptr<comTCxn> connector);
   // Frees the element (no SQL); the references of the window to it are cleared.
   void RemoveObjectControl(comTObj *object);
+  // The same for many at once, in one pass over the window's lists.
+  void RemoveObjectControls(const std::vector<comTObj *> &objects);
   void RemoveConnectorControl(comTCxn *connector);
   comTObj *FindObjectByOccId(const QString &objectOccId) const;
   comTCxn *FindConnectorByOccId(const QString &connectorOccId) const;

@@ -20,6 +20,7 @@
 #include "kclassmethodology.h"
 #include "bpmnlanesfile.h"
 #include "bpmncalledprocess.h"
+#include "bpmnundrawnfile.h"
 #include "repositoryschema.h"
 #include "testsupport.h"
 #include "interchangerecords.h"
@@ -1417,6 +1418,77 @@ TEST_P(ImportFarNodes, ABpmnDrawingFarOutIsLinedUpLikeOneNearTheCorner)
       EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
     EXPECT_EQ(StoredConnectors(db, modelId, places), expectedFlows);
   }
+}
+
+// BPMN elements the first diagram does not draw go wherever the drawing
+// area is free, not only below or to the right of the drawing: with a task
+// drawn at each far corner of the area, 3,000 undrawn tasks all arrive, at
+// their type's size, inside the area, on nothing drawn and on none of each
+// other, and the drawn tasks stay where the file alone puts them. Only
+// what truly has no room (a participant drawn over the whole area) is left
+// out, and named so.
+TEST_P(ImportFarNodes, UndrawnElementsGoWhereverTheDrawingAreaIsFree)
+{
+  using bpmnundrawn::Drawing;
+  const QSqlDatabase db = repo->connection.Database();
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("cantos")));
+  const DialogEnd alone =
+      ImportThroughTheDialog<TfrmImportBPMN>(bpmnundrawn::MakeBpmn(0, Drawing::Corners), QStringLiteral("cantos.bpmn"));
+  EXPECT_EQ(alone.status, QStringLiteral("   Modelo importado com sucesso"));
+  const QMap<QString, QRect> corners = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(corners), "Canto 1, Canto 2");
+  // The far corner near the area's end, so that nothing fits below or to
+  // the right of the drawing.
+  EXPECT_GT(corners.value(QStringLiteral("Canto 2")).bottom(), TfrmModel::kCanvasMarginHigh - 500);
+
+  constexpr int kUndrawn = 3000;
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("cantos e tarefas")));
+  const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(bpmnundrawn::MakeBpmn(kUndrawn, Drawing::Corners),
+                                                               QStringLiteral("tarefas.bpmn"));
+  EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+  EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+            "Modelo importado.\r\n\r\n3000 elementos não têm lugar no primeiro diagrama do arquivo e foram postos "
+            "lado a lado abaixo do desenho e nos espaços livres da área de desenho.");
+  const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+  EXPECT_EQ(places.size(), kUndrawn + 2);
+  for (const auto &[name, place] : corners.asKeyValueRange())
+    EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
+  const QSize taskSize = host.methodology.GetObjectTypeSize(190);
+  std::vector<QRect> laid;
+  for (int i = 1; i <= kUndrawn; ++i) {
+    const QString name = QStringLiteral("Tarefa %1").arg(i);
+    ASSERT_TRUE(places.contains(name)) << name.toStdString();
+    const QRect r = places.value(name);
+    EXPECT_EQ(r.size(), taskSize) << name.toStdString();
+    EXPECT_TRUE(r.left() > TfrmModel::kCanvasMarginLow && r.top() > TfrmModel::kCanvasMarginLow &&
+                r.left() + r.width() <= TfrmModel::kCanvasMarginHigh &&
+                r.top() + r.height() <= TfrmModel::kCanvasMarginHigh)
+        << name.toStdString() << " " << Text(r);
+    for (const QRect &corner : corners)
+      EXPECT_FALSE(r.intersects(corner)) << name.toStdString() << " " << Text(r);
+    laid.push_back(r);
+  }
+  // On none of each other: sorted by left edge, each meets only those that
+  // start before it ends.
+  std::sort(laid.begin(), laid.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+  int overlaps = 0;
+  for (std::size_t i = 0; i < laid.size(); ++i)
+    for (std::size_t j = i + 1; j < laid.size() && laid[j].left() <= laid[i].right(); ++j)
+      overlaps += laid[i].intersects(laid[j]) ? 1 : 0;
+  EXPECT_EQ(overlaps, 0);
+
+  // No room at all: each undrawn task is named, nothing of it stays.
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("tudo coberto")));
+  const DialogEnd covered = ImportThroughTheDialog<TfrmImportBPMN>(bpmnundrawn::MakeBpmn(3, Drawing::Covered),
+                                                                   QStringLiteral("coberto.bpmn"));
+  EXPECT_EQ(covered.status, QStringLiteral("   Modelo importado parcialmente"));
+  const QString noRoom = QStringLiteral("\": sem lugar no diagrama nem espaço livre no modelo");
+  EXPECT_EQ(covered.boxes.join(u'\n').toStdString(),
+            Partial({QStringLiteral("3 elementos do arquivo não importados:"),
+                     QStringLiteral("atividade \"Tarefa 1") + noRoom, QStringLiteral("atividade \"Tarefa 2") + noRoom,
+                     QStringLiteral("atividade \"Tarefa 3") + noRoom})
+                .toStdString());
+  EXPECT_EQ(Names(StoredPlaces(db, modelId)), "Tudo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportFarNodes,
