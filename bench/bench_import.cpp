@@ -14,6 +14,7 @@
 
 #include "benchkept.h"
 #include "../tests/interchange/bpmnlanesfile.h"
+#include "../tests/interchange/bpmnundrawnfile.h"
 #include "../tests/seed/methodologyseedfill.h"
 #include "benchapp.h"
 #include "benchrepository.h"
@@ -373,11 +374,131 @@ void BM_ImportBuildSqlite(benchmark::State &state) { RunImport(state, Target::Sq
 void BM_ImportPreparedInsertsMariaDb(benchmark::State &state) { RunPreparedInserts(state, Target::MariaDb); }
 void BM_ImportBuildMariaDb(benchmark::State &state) { RunImport(state, Target::MariaDb); }
 
+// ---- BPMN elements the first diagram does not draw -------------------------
+// n tasks the first diagram draws nowhere, and either a participant's band
+// over the whole drawing area (no room: each task is made, finds no place,
+// is taken out again and named) or a task at each far corner of the area
+// (room among them for about 16,000 such tasks, the rest named), imported
+// on SQLite; timed per task. Beside the no-room path, in the same
+// iterations, its limit: the same file read whole and the same rows
+// written, the undrawn tasks dropped from the records before the build and
+// named as the run names them; both models must hold the same rows and
+// the same names. "x_limit" is the path's time over the limit's.
+
+// The reader with the undrawn nodes dropped, each named as the import
+// names one with no room.
+class UndrawnDropped : public kClassBPMNImport {
+ public:
+  QStringList DropUndrawn()
+  {
+    QStringList named;
+    std::vector<xpdl_Object> kept;
+    for (xpdl_Object &n : Nodes) {
+      if (n.Unplaced)
+        named << QStringLiteral("atividade \"%1\": sem lugar no diagrama nem espaço livre no modelo").arg(n.Name);
+      else
+        kept.push_back(std::move(n));
+    }
+    Nodes = std::move(kept);
+    IndexNodes();
+    return named;
+  }
+};
+
+// The model's occurrences as name, type and rectangle, sorted.
+QStringList ModelRows(ImportRepo &r, const QString &model)
+{
+  QStringList rows;
+  QSqlQuery q(r.repo.connection.Database());
+  q.prepare(QStringLiteral("SELECT o.Name, c.ObjectOccType, c.PositionX, c.PositionY, c.SizeX, c.SizeY "
+                           "FROM dbObjectOcc c JOIN dbObject o ON o.ObjectID = c.ObjectID WHERE c.ModelID = ?"));
+  q.addBindValue(model);
+  if (!q.exec())
+    return {QStringLiteral("(the rows could not be read)")};
+  while (q.next())
+    rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString(), q.value(5).toString()}
+                .join(u'|');
+  rows.sort();
+  return rows;
+}
+
+void RunUndrawn(benchmark::State &state, bpmnundrawn::Drawing drawing)
+{
+  const int n = int(state.range(0));
+  ImportRepo &r = RepoFor(Target::Sqlite);
+  if (!Usable(state, r))
+    return;
+  const QByteArray bytes = bpmnundrawn::MakeBpmn(n, drawing);
+  const bool limit = drawing == bpmnundrawn::Drawing::Covered;
+  BenchImportHost importHost(r.host, *r.opener);
+  kAdoQuery aux2(&r.repo.connection);
+  static std::string message;
+  double pathMs = 0, limitMs = 0;
+  int runs = 0, placed = 0;
+  for (auto _ : state) {
+    QString model;
+    if (!r.NextEmptyModel(model)) {
+      state.SkipWithError("no empty model to import into");
+      break;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    kClassBPMNImport reader;
+    kClassImportBuilder builder(reader);
+    builder.BpmnRules = true;
+    const bool imported = reader.ReadBytes(bytes) && builder.FImportModel(importHost, aux2);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(ms / 1e3);
+    pathMs += ms;
+    placed = builder.Unplaced;
+    if (!imported || builder.Unplaced + builder.NodesLeftOut.size() != n) {
+      message = "the import failed or lost undrawn tasks: " + builder.ErrorText.toStdString();
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    if (limit) {
+      const QStringList rows = ModelRows(r, model);
+      QString limitModel;
+      if (!r.NextEmptyModel(limitModel)) {
+        state.SkipWithError("no empty model for the limit");
+        break;
+      }
+      clock.start();
+      UndrawnDropped limitReader;
+      kClassImportBuilder limitBuilder(limitReader);
+      limitBuilder.BpmnRules = true;
+      QStringList named;
+      const bool built = limitReader.ReadBytes(bytes) && (named = limitReader.DropUndrawn(), true) &&
+                         limitBuilder.FImportModel(importHost, aux2);
+      limitMs += double(clock.nsecsElapsed()) / 1e6;
+      if (!built || ModelRows(r, limitModel) != rows || named != builder.NodesLeftOut) {
+        state.SkipWithError("the limit did not give the same rows and names");
+        break;
+      }
+    }
+    ++runs;
+  }
+  if (runs == 0)
+    return;
+  state.counters["us_per_task"] = pathMs * 1e3 / runs / n;
+  state.counters["placed"] = placed;
+  if (limit && limitMs > 0) {
+    state.counters["limit_us_per_task"] = limitMs * 1e3 / runs / n;
+    state.counters["x_limit"] = pathMs / limitMs;
+  }
+}
+
+void BM_ImportUndrawnNoRoomSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Covered); }
+void BM_ImportUndrawnAmongCornersSqlite(benchmark::State &state) { RunUndrawn(state, bpmnundrawn::Drawing::Corners); }
+
 // The inserts run first: the import's ratio reads their mean.
 BENCHMARK(BM_ImportParseOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportPreparedInsertsSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBuildSqlite)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportPreparedInsertsMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBuildMariaDb)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportUndrawnNoRoomSqlite)->Arg(8000)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportUndrawnAmongCornersSqlite)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
