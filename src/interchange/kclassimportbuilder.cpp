@@ -884,9 +884,18 @@ void kClassImportBuilder::PlaceUnplaced()
   const QSet<const comTObj *> waiting(elsewhere.begin(), elsewhere.end());
   std::vector<QRect> taken;
   taken.reserve(createdObjects_.size());
-  for (comTObj *o : createdObjects_)
-    if (!waiting.contains(o))
-      taken.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+  bool lanes = false;
+  for (comTObj *o : createdObjects_) {
+    if (waiting.contains(o))
+      continue;
+    taken.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+    lanes = lanes || o->cMetaLane > 0;
+  }
+  // The lane arrangement that follows stretches the pools and lanes over
+  // what they hold, beyond the bands the file gives them: among them
+  // nothing is free.
+  if (lanes)
+    taken.push_back(drawing);
   FreeRoom room(kApartCorner, kLast, kApartGap, taken);
   std::vector<comTObj *> noRoom;
   for (comTObj *o : elsewhere) {
