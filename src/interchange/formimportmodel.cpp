@@ -391,9 +391,10 @@ void TfrmImportModel::actExecuteExecute()
               : one               ? QStringLiteral("no canto do modelo")
                                   : QStringLiteral("a partir do canto do modelo");
     else
-      where = beside == 0  ? QStringLiteral("abaixo do desenho")
-              : below == 0 ? QStringLiteral("à direita do desenho")
-                           : QStringLiteral("abaixo e à direita do desenho");
+      where = below + beside == 0 ? free
+              : beside == 0       ? QStringLiteral("abaixo do desenho")
+              : below == 0        ? QStringLiteral("à direita do desenho")
+                                  : QStringLiteral("abaixo e à direita do desenho");
     if (among > 0 && below + beside > 0)
       where += QStringLiteral(" e ") + free;
     text += (one ? QString() : QStringLiteral("lado a lado ")) + where + u'.';

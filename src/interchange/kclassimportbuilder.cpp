@@ -348,6 +348,22 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   std::vector<bool> bySize(std::size_t(n), false);
   for (int i = 0; i < n; ++i)
     bySize[std::size_t(i)] = !nodes[std::size_t(i)].Fault.isEmpty();
+  // So is one the model takes no element of, by the very rule the placing
+  // follows: a definition of the group reused lets a type in that the model
+  // would not create. The definitions the run makes are all of types the
+  // model creates, so what the group holds now decides as it will then.
+  refused_.assign(std::size_t(n), false);
+  if (ModelWindow && MethodologyInUse && aux2_) {
+    for (int i = 0; i < n && !failed_; ++i) {
+      if (bySize[std::size_t(i)])
+        continue;
+      QString reuseId;
+      refused_[std::size_t(i)] = bySize[std::size_t(i)] =
+          !ModelTakes(nodes[std::size_t(i)].ObjectType, PlacedName(i), reuseId) && !failed_;
+    }
+    if (failed_)
+      return;
+  }
   // Then those whose size fits nowhere in the drawing area, before any place
   // is judged: a size so far out would otherwise move the scales, and with
   // them the places of all the others. Leaving one out may change the
@@ -505,28 +521,37 @@ void kClassImportBuilder::Fail(const QString &what)
   failed_ = true;
 }
 
+bool kClassImportBuilder::ModelTakes(std::uint8_t objectType, const QString &name, QString &reuseId)
+{
+  reuseId.clear();
+  if (RuleOccurrence && MethodologyInUse->GetObjectTypeNameUniqueness(objectType)) {
+    QString lookup = name;
+    reuseId = FindReusable(objectType, lookup);
+    if (failed_)
+      return false;
+    if (!reuseId.isEmpty())
+      return true;
+  }
+  return MethodologyInUse->CanCreateObjectDef(std::uint8_t(ModelWindow->ModelType), objectType);
+}
+
 comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t occType, int subtype, int cx,
                                           int cy, const QString &name, const QString &description, int width,
                                           int height, int laneHead, std::int32_t color, bool &newDefinition)
 {
   newDefinition = false;
-  if (RuleOccurrence && MethodologyInUse->GetObjectTypeNameUniqueness(objectType)) {
-    QString lookup = name;
-    const QString id = FindReusable(objectType, lookup);
-    if (failed_)
-      return nullptr;
-    if (!id.isEmpty()) {
-      comTObj *o = ModelWindow->CreateImportedOccurrence(id, occType, QPoint(cx, cy), width, height, laneHead,
-                                                         color, 0);
-      if (!o)
-        Fail(QStringLiteral("Ocorrência de objeto não pôde ser criada: ") + name);
-      else
-        createdObjects_.push_back(o);
-      return o;
-    }
-  }
-  if (!MethodologyInUse->CanCreateObjectDef(std::uint8_t(ModelWindow->ModelType), objectType))
+  QString id;
+  if (!ModelTakes(objectType, name, id))
     return nullptr;
+  if (!id.isEmpty()) {
+    comTObj *o =
+        ModelWindow->CreateImportedOccurrence(id, occType, QPoint(cx, cy), width, height, laneHead, color, 0);
+    if (!o)
+      Fail(QStringLiteral("Ocorrência de objeto não pôde ser criada: ") + name);
+    else
+      createdObjects_.push_back(o);
+    return o;
+  }
   comTObj *o = ModelWindow->CreateImportedObject(objectType, occType, subtype, QPoint(cx, cy), name, QString(),
                                                  description, width, height, laneHead, color, 0);
   if (!o) {
@@ -537,6 +562,19 @@ comTObj *kClassImportBuilder::PlaceRecord(std::uint8_t objectType, std::uint8_t 
   madeDefinitions_.insert(o->cObjectID);
   newDefinition = true;
   return o;
+}
+
+QString kClassImportBuilder::PlacedName(int node, bool *cut) const
+{
+  QString id, name, description;
+  int x = 0, y = 0, w = 0, h = 0, fill = 0;
+  std::uint8_t type = 0, occ = 0, kind = 0, subtype = 0;
+  records_.GetNode(node, id, name, description, x, y, w, h, fill, type, occ, kind, subtype);
+  bool longer = false;
+  name = FitName(name, "dbObject", longer);
+  if (cut)
+    *cut = longer;
+  return name;
 }
 
 QString kClassImportBuilder::FindReusable(std::uint8_t objectType, QString &name)
@@ -678,11 +716,13 @@ bool kClassImportBuilder::FImportObjects()
     ScaledNode(kind, type, occ, x, y, w, h, cx, cy);
     if (std::size_t(i) < outside_.size() && outside_[std::size_t(i)]) {
       const xpdl_Object &node = records_.NodeRecords()[std::size_t(i)];
-      LeaveNodeOut(id, node.Name, ShownKind(node), node.Fault.isEmpty() ? OutsideTheDrawing() : node.Fault);
+      const bool refused = std::size_t(i) < refused_.size() && refused_[std::size_t(i)];
+      LeaveNodeOut(id, node.Name, ShownKind(node),
+                   !node.Fault.isEmpty() ? node.Fault : refused ? NotAllowedHere() : OutsideTheDrawing());
       continue;
     }
     bool fresh = false, cut = false;
-    name = FitName(name, "dbObject", cut);
+    name = PlacedName(i, &cut);
     // A name shown outside its shape is stored exactly as read, whatever the
     // window makes of it, in the new object's own row.
     const bool readName = BpmnRules && kClassMethodology::IsOutsideCaptionType(occ == 0 ? type : occ) &&
@@ -844,9 +884,18 @@ void kClassImportBuilder::PlaceUnplaced()
   const QSet<const comTObj *> waiting(elsewhere.begin(), elsewhere.end());
   std::vector<QRect> taken;
   taken.reserve(createdObjects_.size());
-  for (comTObj *o : createdObjects_)
-    if (!waiting.contains(o))
-      taken.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+  bool lanes = false;
+  for (comTObj *o : createdObjects_) {
+    if (waiting.contains(o))
+      continue;
+    taken.push_back(apart_.contains(o) ? ModelPlace(*o) : DrawnPlace(*o));
+    lanes = lanes || o->cMetaLane > 0;
+  }
+  // The lane arrangement that follows stretches the pools and lanes over
+  // what they hold, beyond the bands the file gives them: among them
+  // nothing is free.
+  if (lanes)
+    taken.push_back(drawing);
   FreeRoom room(kApartCorner, kLast, kApartGap, taken);
   std::vector<comTObj *> noRoom;
   for (comTObj *o : elsewhere) {

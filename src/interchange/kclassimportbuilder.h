@@ -106,8 +106,9 @@ class kClassImportBuilder {
 
   bool FComputeScaleTable();
   // The scale table without the nodes it leaves out: those whose place or
-  // size is no number, those whose size fits nowhere in the drawing area,
-  // then those it puts past the area. They take no part in the scales nor
+  // size is no number or whose type the model takes no element of, those
+  // whose size fits nowhere in the drawing area, then those it puts past
+  // the area. They take no part in the scales nor
   // in the bands of the pools and lanes the file gives no place.
   void FComputeScalesOfTheKeptNodes();
   bool FGetReferenceSize(std::uint8_t kind, int &width, int &height) const;
@@ -148,6 +149,14 @@ class kClassImportBuilder {
   comTObj *PlaceRecord(std::uint8_t objectType, std::uint8_t occType, int subtype, int cx, int cy,
                        const QString &name, const QString &description, int width, int height, int laneHead,
                        std::int32_t color, bool &newDefinition);
+  // Whether the model takes an element of the type and name, as a new
+  // occurrence of the group's definition of that name (its id in reuseId)
+  // or as a new definition; false when it takes none, or the group could
+  // not be read (then the run failed). Placing and the scales both ask it.
+  bool ModelTakes(std::uint8_t objectType, const QString &name, QString &reuseId);
+  // The node's name as its element is made with, cut to the column (cut
+  // tells whether it was).
+  QString PlacedName(int node, bool *cut = nullptr) const;
   void Step();
   // Leaves the node out of the model, naming it with why.
   void LeaveNodeOut(const QString &id, const QString &name, std::uint8_t kind, const QString &why);
@@ -204,6 +213,8 @@ class kClassImportBuilder {
   std::vector<Apart> unplaced_;
   // The nodes of the run past the drawing area, by index: left out.
   std::vector<bool> outside_;
+  // Of those, the nodes whose type the model takes no element of.
+  std::vector<bool> refused_;
   QSet<const comTObj *> apart_;
   // The names of the left-out elements by id, and of the nodes (read when
   // a connector is first named).

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <memory>
+#include <set>
 
 #include "../model/modeltestsupport.h"
 #include "adostatements.h"
@@ -996,11 +997,13 @@ class XpdlDrawing {
              Graphics(x, y, width.isEmpty() ? QString::number(event_.width()) : width,
                       QString::number(event_.height()), lane));
   }
-  QString Gateway(const char *id, const char *name, int x, int y, const char *lane) const
+  QString Gateway(const char *id, const char *name, int x, int y, const char *lane,
+                  const char *type = "Exclusive") const
   {
-    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Route GatewayType=\"Exclusive\"/>%3</Activity>\n")
+    return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\"><Route GatewayType=\"%4\"/>%3</Activity>\n")
         .arg(QLatin1String(id), QString::fromUtf8(name),
-             Graphics(x, y, QString::number(gateway_.width()), QString::number(gateway_.height()), lane));
+             Graphics(x, y, QString::number(gateway_.width()), QString::number(gateway_.height()), lane),
+             QLatin1String(type));
   }
   static QString Flow(const char *id, const char *from, const char *to)
   {
@@ -1041,6 +1044,28 @@ class XpdlDrawing {
 
 class ImportFarNodes : public ImportIntoModel {
  protected:
+  static constexpr int kParallelGateway = 151, kDataObject = 140;
+  void TearDown() override
+  {
+    // The repository of MariaDB outlives the test: its rules are set back.
+    for (int type : refused_)
+      SetObjectTypeAllowed(type, true);
+    ImportIntoModel::TearDown();
+  }
+  // Whether BPMN models may create objects of the type, as an administrator
+  // sets it in the methodology; the methodology read again.
+  void SetObjectTypeAllowed(int type, bool allowed)
+  {
+    QSqlQuery q(repo->connection.Database());
+    q.prepare(QStringLiteral("UPDATE dbModelObject SET CanCreateObjectDef = ? WHERE ModelType = 150 AND ObjectType = ?"));
+    q.addBindValue(allowed ? 1 : 0);
+    q.addBindValue(type);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    host.methodology.LoadModelObjectRules(repo->query);
+    ASSERT_EQ(host.methodology.CanCreateObjectDef(150, std::uint8_t(type)), allowed);
+    if (!allowed)
+      refused_.insert(type);
+  }
   // One more empty BPMN model, open in the window.
   void OpenNewModel(const QString &name)
   {
@@ -1074,6 +1099,9 @@ class ImportFarNodes : public ImportIntoModel {
       end.boxes << r.text;
     return end;
   }
+
+ private:
+  std::set<int> refused_;
 };
 
 std::string Text(const QRect &r)
@@ -1092,12 +1120,15 @@ QString Partial(const QStringList &lines)
 // sized around those the model keeps: an activity whose place or size lies
 // past the model's drawing area is left out and named as before, but the
 // pools and lanes around it arrive, each element where the same file
-// without it puts it. Nor does it count in the sizes the import converts
-// to: the start event keeps its methodology size about the same centre. A
-// lane whose only element is left out is named with it.
+// without it puts it; so with an element of a type the model refuses. Nor
+// does it count in the sizes the import converts to: the start event keeps
+// its methodology size about the same centre. A lane whose only element is
+// left out is named with it.
 TEST_P(ImportFarNodes, PoolsAndLanesOfTheFileWithoutPlaceAreSizedAroundTheElementsTheModelKeeps)
 {
   const QSqlDatabase db = repo->connection.Database();
+  // The model takes no parallel gateway: the file draws none but in its row.
+  ASSERT_NO_FATAL_FAILURE(SetObjectTypeAllowed(kParallelGateway, false));
   const XpdlDrawing drawing(host.methodology);
   const QString far = QString::fromLatin1(kFar);
   const QStringList conferir{QStringLiteral("1 elemento do arquivo não importado:"),
@@ -1126,6 +1157,11 @@ TEST_P(ImportFarNodes, PoolsAndLanesOfTheFileWithoutPlaceAreSizedAroundTheElemen
        {{}, {}, drawing.Task("X1", "Conferir", far, 400, nullptr), {}},
        {QStringLiteral("1 elemento do arquivo não importado:"),
         QStringLiteral("atividade \"Conferir\": fora da área de desenho do modelo")}},
+      {"a gateway of a type the model refuses along its lane",
+       {{}, drawing.Gateway("X1", "Espera", 3000, 180, "L2", "Parallel"), {}, XpdlDrawing::Flow("F9", "T2", "X1")},
+       {QStringLiteral("1 elemento do arquivo não importado:"),
+        QStringLiteral("operador \"Espera\": tipo de objeto não permitido neste tipo de modelo"),
+        QStringLiteral("1 conector com uma ponta neles não importado:"), QStringLiteral("de \"Embalar\" a \"Espera\"")}},
       {"a lane whose only task is far out",
        {QStringLiteral("<Lane Id=\"L3\" Name=\"Arquivo\" ParentPool=\"P1\"/>"),
         drawing.Task("X1", "Conferir", far, 300, "L3"), {}, toConferir},
@@ -1241,7 +1277,7 @@ TEST_P(ImportFarNodes, ABpmnElementLeftOutForItsSizeCountsInNoScale)
 // One process drawn as an XPDL file or a BPMN file writes it: each element
 // by its kind, place and size as texts, and the flows between them.
 struct Drawn {
-  const char *id, *name, *kind;  // "start", "end", "gateway", "task"
+  const char *id, *name, *kind;  // "start", "end", "gateway", "parallel", "task", "data"
   QString x, y, width, height;
 };
 
@@ -1251,25 +1287,30 @@ QString XpdlActivity(const Drawn &d)
   const QString body = kind == QLatin1String("start")     ? QStringLiteral("<Event><StartEvent Trigger=\"None\"/></Event>")
                        : kind == QLatin1String("end")     ? QStringLiteral("<Event><EndEvent Result=\"None\"/></Event>")
                        : kind == QLatin1String("gateway") ? QStringLiteral("<Route GatewayType=\"Exclusive\"/>")
+                       : kind == QLatin1String("parallel") ? QStringLiteral("<Route GatewayType=\"Parallel\"/>")
+                       : kind == QLatin1String("data")     ? QString()
                                                           : QStringLiteral("<Implementation><Task/></Implementation>");
-  return QStringLiteral("<Activity Id=\"%1\" Name=\"%2\">%3<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" "
+  const QString tag = kind == QLatin1String("data") ? QStringLiteral("DataObject") : QStringLiteral("Activity");
+  return QStringLiteral("<%8 Id=\"%1\" Name=\"%2\">%3<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" "
                         "Width=\"%4\" Height=\"%5\"><Coordinates XCoordinate=\"%6\" YCoordinate=\"%7\"/>"
-                        "</NodeGraphicsInfo></NodeGraphicsInfos></Activity>\n")
-      .arg(QLatin1String(d.id), QString::fromUtf8(d.name), body, d.width, d.height, d.x, d.y);
+                        "</NodeGraphicsInfo></NodeGraphicsInfos></%8>\n")
+      .arg(QLatin1String(d.id), QString::fromUtf8(d.name), body, d.width, d.height, d.x, d.y, tag);
 }
 
 QByteArray XpdlProcess(const std::vector<Drawn> &nodes, const QStringList &flows)
 {
-  QString activities, transitions;
+  QString activities, data, transitions;
   for (const Drawn &d : nodes)
-    activities += XpdlActivity(d);
+    (qstrcmp(d.kind, "data") == 0 ? data : activities) += XpdlActivity(d);
   for (const QString &f : flows)
     transitions += XpdlDrawing::Flow(qPrintable(f.section(u'>', 0, 0) + f.section(u'>', 1, 1)),
                                      qPrintable(f.section(u'>', 0, 0)), qPrintable(f.section(u'>', 1, 1)));
   return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                          "<Package xmlns=\"http://www.wfmc.org/2009/XPDL2.2\" Id=\"pk\"><WorkflowProcesses>"
                          "<WorkflowProcess Id=\"w1\"><Activities>\n") +
-          activities + QStringLiteral("</Activities><Transitions>\n") + transitions +
+          activities + QStringLiteral("</Activities>") +
+          (data.isEmpty() ? QString() : QStringLiteral("<DataObjects>\n") + data + QStringLiteral("</DataObjects>")) +
+          QStringLiteral("<Transitions>\n") + transitions +
           QStringLiteral("</Transitions></WorkflowProcess></WorkflowProcesses></Package>\n"))
       .toUtf8();
 }
@@ -1282,6 +1323,8 @@ QByteArray BpmnProcess(const std::vector<Drawn> &nodes, const QStringList &flows
     const QString tag = kind == QLatin1String("start")     ? QStringLiteral("startEvent")
                         : kind == QLatin1String("end")     ? QStringLiteral("endEvent")
                         : kind == QLatin1String("gateway") ? QStringLiteral("exclusiveGateway")
+                        : kind == QLatin1String("parallel") ? QStringLiteral("parallelGateway")
+                        : kind == QLatin1String("data")     ? QStringLiteral("dataObjectReference")
                                                            : QStringLiteral("task");
     elements += QStringLiteral("<bpmn2:%1 id=\"%2\" name=\"%3\"/>")
                     .arg(tag, QLatin1String(d.id), QString::fromUtf8(d.name));
@@ -1305,10 +1348,19 @@ QByteArray BpmnProcess(const std::vector<Drawn> &nodes, const QStringList &flows
 // exactly where the same file without it puts it, and the left-out one is
 // named with why. A gateway far too wide no longer moves a task near the
 // area's edge out of it, nor does an end event of no width shrink the start
-// event.
+// event, nor does a gateway of a type the model refuses move every element.
+// One of that type the group already defines is made an occurrence of it,
+// and counts as where the type is allowed.
 TEST_P(ImportFarNodes, AnElementLeftOutMovesNoOtherAndIsNamedWithWhy)
 {
   const QSqlDatabase db = repo->connection.Database();
+  // The model takes no new parallel gateway nor data object; the group
+  // defines a data object already, and data objects of one name are one.
+  ASSERT_NO_FATAL_FAILURE(SetObjectTypeAllowed(kParallelGateway, false));
+  ASSERT_NO_FATAL_FAILURE(SetObjectTypeAllowed(kDataObject, false));
+  const QString defined = ObjectIdOf(
+      AddObject(AddModel(QStringLiteral("Definições"), 150), kDataObject, 0, 0, 50, 50, 0, QStringLiteral("Nota fiscal")));
+  ASSERT_TRUE(host.methodology.GetObjectTypeNameUniqueness(kDataObject));
   const QSize task = host.methodology.GetObjectTypeSize(190), gateway = host.methodology.GetObjectTypeSize(150),
               event = host.methodology.GetObjectTypeSize(160) / 2;
   const auto n = [](int v) { return QString::number(v); };
@@ -1335,6 +1387,9 @@ TEST_P(ImportFarNodes, AnElementLeftOutMovesNoOtherAndIsNamedWithWhy)
       {"a task of a place that is no number",
        {"t3", "Arquivar", "task", n(1500), QStringLiteral("alto"), n(task.width()), n(task.height())},
        QStringLiteral("t2>t3"), QStringLiteral("atividade \"Arquivar\": posição y \"alto\" no arquivo não é um número")},
+      {"a gateway of a type the model refuses, four times as large",
+       {"g3", "Espera", "parallel", n(900), n(100), n(4 * gateway.width()), n(4 * gateway.height())},
+       QStringLiteral("g1>g3"), QStringLiteral("operador \"Espera\": tipo de objeto não permitido neste tipo de modelo")},
   };
   const struct {
     const char *name;
@@ -1377,6 +1432,33 @@ TEST_P(ImportFarNodes, AnElementLeftOutMovesNoOtherAndIsNamedWithWhy)
       for (const auto &[name, place] : expected.asKeyValueRange())
         EXPECT_EQ(Text(places.value(name)), Text(place)) << name.toStdString();
     }
+
+    // A data object named as the group's own: refused or allowed, the model
+    // takes it as an occurrence of that object, and stores all alike.
+    SCOPED_TRACE("a data object of a refused type the group defines");
+    std::vector<Drawn> nodes = base;
+    nodes.push_back({"d1", "Nota fiscal", "data", n(900), n(300), n(100), n(120)});
+    const QByteArray bytes = file(nodes, flows);
+    QMap<QString, QRect> reused[2];
+    for (const bool allowed : {false, true}) {
+      ASSERT_NO_FATAL_FAILURE(SetObjectTypeAllowed(kDataObject, allowed));
+      ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("%1 %2").arg(QLatin1String(format.name)).arg(allowed)));
+      const DialogEnd end = import(bytes);
+      EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+      EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+      reused[allowed] = StoredPlaces(db, modelId);
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("SELECT c.ObjectID FROM dbObjectOcc c JOIN dbObject o ON o.ObjectID = c.ObjectID "
+                               "WHERE c.ModelID = ? AND o.ObjectType = ?"));
+      q.addBindValue(modelId);
+      q.addBindValue(kDataObject);
+      ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+      EXPECT_EQ(q.value(0).toString(), defined);
+    }
+    ASSERT_NO_FATAL_FAILURE(SetObjectTypeAllowed(kDataObject, false));
+    EXPECT_EQ(Names(reused[0]), "Conferir, Início, Nota fiscal, Ok?, Separar");
+    for (const auto &[name, place] : reused[1].asKeyValueRange())
+      EXPECT_EQ(Text(reused[0].value(name)), Text(place)) << name.toStdString();
   }
 }
 
