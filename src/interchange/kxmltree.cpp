@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "textcodec1252.h"
 #include "xmlmarkupscan.h"
 #include "xmlreaderreason.h"
 
@@ -90,27 +89,6 @@ class NameTable {
   std::vector<Entry> entries_;
 };
 
-// The encoding named in the XML declaration, in lower case, or empty.
-QByteArray DeclaredEncoding(const QByteArray &bytes)
-{
-  if (!bytes.startsWith("<?xml"))
-    return {};
-  const qsizetype close = bytes.indexOf("?>");
-  if (close < 0 || close > 512)
-    return {};
-  return XmlDeclaredEncoding(bytes.left(close)).toLower();
-}
-
-// A byte-order mark, or UTF-16 or UTF-32 as the XML reader finds it from
-// the first bytes: the declaration, if any, is not where an 8-bit text has it.
-bool HasByteOrderMarkOrIsWide(const QByteArray &bytes)
-{
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    return true;
-  const auto encoding = QStringConverter::encodingForData(bytes, u'<');
-  return encoding && *encoding != QStringConverter::Utf8;
-}
-
 // The length of the valid UTF-8 sequence at i, or 0 when the bytes there
 // are none (a stray byte of an 8-bit code page, a cut or overlong sequence,
 // a surrogate, a value past U+10FFFF).
@@ -167,16 +145,6 @@ bool RepairUtf8(const QByteArray &bytes, QByteArray &repaired, std::vector<qint6
     i += n;
   }
   return true;
-}
-
-bool DeclaresUtf8(const QByteArray &bytes)
-{
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    return true;
-  if (HasByteOrderMarkOrIsWide(bytes))
-    return false;
-  const QByteArray encoding = DeclaredEncoding(bytes);
-  return encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8";
 }
 
 }  // namespace
@@ -253,36 +221,34 @@ bool kXmlTree::Parse(const QByteArray &bytes, const NameCoder &coder, const Text
   errorLine_ = errorColumn_ = 0;
   replacedLines_.clear();
 
-  // The reader is given the whole text at once: fed through addData it
-  // treats the input as a stream still growing and reads several times slower.
-  qint64 total = bytes.size();
-  QString decoded;
-  if (!HasByteOrderMarkOrIsWide(bytes)) {
-    const QByteArray encoding = DeclaredEncoding(bytes);
-    if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
-      decoded = Cp1252ToUnicode(bytes);
-      total = decoded.size();
-    }
-  }
-  // A stray 8-bit letter in a file said to be UTF-8 does not refuse the
-  // whole file: the bytes are replaced and the texts holding them emptied.
-  QByteArray repaired;
-  const bool wasRepaired = decoded.isNull() && DeclaresUtf8(bytes) && RepairUtf8(bytes, repaired, replacedLines_);
-  // The text the reader reads, scanned first: the reader reports an
-  // element only once it has read its whole tag, and each level of
-  // namespace declarations costs it more.
+  // The bytes are decoded once, by the scan: the reader reads the text it
+  // saw (as UTF-8, the declaration naming UTF-8), so no declaration can
+  // make it read anything else. The scan also refuses what would cost the
+  // reader far more than its bytes: it reports an element only once it has
+  // read its whole tag, and each level of namespace declarations costs it
+  // more.
+  QByteArray text;
+  bool utf8 = true;
   {
     kXmlMarkupScan scan(kInterchangeMaxXmlDepth);
-    if (!(decoded.isNull() ? scan.Feed(wasRepaired ? repaired : bytes) : scan.FeedText(decoded))) {
+    scan.KeepText(false);
+    if (!scan.Feed(bytes) || !scan.End()) {
       errorLine_ = scan.Line();
       error_ = scan.FileReason();
-      replacedLines_.clear();
       return false;
     }
+    utf8 = scan.Unchanged();
+    text = scan.TakeText();
   }
-  std::unique_ptr<QXmlStreamReader> owner = !decoded.isNull() ? std::make_unique<QXmlStreamReader>(decoded)
-                                            : wasRepaired     ? std::make_unique<QXmlStreamReader>(repaired)
-                                                              : std::make_unique<QXmlStreamReader>(bytes);
+  // A stray 8-bit letter in a file read as UTF-8 does not refuse the whole
+  // file: the bytes are replaced and the texts holding them emptied.
+  const QByteArray &read = utf8 ? bytes : text;
+  QByteArray repaired;
+  const bool wasRepaired = utf8 && RepairUtf8(read, repaired, replacedLines_);
+  // The reader is given the whole text at once: fed through addData it
+  // treats the input as a stream still growing and reads several times slower.
+  const qint64 total = read.size();
+  auto owner = std::make_unique<QXmlStreamReader>(wasRepaired ? repaired : read);
   QXmlStreamReader &reader = *owner;
   // Internal entities expand within Qt's limit; external ones are never fetched.
   reader.setEntityExpansionLimit(4096);

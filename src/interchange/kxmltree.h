@@ -61,13 +61,14 @@ class kXmlTree {
   kXmlTree(kXmlTree &&) = default;
   kXmlTree &operator=(kXmlTree &&) = default;
 
-  // Parses the bytes: encoding from the byte-order mark or the declaration
-  // (windows-1252 through the program's own table). False with a message
+  // Parses the bytes, decoded once by kXmlMarkupScan (byte-order mark,
+  // first bytes, declaration). False with a message
   // naming line and column when the text is not well-formed XML, and with
   // one naming the line when kXmlMarkupScan refuses it (elements nested
   // deeper than kInterchangeMaxXmlDepth, a tag of more attributes or
-  // namespaces than it takes, a document type, a declaration its own bytes
-  // contradict) before the XML reader reads it.
+  // namespaces than it takes, a document type, a declaration outside its
+  // grammar or naming an encoding its bytes contradict or that cannot be
+  // decoded) before the XML reader reads it.
   bool Parse(const QByteArray &bytes, const NameCoder &coder, const TextKeeper &keepText,
              const Progress &progress = {});
   const QString &ErrorText() const { return error_; }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <zip.h>
@@ -84,6 +85,8 @@ kZipStream::kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun, in
     : file_(file), maxBytes_(maxBytes), maxRun_(maxRun),
       scan_(maxDepth > 0 ? std::make_unique<kXmlMarkupScan>(maxDepth) : nullptr)
 {
+  if (scan_)
+    scan_->KeepText();
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -93,48 +96,67 @@ kZipStream::~kZipStream()
     zip_fclose(file_);
 }
 
-qint64 kZipStream::readData(char *data, qint64 maxSize)
+qint64 kZipStream::Inflate(char *data, qint64 maxSize)
 {
   if (ended_ || maxSize <= 0)
-    return ended_ ? -1 : 0;
+    return 0;
   const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(std::min<qint64>(maxSize, 64 * 1024)));
   if (got <= 0) {
     ended_ = true;
     if (got < 0)
       fault_ = Fault::Damaged;
-    return -1;
+    return 0;
   }
   if (read_ + got > maxBytes_) {
     ended_ = true;
     fault_ = Fault::TooLarge;
-    return -1;
+    return 0;
   }
   read_ += got;
   // What comes before a fault still goes to the reader.
-  qint64 kept = got;
-  Fault fault = Fault::None;
   if (maxRun_ > 0) {
     for (zip_int64_t i = 0; i < got; ++i) {
       if (data[i] == '<') {
         run_ = 0;
       } else if (++run_ > maxRun_) {
-        kept = i;
-        fault = Fault::RunTooLong;
-        break;
+        ended_ = true;
+        fault_ = Fault::RunTooLong;
+        return qint64(i);
       }
     }
   }
-  qsizetype taken = 0;
-  if (scan_ && !scan_->Feed(data, qsizetype(kept), &taken)) {
-    kept = std::max<qsizetype>(0, taken);
-    fault = Fault::Markup;
-  }
-  if (fault != Fault::None) {
-    ended_ = true;
-    fault_ = fault;
-    return kept > 0 ? kept : -1;
-  }
   return qint64(got);
+}
+
+qint64 kZipStream::readData(char *data, qint64 maxSize)
+{
+  if (maxSize <= 0)
+    return 0;
+  if (!scan_) {
+    const qint64 got = Inflate(data, maxSize);
+    return got > 0 ? got : -1;
+  }
+  // The reader reads the text the scan saw.
+  char chunk[64 * 1024];
+  while (at_ >= text_.size() && !ended_) {
+    text_.clear();
+    at_ = 0;
+    // As much as the reader asks for: the bytes stay in cache from the scan to it.
+    const qint64 got = Inflate(chunk, std::min<qint64>(maxSize, sizeof chunk));
+    if (got > 0 && !scan_->Feed(chunk, qsizetype(got))) {
+      ended_ = true;
+      fault_ = Fault::Markup;
+    } else if (ended_ && fault_ == Fault::None && !scan_->End()) {
+      fault_ = Fault::Markup;
+    }
+    text_ = scan_->TakeText();
+  }
+  if (at_ >= text_.size())
+    return -1;
+  const qint64 n = std::min<qint64>(maxSize, text_.size() - at_);
+  std::memcpy(data, text_.constData() + at_, size_t(n));
+  at_ += n;
+  return n;
 }
 
 bool kZipStream::ReadRest(qint64 maxBytes)

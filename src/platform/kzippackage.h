@@ -15,15 +15,18 @@
 // the bytes are XML, scanned (kXmlMarkupScan) before the reader sees them:
 // the stream ends at what the scan refuses (an element nested deeper than
 // maxDepth, a tag of more attributes or namespaces than a part holds, a
-// document type, a declaration its own bytes contradict). The stream ends
-// early (as a truncated entry) at any fault; Fault says which.
+// document type, a declaration outside its grammar or naming an encoding
+// its bytes contradict or we cannot decode). The reader is then handed the
+// text the scan saw, as UTF-8 (kXmlMarkupScan::KeepText): no declaration
+// changes what it reads. The stream ends early (as a truncated entry) at
+// any fault; Fault says which.
 class kZipStream : public QIODevice {
  public:
   enum class Fault { None, TooLarge, RunTooLong, Markup, Damaged };
   kZipStream(struct zip_file *file, qint64 maxBytes, qint64 maxRun, int maxDepth);
   ~kZipStream() override;
   bool isSequential() const override { return true; }
-  bool atEnd() const override { return ended_; }
+  bool atEnd() const override { return ended_ && at_ >= text_.size(); }
   qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
   Fault LastFault() const { return fault_; }
   // Decompressed bytes given to the reader (or read past) so far.
@@ -40,6 +43,8 @@ class kZipStream : public QIODevice {
 
  protected:
   qint64 readData(char *data, qint64 maxSize) override;
+  // The next decompressed bytes, within the bounds; how many (0 at the end).
+  qint64 Inflate(char *data, qint64 maxSize);
   qint64 writeData(const char *, qint64) override { return -1; }
 
  private:
@@ -47,6 +52,8 @@ class kZipStream : public QIODevice {
   qint64 maxBytes_, maxRun_;
   qint64 read_ = 0, run_ = 0;
   std::unique_ptr<kXmlMarkupScan> scan_;
+  QByteArray text_;  // for the reader, from at_ on
+  qsizetype at_ = 0;
   bool ended_ = false;
   Fault fault_ = Fault::None;
 };
@@ -70,7 +77,8 @@ class kZipPackage {
   bool Has(const QString &name) const;
   // False, with why, when the entry is missing, encrypted, damaged or
   // larger than maxBytes once decompressed; with maxDepth > 0, also when
-  // the scan refuses its XML (kZipStream).
+  // the scan refuses its XML (kZipStream), and data is then the text the
+  // scan saw, as the XML reader is to read it (UTF-8).
   bool Read(const QString &name, qint64 maxBytes, QByteArray &data, QString &why, int maxDepth = 0) const;
   // The entry as a stream (see kZipStream); null, with why, when it is
   // missing, encrypted or declared larger than maxBytes. A reader that

@@ -163,8 +163,10 @@ class kPackageReader {
   }
   // An XML part, refused (why naming it) when the markup scan refuses it:
   // elements nested deeper than maxDepth, a tag of more attributes or
-  // namespaces than a part holds, a document type, a declaration its own
-  // bytes contradict.
+  // namespaces than a part holds, a document type, a declaration outside
+  // its grammar or naming an encoding its bytes contradict or that cannot
+  // be decoded. data is the text the scan saw, as UTF-8 and said to be:
+  // every part a reader parses comes through here or PartStream.
   bool XmlPart(const QString &name, qint64 maxBytes, int maxDepth, QByteArray &data, QString &why) const
   {
     return zip_.Read(name, maxBytes, data, why, maxDepth);

@@ -401,8 +401,9 @@ struct PlaceholderInfo {
   qint64 y = 0, cy = 0;
 };
 
-bool ReadPlaceholders(const QByteArray &data, const QString &part, QString &rootType,
-                      QList<PlaceholderInfo> &out, QString &why)
+// data is the text the markup scan saw (ScannedPart).
+bool ReadPlaceholders(const QByteArray &data, const QString &part, QString &rootType, QList<PlaceholderInfo> &out,
+                      QString &why)
 {
   QXmlStreamReader x(data);
   int depth = 0, spDepth = -1, spPrDepth = -1;
@@ -444,6 +445,12 @@ bool ReadPlaceholders(const QByteArray &data, const QString &part, QString &root
     }
   }
   return PackageXmlFinish(x, part, why);
+}
+
+// A part read through the markup scan as it is kept.
+bool IsXmlType(const QString &contentType)
+{
+  return contentType.endsWith(QLatin1String("xml"));
 }
 
 const PlaceholderInfo *FindTitle(const QList<PlaceholderInfo> &list)
@@ -644,7 +651,7 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
       why = QStringLiteral("Uma parte não tem tipo de conteúdo: ") + part;
       return false;
     }
-    const bool xml = type.endsWith(QLatin1String("xml"));
+    const bool xml = IsXmlType(type);
     QByteArray data;
     if (!read(part, data, xml ? kPptxMaxXmlDepth : 0))
       return false;
@@ -679,13 +686,21 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
   }
 
   // The layouts by type, with the title box resolved through the master.
+  // The text of a part parsed here: a kept part the scan saw as it was read
+  // (XML by its type), any other read through the scan now, whatever its
+  // content type says.
+  const auto scanned = [&](const QString &part, QByteArray &data) {
+    for (const KeptPart &k : kept)
+      if (k.name.compare(part, Qt::CaseInsensitive) == 0 && IsXmlType(k.contentType)) {
+        data = k.data;
+        return true;
+      }
+    return reader.XmlPart(part, bounds.maxPartBytes, kPptxMaxXmlDepth, data, why);
+  };
   QString rootType;
   QList<PlaceholderInfo> masterPh;
   QByteArray masterData;
-  for (const KeptPart &k : kept)
-    if (k.name == master)
-      masterData = k.data;
-  if (!ReadPlaceholders(masterData, master, rootType, masterPh, why))
+  if (!scanned(master, masterData) || !ReadPlaceholders(masterData, master, rootType, masterPh, why))
     return false;
   QHash<QString, kPackageRelation> masterRels;
   if (!reader.ReadRelations(master, bounds.maxPartBytes, true, masterRels, why))
@@ -698,13 +713,10 @@ bool kPptxPresentation::LoadMaster(const QString &path, QString &why, const kPpt
     const kPackageRelation &r = masterRels[id];
     if (r.external || !r.type.endsWith(QLatin1String("/slideLayout")))
       continue;
-    QByteArray data;
-    for (const KeptPart &k : kept)
-      if (k.name.compare(r.target, Qt::CaseInsensitive) == 0)
-        data = k.data;
     QList<PlaceholderInfo> ph;
     QString type;
-    if (!ReadPlaceholders(data, r.target, type, ph, why))
+    QByteArray data;
+    if (!scanned(r.target, data) || !ReadPlaceholders(data, r.target, type, ph, why))
       return false;
     LayoutInfo info;
     info.part = r.target;

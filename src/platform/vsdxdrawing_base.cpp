@@ -295,10 +295,9 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
 
   // Every part, bounded one by one and in total; the XML ones must be
   // well formed and free of DTDs.
-  const auto readPart = [&](const QString &name, QByteArray &data, qint64 &total) {
-    // Pictures and other binary parts hold no markup to bound.
-    const bool xml = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
-                     name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+  // A part this reads as XML (xml) goes through the markup scan whatever
+  // its name; pictures and other parts only kept hold no markup to bound.
+  const auto readPart = [&](const QString &name, QByteArray &data, qint64 &total, bool xml) {
     if (!(xml ? r.XmlPart(name, kMaxPartBytes, kMaxXmlDepth, data, why) : r.Part(name, kMaxPartBytes, data, why)))
       return false;
     total += data.size();
@@ -312,7 +311,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   QByteArray data;
   QString root;
   QList<QPair<int, QString>> entries;
-  if (!readPart(base_.documentPart, data, total) ||
+  if (!readPart(base_.documentPart, data, total, true) ||
       !ScanPart(data, base_.documentPart, QStringLiteral("StyleSheet"), root, entries, why, 3))
     return false;
   // The master drawing's style sheets stay its own; shapes name them.
@@ -328,7 +327,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
     why = QStringLiteral("A parte principal não é um documento do Visio.");
     return false;
   }
-  if (!readPart(base_.pagesPart, base_.pagesXml, total) ||
+  if (!readPart(base_.pagesPart, base_.pagesXml, total, true) ||
       !ScanPart(base_.pagesXml, base_.pagesPart, QStringLiteral("Page"), base_.pagesRoot, entries, why))
     return false;
   for (const auto &[id, name] : entries) {
@@ -345,7 +344,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
   masters.clear();
   if (!base_.mastersPart.isEmpty()) {
     entries.clear();
-    if (!readPart(base_.mastersPart, base_.mastersXml, total) ||
+    if (!readPart(base_.mastersPart, base_.mastersXml, total, true) ||
         !ScanPart(base_.mastersXml, base_.mastersPart, QStringLiteral("Master"), base_.mastersRoot, entries, why))
       return false;
     for (const auto &[id, name] : entries) {
@@ -366,7 +365,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
       if (e.nameU.isEmpty() || rel == masterRels.constEnd() || !r.Has(rel->target))
         continue;
       QByteArray content;
-      if (!readPart(rel->target, content, total))
+      if (!readPart(rel->target, content, total, true))
         return false;
       auto m = std::make_shared<kVsdxMaster>();
       m->id = e.id;
@@ -383,7 +382,7 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
     QByteArray content;
     QString croot;
     QList<QPair<int, QString>> none;
-    if (!readPart(part, content, total) || !ScanPart(content, part, {}, croot, none, why))
+    if (!readPart(part, content, total, true) || !ScanPart(content, part, {}, croot, none, why))
       return false;
     QHash<QString, kPackageRelation> inner;
     if (!r.ReadRelations(part, kMaxPartBytes, false, inner, why))
@@ -436,9 +435,10 @@ bool kVsdxDocument::Load(const QString &path, QString &why)
           std::find(std::begin(regenerated), std::end(regenerated), key) != std::end(regenerated))
         continue;
       QByteArray bytes;
-      if (!readPart(name, bytes, total))
+      const bool xml = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+      if (!readPart(name, bytes, total, xml || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)))
         return false;
-      if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
+      if (xml) {
         QString xroot;
         QList<QPair<int, QString>> none;
         if (!ScanPart(bytes, name, {}, xroot, none, why))

@@ -53,25 +53,98 @@ int Width(QStringConverter::Encoding e)
 
 }  // namespace
 
-QByteArray XmlDeclaredEncoding(const QByteArray &declaration)
+bool ReadXmlDeclaration(QStringView d, kXmlDeclaration &out)
 {
-  qsizetype at = declaration.indexOf("encoding");
-  if (at < 0)
-    return {};
-  at += 8;
-  const auto blank = [&](qsizetype i) { return IsBlank(char16_t(uchar(declaration.at(i)))); };
-  while (at < declaration.size() && blank(at))
+  out = kXmlDeclaration();
+  if (!d.startsWith(u"<?xml") || !d.endsWith(u"?>") || d.size() < 7)
+    return false;
+  const qsizetype end = d.size() - 2;
+  qsizetype at = 5;
+  const auto blanks = [&] {
+    const qsizetype from = at;
+    while (at < end && IsBlank(d[at].unicode()))
+      ++at;
+    return at > from;
+  };
+  // name = 'value', the value's characters checked by ok.
+  const auto pair = [&](QStringView name, QString &value, qsizetype *valueAt, auto ok) {
+    if (!d.mid(at).startsWith(name))
+      return false;
+    at += name.size();
+    blanks();
+    if (at >= end || d[at] != u'=')
+      return false;
     ++at;
-  if (at >= declaration.size() || declaration.at(at) != '=')
-    return {};
-  ++at;
-  while (at < declaration.size() && blank(at))
+    blanks();
+    if (at >= end || (d[at] != u'"' && d[at] != u'\''))
+      return false;
+    const QChar quote = d[at++];
+    const qsizetype from = at;
+    while (at < end && d[at] != quote)
+      ++at;
+    if (at >= end)
+      return false;
+    value = d.mid(from, at - from).toString();
+    if (valueAt)
+      *valueAt = from;
     ++at;
-  if (at >= declaration.size() || (declaration.at(at) != '"' && declaration.at(at) != '\''))
-    return {};
-  const qsizetype end = declaration.indexOf(declaration.at(at), at + 1);
-  return end < 0 ? QByteArray() : declaration.mid(at + 1, end - at - 1);
+    return ok(QStringView(value));
+  };
+  const auto isVersion = [](QStringView v) {
+    if (v.size() < 3 || !v.startsWith(u"1."))
+      return false;
+    for (const QChar c : v.mid(2))
+      if (c < u'0' || c > u'9')
+        return false;
+    return true;
+  };
+  const auto isEncodingName = [](QStringView v) {
+    if (v.isEmpty() || !((v[0] >= u'A' && v[0] <= u'Z') || (v[0] >= u'a' && v[0] <= u'z')))
+      return false;
+    for (const QChar c : v)
+      if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+            c == u'_' || c == u'-'))
+        return false;
+    return true;
+  };
+  const auto isYesNo = [](QStringView v) { return v == u"yes" || v == u"no"; };
+  if (!blanks() || !pair(u"version", out.version, nullptr, isVersion))
+    return false;
+  bool spaced = blanks();
+  if (spaced && d.mid(at).startsWith(u"encoding")) {
+    if (!pair(u"encoding", out.encoding, &out.encodingAt, isEncodingName))
+      return false;
+    spaced = blanks();
+  }
+  if (spaced && d.mid(at).startsWith(u"standalone")) {
+    if (!pair(u"standalone", out.standalone, nullptr, isYesNo))
+      return false;
+    blanks();
+  }
+  return at == end;
 }
+
+namespace {
+
+// An encoding we decode: Qt's own (not the system's, which depends on the
+// machine), and others its decoders know whose ASCII reads as ASCII, so
+// that the declaration reads alike in them (not EBCDIC, not UTF-7).
+bool Decodable(const QByteArray &name)
+{
+  const auto known = QStringConverter::encodingForName(name.constData());
+  if (known)
+    return *known != QStringConverter::System;
+  QStringDecoder decoder(name.constData());
+  if (!decoder.isValid())
+    return false;
+  QByteArray ascii("\t\n\r");
+  for (char c = 0x20; c < 0x7F; ++c)
+    ascii.append(c);
+  const QString read = decoder(ascii);
+  return !decoder.hasError() && read == QLatin1String(ascii);
+}
+
+}  // namespace
 
 kXmlMarkupScan::kXmlMarkupScan(int maxDepth, int maxAttributes, int maxNamespaces)
     : maxDepth_(maxDepth), maxAttributes_(maxAttributes), maxNamespaces_(maxNamespaces)
@@ -99,6 +172,16 @@ QString kXmlMarkupScan::PartReason(const QString &part) const
              part;
     case Fault::LongDeclaration:
       return QStringLiteral("A parte tem uma declaração XML longa demais: ") + part;
+    case Fault::BadDeclaration:
+      return QStringLiteral("A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, "
+                            "nessa ordem, cada um uma vez e sem referências): ") +
+             part;
+    case Fault::UnreadableEncoding:
+      return QStringLiteral("A parte declara a codificação \"%1\", que o programa não sabe ler: ")
+                 .arg(QString::fromLatin1(declared_)) +
+             part;
+    case Fault::BadBytes:
+      return QStringLiteral("A parte tem bytes que não são da codificação \"%1\": ").arg(EncodingName()) + part;
     case Fault::None:
       break;
   }
@@ -121,15 +204,40 @@ QString kXmlMarkupScan::FileReason() const
       what = QStringLiteral("declara a codificação \"%1\", que não é a dos seus bytes").arg(QString::fromLatin1(declared_));
       break;
     case Fault::LongDeclaration: what = QStringLiteral("tem uma declaração XML longa demais"); break;
+    case Fault::BadDeclaration:
+      what = QStringLiteral("tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa "
+                            "ordem, cada um uma vez e sem referências)");
+      break;
+    case Fault::UnreadableEncoding:
+      what = QStringLiteral("declara a codificação \"%1\", que o programa não sabe ler").arg(QString::fromLatin1(declared_));
+      break;
+    case Fault::BadBytes:
+      what = QStringLiteral("tem bytes que não são da codificação \"%1\"").arg(EncodingName());
+      break;
     case Fault::None: return QString();
   }
   return QStringLiteral("O arquivo %1 (linha %2).").arg(what).arg(line_);
 }
 
+QString kXmlMarkupScan::EncodingName() const
+{
+  if (!declared_.isEmpty())
+    return QString::fromLatin1(declared_);
+  return QString::fromLatin1(QStringConverter::nameForEncoding(first_));
+}
+
 void kXmlMarkupScan::Keep(const char *data, qsizetype size)
 {
-  if (holding_)
-    raw_.append(data, std::min(size, qsizetype(kMaxDeclarationBytes) + 1 - raw_.size()));
+  if (!holding_)
+    return;
+  raw_.append(data, std::min(size, qsizetype(kMaxDeclarationBytes) + 1 - raw_.size()));
+  // A declaration that has not ended within the bound never will be read.
+  if (raw_.size() > kMaxDeclarationBytes) {
+    const QString text = QStringDecoder(first_)(raw_);
+    if (text.startsWith(QLatin1String("<?xml")) && text.size() > 5 && IsBlank(text[5].unicode()) &&
+        !text.contains(u"?>"))
+      fault_ = Fault::LongDeclaration;
+  }
 }
 
 // The XML declaration ended; endByte is where in the bytes, or -1 when
@@ -149,28 +257,79 @@ void kXmlMarkupScan::EndOfDeclaration(qsizetype endByte)
     return;
   }
   const QString declaration = text.left(close + 2);
-  declared_ = XmlDeclaredEncoding(declaration.toLatin1());
+  // Read as its grammar says, or not at all: the reader resolves references
+  // in it and takes the last of attributes written twice.
+  kXmlDeclaration read;
+  if (!ReadXmlDeclaration(declaration, read)) {
+    fault_ = Fault::BadDeclaration;
+    return;
+  }
+  declared_ = read.encoding.toLatin1();
   if (declared_.isEmpty())
     return;
   const auto named = QStringConverter::encodingForName(declared_.constData());
+  auto decoder = std::make_unique<QStringDecoder>(declared_.constData());
+  if (!decoder->isValid() || (named && *named == QStringConverter::System)) {
+    fault_ = Fault::UnreadableEncoding;
+    return;
+  }
   if (first_ == QStringConverter::Utf8 && named == QStringConverter::Utf8)
     return;
-  auto decoder = std::make_unique<QStringDecoder>(declared_.constData());
-  // An encoding the reader does not know stops it at the declaration.
-  if (!decoder->isValid())
-    return;
-  // The reader reads on from where it was in the text it decoded first.
+  // Read in what it names, the declaration must stay what it is.
   const bool sameWidth = Width(first_) == (named ? Width(*named) : 8);
   if (!sameWidth || !QString((*decoder)(raw)).startsWith(declaration)) {
     fault_ = Fault::WrongEncoding;
     return;
   }
+  if (!Decodable(declared_)) {
+    fault_ = Fault::UnreadableEncoding;
+    return;
+  }
+  // The reader is handed UTF-8 and told so.
+  rewrite_ = true;
   // UTF-16 or UTF-32 read alike in any name that reads the declaration alike.
   if (endByte < 0)
     return;
-  decoder_ = std::make_unique<QStringDecoder>(declared_.constData());
+  decoder_ = std::move(decoder);
   (void)(*decoder_)(QByteArrayView(raw).first(std::min(endByte, raw.size())));
   switchAfterDeclaration_ = true;
+}
+
+void kXmlMarkupScan::Emit(const char *data, qsizetype size)
+{
+  if (!keepText_ || size <= 0)
+    return;
+  if (leadDone_) {
+    if (keepUnchanged_ || !Unchanged())
+      out_.append(data, size);
+    return;
+  }
+  lead_.append(data, size);
+  // The declaration, if any, is the text's start (after a UTF-8 mark).
+  const qsizetype from = lead_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const QByteArrayView start = QByteArrayView(lead_).sliced(from);
+  const QByteArrayView word("<?xml");
+  if (start.size() <= word.size() ? word.startsWith(start) : (start.startsWith(word) && IsBlank(uchar(start[5])))) {
+    const qsizetype close = lead_.indexOf("?>", from);
+    if (close < 0)
+      return;
+    kXmlDeclaration read;
+    if (rewrite_ && ReadXmlDeclaration(QString::fromLatin1(lead_.sliced(from, close + 2 - from)), read) &&
+        read.encodingAt >= 0)
+      lead_.replace(from + read.encodingAt, read.encoding.size(), "UTF-8");
+  }
+  leadDone_ = true;
+  if (keepUnchanged_ || !Unchanged())
+    out_.append(lead_);
+  lead_.clear();
+}
+
+void kXmlMarkupScan::EmitText(QStringView text)
+{
+  if (keepText_ && !text.isEmpty()) {
+    const QByteArray utf8 = text.toUtf8();
+    Emit(utf8.constData(), utf8.size());
+  }
 }
 
 template <typename Unit>
@@ -375,20 +534,31 @@ qsizetype kXmlMarkupScan::Scan(const Unit *p, qsizetype n)
 bool kXmlMarkupScan::FeedDecoded(const char *data, qsizetype size)
 {
   Keep(data, size);
+  if (fault_ != Fault::None)
+    return false;
   const QString text = (*decoder_)(QByteArrayView(data, size));
-  Scan(text.utf16(), text.size());
+  const qsizetype k = Scan(text.utf16(), text.size());
+  EmitText(QStringView(text).first(std::min(k, text.size())));
+  if (fault_ == Fault::None && decoder_->hasError())
+    fault_ = Fault::BadBytes;
   return fault_ == Fault::None;
 }
 
 bool kXmlMarkupScan::FeedBytes(const char *data, qsizetype size, qsizetype *taken)
 {
   Keep(data, size);
+  if (fault_ != Fault::None) {
+    if (taken)
+      *taken = 0;
+    return false;
+  }
   // A UTF-8 byte-order mark is no text.
   const qsizetype mark = std::min(size, markLeft_);
   markLeft_ -= mark;
   scanned_ += mark;
   const qsizetype k = mark + Scan(reinterpret_cast<const uchar *>(data) + mark, size - mark);
   scanned_ += k - mark;
+  Emit(data, k);
   if (fault_ != Fault::None) {
     if (taken)
       *taken = k;
@@ -453,6 +623,27 @@ bool kXmlMarkupScan::FeedText(QStringView text)
   // A reader given decoded text follows no declaration.
   mode_ = Mode::Decoded;
   holding_ = inDeclaration_ = atStart_ = false;
-  Scan(text.utf16(), text.size());
+  const qsizetype k = Scan(text.utf16(), text.size());
+  EmitText(text.first(std::min(k, text.size())));
+  return fault_ == Fault::None;
+}
+
+bool kXmlMarkupScan::End()
+{
+  if (fault_ != Fault::None)
+    return false;
+  if (mode_ == Mode::Start && !head_.isEmpty()) {
+    const QByteArray held = std::move(head_);
+    head_.clear();
+    mode_ = Mode::Bytes;
+    if (!FeedBytes(held.constData(), held.size(), nullptr))
+      return false;
+  }
+  if (!leadDone_) {
+    leadDone_ = true;
+    if (keepText_ && (keepUnchanged_ || !Unchanged()))
+      out_.append(lead_);
+    lead_.clear();
+  }
   return fault_ == Fault::None;
 }

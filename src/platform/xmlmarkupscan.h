@@ -5,13 +5,20 @@
 #include <QStringView>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QStringDecoder;
 
-// The encoding an XML declaration (its text up to "?>") names, as written;
-// empty when it names none.
-QByteArray XmlDeclaredEncoding(const QByteArray &declaration);
+// An XML declaration ("<?xml" to "?>") read by its grammar: version, then
+// encoding, then standalone, each once, their values plain (no reference);
+// false for anything else. encodingAt is where the encoding's value starts
+// in the declaration (-1 without one).
+struct kXmlDeclaration {
+  QString version, encoding, standalone;
+  qsizetype encodingAt = -1;
+};
+bool ReadXmlDeclaration(QStringView declaration, kXmlDeclaration &out);
 
 // What makes an XML text cost its reader far more than its bytes, found
 // before the reader sees them: elements nested deeper than the format
@@ -27,14 +34,19 @@ QByteArray XmlDeclaredEncoding(const QByteArray &declaration);
 // start tags count: comments, processing instructions and CDATA sections
 // are passed over whole, whatever quotes, '=' or '>' they hold.
 //
-// Bytes are taken as QXmlStreamReader decodes them: UTF-16 or UTF-32 when
-// the first bytes say so (a byte-order mark, or '<' in that form), else
-// UTF-8. An encoding the XML declaration names makes that reader decode the
-// text again from its first byte, so the declaration must read the same in
-// it: one that does not (an ASCII declaration naming UTF-16, one naming
-// ISO-8859-1 after a UTF-8 byte-order mark) is refused, since the reader
-// would then read from a place the scan never saw. A declaration that
-// agrees is followed for the rest of the text, as the reader follows it.
+// Bytes are decoded once, as XML says: UTF-16 or UTF-32 when the first
+// bytes say so (a byte-order mark, or '<' in that form), else the encoding
+// the XML declaration names, else UTF-8. A declaration outside its grammar
+// (a reference in a value, an attribute written twice, another order or
+// name) is refused, and so is one naming an encoding its own bytes
+// contradict (an ASCII declaration naming UTF-16, ISO-8859-1 after a UTF-8
+// byte-order mark), one the program cannot decode (EBCDIC, UTF-7, a name
+// no decoder knows), and bytes the encoding does not hold.
+//
+// With KeepText, the scan also hands back (TakeText) the text it scanned
+// for the XML reader: as UTF-8, the declaration naming UTF-8 where it named
+// another encoding (its lines as they were), so that no declaration can
+// make the reader read anything else.
 class kXmlMarkupScan {
  public:
   // More attributes than any format we read writes on one tag.
@@ -49,7 +61,18 @@ class kXmlMarkupScan {
   // An XML declaration is some 60 bytes; one longer than this cannot be
   // checked against its bytes and is refused.
   static constexpr int kMaxDeclarationBytes = 4096;
-  enum class Fault { None, TooDeep, TooManyAttributes, TooManyNamespaces, DocumentType, WrongEncoding, LongDeclaration };
+  enum class Fault {
+    None,
+    TooDeep,
+    TooManyAttributes,
+    TooManyNamespaces,
+    DocumentType,
+    WrongEncoding,
+    LongDeclaration,
+    BadDeclaration,
+    UnreadableEncoding,
+    BadBytes
+  };
 
   explicit kXmlMarkupScan(int maxDepth, int maxAttributes = kMaxAttributes, int maxNamespaces = kMaxNamespaces);
   ~kXmlMarkupScan();
@@ -64,6 +87,23 @@ class kXmlMarkupScan {
   // Text already decoded, as a reader given a QString reads it (it follows
   // no declaration).
   bool FeedText(QStringView text);
+  // The end of the bytes: what a short text held back is handed on.
+  bool End();
+
+  // Keeps the text for the XML reader from here on; with evenUnchanged
+  // false, UTF-8 bytes handed on unchanged are not kept (Unchanged then
+  // says the reader may read the bytes fed).
+  void KeepText(bool evenUnchanged = true)
+  {
+    keepText_ = true;
+    keepUnchanged_ = evenUnchanged;
+  }
+  // The text for the reader since the last call.
+  QByteArray TakeText() { return std::exchange(out_, QByteArray()); }
+  // Whether the bytes fed are UTF-8 (no other encoding declared, no wider
+  // form), handed on as they are.
+  bool ReadsUtf8() const { return mode_ != Mode::Decoded && !rewrite_; }
+  bool Unchanged() const { return ReadsUtf8(); }
 
   Fault LastFault() const { return fault_; }
   int MaxDepth() const { return maxDepth_; }
@@ -82,6 +122,9 @@ class kXmlMarkupScan {
   void EndOfDeclaration(qsizetype endByte);
   bool FeedDecoded(const char *data, qsizetype size);
   bool FeedBytes(const char *data, qsizetype size, qsizetype *taken);
+  void Emit(const char *data, qsizetype size);
+  QString EncodingName() const;
+  void EmitText(QStringView text);
 
   int maxDepth_, maxAttributes_, maxNamespaces_;
   Mode mode_ = Mode::Start;
@@ -97,6 +140,10 @@ class kXmlMarkupScan {
   qsizetype scanned_ = 0;  // bytes scanned undecoded before the current piece
   bool inDeclaration_ = false, atStart_ = true;
   bool switchAfterDeclaration_ = false;
+  // The text for the reader: its start is held until the declaration, if
+  // any, has been read (and renamed when the text was decoded).
+  bool keepText_ = false, keepUnchanged_ = true, leadDone_ = false, rewrite_ = false;
+  QByteArray lead_, out_;
 
   int state_ = 0;
   char16_t quote_ = 0;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -298,6 +301,15 @@ TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
          bytes.replace("<p:cSld>", "<p:cSld name=\"&e;\">");
        },
        QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + slideMaster},
+      {"the slide master typed without \"+xml\", with a document type",
+       [&](Parts &p) {
+         PartOf(p, QStringLiteral("[Content_Types].xml"))
+             .replace("presentationml.slideMaster+xml", "presentationml.slideMaster");
+         QByteArray &bytes = PartOf(p, slideMaster);
+         bytes.insert(bytes.indexOf("<p:sldMaster"), "<!DOCTYPE p:sldMaster [<!ENTITY e \"Mestre\">]>");
+         bytes.replace("<p:cSld>", "<p:cSld name=\"&e;\">");
+       },
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ") + slideMaster},
       {"the slide master changed under its old checksum", nullptr,
        QStringLiteral("A parte está danificada: ") + slideMaster},
       {"comments, instructions and CDATA, and levels as deep as the reader takes",
@@ -312,7 +324,24 @@ TEST_P(PptxMasterRuns, DeepOrWideMarkupFallsBackToOurDesignWithTheReason)
        },
        {}},
   };
-  for (const auto &c : cases) {
+  struct Case {
+    std::string what;
+    std::function<void(Parts &)> change;
+    QString reason;
+  };
+  std::vector<Case> all;
+  for (const auto &c : cases)
+    all.push_back({c.what, c.change, c.reason});
+  // Declarations the XML reader would read otherwise than their grammar,
+  // each before the slide master and levels in the encoding it would take.
+  QByteArray levels = PartOf(base, slideMaster);
+  levels.replace("</p:sldMaster>", QByteArray(hostilexml::PlainLevels(3000) + "</p:sldMaster>"));
+  for (const hostilexml::Misdeclared &m : hostilexml::MisdeclaredVariants(QString::fromUtf8(levels)))
+    all.push_back({m.what, [&, bytes = m.bytes](Parts &p) { PartOf(p, slideMaster) = bytes; },
+                   QStringLiteral("A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, "
+                                  "nessa ordem, cada um uma vez e sem referências): ") +
+                       slideMaster});
+  for (const auto &c : all) {
     SCOPED_TRACE(c.what);
     Parts parts = base;
     if (c.change) {

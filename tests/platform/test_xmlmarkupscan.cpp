@@ -103,8 +103,7 @@ TEST(XmlMarkupScan, OnlyStartTagsCountTheirAttributesAndNestTheirElements)
 }
 
 // UTF-16 and UTF-32 with or without a byte-order mark, and encodings the
-// XML declaration names, which the reader takes for the rest of the text:
-// UTF-7 writes '<' as "+ADw-", EBCDIC every letter otherwise.
+// XML declaration names, which the scan decodes for the rest of the text.
 TEST(XmlMarkupScan, EveryEncodingTheXmlReaderTakesIsScannedAsItReadsIt)
 {
   const QString text = QStringLiteral("<r k='1' l='2'><e><f>ação &amp; <![CDATA[<x>]]><g/></f></e></r>");
@@ -122,8 +121,6 @@ TEST(XmlMarkupScan, EveryEncodingTheXmlReaderTakesIsScannedAsItReadsIt)
     const QByteArray bytes = encode(text);
     ExpectBoundsAsRead(bytes, w.what);
   }
-  const QByteArray utf7 = "<?xml version='1.0' encoding='UTF-7'?>\n<r>+ADw-a+AD4-+ADw-b+AD4-+ADw-/b+AD4-+ADw-/a+AD4-</r>";
-  ExpectBoundsAsRead(utf7, "UTF-7");
   ExpectBoundsAsRead("<?xml version='1.0' encoding='ISO-8859-1'?><r><e>\xE7\xE3o</e></r>", "ISO-8859-1");
 }
 
@@ -331,6 +328,126 @@ TEST(XmlMarkupScan, BytesFedInPiecesScanAsTheWhole)
   EXPECT_EQ(lines.Line(), 4);
   EXPECT_EQ(lines.PartReason(QStringLiteral("p.xml")),
             QStringLiteral("A parte tem elementos aninhados em mais de 1 níveis: p.xml"));
+}
+
+// The declaration is read by its grammar, as the XML reader would have to
+// read it to read what the scan saw: one the reader reads otherwise (a
+// reference in a value, an attribute written twice, the last one winning),
+// or outside the grammar, is refused; so is an encoding the program cannot
+// decode, and bytes the encoding does not hold.
+TEST(XmlMarkupScan, ADeclarationOutsideItsGrammarOrAnEncodingNotDecodedIsRefused)
+{
+  const QString document = QStringLiteral("<r>") + QString::fromLatin1(hostilexml::PlainLevels(100)) +
+                           QStringLiteral("</r>");
+  const QString grammar = QStringLiteral(
+      "A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um uma "
+      "vez e sem referências): p.xml");
+  const auto unread = [](const char *name) {
+    return QStringLiteral("A parte declara a codificação \"%1\", que o programa não sabe ler: p.xml")
+        .arg(QLatin1String(name));
+  };
+  struct Case {
+    std::string what;
+    QByteArray bytes;
+    QString reason;
+  };
+  std::vector<Case> cases;
+  for (const hostilexml::Misdeclared &m : hostilexml::MisdeclaredVariants(document))
+    cases.push_back({m.what, m.bytes, grammar});
+  const QByteArray body = document.toLatin1();
+  cases.push_back({"standalone before encoding", "<?xml version='1.0' standalone='yes' encoding='UTF-8'?>" + body, grammar});
+  cases.push_back({"version written twice", "<?xml version='1.0' version='1.0'?>" + body, grammar});
+  cases.push_back({"no version", "<?xml encoding='UTF-8'?>" + body, grammar});
+  cases.push_back({"an attribute of its own", "<?xml version='1.0' encoding='UTF-8' cor='azul'?>" + body, grammar});
+  cases.push_back({"a reference in standalone", "<?xml version='1.0' standalone='y&#101;s'?>" + body, grammar});
+  cases.push_back({"no blank before encoding", "<?xml version='1.0'encoding='UTF-8'?>" + body, grammar});
+  cases.push_back({"UTF-7", "<?xml version='1.0' encoding='UTF-7'?>\n<r>+ADw-a+AD4-+ADw-/a+AD4-</r>", unread("UTF-7")});
+  cases.push_back({"a name no decoder knows", "<?xml version='1.0' encoding='x-nenhuma'?>" + body, unread("x-nenhuma")});
+  cases.push_back({"the machine's own", "<?xml version='1.0' encoding='Locale'?>" + body, unread("Locale")});
+  cases.push_back({"US-ASCII holding a byte past it", "<?xml version='1.0' encoding='US-ASCII'?><r a='\xE7'/>",
+                   QStringLiteral("A parte tem bytes que não são da codificação \"US-ASCII\": p.xml")});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Reason(c.bytes, 200), c.reason);
+    // Fed in pieces, and to the end, the same.
+    kXmlMarkupScan scan(200);
+    scan.KeepText();
+    for (qsizetype i = 0; i < c.bytes.size() && scan.Feed(c.bytes.mid(i, 5)); i += 5) {
+    }
+    scan.End();
+    EXPECT_EQ(scan.PartReason(QStringLiteral("p.xml")), c.reason);
+  }
+}
+
+// What the XML reader reads of a text: each element's name, line and
+// attribute a.
+QString ReadBack(QXmlStreamReader &x)
+{
+  QStringList read;
+  while (!x.atEnd())
+    if (x.readNext() == QXmlStreamReader::StartElement)
+      read << QStringLiteral("%1:%2:%3").arg(x.name()).arg(x.lineNumber()).arg(x.attributes().value(QLatin1String("a")));
+  if (x.hasError())
+    read << x.errorString();
+  return read.join(u'|');
+}
+
+// The XML reader is given the text the scan saw, as UTF-8 and said to be:
+// whatever the declaration, the reader reads exactly the text the bytes
+// hold, on the lines they hold it. UTF-8 is handed on as it came.
+TEST(XmlMarkupScan, TheReaderIsGivenTheTextTheScanSaw)
+{
+  const QString root = QStringLiteral("\n<r a='Início € ação'>\n<e a='%1'/></r>");
+  const auto declared = [](const char *name, int blanks = 1) -> QString {
+    return QStringLiteral("<?xml version='1.0'%1encoding='%2'\n?>").arg(QString(blanks, u' '), QLatin1String(name));
+  };
+  const auto in = [](const char *name, const QString &text) -> QByteArray {
+    QStringEncoder encode(name);
+    return QByteArray(encode(text));
+  };
+  using E = QStringConverter;
+  const QString latin = QString(root).replace(u'€', u'¤').arg(u'¤');
+  const QString euro = root.arg(u'€');
+  const struct {
+    const char *what;
+    QString text;
+    QByteArray bytes;
+  } cases[] = {
+      {"ISO-8859-1 with a declaration of 600 bytes", declared("ISO-8859-1", 600) + latin,
+       (declared("ISO-8859-1", 600) + latin).toLatin1()},
+      {"windows-1252 with a declaration of 600 bytes", declared("windows-1252", 600) + euro,
+       in("windows-1252", declared("windows-1252", 600) + euro)},
+      {"ISO-8859-15", declared("ISO-8859-15") + euro, in("ISO-8859-15", declared("ISO-8859-15") + euro)},
+      {"UTF-16LE without a mark", declared("UTF-16") + euro, Encoded(E::Utf16LE, false, declared("UTF-16") + euro)},
+      {"UTF-16BE with its mark", declared("UTF-16") + euro, Encoded(E::Utf16BE, true, declared("UTF-16") + euro)},
+      {"UTF-16LE with its mark, no declaration", euro, Encoded(E::Utf16LE, true, euro)},
+      {"UTF-32LE with its mark", declared("UTF-32") + euro, Encoded(E::Utf32LE, true, declared("UTF-32") + euro)},
+      {"UTF-8 with its mark", declared("UTF-8") + euro, Encoded(E::Utf8, true, declared("UTF-8") + euro)},
+      {"UTF-8 without a declaration", euro, euro.toUtf8()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // As a reader given the decoded text reads it: two elements, the first
+    // on line 3 after a declaration.
+    QXmlStreamReader expected(c.text);
+    const QString want = ReadBack(expected);
+    ASSERT_EQ(want.count(u':'), 4) << want.toStdString();
+    for (const int piece : {1, 3, 7, 4096}) {
+      kXmlMarkupScan scan(8);
+      scan.KeepText();
+      QByteArray text;
+      for (qsizetype i = 0; i < c.bytes.size(); i += piece) {
+        ASSERT_TRUE(scan.Feed(c.bytes.mid(i, piece))) << scan.PartReason(QStringLiteral("p")).toStdString();
+        text += scan.TakeText();
+      }
+      ASSERT_TRUE(scan.End());
+      text += scan.TakeText();
+      if (QByteArrayView(c.what).startsWith("UTF-8"))
+        EXPECT_EQ(text, c.bytes);
+      QXmlStreamReader x(text);
+      EXPECT_EQ(ReadBack(x), want) << piece;
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // reader (elements nested level in level in another tool's extension, one
 // tag of 100,000 attributes, namespace declarations in force past the
 // bound, any document type, a declaration naming UTF-16 in ASCII so that
-// the reader reads on from where no scan looked), in every encoding the
+// the reader reads on from where no scan looked, a declaration the reader
+// would read otherwise than its grammar), in every encoding the
 // reader takes, through the Importar
 // page's commands on SQLite and MariaDB: the reader's box names the file
 // and why, nothing can be started and nothing is written. Valid files
@@ -14,6 +15,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QStringEncoder>
+
+#include <string>
+#include <vector>
 
 #include "../interchange/interchangetestutil.h"
 #include "comtcxn.h"
@@ -176,7 +180,8 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
       {"levels in UTF-16", M().actImportXPDL, sixteen, levels},
       {"levels in windows-1252", M().actImportXPDL,
        Xpdl(hostilexml::PlainLevels(1000), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"), levels},
-      {"levels written in UTF-7", M().actImportXPDL, utf7, levels},
+      {"levels written in UTF-7", M().actImportXPDL, utf7,
+       QStringLiteral("O arquivo declara a codificação \"UTF-7\", que o programa não sabe ler (linha 1).")},
       {"256,000 levels in an extension element, each declaring a prefix", M().actImportBPMN,
        Bpmn(hostilexml::PrefixedLevels(256'000)), levels},
       {"one tag of 100,000 attributes in an extension element", M().actImportBPMN,
@@ -199,7 +204,28 @@ TEST_P(MdiImportBounds, DeepOrWideMarkupIsRefusedWithTheFileAndNothingIsWritten)
                           "\"<!ATTLIST bpmn2:task b CDATA 'v'>\"> %a;]>"),
        doctype},
   };
-  for (const auto &c : cases) {
+  struct Case {
+    std::string what;
+    QAction *action;
+    QByteArray file;
+    QString reason;
+  };
+  std::vector<Case> all;
+  for (const auto &c : cases)
+    all.push_back({c.what, c.action, c.file, c.reason});
+  // Declarations the XML reader would read otherwise than their grammar,
+  // each before levels in the encoding it would take.
+  const QString grammar = QStringLiteral(
+      "O arquivo tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um "
+      "uma vez e sem referências) (linha 1).");
+  for (QAction *action : {M().actImportXPDL, M().actImportBPMN}) {
+    const QByteArray file = action == M().actImportXPDL ? Xpdl(hostilexml::PlainLevels(3000))
+                                                        : Bpmn(hostilexml::PrefixedLevels(3000));
+    for (const hostilexml::Misdeclared &m : hostilexml::MisdeclaredVariants(QString::fromUtf8(file)))
+      all.push_back({std::string(m.what) + (action == M().actImportXPDL ? " (XPDL)" : " (BPMN)"), action, m.bytes,
+                     grammar});
+  }
+  for (const auto &c : all) {
     SCOPED_TRACE(c.what);
     const QString path = interchangetest::WriteFixture(
         c.file, c.action == M().actImportXPDL ? QStringLiteral("limites.xpdl") : QStringLiteral("limites.bpmn"));
@@ -225,8 +251,8 @@ TEST_P(MdiImportBounds, FilesInEveryEncodingTheReaderTakesArriveWithTheirNamesEx
 {
   OpenBpmnModel();
   ASSERT_FALSE(HasFailure());
-  const auto declared = [](const char *encoding) -> QByteArray {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>";
+  const auto declared = [](const char *encoding, int blanks = 1) -> QByteArray {
+    return QByteArray("<?xml version=\"1.0\"") + QByteArray(blanks, ' ') + "encoding=\"" + encoding + "\"?>";
   };
   const auto encode = [](QStringConverter::Encoding e, bool mark, const QByteArray &utf8) {
     QStringEncoder encoder(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
@@ -251,6 +277,15 @@ TEST_P(MdiImportBounds, FilesInEveryEncodingTheReaderTakesArriveWithTheirNamesEx
       {"BPMN in UTF-16LE without a mark", M().actImportBPMN,
        encode(E::Utf16LE, false, named(Bpmn({}, declared("UTF-16"))))},
       {"BPMN in ISO-8859-1", M().actImportBPMN, encode(E::Latin1, false, named(Bpmn({}, declared("ISO-8859-1"))))},
+      // A declaration longer than a look at its first bytes would see.
+      {"XPDL in ISO-8859-1, its declaration 600 bytes long", M().actImportXPDL,
+       encode(E::Latin1, false, named(Xpdl({}, declared("ISO-8859-1", 580))))},
+      {"XPDL in windows-1252, its declaration 600 bytes long", M().actImportXPDL,
+       encode(E::Latin1, false, named(Xpdl({}, declared("windows-1252", 580))))},
+      {"BPMN in ISO-8859-1, its declaration 600 bytes long", M().actImportBPMN,
+       encode(E::Latin1, false, named(Bpmn({}, declared("ISO-8859-1", 580))))},
+      {"BPMN in windows-1252, its declaration 600 bytes long", M().actImportBPMN,
+       encode(E::Latin1, false, named(Bpmn({}, declared("windows-1252", 580))))},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -105,6 +105,28 @@ inline QByteArray DeclaredUtf16(const QString &document)
   return bytes + QByteArray(utf16(WithoutDeclaration(document)));
 }
 
+// Declarations the XML reader reads otherwise than their grammar allows
+// (a character reference in the encoding's name, the encoding written
+// twice, the last one winning), each naming an encoding other than its
+// bytes' and followed by blanks and `document` in that encoding.
+struct Misdeclared {
+  const char *what;
+  QByteArray bytes;
+};
+inline std::vector<Misdeclared> MisdeclaredVariants(const QString &document)
+{
+  const auto in = [&](const char *declaration, const char *encoding) -> QByteArray {
+    QStringEncoder encode(encoding);
+    return QByteArray(declaration) + QByteArray(64, ' ') + QByteArray(encode(WithoutDeclaration(document)));
+  };
+  return {
+      {"a reference in the name UTF-16LE", in("<?xml version=\"1.0\" encoding=\"UTF&#45;16LE\"?>", "UTF-16LE")},
+      {"UTF-8 then UTF-16LE", in("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-16LE\"?>", "UTF-16LE")},
+      {"a reference in the name IBM037", in("<?xml version=\"1.0\" encoding=\"IBM&#48;37\"?>", "IBM037")},
+      {"UTF-8 then UTF-7", in("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?>", "UTF-7")},
+  };
+}
+
 // A document type declaring the entity e of `elements` elements.
 inline QByteArray EntityType(const QByteArray &root, int elements)
 {
@@ -141,7 +163,10 @@ inline std::vector<QByteArray> WithHostileVariants(const QByteArray &file)
   namespaces.insert(namespaces.lastIndexOf("</"), NamespaceLevels(2, 128));
   doctype.insert(doctype.indexOf("?>") + 2, EntityType("r", 100));
   doctype.insert(doctype.lastIndexOf("</"), QByteArray("&e;").repeated(100));
-  return {file, DeclaredUtf16(QString::fromUtf8(file)), namespaces, doctype};
+  std::vector<QByteArray> out{file, DeclaredUtf16(QString::fromUtf8(file)), namespaces, doctype};
+  for (const Misdeclared &m : MisdeclaredVariants(QString::fromUtf8(file)))
+    out.push_back(m.bytes);
+  return out;
 }
 
 }  // namespace hostilexml

@@ -101,6 +101,18 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
     };
   };
   const QString doctype = QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: ");
+  // The part behind a declaration the reader would read otherwise, 3,000
+  // prefixed levels after it in the encoding it would take.
+  const QString grammar = QStringLiteral(
+      "A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um uma "
+      "vez e sem referências): ");
+  const auto misdeclared = [](const QString &part, int which) {
+    return [=](xlsxfixture::Parts &p) {
+      QByteArray &bytes = PartOf(p, part);
+      bytes.insert(bytes.lastIndexOf("</"), hostilexml::PrefixedLevels(3000));
+      bytes = hostilexml::MisdeclaredVariants(QString::fromUtf8(bytes))[size_t(which)].bytes;
+    };
+  };
   const QByteArray styles = "<fonts><font><name val=\"Arial\"/></font></fonts>";
   const struct {
     const char *what;
@@ -138,6 +150,12 @@ TEST_P(ProjectWorkbookBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAny
       {"the models sheet declared UTF-16 in ASCII, 101 levels in it read from twice the declaration on",
        declaredUtf16(kSheet, hostilexml::PlainLevels(101)),
        QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: xl/worksheets/s2.xml")},
+      {"a reference in the models sheet's encoding name, UTF-16LE levels after it", misdeclared(kSheet, 0),
+       grammar + kSheet},
+      {"the models sheet's encoding UTF-8 then UTF-16LE", misdeclared(kSheet, 1), grammar + kSheet},
+      {"a reference in the shared strings' encoding name, EBCDIC levels after it", misdeclared(kStrings, 2),
+       grammar + kStrings},
+      {"the shared strings' encoding UTF-8 then UTF-7", misdeclared(kStrings, 3), grammar + kStrings},
       {"the shared strings declared UTF-16 in ASCII",
        declaredUtf16(kStrings, QByteArray()),
        QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: xl/sharedStrings.xml")},

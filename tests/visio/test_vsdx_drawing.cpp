@@ -557,12 +557,20 @@ TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
   const QString page = QStringLiteral("visio/pages/page1.xml");
   const QByteArray equals = QByteArray("a=\"b\" ").repeated(300) + "> ' \" =";
   const QByteArray markup = "<!-- " + equals + " --><?outra " + equals + " ?>";
+  const QString grammar = QStringLiteral(
+      "A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um uma "
+      "vez e sem referências): ");
+  // The part behind a declaration the reader would read otherwise.
+  const auto misdeclared = [](int which) {
+    return [which](QByteArray &bytes) { bytes = hostilexml::MisdeclaredVariants(QString::fromUtf8(bytes))[size_t(which)].bytes; };
+  };
   const struct {
     const char *what;
     QString part;
     QByteArray payload;  // before the part's last end tag
     QString reason;      // empty: the drawing is taken
     std::function<void(QByteArray &)> then = {};  // what is done to the part after
+    QString renamed = {};                          // the part's name in the package, when another
   } cases[] = {
       // Stopped where the declarations in force pass their bound, before the depth's.
       {"256,000 levels in the page, each declaring a prefix", page, hostilexml::PrefixedLevels(256'000),
@@ -590,13 +598,31 @@ TEST(VsdxMasterDrawing, DeepOrWideMarkupIsRefusedNamingTheFileAndThePart)
        hostilexml::PlainLevels(300),
        QStringLiteral("A parte declara a codificação \"UTF-16\", que não é a dos seus bytes: ") + page,
        [](QByteArray &bytes) { bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes)); }},
+      {"an internal entity cited in a page named page1.dat", page, "<e>&e;</e>",
+       QStringLiteral("A parte declara um tipo de documento (DOCTYPE), que o formato não usa: visio/pages/page1.dat"),
+       [](QByteArray &bytes) {
+         bytes.insert(bytes.indexOf("<PageContents"), "<!DOCTYPE PageContents [<!ENTITY e \"texto\">]>");
+       },
+       QStringLiteral("visio/pages/page1.dat")},
+      {"a reference in the page's encoding name, UTF-16LE levels after it", page, hostilexml::PlainLevels(300),
+       grammar + page, misdeclared(0)},
+      {"the page's encoding UTF-8 then UTF-16LE", page, hostilexml::PlainLevels(300), grammar + page, misdeclared(1)},
+      {"a reference in the page's encoding name, EBCDIC levels after it", page, hostilexml::PlainLevels(300),
+       grammar + page, misdeclared(2)},
+      {"the page's encoding UTF-8 then UTF-7", page, hostilexml::PlainLevels(300), grammar + page, misdeclared(3)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     xlsxfixture::Parts parts = base;
     bool found = false;
+    if (!c.renamed.isEmpty())
+      for (auto &[name, bytes] : parts) {
+        bytes.replace(c.part.section(u'/', -1).toUtf8(), c.renamed.section(u'/', -1).toUtf8());
+        if (name == c.part)
+          name = c.renamed;
+      }
     for (auto &[name, bytes] : parts)
-      if (name == c.part) {
+      if (name == (c.renamed.isEmpty() ? c.part : c.renamed)) {
         // Inside the root, which an empty page closes in its own tag.
         const qsizetype end = bytes.lastIndexOf("</");
         if (end >= 0)

@@ -125,6 +125,17 @@ TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythin
       bytes = hostilexml::DeclaredUtf16(QString::fromUtf8(bytes));
     };
   };
+  // The part behind a declaration the reader would read otherwise, levels
+  // after it in the encoding it would take.
+  const QString grammar = QStringLiteral(
+      "A parte tem uma declaração XML fora da sua forma (versão, codificação e standalone, nessa ordem, cada um uma "
+      "vez e sem referências): ");
+  const auto misdeclared = [](int which) {
+    return [which](QByteArray &bytes) {
+      bytes.insert(bytes.lastIndexOf("</"), hostilexml::PrefixedLevels(3000));
+      bytes = hostilexml::MisdeclaredVariants(QString::fromUtf8(bytes))[size_t(which)].bytes;
+    };
+  };
   const struct {
     const char *what;
     vsdximport::Drawing drawing;
@@ -166,6 +177,12 @@ TEST_P(VisioImportBounds, DeepOrWideMarkupAndChangedPartsAreRefusedBeforeAnythin
                       "visio/masters/master1.xml")},
       {"a text changed under the page's old checksum", TwoFunctions(), kPage, nullptr,
        QStringLiteral("A parte está danificada: ") + kPage},
+      {"a reference in the page's encoding name, UTF-16LE levels after it", TwoFunctions(), kPage, misdeclared(0),
+       grammar + kPage},
+      {"the page's encoding UTF-8 then UTF-16LE", TwoFunctions(), kPage, misdeclared(1), grammar + kPage},
+      {"a reference in the page's encoding name, EBCDIC levels after it", TwoFunctions(), kPage, misdeclared(2),
+       grammar + kPage},
+      {"the page's encoding UTF-8 then UTF-7", TwoFunctions(), kPage, misdeclared(3), grammar + kPage},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
