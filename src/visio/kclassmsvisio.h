@@ -69,6 +69,9 @@ inline const QString kVisioShapeTooFar = QStringLiteral("posição fora da área
 inline const QString kVisioShapeTooLarge = QStringLiteral("tamanho maior que a área do modelo");
 inline const QString kVisioEndNotANumber = QStringLiteral("uma ponta em posição inválida no desenho");
 inline const QString kVisioEndTooFar = QStringLiteral("uma ponta fora da área do modelo");
+// A line drawn in a group whose own place or size is no number: the group
+// is left out with its lines.
+inline const QString kVisioGroupNotANumber = QStringLiteral("num grupo de posição ou tamanho inválido no desenho");
 
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {

@@ -119,6 +119,9 @@ QString ConnectorNameOf(const kVisioConnectorRow &row, const kVisioShapeRow *fro
 {
   if (!row.Text.trimmed().isEmpty())
     return Named(row.Text);
+  // A line that could not be placed and is glued to nothing: its kind.
+  if (!from && !to && !row.PlaceFault.isEmpty())
+    return QStringLiteral("conector %1 sem texto").arg(row.Kind);
   return QStringLiteral("de ") + ShapeNameOf(from) + QStringLiteral(" a ") + ShapeNameOf(to);
 }
 
@@ -321,7 +324,10 @@ void kVisioImportBuilder::CreateConnectors()
       continue;
     }
     if (!from || !to) {
-      leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
+      // An end on a group that is never imported names a shape, not a row.
+      const bool onShape = (!from && row.FromShapeId != QLatin1String("0")) || (!to && row.ToShapeId != QLatin1String("0"));
+      leftOut(onShape ? QStringLiteral("uma ponta numa figura não importada")
+                      : QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
     }
     if (from == to) {
