@@ -1366,6 +1366,22 @@ TEST_P(VisioImportDialog, TheLinesOfAGroupAreReadWhereTheGroupsPinTurnAndMirrors
       EXPECT_EQ(Lines(Places(*w)), Lines(places));
       EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
     }
+  // The middle connector alone in a group mirrored over its local pin at
+  // the corner: the group lies left of its pin, not over the second task.
+  for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects},
+                                  std::pair{"glued by their end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(std::string("the middle connector alone, mirrored, local pin at the corner, ") + how);
+    vsdximport::Drawing d = RowInAGroup({"", false, 0, false, false}, glue);
+    const QString middle = RowLine(11, 5, 5.25, glue, 3, 4);
+    d.shapes.replace(QRegularExpression(QStringLiteral("<Shape ID='20'.*</Shapes></Shape>$")),
+                     RowLine(10, 2.1, 4, glue, 1, 3) + RowLine(12, 6.75, 8.9, glue, 4, 5) +
+                         vsdximport::Grouped(20, 4, vsdximport::FrameOver(5, 7.9, 5.25, 8.1, true, 0, true), {middle}));
+    TfrmModel *w = Import(d, rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
   // The group's place no number: its lines are named, each by what it is
   // glued to when it is.
   const QString why = QStringLiteral(": num grupo de posição ou tamanho inválido no desenho");
