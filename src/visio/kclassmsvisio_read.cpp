@@ -571,12 +571,14 @@ bool kClassMSVisio::ReadPageShapes()
   // lane, never a shape drawn around the group), or on nothing. An end on
   // the group's own drawing joins the group's row, which stands for what
   // the group holds. A line with an end glued to a shape drawn around the
-  // group, or with no end outside it, is the group's own drawing (an icon's
-  // or marker's): neither a connector nor named. Otherwise it is a
+  // group is a connector none of whose ends may join that shape: named. A
+  // line with no end outside the group is the group's own drawing (an
+  // icon's or marker's): neither a connector nor named. Otherwise it is a
   // connector when its other end is the group's or another shape outside,
-  // or when the file glues it; else it is the group's drawing too. A line
-  // whose place, or whose group's place, is no number is named. A connector
-  // is read after its group, its ends joined here.
+  // or when the file glues it; else it is the group's drawing too. A glued
+  // line with both ends on one shape outside is named, as on the page. A
+  // line whose place, or whose group's place, is no number is named. A
+  // connector is read after its group, its ends joined here.
   const QHash<QString, int> rowOf = RowsById(ShapeRows);
   std::optional<EndFinder> finder;
   enum class EndOn { Nothing, Group, Around, Outside };
@@ -626,10 +628,8 @@ bool kClassMSVisio::ReadPageShapes()
         return EndOn::Group;
       }
       if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0) {
-        if (around(ShapeRows[std::size_t(i)]))
-          return EndOn::Around;
         at = i;
-        return EndOn::Outside;
+        return around(ShapeRows[std::size_t(i)]) ? EndOn::Around : EndOn::Outside;
       }
       // A member is drawn in front of whatever lies under the group.
       if (g.memberFinder->grid.Find(x, y, ux, uy).row >= 0) {
@@ -649,16 +649,21 @@ bool kClassMSVisio::ReadPageShapes()
     int from = -1, to = -1;
     const EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly);
     const EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly);
+    // Only glue sets an end on a shape around the group.
     if (a == EndOn::Around || b == EndOn::Around)
-      return false;
+      row.JoinFault = kVisioEndOnShapeAroundGroup;
     const int outside = int(a == EndOn::Outside) + int(b == EndOn::Outside);
     const bool glued = !row.FromGlueId.isEmpty() || !row.ToGlueId.isEmpty();
-    if (outside == 0)
-      return false;
-    if (outside == 2 && ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId)
-      return false;
-    if (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued)
-      return false;
+    if (row.JoinFault.isEmpty()) {
+      if (outside == 0)
+        return false;
+      // Both ends on one shape: the group's drawing unless glued, then named
+      // by the builder, as on the page.
+      if (outside == 2 && ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId && !glued)
+        return false;
+      if (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued)
+        return false;
+    }
     seat(a, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
     seat(b, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
     return true;

@@ -319,8 +319,8 @@ void kVisioImportBuilder::CreateConnectors()
     const auto leftOut = [&](const QString &why) {
       ConnectorsLeftOut << ConnectorNameOf(row, from, to) + QStringLiteral(": ") + why;
     };
-    if (!row.PlaceFault.isEmpty()) {
-      leftOut(row.PlaceFault);
+    if (!row.PlaceFault.isEmpty() || !row.JoinFault.isEmpty()) {
+      leftOut(row.PlaceFault.isEmpty() ? row.JoinFault : row.PlaceFault);
       continue;
     }
     if (!from || !to) {

@@ -316,6 +316,30 @@ QString RowLine(int id, double bx, double ex, LineGlue glue, int from, int to)
   return glue == LineGlue::Formulas ? FormulaGlued(line, from, to) : line;
 }
 
+// SubProcess's row, glued, with SubProcessWith's marker centred on the
+// bottom edge of the start event (shape 1) or the second task (shape 4),
+// its line glued as told to shapes from and to; a lane (shape 40) drawn
+// behind the whole row when told; the line alone on the page, no marker,
+// when not grouped.
+vsdximport::Drawing GluedMarker(int on, LineGlue glue, int from, int to, bool lane, bool grouped = true)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {});
+  const double x = on == 1 ? 1.5 : 6;
+  QString line = Line(32, 0, x, 7.6, x, 7.45);
+  if (glue == LineGlue::Formulas)
+    line = FormulaGlued(line, from, to);
+  d.shapes += grouped ? Grouped(30, 0, FrameOver(x - 0.15, 7.45, x + 0.15, 7.75, false),
+                                {Box(31, 0, x, 7.6, 0.3, 0.3), line})
+                      : line;
+  d.connects += GlueOf(glue, 32, from, to);
+  if (lane) {
+    d.masters << M(5, QStringLiteral("Swimlane"));
+    d.shapes = Box(40, 5, 5.5, 8, 10.5, 4, QStringLiteral("Faixa")) + d.shapes;
+  }
+  return d;
+}
+
 // Three processes in a row; the second grouped with a line of its own from
 // the first process's right edge (glued there) to a point above the row,
 // where no shape lies; or the same without the group.
@@ -1067,13 +1091,14 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
 }
 
 // A group's own drawing is no relationship: a marker centred on a shape's
-// edge joins neither that shape to the sub-process or lane drawn around the
-// group (by place or by glue) nor is named when nothing lies around it: the
+// edge, not glued, joins neither that shape to the sub-process or lane
+// drawn around the group nor is named when nothing lies around it: the
 // sub-process's row is imported as without the group, and the import ends
-// without a box. A line drawn inside a group from another task to the
-// group's own task joins the group that stands for that task, never the
-// sub-process around the group: written when the group is imported, else
-// named.
+// without a box. A marker's line glued to a shape drawn around its group
+// may join no shape there: the rows stay, and it is named. A line drawn
+// inside a group from another task to the group's own task joins the group
+// that stands for that task, never the sub-process around the group:
+// written when the group is imported, else named.
 TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawnAroundIt)
 {
   const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
@@ -1085,8 +1110,6 @@ TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawn
   for (const auto &[what, drawing] : {
            std::pair{"a marker on a task inside the sub-process", GroupDrawing::MarkerOnATask},
            std::pair{"a marker on the start, nothing around it", GroupDrawing::MarkerOnTheStart},
-           std::pair{"a marker glued to the task and the sub-process",
-                     GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround},
            std::pair{"a marker on the start inside a lane", GroupDrawing::MarkerOnTheStartInALane},
        }) {
     SCOPED_TRACE(what);
@@ -1096,6 +1119,28 @@ TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawn
     EXPECT_EQ(Lines(StoredJoins()), Lines(row));
     EXPECT_EQ(Lines(Places(*w)), Lines(places));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+  const QString around = QStringLiteral(": uma ponta colada a uma figura desenhada em volta do seu grupo");
+  for (const auto &[what, drawing, named] : {
+           std::tuple{"a marker glued to the task and the sub-process",
+                      SubProcessWith(GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround),
+                      QStringLiteral("de \"Tarefa dois\" a \"Subprocesso\"")},
+           std::tuple{"a marker glued by its end formulas to the task and the sub-process",
+                      GluedMarker(4, LineGlue::Formulas, 4, 2, false),
+                      QStringLiteral("de \"Tarefa dois\" a \"Subprocesso\"")},
+           std::tuple{"a marker glued to the sub-process and the task", GluedMarker(4, LineGlue::Connects, 2, 4, false),
+                      QStringLiteral("de \"Subprocesso\" a \"Tarefa dois\"")},
+           std::tuple{"a marker on the start glued to it and the lane", GluedMarker(1, LineGlue::Connects, 1, 40, true),
+                      QStringLiteral("de \"Início\" a \"Faixa\"")},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(drawing, rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"), named + around}));
   }
   TfrmModel *w = Import(SubProcessWith(GroupDrawing::ATaskWithALineToIt), rules);
   ASSERT_TRUE(w);
@@ -1293,6 +1338,31 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
   EXPECT_TRUE(loose->Connectors().empty());
   EXPECT_EQ(StoredJoins(), QStringList());
   EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+}
+
+// A line of a group glued at both ends to one shape outside the group is
+// named as the same line on the page: both ends on one shape.
+TEST_P(VisioImportDialog, AGluedLineOfAGroupWithBothEndsOnOneShapeIsNamedAsOnThePage)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  const QStringList named{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                          QStringLiteral("de \"Início\" a \"Início\": as duas pontas na mesma figura")};
+  for (const auto &[how, glue] : {std::pair{"by connects", LineGlue::Connects},
+                                  std::pair{"by its end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(how);
+    TfrmModel *page = Import(GluedMarker(1, glue, 1, 1, false, false), rules);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Lines(Joins(*page)), Lines(row));
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+    const QStringList places = Places(*page);
+    TfrmModel *w = Import(GluedMarker(1, glue, 1, 1, false), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+  }
 }
 
 // A line kept in a group with the task it reaches joins the group that
