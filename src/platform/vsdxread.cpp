@@ -51,6 +51,7 @@ struct RawShape {
   bool hasText = false;
   QString text;
   QList<RawShape> subs;
+  int formulaGlue[2] = {-1, -1};  // BeginX, EndX
   // Of a master's shapes: the formulas of its property rows and the first
   // row of each key, so instances merge their rows without a scan.
   QStringList propFormulas;
@@ -75,8 +76,8 @@ struct MasterRead {
 int CellIndex(QStringView n)
 {
   static const char *const names[kVsdxReadCells::kCount] = {
-      "PinX",   "PinY", "Width", "Height", "LocPinX",     "LocPinY",     "Angle",
-      "BeginX", "BeginY", "EndX", "EndY", "FillPattern", "FillForegnd", "FillBkgnd"};
+      "PinX",   "PinY",   "Width", "Height", "LocPinX",     "LocPinY",     "Angle",     "BeginX",
+      "BeginY", "EndX",   "EndY",  "FillPattern", "FillForegnd", "FillBkgnd", "FlipX", "FlipY"};
   if (n.size() < 4 || n.size() > 11)
     return -1;
   for (int i = 0; i < kVsdxReadCells::kCount; ++i)
@@ -170,6 +171,12 @@ void ReadCell(const QXmlStreamAttributes &a, Cells &c)
   }
   bool ok = false;
   c.numbers[i] = v.toDouble(&ok);
+  // A mirror may be written as a truth value.
+  if (!ok && (i == int(kVsdxReadCell::FlipX) || i == int(kVsdxReadCell::FlipY))) {
+    ok = v.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+         v.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
+    c.numbers[i] = ok && v.size() == 4 ? 1 : 0;
+  }
   // A number beyond any double is kept as the infinity it reads as, for the
   // reader of the cell to refuse, not taken for a missing value.
   ok = ok || std::isinf(c.numbers[i]);
@@ -180,6 +187,21 @@ QString FormulaOfCell(const QXmlStreamAttributes &a)
 {
   return a.hasAttribute(QLatin1String("F")) ? a.value(QLatin1String("F")).toString()
                                              : FormulaOfValue(a.value(QLatin1String("V")));
+}
+
+// The shape a line end's formula glues it to, as Visio writes glue:
+// "PAR(PNT(Sheet.5!Connections.X1,Sheet.5!Connections.Y1))" or the like;
+// -1 when the formula names no shape's point.
+int GlueOfFormula(QStringView f)
+{
+  const qsizetype at = f.indexOf(QLatin1String("PNT(Sheet."), 0, Qt::CaseInsensitive);
+  if (at < 0)
+    return -1;
+  qsizetype i = at + 10, digits = 0;
+  qint64 id = 0;
+  for (; i < f.size() && f[i].isDigit() && digits < 9; ++i, ++digits)
+    id = id * 10 + f[i].digitValue();
+  return digits > 0 && i < f.size() && f[i] == u'!' ? int(id) : -1;
 }
 
 int IntAttr(const QXmlStreamAttributes &a, const char *name, int fallback)
@@ -331,7 +353,12 @@ class Reader {
         continue;
       const auto n = x.name();
       if (n == QLatin1String("Cell")) {
-        ReadCell(x.attributes(), s.cells);
+        const auto a = x.attributes();
+        ReadCell(a, s.cells);
+        // Glue written in a line end's own formula.
+        const QStringView cell = a.value(QLatin1String("N"));
+        if (cell == QLatin1String("BeginX") || cell == QLatin1String("EndX"))
+          s.formulaGlue[cell == QLatin1String("EndX") ? 1 : 0] = GlueOfFormula(a.value(QLatin1String("F")));
         x.skipCurrentElement();
       } else if (n == QLatin1String("Section")) {
         if (!ReadSection(x, s))
@@ -749,6 +776,8 @@ bool VsdxReadDrawing(const QString &path, kVsdxReadPage &page, QString &why)
     Overlay(out.cells, s.cells);
     out.cells.inherits = 0;
     out.oneD = out.cells.Has(kVsdxReadCell::BeginX);
+    out.formulaGlue[0] = s.formulaGlue[0];
+    out.formulaGlue[1] = s.formulaGlue[1];
     out.guide = s.guideType || (own[0] >= 0 && styles.value(own[0]).nameU == QLatin1String("Guide"));
     // Property rows: the master's in its order, the instance's own after;
     // an instance row takes the place of the first row of its key.

@@ -24,10 +24,12 @@ enum class kVsdxReadCell : int {
   FillPattern,
   FillForegnd,
   FillBkgnd,
+  FlipX,
+  FlipY,
 };
 
 struct kVsdxReadCells {
-  static constexpr int kCount = 14;
+  static constexpr int kCount = 16;
   double numbers[kCount] = {};  // the value as a number, 0 when it is none
   // The formulas of FillForegnd and FillBkgnd, inherited for "Inh"; a bare
   // colour value reads as "RGB(r,g,b)".
@@ -56,6 +58,9 @@ struct kVsdxReadShape {
   bool oneD = false;    // carries the begin point of a line
   bool guide = false;   // a guide, or drawn in the "Guide" line style
   kVsdxReadCells cells;
+  // The shape its own BeginX and EndX formulas glue each end to
+  // ("PNT(Sheet.N!...)"), -1 where they glue it to none.
+  int formulaGlue[2] = {-1, -1};
   QStringList properties;         // formula of each property row's value, master rows first
   QList<kVsdxReadShape> members;  // sub-shapes of a group, each with its own
 };

@@ -69,6 +69,13 @@ inline const QString kVisioShapeTooFar = QStringLiteral("posição fora da área
 inline const QString kVisioShapeTooLarge = QStringLiteral("tamanho maior que a área do modelo");
 inline const QString kVisioEndNotANumber = QStringLiteral("uma ponta em posição inválida no desenho");
 inline const QString kVisioEndTooFar = QStringLiteral("uma ponta fora da área do modelo");
+// A line drawn in a group whose own place or size is no number: the group
+// is left out with its lines.
+inline const QString kVisioGroupNotANumber = QStringLiteral("num grupo de posição ou tamanho inválido no desenho");
+// A line drawn in a group glued to a shape drawn around the group, which
+// none of its ends may join.
+inline const QString kVisioEndOnShapeAroundGroup =
+    QStringLiteral("uma ponta colada a uma figura desenhada em volta do seu grupo");
 
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
@@ -110,6 +117,9 @@ struct kVisioConnectorRow {
   // An end without glue that lies inside a shape but not on its outline: it
   // may have been meant for a shape left out.
   bool FromInsideOnly = false, ToInsideOnly = false;
+  // Why a line of a group whose ends have a place joins no shapes: named
+  // with it, by the shapes its ends lie on.
+  QString JoinFault;
 };
 
 // The Visio automation class over our own drawing model, written as

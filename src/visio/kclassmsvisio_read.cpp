@@ -53,7 +53,8 @@ constexpr double kFarthest = 10000;
 QString PlaceFaultOf(const kVsdxReadCells &c, bool line)
 {
   using C = kVsdxReadCell;
-  static constexpr C kShapeCells[] = {C::PinX, C::PinY, C::Width, C::Height, C::LocPinX, C::LocPinY, C::Angle};
+  static constexpr C kShapeCells[] = {C::PinX,    C::PinY,    C::Width, C::Height, C::LocPinX,
+                                      C::LocPinY, C::Angle, C::FlipX, C::FlipY};
   static constexpr C kLineCells[] = {C::BeginX, C::BeginY, C::EndX, C::EndY};
   QString fault;
   for (const C k : line ? std::span<const C>(kLineCells) : std::span<const C>(kShapeCells)) {
@@ -338,15 +339,19 @@ struct Placement {
     px = xx * x + xy * y + x0;
     py = yx * x + yy * y + y0;
   }
-  // The placement of the coordinates of a shape placed here by its cells.
+  // The placement of the coordinates of a shape placed here by its cells,
+  // as Visio places them: a point p of the shape lies at
+  // Pin + turn(Angle) * mirror(FlipX, FlipY) * (p - LocPin).
   Placement Inside(const kVsdxReadCells &c) const
   {
     using C = kVsdxReadCell;
     const double w = PlaceNumber(c, C::Width), h = PlaceNumber(c, C::Height), a = PlaceNumber(c, C::Angle);
     const double lx = PlaceNumber(c, C::LocPinX, w / 2), ly = PlaceNumber(c, C::LocPinY, h / 2);
     const double px = PlaceNumber(c, C::PinX), py = PlaceNumber(c, C::PinY);
+    const double fx = PlaceNumber(c, C::FlipX) != 0 ? -1 : 1, fy = PlaceNumber(c, C::FlipY) != 0 ? -1 : 1;
     const double cs = std::cos(a), sn = std::sin(a);
-    const Placement local{cs, -sn, sn, cs, px - cs * lx + sn * ly, py - sn * lx - cs * ly};
+    const Placement local{cs * fx,         -sn * fy, sn * fx, cs * fy, px - (cs * fx * lx - sn * fy * ly),
+                          py - (sn * fx * lx + cs * fy * ly)};
     Placement out;
     out.xx = xx * local.xx + xy * local.yx;
     out.xy = xx * local.xy + xy * local.yy;
@@ -356,19 +361,58 @@ struct Placement {
     out.y0 = yx * local.x0 + yy * local.y0 + y0;
     return out;
   }
+  // The page pixels a shape covers whose own coordinates lie here: the
+  // rectangle around its four corners; false when it has no place.
+  bool Covers(const kVsdxReadCells &c, int pageHeight, kVisioPixelRect &out) const
+  {
+    const double w = PlaceNumber(c, kVsdxReadCell::Width), h = PlaceNumber(c, kVsdxReadCell::Height);
+    double l = 0, r = 0, b = 0, t = 0;
+    bool first = true;
+    for (const auto &[cx, cy] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+      double x = 0, y = 0;
+      Map(cx, cy, x, y);
+      l = first ? x : std::min(l, x);
+      r = first ? x : std::max(r, x);
+      b = first ? y : std::min(b, y);
+      t = first ? y : std::max(t, y);
+      first = false;
+    }
+    const auto far = [](double v) { return !(std::abs(v) <= kFarthest); };
+    if (far(l) || far(r) || far(b) || far(t))
+      return false;
+    out = {Px(l), pageHeight - Px(t), Px(r), pageHeight - Px(b)};
+    return true;
+  }
 };
+
+// Whether a shape's own place or size is no number: a group so has no
+// place for its members.
+bool HasNoNumberPlace(const kVsdxReadCells &c) { return PlaceFaultOf(c, false) == kVisioShapeNotANumber; }
 
 // Each line inside a group, at any depth, that could be a connector (no
 // guide, of a kind imported), handed to take with its begin and end on the
-// page; a line drawn as a group is taken whole.
+// page and whether a group it lies in has no place; a line drawn as a group
+// is taken whole. The page pixels of the group's two-dimensional members,
+// at any depth, go to members: each shape, and each group that is a shape
+// of its own (of a master, or with a text), not one that only gathers
+// others.
 template <typename Take>
-void LinesIn(const kVsdxReadShape &group, const Placement &on, Take &&take)
+void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight,
+             std::vector<kVisioShapeRow> &members, Take &&take)
 {
   using C = kVsdxReadCell;
   for (const kVsdxReadShape &m : group.members) {
     if (!m.oneD) {
+      const bool memberNoPlace = noPlace || HasNoNumberPlace(m.cells);
+      const Placement inside = on.Inside(m.cells);
+      kVisioPixelRect span;
+      const bool shape = m.members.isEmpty() || m.hasMaster || !m.text.trimmed().isEmpty();
+      if (shape && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
+        kVisioShapeRow &row = members.emplace_back();
+        row.Bounds = span;
+      }
       if (!m.members.isEmpty())
-        LinesIn(m, on.Inside(m.cells), take);
+        LinesIn(m, inside, memberNoPlace, pageHeight, members, take);
       continue;
     }
     if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
@@ -389,7 +433,7 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, Take &&take)
       line.cells.present |= bits;
       line.cells.numeric |= bits;
     }
-    take(line);
+    take(std::move(line), noPlace);
   }
 }
 
@@ -405,12 +449,16 @@ bool kClassMSVisio::ReadPageShapes()
   // Glue: a shape at any depth stands for the page's shape it belongs to,
   // the one a row is made of.
   QHash<int, int> topOf;
+  // The shapes whose own end formulas glue them, at any depth.
+  std::vector<const kVsdxReadShape *> formulaGlued;
   {
     std::vector<std::pair<const kVsdxReadShape *, int>> open;
     // An id given twice is the first shape's, the one whose row ends join.
     for (const kVsdxReadShape &s : items) {
       if (!topOf.contains(s.id))
         topOf.insert(s.id, s.id);
+      if (s.formulaGlue[0] >= 0 || s.formulaGlue[1] >= 0)
+        formulaGlued.push_back(&s);
       for (const kVsdxReadShape &m : s.members)
         open.push_back({&m, s.id});
     }
@@ -419,6 +467,8 @@ bool kClassMSVisio::ReadPageShapes()
       open.pop_back();
       if (!topOf.contains(s->id))
         topOf.insert(s->id, top);
+      if (s->formulaGlue[0] >= 0 || s->formulaGlue[1] >= 0)
+        formulaGlued.push_back(s);
       for (const kVsdxReadShape &m : s->members)
         open.push_back({&m, top});
     }
@@ -436,6 +486,17 @@ bool kClassMSVisio::ReadPageShapes()
     if (at < 0)
       at = top;
   }
+  // An end the page's connects leave unglued may be glued by its formula.
+  for (const kVsdxReadShape *s : formulaGlued)
+    for (const bool begin : {true, false}) {
+      const int top = topOf.value(s->formulaGlue[begin ? 0 : 1], -1);
+      if (top < 0)
+        continue;
+      Ends &e = glueOf[s->id];
+      int &at = begin ? e.begin : e.end;
+      if (at < 0)
+        at = top;
+    }
   // The shapes' capacity is checked before a row is written; the
   // connectors' before a connector row, once the lines in groups are known.
   qsizetype shapes = 0, connectors = 0;
@@ -503,65 +564,133 @@ bool kClassMSVisio::ReadPageShapes()
     row.EndUy = pageHeight - k.Number(kVsdxReadCell::EndY) * kVisioPixelsPerInch;
     return row;
   };
-  // A line inside a two-dimensional group is a connector only when its two
-  // ends lie on two different shapes outside the group that are not drawn
-  // around it: by glue, else by place (on the outline of a shape or inside
-  // it, not a pool or lane). Any other line (an icon's or marker's, one to
-  // a member or to the shape around the group) is the group's own drawing,
-  // neither a connector nor named. A connector is read after its group,
-  // its ends joined here.
+  // A line inside a two-dimensional group is judged by where its ends lie:
+  // on the group's own drawing (glued to the group or a member of it, else
+  // lying on one of its members), on a shape outside the group (by glue,
+  // else by place, on the outline of a shape or inside it, not a pool or
+  // lane, never a shape drawn around the group), or on nothing. An end on
+  // the group's own drawing joins the group's row, which stands for what
+  // the group holds. A line with an end glued to a shape drawn around the
+  // group is a connector none of whose ends may join that shape: named. A
+  // line with no end outside the group is the group's own drawing (an
+  // icon's or marker's): neither a connector nor named. Otherwise it is a
+  // connector when its other end is the group's or another shape outside,
+  // or when the file glues it; else it is the group's drawing too. A glued
+  // line with both ends on one shape outside is named, as on the page. A
+  // line whose place, or whose group's place, is no number is named. A
+  // connector is read after its group, its ends joined here.
   const QHash<QString, int> rowOf = RowsById(ShapeRows);
   std::optional<EndFinder> finder;
-  const auto joinsTwoShapesOutside = [&](kVisioConnectorRow &row, const std::optional<kVisioPixelRect> &group) {
+  enum class EndOn { Nothing, Group, Around, Outside };
+  struct GroupOfLines {
+    QString id;
+    int row = -1;  // the group's own row, -1 when it has none
+    std::optional<kVisioPixelRect> bounds;
+    // The rectangles of its members on the page, filed for finding ends.
+    std::vector<kVisioShapeRow> members;
+    std::optional<EndFinder> memberFinder;
+  };
+  const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
-      return group && r.PlaceFault.isEmpty() && r.Bounds.left <= group->left && r.Bounds.top <= group->top &&
-             r.Bounds.right >= group->right && r.Bounds.bottom >= group->bottom;
+      return g.bounds && r.PlaceFault.isEmpty() && r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top &&
+             r.Bounds.right >= g.bounds->right && r.Bounds.bottom >= g.bounds->bottom;
     };
-    // The row an end lies on (-1 for none) and how it holds the end by place.
-    const auto endOf = [&](const QString &glueId, int x, int y, double ux, double uy, bool &insideOnly) {
+    // The row each end joins: the group's row for an end on the group.
+    const auto seat = [&](EndOn on, int at, int x, int y, QString &shapeId, std::uint8_t &dock) {
+      if (on == EndOn::Group && at < 0) {
+        shapeId = g.id;  // a group never imported: its end joins no row
+        return;
+      }
+      SeatEnd(ShapeRows, on == EndOn::Nothing ? -1 : at, x, y, shapeId, dock);
+    };
+    if (groupNoPlace)
+      row.PlaceFault = kVisioGroupNotANumber;
+    if (!row.PlaceFault.isEmpty()) {
+      // Glued only within the group: its own drawing. Else named by the
+      // shapes it is glued to.
+      const bool inside = (row.FromGlueId == g.id || row.ToGlueId == g.id) &&
+                          (row.FromGlueId.isEmpty() || row.FromGlueId == g.id) &&
+                          (row.ToGlueId.isEmpty() || row.ToGlueId == g.id);
+      if (inside)
+        return false;
+      for (const auto &[glueId, shapeId] : {std::pair{&row.FromGlueId, &row.FromShapeId},
+                                            std::pair{&row.ToGlueId, &row.ToShapeId}}) {
+        const int i = glueId->isEmpty() ? -1 : rowOf.value(*glueId, -1);
+        *shapeId = i >= 0 ? ShapeRows[std::size_t(i)].ShapeId : QStringLiteral("0");
+      }
+      return true;
+    }
+    const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly) {
       insideOnly = false;
-      if (glueId == row.GroupId)
-        return -1;  // on the group itself or a member of it
-      if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0)
-        return around(ShapeRows[std::size_t(i)]) ? -1 : i;
-      if (!row.PlaceFault.isEmpty())
-        return -1;
+      at = -1;
+      if (glueId == g.id) {
+        at = g.row;
+        return EndOn::Group;
+      }
+      if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0) {
+        at = i;
+        return around(ShapeRows[std::size_t(i)]) ? EndOn::Around : EndOn::Outside;
+      }
+      // A member is drawn in front of whatever lies under the group.
+      if (g.memberFinder->grid.Find(x, y, ux, uy).row >= 0) {
+        at = g.row;
+        return EndOn::Group;
+      }
       if (!finder)
         finder.emplace(ShapeRows);
       const EndChoice choice = finder->grid.Find(x, y, ux, uy, [&](int i) {
         const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
-        return finder->swimlane[std::size_t(i)] || r.ShapeId == row.GroupId || around(r);
+        return finder->swimlane[std::size_t(i)] || r.ShapeId == g.id || around(r);
       });
       insideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
-      return choice.row;
+      at = choice.row;
+      return at >= 0 ? EndOn::Outside : EndOn::Nothing;
     };
-    const int from = endOf(row.FromGlueId, row.BeginX, row.BeginY, row.BeginUx, row.BeginUy, row.FromInsideOnly);
-    const int to = endOf(row.ToGlueId, row.EndX, row.EndY, row.EndUx, row.EndUy, row.ToInsideOnly);
-    if (from < 0 || to < 0 || ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId)
-      return false;
-    // A line without a place is named, its ends joined to nothing.
-    if (row.PlaceFault.isEmpty()) {
-      SeatEnd(ShapeRows, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
-      SeatEnd(ShapeRows, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
+    int from = -1, to = -1;
+    const EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly);
+    const EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly);
+    // Only glue sets an end on a shape around the group.
+    if (a == EndOn::Around || b == EndOn::Around)
+      row.JoinFault = kVisioEndOnShapeAroundGroup;
+    const int outside = int(a == EndOn::Outside) + int(b == EndOn::Outside);
+    const bool glued = !row.FromGlueId.isEmpty() || !row.ToGlueId.isEmpty();
+    if (row.JoinFault.isEmpty()) {
+      if (outside == 0)
+        return false;
+      // Both ends on one shape: the group's drawing unless glued, then named
+      // by the builder, as on the page.
+      if (outside == 2 && ShapeRows[std::size_t(from)].ShapeId == ShapeRows[std::size_t(to)].ShapeId && !glued)
+        return false;
+      if (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued)
+        return false;
     }
+    seat(a, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
+    seat(b, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
     return true;
   };
+  const int pageHeight = Px(ReadPage.height);
   std::vector<std::vector<kVisioConnectorRow>> groupLines(std::size_t(items.size()));
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s) || s.oneD || s.members.isEmpty())
       continue;
-    const QString groupId = QString::number(s.id);
-    std::optional<kVisioPixelRect> group;
+    GroupOfLines g;
+    g.id = QString::number(s.id);
+    g.row = rowOf.value(g.id, -1);
     if (PlaceFaultOf(s.cells, false).isEmpty())
-      group = GetShapeBounds(s);
-    LinesIn(s, Placement().Inside(s.cells), [&](const kVsdxReadShape &line) {
-      kVisioConnectorRow row = lineRow(line, groupId);
-      if (!joinsTwoShapesOutside(row, group))
-        return;
+      g.bounds = GetShapeBounds(s);
+    // Every line first: the members' places are known once all are seen.
+    std::vector<std::pair<kVsdxReadShape, bool>> lines;
+    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, g.members,
+            [&](kVsdxReadShape &&line, bool noPlace) { lines.emplace_back(std::move(line), noPlace); });
+    g.memberFinder.emplace(g.members);
+    for (const auto &[line, noPlace] : lines) {
+      kVisioConnectorRow row = lineRow(line, g.id);
+      if (!judge(row, noPlace, g))
+        continue;
       groupLines[std::size_t(i)].push_back(std::move(row));
       ++connectors;
-    });
+    }
   }
   if (connectors > kConnectorCapacity)
     return refuse(false, connectors);
@@ -636,7 +765,13 @@ void ShapeRect(const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left
   const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
   const T px = toPixels(c.Number(kVsdxReadCell::PinX)), py = toPixels(c.Number(kVsdxReadCell::PinY));
   const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
-  const double lxIn = c.Number(kVsdxReadCell::LocPinX, wIn / 2), lyIn = c.Number(kVsdxReadCell::LocPinY, hIn / 2);
+  double lxIn = c.Number(kVsdxReadCell::LocPinX, wIn / 2), lyIn = c.Number(kVsdxReadCell::LocPinY, hIn / 2);
+  // A mirror turns the shape over its pin: the pin lies as far into it from
+  // the other side.
+  if (c.Number(kVsdxReadCell::FlipX) != 0)
+    lxIn = wIn - lxIn;
+  if (c.Number(kVsdxReadCell::FlipY) != 0)
+    lyIn = hIn - lyIn;
   // A negative length draws the shape mirrored over its pin: it covers the
   // length's size, the pin as far into it as the local pin says.
   const T w = toPixels(std::abs(wIn)), ht = toPixels(std::abs(hIn));

@@ -119,6 +119,9 @@ QString ConnectorNameOf(const kVisioConnectorRow &row, const kVisioShapeRow *fro
 {
   if (!row.Text.trimmed().isEmpty())
     return Named(row.Text);
+  // A line that could not be placed and is glued to nothing: its kind.
+  if (!from && !to && !row.PlaceFault.isEmpty())
+    return QStringLiteral("conector %1 sem texto").arg(row.Kind);
   return QStringLiteral("de ") + ShapeNameOf(from) + QStringLiteral(" a ") + ShapeNameOf(to);
 }
 
@@ -316,12 +319,15 @@ void kVisioImportBuilder::CreateConnectors()
     const auto leftOut = [&](const QString &why) {
       ConnectorsLeftOut << ConnectorNameOf(row, from, to) + QStringLiteral(": ") + why;
     };
-    if (!row.PlaceFault.isEmpty()) {
-      leftOut(row.PlaceFault);
+    if (!row.PlaceFault.isEmpty() || !row.JoinFault.isEmpty()) {
+      leftOut(row.PlaceFault.isEmpty() ? row.JoinFault : row.PlaceFault);
       continue;
     }
     if (!from || !to) {
-      leftOut(QStringLiteral("uma ponta fora de qualquer figura"));
+      // An end on a group that is never imported names a shape, not a row.
+      const bool onShape = (!from && row.FromShapeId != QLatin1String("0")) || (!to && row.ToShapeId != QLatin1String("0"));
+      leftOut(onShape ? QStringLiteral("uma ponta numa figura não importada")
+                      : QStringLiteral("uma ponta fora de qualquer figura"));
       continue;
     }
     if (from == to) {

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QToolButton>
+
+#include <map>
+#include <tuple>
 
 #include "../model/modeltestsupport.h"
 #include "comtcxn.h"
@@ -22,7 +26,9 @@
 #include "lostclaimsupport.h"
 #include "messageseam.h"
 #include "testsupport.h"
+#include "vsdxexport.h"
 #include "visioimporthosts.h"
+#include "xlsxfixtures.h"
 #include "vsdximportsupport.h"
 #include "zodov_functions_escape.h"
 
@@ -274,6 +280,166 @@ vsdximport::Drawing LabelDeepInAGroupLine(int depth)
                             "<Cell N='BeginY' V='9'/><Cell N='EndX' V='3.4'/><Cell N='EndY' V='9'/><Shapes>") +
              Line(41, 0, 0, 0, 1.3, 0) + label + QStringLiteral("</Shapes></Shape>") + Line(5, 2, 4.6, 9, 5.9, 9);
   d.connects = Glued(4, 1, 2) + Glued(5, 2, 3);
+  return d;
+}
+
+// How a line of a group is tied to the shapes at its ends: not at all, by
+// the page's connects, or by its own end formulas alone.
+enum class LineGlue { None, Connects, Formulas };
+
+// The glue of a line's two ends to shapes from and to, as told.
+QString GlueOf(LineGlue glue, int line, int from, int to)
+{
+  return glue == LineGlue::Connects ? vsdximport::Glued(line, from, to) : QString();
+}
+
+// A line whose end formulas glue it to the shapes from and to (0: that end
+// is not glued), as Visio writes them.
+QString FormulaGlued(const QString &line, int from, int to)
+{
+  QString s = line;
+  for (const auto &[x, y, shape] : {std::tuple{"BeginX", "BeginY", from}, std::tuple{"EndX", "EndY", to}}) {
+    if (shape <= 0)
+      continue;
+    const QString pnt = QStringLiteral("PAR(PNT(Sheet.%1!Connections.X1,Sheet.%1!Connections.Y1))").arg(shape);
+    for (const char *cell : {x, y})
+      s.replace(QRegularExpression(QStringLiteral("<Cell N='%1' V='([^']*)'/>").arg(QLatin1String(cell))),
+                QStringLiteral("<Cell N='%1' V='\\1' F='%2'/>").arg(QLatin1String(cell), pnt));
+  }
+  return s;
+}
+
+// A line of SubProcess's row, glued as told to the shapes at its ends.
+QString RowLine(int id, double bx, double ex, LineGlue glue, int from, int to)
+{
+  const QString line = vsdximport::Line(id, 3, bx, 8, ex, 8);
+  return glue == LineGlue::Formulas ? FormulaGlued(line, from, to) : line;
+}
+
+// SubProcess's row, glued, with SubProcessWith's marker centred on the
+// bottom edge of the start event (shape 1) or the second task (shape 4),
+// its line glued as told to shapes from and to; a lane (shape 40) drawn
+// behind the whole row when told; the line alone on the page, no marker,
+// when not grouped.
+vsdximport::Drawing GluedMarker(int on, LineGlue glue, int from, int to, bool lane, bool grouped = true)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {});
+  const double x = on == 1 ? 1.5 : 6;
+  QString line = Line(32, 0, x, 7.6, x, 7.45);
+  if (glue == LineGlue::Formulas)
+    line = FormulaGlued(line, from, to);
+  d.shapes += grouped ? Grouped(30, 0, FrameOver(x - 0.15, 7.45, x + 0.15, 7.75, false),
+                                {Box(31, 0, x, 7.6, 0.3, 0.3), line})
+                      : line;
+  d.connects += GlueOf(glue, 32, from, to);
+  if (lane) {
+    d.masters << M(5, QStringLiteral("Swimlane"));
+    d.shapes = Box(40, 5, 5.5, 8, 10.5, 4, QStringLiteral("Faixa")) + d.shapes;
+  }
+  return d;
+}
+
+// Three processes in a row; the second grouped with a line of its own from
+// the first process's right edge (glued there) to a point above the row,
+// where no shape lies; or the same without the group.
+vsdximport::Drawing LooseLine(bool grouped)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+  const QString second = Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir"));
+  const QString line = Line(5, 2, 2.1, 9, 3, 10, QStringLiteral("solta"));
+  d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
+             (grouped ? Grouped(20, 0, FrameOver(2.1, 8.6, 4.6, 10, false), {second, line}) : second + line) +
+             Box(3, 1, 6.5, 9, 1.2, 0.8, QStringLiteral("Arquivar"));
+  d.connects = QStringLiteral("<Connect FromSheet='5' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>");
+  return d;
+}
+
+// Start, three tasks and end along a row, each task grouped (unless told)
+// with the connector that leaves it, named for the group, glued as told to
+// the task and the next shape (a task of the next group, or the end).
+vsdximport::Drawing ThreeTasksGrouped(bool grouped, LineGlue glue)
+{
+  using namespace vsdximport;
+  Drawing d;
+  d.masters = {M(1, QStringLiteral("Function")), M(2, QStringLiteral("Event")),
+               M(3, QStringLiteral("Dynamic connector"))};
+  d.shapes = Box(1, 2, 1, 8, 1, 0.8, QStringLiteral("Início")) + Line(10, 3, 1.5, 8, 2.5, 8);
+  d.connects = Glued(10, 1, 2);
+  for (int k = 0; k < 3; ++k) {
+    const double x = 3 + 2 * k;
+    const int task = 2 + k, next = k < 2 ? 3 + k : 5, line = 11 + k;
+    const QString etapa = QStringLiteral("Etapa %1").arg(k + 1);
+    QString c = Line(line, 3, x + 0.5, 8, x + 1.5, 8, etapa);
+    if (glue == LineGlue::Formulas)
+      c = FormulaGlued(c, task, next);
+    d.connects += GlueOf(glue, line, task, next);
+    const QString box = Box(task, 1, x, 8, 1, 0.8, QStringLiteral("Tarefa %1").arg(k + 1));
+    d.shapes += grouped ? Grouped(20 + k, 0, FrameOver(x - 0.5, 7.6, x + 1.5, 8.4, false), {box, c},
+                                  QStringLiteral("<Text>%1</Text>").arg(etapa))
+                        : box + c;
+  }
+  d.shapes += Box(5, 2, 9, 8, 1, 0.8, QStringLiteral("Fim"));
+  return d;
+}
+
+// What lies around the group of OwnTaskGrouped.
+enum class AroundTheGroup { Nothing, ABoxAroundTheTask };
+
+// SubProcess's row with the first task grouped with the line that comes to
+// it from the start, glued as told; a box drawn in front of the group
+// around the task when told.
+vsdximport::Drawing OwnTaskGrouped(LineGlue glue, AroundTheGroup around = AroundTheGroup::Nothing)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {}, RowLines::Unglued);
+  const QString task = Box(3, 1, 4.5, 8, 1, 0.8, QStringLiteral("Tarefa um"));
+  const QString line = RowLine(10, 2.1, 4, glue, 1, 3);
+  d.shapes.replace(task, Grouped(20, 0, FrameOver(2.1, 7.6, 5, 8.4, false), {task, line}));
+  d.shapes.replace(vsdximport::Line(10, 3, 2.1, 8, 4, 8), QString());
+  if (around == AroundTheGroup::ABoxAroundTheTask)
+    d.shapes += Box(30, 4, 4.5, 8, 1.4, 1.2, QStringLiteral("Grupo"));
+  d.connects = GlueOf(glue, 10, 1, 3) + Glued(11, 3, 4) + Glued(12, 4, 5);
+  if (glue == LineGlue::None)
+    d.connects.clear();
+  return d;
+}
+
+// How SubProcess's three connectors are grouped: the group's frame over the
+// row, turned and mirrored as told, its local pin at its corner or centre;
+// inside a second group when nested.
+struct RowGroup {
+  const char *what;
+  bool corner;
+  double angle;
+  bool flipX, flipY;
+  bool nested = false;
+  QString groupCells = {};  // cells of the group after its own
+};
+
+vsdximport::Drawing RowInAGroup(const RowGroup &g, LineGlue glue)
+{
+  using namespace vsdximport;
+  Drawing d = SubProcess(0, {}, RowLines::Unglued);
+  const QStringList lines{RowLine(10, 2.1, 4, glue, 1, 3), RowLine(11, 5, 5.25, glue, 3, 4),
+                          RowLine(12, 6.75, 8.9, glue, 4, 5)};
+  for (const QString &l : {vsdximport::Line(10, 3, 2.1, 8, 4, 8), vsdximport::Line(11, 3, 5, 8, 5.25, 8),
+                           vsdximport::Line(12, 3, 6.75, 8, 8.9, 8)})
+    d.shapes.replace(l, QString());
+  QString group;
+  if (g.nested) {
+    // Two lines in an inner group mirrored the other way, the third beside it.
+    const QString inner = Grouped(21, 0, FrameOver(2.1, 7.9, 5.25, 8.1, !g.corner, 0, !g.flipX, g.flipY),
+                                  {lines[0], lines[1]});
+    group = Grouped(20, 4, FrameOver(2.1, 7.9, 8.9, 8.1, g.corner, g.angle, g.flipX, g.flipY), {inner, lines[2]},
+                    g.groupCells);
+  } else {
+    group = Grouped(20, 4, FrameOver(2.1, 7.9, 8.9, 8.1, g.corner, g.angle, g.flipX, g.flipY), lines, g.groupCells);
+  }
+  d.shapes += group;
+  d.connects = glue == LineGlue::Connects ? Glued(10, 1, 3) + Glued(11, 3, 4) + Glued(12, 4, 5) : QString();
   return d;
 }
 
@@ -856,10 +1022,13 @@ TEST_P(VisioImportDialog, AShapeOfNegativeWidthOrHeightStandsOnTheRectangleItCov
 
 // A connector kept inside a group shape joins the shapes its ends are glued
 // to, or, without glue, lie on outside the group, whether or not the group
-// itself becomes an object. A line with an end on no shape outside the
-// group (short of the shape, or glued only within the group) is the
-// group's own drawing: no connector, and not named. A connector glued at
-// both ends whose place is no number is named.
+// itself becomes an object. A line without glue with an end on no shape
+// outside the group (short of the shape), or glued only within the group,
+// is the group's own drawing: no connector, and not named. A connector
+// glued at one end and short of the shape at the other is named as on the
+// page, and so is one whose place, or whose group's place, is no number;
+// the lines of a group without a place are named with it, but for one
+// glued only within it.
 TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDrawnToElseIsTheGroupsOwnDrawing)
 {
   const QList<std::pair<const char *, int>> functions{{"Function", 11}};
@@ -871,6 +1040,12 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
   const QStringList joined{"Aprovar -> Pagar"};
   const QStringList noPlace{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
                             QStringLiteral("\"paga\": uma ponta em posição inválida no desenho")};
+  const QStringList shortOfTheShape{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                                    QStringLiteral("de \"Aprovar\" a nenhuma figura: uma ponta fora de qualquer figura")};
+  const QString groupWhy = QStringLiteral(": num grupo de posição ou tamanho inválido no desenho");
+  const QStringList groupNoPlace{QStringLiteral("Importação completada parcialmente: 2 conectores não importados:"),
+                                 QStringLiteral("\"paga\"") + groupWhy,
+                                 QStringLiteral("conector Dynamic Connector sem texto") + groupWhy};
   const QString container = QStringLiteral("CFF Container");
   struct Case {
     const char *what;
@@ -883,8 +1058,8 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
   } cases[] = {
       {"the group not mapped", false, FrameGlue::BothEnds, false, joined, {}},
       {"the group mapped", true, FrameGlue::BothEnds, false, joined, {}},
-      {"the group not mapped, the end short of the shape", false, FrameGlue::BeginOnly, true, {}, {}},
-      {"the group mapped, the end short of the shape", true, FrameGlue::BeginOnly, true, {}, {}},
+      {"the group not mapped, the end short of the shape", false, FrameGlue::BeginOnly, true, {}, shortOfTheShape},
+      {"the group mapped, the end short of the shape", true, FrameGlue::BeginOnly, true, {}, shortOfTheShape},
       {"the group not mapped, the end on the shape without glue", false, FrameGlue::BeginOnly, false, joined, {}},
       {"the group mapped, the end on the shape without glue", true, FrameGlue::BeginOnly, false, joined, {}},
       {"the group not mapped, no glue", false, FrameGlue::None, false, joined, {}},
@@ -894,7 +1069,7 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
       {"a container group, no glue", false, FrameGlue::None, false, joined, {}, container},
       {"glued, the connector's end x of letters", false, FrameGlue::BothEnds, false, {}, noPlace,
        QStringLiteral("Moldura"), QStringLiteral("<Cell N='EndX' V='abc'/><Text>paga</Text>")},
-      {"glued, the group's pin x of letters", false, FrameGlue::BothEnds, false, {}, noPlace,
+      {"glued, the group's pin x of letters", false, FrameGlue::BothEnds, false, {}, groupNoPlace,
        QStringLiteral("Moldura"), QStringLiteral("<Text>paga</Text>"), QStringLiteral("<Cell N='PinX' V='abc'/>")},
   };
   for (const Case &c : cases) {
@@ -916,11 +1091,14 @@ TEST_P(VisioImportDialog, AConnectorInsideAGroupShapeJoinsTheShapesItIsGluedOrDr
 }
 
 // A group's own drawing is no relationship: a marker centred on a shape's
-// edge joins neither that shape to the sub-process or lane drawn around the
-// group (by place or by glue) nor is named when nothing lies around it, and
-// a line drawn inside a group to the group's own task joins nothing, not
-// the sub-process around the group. The sub-process's row is imported as
-// without the group, and the import ends without a box.
+// edge, not glued, joins neither that shape to the sub-process or lane
+// drawn around the group nor is named when nothing lies around it: the
+// sub-process's row is imported as without the group, and the import ends
+// without a box. A marker's line glued to a shape drawn around its group
+// may join no shape there: the rows stay, and it is named. A line drawn
+// inside a group from another task to the group's own task joins the group
+// that stands for that task, never the sub-process around the group:
+// written when the group is imported, else named.
 TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawnAroundIt)
 {
   const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
@@ -932,10 +1110,7 @@ TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawn
   for (const auto &[what, drawing] : {
            std::pair{"a marker on a task inside the sub-process", GroupDrawing::MarkerOnATask},
            std::pair{"a marker on the start, nothing around it", GroupDrawing::MarkerOnTheStart},
-           std::pair{"a marker glued to the task and the sub-process",
-                     GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround},
            std::pair{"a marker on the start inside a lane", GroupDrawing::MarkerOnTheStartInALane},
-           std::pair{"a task in a group with a line to it from another task", GroupDrawing::ATaskWithALineToIt},
        }) {
     SCOPED_TRACE(what);
     TfrmModel *w = Import(SubProcessWith(drawing), rules);
@@ -945,6 +1120,50 @@ TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawn
     EXPECT_EQ(Lines(Places(*w)), Lines(places));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
   }
+  const QString around = QStringLiteral(": uma ponta colada a uma figura desenhada em volta do seu grupo");
+  for (const auto &[what, drawing, named] : {
+           std::tuple{"a marker glued to the task and the sub-process",
+                      SubProcessWith(GroupDrawing::MarkerGluedToTheTaskAndTheShapeAround),
+                      QStringLiteral("de \"Tarefa dois\" a \"Subprocesso\"")},
+           std::tuple{"a marker glued by its end formulas to the task and the sub-process",
+                      GluedMarker(4, LineGlue::Formulas, 4, 2, false),
+                      QStringLiteral("de \"Tarefa dois\" a \"Subprocesso\"")},
+           std::tuple{"a marker glued to the sub-process and the task", GluedMarker(4, LineGlue::Connects, 2, 4, false),
+                      QStringLiteral("de \"Subprocesso\" a \"Tarefa dois\"")},
+           std::tuple{"a marker on the start glued to it and the lane", GluedMarker(1, LineGlue::Connects, 1, 40, true),
+                      QStringLiteral("de \"Início\" a \"Faixa\"")},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(drawing, rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"), named + around}));
+  }
+  TfrmModel *w = Import(SubProcessWith(GroupDrawing::ATaskWithALineToIt), rules);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+  EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+  EXPECT_EQ(Lines(Places(*w)), Lines(places));
+  EXPECT_EQ(Lines(EndBoxLines()),
+            Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                   QStringLiteral("de \"Tarefa um\" a figura Control or Activitie sem texto: uma ponta numa figura "
+                                  "não importada")}));
+  TfrmModel *withGroup = Import(SubProcessWith(GroupDrawing::ATaskWithALineToIt),
+                                rules + QList{std::pair{"Control or Activitie", 11}});
+  ASSERT_TRUE(withGroup);
+  QString group;
+  for (const comTObj *o : withGroup->Objects())
+    if (!QStringList{"Início", "Subprocesso", "Tarefa um", "Tarefa dois", "Fim"}.contains(o->cName))
+      group = o->cName;
+  ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*withGroup));
+  QStringList toTheGroup = row + QStringList{QStringLiteral("Tarefa um -> ") + group};
+  toTheGroup.sort();
+  EXPECT_EQ(Lines(Joins(*withGroup)), Lines(toTheGroup));
+  EXPECT_EQ(Lines(StoredJoins()), Lines(toTheGroup));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
 }
 
 // The text of a connector drawn as a group is the group's, else the first
@@ -963,6 +1182,302 @@ TEST_P(VisioImportDialog, TheTextOfAConnectorDrawnAsAGroupIsFoundInAMemberOfAMem
       places = Places(*w);
     EXPECT_EQ(Lines(Places(*w)), Lines(places));
   }
+}
+
+// A connector kept in a group with the shape it leaves, glued in the file
+// (by the page's connects or its own end formulas) to that shape and to a
+// shape outside, joins the group that stands for its shape: on the
+// program's own drawing with a task grouped with its connector, and on
+// three tasks grouped so. One glued outside at one end and loose at the
+// other is named as the same connector on the page.
+TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOneLooseAtAnEndIsNamed)
+{
+  kAdoQuery &q = repo->query;
+  host.methodology.LoadDimensionTypes(q);
+  host.methodology.LoadObjectTypes(q);
+  host.methodology.LoadObjectTypeAlternatives(q);
+  // The program's own drawing of a row of two events and two functions.
+  const QString source = AddModel(QStringLiteral("Origem"), 233);
+  const QStringList names{"Início", "Tarefa um", "Tarefa dois", "Fim"};
+  const int types[] = {13, 11, 11, 13};
+  QStringList occs;
+  for (int i = 0; i < 4; ++i) {
+    const QSize size = host.methodology.GetObjectTypeSize(std::uint8_t(types[i]));
+    occs << AddObject(source, std::uint8_t(types[i]), 96 + 256 * i, 200, size.width(), size.height(), i, names[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int type = host.methodology.GetDefaultConnectorType(233, std::uint8_t(types[i]), std::uint8_t(types[i + 1]));
+    ASSERT_GT(type, 0) << i;
+    AddConnector(source, occs[i], occs[i + 1], std::uint8_t(type), 6, 5,
+                 i == 2 ? QStringLiteral("para o fim") : QString());
+  }
+  const QString exported = dir.filePath(QStringLiteral("exportado.vsdx"));
+  {
+    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
+    kVisioDrawingExport e(occurrences, connectors, host.methodology);
+    e.scope.kind = kReportScope::ModelSingle;
+    e.scope.projectId = host.project;
+    e.scope.groupId = host.group;
+    e.scope.modelId = source;
+    e.options.targetFile = exported;
+    ASSERT_TRUE(e.CreateDrawing());
+  }
+  // The same drawing with "Tarefa dois" and "para o fim" grouped in Visio.
+  xlsxfixture::Parts parts = xlsxfixture::ReadZip(exported);
+  QString pagePart;
+  for (auto &[name, bytes] : parts) {
+    if (!name.startsWith(QLatin1String("visio/pages/page")) || name.endsWith(QLatin1String("pages.xml")))
+      continue;
+    pagePart = name;
+    QString page = QString::fromUtf8(bytes);
+    const auto shapeWith = [&](const QString &text) {
+      const qsizetype at = page.indexOf(text);
+      const qsizetype open = page.lastIndexOf(QLatin1String("<Shape "), at);
+      const qsizetype close = page.indexOf(QLatin1String("</Shape>"), at) + 8;
+      return at < 0 || open < 0 ? QString() : page.mid(open, close - open);
+    };
+    const QString task = shapeWith(QStringLiteral("Tarefa dois")), line = shapeWith(QStringLiteral("para o fim"));
+    ASSERT_FALSE(task.isEmpty());
+    ASSERT_FALSE(line.isEmpty());
+    ASSERT_FALSE(task.contains(QLatin1String("<Shapes>")));
+    // The group covers both: the task's rectangle and the line's ends.
+    const auto cell = [](const QString &shape, const char *n) {
+      const QRegularExpression re(QStringLiteral("<Cell N=\"%1\" V=\"([^\"]*)\"").arg(QLatin1String(n)));
+      return re.match(shape).captured(1).toDouble();
+    };
+    const double tx = cell(task, "PinX"), ty = cell(task, "PinY"), tw = cell(task, "Width"), th = cell(task, "Height");
+    const double left = std::min(tx - tw / 2, std::min(cell(line, "BeginX"), cell(line, "EndX")));
+    const double right = std::max(tx + tw / 2, std::max(cell(line, "BeginX"), cell(line, "EndX")));
+    const double bottom = std::min(ty - th / 2, std::min(cell(line, "BeginY"), cell(line, "EndY")));
+    const double top = std::max(ty + th / 2, std::max(cell(line, "BeginY"), cell(line, "EndY")));
+    page.replace(line, QString());
+    page.replace(task, vsdximport::Grouped(900, 0, vsdximport::FrameOver(left, bottom, right, top, false), {task, line}));
+    bytes = page.toUtf8();
+  }
+  ASSERT_FALSE(pagePart.isEmpty());
+  const QString grouped = dir.filePath(QStringLiteral("agrupado.vsdx"));
+  ASSERT_TRUE(xlsxfixture::WriteZip(grouped, parts));
+
+  // Each kind of the drawing to the type of its shapes; a group, whose
+  // shape has no kind of its own, to a function.
+  const auto importFile = [&](const QString &file) -> TfrmModel * {
+    TfrmModel *w = Open();
+    if (!w)
+      return nullptr;
+    chosen = file;
+    if (!dlg->ReadDiagram(true)) {
+      ADD_FAILURE() << Messages().join(QStringLiteral(" | ")).toStdString();
+      return nullptr;
+    }
+    dlg->actRuleDeleteAllExecute();
+    std::map<QString, int> typeOfKind{{QStringLiteral("Control or Activitie"), 11}};
+    for (const kVisioImportShape &sh : dlg->Builder.Shapes)
+      if (const qsizetype i = names.indexOf(sh.Row.Text); i >= 0)
+        typeOfKind.emplace(sh.Row.Kind, types[i]);
+    for (const auto &[kind, type] : typeOfKind) {
+      const int a = dlg->FindVisioItem(kind), b = dlg->FindObjectType(std::uint8_t(type), std::uint8_t(type));
+      if (a >= 0 && b >= 0) {
+        EXPECT_TRUE(dlg->CreateRule(a, b, true)) << kind.toStdString();
+      }
+    }
+    dlg->actActionsEvaluateExecute();
+    zorvtest::MessageLog().clear();
+    dlg->actExecuteExecute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(ModelRows(), int(w->Objects().size() + w->Connectors().size()));
+    return w;
+  };
+  TfrmModel *plain = importFile(exported);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(Lines(Relationships(*plain)), Lines({"Início -> Tarefa um: Relacionamento", "Tarefa dois -> Fim: para o fim",
+                                                 "Tarefa um -> Tarefa dois: Relacionamento"}));
+  // The group stands for its task; having no text of its own, its object
+  // takes the name the model gives one without a name.
+  TfrmModel *w = importFile(grouped);
+  ASSERT_TRUE(w);
+  QString group;
+  for (const comTObj *o : w->Objects())
+    if (!names.contains(o->cName))
+      group = o->cName;
+  ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*w));
+  const QStringList ownDrawing{group + QStringLiteral(" -> Fim: para o fim"),
+                               QStringLiteral("Início -> Tarefa um: Relacionamento"),
+                               QStringLiteral("Tarefa um -> ") + group + QStringLiteral(": Relacionamento")};
+  EXPECT_EQ(Lines(Relationships(*w)), Lines(ownDrawing));
+  EXPECT_EQ(Lines(StoredJoins()), Lines({group + QStringLiteral(" -> Fim"), QStringLiteral("Início -> Tarefa um"),
+                                         QStringLiteral("Tarefa um -> ") + group}));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+
+  // Three tasks grouped each with its connector, glued either way.
+  // The tasks inside the groups are no shapes of their own.
+  const QList<std::pair<const char *, int>> rules{{"Event", 13}, {"Control or Activitie", 11}};
+  TfrmModel *row = Import(ThreeTasksGrouped(false, LineGlue::Connects), {{"Function", 11}, {"Event", 13}});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Lines(Joins(*row)), Lines({"Início -> Tarefa 1", "Tarefa 1 -> Tarefa 2", "Tarefa 2 -> Tarefa 3",
+                                        "Tarefa 3 -> Fim"}));
+  const QStringList threeGroups{"Etapa 1 -> Etapa 2", "Etapa 2 -> Etapa 3", "Etapa 3 -> Fim", "Início -> Etapa 1"};
+  for (const auto &[what, glue] : {std::pair{"by connects", LineGlue::Connects},
+                                   std::pair{"by their end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(what);
+    TfrmModel *g = Import(ThreeTasksGrouped(true, glue), rules);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(Lines(Joins(*g)), Lines(threeGroups));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(threeGroups));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+
+  // Glued outside at one end and loose at the other: named as on the page.
+  const QList<std::pair<const char *, int>> processes{{"Process", 11}, {"Control or Activitie", 11}};
+  TfrmModel *page = Import(LooseLine(false), {{"Process", 11}});
+  ASSERT_TRUE(page);
+  const QStringList named = EndBoxLines();
+  EXPECT_EQ(Lines(named), Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                                 QStringLiteral("\"solta\": uma ponta fora de qualquer figura")}));
+  TfrmModel *loose = Import(LooseLine(true), processes);
+  ASSERT_TRUE(loose);
+  EXPECT_TRUE(loose->Connectors().empty());
+  EXPECT_EQ(StoredJoins(), QStringList());
+  EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+}
+
+// A line of a group glued at both ends to one shape outside the group is
+// named as the same line on the page: both ends on one shape.
+TEST_P(VisioImportDialog, AGluedLineOfAGroupWithBothEndsOnOneShapeIsNamedAsOnThePage)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  const QStringList named{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                          QStringLiteral("de \"Início\" a \"Início\": as duas pontas na mesma figura")};
+  for (const auto &[how, glue] : {std::pair{"by connects", LineGlue::Connects},
+                                  std::pair{"by its end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(how);
+    TfrmModel *page = Import(GluedMarker(1, glue, 1, 1, false, false), rules);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Lines(Joins(*page)), Lines(row));
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+    const QStringList places = Places(*page);
+    TfrmModel *w = Import(GluedMarker(1, glue, 1, 1, false), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+  }
+}
+
+// A line kept in a group with the task it reaches joins the group that
+// stands for the task, whether glued or not, never the sub-process drawn
+// around them nor a box drawn in front around the task.
+TEST_P(VisioImportDialog, AnEndOnTheGroupsOwnTaskJoinsTheGroupNeverAShapeDrawnAroundIt)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}, {"Control or Activitie", 11}};
+  for (const auto &[what, glue, around] : {
+           std::tuple{"not glued", LineGlue::None, AroundTheGroup::Nothing},
+           std::tuple{"glued by connects", LineGlue::Connects, AroundTheGroup::Nothing},
+           std::tuple{"glued by its end formulas", LineGlue::Formulas, AroundTheGroup::Nothing},
+           std::tuple{"not glued, a box around the task", LineGlue::None, AroundTheGroup::ABoxAroundTheTask},
+           std::tuple{"glued, a box around the task", LineGlue::Connects, AroundTheGroup::ABoxAroundTheTask},
+       }) {
+    SCOPED_TRACE(what);
+    TfrmModel *w = Import(OwnTaskGrouped(glue, around),
+                          around == AroundTheGroup::Nothing ? rules : rules + QList{std::pair{"Moldura", 109}});
+    ASSERT_TRUE(w);
+    // The group has no text: its object takes the name the model gives one
+    // without a name.
+    QString group;
+    for (const comTObj *o : w->Objects())
+      if (!QStringList{"Início", "Subprocesso", "Tarefa dois", "Fim", "Grupo"}.contains(o->cName))
+        group = o->cName;
+    ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*w));
+    const QStringList row{group + QStringLiteral(" -> Tarefa dois"), QStringLiteral("Início -> ") + group,
+                          QStringLiteral("Tarefa dois -> Fim")};
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// The connectors of a row kept in a group are read where the group puts
+// them, its pin, local pin, turn and mirrors composed at every depth: glued
+// or not, they join what they join on the page. A group whose place is no
+// number is left out with its lines, each named.
+TEST_P(VisioImportDialog, TheLinesOfAGroupAreReadWhereTheGroupsPinTurnAndMirrorsPutThem)
+{
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  TfrmModel *plain = Import(SubProcess(0, {}), rules);
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(Lines(Joins(*plain)), Lines(row));
+  const QStringList places = Places(*plain);
+  const RowGroup groups[] = {
+      {"pin at the centre", false, 0, false, false},
+      {"local pin at the corner", true, 0, false, false},
+      {"mirrored left to right", false, 0, true, false},
+      {"mirrored left to right, local pin at the corner", true, 0, true, false},
+      {"mirrored left to right, written as a truth value", true, 0, true, false, false,
+       QStringLiteral("<Cell N='FlipX' V='TRUE'/><Cell N='FlipY' V='false'/>")},
+      {"mirrored top to bottom, local pin at the corner", true, 0, false, true},
+      {"mirrored both ways, local pin at the corner", true, 0, true, true},
+      {"turned 0.7 rad, local pin at the corner", true, 0.7, false, false},
+      {"turned 0.7 rad and mirrored, local pin at the corner", true, 0.7, true, false},
+      {"turned a quarter and mirrored", false, M_PI / 2, true, false},
+      {"turned -2 rad", false, -2, false, false},
+      {"mirrored in a group mirrored the other way", true, 0.7, true, false, true},
+      {"mirrored in a group turned half a turn", false, M_PI, false, true, true},
+  };
+  for (const RowGroup &g : groups)
+    for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects},
+                                    std::pair{"glued by their end formulas", LineGlue::Formulas}}) {
+      SCOPED_TRACE(std::string(g.what) + ", " + how);
+      TfrmModel *w = Import(RowInAGroup(g, glue), rules);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+      EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+      EXPECT_EQ(Lines(Places(*w)), Lines(places));
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+    }
+  // The middle connector alone in a group mirrored over its local pin at
+  // the corner: the group lies left of its pin, not over the second task.
+  for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects},
+                                  std::pair{"glued by their end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(std::string("the middle connector alone, mirrored, local pin at the corner, ") + how);
+    vsdximport::Drawing d = RowInAGroup({"", false, 0, false, false}, glue);
+    const QString middle = RowLine(11, 5, 5.25, glue, 3, 4);
+    d.shapes.replace(QRegularExpression(QStringLiteral("<Shape ID='20'.*</Shapes></Shape>$")),
+                     RowLine(10, 2.1, 4, glue, 1, 3) + RowLine(12, 6.75, 8.9, glue, 4, 5) +
+                         vsdximport::Grouped(20, 4, vsdximport::FrameOver(5, 7.9, 5.25, 8.1, true, 0, true), {middle}));
+    TfrmModel *w = Import(d, rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+  // The group's place no number: its lines are named, each by what it is
+  // glued to when it is.
+  const QString why = QStringLiteral(": num grupo de posição ou tamanho inválido no desenho");
+  const QStringList named{QStringLiteral("de \"Início\" a \"Tarefa um\"") + why,
+                          QStringLiteral("de \"Tarefa um\" a \"Tarefa dois\"") + why,
+                          QStringLiteral("de \"Tarefa dois\" a \"Fim\"") + why};
+  const QStringList unnamed{QStringLiteral("conector Dynamic connector sem texto") + why,
+                            QStringLiteral("conector Dynamic connector sem texto") + why,
+                            QStringLiteral("conector Dynamic connector sem texto") + why};
+  for (const auto &[what, cells] : {std::pair{"pin x of letters", QStringLiteral("<Cell N='PinX' V='abc'/>")},
+                                    std::pair{"width empty", QStringLiteral("<Cell N='Width' V=''/>")},
+                                    std::pair{"angle of letters", QStringLiteral("<Cell N='Angle' V='abc'/>")},
+                                    std::pair{"mirror of letters", QStringLiteral("<Cell N='FlipX' V='abc'/>")}})
+    for (const bool nested : {false, true})
+      for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects}}) {
+        SCOPED_TRACE(std::string(what) + (nested ? ", nested" : "") + ", " + how);
+        RowGroup g{"", true, 0, true, false, nested, cells};
+        TfrmModel *w = Import(RowInAGroup(g, glue), rules);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->Connectors().empty());
+        EXPECT_EQ(StoredJoins(), QStringList());
+        EXPECT_EQ(Lines(Places(*w)), Lines(places));
+        EXPECT_EQ(Lines(EndBoxLines()),
+                  Lines(QStringList{QStringLiteral("Importação completada parcialmente: 3 conectores não importados:")} +
+                        (glue == LineGlue::None ? unnamed : named)));
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,
