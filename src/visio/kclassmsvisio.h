@@ -110,9 +110,9 @@ struct kVisioConnectorRow {
   // shape it is or belongs to); empty where the end is not glued. An end
   // glued to a shape row joins that row, whether or not it has a place.
   QString FromGlueId, ToGlueId;
-  // The page's group a line is drawn in, empty for a line of the page. Such
-  // a line is read only when its ends lie on two shapes outside the group,
-  // and its ends are joined to them as it is read.
+  // The page's group a line is drawn in, empty for a line of the page. Its
+  // ends are joined as it is read: to a shape outside the group, or to the
+  // group for an end on the group's own shape.
   QString GroupId;
   // An end without glue that lies inside a shape but not on its outline: it
   // may have been meant for a shape left out.
