@@ -1212,16 +1212,7 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
                  i == 2 ? QStringLiteral("para o fim") : QString());
   }
   const QString exported = dir.filePath(QStringLiteral("exportado.vsdx"));
-  {
-    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
-    kVisioDrawingExport e(occurrences, connectors, host.methodology);
-    e.scope.kind = kReportScope::ModelSingle;
-    e.scope.projectId = host.project;
-    e.scope.groupId = host.group;
-    e.scope.modelId = source;
-    e.options.targetFile = exported;
-    ASSERT_TRUE(e.CreateDrawing());
-  }
+  ASSERT_TRUE(vsdximport::ExportModelDrawing(&repo->connection, host, source, exported));
   // The same drawing with "Tarefa dois" and "para o fim" grouped in Visio.
   xlsxfixture::Parts parts = xlsxfixture::ReadZip(exported);
   QString pagePart;

@@ -672,16 +672,7 @@ TEST_P(VisioBuild, ABpmnModelExportedAndImportedWithTheSuggestedRulesKeepsItsTyp
   ASSERT_GE(joined, 10);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("bpmn-roundtrip.vsdx"));
-  {
-    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
-    kVisioDrawingExport e(occurrences, connectors, host.methodology);
-    e.scope.kind = kReportScope::ModelSingle;
-    e.scope.projectId = host.project;
-    e.scope.groupId = host.group;
-    e.scope.modelId = source;
-    e.options.targetFile = file;
-    ASSERT_TRUE(e.CreateDrawing());
-  }
+  ASSERT_TRUE(vsdximport::ExportModelDrawing(&repo->connection, host, source, file));
   TfrmModel *w = Open(150);
   ASSERT_TRUE(w);
   kAdoQuery aux(&repo->connection);
@@ -780,16 +771,7 @@ TEST_P(VisioBuild, ALaneModelRoundTripsEveryOccurrenceAndConnectorWithTheSuggest
 
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("lanes.vsdx"));
-  {
-    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
-    kVisioDrawingExport e(occurrences, connectors, host.methodology);
-    e.scope.kind = kReportScope::ModelSingle;
-    e.scope.projectId = host.project;
-    e.scope.groupId = host.group;
-    e.scope.modelId = source;
-    e.options.targetFile = file;
-    ASSERT_TRUE(e.CreateDrawing());
-  }
+  ASSERT_TRUE(vsdximport::ExportModelDrawing(&repo->connection, host, source, file));
   TfrmModel *w = Open(150);
   ASSERT_TRUE(w);
   kAdoQuery aux(&repo->connection);
@@ -895,16 +877,7 @@ TEST_P(VisioBuild, EventAndGatewayCaptionsOfAnExportedModelImportedBackLeaveThei
 
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("captions.vsdx"));
-  {
-    kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
-    kVisioDrawingExport e(occurrences, connectors, host.methodology);
-    e.scope.kind = kReportScope::ModelSingle;
-    e.scope.projectId = host.project;
-    e.scope.groupId = host.group;
-    e.scope.modelId = source;
-    e.options.targetFile = file;
-    ASSERT_TRUE(e.CreateDrawing());
-  }
+  ASSERT_TRUE(vsdximport::ExportModelDrawing(&repo->connection, host, source, file));
   // New occurrences of the model's own definitions, and new definitions.
   for (const bool reuse : {true, false}) {
     SCOPED_TRACE(reuse ? "occurrences of the definitions" : "new definitions");

@@ -145,16 +145,7 @@ class VsdxRoundTrip : public modeltest::ModelRepoTest {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("roundtrip.vsdx"));
-    {
-      kAdoQuery occurrences(&repo->connection), connectors(&repo->connection);
-      kVisioDrawingExport e(occurrences, connectors, host.methodology);
-      e.scope.kind = kReportScope::ModelSingle;
-      e.scope.projectId = host.project;
-      e.scope.groupId = host.group;
-      e.scope.modelId = source;
-      e.options.targetFile = file;
-      EXPECT_TRUE(e.CreateDrawing()) << m.what;
-    }
+    EXPECT_TRUE(vsdximport::ExportModelDrawing(&repo->connection, host, source, file)) << m.what;
     const QString target = AddModel(QStringLiteral("Importado"), std::uint8_t(m.modelType));
     EXPECT_TRUE(opener->OpenModel(target, false));
     TfrmModel *w = opener->CurrentModelWindow();

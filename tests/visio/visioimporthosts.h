@@ -10,8 +10,23 @@
 #include "interchangehost.h"
 #include "kclassimportbuilder.h"
 #include "testsupport.h"
+#include "vsdxexport.h"
 
 namespace vsdximport {
+
+// The program's own drawing of one model, as "Exportar Visio" writes it.
+inline bool ExportModelDrawing(kAdoConnection *connection, modeltest::FakeHost &host, const QString &model,
+                               const QString &file)
+{
+  kAdoQuery occurrences(connection), connectors(connection);
+  kVisioDrawingExport e(occurrences, connectors, host.methodology);
+  e.scope.kind = kReportScope::ModelSingle;
+  e.scope.projectId = host.project;
+  e.scope.groupId = host.group;
+  e.scope.modelId = model;
+  e.options.targetFile = file;
+  return e.CreateDrawing();
+}
 
 class ImportHost : public kInterchangeImportHost {
  public:
