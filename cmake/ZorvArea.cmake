@@ -30,38 +30,35 @@ endif()
 set(ZORV_AREAS "" CACHE INTERNAL "")
 
 # ctest's time-out of each test executable, in seconds. It is for a hang
-# only: a slow, loaded or two-core machine must never reach it. Each is at
-# least ten times every run of the executable measured on an idle or
-# two-core machine and three times every run measured on a loaded one, and
-# never under 15 minutes. Runs: on an idle 8-core machine (ctest -j8 of a
-# clean clone) office 54 s and visio 155 s; at a load of 50-60 office 203 s
-# and platform 94 s; held to two cores, shell about 200 s, maintenance 120 s,
-# reports 95 s; website alone at a load of 25-33, 749 s; at a load of 38-61
-# on two cores, visio, website, shell, manuals and seed passed four times
-# their two-core runs. A hang is told at its executable's time-out while the
-# others go on; however many hang, test.sh stops the tests 80 minutes after
-# it began, inside CI's 90 (installation and build take 15-25 minutes on two
-# cores, the tests about 6).
-set(ZORV_TEST_TIMEOUT_platform 900)
-set(ZORV_TEST_TIMEOUT_core 900)
-set(ZORV_TEST_TIMEOUT_repository 1800)
-set(ZORV_TEST_TIMEOUT_methodology 900)
-set(ZORV_TEST_TIMEOUT_seed 900)
-set(ZORV_TEST_TIMEOUT_security 900)
-set(ZORV_TEST_TIMEOUT_diagram 900)
-set(ZORV_TEST_TIMEOUT_model 900)
-set(ZORV_TEST_TIMEOUT_editing 1800)
-set(ZORV_TEST_TIMEOUT_dialogs 900)
-set(ZORV_TEST_TIMEOUT_maintenance 1800)
-set(ZORV_TEST_TIMEOUT_interchange 900)
-set(ZORV_TEST_TIMEOUT_reports 1800)
-set(ZORV_TEST_TIMEOUT_office 900)
-set(ZORV_TEST_TIMEOUT_visio 1800)
-set(ZORV_TEST_TIMEOUT_manuals 900)
-set(ZORV_TEST_TIMEOUT_website 2700)
-set(ZORV_TEST_TIMEOUT_shell 2700)
+# only: a slow, loaded or two-core machine must never reach it. Runs of
+# every executable of this build: ctest -j8 on an 8-core machine at a load
+# of 4 to 14, 3 to 136 s (shell the longest); ctest -j2 held to two cores, 4 to 237 s beside
+# two busy loops on those cores and 8 to 625 s beside ten (shell 625 s,
+# reports 369, visio 342, maintenance 243, website 201, seed 197, manuals
+# 138, model 117). Each time-out is at least 8.6 times its executable's
+# slowest run there and never under 30 minutes. A hang is told at its executable's time-out while the others go
+# on; however many hang, test.sh stops the tests 80 minutes after it began,
+# inside CI's 90.
+set(ZORV_TEST_TIMEOUT_platform 1800)
+set(ZORV_TEST_TIMEOUT_core 1800)
+set(ZORV_TEST_TIMEOUT_repository 3600)
+set(ZORV_TEST_TIMEOUT_methodology 1800)
+set(ZORV_TEST_TIMEOUT_seed 1800)
+set(ZORV_TEST_TIMEOUT_security 1800)
+set(ZORV_TEST_TIMEOUT_diagram 1800)
+set(ZORV_TEST_TIMEOUT_model 1800)
+set(ZORV_TEST_TIMEOUT_editing 3600)
+set(ZORV_TEST_TIMEOUT_dialogs 1800)
+set(ZORV_TEST_TIMEOUT_maintenance 3600)
+set(ZORV_TEST_TIMEOUT_interchange 1800)
+set(ZORV_TEST_TIMEOUT_reports 3600)
+set(ZORV_TEST_TIMEOUT_office 1800)
+set(ZORV_TEST_TIMEOUT_visio 3600)
+set(ZORV_TEST_TIMEOUT_manuals 1800)
+set(ZORV_TEST_TIMEOUT_website 5400)
+set(ZORV_TEST_TIMEOUT_shell 5400)
 # An area's tests before their time is measured.
-set(ZORV_TEST_TIMEOUT_NEW_AREA 1800)
+set(ZORV_TEST_TIMEOUT_NEW_AREA 3600)
 
 function(zorv_area name)
   set(deps ${ARGN})
