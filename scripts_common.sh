@@ -14,13 +14,15 @@ ZORV_PACKAGES=(
 
 # Only the tests need these (LibreOffice reads back the Office files the
 # program writes; libvisio-tools reads the drawings; locales lets a test
-# make a locale that writes a decimal comma; node checks the site's
-# scripts; chromium reads the published site); test.sh installs them,
+# make a locale that writes a decimal comma; tzdata gives the zones the
+# overall stop's test runs ctest in; node checks the site's scripts;
+# chromium reads the published site); test.sh installs them,
 # run.sh does not.
 ZORV_TEST_PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-draw-nogui
   libvisio-tools
   locales
+  tzdata
   nodejs
   chromium
 )
