@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kzorv_functions.h"
 #include "zodov_functions_escape.h"
@@ -94,15 +95,22 @@ bool InterchangeIsNumberText(QStringView text)
   return ok && std::isfinite(v);
 }
 
-QString InterchangeNotANumber(const QString &word, QStringView text)
+QString InterchangeNotANumber(int which, QStringView text)
 {
+  static const QString words[4] = {QStringLiteral("posição x"), QStringLiteral("posição y"),
+                                   QStringLiteral("largura"), QStringLiteral("altura")};
   // On one line and short: the box has room for the other lines.
   constexpr int kShown = 20;
   const QString line = StrNormalizeBlanks(text.toString());
   bool longer = false;
   InterchangeCutToColumn(line, kShown, &longer);
   const QString shown = longer ? InterchangeCutToColumn(line, kShown - 3) + QStringLiteral("...") : line;
-  return word + QStringLiteral(" \"") + shown + QStringLiteral("\" no arquivo não é um número");
+  return words[std::clamp(which, 0, 3)] + QStringLiteral(" \"") + shown + QStringLiteral("\" no arquivo não é um número");
+}
+
+int InterchangeSaturated(long long v)
+{
+  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString InterchangeLinesText(const std::vector<qint64> &lines)

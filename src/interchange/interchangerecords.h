@@ -235,8 +235,11 @@ QString InterchangeCutToColumn(const QString &text, int characters, bool *cut = 
 // with a point or a comma, an exponent form), whatever a reader then makes
 // of it.
 bool InterchangeIsNumberText(QStringView text);
-// Why a node whose position or size is no number is left out: the word for
-// what it is ("largura") and the text the file gives, shortened.
-QString InterchangeNotANumber(const QString &word, QStringView text);
+// Why a node whose position or size is no number is left out: which of
+// them (0 x, 1 y, 2 width, 3 height) and the text the file gives, shortened.
+QString InterchangeNotANumber(int which, QStringView text);
+// A 64-bit sum held to what an int holds: a place beyond any model stays
+// beyond it.
+int InterchangeSaturated(long long v);
 // "linha 12", "linhas 3, 8 e 40": the lines of an end-of-run summary.
 QString InterchangeLinesText(const std::vector<qint64> &lines);

@@ -14,11 +14,6 @@
 
 namespace {
 
-int Saturated(long long v)
-{
-  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 enum BpmnName : int {
   kForeign = 0,
   kModelOther,
@@ -791,11 +786,8 @@ void kClassBPMNImport::ReadShapes()
       *values[k] = TextToInt(text);
       // A node whose place or size is no number has nowhere to go: the
       // import names it. Lanes keep their reading.
-      if (given && lane < 0 && target->Fault.isEmpty() && !InterchangeIsNumberText(text)) {
-        static const QString words[4] = {QStringLiteral("posição x"), QStringLiteral("posição y"),
-                                         QStringLiteral("largura"), QStringLiteral("altura")};
-        target->Fault = InterchangeNotANumber(words[k], text);
-      }
+      if (given && lane < 0 && target->Fault.isEmpty() && !InterchangeIsNumberText(text))
+        target->Fault = InterchangeNotANumber(k, text);
     }
     target->BorderColor = -16553830;
     target->FillColor = -657665;
@@ -822,12 +814,12 @@ void kClassBPMNImport::MoveToOrigin()
     minY = std::min(minY, n.Y);
   }
   // In 64 bits and saturated: an element beyond any model stays beyond it.
-  OffsetX = Saturated((long long)ox - minX);
-  OffsetY = Saturated((long long)oy - minY);
+  OffsetX = InterchangeSaturated((long long)ox - minX);
+  OffsetY = InterchangeSaturated((long long)oy - minY);
   for (auto *list : {&Pools, &Lanes, &Nodes})
     for (xpdl_Object &o : *list) {
-      o.X = Saturated((long long)o.X + OffsetX);
-      o.Y = Saturated((long long)o.Y + OffsetY);
+      o.X = InterchangeSaturated((long long)o.X + OffsetX);
+      o.Y = InterchangeSaturated((long long)o.Y + OffsetY);
     }
 }
 
@@ -945,7 +937,8 @@ void kClassBPMNImport::ReadEdges()
       if (!hasX || !hasY || x.isEmpty() || y.isEmpty())
         break;
       points[size_t(count++)] =
-          QPoint(Saturated((long long)TextToInt(x) + OffsetX), Saturated((long long)TextToInt(y) + OffsetY));
+          QPoint(InterchangeSaturated((long long)TextToInt(x) + OffsetX),
+                 InterchangeSaturated((long long)TextToInt(y) + OffsetY));
     }
     if (count < 2)
       continue;

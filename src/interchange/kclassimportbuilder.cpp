@@ -57,11 +57,6 @@ int Truncated(double v)
   return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-int Saturated(long long v)
-{
-  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // What the end box calls a node of the kind.
 QString NodeWord(std::uint8_t kind)
 {
@@ -345,9 +340,9 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   const std::vector<xpdl_Object> &nodes = records_.NodeRecords();
   // A node whose place or size the reader could not read is out from the
   // start.
-  std::vector<bool> bySize(std::size_t(n), false);
+  std::vector<bool> outFromStart(std::size_t(n), false);
   for (int i = 0; i < n; ++i)
-    bySize[std::size_t(i)] = !nodes[std::size_t(i)].Fault.isEmpty();
+    outFromStart[std::size_t(i)] = !nodes[std::size_t(i)].Fault.isEmpty();
   // So is one the model takes no element of, by the very rule the placing
   // follows: a definition of the group reused lets a type in that the model
   // would not create. The definitions the run makes are all of types the
@@ -355,10 +350,10 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   refused_.assign(std::size_t(n), false);
   if (ModelWindow && MethodologyInUse && aux2_) {
     for (int i = 0; i < n && !failed_; ++i) {
-      if (bySize[std::size_t(i)])
+      if (outFromStart[std::size_t(i)])
         continue;
       QString reuseId;
-      refused_[std::size_t(i)] = bySize[std::size_t(i)] =
+      refused_[std::size_t(i)] = outFromStart[std::size_t(i)] =
           !ModelTakes(nodes[std::size_t(i)].ObjectType, PlacedName(i), reuseId) && !failed_;
     }
     if (failed_)
@@ -368,7 +363,7 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   // is judged: a size so far out would otherwise move the scales, and with
   // them the places of all the others. Leaving one out may change the
   // scales; the table is made again until no other node falls out so.
-  outside_ = bySize;
+  outside_ = outFromStart;
   for (bool more = true; more;) {
     FComputeScaleTable();
     more = false;
@@ -378,7 +373,7 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
       const xpdl_Object &node = nodes[std::size_t(i)];
       int x = node.X, y = node.Y, w = node.Width, h = node.Height, cx = 0, cy = 0;
       if (!ScaledNode(node.Kind, node.ObjectType, node.OccType, x, y, w, h, cx, cy, true)) {
-        outside_[std::size_t(i)] = bySize[std::size_t(i)] = true;
+        outside_[std::size_t(i)] = outFromStart[std::size_t(i)] = true;
         more = true;
       }
     }
@@ -390,7 +385,7 @@ void kClassImportBuilder::FComputeScalesOfTheKeptNodes()
   constexpr int kFreshPasses = 16;
   for (int pass = 0;; ++pass) {
     FComputeScaleTable();
-    std::vector<bool> next = bySize;
+    std::vector<bool> next = outFromStart;
     for (int i = 0; i < n; ++i) {
       if (next[std::size_t(i)] || records_.NodeIsUnplaced(i))
         continue;
@@ -416,8 +411,8 @@ bool kClassImportBuilder::ScaledNode(std::uint8_t kind, std::uint8_t type, std::
     width = s.width();
     height = s.height();
   }
-  cx = Saturated((long long)x + width / 2);
-  cy = Saturated((long long)y + height / 2);
+  cx = InterchangeSaturated((long long)x + width / 2);
+  cy = InterchangeSaturated((long long)y + height / 2);
   // Without a size the window gives the element its type's.
   const QSize given =
       width >= 1 && height >= 1 ? QSize(width, height) : MethodologyInUse->GetObjectTypeSize(occ == 0 ? type : occ);
@@ -470,8 +465,8 @@ bool kClassImportBuilder::FScaleBounds(std::uint8_t kind, int &x, int &y, int &w
   FGetPositionScale(px, py);
   FGetSizeScale(kind, sw, sh);
   if (kind == kRecordKindPoolLane) {
-    x = Saturated((long long)Truncated(x * px) + 112);
-    y = Saturated((long long)Truncated(y * py) + 64);
+    x = InterchangeSaturated((long long)Truncated(x * px) + 112);
+    y = InterchangeSaturated((long long)Truncated(y * py) + 64);
     width = Truncated(width * sw);
     height = Truncated(height * sh);
     return true;
@@ -480,8 +475,8 @@ bool kClassImportBuilder::FScaleBounds(std::uint8_t kind, int &x, int &y, int &w
   const int cy = Truncated(double((long long)y + height / 2) * py);
   width = Truncated(width * sw);
   height = Truncated(height * sh);
-  x = Saturated((long long)cx - width / 2 + 64);
-  y = Saturated((long long)cy - height / 2 + 64);
+  x = InterchangeSaturated((long long)cx - width / 2 + 64);
+  y = InterchangeSaturated((long long)cy - height / 2 + 64);
   return true;
 }
 
@@ -665,13 +660,13 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   const int hd = LaneHead();
   int cx = 0, cy = 0;
   if (occ == 145 || occ == 146) {
-    w = Saturated((long long)w + hd / 2);
-    cx = Saturated((long long)x + hd / 2);
-    cy = Saturated((long long)y + h / 2);
+    w = InterchangeSaturated((long long)w + hd / 2);
+    cx = InterchangeSaturated((long long)x + hd / 2);
+    cy = InterchangeSaturated((long long)y + h / 2);
   } else {
-    h = Saturated((long long)h + hd / 2);
-    cx = Saturated((long long)x + w / 2);
-    cy = Saturated((long long)y + hd / 2);
+    h = InterchangeSaturated((long long)h + hd / 2);
+    cx = InterchangeSaturated((long long)x + w / 2);
+    cy = InterchangeSaturated((long long)y + hd / 2);
   }
   // The band starts where the file puts it: the window places the lane's
   // head there.

@@ -438,11 +438,8 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
       bounds[k] = FieldInteger(found[k]->value, true, 0);
       // A node whose place or size is no number has nowhere to go: the
       // import names it. Pools and lanes keep their reading.
-      if (!boundsMissing && node.Fault.isEmpty() && !InterchangeIsNumberText(found[k]->value)) {
-        static const QString words[4] = {QStringLiteral("posição x"), QStringLiteral("posição y"),
-                                         QStringLiteral("largura"), QStringLiteral("altura")};
-        node.Fault = InterchangeNotANumber(words[k], found[k]->value);
-      }
+      if (!boundsMissing && node.Fault.isEmpty() && !InterchangeIsNumberText(found[k]->value))
+        node.Fault = InterchangeNotANumber(k - kX, found[k]->value);
     } else if (boundsMissing) {
       *boundsMissing = true;
     } else {

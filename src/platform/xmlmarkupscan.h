@@ -102,8 +102,7 @@ class kXmlMarkupScan {
   QByteArray TakeText() { return std::exchange(out_, QByteArray()); }
   // Whether the bytes fed are UTF-8 (no other encoding declared, no wider
   // form), handed on as they are.
-  bool ReadsUtf8() const { return mode_ != Mode::Decoded && !rewrite_; }
-  bool Unchanged() const { return ReadsUtf8(); }
+  bool Unchanged() const { return mode_ != Mode::Decoded && !rewrite_; }
 
   Fault LastFault() const { return fault_; }
   int MaxDepth() const { return maxDepth_; }
