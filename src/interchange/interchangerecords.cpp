@@ -1,12 +1,14 @@
 #include "interchangerecords.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <limits>
+#include <string>
 
+#include "kxmltree.h"
 #include "kzorv_functions.h"
 #include "zodov_functions_escape.h"
 #include "zodov_functions_text.h"
@@ -76,23 +78,85 @@ QString InterchangeCutToColumn(const QString &text, int characters, bool *cut)
   return text.left(at);
 }
 
+bool InterchangeReadNumber(QStringView text, int &value)
+{
+  // The usual form first: nothing to trim nor convert.
+  if (XmlPlainInteger(text, value, true))
+    return true;
+  value = 0;
+  // XML Schema's blanks around the number.
+  const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+  qsizetype from = 0, to = text.size();
+  while (from < to && blank(text.at(from)))
+    ++from;
+  while (to > from && blank(text.at(to - 1)))
+    --to;
+  const QStringView t = text.mid(from, to - from);
+  if (t.isEmpty() || t.size() > 400)
+    return false;
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  if (t == u"INF" || t == u"+INF" || t == u"-INF") {
+    value = t.front() == u'-' ? kMin : kMax;
+    return true;
+  }
+  // The lexical form checked here, one character at a time; only then
+  // converted, in the C locale's form whatever the program's locale.
+  std::string plain;
+  plain.reserve(std::size_t(t.size()));
+  qsizetype i = 0;
+  bool negative = false;
+  if (t.at(i) == u'+' || t.at(i) == u'-') {
+    negative = t.at(i) == u'-';
+    ++i;
+  }
+  const auto digits = [&] {
+    const qsizetype start = i;
+    while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+      plain += char(t.at(i++).unicode());
+    return i - start;
+  };
+  qsizetype mantissa = digits();
+  if (i < t.size() && (t.at(i) == u'.' || t.at(i) == u',')) {
+    plain += '.';
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0)
+    return false;
+  bool exponentNegative = false;
+  if (i < t.size() && (t.at(i) == u'e' || t.at(i) == u'E')) {
+    plain += 'e';
+    ++i;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
+      exponentNegative = t.at(i) == u'-';
+      plain += char(t.at(i++).unicode());
+    }
+    if (digits() == 0)
+      return false;
+  }
+  if (i != t.size())
+    return false;
+  double v = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  if (end != plain.data() + plain.size())
+    return false;
+  if (error == std::errc::result_out_of_range) {
+    // Too small for a double is 0; too large lies past any model.
+    value = exponentNegative ? 0 : negative ? kMin : kMax;
+    return true;
+  }
+  if (error != std::errc() || !std::isfinite(v))
+    return false;
+  if (negative)
+    v = -v;
+  value = int(std::clamp(std::trunc(v), double(kMin), double(kMax)));
+  return true;
+}
+
 bool InterchangeIsNumberText(QStringView text)
 {
-  const QStringView t = text.trimmed();
-  if (t.isEmpty())
-    return false;
-  bool ok = false;
-  double v = QLocale::c().toDouble(t, &ok);
-  if (!ok) {
-    // A decimal comma, as some tools write.
-    QString point = t.toString();
-    const qsizetype comma = point.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      point[comma] = QLatin1Char('.');
-      v = QLocale::c().toDouble(point, &ok);
-    }
-  }
-  return ok && std::isfinite(v);
+  int value = 0;
+  return InterchangeReadNumber(text, value);
 }
 
 QString InterchangeNotANumber(int which, QStringView text)
@@ -172,10 +236,14 @@ bool kInterchangeRecords::GetNodeRect(const QString &id, int rect[4]) const
   if (i < 0)
     return false;
   const xpdl_Object &n = Nodes[size_t(i)];
-  rect[0] = n.X;
-  rect[1] = n.Y;
-  rect[2] = n.X + n.Width;
-  rect[3] = n.Y + n.Height;
+  // Held far inside what an int holds, so that the docks' sums cannot pass
+  // it: a node so far out is left out anyway.
+  static constexpr long long kFar = 1LL << 29;
+  const auto held = [](long long v) { return int(std::clamp(v, -kFar, kFar)); };
+  rect[0] = held(n.X);
+  rect[1] = held(n.Y);
+  rect[2] = held((long long)n.X + n.Width);
+  rect[3] = held((long long)n.Y + n.Height);
   return true;
 }
 
@@ -243,7 +311,7 @@ bool kInterchangeRecords::GetNode(int index, QString &Id, QString &Name, QString
 bool kInterchangeRecords::GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const
 {
   if (index < 0 || index >= NodeCount() || Nodes[size_t(index)].Kind != kind || Nodes[size_t(index)].Unplaced ||
-      !Nodes[size_t(index)].Fault.isEmpty())
+      !Nodes[size_t(index)].Fault.isEmpty() || Nodes[size_t(index)].Width < 1 || Nodes[size_t(index)].Height < 1)
     return false;
   width = Nodes[size_t(index)].Width;
   height = Nodes[size_t(index)].Height;

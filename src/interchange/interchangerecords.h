@@ -51,7 +51,9 @@ struct xpdl_Object {
   bool Unplaced = false;
   // Why the import leaves the node out though it was read (a position or
   // size in the file that is no number); empty when it can be placed. Such
-  // a node takes part in no size, scale or place of the others.
+  // a node takes part in no size, scale or place of the others. A pool or
+  // lane so drawn is sized around its nodes where the reader can, else left
+  // out with it.
   QString Fault;
   // A pool or lane the file gives no place, sized around its nodes, none
   // of which the import keeps: it has nothing to take a place from.
@@ -142,7 +144,7 @@ class kInterchangeRecords {
                int &Width, int &Height, int &FillColor, std::uint8_t &ObjectType,
                std::uint8_t &OccType, std::uint8_t &Kind, std::uint8_t &Subtype) const;
   // The node's size when its kind is the one given and the file draws it
-  // with a size it can read.
+  // with a size it can read, a positive one.
   bool GetNodeSize(int index, std::uint8_t kind, int &width, int &height) const;
   // True when the file gives the node no place (xpdl_Object::Unplaced).
   bool NodeIsUnplaced(int index) const;
@@ -154,6 +156,9 @@ class kInterchangeRecords {
   // part in it. A pool or lane none of whose nodes is kept is marked
   // NoNodeKept. Readers that take every pool and lane from the file keep them.
   virtual void FitSwimlanesToNodes(const std::vector<bool> &leftOut) { (void)leftOut; }
+  // Whether a pool or lane whose bounds are no number (its Fault) takes the
+  // band of its nodes instead; else the import names it.
+  virtual bool SizesSwimlanesAroundNodes() const { return false; }
   // Whether a node has that id (exact comparison).
   bool HasNode(const QString &id) const { return FindNodeIndex(id) >= 0; }
   // The model ids of the first node with that id (exact comparison).
@@ -231,9 +236,13 @@ QString InterchangeDecodeName(const QString &text);
 // counts them: a pair of surrogates is one), never inside a character or
 // between the CR and LF of a line break; cut tells whether it was cut.
 QString InterchangeCutToColumn(const QString &text, int characters, bool *cut = nullptr);
-// Whether a text of a position or size is a number (an integer, a decimal
-// with a point or a comma, an exponent form), whatever a reader then makes
-// of it.
+// A position or size as BPMN DI and XPDL write it, an xsd:double: blanks
+// around, a sign, digits with a fraction (a point, or a comma as some tools
+// write), an exponent. Cut toward zero to an int; one beyond what an int
+// holds (INF too) is held to its end, so that it lies past any model. False,
+// with 0, for a text that is no number (NaN among them).
+bool InterchangeReadNumber(QStringView text, int &value);
+// Whether a text of a position or size is a number InterchangeReadNumber takes.
 bool InterchangeIsNumberText(QStringView text);
 // Why a node whose position or size is no number is left out: which of
 // them (0 x, 1 y, 2 width, 3 height) and the text the file gives, shortened.

@@ -243,27 +243,9 @@ void kClassBPMNImport::SetLanguage(std::uint8_t code)
 
 int kClassBPMNImport::TextToInt(QStringView text)
 {
-  // The usual form first: it has nothing to cut or trim.
-  int plain = 0;
-  if (XmlPlainInteger(text, plain, true))
-    return plain;
-  QStringView cut = text;
-  const qsizetype dot = cut.indexOf(QLatin1Char('.'));
-  if (dot >= 0)
-    cut = cut.left(dot);
-  const qsizetype comma = cut.indexOf(QLatin1Char(','));
-  if (comma >= 0)
-    cut = cut.left(comma);
-  while (!cut.isEmpty() && cut.front() == QLatin1Char(' '))
-    cut = cut.mid(1);
-  if (cut.isEmpty() || cut.back().isSpace())
-    return 0;
-  // Read here, without the general conversion, when what is left has that form.
-  if (XmlPlainInteger(cut, plain, true))
-    return plain;
-  bool ok = false;
-  const int value = cut.toInt(&ok);
-  return ok ? value : 0;
+  int value = 0;
+  InterchangeReadNumber(text, value);
+  return value;
 }
 
 bool kClassBPMNImport::TextToBool(QStringView text)
@@ -783,11 +765,16 @@ void kClassBPMNImport::ReadShapes()
     for (int k = 0; k < 4; ++k) {
       bool given = false;
       const QStringView text = XmlAttributeView(b, names[k], &given);
-      *values[k] = TextToInt(text);
-      // A node whose place or size is no number has nowhere to go: the
-      // import names it. Lanes keep their reading.
-      if (given && lane < 0 && target->Fault.isEmpty() && !InterchangeIsNumberText(text))
+      // An element whose place or size is no number has nowhere to go: the
+      // import names it, a lane too.
+      if (!InterchangeReadNumber(text, *values[k]) && given && target->Fault.isEmpty())
         target->Fault = InterchangeNotANumber(k, text);
+    }
+    // A node's size that is no positive number is none: it takes its type's,
+    // and no part in the sizes of its kind.
+    if (lane < 0) {
+      target->Width = std::max(target->Width, 0);
+      target->Height = std::max(target->Height, 0);
     }
     target->BorderColor = -16553830;
     target->FillColor = -657665;

@@ -151,29 +151,25 @@ std::uint8_t FacingDock(const QRect &own, const QRect &other)
   return kClassBPMNImport::NearestDock(t, o, QPoint(t[0] + (t[2] - t[0]) / 2, t[1] + (t[3] - t[1]) / 2));
 }
 
-// The free room of the drawing area, taken shelf by shelf from its corner:
-// a cursor runs along each shelf and jumps over what lies there (each
-// rectangle kept a gap apart); a shelf ends below the tallest element it
-// took. What the cursor passed is never looked at again, and a size that
-// found no room finds none later, so the elements cost about what the
-// shelves hold, whatever their count.
+// The free room of the drawing area, taken row by row from its corner: a
+// cursor runs along each row and jumps over what lies there (each
+// rectangle, and each place taken, kept a gap apart); the next row starts
+// where the first thing that barred this one ends below. Each size has its
+// own cursor, which never goes back: what it passed was barred for that
+// size and stays barred, as room is only taken. A new size starts on the
+// row of the farthest cursor of a size it holds (what barred the smaller
+// bars it too), so a small element still finds the holes a larger one
+// passed; a size that found no room finds none later, nor a larger one.
+// The elements thus cost about what the rows hold for each size.
 class FreeRoom {
  public:
   FreeRoom(int first, int last, int gap, const std::vector<QRect> &taken)
-      : first_(first), last_(last), gap_(gap), cursor_{first, first, 0, std::numeric_limits<int>::max()}
+      : first_(first), last_(last), gap_(gap)
   {
     columns_ = (last_ - first_) / kBucket + 1;
     buckets_.resize(std::size_t(columns_) * std::size_t(columns_));
-    for (const QRect &t : taken) {
-      const QRect r = t.adjusted(-gap_, -gap_, gap_, gap_);
-      if (r.isEmpty() || r.right() < first_ || r.bottom() < first_ || r.left() > last_ || r.top() > last_)
-        continue;
-      const int index = int(rects_.size());
-      rects_.push_back(r);
-      for (int row = Bucket(r.top()); row <= Bucket(r.bottom()); ++row)
-        for (int column = Bucket(r.left()); column <= Bucket(r.right()); ++column)
-          buckets_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)].push_back(index);
-    }
+    for (const QRect &t : taken)
+      Add(t);
   }
 
   // The top left corner of a free place for the size; false when the area
@@ -184,16 +180,22 @@ class FreeRoom {
     for (const QSize &f : failed_)
       if (f.width() <= w && f.height() <= h)
         return false;
-    Cursor c = cursor_;
+    auto own = std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor &c) { return c.size == size; });
+    if (own == cursors_.end()) {
+      Cursor c{size, first_, first_, std::numeric_limits<int>::max()};
+      for (const Cursor &smaller : cursors_)
+        if (smaller.size.width() <= w && smaller.size.height() <= h && smaller.y > c.y)
+          c.y = smaller.y;
+      own = cursors_.insert(cursors_.end(), c);
+    }
+    Cursor &c = *own;
     for (;;) {
       if ((long long)c.x + w > last_) {
-        // The next shelf: below what this one took, else below the first
-        // thing that barred it.
-        if (c.height == 0 && c.barredUntil == std::numeric_limits<int>::max())
+        // The next row: where the first thing that barred this one ends.
+        if (c.barredUntil == std::numeric_limits<int>::max())
           break;
-        c.y = c.height > 0 ? c.y + c.height + gap_ : c.barredUntil;
+        c.y = c.barredUntil;
         c.x = first_;
-        c.height = 0;
         c.barredUntil = std::numeric_limits<int>::max();
       }
       if ((long long)c.y + h > last_)
@@ -205,11 +207,14 @@ class FreeRoom {
         continue;
       }
       at = QPoint(c.x, c.y);
-      c.x += w + gap_;
-      c.height = std::max(c.height, h);
-      cursor_ = c;
+      Add(QRect(at, size));
+      // What it took bars the row from here on.
+      c.x = rects_.back().right() + 1;
+      c.barredUntil = std::min(c.barredUntil, rects_.back().bottom() + 1);
       return true;
     }
+    c.x = last_;
+    c.y = last_;
     failed_.push_back(size);
     return false;
   }
@@ -217,11 +222,23 @@ class FreeRoom {
  private:
   static constexpr int kBucket = 512;
   struct Cursor {
+    QSize size;
     int x, y;
-    int height;       // of the tallest element the shelf took
-    int barredUntil;  // where the first thing that barred the shelf ends below
+    int barredUntil;  // where the first thing that barred the row ends below
   };
   int Bucket(int v) const { return std::clamp((v - first_) / kBucket, 0, columns_ - 1); }
+  // A rectangle taken, a gap around it.
+  void Add(const QRect &t)
+  {
+    const QRect r = t.adjusted(-gap_, -gap_, gap_, gap_);
+    if (r.isEmpty() || r.right() < first_ || r.bottom() < first_ || r.left() > last_ || r.top() > last_)
+      return;
+    const int index = int(rects_.size());
+    rects_.push_back(r);
+    for (int row = Bucket(r.top()); row <= Bucket(r.bottom()); ++row)
+      for (int column = Bucket(r.left()); column <= Bucket(r.right()); ++column)
+        buckets_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)].push_back(index);
+  }
   // Of what lies on the rectangle, the one reaching farthest right; -1 when
   // nothing does.
   int Bar(const QRect &r) const
@@ -239,7 +256,7 @@ class FreeRoom {
   int columns_ = 1;
   std::vector<QRect> rects_;
   std::vector<std::vector<int>> buckets_;
-  Cursor cursor_;
+  std::vector<Cursor> cursors_;
   std::vector<QSize> failed_;
 };
 
@@ -630,8 +647,10 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
     return false;
   FScaleBounds(kind, x, y, w, h);
   const xpdl_Object &record = pool ? records_.PoolRecords()[std::size_t(index)] : records_.LaneRecords()[std::size_t(index)];
+  // Its bounds no number, and no band of what it holds in their place.
+  const bool unsized = !record.Fault.isEmpty() && !records_.SizesSwimlanesAroundNodes();
   // A hidden pool, or a participant no diagram draws, is no element.
-  if ((pool && !visible) || (!record.NoNodeKept && (long long)w + h <= 5))
+  if ((pool && !visible) || (!record.NoNodeKept && !unsized && (long long)w + h <= 5))
     return false;
   if (BpmnRules) {
     if (occ == 145 || occ == 146) {
@@ -654,7 +673,10 @@ bool kClassImportBuilder::ImportPoolOrLane(bool pool, int index)
   };
   // Placed by its elements, all of which were left out.
   if (record.NoNodeKept)
-    return leaveOut(QStringLiteral("sem posição no arquivo e nenhum elemento seu importado"));
+    return leaveOut(record.Fault.isEmpty() ? QStringLiteral("sem posição no arquivo e nenhum elemento seu importado")
+                                           : record.Fault);
+  if (unsized)
+    return leaveOut(record.Fault);
   bool cut = false;
   name = FitName(name, "dbObject", cut);
   const int hd = LaneHead();
@@ -1096,21 +1118,47 @@ QStringList kClassImportBuilder::LeftOutLines(const QStringList &others) const
                             ? QStringLiteral("1 conector do arquivo não importado:")
                             : QStringLiteral("%1 conectores do arquivo não importados:").arg(otherConnectors),
                         &OtherConnectorsLeftOut, more("e mais 1 conector.", "e mais %1 conectores.")});
-  // Each list leaves room for the box's other lines and for the lists
-  // after it: their heading, their first line and the count of the rest.
-  QStringList lines;
-  for (std::size_t k = 0; k < sections.size(); ++k) {
-    QStringList room = others;
-    for (std::size_t later = k + 1; later < sections.size(); ++later) {
-      const Section &l = sections[later];
-      room << l.head << l.items->first();
-      if (l.items->size() > 1)
-        room << l.more(l.items->size() - 1);
+  // How many of each list the box shows; the rest is counted.
+  std::vector<qsizetype> shown(sections.size(), 0);
+  const auto assemble = [&] {
+    QStringList lines;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+      const Section &section = sections[k];
+      lines << section.head;
+      lines << section.items->mid(0, shown[k]);
+      if (shown[k] < section.items->size())
+        lines << section.more(section.items->size() - shown[k]);
     }
-    lines << sections[k].head;
-    lines << kClassSysMessage::ItemsThatFit(lines + room, *sections[k].items, sections[k].more);
+    return lines;
+  };
+  const auto fits = [&] {
+    return kClassSysMessage::WrappedLineCount(others + assemble()) <= kClassSysMessage::MaxSourceLines;
+  };
+  // First the first line of each list that tells why (the elements, the
+  // other connectors), then of the one whose heading tells why; the first
+  // element is shown whatever room is left: a count alone says nothing.
+  std::vector<std::size_t> first;
+  for (std::size_t k = 0; k < sections.size(); ++k)
+    if (sections[k].items != &ConnectorsLeftOut)
+      first.push_back(k);
+  for (std::size_t k = 0; k < sections.size(); ++k)
+    if (sections[k].items == &ConnectorsLeftOut)
+      first.push_back(k);
+  for (const std::size_t k : first) {
+    shown[k] = 1;
+    if (!fits() && sections[k].items != &NodesLeftOut)
+      shown[k] = 0;
   }
-  return lines;
+  // Then as many more of each list, in its order, as the box has room for.
+  for (std::size_t k = 0; k < sections.size(); ++k)
+    while (shown[k] > 0 && shown[k] < sections[k].items->size()) {
+      ++shown[k];
+      if (!fits()) {
+        --shown[k];
+        break;
+      }
+    }
+  return assemble();
 }
 
 bool kClassImportBuilder::FImportConnectors()

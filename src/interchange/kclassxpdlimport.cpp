@@ -435,11 +435,14 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   node.Fault.clear();
   for (int k = kX; k <= kHeight; ++k) {
     if (found[k]) {
-      bounds[k] = FieldInteger(found[k]->value, true, 0);
       // A node whose place or size is no number has nowhere to go: the
-      // import names it. Pools and lanes keep their reading.
-      if (!boundsMissing && node.Fault.isEmpty() && !InterchangeIsNumberText(found[k]->value))
+      // import names it. A pool or lane so drawn is sized around what it
+      // holds, as one drawn without them, or named with why.
+      if (!InterchangeReadNumber(found[k]->value, bounds[k]) && node.Fault.isEmpty()) {
         node.Fault = InterchangeNotANumber(k - kX, found[k]->value);
+        if (boundsMissing)
+          *boundsMissing = true;
+      }
     } else if (boundsMissing) {
       *boundsMissing = true;
     } else {
@@ -448,8 +451,10 @@ bool kClassXPDLImport::ReadNodeGraphics(int element, xpdl_Object &node, bool *bo
   }
   node.X = bounds[kX];
   node.Y = bounds[kY];
-  node.Width = bounds[kWidth];
-  node.Height = bounds[kHeight];
+  // A size that is no positive number is none: the node takes its type's,
+  // and no part in the sizes of its kind.
+  node.Width = boundsMissing || bounds[kWidth] >= 1 ? bounds[kWidth] : 0;
+  node.Height = boundsMissing || bounds[kHeight] >= 1 ? bounds[kHeight] : 0;
   // A colour that is not a number (XPDL allows other colour texts) keeps its default.
   node.FillColor = found[kFill] ? FieldInteger(found[kFill]->value, false, -657665) : -657665;
   node.BorderColor = found[kBorder] ? FieldInteger(found[kBorder]->value, false, -16553830) : -16553830;
@@ -645,6 +650,13 @@ void kClassXPDLImport::PlaceUnplacedSwimlanes()
     });
     dropPool[size_t(p)] = pool.Visible && !hasLanes && poolNodes[size_t(p)].empty();
   }
+  // One whose bounds are written but no number is named, never dropped unseen.
+  for (size_t l = 0; l < Lanes.size(); ++l)
+    if (dropLane[l] && !Lanes[l].Fault.isEmpty())
+      LeftOutNodes.push_back({Lanes[l].Id, Lanes[l].Name, QStringLiteral("raia"), Lanes[l].Fault});
+  for (size_t p = 0; p < Pools.size(); ++p)
+    if (dropPool[p] && !Pools[p].Fault.isEmpty())
+      LeftOutNodes.push_back({Pools[p].Id, Pools[p].Name, QStringLiteral("pool"), Pools[p].Fault});
   // What stays, by its new index.
   std::vector<int> laneAt(Lanes.size(), -1), poolAt(Pools.size(), -1);
   {
@@ -1165,7 +1177,10 @@ bool kClassXPDLImport::BuildConnector(int element, xpdl_Connector &cxn, bool tra
   for (int p = 0; p < cxn.PointCount; ++p) {
     if (p >= yCount)
       return false;
-    cxn.Points[size_t(p)] = QPoint(FieldInteger(xs[p], true, 0), FieldInteger(ys[p], true, 0));
+    int x = 0, y = 0;
+    InterchangeReadNumber(xs[p], x);
+    InterchangeReadNumber(ys[p], y);
+    cxn.Points[size_t(p)] = QPoint(x, y);
   }
   return true;
 }

@@ -33,6 +33,7 @@ class kClassXPDLImport : public kInterchangeRecords {
   const QString &ErrorMessage() const { return error_; }
 
   void FitSwimlanesToNodes(const std::vector<bool> &leftOut) override;
+  bool SizesSwimlanesAroundNodes() const override { return true; }
 
   // Activity classification codes, for tests: object type, kind, subtype.
   struct Classification {

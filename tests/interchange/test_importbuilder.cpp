@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -1077,7 +1078,7 @@ class ImportFarNodes : public ImportIntoModel {
   // The dialog run as a user runs it: the file chosen and read, then the
   // start; the boxes of the run are what it shows at its end.
   template <class Form>
-  DialogEnd ImportThroughTheDialog(const QByteArray &bytes, const QString &fileName)
+  DialogEnd ImportThroughTheDialog(const QByteArray &bytes, const QString &fileName, bool ruleSizes = true)
   {
     ImportHost importHost(host, *opener);
     kAdoQuery aux(&repo->connection);
@@ -1091,6 +1092,7 @@ class ImportFarNodes : public ImportIntoModel {
       form.actChange->trigger();
     }
     EXPECT_TRUE(form.actExecute->isEnabled()) << form.StatusText().toStdString();
+    form.ckbRuleSizes->setChecked(ruleSizes);
     zorvtest::MessageLog().clear();
     form.actExecute->trigger();
     DialogEnd end;
@@ -1571,6 +1573,339 @@ TEST_P(ImportFarNodes, UndrawnElementsGoWhereverTheDrawingAreaIsFree)
                      QStringLiteral("atividade \"Tarefa 3") + noRoom})
                 .toStdString());
   EXPECT_EQ(Names(StoredPlaces(db, modelId)), "Tudo");
+}
+
+// BPMN DI and XPDL write places and sizes as xsd:double. Three tasks drawn
+// 100 x 80, the middle one's width (or place) written in each form: a
+// number in any of its forms reads as that number, so the file stores what
+// the same file with the number written plainly stores; a size that is no
+// positive number is none: the task takes its type's size and no part in
+// the others' sizes, which stay as without it (their type's size); a text
+// that is no number, or a number past the drawing area, leaves the task out,
+// named with why, the others as without it. Alike in either format.
+TEST_P(ImportFarNodes, PlacesAndSizesAreReadAsNumbersInEveryForm)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const QSize taskSize = host.methodology.GetObjectTypeSize(190);
+  const QString name = QStringLiteral("Meio");
+  const auto drawn = [&](const QString &x, const QString &width) {
+    return std::vector<Drawn>{{"t1", "Antes", "task", QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100"),
+                               QStringLiteral("80")},
+                              {"t2", "Meio", "task", x, QStringLiteral("100"), width, QStringLiteral("80")},
+                              {"t3", "Depois", "task", QStringLiteral("1700"), QStringLiteral("100"),
+                               QStringLiteral("100"), QStringLiteral("80")}};
+  };
+  const QStringList flows{QStringLiteral("t1>t3")};
+  const QString notANumber = QStringLiteral("atividade \"Meio\": %1 \"%2\" no arquivo não é um número");
+  const QString outside = QStringLiteral("atividade \"Meio\": fora da área de desenho do modelo");
+  enum Outcome { Same, NoSize, Named };
+  const struct {
+    const char *x, *width;
+    Outcome outcome;
+    const char *plainX, *plainWidth;  // Same: the file it stores as
+    QString line;                     // Named: the end box's line
+  } cases[] = {
+      {"400", "1e3", Same, "400", "1000", {}},
+      {"400", "1.5e3", Same, "400", "1500", {}},
+      {"400", " 100 ", Same, "400", "100", {}},
+      {"4e2", "100", Same, "400", "100", {}},
+      {" 4.0E+2\t", "100", Same, "400", "100", {}},
+      {"400", "0", NoSize, nullptr, nullptr, {}},
+      {"400", "-5", NoSize, nullptr, nullptr, {}},
+      {"400", "abc", Named, nullptr, nullptr, notANumber.arg(QStringLiteral("largura"), QStringLiteral("abc"))},
+      {"400", "NaN", Named, nullptr, nullptr, notANumber.arg(QStringLiteral("largura"), QStringLiteral("NaN"))},
+      {"1e", "100", Named, nullptr, nullptr, notANumber.arg(QStringLiteral("posição x"), QStringLiteral("1e"))},
+      {"400", "9999999999", Named, nullptr, nullptr, outside},
+      {"400", "INF", Named, nullptr, nullptr, outside},
+      {"400", "1e400", Named, nullptr, nullptr, outside},
+      {"9999999999", "100", Named, nullptr, nullptr, outside},
+  };
+  const struct {
+    const char *name;
+    bool bpmn;
+  } formats[] = {{"XPDL", false}, {"BPMN", true}};
+  for (const auto &format : formats) {
+    SCOPED_TRACE(format.name);
+    const auto import = [&](const std::vector<Drawn> &nodes, const QString &model) {
+      EXPECT_NO_FATAL_FAILURE(OpenNewModel(model));
+      return format.bpmn
+                 ? ImportThroughTheDialog<TfrmImportBPMN>(BpmnProcess(nodes, flows), QStringLiteral("numeros.bpmn"))
+                 : ImportThroughTheDialog<TfrmImportXPDL>(XpdlProcess(nodes, flows), QStringLiteral("numeros.xpdl"));
+    };
+    // Without the middle task: the others at their type's size.
+    std::vector<Drawn> two = drawn(QStringLiteral("400"), QStringLiteral("100"));
+    two.erase(two.begin() + 1);
+    const DialogEnd aloneEnd = import(two, QStringLiteral("%1 sem o meio").arg(QLatin1String(format.name)));
+    EXPECT_EQ(aloneEnd.status, QStringLiteral("   Modelo importado com sucesso"));
+    const QMap<QString, QRect> alone = StoredPlaces(db, modelId);
+    ASSERT_EQ(Names(alone), "Antes, Depois");
+    for (const QRect &r : alone)
+      EXPECT_EQ(r.size(), taskSize);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string("x \"") + c.x + "\", width \"" + c.width + "\"");
+      const DialogEnd end = import(drawn(QString::fromUtf8(c.x), QString::fromUtf8(c.width)),
+                                   QStringLiteral("%1 %2 %3").arg(QLatin1String(format.name), QLatin1String(c.x),
+                                                                  QLatin1String(c.width)));
+      const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+      if (c.outcome == Same) {
+        EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+        EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+        import(drawn(QLatin1String(c.plainX), QLatin1String(c.plainWidth)),
+               QStringLiteral("%1 %2 %3 escrito").arg(QLatin1String(format.name), QLatin1String(c.x), QLatin1String(c.width)));
+        const QMap<QString, QRect> plain = StoredPlaces(db, modelId);
+        ASSERT_EQ(Names(plain), "Antes, Depois, Meio");
+        EXPECT_EQ(Names(places), Names(plain));
+        for (const auto &[n, place] : plain.asKeyValueRange())
+          EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+        continue;
+      }
+      for (const auto &[n, place] : alone.asKeyValueRange())
+        EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+      if (c.outcome == NoSize) {
+        EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+        EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(Names(places), "Antes, Depois, Meio");
+        EXPECT_EQ(places.value(name).size(), taskSize);
+      } else {
+        EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+        EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+                  Partial({QStringLiteral("1 elemento do arquivo não importado:"), c.line}).toStdString());
+        EXPECT_EQ(Names(places), "Antes, Depois");
+      }
+    }
+  }
+}
+
+// A pool or lane whose bounds are written but are no number is never lost
+// without a word. In XPDL it is sized around what it holds, as one drawn
+// without bounds: the file stores what that file stores, its pool where it
+// was; one that holds nothing is named with why. In BPMN it is named, and
+// every element stays where the file without the lane's shape puts it.
+TEST_P(ImportFarNodes, PoolsAndLanesWhoseBoundsAreNoNumberAreSizedAroundWhatTheyHoldOrNamed)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const XpdlDrawing drawing(host.methodology);
+  const QString colours = QStringLiteral("<NodeGraphicsInfos><NodeGraphicsInfo ToolId=\"T\" FillColor=\"-1\"/>"
+                                         "</NodeGraphicsInfos>");
+  const auto lane = [](const QString &graphics) {
+    return QStringLiteral("<Lane Id=\"L3\" Name=\"Arquivo\" ParentPool=\"P1\">%1</Lane>").arg(graphics);
+  };
+  const QString arquivar = drawing.Task("T3", "Arquivar", QStringLiteral("420"), 320, "L3");
+  const QString toArquivar = XpdlDrawing::Flow("F5", "T2", "T3");
+  // The same file with the lane drawn without bounds.
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("raia sem posição")));
+  const DialogEnd plain = ImportThroughTheDialog<TfrmImportXPDL>(
+      drawing.File({lane(colours), arquivar, {}, toArquivar}), QStringLiteral("sem.xpdl"));
+  EXPECT_EQ(plain.status, QStringLiteral("   Modelo importado com sucesso"));
+  const QMap<QString, QRect> expected = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(expected), "Arquivar, Arquivo, Cliente, Embalar, Estoque, Fim, Início, Ok?, Pagar, Pedir, Separar, Vendas");
+  EXPECT_TRUE(expected.value(QStringLiteral("Arquivo")).contains(expected.value(QStringLiteral("Arquivar")).center()));
+  for (const char *width : {"abc", "NaN"}) {
+    SCOPED_TRACE(width);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("raia %1").arg(QLatin1String(width))));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportXPDL>(
+        drawing.File({lane(XpdlDrawing::Graphics(30, 300, QLatin1String(width), QStringLiteral("120"), nullptr)),
+                      arquivar, {}, toArquivar}),
+        QStringLiteral("raia.xpdl"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(expected));
+    for (const auto &[n, place] : expected.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+  }
+  // The pool "Cliente" drawn with a height that is no number: as drawn without bounds.
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("pool sem posição")));
+  ImportThroughTheDialog<TfrmImportXPDL>(drawing.File({}), QStringLiteral("inteiro.xpdl"));
+  const QMap<QString, QRect> wholePlaces = StoredPlaces(db, modelId);
+  ASSERT_TRUE(wholePlaces.contains(QStringLiteral("Cliente")));
+  {
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("pool alto")));
+    QByteArray bytes = drawing.File({});
+    const QByteArray cliente = "Process=\"w2\" BoundaryVisible=\"true\">";
+    const qsizetype at = bytes.indexOf(cliente);
+    ASSERT_GE(at, 0);
+    const qsizetype from = at + cliente.size(), to = bytes.indexOf("</Pool>", from);
+    bytes.replace(from, to - from, XpdlDrawing::Graphics(0, 380, QStringLiteral("700"), QStringLiteral("alto"), nullptr).toUtf8());
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportXPDL>(bytes, QStringLiteral("pool.xpdl"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado com sucesso"));
+    EXPECT_TRUE(end.boxes.isEmpty()) << end.boxes.join(u'\n').toStdString();
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(wholePlaces));
+    for (const auto &[n, place] : wholePlaces.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+  }
+  // A lane that holds nothing: named, and nothing else changes.
+  {
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("raia vazia")));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportXPDL>(
+        drawing.File({lane(XpdlDrawing::Graphics(30, 300, QStringLiteral("abc"), QStringLiteral("120"), nullptr)), {}, {}, {}}),
+        QStringLiteral("vazia.xpdl"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+              Partial({QStringLiteral("1 elemento do arquivo não importado:"),
+                       QStringLiteral("raia \"Arquivo\": largura \"abc\" no arquivo não é um número")})
+                  .toStdString());
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(wholePlaces));
+    for (const auto &[n, place] : wholePlaces.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+  }
+
+  // BPMN: the lane "Vendas" of a width that is no number is named; the
+  // elements stay where the file without its shape puts them.
+  const QSize task = host.methodology.GetObjectTypeSize(190) / 2;
+  const auto bpmn = [&](const QString &laneShape) {
+    return bpmncalled::Document(
+        QStringLiteral("<bpmn2:participant id=\"pc\" name=\"Loja\" processRef=\"P1\"/>"),
+        QStringLiteral("<bpmn2:process id=\"P1\"><bpmn2:laneSet id=\"ls\"><bpmn2:lane id=\"L1\" name=\"Vendas\"/>"
+                       "<bpmn2:lane id=\"L2\" name=\"Estoque\"/></bpmn2:laneSet>"
+                       "<bpmn2:task id=\"t1\" name=\"Separar\"/><bpmn2:task id=\"t2\" name=\"Embalar\"/>"
+                       "<bpmn2:sequenceFlow id=\"f1\" sourceRef=\"t1\" targetRef=\"t2\"/></bpmn2:process>"),
+        QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"c\">") + laneShape +
+            Shape("L2", 30, 130, 600, 130) + Shape("t1", 240, 50, task.width(), task.height()) +
+            Shape("t2", 300, 180, task.width(), task.height()) + QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("bpmn sem a raia")));
+  ImportThroughTheDialog<TfrmImportBPMN>(bpmn(QString()), QStringLiteral("sem.bpmn"));
+  QMap<QString, QRect> withoutLane = StoredPlaces(db, modelId);
+  ASSERT_EQ(Names(withoutLane), "Embalar, Estoque, Separar");
+  for (const char *width : {"abc", "NaN"}) {
+    SCOPED_TRACE(width);
+    ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("bpmn raia %1").arg(QLatin1String(width))));
+    const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(
+        bpmn(QStringLiteral("<bpmndi:BPMNShape id=\"L1_\" bpmnElement=\"L1\"><dc:Bounds x=\"30\" y=\"0\" width=\"%1\" "
+                            "height=\"130\"/></bpmndi:BPMNShape>")
+                 .arg(QLatin1String(width))),
+        QStringLiteral("raia.bpmn"));
+    EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+    EXPECT_EQ(end.boxes.join(u'\n').toStdString(),
+              Partial({QStringLiteral("1 elemento do arquivo não importado:"),
+                       QStringLiteral("raia \"Vendas\": largura \"%1\" no arquivo não é um número").arg(QLatin1String(width))})
+                  .toStdString());
+    const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+    EXPECT_EQ(Names(places), Names(withoutLane));
+    for (const auto &[n, place] : withoutLane.asKeyValueRange())
+      EXPECT_EQ(Text(places.value(n)), Text(place)) << n.toStdString();
+  }
+}
+
+// Undrawn elements go wherever the area is free, also where a larger one
+// found no room before them: on a drawing whose corridor between two
+// blocks holds events but no task, and whose strip below them holds some
+// tasks, the undrawn tasks fill the strip, those past it are named, and
+// the undrawn events after them all go into the corridor. Drawn at the
+// file's own sizes (no size conversion).
+// The drawing: two blocks with a corridor between them that holds events
+// but no task, a strip below them that holds a row of tasks, a block below
+// that; the undrawn tasks, then the undrawn events, with flows from each
+// task to the next when asked.
+QByteArray CorridorDrawing(kClassMethodology &m, int tasks, int events, bool flows,
+                           const QString &taskName = QStringLiteral("Tarefa %1"))
+{
+  const QSize task = m.GetObjectTypeSize(190), event = m.GetObjectTypeSize(160);
+  constexpr int kGap = 96, kEnd = 31900, kBlock = 20000;
+  const int corridor = 2 * kGap + (task.width() + event.width()) / 2;
+  const int strip = task.height() + 2 * kGap + 60;
+  QString elements, shapes;
+  const auto drawnTask = [&](const char *id, const char *name, int x, int y, int w, int h) {
+    elements += QStringLiteral("<bpmn2:task id=\"%1\" name=\"%2\"/>").arg(QLatin1String(id), QLatin1String(name));
+    shapes += Shape(id, x, y, w, h);
+  };
+  drawnTask("a1", "Bloco 1", 24, 0, 15000, kBlock);
+  drawnTask("a2", "Bloco 2", 24 + 15000 + corridor, 0, kEnd - (24 + 15000 + corridor), kBlock);
+  drawnTask("b1", "Bloco 3", 24, kBlock + strip, kEnd - 24, kEnd - kBlock - strip);
+  for (int i = 1; i <= tasks; ++i)
+    elements += QStringLiteral("<bpmn2:task id=\"t%1\" name=\"%2\"/>").arg(i).arg(taskName.arg(i));
+  for (int i = 1; i <= events; ++i)
+    elements += QStringLiteral("<bpmn2:intermediateThrowEvent id=\"e%1\" name=\"Evento %1\"/>").arg(i);
+  for (int i = 1; flows && i < tasks; ++i)
+    elements += QStringLiteral("<bpmn2:sequenceFlow id=\"f%1\" sourceRef=\"t%1\" targetRef=\"t%2\"/>").arg(i).arg(i + 1);
+  return bpmncalled::Document(
+      QString(), QStringLiteral("<bpmn2:process id=\"P1\">") + elements + QStringLiteral("</bpmn2:process>"),
+      QStringLiteral("<bpmndi:BPMNDiagram id=\"D\"><bpmndi:BPMNPlane id=\"PL\" bpmnElement=\"P1\">") + shapes +
+          QStringLiteral("</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>"));
+}
+
+TEST_P(ImportFarNodes, UndrawnElementsFindTheRoomLargerOnesPassed)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  const QSize task = host.methodology.GetObjectTypeSize(190), event = host.methodology.GetObjectTypeSize(160);
+  ASSERT_GT(task.width(), event.width());
+  constexpr int kTasks = 130, kEvents = 80;
+  const QByteArray bytes = CorridorDrawing(host.methodology, kTasks, kEvents, false);
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("corredor")));
+  const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(bytes, QStringLiteral("corredor.bpmn"), false);
+  const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+  // Every event stored, inside the area, on nothing else.
+  std::vector<QRect> all;
+  for (const QRect &r : places)
+    all.push_back(r);
+  for (int i = 1; i <= kEvents; ++i) {
+    const QString name = QStringLiteral("Evento %1").arg(i);
+    ASSERT_TRUE(places.contains(name)) << name.toStdString() << "\n" << end.boxes.join(u'\n').toStdString();
+    const QRect r = places.value(name);
+    EXPECT_EQ(r.size(), event);
+    EXPECT_TRUE(r.left() > TfrmModel::kCanvasMarginLow && r.right() < TfrmModel::kCanvasMarginHigh &&
+                r.bottom() < TfrmModel::kCanvasMarginHigh)
+        << name.toStdString() << " " << Text(r);
+  }
+  int overlaps = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      overlaps += all[i].intersects(all[j]) ? 1 : 0;
+  EXPECT_EQ(overlaps, 0);
+  // The tasks the strip holds are stored, in the strip; those past it are
+  // named, only they, in their order, each with why.
+  int stored = 0;
+  for (int i = 1; i <= kTasks; ++i)
+    if (places.contains(QStringLiteral("Tarefa %1").arg(i)))
+      EXPECT_EQ(++stored, i) << "Tarefa " << i;
+  const int named = kTasks - stored;
+  ASSERT_GT(stored, 0);
+  ASSERT_GT(named, 0);
+  ASSERT_EQ(end.boxes.size(), 1);
+  EXPECT_TRUE(end.boxes.front().startsWith(
+      Partial({QStringLiteral("%1 elementos do arquivo não importados:").arg(named),
+               QStringLiteral("atividade \"Tarefa %1\": sem lugar no diagrama nem espaço livre no modelo").arg(stored + 1)})))
+      << end.boxes.front().toStdString();
+  EXPECT_FALSE(end.boxes.front().contains(QStringLiteral("evento"))) << end.boxes.front().toStdString();
+  EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+}
+
+// However many elements are left out, the end box names the first ones
+// with their reasons, as it does with a few, and counts the rest: 1,800
+// undrawn tasks with no room, joined by flows, beside the events placed.
+TEST_P(ImportFarNodes, TheEndBoxNamesTheFirstOfManyLeftOutWithTheirReasons)
+{
+  const QSqlDatabase db = repo->connection.Database();
+  constexpr int kTasks = 1900, kEvents = 80;
+  ASSERT_NO_FATAL_FAILURE(OpenNewModel(QStringLiteral("muitos")));
+  const QString taskName = QStringLiteral("Tarefa %1 de separar e conferir o pedido do cliente");
+  const DialogEnd end = ImportThroughTheDialog<TfrmImportBPMN>(
+      CorridorDrawing(host.methodology, kTasks, kEvents, true, taskName), QStringLiteral("muitos.bpmn"), false);
+  EXPECT_EQ(end.status, QStringLiteral("   Modelo importado parcialmente"));
+  const QMap<QString, QRect> places = StoredPlaces(db, modelId);
+  int stored = 0;
+  while (places.contains(taskName.arg(stored + 1)))
+    ++stored;
+  const int named = kTasks - stored;
+  ASSERT_GT(named, 1700);
+  // The first element with its reason; the connectors at them counted, their
+  // heading telling why; the box's other line kept.
+  const QStringList box = Partial({QStringLiteral("%1 elementos do arquivo não importados:").arg(named),
+                                   QStringLiteral("atividade \"%1...\": sem lugar no diagrama nem espaço livre no modelo")
+                                       .arg(taskName.arg(stored + 1).left(37)),
+                                   QStringLiteral("e mais %1 elementos.").arg(named - 1),
+                                   QStringLiteral("%1 conectores com uma ponta neles não importados:").arg(named),
+                                   QStringLiteral("e mais %1 conectores.").arg(named),
+                                   QStringLiteral("%1 elementos não têm lugar no primeiro diagrama do arquivo e foram "
+                                                  "postos lado a lado nos espaços livres da área de desenho.")
+                                       .arg(stored + kEvents)})
+                              .split(QStringLiteral("\r\n"));
+  EXPECT_EQ(end.boxes.join(u'\n').toStdString(), box.join(QStringLiteral("\r\n")).toStdString());
+  // No more lines than the box has room for.
+  EXPECT_LE(kClassSysMessage::WrappedLineCount(box), kClassSysMessage::MaxSourceLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportFarNodes,

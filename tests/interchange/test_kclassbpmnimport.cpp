@@ -78,8 +78,18 @@ TEST(BpmnImport, NumberAndFlagConversions)
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"12.7"), 12);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"-3,5"), -3);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"1,234"), 1);
-  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1e3"), 0);
-  EXPECT_EQ(kClassBPMNImport::TextToInt(u"12 "), 0);
+  // An xsd:double: an exponent, blanks around, held to what an int holds.
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1e3"), 1000);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1.5e3"), 1500);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"12 "), 12);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u" 100 "), 100);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"INF"), 2147483647);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"-INF"), -2147483647 - 1);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1e400"), 2147483647);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1e-400"), 0);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"NaN"), 0);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1e"), 0);
+  EXPECT_EQ(kClassBPMNImport::TextToInt(u"1 2"), 0);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u"  12"), 12);
   EXPECT_EQ(kClassBPMNImport::TextToInt(u""), 0);
   const struct {
@@ -88,7 +98,7 @@ TEST(BpmnImport, NumberAndFlagConversions)
   } integers[] = {{u"0", 0},           {u"-0", 0},          {u"007", 7},
                   {u"-42", -42},       {u"+5", 5},          {u"123456789", 123456789},
                   {u"2147483647", 2147483647},              {u"-2147483648", -2147483647 - 1},
-                  {u"2147483648", 0},  {u"99999999999", 0}, {u"-", 0},
+                  {u"2147483648", 2147483647},              {u"99999999999", 2147483647}, {u"-", 0},
                   {u"4a", 0},          {u"-.5", 0},         {u"\u0663", 0}};
   for (const auto &row : integers)
     EXPECT_EQ(kClassBPMNImport::TextToInt(QStringView(row.text)), row.value) << QStringView(row.text).toString().toStdString();

@@ -244,33 +244,44 @@ TEST(XpdlImport, NodeGraphicsDefaultsAndNumbers)
                                   QStringLiteral("atividade||e|sem um atributo exigido")}));
 }
 
-// Every number text in every numeric place of a node and a connector: a
-// position, size or route point that is no number reads 0, a colour keeps
-// its default; the tool id of each element is its own.
+// Every number text in every numeric place of a node and a connector:
+// positions, sizes and route points are xsd:double (blanks around, an
+// exponent), cut toward zero, held to what an int holds; one that is no
+// number reads 0, a size that is no positive number reads 0 (none); a
+// colour keeps its default. The tool id of each element is its own.
 TEST(XpdlImport, NumberTextsReadTheSameInEveryNumericPlace)
 {
+  constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
   struct Row {
     const char *text;
-    int required;  // position, size, route point
+    int required;  // position, route point
+    int size;      // width, height
     int fill;      // node fill colour (default -657665)
     int border;    // connector colour (default -8621687)
   } const rows[] = {
-      {"0", 0, 0, 0},
-      {"-0", 0, 0, 0},
-      {"7", 7, 7, 7},
-      {"-42", -42, -42, -42},
-      {"007", 7, 7, 7},
-      {"+5", 5, 5, 5},
-      {"123456789", 123456789, 123456789, 123456789},
-      {"1234567890", 1234567890, 1234567890, 1234567890},
-      {"-2147483648", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1},
-      {"2147483648", 0, -657665, -8621687},
-      {"12.7", 12, 12, 12},
-      {"3,5", 3, 3, 3},
-      {" 5", 5, 5, 5},
-      {"abc", 0, -657665, -8621687},
-      {"", 0, -657665, -8621687},
-      {"1e3", 0, -657665, -8621687},
+      {"0", 0, 0, 0, 0},
+      {"-0", 0, 0, 0, 0},
+      {"7", 7, 7, 7, 7},
+      {"-42", -42, 0, -42, -42},
+      {"007", 7, 7, 7, 7},
+      {"+5", 5, 5, 5, 5},
+      {"123456789", 123456789, 123456789, 123456789, 123456789},
+      {"1234567890", 1234567890, 1234567890, 1234567890, 1234567890},
+      {"-2147483648", kMin, 0, kMin, kMin},
+      {"2147483648", kMax, kMax, -657665, -8621687},
+      {"12.7", 12, 12, 12, 12},
+      {"3,5", 3, 3, 3, 3},
+      {" 5", 5, 5, 5, 5},
+      {"abc", 0, 0, -657665, -8621687},
+      {"", 0, 0, -657665, -8621687},
+      {"1e3", 1000, 1000, -657665, -8621687},
+      {"1.5e3", 1500, 1500, 1, 1},  // a colour is cut at the point, as always
+      {" 100 ", 100, 100, 100, 100},
+      {"9999999999", kMax, kMax, -657665, -8621687},
+      {"-5", -5, 0, -5, -5},
+      {"INF", kMax, kMax, -657665, -8621687},
+      {"NaN", 0, 0, -657665, -8621687},
+      {"1e400", kMax, kMax, -657665, -8621687},
   };
   QString activities, transitions;
   int i = 0;
@@ -302,8 +313,8 @@ TEST(XpdlImport, NumberTextsReadTheSameInEveryNumericPlace)
     const QString tool = QStringLiteral("T%1").arg(i % 3);
     EXPECT_EQ(a.X, row.required) << row.text;
     EXPECT_EQ(a.Y, row.required) << row.text;
-    EXPECT_EQ(a.Width, row.required) << row.text;
-    EXPECT_EQ(a.Height, row.required) << row.text;
+    EXPECT_EQ(a.Width, row.size) << row.text;
+    EXPECT_EQ(a.Height, row.size) << row.text;
     EXPECT_EQ(a.FillColor, row.fill) << row.text;
     EXPECT_EQ(a.ToolId, tool) << row.text;
     EXPECT_EQ(t.PointCount, 2) << row.text;
