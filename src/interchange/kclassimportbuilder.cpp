@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "adoquery.h"
@@ -180,15 +181,15 @@ class FreeRoom {
     for (const QSize &f : failed_)
       if (f.width() <= w && f.height() <= h)
         return false;
-    auto own = std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor &c) { return c.size == size; });
+    auto own = cursors_.find({w, h});
     if (own == cursors_.end()) {
-      Cursor c{size, first_, first_, std::numeric_limits<int>::max()};
-      for (const Cursor &smaller : cursors_)
-        if (smaller.size.width() <= w && smaller.size.height() <= h && smaller.y > c.y)
-          c.y = smaller.y;
-      own = cursors_.insert(cursors_.end(), c);
+      Cursor c{first_, first_, std::numeric_limits<int>::max()};
+      for (const auto &[smaller, cursor] : cursors_)
+        if (smaller.first <= w && smaller.second <= h && cursor.y > c.y)
+          c.y = cursor.y;
+      own = cursors_.emplace(std::pair(w, h), c).first;
     }
-    Cursor &c = *own;
+    Cursor &c = own->second;
     for (;;) {
       if ((long long)c.x + w > last_) {
         // The next row: where the first thing that barred this one ends.
@@ -209,8 +210,9 @@ class FreeRoom {
       at = QPoint(c.x, c.y);
       Add(QRect(at, size));
       // What it took bars the row from here on.
-      c.x = rects_.back().right() + 1;
-      c.barredUntil = std::min(c.barredUntil, rects_.back().bottom() + 1);
+      const QRect took = QRect(at, size).adjusted(-gap_, -gap_, gap_, gap_);
+      c.x = took.right() + 1;
+      c.barredUntil = std::min(c.barredUntil, took.bottom() + 1);
       return true;
     }
     c.x = last_;
@@ -222,7 +224,6 @@ class FreeRoom {
  private:
   static constexpr int kBucket = 512;
   struct Cursor {
-    QSize size;
     int x, y;
     int barredUntil;  // where the first thing that barred the row ends below
   };
@@ -256,7 +257,7 @@ class FreeRoom {
   int columns_ = 1;
   std::vector<QRect> rects_;
   std::vector<std::vector<int>> buckets_;
-  std::vector<Cursor> cursors_;
+  std::map<std::pair<int, int>, Cursor> cursors_;  // by width and height
   std::vector<QSize> failed_;
 };
 

@@ -97,7 +97,8 @@ class kClassImportBuilder {
   QStringList ConnectorsLeftOut;
   QStringList OtherConnectorsLeftOut;
   // The end box's lines naming them, as many as the box shows beside the
-  // other lines given, then "e mais ..."; empty when nothing was left out.
+  // other lines given (the first element left out always, with why), then
+  // "e mais ..."; empty when nothing was left out.
   QStringList LeftOutLines(const QStringList &others = {}) const;
 
   // False when there was no model window, or when the run failed and was
