@@ -81,6 +81,10 @@ inline const QString kVisioEndOnShapeAroundGroup =
 // group's row stands for with the rest of what it holds.
 inline const QString kVisioHeldInGroup = QStringLiteral("num grupo lido como uma só figura");
 
+// A line of such a group between two of the shapes it holds.
+inline const QString kVisioEndsOnShapesOfAGroupReadAsOne =
+    QStringLiteral("as duas pontas em figuras de um grupo lido como uma só figura");
+
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
   QString Kind, ShapeId, Text, Description, Identifier;

@@ -550,9 +550,10 @@ void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlac
 // is taken whole. The page pixels of the group's two-dimensional members,
 // at any depth, go to members: each shape, and each group that is a shape
 // of its own (of a master, or with a text), not one that only gathers
-// others.
+// others; each row's id is that of the shape the group holds it in (held,
+// else its own).
 template <typename Take>
-void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight,
+void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight, int held,
              std::vector<kVisioShapeRow> &members, Take &&take)
 {
   using C = kVsdxReadCell;
@@ -565,9 +566,10 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int
       if (shape && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
         kVisioShapeRow &row = members.emplace_back();
         row.Bounds = span;
+        row.ShapeId = QString::number(held >= 0 ? held : m.id);
       }
       if (!m.members.isEmpty())
-        LinesIn(m, inside, memberNoPlace, pageHeight, members, take);
+        LinesIn(m, inside, memberNoPlace, pageHeight, held >= 0 ? held : shape ? m.id : -1, members, take);
       continue;
     }
     if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
@@ -655,6 +657,7 @@ bool kClassMSVisio::ReadPageShapes()
     }
   struct Ends {
     int begin = -1, end = -1;
+    int rawBegin = -1, rawEnd = -1;  // the very shape glued to, at any depth
   };
   QHash<int, Ends> glueOf;
   for (const kVsdxReadGlue &g : ReadPage.glue) {
@@ -663,8 +666,10 @@ bool kClassMSVisio::ReadPageShapes()
       continue;  // glued to no shape of the page
     Ends &e = glueOf[g.line];
     int &at = g.begin ? e.begin : e.end;
-    if (at < 0)
+    if (at < 0) {
       at = top;
+      (g.begin ? e.rawBegin : e.rawEnd) = g.shape;
+    }
   }
   // An end the page's connects leave unglued may be glued by its formula.
   for (const kVsdxReadShape *s : formulaGlued)
@@ -674,15 +679,18 @@ bool kClassMSVisio::ReadPageShapes()
         continue;
       Ends &e = glueOf[s->id];
       int &at = begin ? e.begin : e.end;
-      if (at < 0)
+      if (at < 0) {
         at = top;
+        (begin ? e.rawBegin : e.rawEnd) = s->formulaGlue[begin ? 0 : 1];
+      }
     }
   // The shapes' capacity is checked before a row is written; the
   // connectors' before a connector row, once the lines in groups are known.
   qsizetype shapes = 0, connectors = 0;
   for (qsizetype i = 0; i < items.size(); ++i)
     if (!IsPageGuide(items[i]))
-      (items[i].oneD ? connectors : shapes) += heldOf[std::size_t(i)].empty() ? 1 : qsizetype(heldOf[std::size_t(i)].size());
+      (items[i].oneD ? connectors : shapes) +=
+          heldOf[std::size_t(i)].empty() ? 1 : qsizetype(heldOf[std::size_t(i)].size());
   const auto refuse = [&](bool ofShapes, qsizetype count) {
     ShapeRows.clear();
     ReadError = ofShapes ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
@@ -795,11 +803,15 @@ bool kClassMSVisio::ReadPageShapes()
     // The rows of the shapes a gathering group holds: rows like any other,
     // never drawn around it.
     QSet<QString> ownRows;
+    // Of a group read as one row that holds two shapes or more: the shape
+    // each of its members, at any depth, is held in.
+    QHash<int, int> heldIn;
   };
   const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
-      return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) && r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top &&
-             r.Bounds.right >= g.bounds->right && r.Bounds.bottom >= g.bounds->bottom;
+      return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) &&
+             r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
+             r.Bounds.bottom >= g.bounds->bottom;
     };
     // The row each end joins: the group's row for an end on the group.
     const auto seat = [&](EndOn on, int at, int x, int y, QString &shapeId, std::uint8_t &dock) {
@@ -830,9 +842,9 @@ bool kClassMSVisio::ReadPageShapes()
     // the shape outside that holds it better (on its outline where the
     // member covers it only), in alt, else -1.
     const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly,
-                           int &alt, bool &altInsideOnly) {
+                           int &alt, bool &altInsideOnly, int &member) {
       insideOnly = altInsideOnly = false;
-      at = alt = -1;
+      at = alt = member = -1;
       if (glueId == g.id) {
         at = g.row;
         return EndOn::Group;
@@ -852,11 +864,12 @@ bool kClassMSVisio::ReadPageShapes()
       });
       const bool choiceInsideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
       // A member is drawn in front of whatever lies under the group.
-      if (const EndChoice member = g.memberFinder->grid.Find(x, y, ux, uy); member.row >= 0) {
-        if (choice.row >= 0 && choice.rank > member.rank) {
+      if (const EndChoice onMember = g.memberFinder->grid.Find(x, y, ux, uy); onMember.row >= 0) {
+        if (choice.row >= 0 && choice.rank > onMember.rank) {
           alt = choice.row;
           altInsideOnly = choiceInsideOnly;
         }
+        member = onMember.row;
         at = g.row;
         return EndOn::Group;
       }
@@ -865,11 +878,12 @@ bool kClassMSVisio::ReadPageShapes()
       altInsideOnly = insideOnly;
       return at >= 0 ? EndOn::Outside : EndOn::Nothing;
     };
-    int from = -1, to = -1, altFrom = -1, altTo = -1;
+    int from = -1, to = -1, altFrom = -1, altTo = -1, memberFrom = -1, memberTo = -1;
     bool altFromInside = false, altToInside = false;
     EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly,
-                    altFrom, altFromInside);
-    EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly, altTo, altToInside);
+                    altFrom, altFromInside, memberFrom);
+    EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly, altTo, altToInside,
+                    memberTo);
     // A line whose two ends lie on the outlines of two shapes outside,
     // over a member that only covers them (a rectangle drawn under the
     // line), joins those shapes.
@@ -884,6 +898,19 @@ bool kClassMSVisio::ReadPageShapes()
     // Only glue sets an end on a shape around the group.
     if (a == EndOn::Around || b == EndOn::Around)
       row.JoinFault = kVisioEndOnShapeAroundGroup;
+    // Between two of the shapes a group read as one holds, by glue or by
+    // place: named, as those shapes are.
+    if (a == EndOn::Group && b == EndOn::Group && !g.heldIn.isEmpty()) {
+      const Ends raw = glueOf.value(row.ShapeId.toInt());
+      const auto heldOfEnd = [&](int glued, int member) {
+        if (glued >= 0)
+          return g.heldIn.value(glued, -1);
+        return member >= 0 ? g.members[std::size_t(member)].ShapeId.toInt() : -1;
+      };
+      const int one = heldOfEnd(raw.rawBegin, memberFrom), other = heldOfEnd(raw.rawEnd, memberTo);
+      if (one >= 0 && other >= 0 && one != other)
+        row.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
+    }
     const int outside = int(a == EndOn::Outside) + int(b == EndOn::Outside);
     const bool glued = !row.FromGlueId.isEmpty() || !row.ToGlueId.isEmpty();
     if (row.JoinFault.isEmpty()) {
@@ -922,13 +949,26 @@ bool kClassMSVisio::ReadPageShapes()
       g.bounds = GetShapeBounds(s);
     // Every line first: the members' places are known once all are seen.
     std::vector<std::pair<kVsdxReadShape, bool>> lines;
-    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, g.members,
+    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, -1, g.members,
             [&](kVsdxReadShape &&line, bool noPlace) { lines.emplace_back(std::move(line), noPlace); });
     // A gathering group's shapes are rows: its ends find them as any other.
     if (!heldOf[std::size_t(i)].empty()) {
       g.members.clear();
       for (const HeldShape &h : heldOf[std::size_t(i)])
         g.ownRows.insert(QString::number(h.shape->id));
+    } else if (g.row >= 0 && !ShapeRows[std::size_t(g.row)].Held.empty()) {
+      std::vector<HeldShape> held;
+      HeldShapes(s, Placement(), false, held);
+      for (const HeldShape &h : held) {
+        std::vector<const kVsdxReadShape *> open{h.shape};
+        while (!open.empty()) {
+          const kVsdxReadShape *m = open.back();
+          open.pop_back();
+          g.heldIn.insert(m->id, h.shape->id);
+          for (const kVsdxReadShape &sub : m->members)
+            open.push_back(&sub);
+        }
+      }
     }
     g.memberFinder.emplace(g.members);
     for (const auto &[line, noPlace] : lines) {

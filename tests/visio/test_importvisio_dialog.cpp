@@ -1506,7 +1506,8 @@ TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurn
       {"turned a quarter, local pin at the centre", {4, 6, w, h, w / 2, h / 2, M_PI / 2, false, false}},
       {"turned half a turn, local pin at the corner", {4, 6, w, h, 0, 0, M_PI, false, false}},
       {"turned back a quarter, local pin off the centre", {4, 6, w, h, 0.25, 0.5, -M_PI / 2, false, false}},
-      {"turned a quarter near the left edge, local pin at the top right", {0.125, 6, w, h, w, h, M_PI / 2, false, false}},
+      {"turned a quarter near the left edge, local pin at the top right",
+       {0.125, 6, w, h, w, h, M_PI / 2, false, false}},
       {"mirrored left to right, local pin at the corner", {4, 6, w, h, 0, 0, 0, true, false}},
       {"mirrored top to bottom, local pin at the corner", {4, 6, w, h, 0, 0, 0, false, true}},
       {"turned a quarter and mirrored, local pin off the centre", {4, 6, w, h, 0.25, 0.5, M_PI / 2, true, false}},
@@ -1554,7 +1555,8 @@ TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurn
 // joins them, glued or not, as the same drawing without the group. A line
 // glued to the task of its group with its other end loose is named as the
 // same line on the page. The tasks held by a group read as one shape (a
-// frame of a master with its text) are named where a rule maps them.
+// frame of a master with its text) are named where a rule maps them, and
+// so is a line between two of them.
 TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
 {
   using namespace vsdximport;
@@ -1610,22 +1612,30 @@ TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
   EXPECT_EQ(Lines(ObjectNames(*looseInGroup)), Lines({"Conferir", "Receber"}));
   EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
 
-  // A frame of its own holding two tasks: the frame is read as one shape.
-  Drawing framed = twoTasks(false, LineGlue::Connects);
-  framed.masters << M(3, QStringLiteral("Moldura"));
-  framed.shapes = Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")) +
-                  Grouped(20, 3, FrameOver(1.2, 7.4, 5.8, 8.6, false),
-                          {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
-                           Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))},
-                          QStringLiteral("<Text>Etapa</Text>"));
-  framed.connects.clear();
-  TfrmModel *w = Import(framed, {{"Process", 11}, {"Moldura", 11}});
-  ASSERT_TRUE(w);
-  EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Arquivar", "Etapa"}));
-  EXPECT_EQ(Lines(EndBoxLines()),
-            Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
-                   QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
-                   QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura")}));
+  // A frame of its own holding two tasks and the connector between them:
+  // the frame is read as one shape; the tasks and the connector are named.
+  for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects}}) {
+    SCOPED_TRACE(how);
+    Drawing framed = twoTasks(false, glue);
+    framed.masters << M(3, QStringLiteral("Moldura"));
+    framed.shapes = Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")) +
+                    Grouped(20, 3, FrameOver(1.2, 7.4, 5.8, 8.6, false),
+                            {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                             Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                             Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))},
+                            QStringLiteral("<Text>Etapa</Text>"));
+    TfrmModel *w = Import(framed, {{"Process", 11}, {"Moldura", 11}});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Arquivar", "Etapa"}));
+    EXPECT_TRUE(w->Connectors().empty());
+    EXPECT_EQ(StoredJoins(), QStringList());
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                     QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura"),
+                     QStringLiteral("1 conector não importado:"),
+                     QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura")}));
+  }
 }
 
 // A group that stands for its task shows that task's text: its own, else
@@ -1687,7 +1697,8 @@ TEST_P(VisioImportDialog, AnIconsLineIsNoConnectorAndALineOverARectangleJoinsIts
   Drawing d = SubProcess(0, {}, RowLines::Unglued);
   const QString middle = Line(11, 3, 5, 8, 5.25, 8);
   d.shapes.replace(middle, Grouped(30, 0, FrameOver(4.625, 7.8, 5.625, 8.2, false),
-                                   {Box(31, 0, 5.125, 8, 1, 0.4), Line(11, 3, 5, 8, 5.25, 8, QStringLiteral("com retangulo"))}));
+                                   {Box(31, 0, 5.125, 8, 1, 0.4),
+                                    Line(11, 3, 5, 8, 5.25, 8, QStringLiteral("com retangulo"))}));
   TfrmModel *w = Import(d, rules);
   ASSERT_TRUE(w);
   EXPECT_EQ(Lines(Joins(*w)), Lines(row));
