@@ -77,6 +77,14 @@ inline const QString kVisioGroupNotANumber = QStringLiteral("num grupo de posiç
 inline const QString kVisioEndOnShapeAroundGroup =
     QStringLiteral("uma ponta colada a uma figura desenhada em volta do seu grupo");
 
+// A shape held by a group of a master or a text of its own, which the
+// group's row stands for with the rest of what it holds.
+inline const QString kVisioHeldInGroup = QStringLiteral("num grupo lido como uma só figura");
+
+// A line of such a group between two of the shapes it holds.
+inline const QString kVisioEndsOnShapesOfAGroupReadAsOne =
+    QStringLiteral("as duas pontas em figuras de um grupo lido como uma só figura");
+
 // One two-dimensional shape or group of the page read.
 struct kVisioShapeRow {
   QString Kind, ShapeId, Text, Description, Identifier;
@@ -90,6 +98,9 @@ struct kVisioShapeRow {
   // any page); empty when it has one. Such a row has no rectangle and holds
   // no connector end.
   QString PlaceFault;
+  // Of a group read as one row that holds two shapes or more: the kind and
+  // the text of each, for the import to name those a rule maps.
+  std::vector<std::pair<QString, QString>> Held;
 };
 
 // One line or connector of the page read, with the shapes under its ends.

@@ -2,6 +2,7 @@
 // connector tables, BPMN kinds refined from the shapes' property rows.
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtMath>
 
 #include <cmath>
@@ -385,9 +386,163 @@ struct Placement {
   }
 };
 
+// A shape's rectangle on the page, top down, its own coordinates placed by
+// on (the page's own for a shape of the page): its frame [0, Width] x
+// [0, Height] taken by its pin, local pin, turn and mirrors composed with
+// on's, as Visio draws it; a turn other than a quarter follows the nearest
+// quarter. Each length is turned into pixels by toPixels on its own:
+// rounded for the rows, unrounded to tell touching shapes apart.
+template <typename T, typename ToPixels>
+void ShapeRect(const Placement &on, const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left, T &top,
+               T &right, T &bottom)
+{
+  using C = kVsdxReadCell;
+  const double wIn = c.Number(C::Width), hIn = c.Number(C::Height);
+  // A negative length draws the shape over its pin: it covers the length's
+  // size, the pin as far into it as the local pin says.
+  const double w = std::abs(wIn), h = std::abs(hIn);
+  double lx = c.Number(C::LocPinX, wIn / 2), ly = c.Number(C::LocPinY, hIn / 2);
+  if (wIn < 0)
+    lx = std::abs(lx);
+  if (hIn < 0)
+    ly = std::abs(ly);
+  const double fx = c.Number(C::FlipX) != 0 ? -1 : 1, fy = c.Number(C::FlipY) != 0 ? -1 : 1;
+  const double a = c.Number(C::Angle), cs = std::cos(a), sn = std::sin(a);
+  // The shape's own turn and mirrors after on's.
+  const double m00 = on.xx * cs * fx + on.xy * sn * fx, m01 = -on.xx * sn * fy + on.xy * cs * fy;
+  const double m10 = on.yx * cs * fx + on.yy * sn * fx, m11 = -on.yx * sn * fy + on.yy * cs * fy;
+  const int d = Trunc(std::atan2(m10, m00) * 180.0 / M_PI);
+  const bool quarter = (d >= 45 && d <= 135) || (d >= -135 && d <= -45);
+  const auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
+  const double s00 = quarter ? 0 : sign(m00), s01 = quarter ? sign(m01) : 0;
+  const double s10 = quarter ? sign(m10) : 0, s11 = quarter ? 0 : sign(m11);
+  double minX = 0, maxY = 0;
+  bool first = true;
+  for (const auto &[cx, cy] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+    const double ox = s00 * (cx - lx) + s01 * (cy - ly), oy = s10 * (cx - lx) + s11 * (cy - ly);
+    minX = first ? ox : std::min(minX, ox);
+    maxY = first ? oy : std::max(maxY, oy);
+    first = false;
+  }
+  double px = 0, py = 0;
+  on.Map(c.Number(C::PinX), c.Number(C::PinY), px, py);
+  left = toPixels(px) + toPixels(minX);
+  right = left + toPixels(quarter ? h : w);
+  top = pageHeight - toPixels(py) - toPixels(maxY);
+  bottom = top + toPixels(quarter ? w : h);
+}
+
+kVisioPixelRect RectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight)
+{
+  kVisioPixelRect r;
+  ShapeRect<int>(on, c, pageHeight, Px, r.left, r.top, r.right, r.bottom);
+  return r;
+}
+
+void UnroundedRectOn(const Placement &on, const kVsdxReadCells &c, int pageHeight, kVisioShapeRow &row)
+{
+  row.Unrounded = true;
+  ShapeRect<double>(on, c, double(pageHeight), [](double inches) { return inches * kVisioPixelsPerInch; }, row.ULeft,
+                    row.UTop, row.URight, row.UBottom);
+}
+
 // Whether a shape's own place or size is no number: a group so has no
 // place for its members.
 bool HasNoNumberPlace(const kVsdxReadCells &c) { return PlaceFaultOf(c, false) == kVisioShapeNotANumber; }
+
+// A group with no master and no text of its own: it only gathers the
+// shapes it holds.
+bool OnlyGathers(const kVsdxReadShape &g)
+{
+  return !g.members.isEmpty() && !g.hasMaster && g.text.trimmed().isEmpty();
+}
+
+// A shape a group holds, with the placement of the coordinates it lies in
+// and whether a group above it has no place.
+struct HeldShape {
+  const kVsdxReadShape *shape = nullptr;
+  Placement on;
+  bool noPlace = false;
+};
+
+// The shapes a group holds, down through the groups inside it that only
+// gather others; its lines and guides are none.
+void HeldShapes(const kVsdxReadShape &group, const Placement &on, bool noPlace, std::vector<HeldShape> &out)
+{
+  noPlace = noPlace || HasNoNumberPlace(group.cells);
+  const Placement inside = on.Inside(group.cells);
+  for (const kVsdxReadShape &m : group.members) {
+    if (m.oneD || m.guide)
+      continue;
+    if (OnlyGathers(m))
+      HeldShapes(m, inside, noPlace, out);
+    else
+      out.push_back({&m, inside, noPlace});
+  }
+}
+
+// A group's text: its own, else the first text among the shapes it holds,
+// the nearer first; a line's label is the line's, not the group's.
+QString GroupText(const kVsdxReadShape &group)
+{
+  if (!group.text.trimmed().isEmpty())
+    return group.text;
+  std::vector<const kVsdxReadShape *> level{&group}, next;
+  while (!level.empty()) {
+    next.clear();
+    for (const kVsdxReadShape *s : level)
+      for (const kVsdxReadShape &m : s->members) {
+        if (m.oneD)
+          continue;
+        if (!m.text.trimmed().isEmpty())
+          return m.text;
+        next.push_back(&m);
+      }
+    level.swap(next);
+  }
+  return group.text;
+}
+
+// A shape's place on the page, its coordinates placed by on; no place when
+// a group above it has none.
+void PlaceShapeRow(const kVsdxReadShape &s, const Placement &on, bool noPlace, int pageHeight, kVisioShapeRow &row)
+{
+  row.PlaceFault = noPlace ? kVisioGroupNotANumber : PlaceFaultOf(s.cells, false);
+  if (!row.PlaceFault.isEmpty())
+    return;
+  row.Bounds = RectOn(on, s.cells, pageHeight);
+  UnroundedRectOn(on, s.cells, pageHeight, row);
+}
+
+// A group's place: its own rectangle, moved down by its height for a band,
+// grown to the width and the height of its largest member; none when a
+// member has none.
+void PlaceGroupRow(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight,
+                   kVisioShapeRow &row)
+{
+  row.PlaceFault = noPlace ? kVisioGroupNotANumber : PlaceFaultOf(group.cells, false);
+  for (qsizetype m = 0; m < group.members.size() && row.PlaceFault.isEmpty(); ++m)
+    row.PlaceFault = PlaceFaultOf(group.members[m].cells, false);
+  if (!row.PlaceFault.isEmpty())
+    return;
+  kVisioPixelRect r = RectOn(on, group.cells, pageHeight);
+  const QString container = kClassMSVisio::GetContainerKind(row.Kind);
+  if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
+      container == QLatin1String("VERTICAL HOLDER")) {
+    const int top = r.top, bottom = r.bottom;
+    r.top = bottom;
+    r.bottom = 2 * bottom - top;
+  }
+  const Placement inside = on.Inside(group.cells);
+  for (const kVsdxReadShape &m : group.members) {
+    const kVisioPixelRect mr = RectOn(inside, m.cells, pageHeight);
+    if (r.right - r.left < mr.right - mr.left)
+      r.right = r.left + (mr.right - mr.left);
+    if (r.bottom - r.top < mr.bottom - mr.top)
+      r.bottom = r.top + (mr.bottom - mr.top);
+  }
+  row.Bounds = r;
+}
 
 // Each line inside a group, at any depth, that could be a connector (no
 // guide, of a kind imported), handed to take with its begin and end on the
@@ -395,9 +550,10 @@ bool HasNoNumberPlace(const kVsdxReadCells &c) { return PlaceFaultOf(c, false) =
 // is taken whole. The page pixels of the group's two-dimensional members,
 // at any depth, go to members: each shape, and each group that is a shape
 // of its own (of a master, or with a text), not one that only gathers
-// others.
+// others; each row's id is that of the shape the group holds it in (held,
+// else its own).
 template <typename Take>
-void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight,
+void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int pageHeight, int held,
              std::vector<kVisioShapeRow> &members, Take &&take)
 {
   using C = kVsdxReadCell;
@@ -410,9 +566,10 @@ void LinesIn(const kVsdxReadShape &group, const Placement &on, bool noPlace, int
       if (shape && !memberNoPlace && inside.Covers(m.cells, pageHeight, span)) {
         kVisioShapeRow &row = members.emplace_back();
         row.Bounds = span;
+        row.ShapeId = QString::number(held >= 0 ? held : m.id);
       }
       if (!m.members.isEmpty())
-        LinesIn(m, inside, memberNoPlace, pageHeight, members, take);
+        LinesIn(m, inside, memberNoPlace, pageHeight, held >= 0 ? held : shape ? m.id : -1, members, take);
       continue;
     }
     if (m.guide || !kClassMSVisio::IsImportableKind(kClassMSVisio::GetConnectorKind(m)))
@@ -446,6 +603,19 @@ bool kClassMSVisio::ReadPageShapes()
   const QList<kVsdxReadShape> &items = ReadPage.shapes;
   if (items.isEmpty())
     return false;
+  const int pageHeight = Px(ReadPage.height);
+  // A group that only gathers two shapes or more stands for none of them:
+  // each is a row of its own, where Visio draws it, and the group none.
+  std::vector<std::vector<HeldShape>> heldOf(std::size_t(items.size()));
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
+    if (IsPageGuide(s) || s.oneD || !OnlyGathers(s))
+      continue;
+    std::vector<HeldShape> &held = heldOf[std::size_t(i)];
+    HeldShapes(s, Placement(), false, held);
+    if (held.size() < 2)
+      held.clear();
+  }
   // Glue: a shape at any depth stands for the page's shape it belongs to,
   // the one a row is made of.
   QHash<int, int> topOf;
@@ -473,8 +643,21 @@ bool kClassMSVisio::ReadPageShapes()
         open.push_back({&m, top});
     }
   }
+  // A shape held by a gathering group, and all it holds, stand for its row.
+  for (const std::vector<HeldShape> &held : heldOf)
+    for (const HeldShape &h : held) {
+      std::vector<const kVsdxReadShape *> open{h.shape};
+      while (!open.empty()) {
+        const kVsdxReadShape *m = open.back();
+        open.pop_back();
+        topOf.insert(m->id, h.shape->id);
+        for (const kVsdxReadShape &sub : m->members)
+          open.push_back(&sub);
+      }
+    }
   struct Ends {
     int begin = -1, end = -1;
+    int rawBegin = -1, rawEnd = -1;  // the very shape glued to, at any depth
   };
   QHash<int, Ends> glueOf;
   for (const kVsdxReadGlue &g : ReadPage.glue) {
@@ -483,8 +666,10 @@ bool kClassMSVisio::ReadPageShapes()
       continue;  // glued to no shape of the page
     Ends &e = glueOf[g.line];
     int &at = g.begin ? e.begin : e.end;
-    if (at < 0)
+    if (at < 0) {
       at = top;
+      (g.begin ? e.rawBegin : e.rawEnd) = g.shape;
+    }
   }
   // An end the page's connects leave unglued may be glued by its formula.
   for (const kVsdxReadShape *s : formulaGlued)
@@ -494,15 +679,18 @@ bool kClassMSVisio::ReadPageShapes()
         continue;
       Ends &e = glueOf[s->id];
       int &at = begin ? e.begin : e.end;
-      if (at < 0)
+      if (at < 0) {
         at = top;
+        (begin ? e.rawBegin : e.rawEnd) = s->formulaGlue[begin ? 0 : 1];
+      }
     }
   // The shapes' capacity is checked before a row is written; the
   // connectors' before a connector row, once the lines in groups are known.
   qsizetype shapes = 0, connectors = 0;
-  for (const kVsdxReadShape &s : items)
-    if (!IsPageGuide(s))
-      ++(s.oneD ? connectors : shapes);
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (!IsPageGuide(items[i]))
+      (items[i].oneD ? connectors : shapes) +=
+          heldOf[std::size_t(i)].empty() ? 1 : qsizetype(heldOf[std::size_t(i)].size());
   const auto refuse = [&](bool ofShapes, qsizetype count) {
     ShapeRows.clear();
     ReadError = ofShapes ? QStringLiteral("LIMITAÇÃO DO SISTEMA\r\n\r\nA página tem %1 figuras; podem ser importadas no "
@@ -520,9 +708,25 @@ bool kClassMSVisio::ReadPageShapes()
   if (connectors > kConnectorCapacity)
     return refuse(false, connectors);
   ShapeRows.reserve(std::size_t(shapes));
-  for (const kVsdxReadShape &s : items) {
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const kVsdxReadShape &s = items[i];
     if (IsPageGuide(s) || s.oneD)
       continue;
+    if (!heldOf[std::size_t(i)].empty()) {
+      for (const HeldShape &h : heldOf[std::size_t(i)]) {
+        kVisioShapeRow row;
+        if (!StartShapeRow(*h.shape, row))
+          continue;
+        if (h.shape->members.isEmpty()) {
+          PlaceShapeRow(*h.shape, h.on, h.noPlace, pageHeight, row);
+        } else {
+          row.Text = GroupText(*h.shape);
+          PlaceGroupRow(*h.shape, h.on, h.noPlace, pageHeight, row);
+        }
+        ShapeRows.push_back(std::move(row));
+      }
+      continue;
+    }
     if (!s.members.isEmpty()) {
       ReadGroupShape(s);
       continue;
@@ -570,15 +774,22 @@ bool kClassMSVisio::ReadPageShapes()
   // else by place, on the outline of a shape or inside it, not a pool or
   // lane, never a shape drawn around the group), or on nothing. An end on
   // the group's own drawing joins the group's row, which stands for what
-  // the group holds. A line with an end glued to a shape drawn around the
-  // group is a connector none of whose ends may join that shape: named. A
-  // line with no end outside the group is the group's own drawing (an
-  // icon's or marker's): neither a connector nor named. Otherwise it is a
-  // connector when its other end is the group's or another shape outside,
-  // or when the file glues it; else it is the group's drawing too. A glued
-  // line with both ends on one shape outside is named, as on the page. A
-  // line whose place, or whose group's place, is no number is named. A
-  // connector is read after its group, its ends joined here.
+  // the group holds; the shapes a gathering group holds are rows of their
+  // own, which its lines join as any other. An end without glue on a member
+  // that only covers it, lying on the outline of a shape outside, lies on
+  // that shape when the other end lies on another. A line with an end
+  // glued to a shape drawn around the group is a connector none of whose
+  // ends may join that shape: named. A line with no end outside the group
+  // is the group's own drawing (an icon's or marker's): neither a
+  // connector nor named, but for one glued there whose other end lies on
+  // nothing, named as on the page. Otherwise it is a connector when its
+  // other end is the group's or another shape outside, or when the file
+  // glues it; else (an end on nothing, or without glue from the group's
+  // drawing to a point inside a shape, an icon's pointer) it is the
+  // group's drawing too. A glued line with both ends on one shape outside
+  // is named, as on the page. A line whose place, or whose group's place,
+  // is no number is named. A connector is read after its group, its ends
+  // joined here.
   const QHash<QString, int> rowOf = RowsById(ShapeRows);
   std::optional<EndFinder> finder;
   enum class EndOn { Nothing, Group, Around, Outside };
@@ -589,11 +800,18 @@ bool kClassMSVisio::ReadPageShapes()
     // The rectangles of its members on the page, filed for finding ends.
     std::vector<kVisioShapeRow> members;
     std::optional<EndFinder> memberFinder;
+    // The rows of the shapes a gathering group holds: rows like any other,
+    // never drawn around it.
+    QSet<QString> ownRows;
+    // Of a group read as one row that holds two shapes or more: the shape
+    // each of its members, at any depth, is held in.
+    QHash<int, int> heldIn;
   };
   const auto judge = [&](kVisioConnectorRow &row, bool groupNoPlace, const GroupOfLines &g) {
     const auto around = [&](const kVisioShapeRow &r) {
-      return g.bounds && r.PlaceFault.isEmpty() && r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top &&
-             r.Bounds.right >= g.bounds->right && r.Bounds.bottom >= g.bounds->bottom;
+      return g.bounds && r.PlaceFault.isEmpty() && !g.ownRows.contains(r.ShapeId) &&
+             r.Bounds.left <= g.bounds->left && r.Bounds.top <= g.bounds->top && r.Bounds.right >= g.bounds->right &&
+             r.Bounds.bottom >= g.bounds->bottom;
     };
     // The row each end joins: the group's row for an end on the group.
     const auto seat = [&](EndOn on, int at, int x, int y, QString &shapeId, std::uint8_t &dock) {
@@ -620,21 +838,23 @@ bool kClassMSVisio::ReadPageShapes()
       }
       return true;
     }
-    const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly) {
-      insideOnly = false;
-      at = -1;
+    // Where an end lies; of an end without glue that a member holds, also
+    // the shape outside that holds it better (on its outline where the
+    // member covers it only), in alt, else -1.
+    const auto endOf = [&](const QString &glueId, double ux, double uy, int x, int y, int &at, bool &insideOnly,
+                           int &alt, bool &altInsideOnly, int &member) {
+      insideOnly = altInsideOnly = false;
+      at = alt = member = -1;
       if (glueId == g.id) {
         at = g.row;
         return EndOn::Group;
       }
       if (const int i = glueId.isEmpty() ? -1 : rowOf.value(glueId, -1); i >= 0) {
         at = i;
-        return around(ShapeRows[std::size_t(i)]) ? EndOn::Around : EndOn::Outside;
-      }
-      // A member is drawn in front of whatever lies under the group.
-      if (g.memberFinder->grid.Find(x, y, ux, uy).row >= 0) {
-        at = g.row;
-        return EndOn::Group;
+        if (around(ShapeRows[std::size_t(i)]))
+          return EndOn::Around;
+        alt = i;
+        return EndOn::Outside;
       }
       if (!finder)
         finder.emplace(ShapeRows);
@@ -642,20 +862,64 @@ bool kClassMSVisio::ReadPageShapes()
         const kVisioShapeRow &r = ShapeRows[std::size_t(i)];
         return finder->swimlane[std::size_t(i)] || r.ShapeId == g.id || around(r);
       });
-      insideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
-      at = choice.row;
+      const bool choiceInsideOnly = choice.row >= 0 && choice.rank % 2 == 1 && glueId.isEmpty();
+      // A member is drawn in front of whatever lies under the group.
+      if (const EndChoice onMember = g.memberFinder->grid.Find(x, y, ux, uy); onMember.row >= 0) {
+        if (choice.row >= 0 && choice.rank > onMember.rank) {
+          alt = choice.row;
+          altInsideOnly = choiceInsideOnly;
+        }
+        member = onMember.row;
+        at = g.row;
+        return EndOn::Group;
+      }
+      insideOnly = choiceInsideOnly;
+      at = alt = choice.row;
+      altInsideOnly = insideOnly;
       return at >= 0 ? EndOn::Outside : EndOn::Nothing;
     };
-    int from = -1, to = -1;
-    const EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly);
-    const EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly);
+    int from = -1, to = -1, altFrom = -1, altTo = -1, memberFrom = -1, memberTo = -1;
+    bool altFromInside = false, altToInside = false;
+    EndOn a = endOf(row.FromGlueId, row.BeginUx, row.BeginUy, row.BeginX, row.BeginY, from, row.FromInsideOnly,
+                    altFrom, altFromInside, memberFrom);
+    EndOn b = endOf(row.ToGlueId, row.EndUx, row.EndUy, row.EndX, row.EndY, to, row.ToInsideOnly, altTo, altToInside,
+                    memberTo);
+    // A line whose two ends lie on the outlines of two shapes outside,
+    // over a member that only covers them (a rectangle drawn under the
+    // line), joins those shapes.
+    if ((a == EndOn::Group || b == EndOn::Group) && altFrom >= 0 && altTo >= 0 &&
+        ShapeRows[std::size_t(altFrom)].ShapeId != ShapeRows[std::size_t(altTo)].ShapeId) {
+      a = b = EndOn::Outside;
+      from = altFrom;
+      to = altTo;
+      row.FromInsideOnly = altFromInside;
+      row.ToInsideOnly = altToInside;
+    }
     // Only glue sets an end on a shape around the group.
     if (a == EndOn::Around || b == EndOn::Around)
       row.JoinFault = kVisioEndOnShapeAroundGroup;
+    // Between two of the shapes a group read as one holds, by glue or by
+    // place: named, as those shapes are.
+    if (a == EndOn::Group && b == EndOn::Group && !g.heldIn.isEmpty()) {
+      const Ends raw = glueOf.value(row.ShapeId.toInt());
+      const auto heldOfEnd = [&](int glued, int member) {
+        if (glued >= 0)
+          return g.heldIn.value(glued, -1);
+        return member >= 0 ? g.members[std::size_t(member)].ShapeId.toInt() : -1;
+      };
+      const int one = heldOfEnd(raw.rawBegin, memberFrom), other = heldOfEnd(raw.rawEnd, memberTo);
+      if (one >= 0 && other >= 0 && one != other)
+        row.JoinFault = kVisioEndsOnShapesOfAGroupReadAsOne;
+    }
     const int outside = int(a == EndOn::Outside) + int(b == EndOn::Outside);
     const bool glued = !row.FromGlueId.isEmpty() || !row.ToGlueId.isEmpty();
     if (row.JoinFault.isEmpty()) {
-      if (outside == 0)
+      // Glued to the group's own drawing with the other end on nothing: a
+      // connector loose at an end, named as on the page. Else a line with
+      // no end outside is the group's own drawing.
+      const bool looseFromTheGroup =
+          glued && ((a == EndOn::Group && b == EndOn::Nothing) || (a == EndOn::Nothing && b == EndOn::Group));
+      if (outside == 0 && !looseFromTheGroup)
         return false;
       // Both ends on one shape: the group's drawing unless glued, then named
       // by the builder, as on the page.
@@ -663,12 +927,16 @@ bool kClassMSVisio::ReadPageShapes()
         return false;
       if (outside == 1 && (a == EndOn::Nothing || b == EndOn::Nothing) && !glued)
         return false;
+      // Without glue, from the group's drawing to a point inside a shape,
+      // short of its outline: an icon's pointer, the group's drawing.
+      if (outside == 1 && !glued &&
+          ((a == EndOn::Group && row.ToInsideOnly) || (b == EndOn::Group && row.FromInsideOnly)))
+        return false;
     }
     seat(a, from, row.BeginX, row.BeginY, row.FromShapeId, row.FromDock);
     seat(b, to, row.EndX, row.EndY, row.ToShapeId, row.ToDock);
     return true;
   };
-  const int pageHeight = Px(ReadPage.height);
   std::vector<std::vector<kVisioConnectorRow>> groupLines(std::size_t(items.size()));
   for (qsizetype i = 0; i < items.size(); ++i) {
     const kVsdxReadShape &s = items[i];
@@ -681,8 +949,27 @@ bool kClassMSVisio::ReadPageShapes()
       g.bounds = GetShapeBounds(s);
     // Every line first: the members' places are known once all are seen.
     std::vector<std::pair<kVsdxReadShape, bool>> lines;
-    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, g.members,
+    LinesIn(s, Placement().Inside(s.cells), HasNoNumberPlace(s.cells), pageHeight, -1, g.members,
             [&](kVsdxReadShape &&line, bool noPlace) { lines.emplace_back(std::move(line), noPlace); });
+    // A gathering group's shapes are rows: its ends find them as any other.
+    if (!heldOf[std::size_t(i)].empty()) {
+      g.members.clear();
+      for (const HeldShape &h : heldOf[std::size_t(i)])
+        g.ownRows.insert(QString::number(h.shape->id));
+    } else if (g.row >= 0 && !ShapeRows[std::size_t(g.row)].Held.empty()) {
+      std::vector<HeldShape> held;
+      HeldShapes(s, Placement(), false, held);
+      for (const HeldShape &h : held) {
+        std::vector<const kVsdxReadShape *> open{h.shape};
+        while (!open.empty()) {
+          const kVsdxReadShape *m = open.back();
+          open.pop_back();
+          g.heldIn.insert(m->id, h.shape->id);
+          for (const kVsdxReadShape &sub : m->members)
+            open.push_back(&sub);
+        }
+      }
+    }
     g.memberFinder.emplace(g.members);
     for (const auto &[line, noPlace] : lines) {
       kVisioConnectorRow row = lineRow(line, g.id);
@@ -728,81 +1015,34 @@ void kClassMSVisio::ReadGroupShape(const kVsdxReadShape &group)
   kVisioShapeRow row;
   if (!StartShapeRow(group, row))
     return;
-  // A member without a place leaves the group's size unknown.
-  row.PlaceFault = PlaceFaultOf(group.cells, false);
-  for (qsizetype m = 0; m < group.members.size() && row.PlaceFault.isEmpty(); ++m)
-    row.PlaceFault = PlaceFaultOf(group.members[m].cells, false);
-  if (!row.PlaceFault.isEmpty()) {
-    ShapeRows.push_back(std::move(row));
-    return;
-  }
-  kVisioPixelRect r = GetShapeBounds(group);
-  const QString container = GetContainerKind(row.Kind);
-  if (container == QLatin1String("FUNCTIONAL BAND") || container == QLatin1String("HORIZONTAL HOLDER") ||
-      container == QLatin1String("VERTICAL HOLDER")) {
-    const int top = r.top, bottom = r.bottom;
-    r.top = bottom;
-    r.bottom = 2 * bottom - top;
-  }
-  for (const kVsdxReadShape &m : group.members) {
-    const kVisioPixelRect mr = GetShapeBounds(m);
-    if (r.right - r.left < mr.right - mr.left)
-      r.right = r.left + (mr.right - mr.left);
-    if (r.bottom - r.top < mr.bottom - mr.top)
-      r.bottom = r.top + (mr.bottom - mr.top);
-  }
-  row.Bounds = r;
+  // A group that stands for its task shows that task's text.
+  row.Text = GroupText(group);
+  PlaceGroupRow(group, Placement(), false, Px(ReadPage.height), row);
+  std::vector<HeldShape> held;
+  HeldShapes(group, Placement(), false, held);
+  if (held.size() >= 2)
+    for (const HeldShape &h : held) {
+      QString kind = GetShapeKind(*h.shape);
+      if (!IsImportableKind(kind))
+        continue;
+      ResolveBpmnKind(*h.shape, kind);
+      row.Held.emplace_back(kind, h.shape->text);
+    }
   ShapeRows.push_back(std::move(row));
 }
 
-namespace {
-
-// A shape's rectangle on the page, top down, each length turned into pixels
-// by toPixels: rounded for the rows, unrounded to tell touching shapes apart.
-template <typename T, typename ToPixels>
-void ShapeRect(const kVsdxReadCells &c, T pageHeight, ToPixels toPixels, T &left, T &top, T &right, T &bottom)
-{
-  const int d = Trunc(c.Number(kVsdxReadCell::Angle) * 180.0 / M_PI);
-  const T px = toPixels(c.Number(kVsdxReadCell::PinX)), py = toPixels(c.Number(kVsdxReadCell::PinY));
-  const double wIn = c.Number(kVsdxReadCell::Width), hIn = c.Number(kVsdxReadCell::Height);
-  double lxIn = c.Number(kVsdxReadCell::LocPinX, wIn / 2), lyIn = c.Number(kVsdxReadCell::LocPinY, hIn / 2);
-  // A mirror turns the shape over its pin: the pin lies as far into it from
-  // the other side.
-  if (c.Number(kVsdxReadCell::FlipX) != 0)
-    lxIn = wIn - lxIn;
-  if (c.Number(kVsdxReadCell::FlipY) != 0)
-    lyIn = hIn - lyIn;
-  // A negative length draws the shape mirrored over its pin: it covers the
-  // length's size, the pin as far into it as the local pin says.
-  const T w = toPixels(std::abs(wIn)), ht = toPixels(std::abs(hIn));
-  const T lx = toPixels(wIn < 0 ? std::abs(lxIn) : lxIn);
-  const T ly = toPixels(hIn < 0 ? std::abs(lyIn) : lyIn);
-  const bool quarter = (d >= 45 && d <= 135) || (d >= 225 && d <= 315) || (d >= -135 && d <= -45) ||
-                       (d >= -315 && d <= -225);
-  left = px - (quarter ? ly : lx);
-  right = left + (quarter ? ht : w);
-  top = pageHeight - py - (quarter ? lx : ly);
-  bottom = top + (quarter ? w : ht);
-}
-
-}  // namespace
-
 kVisioPixelRect kClassMSVisio::GetShapeBounds(const kVsdxReadShape &shape) const
 {
-  kVisioPixelRect r;
   if (!PlaceFaultOf(shape.cells, false).isEmpty())
-    return r;  // no place to compute
-  ShapeRect<int>(shape.cells, Px(ReadPage.height), Px, r.left, r.top, r.right, r.bottom);
-  return r;
+    return kVisioPixelRect();  // no place to compute
+  return RectOn(Placement(), shape.cells, Px(ReadPage.height));
 }
 
 void kClassMSVisio::UnroundedBounds(const kVsdxReadShape &shape, kVisioShapeRow &row) const
 {
   if (!PlaceFaultOf(shape.cells, false).isEmpty())
     return;
-  row.Unrounded = true;
-  ShapeRect<double>(shape.cells, Px(ReadPage.height), [](double inches) { return inches * kVisioPixelsPerInch; },
-                    row.ULeft, row.UTop, row.URight, row.UBottom);
+  UnroundedRectOn(Placement(), shape.cells, Px(ReadPage.height), row);
 }
 
 void kClassMSVisio::PageToScreenPoint(int &, int &y) const { y = Px(ReadPage.height) - y; }

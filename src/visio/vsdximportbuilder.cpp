@@ -440,6 +440,14 @@ bool kVisioImportBuilder::Execute(kInterchangeImportHost &host, kAdoQuery &aux2)
       ModelKeepLayerTops(*window_, true);
       for (int i = 0; i < int(Shapes.size()) && !failed_; ++i) {
         std::uint8_t t = 0, o = 0;
+        // What a group read as one shape holds is told where a rule maps it.
+        for (const auto &[kind, text] : Shapes[std::size_t(i)].Row.Held)
+          if (FindRule(kind, t, o) && t != 0) {
+            kVisioShapeRow held;
+            held.Kind = kind;
+            held.Text = text;
+            ShapesLeftOut << ShapeNameOf(&held) + QStringLiteral(": ") + kVisioHeldInGroup;
+          }
         if (!FindRule(Shapes[std::size_t(i)].Row.Kind, t, o) || t == 0)
           continue;
         if (t == 15)

@@ -1149,17 +1149,12 @@ TEST_P(VisioImportDialog, ALineOfAGroupJoinsOnlyTwoShapesOutsideTheGroupNotDrawn
   EXPECT_EQ(Lines(Places(*w)), Lines(places));
   EXPECT_EQ(Lines(EndBoxLines()),
             Lines({QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
-                   QStringLiteral("de \"Tarefa um\" a figura Control or Activitie sem texto: uma ponta numa figura "
-                                  "não importada")}));
+                   QStringLiteral("de \"Tarefa um\" a \"Tarefa três\": uma ponta numa figura não importada")}));
+  // The group stands for its task and shows its text.
   TfrmModel *withGroup = Import(SubProcessWith(GroupDrawing::ATaskWithALineToIt),
                                 rules + QList{std::pair{"Control or Activitie", 11}});
   ASSERT_TRUE(withGroup);
-  QString group;
-  for (const comTObj *o : withGroup->Objects())
-    if (!QStringList{"Início", "Subprocesso", "Tarefa um", "Tarefa dois", "Fim"}.contains(o->cName))
-      group = o->cName;
-  ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*withGroup));
-  QStringList toTheGroup = row + QStringList{QStringLiteral("Tarefa um -> ") + group};
+  QStringList toTheGroup = row + QStringList{QStringLiteral("Tarefa um -> Tarefa três")};
   toTheGroup.sort();
   EXPECT_EQ(Lines(Joins(*withGroup)), Lines(toTheGroup));
   EXPECT_EQ(Lines(StoredJoins()), Lines(toTheGroup));
@@ -1282,21 +1277,13 @@ TEST_P(VisioImportDialog, AGluedConnectorInAGroupJoinsTheGroupOfItsOwnShapeAndOn
   ASSERT_TRUE(plain);
   EXPECT_EQ(Lines(Relationships(*plain)), Lines({"Início -> Tarefa um: Relacionamento", "Tarefa dois -> Fim: para o fim",
                                                  "Tarefa um -> Tarefa dois: Relacionamento"}));
-  // The group stands for its task; having no text of its own, its object
-  // takes the name the model gives one without a name.
+  // The group stands for its task and shows its text: the same model.
   TfrmModel *w = importFile(grouped);
   ASSERT_TRUE(w);
-  QString group;
-  for (const comTObj *o : w->Objects())
-    if (!names.contains(o->cName))
-      group = o->cName;
-  ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*w));
-  const QStringList ownDrawing{group + QStringLiteral(" -> Fim: para o fim"),
-                               QStringLiteral("Início -> Tarefa um: Relacionamento"),
-                               QStringLiteral("Tarefa um -> ") + group + QStringLiteral(": Relacionamento")};
-  EXPECT_EQ(Lines(Relationships(*w)), Lines(ownDrawing));
-  EXPECT_EQ(Lines(StoredJoins()), Lines({group + QStringLiteral(" -> Fim"), QStringLiteral("Início -> Tarefa um"),
-                                         QStringLiteral("Tarefa um -> ") + group}));
+  EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Fim", "Início", "Tarefa dois", "Tarefa um"}));
+  EXPECT_EQ(Lines(Relationships(*w)), Lines({"Início -> Tarefa um: Relacionamento", "Tarefa dois -> Fim: para o fim",
+                                             "Tarefa um -> Tarefa dois: Relacionamento"}));
+  EXPECT_EQ(Lines(StoredJoins()), Lines({"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"}));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
 
   // Three tasks grouped each with its connector, glued either way.
@@ -1373,15 +1360,8 @@ TEST_P(VisioImportDialog, AnEndOnTheGroupsOwnTaskJoinsTheGroupNeverAShapeDrawnAr
     TfrmModel *w = Import(OwnTaskGrouped(glue, around),
                           around == AroundTheGroup::Nothing ? rules : rules + QList{std::pair{"Moldura", 109}});
     ASSERT_TRUE(w);
-    // The group has no text: its object takes the name the model gives one
-    // without a name.
-    QString group;
-    for (const comTObj *o : w->Objects())
-      if (!QStringList{"Início", "Subprocesso", "Tarefa dois", "Fim", "Grupo"}.contains(o->cName))
-        group = o->cName;
-    ASSERT_FALSE(group.isEmpty()) << Lines(ObjectNames(*w));
-    const QStringList row{group + QStringLiteral(" -> Tarefa dois"), QStringLiteral("Início -> ") + group,
-                          QStringLiteral("Tarefa dois -> Fim")};
+    // The group stands for its task and shows its text.
+    const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
     EXPECT_EQ(Lines(Joins(*w)), Lines(row));
     EXPECT_EQ(Lines(StoredJoins()), Lines(row));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
@@ -1469,6 +1449,264 @@ TEST_P(VisioImportDialog, TheLinesOfAGroupAreReadWhereTheGroupsPinTurnAndMirrors
                   Lines(QStringList{QStringLiteral("Importação completada parcialmente: 3 conectores não importados:")} +
                         (glue == LineGlue::None ? unnamed : named)));
       }
+}
+
+// A shape's cells as Visio reads them: its pin, size, local pin, turn and
+// mirrors, in inches and radians.
+struct Cells {
+  double pinX, pinY, w, h, locX, locY, angle;
+  bool flipX, flipY;
+};
+
+QString CellsXml(const Cells &c)
+{
+  return QStringLiteral("<Cell N='PinX' V='%1'/><Cell N='PinY' V='%2'/><Cell N='Width' V='%3'/>"
+                        "<Cell N='Height' V='%4'/><Cell N='LocPinX' V='%5'/><Cell N='LocPinY' V='%6'/>"
+                        "<Cell N='Angle' V='%7'/><Cell N='FlipX' V='%8'/><Cell N='FlipY' V='%9'/>")
+      .arg(vsdximport::Num(c.pinX), vsdximport::Num(c.pinY), vsdximport::Num(c.w), vsdximport::Num(c.h),
+           vsdximport::Num(c.locX), vsdximport::Num(c.locY), vsdximport::Num(c.angle), QString::number(int(c.flipX)),
+           QString::number(int(c.flipY)));
+}
+
+// Where Visio draws a shape, in page pixels from the top: the corners of
+// its frame [0, w] x [0, h] at pin + turn(angle) * mirror * (corner - local
+// pin) on the upward page, the rectangle around them, y taken from the top.
+kVisioPixelRect WhereVisioDraws(const Cells &c, double pageHeight)
+{
+  const double cs = std::cos(c.angle), sn = std::sin(c.angle), fx = c.flipX ? -1 : 1, fy = c.flipY ? -1 : 1;
+  double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+  for (const auto &[x, y] : {std::pair{0.0, 0.0}, std::pair{c.w, 0.0}, std::pair{0.0, c.h}, std::pair{c.w, c.h}}) {
+    const double dx = fx * (x - c.locX), dy = fy * (y - c.locY);
+    const double px = c.pinX + cs * dx - sn * dy, py = c.pinY + sn * dx + cs * dy;
+    l = std::min(l, px);
+    r = std::max(r, px);
+    b = std::min(b, py);
+    t = std::max(t, py);
+  }
+  const auto px = [](double inches) { return int(std::lround(inches * 96)); };
+  return {px(l), px(pageHeight - t), px(r), px(pageHeight - b)};
+}
+
+// Every shape is placed where Visio draws it, its pin, local pin, turn and
+// mirrors composed as for a group's members: a shape alone on the page and
+// a group standing for the task it holds, each placed as a plain shape
+// drawn over that rectangle.
+TEST_P(VisioImportDialog, EveryShapeIsPlacedWhereVisioDrawsItWithItsLocalPinTurnAndMirrors)
+{
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  const double w = 1.5, h = 0.75;
+  const struct Case {
+    const char *what;
+    Cells cells;
+  } cases[] = {
+      {"local pin at the centre", {4, 6, w, h, w / 2, h / 2, 0, false, false}},
+      {"local pin at the corner", {4, 6, w, h, 0, 0, 0, false, false}},
+      {"local pin off the centre", {4, 6, w, h, 0.25, 0.5, 0, false, false}},
+      {"turned a quarter, local pin at the corner", {4, 6, w, h, 0, 0, M_PI / 2, false, false}},
+      {"turned a quarter, local pin at the centre", {4, 6, w, h, w / 2, h / 2, M_PI / 2, false, false}},
+      {"turned half a turn, local pin at the corner", {4, 6, w, h, 0, 0, M_PI, false, false}},
+      {"turned back a quarter, local pin off the centre", {4, 6, w, h, 0.25, 0.5, -M_PI / 2, false, false}},
+      {"turned a quarter near the left edge, local pin at the top right",
+       {0.125, 6, w, h, w, h, M_PI / 2, false, false}},
+      {"mirrored left to right, local pin at the corner", {4, 6, w, h, 0, 0, 0, true, false}},
+      {"mirrored top to bottom, local pin at the corner", {4, 6, w, h, 0, 0, 0, false, true}},
+      {"turned a quarter and mirrored, local pin off the centre", {4, 6, w, h, 0.25, 0.5, M_PI / 2, true, false}},
+      {"turned half a turn and mirrored both ways", {4, 6, w, h, 0, 0.5, M_PI, true, true}},
+  };
+  for (const Case &c : cases)
+    for (const bool grouped : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (grouped ? ", a group holding the task" : ", a shape"));
+      vsdximport::Drawing d;
+      d.masters = {vsdximport::M(1, QStringLiteral("Process"))};
+      if (grouped) {
+        // The task fills the group's frame.
+        d.shapes = QStringLiteral("<Shape ID='20' Type='Group'>") + CellsXml(c.cells) + QStringLiteral("<Shapes>") +
+                   vsdximport::Box(2, 1, w / 2, h / 2, w, h, QStringLiteral("Tarefa dois")) +
+                   QStringLiteral("</Shapes></Shape>");
+      } else {
+        d.shapes = QStringLiteral("<Shape ID='2' Type='Shape' Master='1'>") + CellsXml(c.cells) +
+                   QStringLiteral("<Text>Tarefa dois</Text></Shape>");
+      }
+      const kVisioPixelRect drawn = WhereVisioDraws(c.cells, d.pageHeight);
+      TfrmModel *turned = Import(d, grouped ? QList{std::pair{"Control or Activitie", 11}} : rules, false);
+      ASSERT_TRUE(turned);
+      EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+      ASSERT_EQ(dlg->Builder.Shapes.size(), 1u);
+      const kVisioPixelRect read = dlg->Builder.Shapes[0].Row.Bounds;
+      EXPECT_EQ(QList<int>({read.left, read.top, read.right, read.bottom}),
+                QList<int>({drawn.left, drawn.top, drawn.right, drawn.bottom}));
+      const QStringList places = Places(*turned);
+      EXPECT_EQ(Lines(ObjectNames(*turned)), "Tarefa dois");
+      // The same task drawn plainly over that rectangle.
+      vsdximport::Drawing plain;
+      plain.masters = d.masters;
+      plain.shapes = vsdximport::Box(2, 1, (drawn.left + drawn.right) / 192.0,
+                                     d.pageHeight - (drawn.top + drawn.bottom) / 192.0,
+                                     (drawn.right - drawn.left) / 96.0, (drawn.bottom - drawn.top) / 96.0,
+                                     QStringLiteral("Tarefa dois"));
+      TfrmModel *w2 = Import(plain, rules, false);
+      ASSERT_TRUE(w2);
+      EXPECT_EQ(Lines(places), Lines(Places(*w2)));
+    }
+}
+
+// A group drawing two tasks and the connector between them: inside, the
+// tasks are rows of their own where Visio draws them and the connector
+// joins them, glued or not, as the same drawing without the group. A line
+// glued to the task of its group with its other end loose is named as the
+// same line on the page. The tasks held by a group read as one shape (a
+// frame of a master with its text) are named where a rule maps them, and
+// so is a line between two of them.
+TEST_P(VisioImportDialog, WhatAGroupHoldsIsReadAsShapesAndConnectorsOrNamed)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}};
+  const auto twoTasks = [](bool grouped, LineGlue glue) {
+    Drawing d;
+    d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+    const QString one = Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um"));
+    const QString two = Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"));
+    QString line = Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue"));
+    if (glue == LineGlue::Formulas)
+      line = FormulaGlued(line, 1, 2);
+    d.shapes = Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")) +
+               (grouped ? Grouped(20, 0, FrameOver(1.4, 7.6, 5.6, 8.4, true, M_PI / 2), {one, line, two})
+                        : one + line + two);
+    d.connects = GlueOf(glue, 3, 1, 2);
+    return d;
+  };
+  TfrmModel *plain = Import(twoTasks(false, LineGlue::Connects), rules);
+  ASSERT_TRUE(plain);
+  const QStringList places = Places(*plain);
+  ASSERT_EQ(Lines(Relationships(*plain)), "Tarefa um -> Tarefa dois: segue");
+  for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects},
+                                  std::pair{"glued by its end formulas", LineGlue::Formulas}}) {
+    SCOPED_TRACE(how);
+    TfrmModel *w = Import(twoTasks(true, glue), rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Places(*w)), Lines(places));
+    EXPECT_EQ(Lines(Relationships(*w)), "Tarefa um -> Tarefa dois: segue");
+    EXPECT_EQ(Lines(StoredJoins()), "Tarefa um -> Tarefa dois");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+
+  // Glued to its group's own task, loose at the other end.
+  const auto loose = [](bool grouped) {
+    Drawing d;
+    d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+    const QString task = Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Conferir"));
+    const QString line = Line(5, 2, 4.6, 9, 5.5, 10, QStringLiteral("solta"));
+    d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
+               (grouped ? Grouped(20, 0, FrameOver(3.4, 8.6, 5.5, 10, false), {task, line}) : task + line);
+    d.connects = QStringLiteral("<Connect FromSheet='5' FromCell='BeginX' ToSheet='2' ToCell='PinX'/>");
+    return d;
+  };
+  const QStringList named{QStringLiteral("Importação completada parcialmente: 1 conector não importado:"),
+                          QStringLiteral("\"solta\": uma ponta fora de qualquer figura")};
+  TfrmModel *page = Import(loose(false), rules);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(Lines(EndBoxLines()), Lines(named));
+  TfrmModel *looseInGroup = Import(loose(true), {{"Process", 11}, {"Control or Activitie", 11}});
+  ASSERT_TRUE(looseInGroup);
+  EXPECT_TRUE(looseInGroup->Connectors().empty());
+  EXPECT_EQ(Lines(ObjectNames(*looseInGroup)), Lines({"Conferir", "Receber"}));
+  EXPECT_EQ(Lines(EndBoxLines()), Lines(named));
+
+  // A frame of its own holding two tasks and the connector between them:
+  // the frame is read as one shape; the tasks and the connector are named.
+  for (const auto &[how, glue] : {std::pair{"not glued", LineGlue::None}, std::pair{"glued", LineGlue::Connects}}) {
+    SCOPED_TRACE(how);
+    Drawing framed = twoTasks(false, glue);
+    framed.masters << M(3, QStringLiteral("Moldura"));
+    framed.shapes = Box(4, 1, 5, 5, 1.2, 0.8, QStringLiteral("Arquivar")) +
+                    Grouped(20, 3, FrameOver(1.2, 7.4, 5.8, 8.6, false),
+                            {Box(1, 1, 2, 8, 1.2, 0.8, QStringLiteral("Tarefa um")),
+                             Line(3, 2, 2.6, 8, 4.4, 8, QStringLiteral("segue")),
+                             Box(2, 1, 5, 8, 1.2, 0.8, QStringLiteral("Tarefa dois"))},
+                            QStringLiteral("<Text>Etapa</Text>"));
+    TfrmModel *w = Import(framed, {{"Process", 11}, {"Moldura", 11}});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines({"Arquivar", "Etapa"}));
+    EXPECT_TRUE(w->Connectors().empty());
+    EXPECT_EQ(StoredJoins(), QStringList());
+    EXPECT_EQ(Lines(EndBoxLines()),
+              Lines({QStringLiteral("Importação completada parcialmente: 2 figuras não importadas:"),
+                     QStringLiteral("\"Tarefa um\": num grupo lido como uma só figura"),
+                     QStringLiteral("\"Tarefa dois\": num grupo lido como uma só figura"),
+                     QStringLiteral("1 conector não importado:"),
+                     QStringLiteral("\"segue\": as duas pontas em figuras de um grupo lido como uma só figura")}));
+  }
+}
+
+// A group that stands for its task shows that task's text: its own, else
+// the first text among the shapes it holds, never a connector's label.
+TEST_P(VisioImportDialog, AGroupThatStandsForItsTaskTakesTheTextItShows)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Process", 11}, {"Control or Activitie", 11}};
+  for (const auto &[what, groupText, nested, expected] : {
+           std::tuple{"the task's text", QString(), false, "Separar pedido"},
+           std::tuple{"the task's text, the task in a group of its own", QString(), true, "Separar pedido"},
+           std::tuple{"the group's own text", QStringLiteral("<Text>Etapa</Text>"), false, "Etapa"},
+       }) {
+    SCOPED_TRACE(what);
+    Drawing d;
+    d.masters = {M(1, QStringLiteral("Process")), M(2, QStringLiteral("Dynamic connector"))};
+    QString task = Box(2, 1, 4, 9, 1.2, 0.8, QStringLiteral("Separar pedido"));
+    if (nested)
+      task = Grouped(21, 0, FrameOver(3.4, 8.6, 4.6, 9.4, false), {task});
+    d.shapes = Box(1, 1, 1.5, 9, 1.2, 0.8, QStringLiteral("Receber")) +
+               Grouped(20, 0, FrameOver(2.1, 8.6, 4.6, 9.4, false),
+                       {Line(5, 2, 2.1, 9, 3.4, 9, QStringLiteral("segue")), task}, groupText);
+    TfrmModel *w = Import(d, rules);
+    ASSERT_TRUE(w);
+    QStringList names{QString::fromUtf8(expected), QStringLiteral("Receber")};
+    names.sort();
+    EXPECT_EQ(Lines(ObjectNames(*w)), Lines(names));
+    EXPECT_EQ(Lines(Relationships(*w)), Lines({QStringLiteral("Receber -> ") + QString::fromUtf8(expected) +
+                                               QStringLiteral(": segue")}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// An icon on a task's edge (a square and a line from its centre into the
+// task) is the icon's drawing: no relationship and nothing named, whether
+// the icon is imported or not. A connector grouped with a rectangle drawn
+// under both its ends joins the two tasks it is drawn between.
+TEST_P(VisioImportDialog, AnIconsLineIsNoConnectorAndALineOverARectangleJoinsItsTwoTasks)
+{
+  using namespace vsdximport;
+  const QList<std::pair<const char *, int>> rules{{"Function", 11}, {"Event", 13}};
+  const QStringList row{"Início -> Tarefa um", "Tarefa dois -> Fim", "Tarefa um -> Tarefa dois"};
+  TfrmModel *plain = Import(SubProcess(0, {}), rules);
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(Lines(Joins(*plain)), Lines(row));
+  const QStringList places = Places(*plain);
+  for (const bool iconImported : {false, true}) {
+    SCOPED_TRACE(iconImported ? "every shape imported" : "the icon not imported");
+    Drawing d = SubProcess(0, {});
+    // On the top edge of "Tarefa dois" (y 8.4).
+    d.shapes += Grouped(30, 0, FrameOver(5.8, 8.2, 6.2, 8.6, false),
+                        {Box(31, 0, 6, 8.4, 0.4, 0.4), Line(32, 0, 6, 8.4, 6, 8.15)});
+    TfrmModel *w = Import(d, iconImported ? rules + QList{std::pair{"Control or Activitie", 11}} : rules);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+    EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
+  }
+  Drawing d = SubProcess(0, {}, RowLines::Unglued);
+  const QString middle = Line(11, 3, 5, 8, 5.25, 8);
+  d.shapes.replace(middle, Grouped(30, 0, FrameOver(4.625, 7.8, 5.625, 8.2, false),
+                                   {Box(31, 0, 5.125, 8, 1, 0.4),
+                                    Line(11, 3, 5, 8, 5.25, 8, QStringLiteral("com retangulo"))}));
+  TfrmModel *w = Import(d, rules);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Lines(Joins(*w)), Lines(row));
+  EXPECT_EQ(Lines(StoredJoins()), Lines(row));
+  EXPECT_TRUE(Relationships(*w).contains(QStringLiteral("Tarefa um -> Tarefa dois: com retangulo")))
+      << Lines(Relationships(*w));
+  EXPECT_EQ(Lines(Places(*w)), Lines(places));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisioImportDialog,
